@@ -1,6 +1,7 @@
 // Cinema objects from arbitrary bytes: an instance data block with its tagged sections bound under
-// every instance kind, two resource row tables as the segment slot's tables, and a stream of
-// frame records (code, length, payload) handed to the object, the frame ends included.
+// every instance kind, two resource row tables as the segment slot's tables, a stream of frame
+// records (code, length, payload) handed to the object, the frame ends included, and a resource
+// item (a curve set when it is a sound "MOP2" set, evaluated by the game's own services).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "common/FuzzInput.h"
 #include "engine/model/Actor.h"
+#include "game/cinema/CinemaApplyCalls.h"
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
@@ -49,7 +51,12 @@ const uint8_t kScene[] = {
 // The evaluated slots of every curve set: taken from the input, never from the instance data
 // (whose size the evaluator does not know).
 float g_afSlots[24];
-bool Evaluate(const void*, float, float afSlots[24]) {
+const SCinemaApplyCalls& Game() {
+  static const SCinemaApplyCalls c = GameCinemaApplyCalls();
+  return c;
+}
+bool Evaluate(const void* p, float fFrame, float afSlots[24]) {
+  if (COrv7CinemaManager::IsCurveSet(p)) return Game().pfnEvaluate(p, fFrame, afSlots);
   std::memcpy(afSlots, g_afSlots, sizeof g_afSlots);
   return true;
 }
@@ -66,12 +73,15 @@ void Stick(int32_t, float* pX, float* pY) {
   *pY = g_afSlots[21];
 }
 uint32_t Input() { return 4; }
-bool Shape(const void*, uint32_t* pFrames, bool* pRoot) {
+bool Shape(const void* p, uint32_t* pFrames, bool* pRoot) {
+  if (COrv7CinemaManager::IsCurveSet(p)) return Game().pfnCurveShape(p, pFrames, pRoot);
   *pFrames = g_afSlots[5] > 0.0f ? 1 : 3;
   *pRoot = g_afSlots[6] > 0.0f;
   return g_afSlots[7] >= 0.0f;
 }
-bool Pose(ORV::COrv7ObjBase*, const void*, float) { return true; }
+bool Pose(ORV::COrv7ObjBase* pObj, const void* p, float fFrame) {
+  return COrv7CinemaManager::IsCurveSet(p) ? Game().pfnPoseSkeleton(pObj, p, fFrame) : true;
+}
 bool Point(ORV::COrv7ObjBase*, int32_t, uint32_t uPoint, zylib::Vector4* pPos, zylib::Matrix34* pRot) {
   *pPos = {g_afSlots[9], g_afSlots[10], g_afSlots[11], 1.0f};
   pRot->SetRotationY(g_afSlots[14]);
@@ -131,7 +141,7 @@ struct State {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   static State state;
   static Names names;
-  const auto items = fuzzinput::Split(pData, uSize, 4);
+  const auto items = fuzzinput::Split(pData, uSize, 5);
   COrv7CinemaManager& m = *state.manager;
   std::memset(g_afSlots, 0, sizeof g_afSlots);
   std::memcpy(g_afSlots, items[1].data(), items[1].size() < sizeof g_afSlots ? items[1].size() : sizeof g_afSlots);
@@ -154,6 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   m.SetSegmentItem(0, 3, items[1].data(), items[1].size());
   m.SetSegmentItem(0, 1, items[2].data(), items[2].size());
   const uint8_t abResource[4] = {1, 2, 3, 4};
+  // The item in a block of its own size, as it stays while its entry lives.
+  static std::vector<uint8_t> curves;
+  curves = items[4];
+  m.AddResourceEntry(1, nullptr, curves.empty() ? nullptr : curves.data(), curves.size());
   m.AddResourceEntry(1, nullptr, abResource, sizeof abResource);
   m.AddResourceEntry(1, nullptr, abResource, sizeof abResource);
   IOrv7CinemaObject& o = *m.GetObject();
@@ -162,6 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   for (uint16_t k : kKinds) {
     o.BindInstance(&names, 1, 1 + uInstance % 3, uInstance, k, block.data(), static_cast<uint32_t>(block.size()));
     ++uInstance;
+  }
+  // A prepared curve set also drives instances 0 to 3 of every cut, the object bound to instance 1.
+  if (const COrv7CinemaManager::SResourceEntry* e = m.GetResourceEntry(1, 0); e && e->pCurves) {
+    for (uint32_t c = 1; c <= 3; ++c) {
+      for (uint16_t i = 0; i < 4; ++i) m.AddInstanceEntry(1, c, i, e->pCurves, i == 3 ? 1 : 0);
+      m.BindGameObject(1, c, 1, 1, &state.second);
+    }
   }
   // Records: u16 code, u8 track, u8 length, then the payload (cut at the end of the input).
   const std::vector<uint8_t>& r = items[3];

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Writes the seeds of fuzz_cinema_tables from the tables the cinema tests build: three items
-# (information table, cue table, caption table) behind their 16-bit little-endian lengths.
+# (information table, cue table, caption table) behind their 16-bit little-endian lengths; and
+# those of fuzz_cinema_objects: instance block, two row tables, records and a curve set.
 import os
 import struct
 
@@ -81,5 +82,65 @@ records = (record(0x8001, 1, struct.pack("<I", 1)) + record(0x4201, 1, values(0,
            record(0x4523, 1, values(19, 1, 1, [0, 3])) + record(0x4A01, 1, struct.pack("<HIHI", 0, 1, 1, 255)) +
            record(0x4702, 1, values(21, 1, 1, [100, 200, 300, 0, 0, 1])) + record(0x4002, 1, values(0, 1, 1, [30, 20, 45])) +
            record(0x4402, 1, values(0, 1, 1, [0, 0, 0, 0, 0, 1, 1, 0, 0])) + record(0x8003, 1, struct.pack("<I", 5)))
-seed("bind_and_play.bin", [block, rows, plain, records], out_objects)
-seed("short_records.bin", [block[:9], plain[:6], rows[:10], record(0x4201, 1, b"\1") + record(0x8003, 2, b"")], out_objects)
+
+
+def clip(length, constants):
+    """A motion clip of constant tracks only: (node key, kind, channel offset, channel count, floats)."""
+    c = bytearray(64)
+    c[4] = c[5] = 2
+    c[52] = 1
+    struct.pack_into("<HHHHI", c, 16, length, len(constants), 0, 1, 64)
+    for key, kind, offset, count, _ in constants:
+        d = bytearray(16)
+        struct.pack_into("<I", d, 0, key)
+        struct.pack_into("<H", d, 6, 0xFFFF)
+        d[8], d[9] = kind, 4
+        struct.pack_into("<HH", d, 12, offset, count)
+        c += d
+    struct.pack_into("<I", c, 28, len(c))
+    struct.pack_into("<I", c, 32, len(c))
+    table = len(c)
+    c += bytes(8)
+    at = len(c)
+    struct.pack_into("<I", c, table + 4, at)
+    c += bytes(8 + 8 * len(constants))
+    struct.pack_into("<HH", c, at + 2, len(c) - at, 0)
+    struct.pack_into("<H", c, at + 6, len(c) - at)
+    for i, (_, _, _, _, floats) in enumerate(constants):
+        struct.pack_into("<HH", c, at + 8 + 8 * i, 1, 0)
+        struct.pack_into("<HH", c, at + 12 + 8 * i, 0, len(c) - at)
+        c += b"".join(struct.pack("<f", f) for f in floats)
+    while len(c) % 16:
+        c += b"\0"
+    struct.pack_into("<I", c, 8, len(c))
+    return bytes(c)
+
+
+def motion_set(clips):
+    s = bytearray(32)
+    s[0:4] = b"MOP2"
+    struct.pack_into("<III", s, 12, 1, len(clips), 0)
+    table = len(s)
+    s += bytes(8 * len(clips))
+    struct.pack_into("<II", s, 24, table, table + 4 * len(clips))
+    for i, (name, _) in enumerate(clips):
+        struct.pack_into("<I", s, table + 4 * len(clips) + 4 * i, len(s))
+        s += name.encode() + b"\0"
+    for i, (_, c) in enumerate(clips):
+        while len(s) % 16:
+            s += b"\0"
+        struct.pack_into("<I", s, table + 4 * i, len(s))
+        s += c
+    return bytes(s)
+
+
+# A curve set: the root at (1, 2, 3), a quarter turn about Y and a 90-degree horizontal angle.
+curves = motion_set([("cut", clip(60, [(0, 5, 0, 4, [1, 2, 3, 1]), (1, 7, 4, 4, [0, 0.7071068, 0, 0.7071068]),
+                                       (2, 5, 8, 1, [1.5707964, 0, 0, 0])]))])
+seed("bind_and_play.bin", [block, rows, plain, records, b""], out_objects)
+seed("short_records.bin", [block[:9], plain[:6], rows[:10], record(0x4201, 1, b"\1") + record(0x8003, 2, b""), b""],
+     out_objects)
+camera = (record(0x8001, 1, struct.pack("<I", 1)) + record(0x4001, 1, values(0, 3, 1, [])) +
+          record(0x4203, 1, values(1, 2, 1, [])) + record(0x8003, 1, struct.pack("<I", 5)) +
+          record(0x8003, 1, struct.pack("<I", 6)))
+seed("curve_set.bin", [block, rows, plain, camera, curves], out_objects)

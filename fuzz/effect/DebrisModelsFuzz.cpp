@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/FuzzDevice.h"
+#include "common/FuzzDpl.h"
+#include "common/FuzzModelEngine.h"
 #include "d3d9/sim.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/ModelInfoManager.h"
@@ -23,17 +25,8 @@
 
 namespace {
 
-void DropRequests(QX::Draw::IRequestBase*, QX::Draw::IRequestBase*, float) {}
-
 struct Engine : fuzzcommon::Device {
-  Engine()
-      : Device(0x2000000, [] {
-          QX::Texture::TextureImplement::Get().Initialize(0, 256);
-          static float s_aStack[16][16];
-          QxMatrixInitStack(s_aStack, 16);
-          QxModelSetOrderCallback(&DropRequests);
-          if (QxModelInitialize(0x400000, 8) != 1 || QxDrawInitRequestArena(0x100000) != 1) std::abort();
-        }) {
+  Engine() : Device(0x2000000, [] { fuzzcommon::InitModelEngine(); }) {
     VirtualGPU::SetCurrentDevice(pDevice);
   }
 };
@@ -51,17 +44,8 @@ struct Reader {
   }
 };
 
-ORV::DplBuildItem Data(std::vector<uint8_t> v) {
-  ORV::DplBuildItem i;
-  i.data = std::move(v);
-  return i;
-}
-ORV::DplBuildItem Package(std::vector<ORV::DplBuildItem> children) {
-  ORV::DplBuildItem i;
-  i.bPackage = true;
-  i.children = std::move(children);
-  return i;
-}
+using fuzzcommon::Item;
+using fuzzcommon::Package;
 
 }  // namespace
 
@@ -75,19 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const uint8_t nFlag = in.Byte();
     if (nFlag & 1) {
       std::vector<uint8_t> pack = in.Bytes();
-      entries.push_back(Package({Data(std::move(pack)), Data(in.Bytes())}));
+      entries.push_back(Package({Item(std::move(pack)), Item(in.Bytes())}));
     } else {
-      entries.push_back(Data(in.Bytes()));
+      entries.push_back(Item(in.Bytes()));
     }
   }
   std::vector<ORV::DplBuildItem> top;
-  top.push_back((nHead & 0x80) ? Data({1, 2, 3}) : Package(std::move(entries)));
-  ORV::DplBuiltPackage built;
-  ORV::BuildDplPackage(Package(std::move(top)), built);
-  ORV::COrv7ResourceDpl resource;
-  if (!resource.SetupMemory(&built.header, built.blocks.data()) ||
-      resource.GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) != 0)
-    return 0;
+  top.push_back((nHead & 0x80) ? Item({1, 2, 3}) : Package(std::move(entries)));
+  fuzzcommon::LoadedResource loaded(Package(std::move(top)));
+  if (!loaded.ok) return 0;
+  ORV::COrv7ResourceDpl& resource = loaded.resource;
   QX::Model::ModelInfoManager& modules = *QxModelGetModule();
   COrv7Debris::Create();
   COrv7Debris* p = COrv7Debris::GetInstance();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/FuzzDpl.h"
 #include "common/FuzzInput.h"
 #include "d3d9/d3d9.h"
 #include "engine/system/RenderContext.h"
@@ -27,17 +28,8 @@ using fuzzinput::Split;
 using fuzzinput::Touch;
 using fuzzinput::TouchBytes;
 
-ORV::DplBuildItem Item(std::vector<uint8_t> bytes) {
-  ORV::DplBuildItem i;
-  i.data = std::move(bytes);
-  return i;
-}
-ORV::DplBuildItem Package(std::vector<ORV::DplBuildItem> children) {
-  ORV::DplBuildItem i;
-  i.bPackage = true;
-  i.children = std::move(children);
-  return i;
-}
+using fuzzcommon::Item;
+using fuzzcommon::Package;
 
 struct Loaded {
   explicit Loaded(const ORV::DplBuildItem& root) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "common/FuzzDevice.h"
+#include "common/FuzzDpl.h"
+#include "common/FuzzModelEngine.h"
 #include "common/FuzzTextureGroup.h"
 #include "d3d9/sim.h"
 #include "common/FuzzInput.h"
@@ -35,16 +37,10 @@ namespace {
 
 using fuzzinput::TouchBytes;
 
-void DropRequests(QX::Draw::IRequestBase*, QX::Draw::IRequestBase*, float) {}
-
 struct Engine : fuzzcommon::Device {
   Engine()
       : Device(0x2000000, [] {
-          QX::Texture::TextureImplement::Get().Initialize(0, 256);
-          static float s_aStack[16][16];
-          QxMatrixInitStack(s_aStack, 16);
-          QxModelSetOrderCallback(&DropRequests);
-          if (QxModelInitialize(0x400000, 8) != 1 || QxDrawInitRequestArena(0x100000) != 1) std::abort();
+          fuzzcommon::InitModelEngine();
           fuzzcommon::TurnOnReference();
         }),
         raster(pDevice) {
@@ -59,12 +55,7 @@ ORV::DplBuildItem Data(const std::vector<uint8_t>& v) {
   i.data = v;
   return i;
 }
-ORV::DplBuildItem Package(std::vector<ORV::DplBuildItem> children) {
-  ORV::DplBuildItem i;
-  i.bPackage = true;
-  i.children = std::move(children);
-  return i;
-}
+using fuzzcommon::Package;
 
 // A kind's texture item: a 32-bit pack size, the pack, then the data block.
 ORV::DplBuildItem Textures(const std::vector<uint8_t>& v) {
@@ -147,12 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
   top[0] = Package(std::move(main));
   top[12] = Package(std::move(models));
   top[13] = Package(std::move(textures));
-  ORV::DplBuiltPackage built;
-  ORV::BuildDplPackage(Package(std::move(top)), built);
-  ORV::COrv7ResourceDpl resource;
-  if (!resource.SetupMemory(&built.header, built.blocks.data()) ||
-      resource.GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) != 0)
-    return 0;
+  fuzzcommon::LoadedResource loaded(Package(std::move(top)));
+  if (!loaded.ok) return 0;
+  ORV::COrv7ResourceDpl& resource = loaded.resource;
 
   QX::Model::ModelInfoManager& modules = *QxModelGetModule();
   {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "common/FuzzDpl.h"
 #include "file/dpl/DplPackage.h"
 #include "file/dpl/DplWriter.h"
 #include "ui/UICtrlEndCredits.h"
@@ -21,14 +22,6 @@
 #include "ui/UiTestTexts.h"
 
 namespace {
-
-struct Blocks {
-  std::vector<DplBlockDescriptor> desc;
-  std::vector<void*> mem;
-  ~Blocks() {
-    for (void* p : mem) std::free(p);
-  }
-};
 
 COrv7UIManager& Ui() {
   static COrv7UIManager* p = new COrv7UIManager();
@@ -63,21 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   ORV::DplBuildItem root;
   root.bPackage = true;
   root.children = {credits};
-  ORV::DplBuiltPackage built;
-  ORV::BuildDplPackage(root, built);
-  Blocks b;
-  for (const DplBlockRecord& rec : built.blocks) {
-    DplBlockDescriptor d{};
-    d.SetFromRecord(rec);
-    const size_t a = rec.uAlignment < 16 ? 16 : rec.uAlignment;
-    b.mem.push_back(std::aligned_alloc(a, (rec.uSize + a - 1) / a * a + a));
-    d.SetBase(b.mem.back());
-    b.desc.push_back(d);
-  }
-  CDplPackage node;
-  if (node.Begin(&built.header, b.desc.data()) != 0 ||
-      node.Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) != 0)
-    return 0;
+  fuzzcommon::LoadedPackage package(root);
+  if (!package.ok) return 0;
+  CDplPackage& node = package.node;
 
   COrv7UIMemory::Initialize();
   COrv7UIMemory::Reset();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/FuzzDpl.h"
 #include "file/dpl/DplPackage.h"
 #include "file/dpl/DplWriter.h"
 #include "ui/UIData.h"
@@ -53,14 +54,6 @@ ORV::DplBuildItem ReadTree(Reader& r, int nDepth, int& nBudget) {
   return item;
 }
 
-struct Blocks {
-  std::vector<DplBlockDescriptor> desc;
-  std::vector<void*> mem;
-  ~Blocks() {
-    for (void* p : mem) std::free(p);
-  }
-};
-
 void Textures(const CDplPackage& node, int nDepth) {
   if (nDepth > 24) return;
   COrv7UITexture t;
@@ -85,21 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   int nBudget = 512;
   ORV::DplBuildItem root = ReadTree(r, 0, nBudget);
   if (!root.bPackage) return 0;
-  ORV::DplBuiltPackage built;
-  ORV::BuildDplPackage(root, built);
-  Blocks b;
-  for (const DplBlockRecord& rec : built.blocks) {
-    DplBlockDescriptor d{};
-    d.SetFromRecord(rec);
-    const size_t a = rec.uAlignment < 16 ? 16 : rec.uAlignment;
-    b.mem.push_back(std::aligned_alloc(a, (rec.uSize + a - 1) / a * a + a));
-    d.SetBase(b.mem.back());
-    b.desc.push_back(d);
-  }
-  CDplPackage node;
-  if (node.Begin(&built.header, b.desc.data()) != 0 ||
-      node.Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) != 0)
-    return 0;
+  fuzzcommon::LoadedPackage package(root);
+  if (!package.ok) return 0;
+  CDplPackage& node = package.node;
 
   COrv7UITextureIDManager::Get().Reset();
   COrv7UIMemory::Reset();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/FuzzDpl.h"
 #include "file/dpl/DplPackage.h"
 #include "file/dpl/DplWriter.h"
 #include "ui/VexilTestMovie.h"
@@ -21,30 +22,7 @@ inline const std::vector<uint8_t>& MovieBytes() {
   return s;
 }
 
-// A package tree loaded into a package node; ok when the node took the whole stream.
-struct LoadedPackage {
-  std::vector<DplBlockDescriptor> desc;
-  std::vector<void*> mem;
-  CDplPackage node{};
-  bool ok = false;
-  explicit LoadedPackage(const ORV::DplBuildItem& root) {
-    ORV::DplBuiltPackage built;
-    ORV::BuildDplPackage(root, built);
-    for (const DplBlockRecord& rec : built.blocks) {
-      DplBlockDescriptor d{};
-      d.SetFromRecord(rec);
-      const size_t a = rec.uAlignment < 16 ? 16 : rec.uAlignment;
-      mem.push_back(std::aligned_alloc(a, (rec.uSize + a - 1) / a * a + a));
-      d.SetBase(mem.back());
-      desc.push_back(d);
-    }
-    ok = node.Begin(&built.header, desc.data()) == 0 &&
-         node.Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) == 0;
-  }
-  ~LoadedPackage() {
-    for (void* p : mem) std::free(p);
-  }
-};
+using fuzzcommon::LoadedPackage;
 
 inline ORV::DplBuildItem DataItem(std::vector<uint8_t> b) {
   ORV::DplBuildItem i;

@@ -21,41 +21,20 @@
 #include "vexil/System.h"
 #include "vexil/Wrappers.h"
 #include "vexil/builtin/InterpreterContext.h"
+#include "vexil/FuzzInput.h"
 
 namespace {
 
-class CountingAllocator : public vexil::MemoryAllocator {
-public:
-  void* Allocate(size_t n) override {
-    void* p = std::malloc(n ? n : 1);
-    if (p) ++m_nLive;
-    return p;
-  }
-  void Free(void* p) override {
-    if (!p) return;
-    --m_nLive;
-    std::free(p);
-  }
-  long m_nLive = 0;
-};
+using vexil_fuzz::CountingAllocator;
+using vexil_fuzz::Input;
 
-struct Input {
-  const uint8_t* p;
-  size_t n;
-  uint8_t Byte() {
-    if (!n) return 0;
-    --n;
-    return *p++;
-  }
-  int32_t Integer() {
-    static const int32_t kEnds[] = {INT32_MAX, INT32_MIN, -1, 0, 1, 99, 100, 1900, 2038, 86400, -86400, 1 << 30};
-    const uint8_t k = Byte();
-    if (k < 128) return kEnds[k % (sizeof kEnds / sizeof kEnds[0])];
-    uint32_t w = 0;
-    for (int i = 0; i < 4; ++i) w |= uint32_t(Byte()) << (8 * i);
-    return int32_t(w);
-  }
-};
+// An end of the ranges the Date members care about, or a word from the input.
+int32_t Integer(Input& in) {
+  static const int32_t kEnds[] = {INT32_MAX, INT32_MIN, -1, 0, 1, 99, 100, 1900, 2038, 86400, -86400, 1 << 30};
+  const uint8_t k = in.Byte();
+  if (k < 128) return kEnds[k % (sizeof kEnds / sizeof kEnds[0])];
+  return int32_t(in.Word());
+}
 
 // The load service double: its answer and what it delivers come from the input.
 class Service : public vexil::MovieStreamOwner {
@@ -161,14 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         switch (op % 6) {
           case 0: {  // a new Date from integers
             std::vector<vexil::Value> args(in.Byte() % 8);
-            for (vexil::Value& v : args) v.SetInteger(in.Integer());
+            for (vexil::Value& v : args) v.SetInteger(Integer(in));
             date = construct("Date", args);
             break;
           }
           case 1:
           case 2: {  // a Date member
             std::vector<vexil::Value> args(in.Byte() % 5);
-            for (vexil::Value& v : args) v.SetInteger(in.Integer());
+            for (vexil::Value& v : args) v.SetInteger(Integer(in));
             call(date, kDateMembers[in.Byte() % (sizeof kDateMembers / sizeof kDateMembers[0])], args);
             break;
           }

@@ -19,6 +19,7 @@
 #include "game/input/ControllerManager.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "game/input/Orv7Input.h"
+#include "game/mission/MissionManager.h"
 #include "movie/MovieManager.h"
 #include "online/NetGame.h"
 #include "render/RenderPass.h"
@@ -78,6 +79,8 @@ int RunApplication() {
   }
   if (!SteamAPI_Init()) return 1;
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  // The mission manager's state machine runs the missions (start, play, clear and end states).
+  COrv7MissionManager::SetStateMachineDriven(true);
 
   uint8_t bWindowOk = 1;
   RunCallbackAsTask(CreateMainWindow, &bWindowOk);
@@ -97,6 +100,7 @@ int RunApplication() {
   }
 
   ExitHook();
+  COrv7MissionManager::SetStateMachineDriven(false);
   ReleaseMutex(g_hSingleInstanceMutex);
   CloseHandle(g_hSingleInstanceMutex);
   g_hSingleInstanceMutex = nullptr;

@@ -26,6 +26,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjRenderer.h"
+#include "game/object/ObjSoundWorld.h"
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -184,6 +185,7 @@ void InstallMissionSoundHooks() {
   h.pfnGetPlayerSoundInput = &MissionSoundPlayerInput;
   h.pfnGetMissionName = [] { return ORV::COrv7MissionInformation::GetInstance().GetName(COrv7PlayMode::GetCurrentMissionId()); };
   COrv7MissionSound::SetHooks(h);
+  ORV::InstallSoundWorld();
 }
 
 namespace {

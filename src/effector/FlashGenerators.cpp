@@ -84,10 +84,7 @@ void CGeneratorFlare::Emit(float) {
   e.y = o.y;
   e.z = o.z;
   e.fRandom = random.Next();
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorFlare::PrepareDraw() {
@@ -227,10 +224,7 @@ void CGeneratorFlash::Emit(float) {
   e.y = o.y + (random.NextForGenerator(&m_seed) - 0.5f) * F(m_pEntry, kSpread + 4);
   e.z = o.z + (random.NextForGenerator(&m_seed) - 0.5f) * F(m_pEntry, kSpread + 8);
   e.fBirth = m_fElapsed;
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorFlash::PrepareDraw() {
@@ -277,11 +271,7 @@ void CGeneratorFlash::Draw(void* pRecord) {
   ApplyBlendPreset(d);
   UseDeclaration(8);
   VirtualGPU::SetShaderVariant(ShaderOfPair(d, 41, 42), DrawVariantBits(d, kAnimation));
-  float afA[4], afB[4];
-  GetAtlasRectA(d + kAnimation, d, afA);
-  GetAtlasRectB(d + kAnimation, d, afB);
-  VirtualGPU::SetVertexShaderConstants(35, 4, afA);
-  VirtualGPU::SetVertexShaderConstants(36, 4, afB);
+  SetAtlasRectPair(d, kAnimation, 35);
   VirtualGPU::SetVertexShaderConstants(37, 4, r->afAnimation);
   const float afWord[4] = {r->fWord12, 0.0f, 0.0f, 0.0f};
   VirtualGPU::SetVertexShaderConstants(38, 4, afWord);
@@ -399,10 +389,7 @@ void CGeneratorFireworks::Emit(float) {
   for (float& f : e.afRandom) f = random.Next();
   random.PopSeed();
   e.fBirth = m_fElapsed;
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorFireworks::PrepareDraw() {

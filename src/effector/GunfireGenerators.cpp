@@ -11,6 +11,7 @@
 #include "effector/EffectNode.h"
 #include "effector/EffectRandom.h"
 #include "effector/GeneratorKinds.h"
+#include "effector/KindParts.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -213,10 +214,7 @@ void CGeneratorFullAutoBullet::Draw(void* pRecord) {
   const float afShape[4] = {F(d, kShape0), F(d, kShapeRandom), F(d, kShape2), r->fSpin};
   VirtualGPU::SetVertexShaderConstants(34, 4, afShape);
   float afRects[4][4], afFrames[2][4];
-  GetAtlasRectA(d + kAnimationA, d, afRects[0]);
-  GetAtlasRectB(d + kAnimationA, d, afRects[1]);
-  GetAtlasRectA(d + kAnimationB, d, afRects[2]);
-  GetAtlasRectB(d + kAnimationB, d, afRects[3]);
+  kindparts::AtlasRectsOfTwo(d, kAnimationA, kAnimationB, afRects);
   AtlasFrameIndices(ReadTextureAnimation(d + kAnimationA), r->fElapsed, afFrames[0]);
   AtlasFrameIndices(ReadTextureAnimation(d + kAnimationB), r->fElapsed, afFrames[1]);
   VirtualGPU::SetVertexShaderConstants(35, 16, afRects[0]);
@@ -306,10 +304,7 @@ void CGeneratorBullet::Draw(void* pRecord) {
   VirtualGPU::SetVertexShaderConstants(38, 4, afFramesA);
   VirtualGPU::SetVertexShaderConstants(41, 4, afFramesB);
   float afRects[4][4];
-  GetAtlasRectA(d + kAnimationA, d, afRects[0]);
-  GetAtlasRectB(d + kAnimationA, d, afRects[1]);
-  GetAtlasRectA(d + kAnimationB, d, afRects[2]);
-  GetAtlasRectB(d + kAnimationB, d, afRects[3]);
+  kindparts::AtlasRectsOfTwo(d, kAnimationA, kAnimationB, afRects);
   VirtualGPU::SetVertexShaderConstants(39, 8, afRects[0]);
   VirtualGPU::SetVertexShaderConstants(42, 8, afRects[2]);
   const float afCounts[4] = {static_cast<float>(d[kShaderFramesA]), static_cast<float>(d[kShaderFramesA + 1]),

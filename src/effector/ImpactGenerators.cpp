@@ -355,15 +355,9 @@ CGeneratorHeatBlur::CGeneratorHeatBlur(const SGeneratorRequest& r) : CGenerator(
   if (!PositiveFinite(fLife) || n <= 0) return;
   m_nCapacity = RingCapacity(static_cast<float>(n));
   if (m_nCapacity <= 0 || !TakeHeapBlock(this, m_nCapacity * static_cast<int32_t>(sizeof(SHeatParticle)))) return;
-  if (I(d, kTimed) > 0) {
-    if (!PositiveFinite(F(d, kDuration))) {
-      Release();
-      return;
-    }
-    m_nEmissionMode = 1;
-    m_fEmitDuration = F(d, kDuration);
-  } else {
-    m_nEmissionMode = 2;
+  if (!SetEmissionTiming(this, I(d, kTimed) > 0, F(d, kDuration))) {
+    Release();
+    return;
   }
   m_fEmitInterval = fLife / static_cast<float>(n);
   m_fLingerTime = fLife;
@@ -399,10 +393,7 @@ void CGeneratorHeatBlur::Emit(float) {
   e.y = (random.NextForGenerator(&m_seed) - 0.5f) * fSpread;
   e.z = (random.NextForGenerator(&m_seed) - 0.5f) * fSpread;
   e.fBirth = m_fElapsed;
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorHeatBlur::PrepareDraw() {

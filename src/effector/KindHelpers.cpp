@@ -4,6 +4,7 @@
 
 #include "effector/EffectGeometry.h"
 #include "effector/EffectRandom.h"
+#include "effector/GeneratorKinds.h"
 #include "engine/vgpu/VirtualGPU.h"
 
 namespace Effector::kindhelp {
@@ -32,6 +33,19 @@ void SetAtlasRectConstant(const uint8_t* d, uint32_t nRegister) {
   float afRect[4];
   GetAtlasRectA(d + 32, d, afRect);
   VirtualGPU::SetVertexShaderConstants(nRegister, 4, afRect);
+}
+
+void TilesWithTurns(const uint8_t* d, float afOut[4]) {
+  EffectRandom& rnd = EffectRandom::Get();
+  afOut[0] = Tile(d, 48);
+  afOut[1] = rnd.NextRightAngle();
+  afOut[2] = Tile(d, 50);
+  afOut[3] = rnd.NextRightAngle();
+}
+
+void FadedColour(const uint8_t* d, float t, float L, float fFade, float afOut[4]) {
+  ColourLerp(d, 56, 60, Share(t, L), afOut);
+  afOut[3] = CurveAt(d, 64, t, L) * fFade * BlendAlphaFactor(d);
 }
 
 }  // namespace Effector::kindhelp

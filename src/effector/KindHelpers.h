@@ -29,5 +29,11 @@ int32_t ClampedCount(float f, int32_t nMax);
 inline int32_t ClampedInt(int32_t n, int32_t nMax) { return n < 0 ? 0 : n > nMax ? nMax : n; }
 // The atlas rectangle of the texture block at byte 32 into the vertex register.
 void SetAtlasRectConstant(const uint8_t* d, uint32_t nRegister);
+// Random tiles of the count bytes 48 and 50, each followed by a random quarter turn:
+// (tile 48, turn, tile 50, turn).
+void TilesWithTurns(const uint8_t* d, float afOut[4]);
+// The colour of bytes 56 to 60 at t over L, with the curve at byte 64 times the fade (and the
+// blend mode's factor) as alpha.
+void FadedColour(const uint8_t* d, float t, float L, float fFade, float afOut[4]);
 
 }  // namespace Effector::kindhelp

@@ -4,6 +4,7 @@
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectNode.h"
+#include "engine/vgpu/VirtualGPU.h"
 
 namespace Effector::kindparts {
 
@@ -16,10 +17,6 @@ void DrawInstancedQuads(const uint8_t* d, int32_t nDeclaration, uint32_t nInstan
 void DrawOneQuad(const uint8_t* d) {
   BindStaticGeometry(0, 0);
   DrawIndexedEffect(d, 1, 3, 6);
-}
-
-void AnimationValues(const uint8_t* d, uint32_t nBlock, float fTime, float* pOut) {
-  AtlasFrameIndices(ReadTextureAnimation(d + nBlock), fTime, pOut);
 }
 
 zylib::Vector4 DriftOf(const CGenerator& g) {
@@ -49,6 +46,32 @@ void NormalBasis(const zylib::Vector4& n, zylib::Vector4 aRows[3]) {
     return;
   }
   DownToDirectionRows({-n.x, -n.y, -n.z, 0.0f}, &aRows[0], &aRows[1], &aRows[2]);
+}
+
+bool SetEmissionTiming(CGenerator* g, bool bTimed, float fDuration) {
+  if (!bTimed) {
+    g->m_nEmissionMode = 2;
+    return true;
+  }
+  if (!PositiveFinite(fDuration)) return false;
+  g->m_nEmissionMode = 1;
+  g->m_fEmitDuration = fDuration;
+  return true;
+}
+
+void SetAtlasRectPair(const uint8_t* d, uint32_t nBlock, uint32_t nRegister) {
+  float afA[4], afB[4];
+  GetAtlasRectA(d + nBlock, d, afA);
+  GetAtlasRectB(d + nBlock, d, afB);
+  VirtualGPU::SetVertexShaderConstants(nRegister, 4, afA);
+  VirtualGPU::SetVertexShaderConstants(nRegister + 1, 4, afB);
+}
+
+void AtlasRectsOfTwo(const uint8_t* d, uint32_t nBlockA, uint32_t nBlockB, float afRects[4][4]) {
+  GetAtlasRectA(d + nBlockA, d, afRects[0]);
+  GetAtlasRectB(d + nBlockA, d, afRects[1]);
+  GetAtlasRectA(d + nBlockB, d, afRects[2]);
+  GetAtlasRectB(d + nBlockB, d, afRects[3]);
 }
 
 }  // namespace Effector::kindparts

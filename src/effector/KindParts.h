@@ -9,6 +9,7 @@
 #include "effector/EffectGenerator.h"
 #include "effector/EffectRandom.h"
 #include "effector/GeneratorKinds.h"
+#include "effector/KindHelpers.h"
 
 namespace Effector::kindparts {
 
@@ -17,11 +18,9 @@ constexpr float kPi = 3.14159265f;
 // A ring larger than the effect arena could ever hold is refused before it becomes an integer.
 constexpr float kMaxRing = 65536.0f;
 
-inline float F(const uint8_t* d, uint32_t at) { return ReadF32(d + at); }
-inline int32_t I(const uint8_t* d, uint32_t at) { return ReadI32(d + at); }
-inline float CurveAt(const uint8_t* d, uint32_t at, float x, float fRange) {
-  return EvalKeyCurve(*reinterpret_cast<const SKeyCurve*>(d + at), x, fRange);
-}
+using kindhelp::CurveAt;
+using kindhelp::F;
+using kindhelp::I;
 // floor(random x n).
 inline float RandomTile(uint8_t n) { return std::floor(EffectRandom::Get().Next() * static_cast<float>(n)); }
 // The tile, or 0 when the byte after its count byte (the image's animated flag) is set.
@@ -56,7 +55,9 @@ void DrawInstancedQuads(const uint8_t* pEntry, int32_t nDeclaration, uint32_t nI
 // One quad of buffer 0 (6 indices of index buffer 1).
 void DrawOneQuad(const uint8_t* pEntry);
 // The texture-animation values (AtlasFrameIndices) of the block at nBlock at the time.
-void AnimationValues(const uint8_t* pEntry, uint32_t nBlock, float fTime, float* pOut);
+inline void AnimationValues(const uint8_t* pEntry, uint32_t nBlock, float fTime, float* pOut) {
+  kindhelp::AnimationVector(pEntry, nBlock, fTime, pOut);
+}
 // The node's drift vector (its up vector; (0, 1, 0) without a node).
 zylib::Vector4 DriftOf(const CGenerator& g);
 // A block of the effect heap for the generator; false when it cannot be had.
@@ -70,7 +71,23 @@ uint64_t YoungerThan(const T* p, int32_t n, float fElapsed, float fLife) {
   for (int32_t i = 0; p && i < n; ++i) k += fElapsed - p[i].fBirth < fLife;
   return k;
 }
+// Steps a ring's write index: past the last entry it wraps to 0 and the ring is marked full.
+template <class Flag>
+void StepRing(int32_t& nWrite, int32_t nCapacity, Flag& bFull) {
+  if (++nWrite >= nCapacity) {
+    nWrite = 0;
+    bFull = 1;
+  }
+}
 // Rotation rows turning the up axis onto the normal (identity for (0, 1, 0)).
 void NormalBasis(const zylib::Vector4& n, zylib::Vector4 aRows[3]);
+// Timed emission for the duration when bTimed, endless otherwise; false (nothing set) when a
+// timed generator's duration is not a positive finite number.
+bool SetEmissionTiming(CGenerator* g, bool bTimed, float fDuration);
+// The first and second atlas rectangles of the texture block at nBlock into two vertex registers
+// from nRegister.
+void SetAtlasRectPair(const uint8_t* pEntry, uint32_t nBlock, uint32_t nRegister);
+// The first and second atlas rectangles of the blocks at nBlockA and nBlockB, in that order.
+void AtlasRectsOfTwo(const uint8_t* pEntry, uint32_t nBlockA, uint32_t nBlockB, float afRects[4][4]);
 
 }  // namespace Effector::kindparts

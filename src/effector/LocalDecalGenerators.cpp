@@ -91,11 +91,7 @@ CGeneratorLongBoard::CGeneratorLongBoard(const SGeneratorRequest& r) : CGenerato
   m_nEmissionMode = I(d, 128) == 0 ? 2 : 0;
   m_fLingerTime = F(d, 132);
   if (!PositiveFinite(m_fLingerTime)) return;
-  EffectRandom& rnd = EffectRandom::Get();
-  m_afTiles[0] = Tile(d, 48);
-  m_afTiles[1] = rnd.NextRightAngle();
-  m_afTiles[2] = Tile(d, 50);
-  m_afTiles[3] = rnd.NextRightAngle();
+  TilesWithTurns(d, m_afTiles);
   m_bConstructed = 1;
 }
 
@@ -112,8 +108,7 @@ void CGeneratorLongBoard::PrepareDraw() {
   if (!r || !d) return;
   std::memset(r, 0, sizeof *r);
   const float L = m_fLingerTime, a = BoardTime();
-  ColourLerp(d, 56, 60, Share(a, L), r->afColour);
-  r->afColour[3] = CurveAt(d, 64, a, L) * m_fFade * BlendAlphaFactor(d);
+  FadedColour(d, a, L, m_fFade, r->afColour);
   PutPosition(GetPosition(), 0.0f, r->afPosition);
   const float s = CurveAt(d, 96, a, L);
   r->afSize[0] = F(d, 12);

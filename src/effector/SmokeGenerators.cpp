@@ -96,15 +96,9 @@ CGeneratorMissileSmoke::CGeneratorMissileSmoke(const SGeneratorRequest& r)
     Release();
     return;
   }
-  if (F(d, kTimed) > 0.0f) {
-    if (!PositiveFinite(F(d, kDuration))) {
-      Release();
-      return;
-    }
-    m_nEmissionMode = 1;
-    m_fEmitDuration = F(d, kDuration);
-  } else {
-    m_nEmissionMode = 2;
+  if (!kindparts::SetEmissionTiming(this, F(d, kTimed) > 0.0f, F(d, kDuration))) {
+    Release();
+    return;
   }
   m_fLingerTime = F(d, kLife);
   StoreKey(m_fElapsed);
@@ -383,13 +377,7 @@ CGeneratorRisingSmoke::CGeneratorRisingSmoke(const SGeneratorRequest& r) : CGene
   m_bConstructed = 0;
   const uint8_t* d = r.pDefinition;
   if (!d || !PositiveFinite(F(d, kLife)) || !PositiveFinite(F(d, kInterval))) return;
-  if (F(d, kTimed) > 0.0f) {
-    if (!PositiveFinite(F(d, kDuration))) return;
-    m_nEmissionMode = 1;
-    m_fEmitDuration = F(d, kDuration);
-  } else {
-    m_nEmissionMode = 2;
-  }
+  if (!kindparts::SetEmissionTiming(this, F(d, kTimed) > 0.0f, F(d, kDuration))) return;
   m_fLingerTime = F(d, kLife);
   const SGeneratorOwnerHooks& h = GetGeneratorOwnerHooks();
   if (OwnerKindOf(m_pNode) == kObjectKindPlayerPlane && h.pfnDamageStage) {
@@ -532,10 +520,7 @@ void CGeneratorTankSmoke::Emit(float) {
   // Standing still or jumping leaves no smoke.
   if (!(d > kMinStep && d < kMaxStep)) return;
   if (float* q = RecordAt(m_pRecordA, m_nWrite)) Put4(q, p, m_fElapsed);
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bWrapped = 1;
-  }
+  kindparts::StepRing(m_nWrite, m_nCapacity, m_bWrapped);
 }
 
 void CGeneratorTankSmoke::Build(CGenerator* pGenerator, void*, void* pRecord, void*) {

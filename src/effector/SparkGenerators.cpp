@@ -11,6 +11,7 @@
 #include "effector/GeneratorKinds.h"
 #include "effector/GeneratorWorldHooks.h"
 #include "effector/KindHelpers.h"
+#include "effector/KindParts.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -221,10 +222,7 @@ void CGeneratorSpark::Draw(void* pRecord) {
   const int32_t nDeclaration = bParticles ? 31 : 30;
   UseDeclaration(nDeclaration);
   float afRects[4][4];
-  GetAtlasRectA(d + kAnimationA, d, afRects[0]);
-  GetAtlasRectB(d + kAnimationA, d, afRects[1]);
-  GetAtlasRectA(d + kAnimationB, d, afRects[2]);
-  GetAtlasRectB(d + kAnimationB, d, afRects[3]);
+  kindparts::AtlasRectsOfTwo(d, kAnimationA, kAnimationB, afRects);
   for (int32_t i = 0; i < h->nBursts; ++i) {
     const float* v = h->pBlocks + kSparkBlockFloats * i;
     if (!(v[7] > 0.0f)) continue;
@@ -260,12 +258,8 @@ CGeneratorSphere::CGeneratorSphere(const SGeneratorRequest& r) : CGenerator(r) {
   if (!d) return;
   m_fLingerTime = F(d, 128);
   if (!PositiveFinite(m_fLingerTime)) return;
-  EffectRandom& rnd = EffectRandom::Get();
-  m_afTiles[0] = Tile(d, 48);
-  m_afTiles[1] = rnd.NextRightAngle();
-  m_afTiles[2] = Tile(d, 50);
-  m_afTiles[3] = rnd.NextRightAngle();
-  m_fStartAngle = kTwoPi * rnd.Next();
+  TilesWithTurns(d, m_afTiles);
+  m_fStartAngle = kTwoPi * EffectRandom::Get().Next();
   m_bConstructed = 1;
 }
 
@@ -277,8 +271,7 @@ void CGeneratorSphere::PrepareDraw() {
   if (!r || !d) return;
   std::memset(r, 0, sizeof *r);
   const float t = m_fElapsed, L = m_fLingerTime;
-  ColourLerp(d, 56, 60, Share(t, L), r->afColour);
-  r->afColour[3] = CurveAt(d, 64, t, L) * m_fFade * BlendAlphaFactor(d);
+  FadedColour(d, t, L, m_fFade, r->afColour);
   const zylib::Vector4 p = GetPosition();
   r->afPosition[0] = p.x;
   r->afPosition[1] = p.y;

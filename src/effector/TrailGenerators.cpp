@@ -11,6 +11,7 @@
 #include "effector/EffectNode.h"
 #include "effector/EffectRandom.h"
 #include "effector/GeneratorKinds.h"
+#include "effector/KindParts.h"
 #include "effector/MissileSmokePalette.h"
 #include "effector/TrailSegments.h"
 #include "engine/vgpu/ShaderTable.h"
@@ -59,15 +60,9 @@ CGeneratorAircraftSmoke::CGeneratorAircraftSmoke(const SGeneratorRequest& r)
   if (m_nCapacity <= 0 || !pHeap) return;
   m_pHeapBlock = pHeap->Alloc(m_nCapacity * static_cast<int32_t>(sizeof(SSmokeParticle)));
   if (!m_pHeapBlock) return;
-  if (ReadI32(d + kTimed) > 0) {
-    if (!PositiveFinite(F(d, kDuration))) {
-      Release();
-      return;
-    }
-    m_nEmissionMode = 1;
-    m_fEmitDuration = F(d, kDuration);
-  } else {
-    m_nEmissionMode = 2;
+  if (!kindparts::SetEmissionTiming(this, ReadI32(d + kTimed) > 0, F(d, kDuration))) {
+    Release();
+    return;
   }
   m_vLastTrail = m_vLastEmit = GetPosition();
   m_fLingerTime = fLife;
@@ -102,10 +97,7 @@ void CGeneratorAircraftSmoke::AddParticle(const zylib::Vector4& p, float fBirth)
     random.PopSeed();
     ++m_nSerial;
   }
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  kindparts::StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorAircraftSmoke::Update(float dt) {
@@ -243,11 +235,7 @@ void CGeneratorAircraftSmoke::Draw(void* pRecord) {
   ApplyBlendPreset(d);
   UseDeclaration(kDeclaration);
   VirtualGPU::SetShaderVariant(ShaderOfPair(d, 67, 68), DrawVariantBits(d, kAnimation));
-  float afA[4], afB[4];
-  GetAtlasRectA(d + kAnimation, d, afA);
-  GetAtlasRectB(d + kAnimation, d, afB);
-  VirtualGPU::SetVertexShaderConstants(35, 4, afA);
-  VirtualGPU::SetVertexShaderConstants(36, 4, afB);
+  kindparts::SetAtlasRectPair(d, kAnimation, 35);
   VirtualGPU::SetVertexShaderConstants(37, 4, r->afAnimation);
   const float afWords[4] = {static_cast<float>(r->nWord12), static_cast<float>(r->nWord144), 0.0f, 0.0f};
   VirtualGPU::SetVertexShaderConstants(38, 4, afWords);
@@ -444,10 +432,7 @@ void CGeneratorAircraftSmokeShort::Emit(float fAge) {
     random.PopSeed();
     ++m_nParticleSerial;
   }
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  kindparts::StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorAircraftSmokeShort::Update(float dt) {
@@ -540,11 +525,7 @@ void CGeneratorAircraftSmokeShort::Draw(void* pRecord) {
   ApplyBlendPreset(d);
   UseDeclaration(24);
   VirtualGPU::SetShaderVariant(ShaderOfPair(d, 69, 70), DrawVariantBits(d, kAnimation));
-  float afA[4], afB[4];
-  GetAtlasRectA(d + kAnimation, d, afA);
-  GetAtlasRectB(d + kAnimation, d, afB);
-  VirtualGPU::SetVertexShaderConstants(35, 4, afA);
-  VirtualGPU::SetVertexShaderConstants(36, 4, afB);
+  kindparts::SetAtlasRectPair(d, kAnimation, 35);
   const float afPosition[4] = {r->afPosition[0], r->afPosition[1], r->afPosition[2], 0.0f};
   const float afCount[4] = {static_cast<float>(r->nCount), 0.0f, 0.0f, 0.0f};
   VirtualGPU::SetVertexShaderConstants(37, 4, afPosition);
@@ -745,11 +726,7 @@ void CGeneratorLineVapor::Draw(void* pRecord) {
     VirtualGPU::SetVertexShaderConstants(33, 4, afEnd);
     const float afHead[4] = {r->afHead[0], r->afHead[1], r->afHead[2], r->afFade[0]};
     VirtualGPU::SetVertexShaderConstants(34, 4, afHead);
-    float afA[4], afB[4];
-    GetAtlasRectA(d + kAnimation, d, afA);
-    GetAtlasRectB(d + kAnimation, d, afB);
-    VirtualGPU::SetVertexShaderConstants(35, 4, afA);
-    VirtualGPU::SetVertexShaderConstants(36, 4, afB);
+    kindparts::SetAtlasRectPair(d, kAnimation, 35);
     VirtualGPU::SetVertexShaderConstants(37, 4, r->afAnimation);
     SetAtlasShaderParams(ReadTextureAnimation(d + kAnimation), 41);
     BindStaticGeometry(0, 0);

@@ -258,8 +258,7 @@ void CGeneratorThunder::PrepareDraw() {
   if (!r || !d) return;
   std::memset(r, 0, sizeof *r);
   const float t = m_fElapsed, L = m_fLingerTime;
-  ColourLerp(d, 56, 60, Share(t, L), r->afColour);
-  r->afColour[3] = CurveAt(d, 64, t, L) * m_fFade * BlendAlphaFactor(d);
+  FadedColour(d, t, L, m_fFade, r->afColour);
   AnimationVector(d, 32, t, r->afAnimation);
   r->pEntry = d;
   const auto* pSegments = static_cast<const SThunderSegment*>(GetHeapData());

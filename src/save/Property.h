@@ -15,7 +15,10 @@ public:
   void Reset() override;
 
   int32_t m_nLobbyMode = 0;  // 0 to 3
+  // Values the modes and menus keep between modes; the first is the pending menu-return code.
   int32_t m_anValue[2] = {};
+  int32_t GetMenuReturnCode() const { return m_anValue[0]; }
+  void SetMenuReturnCode(int32_t n) { m_anValue[0] = n; }
   int16_t m_sValue = 0;
   int8_t m_cValue = 0;
   int32_t m_nFreeMissionLevel = 1;
@@ -28,7 +31,7 @@ public:
   void Reset() override;
 
   uint8_t m_bSaveEnabled = 1;
-  uint8_t m_bSecondFlag = 0;
+  uint8_t m_bSecondFlag = 0;  // the console flag the menus read
   int32_t m_nValue = 0;
   uint8_t m_bContentRefreshNeeded = 1;
 };

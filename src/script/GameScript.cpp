@@ -185,7 +185,8 @@ void COrv7GameScript::CallInit(const char* pszLabel) {
 bool COrv7GameScript::LoadMissionScript() {
   size_t nSize = 0;
   const void* pData = ORV::MissionItemLookup()(kMissionChunkItem, &nSize);
-  const bool bRan = pData && RunMissionChunk(pData, nSize);
+  if (!pData || nSize == 0) OutputDebugStringA("mission script: no chunk in the mission package; no script runs\n");
+  const bool bRan = pData && nSize != 0 && RunMissionChunk(pData, nSize);
   if (m_pResource) m_pResource->PreloadMotionScripts();
   return bRan;
 }

@@ -17,6 +17,8 @@
 #include "script/ScriptInterfaces.h"
 #include "game/mission/ScriptPathWalker.h"
 #include "script/ScriptWrapper.h"
+#include "sound/ObjSound.h"
+#include "sound/SoundWorld.h"
 
 namespace ORV::Script {
 namespace {
@@ -525,8 +527,12 @@ void ObjectIF::ChangeToDestroyModel() {
   if (COrv7ObjBase* pObj = GetObject()) pObj->OnCreateCompleted();
 }
 
-// No script sound task exists yet.
-void ObjectIF::PlayObjSound(int32_t, const char*) {}
+// A cue of bank index 0..2 that follows the object while it runs.
+void ObjectIF::PlayObjSound(int32_t nSound, const char* pszCue) {
+  const ISoundWorld* w = GetSoundWorld();
+  COrv7ObjBase* pObj = GetObject();
+  if (pObj && w && w->IsMissionSoundReady()) COrv7ObjScriptSound::Create(w->HandleOf(pObj), nSound, pszCue);
+}
 
 // Part 0, the gear: mesh group 279 in every model slot.
 void ObjectIF::SetPartsVisibility(int32_t nPart, bool bVisible) {

@@ -4,11 +4,13 @@
 #include "sound/Sound.h"
 #include "sound/SoundParams.h"
 #include "sound/SoundUtil.h"
+#include "sound/SoundWorld.h"
 
 namespace {
 
 SExplosionFragmentHooks g_hooks;
 int32_t g_nLiveFragments = 0;
+constexpr uint32_t kBank2 = 2;
 
 int32_t Variant() { return g_hooks.pfnVariant && g_hooks.pfnVariant() == 1 ? 1 : 0; }
 
@@ -91,7 +93,7 @@ int32_t CreateExplosionFragments(int32_t nIndex, const zylib::Vector4& point) {
   return nMade;
 }
 
-int32_t SpawnDebrisFragments(const SSoundDebrisPiece* pPieces, size_t uCount) {
+int32_t SpawnDebrisFragments(const SSoundDebrisPiece* pPieces, size_t uCount, uint32_t uObject) {
   if (!pPieces) return 0;
   int32_t nSmall = 0, nMade = 0;
   for (size_t i = 0; i < uCount; ++i) {
@@ -104,8 +106,104 @@ int32_t SpawnDebrisFragments(const SSoundDebrisPiece* pPieces, size_t uCount) {
       bFragment = nSmall % 3 == 0;
     } else if (p.fSize < 5.0f) {
       bFragment = true;
+    } else if (uObject != 0) {
+      new (0, COrv7TaskObject::kAnyClass) COrv7SoundBigDebrisObj(uObject, static_cast<uint32_t>(i));
     }
     if (bFragment && CCOrv7SoundExplosionFragment::Create({p.x, p.y, p.z, 1.0f})) ++nMade;
   }
   return nMade;
+}
+
+COrv7SoundDebrisObj* COrv7SoundDebrisObj::Create(uint32_t uObject) {
+  return new (0, kAnyClass) COrv7SoundDebrisObj(uObject);
+}
+
+void COrv7SoundDebrisObj::Update() {
+  const ISoundWorld* w = GetSoundWorld();
+  SSoundObj o, player;
+  const SSoundDebrisPiece* pPieces = nullptr;
+  switch (GetPhase()) {
+    case kTaskFinished:
+      Release();
+      return;
+    case kTaskStarting: {
+      const float fRange = Param(0xB8);
+      const bool bNear = SoundReadObject(m_uObject, &o) && SoundObjectRunning(o) &&
+                         (SoundIsWithin(Listener(), o.position, fRange) ||
+                          (w && SoundReadObject(w->GetPlayerHandle(), &player) && SoundIsWithin(player.position, o.position, fRange)));
+      if (!bNear) {
+        SetPhase(kTaskFinished);
+        return;
+      }
+      const size_t n = w->GetDebrisPieces(m_uObject, &pPieces);
+      SpawnDebrisFragments(pPieces, n, m_uObject);
+      SetPhase(kTaskRunning);
+      return;
+    }
+    case kTaskRunning: {
+      if (!SoundReadObject(m_uObject, &o) || !SoundObjectRunning(o)) {
+        SetPhase(kTaskFinished);
+        return;
+      }
+      const size_t n = w->GetDebrisPieces(m_uObject, &pPieces);
+      const zylib::Vector4 l = Listener();
+      const float fRange = Param(0xBC);
+      for (size_t i = 0; pPieces && i < n; ++i) {
+        const SSoundDebrisPiece& p = pPieces[i];
+        if (!SoundIsWithin(l, {p.x, p.y, p.z, 1.0f}, fRange)) continue;
+        w->CountDebrisPiece(p.fSize < 0.1f ? 0 : p.fSize < 1.0f ? 1 : p.fSize < 5.0f ? 2 : 3);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+COrv7SoundBigDebrisObj::~COrv7SoundBigDebrisObj() { m_voice.Release(); }
+
+bool COrv7SoundBigDebrisObj::Piece(SSoundDebrisPiece* pOut) const {
+  const ISoundWorld* w = GetSoundWorld();
+  const SSoundDebrisPiece* pPieces = nullptr;
+  SSoundObj o;
+  if (!w || !SoundReadObject(m_uObject, &o)) return false;
+  const size_t n = w->GetDebrisPieces(m_uObject, &pPieces);
+  if (!pPieces || m_uPiece >= n) return false;
+  *pOut = pPieces[m_uPiece];
+  return true;
+}
+
+void COrv7SoundBigDebrisObj::Update() {
+  const ISoundWorld* w = GetSoundWorld();
+  SSoundObj player;
+  SSoundDebrisPiece p{};
+  switch (GetPhase()) {
+    case kTaskFinished:
+      Release();
+      return;
+    case kTaskStarting:
+      SetPhase(kTaskRunning);
+      return;
+    case kTaskRunning: {
+      if (!w || !SoundReadObject(w->GetPlayerHandle(), &player) || !Piece(&p)) {
+        SetPhase(kTaskFinished);
+        return;
+      }
+      const zylib::Vector4 at{p.x, p.y, p.z, 1.0f};
+      if (SoundIsWithin(player.position, at, Param(0xC0))) {
+        if (COrv7Sound* s = GetSoundManager()) s->PlayAt(&m_voice, kBank2, 88, &at, 32767);
+        SetPhase(3);
+      }
+      return;
+    }
+    case 3:
+      if (m_voice.IsFinished() || !Piece(&p)) {
+        SetPhase(kTaskFinished);
+        return;
+      }
+      m_voice.SetPosition(p.x, p.y, p.z);
+      return;
+    default:
+      return;
+  }
 }

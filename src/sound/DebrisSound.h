@@ -53,6 +53,34 @@ struct SSoundDebrisPiece {
   float x, y, z, fSize;
 };
 // The spawn step over the pieces: below 0.1 every tenth small piece seen, below 1 while the
-// small count is a multiple of 3, below 5 each, gets a fragment; pieces of 5 or more are left to
-// their own follower (not made here). Returns the fragments made.
-int32_t SpawnDebrisFragments(const SSoundDebrisPiece* pPieces, size_t uCount);
+// small count is a multiple of 3, below 5 each, gets a fragment; a piece of 5 or more gets a
+// follower of its own when the object's handle is given. Returns the fragments made.
+int32_t SpawnDebrisFragments(const SSoundDebrisPiece* pPieces, size_t uCount, uint32_t uObject = 0);
+
+// The sounds of a broken-up object: the spawn at the start, then the near pieces counted.
+class COrv7SoundDebrisObj : public COrv7SoundObjectBase {
+public:
+  explicit COrv7SoundDebrisObj(uint32_t uObject)
+      : COrv7SoundObjectBase(30000, CCOrv7SoundExplosionFragment::kDebrisKey), m_uObject(uObject) {}
+  void Update() override;
+  static COrv7SoundDebrisObj* Create(uint32_t uObject);
+
+private:
+  uint32_t m_uObject;
+};
+
+// A large piece followed near the player: the piece is found anew each frame through its
+// object's handle, so a piece that goes with its model ends the sound.
+class COrv7SoundBigDebrisObj : public COrv7SoundObjectBase {
+public:
+  COrv7SoundBigDebrisObj(uint32_t uObject, uint32_t uPiece)
+      : COrv7SoundObjectBase(30001, CCOrv7SoundExplosionFragment::kDebrisKey), m_uObject(uObject), m_uPiece(uPiece) {}
+  ~COrv7SoundBigDebrisObj() override;
+  void Update() override;
+  const COrv7SoundHandle& GetVoice() const { return m_voice; }
+
+private:
+  bool Piece(SSoundDebrisPiece* pOut) const;
+  uint32_t m_uObject, m_uPiece;
+  COrv7SoundHandle m_voice;
+};

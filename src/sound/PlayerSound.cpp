@@ -217,3 +217,206 @@ void COrv7PlayerSoundPlane::StopAll() {
     h->Stop(0);
   m_bStarted = 0;
 }
+
+void COrv7PlayerSoundBase::PlayGunCue(uint32_t uBank, int32_t nCue) {
+  COrv7Sound* s = GetSoundManager();
+  if (!s) return;
+  if (m_in.bPitchDown) {
+    m_gun.Stop(0);
+    s->Play(&m_gun, kPitchBank, kPitchCue, kTopPriority);
+    m_fGunTimer = 0.0f;
+    return;
+  }
+  m_fGunTimer = 0.0f;
+  if (m_gun.IsPlaying()) return;
+  s->Play(&m_gun, uBank, nCue, kTopPriority);
+}
+
+namespace {
+
+void StopAndRelease(COrv7SoundHandle* p, int32_t n) { StopAndReleaseVoices(p, n); }
+
+void ResumeIfPaused(COrv7SoundHandle& h) {
+  if (COrv7SoundPlayer* v = h.GetVoice(); v && v->m_nState == kVoicePaused) v->SetPaused(false);
+}
+
+}  // namespace
+
+// Helicopter.
+
+COrv7PlayerSoundHeli::~COrv7PlayerSoundHeli() {
+  StopAndRelease(&m_mainRotor, 1);
+  StopAndRelease(&m_secondRotor, 1);
+  m_surface.Release();
+}
+
+void COrv7PlayerSoundHeli::Start() {
+  COrv7PlayerSoundBase::Start();
+  COrv7Sound* s = GetSoundManager();
+  m_bSecondRotor = m_in.bHasSecondRotor ? 1 : 0;
+  if (Sounding(m_mainRotor)) ResumeIfPaused(m_mainRotor);
+  else if (s) s->Play(&m_mainRotor, kGunBank, 2, 0);
+  if (m_bSecondRotor && !Sounding(m_secondRotor)) {
+    if (s) s->Play(&m_secondRotor, kGunBank, 3, 0);
+  } else {
+    ResumeIfPaused(m_secondRotor);
+  }
+  m_bStarted = 1;
+  Update();
+}
+
+void COrv7PlayerSoundHeli::Update() {
+  if (!m_bStarted || !m_in.bHasPlayer) return;
+  UpdateViewBlend();
+  Place(m_mainRotor, m_in.position, m_in.displacement);
+  Place(m_secondRotor, m_bSecondRotor ? m_in.secondRotor : m_in.position, m_in.displacement);
+  const float fy = std::clamp(m_in.forward.y, -1.0f, 1.0f);
+  m_fPitch = Clamp01((-std::asin(fy) / 0.1745329f + 1.0f) * 0.5f);
+  for (COrv7SoundHandle* h : {&m_mainRotor, &m_secondRotor}) {
+    h->SetAisac(10, m_fPitch);
+    h->SetAisac(5, Clamp01(m_fBlend));
+  }
+  UpdateGunTimers();
+}
+
+void COrv7PlayerSoundHeli::StopAll() {
+  COrv7PlayerSoundBase::StopAll();
+  m_mainRotor.Stop(0);
+  m_secondRotor.Stop(0);
+}
+
+void COrv7PlayerSoundHeli::OnMissileHit() {
+  if (COrv7Sound* s = GetSoundManager()) s->PlayOneShot(kGunBank, 24, 100);
+}
+
+// Door gunner.
+
+COrv7PlayerSoundHeliGunner::~COrv7PlayerSoundHeliGunner() { StopAndRelease(m_aRotors, 4); }
+
+void COrv7PlayerSoundHeliGunner::Start() {
+  COrv7PlayerSoundBase::Start();
+  if (Sounding(m_aRotors[0])) {
+    for (COrv7SoundHandle& h : m_aRotors) ResumeIfPaused(h);
+  } else if (COrv7Sound* s = GetSoundManager()) {
+    static constexpr int32_t kCues[4] = {0, 1, 2, 23};
+    for (int i = 0; i < 4; ++i) s->Play(&m_aRotors[i], kGunBank, kCues[i], 0);
+    m_bStarted = 1;
+    Update();
+  }
+  m_bStarted = 1;
+}
+
+void COrv7PlayerSoundHeliGunner::Update() {
+  if (!m_bStarted || !m_in.bHasPlayer) return;
+  static constexpr float kOffsets[4][3] = {{-0.5f, 1.5f, 1.0f}, {0.5f, 0.0f, 0.0f}, {-0.5f, 0.5f, 1.5f}, {-0.5f, 0.5f, -1.5f}};
+  const COrv7Sound* s = GetSoundManager();
+  const float* l = s ? s->GetListenerPositionRef() : nullptr;
+  const zylib::Vector4 base = l ? zylib::Vector4{l[0], l[1], l[2], 1.0f} : m_in.position;
+  for (int i = 0; i < 4; ++i) {
+    const float* o = kOffsets[i];
+    const zylib::Vector4* r = m_in.rows;
+    m_aRotors[i].SetPosition(base.x + o[0] * r[0].x + o[1] * r[1].x + o[2] * r[2].x,
+                             base.y + o[0] * r[0].y + o[1] * r[1].y + o[2] * r[2].y,
+                             base.z + o[0] * r[0].z + o[1] * r[1].z + o[2] * r[2].z);
+  }
+  if (Sounding(m_gun) && !m_in.bGunFiring) {
+    m_gun.Stop(0);
+    if (COrv7Sound* m = GetSoundManager()) m->PlayOneShot(kGunBank, 5, 100);
+  }
+}
+
+void COrv7PlayerSoundHeliGunner::StopAll() {
+  COrv7PlayerSoundBase::StopAll();
+  for (COrv7SoundHandle& h : m_aRotors) h.Stop(0);
+}
+
+void COrv7PlayerSoundHeliGunner::OnBulletHit(const zylib::Vector4& position) {
+  COrv7Sound* s = GetSoundManager();
+  if (!s) return;
+  COrv7SoundHandle h;
+  s->PlayAt(&h, kGunBank, 9, &position, kTopPriority);
+  h.Release();
+}
+
+void COrv7PlayerSoundHeliGunner::OnMissileHit() {
+  if (COrv7Sound* s = GetSoundManager()) s->PlayOneShot(kGunBank, 10, 100);
+}
+
+// Bomber.
+
+COrv7PlayerSoundBomber::~COrv7PlayerSoundBomber() { StopAndRelease(&m_bay, 1); }
+
+void COrv7PlayerSoundBomber::Update() {
+  COrv7PlayerSoundPlane::Update();
+  if (!m_bStarted || !m_in.bHasPlayer || !m_in.bHasBay) return;
+  const int32_t n = m_in.nBayState;
+  if (n == 0 || n == 3) {
+    m_bay.Stop(0);
+  } else if (n == 1 && m_nLastBay == 0) {
+    if (COrv7Sound* s = GetSoundManager()) {
+      s->PlayOneShot(2, 124, 100);
+      s->Play(&m_bay, 2, 123, kTopPriority);
+    }
+  }
+  m_nLastBay = n;
+}
+
+void COrv7PlayerSoundBomber::StopAll() {
+  COrv7PlayerSoundPlane::StopAll();
+  m_bay.Stop(0);
+}
+
+// Gunship.
+
+COrv7PlayerSoundGunship::~COrv7PlayerSoundGunship() { StopAndRelease(&m_drone, 1); }
+
+void COrv7PlayerSoundGunship::PlayDrone(int32_t nView) {
+  if (COrv7Sound* s = GetSoundManager()) s->Play(&m_drone, kGunBank, nView != 0 ? 6 : 5, 0);
+}
+
+void COrv7PlayerSoundGunship::Start() {
+  COrv7PlayerSoundBase::Start();
+  if (Sounding(m_drone)) {
+    ResumeIfPaused(m_drone);
+  } else {
+    PlayDrone(6);
+    m_bStarted = 1;
+    Update();
+  }
+  m_bStarted = 1;
+}
+
+void COrv7PlayerSoundGunship::Update() {
+  if (!m_bStarted || !m_in.bHasPlayer) return;
+  UpdateViewBlend();
+  const int32_t b = m_in.nViewIndex;
+  if (b != m_nLastView) {
+    m_drone.Stop(0);
+    PlayDrone(b);
+    m_nLastView = b;
+  }
+  m_drone.SetAisac(5, Clamp01(m_fBlend));
+  Place(m_drone, m_in.position, m_in.displacement);
+  if (m_gun.IsPlaying()) {
+    m_fGunshipTimer += m_in.fDelta;
+    if (m_fGunshipTimer > 0.1f) m_gun.Stop(0);
+  }
+}
+
+void COrv7PlayerSoundGunship::PlayGun() {
+  m_fGunshipTimer = 0.0f;
+  PlayGunCue(kGunBank, 1);
+}
+
+void COrv7PlayerSoundGunship::StopAll() {
+  COrv7PlayerSoundBase::StopAll();
+  m_drone.Stop(0);
+}
+
+void COrv7PlayerSoundGunship::OnBulletHit(const zylib::Vector4& position) {
+  COrv7Sound* s = GetSoundManager();
+  if (!s) return;
+  COrv7SoundHandle h;
+  s->PlayAt(&h, 2, 147, &position, kTopPriority);
+  h.Release();
+}

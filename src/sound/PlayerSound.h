@@ -24,6 +24,11 @@ struct SPlayerSoundInput {
   bool bPitchDown = false;
   bool bAfterburner = true;  // the aircraft has the afterburner attribute
   float fDelta = 0.0f;       // frame time, seconds
+  zylib::Vector4 rows[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};  // the player's rotation
+  bool bHasSecondRotor = false;  // the actor has attach point 291
+  zylib::Vector4 secondRotor = {0, 0, 0, 1};
+  bool bHasBay = false;  // the bomb-bay equipment
+  int32_t nBayState = 0;
 };
 
 class COrv7PlayerSoundBase {
@@ -61,6 +66,9 @@ public:
   const COrv7SoundHandle& GetGunVoice() const { return m_gun; }
 
 protected:
+  // The gun cue by id of the sets other than the plane: the pitch-down cue, else the cue unless
+  // the gun voice plays.
+  void PlayGunCue(uint32_t uBank, int32_t nCue);
   bool FreeView() const { return m_in.nViewMode == 1 && !m_in.bCameraTest; }
   static float Blend(int32_t nIndex) { return kViewBlend[nIndex < 0 ? 0 : nIndex > 4 ? 4 : nIndex]; }
   void UpdateGunTimers();
@@ -81,6 +89,7 @@ protected:
 class COrv7PlayerSoundPlane : public COrv7PlayerSoundBase {
 public:
   COrv7PlayerSoundPlane() : COrv7PlayerSoundBase(kKindPlane, kPlane) {}
+  explicit COrv7PlayerSoundPlane(Class eClass) : COrv7PlayerSoundBase(kKindPlane, eClass) {}
   ~COrv7PlayerSoundPlane() override;
   void Start() override;
   void Update() override;
@@ -100,40 +109,71 @@ private:
   uint8_t m_bAfterburner = 1;
 };
 
-// Least forms: started and stopped through the base; no cues of their own yet.
+// The helicopter: main and second rotor by the nose's pitch, the gun and the rotor hits.
 class COrv7PlayerSoundHeli : public COrv7PlayerSoundBase {
 public:
   COrv7PlayerSoundHeli() : COrv7PlayerSoundBase(kKindHeli, kHeli) {}
-  void Start() override {
-    COrv7PlayerSoundBase::Start();
-    m_bStarted = 1;
-  }
-  void Update() override {}
+  ~COrv7PlayerSoundHeli() override;
+  void Start() override;
+  void Update() override;
+  void StopAll() override;
+  void PlayGun() override { PlayGunCue(3, 18); }
+  void OnMissileHit() override;
+  const COrv7SoundHandle& GetRotorVoice(int i) const { return i == 0 ? m_mainRotor : m_secondRotor; }
+  float GetPitchValue() const { return m_fPitch; }
+
+private:
+  COrv7SoundHandle m_mainRotor, m_secondRotor, m_surface;
+  uint8_t m_bSecondRotor = 1;
+  float m_fPitch = 0.0f;
 };
+
+// The door gunner: four rotor voices around the listener and the gun's tail cue.
 class COrv7PlayerSoundHeliGunner : public COrv7PlayerSoundBase {
 public:
   COrv7PlayerSoundHeliGunner() : COrv7PlayerSoundBase(kKindDoorGunner, kHeliGunner) {}
-  void Start() override {
-    COrv7PlayerSoundBase::Start();
-    m_bStarted = 1;
-  }
-  void Update() override {}
+  ~COrv7PlayerSoundHeliGunner() override;
+  void Start() override;
+  void Update() override;
+  void StopAll() override;
+  void PlayGun() override { PlayGunCue(3, 6); }
+  void OnBulletHit(const zylib::Vector4& position) override;
+  void OnMissileHit() override;
+  const COrv7SoundHandle& GetRotorVoice(int i) const { return m_aRotors[i & 3]; }
+
+private:
+  COrv7SoundHandle m_aRotors[4];
 };
-class COrv7PlayerSoundBomber : public COrv7PlayerSoundBase {
+
+// The bomber: the plane with its bomb bay.
+class COrv7PlayerSoundBomber : public COrv7PlayerSoundPlane {
 public:
-  COrv7PlayerSoundBomber() : COrv7PlayerSoundBase(kKindPlane, kBomber) {}
-  void Start() override {
-    COrv7PlayerSoundBase::Start();
-    m_bStarted = 1;
-  }
-  void Update() override {}
+  COrv7PlayerSoundBomber() : COrv7PlayerSoundPlane(kBomber) {}
+  ~COrv7PlayerSoundBomber() override;
+  void Update() override;
+  void StopAll() override;
+  const COrv7SoundHandle& GetBayVoice() const { return m_bay; }
+
+private:
+  COrv7SoundHandle m_bay;
+  int32_t m_nLastBay = 0;
 };
+
+// The gunship: a drone by camera view and a short gun tail.
 class COrv7PlayerSoundGunship : public COrv7PlayerSoundBase {
 public:
   COrv7PlayerSoundGunship() : COrv7PlayerSoundBase(kKindGunship, kGunship) {}
-  void Start() override {
-    COrv7PlayerSoundBase::Start();
-    m_bStarted = 1;
-  }
-  void Update() override {}
+  ~COrv7PlayerSoundGunship() override;
+  void Start() override;
+  void Update() override;
+  void StopAll() override;
+  void PlayGun() override;
+  void OnBulletHit(const zylib::Vector4& position) override;
+  const COrv7SoundHandle& GetDroneVoice() const { return m_drone; }
+
+private:
+  void PlayDrone(int32_t nView);
+  COrv7SoundHandle m_drone;
+  float m_fGunshipTimer = 0.0f;
+  int32_t m_nLastView = 2;
 };

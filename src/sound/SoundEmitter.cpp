@@ -21,6 +21,9 @@ float ReadFloat(const uint8_t* p) {
 
 constexpr int32_t kEmitterPriority = 32767;
 
+// The game's task list 0 has no entries above 304 bytes.
+static_assert(sizeof(COrv7SoundEmitterObj) <= 304, "the emitter must fit the game's largest task entries");
+
 bool Usable3(const float* p) { return SoundValueUsable(p[0]) && SoundValueUsable(p[1]) && SoundValueUsable(p[2]); }
 
 }  // namespace
@@ -73,15 +76,20 @@ bool COrv7SoundEmitterTable::Find(const char* pszName, SSoundEmitterEntry* pOut)
 
 COrv7SoundEmitterObj::COrv7SoundEmitterObj(const SSoundEmitterEntry& entry, const SSoundEmitterSubject& subject,
                                            const zylib::Vector4& objectPosition, const zylib::Matrix44& rotation)
-    : m_subject(subject), m_entry(entry) {
-  if (m_entry.uPoints > SSoundEmitterEntry::kMaxPoints) m_entry.uPoints = SSoundEmitterEntry::kMaxPoints;
-  for (uint32_t i = 0; i < m_entry.uPoints; ++i) {
-    const float* o = m_entry.aPoints[i].afOffset;
-    zylib::Vector4& w = m_avPoints[i];
-    w.x = objectPosition.x + o[0] * rotation.row[0].x + o[1] * rotation.row[1].x + o[2] * rotation.row[2].x;
-    w.y = objectPosition.y + o[0] * rotation.row[0].y + o[1] * rotation.row[1].y + o[2] * rotation.row[2].y;
-    w.z = objectPosition.z + o[0] * rotation.row[0].z + o[1] * rotation.row[1].z + o[2] * rotation.row[2].z;
-    w.w = 1.0f;
+    : m_subject(subject) {
+  m_uPoints = entry.uPoints > SSoundEmitterEntry::kMaxPoints ? SSoundEmitterEntry::kMaxPoints : entry.uPoints;
+  for (uint32_t i = 0; i < m_uPoints; ++i) {
+    const SSoundEmitterPoint& pt = entry.aPoints[i];
+    SCue& c = m_aCues[i];
+    std::memcpy(c.afVelocity, pt.afVelocity, sizeof c.afVelocity);
+    std::memcpy(c.acCue, pt.acCue, sizeof c.acCue);
+    c.acCue[sizeof c.acCue - 1] = '\0';
+    c.uBankSelector = pt.uBankSelector;
+    const float* o = pt.afOffset;
+    float* w = m_aafPoints[i];
+    w[0] = objectPosition.x + o[0] * rotation.row[0].x + o[1] * rotation.row[1].x + o[2] * rotation.row[2].x;
+    w[1] = objectPosition.y + o[0] * rotation.row[0].y + o[1] * rotation.row[1].y + o[2] * rotation.row[2].y;
+    w[2] = objectPosition.z + o[0] * rotation.row[0].z + o[1] * rotation.row[1].z + o[2] * rotation.row[2].z;
   }
 }
 
@@ -103,12 +111,12 @@ void COrv7SoundEmitterObj::Update() {
       return;
     case kTaskStarting:
       if (COrv7Sound* s = GetSoundManager()) {
-        for (uint32_t i = 0; i < m_entry.uPoints; ++i) {
-          const SSoundEmitterPoint& pt = m_entry.aPoints[i];
+        for (uint32_t i = 0; i < m_uPoints; ++i) {
+          const SCue& pt = m_aCues[i];
           s->PlayAtByName(&m_aVoices[i], pt.uBankSelector == 0 ? 2u : 1u, pt.acCue, nullptr, kEmitterPriority);
           COrv7SoundPlayer* v = m_aVoices[i].GetVoice();
           if (!v || !v->IsBoundOrLater()) continue;
-          const zylib::Vector4& w = m_avPoints[i];
+          const zylib::Vector4 w = GetWorldPoint(i);
           v->SetPosition(w.x, w.y, w.z);
           if (Usable3(pt.afVelocity)) v->SetVelocity(pt.afVelocity[0], pt.afVelocity[1], pt.afVelocity[2]);
         }
@@ -121,9 +129,9 @@ void COrv7SoundEmitterObj::Update() {
         return;
       }
       int32_t nPlaying = 0;
-      for (uint32_t i = 0; i < m_entry.uPoints; ++i) {
+      for (uint32_t i = 0; i < m_uPoints; ++i) {
         if (!m_aVoices[i].IsPlaying()) continue;
-        m_aVoices[i].SetPosition(m_avPoints[i]);
+        m_aVoices[i].SetPosition(GetWorldPoint(i));
         ++nPlaying;
       }
       if (nPlaying == 0) SetPhase(kTaskFinished);

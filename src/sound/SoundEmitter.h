@@ -68,12 +68,22 @@ public:
   static COrv7SoundEmitterObj* Create(const SSoundEmitterEntry& entry, const SSoundEmitterSubject& subject,
                                       const zylib::Vector4& objectPosition, const zylib::Matrix44& rotation);
 
-  const zylib::Vector4& GetWorldPoint(uint32_t i) const { return m_avPoints[i < 3 ? i : 2]; }
+  zylib::Vector4 GetWorldPoint(uint32_t i) const {
+    const float* p = m_aafPoints[i < 3 ? i : 2];
+    return {p[0], p[1], p[2], 1.0f};
+  }
   const COrv7SoundHandle& GetVoice(uint32_t i) const { return m_aVoices[i < 3 ? i : 2]; }
 
 private:
-  zylib::Vector4 m_avPoints[3] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+  float m_aafPoints[3][3] = {};  // world points (w = 1)
   COrv7SoundHandle m_aVoices[3];
   SSoundEmitterSubject m_subject;
-  SSoundEmitterEntry m_entry;
+  // What the points' voices need after construction (the offsets are spent).
+  struct SCue {
+    float afVelocity[3];
+    char acCue[21];
+    uint8_t uBankSelector;
+  };
+  SCue m_aCues[SSoundEmitterEntry::kMaxPoints] = {};
+  uint32_t m_uPoints = 0;
 };

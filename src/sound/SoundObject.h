@@ -30,9 +30,9 @@ inline bool IsSoundObjectLive(const COrv7SoundObjectBase* pSound, const uint32_t
   return pSound && COrv7TaskList::ResolveAny(pSound, uSerial) != nullptr;
 }
 
-// The looping sound of an object by its category and kind; null when none is made (always, for
-// now: the object sounds are not built).
-inline COrv7SoundObjectBase* CreateObjLoopSound(ORV::COrv7ObjBase* /*pObj*/) { return nullptr; }
+// The sound of an object by its kind, class and category at its activation (ObjSound.h); null
+// when none is made.
+COrv7SoundObjectBase* CreateObjLoopSound(ORV::COrv7ObjBase* pObj);
 // Ends a sound object (phase 0) when the reference is still live.
 inline void ReleaseObjSound(const uint32_t auId[2], COrv7SoundObjectBase* pSound) {
   if (IsSoundObjectLive(pSound, auId)) pSound->SetPhase(kTaskFinished);

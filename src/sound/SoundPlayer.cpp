@@ -174,6 +174,7 @@ void COrv7SoundPlayer::Clear() {
   m_b3D = 0;
   m_nPlayback = 0;
   m_nCue = -1;
+  m_fParameter3 = 0.0f;
 }
 
 // Handles.
@@ -262,4 +263,21 @@ void COrv7SoundHandle::SetDistanceRange(float fMin, float fMax) {
 
 void COrv7SoundHandle::SetAisac(uint32_t uControlId, float fValue) {
   if (IsValid()) m_pVoice->SetAisac(uControlId, fValue);
+}
+
+void COrv7SoundHandle::SetParameter3(float fValue) {
+  if (!IsValid()) return;
+  m_pVoice->m_fParameter3 = fValue;
+  if (m_pVoice->m_pPlayer) audiokit::UpdatePlayback(m_pVoice->m_pPlayer, m_pVoice->m_nPlayback);
+}
+
+void COrv7SoundHandle::SetPaused(bool bPaused) {
+  if (IsValid() && m_pVoice->m_nState > 1 && m_pVoice->m_nPlayback != 0) m_pVoice->SetPaused(bPaused);
+}
+
+void StopAndReleaseVoices(COrv7SoundHandle* pHandles, int32_t nCount) {
+  for (int32_t i = 0; pHandles && i < nCount; ++i) {
+    pHandles[i].Stop(0);
+    pHandles[i].Release();
+  }
 }

@@ -43,6 +43,7 @@ public:
   uint32_t m_b3D = 0;
   uint32_t m_nPlayback = 0;  // 0 = none
   int32_t m_nCue = -1;
+  float m_fParameter3 = 0.0f;  // the pitch-down parameter (0 or -700)
   audiokit::Player* m_pPlayer = nullptr;
   audiokit::Source* m_pSource = nullptr;
 
@@ -118,8 +119,15 @@ public:
   bool IsFinished() const;
   void SetDistanceRange(float fMin, float fMax);
   void SetAisac(uint32_t uControlId, float fValue);
+  // The player's parameter 3 (the pitch-down of the weapon sounds), then the playback updated.
+  void SetParameter3(float fValue);
+  // Pauses (true) or resumes a voice above state 1 with a playback.
+  void SetPaused(bool bPaused);
   COrv7SoundPlayer* GetVoice() const { return IsValid() ? m_pVoice : nullptr; }
 
   uint32_t m_auId[2] = {0, 0};
   COrv7SoundPlayer* m_pVoice = nullptr;
 };
+
+// Stops each voice at once and lets go of its handle (the end of a sound object's voices).
+void StopAndReleaseVoices(COrv7SoundHandle* pHandles, int32_t nCount);

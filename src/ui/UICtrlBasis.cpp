@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/info/InfoTables.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
 #include "game/mission/PostProcessTimer.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
@@ -13,8 +18,14 @@
 #include "ui/UICtrlDlg.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
+#include "ui/UiInputLevel.h"
+#include "ui/VexilKeyInput.h"
+#include "ui/VexilMovie.h"
 #include "ui/VexilRenderer.h"
 #include "ui/VexilTextManager.h"
+
+using ORV::COrv7AircraftInformation;
+using ORV::COrv7MissionInformation;
 
 int32_t COrv7UICtrlBasis::s_nFullScreenList = 0;
 
@@ -40,6 +51,75 @@ int32_t LanguageGroup(int32_t nIndex) {
 }
 
 }  // namespace
+
+int32_t COrv7UICtrlBasis::TestAircraftList(int32_t nKind) {
+  const COrv7SavePropertyAircraft& list = GetSaveRecord().GetAircraft();
+  const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
+  const COrv7PropertyDlc& dlc = COrv7Property::GetInstance().m_dlc;
+  const uint32_t uCount = list.GetAircraftCount();
+  uint32_t uPassed = 0;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const int32_t nId = list.GetAircraftAt(i)->nAircraftId;
+    const bool bKnown = pInfo && pInfo->Exists(static_cast<uint32_t>(nId));
+    if (bKnown && (nKind != 2 || !dlc.HasContent(1, nId))) ++uPassed;
+  }
+  return uCount > 0 && uPassed < uCount ? 1 : 0;
+}
+
+bool COrv7UICtrlBasis::HasNestedUIPackage() {
+  ORV::COrv7ResourceManager* pGroup = ORV::COrv7ResourceManager::GetUserInterfaceResourceGroup();
+  ORV::COrv7Resource* r = pGroup ? pGroup->FindResource(ORV::MakeDplResourceKey(kNestedUIPackageId), true) : nullptr;
+  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return false;
+  const CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+  return p && p->IsBegun() && p->GetItemCount() > 1 && p->IsSubPackage(1);
+}
+
+void COrv7UICtrlBasis::OnKeys(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+                              const SUIMovieValue* pArgs) {
+  auto A = [&](int32_t n) { return n < nArgs ? pArgs[n].AsInt() : 0; };
+  auto S = [&](int32_t n) { return n < nArgs ? pArgs[n].AsText() : ""; };
+  auto Answer = [&](int32_t n) {
+    if (pAnswer) pAnswer->nValue = n;
+  };
+  if (nMessageId == 171) {
+    GetUiInputLevelGlobals().nMenuLevel = A(0) % 10;
+    return;
+  }
+  COrv7UIManager& ui = m_pOwner ? *m_pOwner : COrv7UIManager::GetInstance();
+  COrv7VexilMovie* pPlayer = ui.GetPlayerMovie(pMovie);
+  if (!pPlayer) {
+    if (nMessageId == 172 || nMessageId == 178) Answer(0);
+    return;
+  }
+  COrv7VexilKeyInput& keys = pPlayer->GetKeyInput();
+  switch (nMessageId) {
+    case 170: {
+      // Units: axes; tens: direction sources; hundreds: trigger bits; thousands: level.
+      const uint32_t u = static_cast<uint32_t>(A(0));
+      const uint32_t uTrigger = u / 100 % 10, uLevel = u / 1000 % 10;
+      const int32_t anPacked[5] = {A(1), A(2), A(3), A(4), A(5)};
+      pPlayer->AddDirectionsAndKeys(u / 10 % 10, u % 10, anPacked, 5, uTrigger, uLevel);
+      return;
+    }
+    case 172: {
+      const double f = static_cast<double>(keys.GetKeyValue(A(0))) * 1000.0;
+      Answer(f > -2147483648.0 && f < 2147483647.0 ? static_cast<int32_t>(f) : 0);
+      return;
+    }
+    case 173: keys.ClearBindings(); return;
+    case 174:
+    case 175:
+      keys.AddKey(A(0), nMessageId == 175 ? S(3) : nullptr, static_cast<uint32_t>(A(1)), static_cast<uint32_t>(A(2)));
+      return;
+    case 176:
+    case 177:
+      keys.AddDirections(static_cast<uint32_t>(A(0)) & 0xFF, static_cast<uint32_t>(A(1)) & 0xFF,
+                         nMessageId == 177 ? S(4) : nullptr, static_cast<uint32_t>(A(2)), static_cast<uint32_t>(A(3)));
+      return;
+    case 178: Answer(static_cast<int32_t>(keys.GetFiringGroups())); return;
+    default: return;
+  }
+}
 
 void COrv7UICtrlBasis::SetDisplayServices(IOrv7UIDisplayServices* p) { g_pDisplay = p; }
 const char* COrv7UICtrlBasis::GetLastTrace() { return g_szLastTrace; }
@@ -137,18 +217,24 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
     case 5: {
       if (!pMovie) return true;
       const char* psz = S(0);
+      // The player movie, when there is one, takes the same text from its own records.
+      COrv7VexilMovie* pPlayer = ui.GetPlayerMovie(pMovie);
       if (std::strncmp(psz, "common", 7) == 0) {
         std::snprintf(pMovie->szPending, sizeof(pMovie->szPending), "g_cmnMovieId=%u&g_cmnRenderTgtId=%d",
                       pMovie->uHandle, pMovie->nRenderTarget);
+        if (pPlayer) pPlayer->SetCommonVariables();
       } else if (std::strncmp(psz, "comp_common", 12) == 0) {
         if (pMovie->uParent)
           std::snprintf(pMovie->szPending, sizeof(pMovie->szPending), "g_ParentMovieId=%u&g_AnimEnd=false",
                         pMovie->uParent);
         else
           pMovie->szPending[0] = 0;
+        if (pPlayer) pPlayer->SetParentVariables();
       } else if (std::strncmp(psz, "ctrl_common", 12) == 0) {
         std::memcpy(pMovie->szPending, pMovie->szStart, sizeof(pMovie->szPending));
+        if (pPlayer) pPlayer->UseStartParameters();
       }
+      if (pPlayer) pPlayer->ApplyVariables();
       pMovie->ApplyVariables();
       return true;
     }
@@ -197,17 +283,15 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
     case 155:
     case 156: CallWithArgs(pMovie, pAnswer, nArgs, pArgs, nMessageId - 150); return true;
     case 160: ui.SetMovieVariables(static_cast<uint32_t>(A(0)), S(1)); return true;
-    // Key registrations live in the movie's key input, which no movie has yet: nothing is
-    // registered, no key has a held time and no direction is down.
     case 170:
     case 171:
+    case 172:
     case 173:
     case 174:
     case 175:
     case 176:
-    case 177: return true;
-    case 172:
-    case 178: Answer(0); return true;
+    case 177:
+    case 178: OnKeys(pMovie, nMessageId, pAnswer, nArgs, pArgs); return true;
     case 180: ui.KeepActive(3); return true;
     case 200:
       Answer(ui.CreateRenderObj(reinterpret_cast<void*>(static_cast<intptr_t>(A(1))),
@@ -232,7 +316,7 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
     // The text plays out, keyed by the player movie as its renderer draws it.
     case 401:
       COrv7VexilTextManager::GetInstance().PlayTextOut(
-          S(0), pMovie && pMovie->nVexilId > 0 ? ui.GetMovieList().FindById(pMovie->nVexilId) : nullptr);
+          S(0), ui.GetPlayerMovie(pMovie));
       Answer(0);
       return true;
     case 909: temp.Set(A(0), 1, A(1)); return true;
@@ -254,6 +338,8 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
       if (pMovie) Answer(temp.Take(nDataId, 3, 0));
       return true;
     case 1122: Answer(COrv7UICtrlDlg::GetDialogInputFlag() ? 1 : 0); return true;
+    case 2000: Answer(COrv7Property::GetInstance().m_seq.GetMenuReturnCode()); return true;
+    case 2001: COrv7Property::GetInstance().m_seq.SetMenuReturnCode(0); return true;
     case 11111: {
       char szText[kTextBytes];
       std::snprintf(szText, sizeof(szText), "%.63s # %i", S(1), A(0));
@@ -302,6 +388,20 @@ bool COrv7UICtrlBasis::OnGameState(COrv7UIMovie*, int32_t nMessageId, SUIMovieVa
     case 620: Answer(GetSaveRecord().GetCampaign().m_nClearCount != 0 ? 1 : 0); return true;
     case 621: Answer(property.GetPlayRecord().m_nMissionId != 0 ? 1 : 0); return true;
     case 708: Answer(GetSaveRecord().GetCampaign().m_mission.m_nLevel); return true;
+    case 503: Answer(HasNestedUIPackage() ? 1 : 0); return true;
+    case 611: Answer(TestAircraftList(2)); return true;
+    case 612: Answer(property.m_console.m_bSecondFlag != 0 ? 1 : 0); return true;
+    case 624: Answer(GetSaveRecord().GetCampaign().m_nClearedHard == 1 ? 1 : 0); return true;
+    case 705: {
+      COrv7SavePropertyMission& play = property.GetPlayRecord();
+      play.m_nMissionId = A(0);
+      play.m_nStageId = COrv7MissionInformation::GetInstance().GetMapId(A(0));
+      return true;
+    }
+    case 950:
+    case 951:
+      if (COrv7PresenceCtrl* p = COrv7PresenceCtrl::GetInstance()) p->SetState(nMessageId == 950 ? 63 : 2);
+      return true;
     case 700: Answer(property.m_nSequenceMode); return true;
     case 701: property.m_nSequenceMode = A(0); return true;
     case 704: Answer(property.GetPlayRecord().m_nMissionId); return true;

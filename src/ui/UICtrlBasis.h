@@ -61,6 +61,14 @@ public:
   // The last "BRIX debug" line written (tests).
   static const char* GetLastTrace();
 
+  // The save record's aircraft-list test: 1 when the list has entries and fewer of them pass
+  // than it holds (kind 1: known to the aircraft information; 2: known and not installed as
+  // downloadable content).
+  static int32_t TestAircraftList(int32_t nKind);
+  // The UI group's nested package (DPL 0x7A6D040F) is loaded and has a package at index 1.
+  static constexpr uint32_t kNestedUIPackageId = 0x7A6D040Fu;
+  static bool HasNestedUIPackage();
+
   // One step of the records screen's count-up.
   void StepCountUp();
 
@@ -82,6 +90,9 @@ private:
                  const SUIMovieValue* pArgs);
   bool OnGameState(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
                    const SUIMovieValue* pArgs);
+  // Key registration on the calling movie's key input, and the global input level.
+  void OnKeys(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+              const SUIMovieValue* pArgs);
   bool OnDisplay(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
   bool OnInput(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
   bool OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,

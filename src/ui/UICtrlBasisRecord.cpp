@@ -124,8 +124,7 @@ bool COrv7UICtrlBasis::OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
                     m_statsList.m_nTop, m_statsList.m_nCount);
       Reply();
       return true;
-    // The aircraft information is not reached here: no listed aircraft fails its test.
-    case 2506: Answer(0); return true;
+    case 2506: Answer(TestAircraftList(1)); return true;
     case 7200: Answer(property.m_nResultKind); return true;
     case 7202: Answer(property.m_nRuleWord); return true;
     case 7203: Answer(property.m_nResultWord); return true;

@@ -109,6 +109,11 @@ public:
   int32_t KeepActive(int32_t nFrames);
   static bool GetModalInputFlag() { return s_bModalInput; }
   COrv7HudRenderer& GetHudRenderer() { return m_hudRenderer; }
+  // HUD texts at (0, 0), flags 0x100001, no runs, scale -1 and both switches on; the RGBA form
+  // turns 0xRRGGBBAA into 0xAARRGGBB first; the pair draws the first in RGBA form.
+  void DrawHudText(uint32_t uTextId, uint32_t uColour);
+  void DrawHudTextRgba(uint32_t uTextId, uint32_t uColour);
+  void DrawHudTextPair(uint32_t uTextId0, uint32_t uTextId1, uint32_t uColour0, uint32_t uColour1);
   // The confirm-button layout value: 1 keeps the HUD's confirm and cancel glyphs, others swap
   // them.
   int32_t m_nConfirmButtonLayout = 1;
@@ -172,7 +177,8 @@ public:
   uint32_t GetHudBatchCount() const { return m_uHudBatches; }
   uint32_t GetHudDrawnFrames() const { return m_uHudFrames; }
   static constexpr uint32_t kHudSubmitSlot = 64;
-  // The movie data id of a screen kind 1 to 19 (100 + kind); 0 for another kind.
+  // The movie data id of a screen kind 1 to 19 (1 start-up 100000, 2 press start 101000, 3 top
+  // menu 2000, 4 aircraft select 3000 ...); 0 for another kind.
   int32_t GetMovieId(int32_t nScreenKind) const;
 
   // A new movie and its handle (never 0), or 0 when none can be made; advanced once at once
@@ -187,16 +193,19 @@ public:
   int32_t UnloadAllMovies();
   COrv7UIMovie* FindMovie(uint32_t uHandle);
   COrv7UIMovie* FindMovieByDataId(int32_t nDataId);
+  // The player movie the record plays (its movie data was loaded); null otherwise.
+  COrv7VexilMovie* GetPlayerMovie(const COrv7UIMovie* pMovie) const;
   // Every movie whose handle, or whose parent's handle, is the argument; every movie for -1.
   void ShowMovies(int32_t nHandle);
   void HideMovies(int32_t nHandle);
   // Calls "ctrl_cmnForceClose" with the code on every playing movie.
   void ForceCloseMovies(int32_t nCode);
-  // Calls the movie's script function with the argument string; the result text (none without
-  // a player: empty) goes into the buffer, cut and NUL-terminated. Nothing for an unknown handle.
+  // Calls the movie's script function with the argument string; the result text (empty without
+  // a player movie) goes into the buffer, cut and NUL-terminated. Nothing for an unknown handle.
   void CallMovieFunction(uint32_t uHandle, const char* pszFunction, const char* pszArgs, char* pResult,
                          uint32_t uResultBytes);
-  // Hands the movie a variable string, applied on its next step (cut to 1023 bytes).
+  // Hands the movie (and its player movie) a variable string, applied on its next step (cut to
+  // 1023 bytes).
   void SetMovieVariables(uint32_t uHandle, const char* pszVariables);
   // A movie's message to the game: every controller sees it. Nothing for an unknown handle.
   void DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
@@ -262,7 +271,6 @@ private:
   int32_t m_nSteps = 0;
   int32_t m_anRenderState[2] = {0, 0};
   char m_acLanguage[3] = {'U', 'S', 0};
-  uint32_t m_uNextHandle = 1;
   COrv7UIMovie m_aMovies[kMaxMovies];
   COrv7VexilTempParamList m_tempParams;
   COrv7UIRenderObjList m_objList;

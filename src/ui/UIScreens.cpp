@@ -5,7 +5,7 @@
 //   ID=R     movie ID reports result R as soon as it is loaded
 //   ID/K=R   loading movie ID posts the menu result R of kind K
 //   ID!M     loading movie ID sends movie message M (no arguments) to the controllers
-// Without the variable the script is "101=0": the start-up screen reports at once, and
+// Without the variable the script is "100000=0": the start-up screen reports at once, and
 // every other screen waits, as a screen with no player behind it does.
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +43,7 @@ std::vector<ScriptEntry> g_script;
 size_t g_nScriptPos = 0;
 bool g_bScriptRead = false;
 
-constexpr int32_t kStartupMovieId = 101;
+constexpr int32_t kStartupMovieId = 100000;
 
 // Malformed entries are skipped with a message; numbers must fit 32 bits.
 void ParseScript(const char* pszScript) {
@@ -239,6 +239,20 @@ void COrv7UIManager::Finalize() {
   m_bInitialized = 0;
 }
 
+void COrv7UIManager::DrawHudText(uint32_t uTextId, uint32_t uColour) {
+  m_hudRenderer.DrawLabelText(uTextId, COrv7HudRenderer::Vec2(0.0f, 0.0f), uColour, 0x100001, nullptr, 0, -1.0f, true,
+                              true);
+}
+
+void COrv7UIManager::DrawHudTextRgba(uint32_t uTextId, uint32_t uColour) {
+  DrawHudText(uTextId, (uColour >> 8) | (uColour << 24));
+}
+
+void COrv7UIManager::DrawHudTextPair(uint32_t uTextId0, uint32_t uTextId1, uint32_t uColour0, uint32_t uColour1) {
+  DrawHudTextRgba(uTextId0, uColour0);
+  DrawHudText(uTextId1, uColour1);
+}
+
 void COrv7UIManager::RequestRelease() {
   if (!m_bInitialized) return;
   m_bReleasePending = 1;
@@ -410,7 +424,9 @@ int32_t COrv7UIManager::LoadUIData(const CDplPackage* pPackage, int32_t nGroup) 
 void COrv7UIManager::UnloadUIData(int32_t nGroup) { m_data.ReleaseGroup(false, nGroup); }
 
 int32_t COrv7UIManager::GetMovieId(int32_t nScreenKind) const {
-  return nScreenKind >= 1 && nScreenKind <= 19 ? 100 + nScreenKind : 0;
+  static constexpr int32_t kIds[19] = {100000, 101000, 2000, 3000, 7000, 7200, 2610, 2100, 4200, 4100,
+                                       4300,   2180,   6000, 6100, 4210, 8100, 100401, 100410, 100411};
+  return nScreenKind >= 1 && nScreenKind <= 19 ? kIds[nScreenKind - 1] : 0;
 }
 
 void COrv7UIMovie::ApplyVariables() {
@@ -434,16 +450,25 @@ uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarg
   for (COrv7UIMovie& m : m_aMovies) {
     if (m.uHandle != 0) continue;
     m = COrv7UIMovie{};
-    m.uHandle = m_uNextHandle++;
-    if (m_uNextHandle == 0 || m_uNextHandle > 0x7FFFFFFF) m_uNextHandle = 1;
     m.nMovieId = nDataId;
     m.nRenderTarget = nRenderTarget;
     m.uParent = pParent ? pParent->uHandle : 0;
     if (pszLabel || pszParameter)
       std::snprintf(m.szStart, sizeof(m.szStart), "g_cmnCtrlStartLabel=%s&g_cmnCtrlStartParam=%s",
                     pszLabel ? pszLabel : "", pszParameter ? pszParameter : "");
+    // The player movie of the data item, when the item exists; its id is the handle. A record
+    // without one takes the next id of the same counter, so handles never collide.
     auto* pData = static_cast<COrv7VexilData*>(m_data.FindItem(COrv7VexilData::kType, nDataId));
-    if (pData && pData->GetMovieBytes()) m.nVexilId = m_movieList.Create(pData, nDataId, 0, nullptr);
+    if (pData && pData->GetMovieBytes())
+      m.nVexilId = m_movieList.Create(pData, nDataId, nRenderTarget, GetPlayerMovie(pParent));
+    if (m.nVexilId > 0) {
+      m.uHandle = static_cast<uint32_t>(m.nVexilId);
+    } else {
+      m.uHandle = static_cast<uint32_t>(COrv7VexilMovie::GetNextId());
+      COrv7VexilMovie::SetNextId(static_cast<int32_t>(m.uHandle) + 1);
+    }
+    COrv7VexilMovie* pPlayer = GetPlayerMovie(&m);
+    if (pPlayer) pPlayer->SetStartParameters(pszLabel, pszParameter);
     char line[64];
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d loaded\n", nDataId);
     std::fputs(line, stderr);
@@ -451,10 +476,15 @@ uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarg
     if (nAdvance == 1) {
       m.ApplyVariables();
       ++m.nSteps;
+      if (pPlayer) pPlayer->Step();
     }
     return m.uHandle;
   }
   return 0;
+}
+
+COrv7VexilMovie* COrv7UIManager::GetPlayerMovie(const COrv7UIMovie* pMovie) const {
+  return pMovie && pMovie->nVexilId > 0 ? m_movieList.FindById(pMovie->nVexilId) : nullptr;
 }
 
 uint32_t COrv7UIManager::LoadOrUpdateMovie(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent,
@@ -462,6 +492,7 @@ uint32_t COrv7UIManager::LoadOrUpdateMovie(int32_t nDataId, int32_t nRenderTarge
   if (COrv7UIMovie* p = FindMovieByDataId(nDataId)) {
     p->nRenderTarget = nRenderTarget;
     p->uParent = pParent ? pParent->uHandle : 0;
+    if (COrv7VexilMovie* pPlayer = GetPlayerMovie(p)) pPlayer->SetParent(GetPlayerMovie(pParent), nRenderTarget);
     return p->uHandle;
   }
   return LoadMovie(nDataId, nRenderTarget, pParent, nAdvance);
@@ -526,14 +557,20 @@ void COrv7UIManager::CallMovieFunction(uint32_t uHandle, const char* pszFunction
   std::snprintf(call.szFunction, sizeof(call.szFunction), "%s", pszFunction);
   std::snprintf(call.szArgs, sizeof(call.szArgs), "%s", pszArgs ? pszArgs : "");
   ++p->uCalls;
-  // No player runs the function: its result is empty.
   if (pResult && uResultBytes) pResult[0] = 0;
+  COrv7VexilMovie* pPlayer = GetPlayerMovie(p);
+  if (!pPlayer) return;
+  char szResult[COrv7VexilMovie::kMaxVariables + 1] = {};
+  pPlayer->CallFunction(pszFunction, pszArgs ? pszArgs : "", szResult, sizeof(szResult));
+  if (pResult && uResultBytes) std::snprintf(pResult, uResultBytes, "%s", szResult);
 }
 
 void COrv7UIManager::SetMovieVariables(uint32_t uHandle, const char* pszVariables) {
   COrv7UIMovie* p = FindMovie(uHandle);
   if (!p || !pszVariables) return;
   std::snprintf(p->szPending, sizeof(p->szPending), "%s", pszVariables);
+  if (COrv7VexilMovie* pPlayer = GetPlayerMovie(p))
+    pPlayer->SetVariables(p->szPending, static_cast<int32_t>(std::strlen(p->szPending)));
 }
 
 void COrv7UIManager::DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,

@@ -28,6 +28,8 @@ public:
   int32_t Load(const CDplPackage* pPackage, int32_t nTextureArgument);
   int32_t GetType() const override { return kType; }
   int32_t GetValue() const { return m_nValue; }
+  // The movie data id the package names (the header's first value).
+  int32_t GetId() const override { return m_nValue; }
   int32_t GetTextureId() const override;
   void Release() override;
 

@@ -62,6 +62,20 @@ bool ValueStack::PushValue(const Value& v) {
   Top() = copy;
   return true;
 }
+bool ValueStack::PushArguments(ArgumentList args, size_t n) {
+  // The values may sit in this stack: copy them before a growth retires its block.
+  Value copies[4];
+  for (size_t i = 0; i < n; ++i) copies[i] = *args.ap[i];
+  if (!Reserve(n)) return false;
+  for (size_t i = 0; i < n; ++i) SlotFromTop(i) = copies[i];
+  return true;
+}
+
+void FillValues(Value* pBegin, Value* pEnd, const Value& v) {
+  const Value copy = v;
+  for (Value* p = pBegin; p && p < pEnd; ++p) *p = copy;
+}
+
 bool ValueStack::PushBoolean(bool b) {
   if (!Reserve(1)) return false;
   Top().SetBoolean(b);

@@ -43,8 +43,25 @@ public:
   // Makes sure 1000 slots exist.
   bool Ensure1000();
 
+  // Pushes two to four call arguments so that the first ends on top (each slot's old value is
+  // released); false, nothing pushed, when memory ran out.
+  bool PushCallArguments(const Value& a1, const Value& a2) { return PushArguments({&a1, &a2}, 2); }
+  bool PushCallArguments(const Value& a1, const Value& a2, const Value& a3) {
+    return PushArguments({&a1, &a2, &a3}, 3);
+  }
+  bool PushCallArguments(const Value& a1, const Value& a2, const Value& a3, const Value& a4) {
+    return PushArguments({&a1, &a2, &a3, &a4}, 4);
+  }
+
   // Typed pushes: the slot's old value is released.
   bool PushValue(const Value& v);
+private:
+  struct ArgumentList {
+    const Value* ap[4];
+  };
+  bool PushArguments(ArgumentList args, size_t n);
+
+public:
   bool PushBoolean(bool b);
   bool PushInteger(int32_t n);
   bool PushNumber(float f);
@@ -75,5 +92,8 @@ private:
   size_t m_nDepth = 0;
   size_t m_nHighWater = 0;  // the highest depth since the slots above the top were last released
 };
+
+// Stores the value into every slot of [pBegin, pEnd), releasing what each held.
+void FillValues(Value* pBegin, Value* pEnd, const Value& v);
 
 }  // namespace vexil

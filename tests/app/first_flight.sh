@@ -25,7 +25,7 @@ mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
 cp -r "$data"/. "$work/data"/
 cd "$work/data"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
-export ORV_UI_SCRIPT="101=0,102=1,103/5=2"
+export ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
 unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_SCRIPT_CLOCK ORV_XINPUT_PADS
 fail=0
 check() {  # name, expected, actual

@@ -4,9 +4,28 @@
 # until the run's log shows that many seconds of mission time (or 300 s have passed; loading
 # takes a wall-clock-dependent number of frames), then ends it on SIGINT. Sets work (the run's
 # folder, removed at exit: calls.log and run.log, the standard error) and fail (1 unless the run
-# exited 0), and prints the run's result.
+# exited 0), and prints the run's result. The pad script presses the weapon button at mission
+# frame 700: the missile destroys the demo mission's enemy fighter and the mission clears.
+# fly_until <orv7> <log> <seconds> <folder> [settings...]: runs orv7 in the folder with the
+# settings and no frame limit until its log (the standard error) shows the flight line of that
+# many seconds of mission time (or 300 s have passed), then ends it on SIGINT; answers its exit
+# code.
+fly_until() {
+  local orv7=$1 log=$2 seconds=$3 dir=$4 pid _
+  shift 4
+  (cd "$dir" && exec env "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
+  pid=$!
+  for _ in $(seq 3000); do
+    grep -a '^flight: ' "$log" | awk -v s="$seconds" '$5 + 0 >= s { found = 1 } END { exit !found }' && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -INT "$pid" 2>/dev/null
+  wait "$pid"
+}
+
 fly_with_call_log() {
-  local orv7 data pid rc
+  local orv7 data rc
   orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   data=$2
   work=$(mktemp -d "/tmp/orv7-$3-XXXXXX")
@@ -15,18 +34,11 @@ fly_with_call_log() {
   cp -r "$data"/. "$work/data"/
   cd "$work/data" || return 1
   export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
-  export ORV_UI_SCRIPT="101=0,102=1,103/5=2"
+  export ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
   unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS
   fail=0
-  ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=0 ORV_D3D_CALL_LOG="$work/calls.log" "$orv7" >/dev/null 2>"$work/run.log" &
-  pid=$!
-  for _ in $(seq 3000); do
-    grep -a '^flight: ' "$work/run.log" | awk -v s="$4" '$5 + 0 >= s { found = 1 } END { exit !found }' && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
+  fly_until "$orv7" "$work/run.log" "$4" "$work/data" ORV_XINPUT_SCRIPT="700@0:0x2000;710@0:0" \
+    ORV_D3D_CALL_LOG="$work/calls.log"
   rc=$?
   if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run exits $rc"; tail -20 "$work/run.log"; fail=1; fi
 }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "effector/EffectFileBuilder.h"
+#include "effector/EffectGeometry.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/KindCaseKit.h"
@@ -425,6 +427,51 @@ TEST_F(SmokeKinds, AFlipBookWithoutAPathRecordsNoFrames) {
     PutF(kLinger, f);
     Commit();
     EXPECT_FALSE(Start(&m_owner)) << f;
+    Reset();
+  }
+}
+
+// The flip-book steps through its path's frames, holding the second last once it reaches the
+// last; it draws at most the particles the path holds.
+TEST_F(SmokeKinds, AFlipBookStepsThroughItsPathsFrames) {
+  using namespace Effector::mayadef;
+  std::vector<uint8_t> bso = effecttest::BuildBso({{0xA0, 2, 2}, {0xB0, 8, 4}});
+  ASSERT_TRUE(Effector::CBSO::Get().Load(bso.data(), bso.size()));
+  struct ResetPaths {
+    ~ResetPaths() { Effector::CBSO::Get().Reset(); }
+  } reset;
+  for (int32_t nDrawn : {3, 20}) {
+    SCOPED_TRACE(nDrawn);
+    Load(29);
+    PutF(kLinger, 2.0f);
+    Put32(kDrawn, static_cast<uint32_t>(nDrawn));
+    Put32(212, 0xB0);  // the path key
+    PutF(kSpread, 3.0f);
+    PutF(kRise, 5.0f);
+    Commit();
+    ASSERT_TRUE(Start(&m_owner));
+    EXPECT_FLOAT_EQ(Gen()->GetRadius(), 2.0f * 3.0f + 5.0f);
+    const int32_t nStart = Effector::CStaticGeometry::Get().GetPathStart(1);
+    struct Step {
+      int32_t nFrames;  // updates so far
+      int32_t nFrame;
+      float fFraction;
+    } kSteps[] = {{1, 0, 0.5f}, {5, 2, 0.5f}, {7, 2, 0.0f}, {30, 2, 0.0f}};
+    int32_t nDone = 0;
+    for (const Step& st : kSteps) {
+      while (nDone < st.nFrames) {
+        Frame();
+        ++nDone;
+      }
+      const auto* r = Record<Effector::SMayaSmokeRecord>();
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->nPath, 1);
+      EXPECT_EQ(r->nFrames, 4);
+      EXPECT_EQ(r->nParticles, 8);
+      EXPECT_EQ(r->nVertex, nStart + st.nFrame) << st.nFrames;
+      EXPECT_NEAR(r->fFraction, st.fFraction, 1e-3f) << st.nFrames;
+      EXPECT_EQ(r->nFirst, nDrawn < 8 ? 8 - nDrawn : 0);
+    }
     Reset();
   }
 }

@@ -19,6 +19,7 @@
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "file/FileManager.h"
 #include "game/input/Orv7Input.h"
+#include "game/mission/MissionManager.h"
 #include "movie/MovieManager.h"
 #include "net/KelvNetwork2.h"
 #include "online/NetGame.h"
@@ -407,6 +408,7 @@ COrv7PresenceCtrl* COrv7PresenceCtrl::Create() {
 COrv7PresenceCtrl* COrv7PresenceCtrl::GetInstance() { return g_pPresence; }
 void COrv7PresenceCtrl::Update() { Rec("PresenceCtrl::Update"); }
 void CreateGlobalLuaVm() { Rec("CreateGlobalLuaVm"); }
+void COrv7MissionManager::SetStateMachineDriven(bool) {}
 
 // Files and the rest of the app.
 void ORV::FileSystemStart() { Rec("FileSystemStart"); }

@@ -1,7 +1,9 @@
 // The player plane's sound set over the real sound manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "SoundTestFixture.h"
@@ -158,4 +160,70 @@ TEST_F(PlayerSoundTest, GunEndsAFifteenthOfASecondAfterTheLastShot) {
   m_set.PlayGun();
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_FALSE(m_set.GetGunVoice().IsPlaying());
+}
+
+namespace {
+// Bank 3 with the numbered cues of the helicopter, door-gunner and gunship sets.
+void LoadNumberedGunBank(COrv7Sound* pSound, std::vector<uint8_t>* pBank) {
+  std::vector<audiokit::CueDesc> cues;
+  for (int32_t id = 0; id < 30; ++id) cues.push_back({id, "set" + std::to_string(id), -1, 0, 0, 0});
+  *pBank = audiokit::WriteCueSheet(cues);
+  ASSERT_EQ(pSound->LoadBank(pBank->data(), static_cast<uint32_t>(pBank->size()), 3), 1);
+}
+}  // namespace
+
+TEST_F(PlayerSoundTest, HelicopterRotorsFollowTheNosePitch) {
+  LoadNumberedGunBank(m_pSound, &m_bank);
+  COrv7PlayerSoundHeli heli;
+  m_in.bHasSecondRotor = true;
+  const struct {
+    float fForwardY, fPitch;
+  } cases[] = {{0.0f, 0.5f}, {-0.1736482f, 1.0f}, {0.1736482f, 0.0f}, {-1.0f, 1.0f}};
+  heli.SetInput(m_in);
+  heli.Start();
+  ASSERT_TRUE(heli.GetRotorVoice(0).IsPlaying());
+  ASSERT_TRUE(heli.GetRotorVoice(1).IsPlaying());
+  for (const auto& c : cases) {
+    m_in.forward = {0.0f, c.fForwardY, std::sqrt(1.0f - c.fForwardY * c.fForwardY), 0.0f};
+    heli.SetInput(m_in);
+    heli.Update();
+    EXPECT_NEAR(heli.GetPitchValue(), c.fPitch, 1e-4f) << c.fForwardY;
+    EXPECT_NEAR(Aisac(heli.GetRotorVoice(0), 10), c.fPitch, 1e-4f) << c.fForwardY;
+  }
+  heli.StopAll();
+  m_pSound->Update();
+  EXPECT_FALSE(heli.GetRotorVoice(0).IsPlaying());
+}
+
+TEST_F(PlayerSoundTest, GunshipDroneByViewAndDoorGunnerRotorsAndTail) {
+  LoadNumberedGunBank(m_pSound, &m_bank);
+  COrv7PlayerSoundGunship gunship;
+  m_in.nViewIndex = 2;
+  gunship.SetInput(m_in);
+  gunship.Start();
+  ASSERT_TRUE(gunship.GetDroneVoice().IsPlaying());
+  EXPECT_EQ(gunship.GetDroneVoice().GetVoice()->m_nCue, 6);
+  m_in.nViewIndex = 0;
+  gunship.SetInput(m_in);
+  gunship.Update();
+  EXPECT_EQ(gunship.GetDroneVoice().GetVoice()->m_nCue, 5);
+  gunship.StopAll();
+
+  COrv7PlayerSoundHeliGunner gunner;
+  gunner.SetInput(m_in);
+  gunner.Start();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(gunner.GetRotorVoice(i).IsPlaying()) << i;
+  m_in.bGunFiring = true;
+  gunner.SetInput(m_in);
+  gunner.PlayGun();
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(3, 6), 1);
+  gunner.Update();
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(3, 5), 0);
+  m_in.bGunFiring = false;
+  gunner.SetInput(m_in);
+  gunner.Update();
+  m_pSound->Update();
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(3, 6), 0);
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(3, 5), 1);
+  gunner.StopAll();
 }

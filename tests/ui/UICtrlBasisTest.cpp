@@ -14,6 +14,13 @@
 #include "ui/UICtrlBasis.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
+#include "ui/UiInputLevel.h"
+#include "ui/UiTestPackages.h"
+#include "ui/VexilData.h"
+#include "ui/VexilMovie.h"
+#include "vxbmovie/VxbWriter.h"
+#include "game/object/info/AircraftInformation.h"
+#include "save/ProfileManager.h"
 
 namespace {
 
@@ -236,6 +243,236 @@ TEST_F(UICtrlBasisTest, PlatformPages) {
   EXPECT_EQ(steamsim::OverlayOpenings(), 2);
   steamsim::ResetMatchmaking();
   SteamAPI_Shutdown();
+}
+
+// A movie of one empty frame, listed as movie data 4201.
+const char* const kEmptyMovie = R"(header
+chunk StringTable
+  u32 1
+  str ""
+chunk ActionTable
+  u32 1
+  block 00
+chunk ContentBegin
+  u32 0
+chunk MovieProperties
+  u32 0 0 0
+  u32 1
+  u32 0
+  u32 1
+  u16 0 0
+  f32 30 0 0 640 480
+chunk DefinitionCounts
+  u32 0 0 1 0 0 0 0 0
+chunk DefineSprite
+  u32 1 0 0 0 1 0
+  u16 0 0
+chunk ShowFrame
+  u32 0 1
+chunk DoAction
+  u32 0
+  u8 0
+chunk End
+)";
+
+// Key registration reaches the key input of the player movie the UI manager made from the data.
+class UICtrlBasisKeysTest : public UICtrlBasisTest {
+protected:
+  void SetUp() override {
+    nSavedId = COrv7VexilMovie::GetNextId();
+    UICtrlBasisTest::SetUp();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(vxbmovie::BuildMovie(kEmptyMovie, bytes, &error)) << error;
+    uitest::Bytes header{'V', 'X', 'R', ' '};
+    for (int32_t v : {4201, 0, 0, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+    pkg = std::make_unique<uitest::LoadedPackage>(
+        uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(bytes)})}));
+    ASSERT_TRUE(pkg->ok);
+    ASSERT_EQ(ui.LoadUIData(&pkg->node, 3), 1);
+    keyMovie = ui.LoadMovie(4201, 0, nullptr, 1);
+    ASSERT_NE(keyMovie, 0u);
+    ASSERT_GT(ui.FindMovie(keyMovie)->nVexilId, 0);
+    keys = &ui.GetMovieList().FindById(ui.FindMovie(keyMovie)->nVexilId)->GetKeyInput();
+    keys->SetInputState(&state);
+  }
+  void TearDown() override {
+    GetUiInputLevelGlobals().nMenuLevel = 0;
+    ui.GetMovieList().DestroyAll();
+    UICtrlBasisTest::TearDown();
+    COrv7VexilMovie::SetNextId(nSavedId);
+  }
+  int32_t nSavedId = 1;
+  SUIMovieValue Keys(int32_t nId, std::vector<SUIMovieValue> args = {}) { return Send(keyMovie, nId, std::move(args)); }
+  std::unique_ptr<uitest::LoadedPackage> pkg;
+  uint32_t keyMovie = 0;
+  COrv7VexilKeyInput* keys = nullptr;
+  MenuInputState state;
+};
+
+TEST_F(UICtrlBasisKeysTest, PackedRegistrationSplitsItsDigits) {
+  struct Case {
+    int32_t nPacked;
+    int32_t nKeys;  // a1: key numbers, lowest pair first
+    std::vector<std::pair<int32_t, int32_t>> want;  // key code, group
+    uint32_t uTrigger, uLevel;
+  };
+  const Case cases[] = {
+      // Both axes, no source: only the keys, trigger bits 2 and level 1.
+      {1203, 8750, {{50, 0}, {87, 0}}, 2, 1},
+      // Left-right from the left stick: left and right once each, trigger bits 1, level 0.
+      {112, 0, {{37, 3}, {39, 4}}, 1, 0},
+      // Up-down from the pad and the right stick, trigger digit 0 gives 1 for the directions.
+      {3061, 0, {{38, 1}, {38, 1}, {40, 2}, {40, 2}}, 1, 3},
+  };
+  for (const Case& c : cases) {
+    Keys(173);
+    Keys(170, {I(c.nPacked), I(c.nKeys), I(0), I(0), I(0), I(0)});
+    ASSERT_EQ(keys->GetBindingCount(), static_cast<int32_t>(c.want.size())) << c.nPacked;
+    for (size_t i = 0; i < c.want.size(); ++i) {
+      const COrv7VexilKeyInput::SBinding& b = keys->GetBinding(static_cast<int32_t>(i));
+      EXPECT_EQ(b.nKeyCode, c.want[i].first) << c.nPacked;
+      EXPECT_EQ(b.nGroup, c.want[i].second) << c.nPacked;
+      EXPECT_EQ(b.uTrigger, c.uTrigger) << c.nPacked;
+      EXPECT_EQ(b.uLevel, c.uLevel) << c.nPacked;
+      EXPECT_EQ(b.uNameId, 0u);
+    }
+  }
+  Keys(173);
+  EXPECT_EQ(keys->GetBindingCount(), 0);
+}
+
+TEST_F(UICtrlBasisKeysTest, SingleKeysDirectionsAndWhatTheyReport) {
+  Keys(174, {I(50), I(1), I(2)});
+  Keys(175, {I(87), I(1), I(2), S("ctrl_OnKey")});
+  Keys(174, {I(99), I(1), I(2)});  // not in the key table
+  ASSERT_EQ(keys->GetBindingCount(), 2);
+  EXPECT_EQ(keys->GetBinding(0).uNameId, 0u);
+  EXPECT_NE(keys->GetBinding(1).uNameId, 0u);
+  // Directions: only the first of 177 carries the function name.
+  Keys(177, {I(0x101), I(0x201), I(0), I(2), S("ctrl_OnDir")});
+  ASSERT_EQ(keys->GetBindingCount(), 4);
+  EXPECT_NE(keys->GetBinding(2).uNameId, 0u);
+  EXPECT_EQ(keys->GetBinding(3).uNameId, 0u);
+  EXPECT_EQ(keys->GetBinding(2).uTrigger, 1u);
+
+  // Key 50 fires through input 8 with a held value of 0.25 s.
+  state.uTrigger = 1u << 8;
+  state.afValue[8] = 0.25f;
+  keys->Poll();
+  EXPECT_EQ(Keys(172, {I(50)}).nValue, 250);
+  EXPECT_EQ(Keys(172, {I(38)}).nValue, 0);
+  EXPECT_EQ(Keys(172, {I(51)}).nValue, 0);  // no registration
+  // The down direction (key 40, left stick input 9) is down: bit 2.
+  state.uTrigger = 1u << 9;
+  EXPECT_EQ(Keys(178).nValue, 1 << 2);
+  // A movie with no player movie answers 0 and registers nothing.
+  EXPECT_EQ(Send(172, {I(50)}).nValue, 0);
+  EXPECT_EQ(Send(178).nValue, 0);
+  // The global input level: a0 modulo 10; bindings below it no longer fire.
+  Keys(171, {I(13)});
+  EXPECT_EQ(GetUiInputLevelGlobals().nMenuLevel, 3);
+  EXPECT_EQ(Keys(178).nValue, 0);
+}
+
+TEST_F(UICtrlBasisKeysTest, PlayerMoviesShareTheirRecordsHandleAndTexts) {
+  COrv7VexilMovie* pPlayer = ui.GetPlayerMovie(ui.FindMovie(keyMovie));
+  ASSERT_NE(pPlayer, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(pPlayer->GetId()), keyMovie);
+  Keys(5, {S("common")});
+  const std::string want = "g_cmnMovieId=" + std::to_string(keyMovie) + "&g_cmnRenderTgtId=0";
+  EXPECT_STREQ(pPlayer->GetVariables(), want.c_str());
+  ui.SetMovieVariables(keyMovie, "larg0=1");
+  EXPECT_STREQ(pPlayer->GetVariables(), "larg0=1");
+  // A child loaded with a start text by message 101 plays under the caller's player movie.
+  const int32_t nChild = Keys(101, {I(4201), I(2), S("start"), S("7")}).nValue;
+  ASSERT_GT(nChild, 0);
+  COrv7VexilMovie* pChild = ui.GetPlayerMovie(ui.FindMovie(static_cast<uint32_t>(nChild)));
+  ASSERT_NE(pChild, nullptr);
+  EXPECT_EQ(pChild->GetParent(), pPlayer);
+  EXPECT_EQ(pChild->GetRenderTarget(), 2);
+  EXPECT_STREQ(pChild->GetStartParameters(), "g_cmnCtrlStartLabel=start&g_cmnCtrlStartParam=7");
+  Send(static_cast<uint32_t>(nChild), 5, {S("comp_common")});
+  const std::string parent = "g_ParentMovieId=" + std::to_string(keyMovie) + "&g_AnimEnd=false";
+  EXPECT_STREQ(pChild->GetVariables(), parent.c_str());
+  // Records without a player movie take ids of the same counter: no handle is used twice.
+  const uint32_t uRecord = ui.LoadMovie(9999, 0, nullptr, 0);
+  EXPECT_EQ(ui.GetPlayerMovie(ui.FindMovie(uRecord)), nullptr);
+  EXPECT_NE(uRecord, keyMovie);
+  EXPECT_NE(uRecord, static_cast<uint32_t>(nChild));
+  EXPECT_EQ(ui.GetMovieList().FindById(static_cast<int32_t>(uRecord)), nullptr);
+}
+
+TEST_F(UICtrlBasisTest, ProgressAndPresenceMessages) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  const COrv7PropertySeq savedSeq = property.m_seq;
+  const uint8_t bConsole = property.m_console.m_bSecondFlag;
+  const int32_t nMode = property.m_nSequenceMode;
+  const COrv7SavePropertyMission savedPlay = property.GetStandaloneMission(1);
+  COrv7SavePropertyCampaign& campaign = GetSaveRecord().GetCampaign();
+  const int32_t nHard = campaign.m_nClearedHard;
+  property.m_seq.SetMenuReturnCode(4);
+  EXPECT_EQ(Send(2000).nValue, 4);
+  Send(2001);
+  EXPECT_EQ(Send(2000).nValue, 0);
+  property.m_console.m_bSecondFlag = 1;
+  EXPECT_EQ(Send(612).nValue, 1);
+  campaign.m_nClearedHard = 0;
+  EXPECT_EQ(Send(624).nValue, 0);
+  campaign.m_nClearedHard = 1;
+  EXPECT_EQ(Send(624).nValue, 1);
+  // 705 stores the mission key and the map id of the mission information (none listed: 0).
+  property.m_nSequenceMode = 2;
+  property.GetPlayRecord().m_nStageId = 9;
+  Send(705, {I(1234)});
+  EXPECT_EQ(Send(704).nValue, 1234);
+  EXPECT_EQ(property.GetPlayRecord().m_nStageId, 0);
+  // 950 and 951 set the rich-presence state.
+  COrv7PresenceCtrl* pPresence = COrv7PresenceCtrl::Create();
+  const int32_t nState = pPresence->GetState();
+  Send(950);
+  EXPECT_EQ(pPresence->GetState(), 63);
+  Send(951);
+  EXPECT_EQ(pPresence->GetState(), 2);
+  pPresence->SetState(nState);
+  // No user-interface resource group holds the nested package.
+  EXPECT_EQ(Send(503).nValue, 0);
+  campaign.m_nClearedHard = nHard;
+  property.m_seq = savedSeq;
+  property.m_console.m_bSecondFlag = bConsole;
+  property.m_nSequenceMode = nMode;
+  property.GetStandaloneMission(1) = savedPlay;
+}
+
+TEST_F(UICtrlBasisTest, AircraftListTests) {
+  COrv7SavePropertyAircraft& list = GetSaveRecord().GetAircraft();
+  const auto pSavedList = std::make_unique<COrv7SavePropertyAircraft>(list);
+  COrv7PropertyDlc& dlc = COrv7Property::GetInstance().m_dlc;
+  const auto pSavedDlc = std::make_unique<COrv7PropertyDlc>(dlc);
+  alignas(8) uint8_t block[16 + sizeof(ORV::SAircraftInfoRecord)] = {};
+  block[8] = 1;
+  auto* pRecord = reinterpret_cast<ORV::SAircraftInfoRecord*>(block + 16);
+  pRecord->nAircraftId = static_cast<int32_t>(ORV::COrv7AircraftInformation::MakeAircraftId(5, 1));
+  ORV::COrv7AircraftInformation table(block, sizeof(block));
+  ORV::COrv7AircraftInformation* pSaved = ORV::COrv7AircraftInformation::GetInstance();
+  ORV::COrv7AircraftInformation::SetInstance(&table);
+  list.Reset();
+  dlc.Reset();
+  EXPECT_EQ(Send(2506).nValue, 0);  // an empty list
+  EXPECT_EQ(Send(611).nValue, 0);
+  list.SetAircraftUnlock(pRecord->nAircraftId, 1);
+  EXPECT_EQ(Send(2506).nValue, 0);  // all known
+  EXPECT_EQ(Send(611).nValue, 0);
+  dlc.AddContent(1, pRecord->nAircraftId);
+  EXPECT_EQ(Send(2506).nValue, 0);
+  EXPECT_EQ(Send(611).nValue, 1);  // known but installed as content
+  dlc.Reset();
+  list.SetAircraftUnlock(static_cast<int32_t>(ORV::COrv7AircraftInformation::MakeAircraftId(7, 2)), 1);  // unknown
+  EXPECT_EQ(Send(2506).nValue, 1);
+  EXPECT_EQ(Send(611).nValue, 1);
+  ORV::COrv7AircraftInformation::SetInstance(pSaved);
+  list = *pSavedList;
+  dlc = *pSavedDlc;
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ protected:
   }
   void SetMissions(const std::vector<MissionRow>& rows) {
     const size_t nRecord = COrv7MissionInformation::kRecordSize;
+    COrv7MissionInformation::GetInstance().ReleaseTable();  // before its bytes go
     m_table.assign(COrv7MissionInformation::kHeaderSize + nRecord * rows.size(), 0);
     ORV::RelWriteU32(&m_table[8], static_cast<uint32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {

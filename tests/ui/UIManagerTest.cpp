@@ -203,6 +203,33 @@ TEST_F(UIManagerTest, MovieCallsAndVariablesAreKeptPerMovie) {
   EXPECT_EQ(ui.FindMovie(h), nullptr);
 }
 
+TEST_F(UIManagerTest, HudTextPassThroughsQueueTheirTexts) {
+  COrv7HudRenderer& hud = ui.GetHudRenderer();
+  const uint32_t n0 = hud.GetCommandCount();
+  ui.DrawHudText(7, 0x11223344u);
+  ui.DrawHudTextPair(8, 9, 0xAABBCCDDu, 0x01020304u);
+  ASSERT_EQ(hud.GetCommandCount(), n0 + 3);
+  const uint32_t want[3][2] = {{7, 0x11223344u}, {8, 0xDDAABBCCu}, {9, 0x01020304u}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    const auto* c = reinterpret_cast<const HudTextCommand*>(hud.GetCommand(n0 + i));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->uTextId, want[i][0]);
+    EXPECT_EQ(c->h.uColour, want[i][1]);
+    EXPECT_EQ(c->h.uFlags, 0x100001u);
+    EXPECT_EQ(c->fReveal, -1.0f);
+    EXPECT_EQ(c->uParamCount, 0u);
+    EXPECT_EQ(c->afPosition[0], 0.0f);
+  }
+}
+
+TEST(UIManagerMovieIds, ScreenKindsNameTheirMovieData) {
+  const COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0},      {1, 100000}, {2, 101000}, {3, 2000},  {4, 3000},
+                                               {6, 7200},   {12, 2180},  {13, 6000},  {16, 8100}, {17, 100401},
+                                               {18, 100410}, {19, 100411}, {20, 0},   {-1, 0}};
+  for (auto [nKind, nId] : cases) EXPECT_EQ(ui.GetMovieId(nKind), nId) << nKind;
+}
+
 TEST(UITempParams, KeyedByKeyAndKindWithAtMost128) {
   COrv7VexilTempParamList store;
   EXPECT_EQ(store.Take(1, 2, -1), -1);

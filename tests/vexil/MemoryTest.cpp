@@ -10,7 +10,13 @@
 #include "vexil/PooledHashMap.h"
 #include "vexil/RefCountingBase.h"
 #include "vexil/TestMovies.h"
+#include "vexil/Wrappers.h"
+#include "vexil/builtin/Date.h"
 #include "vexil/builtin/InterpreterContext.h"
+#include "vexil/builtin/Key.h"
+#include "vexil/builtin/Mouse.h"
+#include "vexil/builtin/MovieClipLoader.h"
+#include "vexil/builtin/SoundColor.h"
 #include <new>
 
 using namespace vexil;
@@ -313,5 +319,65 @@ TEST(VexilMemory, EveryFailedBackingRequestGivesACleanFailedMake) {
       CollectCycles(&ctx);
     }
     EXPECT_TRUE(backing.live.empty()) << n;
+  }
+}
+
+namespace {
+struct Factory {
+  const char* pszName;
+  Value (*pfnMake)(InterpreterContext*);
+  const ValueType* (*pfnType)();
+  bool bPrototype;  // the class's entry is filled and attached
+};
+const Factory kFactories[] = {
+    {"Key", [](InterpreterContext* c) { return NewKeyObject(c); }, KeyType, false},
+    {"Mouse", [](InterpreterContext* c) { return NewMouseObject(c); }, MouseType, false},
+    {"Date", [](InterpreterContext* c) { return NewDate(c); }, DateType, true},
+    {"Sound", [](InterpreterContext* c) { return NewSound(c); }, SoundType, true},
+    {"Color", [](InterpreterContext* c) { return NewColor(c); }, ColorType, true},
+    {"MovieClipLoader", [](InterpreterContext* c) { return NewMovieClipLoader(c); }, MovieClipLoaderType, true},
+};
+}  // namespace
+
+TEST(VexilMemory, FactoriesLinkTheirClassPrototypeAndFailCleanly) {
+  for (const Factory& f : kFactories) {
+    CountingAllocator backing;
+    {
+      MemoryContext memory(&backing);
+      InterpreterContext ctx;
+      ASSERT_TRUE(ctx.Init(&memory));
+      Object* pProto = NewObject(&ctx);
+      ASSERT_NE(pProto, nullptr);
+      if (f.bPrototype) ctx.SetPrototype(int(f.pfnType()->nCode), pProto);
+      {
+        Value v = f.pfnMake(&ctx);
+        ASSERT_EQ(v.pType, f.pfnType()) << f.pszName;
+        auto* o = static_cast<Object*>(v.u.pObject);
+        ASSERT_NE(o, nullptr) << f.pszName;
+        EXPECT_EQ(o->Proto(), f.bPrototype ? pProto : nullptr) << f.pszName;
+        EXPECT_EQ(o->m_nStrong, 1) << f.pszName;
+      }
+      Release(pProto);
+      ctx.Destroy();
+      CollectCycles(&ctx);
+    }
+    EXPECT_TRUE(backing.live.empty()) << f.pszName;
+  }
+  // A backing allocator that fails on its n-th request gives a null value, never a crash.
+  for (const Factory& f : kFactories) {
+    for (size_t n = 1; n < 12; ++n) {
+      FailingAllocator backing(n);
+      {
+        MemoryContext memory(&backing);
+        InterpreterContext ctx;
+        if (ctx.Init(&memory)) {
+          Value v = f.pfnMake(&ctx);
+          EXPECT_TRUE(v.u.pObject == nullptr || v.pType == f.pfnType()) << f.pszName << " " << n;
+        }
+        ctx.Destroy();
+        CollectCycles(&ctx);
+      }
+      EXPECT_TRUE(backing.live.empty()) << f.pszName << " " << n;
+    }
   }
 }

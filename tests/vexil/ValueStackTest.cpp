@@ -95,6 +95,46 @@ TEST_F(VexilValueStack, PoppedObjectsLiveUntilTheirSlotIsReused) {
   Release(o);
 }
 
+TEST_F(VexilValueStack, CallArgumentsEndWithTheFirstOnTopAndFillsCount) {
+  Object* o = NewObject(&ctx);
+  const Value ov = ValueFromObject(o);
+  Value a, b, c, d;
+  a.SetInteger(1);
+  b = ov;
+  c.SetInteger(3);
+  d.SetInteger(4);
+  const int32_t nHeld = o->m_nStrong;  // ours, ov's and b's
+  // The first push grows the empty stack past one slot at once.
+  ASSERT_TRUE(stack.PushCallArguments(a, b));
+  EXPECT_EQ(stack.Depth(), 2u);
+  EXPECT_EQ(stack.SlotFromTop(0).u.i, 1);
+  EXPECT_EQ(stack.SlotFromTop(1).u.pObject, o);
+  ASSERT_TRUE(stack.PushCallArguments(a, b, c, d));
+  EXPECT_EQ(stack.Depth(), 6u);
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(stack.SlotFromTop(k).Code(), k == 1 ? intptr_t{kTypeObject} : intptr_t{kTypeInteger});
+  EXPECT_EQ(stack.SlotFromTop(3).u.i, 4);
+  // Arguments that sit in the stack itself survive a growth.
+  stack.SetDepth(stack.Capacity());
+  stack.SlotFromTop(0) = ov;
+  ASSERT_TRUE(stack.PushCallArguments(stack.SlotFromTop(0), c, d));
+  EXPECT_EQ(stack.SlotFromTop(0).u.pObject, o);
+  EXPECT_EQ(stack.SlotFromTop(2).u.i, 4);
+  // Filling releases what the slots held and counts the stored value once a slot.
+  stack.Drop(stack.Depth());
+  stack.ReleaseAbove();
+  stack.ReleaseRetiredBlocks();
+  EXPECT_EQ(o->m_nStrong, nHeld);
+  Value slots[5];
+  FillValues(slots, slots + 5, ov);
+  EXPECT_EQ(o->m_nStrong, nHeld + 5);
+  FillValues(slots, slots + 5, c);
+  EXPECT_EQ(o->m_nStrong, nHeld);
+  EXPECT_EQ(slots[4].u.i, 3);
+  b.SetNull();
+  EXPECT_EQ(o->m_nStrong, nHeld - 1);
+  Release(o);
+}
+
 TEST_F(VexilValueStack, FramesAndResults) {
   Value self;
   self.SetInteger(99);

@@ -1,13 +1,24 @@
 // The mission parameter tree from its text form: lines
 //   unit <record type> <phase group> <x> <y> <z> <pitch> <heading>
 //   flag <name> <seconds>
+//   flag <name> destroyed <unit>
+//   flag <name>
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay>]
+//   member <unit kind> <hit points> <model radius>
+//   engage <target unit> <distance>
 // (position in metres, angles in degrees, times in seconds; '#' starts a comment line). Each unit gets the 89-byte
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
-// step is a phase appear step (trigger 0, key 0, absolute position). The root holds the 542-byte
+// step is a phase appear step (trigger 0, key 0, absolute position). A member line gives the unit
+// above it a member with an 80-byte member record (its object class by unit kind, hit points,
+// model radius; no formation leader, no aircraft number, no path); a unit without member lines has
+// one member and no record (the player's seat needs none). An engage line gives the unit above it
+// a second order step: engage (attack, action 1) the target unit's first member within the
+// distance, with no end condition. The root holds the 542-byte
 // mission header (zero), one phase group (kind 0) over all units, and the unit list; with phase
-// lines also the flag list and the phase list. A flag is mission-wide, starts at 0 and has one
-// rule: once objective 0 has run the seconds it is set to 1. A phase is a flight phase over the
+// lines also the flag list and the phase list. A flag is mission-wide and starts at 0; with
+// seconds its one rule sets it to 1 once objective 0 has run them, with destroyed once the first
+// member of the unit (its index among the unit lines) is destroyed; a bare flag has no rule (the
+// mission script sets it). A phase is a flight phase over the
 // box around the origin with its time limit and no start message; with a clear flag, that flag's
 // value 1 clears the phase and completes the mission, and the clear waits the clear delay (no
 // end-of-mission delay), else it has no clear flag.
@@ -16,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -38,15 +50,26 @@ void PutFloat(std::vector<uint8_t>& v, size_t at, float f) {
   PutWord(v, at, u);
 }
 
+struct Member {
+  uint32_t uKind = 0;
+  float fHitPoints = 0, fRadius = 0;
+};
+
 struct Unit {
   uint32_t uType = 0, uGroup = 0;
   float x = 0, y = 0, z = 0, fPitch = 0, fHeading = 0;
+  std::vector<Member> members;
+  int32_t nEngageUnit = -1;
+  float fEngageDistance = 0;
 };
 
 constexpr size_t kHeaderBytes = 542;
 constexpr size_t kUnitRecordBytes = 89;
 constexpr size_t kAppearBytes = 73;
+constexpr size_t kEngageBytes = 307;
 constexpr size_t kFlightPhaseBytes = 56;
+constexpr size_t kMemberRecordBytes = 80;
+constexpr size_t kMaxMembers = 16;
 constexpr float kDegToRad = 0.017453292f;
 
 Node UnitNode(const Unit& u) {
@@ -66,8 +89,32 @@ Node UnitNode(const Unit& u) {
   for (size_t i = 62; i < 66; ++i) appear.value[i] = 0xFF;  // no reference unit
   Node command{{0}, {appear}};  // kind 0: appear
   Node order{{1}, {command}};
+  if (u.nEngageUnit >= 0) {
+    Node engage;
+    engage.value.assign(kEngageBytes, 0);
+    PutFloat(engage.value, 260, u.fEngageDistance);
+    engage.value[300] = static_cast<uint8_t>(u.nEngageUnit & 0xFF);
+    engage.value[301] = static_cast<uint8_t>(u.nEngageUnit >> 8);
+    engage.value[304] = 1;  // attack
+    order = Node{{2}, {command, Node{{3}, {engage}}}};  // kind 3: engage
+  }
   Node orders{{1}, {order}};
   Node members{{1}, {}};
+  if (!u.members.empty()) {
+    members.value = {static_cast<uint8_t>(u.members.size())};
+    for (const Member& m : u.members) {
+      Node member;
+      member.value.assign(kMemberRecordBytes, 0);
+      member.value[0] = static_cast<uint8_t>(m.uKind);
+      PutFloat(member.value, 8, m.fHitPoints);
+      PutFloat(member.value, 12, 1.0f);  // attribute rate
+      member.value[19] = 1;                // model mode 1: the record's radius is the hit sphere
+      member.value[34] = member.value[35] = 0xFF;  // no aircraft number
+      PutFloat(member.value, 36, m.fRadius);
+      member.value[52] = member.value[53] = 0xFF;  // no formation leader
+      members.kids.push_back(member);
+    }
+  }
   record.kids = {orders, members};
   return record;
 }
@@ -114,6 +161,19 @@ Node FlagNode(const std::string& name, float fSeconds) {
   return def;
 }
 
+// The same flag set to 1 once the unit's first member is destroyed (condition kind 4: the unit,
+// member 0, its damage at 100 percent).
+Node DestroyedFlagNode(const std::string& name, uint32_t uUnit) {
+  Node def = FlagNode(name, 0.0f);
+  Node unit;
+  unit.value.assign(6, 0);
+  unit.value[0] = static_cast<uint8_t>(uUnit & 0xFF);
+  unit.value[1] = static_cast<uint8_t>(uUnit >> 8);
+  unit.value[4] = 100;
+  def.kids[0].kids[0].kids[1] = Node{{4}, {unit}};
+  return def;
+}
+
 }  // namespace
 
 int WriteMissionTree(const char* pszIn, const char* pszOut) {
@@ -132,13 +192,37 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
     std::string key;
     if (!(words >> key) || key[0] == '#') continue;
     if (key == "flag") {
-      std::string name;
-      float fSeconds = 0;
-      if (!(words >> name >> fSeconds) || !(fSeconds >= 0) || !std::isfinite(fSeconds) || flags.size() >= 1000) {
-        std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> <seconds>'\n", pszIn, nLine);
+      std::vector<std::string> args;
+      for (std::string w; words >> w;) args.push_back(w);
+      if (flags.size() >= 1000 || args.empty() || args.size() > 3) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> [<seconds> | destroyed <unit>]'\n", pszIn,
+                     nLine);
         return 1;
       }
-      flags.push_back(FlagNode(name, fSeconds));
+      const std::string& name = args[0];
+      if (args.size() == 1) {
+        // No rule: the mission script sets it.
+        Node def = FlagNode(name, 0.0f);
+        def.kids = {Node{{0}, {}}};
+        flags.push_back(def);
+      } else if (args.size() == 2) {
+        char* pEnd = nullptr;
+        const float fSeconds = std::strtof(args[1].c_str(), &pEnd);
+        if (*pEnd != '\0' || !(fSeconds >= 0) || !std::isfinite(fSeconds)) {
+          std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> <seconds>'\n", pszIn, nLine);
+          return 1;
+        }
+        flags.push_back(FlagNode(name, fSeconds));
+      } else {
+        char* pEnd = nullptr;
+        const unsigned long uUnit = std::strtoul(args[2].c_str(), &pEnd, 10);
+        if (args[1] != "destroyed" || *pEnd != '\0' || uUnit >= units.size()) {
+          std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> destroyed <unit>' after that unit\n",
+                       pszIn, nLine);
+          return 1;
+        }
+        flags.push_back(DestroyedFlagNode(name, static_cast<uint32_t>(uUnit)));
+      }
       flagNames.push_back(name);
       continue;
     }
@@ -165,6 +249,33 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
         return 1;
       }
       phases.push_back(FlightPhaseNode(x, z, fLimit, nClear, fDelay));
+      continue;
+    }
+    if (key == "engage") {
+      int32_t nTarget = -1;
+      float fDistance = 0;
+      if (units.empty() || !(words >> nTarget >> fDistance) || nTarget < 0 || nTarget > 308 || !(fDistance > 0) ||
+          !std::isfinite(fDistance)) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'engage <target unit> <distance>' after a unit\n", pszIn,
+                     nLine);
+        return 1;
+      }
+      units.back().nEngageUnit = nTarget;
+      units.back().fEngageDistance = fDistance;
+      continue;
+    }
+    if (key == "member") {
+      Member m;
+      if (units.empty() || units.back().members.size() >= kMaxMembers || !(words >> m.uKind >> m.fHitPoints >> m.fRadius) ||
+          m.uKind > 18 || !(m.fHitPoints > 0) || !std::isfinite(m.fHitPoints) || !(m.fRadius >= 0) ||
+          !std::isfinite(m.fRadius)) {
+        std::fprintf(stderr,
+                     "missiontable: %s line %d: want 'member <unit kind> <hit points> <model radius>' after a unit "
+                     "(at most %zu)\n",
+                     pszIn, nLine, kMaxMembers);
+        return 1;
+      }
+      units.back().members.push_back(m);
       continue;
     }
     Unit u;

@@ -50,7 +50,7 @@ in_order "demo shaders created and linked" "$work/title.log" "QX::Shader: 618 ve
   "CModeInit: shader pack 0: 4 shaders, 4 apply records" "QxShaderLinkApplyTable: 4 apply records, 8 constants"
 in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'entered mode "Startup"' \
   "Init worker: loading the common packages" "Init worker: map environment set created" \
-  "Init worker: done, 6 of 6 packages loaded" 'entered mode "MainMenuStart"' "movie 102 loaded" "process exit 0"
+  "Init worker: done, 6 of 6 packages loaded" 'entered mode "MainMenuStart"' "movie 101000 loaded" "process exit 0"
 in_order "the Init worker loads the cinema-information table" "$work/title.log" \
   "Init worker: loading the common packages" "Init worker: cinema information: 2 records" \
   "Init worker: done, 6 of 6 packages loaded"
@@ -65,22 +65,22 @@ in_order "the Init worker creates the effect bridge and loads the effect data" "
   "Init worker: done, 6 of 6 packages loaded"
 
 # Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer.
-ORV_UI_SCRIPT="101=0,102=1,103/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout "$run_timeout" "$orv7" 2>"$work/viewer.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout "$run_timeout" "$orv7" 2>"$work/viewer.log"
 check "viewer run exits 0" 0 $?
 in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mode "MainMenuStart"' \
-  "movie 103 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" 'entered mode "MainMenuReturn"' \
-  "movie 103 loaded" "process exit 0"
+  "movie 2000 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" 'entered mode "MainMenuReturn"' \
+  "movie 2000 loaded" "process exit 0"
 
 # The top menu's movie sends the options screen's quit message: the run ends well before its
 # frames run out.
-ORV_UI_SCRIPT="101=0,102=1,103!10030" ORV_SIM_FRAMES=100000 timeout "$run_timeout" "$orv7" 2>"$work/settings-quit.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" ORV_SIM_FRAMES=100000 timeout "$run_timeout" "$orv7" 2>"$work/settings-quit.log"
 check "settings quit run exits 0" 0 $?
-in_order "the settings controller quits the game" "$work/settings-quit.log" "movie 103 loaded" \
-  "movie 103 sends message 10030" "process exit 0"
+in_order "the settings controller quits the game" "$work/settings-quit.log" "movie 2000 loaded" \
+  "movie 2000 sends message 10030" "process exit 0"
 
 # New campaign from the top menu: through the check points, cut-scenes and aircraft selection
 # to campaign mission 1 with the demo aircraft, which plays until the frames run out.
-ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 ORV_D3D_CALL_LOG="$work/campaign_calls.log" timeout "$run_timeout" "$orv7" \
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_SIM_FRAMES=600 ORV_D3D_CALL_LOG="$work/campaign_calls.log" timeout "$run_timeout" "$orv7" \
   2>"$work/campaign.log"
 check "campaign run exits 0" 0 $?
 # The mission's frames run the render pass's sequence: the game surface's targets 3, 5, 6, 9, 7,
@@ -104,7 +104,7 @@ if grep -qF 'entered mode "InterruptShiftDLCLoadError"' "$work/campaign.log"; th
 fi
 # Free mission from the top menu: no aircraft is chosen (the selection screen reports no
 # choice), so the load fails and the run goes back to the menu.
-ORV_UI_SCRIPT="101=0,102=1,103/5=5,7000/5=2" ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/free.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=5,7000/5=2" ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/free.log"
 check "free-mission run exits 0" 0 $?
 in_order "title to the free mission and back" "$work/free.log" 'entered mode "MainMenuStart"' \
   'entered mode "FreeMissionEntryPoint"' 'entered mode "ACSelectFreeMission"' 'entered mode "LoadingFreeMissionGame"' \

@@ -53,7 +53,7 @@ has "the title is reached" "$work/no-debris.log" 'entered mode "MainMenuStart"'
 # takes the content-load error route back to the menu.
 build no-aircraft aircraft_3_a
 cd "$work/no-aircraft"
-ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/no-aircraft.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/no-aircraft.log"
 check "run without the aircraft package exits 0" 0 $?
 has "the campaign game is entered" "$work/no-aircraft.log" 'entered mode "CampaignGame"'
 has "the content-load error route is taken" "$work/no-aircraft.log" 'entered mode "InterruptShiftDLCLoadError"'
@@ -63,7 +63,7 @@ has "the menu is reached again" "$work/no-aircraft.log" 'entered mode "MainMenuR
 # player plane flies.
 build no-flight-record aircraft_3_b
 cd "$work/no-flight-record"
-ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/no-flight-record.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/no-flight-record.log"
 check "run without the flight record exits 0" 0 $?
 has "the campaign game is entered" "$work/no-flight-record.log" 'entered mode "CampaignGame"'
 has "the content-load error route is taken" "$work/no-flight-record.log" 'entered mode "InterruptShiftDLCLoadError"'

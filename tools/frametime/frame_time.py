@@ -7,7 +7,7 @@ Runs the real orv7 unpaced on the simulated 60 Hz clock in a copy of DATA, with 
 runtime folder in a temporary folder, and prints for each screen the wall time and the CPU time
 (all threads) a frame and the process's peak memory (resident set):
 
-  title:    the run that stops at the press-start screen ("movie 102 loaded"), timed from the
+  title:    the run that stops at the press-start screen ("movie 101000 loaded"), timed from the
             window's first frame mark (ORV_SIM_FRAME_MARKS) after it to the mark N frames later;
   mission:  the campaign walk with a centred pad, timed from the "flight:" line of mission time
             1 s to the one N frames later.
@@ -68,12 +68,12 @@ class Run:
             env["ORV_SIM_FRAME_MARKS"] = str(MARK_EVERY)
             env.pop("ORV_UI_SCRIPT", None)
         else:
-            env.update(ORV_UI_SCRIPT="101=0,102=1,103/5=2", ORV_XINPUT_PADS="0")
+            env.update(ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2", ORV_XINPUT_PADS="0")
         return env
 
     def frame_of(self, text):
         if self.name == "title":
-            if "movie 102 loaded" in text:
+            if "movie 101000 loaded" in text:
                 self.armed = True
             m = MARK.match(text)
         else:

@@ -2,6 +2,7 @@
 
 #include "app/info/InfoTables.h"
 #include "game/cinema/CutsceneResourceManager.h"
+#include "game/cinema/GunnerSceneCinema.h"
 #include "core/math/Random.h"
 #include "file/dpl/DplPackage.h"
 #include "file/param/MissionData.h"
@@ -351,6 +352,8 @@ void COrv7GameFramework::ReleaseMissionData() {
 
 void COrv7GameFramework::SetupGunnerMission() {
   ORV::InstallFlightObjClasses();
+  // The gunner sequencer's scene is the cinema-backed one.
+  COrv7GunnerScene::SetMaker(&COrv7GunnerSceneCinema::Make);
   ORV::COrv7ObjBase* pSeat = ORV::COrv7Obj_Factory::CreatePlayerSeatObj();
   if (!pSeat) return;
   if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->SetPlayer(pSeat);

@@ -202,6 +202,7 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
     m_pFramework->Build();
     m_pFramework->Reset(COrv7Property::GetInstance().GetCurrentPlay().bResume ? 3 : 0);
     m_flightLog.Reset();
+    m_missionLog.Reset();
     g_uMissionFrames.store(0, std::memory_order_relaxed);
     m_timer.SetOwnerValue(IsOnlinePlay() ? 512000 : 51200);
     m_timer.Restart();
@@ -225,6 +226,7 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
     m_pFramework->Step(fDelta);
     const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
     m_flightLog.Step(fDelta, pObjects ? pObjects->GetPlayerObj() : nullptr);
+    m_missionLog.Step(m_flightLog.m_nFrame, m_flightLog.m_dTime);
     g_uMissionFrames.store(static_cast<uint32_t>(m_flightLog.m_nFrame), std::memory_order_relaxed);
     if (m_pFramework->HasEnded()) {
       ORV::COrv7GameResourceLoader* p = Loader();

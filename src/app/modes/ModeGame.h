@@ -6,6 +6,7 @@
 
 #include "app/ModeBase.h"
 #include "app/modes/FlightLog.h"
+#include "app/modes/MissionLog.h"
 #include "core/Clock.h"
 
 class COrv7GameFramework;
@@ -60,6 +61,7 @@ public:
   int32_t m_nPauseCounter = 0;
   int32_t m_nStep = 0;
   COrv7FlightLog m_flightLog;
+  COrv7MissionLog m_missionLog;
 };
 
 // Arguments: 1 termination, 2 own invitation, 3 other's invitation, 4 content load error,

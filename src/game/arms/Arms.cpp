@@ -50,7 +50,11 @@ void COrv7ArmsBehavior::COrv7ArmsEffectDummyObj::GetMatrixValue(int32_t nKey, zy
   if (pOut && nKey == 4 && m_nArmsClass == 1) pOut->SetRotationTranslationV(m_current.m_mtxRotation, m_current.m_vPosition);
 }
 
-COrv7ArmsBehavior::~COrv7ArmsBehavior() { ClearSound(); }
+COrv7ArmsBehavior::~COrv7ArmsBehavior() {
+  // The sound reads the weapon: it ends with the behaviour.
+  if (COrv7ArmsSoundBase* pSound = GetSound()) pSound->SetPhase(kTaskFinished);
+  ClearSound();
+}
 
 void COrv7ArmsBehavior::ClearSound() {
   m_uSoundId = 0;

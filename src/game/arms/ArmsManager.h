@@ -175,6 +175,7 @@ public:
   bool IsFinishingShotPending() const { return m_fFinishingShotTimer > 0.0f; }
   ORV::COrv7Arms* GetNearestThreat() const;
   int32_t GetLiveCount() const { return m_nLive; }
+  ORV::COrv7Arms* GetLiveAt(int32_t n) const { return n >= 0 && n < m_nLive ? m_apLive[n] : nullptr; }
   int32_t GetPendingCount() const { return m_pending.GetCount(); }
   // The lock display's region (a point and a vector) the player pass hands to the scene light;
   // false while it has none.

@@ -19,6 +19,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineArmsPackets.h"
+#include "sound/ArmsSound.h"
 
 using ORV::COrv7Arms;
 using ORV::COrv7ObjBase;
@@ -539,6 +540,10 @@ COrv7Arms* COrv7ArmsManager::SpawnArms(const COrv7ArmsSpawnInfo& spawn) {
       pControl->GetBomberControl()->OnMugbReleased();
     }
   }
+  if (bLive && bPlayer) COrv7MissionSound::Get().OnWeaponFired(p->m_nSoundKind);
+  const int32_t nKind = p->m_nSoundKind;
+  if (bLive && !bPlayer && (nKind == 3 || nKind == 4 || nKind == 18 || (nKind >= 22 && nKind <= 24)))
+    CreateNpcGunLoopSound(p, pOwner);
   COrv7MissionSound::OnArmsFired(p, spawn, pOwner);
   return p;
 }

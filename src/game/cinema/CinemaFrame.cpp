@@ -3,15 +3,19 @@
 #include <cmath>
 
 #include "core/math/Rotation.h"
+#include "game/cinema/CinemaApplyCalls.h"
 
 namespace {
 
-SCinemaApplyCalls g_calls;
+SCinemaApplyCalls& Calls() {
+  static SCinemaApplyCalls s = GameCinemaApplyCalls();
+  return s;
+}
 
 }  // namespace
 
-void SetCinemaApplyCalls(const SCinemaApplyCalls* pCalls) { g_calls = pCalls ? *pCalls : SCinemaApplyCalls{}; }
-const SCinemaApplyCalls& GetCinemaApplyCalls() { return g_calls; }
+void SetCinemaApplyCalls(const SCinemaApplyCalls* pCalls) { Calls() = pCalls ? *pCalls : GameCinemaApplyCalls(); }
+const SCinemaApplyCalls& GetCinemaApplyCalls() { return Calls(); }
 
 void CinemaCameraView::Reset() {
   vPosition = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -65,7 +65,7 @@ class COrv7ObjBase;
 // The services the frame application writes into: the curve evaluation of the model code, the
 // cinema camera, the object code's flight inputs and part animation step, and the effect library.
 // Null members do nothing (queries answer none); `pfnEvaluate` null evaluates nothing, so no
-// curve-driven instance moves.
+// curve-driven instance moves. The game's own services are in force until a caller sets others.
 struct SCinemaApplyCalls {
   // The curve set of an instance's data evaluated at the frame into 24 slots; false when none.
   bool (*pfnEvaluate)(const void* pCurves, float fFrame, float afSlots[24]) = nullptr;
@@ -126,5 +126,6 @@ struct SCinemaApplyCalls {
   void (*pfnStopEffect)(int32_t nHandle) = nullptr;
   void (*pfnMoveEffect)(int32_t nHandle, const zylib::Vector4& vPosition, const zylib::Matrix34& rotation) = nullptr;
 };
+// Null puts the game's own services back (GameCinemaApplyCalls).
 void SetCinemaApplyCalls(const SCinemaApplyCalls* pCalls);
 const SCinemaApplyCalls& GetCinemaApplyCalls();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/cinematics/CutReader.h"
 #include "engine/cinematics/SceneReader.h"
@@ -13,6 +15,8 @@
 #include "file/resource/ResourceManager.h"
 #include "game/cinema/CinemaCaptionManager.h"
 #include "game/cinema/CinemaHeap.h"
+#include "engine/motion/MotionSet.h"
+#include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceReleaser.h"
@@ -155,7 +159,7 @@ COrv7CinemaManager::COrv7CinemaManager() : m_pResource(&m_ownResource), m_pObjec
 
 COrv7CinemaManager::~COrv7CinemaManager() {
   for (int32_t n = 0; n < 2; ++n)
-    if (m_apSlots[n]) ReleaseBindings(m_apSlots[n]->uSegmentId, false);
+    if (m_apSlots[n]) ReleaseSlotBindings(*m_apSlots[n], false);
   DestroySequencer();
   for (float*& p : g_apLightSlots)
     if (OwnsLight(p)) p = nullptr;
@@ -229,11 +233,73 @@ int32_t COrv7CinemaManager::TakeNextSlot() {
   return n;
 }
 
+namespace {
+
+// The curve sets of live resource entries: only these are evaluated.
+std::unordered_set<const void*>& CurveSets() {
+  static std::unordered_set<const void*> s;
+  return s;
+}
+
+// Curve sets larger than this are not prepared.
+constexpr uint64_t kMaxCurveSetBytes = 16u << 20;
+
+// A "MOP2" item's first clip, prepared in a copy (the run-time words of a set are written into
+// it, so the loaded package stays as it was loaded).
+void PrepareCurves(COrv7CinemaManager::SResourceEntry* e) {
+  if (!e->pData || e->uSize < 32 || e->uSize > kMaxCurveSetBytes || std::memcmp(e->pData, "MOP2", 4) != 0) return;
+  void* pCopy = CinemaHeapAlloc(static_cast<size_t>(e->uSize));
+  if (!pCopy) return;
+  std::memcpy(pCopy, e->pData, static_cast<size_t>(e->uSize));
+  ORV::MotionSet* pSet = ORV::MotionSet::Prepare(pCopy, static_cast<size_t>(e->uSize));
+  const ORV::MotionClip* pClip = pSet ? ORV::MotionSet::GetClip(pSet, 0) : nullptr;
+  const uint16_t uVersion = pClip ? ORV::MotionClip::GetVersionWord(pClip) : 0;
+  if ((uVersion & 0xFF) < 2 || (uVersion >> 8) < 2) {
+    OutputDebugStringA("COrv7CinemaManager: a curve set was refused\n");
+    CinemaHeapFree(pCopy);
+    return;
+  }
+  e->pCurveCopy = pCopy;
+  e->pCurves = pClip;
+  CurveSets().insert(pClip);
+}
+
+}  // namespace
+
+namespace {
+
+// The cinema component in control of each bound object.
+std::unordered_map<const ORV::COrv7ObjBase*, const ORV::COrv7Obj_Cinema*>& Controllers() {
+  static std::unordered_map<const ORV::COrv7ObjBase*, const ORV::COrv7Obj_Cinema*> m;
+  return m;
+}
+
+// A binding's component goes: the one in control gives the object back (unless `bReset` is
+// clear: a skipped cinema leaves its objects as they are).
+void ReleaseWrapper(ORV::COrv7Obj_Cinema* p, bool bReset, bool bEffects) {
+  if (!p) return;
+  auto it = Controllers().find(p->GetObject());
+  if (it != Controllers().end() && it->second == p) {
+    Controllers().erase(it);
+    if (bReset) p->ResetCinemaState();
+  }
+  if (bEffects) p->ReleaseEffects();
+  delete p;
+}
+
+}  // namespace
+
+bool COrv7CinemaManager::IsCurveSet(const void* p) { return p && CurveSets().count(p) != 0; }
+
 void COrv7CinemaManager::FreeSlotResources(SSegmentSlot& slot) {
   for (uint32_t i = slot.uResourceCount; i-- > 0;) {
     SResourceEntry* e = slot.apResources[i];
     slot.apResources[i] = nullptr;
     if (!e) continue;
+    if (e->pCurves) CurveSets().erase(e->pCurves);
+    if (e->pCurveCopy) CinemaHeapFree(e->pCurveCopy);
+    e->pCurves = nullptr;
+    e->pCurveCopy = nullptr;
     e->pPackage = nullptr;
     e->uSize = 0;
     CinemaHeapFree(e);
@@ -246,6 +312,8 @@ int32_t COrv7CinemaManager::ResetSegmentSlot(int32_t nSlot, uint32_t uSegmentId)
   slot.uSegmentId = uSegmentId;
   slot.uInstanceCount = 0;
   FreeSlotResources(slot);
+  // The bindings of the segment the slot held go with it.
+  ReleaseSlotBindings(slot, false);
   slot.nBindingsPresent = slot.nComplete = slot.nNeedsSwitch = 0;
   for (SDataItem& d : slot.aItems) d = {};
   // The slot's cut groups go with its instance entries.
@@ -274,6 +342,7 @@ bool COrv7CinemaManager::AddResourceEntry(uint32_t uSegmentId, CDplPackage* pPac
   e->pPackage = pPackage;
   e->pData = pData;
   e->uSize = uSize;
+  PrepareCurves(e);
   slot->apResources[slot->uResourceCount++] = e;
   return true;
 }
@@ -379,8 +448,14 @@ COrv7CinemaManager::SBinding* COrv7CinemaManager::BindGameObject(uint32_t uSegme
   if (!slot || nRow < 0 || nRow >= static_cast<int32_t>(kRows) || uInstanceId >= kColumns) return nullptr;
   SBinding& b = slot->aBindings[nRow][uInstanceId];
   b.nSlot = nObjectSlot;
-  delete b.pWrapper;
-  b.pWrapper = pObject ? new COrv7Obj_Cinema(pObject) : nullptr;
+  ReleaseWrapper(b.pWrapper, true, false);
+  b.pWrapper = nullptr;
+  if (pObject) {
+    b.pWrapper = new ORV::COrv7Obj_Cinema(pObject);
+    // One component takes control of an object however many instances bind it, so the first
+    // one's saved transform and flags are those given back.
+    if (Controllers().emplace(pObject, b.pWrapper).second) b.pWrapper->BeginCinema();
+  }
   slot->nBindingsPresent = 1;
   return &b;
 }
@@ -401,19 +476,18 @@ COrv7CinemaManager::SBinding* COrv7CinemaManager::FindBinding(uint32_t uSegmentI
 }
 
 void COrv7CinemaManager::ReleaseBindings(uint32_t uSegmentId, bool bReleaseEffects) {
-  SSegmentSlot* slot = GetSegmentSlot(uSegmentId);
-  if (!slot || !slot->nBindingsPresent) return;
-  for (auto& row : slot->aBindings) {
+  if (SSegmentSlot* slot = GetSegmentSlot(uSegmentId)) ReleaseSlotBindings(*slot, bReleaseEffects);
+}
+
+void COrv7CinemaManager::ReleaseSlotBindings(SSegmentSlot& slot, bool bReleaseEffects) {
+  if (!slot.nBindingsPresent) return;
+  for (auto& row : slot.aBindings) {
     for (SBinding& b : row) {
-      if (b.pWrapper) {
-        if (!m_bSkipped) b.pWrapper->ResetCinemaState();
-        if (bReleaseEffects) b.pWrapper->ReleaseEffects();
-        delete b.pWrapper;
-      }
+      ReleaseWrapper(b.pWrapper, !m_bSkipped, bReleaseEffects);
       b = SBinding{};
     }
   }
-  slot->nBindingsPresent = 0;
+  slot.nBindingsPresent = 0;
 }
 
 bool COrv7CinemaManager::SwitchToSegment(uint32_t uSegmentId) {
@@ -482,7 +556,7 @@ void COrv7CinemaManager::ClearTimedMessages() {
 void COrv7CinemaManager::ReleasePlayback() {
   ClearTimedMessages();
   for (SSegmentSlot* p : m_apSlots)
-    if (p) ReleaseBindings(p->uSegmentId, true);
+    if (p) ReleaseSlotBindings(*p, true);
   for (float*& p : g_apLightSlots) p = nullptr;
 }
 

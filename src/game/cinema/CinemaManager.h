@@ -17,28 +17,15 @@
 class CDplPackage;
 class COrv7CinemaCaptionManager;
 namespace ORV {
+class COrv7Obj_Cinema;
 class COrv7ObjBase;
 class COrv7ObjManager;
 class COrv7ResourceManager;
+class MotionClip;
 }  // namespace ORV
 namespace QX::FW::IngameCinematics {
 class Sequencer;
 }
-
-// A bound object's cinema wrapper: the object and whether its cinema state was touched.
-class COrv7Obj_Cinema {
- public:
-  explicit COrv7Obj_Cinema(ORV::COrv7ObjBase* pObject) : m_pObject(pObject) {}
-  virtual ~COrv7Obj_Cinema() = default;
-  ORV::COrv7ObjBase* GetObject() const { return m_pObject; }
-  void ResetCinemaState() { m_nResets++; }
-  void ReleaseEffects() { m_nEffectReleases++; }
-
-  ORV::COrv7ObjBase* m_pObject;
-  uint8_t m_bFollow = 0;  // the bound object follows the player
-  int32_t m_nResets = 0;
-  int32_t m_nEffectReleases = 0;
-};
 
 // The scene's cut table: every cut of the scene in scene order, and per segment the run of its
 // entries with its cut count on each track.
@@ -116,7 +103,9 @@ class COrv7CinemaManager {
 
   struct SBinding {
     int32_t nSlot = -1;
-    COrv7Obj_Cinema* pWrapper = nullptr;
+    // The object's cinema component (owned), which took control of it unless another binding of
+    // the same object already had.
+    ORV::COrv7Obj_Cinema* pWrapper = nullptr;
   };
   struct SInstanceEntry {
     uint16_t uInstanceId;
@@ -135,6 +124,9 @@ class COrv7CinemaManager {
     CDplPackage* pPackage;
     const void* pData;
     uint64_t uSize;
+    // A "MOP2" item: its first clip, prepared in a copy of the set that the entry owns.
+    const ORV::MotionClip* pCurves = nullptr;
+    void* pCurveCopy = nullptr;
   };
   struct SDataItem {
     uint64_t uSize;
@@ -232,6 +224,8 @@ class COrv7CinemaManager {
   SResourceEntry* GetResourceEntry(uint32_t uSegmentId, uint32_t uIndex);
   CDplPackage* GetResourceItem(uint32_t uSegmentId, uint32_t uIndex);
   void FreeResourceEntries(uint32_t uSegmentId);
+  // Whether a pointer is the curve set of a live resource entry (any manager's).
+  static bool IsCurveSet(const void* p);
   void FreeSlotResources(SSegmentSlot& slot);
 
   // Cut entry groups.
@@ -315,6 +309,7 @@ class COrv7CinemaManager {
 
  private:
   bool OwnsLight(const float* p) const;
+  void ReleaseSlotBindings(SSegmentSlot& slot, bool bReleaseEffects);
 
   IOrv7CinemaResource m_ownResource;
   IOrv7CinemaObject m_ownObject;

@@ -6,15 +6,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "effector/EffectLibrary.h"
 #include "engine/cinematics/CutReader.h"
 #include "engine/cinematics/Sequencer.h"
 #include "engine/model/Actor.h"
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
+#include "game/effect/Effect.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
+#include "game/object/Vibration.h"
+#include "game/resource/PlayerSwitchManager.h"
 #include "core/math/Rotation.h"
+#include "render/CameraSet.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "win32/misc.h"
@@ -77,6 +83,13 @@ int32_t ToInt(float f) {
   if (f >= 2147483520.0f) return INT32_MAX;
   if (f <= -2147483648.0f) return INT32_MIN;
   return static_cast<int32_t>(f);
+}
+
+// The data of an instance entry when its binding knew at least `uBytes` of it to be readable (a
+// record may name an instance another kind bound, whose data may be shorter).
+const void* MeasuredData(COrv7CinemaManager& m, uint32_t uCutId, uint16_t uInstanceId, uint32_t uBytes) {
+  const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(uCutId, uInstanceId, 0);
+  return e && e->pData && e->uBytes >= uBytes ? e->pData : nullptr;
 }
 
 // The name of a sound instance, no longer than the length its binding measured inside its section.
@@ -179,6 +192,7 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
       ORV::COrv7ObjBase* pObj = pManager ? pManager->GetPlayerObj() : nullptr;
       ORV::COrv7Actor* a = ActorOf(pObj);
       if (!a) break;
+      a->UpdateMatricesNow(-2);
       COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);
       zylib::CZyLocator place;
       locator(&place);
@@ -243,7 +257,10 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
       else if (b & 8) a->SetMeshGroupState(51, 0, -1);
       if (b & 16) a->SetMeshGroupState(52, 1, -1);
       else if (b & 32) a->SetMeshGroupState(52, 0, -1);
-      if (m.GetKind() == COrv7CinemaManager::kKindDd) pObj->SetMoveSpeed(afSlots[12] * 0.2777778f);
+      if (m.GetKind() == COrv7CinemaManager::kKindDd) {
+        pObj->SetMoveSpeed(afSlots[12] * 0.2777778f);
+        pObj->UpdateVelocity(kFrameStep);
+      }
       break;
     }
     case 0x4103: case 0x4202: case 0x4203: case 0x4204: case 0x4205: {
@@ -511,15 +528,24 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
     const void* p;
     uint32_t uBytes;
   };
-  // item(j): the resource of demo-resource index v[D[j]] (a package has no bytes to read).
-  auto item = [&](uint32_t j) -> SBound {
+  auto entry = [&](uint32_t j) -> COrv7CinemaManager::SResourceEntry* {
     uint32_t d = 0;
     uint16_t v = 0;
     if (l < 0 || !ReadTagWord(D, j, &d) ||
         !ReadResourceRow(slot->aItems[3].pData, slot->aItems[3].uSize, f, static_cast<uint32_t>(l), d, &v))
-      return {nullptr, 0};
-    COrv7CinemaManager::SResourceEntry* e = m.GetResourceEntry(s, v);
+      return nullptr;
+    return m.GetResourceEntry(s, v);
+  };
+  // item(j): the resource of demo-resource index v[D[j]] (a package has no bytes to read); a curve
+  // set where the kind takes one, readable to the end of its set's copy.
+  auto item = [&](uint32_t j, bool bCurve = true) -> SBound {
+    COrv7CinemaManager::SResourceEntry* e = entry(j);
     if (!e) return {nullptr, 0};
+    if (bCurve && e->pCurves) {
+      const uint64_t uAt = static_cast<uint64_t>(reinterpret_cast<const uint8_t*>(e->pCurves) -
+                                                 static_cast<const uint8_t*>(e->pCurveCopy));
+      return {e->pCurves, static_cast<uint32_t>(e->uSize - uAt)};
+    }
     if (e->pPackage) return {e->pPackage, 0};
     return {e->pData, e->uSize < UINT32_MAX ? static_cast<uint32_t>(e->uSize) : UINT32_MAX};
   };
@@ -547,8 +573,11 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
   COrv7CinemaManager::SInstanceEntry* e = nullptr;
   int32_t nObjSlot = -1;
   switch (k) {
-    case 0x4001: case 0x4003: case 0x4404: case 0x4305:
+    case 0x4001: case 0x4003:
       e = add(item(0), 0);
+      break;
+    case 0x4404: case 0x4305:
+      e = add(item(0, false), 0);
       break;
     case 0x4101: {
       e = add(item(0), 0);
@@ -592,7 +621,10 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       break;
     }
     case 0x4206: case 0x4912:
-      if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) m.BindGameObject(s, c, i, nObjSlot, pObj);
+      if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) {
+        m.BindGameObject(s, c, i, nObjSlot, pObj);
+        if (k == 0x4912 && !pObj->HasState(ORV::COrv7ObjBase::kActivated)) pObj->Activate();
+      }
       break;
     case 0x4207: {
       e = add(item(0), 0);
@@ -615,7 +647,7 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
         if (k == 0x4307 && oat(0, 4)) std::memcpy(&uB, o, 4);
         e->uValueB = uB;
       }
-      if (k == 0x4306) add(item(1), 1);
+      if (k == 0x4306) add(item(1, false), 1);
       break;
     }
     case 0x4501:
@@ -864,6 +896,59 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
     case 0x4A02:
       m.m_nEndReached = r.On();
       break;
+    case 0x4305: {
+      if (!r.On()) break;
+      const void* pBlock = MeasuredData(m, c, r.Instance(), 116);
+      if (!pBlock) return Skip("no environment block of 116 bytes", k);
+      if (Effector::CCommonParameter* pCommon = Effector::CLibrary::GetCommonParameter()) pCommon->SetMapBlock(pBlock, 116);
+      break;
+    }
+    case 0x4901: {
+      // The cloud layer switches: values 0, 1, 2, 4 and 3 of the main data in this order.
+      const uint8_t* q = static_cast<const uint8_t*>(MeasuredData(m, c, r.Instance(), 10));
+      if (!q) return Skip("no cloud values", k);
+      int16_t v[5];
+      std::memcpy(v, q, sizeof v);
+      CEffect::SetCloudFlags(v[0], v[1], v[2], v[4], v[3]);
+      break;
+    }
+    case 0x4711: {
+      // The far clip of views 0 and 3; the near kept (view 0's 0.1 by the display's aspect).
+      if (!r.Has(8, 4)) return Skip("payload shorter than its value", k);
+      COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+      for (int32_t v : {0, 3}) cameras.SetDepthRange(cameras.m_afNear[v], r.F(0), v);
+      break;
+    }
+    case 0x4511: {
+      // Player slot (the on flag) becomes active, objects swapped and activated, then the object
+      // of the second player slot is activated.
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      ORV::COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(r.On(), 5);
+      ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+      if (ORV::COrv7ObjBase* pSecond = pObjects ? pObjects->GetSwitchObj() : nullptr) pSecond->Activate();
+      break;
+    }
+    case 0x4521:
+      if (r.On() && GetCinemaApplyCalls().pfnDemoUi) GetCinemaApplyCalls().pfnDemoUi(8);
+      break;
+    case 0x4522:
+      if (!r.On()) break;
+      if (GetCinemaApplyCalls().pfnDemoUi) {
+        GetCinemaApplyCalls().pfnDemoUi(10);
+        GetCinemaApplyCalls().pfnDemoUi(11);
+      }
+      m.m_nSkipPromptShown = 1;
+      break;
+    case 0x4608:
+      // A pattern number outside the table starts nothing.
+      if (r.On() && r.Int(0) >= 0) ORV::COrv7VibrationManager::GetInstance().PlayPattern(static_cast<uint32_t>(r.Int(0)), 1.0f);
+      break;
+    case 0x4912: {
+      if (!r.Has(0, 10)) return Skip("payload shorter than its value", k);
+      ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, r.Instance());
+      if (pObj && !(pObj->m_life.m_uFlags & ORV::COrv7Obj_Life::kDead) && r.U16(8) == 1) pObj->Destroy(0x2801, 0.0f);
+      break;
+    }
     case 0x4702: {
       if (!r.Has(8, 24)) return Skip("sound record shorter than its position", k);
       char szName[17];

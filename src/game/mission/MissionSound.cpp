@@ -67,7 +67,12 @@ void COrv7MissionSound::Reset() {
   m_bAlertActive = m_bTimeScale = m_bMarker = m_bPhaseTone = m_bBurner = 0;
   m_nLastMusicFlag = 0;
   Clear();
-  SetExplosionFragmentHooks({[] { return Get().IsRunning(); }, nullptr});
+  // Variant 1 while the player's set is the helicopter's.
+  SetExplosionFragmentHooks({[] { return Get().IsRunning(); },
+                             [] {
+                               const COrv7PlayerSoundBase* p = Get().GetPlayerSound();
+                               return p && p->GetClass() == COrv7PlayerSoundBase::kHeli ? 1 : 0;
+                             }});
   COrv7SoundDirector::GetInstance().m_bResumeAtOffset = 1;
   if (COrv7TaskList* l = Tasks()) {
     l->KillAll();
@@ -739,4 +744,11 @@ bool COrv7MissionSound::OnSoundEvent(bool bFlag, const SMissionSoundObject* pObj
   }
   if (bPass && !bFlag && bFlag2 && m_pPlayerSound) m_pPlayerSound->ReceiveObject(pObject);
   return bPass;
+}
+
+void COrv7MissionSound::OnWeaponFired(int32_t nSoundKind) {
+  COrv7PlayerSoundBase* p = m_pPlayerSound.get();
+  if (!p || m_bStopped) return;
+  if (nSoundKind == 3 || nSoundKind == 4 || nSoundKind == 10) p->PlayGun();
+  else if (nSoundKind == 18) p->PlaySecondGun();
 }

@@ -189,6 +189,9 @@ public:
 
   // The destruction sound of an object with a cue number.
   static void PlayExplosion(const void* /*pObj*/, int32_t /*nCue*/) {}
+  // A shot of the player's weapon of a sound kind: the guns (3, 4, 10) and the second gun (18)
+  // play through the player sound set.
+  void OnWeaponFired(int32_t nSoundKind);
   // The sound of a weapon just spawned for its owner (counted).
   static void OnArmsFired(const void* /*pWeapon*/, const COrv7ArmsSpawnInfo& /*spawn*/, const void* /*pOwner*/) {
     ++s_nArmsFired;

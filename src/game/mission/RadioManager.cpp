@@ -56,8 +56,9 @@ float COrv7RadioManager::GetClock() const {
 
 uint32_t COrv7RadioManager::RandomBelow(uint32_t n) {
   if (n == 0) return 0;
-  const uint32_t u = m_pfnRandom != nullptr ? m_pfnRandom(n) : static_cast<uint32_t>(std::rand());
-  return u % n;
+  if (m_pfnRandom != nullptr) return m_pfnRandom(n) % n;
+  m_uRandomState = m_uRandomState * 214013u + 2531011u;
+  return ((m_uRandomState >> 16) & 0x7FFFu) % n;
 }
 
 bool COrv7RadioManager::IsSuspended() const {
@@ -495,6 +496,7 @@ void COrv7RadioManager::ClearLineState(uint32_t uName) {
 }
 
 void COrv7RadioManager::Reset(int32_t nPhase) {
+  m_uRandomState = 1;
   for (COrv7RadioPlayBase* p : m_apPlayers) p->StopAndReset();
   m_auNameTextId[0] = m_auNameTextId[1] = 0;
   ClearQueue();

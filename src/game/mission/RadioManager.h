@@ -154,9 +154,12 @@ public:
 
   uint32_t GetLocalTalker() const { return m_auPlayerTalker[0]; }
   float GetClock() const;
-  // The global random number modulo n (0 for n 0); tests install their own draw.
+  // A random number modulo n (0 for n 0): the radio's own 15-bit sequence, started again at every
+  // Reset, so a mission's lines do not depend on what else drew numbers before it (loading takes
+  // a wall-clock-dependent number of frames); tests install their own draw.
   uint32_t RandomBelow(uint32_t n);
   uint32_t (*m_pfnRandom)(uint32_t n) = nullptr;
+  uint32_t m_uRandomState = 1;
   // Suspended in the mission state numbers 1 and 4 to 8.
   bool IsSuspended() const;
   bool IsKindAllowed(const SRadioLine& line, const SRadioLineState& state) const;

@@ -258,11 +258,51 @@ int32_t COrv7IntersectManager::HitKind(uint32_t uCategory, const Vector4& hit) {
   return nKind;
 }
 
+namespace {
+// The aircraft near the segment (not the owner) whose shape it meets nearer than the record's
+// best fraction: the nearest one goes into the record.
+bool HitAircraftShapes(const Vector4& start, const Vector4& end, float fRadius, uint32_t uCallerFlags,
+                       int32_t nOwnerKey, COrv7IntersectRequest* pResult) {
+  bool bHit = false;
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pManager) return false;
+  const Vector4 d = Sub(end, start);
+  const Vector4 mid = {start.x + d.x * 0.5f, start.y + d.y * 0.5f, start.z + d.z * 0.5f, 1.0f};
+  const COrv7ObjMapper& grid = pManager->GetMapper();
+  const float fHalf = std::sqrt(Dot(d, d)) * 0.5f + fRadius + grid.m_fLargestRadius;
+  COrv7ObjMapperIterator it;
+  for (it.BeginArea(&grid, mid, fHalf); !it.IsDone(); it.Next()) {
+    COrv7ObjBase* o = it.Get();
+    if (!o || o->m_nObjId == nOwnerKey || o->GetCategory() != kObjCategoryAircraft) continue;
+    if ((uCallerFlags & 0x04u) != 0 && !o->HasState(0x100u)) continue;
+    float t;
+    Vector4 hit, normal;
+    if (!SegmentAgainstShape(*o, start, end, fRadius, &t, &hit, &normal) || !(t < pResult->m_fFraction)) continue;
+    pResult->m_fFraction = t;
+    pResult->m_vHitPosition = hit;
+    pResult->m_vHitNormal = normal;
+    pResult->m_hitObject.Set(o);
+    pResult->m_uQueryId = 0xFFFF;
+    pResult->m_uHitId = static_cast<uint32_t>(o->m_nObjId);
+    pResult->m_uCategory = 0x0F01;
+    pResult->m_nKind = 2;
+    bHit = true;
+  }
+  return bHit;
+}
+}  // namespace
+
 void COrv7IntersectManager::FetchResult(COrv7IntersectRequest* r) const {
   if (!r || !r->m_pQuery) return;
   const COrv7CollisionBody* q = r->m_pQuery;
   const COrv7CollisionContact* c = q->GetNearestHit();
-  if (!c) return;
+  // An aircraft's shape is its model sphere, which has no body in the collision world: an object
+  // segment without a contact is tested against the aircraft along it.
+  if (!c) {
+    if ((r->m_uFlags & COrv7IntersectRequest::kSegment) && (r->m_uFlags & COrv7IntersectRequest::kCaller100))
+      HitAircraftShapes(r->m_vStart, r->m_vEnd, r->m_fRadius, 0x100u, static_cast<int32_t>(q->uOwnerId), r);
+    return;
+  }
   r->m_vHitPosition.x = c->point.x;
   r->m_vHitPosition.y = c->point.y;
   r->m_vHitPosition.z = c->point.z;
@@ -297,32 +337,7 @@ bool COrv7IntersectManager::IntersectSegmentNow(const Vector4& start, const Vect
                                                 uint32_t uCallerFlags, int32_t nOwnerKey,
                                                 COrv7IntersectRequest* pResult) const {
   if (!pResult) return false;
-  bool bHit = false;
-  const COrv7ObjManager* pManager = CurrentObjManager();
-  if ((uCallerFlags & 0x189u) != 0 && pManager) {
-    const Vector4 d = Sub(end, start);
-    const Vector4 mid = {start.x + d.x * 0.5f, start.y + d.y * 0.5f, start.z + d.z * 0.5f, 1.0f};
-    const COrv7ObjMapper& grid = pManager->GetMapper();
-    const float fHalf = std::sqrt(Dot(d, d)) * 0.5f + fRadius + grid.m_fLargestRadius;
-    COrv7ObjMapperIterator it;
-    for (it.BeginArea(&grid, mid, fHalf); !it.IsDone(); it.Next()) {
-      COrv7ObjBase* o = it.Get();
-      if (!o || o->m_nObjId == nOwnerKey || o->GetCategory() != kObjCategoryAircraft) continue;
-      if ((uCallerFlags & 0x04u) != 0 && !o->HasState(0x100u)) continue;
-      float t;
-      Vector4 hit, normal;
-      if (!SegmentAgainstShape(*o, start, end, fRadius, &t, &hit, &normal) || !(t < pResult->m_fFraction)) continue;
-      pResult->m_fFraction = t;
-      pResult->m_vHitPosition = hit;
-      pResult->m_vHitNormal = normal;
-      pResult->m_hitObject.Set(o);
-      pResult->m_uQueryId = 0xFFFF;
-      pResult->m_uHitId = static_cast<uint32_t>(o->m_nObjId);
-      pResult->m_uCategory = 0x0F01;
-      pResult->m_nKind = 2;
-      bHit = true;
-    }
-  }
+  bool bHit = (uCallerFlags & 0x189u) != 0 && HitAircraftShapes(start, end, fRadius, uCallerFlags, nOwnerKey, pResult);
   if ((uCallerFlags & 0x10u) != 0) {
     COrv7IntersectRequest probe;
     probe.m_vStart = {start.x, start.y, start.z, 1.0f};

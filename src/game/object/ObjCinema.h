@@ -1,5 +1,5 @@
 // Keeps an object's transform and attribute flags while a cut-scene moves it, and puts them
-// back afterwards.
+// back afterwards; the cinema binds an object through it.
 #pragma once
 #include <cstdint>
 
@@ -25,10 +25,22 @@ public:
   // Writes the position of a transform (null does nothing).
   static void CopyPosition(float* pfOut, const zylib::CZyLocator& from);
 
+  COrv7ObjBase* GetObject() const { return m_pOwner; }
+  // Gives back what BeginCinema took (EndCinema), once; nothing when it was not taken. The follow
+  // byte clears.
+  void ResetCinemaState();
+  // The effects the cinema's flight inputs started fade out: the inputs of the effect component
+  // (or of the player-effect component) become 0 and are applied.
+  void ReleaseEffects();
+
   COrv7ObjBase* m_pOwner = nullptr;
   zylib::CZyLocator m_saved;
   uint32_t m_uSavedFlags = 0;
   int32_t m_nWord = 0;
+  // Set: the bound object follows the player.
+  uint8_t m_bFollow = 0;
+  // Set from BeginCinema until the state is given back.
+  uint8_t m_bControl = 0;
 };
 
 }  // namespace ORV

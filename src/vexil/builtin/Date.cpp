@@ -244,7 +244,7 @@ void DateNew(InterpreterContext* c, const Value&, A a, int n, Value& r) {
     if (n > 3) t = SetHours(c, t, IntArg(a, n, 3));
     if (n > 2) t = SetDate(c, t, IntArg(a, n, 2));
   }
-  r = MakeClassValue<as20::Date>(c, DateType(), t);
+  r = NewDate(c, t);
 }
 
 const NativeMember kDateMembers[] = {
@@ -295,5 +295,6 @@ const NativeMember kDateClassMembers[] = {
 const NativeMember* DateMembers(size_t* pCount) { return TableOf(kDateMembers, pCount); }
 const NativeMember* DateClassMembers(size_t* pCount) { return TableOf(kDateClassMembers, pCount); }
 NativeCallback DateConstructor() { return FrameNative<DateNew>; }
+Value NewDate(InterpreterContext* c, int32_t nTime) { return MakeClassValue<as20::Date>(c, DateType(), nTime); }
 
 }  // namespace vexil

@@ -37,6 +37,8 @@ struct CalendarDay {
 CalendarDay CalendarOfDay(int64_t nDay);
 
 const ValueType* DateType();
+// A Date of that time with the Date prototype; null when memory ran out.
+Value NewDate(InterpreterContext* pContext, int32_t nTime = 0);
 const NativeMember* DateMembers(size_t* pCount);
 const NativeMember* DateClassMembers(size_t* pCount);
 NativeCallback DateConstructor();

@@ -76,11 +76,12 @@ void ListenersGetter(InterpreterContext* c, const Value& self, A, int, Value& r)
 
 }  // namespace
 
+Value NewKeyObject(InterpreterContext* c) { return MakeClassValue<as20::Key>(c, KeyType()); }
+
 bool InstallKeyObject(InterpreterContext* c, Object* g) {
-  auto* k = NewHeapObject<as20::Key>(c, ObjectCreateInfo{c, KeyType()});
+  Value key = NewKeyObject(c);
+  auto* k = static_cast<as20::Key*>(key.u.pObject);
   if (!k) return false;
-  Value key;
-  key.AdoptObject(KeyType(), k);
   InstallMethod(k, "addListener", FrameNative<AddListenerNative>);
   InstallMethod(k, "getAscii", FrameNative<GetAscii>);
   InstallMethod(k, "getCode", FrameNative<GetCode>);

@@ -20,6 +20,9 @@ public:
 }  // namespace as20
 
 const ValueType* KeyType();
+// A Key object without members; its prototype entry is never filled, so it has no __proto__.
+// Null when memory ran out.
+Value NewKeyObject(InterpreterContext* pContext);
 // Makes the Key object (no prototype) with its members and stores it as the global's "Key";
 // false when memory ran out.
 bool InstallKeyObject(InterpreterContext* pContext, Object* pGlobal);

@@ -47,11 +47,12 @@ void ShowHide(InterpreterContext* c, const Value& self, A, int, Value& r) {
 
 }  // namespace
 
+Value NewMouseObject(InterpreterContext* c) { return MakeClassValue<as20::Mouse>(c, MouseType()); }
+
 bool InstallMouseObject(InterpreterContext* c, Object* g) {
-  auto* m = NewHeapObject<as20::Mouse>(c, ObjectCreateInfo{c, MouseType()});
+  Value mouse = NewMouseObject(c);
+  auto* m = static_cast<as20::Mouse*>(mouse.u.pObject);
   if (!m) return false;
-  Value mouse;
-  mouse.AdoptObject(MouseType(), m);
   InstallMethod(m, "addListener", FrameNative<AddListenerNative>);
   InstallMethod(m, "removeListener", FrameNative<RemoveListenerNative>);
   InstallMethod(m, "show", FrameNative<ShowHide<true>>);

@@ -20,6 +20,9 @@ public:
 }  // namespace as20
 
 const ValueType* MouseType();
+// A Mouse object without members and without __proto__ (its entry is never filled); null
+// when memory ran out.
+Value NewMouseObject(InterpreterContext* pContext);
 // Makes the Mouse object (no prototype) and stores it as the global's "Mouse"; false when memory
 // ran out.
 bool InstallMouseObject(InterpreterContext* pContext, Object* pGlobal);

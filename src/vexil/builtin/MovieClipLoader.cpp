@@ -122,7 +122,7 @@ Sprite* ClipArgument(A a, int n, int i) {
 }
 
 void LoaderNew(InterpreterContext* c, const Value&, A, int, Value& r) {
-  r = MakeClassValue<as20::MovieClipLoader>(c, MovieClipLoaderType());
+  r = NewMovieClipLoader(c);
 }
 void AddListenerNative(InterpreterContext*, const Value& self, A a, int n, Value& r) {
   as20::MovieClipLoader* l = CastLoader(self);
@@ -158,6 +158,7 @@ const NativeMember kLoaderMembers[] = {
 }  // namespace
 
 const NativeMember* MovieClipLoaderMembers(size_t* pCount) { return TableOf(kLoaderMembers, pCount); }
+Value NewMovieClipLoader(InterpreterContext* c) { return MakeClassValue<as20::MovieClipLoader>(c, MovieClipLoaderType()); }
 NativeCallback MovieClipLoaderConstructor() { return FrameNative<LoaderNew>; }
 
 }  // namespace vexil

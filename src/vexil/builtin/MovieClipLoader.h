@@ -45,6 +45,8 @@ private:
 }  // namespace as20
 
 const ValueType* MovieClipLoaderType();
+// A loader with the MovieClipLoader prototype; null when memory ran out.
+Value NewMovieClipLoader(InterpreterContext* pContext);
 const NativeMember* MovieClipLoaderMembers(size_t* pCount);
 NativeCallback MovieClipLoaderConstructor();
 

@@ -65,7 +65,7 @@ SoundHandler* Handler(InterpreterContext* c) { return c->m_pSystem ? c->m_pSyste
 void SoundNew(InterpreterContext* c, const Value&, A a, int n, Value& r) {
   Value target;
   if (n > 0 && (a[0].Code() == kTypeMovieClip || a[0].Code() == kTypeButton)) target = a[0];
-  r = MakeClassValue<as20::Sound>(c, SoundType(), target);
+  r = NewSound(c, target);
 }
 void SoundFalse(InterpreterContext*, const Value& self, A, int, Value& r) {
   if (CastSound(self)) r.SetBoolean(false);
@@ -144,7 +144,7 @@ void SoundStop(InterpreterContext* c, const Value& self, A a, int n, Value& r) {
 void ColorNew(InterpreterContext* c, const Value&, A a, int n, Value& r) {
   Value target;
   if (n > 0 && a[0].Code() == kTypeMovieClip) target = a[0];
-  r = MakeClassValue<as10::Color>(c, ColorType(), target);
+  r = NewColor(c, target);
 }
 // The display object of the Color's clip, or null.
 DisplayObject* ColorTarget(const Value& self, bool* pIsColor) {
@@ -247,6 +247,8 @@ const NativeMember kColorMembers[] = {
 const NativeMember* SoundMembers(size_t* pCount) { return TableOf(kSoundMembers, pCount); }
 const NativeMember* ColorMembers(size_t* pCount) { return TableOf(kColorMembers, pCount); }
 NativeCallback SoundConstructor() { return FrameNative<SoundNew>; }
+Value NewSound(InterpreterContext* c, const Value& target) { return MakeClassValue<as20::Sound>(c, SoundType(), target); }
+Value NewColor(InterpreterContext* c, const Value& target) { return MakeClassValue<as10::Color>(c, ColorType(), target); }
 NativeCallback ColorConstructor() { return FrameNative<ColorNew>; }
 
 }  // namespace vexil

@@ -37,6 +37,10 @@ public:
 
 const ValueType* SoundType();
 const ValueType* ColorType();
+// A Sound or Color of the target clip (the null value: none) with its prototype; null when
+// memory ran out.
+Value NewSound(InterpreterContext* pContext, const Value& target = Value());
+Value NewColor(InterpreterContext* pContext, const Value& target = Value());
 const NativeMember* SoundMembers(size_t* pCount);
 const NativeMember* ColorMembers(size_t* pCount);
 // What new runs for the two classes.

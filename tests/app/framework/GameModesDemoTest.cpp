@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "app/EngineHooks.h"
 #include "app/info/InfoTables.h"
 #include "app/ModeTable.h"
+#include "app/framework/DemoMission.h"
 #include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
 #include "game/cinema/CutsceneResourceManager.h"
@@ -62,6 +65,7 @@
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/mission/ObjHandle.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 #include "render/CameraSet.h"
@@ -78,58 +82,20 @@
 
 namespace {
 
-constexpr int32_t kDemoAircraft = (3 << 16) | 1;
-// Packages A and B, and C, the colour package.
-constexpr uint32_t kDemoAircraftPackages[3] = {0x41430301u, 0x41430302u, 0x41430303u};
-
-// An aircraft table that knows the demo aircraft and names its packages.
-class DemoAircraft : public ORV::COrv7AircraftInformation {
-public:
-  bool Exists(uint32_t uId) const override { return uId == static_cast<uint32_t>(kDemoAircraft); }
-  int32_t GetUnlockType(uint32_t) const override { return 0; }
-  uint32_t GetResourceHash(uint32_t uId, int32_t n) const override {
-    return Exists(uId) && n >= 0 && n < 3 ? kDemoAircraftPackages[n] : 0;
-  }
-};
+using demomission::DemoAircraft;
+using demomission::kDemoAircraftPackages;
+using demomission::kGroups;
 
 using CDemoManager = modetest::CGameModeHarness;
 CDemoManager* g_pManager = nullptr;
-
-const char* const kGroups[] = {"Mission", "Dd", "CutsceneCommon", "Cutscene1", "Cutscene2", "Hangar",
-                               "ColorCustomizeInit1", "ColorCustomizeInit2", "ColorCustomizeInGame"};
 
 class GameModesDemoTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(getcwd(szOldDir, sizeof(szOldDir)), szOldDir);
     ASSERT_EQ(chdir(ORV_DEMO_DATA), 0) << ORV_DEMO_DATA;
-    COrv7RenderPass::Create();
-    ORV::GetDplList().Shutdown();
-    ORV::FileSystemStart();
-    ASSERT_EQ(setup.MountMainPack(600, false), 0);
-    ORV::COrv7ResourceManager& root = ORV::COrv7ResourceManager::GetRoot();
-    root.ClearGroup(false);
-    for (const char* psz : kGroups) root.MakeGroup(psz);
-    for (int n = 1; n <= 16; ++n) {
-      char sz[16];
-      std::snprintf(sz, sizeof(sz), "Player%02d", n);
-      root.MakeGroup(sz);
-    }
-    root.MakeGroup("Info");
-    ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
-    const ORV::ResourceKey uKey = pInfo->RequestDpl(0xE82647A1);
-    pInfo->BeginLoad();
-    int32_t rc = 0;
-    for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i) Sleep();
-    ASSERT_EQ(rc, 1);
-    const CDplPackage* pTables = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uKey, false))->GetPackage();
-    ASSERT_GE(pTables->GetItemCount(), 2u);
-    ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(pTables->GetItemData(1), pTables->GetItemSize(1)), 0);
-    COrv7Property& p = COrv7Property::GetInstance();
-    p.m_nSequenceMode = 1;
-    p.GetCurrentPlay().nMissionId = 1;
-    p.GetCurrentPlay().nMapNumber = ORV::COrv7MissionInformation::GetInstance().GetMapId(1);
-    GetCurrentSetupRecord().anWord[5] = kDemoAircraft;
+    const char* pszError = demomission::SetUpDemoMission(setup);
+    ASSERT_EQ(pszError, nullptr) << pszError;
     SetInterruptForwarder([](int32_t nKind) {
       g_forwarded.push_back(nKind);
       if (g_pManager) g_pManager->Request(nKind);
@@ -211,7 +177,7 @@ TEST_F(GameModesDemoTest, AnUnknownAircraftLeadsThroughTheContentLoadErrorToTheM
   EXPECT_EQ(g_pMissionManager, nullptr);
 }
 
-// The demo mission's unit table holds the player unit: the framework makes the player plane its
+// The demo mission's unit table holds the player unit (and an enemy one): the framework makes the player plane its
 // member 0, which appears at 3000 m heading north with the flight record of package B and flies
 // on at its cruising speed; the mission's end takes units and plane away.
 TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
@@ -233,7 +199,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
   const ORV::COrv7Unit* pUnit = units.GetPlayerUnit();
   ASSERT_NE(pUnit, nullptr);
-  EXPECT_EQ(units.GetCount(), 1);
+  EXPECT_EQ(units.GetCount(), 2);  // the player unit and the enemy fighter's
   ASSERT_NE(ORV::CurrentObjManager(), nullptr);
   ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(ORV::CurrentObjManager()->GetPlayerObj());
   ASSERT_NE(pPlane, nullptr);
@@ -563,8 +529,8 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
 
 // The demo mission's flight recorded by the replay over the real objects, saved by its chunks,
 // loaded by the viewer's whole check, mapped by a second run of the mission in replay play and
-// played at the recorded frame times: the playback clock is the recorded one frame by frame and
-// the player plane is put on its recorded locator.
+// played at the recorded frame times: the playback clock is the recorded one frame by frame, the
+// player plane is put on its recorded locator and the enemy fighter on its recorded samples.
 TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   DemoAircraft aircraft;
   ORV::COrv7AircraftInformation::SetInstance(&aircraft);
@@ -590,6 +556,9 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   std::vector<uint8_t> image;
   std::vector<ORV::Replay::SReplayPlayerLocator> locators;
   std::vector<float> locatorTimes;
+  // The enemy fighter's samples: time and position.
+  int32_t nEnemyId = -1;
+  std::vector<std::pair<float, std::array<float, 3>>> enemySamples;
   {
     CDemoManager m;
     g_pManager = &m;
@@ -601,6 +570,9 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     EXPECT_EQ(pReplay->GetData().m_nObjectCount, ORV::COrv7ObjManager::kSlots);
     ORV::COrv7ObjBase* pPlane = ORV::CurrentObjManager()->GetPlayerObj();
     ASSERT_NE(pPlane, nullptr);
+    for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots && nEnemyId < 0; ++i)
+      if (ORV::COrv7ObjBase* p = ORV::CurrentObjManager()->GetObj(i); p && p->m_nUnitId == 1) nEnemyId = p->m_nObjId;
+    ASSERT_GE(nEnemyId, 0);
     pReplay->SetMode(COrv7ReplayManager::kRecording);
     std::vector<float> planeZ;
     for (int32_t k = 0; k < 300; ++k) {
@@ -612,6 +584,11 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     for (const ORV::Replay::SReplayData* p = data.m_ring.Front(); p; p = data.m_ring.Next(p, 1)) {
       if (p->uKind == ORV::Replay::kKindFrame) headers.push_back(p->fTime);
       if (p->uKind == ORV::Replay::kKindSample && p->abPayload[12] == pPlane->m_nObjId) ++nSamples;
+      if (p->uKind == ORV::Replay::kKindSample && p->abPayload[12] == nEnemyId) {
+        ORV::Replay::SReplayObjSample e;
+        std::memcpy(&e, p->abPayload, sizeof(e));
+        enemySamples.push_back({p->fTime, {e.afPosition[0], e.afPosition[1], e.afPosition[2]}});
+      }
       if (p->uKind == ORV::Replay::kKindPlayerLocator) {
         ORV::Replay::SReplayPlayerLocator l;
         std::memcpy(&l, p->abPayload, sizeof(l));
@@ -621,6 +598,8 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     }
     EXPECT_GE(headers.size(), 290u);
     EXPECT_GE(nSamples, 90);
+    // The enemy fighter flies straight: its samples come once a second.
+    EXPECT_GE(enemySamples.size(), 4u);
     EXPECT_GE(locators.size(), 140u);
     for (size_t i = 1; i < headers.size(); ++i) EXPECT_GE(headers[i], headers[i - 1]);
     // The plane flew on while it was recorded; the recording covers 5 s of mission time.
@@ -666,7 +645,9 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     EXPECT_EQ(play.GetStartType(), 3);
     EXPECT_EQ(play.GetTime(), headers[0]);
     std::vector<float> played{play.GetTime()};
-    size_t nOnLocator = 0;
+    size_t nOnLocator = 0, nOnSample = 0;
+    ORV::COrv7ObjBase* pEnemy = ORV::CurrentObjManager()->GetObj(nEnemyId);
+    ASSERT_NE(pEnemy, nullptr);
     for (size_t k = 1; k < headers.size() + 60 && played.size() < recorded.size() - 1; ++k) {
       step(game);
       ASSERT_EQ(pReplay->GetMode(), COrv7ReplayManager::kPlaying);
@@ -679,9 +660,19 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
         EXPECT_EQ(pPlane->m_current.m_vPosition.z, locators[i].afPosition[2]) << k;
         ++nOnLocator;
       }
+      // The enemy fighter is put on its recorded sample of this time (its next pose).
+      for (const auto& [fTime, position] : enemySamples) {
+        if (fTime != play.GetTime()) continue;
+        const zylib::Vector4& v = pEnemy->m_next.m_vPosition;
+        EXPECT_EQ(v.x, position[0]) << k;
+        EXPECT_EQ(v.y, position[1]) << k;
+        EXPECT_EQ(v.z, position[2]) << k;
+        ++nOnSample;
+      }
     }
     EXPECT_EQ(played.size(), recorded.size() - 1);
     EXPECT_GE(nOnLocator, 140u);
+    EXPECT_GE(nOnSample + 1, enemySamples.size());
     COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
     ASSERT_EQ(RunTo(m, "MainMenuReturn", 60).back(), "MainMenuReturn");
   }
@@ -692,9 +683,12 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
 }
 
 // Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"
-// runs once as the one flight phase begins, the flag rule of its mission data sets the clear flag
-// after 2 s of the objective and so clears and completes the mission, and when the clear's 300 s
-// are over the last phase is done: event 6 ends the mission with end code 1, a cleared result.
+// runs once as the one flight phase begins; the enemy fighter of unit 1 appears 4 km ahead and
+// flies at the player (its unit's engage order); the player plane's missile, fired 700 frames
+// into the phase, destroys it; the script's "OnObjDestroyedEvent" handler (turned on by its
+// first objective's handler) sets the flag "cleared", which clears and completes the mission, and
+// when the clear's 300 s are over the last phase is done: event 6 ends the mission with end code
+// 1, a cleared result.
 TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   DemoAircraft aircraft;
   ORV::COrv7AircraftInformation::SetInstance(&aircraft);
@@ -721,20 +715,43 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
   ASSERT_NE(pHub, nullptr);
   ASSERT_NE(game->m_pFramework->GetGameScript(), nullptr);
-  const auto started = [game] {
+  const auto global = [game](const char* pszName) {
     lua_State* L = game->m_pFramework->GetGameScript()->GetState().GetLuaState();
     if (!L) return lua_Integer{-1};
-    lua_getglobal(L, "objectives_started");
+    lua_getglobal(L, pszName);
     const lua_Integer n = lua_tointeger(L, -1);
     lua_pop(L, 1);
     return n;
   };
-  int32_t nCleared = -1, nFrames = 0, nPlayStart = -1;
+  const auto started = [&global] { return global("objectives_started"); };
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  ASSERT_NE(pObjects, nullptr);
+  ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(pObjects->GetPlayerObj());
+  ASSERT_NE(pPlane, nullptr);
+  // The enemy fighter: the member of unit 1, an AI aircraft of the other side.
+  ORV::COrv7ObjBase* pEnemy = nullptr;
+  for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots && !pEnemy; ++i)
+    if (ORV::COrv7ObjBase* p = pObjects->GetObj(i); p && p->m_nUnitId == 1) pEnemy = p;
+  ASSERT_NE(pEnemy, nullptr);
+  EXPECT_EQ(pEnemy->GetCategory(), 4);
+  EXPECT_NE(pEnemy->m_nSide, pPlane->m_nSide);
+  // Held by handle: the wreck may leave the manager.
+  ORV::COrv7ObjHandle enemy;
+  enemy.Set(pEnemy);
+  int32_t nCleared = -1, nFrames = 0, nPlayStart = -1, nDestroyed = -1, nKiller = -2;
+  float fEnemyZ = 0.0f;
   for (; nFrames < 60 * 320 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
+    if (nPlayStart >= 0 && nFrames == nPlayStart + 700) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
     game->m_pFramework->Step(kDt);
     GetGameResource().Update();
     if (nPlayStart < 0 && (pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase)) nPlayStart = nFrames;
+    ORV::COrv7ObjBase* p = enemy.Get();
+    if (p && nPlayStart >= 0 && nFrames == nPlayStart + 60) fEnemyZ = p->GetPosition().z;
+    if (p && nDestroyed < 0 && p->m_life.IsDead()) {
+      nDestroyed = nFrames;
+      nKiller = p->m_life.m_nKillerId;
+    }
     if (nCleared < 0 && pFlight->m_nState == COrv7MissionControl::kCleared) {
       nCleared = nFrames;
       EXPECT_EQ(started(), 1) << "the handler ran before the clear";
@@ -749,10 +766,17 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_TRUE(pFlight->IsAllPhasesDone());
   EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 1);
   EXPECT_EQ(game->m_pFramework->m_nEndCode, 1);
-  // Cleared 2 s into the objective; the last phase done when the clear's wait is over.
+  // The enemy flew at the player (heading south, to engage it) until the missile destroyed it,
+  // within 4 s of the shot; the clear follows at once; the last phase is done when the clear's wait is over.
   ASSERT_GE(nPlayStart, 0);
-  EXPECT_GE(nCleared - nPlayStart, 119);
-  EXPECT_LE(nCleared - nPlayStart, 122);
+  EXPECT_LT(fEnemyZ, 4000.0f);
+  EXPECT_GT(fEnemyZ, 3900.0f);
+  EXPECT_EQ(nKiller, pPlane->m_nObjId);
+  EXPECT_EQ(global("enemies_destroyed"), 1);
+  EXPECT_GE(nDestroyed - nPlayStart, 700 + 20);
+  EXPECT_LE(nDestroyed - nPlayStart, 700 + 240);
+  EXPECT_GE(nCleared, nDestroyed);
+  EXPECT_LE(nCleared - nDestroyed, 2);
   EXPECT_GE(nFrames - nCleared, 60 * 300);
   EXPECT_LT(nFrames - nCleared, 60 * 305);
   // The ended mission's game mode gives way; the campaign walks on from there.

@@ -218,7 +218,7 @@ TEST_F(BootModesTest, StartupGoesToMainMenuInvitedOnlyWithAnInvitationAndSignInS
   CModeStartup::SetProfileSource(TestProfile);
   g_profile.pUser = &g_user;
   for (const InviteCase& c : cases) {
-    COrv7UIManager::GetInstance().SetScript("101=0");
+    COrv7UIManager::GetInstance().SetScript("100000=0");
     GetProfileManager().SetPendingInvite(0, c.nInvite);
     g_user.nSignInState = c.nSignIn;
     CModeStartup mode;
@@ -366,11 +366,11 @@ struct TitleCase {
 
 TEST_F(BootModesTest, TitleAndViewerFinishByTheirMenuResults) {
   const TitleCase cases[] = {
-      {"MainMenuStart", "102=1,103/5=4", "AircraftViewer"},
-      {"MainMenuStart", "102=0", "MainMenuStart"},          // no start pressed: the title again
-      {"MainMenuReturn", "103/5=2", "CampaignEntryPoint"},   // straight to the top menu
-      {"MainMenuReturn", "103/5=0", nullptr},                // 0 and -1 keep the menu open
-      {"MainMenuStart", "102=1", nullptr},
+      {"MainMenuStart", "101000=1,2000/5=4", "AircraftViewer"},
+      {"MainMenuStart", "101000=0", "MainMenuStart"},          // no start pressed: the title again
+      {"MainMenuReturn", "2000/5=2", "CampaignEntryPoint"},   // straight to the top menu
+      {"MainMenuReturn", "2000/5=0", nullptr},                // 0 and -1 keep the menu open
+      {"MainMenuStart", "101000=1", nullptr},
       {"AircraftViewer", "3000/5=1", "MainMenuReturn"},
   };
   for (const TitleCase& c : cases) {

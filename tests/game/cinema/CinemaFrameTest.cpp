@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "CinemaTestData.h"
 #include "cinefile/CinemaWriter.h"
 #include "engine/model/Actor.h"
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
 
 namespace {
@@ -205,14 +207,7 @@ protected:
   void SetUp() override {
     g_rec = {};
     manager = std::make_unique<COrv7CinemaManager>();
-    manager->SetKind(COrv7CinemaManager::kKindCutscene);
-    cinefile::Scene s;
-    s.SegmentCount = 1;
-    s.Tracks.push_back({1, "track1", {{{1, "c1"}}}});
-    scene = cinefile::WriteScene(s);
-    ASSERT_TRUE(manager->GetSceneInfo().RegisterScene(scene.data(), scene.size(), false));
-    manager->ResetSegmentSlot(0, 1);
-    ASSERT_NE(manager->AddCutGroup(0, 1), nullptr);
+    ASSERT_TRUE(cinematest::SetUpOneCut(*manager, scene));
     SCinemaApplyCalls calls;
     calls.pfnEvaluate = &FakeEvaluate;
     calls.pfnCamera = &FakeCamera;
@@ -465,8 +460,12 @@ TEST_F(CinemaApplyTest, APathObjectStandsOnItsBaseAndHeading) {
   std::memcpy(block, afBase, 12);
   std::memcpy(block + 16, &fHeading, 4);
   std::memcpy(block + 24, &nStart, 4);
-  ASSERT_NE(manager->AddInstanceEntry(1, 1, 7, block, 1, sizeof block), nullptr);
+  COrv7CinemaManager::SInstanceEntry* e = manager->AddInstanceEntry(1, 1, 7, block, 1);
+  ASSERT_NE(e, nullptr);
   Send(0x4207, On(7, 2));
+  End();
+  EXPECT_TRUE(g_rec.log.empty()) << "only a path block its binding measured is read";
+  e->uBytes = sizeof block;
   End();
   EXPECT_EQ(g_rec.log, std::vector<std::string>{"path 6"}) << "frame 1 plus the start offset";
   EXPECT_NEAR(plane.m_current.GetPosition().x, 11.0f, 1e-6f);

@@ -1,11 +1,14 @@
-// Cinema tables built in memory: information records, cue entries and caption tables.
+// Cinema tables built in memory: information records, cue entries and caption tables; a cinema
+// manager over a scene of one cut.
 #pragma once
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cinefile/CinemaWriter.h"
 #include "core/NameHash.h"
+#include "game/cinema/CinemaManager.h"
 
 namespace cinematest {
 
@@ -80,6 +83,19 @@ inline std::vector<uint8_t> CaptionTable(const std::vector<std::vector<Caption>>
     }
   }
   return v;
+}
+
+// A cut-scene manager whose scene has segment 1 with cut 1 on track 1, held by slot 0 with its
+// cut group; the scene's bytes stay in `scene`. False when the scene is refused.
+inline bool SetUpOneCut(COrv7CinemaManager& m, std::vector<uint8_t>& scene) {
+  m.SetKind(COrv7CinemaManager::kKindCutscene);
+  cinefile::Scene s;
+  s.SegmentCount = 1;
+  s.Tracks.push_back({1, "track1", {{{1, "c1"}}}});
+  scene = cinefile::WriteScene(s);
+  if (!m.GetSceneInfo().RegisterScene(scene.data(), scene.size(), false)) return false;
+  m.ResetSegmentSlot(0, 1);
+  return m.AddCutGroup(0, 1) != nullptr;
 }
 
 }  // namespace cinematest

@@ -416,6 +416,29 @@ struct MotionCounter : COrv7ObjBase {
   int32_t nIdle = 0, nAction = 0;
 };
 
+TEST_F(ObjKindsTest, TheCinemaGivesBackOnceAndFadesTheEffectsItsInputsStarted) {
+  MotionCounter obj;
+  obj.m_current.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+  COrv7Obj_Cinema cinema(&obj);
+  cinema.m_bFollow = 1;
+  cinema.ResetCinemaState();
+  EXPECT_EQ(obj.nAction, 0) << "nothing was taken";
+  EXPECT_EQ(cinema.m_bFollow, 0);
+  cinema.BeginCinema();
+  EXPECT_EQ(cinema.m_bControl, 1);
+  obj.m_current.m_vPosition = {7.0f, 8.0f, 9.0f, 1.0f};
+  cinema.ResetCinemaState();
+  cinema.ResetCinemaState();
+  EXPECT_EQ(obj.nAction, 1) << "given back once";
+  EXPECT_FLOAT_EQ(obj.GetPosition().x, 1.0f);
+  for (float& f : obj.m_effect.m_afPart) f = 1.0f;
+  cinema.ReleaseEffects();
+  for (float f : obj.m_effect.m_afPart) EXPECT_EQ(f, 0.0f);
+  COrv7Obj_Cinema none(nullptr);
+  none.ReleaseEffects();
+  none.ResetCinemaState();
+}
+
 TEST_F(ObjKindsTest, TheCinemaPutsTransformAndFlagsBack) {
   MotionCounter obj;
   obj.m_current.m_mtxRotation.SetIdentity();

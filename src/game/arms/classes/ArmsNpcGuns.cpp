@@ -207,7 +207,8 @@ COrv7ArmsSoundBase* COrv7Arms_NpcMassiveBullet::LiveSound() const {
 }
 
 void COrv7Arms_NpcMassiveBullet::MakeSound() {
-  m_pSound = CreateArmsSound(this);
+  // An installed creator stands in for the burst's own sound.
+  m_pSound = ArmsSoundCreatorSlot() ? CreateArmsSound(this) : CreateMassiveBulletSound(this);
   m_auSoundId[0] = m_pSound ? m_pSound->GetIdWord(0) : 0;
   m_auSoundId[1] = m_pSound ? m_pSound->GetIdWord(1) : 0;
 }
@@ -323,6 +324,7 @@ void COrv7Arms_NpcMassiveBullet::MakeShot(int32_t n, SArmsShotRecord* pOut) {
   pOut->position = zylib::Vector4{p.x + v.x * 0.033333335f, p.y + v.y * 0.033333335f, p.z + v.z * 0.033333335f, 0.0f};
   pOut->fLife = m_fBulletLife;
   if (m_bSoundOn == 1 && !LiveSound()) MakeSound();
+  if (auto* pSound = dynamic_cast<COrv7ArmsMassiveBulletSound*>(LiveSound())) COrv7ArmsMassiveBulletSound::PlayShot(pSound);
 }
 
 // ---- trail weapon ----

@@ -1,0 +1,122 @@
+#include "app/modes/MissionLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/EngineHooks.h"
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsManager.h"
+#include "game/mission/FlightMissionControl.h"
+#include "game/mission/RadioManager.h"
+#include "game/mission/MissionControl.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+
+namespace {
+// Category names of the line; the aircraft and ground kinds of the unit kind table.
+const char* CategoryName(int32_t n) {
+  switch (n) {
+    case 4: return "aircraft";
+    case 5: return "helicopter";
+    case 6: case 8: case 9: case 10: case 18: case 21: return "ground";
+    default: return "object";
+  }
+}
+double Shown(double v) { return std::fabs(v) < 0.005 ? 0.0 : v; }
+}  // namespace
+
+void COrv7MissionLog::Reset() {
+  m_seen.assign(ORV::COrv7ObjManager::kSlots, Seen{});
+  m_lines.clear();
+  m_nObjective = -1;
+  m_nResult = 0;
+  m_dLastSecond = 0.0;
+  m_live.clear();
+  for (const void*& p : m_apRadioLine) p = nullptr;
+}
+
+void COrv7MissionLog::Write(const char* pszLine) {
+  m_lines.emplace_back(pszLine);
+  DebugPrint(pszLine);
+}
+
+void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
+  if (m_seen.size() != static_cast<size_t>(ORV::COrv7ObjManager::kSlots)) m_seen.assign(ORV::COrv7ObjManager::kSlots, Seen{});
+  char line[256];
+  const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  const bool bSecond = std::floor(dTime) != std::floor(m_dLastSecond);
+  m_dLastSecond = dTime;
+  for (int32_t i = 0; pObjects && i < ORV::COrv7ObjManager::kSlots; ++i) {
+    ORV::COrv7ObjBase* p = pObjects->GetObj(i);
+    Seen& s = m_seen[static_cast<size_t>(i)];
+    // Unit members only: weapons, effects and debris come and go in other slots.
+    if (!p || p->m_nUnitId < 0) {
+      s = Seen{};
+      continue;
+    }
+    const zylib::Vector4& v = p->GetPosition();
+    if (s.uState == 0 && p->HasState(ORV::COrv7ObjBase::kActive) && p->m_life.IsAlive()) {
+      s.uState = 1;
+      s.nCategory = p->m_nCategory;
+      std::snprintf(line, sizeof(line), "event: frame %d appeared obj %d %s unit %d side %d pos %.2f %.2f %.2f\n",
+                    nFrame, i, CategoryName(p->m_nCategory), p->m_nUnitId, p->m_nSide, Shown(v.x), Shown(v.y),
+                    Shown(v.z));
+      Write(line);
+    } else if (s.uState == 1 && p->m_life.IsDead()) {
+      s.uState = 2;
+      std::snprintf(line, sizeof(line), "event: frame %d destroyed obj %d %s unit %d by obj %d\n", nFrame, i,
+                    CategoryName(p->m_nCategory), p->m_nUnitId, p->m_life.m_nKillerId);
+      Write(line);
+    } else if (s.uState == 1 && bSecond && !p->IsPlayer() && p->m_nCategory == 4) {
+      std::snprintf(line, sizeof(line), "npc: frame %d obj %d pos %.2f %.2f %.2f speed %.2f km/h\n", nFrame, i,
+                    Shown(v.x), Shown(v.y), Shown(v.z), Shown(p->GetMoveSpeed() * 3.6));
+      Write(line);
+    }
+  }
+  // Weapons launched this frame: the ones live now that were not live before (bullets are one
+  // weapon per burst).
+  std::vector<const void*> live;
+  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) {
+    for (int32_t n = 0; n < pArms->GetLiveCount(); ++n) {
+      const ORV::COrv7Arms* pWeapon = pArms->GetLiveAt(n);
+      if (!pWeapon) continue;
+      live.push_back(pWeapon);
+      if (std::find(m_live.begin(), m_live.end(), pWeapon) != m_live.end()) continue;
+      const ORV::COrv7ObjBase* pOwner = pWeapon->GetOwner();
+      const ORV::COrv7ObjBase* pTarget = pWeapon->GetTarget();
+      std::snprintf(line, sizeof(line), "event: frame %d fired type %u class %d by obj %d at obj %d\n", nFrame,
+                    pWeapon->GetType(), pWeapon->GetArmsClass(), pOwner ? pOwner->m_nObjId : -1,
+                    pTarget ? pTarget->m_nObjId : -1);
+      Write(line);
+    }
+  }
+  m_live.swap(live);
+  // A radio line player that takes a line.
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  for (int32_t i = 0; i < COrv7RadioManager::kPlayers && i < kRadioPlayers; ++i) {
+    const COrv7RadioPlayBase& player = radio.Player(i);
+    const void* pLine = player.IsBusy() ? player.line : nullptr;
+    if (pLine && pLine != m_apRadioLine[i]) {
+      std::snprintf(line, sizeof(line), "event: frame %d radio line %u started (player %d)\n", nFrame,
+                    static_cast<unsigned>(player.line->index), i);
+      Write(line);
+    }
+    m_apRadioLine[i] = pLine;
+  }
+  if (const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent()) {
+    if (pFlight->m_nObjective != m_nObjective) {
+      m_nObjective = pFlight->m_nObjective;
+      std::snprintf(line, sizeof(line), "event: frame %d objective %d\n", nFrame, m_nObjective);
+      Write(line);
+    }
+    if (pFlight->m_nState != m_nResult) {
+      m_nResult = pFlight->m_nState;
+      const char* psz = m_nResult == COrv7MissionControl::kCleared  ? "cleared"
+                        : m_nResult == COrv7MissionControl::kFailed ? "failed"
+                                                                     : "undecided";
+      std::snprintf(line, sizeof(line), "event: frame %d mission %s\n", nFrame, psz);
+      Write(line);
+    }
+  }
+}

@@ -1,0 +1,32 @@
+// Lines on the debugger output for the mission events a person follows in a headless run: an
+// object coming into play, destroyed and by whom, a weapon fired and its target, a radio line
+// started, the objective changing, the mission cleared or failed, and once a second each AI aircraft's position; every line carries the mission frame.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class COrv7MissionLog {
+public:
+  void Reset();
+  // After each framework step of mission frame nFrame (the flight log's count).
+  void Step(int32_t nFrame, double dTime);
+  // The lines written so far (tests read them; the run writes them as they come).
+  const std::vector<std::string>& GetLines() const { return m_lines; }
+
+private:
+  void Write(const char* pszLine);
+
+  struct Seen {
+    uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed
+    int32_t nCategory = 0;
+  };
+  std::vector<Seen> m_seen;
+  std::vector<std::string> m_lines;
+  std::vector<const void*> m_live;  // the weapons live after the last step
+  static constexpr int32_t kRadioPlayers = 4;
+  const void* m_apRadioLine[kRadioPlayers] = {};  // each radio line player's line after the last step
+  int32_t m_nObjective = -1;
+  int32_t m_nResult = 0;
+  double m_dLastSecond = 0.0;
+};

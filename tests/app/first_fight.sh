@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Plays campaign mission 1 of the demo data as a fight in the real orv7, headless, from the title,
+# on the simulated clock (ORV_SIM_CLOCK=60), in copies of the data folder with HOME and the
+# runtime folder in a temporary folder:
+#  - the enemy fighter of unit 1 appears 4 km ahead and flies at the player; the pad script
+#    presses the weapon button at mission frame 700; the player's missile destroys the fighter,
+#    the mission script's handler sets the clear flag and the mission clears (the "event:" lines),
+#    exit 0;
+#  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
+#  - with the pad at rest nothing is fired, the fighter (ordered to engage the player's unit)
+#    turns after the player and chases it, and the mission does not clear;
+#  - a copy whose mission script has a syntax error and one without the script report it and
+#    play on without a script (the fighter is destroyed, nothing clears the mission), exit 0.
+#   first_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data=$2
+kdfpack=$3
+source=$4
+builder=$5
+missiontable=$6
+work=$(mktemp -d /tmp/orv7-fight-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
+cp -r "$data"/. "$work/data"/
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60
+export ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
+unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_SCRIPT_CLOCK ORV_XINPUT_PADS ORV_D3D_UNPACED
+fail=0
+check() {  # name, expected, actual
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
+}
+has() {  # name, file, pattern (extended)
+  if grep -aqE -- "$3" "$2"; then echo "ok: $1"; else echo "FAILED: $1 (no /$3/)"; events "$2"; fail=1; fi
+}
+lacks() {  # name, file, pattern (extended)
+  if grep -aqE -- "$3" "$2"; then echo "FAILED: $1 (/$3/ found)"; events "$2"; fail=1; else echo "ok: $1"; fi
+}
+# The event and flight lines of a log up to mission frame 960, once each (the debugger output
+# may reach standard error twice).
+events() { grep -a '^event: ' "$1" | awk '!seen[$0]++'; }
+lines() { grep -aE '^(event|flight|npc): ' "$1" | awk '!seen[$0]++ && $3 + 0 <= 960'; }
+
+# fight <log> <data folder> [settings...]: flies until the flight line of mission time $until s
+# (16 unless set) and answers the run's exit code.
+. "$(dirname "$0")/logged_flight.sh"
+until=16
+fight() {
+  local log=$1 dir=$2
+  shift 2
+  fly_until "$orv7" "$log" "$until" "$dir" "$@"
+}
+
+shot="700@0:0x2000;710@0:0"
+fight "$work/a.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
+check "the fight exits 0" 0 $?
+has "the player plane appears" "$work/a.log" '^event: frame 1 appeared obj 0 aircraft unit 0 side 1 '
+has "the enemy fighter appears 4 km ahead" "$work/a.log" '^event: frame 1 appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 4000.00$'
+has "the fighter flies at the player" "$work/a.log" '^npc: frame 60 obj 1 pos 0.00 [0-9.]+ 39[0-9][0-9]\.'
+has "the player fires a missile" "$work/a.log" '^event: frame 70[0-9] fired type 6 class 1 by obj 0 '
+has "the player's missile destroys the fighter" "$work/a.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
+has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
+order=$(events "$work/a.log" | awk '/ fired /{f=$3} / destroyed obj 1 /{d=$3} / mission cleared/{c=$3} END { print (f > 0 && d > f && c >= d) ? "in order" : "out of order" }')
+check "fired, destroyed, cleared in that order" "in order" "$order"
+
+fight "$work/b.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
+check "the second fight exits 0" 0 $?
+if diff <(lines "$work/a.log") <(lines "$work/b.log") >"$work/diff.txt"; then
+  echo "ok: two runs give the same event and flight lines ($(lines "$work/a.log" | wc -l) lines)"
+else
+  echo "FAILED: two runs differ"; cat "$work/diff.txt"; fail=1
+fi
+fight "$work/paced.log" "$work/data" ORV_XINPUT_SCRIPT="$shot"
+check "the paced fight exits 0" 0 $?
+if diff <(lines "$work/a.log") <(lines "$work/paced.log") >"$work/diff.txt"; then
+  echo "ok: the paced run gives the same lines"
+else
+  echo "FAILED: the paced run differs"; cat "$work/diff.txt"; fail=1
+fi
+
+# The pad at rest: nothing is fired, the fighter turns after the player (its z falls, then grows),
+# the mission does not clear.
+until=32 fight "$work/rest.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
+check "the run at rest exits 0" 0 $?
+lacks "at rest the player fires nothing" "$work/rest.log" '^event: .* fired .* by obj 0 '
+lacks "at rest the mission does not clear" "$work/rest.log" '^event: .* mission cleared'
+chase=$(grep -a '^npc: ' "$work/rest.log" | awk '!seen[$0]++' | awk '$3 == 600 { a = $9 } $3 == 1200 { b = $9 } $3 == 1800 { c = $9 }
+  END { print (a > b && c > b + 500) ? "chases" : "does not chase (" a ", " b ", " c ")" }')
+check "at rest the fighter turns after the player" "chases" "$chase"
+
+# build <name> <edit>: a copy of the demo data whose sources were changed by the edit command
+# (run in the copied source folder).
+build() {
+  mkdir -p "$work/src-$1"
+  cp -r "$source"/. "$work/src-$1"/
+  (cd "$work/src-$1" && eval "$2") || { echo "FAILED: editing the copy $1"; exit 1; }
+  cmake -DSOURCE="$work/src-$1" -DWORK="$work/build-$1" -DOUT="$work/$1" -DKDFPACK="$kdfpack" \
+        -DMISSIONTABLE="$missiontable" -P "$builder" >/dev/null || { echo "FAILED: building the copy $1"; exit 1; }
+}
+build broken-script "printf 'function OnObjectives01Start(\n' >mission_script.lua"
+fight "$work/broken.log" "$work/broken-script" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
+check "the run with a broken script exits 0" 0 $?
+has "the broken script is reported" "$work/broken.log" '^mission script: .*(failed|error)'
+has "the mission plays on without it" "$work/broken.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
+lacks "no script clears the mission" "$work/broken.log" '^event: .* mission cleared'
+build no-script "sed -i 's/ @mission_script.lua / [] /' packages.txt"
+fight "$work/none.log" "$work/no-script" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
+check "the run without a script exits 0" 0 $?
+has "the missing script is reported" "$work/none.log" '^mission script: no chunk'
+has "the mission plays on without it" "$work/none.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
+lacks "no script clears the mission" "$work/none.log" '^event: .* mission cleared'
+
+exit $fail
