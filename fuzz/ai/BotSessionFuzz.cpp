@@ -3,7 +3,8 @@
 // flags, side, bot, hit points, x and z as int16); the rest are steps of 3 bytes (0 update with dt
 // = byte / 600 s, 1 a destruction, 2 damage; object index; reason or attacker side). Whatever the
 // records name, squads hold at most four members, risks stay within 0..1 and targets are objects
-// of the battle or null.
+// of the battle or null; a bot aircraft whose online component names the member slot of each
+// step's last byte reads its squad's target (an object of the battle or null) and tracks it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   std::vector<std::unique_ptr<COrv7ObjBase>> objs;
   COrv7BotAI& bot = COrv7BotAI::GetInstance();
   bot.Reset();
+  auto pilot = std::make_unique<COrv7ObjBotAircraft>();
   for (int32_t i = 0; i < kPlayers; ++i) {
     const uint8_t* r = pData + 1 + i * kRecord;
     SOrv7OnlinePlayerRecord* pRecord = info.GetRecord(i);
@@ -94,7 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       const float fRisk = bot.GetTeam(t)->GetRiskMap().GetRisk(p->GetPosition());
       if (!(fRisk >= 0.0f && fRisk <= 1.0f)) std::abort();
     }
+    pilot->m_online.m_nMemberIndex = static_cast<int8_t>(s[2]);
+    if (!IsOurs(pilot->GetSquadTarget(), objs)) std::abort();
+    pilot->TrackSquadTarget();
+    pilot->SelectMainMode();
+    if (!IsOurs(pilot->m_pReachedSquadTarget, objs)) std::abort();
   }
+  pilot.reset();
   bot.Reset();
   info.Clear();
   info.m_nRule = 0;

@@ -45,6 +45,11 @@ static_assert(offsetof(SOrv7HeliData, fGunSamplerA) == 176);
 // Copies the record when it holds at least 208 bytes and every float is finite; otherwise the
 // output is left as it was and false is returned.
 bool ReadHeliDataRecord(const void* pData, size_t uSize, SOrv7HeliData* pOut);
+// Eases a yaw offset into the heading: a new ease starts (phase 0, start = the offset) once the
+// phase has reached 1, the phase advances by dt x rate / |start|, and the curve's share of the
+// start less what has already turned is taken from the offset. Returns that amount (0 while the
+// offset is 0); the caller turns the body by it.
+float EaseYawOffset(float* pfOffset, float* pfPhase, float* pfStart, float fRate, float fCurve, float dt);
 // The record from the player aircraft's package: item 7 under mission rules, else item 8.
 bool LoadPlayerHeliData(SOrv7HeliData* pOut);
 

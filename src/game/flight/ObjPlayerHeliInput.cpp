@@ -22,16 +22,8 @@ using zylib::Vector4;
 
 constexpr uint32_t kResetViewBit = 0x40000u;
 constexpr uint32_t kFocusBit = 0x400u;
-constexpr float kPi = 3.14159265f;
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
-
-float WrapPi(float a) {
-  if (!std::isfinite(a)) return 0.0f;
-  a = std::fmod(a + kPi, 2.0f * kPi);
-  if (a < 0.0f) a += 2.0f * kPi;
-  return a - kPi;
-}
 
 }  // namespace
 
@@ -47,19 +39,8 @@ const zylib::CZyUserInput* COrv7ObjPlayerHeli::GetInputMap() const {
 }
 
 void COrv7ObjPlayerHeli::EaseViewYaw(float dt) {
-  const float c = m_fViewYawOffset;
-  if (c == 0.0f) return;
-  if (m_fViewEaseTime >= 1.0f) {
-    m_fViewEaseTime = 0.0f;
-    m_fViewEaseStart = c;
-  }
-  const float fSpan = std::fabs(m_fViewEaseStart) / m_data.fViewEaseRate;
-  if (fSpan > 0.0f && std::isfinite(fSpan)) m_fViewEaseTime += dt / fSpan;
-  const float h = EaseInOut(m_data.fViewEaseCurve, m_fViewEaseTime, 0.5f, 0.5f);
-  const float d = WrapPi(m_fViewEaseStart - c);
-  const float fAmount = h * m_fViewEaseStart - d;
-  m_fViewYawOffset -= fAmount;
-  m_fHeadingChange += fAmount;
+  m_fHeadingChange += EaseYawOffset(&m_fViewYawOffset, &m_fViewEaseTime, &m_fViewEaseStart, m_data.fViewEaseRate,
+                                    m_data.fViewEaseCurve, dt);
 }
 
 float COrv7ObjPlayerHeli::UpdateGun(float dt) {

@@ -5,6 +5,8 @@
 
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/ObjSupportAircraft.h"
+#include "game/ai/bot/ObjBotAircraft.h"
+#include "game/ai/bot/ObjBotHeli.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjForecast.h"
 #include "game/object/ObjGround.h"
@@ -100,14 +102,6 @@ public:
   bool IsOtherPlayer() const override { return true; }
 };
 
-class COrv7ObjBotAircraft : public COrv7ObjAircraftNpc2 {
-public:
-  static COrv7ObjBotAircraft* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjBotAircraft, kObjKindBotAircraft>(p); }
-  static const COrv7ObjBotAircraft* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjBotAircraft, kObjKindBotAircraft>(p); }
-  COrv7ObjBotAircraft() { m_nKind = kObjKindBotAircraft; }
-  bool IsBot() const override { return true; }
-};
-
 // A bot simulated on another peer: the other player's aircraft class answering as a bot.
 class COrv7ObjOnlineBotAircraft : public COrv7ObjOtherPlayerPlane {
 public:
@@ -115,17 +109,6 @@ public:
   static const COrv7ObjOnlineBotAircraft* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineBotAircraft, kObjKindOnlineBotAircraft>(p); }
   COrv7ObjOnlineBotAircraft() { m_nKind = kObjKindOnlineBotAircraft; }
   bool IsOtherPlayer() const override { return false; }
-  bool IsBot() const override { return true; }
-};
-
-class COrv7ObjBotHeli : public COrv7ObjBase {
-public:
-  static COrv7ObjBotHeli* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjBotHeli, kObjKindBotHeli>(p); }
-  static const COrv7ObjBotHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjBotHeli, kObjKindBotHeli>(p); }
-  COrv7ObjBotHeli() {
-    m_nKind = kObjKindBotHeli;
-    m_nCategory = 5;
-  }
   bool IsBot() const override { return true; }
 };
 
