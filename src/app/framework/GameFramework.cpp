@@ -166,6 +166,7 @@ void COrv7GameFramework::Build() {
   {
     COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
     radio.ReleaseSets();
+    radio.BeginMission();  // nothing of the mission before: mutes, players, situation
     static constexpr uint32_t kSetEntries[4][2] = {{23, 0}, {21, 1}, {22, 2}, {24, 4}};
     for (const auto& e : kSetEntries) {
       const void* pSet = nullptr;
@@ -492,6 +493,7 @@ void COrv7GameFramework::ResetSubsystems() {
   COrv7CollisionWorld::GetInstance()->ResetPools();
   ApplyMissionObjectFlags();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
+  COrv7RadioManager::GetInstance().Reset(0);
 }
 
 void COrv7GameFramework::SetEndCode(int32_t nCode) {
