@@ -8,6 +8,7 @@
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
+#include "game/flight/UnitAircraftMaker.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
@@ -54,6 +55,7 @@ COrv7ObjBase* CreateHangarAircraft(int32_t nPlayer, uint32_t uAircraftId) {
   if (!CurrentObjManager()) return nullptr;
   COrv7ResourceManager* pGroup = HangarPlayerGroup(nPlayer);
   const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
+  InstallFlightObjClasses();  // the player classes, also before any mission was built
   CDplPackage* apSets[3] = {};
   for (int32_t k = 0; pInfo && k < 3; ++k) apSets[k] = PackageIn(pGroup, pInfo->GetResourceHash(uAircraftId, k));
   COrv7ObjBase* pObj =
