@@ -44,6 +44,7 @@ float COrv7ObjBotHeli::GetHeliCachedGroundHeight() const { return GetGroundHeigh
 
 int32_t COrv7ObjBotHeli::UpdateMovement(float fDelta) {
   const int32_t n = COrv7ObjBase::UpdateMovement(fDelta);
+  m_ai.FetchProbes();
   m_snapshot.Assign(m_current);
   return n;
 }
@@ -110,6 +111,11 @@ void COrv7ObjBotHeli::HoldHeading(float fDelta) {
   m_afTurn[1] += EaseYawOffset(&m_fAimYaw, &m_fHoldPhase, &m_fHoldStartYaw, m_data.fViewEaseRate, m_data.fViewEaseCurve, fDelta);
 }
 
+bool COrv7ObjBotHeli::CanStartEvasive() {
+  const int32_t nStep = m_nEvasiveStep < 0 ? 0 : (m_nEvasiveStep > kMaxEvasiveStep ? kMaxEvasiveStep : m_nEvasiveStep);
+  return !m_maneuver.IsPlaying() && m_threat.Get() && m_fSinceEvasive > m_data.afEvasionCooldown[nStep];
+}
+
 void COrv7ObjBotHeli::StartEvasive() {
   if (m_fSinceEvasive < m_data.fEvasionChainTime)
     m_nEvasiveStep = m_nEvasiveStep + 1 > kMaxEvasiveStep ? kMaxEvasiveStep : m_nEvasiveStep + 1;
@@ -131,6 +137,7 @@ void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   m_ai.Update(fDelta);
   ApplyControls(fDelta);
   m_engine.Update(fDelta);
+  m_vVelocity = m_engine.m_velocity;
   SetTarget(m_ai.GetTarget());
   // The body turned by the frame's accumulators: heading, then pitch, then roll.
   if (m_afTurn[0] != 0.0f || m_afTurn[1] != 0.0f || m_afTurn[2] != 0.0f) {
@@ -147,6 +154,8 @@ void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
     if (COrv7Arms* pThreat = m_threat.Get()) m_vThreatPosition = pThreat->m_current.m_vPosition;
     m_maneuver.Update(fDelta);
   }
+  // 12.
+  m_ai.RequestProbes();
   UpdateActionTimers(fDelta);
 }
 
@@ -180,9 +189,7 @@ void COrv7ObjBotHeli::ApplyControls(float fDelta) {
   // 6, 7.
   if (m_maneuver.IsPlaying()) return;
   FindThreat();
-  const int32_t nStep = m_nEvasiveStep < 0 ? 0 : (m_nEvasiveStep > kMaxEvasiveStep ? kMaxEvasiveStep : m_nEvasiveStep);
-  if (c.IsPressed(SBotHeliControl::kEvasive) && m_threat.Get() && m_fSinceEvasive > m_data.afEvasionCooldown[nStep])
-    StartEvasive();
+  if (c.IsPressed(SBotHeliControl::kEvasive) && CanStartEvasive()) StartEvasive();
 }
 
 }  // namespace ORV

@@ -70,6 +70,9 @@ public:
   void FindThreat();
   // While the aim yaw is off the nose, the body turns after it along the data's ease curve.
   void HoldHeading(float fDelta);
+  // No manoeuvre playback, a threat, and the time since the last evasive above the threshold of
+  // the current evasive step.
+  bool CanStartEvasive();
   // Starts an evasive manoeuvre to the side of the roll stick, stepping the evasive count.
   void StartEvasive();
 

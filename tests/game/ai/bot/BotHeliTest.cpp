@@ -281,7 +281,8 @@ TEST_F(BotHeliTest, AnIncomingMissileOverridesEveryModeAndClearsTheTarget) {
     m->m_pTarget = &heli;
     ai.Update(kDt);
     EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kEvade) << nMode;
-    EXPECT_EQ(ai.m_nStep, 6) << nMode;
+    // Step 6 hands over to the manoeuvre or the shot at the missile in the same frame.
+    EXPECT_TRUE(ai.m_nStep == 24 || ai.m_nStep == 25) << nMode << " " << ai.m_nStep;
     EXPECT_EQ(ai.m_pTarget, nullptr) << nMode;
     EXPECT_EQ(ai.m_pIncoming, m) << nMode;
   }
