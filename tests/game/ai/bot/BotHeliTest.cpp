@@ -195,11 +195,17 @@ TEST_F(BotHeliTest, EvasiveStepsRunZeroToFourAndStayUntilTheResetTimeHasPassed) 
     const int32_t nBefore = events.nEvasions;
     Apply(press);
     EXPECT_EQ(events.nEvasions, nBefore);
+    // The clock runs with the missile looking elsewhere, so the AI's own evasive presses
+    // (mode 6) stay out of the count.
+    m->m_pTarget = nullptr;
     for (int32_t i = 0; i < 60 * 3 + 5; ++i) heli.UpdateLogic(kDt, 0);
+    m->m_pTarget = &heli;
   }
   EXPECT_EQ(events.nEvasions, 6);
   EXPECT_EQ(events.pLastHeli, &heli);
+  m->m_pTarget = nullptr;
   for (int32_t i = 0; i < 60 * 6; ++i) heli.UpdateLogic(kDt, 0);
+  m->m_pTarget = &heli;
   press.fRoll = 0.5f;
   Apply(press);
   EXPECT_EQ(heli.m_nEvasiveStep, 0);
