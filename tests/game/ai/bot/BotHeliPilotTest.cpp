@@ -16,6 +16,8 @@
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/CollisionScene.h"
+#include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
 #include "online/OnlineGameInfo.h"
 
@@ -513,6 +515,58 @@ TEST_F(BotHeliPilotTest, TheObjectiveRouteTurnsToItsDefendersAndDecidesWithoutOn
   ai.m_path = COrv7PathfindingPath();
   ai.Update(kDt);
   EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kDecide);
+}
+
+// The three probes against the real collision world: a large body of the kind the probes' flags
+// meet stands for the ground.
+TEST_F(BotHeliPilotTest, TheProbesFindTheGroundAheadAndBelowAndTheBlockedLineOfFire) {
+  objtest::CollisionScene scene;
+  COrv7IntersectManager intersect;
+  intersect.AllocatePool();
+  COrv7IntersectManager::SetInstance(&intersect);
+  AddHeli({5.0f, 13.0f, 5.0f, 1.0f});
+  heli.m_next.m_vPosition.y = 9.0f;
+  COrv7ObjBotHeliAI& ai = heli.m_ai;
+  COrv7ObjBase* pTarget = AddObj(kSideB, {5.0f, -40.0f, 60.0f, 1.0f}, 1);  // under the ground
+  ai.m_pTarget = pTarget;
+  heli.m_vVelocity = {0.0f, -20.0f, 0.0f, 0.0f};
+  auto probe = [&] {
+    intersect.ClearRequests();
+    scene.NextFrame();
+    scene.Sphere({5.0f, -490.0f, 5.0f, 1.0f}, 500.0f, 0x08);  // its top at 10 m
+    ai.RequestProbes();
+    scene.Step();
+    ai.FetchProbes();
+  };
+  // Sinking through the ground this frame: the sweep meets it, the flight ahead meets it and the
+  // line to the target runs through it.
+  probe();
+  EXPECT_EQ(ai.m_bTerrainHit, 1);
+  EXPECT_NEAR(ai.m_vAvoid.y, 1.0f, 1e-3f);  // the hit lies above the next position
+  EXPECT_EQ(ai.m_bObstacleAhead, 1);
+  EXPECT_EQ(ai.m_bLineBlocked, 1);
+  // High up, flying level, the target in the open.
+  heli.m_current.m_vPosition = heli.m_next.m_vPosition = {5.0f, 200.0f, 5.0f, 1.0f};
+  heli.m_vVelocity = {0.0f, 0.0f, 20.0f, 0.0f};
+  pTarget->m_current.m_vPosition = {5.0f, 150.0f, 400.0f, 1.0f};
+  probe();
+  EXPECT_EQ(ai.m_bTerrainHit, 0);
+  EXPECT_EQ(ai.m_bObstacleAhead, 0);
+  EXPECT_EQ(ai.m_bLineBlocked, 0);
+  // Standing still: no forward probe is asked for.
+  heli.m_vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+  const int32_t nBefore = intersect.GetCount();
+  intersect.ClearRequests();
+  ai.RequestProbes();
+  EXPECT_EQ(ai.m_apProbes[1], nullptr);
+  EXPECT_NE(ai.m_apProbes[0], nullptr);
+  EXPECT_NE(ai.m_apProbes[2], nullptr);
+  EXPECT_EQ(intersect.GetCount(), 2);
+  (void)nBefore;
+  ai.FetchProbes();
+  intersect.ClearRequests();
+  COrv7IntersectManager::SetInstance(nullptr);
+  intersect.FreePool();
 }
 
 }  // namespace
