@@ -337,3 +337,39 @@ TEST(BotHeliAITest, ModesAndStepsRunOutIntoTheirSuccessors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BotHeliTest, EvadingPressesTheEvasiveButtonOrShootsTheMissileWithTheGunOnly) {
+  COrv7ObjBotHeliAI& ai = heli.m_ai;
+  // 3 s away, straight ahead of the nose.
+  heli.m_current.m_vPosition = {0.0f, 200.0f, 0.0f, 1.0f};
+  Missile* m = AddMissile({0.0f, 200.0f, 300.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
+  bool abSeen[2] = {false, false};
+  for (int32_t n = 0; n < 40 && !(abSeen[0] && abSeen[1]); ++n) {
+    ai.Reset();
+    ai.Update(kDt);
+    ASSERT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kEvade);
+    ASSERT_TRUE(ai.m_nStep == 24 || ai.m_nStep == 25);
+    abSeen[ai.m_nStep - 24] = true;
+  }
+  EXPECT_TRUE(abSeen[0] && abSeen[1]);
+  // 25: the gun at the missile, never a missile of its own.
+  ai.SetStep(25);
+  ai.m_fFireCooldown = 0.0f;
+  ai.Update(kDt);
+  EXPECT_EQ(ai.GetControl().uButtons, SBotHeliControl::kAim | SBotHeliControl::kGun);
+  // 24: pressed while the helicopter can start a manoeuvre, which it then does.
+  ai.SetStep(24);
+  heli.FindThreat();
+  ASSERT_EQ(heli.m_threat.Get(), m);
+  ai.Update(kDt);
+  EXPECT_EQ(ai.GetControl().uButtons, SBotHeliControl::kEvasive);
+  heli.ApplyControls(kDt);
+  EXPECT_EQ(events.nEvasions, 1);
+  EXPECT_EQ(heli.m_fSinceEvasive, 0.0f);
+  ai.Update(kDt);
+  EXPECT_EQ(ai.GetControl().uButtons, 0u);  // just started one: nothing to press
+}
+
+}  // namespace
