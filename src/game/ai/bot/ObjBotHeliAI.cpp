@@ -301,8 +301,12 @@ bool COrv7ObjBotHeliAI::FollowPath(const COrv7ObjBase* pArrival) {
   return pArrival && Horizontal2(Sub(pArrival->m_current.m_vPosition, own)) <= kArrival * kArrival;
 }
 
-void COrv7ObjBotHeliAI::FireAt(const COrv7ObjBase* pTarget, bool bMissiles) {
-  if (pTarget) FireAt(pTarget, pTarget->m_vVelocity, bMissiles);
+void COrv7ObjBotHeliAI::FireAt(COrv7ObjBase* pTarget, bool bMissiles) {
+  if (!pTarget) return;
+  // The snap part aims at the target: kind 0 with missiles, 1 for the gun only.
+  if (COrv7ObjBotHeli* pHeli = COrv7ObjBotHeli::Cast(m_pOwner))
+    pHeli->m_snap.SetCandidate({bMissiles ? COrv7ObjPlayerHeliSnapPtr::kObject : COrv7ObjPlayerHeliSnapPtr::kBotTarget, pTarget});
+  FireAt(pTarget, pTarget->m_vVelocity, bMissiles);
 }
 
 void COrv7ObjBotHeliAI::FireAt(const COrv7Obj* pTarget, const zylib::Vector4& v, bool bMissiles) {
@@ -460,7 +464,7 @@ void COrv7ObjBotHeliAI::UpdateEscort() {
 }
 
 void COrv7ObjBotHeliAI::UpdateEngage() {
-  const COrv7ObjBase* T = m_pTarget;
+  COrv7ObjBase* T = m_pTarget;
   const float d2 = T ? Length2(Sub(T->m_current.m_vPosition, m_pOwner->m_current.m_vPosition)) : 0.0f;
   if (!InPlay(T) || (T == m_pEngageCandidate && d2 > kEngageLeave)) {
     m_pEngageCandidate = nullptr;

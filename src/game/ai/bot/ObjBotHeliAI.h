@@ -69,7 +69,7 @@ public:
   bool IsPathEmpty() const { return m_path.GetCount() == 0; }
   // Aims at the target and fires when it is in front and the line of fire is clear (missiles only
   // when allowed, and not under the mission's hold-fire flag).
-  void FireAt(const COrv7ObjBase* pTarget, bool bMissiles);
+  void FireAt(COrv7ObjBase* pTarget, bool bMissiles);
   // The terrain, forward and line-of-fire probes of this frame (after the helicopter moved).
   void RequestProbes();
   // Their results, in the helicopter's movement step.
