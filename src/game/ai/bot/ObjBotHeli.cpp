@@ -221,6 +221,7 @@ void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
     }
   }
   // 12.
+  m_engine.ApplyLimits(fDelta);
   m_ai.RequestProbes();
   UpdateActionTimers(fDelta);
 }
