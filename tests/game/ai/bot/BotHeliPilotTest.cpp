@@ -517,6 +517,41 @@ TEST_F(BotHeliPilotTest, TheObjectiveRouteTurnsToItsDefendersAndDecidesWithoutOn
   EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kDecide);
 }
 
+TEST_F(BotHeliPilotTest, InABattleRoyaleTheCandidateIsARandomMemberInPlay) {
+  SetMissionGroup(2);
+  AddHeli({0.0f, 100.0f, 0.0f, 1.0f});
+  COrv7ObjBotHeliAI& ai = heli.m_ai;
+  COrv7ObjBotHeli others[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    others[i].m_online.m_nMemberIndex = 4 + i;
+    others[i].m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    Register(&others[i], 20 + i);
+    manager->SetMemberSlot(&others[i]);
+  }
+  others[2].m_life.m_uFlags |= 0x1u;  // out of play
+  ai.Reset();
+  bool abPicked[2] = {false, false};
+  for (int32_t n = 0; n < 60; ++n) {
+    ai.m_pTarget = nullptr;
+    ai.Update(kDt);
+    ASSERT_TRUE(ai.m_pCandidate == &others[0] || ai.m_pCandidate == &others[1]);
+    abPicked[ai.m_pCandidate == &others[0] ? 0 : 1] = true;
+  }
+  EXPECT_TRUE(abPicked[0] && abPicked[1]);
+  // A target in play and present keeps the candidate.
+  ai.m_pTarget = &others[1];
+  COrv7ObjBase* pBefore = ai.m_pCandidate;
+  for (int32_t n = 0; n < 20; ++n) {
+    ai.m_pTarget = &others[1];
+    ai.Update(kDt);
+    EXPECT_EQ(ai.m_pCandidate, pBefore);
+  }
+  for (auto& o : others) {
+    manager->UnregisterObj(&o, o.m_nObjId);
+    registered.pop_back();
+  }
+}
+
 // The three probes against the real collision world: a large body of the kind the probes' flags
 // meet stands for the ground.
 TEST_F(BotHeliPilotTest, TheProbesFindTheGroundAheadAndBelowAndTheBlockedLineOfFire) {
