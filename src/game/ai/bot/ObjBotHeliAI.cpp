@@ -110,7 +110,6 @@ void COrv7ObjBotHeliAI::Reset() {
   m_fAvoidTime = 0.0f;
   m_fAggression = 0.0f;
   m_control = SBotHeliControl();
-  m_path.Assign(COrv7PathfindingPath());
   SetMode(kDecide);
 }
 
