@@ -272,6 +272,11 @@ class COrv7CinemaManager {
   void IncrementBeginCounter() { ++m_nBeginCounter; }
   void IncrementReverseBeginCounter() { ++m_nReverseBeginCounter; }
   void ResetBeginCounters() { m_nBeginCounter = m_nReverseBeginCounter = 0; }
+  // The forward begin counter and its cut cleared.
+  void ClearBeginCounter() {
+    m_nBeginCounter = 0;
+    m_uCounterCut = 0;
+  }
 
   static void SetCinemaLightSlot(float* pLight, uint32_t n);
   static float* GetCinemaLightSlot(uint32_t n);

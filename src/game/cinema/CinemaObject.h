@@ -73,6 +73,8 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
   void ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bReverse);
   void FrameEnd(uint32_t uSegmentID, uint32_t uTrack, uint32_t uCutID, const uint8_t* r, uint32_t n);
   void Skip(const char* pszWhat, uint16_t uCode);
+  // The records of the active post-processing scene.
+  void PostProcessRecord(uint32_t uCutID, uint16_t uCode, const uint8_t* p, uint32_t n);
 
   COrv7CinemaManager* m_pManager = nullptr;
   SFreeLook m_look = {};
