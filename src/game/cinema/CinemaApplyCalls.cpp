@@ -133,14 +133,15 @@ void PartAnimStep(ORV::COrv7ObjBase* pObj, const float a[8], float* pfCarried) {
   // The one-step animation of other aircraft needs the actor's part data, which actors do not keep.
   if (pfCarried || !p || !pActor) return;
   ORV::COrv7ObjAnimation& anim = p->m_partAnimation;
-  ORV::COrv7ObjAnimation::Inputs& in = anim.m_in;
-  in.fPitch = a[0];
-  in.fYaw = a[1];
-  in.fRoll = a[2];
-  in.fAuxiliary = a[4];
-  in.fThrottle = a[5];
-  in.fSpeed = a[6];
-  in.fGearLever = a[7];
+  // The step takes its inputs from the gauges.
+  ORV::COrv7ObjAnimation::Gauges& g = anim.m_gauges;
+  g.anim.elevator = a[0];
+  g.anim.rudder = a[1];
+  g.anim.aileron = a[2];
+  g.anim.airbrake = a[4];
+  g.anim.netThrottle = a[5];
+  g.anim.speed = a[6];
+  g.fGearRatio = a[7];
   const bool bWasPreview = anim.TestPartFlag(ORV::COrv7ObjAnimation::kStatePreview);
   anim.SetPartFlag(ORV::COrv7ObjAnimation::kStatePreview);
   anim.Update(1.0f / 29.97f, pActor);
