@@ -250,6 +250,8 @@ class COrv7CinemaManager {
   ORV::COrv7ObjBase* FindBoundObject(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId);
   SBinding* FindBinding(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId);
   void ReleaseBindings(uint32_t uSegmentId, bool bReleaseEffects);
+  // The effects the cinema started on the segment's bound objects fade (the bindings stay).
+  void ReleaseBindingEffects(uint32_t uSegmentId);
   bool SwitchToSegment(uint32_t uSegmentId);
 
   // Timed UI messages.

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "effector/EffectFiles.h"
 #include "effector/EffectLibrary.h"
 #include "engine/cinematics/CutReader.h"
 #include "engine/cinematics/Sequencer.h"
 #include "engine/model/Actor.h"
 #include "game/cinema/CinemaFrame.h"
+#include "game/cinema/CinemaInfoManager.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
 #include "game/effect/Effect.h"
@@ -699,18 +701,32 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
   if (e || nObjSlot >= 0) ++m_uBound;
 }
 
+bool IOrv7CinemaObject::IsLastFrameWaitingForGame() const {
+  if (!m_pManager || m_pManager->GetKind() != COrv7CinemaManager::kKindDd || m_pManager->m_bSkipped) return false;
+  const cine::Sequencer* p = m_pManager->GetSequencer();
+  return p && p->GetFrame() == p->GetEndFrame() &&
+         COrv7CinemaInfoManager::GetInstance().NeedsGameResource(m_pManager->GetCinemaId());
+}
+
 void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bReverse) {
   COrv7CinemaManager& m = *m_pManager;
   m.ResetInstanceStates();
-  if (m.GetKind() != COrv7CinemaManager::kKindGunner)
+  // The camera set's world offset is the cut's.
+  if (const COrv7CinemaManager::SCutGroup* g = m.FindCutGroup(uCutID)) {
+    COrv7CameraSet::GetInstance().m_vOrigin = {g->afOffset[0], g->afOffset[1], g->afOffset[2], 1.0f};
+  }
+  if (m.GetKind() != COrv7CinemaManager::kKindGunner) {
+    m.ReleaseBindingEffects(uSegmentID);
     for (uint32_t n = 0; n < COrv7CinemaManager::kLights; ++n) COrv7CinemaManager::SetCinemaLightSlot(nullptr, n);
+    Effector::CBCF::Get().Unload(2);
+  }
+  CEffect* pEffects = CEffect::GetInstance();
+  if (pEffects && (!bReverse || !IsLastFrameWaitingForGame())) pEffects->ClearAll(false);
   if (bReverse) {
     m.IncrementReverseBeginCounter();
   } else {
     m.IncrementBeginCounter();
   }
-  (void)uSegmentID;
-  (void)uCutID;
 }
 
 void IOrv7CinemaObject::FrameEnd(uint32_t uSegmentID, uint32_t uTrack, uint32_t uCutID, const uint8_t* r,

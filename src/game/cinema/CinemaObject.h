@@ -35,6 +35,8 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
   // Applies an instance's state of the frame; the answer is the kind's.
   virtual int32_t ApplyInstance(uint32_t uSegmentID, uint32_t uTrackIndex, uint32_t uCutID, uint32_t uInstanceID,
                                 void* pState);
+  // A DD cinema at its end frame that needs the game's resources and was not skipped.
+  bool IsLastFrameWaitingForGame() const;
   // Starts, restarts, moves or stops the effect of an effect instance's state.
   void UpdateEffect(void* pState, const zylib::Vector4& vPosition, const zylib::Matrix34& rotation, bool bComposite);
 

@@ -344,4 +344,20 @@ TEST_F(CinemaApplyChainTest, ThePlayersPartAnimationStepsWithTheGearOfItsSequenc
   player.m_model.m_pActor = nullptr;
 }
 
+TEST_F(CinemaApplyChainTest, ACutBeginTakesTheCutsWorldOffsetAndFadesTheBoundObjectsEffects) {
+  COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet saved = cameras;
+  const float afOffset[3] = {100.0f, -20.0f, 3.5f};
+  manager->GetObject()->BindParameter(nullptr, 1, 1, 3, afOffset, sizeof afOffset);
+  ASSERT_NE(manager->BindGameObject(1, 1, 5, 5, &plane), nullptr);
+  plane.m_effect.m_afPart[0] = 0.7f;
+  Send(0x8001, std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(cameras.m_vOrigin.x, 100.0f);
+  EXPECT_EQ(cameras.m_vOrigin.y, -20.0f);
+  EXPECT_EQ(cameras.m_vOrigin.z, 3.5f);
+  EXPECT_EQ(plane.m_effect.m_afPart[0], 0.0f) << "the inputs the cinema gave fade";
+  EXPECT_EQ(manager->FindBoundObject(1, 1, 5), &plane) << "the binding stays";
+  cameras = saved;
+}
+
 }  // namespace
