@@ -279,6 +279,10 @@ class COrv7CinemaManager {
     m_nBeginCounter = 0;
     m_uCounterCut = 0;
   }
+  void ClearReverseBeginCounter() {
+    m_nReverseBeginCounter = 0;
+    m_uReverseCounterCut = 0;
+  }
 
   static void SetCinemaLightSlot(float* pLight, uint32_t n);
   static float* GetCinemaLightSlot(uint32_t n);

@@ -1086,6 +1086,11 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       if (!r.Has(0, 4)) return Skip("payload shorter than its frame word", k);
       const uint32_t w = r.U32(0);
       if (w != 1) m.ClearBeginCounter();
+      // The reverse counter holds while the word names the cut record at the segment's first
+      // record plus the cut id; a place past the records names none.
+      const CCinemaQFICInfo& info = m.GetSceneInfo();
+      const uint64_t uAt = s >= 1 && s <= CCinemaQFICInfo::kMaxSegments ? uint64_t{info.GetRun(s).uFirst} + c : UINT64_MAX;
+      if (uAt >= info.GetEntryCount() || info.GetEntry(static_cast<uint32_t>(uAt)).uCutId != w) m.ClearReverseBeginCounter();
       if (COrv7MotionBlur* pBlur = COrv7MotionBlur::GetInstance()) pBlur->m_bSkip = w != 1;
       break;
     }

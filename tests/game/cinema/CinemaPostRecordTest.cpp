@@ -189,4 +189,28 @@ TEST_F(CinemaPostRecordTest, AFrameBeginThatDoesNotContinueClearsTheForwardBegin
   EXPECT_TRUE(manager->IsBeginCounterZero(1));
 }
 
+TEST_F(CinemaPostRecordTest, TheReverseBeginCounterHoldsWhileTheWordNamesTheCutRecordAfterTheCut) {
+  // Segment 1 with cuts 1 and 2: the record after cut 1's place is cut 2's.
+  cinefile::Scene two;
+  two.SegmentCount = 1;
+  two.Tracks.push_back({1, "track1", {{{1, "c1"}, {2, "c2"}}}});
+  sceneBytes = cinefile::WriteScene(two);
+  ASSERT_TRUE(manager->GetSceneInfo().RegisterScene(sceneBytes.data(), sceneBytes.size(), false));
+  manager->m_fSpeed = -1.0f;
+  const std::vector<uint8_t> begin(8, 0);
+  Send(0x8006, begin);
+  Send(0x8006, begin);
+  ASSERT_FALSE(manager->IsReverseBeginCounterZero(1));
+  struct Case {
+    uint32_t w;
+    bool bCleared;
+  };
+  for (const Case& c : {Case{2, false}, Case{1, true}}) {
+    std::vector<uint8_t> r(8, 0);
+    std::memcpy(r.data(), &c.w, 4);
+    Send(0x8002, r);
+    EXPECT_EQ(manager->IsReverseBeginCounterZero(1), c.bCleared) << c.w;
+  }
+}
+
 }  // namespace
