@@ -155,6 +155,10 @@ float GearLength(ORV::COrv7ObjBase* pObj) {
   return std::isfinite(f) && f > 0.0f ? f : 0.0f;
 }
 
+void FollowedMotion(ORV::COrv7ObjBase* pObj, const zylib::CZyLocator& locator, const void* pCurves, float fFrame) {
+  if (ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::Cast(pObj)) p->SetFollowedMotion(locator, pCurves, fFrame);
+}
+
 void Stick(int32_t nKind, float* pX, float* pY) { ORV::g_cinemaStickInput.Read(nKind, pX, pY); }
 
 uint32_t InputFlags() { return ORV::g_cinemaStickInput.uFlags; }
@@ -245,6 +249,7 @@ SCinemaApplyCalls GameCinemaApplyCalls() {
   c.pfnInputFlags = &InputFlags;
   c.pfnPartAnimStep = &PartAnimStep;
   c.pfnGearLength = &GearLength;
+  c.pfnFollowedMotion = &FollowedMotion;
   c.pfnDemoUi = &DemoUi;
   c.pfnFindLiveEffect = &FindLiveEffect;
   c.pfnIsLiveEffect = &IsLiveEffect;

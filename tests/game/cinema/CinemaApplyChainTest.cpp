@@ -360,4 +360,31 @@ TEST_F(CinemaApplyChainTest, ACutBeginTakesTheCutsWorldOffsetAndFadesTheBoundObj
   cameras = saved;
 }
 
+TEST_F(CinemaApplyChainTest, InAGunnerSceneThePlayerTakesTheCurveAsItsFollowedMotionUnlessDeadOrHidden) {
+  manager->SetKind(COrv7CinemaManager::kKindGunner);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 9, pCurves, 0), nullptr);
+  struct Case {
+    uint32_t uLife;
+    bool bFollows;
+  };
+  for (const Case& c : {Case{0u, true}, Case{0x40u, false}}) {
+    ORV::COrv7ObjPlayerPlane player;
+    player.m_model.m_pActor = &actor;
+    player.m_life.m_uFlags = c.uLife;
+    player.m_attribute.m_uFlags |= ORV::COrv7Obj_Attribute::kListed;
+    ORV::COrv7ObjManager objects;
+    objects.m_pPlayer = &player;
+    ORV::COrv7ObjManager* pSaved = ORV::CurrentObjManager();
+    ORV::SetCurrentObjManager(&objects);
+    Send(0x4101, Record(9, 31));
+    End();
+    EXPECT_EQ(player.m_pFollowedCurves, c.bFollows ? pCurves : nullptr) << c.uLife;
+    EXPECT_NEAR(player.m_current.m_vPosition.x, c.bFollows ? 30.0f : 0.0f, 1e-4f) << c.uLife;
+    EXPECT_NEAR(player.m_fFollowedFrame, c.bFollows ? 30.0f : 0.0f, 1e-4f) << c.uLife;
+    objects.m_pPlayer = nullptr;
+    ORV::SetCurrentObjManager(pSaved);
+    player.m_model.m_pActor = nullptr;
+  }
+}
+
 }  // namespace
