@@ -719,12 +719,16 @@ void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bRev
     m.ReleaseBindingEffects(uSegmentID);
     for (uint32_t n = 0; n < COrv7CinemaManager::kLights; ++n) COrv7CinemaManager::SetCinemaLightSlot(nullptr, n);
     Effector::CBCF::Get().Unload(2);
+    // A gunner scene plays inside a mission, whose effects stay.
+    CEffect* pEffects = CEffect::GetInstance();
+    if (pEffects && (!bReverse || !IsLastFrameWaitingForGame())) pEffects->ClearAll(false);
   }
-  CEffect* pEffects = CEffect::GetInstance();
-  if (pEffects && (!bReverse || !IsLastFrameWaitingForGame())) pEffects->ClearAll(false);
+  // Each direction's begin clears the other's counter.
   if (bReverse) {
+    m.ClearBeginCounter();
     m.IncrementReverseBeginCounter();
   } else {
+    m.ClearReverseBeginCounter();
     m.IncrementBeginCounter();
   }
 }

@@ -213,4 +213,18 @@ TEST_F(CinemaPostRecordTest, TheReverseBeginCounterHoldsWhileTheWordNamesTheCutR
   }
 }
 
+TEST_F(CinemaPostRecordTest, EachDirectionsCutBeginClearsTheOthersCounter) {
+  const std::vector<uint8_t> begin(8, 0);
+  manager->m_fSpeed = -1.0f;
+  Send(0x8006, begin);
+  ASSERT_FALSE(manager->IsReverseBeginCounterZero(1));
+  manager->m_fSpeed = 1.0f;
+  Send(0x8001, begin);
+  EXPECT_TRUE(manager->IsReverseBeginCounterZero(1));
+  EXPECT_FALSE(manager->IsBeginCounterZero(1));
+  manager->m_fSpeed = -1.0f;
+  Send(0x8006, begin);
+  EXPECT_TRUE(manager->IsBeginCounterZero(1));
+}
+
 }  // namespace
