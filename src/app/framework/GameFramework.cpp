@@ -662,10 +662,9 @@ void COrv7GameFramework::Shutdown() {
   }
   m_bShutDown = true;
   if ((m_uFlags & kFlagPaused) && !COrv7PlayMode::IsOnline()) Resume();
-  // The mission's sounds end with the mode, and every task with its list.
+  // The mission's sounds end with the mode.
   COrv7MissionSound::Get().StopAll();
   COrv7RadioManager::GetInstance().ReleaseSets();
-  COrv7TaskList::Destroy(0);
   ORV::COrv7PlayerSwitchManager::GetInstance().Finish();
   if (m_pArms) m_pArms->Release();
   if (m_pArmsResource) m_pArmsResource->Release();
@@ -694,6 +693,8 @@ void COrv7GameFramework::Shutdown() {
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(0)) p->Clear(false);
   ORV::SetUnitAircraftMaker(nullptr);
   ORV::COrv7UnitManager::DestroyInstance();
+  // The objects stopped their sounds in the list; now every task goes with it.
+  COrv7TaskList::Destroy(0);
   ORV::COrv7Unit_Factory::GetInstance().SetMission(nullptr);
   ReleaseMissionData();
   delete m_pMissionTree;
