@@ -36,6 +36,15 @@ protected:
     COrv7RenderPass::Create();
     g_GraphicsSettings.m_fRenderAspect = 1.7777778f;
     COrv7InGameCinema::SetDefaultLength(100000);
+    // A release another test asked for (cut-scene or hangar) would clear the hangar's objects in
+    // the first frame.
+    const auto ReleasesDone = [] {
+      for (int32_t n = 0; n < ORV::COrv7GameResourceReleaser::kSlots; ++n)
+        if (!GetGameResource().GetReleaser()->IsReleaseDone(n)) return false;
+      return true;
+    };
+    for (int32_t i = 0; i < 8 && !ReleasesDone(); ++i) GetGameResource().Update();
+    ASSERT_TRUE(ReleasesDone());
     InstallHangarHooks();
     ui.Initialize(1);
     g_forwarded.clear();
