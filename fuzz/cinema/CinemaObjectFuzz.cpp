@@ -1,7 +1,9 @@
 // Cinema objects from arbitrary bytes: an instance data block with its tagged sections bound under
 // every instance kind, two resource row tables as the segment slot's tables, a stream of frame
 // records (code, length, payload) handed to the object, the frame ends included, and a resource
-// item (a curve set when it is a sound "MOP2" set, evaluated by the game's own services).
+// item (a curve set when it is a sound "MOP2" set, evaluated by the game's own services); the
+// shadow-map records keep the shadow settings' split distances and biases in range.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
+#include "render/ShadowMap.h"
 
 namespace {
 
@@ -199,6 +202,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
                static_cast<uint32_t>(payload.size()));
     at += n;
   }
+  // The shadow-map records leave the split distances positive, finite and at most 10000 (as
+  // negative depths) and the biases finite.
+  const ShadowSettings& shadows = COrv7ShadowMap::GetInstance()->m_settings;
+  for (float f : shadows.aafRangeSet[0])
+    if (!(f < 0.0f && f >= -10000.0f)) __builtin_trap();
+  if (!std::isfinite(shadows.fDepthBias) || !std::isfinite(shadows.fSlopeBias)) __builtin_trap();
   for (uint32_t t = 0; t < 4; ++t)
     for (uint32_t i = 0; i < 256; ++i)
       if (const COrv7CinemaManager::SInstanceState* st = m.GetInstanceState(t, i); st->nLocalFrame < -1 && st->nKind == 0)
