@@ -20,6 +20,17 @@ void CheckFinite(const zylib::Matrix44& m) {
       if (!std::isfinite(m.At(i, j))) std::abort();
 }
 
+// The settings a map record loads (the padding between fields aside).
+bool SameLoadedWords(const ShadowSettings& a, const ShadowSettings& b) {
+  return a.bEnabled == b.bEnabled && a.nSplitCountMinusOne == b.nSplitCountMinusOne && a.nFitMode == b.nFitMode &&
+         a.bHighResolution == b.bHighResolution && a.bChainedNear == b.bChainedNear && a.bFixedDepth == b.bFixedDepth &&
+         a.fDepthBias == b.fDepthBias && a.fSlopeBias == b.fSlopeBias && a.fFarWordSource == b.fFarWordSource &&
+         std::memcmp(a.afFar, b.afFar, sizeof(a.afFar)) == 0 && std::memcmp(a.afNear, b.afNear, sizeof(a.afNear)) == 0 &&
+         std::memcmp(a.aafRangeSet, b.aafRangeSet, sizeof(a.aafRangeSet)) == 0 &&
+         std::memcmp(a.aafDepthBias, b.aafDepthBias, sizeof(a.aafDepthBias)) == 0 &&
+         std::memcmp(a.aafSlopeBias, b.aafSlopeBias, sizeof(a.aafSlopeBias)) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
@@ -48,9 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   // The map's load of the same record: loaded, or the defaults for the play.
   COrv7ShadowMap loaded;
   loaded.ApplyEnvironment(env.data(), static_cast<uint32_t>(env.size()));
-  if (!(bRead && COrv7ShadowMap::IsUsableRecord(r)) &&
-      std::memcmp(&loaded.m_settings, &COrv7ShadowMap().m_settings, sizeof(ShadowSettings)) != 0)
-    std::abort();
+  const COrv7ShadowMap fresh;
+  if (!(bRead && COrv7ShadowMap::IsUsableRecord(r)) && !SameLoadedWords(loaded.m_settings, fresh.m_settings)) std::abort();
 
   ShadowSettings& st = s.m_settings;
   std::memcpy(&st.mtxCameraMatrix, af, 64);

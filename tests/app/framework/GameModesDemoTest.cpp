@@ -70,6 +70,7 @@
 #include "game/unit/UnitManager.h"
 #include "render/CameraSet.h"
 #include "render/RenderPass.h"
+#include "render/ShadowMap.h"
 #include "save/CurrentSetup.h"
 #include "save/SettingParamList.h"
 #include "save/ProfileManager.h"
@@ -210,6 +211,14 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   // Read from the blob: its take-off speed gives the derived one (the built-in default is 300 km/h).
   EXPECT_FLOAT_EQ(pPlane->m_engine.m_params.gndSpeedTakeoffHigh, 220.0f * 0.2777778f * 1.25f);
   EXPECT_FLOAT_EQ(pPlane->GetMoveSpeed(), pPlane->m_engine.m_params.speedCrusing);
+  // The demo map's environment record reached the shadow map; its shadow part holds no ranges
+  // (every word 0), so it is refused and the defaults of the play hold: shadows on, two splits.
+  const COrv7ShadowMap& shadows = *COrv7ShadowMap::GetInstance();
+  EXPECT_EQ(shadows.m_uEnvironmentSize, 1744u);
+  EXPECT_EQ(shadows.m_settings.bEnabled, 1);
+  EXPECT_EQ(shadows.m_settings.nSplitCountMinusOne, 1);
+  EXPECT_EQ(shadows.m_settings.nFitMode, 1);
+  EXPECT_FLOAT_EQ(shadows.m_settings.aafRangeSet[0][0], -30.0f);
   const float fZ = pPlane->GetPosition().z;
   // A few frames with the game clock running (the mode pauses the framework from the seventh
   // frame without a controller).
