@@ -13,6 +13,7 @@
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaManager.h"
 #include "render/CinemaShadowControl.h"
+#include "render/RenderPass.h"
 #include "render/ShadowMap.h"
 
 namespace {
@@ -136,13 +137,17 @@ TEST_F(GameCinemaPlayTest, LoadsStartsStepsByGameTimeAndFinishes) {
 
 // From its preparation to its finish the cinema holds the shadow map in its cinema mode: the
 // settings in force are saved, the receivers take the cinema's mode, and the cut's shadow-map
-// record sets the biases and split distances; the finish gives the saved settings back.
+// record sets the biases and split distances that the frame's split block then uses; the finish
+// gives the saved settings back.
 TEST_F(GameCinemaPlayTest, TheShadowMapKeepsTheCinemasModeFromPrepareToFinish) {
   COrv7ShadowMap& shadows = *COrv7ShadowMap::GetInstance();
   shadows.m_settings.nFitMode = 2;
   shadows.m_settings.bEnabled = 0;
   const int32_t nMask = shadows.m_nReceiverMask = -9;
   const ShadowSettings before = shadows.m_settings;
+  // The frame's split block: the shadow map's own events in a render pass.
+  COrv7RenderPass pass;
+  shadows.Install(&pass);
   COrv7Cutscene c;
   c.SetResourceGroup(pGroup);
   c.SetCinemaId(cinematest::CinemaId("cd_05"));
@@ -160,11 +165,17 @@ TEST_F(GameCinemaPlayTest, TheShadowMapKeepsTheCinemasModeFromPrepareToFinish) {
   bool bSeen = false;
   for (int n = 0; n < 400 && nResult; ++n) {
     nResult = Frame(c);
-    if (nResult && shadows.m_settings.aafRangeSet[0][0] == -40.0f) {
+    if (nResult && !bSeen && shadows.m_settings.aafRangeSet[0][0] == -40.0f) {
       bSeen = true;
+      EXPECT_FLOAT_EQ(shadows.m_settings.fDepthBias, 0.004f);
+      // The frame's split ranges take the record's biases (twice the table's at zoom 1).
+      pass.Render();
+      EXPECT_FLOAT_EQ(shadows.m_afDepthBias[0], 0.008f);
+      EXPECT_FLOAT_EQ(shadows.m_afSlopeBias[2], 3.0f);
+      EXPECT_FLOAT_EQ(shadows.m_settings.afFar[1], -400.0f);
       EXPECT_FLOAT_EQ(shadows.m_settings.aafRangeSet[0][1], -400.0f);
       EXPECT_FLOAT_EQ(shadows.m_settings.aafRangeSet[0][2], -10000.0f) << "at most 10000";
-      EXPECT_FLOAT_EQ(shadows.m_settings.fDepthBias, 0.004f);
+      EXPECT_FLOAT_EQ(shadows.m_settings.aafDepthBias[1][1], 0.004f);
       EXPECT_FLOAT_EQ(shadows.m_settings.aafSlopeBias[2][1], 3.0f);
       EXPECT_TRUE(control.IsActive());
     }
@@ -179,6 +190,11 @@ TEST_F(GameCinemaPlayTest, TheShadowMapKeepsTheCinemasModeFromPrepareToFinish) {
   EXPECT_FLOAT_EQ(shadows.m_settings.aafRangeSet[0][0], before.aafRangeSet[0][0]);
   EXPECT_FLOAT_EQ(shadows.m_settings.fDepthBias, before.fDepthBias);
   EXPECT_EQ(shadows.m_nReceiverMask, nMask);
+  // Shadows off again: the frame runs no split block, so the biases stay.
+  shadows.m_afDepthBias[0] = 0.5f;
+  pass.Render();
+  EXPECT_FLOAT_EQ(shadows.m_afDepthBias[0], 0.5f);
+  shadows.Uninstall(&pass);
 }
 
 }  // namespace
