@@ -1,7 +1,7 @@
 // The map's shadow record (the environment record's shadow part from the input's bytes), then a
 // view from the bytes after it (camera matrix, look direction, light direction, field of view,
-// aspect, fit mode, focused flag): the three splits' matrices built. A refused record changes no setting; every shadow matrix stays
-// finite whatever the view.
+// width over height, fit mode, focused flag): the three splits' matrices built. A refused record
+// changes no setting; every shadow matrix stays finite whatever the view.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
