@@ -70,6 +70,7 @@
 #include "game/unit/UnitManager.h"
 #include "render/CameraSet.h"
 #include "render/RenderPass.h"
+#include "render/ShadowMap.h"
 #include "save/CurrentSetup.h"
 #include "save/SettingParamList.h"
 #include "save/ProfileManager.h"
@@ -210,6 +211,30 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   // Read from the blob: its take-off speed gives the derived one (the built-in default is 300 km/h).
   EXPECT_FLOAT_EQ(pPlane->m_engine.m_params.gndSpeedTakeoffHigh, 220.0f * 0.2777778f * 1.25f);
   EXPECT_FLOAT_EQ(pPlane->GetMoveSpeed(), pPlane->m_engine.m_params.speedCrusing);
+  // The demo map's environment record (item 2 of the mission's map package): its shadow part
+  // holds no ranges (every word 0), so the map's load refuses it and the defaults of the play
+  // hold: shadows on, two snapped-sphere splits.
+  uint32_t uMapId = 0, uPartsId = 0;
+  ASSERT_TRUE(GetMissionMapPackages(1, &uMapId, &uPartsId));
+  const auto* pMapDpl = static_cast<const ORV::COrv7ResourceDpl*>(
+      ORV::COrv7ResourceManager::GetMissionResourceGroup()->FindResource(ORV::MakeDplResourceKey(uMapId), true));
+  ASSERT_NE(pMapDpl, nullptr);
+  const CDplPackage* pMapPackage = pMapDpl->GetPackage();
+  ASSERT_NE(pMapPackage, nullptr);
+  const void* pEnvironment = pMapPackage->GetItemData(2);
+  const uint32_t uEnvironmentSize = pMapPackage->GetItemSize(2);
+  EXPECT_EQ(uEnvironmentSize, 1744u);
+  SMapShadowRecord record;
+  ASSERT_TRUE(COrv7ShadowMap::ReadMapShadowRecord(pEnvironment, uEnvironmentSize, &record));
+  EXPECT_EQ(record.bEnabled, 0);
+  EXPECT_FALSE(COrv7ShadowMap::IsUsableRecord(record));
+  COrv7ShadowMap& shadows = *COrv7ShadowMap::GetInstance();
+  shadows.m_settings.nFitMode = 2;
+  shadows.ApplyEnvironment(pEnvironment, uEnvironmentSize);
+  EXPECT_EQ(shadows.m_settings.bEnabled, 1);
+  EXPECT_EQ(shadows.m_settings.nSplitCountMinusOne, 1);
+  EXPECT_EQ(shadows.m_settings.nFitMode, 1);
+  EXPECT_FLOAT_EQ(shadows.m_settings.aafRangeSet[0][0], -30.0f);
   const float fZ = pPlane->GetPosition().z;
   // A few frames with the game clock running (the mode pauses the framework from the seventh
   // frame without a controller).
