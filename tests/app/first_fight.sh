@@ -3,12 +3,14 @@
 # on the simulated clock (ORV_SIM_CLOCK=60), in copies of the data folder with HOME and the
 # runtime folder in a temporary folder:
 #  - the enemy fighter of unit 1 appears 4 km ahead and flies at the player; the pad script
-#    presses the weapon button at mission frame 700; the player's missile destroys the fighter,
-#    the mission script's handler sets the clear flag and the mission clears (the "event:" lines),
-#    exit 0;
+#    presses the weapon button at mission frame 60; the player's missile, locked on the fighter,
+#    destroys it before the fighter is within its weapon's 2 km, the mission script's handler sets
+#    the clear flag and the mission clears (the "event:" lines), the fighter fires nothing, exit 0;
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
-#  - with the pad at rest nothing is fired, the fighter (ordered to engage the player's unit)
-#    turns after the player and chases it, and the mission does not clear;
+#  - with the pad at rest the player fires nothing; the fighter (ordered to engage the player's
+#    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
+#    player plane, the mission fails, and after the failed director's sequence (its 40 s wait, the
+#    game-over camera) the mission's state machine reaches its game over; nothing clears, exit 0;
 #  - a copy whose mission script has a syntax error and one without the script report it and
 #    play on without a script (the fighter is destroyed, nothing clears the mission), exit 0.
 #   first_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
@@ -51,15 +53,17 @@ fight() {
   fly_until "$orv7" "$log" "$until" "$dir" "$@"
 }
 
-shot="700@0:0x2000;710@0:0"
+shot="60@0:0x2000;70@0:0"
 fight "$work/a.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the fight exits 0" 0 $?
 has "the player plane appears" "$work/a.log" '^event: frame 1 appeared obj 0 aircraft unit 0 side 1 '
 has "the enemy fighter appears 4 km ahead" "$work/a.log" '^event: frame 1 appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 4000.00$'
 has "the fighter flies at the player" "$work/a.log" '^npc: frame 60 obj 1 pos 0.00 [0-9.]+ 39[0-9][0-9]\.'
-has "the player fires a missile" "$work/a.log" '^event: frame 70[0-9] fired type 6 class 1 by obj 0 '
+has "the player fires a missile at the locked fighter" "$work/a.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
 has "the player's missile destroys the fighter" "$work/a.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
+lacks "the fighter fires nothing" "$work/a.log" '^event: .* fired .* by obj 1 '
+lacks "the player plane is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
 order=$(events "$work/a.log" | awk '/ fired /{f=$3} / destroyed obj 1 /{d=$3} / mission cleared/{c=$3} END { print (f > 0 && d > f && c >= d) ? "in order" : "out of order" }')
 check "fired, destroyed, cleared in that order" "in order" "$order"
 
@@ -78,15 +82,23 @@ else
   echo "FAILED: the paced run differs"; cat "$work/diff.txt"; fail=1
 fi
 
-# The pad at rest: nothing is fired, the fighter turns after the player (its z falls, then grows),
-# the mission does not clear.
-until=32 fight "$work/rest.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
+# The pad at rest: the player fires nothing; the fighter flies at the player (its z falls) and fires
+# its salvo at it; the missiles destroy the player plane; the mission fails and, once the failed
+# director is done, reaches its game over; nothing clears.
+until=60 fight "$work/rest.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
 check "the run at rest exits 0" 0 $?
 lacks "at rest the player fires nothing" "$work/rest.log" '^event: .* fired .* by obj 0 '
+has "at rest the fighter fires at the player" "$work/rest.log" '^event: frame [0-9]+ fired type 29 class 1 by obj 1 at obj 0$'
+has "the fighter's missiles destroy the player plane" "$work/rest.log" '^event: frame [0-9]+ destroyed obj 0 aircraft unit 0 by obj 1$'
+has "the mission fails" "$work/rest.log" '^event: frame [0-9]+ mission failed$'
+has "the failed director ends in the game over" "$work/rest.log" '^event: frame [0-9]+ game over$'
 lacks "at rest the mission does not clear" "$work/rest.log" '^event: .* mission cleared'
-chase=$(grep -a '^npc: ' "$work/rest.log" | awk '!seen[$0]++' | awk '$3 == 600 { a = $9 } $3 == 1200 { b = $9 } $3 == 1800 { c = $9 }
-  END { print (a > b && c > b + 500) ? "chases" : "does not chase (" a ", " b ", " c ")" }')
-check "at rest the fighter turns after the player" "chases" "$chase"
+order=$(events "$work/rest.log" | awk '/ fired /{if (!f) f=$3} / destroyed obj 0 /{d=$3} / mission failed/{m=$3} / game over/{g=$3}
+  END { print (f > 0 && d > f && m >= d && g > m + 60 * 40) ? "in order" : "out of order (" f ", " d ", " m ", " g ")" }')
+check "fired, destroyed, failed, game over 40 s on" "in order" "$order"
+chase=$(grep -a '^npc: ' "$work/rest.log" | awk '!seen[$0]++' | awk '$3 == 60 { a = $9 } $3 == 300 { b = $9 }
+  END { print (a > b + 500) ? "chases" : "does not chase (" a ", " b ")" }')
+check "at rest the fighter flies at the player" "chases" "$chase"
 
 # build <name> <edit>: a copy of the demo data whose sources were changed by the edit command
 # (run in the copied source folder).

@@ -370,9 +370,11 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     float afSeen[3];
     for (int c = 0; c < 3; ++c)
       afSeen[c] = p.x * mtxView.At(0, c) + p.y * mtxView.At(1, c) + p.z * mtxView.At(2, c) + mtxView.At(3, c);
-    EXPECT_NEAR(afSeen[0], 0.0f, 1e-2f) << n;
-    EXPECT_NEAR(afSeen[1], -5.0f, 1e-2f) << n;
-    EXPECT_NEAR(afSeen[2], -25.0f, 1e-2f) << n;
+    // (Within 0.1 m: the chase view leans towards the player's locked target, the enemy fighter
+    // ahead, through the third-person relay's target tracking.)
+    EXPECT_NEAR(afSeen[0], 0.0f, 1e-1f) << n;
+    EXPECT_NEAR(afSeen[1], -5.0f, 1e-1f) << n;
+    EXPECT_NEAR(afSeen[2], -25.0f, 1e-1f) << n;
     // The framework's common update filled the render cameras from this view and its frame
     // set-up prepared them: camera 0 sits at the eye with the view's matrix, the current
     // view-projection puts the plane ahead, a little below the centre, inside frustum 0, and a
@@ -387,7 +389,7 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     EXPECT_NEAR(cams.m_aCameras[0].vDirection.z, 1.0f, 1e-4f) << n;
     zylib::Vector4 clip = {p.x, p.y, p.z, 1.0f};
     cams.m_pViewProjection->TransformVector4(&clip);
-    EXPECT_NEAR(clip.w, 25.0f, 1e-2f) << n;
+    EXPECT_NEAR(clip.w, 25.0f, 1e-1f) << n;
     EXPECT_NEAR(clip.x / clip.w, 0.0f, 1e-3f) << n;
     EXPECT_LT(clip.y / clip.w, -0.1f) << n;
     // Its depth term is the standard depth: near 0, far 1.
@@ -684,8 +686,8 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
 
 // Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"
 // runs once as the one flight phase begins; the enemy fighter of unit 1 appears 4 km ahead and
-// flies at the player (its unit's engage order); the player plane's missile, fired 700 frames
-// into the phase, destroys it; the script's "OnObjDestroyedEvent" handler (turned on by its
+// flies at the player (its unit's engage order); the player plane's missile, fired 60 frames
+// into the phase at the locked fighter, destroys it before the fighter is within its salvo's range; the script's "OnObjDestroyedEvent" handler (turned on by its
 // first objective's handler) sets the flag "cleared", which clears and completes the mission, and
 // when the clear's 300 s are over the last phase is done: event 6 ends the mission with end code
 // 1, a cleared result.
@@ -742,7 +744,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   float fEnemyZ = 0.0f;
   for (; nFrames < 60 * 320 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
-    if (nPlayStart >= 0 && nFrames == nPlayStart + 700) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
+    if (nPlayStart >= 0 && nFrames == nPlayStart + 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
     game->m_pFramework->Step(kDt);
     GetGameResource().Update();
     if (nPlayStart < 0 && (pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase)) nPlayStart = nFrames;
@@ -767,14 +769,14 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 1);
   EXPECT_EQ(game->m_pFramework->m_nEndCode, 1);
   // The enemy flew at the player (heading south, to engage it) until the missile destroyed it,
-  // within 4 s of the shot; the clear follows at once; the last phase is done when the clear's wait is over.
+  // within 6 s of the shot; the clear follows at once; the last phase is done when the clear's wait is over.
   ASSERT_GE(nPlayStart, 0);
   EXPECT_LT(fEnemyZ, 4000.0f);
   EXPECT_GT(fEnemyZ, 3900.0f);
   EXPECT_EQ(nKiller, pPlane->m_nObjId);
   EXPECT_EQ(global("enemies_destroyed"), 1);
-  EXPECT_GE(nDestroyed - nPlayStart, 700 + 20);
-  EXPECT_LE(nDestroyed - nPlayStart, 700 + 240);
+  EXPECT_GE(nDestroyed - nPlayStart, 60 + 20);
+  EXPECT_LE(nDestroyed - nPlayStart, 60 + 360);
   EXPECT_GE(nCleared, nDestroyed);
   EXPECT_LE(nCleared - nDestroyed, 2);
   EXPECT_GE(nFrames - nCleared, 60 * 300);
