@@ -344,6 +344,11 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
   ASSERT_NE(pDirector, nullptr);
   // The standard camera type: the chase pass.
   ASSERT_EQ(GetCurrentSettingParamList().GetValue(110), 0);
+  // The enemy fighter leaves play: with a locked target the chase view would lean towards it
+  // (the third-person relay's target tracking), and the player plane flies alone here.
+  for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots; ++i)
+    if (ORV::COrv7ObjBase* p = ORV::CurrentObjManager()->GetObj(i); p && p->m_nUnitId == 1) p->Deactivate();
+  ASSERT_EQ(pPlane->GetTarget(), nullptr);
   const float fStartZ = pPlane->GetPosition().z;
   for (int32_t n = 0; n < 8; ++n) {
     Sleep();
@@ -370,11 +375,9 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     float afSeen[3];
     for (int c = 0; c < 3; ++c)
       afSeen[c] = p.x * mtxView.At(0, c) + p.y * mtxView.At(1, c) + p.z * mtxView.At(2, c) + mtxView.At(3, c);
-    // (Within 0.1 m: the chase view leans towards the player's locked target, the enemy fighter
-    // ahead, through the third-person relay's target tracking.)
-    EXPECT_NEAR(afSeen[0], 0.0f, 1e-1f) << n;
-    EXPECT_NEAR(afSeen[1], -5.0f, 1e-1f) << n;
-    EXPECT_NEAR(afSeen[2], -25.0f, 1e-1f) << n;
+    EXPECT_NEAR(afSeen[0], 0.0f, 1e-2f) << n;
+    EXPECT_NEAR(afSeen[1], -5.0f, 1e-2f) << n;
+    EXPECT_NEAR(afSeen[2], -25.0f, 1e-2f) << n;
     // The framework's common update filled the render cameras from this view and its frame
     // set-up prepared them: camera 0 sits at the eye with the view's matrix, the current
     // view-projection puts the plane ahead, a little below the centre, inside frustum 0, and a
@@ -389,7 +392,7 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     EXPECT_NEAR(cams.m_aCameras[0].vDirection.z, 1.0f, 1e-4f) << n;
     zylib::Vector4 clip = {p.x, p.y, p.z, 1.0f};
     cams.m_pViewProjection->TransformVector4(&clip);
-    EXPECT_NEAR(clip.w, 25.0f, 1e-1f) << n;
+    EXPECT_NEAR(clip.w, 25.0f, 1e-2f) << n;
     EXPECT_NEAR(clip.x / clip.w, 0.0f, 1e-3f) << n;
     EXPECT_LT(clip.y / clip.w, -0.1f) << n;
     // Its depth term is the standard depth: near 0, far 1.

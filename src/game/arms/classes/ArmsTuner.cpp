@@ -1128,7 +1128,13 @@ void WriteEntry(const SArmsTuneEntry& e, std::vector<uint8_t>& v) {
 std::vector<uint8_t> WriteArmsTuningRecord(const SArmsTuneOverride* pOverrides, int32_t nOverrides,
                                            int32_t* pnRefused) {
   std::vector<uint8_t> v(COrv7ArmsNewTuner::kRecordSize, 0);
-  for (const SArmsTuneEntry& e : kPlayerTable) WriteEntry(e, v);
+  // Of two entries that read one offset (a word and its half, two reload words), the first writes it.
+  std::vector<bool> written(v.size(), false);
+  for (const SArmsTuneEntry& e : kPlayerTable) {
+    if (written[e.uOffset]) continue;
+    written[e.uOffset] = true;
+    WriteEntry(e, v);
+  }
   if (pnRefused) *pnRefused = -1;
   for (int32_t i = 0; i < nOverrides; ++i) {
     const SArmsTuneOverride& o = pOverrides[i];

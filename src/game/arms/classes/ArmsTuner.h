@@ -91,7 +91,8 @@ struct SArmsTuneOverride {
   float fValue;
 };
 // A player-side record (kRecordSize bytes) that applies the current values back (the family
-// defaults in a process that applied no record), with the overrides written over it (every entry
+// defaults in a process that applied no record; where two entries read one offset, the first
+// entry's value), with the overrides written over it (every entry
 // of an override's destination). Empty when an override names no entry of the table; *pnRefused
 // is then its index (else -1).
 std::vector<uint8_t> WriteArmsTuningRecord(const SArmsTuneOverride* pOverrides, int32_t nOverrides,
