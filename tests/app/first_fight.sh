@@ -11,6 +11,8 @@
 #    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
 #    player plane, the mission fails, and after the failed director's sequence (its 40 s wait, the
 #    game-over camera) the mission's state machine reaches its game over; nothing clears, exit 0;
+#  - a copy whose fighter starts 600 m to the side: the missile, locked on, turns after it and
+#    destroys it off the player's axis (a missile flying straight on would pass it 500 m away);
 #  - a copy whose mission script has a syntax error and one without the script report it and
 #    play on without a script (the fighter is destroyed, nothing clears the mission), exit 0.
 #   first_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
@@ -109,6 +111,16 @@ build() {
   cmake -DSOURCE="$work/src-$1" -DWORK="$work/build-$1" -DOUT="$work/$1" -DKDFPACK="$kdfpack" \
         -DMISSIONTABLE="$missiontable" -P "$builder" >/dev/null || { echo "FAILED: building the copy $1"; exit 1; }
 }
+build offset "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 600 3000 4000 0 180/' mission_tree.txt"
+fight "$work/offset.log" "$work/offset" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
+check "the run with the fighter to the side exits 0" 0 $?
+has "the fighter appears 600 m to the side" "$work/offset.log" '^event: frame 1 appeared obj 1 aircraft unit 1 side 2 pos 600.00 3000.00 4000.00$'
+has "the player fires at the locked fighter to the side" "$work/offset.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
+has "the guided missile destroys it" "$work/offset.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
+hit=$(events "$work/offset.log" | awk '/ destroyed obj 1 /{ print $3; exit }')
+side=$(grep -a '^npc: ' "$work/offset.log" | awk '!seen[$0]++' | awk -v d="${hit:-0}" '$3 + 0 < d + 0 { x = $7 }
+  END { print (x + 0 > 300) ? "off the axis" : "on the axis (x " x ")" }')
+check "the fighter is off the player's axis when the missile reaches it" "off the axis" "$side"
 build broken-script "printf 'function OnObjectives01Start(\n' >mission_script.lua"
 fight "$work/broken.log" "$work/broken-script" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the run with a broken script exits 0" 0 $?
