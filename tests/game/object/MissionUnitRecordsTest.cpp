@@ -164,9 +164,9 @@ TEST_F(MissionUnitRecordsTest, CreateAllUnitObjsBuildsTheMembersFromTheRecords) 
 // A member's movement set-up leaf 3 (its weapons) and leaf 4 (its pilot data), as the demo data's
 // tree writer lays them out.
 Node ArmedMember(uint8_t uKind, size_t nWeaponBytes, size_t nPilotBytes) {
-  MemberSpec spec;
-  spec.uKind = uKind;
-  Node member = MemberNode(spec);
+  MemberSpec desc;
+  desc.uKind = uKind;
+  Node member = MemberNode(desc);
   Node weapons;
   weapons.value.assign(nWeaponBytes, 0);
   if (nWeaponBytes >= 4) weapons.value[0] = 1;

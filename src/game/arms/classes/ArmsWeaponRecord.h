@@ -1,5 +1,5 @@
 // The weapon record of an owner's weapon slot: the flight numbers that the NPC weapon kinds take
-// from their shooter at launch (Part 12.217's weapon entry).
+// from their shooter at launch (the weapon entry of the owner's weapon table).
 #pragma once
 #include <cstdint>
 
