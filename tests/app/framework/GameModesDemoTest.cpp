@@ -402,6 +402,11 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
   ASSERT_NE(pDirector, nullptr);
   // The standard camera type: the chase pass.
   ASSERT_EQ(GetCurrentSettingParamList().GetValue(110), 0);
+  // The enemy fighter leaves play: with a locked target the chase view would lean towards it
+  // (the third-person relay's target tracking), and the player plane flies alone here.
+  for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots; ++i)
+    if (ORV::COrv7ObjBase* p = ORV::CurrentObjManager()->GetObj(i); p && p->m_nUnitId == 1) p->Deactivate();
+  ASSERT_EQ(pPlane->GetTarget(), nullptr);
   const float fStartZ = pPlane->GetPosition().z;
   for (int32_t n = 0; n < 8; ++n) {
     Sleep();
@@ -742,8 +747,8 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
 
 // Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"
 // runs once as the one flight phase begins; the enemy fighter of unit 1 appears 4 km ahead and
-// flies at the player (its unit's engage order); the player plane's missile, fired 700 frames
-// into the phase, destroys it; the script's "OnObjDestroyedEvent" handler (turned on by its
+// flies at the player (its unit's engage order); the player plane's missile, fired 60 frames
+// into the phase at the locked fighter, destroys it before the fighter is within its salvo's range; the script's "OnObjDestroyedEvent" handler (turned on by its
 // first objective's handler) sets the flag "cleared", which clears and completes the mission, and
 // when the clear's 300 s are over the last phase is done: event 6 ends the mission with end code
 // 1, a cleared result.
@@ -800,7 +805,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   float fEnemyZ = 0.0f;
   for (; nFrames < 60 * 320 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
-    if (nPlayStart >= 0 && nFrames == nPlayStart + 700) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
+    if (nPlayStart >= 0 && nFrames == nPlayStart + 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
     game->m_pFramework->Step(kDt);
     GetGameResource().Update();
     if (nPlayStart < 0 && (pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase)) nPlayStart = nFrames;
@@ -825,14 +830,14 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 1);
   EXPECT_EQ(game->m_pFramework->m_nEndCode, 1);
   // The enemy flew at the player (heading south, to engage it) until the missile destroyed it,
-  // within 4 s of the shot; the clear follows at once; the last phase is done when the clear's wait is over.
+  // within 6 s of the shot; the clear follows at once; the last phase is done when the clear's wait is over.
   ASSERT_GE(nPlayStart, 0);
   EXPECT_LT(fEnemyZ, 4000.0f);
   EXPECT_GT(fEnemyZ, 3900.0f);
   EXPECT_EQ(nKiller, pPlane->m_nObjId);
   EXPECT_EQ(global("enemies_destroyed"), 1);
-  EXPECT_GE(nDestroyed - nPlayStart, 700 + 20);
-  EXPECT_LE(nDestroyed - nPlayStart, 700 + 240);
+  EXPECT_GE(nDestroyed - nPlayStart, 60 + 20);
+  EXPECT_LE(nDestroyed - nPlayStart, 60 + 360);
   EXPECT_GE(nCleared, nDestroyed);
   EXPECT_LE(nCleared - nDestroyed, 2);
   EXPECT_GE(nFrames - nCleared, 60 * 300);
