@@ -167,6 +167,7 @@ int Address(int i, int n, DWORD mode, bool* pBorder) {
       return std::clamp(m, 0, n - 1);
     }
     default: {
+      if ((n & (n - 1)) == 0) return i & (n - 1);
       int m = i % n;
       return m < 0 ? m + n : m;
     }
@@ -187,20 +188,18 @@ public:
     }
     if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty()) return;
     const DWORD* s = m_st.pSamplers[slot];
+    // The gradients are the quad's: without a cube face's scale every lane has the same level.
+    const bool bSharedLevel = !lod && ddx && ddy && !pTex->bCube;
+    const float sharedLevel = bSharedLevel ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
     for (int l = 0; l < nLanes; ++l) {
       int face = 0;
       float u = coord[l][0], v = coord[l][1], scale = 1.0f;
       if (pTex->bCube) CubeFace(coord[l], &face, &u, &v, &scale);
       const Surface& base = pTex->surfaces[static_cast<size_t>(face) * pTex->nLevels];
       float level = 0.0f;
-      if (lod) {
-        level = lod[l];
-      } else if (ddx && ddy) {
-        const float w = static_cast<float>(base.nWidth) * scale, h = static_cast<float>(base.nHeight) * scale;
-        const float x = std::hypot(ddx[0] * w, ddx[1] * h), y = std::hypot(ddy[0] * w, ddy[1] * h);
-        const float rho = std::max(x, y);
-        level = rho > 0.0f ? std::log2(rho) : -16.0f;
-      }
+      if (lod) level = lod[l];
+      else if (bSharedLevel) level = sharedLevel;
+      else if (ddx && ddy) level = GradientLevel(base, scale, ddx, ddy);
       if (bias) level += bias[l];
       level += AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
       Filter(*pTex, face, s, u, v, level, out[l]);
@@ -208,6 +207,12 @@ public:
   }
 
 private:
+  static float GradientLevel(const Surface& base, float scale, const float* ddx, const float* ddy) {
+    const float w = static_cast<float>(base.nWidth) * scale, h = static_cast<float>(base.nHeight) * scale;
+    const float x = std::hypot(ddx[0] * w, ddx[1] * h), y = std::hypot(ddy[0] * w, ddy[1] * h);
+    const float rho = std::max(x, y);
+    return rho > 0.0f ? std::log2(rho) : -16.0f;
+  }
   static void CubeFace(const float c[4], int* pFace, float* pU, float* pV, float* pScale) {
     const float ax = std::fabs(c[0]), ay = std::fabs(c[1]), az = std::fabs(c[2]);
     float sc, tc, ma;
@@ -232,7 +237,8 @@ private:
       ColorToFloat(s[D3DSAMP_BORDERCOLOR], out);
       return;
     }
-    ReadTexel(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+    if (Is32Bit(lv.eFormat)) ReadTexel32(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+    else ReadTexel(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
   }
   static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {
     const float fu = u * static_cast<float>(lv.nWidth), fv = v * static_cast<float>(lv.nHeight);
@@ -245,10 +251,25 @@ private:
     const float ax = x - x0, ay = y - y0;
     const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
     float t[4][4];
-    Fetch(lv, s, ix, iy, t[0], bCube);
-    Fetch(lv, s, ix + 1, iy, t[1], bCube);
-    Fetch(lv, s, ix, iy + 1, t[2], bCube);
-    Fetch(lv, s, ix + 1, iy + 1, t[3], bCube);
+    if (Is32Bit(lv.eFormat)) {
+      // The footprint's two columns and two rows addressed once.
+      const DWORD au = bCube ? 3 : s[D3DSAMP_ADDRESSU], av = bCube ? 3 : s[D3DSAMP_ADDRESSV];
+      bool bx[2] = {false, false}, by[2] = {false, false};
+      const int w = static_cast<int>(lv.nWidth), h = static_cast<int>(lv.nHeight);
+      const uint32_t xs[2] = {static_cast<uint32_t>(Address(ix, w, au, &bx[0])),
+                              static_cast<uint32_t>(Address(ix + 1, w, au, &bx[1]))};
+      const uint32_t ys[2] = {static_cast<uint32_t>(Address(iy, h, av, &by[0])),
+                              static_cast<uint32_t>(Address(iy + 1, h, av, &by[1]))};
+      for (int k = 0; k < 4; ++k) {
+        if (bx[k & 1] || by[k >> 1]) ColorToFloat(s[D3DSAMP_BORDERCOLOR], t[k]);
+        else ReadTexel32(lv, xs[k & 1], ys[k >> 1], t[k]);
+      }
+    } else {
+      Fetch(lv, s, ix, iy, t[0], bCube);
+      Fetch(lv, s, ix + 1, iy, t[1], bCube);
+      Fetch(lv, s, ix, iy + 1, t[2], bCube);
+      Fetch(lv, s, ix + 1, iy + 1, t[3], bCube);
+    }
     for (int c = 0; c < 4; ++c) {
       const float top = t[0][c] + (t[1][c] - t[0][c]) * ax, bottom = t[2][c] + (t[3][c] - t[2][c]) * ax;
       out[c] = top + (bottom - top) * ay;
@@ -659,7 +680,8 @@ void Output(const DrawState& st, int32_t x, int32_t y, float z, bool bFront, con
   if (!nWrite) return;
   if (rs[D3DRS_ALPHABLENDENABLE]) {
     float d[4], k[4];
-    ReadTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), d);
+    if (Is32Bit(st.target.eFormat)) ReadTexel32(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), d);
+    else ReadTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), d);
     ColorToFloat(rs[D3DRS_BLENDFACTOR], k);
     float s[4];
     for (int i = 0; i < 4; ++i) s[i] = std::clamp(c[i], 0.0f, 1.0f);
@@ -674,7 +696,8 @@ void Output(const DrawState& st, int32_t x, int32_t y, float z, bool bFront, con
       c[i] = BlendOp(op, s[i], d[i], BlendFactor(fs, s, d, k, i, bA), BlendFactor(fd, s, d, k, i, bA));
     }
   }
-  WriteTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), c, nWrite);
+  if (nWrite == 15 && Is32Bit(st.target.eFormat)) WriteTexel32(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), c);
+  else WriteTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), c, nWrite);
 }
 
 struct Rasterizer {
