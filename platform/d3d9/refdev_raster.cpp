@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -598,7 +599,10 @@ Target Bounds(const DrawState& st) {
   return t;
 }
 
-float BlendFactor(DWORD f, const float src[4], const float dst[4], const float k[4], int c, bool bAlpha) {
+// floor(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+inline float BlendFactor(DWORD f, const float src[4], const float dst[4], const float k[4], int c, bool bAlpha) {
   switch (f) {
     case 1: return 0.0f;
     case 2: return 1.0f;
@@ -617,7 +621,7 @@ float BlendFactor(DWORD f, const float src[4], const float dst[4], const float k
   }
 }
 
-float BlendOp(DWORD op, float s, float d, float fs, float fd) {
+inline float BlendOp(DWORD op, float s, float d, float fs, float fd) {
   switch (op) {
     case 2: return s * fs - d * fd;
     case 3: return d * fd - s * fs;
@@ -640,72 +644,116 @@ uint32_t StencilOp(DWORD op, uint32_t v, uint32_t ref) {
   }
 }
 
-// The stages after the pixel program, for one pixel.
-void Output(const DrawState& st, int32_t x, int32_t y, float z, bool bFront, const float colour[4]) {
-  const DWORD* rs = st.pStates;
-  float c[4];
-  std::memcpy(c, colour, 16);
-  if (rs[D3DRS_ALPHATESTENABLE]) {
-    const float a = std::clamp(c[3], 0.0f, 1.0f);
-    const float a8 = std::floor(a * 255.0f + 0.5f);
-    if (!Compare(rs[D3DRS_ALPHAFUNC], a8, static_cast<float>(rs[D3DRS_ALPHAREF] & 255))) return;
-  }
-  const Surface& ds = st.depth;
-  if (ds.pBits) {
-    float d;
-    uint32_t sv;
-    ReadDepth(ds, static_cast<uint32_t>(x), static_cast<uint32_t>(y), &d, &sv);
-    const bool bZ = rs[D3DRS_ZENABLE] != 0;
-    const bool bStencil = rs[D3DRS_STENCILENABLE] != 0 && HasStencil(ds.eFormat);
-    const bool bCcw = bStencil && rs[D3DRS_TWOSIDEDSTENCILMODE] && !bFront;
-    const DWORD func = rs[bCcw ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC];
-    const uint32_t ref = rs[D3DRS_STENCILREF] & 255, mask = rs[D3DRS_STENCILMASK] & 255;
-    const bool bStencilPass =
-        !bStencil || Compare(func, static_cast<float>(ref & mask), static_cast<float>(sv & mask));
-    const float zc = std::clamp(z, 0.0f, 1.0f);
-    const bool bDepthPass = !bZ || !bStencilPass || Compare(rs[D3DRS_ZFUNC], zc, d);
-    uint32_t nsv = sv;
-    if (bStencil) {
-      const DWORD op = !bStencilPass ? rs[bCcw ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]
-                       : !bDepthPass ? rs[bCcw ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]
-                                     : rs[bCcw ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS];
-      const uint32_t wm = rs[D3DRS_STENCILWRITEMASK] & 255;
-      nsv = (sv & ~wm) | (StencilOp(op, sv, ref) & wm);
+// The render states of the stages after the pixel program, read once a draw.
+struct PixelOps {
+  const Surface* pTarget = nullptr;
+  const Surface* pDepth = nullptr;  // null: no depth-stencil surface
+  bool bAlphaTest = false;
+  DWORD alphaFunc = 0;
+  float alphaRef = 0.0f;
+  bool bZ = false, bZWrite = false, bStencil = false, bTwoSided = false;
+  DWORD zFunc = 0;
+  // [0] the front (clockwise) face, [1] the back face of two-sided stencil.
+  DWORD stFunc[2] = {}, stFail[2] = {}, stZFail[2] = {}, stPass[2] = {};
+  uint32_t ref = 0, mask = 0, writeMask = 0;
+  uint32_t nWrite = 0;
+  bool bBlend = false;
+  DWORD fs[4] = {}, fd[4] = {}, op[4] = {};  // per channel: source and destination factors, operation
+  float k[4] = {};                            // the blend factor colour
+  bool b32 = false;                           // a 32-bit colour target
+
+  explicit PixelOps(const DrawState& st) {
+    const DWORD* rs = st.pStates;
+    pTarget = &st.target;
+    pDepth = st.depth.pBits ? &st.depth : nullptr;
+    bAlphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
+    alphaFunc = rs[D3DRS_ALPHAFUNC];
+    alphaRef = static_cast<float>(rs[D3DRS_ALPHAREF] & 255);
+    bZ = rs[D3DRS_ZENABLE] != 0;
+    bZWrite = rs[D3DRS_ZWRITEENABLE] != 0;
+    zFunc = rs[D3DRS_ZFUNC];
+    bStencil = pDepth && rs[D3DRS_STENCILENABLE] != 0 && HasStencil(st.depth.eFormat);
+    bTwoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+    const D3DRENDERSTATETYPE faces[2][4] = {
+        {D3DRS_STENCILFUNC, D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS},
+        {D3DRS_CCW_STENCILFUNC, D3DRS_CCW_STENCILFAIL, D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS}};
+    for (int f = 0; f < 2; ++f) {
+      stFunc[f] = rs[faces[f][0]];
+      stFail[f] = rs[faces[f][1]];
+      stZFail[f] = rs[faces[f][2]];
+      stPass[f] = rs[faces[f][3]];
     }
-    const bool bWriteZ = bZ && bStencilPass && bDepthPass && rs[D3DRS_ZWRITEENABLE];
-    if (bWriteZ || nsv != sv) WriteDepth(ds, static_cast<uint32_t>(x), static_cast<uint32_t>(y), zc, nsv, bWriteZ, nsv != sv);
-    if (!bStencilPass || !bDepthPass) return;
-  }
-  const uint32_t nWrite = rs[D3DRS_COLORWRITEENABLE] & 15;
-  if (!nWrite) return;
-  if (rs[D3DRS_ALPHABLENDENABLE]) {
-    float d[4], k[4];
-    if (Is32Bit(st.target.eFormat)) ReadTexel32(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), d);
-    else ReadTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), d);
+    ref = rs[D3DRS_STENCILREF] & 255;
+    mask = rs[D3DRS_STENCILMASK] & 255;
+    writeMask = rs[D3DRS_STENCILWRITEMASK] & 255;
+    nWrite = rs[D3DRS_COLORWRITEENABLE] & 15;
+    bBlend = rs[D3DRS_ALPHABLENDENABLE] != 0;
     ColorToFloat(rs[D3DRS_BLENDFACTOR], k);
-    float s[4];
-    for (int i = 0; i < 4; ++i) s[i] = std::clamp(c[i], 0.0f, 1.0f);
     const bool bSep = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
     DWORD sb = rs[D3DRS_SRCBLEND], db = rs[D3DRS_DESTBLEND];
     if (sb == 12) sb = 5, db = 6;   // both source alpha
     if (sb == 13) sb = 6, db = 5;   // both inverse source alpha
     for (int i = 0; i < 4; ++i) {
       const bool bA = i == 3;
-      const DWORD fs = bA && bSep ? rs[D3DRS_SRCBLENDALPHA] : sb, fd = bA && bSep ? rs[D3DRS_DESTBLENDALPHA] : db;
-      const DWORD op = bA && bSep ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP];
-      c[i] = BlendOp(op, s[i], d[i], BlendFactor(fs, s, d, k, i, bA), BlendFactor(fd, s, d, k, i, bA));
+      fs[i] = bA && bSep ? rs[D3DRS_SRCBLENDALPHA] : sb;
+      fd[i] = bA && bSep ? rs[D3DRS_DESTBLENDALPHA] : db;
+      op[i] = bA && bSep ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP];
     }
+    b32 = Is32Bit(st.target.eFormat);
   }
-  if (nWrite == 15 && Is32Bit(st.target.eFormat)) WriteTexel32(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), c);
-  else WriteTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), c, nWrite);
+};
+
+// The stages after the pixel program, for one pixel.
+void Output(const PixelOps& o, int32_t x, int32_t y, float z, bool bFront, const float colour[4]) {
+  float c[4];
+  std::memcpy(c, colour, 16);
+  const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+  if (o.bAlphaTest) {
+    const float a = std::clamp(c[3], 0.0f, 1.0f);
+    const float a8 = std::floor(a * 255.0f + 0.5f);
+    if (!Compare(o.alphaFunc, a8, o.alphaRef)) return;
+  }
+  if (o.pDepth) {
+    const Surface& ds = *o.pDepth;
+    float d;
+    uint32_t sv;
+    ReadDepth(ds, ux, uy, &d, &sv);
+    const int face = o.bStencil && o.bTwoSided && !bFront ? 1 : 0;
+    const bool bStencilPass =
+        !o.bStencil || Compare(o.stFunc[face], static_cast<float>(o.ref & o.mask), static_cast<float>(sv & o.mask));
+    const float zc = std::clamp(z, 0.0f, 1.0f);
+    const bool bDepthPass = !o.bZ || !bStencilPass || Compare(o.zFunc, zc, d);
+    uint32_t nsv = sv;
+    if (o.bStencil) {
+      const DWORD op = !bStencilPass ? o.stFail[face] : !bDepthPass ? o.stZFail[face] : o.stPass[face];
+      nsv = (sv & ~o.writeMask) | (StencilOp(op, sv, o.ref) & o.writeMask);
+    }
+    const bool bWriteZ = o.bZ && bStencilPass && bDepthPass && o.bZWrite;
+    if (bWriteZ || nsv != sv) WriteDepth(ds, ux, uy, zc, nsv, bWriteZ, nsv != sv);
+    if (!bStencilPass || !bDepthPass) return;
+  }
+  if (!o.nWrite) return;
+  if (o.bBlend) {
+    float d[4];
+    if (o.b32) ReadTexel32(*o.pTarget, ux, uy, d);
+    else ReadTexel(*o.pTarget, ux, uy, d);
+    float s[4];
+    for (int i = 0; i < 4; ++i) s[i] = std::clamp(c[i], 0.0f, 1.0f);
+    for (int i = 0; i < 4; ++i)
+      c[i] = BlendOp(o.op[i], s[i], d[i], BlendFactor(o.fs[i], s, d, o.k, i, i == 3),
+                     BlendFactor(o.fd[i], s, d, o.k, i, i == 3));
+  }
+  if (o.nWrite == 15 && o.b32) WriteTexel32(*o.pTarget, ux, uy, c);
+  else WriteTexel(*o.pTarget, ux, uy, c, o.nWrite);
 }
 
 struct Rasterizer {
   const DrawState& st;
   const CDraw& d;
   Target bounds;
+  PixelOps ops;
 
-  Rasterizer(const DrawState& s, const CDraw& dr) : st(s), d(dr), bounds(Bounds(s)) {}
+  Rasterizer(const DrawState& s, const CDraw& dr) : st(s), d(dr), bounds(Bounds(s)), ops(s) {}
 
   // The attributes of a pixel from its weights (perspective-correct).
   void Attributes(const Tri& t, const float w[3], float out[kVaryings][4], const int* pWanted, int nWanted) const {
@@ -791,9 +839,26 @@ struct Rasterizer {
     const int32_t ry0 = std::max({bounds.y0, y0, minY}), ry1 = std::min({bounds.y1 - 1, y1 - 1, maxY});
     const double inv = 1.0 / static_cast<double>(t.area);
     for (int32_t qy = minY; qy <= maxY; qy += 2) {
+      // The columns where a lane of either row can be in: quads outside them have none.
+      int64_t xl = INT64_MAX, xr = INT64_MIN;
+      for (int r = 0; r < 2; ++r) {
+        const int64_t y = qy + r;
+        if (y < ry0 || y > ry1) continue;
+        int64_t lo = rx0, hi = rx1;
+        for (int k = 0; k < 3 && lo <= hi; ++k) {
+          const int64_t a = c[k] + dy[k] * y;  // E = a + dx * x >= 0
+          if (dx[k] > 0) lo = std::max(lo, -FloorDiv(a, dx[k]));
+          else if (dx[k] < 0) hi = std::min(hi, FloorDiv(a, -dx[k]));
+          else if (a < 0) hi = lo - 1;
+        }
+        if (lo <= hi) xl = std::min(xl, lo), xr = std::max(xr, hi);
+      }
+      if (xl > xr) continue;
+      const int32_t qx0 = std::max<int32_t>(minX, static_cast<int32_t>(xl & ~int64_t{1}));
+      const int32_t qx1 = std::min<int32_t>(maxX, static_cast<int32_t>(xr));
       int64_t row[3];
-      for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * minX + dy[k] * qy;
-      for (int32_t qx = minX; qx <= maxX; qx += 2) {
+      for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * qx0 + dy[k] * qy;
+      for (int32_t qx = qx0; qx <= qx1; qx += 2) {
         uint32_t live = 0;
         int64_t e[kLanes][3];
         for (int l = 0; l < kLanes; ++l) {
@@ -816,7 +881,7 @@ struct Rasterizer {
         float colour[kLanes][4];
         ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget);
         for (int l = 0; l < kLanes; ++l)
-          if ((live >> l) & 1) Output(st, qx + (l & 1), qy + (l >> 1), z[l], t.bFront, colour[l]);
+          if ((live >> l) & 1) Output(ops, qx + (l & 1), qy + (l >> 1), z[l], t.bFront, colour[l]);
       }
     }
   }
@@ -935,7 +1000,7 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
           uint32_t live = 1;
           float colour[kLanes][4];
           raster.ShadeQuad(t, px, py, w, &live, colour, z, &bBudget);
-          if (live & 1) Output(st, px, py, z[0], true, colour[0]);
+          if (live & 1) Output(raster.ops, px, py, z[0], true, colour[0]);
         }
       }
       continue;
