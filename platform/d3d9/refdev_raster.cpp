@@ -700,19 +700,17 @@ struct PixelOps {
       op[i] = bA && bSep ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP];
     }
     b32 = Is32Bit(st.target.eFormat);
+    // Depth and stencil may go before the pixel program when its colour, depth and kills
+    // cannot change their outcome: the program then runs only for quads with a pixel left
+    // (and only one that never reaches its budget, so that a run stopped there is still told).
+    const ShaderSignature* pSig = st.pPixelShader ? &Signature(*st.pPixelShader) : nullptr;
+    bEarly = pDepth && !bAlphaTest && (!pSig || (!pSig->bWritesDepth && !pSig->bKills && pSig->bWithinBudget));
   }
+  bool bEarly = false;
 };
 
-// The stages after the pixel program, for one pixel.
-void Output(const PixelOps& o, int32_t x, int32_t y, float z, bool bFront, const float colour[4]) {
-  float c[4];
-  std::memcpy(c, colour, 16);
-  const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
-  if (o.bAlphaTest) {
-    const float a = std::clamp(c[3], 0.0f, 1.0f);
-    const float a8 = std::floor(a * 255.0f + 0.5f);
-    if (!Compare(o.alphaFunc, a8, o.alphaRef)) return;
-  }
+// The depth and stencil tests of one pixel with their writes; false when the pixel is dropped.
+bool DepthStencil(const PixelOps& o, uint32_t ux, uint32_t uy, float z, bool bFront) {
   if (o.pDepth) {
     const Surface& ds = *o.pDepth;
     float d;
@@ -730,9 +728,16 @@ void Output(const PixelOps& o, int32_t x, int32_t y, float z, bool bFront, const
     }
     const bool bWriteZ = o.bZ && bStencilPass && bDepthPass && o.bZWrite;
     if (bWriteZ || nsv != sv) WriteDepth(ds, ux, uy, zc, nsv, bWriteZ, nsv != sv);
-    if (!bStencilPass || !bDepthPass) return;
+    if (!bStencilPass || !bDepthPass) return false;
   }
+  return true;
+}
+
+// Blending and the colour write of one pixel.
+void Colour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) {
   if (!o.nWrite) return;
+  float c[4];
+  std::memcpy(c, colour, 16);
   if (o.bBlend) {
     float d[4];
     if (o.b32) ReadTexel32(*o.pTarget, ux, uy, d);
@@ -745,6 +750,17 @@ void Output(const PixelOps& o, int32_t x, int32_t y, float z, bool bFront, const
   }
   if (o.nWrite == 15 && o.b32) WriteTexel32(*o.pTarget, ux, uy, c);
   else WriteTexel(*o.pTarget, ux, uy, c, o.nWrite);
+}
+
+// The stages after the pixel program, for one pixel.
+void Output(const PixelOps& o, int32_t x, int32_t y, float z, bool bFront, const float colour[4]) {
+  const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+  if (o.bAlphaTest) {
+    const float a = std::clamp(colour[3], 0.0f, 1.0f);
+    const float a8 = std::floor(a * 255.0f + 0.5f);
+    if (!Compare(o.alphaFunc, a8, o.alphaRef)) return;
+  }
+  if (DepthStencil(o, ux, uy, z, bFront)) Colour(o, ux, uy, colour);
 }
 
 struct Rasterizer {
@@ -879,6 +895,18 @@ struct Rasterizer {
           z[l] = w[l][0] * t.z[0] + w[l][1] * t.z[1] + w[l][2] * t.z[2] + t.zBias;
         }
         float colour[kLanes][4];
+        if (ops.bEarly) {
+          for (int l = 0; l < kLanes; ++l)
+            if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
+                                                   static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
+              live &= ~(1u << l);
+          if (!live) continue;
+          ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget);
+          for (int l = 0; l < kLanes; ++l)
+            if ((live >> l) & 1)
+              Colour(ops, static_cast<uint32_t>(qx + (l & 1)), static_cast<uint32_t>(qy + (l >> 1)), colour[l]);
+          continue;
+        }
         ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget);
         for (int l = 0; l < kLanes; ++l)
           if ((live >> l) & 1) Output(ops, qx + (l & 1), qy + (l >> 1), z[l], t.bFront, colour[l]);
@@ -1102,6 +1130,19 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
   return {};
 }
 
+namespace {
+
+// Copies the texel at p over the n - 1 texels after it, in doubling blocks.
+void RepeatTexel(uint8_t* p, size_t nBytes, size_t n) {
+  for (size_t done = 1; done < n;) {
+    const size_t m = std::min(done, n - done);
+    std::memcpy(p + done * nBytes, p, m * nBytes);
+    done += m;
+  }
+}
+
+}  // namespace
+
 void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR color, float z,
            DWORD dwStencil) {
   const D3DVIEWPORT9& vp = st.viewport;
@@ -1125,10 +1166,8 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
         for (LONG y = y0; y < ye; ++y) WriteTexel(st.target, x0, y, c, 15);
         // The first texel of a row is the pattern for the rest.
         const uint32_t nBytes = TexelBytes(st.target.eFormat);
-        for (LONG y = y0; y < ye; ++y) {
-          uint8_t* row = st.target.pBits + static_cast<size_t>(y) * st.target.nPitch;
-          for (LONG x = x0 + 1; x < xe; ++x) std::memcpy(row + x * nBytes, row + x0 * nBytes, nBytes);
-        }
+        for (LONG y = y0; y < ye; ++y)
+          RepeatTexel(st.target.pBits + static_cast<size_t>(y) * st.target.nPitch + x0 * nBytes, nBytes, xe - x0);
       }
     }
     if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && st.depth.pBits) {
@@ -1140,7 +1179,7 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
         uint8_t* row = st.depth.pBits + static_cast<size_t>(y) * st.depth.nPitch;
         if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
           WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
-          for (LONG x = x0 + 1; x < xe; ++x) std::memcpy(row + x * nBytes, row + x0 * nBytes, nBytes);
+          RepeatTexel(row + x0 * nBytes, nBytes, xe - x0);
         } else {
           for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
         }
