@@ -84,7 +84,7 @@ protected:
     m_pDevice->EndScene();
   }
 
-  // Programs: a perspective view of crossing triangles through a matrix, a cube read and a 2D
+  // Programs: crossing triangles seen through a projection matrix, a cube read and a 2D
   // read with a bias, depth-tested, counted in a two-sided stencil.
   void Programmed() {
     IDirect3DCubeTexture9* pCube = nullptr;
@@ -120,7 +120,7 @@ protected:
         v.push_back({static_cast<float>(Next(&seed) % 400) / 100.0f - 2.0f, static_cast<float>(Next(&seed) % 300) / 100.0f - 1.5f,
                      static_cast<float>(Next(&seed) % 500) / 100.0f + 0.5f, static_cast<float>(Next(&seed) % 800) / 100.0f,
                      static_cast<float>(Next(&seed) % 800) / 100.0f});
-    // Rows of a perspective projection (x right, y up, z forward from 0.25 to 8), transposed
+    // Rows of a projection with depth (x right, y up, z forward from 0.25 to 8), transposed
     // for m4x4's dot products.
     const float n = 0.25f, f = 8.0f;
     const float proj[16] = {1.2f, 0, 0, 0, 0, 1.6f, 0, 0, 0, 0, f / (f - n), -n * f / (f - n), 0, 0, 1, 0};
