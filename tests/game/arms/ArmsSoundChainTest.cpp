@@ -81,14 +81,16 @@ protected:
   void TearDown() override {
     CGlobalTimer::GetInstance().m_fFrameDelta = m_fSavedDelta;
     arms.Shutdown();
+    // The shooters stop their sounds in the task list: they go before it.
+    objects.SetPlayer(nullptr);
+    for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i) objects.m_apObjects[i] = nullptr;
+    shooters.clear();
     COrv7TaskList::Destroy(0);
     SetSoundWorld(nullptr);
     COrv7MissionSound::Get().Reset();
     COrv7ArmsManager::SetInstance(nullptr);
     COrv7IntersectManager::SetInstance(nullptr);
     intersect.Release();
-    objects.SetPlayer(nullptr);
-    for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i) objects.m_apObjects[i] = nullptr;
     SetCurrentObjManager(nullptr);
     ResetArmsParamAreas();
     ResetArmsTunedValues();
