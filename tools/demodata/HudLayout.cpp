@@ -62,12 +62,12 @@ Bytes Anchor(float x, float y) {
   return b;
 }
 
-// Kind 4: a text item at an offset from its draw point; the text id names its label (and style).
+// Kind 4: a text item at its draw point; the text id names its label (and so its style).
 Bytes TextItem(const char* pszLabel) {
   Bytes b;
   Put32(b, 4);
   Put32(b, 0xFF40FF40u);
-  Put32(b, 0);
+  Put32(b, 1);  // alpha blending: the glyphs' texels cut them out
   Put32(b, 0);
   PutF(b, 0.0f);
   PutF(b, 0.0f);
