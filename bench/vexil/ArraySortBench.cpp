@@ -11,6 +11,7 @@
 
 #include <lua.hpp>
 
+#include "BenchInstance.h"
 #include "vexil/Memory.h"
 #include "vexil/NativeFrame.h"
 #include "vexil/NumberText.h"
@@ -31,23 +32,6 @@ std::vector<int32_t> Input() {
   return v;
 }
 
-struct Instance {
-  vexil::MemoryFunctions fns;
-  vexil::AllocWrapper* pBacking;
-  vexil::MemoryContext* pMemory;
-  vexil::InterpreterContext ctx;
-  Instance() {
-    vexil::DefaultMemoryFunctions(&fns);
-    pBacking = new vexil::AllocWrapper(fns);
-    pMemory = new vexil::MemoryContext(pBacking);
-    ctx.Init(pMemory);
-  }
-  ~Instance() {
-    ctx.Destroy();
-    delete pMemory;
-    delete pBacking;
-  }
-};
 
 vexil::Value Int(int32_t n) {
   vexil::Value v;
@@ -80,7 +64,7 @@ void NumberOrder(vexil::InterpreterContext*, const vexil::Value&, const vexil::V
 void BM_ArraySort(benchmark::State& state) {
   const int nKind = int(state.range(0));
   const auto in = Input();
-  Instance inst;
+  BenchInstance inst;
   vexil::InterpreterContext* c = &inst.ctx;
   vexil::Value fn;
   fn.SetNative(vexil::FrameNative<NumberOrder>);

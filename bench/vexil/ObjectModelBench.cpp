@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchInstance.h"
 #include "vexil/Memory.h"
 #include "vexil/Object.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -23,27 +24,10 @@ std::vector<std::string> Words() {
   return v;
 }
 
-struct Instance {
-  vexil::MemoryFunctions fns;
-  vexil::AllocWrapper* pBacking;
-  vexil::MemoryContext* pMemory;
-  vexil::InterpreterContext ctx;
-  Instance() {
-    vexil::DefaultMemoryFunctions(&fns);
-    pBacking = new vexil::AllocWrapper(fns);
-    pMemory = new vexil::MemoryContext(pBacking);
-    ctx.Init(pMemory);
-  }
-  ~Instance() {
-    ctx.Destroy();
-    delete pMemory;
-    delete pBacking;
-  }
-};
 
 void BM_InternLookup(benchmark::State& state) {
   const auto words = Words();
-  Instance inst;
+  BenchInstance inst;
   for (const auto& w : words) inst.ctx.Names().Intern(w.data(), w.size());
   for (auto _ : state)
     for (const auto& w : words) benchmark::DoNotOptimize(inst.ctx.Names().Intern(w.data(), w.size()));
@@ -64,7 +48,7 @@ BENCHMARK(BM_UnorderedMapLookup);
 // state.range(0) objects in two-object cycles, half of them held from outside.
 void BM_CollectCycles(benchmark::State& state) {
   const int nPairs = int(state.range(0) / 4);
-  Instance inst;
+  BenchInstance inst;
   vexil::InterpreterContext* c = &inst.ctx;
   const vexil::InternedName* pNext = c->Names().Intern("next");
   std::vector<vexil::Object*> held;

@@ -6,6 +6,7 @@
 
 #include "effector/EffectGenerator.h"
 #include "effector/EffectRandom.h"
+#include "effector/ParticleRing.h"
 
 namespace Effector {
 
@@ -31,7 +32,7 @@ struct SFlareRecord {
   int32_t nCount;
 };
 
-class CGeneratorFlare : public CGenerator {
+class CGeneratorFlare : public CGenerator, public SParticleRing {
 public:
   static constexpr uint32_t kVertexBytes = 32;
   explicit CGeneratorFlare(const SGeneratorRequest& request);
@@ -42,15 +43,11 @@ public:
   void PrepareDraw() override;
   static void Draw(void* pRecord);
 
-  int32_t StoredCount() const { return m_bFull ? m_nCapacity : m_nWrite; }
   int32_t LiveCount() const;
 
   float m_fFrame = 0.0f;
   float m_fAngle = 0.0f;
   float m_afFrames[2] = {};
-  int32_t m_nCapacity = 0;
-  int32_t m_nWrite = 0;
-  uint8_t m_bFull = 0;
 };
 
 namespace flashdef {
@@ -72,7 +69,7 @@ struct SFlashRecord {
   int32_t nCount;
 };
 
-class CGeneratorFlash : public CGenerator {
+class CGeneratorFlash : public CGenerator, public SParticleRing {
 public:
   static constexpr uint32_t kVertexBytes = 48;
   explicit CGeneratorFlash(const SGeneratorRequest& request);
@@ -83,13 +80,8 @@ public:
   void PrepareDraw() override;
   static void Draw(void* pRecord);
 
-  int32_t StoredCount() const { return m_bFull ? m_nCapacity : m_nWrite; }
-
   SGeneratorSeed m_seed{};
-  int32_t m_nCapacity = 0;
-  int32_t m_nWrite = 0;
   int32_t m_nSerial = 0;
-  uint8_t m_bFull = 0;
 };
 static_assert(sizeof(SFlashRecord) <= 48);
 
@@ -141,7 +133,7 @@ struct SFireworksRecord {
   int32_t nParticles;
 };
 
-class CGeneratorFireworks : public CGenerator {
+class CGeneratorFireworks : public CGenerator, public SParticleRing {
 public:
   static constexpr uint32_t kVertexBytes = 48;
   static constexpr int32_t kMaxRepeat = 64;
@@ -152,12 +144,6 @@ public:
   uint32_t GetDrawRecordSize() const override { return (sizeof(SFireworksRecord) + 15) & ~15u; }
   void PrepareDraw() override;
   static void Draw(void* pRecord);
-
-  int32_t StoredCount() const { return m_bFull ? m_nCapacity : m_nWrite; }
-
-  int32_t m_nCapacity = 0;
-  int32_t m_nWrite = 0;
-  uint8_t m_bFull = 0;
 };
 
 namespace conedef {

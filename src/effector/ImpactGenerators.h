@@ -7,6 +7,7 @@
 
 #include "effector/EffectGenerator.h"
 #include "effector/EffectRandom.h"
+#include "effector/ParticleRing.h"
 
 namespace Effector {
 
@@ -152,7 +153,7 @@ struct SHeatBlurRecord {
 };
 static_assert(sizeof(SHeatBlurRecord) <= 48);
 
-class CGeneratorHeatBlur : public CGenerator {
+class CGeneratorHeatBlur : public CGenerator, public SParticleRing {
 public:
   static constexpr uint32_t kVertexBytes = 32;
   explicit CGeneratorHeatBlur(const SGeneratorRequest& request);
@@ -164,13 +165,8 @@ public:
   void PrepareDraw() override;
   static void Draw(void* pRecord);
 
-  int32_t StoredCount() const { return m_bFull ? m_nCapacity : m_nWrite; }
-
   SGeneratorSeed m_seed{};
   float m_fStrength = 1.0f;
-  int32_t m_nCapacity = 0;
-  int32_t m_nWrite = 0;
-  uint8_t m_bFull = 0;
 };
 
 namespace debrisdef {

@@ -22,11 +22,6 @@ int32_t Mode() { return W() ? W()->GetSoundMode() : 0; }
 bool PitchDown() { return W() && W()->IsAlertActive(); }
 bool Online() { return W() && W()->IsOnline(); }
 
-float Param(size_t uOffset) {
-  const COrv7SoundParams* p = GetSoundParams();
-  return p ? p->GetFloat(uOffset, 0.0f) : 0.0f;
-}
-
 zylib::Vector4 Camera() {
   zylib::Vector4 v = SoundListenerPosition();
   if (W()) W()->GetCameraPosition(&v);
@@ -71,7 +66,7 @@ bool HitHasFlag1(const ORV::COrv7ObjBase* pHit) {
   return ReadHit(pHit, &o) && (o.uStateFlags & 1u) != 0;
 }
 
-bool InHearing(const zylib::Vector4& p) { return SoundIsWithin(SoundListenerPosition(), p, Param(0x18)); }
+bool InHearing(const zylib::Vector4& p) { return SoundIsWithin(SoundListenerPosition(), p, SoundParam(0x18)); }
 
 COrv7PlayerSoundBase* PlayerSet() { return W() ? W()->GetPlayerSound() : nullptr; }
 
@@ -222,7 +217,7 @@ void COrv7ArmsMachineGunSound::Update() {
     }
     case kTaskRunning: {
       SSoundArms a;
-      if (!m_bWhizDone && Read(&a) && SoundIsWithin(Camera(), a.position, Param(0xB0))) {
+      if (!m_bWhizDone && Read(&a) && SoundIsWithin(Camera(), a.position, SoundParam(0xB0))) {
         m_bWhizDone = true;
         if (Mode() <= 1) PlayAtWeapon(&m_aVoices[0], 16);
       }
@@ -288,7 +283,7 @@ void COrv7ArmsMissileSound::OnRunning() {
   SSoundArms a;
   SSoundObj player;
   if (!m_aVoices[1].IsPlaying() && Read(&a) && W()->ReadObject(W()->GetPlayerHandle(), &player) &&
-      SoundIsWithin(player.position, a.position, Param(0xB4)))
+      SoundIsWithin(player.position, a.position, SoundParam(0xB4)))
     PlayFlyBy();
   Follow(&m_aVoices[1]);
 }
@@ -406,7 +401,7 @@ void COrv7ArmsPlayerBomberBombSound::PlayEvent(int32_t nEvent, const zylib::Vect
 }
 
 float COrv7ArmsPlayerBombSound::TickInterval(float e, float T) {
-  const float k = Param(0x128), p120 = Param(0x120), p124 = Param(0x124), p12C = Param(0x12C);
+  const float k = SoundParam(0x128), p120 = SoundParam(0x120), p124 = SoundParam(0x124), p12C = SoundParam(0x12C);
   if (!(T > 0.0f)) return p120;
   const float r = e / T;
   if (k > std::min(r, 1.0f)) return p120 + (p12C - p120) * e / (k * T);
@@ -425,7 +420,7 @@ void COrv7ArmsPlayerBombSound::Tick() {
 
 void COrv7ArmsPlayerBombSound::OnStart() {
   PlayAtWeapon(&m_aVoices[0], 51);
-  m_fInterval = Param(0x120);
+  m_fInterval = SoundParam(0x120);
   const float dt = SoundFrameTime();
   m_fElapsed += dt;
   m_fTimer += dt;
@@ -772,10 +767,10 @@ void COrv7ArmsFlakGunSound::Update() {
       return;
     case kTaskRunning:
       m_fTimer += SoundFrameTime();
-      if (m_fTimer > Param(0x118)) SetPhase(3);
+      if (m_fTimer > SoundParam(0x118)) SetPhase(3);
       return;
     case 3: {
-      const float R = Param(0x11C);
+      const float R = SoundParam(0x11C);
       for (int i = 0; i < 5; ++i) {
         const float a = 1.2566371f * static_cast<float>(i + 1);
         const zylib::Vector4 p{m_vCentre.x + R * std::cos(a), m_vCentre.y, m_vCentre.z - R * std::sin(a), 1.0f};
@@ -805,7 +800,7 @@ COrv7ArmsSoundBase* MakeArmsSound(const void* pWeapon) {
   else if (!bOwner && w->ReadObject(a.uLauncher, &owner)) bOwner = true;
   const bool bPlayer = bOwner && owner.bIsPlayer;
   const int32_t k = a.nSoundKind;
-  auto InGunRange = [&] { return SoundIsWithin(Camera(), a.position, Param(0xAC)); };
+  auto InGunRange = [&] { return SoundIsWithin(Camera(), a.position, SoundParam(0xAC)); };
   if (bOwner && owner.nTypeCode == 18)
     return InGunRange() ? Make<COrv7ArmsMachineGunSound>(pWeapon, k, 28) : nullptr;
   const int32_t nCategory = w->GetPlayerCategory();

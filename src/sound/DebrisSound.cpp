@@ -14,12 +14,6 @@ constexpr uint32_t kBank2 = 2;
 
 int32_t Variant() { return g_hooks.pfnVariant && g_hooks.pfnVariant() == 1 ? 1 : 0; }
 
-// A float of the parameter block; 0 without one.
-float Param(size_t uOffset) {
-  const COrv7SoundParams* p = GetSoundParams();
-  return p ? p->GetFloat(uOffset, 0.0f) : 0.0f;
-}
-
 zylib::Vector4 Listener() {
   const COrv7Sound* s = GetSoundManager();
   const float* p = s ? s->GetListenerPositionRef() : nullptr;
@@ -59,12 +53,12 @@ void CCOrv7SoundExplosionFragment::Update() {
     case kTaskRunning: {
       const size_t v = 4u * static_cast<size_t>(Variant());
       const float d = SoundDistance(Listener(), m_vPoint);
-      if (d < Param(0xC4 + v)) {
+      if (d < SoundParam(0xC4 + v)) {
         COrv7Sound* s = GetSoundManager();
         if (!s || s->IsCueAtLimit(kBank, kCue)) return;  // waits for a free instance
         s->PlayAt(&m_voice, kBank, kCue, &m_vPoint, 100);
         SetPhase(3);
-      } else if (m_fAge > Param(0xD4 + v) || d > Param(0xCC + v)) {
+      } else if (m_fAge > SoundParam(0xD4 + v) || d > SoundParam(0xCC + v)) {
         SetPhase(kTaskFinished);
       }
       return;
@@ -83,9 +77,9 @@ int32_t CreateExplosionFragments(int32_t nIndex, const zylib::Vector4& point) {
   if (!g_hooks.pfnIsRunning || !g_hooks.pfnIsRunning()) return 0;
   if (g_nLiveFragments > CCOrv7SoundExplosionFragment::kMaxLive) return 0;
   const size_t v = 4u * static_cast<size_t>(Variant());
-  if (!(SoundDistance(Listener(), point) <= Param(0xCC + v))) return 0;  // NaN points too
+  if (!(SoundDistance(Listener(), point) <= SoundParam(0xCC + v))) return 0;  // NaN points too
   int32_t nMade = CCOrv7SoundExplosionFragment::Create(point) ? 1 : 0;
-  const float fSpread = Param((nIndex == 2 || nIndex == 3 ? 0xE4 : 0xDC) + v);
+  const float fSpread = SoundParam((nIndex == 2 || nIndex == 3 ? 0xE4 : 0xDC) + v);
   for (int32_t i = 0; i < kCounts[nIndex]; ++i) {
     const float dx = SoundRandomSigned(fSpread), dy = SoundRandomSigned(fSpread), dz = SoundRandomSigned(fSpread);
     if (CCOrv7SoundExplosionFragment::Create({point.x + dx, point.y + dy, point.z + dz, 1.0f})) ++nMade;
@@ -127,7 +121,7 @@ void COrv7SoundDebrisObj::Update() {
       Release();
       return;
     case kTaskStarting: {
-      const float fRange = Param(0xB8);
+      const float fRange = SoundParam(0xB8);
       const bool bNear = SoundReadObject(m_uObject, &o) && SoundObjectRunning(o) &&
                          (SoundIsWithin(Listener(), o.position, fRange) ||
                           (w && SoundReadObject(w->GetPlayerHandle(), &player) && SoundIsWithin(player.position, o.position, fRange)));
@@ -147,7 +141,7 @@ void COrv7SoundDebrisObj::Update() {
       }
       const size_t n = w->GetDebrisPieces(m_uObject, &pPieces);
       const zylib::Vector4 l = Listener();
-      const float fRange = Param(0xBC);
+      const float fRange = SoundParam(0xBC);
       for (size_t i = 0; pPieces && i < n; ++i) {
         const SSoundDebrisPiece& p = pPieces[i];
         if (!SoundIsWithin(l, {p.x, p.y, p.z, 1.0f}, fRange)) continue;
@@ -190,7 +184,7 @@ void COrv7SoundBigDebrisObj::Update() {
         return;
       }
       const zylib::Vector4 at{p.x, p.y, p.z, 1.0f};
-      if (SoundIsWithin(player.position, at, Param(0xC0))) {
+      if (SoundIsWithin(player.position, at, SoundParam(0xC0))) {
         if (COrv7Sound* s = GetSoundManager()) s->PlayAt(&m_voice, kBank2, 88, &at, 32767);
         SetPhase(3);
       }

@@ -116,11 +116,6 @@ namespace {
 
 constexpr int32_t kFar = 32767;
 
-float P(size_t uOffset) {
-  const COrv7SoundParams* p = GetSoundParams();
-  return p ? p->GetFloat(uOffset, 0.0f) : 0.0f;
-}
-
 // The game's task list 0 has no entries above 304 bytes.
 static_assert(sizeof(COrv7ObjAircraftSound) <= 304 && sizeof(COrv7ObjSpeakerSound) <= 304);
 
@@ -138,11 +133,6 @@ void StopAll(COrv7SoundHandle* p, int32_t n) { StopAndReleaseVoices(p, n); }
 
 bool ReadPlayer(SSoundObj* pOut) { return W() && SoundReadObject(W()->GetPlayerHandle(), pOut); }
 
-bool Sounding(const COrv7SoundHandle& h) {
-  const COrv7SoundPlayer* v = h.GetVoice();
-  return v && (v->m_nState == kVoicePlaying || v->m_nState == kVoicePaused);
-}
-
 }  // namespace
 
 COrv7ObjAircraftSound::~COrv7ObjAircraftSound() { StopAll(m_aVoices, kVoices); }
@@ -151,7 +141,7 @@ void COrv7ObjAircraftSound::ComputeBand() {
   SSoundObj o;
   m_fDistance = SoundReadObject(m_uObject, &o) ? SoundDistance(SoundListenerPosition(), o.position) : 1e30f;
   const float d = m_fDistance;
-  m_nBand = d < P(0x20) ? (d < P(0x24) ? (d < P(0x28) ? 3 : 2) : 1) : 0;
+  m_nBand = d < SoundParam(0x20) ? (d < SoundParam(0x24) ? (d < SoundParam(0x28) ? 3 : 2) : 1) : 0;
 }
 
 void COrv7ObjAircraftSound::Update() {
@@ -225,7 +215,7 @@ void COrv7ObjAircraftSound::Run() {
     if (nCue >= 0 && s) PlayAtObj(&m_aVoices[nVoice], 2, nCue, o);
   };
   m_fDistance = d;
-  if (d < P(0x20)) {
+  if (d < SoundParam(0x20)) {
     nBand = 1;
     zylib::Vector4 front = player.forward;
     zylib::Vector4 disp = player.displacement;
@@ -236,39 +226,39 @@ void COrv7ObjAircraftSound::Run() {
     }
     const float speed = SoundRelativeSpeed(o.displacement, disp);
     const float c = Dot3(o.forward, front);
-    if (c <= P(0x6C)) {
-      if (nPrev == 0 && !m_aVoices[kFar].IsPlaying()) Play(kFar, speed > P(0x38) ? 164 : 165);
-      if (d < P(0x24)) {
+    if (c <= SoundParam(0x6C)) {
+      if (nPrev == 0 && !m_aVoices[kFar].IsPlaying()) Play(kFar, speed > SoundParam(0x38) ? 164 : 165);
+      if (d < SoundParam(0x24)) {
         nBand = 2;
         if (nPrev < 2 && !m_aVoices[kMid].IsPlaying())
-          Play(kMid, speed > P(0x44) ? 162 : speed > P(0x40) ? 163 : speed > P(0x3C) ? 164 : -1);
-        if (d < P(0x28)) {
+          Play(kMid, speed > SoundParam(0x44) ? 162 : speed > SoundParam(0x40) ? 163 : speed > SoundParam(0x3C) ? 164 : -1);
+        if (d < SoundParam(0x28)) {
           nBand = 3;
-          const int32_t nCue = speed > P(0x50) ? 166 : speed > P(0x4C) ? 162 : speed > P(0x48) ? 163 : -1;
+          const int32_t nCue = speed > SoundParam(0x50) ? 166 : speed > SoundParam(0x4C) ? 162 : speed > SoundParam(0x48) ? 163 : -1;
           if (nCue < 0) Offer();
           else if (!m_aVoices[kNear].IsPlaying()) Play(kNear, nCue);
         }
       }
-    } else if (c >= P(0x70)) {
-      if (d < P(0x30)) {
+    } else if (c >= SoundParam(0x70)) {
+      if (d < SoundParam(0x30)) {
         nBand = 2;
-        if (d < P(0x34)) {
+        if (d < SoundParam(0x34)) {
           nBand = 3;
           if (!o.bChasingPlayer) {
             if (!m_aVoices[kSame].IsPlaying())
-              Play(kSame, speed > P(0x5C) ? 167 : speed > P(0x58) ? 168 : speed > P(0x54) ? 169 : -1);
-            if (speed < P(0x58)) Offer();
+              Play(kSame, speed > SoundParam(0x5C) ? 167 : speed > SoundParam(0x58) ? 168 : speed > SoundParam(0x54) ? 169 : -1);
+            if (speed < SoundParam(0x58)) Offer();
           }
         }
       }
     } else {
-      if (d < P(0x24)) {
+      if (d < SoundParam(0x24)) {
         nBand = 2;
-        if (d < P(0x28)) {
+        if (d < SoundParam(0x28)) {
           nBand = 3;
           if (nPrev < 3 && !m_aVoices[kNear].IsPlaying())
-            Play(kNear, speed > P(0x68) ? 162 : speed > P(0x64) ? 163 : speed > P(0x60) ? 164 : -1);
-          if (speed > P(0x68)) Offer();
+            Play(kNear, speed > SoundParam(0x68) ? 162 : speed > SoundParam(0x64) ? 163 : speed > SoundParam(0x60) ? 164 : -1);
+          if (speed > SoundParam(0x68)) Offer();
         }
       }
     }
@@ -319,7 +309,7 @@ COrv7ObjHeliSound::~COrv7ObjHeliSound() {
 
 void COrv7ObjHeliSound::StartLoop() {
   SSoundObj o;
-  if (!Sounding(m_loop) && SoundReadObject(m_uObject, &o)) PlayAtObj(&m_loop, 2, m_nLoopCue, o);
+  if (!m_loop.IsSounding() && SoundReadObject(m_uObject, &o)) PlayAtObj(&m_loop, 2, m_nLoopCue, o);
 }
 
 void COrv7ObjHeliSound::Update() {
@@ -337,7 +327,7 @@ void COrv7ObjHeliSound::Update() {
       m_nBand = 0;
       if (SoundReadObject(m_uObject, &o) && ReadPlayer(&player)) {
         const float d = m_fDistance = SoundDistance(SoundListenerPosition(), o.position);
-        m_nBand = d < P(0x7C) ? (d < P(0x80) ? (d < P(0x84) ? 3 : 2) : 1) : 0;
+        m_nBand = d < SoundParam(0x7C) ? (d < SoundParam(0x80) ? (d < SoundParam(0x84) ? 3 : 2) : 1) : 0;
       }
       SetPhase(kTaskRunning);
       return;
@@ -353,16 +343,16 @@ void COrv7ObjHeliSound::Update() {
       if (d < m_fLoopRange) {
         OfferLoop();
         int32_t nBand = 0;
-        if (d < P(0x7C)) {
+        if (d < SoundParam(0x7C)) {
           nBand = 1;
           const float speed = SoundRelativeSpeed(o.displacement, player.displacement);
-          const int32_t nCue = speed > P(0x90) ? 76 : speed > P(0x8C) ? 157 : speed > P(0x88) ? 158 : -1;
-          if (d < P(0x80)) {
+          const int32_t nCue = speed > SoundParam(0x90) ? 76 : speed > SoundParam(0x8C) ? 157 : speed > SoundParam(0x88) ? 158 : -1;
+          if (d < SoundParam(0x80)) {
             nBand = 2;
             bool bFly;
             if (W()->GetPlayerViewValue() == 3) {
               bFly = false;
-              if (d < P(0x84)) {
+              if (d < SoundParam(0x84)) {
                 nBand = 3;
                 bFly = nPrev < 3;
               }
@@ -551,7 +541,7 @@ void COrv7ObjAircraftMs06Tu95Sound::Update() {
         return;
       }
       if (o.bChasingPlayer) {
-        if (!Sounding(m_chase)) PlayAtObj(&m_chase, 7, 146, o);
+        if (!m_chase.IsSounding()) PlayAtObj(&m_chase, 7, 146, o);
         m_drone.Stop(0);
       } else {
         m_chase.Stop(0);
@@ -568,8 +558,8 @@ void COrv7ObjAircraftMs06Tu95Sound::Update() {
         if (!m_drone.IsPlaying()) PlayAtObj(&m_drone, 7, 148, o);
         if (d < 500.0f) {
           m_nBand = 2;
-          if (c >= 0.0f && speed > P(0x3C) && !m_flyBy.IsPlaying() && nPrev < 2)
-            PlayAtObj(&m_flyBy, 7, speed > P(0x44) ? 150 : speed > P(0x40) ? 149 : 151, o);
+          if (c >= 0.0f && speed > SoundParam(0x3C) && !m_flyBy.IsPlaying() && nPrev < 2)
+            PlayAtObj(&m_flyBy, 7, speed > SoundParam(0x44) ? 150 : speed > SoundParam(0x40) ? 149 : 151, o);
         }
       } else {
         m_drone.Stop(0);
@@ -723,14 +713,14 @@ COrv7SoundObjectBase* CreateObjSound(const void* pObject) {
       return nMode == 1 ? nullptr : New(new (0, COrv7TaskObject::kAnyClass) COrv7ObjAircraftSound(u));
     case 5: {
       int32_t nLoop = 78, nFly = 76;
-      float fLoop = P(0x78), fBand = P(0x7C), fSpeed = P(0x88);
+      float fLoop = SoundParam(0x78), fBand = SoundParam(0x7C), fSpeed = SoundParam(0x88);
       if (nMode == 2) {
         nFly = 6;
-        fLoop = P(0x94), fBand = P(0x98), fSpeed = P(0x9C);
+        fLoop = SoundParam(0x94), fBand = SoundParam(0x98), fSpeed = SoundParam(0x9C);
         nLoop = o.nTypeCode == 2 ? 8 : o.nVariant == 1 ? 13 : 9;
       } else if (nMode == 3) {
         nFly = 6;
-        fLoop = P(0xA0), fBand = P(0xA4), fSpeed = P(0xA8);
+        fLoop = SoundParam(0xA0), fBand = SoundParam(0xA4), fSpeed = SoundParam(0xA8);
         nLoop = o.nVariant == 1 ? 80 : 9;
       }
       return New(new (0, COrv7TaskObject::kAnyClass) COrv7ObjHeliSound(u, nLoop, nFly, fLoop, fBand, fSpeed));

@@ -12,11 +12,6 @@ constexpr uint32_t kPitchBank = 7;
 constexpr int32_t kPitchCue = 2;
 constexpr int32_t kTopPriority = 32767;
 
-bool Sounding(const COrv7SoundHandle& h) {
-  const COrv7SoundPlayer* v = h.GetVoice();
-  return v && (v->m_nState == kVoicePlaying || v->m_nState == kVoicePaused);
-}
-
 float Clamp01(float f) { return std::clamp(f, 0.0f, 1.0f); }
 
 void Place(COrv7SoundHandle& h, const zylib::Vector4& p, const zylib::Vector4& v) { h.SetPositionAndVelocity(p, v); }
@@ -103,7 +98,7 @@ void COrv7PlayerSoundBase::OnMissileHit() {
 }
 
 void COrv7PlayerSoundBase::UpdateGunTimers() {
-  if (Sounding(m_gun)) {
+  if (m_gun.IsSounding()) {
     m_fGunTimer += m_in.fDelta;
     if (m_fGunTimer > kGunTail && !m_in.bGunFiring) {
       m_gun.Stop(0);
@@ -165,7 +160,7 @@ COrv7PlayerSoundPlane::~COrv7PlayerSoundPlane() {
 void COrv7PlayerSoundPlane::Start() {
   COrv7PlayerSoundBase::Start();
   m_bAfterburner = m_in.bAfterburner ? 1 : 0;
-  if (Sounding(m_engine)) {
+  if (m_engine.IsSounding()) {
     if (COrv7SoundPlayer* v = m_engine.GetVoice(); v && v->m_nState == kVoicePaused) v->SetPaused(false);
     m_bStarted = 1;
     return;
@@ -254,9 +249,9 @@ void COrv7PlayerSoundHeli::Start() {
   COrv7PlayerSoundBase::Start();
   COrv7Sound* s = GetSoundManager();
   m_bSecondRotor = m_in.bHasSecondRotor ? 1 : 0;
-  if (Sounding(m_mainRotor)) ResumeIfPaused(m_mainRotor);
+  if (m_mainRotor.IsSounding()) ResumeIfPaused(m_mainRotor);
   else if (s) s->Play(&m_mainRotor, kGunBank, 2, 0);
-  if (m_bSecondRotor && !Sounding(m_secondRotor)) {
+  if (m_bSecondRotor && !m_secondRotor.IsSounding()) {
     if (s) s->Play(&m_secondRotor, kGunBank, 3, 0);
   } else {
     ResumeIfPaused(m_secondRotor);
@@ -295,7 +290,7 @@ COrv7PlayerSoundHeliGunner::~COrv7PlayerSoundHeliGunner() { StopAndRelease(m_aRo
 
 void COrv7PlayerSoundHeliGunner::Start() {
   COrv7PlayerSoundBase::Start();
-  if (Sounding(m_aRotors[0])) {
+  if (m_aRotors[0].IsSounding()) {
     for (COrv7SoundHandle& h : m_aRotors) ResumeIfPaused(h);
   } else if (COrv7Sound* s = GetSoundManager()) {
     static constexpr int32_t kCues[4] = {0, 1, 2, 23};
@@ -319,7 +314,7 @@ void COrv7PlayerSoundHeliGunner::Update() {
                              base.y + o[0] * r[0].y + o[1] * r[1].y + o[2] * r[2].y,
                              base.z + o[0] * r[0].z + o[1] * r[1].z + o[2] * r[2].z);
   }
-  if (Sounding(m_gun) && !m_in.bGunFiring) {
+  if (m_gun.IsSounding() && !m_in.bGunFiring) {
     m_gun.Stop(0);
     if (COrv7Sound* m = GetSoundManager()) m->PlayOneShot(kGunBank, 5, 100);
   }
@@ -376,7 +371,7 @@ void COrv7PlayerSoundGunship::PlayDrone(int32_t nView) {
 
 void COrv7PlayerSoundGunship::Start() {
   COrv7PlayerSoundBase::Start();
-  if (Sounding(m_drone)) {
+  if (m_drone.IsSounding()) {
     ResumeIfPaused(m_drone);
   } else {
     PlayDrone(6);

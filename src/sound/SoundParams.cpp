@@ -73,6 +73,8 @@ void FreeSoundParams() {
 
 COrv7SoundParams* GetSoundParams() { return g_pParams; }
 
+float SoundParam(size_t uOffset) { return g_pParams ? g_pParams->GetFloat(uOffset, 0.0f) : 0.0f; }
+
 void PublishSoundParams(COrv7SoundParams* p) {
   if (p == g_pParams) return;
   delete g_pParams;

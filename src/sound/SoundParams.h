@@ -31,6 +31,8 @@ private:
 void LoadSoundParams();
 void FreeSoundParams();
 COrv7SoundParams* GetSoundParams();
+// A float of the published block at a byte offset; 0 without one.
+float SoundParam(size_t uOffset);
 // Publishes a holder made elsewhere (owned from then on; null frees the published one).
 void PublishSoundParams(COrv7SoundParams* p);
 // The Init worker's sound parameter step: LoadSoundParams when none is published.

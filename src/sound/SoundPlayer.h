@@ -102,6 +102,11 @@ public:
     return m_pVoice && (m_auId[0] | m_auId[1]) != 0 && m_pVoice->MatchesIds(m_auId[0], m_auId[1]);
   }
   bool IsPlaying() const { return IsValid() && m_pVoice->IsPlaying(); }
+  // Playing or paused.
+  bool IsSounding() const {
+    const COrv7SoundPlayer* v = GetVoice();
+    return v && (v->m_nState == kVoicePlaying || v->m_nState == kVoicePaused);
+  }
   void Stop(int32_t nFadeMs);
   void Release();
   void Assign(const COrv7SoundHandle& o);

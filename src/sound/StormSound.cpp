@@ -14,11 +14,6 @@ constexpr uint32_t kBank = 7;
 static_assert(sizeof(COrv7ObjMs13HurricaneSound) <= 304);
 float g_fLayerHeight = 0.0f;
 
-float P(size_t uOffset) {
-  const COrv7SoundParams* p = GetSoundParams();
-  return p ? p->GetFloat(uOffset, 0.0f) : 0.0f;
-}
-
 float Horizontal(const zylib::Vector4& a, const zylib::Vector4& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
@@ -97,7 +92,7 @@ void COrv7ObjMs13HurricaneSound::Update() {
       Release();
       return;
     case kTaskStarting:
-      g_fLayerHeight = P(0xF4) / 3.0f;
+      g_fLayerHeight = SoundParam(0xF4) / 3.0f;
       SetPhase(3);
       return;
     case 3: {
@@ -110,7 +105,7 @@ void COrv7ObjMs13HurricaneSound::Update() {
       static constexpr int32_t kCues[12] = {93, 101, 102, 103, 104, 105, 112, 113, 114, 93, 101, 102};
       static constexpr int32_t kOuter[4] = {116, 117, 0, 1};
       static constexpr float kOuterOffsets[4] = {1.0f, -1.0f, 5.0f, -5.0f};
-      const float f104 = P(0x104);
+      const float f104 = SoundParam(0x104);
       for (int32_t i = 0; i < kNear; ++i) {
         const int32_t nCue = i < 12 ? kCues[i] : kOuter[i - 12];
         const float fOffset = i < 12 ? (i % 2 == 0 ? f104 : -f104) : kOuterOffsets[i - 12];
@@ -144,8 +139,8 @@ void COrv7ObjMs13HurricaneSound::Run() {
       break;
     }
   }
-  const float R = nLayer < 3 ? P(0xF8 + 4 * static_cast<size_t>(nLayer)) : 0.0f;
-  const float fCentre = P(0xF0);
+  const float R = nLayer < 3 ? SoundParam(0xF8 + 4 * static_cast<size_t>(nLayer)) : 0.0f;
+  const float fCentre = SoundParam(0xF0);
   auto Keep = [&](COrv7SoundHandle& h, int32_t nCue, bool bOn) {
     if (bOn) {
       if (s && !h.IsPlaying()) s->Play(&h, kBank, nCue, 32767);
@@ -161,7 +156,7 @@ void COrv7ObjMs13HurricaneSound::Run() {
     Keep(m_aVoices[kRing], 106, fCentre < g && g < R);
     Keep(m_aVoices[kOutside], 13, g > R);
   }
-  const float fExtra = P(0x110);
+  const float fExtra = SoundParam(0x110);
   for (int32_t i = 0; i < kNear; ++i) {
     COrv7ObjMs13HurricaneNearSound* p = GetNear(i);
     if (!p || p->GetPhase() == kTaskStarting) continue;

@@ -207,6 +207,16 @@ void COrv7UICtrlLoading::Update() {
   }
 }
 
+bool COrv7UICtrlLoading::WaitThenUnload() {
+  if (m_nStep == 1) {
+    if (!WaitPassed()) return false;
+    m_nStep = 2;
+  }
+  if (!UnloadImages()) return false;
+  m_nStep = 3;
+  return true;
+}
+
 bool COrv7UICtrlLoading::RunLoader() {
   for (;;) {
     switch (m_nStep) {
@@ -215,12 +225,8 @@ bool COrv7UICtrlLoading::RunLoader() {
         m_nStep = 1;
         break;
       case 1:
-        if (!WaitPassed()) return false;
-        m_nStep = 2;
-        break;
       case 2:
-        if (!UnloadImages()) return false;
-        m_nStep = 3;
+        if (!WaitThenUnload()) return false;
         break;
       case 3:
         SelectImages(m_nParameter);
@@ -254,12 +260,8 @@ bool COrv7UICtrlLoading::RunCloser() {
         m_nStep = 1;
         break;
       case 1:
-        if (!WaitPassed()) return false;
-        m_nStep = 2;
-        break;
       case 2:
-        if (!UnloadImages()) return false;
-        m_nStep = 3;
+        if (!WaitThenUnload()) return false;
         break;
       default: return true;
     }

@@ -108,6 +108,8 @@ private:
   // The loader's and the closer's step sequences; true when done.
   bool RunLoader();
   bool RunCloser();
+  // Steps 1 and 2 of both runs: waits out the frames, then drops the images; true at step 3.
+  bool WaitThenUnload();
   // False while the group's loads cannot be cancelled yet.
   bool UnloadImages();
   void ReleaseSlots();

@@ -382,6 +382,15 @@ void TextSetFlag(InterpreterContext*, const Value& self, A a, int n, Value& r) {
   if (DynamicText* t = TextOf(self)) (kBorder ? t->m_bBorder : t->m_bBackground) = ToBoolean(Arg(a, n, 0));
 }
 
+// The button events; a movie clip answers them too.
+#define ORV_BUTTON_HANDLERS                               \
+  ORV_HANDLER("onPress", kNameOnPress),                   \
+  ORV_HANDLER("onRelease", kNameOnRelease),               \
+  ORV_HANDLER("onReleaseOutside", kNameOnReleaseOutside), \
+  ORV_HANDLER("onRollOut", kNameOnRollOut),               \
+  ORV_HANDLER("onRollOver", kNameOnRollOver),             \
+  ORV_HANDLER("onDragOut", kNameOnDragOut),               \
+  ORV_HANDLER("onDragOver", kNameOnDragOver),
 #define ORV_HANDLER(name, id) \
   {name, FrameNative<GetHandler<Sprite, SpriteOf, id>>, FrameNative<SetHandler<Sprite, SpriteOf, id>>, nullptr}
 const NativeMember kMovieClipMembers[] = {
@@ -414,27 +423,16 @@ const NativeMember kMovieClipMembers[] = {
     ORV_HANDLER("onMouseDown", kNameOnMouseDown),
     ORV_HANDLER("onMouseUp", kNameOnMouseUp),
     ORV_HANDLER("onData", kNameOnData),
-    ORV_HANDLER("onPress", kNameOnPress),
-    ORV_HANDLER("onRelease", kNameOnRelease),
-    ORV_HANDLER("onReleaseOutside", kNameOnReleaseOutside),
-    ORV_HANDLER("onRollOut", kNameOnRollOut),
-    ORV_HANDLER("onRollOver", kNameOnRollOver),
-    ORV_HANDLER("onDragOut", kNameOnDragOut),
-    ORV_HANDLER("onDragOver", kNameOnDragOver),
+    ORV_BUTTON_HANDLERS
 };
 #undef ORV_HANDLER
 #define ORV_HANDLER(name, id) \
   {name, FrameNative<GetHandler<Button, ButtonOf, id>>, FrameNative<SetHandler<Button, ButtonOf, id>>, nullptr}
 const NativeMember kButtonMembers[] = {
-    ORV_HANDLER("onPress", kNameOnPress),
-    ORV_HANDLER("onRelease", kNameOnRelease),
-    ORV_HANDLER("onReleaseOutside", kNameOnReleaseOutside),
-    ORV_HANDLER("onRollOut", kNameOnRollOut),
-    ORV_HANDLER("onRollOver", kNameOnRollOver),
-    ORV_HANDLER("onDragOut", kNameOnDragOut),
-    ORV_HANDLER("onDragOver", kNameOnDragOver),
+    ORV_BUTTON_HANDLERS
 };
 #undef ORV_HANDLER
+#undef ORV_BUTTON_HANDLERS
 const NativeMember kTextFieldMembers[] = {
     {"_height", FrameNative<TextSize<true>>, nullptr, nullptr},
     {"_width", FrameNative<TextSize<false>>, nullptr, nullptr},

@@ -9,6 +9,7 @@
 
 #include "FakeSoundWorld.h"
 #include "SoundTestFixture.h"
+#include "TaskSoundFixture.h"
 #include "core/Clock.h"
 #include "sound/ArmsSound.h"
 #include "sound/PlayerSound.h"
@@ -30,17 +31,16 @@ public:
   int32_t nBulletHits = 0, nMissileHits = 0;
 };
 
-class ArmsSoundTest : public SoundFixture {
+class ArmsSoundTest : public TaskSoundFixture {
 protected:
   void SetUp() override {
-    SoundFixture::SetUp();
+    TaskSoundFixture::SetUp();
     std::vector<audiokit::CueDesc> cues;
     for (int32_t id = 0; id < 200; ++id) cues.push_back({id, "cue" + std::to_string(id), -1, 1.0f, 500.0f, 0});
     cues[27].uLengthMs = 50;  // the loop's tail
     m_bank = audiokit::WriteCueSheet(cues);
     for (uint32_t slot : {1u, 2u, 3u, 7u})
       ASSERT_EQ(m_pSound->LoadBank(m_bank.data(), static_cast<uint32_t>(m_bank.size()), slot), 1);
-    m_params.assign(COrv7SoundParams::kMinSize, 0);
     Put(0x18, 1000.0f);  // hearing range
     Put(0xAC, 1000.0f);  // gun range
     Put(0xB0, 10.0f);
@@ -48,27 +48,10 @@ protected:
     Put(0x124, 0.1f);
     Put(0x128, 0.5f);
     Put(0x12C, 0.5f);
-    PublishSoundParams(COrv7SoundParams::Create(m_params.data(), m_params.size()));
-    ASSERT_TRUE(COrv7TaskList::Create(0, 1024, 512, 512, 32, 0, 0, 0));
-    m_pList = COrv7TaskList::Get(0);
-    m_fSavedDelta = ORV::CGlobalTimer::GetInstance().m_fFrameDelta;
-    ORV::CGlobalTimer::GetInstance().m_fFrameDelta = 1.0f / 60.0f;
+    ASSERT_NO_FATAL_FAILURE(StartTasks(1024, 512, 512, 32));
     world.Add(kPlayer, {0, 0, 0, 1}).bIsPlayer = true;
     world.Add(kNpc, {50, 0, 0, 1});
     world.uPlayer = kPlayer;
-  }
-  void TearDown() override {
-    COrv7TaskList::Destroy(0);
-    FreeSoundParams();
-    ORV::CGlobalTimer::GetInstance().m_fFrameDelta = m_fSavedDelta;
-    SoundFixture::TearDown();
-  }
-  void Put(size_t at, float f) { std::memcpy(m_params.data() + at, &f, 4); }
-  void Step(int n) {
-    for (int i = 0; i < n; ++i) {
-      m_pList->Sweep();
-      m_pSound->Update();
-    }
   }
   // A weapon of a sound kind fired by an owner.
   const void* Weapon(int32_t nKind, uint32_t uOwner, int32_t nType = 0) {
@@ -84,10 +67,7 @@ protected:
   int32_t Playing(uint32_t uSlot, int32_t nCue) const { return m_pSound->GetCuePlayingCount(uSlot, nCue); }
 
   FakeSoundWorld world;
-  std::vector<uint8_t> m_bank, m_params;
   std::deque<int> m_weapons;
-  COrv7TaskList* m_pList = nullptr;
-  float m_fSavedDelta = 0.0f;
 };
 
 TEST_F(ArmsSoundTest, FactoryPicksTheClassByKindAndOwner) {

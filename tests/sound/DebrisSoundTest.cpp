@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SoundTestFixture.h"
+#include "TaskSoundFixture.h"
 #include "core/Clock.h"
 #include "sound/DebrisSound.h"
 #include "sound/SoundParams.h"
@@ -19,47 +20,27 @@ namespace {
 bool g_bRunning = true;
 bool Running() { return g_bRunning; }
 
-class DebrisSoundTest : public SoundFixture {
+class DebrisSoundTest : public TaskSoundFixture {
 protected:
   void SetUp() override {
-    SoundFixture::SetUp();
+    TaskSoundFixture::SetUp();
     // Bank slot 2 holds the fragment cue 87 (a 50 ms cue, at most two at once).
     m_bank = audiokit::WriteCueSheet({{87, "fragment", 2, 0, 0, 50}});
     ASSERT_EQ(m_pSound->LoadBank(m_bank.data(), static_cast<uint32_t>(m_bank.size()), 2), 1);
-    m_params.assign(COrv7SoundParams::kMinSize, 0);
     Put(0xC4, 100.0f);  // play range
     Put(0xCC, 500.0f);  // give-up and burst range
     Put(0xD4, 1.0f);    // life
     Put(0xDC, 5.0f);    // spreads
     Put(0xE4, 2.0f);
-    PublishSoundParams(COrv7SoundParams::Create(m_params.data(), m_params.size()));
-    ASSERT_NE(GetSoundParams(), nullptr);
-    ASSERT_TRUE(COrv7TaskList::Create(0, 0, 300, 300, 0, 0, 0, 0));
-    m_pList = COrv7TaskList::Get(0);
+    ASSERT_NO_FATAL_FAILURE(StartTasks(0, 300, 300, 0));
     g_bRunning = true;
     SetExplosionFragmentHooks({&Running, nullptr});
-    m_fSavedDelta = ORV::CGlobalTimer::GetInstance().m_fFrameDelta;
-    ORV::CGlobalTimer::GetInstance().m_fFrameDelta = 1.0f / 60.0f;
   }
   void TearDown() override {
     COrv7TaskList::Destroy(0);
     SetExplosionFragmentHooks({});
-    FreeSoundParams();
-    ORV::CGlobalTimer::GetInstance().m_fFrameDelta = m_fSavedDelta;
-    SoundFixture::TearDown();
+    TaskSoundFixture::TearDown();
   }
-  void Put(size_t at, float f) { std::memcpy(m_params.data() + at, &f, 4); }
-  void Step(int n) {
-    for (int i = 0; i < n; ++i) {
-      m_pList->Sweep();
-      m_pSound->Update();
-    }
-  }
-
-  std::vector<uint8_t> m_bank;
-  std::vector<uint8_t> m_params;
-  COrv7TaskList* m_pList = nullptr;
-  float m_fSavedDelta = 0.0f;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "FakeSoundWorld.h"
 #include "SoundTestFixture.h"
+#include "TaskSoundFixture.h"
 #include "core/Clock.h"
 #include "sound/DebrisSound.h"
 #include "sound/ObjSound.h"
@@ -21,16 +22,15 @@ namespace {
 
 constexpr uint32_t kPlayer = 0x1000001;
 
-class WorldObjSoundTest : public SoundFixture {
+class WorldObjSoundTest : public TaskSoundFixture {
 protected:
   void SetUp() override {
-    SoundFixture::SetUp();
+    TaskSoundFixture::SetUp();
     std::vector<audiokit::CueDesc> cues;
     for (int32_t id = 0; id < 200; ++id) cues.push_back({id, "cue" + std::to_string(id), -1, 1.0f, 500.0f, 0});
     m_bank = audiokit::WriteCueSheet(cues);
     for (uint32_t slot : {2u, 7u})
       ASSERT_EQ(m_pSound->LoadBank(m_bank.data(), static_cast<uint32_t>(m_bank.size()), slot), 1);
-    m_params.assign(COrv7SoundParams::kMinSize, 0);
     Put(0x20, 95.0f);  // aircraft bands (the manager's cues reach 100)
     Put(0x24, 90.0f);
     Put(0x28, 85.0f);
@@ -50,12 +50,8 @@ protected:
     Put(0xC4, 100.0f);
     Put(0xCC, 500.0f);
     Put(0xD4, 1.0f);
-    PublishSoundParams(COrv7SoundParams::Create(m_params.data(), m_params.size()));
     ResetObjSoundGlobals();
-    ASSERT_TRUE(COrv7TaskList::Create(0, 1024, 512, 512, 32, 0, 0, 0));
-    m_pList = COrv7TaskList::Get(0);
-    m_fSavedDelta = ORV::CGlobalTimer::GetInstance().m_fFrameDelta;
-    ORV::CGlobalTimer::GetInstance().m_fFrameDelta = 1.0f / 60.0f;
+    ASSERT_NO_FATAL_FAILURE(StartTasks(1024, 512, 512, 32));
     SSoundObj& p = world.Add(kPlayer, {0, 0, 0, 1});
     p.bIsPlayer = true;
     p.forward = {0, 0, 1, 0};
@@ -64,16 +60,7 @@ protected:
   void TearDown() override {
     COrv7TaskList::Destroy(0);
     ResetObjSoundGlobals();
-    FreeSoundParams();
-    ORV::CGlobalTimer::GetInstance().m_fFrameDelta = m_fSavedDelta;
-    SoundFixture::TearDown();
-  }
-  void Put(size_t at, float f) { std::memcpy(m_params.data() + at, &f, 4); }
-  void Step(int n) {
-    for (int i = 0; i < n; ++i) {
-      m_pList->Sweep();
-      m_pSound->Update();
-    }
+    TaskSoundFixture::TearDown();
   }
   // An NPC aircraft (class 1) coming head-on at a distance.
   uint32_t Aircraft(uint32_t h, float z) {
@@ -85,9 +72,6 @@ protected:
   int32_t Playing(uint32_t uSlot, int32_t nCue) const { return m_pSound->GetCuePlayingCount(uSlot, nCue); }
 
   FakeSoundWorld world;
-  std::vector<uint8_t> m_bank, m_params;
-  COrv7TaskList* m_pList = nullptr;
-  float m_fSavedDelta = 0.0f;
 };
 
 TEST_F(WorldObjSoundTest, AnAircraftWaitsElevenUpdatesThenTheThreeNearestOfFourLoop) {

@@ -236,6 +236,14 @@ public:
   void UpdateDamageModel();
   void ForceDamageStage();
   void ArmShotTimer();
+  // Ages the current, sub- and command states; with bPreUpdate the first two also run PreUpdate.
+  void AgeStates(float fDelta, bool bPreUpdate);
+  // Runs the command state, else the sub-state, else the current state.
+  void RunTopState();
+  // Eases the pitch-rate and accelerator levels toward the flight engine's.
+  void EaseControlLevels();
+  // Once out of play, asks for the segment this frame's fall sweeps.
+  void RequestCrashSegment(bool bInPlay);
 
   // ---- data
   float GetCruiseSpeed() const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CinemaPackages.h"
 #include "CinemaTestData.h"
 #include "MapTestPackages.h"
 #include "cinefile/CinemaWriter.h"
@@ -99,17 +100,6 @@ cinefile::Cut MakeCut() {
   return c;
 }
 
-std::vector<uint8_t> MakeScene() {
-  cinefile::Scene s;
-  s.ID = 7;
-  s.SegmentCount = 1;
-  cinefile::SceneTrack t{1, "track1", {}};
-  t.Segments.emplace_back();
-  t.Segments.back().push_back({11, "c11"});
-  s.Tracks.push_back(t);
-  return cinefile::WriteScene(s);
-}
-
 class CinemaPackageChainTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -123,17 +113,12 @@ protected:
     ORV::COrv7ResourceManager::GetRoot().MakeGroup("CutsceneCommon");
     pGroup = ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup();
     ASSERT_NE(pGroup, nullptr);
-    scene = MakeScene();
+    scene = cinematest::TrackScene({{11}});
     cut = cinefile::WriteCut(MakeCut());
-    maptest::AddPackageTo(pGroup, ORV::MakeDplResourceKey(cinematest::CinemaId("cd_06")),
-                          maptest::Package({maptest::Data(scene), maptest::Data({'c', 'd', '_', '0', '6'})}));
-    const ORV::ResourceKey uHeaderGroup = pGroup->MakeGroup("DPL_CINEMA_cd_06_S01Hm");
-    auto* pHeader = static_cast<ORV::COrv7ResourceManager*>(pGroup->FindResource(uHeaderGroup, true));
-    ASSERT_NE(pHeader, nullptr);
-    maptest::AddPackageTo(pHeader, ORV::MakeDplResourceKey(CalcCrc32("DPL_CINEMA_cd_06_S01H")),
-                          maptest::Package({maptest::Data({}),
-                                            maptest::Package({maptest::Data(RowTable()), maptest::Data({0, 0, 0, 0}),
-                                                              maptest::Data(cut), maptest::Data(CurveSet())})}));
+    cinematest::ShipCinema(pGroup, "cd_06", scene);
+    ASSERT_TRUE(cinematest::ShipSegmentOneHeader(
+        pGroup, "cd_06",
+        {maptest::Data(RowTable()), maptest::Data({0, 0, 0, 0}), maptest::Data(cut), maptest::Data(CurveSet())}));
   }
   void TearDown() override {
     maptest::ClearAll();

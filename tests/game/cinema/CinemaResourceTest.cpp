@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CinemaPackages.h"
 #include "CinemaTestData.h"
 #include "MapTestPackages.h"
 #include "cinefile/CinemaWriter.h"
@@ -30,20 +31,7 @@ cinefile::Cut MakeCut(uint32_t id, uint32_t frames, uint16_t uCode = 0x4523) {
   return c;
 }
 
-// One track; segment s holds the cuts of ids[s - 1].
-std::vector<uint8_t> MakeScene(const std::vector<std::vector<uint32_t>>& ids) {
-  cinefile::Scene s;
-  s.ID = 7;
-  s.SegmentCount = static_cast<uint32_t>(ids.size());
-  cinefile::SceneTrack t{1, "track1", {}};
-  for (const auto& list : ids) {
-    t.Segments.emplace_back();
-    for (uint32_t id : list) t.Segments.back().push_back({id, "c" + std::to_string(id)});
-  }
-  s.Tracks.push_back(t);
-  return cinefile::WriteScene(s);
-}
-
+using cinematest::TrackScene;
 using maptest::AddPackageTo;
 
 class CinemaResourceTest : public ::testing::Test {
@@ -56,7 +44,7 @@ protected:
     manager->SetKind(COrv7CinemaManager::kKindCutscene);
     manager->SetCinemaId(cinematest::CinemaId("cd_05"));
     ASSERT_TRUE(manager->GetSegmentFiles().Setup("cd_05", pGroup));
-    scene = MakeScene({{11, 12, 13}, {21}});
+    scene = TrackScene({{11, 12, 13}, {21}});
     ASSERT_TRUE(manager->GetSceneInfo().RegisterScene(scene.data(), scene.size(), false));
     for (uint32_t id : {11u, 12u, 21u}) cuts.push_back(cinefile::WriteCut(MakeCut(id, id % 10 + 2)));
   }
@@ -67,14 +55,10 @@ protected:
   // Segment 1's header package: part list and a content list with bank, name and cuts 11, 12
   // (13 is missing) and one resource.
   void ShipSegmentOne() {
-    const ORV::ResourceKey uGroup = pGroup->MakeGroup("DPL_CINEMA_cd_05_S01Hm");
-    auto* pHeader = static_cast<ORV::COrv7ResourceManager*>(pGroup->FindResource(uGroup, true));
-    ASSERT_NE(pHeader, nullptr);
-    AddPackageTo(pHeader, ORV::MakeDplResourceKey(CalcCrc32("DPL_CINEMA_cd_05_S01H")),
-              maptest::Package({maptest::Data({}),
-                                maptest::Package({maptest::Data({1, 2, 3}), maptest::Data({'c', 'd'}),
-                                                  maptest::Data(cuts[0]), maptest::Data(cuts[1]),
-                                                  maptest::Data({}), maptest::Data({9, 9})})}));
+    ASSERT_TRUE(cinematest::ShipSegmentOneHeader(pGroup, "cd_05",
+                                                 {maptest::Data({1, 2, 3}), maptest::Data({'c', 'd'}),
+                                                  maptest::Data(cuts[0]), maptest::Data(cuts[1]), maptest::Data({}),
+                                                  maptest::Data({9, 9})}));
   }
   IOrv7CinemaResource& Resource() { return *manager->GetResource(); }
 
@@ -153,16 +137,16 @@ TEST_F(CinemaResourceTest, SceneLimitsAreCheckedBeforeTheTablesFill) {
   CCinemaQFICInfo& info = manager->GetSceneInfo();
   std::vector<std::vector<uint32_t>> seven(7, std::vector<uint32_t>{1});
   for (size_t i = 0; i < seven.size(); ++i) seven[i][0] = static_cast<uint32_t>(i + 1);
-  const std::vector<uint8_t> tooMany = MakeScene(seven);
+  const std::vector<uint8_t> tooMany = TrackScene(seven);
   EXPECT_FALSE(info.RegisterScene(tooMany.data(), tooMany.size(), false));
   EXPECT_EQ(info.GetEntryCount(), 0u);
   std::vector<uint32_t> cuts257(257);
   for (uint32_t i = 0; i < 257; ++i) cuts257[i] = i + 1;
-  const std::vector<uint8_t> tooManyCuts = MakeScene({cuts257});
+  const std::vector<uint8_t> tooManyCuts = TrackScene({cuts257});
   EXPECT_FALSE(info.RegisterScene(tooManyCuts.data(), tooManyCuts.size(), false));
   EXPECT_EQ(info.GetEntryCount(), 0u);
   cuts257.pop_back();
-  const std::vector<uint8_t> full = MakeScene({cuts257});
+  const std::vector<uint8_t> full = TrackScene({cuts257});
   EXPECT_TRUE(info.RegisterScene(full.data(), full.size(), false));
   EXPECT_EQ(info.GetEntryCount(), 256u);
 }
@@ -249,7 +233,7 @@ TEST_F(GunnerSceneCinemaTest, WithoutItsPackageTheSceneEndsFailed) {
 // From the mission's package to frames: the scene and its cuts load, the sequencer plays the cut
 // and the object sees its records through to the stream end.
 TEST_F(GunnerSceneCinemaTest, ThePackagePlaysThroughTheSequencer) {
-  const std::vector<uint8_t> sceneBytes = MakeScene({{31}});
+  const std::vector<uint8_t> sceneBytes = TrackScene({{31}});
   const std::vector<uint8_t> cut = cinefile::WriteCut(MakeCut(31, 3));
   const uint32_t uId = cinematest::CinemaId("gs_ms03");
   AddPackageTo(pMission, ORV::MakeDplResourceKey(uId),

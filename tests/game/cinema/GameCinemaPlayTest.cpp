@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CinemaPackages.h"
 #include "CinemaTestData.h"
 #include "MapTestPackages.h"
 #include "cinefile/CinemaWriter.h"
@@ -46,17 +47,6 @@ cinefile::Cut MakeCut(uint32_t id, uint32_t frames, uint32_t uShadowFrame = 0) {
   return c;
 }
 
-std::vector<uint8_t> MakeScene() {
-  cinefile::Scene s;
-  s.ID = 7;
-  s.SegmentCount = 1;
-  cinefile::SceneTrack t{1, "track1", {}};
-  t.Segments.emplace_back();
-  t.Segments.back().push_back({11, "c11"});
-  s.Tracks.push_back(t);
-  return cinefile::WriteScene(s);
-}
-
 class GameCinemaPlayTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -64,18 +54,11 @@ protected:
     ORV::COrv7ResourceManager::GetRoot().MakeGroup("CutsceneCommon");
     pGroup = ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup();
     ASSERT_NE(pGroup, nullptr);
-    scene = MakeScene();
+    scene = cinematest::TrackScene({{11}});
     cut = cinefile::WriteCut(MakeCut(11, kCutFrames, kShadowFrame));
-    const std::string name = "cd_05";
-    maptest::AddPackageTo(pGroup, ORV::MakeDplResourceKey(cinematest::CinemaId(name)),
-                          maptest::Package({maptest::Data(scene), maptest::Data({'c', 'd', '_', '0', '5'})}));
-    const ORV::ResourceKey uHeaderGroup = pGroup->MakeGroup("DPL_CINEMA_cd_05_S01Hm");
-    auto* pHeader = static_cast<ORV::COrv7ResourceManager*>(pGroup->FindResource(uHeaderGroup, true));
-    ASSERT_NE(pHeader, nullptr);
-    maptest::AddPackageTo(pHeader, ORV::MakeDplResourceKey(CalcCrc32("DPL_CINEMA_cd_05_S01H")),
-                          maptest::Package({maptest::Data({}),
-                                            maptest::Package({maptest::Data({1, 2, 3}), maptest::Data({'c', 'd'}),
-                                                              maptest::Data(cut)})}));
+    cinematest::ShipCinema(pGroup, "cd_05", scene);
+    ASSERT_TRUE(cinematest::ShipSegmentOneHeader(
+        pGroup, "cd_05", {maptest::Data({1, 2, 3}), maptest::Data({'c', 'd'}), maptest::Data(cut)}));
   }
   void TearDown() override {
     maptest::ClearAll();

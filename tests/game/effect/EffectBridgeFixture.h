@@ -204,28 +204,40 @@ inline ORV::DplBuildItem DemoDataPackage(bool bWrongBlocks = false) {
   return root;
 }
 
+// Empties the effect blocks, makes the assign table when there is none, then makes the effect
+// bridge over the worker and world and loads the package's effect data.
+inline void StartEffect(Effector::IRequestWorker* pWorker, IEffectWorld* pWorld, LoadedPackage& data) {
+  Effector::CBFX::Get().Reset();
+  Effector::CBCF::Get().Reset();
+  Effector::CBSO::Get().Reset();
+  if (!ORV::COrv7GlobalAssignTable::Exists()) ORV::COrv7GlobalAssignTable::Create();
+  CEffect::Create();
+  CEffect::SetWorker(pWorker);
+  CEffect::SetWorld(pWorld);
+  CEffect::GetInstance()->LoadEffectData(data.Get());
+}
+
+// Ends the bridge, lets go of the worker, world and assign file, and empties the effect blocks
+// and the missile smoke palette.
+inline void StopEffect() {
+  CEffect::Destroy();
+  CEffect::SetWorker(nullptr);
+  CEffect::SetWorld(nullptr);
+  ORV::COrv7GlobalAssignTable::GetInstance()->AttachFile(0, nullptr, 0);
+  Effector::CBFX::Get().Reset();
+  Effector::CBCF::Get().Reset();
+  Effector::CBSO::Get().Reset();
+  Effector::CMissileSmokePalette::Get().Clear();
+}
+
 class EffectBridgeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Effector::CBFX::Get().Reset();
-    Effector::CBCF::Get().Reset();
-    Effector::CBSO::Get().Reset();
-    if (!ORV::COrv7GlobalAssignTable::Exists()) ORV::COrv7GlobalAssignTable::Create();
-    CEffect::Create();
-    CEffect::SetWorker(&worker);
-    CEffect::SetWorld(&world);
     package = std::make_unique<LoadedPackage>(DemoDataPackage());
-    CEffect::GetInstance()->LoadEffectData(package->Get());
+    StartEffect(&worker, &world, *package);
   }
   void TearDown() override {
-    CEffect::Destroy();
-    CEffect::SetWorker(nullptr);
-    CEffect::SetWorld(nullptr);
-    ORV::COrv7GlobalAssignTable::GetInstance()->AttachFile(0, nullptr, 0);
-    Effector::CBFX::Get().Reset();
-    Effector::CBCF::Get().Reset();
-    Effector::CBSO::Get().Reset();
-    Effector::CMissileSmokePalette::Get().Clear();
+    StopEffect();
     package.reset();
   }
   CEffect& Bridge() { return *CEffect::GetInstance(); }

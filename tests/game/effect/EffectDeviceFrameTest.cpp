@@ -33,17 +33,10 @@ class EffectDeviceFrameTest : public effectortest::EngineDeviceTest {
 protected:
   void SetUp() override {
     EngineDeviceTest::SetUp();
-    Effector::CBFX::Get().Reset();
-    Effector::CBCF::Get().Reset();
-    Effector::CBSO::Get().Reset();
-    if (!ORV::COrv7GlobalAssignTable::Exists()) ORV::COrv7GlobalAssignTable::Create();
     COrv7RenderPass::Destroy();
     COrv7RenderPass::Create();
-    CEffect::Create();
-    CEffect::SetWorker(nullptr);
-    CEffect::SetWorld(nullptr);
     m_data = std::make_unique<LoadedPackage>(DemoDataPackage());
-    CEffect::GetInstance()->LoadEffectData(m_data->Get());
+    StartEffect(nullptr, nullptr, *m_data);
     m_pLayers = VirtualGPU::CreateLayeredDrawCallBack();
     ASSERT_NE(m_pLayers, nullptr);
     // The game reserves layer 2 at start-up; the first test here does once (reservations stay).
@@ -59,12 +52,8 @@ protected:
     CEffect::GetInstance()->UnloadMapEffectData();
     if (m_pLayers) m_pLayers->ResetFrame();
     COrv7CameraSet::GetInstance() = m_saved;
-    CEffect::Destroy();
+    StopEffect();
     COrv7RenderPass::Destroy();
-    ORV::COrv7GlobalAssignTable::GetInstance()->AttachFile(0, nullptr, 0);
-    Effector::CBFX::Get().Reset();
-    Effector::CBCF::Get().Reset();
-    Effector::CBSO::Get().Reset();
     m_data.reset();
     EngineDeviceTest::TearDown();
   }

@@ -17,17 +17,10 @@ namespace {
 using namespace effecttest;
 
 TEST(WeaponDecalChain, AWeaponHitLeavesAMarkThatTheFrameDrawsAndClearAllRemoves) {
-  Effector::CBFX::Get().Reset();
-  Effector::CBCF::Get().Reset();
-  Effector::CBSO::Get().Reset();
-  if (!ORV::COrv7GlobalAssignTable::Exists()) ORV::COrv7GlobalAssignTable::Create();
   COrv7RenderPass::Destroy();
   COrv7RenderPass::Create();
-  CEffect::Create();
-  CEffect::SetWorker(nullptr);
-  CEffect::SetWorld(nullptr);
   LoadedPackage data(DemoDataPackage());
-  CEffect::GetInstance()->LoadEffectData(data.Get());
+  StartEffect(nullptr, nullptr, data);
   VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::CreateLayeredDrawCallBack();
   ASSERT_NE(pLayers, nullptr);
   pLayers->ResetFrame();
@@ -83,13 +76,8 @@ TEST(WeaponDecalChain, AWeaponHitLeavesAMarkThatTheFrameDrawsAndClearAllRemoves)
 
   pLayers->ResetFrame();
   set = saved;
-  CEffect::Destroy();
+  StopEffect();
   COrv7RenderPass::Destroy();
-  ORV::COrv7GlobalAssignTable::GetInstance()->AttachFile(0, nullptr, 0);
-  Effector::CBFX::Get().Reset();
-  Effector::CBCF::Get().Reset();
-  Effector::CBSO::Get().Reset();
-  Effector::CMissileSmokePalette::Get().Clear();
 }
 
 }  // namespace

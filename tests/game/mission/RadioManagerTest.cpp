@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "core/NameHash.h"
+#include "MissionStandInTest.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
@@ -27,21 +28,12 @@ SRadioLine PlainLine(uint16_t index, uint16_t priority = 10) {
   return l;
 }
 
-class RadioManagerTest : public ::testing::Test {
+class RadioManagerTest : public MissionStandInTest {
 protected:
   void SetUp() override {
-    m_uMissionWord = COrv7PlayMode::GetMissionWord();
-    m_uOnlineWord = COrv7PlayMode::GetOnlineWord();
-    m_pSavedManager = g_pMissionManager;
-    g_pMissionManager = &m_mission;
-    m_mission.m_state.m_nPhase = 2;
-    COrv7PlayMode::Set(true, true, false);
+    MissionStandInTest::SetUp();
     g_uRoll = 0;
     m_radio.m_pfnRandom = FixedRoll;
-  }
-  void TearDown() override {
-    g_pMissionManager = m_pSavedManager;
-    COrv7PlayMode::SetWords(m_uMissionWord, m_uOnlineWord);
   }
   // Set nSet from the lines; the blob stays alive with the fixture.
   void Load(int32_t nSet, const std::vector<SRadioLine>& lines) {
@@ -56,11 +48,8 @@ protected:
     return v;
   }
 
-  COrv7MissionManager m_mission;
   COrv7RadioManager m_radio;
   std::vector<uint8_t> m_blobs[COrv7RadioManager::kSets];
-  COrv7MissionManager* m_pSavedManager = nullptr;
-  uint32_t m_uMissionWord = 0, m_uOnlineWord = 0;
 };
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <vector>
 
+#include "MissionStandInTest.h"
 #include "audiokit/cuesheet.h"
 #include "audiokit/sim.h"
 #include "com/com.h"
@@ -73,23 +74,17 @@ public:
   bool bSpeedChanged = false;
 };
 
-class RadioPlayersTest : public ::testing::Test {
+class RadioPlayersTest : public MissionStandInTest {
 protected:
   void SetUp() override {
-    m_uMissionWord = COrv7PlayMode::GetMissionWord();
-    m_uOnlineWord = COrv7PlayMode::GetOnlineWord();
-    m_pSavedManager = g_pMissionManager;
-    g_pMissionManager = &m_mission;
-    m_mission.m_state.m_nPhase = 2;
-    COrv7PlayMode::Set(true, true, false);
+    MissionStandInTest::SetUp();
     m_radio.m_pfnRandom = ZeroRoll;
     COrv7RadioWorld::SetInstance(&m_world);
   }
   void TearDown() override {
     m_radio.StopAll();
     COrv7RadioWorld::SetInstance(nullptr);
-    g_pMissionManager = m_pSavedManager;
-    COrv7PlayMode::SetWords(m_uMissionWord, m_uOnlineWord);
+    MissionStandInTest::TearDown();
     GetCurrentSettingParamList().Clear();
     if (m_bSound) {
       COrv7Sound::Shutdown();
@@ -135,12 +130,9 @@ protected:
     return phases;
   }
 
-  COrv7MissionManager m_mission;
   COrv7RadioManager m_radio;
   CSubtitleWorld m_world;
   std::vector<uint8_t> m_blobs[COrv7RadioManager::kSets];
-  COrv7MissionManager* m_pSavedManager = nullptr;
-  uint32_t m_uMissionWord = 0, m_uOnlineWord = 0;
   bool m_bSound = false;
   COrv7Sound* m_pSound = nullptr;
   std::vector<uint8_t> m_sheet;

@@ -388,15 +388,7 @@ void COrv7ObjBotAircraft::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   if (m_fCountermeasureCooldown > 0.0f) m_fCountermeasureCooldown -= fDelta;
   m_fFrameStep = fDelta;
   m_fAiTime += fDelta;
-  if (m_pCurrentState) {
-    m_pCurrentState->AddElapsed(fDelta);
-    m_pCurrentState->PreUpdate();
-  }
-  if (m_pSubState) {
-    m_pSubState->AddElapsed(fDelta);
-    m_pSubState->PreUpdate();
-  }
-  if (m_pCommandState) m_pCommandState->AddElapsed(fDelta);
+  AgeStates(fDelta, true);
   // 4, 5.
   m_fireControl.UpdateTimers(fDelta);
   if (m_pDfm) m_pDfm->Step(fDelta);
@@ -414,30 +406,18 @@ void COrv7ObjBotAircraft::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   SelectEvasion();
   // 8, 9.
   SelectStateForBattle();
-  if (!m_maneuver.IsPlaying()) {
-    if (m_pCommandState) m_pCommandState->Update();
-    else if (m_pSubState) m_pSubState->Update();
-    else if (m_pCurrentState) m_pCurrentState->Update();
-  }
+  if (!m_maneuver.IsPlaying()) RunTopState();
   // 10, 11.
   if (bInPlay) UpdateCountermeasures();
   m_fireControl.UpdateFiring(fDelta);
-  if (e) {
-    m_fPitchRateLevel = 0.75f * m_fPitchRateLevel + 0.25f * Clamp(e->m_pitchRate * 5.729578f, 0.0f, 1.0f);
-    m_fAcceleratorLevel = 0.75f * m_fAcceleratorLevel + 0.25f * e->m_throttleInput;
-  }
+  EaseControlLevels();
   // 12, 13.
   if (!bInPlay && GetCrashMotionRecord().nCrashFlag == 0) FlagCrashMotion();
   UpdateFlightMotion(fDelta);
   const zylib::Vector4& p = m_next.m_vPosition;
   m_fGroundHeight = GetGroundHeight({p.x, p.y + 9999.0f, p.z, 1.0f});
   // 14.
-  if (!bInPlay) {
-    COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance();
-    m_pCrashSegment = pManager ? pManager->RequestSegment(m_current.m_vPosition, m_next.m_vPosition, m_model.m_fRadius,
-                                                          2, m_nSerial, false)
-                               : nullptr;
-  }
+  RequestCrashSegment(bInPlay);
   // 15.
   UpdateDamageModel();
   UpdateActionTimers(fDelta);

@@ -46,12 +46,44 @@ void TurnRows(zylib::Matrix34* m, const zylib::Vector4& axis, float fAngle) {
 
 void COrv7ObjAircraftNpc2::SetStepTrace(StepTrace pfn) { g_pfnTrace = pfn; }
 
+void COrv7ObjAircraftNpc2::AgeStates(float fDelta, bool bPreUpdate) {
+  if (m_pCurrentState) {
+    m_pCurrentState->AddElapsed(fDelta);
+    if (bPreUpdate) m_pCurrentState->PreUpdate();
+  }
+  if (m_pSubState) {
+    m_pSubState->AddElapsed(fDelta);
+    if (bPreUpdate) m_pSubState->PreUpdate();
+  }
+  if (m_pCommandState) m_pCommandState->AddElapsed(fDelta);
+}
+
+void COrv7ObjAircraftNpc2::RunTopState() {
+  if (m_pCommandState) m_pCommandState->Update();
+  else if (m_pSubState) m_pSubState->Update();
+  else if (m_pCurrentState) m_pCurrentState->Update();
+}
+
+void COrv7ObjAircraftNpc2::EaseControlLevels() {
+  const COrv7FlightEngineNpc* e = m_pFlightEngine;
+  if (!e) return;
+  m_fPitchRateLevel = 0.75f * m_fPitchRateLevel + 0.25f * Clamp(e->m_pitchRate * 5.729578f, 0.0f, 1.0f);
+  m_fAcceleratorLevel = 0.75f * m_fAcceleratorLevel + 0.25f * e->m_throttleInput;
+}
+
+void COrv7ObjAircraftNpc2::RequestCrashSegment(bool bInPlay) {
+  if (bInPlay) return;
+  COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance();
+  m_pCrashSegment = pManager ? pManager->RequestSegment(m_current.m_vPosition, m_next.m_vPosition, m_model.m_fRadius, 2,
+                                                        m_nSerial, false)
+                             : nullptr;
+}
+
 #define ORV_NPC_STEP(n) \
   if (g_pfnTrace) g_pfnTrace(*this, n)
 
 void COrv7ObjAircraftNpc2::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   const bool bInPlay = m_life.IsAlive();
-  COrv7FlightEngineNpc* e = m_pFlightEngine;
   // 1.
   ORV_NPC_STEP(1);
   ReadUnitOrder();
@@ -85,9 +117,7 @@ void COrv7ObjAircraftNpc2::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   ORV_NPC_STEP(8);
   m_fFrameStep = fDelta;
   m_fAiTime += fDelta;
-  if (m_pCurrentState) m_pCurrentState->AddElapsed(fDelta);
-  if (m_pSubState) m_pSubState->AddElapsed(fDelta);
-  if (m_pCommandState) m_pCommandState->AddElapsed(fDelta);
+  AgeStates(fDelta, false);
   // 9.
   ORV_NPC_STEP(9);
   if (IsAnyFollowerActive()) m_virtualNpc.Update(fDelta);
@@ -113,11 +143,7 @@ void COrv7ObjAircraftNpc2::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   m_bDfmOpponent = IsHeldInDogfight();
   // 14.
   ORV_NPC_STEP(14);
-  if (!m_maneuver.IsPlayingFinite()) {
-    if (m_pCommandState) m_pCommandState->Update();
-    else if (m_pSubState) m_pSubState->Update();
-    else if (m_pCurrentState) m_pCurrentState->Update();
-  }
+  if (!m_maneuver.IsPlayingFinite()) RunTopState();
   // 15, 16.
   ORV_NPC_STEP(15);
   if (bInPlay) UpdateCountermeasures();
@@ -129,10 +155,7 @@ void COrv7ObjAircraftNpc2::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   if (m_imbalance.m_fLevel != 0.0f && bInPlay) HoldSpeed(m_imbalance.m_fLevel, m_imbalance.GetSpeedFactor());
   // 18.
   ORV_NPC_STEP(18);
-  if (e) {
-    m_fPitchRateLevel = 0.75f * m_fPitchRateLevel + 0.25f * Clamp(e->m_pitchRate * 5.729578f, 0.0f, 1.0f);
-    m_fAcceleratorLevel = 0.75f * m_fAcceleratorLevel + 0.25f * e->m_throttleInput;
-  }
+  EaseControlLevels();
   // 19.
   ORV_NPC_STEP(19);
   if ((m_attribute.m_uControl & kControlHoldMovement) != 0) {
@@ -154,12 +177,7 @@ void COrv7ObjAircraftNpc2::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   m_fGroundHeight = GetGroundHeight({p.x, p.y + 9999.0f, p.z, 1.0f});
   // 23.
   ORV_NPC_STEP(23);
-  if (!bInPlay) {
-    COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance();
-    m_pCrashSegment = pManager ? pManager->RequestSegment(m_current.m_vPosition, m_next.m_vPosition, m_model.m_fRadius,
-                                                          2, m_nSerial, false)
-                               : nullptr;
-  }
+  RequestCrashSegment(bInPlay);
   // 24, 25.
   ORV_NPC_STEP(24);
   UpdateDamageModel();

@@ -166,15 +166,7 @@ void COrv7ObjSupportAircraft::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   m_fFrameStep = fDelta;
   m_fAiTime += fDelta;
   // 3.
-  if (m_pCurrentState) {
-    m_pCurrentState->AddElapsed(fDelta);
-    m_pCurrentState->PreUpdate();
-  }
-  if (m_pSubState) {
-    m_pSubState->AddElapsed(fDelta);
-    m_pSubState->PreUpdate();
-  }
-  if (m_pCommandState) m_pCommandState->AddElapsed(fDelta);
+  AgeStates(fDelta, true);
   // 4. The shot timer counts down only: a support aircraft never fires the timed shot.
   m_fireControl.UpdateTimers(fDelta);
   if (m_pDfm) m_pDfm->Step(fDelta);
@@ -186,28 +178,16 @@ void COrv7ObjSupportAircraft::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   if (m_nMissionGroup == kGroupCapitalBattle) ApplyCapitalBattleState();
   else if (m_nMissionGroup == kGroupDomination) ApplyDominationState();
   // 8.
-  if (!m_maneuver.IsPlaying()) {
-    if (m_pCommandState) m_pCommandState->Update();
-    else if (m_pSubState) m_pSubState->Update();
-    else if (m_pCurrentState) m_pCurrentState->Update();
-  }
+  if (!m_maneuver.IsPlaying()) RunTopState();
   // 9, 10.
   if (bInPlay) UpdateCountermeasures();
   if (m_pFlight) m_pFlight->UpdateFireControl(fDelta);
-  if (e) {
-    m_fPitchRateLevel = 0.75f * m_fPitchRateLevel + 0.25f * Clamp(e->m_pitchRate * 5.72957802f, 0.0f, 1.0f);
-    m_fAcceleratorLevel = 0.75f * m_fAcceleratorLevel + 0.25f * e->m_throttleInput;
-  }
+  EaseControlLevels();
   // 11, 12, 13.
   UpdateFlightMotion(fDelta);
   const zylib::Vector4& p = m_next.m_vPosition;
   m_fGroundHeight = GetGroundHeight({p.x, p.y + 9999.0f, p.z, 1.0f});
-  if (!bInPlay) {
-    COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance();
-    m_pCrashSegment = pManager ? pManager->RequestSegment(m_current.m_vPosition, m_next.m_vPosition, m_model.m_fRadius,
-                                                          2, m_nSerial, false)
-                               : nullptr;
-  }
+  RequestCrashSegment(bInPlay);
   UpdateDamageModel();
 }
 

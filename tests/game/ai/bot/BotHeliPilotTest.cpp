@@ -22,25 +22,12 @@
 #include "game/object/ObjManager.h"
 #include "online/OnlineGameInfo.h"
 
+#include "game/ai/AircraftTestMission.h"
+
 using namespace ORV;
+using namespace ORV::test;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int32_t kSideA = 0x20000000;
-constexpr int32_t kSideB = 0x40000000;
-
-void SetMissionGroup(int32_t nGroup) {
-  static std::vector<uint8_t> s_blob;
-  const size_t h = COrv7MissionInformation::kHeaderSize;
-  s_blob.assign(h + COrv7MissionInformation::kRecordSize, 0);
-  auto put = [&](size_t at, int32_t v) { std::memcpy(&s_blob[at], &v, 4); };
-  put(8, 1);
-  put(h + 0x20, 9);
-  put(h + 0x40, nGroup);
-  COrv7MissionInformation::GetInstance().SetTable(s_blob.data(), s_blob.size());
-  COrv7PlayMode::SetCurrentMissionId(9);
-}
 
 // Extents (max x, min x, max z, min z), base height 0, then width x depth cell bytes.
 std::vector<uint8_t> Grid(int32_t nWidth, int32_t nDepth) {
