@@ -1,5 +1,6 @@
 #include "ui/UIData.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "ui/TextDataList.h"
 #include "ui/text/Font.h"
 #include "ui/text/TextStyle.h"
+#include "win32/misc.h"
 
 COrv7UIData* COrv7UIData::Find(int32_t) { return nullptr; }
 
@@ -54,6 +56,21 @@ template <typename T, typename... A>
 T* Make(A... a) {
   void* p = COrv7UIMemory::Alloc(sizeof(T));
   return p ? new (p) T(a...) : nullptr;
+}
+
+// One line for a font, text table or style file that was refused (nothing of it registers).
+void Refused(const char* pszWhat, const char* pszMagic, uint32_t uItem, uint32_t uSize) {
+  char sz[160];
+  std::snprintf(sz, sizeof(sz), "COrv7UIDataManager: %s of item %u refused: not a whole \"%s\" file (%u bytes)\n",
+                pszWhat, uItem, pszMagic, uSize);
+  OutputDebugStringA(sz);
+}
+
+// Loads a font item into the registry; a refused one leaves a line.
+void LoadFont(COrv7FontData* pFont, COrv7FontManager* pFonts, const CDplPackage* pPackage, int32_t nTex,
+              uint32_t uItem) {
+  if (!pFonts || pFont->Load(pFonts, pPackage, nTex) == 0) return;
+  Refused("font", "OVF", uItem, pPackage && pPackage->GetItemCount() > 0 ? pPackage->GetItemSize(0) : 0);
 }
 
 void Discard(COrv7UIData* p) {
@@ -101,13 +118,13 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
         auto* pFont = Make<COrv7FontData>(pSub, pSub->GetItemData(0), pSub->GetItemSize(0), nTex);
         if (!List(pFont, nGroup)) nResult = 0;
         // The UI's registry finds its fonts; a bad file registers nothing.
-        else if (m_pFonts) pFont->Load(m_pFonts, pSub, nTex);
+        else LoadFont(pFont, m_pFonts, pSub, nTex, i);
         break;
       }
       case kStyle: {
         auto* pStyle = Make<COrv7TextStyleData>(pPackage, pData, uSize, -1);
         if (!List(pStyle, nGroup)) nResult = 0;
-        else if (m_pStyles) pStyle->Load(m_pStyles, pData, uSize);
+        else if (m_pStyles && pStyle->Load(m_pStyles, pData, uSize) != 0) Refused("style file", "OVS", i, uSize);
         break;
       }
       case kText: {
@@ -115,6 +132,7 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
         if (!List(pText, nGroup)) nResult = 0;
         // The UI's text lookups find it; releasing the item takes it out again.
         else if (pText->IsLoaded()) COrv7TextDataList::GetGlobal().Add(pText);
+        else Refused("text table", "OVT", i, uSize);
         break;
       }
       case kRenderTargets: {
@@ -147,13 +165,15 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
           auto* pFont = Make<COrv7FontData>(pFontPackage, nullptr, 0u, nTex);
           if (!List(pFont, nGroup)) nResult = 0;
           // The HUD's texts find their fonts in the UI's registry.
-          else if (m_pFonts) pFont->Load(m_pFonts, pFontPackage, nTex);
+          else LoadFont(pFont, m_pFonts, pFontPackage, nTex, 3);
         }
         if (pSub->GetItemCount() > 4) {
           auto* pText = Make<COrv7TextDataHud>(pSub, pSub->GetItemData(4), pSub->GetItemSize(4), -1);
           if (!List(pText, nGroup)) nResult = 0;
           // The HUD's own text list finds it; releasing the item takes it out again.
-          else if (pText->IsLoaded() && pHud)
+          else if (!pText->IsLoaded())
+            Refused("HUD text table", "OVT", 4, pSub->GetItemSize(4));
+          else if (pHud)
             pHud->GetTextList().Add(pText);
         }
         break;

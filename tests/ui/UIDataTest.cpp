@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "demodata/UiText.h"
+#include "ui/TextDataList.h"
 #include "ui/UIData.h"
 #include "ui/UIMemory.h"
 #include "ui/UIRenderManager.h"
 #include "ui/UITexture.h"
 #include "ui/UiTestPackages.h"
+#include "ui/text/Font.h"
+#include "ui/text/TextStyle.h"
 
 using uitest::Item;
 using uitest::LoadedPackage;
@@ -156,5 +161,96 @@ TEST_F(UIDataTest, ReleaseGroupKeepsOtherGroupsAndGivesBackTheHeap) {
   EXPECT_EQ(data.GetCount(), 0u);
   EXPECT_EQ(COrv7UIMemory::GetRemaining() + COrv7UIMemory::GetClassListBytes(), uRemaining);
 }
+
+}  // namespace
+
+// ---- The demo data's font, text table and styles, whole and damaged ----
+
+namespace {
+
+enum class Damage { kNone, kFontCut, kFontGlyphsPast, kTableCut, kTableEntryPast, kStylesCut };
+
+struct DemoUiCase {
+  const char* pszName;
+  Damage damage;
+  const char* pszLine;  // the refusal line; null when everything loads
+};
+
+class UIDataDemoTextTest : public UIDataTest, public ::testing::WithParamInterface<DemoUiCase> {
+protected:
+  void SetUp() override {
+    UIDataTest::SetUp();
+    data.SetTextRegistries(&fonts, &styles);
+  }
+  void TearDown() override {
+    data.Finalize();
+    fonts.Unregister(nullptr);
+    styles.Unregister(nullptr);
+    UIDataTest::TearDown();
+  }
+  COrv7FontManager fonts;
+  COrv7TextStyleManager styles;
+};
+
+void Patch32(uitest::Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+uint32_t Read32At(const uitest::Bytes& b, size_t at) {
+  uint32_t v;
+  std::memcpy(&v, &b[at], 4);
+  return v;
+}
+
+TEST_P(UIDataDemoTextTest, DamagedFilesAreRefusedWithALineAndRegisterNothing) {
+  const DemoUiCase& c = GetParam();
+  uitest::Bytes font = demoui::FontFile(demoui::kMenuFont, 0);
+  uitest::Bytes table = demoui::MenuTextTable(), style = demoui::MenuStyles();
+  uitest::Bytes header, pack, image;
+  ASSERT_TRUE(demoui::AtlasItems(&header, &pack, &image));
+  const uint32_t uRecord = Read32At(font, 16);
+  switch (c.damage) {
+    case Damage::kNone: break;
+    case Damage::kFontCut: font.resize(uRecord + sizeof(SubFontRecord) / 2); break;
+    // The glyph table's offset one glyph short of the item's end.
+    case Damage::kFontGlyphsPast: Patch32(font, uRecord + 48, uint32_t(font.size()) - sizeof(FontGlyph)); break;
+    case Damage::kTableCut: table.resize(table.size() / 2); break;
+    // The first index record names an entry past the table.
+    case Damage::kTableEntryPast: Patch32(table, Read32At(table, 32) + 8, 999); break;
+    case Damage::kStylesCut: style.resize(style.size() - 20); break;
+  }
+  LoadedPackage pkg(Package({Package({Item(font), Package({Item(header), Item(pack), Item(image)})}), Item(table),
+                             Item(style)}));
+  ASSERT_TRUE(pkg.ok);
+  testing::internal::CaptureStderr();
+  data.LoadPackage(&pkg.node, 0, -1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const bool bFontBad = c.damage == Damage::kFontCut || c.damage == Damage::kFontGlyphsPast;
+  const bool bTableBad = c.damage == Damage::kTableCut || c.damage == Damage::kTableEntryPast;
+  EXPECT_EQ(fonts.FindFont(demoui::kMenuFont) != nullptr, !bFontBad);
+  EXPECT_EQ(COrv7TextDataList::GetGlobal().FindTextByName("MENU_OPTIONS", "US").pszText != nullptr, !bTableBad);
+  EXPECT_EQ(styles.GetCount() > 0, c.damage != Damage::kStylesCut);
+  if (c.pszLine) {
+    EXPECT_NE(err.find(c.pszLine), std::string::npos) << err;
+  } else {
+    EXPECT_EQ(err.find("refused"), std::string::npos) << err;
+    // The whole files: the text, its style in the screens' font, and the glyphs of the design.
+    COrv7TextStyle s;
+    EXPECT_EQ(styles.ApplyStyle(&s, "MENU_OPTIONS", "US"), 0);
+    EXPECT_STREQ(s.m_acFontName, demoui::kMenuFont);
+    for (const char* p = demoui::FontCharacters(); *p; ++p)
+      EXPECT_NE(fonts.GetGlyph(static_cast<unsigned char>(*p), demoui::kMenuFont, 0).pGlyph, nullptr) << *p;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UIDataDemoTextTest,
+    ::testing::Values(
+        DemoUiCase{"Whole", Damage::kNone, nullptr},
+        DemoUiCase{"FontRecordCut", Damage::kFontCut, "font of item 0 refused: not a whole \"OVF\" file"},
+        DemoUiCase{"FontGlyphsPastTheItem", Damage::kFontGlyphsPast,
+                   "font of item 0 refused: not a whole \"OVF\" file"},
+        DemoUiCase{"TableCut", Damage::kTableCut, "text table of item 1 refused: not a whole \"OVT\" file"},
+        DemoUiCase{"TableEntryPast", Damage::kTableEntryPast,
+                   "text table of item 1 refused: not a whole \"OVT\" file"},
+        DemoUiCase{"StylesCut", Damage::kStylesCut, "style file of item 2 refused: not a whole \"OVS\" file"}),
+    [](const ::testing::TestParamInfo<DemoUiCase>& i) { return std::string(i.param.pszName); });
 
 }  // namespace

@@ -6,6 +6,9 @@
 //   <out>/00/02/00  the texture set: a "UIID" header with no texture
 #include "HudLayout.h"
 
+#include "UiText.h"
+#include "core/NameHash.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +62,19 @@ Bytes Anchor(float x, float y) {
   return b;
 }
 
+// Kind 4: a text item at its draw point; the text id names its label (and so its style).
+Bytes TextItem(const char* pszLabel) {
+  Bytes b;
+  Put32(b, 4);
+  Put32(b, 0xFF40FF40u);
+  Put32(b, 1);  // alpha blending: the glyphs' texels cut them out
+  Put32(b, 0);
+  PutF(b, 0.0f);
+  PutF(b, 0.0f);
+  Put32(b, CalcCrc32N(pszLabel, 64));
+  return b;
+}
+
 // A kind-6 record of one variant (no language) holding one item.
 Bytes Record(const Bytes& item) {
   Bytes b;
@@ -87,11 +103,18 @@ Bytes HudBlock(const std::vector<std::pair<uint32_t, Bytes>>& entries) {
   return b;
 }
 
-bool Write(const std::filesystem::path& path, const Bytes& b) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  return static_cast<bool>(f);
+bool Write(const std::filesystem::path& path, const Bytes& b) { return demoui::WriteBytes(path, b); }
+
+// "HSM ": the message slots and the ids of their labels.
+Bytes StringMap() {
+  Bytes b = {'H', 'S', 'M', ' '};
+  const auto slots = demoui::HudMessageSlots();
+  Put32(b, static_cast<uint32_t>(slots.size()));
+  for (const auto& [slot, label] : slots) {
+    Put32(b, slot);
+    Put32(b, CalcCrc32N(label.c_str(), 64));
+  }
+  return b;
 }
 
 }  // namespace
@@ -103,18 +126,22 @@ int WriteHudLayout(const char* pszOut) {
   // 12/14 and 18/20) at the same point of the virtual screen.
   const Bytes hud = HudBlock({{2, Record(Lines(marker))},
                               {10, Record(Lines(frame))},
+                              {11, Record(TextItem(demoui::kSpeedLabel))},
                               {12, Record(Anchor(400.0f, 360.0f))},
                               {14, Record(Anchor(400.0f, 360.0f))},
                               {16, Record(Lines(frame))},
+                              {17, Record(TextItem(demoui::kAltitudeLabel))},
                               {18, Record(Anchor(880.0f, 360.0f))},
                               {20, Record(Anchor(880.0f, 360.0f))}});
-  const Bytes strings = {'H', 'S', 'M', ' ', 0, 0, 0, 0};
+  const Bytes strings = StringMap();
   const Bytes textures = {'U', 'I', 'I', 'D', 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0};
   std::error_code ec;
   const std::filesystem::path root(pszOut);
   std::filesystem::remove_all(root, ec);
   if (!Write(root / "00" / "00", hud) || !Write(root / "00" / "01", strings) ||
-      !Write(root / "00" / "02" / "00", textures)) {
+      !Write(root / "00" / "02" / "00", textures) ||
+      !demoui::WriteFontPackage(root / "00" / "03", demoui::kHudFont, 0) ||
+      !Write(root / "00" / "04", demoui::HudTextTable()) || !Write(root / "01", demoui::HudStyles())) {
     std::fprintf(stderr, "missiontable: cannot write the HUD layout under %s\n", pszOut);
     return 1;
   }

@@ -6,6 +6,7 @@
 //   missiontable --flight <out>               (the default flight record as a layout-B blob)
 //   missiontable --hud <folder>               (the mission's HUD layout package, HudLayout.cpp)
 //   missiontable --cockpit <out>              (the demo aircraft's cockpit pass, CockpitPass.cpp)
+//   missiontable --ui <folder>                (the screens' font, text table and styles, UiText.cpp)
 //   missiontable --radio <radio.txt> <set> <talkers>  (a radio set and talker table, RadioSource.cpp)
 //   missiontable --tuning <tuning.txt> <out>  (the player-side weapon tuning record, ArmsTuning.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
@@ -31,6 +32,7 @@
 #include "MissionTree.h"
 #include "ArmsTuning.h"
 #include "RadioSource.h"
+#include "UiText.h"
 
 namespace {
 
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--radio") == 0) return WriteRadioData(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "--tuning") == 0) return WriteArmsTuning(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--ui") == 0) return demoui::WriteMenuUiData(argv[2]);
   if (argc != 3) {
     std::fprintf(stderr, "usage: missiontable [--aircraft|--tree] <table.txt> <out> | --flight <out>\n");
     return 2;

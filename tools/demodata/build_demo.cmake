@@ -72,6 +72,11 @@ execute_process(COMMAND "${MISSIONTABLE}" --hud "${WORK}/gen/hud_ui" RESULT_VARI
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --hud failed (${rc})")
 endif()
+# The screens' UI data: the folder gen/ui_text (font package, text table, styles).
+execute_process(COMMAND "${MISSIONTABLE}" --ui "${WORK}/gen/ui_text" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --ui failed (${rc})")
+endif()
 # The mission's radio set and talker table from radio.txt give the items radio_set.bin and
 # radio_talkers.bin (mission package items 21 and 25).
 execute_process(COMMAND "${MISSIONTABLE}" --radio "${SOURCE}/radio.txt" "${WORK}/gen/radio_set.bin"

@@ -1,5 +1,6 @@
 #include "QtxrTool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,13 +13,7 @@
 
 namespace {
 
-struct Texture {
-  uint32_t nId = 0;
-  uint32_t nWidth = 0, nHeight = 0;
-  std::string format;
-  uint32_t nLevels = 1;
-  uint32_t nFill = 0;
-};
+using Texture = QtxrTexture;
 
 void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   b[at] = static_cast<uint8_t>(v);
@@ -81,6 +76,7 @@ std::vector<uint8_t> Image(const Texture& t, uint32_t nBytes) {
     h = h > 1 ? h / 2 : 1;
   }
   b.resize(128 + n, static_cast<uint8_t>(t.nFill));
+  std::copy(t.texels.begin(), t.texels.end(), b.begin() + 128);
   return b;
 }
 
@@ -92,6 +88,59 @@ bool WriteFile(const char* pszPath, const std::vector<uint8_t>& b) {
 }
 
 }  // namespace
+
+bool BuildQtxrPack(const std::vector<QtxrTexture>& textures, std::vector<uint8_t>* pPack,
+                   std::vector<uint8_t>* pData) {
+  if (textures.size() > 0xFFFF) return false;
+  std::vector<uint8_t>& pack = *pPack;
+  std::vector<uint8_t>& data = *pData;
+  pack.assign(16, 0);
+  std::memcpy(pack.data(), "QTXR", 4);
+  pack[4] = 2;
+  pack[5] = 12;
+  Put16(pack, 6, static_cast<uint32_t>(textures.size()));
+  std::vector<size_t> at;
+  std::vector<std::vector<uint8_t>> images;
+  for (const Texture& t : textures) {
+    uint8_t nCode;
+    uint32_t nBytes;
+    if (!FormatOf(t.format, &nCode, &nBytes)) return false;
+    const size_t nFirst = nBytes ? static_cast<size_t>(t.nWidth) * t.nHeight * nBytes
+                                 : static_cast<size_t>((t.nWidth + 3) / 4) * ((t.nHeight + 3) / 4) * 8;
+    if (t.texels.size() > nFirst) return false;
+    images.push_back(Image(t, nBytes));
+    const uint32_t nTable = t.nLevels <= 1 ? 0 : ((t.nLevels - 1) / 4 + 1) * 16;
+    std::vector<uint8_t> e(48 + nTable + 32, 0);
+    Put32(e, 0x08, static_cast<uint32_t>(images.back().size()));
+    Put16(e, 0x0C, static_cast<uint32_t>(e.size()));
+    e[0x11] = static_cast<uint8_t>(t.nLevels);
+    e[0x13] = nCode;
+    Put16(e, 0x14, t.nWidth);
+    Put16(e, 0x16, t.nHeight);
+    // Sizes of the levels after the first.
+    uint32_t w = t.nWidth, h = t.nHeight;
+    for (uint32_t i = 1; i < t.nLevels; ++i) {
+      w = w > 1 ? w / 2 : 1;
+      h = h > 1 ? h / 2 : 1;
+      Put32(e, 48 + 4 * (i - 1),
+            nBytes ? w * h * nBytes : ((w + 3) / 4) * ((h + 3) / 4) * 8);
+    }
+    const size_t x = 48 + nTable;
+    std::memcpy(e.data() + x, "eXt", 4);
+    Put32(e, x + 8, 16);
+    std::memcpy(e.data() + x + 16, "GIDX", 4);
+    Put32(e, x + 24, t.nId);
+    at.push_back(pack.size());
+    pack.insert(pack.end(), e.begin(), e.end());
+  }
+  // Image offsets as if the images followed the entries; the block holds them from its start.
+  data.clear();
+  for (size_t i = 0; i < textures.size(); ++i) {
+    Put32(pack, at[i] + 0x20, static_cast<uint32_t>(pack.size() + data.size() - at[i]));
+    data.insert(data.end(), images[i].begin(), images[i].end());
+  }
+  return true;
+}
 
 int WriteQtxrPack(const char* pszPack, const char* pszData, const char* pszDescription) {
   std::ifstream in(pszDescription);
@@ -120,49 +169,8 @@ int WriteQtxrPack(const char* pszPack, const char* pszData, const char* pszDescr
     t.format = format;
     textures.push_back(t);
   }
-  if (textures.size() > 0xFFFF) return 2;
-  std::vector<uint8_t> pack(16, 0);
-  std::memcpy(pack.data(), "QTXR", 4);
-  pack[4] = 2;
-  pack[5] = 12;
-  Put16(pack, 6, static_cast<uint32_t>(textures.size()));
-  std::vector<size_t> at;
-  std::vector<std::vector<uint8_t>> images;
-  for (const Texture& t : textures) {
-    uint8_t nCode;
-    uint32_t nBytes;
-    FormatOf(t.format, &nCode, &nBytes);
-    images.push_back(Image(t, nBytes));
-    const uint32_t nTable = t.nLevels <= 1 ? 0 : ((t.nLevels - 1) / 4 + 1) * 16;
-    std::vector<uint8_t> e(48 + nTable + 32, 0);
-    Put32(e, 0x08, static_cast<uint32_t>(images.back().size()));
-    Put16(e, 0x0C, static_cast<uint32_t>(e.size()));
-    e[0x11] = static_cast<uint8_t>(t.nLevels);
-    e[0x13] = nCode;
-    Put16(e, 0x14, t.nWidth);
-    Put16(e, 0x16, t.nHeight);
-    // Sizes of the levels after the first.
-    uint32_t w = t.nWidth, h = t.nHeight;
-    for (uint32_t i = 1; i < t.nLevels; ++i) {
-      w = w > 1 ? w / 2 : 1;
-      h = h > 1 ? h / 2 : 1;
-      Put32(e, 48 + 4 * (i - 1),
-            nBytes ? w * h * nBytes : ((w + 3) / 4) * ((h + 3) / 4) * 8);
-    }
-    const size_t x = 48 + nTable;
-    std::memcpy(e.data() + x, "eXt", 4);
-    Put32(e, x + 8, 16);
-    std::memcpy(e.data() + x + 16, "GIDX", 4);
-    Put32(e, x + 24, t.nId);
-    at.push_back(pack.size());
-    pack.insert(pack.end(), e.begin(), e.end());
-  }
-  // Image offsets as if the images followed the entries; the block holds them from its start.
-  std::vector<uint8_t> data;
-  for (size_t i = 0; i < textures.size(); ++i) {
-    Put32(pack, at[i] + 0x20, static_cast<uint32_t>(pack.size() + data.size() - at[i]));
-    data.insert(data.end(), images[i].begin(), images[i].end());
-  }
+  std::vector<uint8_t> pack, data;
+  if (!BuildQtxrPack(textures, &pack, &data)) return 2;
   if (!WriteFile(pszPack, pack) || !WriteFile(pszData, data)) {
     std::fprintf(stderr, "kdfpack: cannot write %s or %s\n", pszPack, pszData);
     return 1;

@@ -90,7 +90,9 @@ public:
     d->SetVertexDeclaration(FormatOf(d, m_nVertexSize));
     if (pTexture) {
       const uint32_t nFilter = (m_nFlags & 0x10) ? 2 : 1;
-      pTexture->BindWithSamplerStates(0, &DeviceState::Get(), nFilter, nFilter, 0, 0, 0.0f);
+      // A context that cannot bind (an empty built-in slot) leaves no earlier texture on the stage.
+      if (pTexture->BindWithSamplerStates(0, &DeviceState::Get(), nFilter, nFilter, 0, 0, 0.0f) < 0)
+        d->SetTexture(0, nullptr);
     } else {
       d->SetTexture(0, nullptr);
     }

@@ -74,18 +74,22 @@ void Quad(V* v, float x0, float y0, float x1, float y1, F&& fill) {
   for (int i = 0; i < 6; ++i) fill(v[i], xs[i], ys[i]);
 }
 
-}  // namespace
-
-TEST_F(UIBatchDrawTest, ColourAndTexturedBatchesLandWhereTheirVerticesSay) {
-  // A 2 x 2 texture: red, green / blue, white.
+// Texture 0x10000700, 2 x 2, of the four texels (rows top first), over a cleared black target.
+void MakeTexture(const uint32_t (&aTexels)[4]) {
   ASSERT_EQ(QxTextureCreateFromData(nullptr, 0x10000700, 2, 2, 129, 1, 52), 1);
   void* pBits = nullptr;
   uint32_t uPitch = 0, uSize = 0;
   ASSERT_EQ(QxTextureLock(0x10000700, 0, 0, &pBits, &uPitch, &uSize), 1);
-  const uint32_t aTexels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
   for (int r = 0; r < 2; ++r) std::memcpy(static_cast<uint8_t*>(pBits) + r * uPitch, aTexels + 2 * r, 8);
   QxTextureUnlock(0x10000700, 0, 0);
   ASSERT_EQ(QxSystemGetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+}
+
+}  // namespace
+
+TEST_F(UIBatchDrawTest, ColourAndTexturedBatchesLandWhereTheirVerticesSay) {
+  // A 2 x 2 texture: red, green / blue, white.
+  ASSERT_NO_FATAL_FAILURE(MakeTexture({0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
 
   Frame(
       [](const float* pProj) {
@@ -123,4 +127,23 @@ TEST_F(UIBatchDrawTest, ColourAndTexturedBatchesLandWhereTheirVerticesSay) {
       {150, 450, 0xFFFF00},                         // no texture: the vertex colour
   };
   for (const auto& c : kCases) EXPECT_EQ(Pixel(c.x, c.y), c.uRgb) << c.x << ", " << c.y;
+}
+
+// A batch whose texture id names an empty built-in slot (the HUD's "no texture" 0xFFFFFFFF)
+// samples no texture: the texture of the batch before it is not left on the stage.
+TEST_F(UIBatchDrawTest, AnEmptyBuiltInSlotLeavesNoEarlierTextureBound) {
+  ASSERT_NO_FATAL_FAILURE(MakeTexture({0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}));
+  Frame(
+      [](const float* pProj) {
+        ASSERT_TRUE(QX::Sprite::BeginBatchGroup("HUD"));
+        TexturedVertex t[6];
+        Quad(t, 100, 100, 200, 200, [](TexturedVertex& v, float x, float y) { v = {x, y, 0xFFFFFFFFu, 0, 0}; });
+        EXPECT_TRUE(QX::Sprite::DrawUserBatch(QX::Sprite::kBatchTriangleList, 16, t, 6, 0x10000700, 0, pProj));
+        Quad(t, 400, 100, 500, 200, [](TexturedVertex& v, float x, float y) { v = {x, y, 0xFFFFFFFFu, 0, 0}; });
+        EXPECT_TRUE(QX::Sprite::DrawUserBatch(QX::Sprite::kBatchTriangleList, 16, t, 6, 0xFFFFFFFFu, 0, pProj));
+        ASSERT_TRUE(QX::Sprite::EndBatchGroup());
+      },
+      m_afProj);
+  EXPECT_EQ(Pixel(150, 150), 0xFF0000u);
+  EXPECT_NE(Pixel(450, 150), 0xFF0000u);
 }

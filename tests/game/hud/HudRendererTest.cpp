@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/math/ScreenSize.h"
+#include "demodata/UiText.h"
 #include "file/resource/LightAllocator.h"
 #include "ui/HudTextIds.h"
 #include "ui/UIDrawContext.h"
@@ -411,3 +412,68 @@ TEST(HudTextIds, LabelsAreHashed) {
 }
 
 }  // namespace
+
+// The demo data's HUD font (the built-in pixel design on its atlas), text table and styles loaded
+// the way the mission's UI package carries them: an altitude readout lays out centred on its
+// point in the design's glyphs, cut out of the atlas and alpha blended.
+TEST(HudRendererUi, TheDemoReadoutDrawsTheDesignsGlyphsCentredOnItsPoint) {
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  ui.Finalize();
+  ui.Initialize(0);
+  uitest::Bytes header, pack, image;
+  ASSERT_TRUE(demoui::AtlasItems(&header, &pack, &image));
+  const hudtest::Bytes hud = hudtest::HudBlock({{10, hudtest::Record({{"US", {hudtest::TextItem(1)}}})}});
+  uitest::LoadedPackage pkg(uitest::Package(
+      {uitest::Package({uitest::Item(hud), uitest::Item(uitest::Bytes{0, 0, 0, 0}),
+                        uitest::Item(uitest::Bytes{0, 0, 0, 0}),
+                        uitest::Package({uitest::Item(demoui::FontFile(demoui::kHudFont, 0)),
+                                         uitest::Package({uitest::Item(header), uitest::Item(pack),
+                                                          uitest::Item(image)})}),
+                        uitest::Item(demoui::HudTextTable())}),
+       uitest::Item(demoui::HudStyles())}));
+  ASSERT_TRUE(pkg.ok);
+  ui.LoadUIData(&pkg.node, 4);
+  COrv7HudRenderer& r = ui.GetHudRenderer();
+  r.SetLanguage("US");
+  ASSERT_NE(ui.GetFonts().FindFont(demoui::kHudFont), nullptr);
+  r.BeginFrame();
+  r.DrawString(u"3000", CalcCrc32N(demoui::kAltitudeLabel, 64), Vec2{880, 360}, 0xFF40FF40u, 1, nullptr, 0, -1.0f,
+               false, false);
+  COrv7UIDrawContext ctx;
+  r.Execute(&ctx, 0);
+  struct Quad {
+    float x0, y0, x1, y1;
+    uint16_t s0, t0;
+    uint32_t uFlags;
+  };
+  std::vector<Quad> quads;
+  for (const auto& b : ctx.GetBatches()) {
+    if (b.uVertexSize != 16 || b.uVertexCount != 6) continue;
+    const uint8_t* v = ctx.GetVertices(b);
+    Quad q{};
+    std::memcpy(&q.x0, v, 4);
+    std::memcpy(&q.y0, v + 4, 4);
+    std::memcpy(&q.s0, v + 12, 2);
+    std::memcpy(&q.t0, v + 14, 2);
+    std::memcpy(&q.x1, v + 32, 4);
+    std::memcpy(&q.y1, v + 36, 4);
+    q.uFlags = b.uFlags;
+    quads.push_back(q);
+  }
+  ASSERT_EQ(quads.size(), 4u);
+  const std::string chars = demoui::FontCharacters();
+  const uint16_t u3 = uint16_t(chars.find('3') * 12 + 1), u0 = uint16_t(chars.find('0') * 12 + 1);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(quads[i].s0, i == 0 ? u3 : u0) << i;
+    EXPECT_EQ(quads[i].t0, 1) << i;
+    EXPECT_FLOAT_EQ(quads[i].x1 - quads[i].x0, 10.0f) << i;
+    EXPECT_FLOAT_EQ(quads[i].y1 - quads[i].y0, 14.0f) << i;
+    EXPECT_FLOAT_EQ(quads[i].x0, -23.5f + 12.0f * float(i)) << i;
+    EXPECT_EQ(quads[i].uFlags & 0xFu, 1u) << i;
+  }
+  // The block (16 pixels a line, the glyphs 14 from its top) is centred on the text's point.
+  EXPECT_FLOAT_EQ(quads[0].y0, -8.5f);
+  EXPECT_FLOAT_EQ((quads[0].x0 + quads[3].x1) / 2.0f + 0.5f, 0.0f);
+  ui.UnloadUIData(4);
+  ui.Finalize();
+}

@@ -1,0 +1,239 @@
+#include "UiText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+#include "QtxrTool.h"
+#include "demodata/UiTextFiles.h"
+
+namespace demoui {
+namespace {
+
+// The pixel design: 5 x 7 cells a character, '#' set, drawn twice as large into the atlas.
+struct Design {
+  char c;
+  const char* rows[7];
+  int32_t breakClass;
+};
+constexpr int32_t kAlpha = 12, kDigit = 11, kInfix = 8, kExclaim = 6, kHyphen = 15, kSymbol = 7, kPostfix = 10,
+                  kQuote = 3, kSpace = 28;
+constexpr Design kDesign[] = {
+    {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}, kDigit},
+    {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}, kDigit},
+    {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}, kDigit},
+    {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}, kDigit},
+    {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}, kDigit},
+    {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}, kDigit},
+    {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}, kDigit},
+    {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}, kDigit},
+    {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}, kDigit},
+    {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}, kDigit},
+    {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}, kAlpha},
+    {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}, kAlpha},
+    {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}, kAlpha},
+    {'D', {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "}, kAlpha},
+    {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}, kAlpha},
+    {'F', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "}, kAlpha},
+    {'G', {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"}, kAlpha},
+    {'H', {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}, kAlpha},
+    {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}, kAlpha},
+    {'J', {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "}, kAlpha},
+    {'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}, kAlpha},
+    {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}, kAlpha},
+    {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}, kAlpha},
+    {'N', {"#   #", "#   #", "##  #", "# # #", "#  ##", "#   #", "#   #"}, kAlpha},
+    {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}, kAlpha},
+    {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}, kAlpha},
+    {'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}, kAlpha},
+    {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}, kAlpha},
+    {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}, kAlpha},
+    {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}, kAlpha},
+    {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}, kAlpha},
+    {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}, kAlpha},
+    {'W', {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "}, kAlpha},
+    {'X', {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"}, kAlpha},
+    {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}, kAlpha},
+    {'Z', {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"}, kAlpha},
+    {'.', {"     ", "     ", "     ", "     ", "     ", " ##  ", " ##  "}, kInfix},
+    {',', {"     ", "     ", "     ", "     ", " ##  ", "  #  ", " #   "}, kInfix},
+    {':', {"     ", " ##  ", " ##  ", "     ", " ##  ", " ##  ", "     "}, kInfix},
+    {'-', {"     ", "     ", "     ", "#####", "     ", "     ", "     "}, kHyphen},
+    {'!', {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}, kExclaim},
+    {'?', {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}, kExclaim},
+    {'/', {"    #", "    #", "   # ", "  #  ", " #   ", "#    ", "#    "}, kSymbol},
+    {'%', {"##   ", "##  #", "   # ", "  #  ", " #   ", "#  ##", "   ##"}, kPostfix},
+    {'\'', {"  #  ", "  #  ", " #   ", "     ", "     ", "     ", "     "}, kQuote},
+};
+constexpr int32_t kScale = 2;
+constexpr int32_t kGlyphW = 5 * kScale, kGlyphH = 7 * kScale;
+// Atlas cells: the glyph one texel in from the cell's corner, so that the outline's 2 texels of
+// growth stay off the neighbours.
+constexpr int32_t kCellW = 12, kCellH = 16, kAtlasW = 256, kAtlasH = 64, kColumns = kAtlasW / kCellW;
+constexpr uint32_t kAtlasTextureId = 0x30000001u;
+
+// The glyph atlas: one A8R8G8B8 page, white texels whose alpha is the design.
+Bytes AtlasTexels() {
+  Bytes t(static_cast<size_t>(kAtlasW) * kAtlasH * 4, 0);
+  for (size_t i = 0; i < t.size(); i += 4) t[i] = t[i + 1] = t[i + 2] = 0xFF;
+  for (size_t g = 0; g < std::size(kDesign); ++g) {
+    const int32_t x0 = static_cast<int32_t>(g % kColumns) * kCellW + 1;
+    const int32_t y0 = static_cast<int32_t>(g / kColumns) * kCellH + 1;
+    for (int32_t y = 0; y < kGlyphH; ++y)
+      for (int32_t x = 0; x < kGlyphW; ++x)
+        if (kDesign[g].rows[y / kScale][x / kScale] == '#')
+          t[(static_cast<size_t>(y0 + y) * kAtlasW + x0 + x) * 4 + 3] = 0xFF;
+  }
+  return t;
+}
+
+uitext::SubFont DesignFont(const char* pszName) {
+  uitext::SubFont f;
+  f.name = pszName;
+  f.ascent = kGlyphH * 64;
+  f.lineHeight = kLineHeight * 64;
+  for (size_t g = 0; g < std::size(kDesign); ++g) {
+    uitext::Glyph glyph{static_cast<uint16_t>(static_cast<unsigned char>(kDesign[g].c))};
+    glyph.bearingX = 64;
+    glyph.bearingY = kGlyphH * 64;
+    glyph.advance = kAdvance * 64;
+    glyph.width = kGlyphW;
+    glyph.height = kGlyphH;
+    glyph.u = static_cast<uint16_t>((g % kColumns) * kCellW + 1);
+    glyph.v = static_cast<uint16_t>((g / kColumns) * kCellH + 1);
+    glyph.breakClass = kDesign[g].breakClass;
+    f.glyphs.push_back(glyph);
+  }
+  uitext::Glyph space{' '};
+  space.advance = kAdvance * 64;
+  space.width = space.height = 0;
+  space.breakClass = kSpace;
+  f.glyphs.push_back(space);
+  return f;
+}
+
+std::u16string Text(const char* psz) {
+  std::u16string s;
+  for (; *psz; ++psz) s.push_back(static_cast<char16_t>(static_cast<unsigned char>(*psz)));
+  return s;
+}
+
+// A style centred on its text's position (no box: the block's middle is the point).
+TextStyleValues Centred(uint32_t uColour) {
+  TextStyleValues v;
+  v.nFontNameIndex = 0;
+  v.uColour = uColour;
+  v.nHAlign = 1;
+  v.nVAlign = 1;
+  return v;
+}
+
+struct Label {
+  const char* pszLabel;
+  const char* pszText;
+};
+// The HUD's texts: the readouts' labels (their items draw numbers in the label's style) and the
+// mission messages of the string map.
+constexpr Label kHudLabels[] = {
+    {kSpeedLabel, "SPEED"},
+    {kAltitudeLabel, "ALTITUDE"},
+    {"HUD_MISSION_ACCOMPLISHED", "MISSION ACCOMPLISHED"},
+    {"HUD_MISSION_FAILED", "MISSION FAILED"},
+    {"HUD_TIME_OVER", "TIME OVER"},
+    {"HUD_PULL_UP", "PULL UP"},
+};
+// The string-map slots of the messages: mission cleared, game over, time over, altitude warning.
+constexpr std::pair<uint32_t, const char*> kHudSlots[] = {
+    {5, "HUD_MISSION_ACCOMPLISHED"}, {6, "HUD_MISSION_FAILED"}, {10, "HUD_TIME_OVER"}, {22, "HUD_PULL_UP"}};
+
+constexpr Label kMenuLabels[] = {
+    {"STARTUP_AUTOSAVE", "THIS GAME SAVES YOUR PROGRESS AUTOMATICALLY."},
+    {"TITLE_PRESS_START", "PRESS START BUTTON"},
+    {"MENU_CAMPAIGN", "CAMPAIGN"},
+    {"MENU_FREE_MISSION", "FREE MISSION"},
+    {"MENU_AIRCRAFT", "AIRCRAFT"},
+    {"MENU_OPTIONS", "OPTIONS"},
+    {"MENU_EXIT", "EXIT GAME"},
+    {"MENU_LOADING", "NOW LOADING"},
+};
+
+template <size_t N>
+Bytes Table(const Label (&labels)[N]) {
+  std::vector<uitext::TextEntry> entries;
+  for (const Label& l : labels) entries.push_back({l.pszLabel, {Text(l.pszText)}});
+  return uitext::TextTable(0, {"US"}, entries);
+}
+
+template <size_t N>
+Bytes Styles(const Label (&labels)[N], const char* pszFont, uint32_t uColour) {
+  std::vector<uitext::StyleEntry> entries;
+  for (const Label& l : labels) entries.push_back({l.pszLabel, "US", Centred(uColour)});
+  return uitext::StyleFile(entries, {pszFont});
+}
+
+}  // namespace
+
+const char* FontCharacters() {
+  static char s[std::size(kDesign) + 1] = {};
+  for (size_t g = 0; g < std::size(kDesign); ++g) s[g] = kDesign[g].c;
+  return s;
+}
+
+bool WriteBytes(const std::filesystem::path& path, const Bytes& b) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  return static_cast<bool>(f);
+}
+
+Bytes FontFile(const char* pszSubFont, uint32_t uPriority) {
+  return uitext::FontFile(uPriority, {DesignFont(pszSubFont)}, false, 1);
+}
+
+bool AtlasItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
+  QtxrTexture page;
+  page.nId = kAtlasTextureId;
+  page.nWidth = kAtlasW;
+  page.nHeight = kAtlasH;
+  page.format = "A8R8G8B8";
+  page.texels = AtlasTexels();
+  if (!BuildQtxrPack({page}, pPack, pData)) return false;
+  // "UIID": one texture (pack item 1, image item 2), no rectangles.
+  *pHeader = {'U', 'I', 'I', 'D'};
+  for (uint32_t v : {1u, 20u, 0u, 32u, 1u, 2u, 0u}) uitext::Put32(*pHeader, v);
+  return true;
+}
+
+bool WriteFontPackage(const std::filesystem::path& out, const char* pszSubFont, uint32_t uPriority) {
+  Bytes header, pack, data;
+  return AtlasItems(&header, &pack, &data) && WriteBytes(out / "00", FontFile(pszSubFont, uPriority)) &&
+         WriteBytes(out / "01" / "00", header) && WriteBytes(out / "01" / "01", pack) &&
+         WriteBytes(out / "01" / "02", data);
+}
+
+Bytes HudTextTable() { return Table(kHudLabels); }
+Bytes HudStyles() { return Styles(kHudLabels, kHudFont, 0xFFFFFFFFu); }
+Bytes MenuTextTable() { return Table(kMenuLabels); }
+Bytes MenuStyles() { return Styles(kMenuLabels, kMenuFont, 0xFFFFFFFFu); }
+
+std::vector<std::pair<uint32_t, std::string>> HudMessageSlots() {
+  std::vector<std::pair<uint32_t, std::string>> v;
+  for (const auto& [slot, label] : kHudSlots) v.emplace_back(slot, label);
+  return v;
+}
+
+int WriteMenuUiData(const char* pszOut) {
+  const std::filesystem::path root(pszOut);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  if (!WriteFontPackage(root / "00", kMenuFont, 0) || !WriteBytes(root / "01", MenuTextTable()) ||
+      !WriteBytes(root / "02", MenuStyles())) {
+    std::fprintf(stderr, "missiontable: cannot write the screens' UI data under %s\n", pszOut);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace demoui
