@@ -1,0 +1,116 @@
+// The demo's screen movies (data/demo/*.vxb.txt) played by the UI manager with its controllers:
+// each reports its result through the movie message channel, from its own bytecode.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/UIManager.h"
+#include "ui/UiInputLevel.h"
+#include "ui/UiTestPackages.h"
+#include "ui/VexilMovie.h"
+#include "vxbmovie/VxbWriter.h"
+
+namespace {
+
+std::vector<uint8_t> DemoMovie(const char* pszName) {
+  std::ifstream in(std::string(ORV_TEST_DIR) + "/../../data/demo/" + pszName, std::ios::binary);
+  EXPECT_TRUE(in.good()) << pszName;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(vxbmovie::BuildMovie(text, bytes, &error)) << pszName << ": " << error;
+  return bytes;
+}
+
+class DemoMoviesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    nSavedId = COrv7VexilMovie::GetNextId();
+    unsetenv("ORV_UI_SCRIPT");
+    ui.Initialize(1);
+    ui.SetScript(nullptr);
+    ClearMenuResults();
+  }
+  void TearDown() override {
+    ui.Finalize();
+    COrv7UIManager::SetAccumulator(0.0f);
+    ClearMenuResults();
+    COrv7VexilMovie::SetNextId(nSavedId);
+  }
+  // Loads the movie as UI data under its data id, plays it and hands its key input the state.
+  COrv7UIMovie* Play(const char* pszName, int32_t nDataId) {
+    uitest::Bytes header{'V', 'X', 'R', ' '};
+    for (int32_t v : {nDataId, 0, 0, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+    pkg = std::make_unique<uitest::LoadedPackage>(
+        uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(DemoMovie(pszName))})}));
+    EXPECT_TRUE(pkg->ok);
+    EXPECT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+    const uint32_t uHandle = ui.LoadMovie(nDataId, 0, nullptr, 1);
+    COrv7UIMovie* p = ui.FindMovie(uHandle);
+    if (!p || !ui.GetPlayerMovie(p)) return nullptr;
+    ui.GetPlayerMovie(p)->GetKeyInput().SetInputState(&state);
+    return p;
+  }
+  // One movie step a frame.
+  void Step(int32_t nFrames) {
+    for (int32_t i = 0; i < nFrames; ++i) ui.Advance(0.04f);
+  }
+  int32_t nSavedId = 1;
+  COrv7UIManager ui;
+  std::unique_ptr<uitest::LoadedPackage> pkg;
+  MenuInputState state;
+};
+
+TEST_F(DemoMoviesTest, StartupReportsZeroOnItsThirtiethFrame) {
+  COrv7UIMovie* p = Play("startup.vxb.txt", 100000);
+  ASSERT_NE(p, nullptr);
+  // The load ran frame 0; frames 1 to 28 only draw.
+  Step(28);
+  EXPECT_EQ(p->bResultReported, 0);
+  Step(1);
+  EXPECT_EQ(p->bResultReported, 1);
+  EXPECT_EQ(p->nResult, 0);
+  // It stops there and reports once.
+  Step(40);
+  EXPECT_EQ(p->bResultReported, 1);
+  EXPECT_EQ(p->nResult, 0);
+}
+
+TEST_F(DemoMoviesTest, PressStartReportsOneOnlyForStart) {
+  // Menu inputs: 16 Start, 5 A, 7 B, 0 up.
+  const struct {
+    int32_t nInput;
+    bool bReports;
+  } kCases[] = {{16, true}, {5, false}, {7, false}, {0, false}};
+  for (const auto& c : kCases) {
+    COrv7UIMovie* p = Play("press_start.vxb.txt", 101000);
+    ASSERT_NE(p, nullptr);
+    state = MenuInputState{};
+    Step(45);
+    EXPECT_EQ(p->bResultReported, 0) << c.nInput;
+    // The menu map's trigger word: the press and its repeats.
+    state.uTrigger = 1u << c.nInput;
+    Step(1);
+    state.uTrigger = 0;
+    Step(2);
+    EXPECT_EQ(p->bResultReported, c.bReports ? 1 : 0) << c.nInput;
+    if (c.bReports) EXPECT_EQ(p->nResult, 1);
+    ui.UnloadAllMovies();
+    ui.ReleaseUIData();
+  }
+}
+
+TEST_F(DemoMoviesTest, TheScriptStillStandsInWhenSet) {
+  ui.SetScript("101000=7");
+  COrv7UIMovie* p = Play("press_start.vxb.txt", 101000);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->bResultReported, 1);
+  EXPECT_EQ(p->nResult, 7);
+}
+
+}  // namespace
