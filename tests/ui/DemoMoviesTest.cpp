@@ -113,4 +113,87 @@ TEST_F(DemoMoviesTest, TheScriptStillStandsInWhenSet) {
   EXPECT_EQ(p->nResult, 7);
 }
 
+// The top menu and the mission select in one UI package, as the title loads them.
+class DemoMenuTest : public DemoMoviesTest {
+protected:
+  void SetUp() override {
+    DemoMoviesTest::SetUp();
+    ui.CreateCtrl(8);
+    auto movie = [](int32_t nId, int32_t nDraw, const char* pszName) {
+      uitest::Bytes header{'V', 'X', 'R', ' '};
+      for (int32_t v : {nId, 0, nDraw, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+      return uitest::Package({uitest::Item(header), uitest::Item(DemoMovie(pszName))});
+    };
+    pkg = std::make_unique<uitest::LoadedPackage>(
+        uitest::Package({movie(2000, 0, "top_menu.vxb.txt"), movie(2100, 1, "mission_select.vxb.txt")}));
+    ASSERT_TRUE(pkg->ok);
+    ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+    top = ui.LoadMovie(2000, 0, nullptr, 1);
+    ASSERT_NE(ui.GetPlayerMovie(ui.FindMovie(top)), nullptr);
+    ui.GetPlayerMovie(ui.FindMovie(top))->GetKeyInput().SetInputState(&state);
+    Step(2);
+  }
+  // One press of a menu input (0 up, 1 down, 5 A, 7 B) and two quiet frames; a movie that the
+  // press opened reads the same input.
+  void Press(int32_t nInput) {
+    state.uTrigger = 1u << nInput;
+    Step(1);
+    state.uTrigger = 0;
+    if (COrv7UIMovie* p = ui.FindMovieByDataId(2100))
+      if (COrv7VexilMovie* m = ui.GetPlayerMovie(p)) m->GetKeyInput().SetInputState(&state);
+    Step(2);
+  }
+  std::string Cursor(uint32_t uHandle) {
+    char sz[16] = {};
+    ui.CallMovieFunction(uHandle, "ctrl_GetCursor", "", sz, sizeof(sz));
+    return sz;
+  }
+  uint32_t top = 0;
+};
+
+TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
+  EXPECT_EQ(Cursor(top), "0");
+  const struct {
+    int32_t nInput;
+    const char* pszCursor;
+  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "0"}, {0, "2"}, {0, "1"}, {5 + 2, "1"}};
+  for (const auto& s : kSteps) {
+    Press(s.nInput);
+    EXPECT_EQ(Cursor(top), s.pszCursor) << "input " << s.nInput;
+  }
+}
+
+TEST_F(DemoMenuTest, AChoosesTheItemUnderTheCursor) {
+  // Free mission (second item) gives 5, the aircraft viewer (third) 4.
+  Press(1);
+  Press(5);
+  EXPECT_EQ(TakeMenuResult(5, -1), 5);
+  Press(1);
+  Press(5);
+  EXPECT_EQ(TakeMenuResult(5, -1), 4);
+  EXPECT_EQ(ui.FindMovieByDataId(2100), nullptr);
+}
+
+TEST_F(DemoMenuTest, BackLeavesTheMissionSelectForTheTopMenu) {
+  Press(5);
+  COrv7UIMovie* pSelect = ui.FindMovieByDataId(2100);
+  ASSERT_NE(pSelect, nullptr);
+  EXPECT_EQ(pSelect->uParent, top);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  // The menu holds still under its child.
+  Press(1);
+  EXPECT_EQ(Cursor(top), "0");
+  Press(7);
+  EXPECT_EQ(ui.FindMovieByDataId(2100), nullptr);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  Press(1);
+  EXPECT_EQ(Cursor(top), "1");
+  // Back to the campaign, and A there chooses it.
+  Press(0);
+  Press(5);
+  ASSERT_NE(ui.FindMovieByDataId(2100), nullptr);
+  Press(5);
+  EXPECT_EQ(TakeMenuResult(5, -1), 2);
+}
+
 }  // namespace
