@@ -105,6 +105,35 @@ TEST_F(DemoMoviesTest, PressStartReportsOneOnlyForStart) {
   }
 }
 
+TEST_F(DemoMoviesTest, ACutMenuMovieIsRefusedAndItsScreenNeverReports) {
+  const std::vector<uint8_t> whole = DemoMovie("top_menu.vxb.txt");
+  for (size_t nKeep : {size_t{0}, size_t{63}, size_t{64}, whole.size() / 2, whole.size() - 4}) {
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(nKeep));
+    if (cut.empty()) cut.push_back(0);
+    uitest::Bytes header{'V', 'X', 'R', ' '};
+    for (int32_t v : {2000, 0, 0, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+    pkg = std::make_unique<uitest::LoadedPackage>(
+        uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(cut)})}));
+    ASSERT_TRUE(pkg->ok);
+    ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+    testing::internal::CaptureStderr();
+    const uint32_t uHandle = ui.LoadMovie(2000, 0, nullptr, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("COrv7UIManager: movie 2000 refused by the UI player (" + std::to_string(cut.size()) +
+                       " bytes of movie data)"),
+              std::string::npos)
+        << nKeep << ": " << err;
+    COrv7UIMovie* p = ui.FindMovie(uHandle);
+    ASSERT_NE(p, nullptr) << nKeep;
+    EXPECT_EQ(ui.GetPlayerMovie(p), nullptr);
+    Step(60);
+    EXPECT_EQ(p->bResultReported, 0) << nKeep;
+    EXPECT_EQ(TakeMenuResult(5, -1), -1) << nKeep;
+    ui.UnloadAllMovies();
+    ui.ReleaseUIData();
+  }
+}
+
 TEST_F(DemoMoviesTest, TheScriptStillStandsInWhenSet) {
   ui.SetScript("101000=7");
   COrv7UIMovie* p = Play("press_start.vxb.txt", 101000);
