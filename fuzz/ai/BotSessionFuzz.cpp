@@ -4,7 +4,9 @@
 // = byte / 600 s, 1 a destruction, 2 damage; object index; reason or attacker side). Whatever the
 // records name, squads hold at most four members, risks stay within 0..1 and targets are objects
 // of the battle or null; a bot aircraft whose online component names the member slot of each
-// step's last byte reads its squad's target (an object of the battle or null) and tracks it.
+// step's last byte reads its squad's target (an object of the battle or null) and tracks it; so
+// does a bot helicopter's pilot, whose targets stay objects of the battle or null and whose stick
+// values stay within the aggression's scale of 1.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 
 #include "game/ai/BotAI.h"
 #include "game/ai/BotRiskMap.h"
+#include "game/ai/bot/ObjBotHeli.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"
@@ -50,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   COrv7BotAI& bot = COrv7BotAI::GetInstance();
   bot.Reset();
   auto pilot = std::make_unique<COrv7ObjBotAircraft>();
+  auto heli = std::make_unique<COrv7ObjBotHeli>();
+  heli->m_nSide = static_cast<int32_t>(kSides[pData[0] & 1]);
+  heli->m_ai.Reset();
   for (int32_t i = 0; i < kPlayers; ++i) {
     const uint8_t* r = pData + 1 + i * kRecord;
     SOrv7OnlinePlayerRecord* pRecord = info.GetRecord(i);
@@ -72,9 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     std::memcpy(&z, r + 10, 2);
     p->m_current.m_vPosition = {static_cast<float>(x) * 4.0f, 0.0f, static_cast<float>(z) * 4.0f, 1.0f};
     p->m_nUnitId = i;
+    p->m_nOptionWord = 0;
     objects->RegisterObj(p, i);
     objects->SetMemberSlot(p);
   }
+  objects->RefreshSnapshot();
   for (size_t at = 1 + kPlayers * kRecord; at + 3 <= nSize; at += 3) {
     const uint8_t* s = pData + at;
     COrv7ObjBase* p = objs[s[1] % kPlayers].get();
@@ -101,8 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     pilot->TrackSquadTarget();
     pilot->SelectMainMode();
     if (!IsOurs(pilot->m_pReachedSquadTarget, objs)) std::abort();
+    heli->m_online.m_nMemberIndex = static_cast<int8_t>(s[2]);
+    heli->m_nUnitId = s[1];
+    heli->m_ai.Update(1.0f / 60.0f);
+    const COrv7ObjBotHeliAI& ai = heli->m_ai;
+    if (!IsOurs(ai.GetTarget(), objs) || !IsOurs(ai.m_pCandidate, objs) || !IsOurs(ai.m_pEngageCandidate, objs)) std::abort();
+    const SBotHeliControl& c = ai.GetControl();
+    for (float f : {c.fPitch, c.fRoll, c.fCollective})
+      if (!(f >= -1.2f && f <= 1.2f)) std::abort();
+    if (!(c.fYaw >= -1.0f && c.fYaw <= 1.0f) || !(c.fAimLead >= -1.0f && c.fAimLead <= 1.0f)) std::abort();
   }
   pilot.reset();
+  heli.reset();
   bot.Reset();
   info.Clear();
   info.m_nRule = 0;

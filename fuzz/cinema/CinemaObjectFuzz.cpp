@@ -1,7 +1,8 @@
 // Cinema objects from arbitrary bytes: an instance data block with its tagged sections bound under
 // every instance kind, two resource row tables as the segment slot's tables, a stream of frame
 // records (code, length, payload) handed to the object, the frame ends included, and a resource
-// item (a curve set when it is a sound "MOP2" set, evaluated by the game's own services).
+// item (a curve set when it is a sound "MOP2" set, evaluated by the game's own services); the
+// post-processing records write into an active scene and the motion blur.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,9 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
+#include "render/PostEffects.h"
+#include "render/PostProcessChain.h"
+#include "render/PostProcessScene.h"
 
 namespace {
 
@@ -110,7 +114,12 @@ struct State {
   ORV::COrv7Actor actor;
   ORV::COrv7ObjAircraft player{1};
   ORV::COrv7ObjAircraft second{1};
+  PostProcessScene post;
   State() {
+    // The records of the active scene and the motion blur write into these.
+    post.Init();
+    PostProcessSceneSlot::SetScene(&post);
+    CreateMotionBlur();
     SCinemaApplyCalls calls;
     calls.pfnEvaluate = &Evaluate;
     calls.pfnBoneRotation = &Bone;

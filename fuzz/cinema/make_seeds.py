@@ -144,3 +144,12 @@ camera = (record(0x8001, 1, struct.pack("<I", 1)) + record(0x4001, 1, values(0, 
           record(0x4203, 1, values(1, 2, 1, [])) + record(0x8003, 1, struct.pack("<I", 5)) +
           record(0x8003, 1, struct.pack("<I", 6)))
 seed("curve_set.bin", [block, rows, plain, camera, curves], out_objects)
+# The post-processing scene, motion-blur and frame-begin records, whole and cut short.
+post = (record(0x8002, 1, struct.pack("<I", 1)) + record(0x4401, 1, values(0, 1, 1, [0.25, -1, 0.5])) +
+        record(0x4402, 1, values(0, 1, 1, [1, 2, 3, 4, 5, 1, 1, 250, 40])) +
+        record(0x4405, 1, values(0, 1, 1, [0, 1, 0.25, 3, 2, 0.75, 6, 7, 8, 9])) +
+        record(0x4406, 1, values(0, 1, 1, [80])) + record(0x4712, 1, values(0, 1, 1, [0.5])) +
+        record(0x4713, 1, struct.pack("<HIHfI", 0, 1, 1, 0.5, 1)) + record(0x4906, 1, values(0, 1, 1, [])) +
+        record(0x4905, 1, values(0, 1, 1, [0.3])) + record(0x8002, 1, struct.pack("<I", 7)) +
+        record(0x4405, 1, values(0, 1, 0, [0, 9])) + record(0x4401, 1, values(0, 1, 1, [1])))
+seed("post_records.bin", [block, rows, plain, post, b""], out_objects)

@@ -57,6 +57,9 @@ public:
   float m_afPending[9] = {0.5f, 10.0f, 200.0f, 1.0f, 0.3f, 0.05f, 1.0f, 3000.0f, 3000.0f};
   float m_fTargetActive = 0.0f;
   uint8_t m_bReflection = 1;
+  // A cut-scene's extra value, and its skip byte: set on frames that do not continue the last.
+  float m_fExtra = 0.0f;
+  uint8_t m_bSkip = 0;
 
 private:
   SRecord m_aRecord[2] = {};

@@ -151,6 +151,7 @@ void PostProcessScene::Reset() {
   for (int32_t i = 0; i < kBlurWeights; ++i)
     m_afBlurWeights[i] = std::exp(-static_cast<float>(i * i) * 0.113378696f) * 0.18997252f * 2.3f;
   m_fFadeRate = 0.01f;
+  m_cinema = {};
   m_afFade[0] = 1.0f;
   m_afFade[1] = 100.0f;
   m_afFade[2] = m_afFade[3] = 0.0f;

@@ -136,6 +136,25 @@ public:
   // The map's last setting, scaled by 0.01.
   float m_fFinalSetting = 0.0f;
   int32_t m_nFlareResets = 0;
+  // What a cut-scene's records set on the scene: the sun switch and vector, five blur values and
+  // two blur distances, two sets of four curve weights and four values, the tone value, the
+  // cinema word and the flare of the sun-and-flare record (values, flags, colours 0x00RRGGBB,
+  // range low first).
+  struct SCinemaValues {
+    int32_t nSunSwitch = 0;
+    float afSunVector[3] = {};
+    float afBlur[5] = {};
+    float afBlurDistance[2] = {};
+    float afCurveWeight[2][4] = {};
+    float afValue[4] = {};
+    float fTone = 0.0f;
+    uint32_t uWord = 0;
+    float fFlareA = 0.0f, fFlareB = 0.0f;
+    uint8_t bFlareFlagA = 0, bFlareFlagB = 0;
+    uint32_t uFlareColour1 = 0, uFlareColour2 = 0;
+    float afFlareRange[2] = {};
+  };
+  SCinemaValues m_cinema;
 
 private:
   void ComputeLens(const zylib::Matrix44& p);

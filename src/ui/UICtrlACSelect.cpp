@@ -65,7 +65,14 @@ COrv7UICtrlACSelect::COrv7UICtrlACSelect() : COrv7UICtrl(4) {
   for (COrv7SavePropertySelectAircraft& s : m_select) s.Reset();
 }
 
+namespace {
+void DestroyHangar(void* pFramework);
+}
+
 COrv7UICtrlACSelect::~COrv7UICtrlACSelect() {
+  // A forced release while the hangar runs still ends the hangar's framework.
+  if (m_hangarObjects) DestroyHangar(m_hangarObjects);
+  m_hangarObjects = nullptr;
   if (g_sounds.pfnStop) {
     g_sounds.pfnStop(0, 0);
     g_sounds.pfnStop(1, 0);
@@ -542,6 +549,10 @@ constexpr float kFrameDelta = 1.0f / 60.0f;
 float FrameDelta() {
   const float f = ORV::CGlobalTimer::GetInstance().GetFrameDelta();
   return f > 0.0f ? f : kFrameDelta;
+}
+
+void DestroyHangar(void* pFramework) {
+  if (g_hangar.pfnDestroyFramework) g_hangar.pfnDestroyFramework(pFramework);
 }
 
 }  // namespace

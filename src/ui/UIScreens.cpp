@@ -265,7 +265,7 @@ void COrv7UIManager::Finalize() {
 }
 
 void COrv7UIManager::DrawHudText(uint32_t uTextId, uint32_t uColour) {
-  m_hudRenderer.DrawLabelText(uTextId, COrv7HudRenderer::Vec2(0.0f, 0.0f), uColour, 0x100001, nullptr, 0, -1.0f, true,
+  m_hudRenderer.DrawLabelText(uTextId, COrv7HudRenderer::Vec2{0.0f, 0.0f}, uColour, 0x100001, nullptr, 0, -1.0f, true,
                               true);
 }
 

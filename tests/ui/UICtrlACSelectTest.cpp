@@ -305,4 +305,14 @@ TEST_F(UICtrlACSelectHangarTest, ClosingWindsTheHangarDownBeforeTheRelease) {
   EXPECT_EQ(ctrl->m_hangarState, 0);  // closed: the hangar does not start again
 }
 
+// A forced release while the hangar runs still ends its framework, once.
+TEST_F(UICtrlACSelectHangarTest, AForcedReleaseEndsTheRunningHangar) {
+  ctrl->Select(0).m_nAircraftId = 0x50001;
+  Frames(10);
+  ASSERT_EQ(ctrl->m_hangarState, 2);
+  ui.Finalize();
+  EXPECT_EQ(g_fake.nDestroyed, 1);
+  ui.Initialize(1);
+}
+
 }  // namespace

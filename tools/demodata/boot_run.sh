@@ -76,11 +76,14 @@ in_order "the Init worker creates the effect bridge and loads the effect data" "
   "Init worker: effect bridge created, 2 definitions, 1 composites, 10 load steps" \
   "Init worker: done, 6 of 6 packages loaded"
 
-# Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer.
+# Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer. The viewer's
+# hangar starts; its cinema makes no objects yet, so its build gives up after its wait and the
+# hangar winds down before the viewer is left.
 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout "$run_timeout" "$orv7" 2>"$work/viewer.log"
 check "viewer run exits 0" 0 $?
 in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mode "MainMenuStart"' \
-  "movie 2000 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" 'entered mode "MainMenuReturn"' \
+  "movie 2000 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
+  "hangar: the hangar's objects did not appear within 2 s; the hangar shows no aircraft" 'entered mode "MainMenuReturn"' \
   "movie 2000 loaded" "process exit 0"
 
 # The top menu's movie sends the options screen's quit message: the run ends well before its

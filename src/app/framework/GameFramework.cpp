@@ -166,6 +166,7 @@ void COrv7GameFramework::Build() {
   {
     COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
     radio.ReleaseSets();
+    radio.BeginMission();  // nothing of the mission before: mutes, players, situation
     static constexpr uint32_t kSetEntries[4][2] = {{23, 0}, {21, 1}, {22, 2}, {24, 4}};
     for (const auto& e : kSetEntries) {
       const void* pSet = nullptr;
@@ -492,6 +493,7 @@ void COrv7GameFramework::ResetSubsystems() {
   COrv7CollisionWorld::GetInstance()->ResetPools();
   ApplyMissionObjectFlags();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
+  COrv7RadioManager::GetInstance().Reset(0);
 }
 
 void COrv7GameFramework::SetEndCode(int32_t nCode) {
@@ -660,10 +662,9 @@ void COrv7GameFramework::Shutdown() {
   }
   m_bShutDown = true;
   if ((m_uFlags & kFlagPaused) && !COrv7PlayMode::IsOnline()) Resume();
-  // The mission's sounds end with the mode, and every task with its list.
+  // The mission's sounds end with the mode.
   COrv7MissionSound::Get().StopAll();
   COrv7RadioManager::GetInstance().ReleaseSets();
-  COrv7TaskList::Destroy(0);
   ORV::COrv7PlayerSwitchManager::GetInstance().Finish();
   if (m_pArms) m_pArms->Release();
   if (m_pArmsResource) m_pArmsResource->Release();
@@ -692,6 +693,8 @@ void COrv7GameFramework::Shutdown() {
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(0)) p->Clear(false);
   ORV::SetUnitAircraftMaker(nullptr);
   ORV::COrv7UnitManager::DestroyInstance();
+  // The objects stopped their sounds in the list; now every task goes with it.
+  COrv7TaskList::Destroy(0);
   ORV::COrv7Unit_Factory::GetInstance().SetMission(nullptr);
   ReleaseMissionData();
   delete m_pMissionTree;

@@ -316,6 +316,9 @@ int32_t CModeACSelect::LastState(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     ui.DetachRenderEvents();
   } else if (nEvent == kFsmTick) {
+    // The screen's hangar winds down (over the following frames) before the screen goes.
+    if (m_pCtrl && ui.ReleaseCtrl(4) == 0) return 0;
+    m_pCtrl = nullptr;
     Drop(kDplACSelect);
     Drop(kDplMenuShared[0]);
     ui.Finalize();

@@ -17,6 +17,7 @@ void COrv7InGameCinema::Start(uint32_t uArgument) { m_uArgument = uArgument; }
 
 bool COrv7InGameCinema::Step(float) {
   ++m_nSteps;
+  if (m_auWords[2] == kStateEnding) m_nLeft = 0;
   if (m_nLeft > 0) --m_nLeft;
   return m_nLeft > 0;
 }

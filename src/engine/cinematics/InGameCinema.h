@@ -21,6 +21,8 @@ public:
                  ORV::COrv7ObjManager* pSecondObjects, ORV::COrv7ResourceManager* pScene,
                  ORV::COrv7ObjManager* pSceneObjects);
   void Start(uint32_t uArgument);
+  // The scene state (m_auWords[2]) its users set to end it; the next step stops.
+  static constexpr uint32_t kStateEnding = 10;
   // One step; true while it runs.
   bool Step(float fDelta);
   bool IsSceneLoaded() const { return m_nLoadSteps >= 0 && m_nSteps >= m_nLoadSteps; }

@@ -193,6 +193,9 @@ public:
   uint32_t m_uReferenceNode = 0;
   uint32_t m_uTextureIdBase = 0;
   uint32_t m_auTextureKeys[3] = {0, 0, 0};
+  // The six colour slots of the model's custom colours, three channels 0..1 each; a slot whose
+  // channels are all 0 is not coloured.
+  float m_afColourSlots[6][3] = {};
   const char* m_pName = nullptr;
   uint32_t m_nNameSize = 0;
   uint8_t m_abReflection[128] = {};

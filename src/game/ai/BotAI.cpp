@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/info/InfoTables.h"
 #include "game/ai/BotRiskMap.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
+#include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
@@ -356,6 +358,22 @@ float COrv7BotMetaAI::GetAggression(const COrv7ObjBase* pObj, const COrv7ObjBase
 }
 
 // ---- root ----
+
+ORV::COrv7ObjBase* BotSquadTarget(const ORV::COrv7ObjBase* pBot) {
+  if (!pBot || !pBot->m_pOnline) return nullptr;
+  const int32_t nSlot = pBot->m_pOnline->m_nMemberIndex;
+  if (nSlot < 0 || nSlot >= 16) return nullptr;
+  const SOrv7OnlinePlayerRecord* pRecord = COrv7OnlineGameInfo::GetInstance().GetPlayer(nSlot);
+  if (!pRecord) return nullptr;
+  // Peer data: GetSquad refuses a team or squad other than 0 and 1.
+  const COrv7BotSquadAI* pSquad = COrv7BotAI::GetInstance().GetSquad(pRecord->nTeam, pRecord->nSubTeam);
+  return pSquad ? pSquad->m_pTarget : nullptr;
+}
+
+int32_t BotOnlineRule() {
+  const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
+  return nMission >= 0 ? ORV::COrv7MissionInformation::GetInstance().GetGroupId(nMission) : 0;
+}
 
 COrv7BotAI& COrv7BotAI::GetInstance() {
   static COrv7BotAI s_bot;

@@ -20,6 +20,11 @@ uint32_t BotSideFlag(int32_t nIndex);
 // 0 when either is missing; 1 within 500 m, falling to 0 at twice the largest distance (with a
 // largest distance of 250 m or less: 0 from 500 m on).
 float BotProximity(const ORV::COrv7ObjBase* pMember, const ORV::COrv7ObjBase* pCandidate, float fLargest);
+// The target of the squad the bot's session record names; null without an online component or
+// for a member slot, team or squad out of range.
+ORV::COrv7ObjBase* BotSquadTarget(const ORV::COrv7ObjBase* pBot);
+// The online rule of the current mission (its group id); 0 without a mission.
+int32_t BotOnlineRule();
 
 class COrv7BotBlackboard {
 public:

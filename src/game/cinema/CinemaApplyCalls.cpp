@@ -15,6 +15,8 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/GunnerSceneCinema.h"
 #include "game/effect/DemoEffectObjPool.h"
+#include "game/input/CinemaStickInput.h"
+#include "game/object/ObjAnimation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerEffect.h"
@@ -122,6 +124,45 @@ void ViewMode(ORV::COrv7ObjBase* pObj, int32_t nViewMode) {
   if (ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::Cast(pObj)) p->SetDisplayMode(nViewMode);
 }
 
+// One cinema step of the player's part animation: the inputs by their meaning (pitch, yaw,
+// roll, airbrake slot 14, throttle clamp(slot 13), speed in m/s, gear value; the afterburner
+// value clamp(slot 13 - 1) has no field of its own), run with the preview state set.
+void PartAnimStep(ORV::COrv7ObjBase* pObj, const float a[8], float* pfCarried) {
+  ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::Cast(pObj);
+  ORV::COrv7Actor* pActor = pObj ? pObj->m_model.m_pActor : nullptr;
+  // The one-step animation of other aircraft needs the actor's part data, which actors do not keep.
+  if (pfCarried || !p || !pActor) return;
+  ORV::COrv7ObjAnimation& anim = p->m_partAnimation;
+  // The step takes its inputs from the gauges.
+  ORV::COrv7ObjAnimation::Gauges& g = anim.m_gauges;
+  g.anim.elevator = a[0];
+  g.anim.rudder = a[1];
+  g.anim.aileron = a[2];
+  g.anim.airbrake = a[4];
+  g.anim.netThrottle = a[5];
+  g.anim.speed = a[6];
+  g.fGearRatio = a[7];
+  const bool bWasPreview = anim.TestPartFlag(ORV::COrv7ObjAnimation::kStatePreview);
+  anim.SetPartFlag(ORV::COrv7ObjAnimation::kStatePreview);
+  anim.Update(1.0f / 29.97f, pActor);
+  if (!bWasPreview) anim.ClearPartFlag(ORV::COrv7ObjAnimation::kStatePreview);
+}
+
+// The gear sequence's length of the player's part animation; other objects have none.
+float GearLength(ORV::COrv7ObjBase* pObj) {
+  const ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::Cast(pObj);
+  const float f = p ? p->m_partAnimation.m_fLength : 0.0f;
+  return std::isfinite(f) && f > 0.0f ? f : 0.0f;
+}
+
+void FollowedMotion(ORV::COrv7ObjBase* pObj, const zylib::CZyLocator& locator, const void* pCurves, float fFrame) {
+  if (ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::Cast(pObj)) p->SetFollowedMotion(locator, pCurves, fFrame);
+}
+
+void Stick(int32_t nKind, float* pX, float* pY) { ORV::g_cinemaStickInput.Read(nKind, pX, pY); }
+
+uint32_t InputFlags() { return ORV::g_cinemaStickInput.uFlags; }
+
 void Camera(const zylib::CZyLocator& locator, float fVerticalFov) {
   COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld();
   if (!pDd) return;
@@ -204,6 +245,11 @@ SCinemaApplyCalls GameCinemaApplyCalls() {
   c.pfnFollowLocator = &FollowLocator;
   c.pfnCockpit = &Cockpit;
   c.pfnFrameTime = &FrameTime;
+  c.pfnStick = &Stick;
+  c.pfnInputFlags = &InputFlags;
+  c.pfnPartAnimStep = &PartAnimStep;
+  c.pfnGearLength = &GearLength;
+  c.pfnFollowedMotion = &FollowedMotion;
   c.pfnDemoUi = &DemoUi;
   c.pfnFindLiveEffect = &FindLiveEffect;
   c.pfnIsLiveEffect = &IsLiveEffect;

@@ -494,6 +494,14 @@ void COrv7CinemaManager::ReleaseBindings(uint32_t uSegmentId, bool bReleaseEffec
   if (SSegmentSlot* slot = GetSegmentSlot(uSegmentId)) ReleaseSlotBindings(*slot, bReleaseEffects);
 }
 
+void COrv7CinemaManager::ReleaseBindingEffects(uint32_t uSegmentId) {
+  SSegmentSlot* slot = GetSegmentSlot(uSegmentId);
+  if (!slot || !slot->nBindingsPresent) return;
+  for (auto& row : slot->aBindings)
+    for (SBinding& b : row)
+      if (b.pWrapper) b.pWrapper->ReleaseEffects();
+}
+
 void COrv7CinemaManager::ReleaseSlotBindings(SSegmentSlot& slot, bool bReleaseEffects) {
   if (!slot.nBindingsPresent) return;
   for (auto& row : slot.aBindings) {

@@ -250,6 +250,8 @@ class COrv7CinemaManager {
   ORV::COrv7ObjBase* FindBoundObject(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId);
   SBinding* FindBinding(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId);
   void ReleaseBindings(uint32_t uSegmentId, bool bReleaseEffects);
+  // The effects the cinema started on the segment's bound objects fade (the bindings stay).
+  void ReleaseBindingEffects(uint32_t uSegmentId);
   bool SwitchToSegment(uint32_t uSegmentId);
 
   // Timed UI messages.
@@ -272,6 +274,15 @@ class COrv7CinemaManager {
   void IncrementBeginCounter() { ++m_nBeginCounter; }
   void IncrementReverseBeginCounter() { ++m_nReverseBeginCounter; }
   void ResetBeginCounters() { m_nBeginCounter = m_nReverseBeginCounter = 0; }
+  // The forward begin counter and its cut cleared.
+  void ClearBeginCounter() {
+    m_nBeginCounter = 0;
+    m_uCounterCut = 0;
+  }
+  void ClearReverseBeginCounter() {
+    m_nReverseBeginCounter = 0;
+    m_uReverseCounterCut = 0;
+  }
 
   static void SetCinemaLightSlot(float* pLight, uint32_t n);
   static float* GetCinemaLightSlot(uint32_t n);

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "effector/EffectFiles.h"
 #include "effector/EffectLibrary.h"
 #include "engine/cinematics/CutReader.h"
 #include "engine/cinematics/Sequencer.h"
 #include "engine/model/Actor.h"
 #include "game/cinema/CinemaFrame.h"
+#include "game/cinema/CinemaInfoManager.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
 #include "game/effect/Effect.h"
@@ -21,6 +23,7 @@
 #include "game/resource/PlayerSwitchManager.h"
 #include "core/math/Rotation.h"
 #include "render/CameraSet.h"
+#include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "win32/misc.h"
@@ -83,6 +86,15 @@ int32_t ToInt(float f) {
   if (f >= 2147483520.0f) return INT32_MAX;
   if (f <= -2147483648.0f) return INT32_MIN;
   return static_cast<int32_t>(f);
+}
+
+// A 0..1 colour as 0x00RRGGBB; each channel clamped, NaN as 0.
+uint32_t PackColour(float r, float g, float b) {
+  auto c = [](float f) -> uint32_t {
+    if (!(f > 0.0f)) return 0;
+    return f >= 1.0f ? 255u : static_cast<uint32_t>(f * 255.0f);
+  };
+  return c(r) << 16 | c(g) << 8 | c(b);
 }
 
 // The data of an instance entry when its binding knew at least `uBytes` of it to be readable (a
@@ -689,18 +701,36 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
   if (e || nObjSlot >= 0) ++m_uBound;
 }
 
+bool IOrv7CinemaObject::IsLastFrameWaitingForGame() const {
+  if (!m_pManager || m_pManager->GetKind() != COrv7CinemaManager::kKindDd || m_pManager->m_bSkipped) return false;
+  const cine::Sequencer* p = m_pManager->GetSequencer();
+  return p && p->GetFrame() == p->GetEndFrame() &&
+         COrv7CinemaInfoManager::GetInstance().NeedsGameResource(m_pManager->GetCinemaId());
+}
+
 void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bReverse) {
   COrv7CinemaManager& m = *m_pManager;
   m.ResetInstanceStates();
-  if (m.GetKind() != COrv7CinemaManager::kKindGunner)
+  // The camera set's world offset is the cut's.
+  if (const COrv7CinemaManager::SCutGroup* g = m.FindCutGroup(uCutID)) {
+    COrv7CameraSet::GetInstance().m_vOrigin = {g->afOffset[0], g->afOffset[1], g->afOffset[2], 1.0f};
+  }
+  if (m.GetKind() != COrv7CinemaManager::kKindGunner) {
+    m.ReleaseBindingEffects(uSegmentID);
     for (uint32_t n = 0; n < COrv7CinemaManager::kLights; ++n) COrv7CinemaManager::SetCinemaLightSlot(nullptr, n);
+    Effector::CBCF::Get().Unload(2);
+    // A gunner scene plays inside a mission, whose effects stay.
+    CEffect* pEffects = CEffect::GetInstance();
+    if (pEffects && (!bReverse || !IsLastFrameWaitingForGame())) pEffects->ClearAll(false);
+  }
+  // Each direction's begin clears the other's counter.
   if (bReverse) {
+    m.ClearBeginCounter();
     m.IncrementReverseBeginCounter();
   } else {
+    m.ClearReverseBeginCounter();
     m.IncrementBeginCounter();
   }
-  (void)uSegmentID;
-  (void)uCutID;
 }
 
 void IOrv7CinemaObject::FrameEnd(uint32_t uSegmentID, uint32_t uTrack, uint32_t uCutID, const uint8_t* r,
@@ -723,6 +753,70 @@ void IOrv7CinemaObject::FrameEnd(uint32_t uSegmentID, uint32_t uTrack, uint32_t 
       st->nLocalFrame += nStep;
       if (st->nLocalFrame < 0) st->nLocalFrame = 0;
     }
+  }
+}
+
+void IOrv7CinemaObject::PostProcessRecord(uint32_t c, uint16_t k, const uint8_t* p, uint32_t n) {
+  const SRecord r{p, n};
+  if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+  PostProcessScene* pScene = PostProcessSceneSlot::GetScene();
+  if (!pScene) return;
+  PostProcessScene::SCinemaValues& v = pScene->m_cinema;
+  switch (k) {
+    case 0x4401:
+      if (n < 16) return Skip("sun record shorter than 16 bytes", k);
+      pScene->m_uFlags |= 1u;
+      v.nSunSwitch = 1;
+      for (uint32_t j = 0; j < 3; ++j) v.afSunVector[j] = r.F(j);
+      break;
+    case 0x4402:
+      if (n < 16) return Skip("blur record shorter than 16 bytes", k);
+      pScene->m_uFlags |= 2u;
+      for (uint32_t j = 0; j < 5; ++j) v.afBlur[j] = r.F(j);
+      GaussianKernel(r.F(5), r.F(6), pScene->m_afBlurWeights);
+      v.afBlurDistance[0] = r.F(7) * 0.01f;
+      v.afBlurDistance[1] = r.F(8) * 0.01f;
+      break;
+    case 0x4405: {
+      if (!r.Has(8, 40)) return Skip("curve record shorter than its ten values", k);
+      if (r.On()) pScene->m_uFlags |= 8u;
+      else pScene->m_uFlags &= ~8u;
+      // Curve numbers outside 0..3 name no weight: that weight is left 0.
+      auto weigh = [&](float* pSet, int32_t nCurve, float fWeight) {
+        if (nCurve >= 0 && nCurve < 4) pSet[nCurve] = fWeight;
+      };
+      for (float* pSet : v.afCurveWeight)
+        for (int j = 0; j < 4; ++j) pSet[j] = 0.0f;
+      weigh(v.afCurveWeight[0], ToInt(r.F(3)), 1.0f - r.F(5));
+      weigh(v.afCurveWeight[0], ToInt(r.F(4)), r.F(5));
+      weigh(v.afCurveWeight[1], ToInt(r.F(0)), 1.0f - r.F(2));
+      weigh(v.afCurveWeight[1], ToInt(r.F(1)), r.F(2));
+      v.afValue[0] = r.F(6);
+      v.afValue[1] = r.F(8);
+      v.afValue[2] = r.F(7);
+      v.afValue[3] = r.F(9);
+      break;
+    }
+    case 0x4406:
+      if (!r.Has(8, 4)) return Skip("tone record shorter than its value", k);
+      v.fTone = r.F(0) * 0.01f;
+      break;
+    case 0x4712: case 0x4713: {
+      if (!r.Has(8, 4)) return Skip("payload shorter than its value", k);
+      uint32_t f = 0;
+      if (k == 0x4712) {
+        const void* pMain = MeasuredData(*m_pManager, c, r.Instance(), 4);
+        if (!pMain) return Skip("no word in the main data", k);
+        std::memcpy(&f, pMain, 4);
+      } else {
+        if (!r.Has(12, 4)) return Skip("payload shorter than its word", k);
+        f = r.U32(12);
+      }
+      v.uWord = f * 0xFFFFFF00u | (static_cast<uint32_t>(ToInt(r.F(0) * 255.0f)) & 0xFFu);
+      break;
+    }
+    default:
+      break;
   }
 }
 
@@ -841,12 +935,25 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
         m.m_nPendingBranchValue = 0;
       }
       break;
-    case 0x4402: {
-      if (uSize < 16) break;
+    case 0x4401: case 0x4402: case 0x4405: case 0x4406: case 0x4712: case 0x4713:
+      return PostProcessRecord(c, k, r.p, r.n);
+    case 0x4906: {
+      // The flare of the sun-and-flare block (14 words); the sun object itself is the map's.
+      const uint8_t* q = static_cast<const uint8_t*>(MeasuredData(m, c, r.Instance(), 56));
+      if (!q) return Skip("no sun and flare block of 56 bytes", k);
       PostProcessScene* pScene = PostProcessSceneSlot::GetScene();
       if (!pScene) break;
-      pScene->m_uFlags |= 2u;
-      GaussianKernel(r.F(5), r.F(6), pScene->m_afBlurWeights);
+      float w[14];
+      std::memcpy(w, q, sizeof w);
+      PostProcessScene::SCinemaValues& v = pScene->m_cinema;
+      v.fFlareA = w[8];
+      v.fFlareB = w[4];
+      v.bFlareFlagA = w[12] != 0.0f;
+      v.bFlareFlagB = w[13] != 0.0f;
+      v.uFlareColour1 = PackColour(w[5], w[6], w[7]);
+      v.uFlareColour2 = PackColour(w[9], w[10], w[11]);
+      v.afFlareRange[0] = std::fmin(w[2], w[3]);
+      v.afFlareRange[1] = std::fmax(w[2], w[3]);
       break;
     }
     case 0x4523: {
@@ -972,6 +1079,23 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       st->nKind = 0x4703;
       st->nActive = r.On();
       st->nLocalFrame = r.Frame() - 1;
+      break;
+    }
+    case 0x4905:
+      if (!r.Has(8, 4)) return Skip("payload shorter than its value", k);
+      if (COrv7MotionBlur* pBlur = COrv7MotionBlur::GetInstance()) pBlur->m_fExtra = r.F(0);
+      break;
+    case 0x8002: {
+      if (t != 1) break;
+      if (!r.Has(0, 4)) return Skip("payload shorter than its frame word", k);
+      const uint32_t w = r.U32(0);
+      if (w != 1) m.ClearBeginCounter();
+      // The reverse counter holds while the word names the cut record at the segment's first
+      // record plus the cut id; a place past the records names none.
+      const CCinemaQFICInfo& info = m.GetSceneInfo();
+      const uint64_t uAt = s >= 1 && s <= CCinemaQFICInfo::kMaxSegments ? uint64_t{info.GetRun(s).uFirst} + c : UINT64_MAX;
+      if (uAt >= info.GetEntryCount() || info.GetEntry(static_cast<uint32_t>(uAt)).uCutId != w) m.ClearReverseBeginCounter();
+      if (COrv7MotionBlur* pBlur = COrv7MotionBlur::GetInstance()) pBlur->m_bSkip = w != 1;
       break;
     }
     case cine::kCodeStreamStart:

@@ -35,6 +35,8 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
   // Applies an instance's state of the frame; the answer is the kind's.
   virtual int32_t ApplyInstance(uint32_t uSegmentID, uint32_t uTrackIndex, uint32_t uCutID, uint32_t uInstanceID,
                                 void* pState);
+  // A DD cinema at its end frame that needs the game's resources and was not skipped.
+  bool IsLastFrameWaitingForGame() const;
   // Starts, restarts, moves or stops the effect of an effect instance's state.
   void UpdateEffect(void* pState, const zylib::Vector4& vPosition, const zylib::Matrix34& rotation, bool bComposite);
 
@@ -73,6 +75,8 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
   void ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bReverse);
   void FrameEnd(uint32_t uSegmentID, uint32_t uTrack, uint32_t uCutID, const uint8_t* r, uint32_t n);
   void Skip(const char* pszWhat, uint16_t uCode);
+  // The records of the active post-processing scene.
+  void PostProcessRecord(uint32_t uCutID, uint16_t uCode, const uint8_t* p, uint32_t n);
 
   COrv7CinemaManager* m_pManager = nullptr;
   SFreeLook m_look = {};

@@ -58,4 +58,18 @@ bool LoadPlayerHeliData(SOrv7HeliData* pOut) {
   return ReadHeliDataRecord(pPackage->GetItemData(uItem), pPackage->GetItemSize(uItem), pOut);
 }
 
+bool FindBotHeliDataRecord(int32_t nMember, const void** ppData, size_t* pSize) {
+  if (!ppData || !pSize) return false;
+  *ppData = nullptr;
+  *pSize = 0;
+  COrv7ResourceDpl* pResource = nMember >= 0 ? FindMemberAircraftDplA(nMember) : FindPlayerAircraftDplA();
+  if (!pResource) return false;
+  const CDplPackage* pPackage = pResource->GetPackage();
+  const uint32_t uItem = nMember >= 0 ? 1 : 7;
+  if (!pPackage || uItem >= pPackage->GetItemCount()) return false;
+  *ppData = pPackage->GetItemData(uItem);
+  *pSize = pPackage->GetItemSize(uItem);
+  return *ppData != nullptr;
+}
+
 }  // namespace ORV

@@ -52,5 +52,8 @@ bool ReadHeliDataRecord(const void* pData, size_t uSize, SOrv7HeliData* pOut);
 float EaseYawOffset(float* pfOffset, float* pfPhase, float* pfStart, float fRate, float fCurve, float dt);
 // The record from the player aircraft's package: item 7 under mission rules, else item 8.
 bool LoadPlayerHeliData(SOrv7HeliData* pOut);
+// A bot helicopter's data record: item 1 of the session member's aircraft package (member 0..15),
+// item 7 of the local player's for a member below 0; false when there is none.
+bool FindBotHeliDataRecord(int32_t nMember, const void** ppData, size_t* pSize);
 
 }  // namespace ORV

@@ -528,6 +528,20 @@ void COrv7RadioManager::Reset(int32_t nPhase) {
   m_fRadarRange = fRadar;
 }
 
+void COrv7RadioManager::BeginMission() {
+  Reset(-1);
+  m_situation = SRadioSituation();
+  m_fRadarRange = 6000.0f;
+  m_nLastTagCode = 0;
+  m_fLastTagTime = 0.0f;
+  m_uShiftedTalker = 0;
+  m_nShiftedIndex = -1;
+  m_nStopRequests = m_nClearRequests = 0;
+  m_uLastStopped = m_uLastCleared = 0;
+  m_bHelpRequest = 0;
+  m_nHelpMember = -1;
+}
+
 bool COrv7RadioManager::SetPlayerTalkerName(uint32_t uName, bool bOnline) {
   if (!bOnline) {
     m_auPlayerTalker[0] = uName;

@@ -89,6 +89,9 @@ public:
   // Resets the queue, the line states committed in that phase or later (none for a negative
   // phase), the mutes, the talkers and the chances.
   void Reset(int32_t nPhase);
+  // A mission's radio starts afresh: Reset without a phase, and the situation records, the radar
+  // range, the last tag and the talker requests of the mission before are gone.
+  void BeginMission();
 
   // Script set 0: the common lines; 1: the mission's own. The first line of that name whose
   // timing gate passes is committed and queued.

@@ -222,4 +222,13 @@ void COrv7ObjPlayer::SelfDestruct() {
   COrv7SoundCue::Release(voice);
 }
 
+void COrv7ObjPlayer::SetFollowedMotion(const zylib::CZyLocator& locator, const void* pCurves, float fFrame) {
+  if (m_life.m_uFlags & 0x80007Fu) return;
+  m_pFollowedCurves = pCurves;
+  m_fFollowedFrame = fFrame;
+  m_next = locator;
+  m_current = locator;
+  UpdateTransform(false);
+}
+
 }  // namespace ORV

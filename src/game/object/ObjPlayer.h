@@ -162,6 +162,11 @@ public:
   void SetAnimationValue1(int32_t n) { m_partAnimation.m_anValue[1] = n; }
   void SetAnimationValue2(int32_t n) { m_partAnimation.m_anValue[2] = n; }
   void SetAnimationFlag(int32_t nBit, bool bOn) { m_partAnimation.SetFlag(nBit, bOn); }
+  // The motion a gunner scene's curve set gives the player: unless dead or hidden, the set and
+  // the frame are kept and the locator is taken and committed.
+  void SetFollowedMotion(const zylib::CZyLocator& locator, const void* pCurves, float fFrame);
+  const void* m_pFollowedCurves = nullptr;
+  float m_fFollowedFrame = 0.0f;
 
   void SaveCheckpointState(CheckpointRecord* pOut) const;
   void RestoreCheckpointState(const CheckpointRecord& in);

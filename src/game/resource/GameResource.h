@@ -52,4 +52,6 @@ namespace ORV {
 class COrv7ResourceDpl;
 COrv7ResourceDpl* FindPlayerAircraftDpl();
 COrv7ResourceDpl* FindPlayerAircraftDplA();
+// The first package of a session player's aircraft (0..15; null for others or when not loaded).
+COrv7ResourceDpl* FindMemberAircraftDplA(int32_t nPlayer);
 }  // namespace ORV

@@ -12,4 +12,8 @@ COrv7ResourceDpl* AsDpl(COrv7Resource* p) {
 COrv7ResourceDpl* FindPlayerAircraftDpl() { return AsDpl(GetGameResource().FindPlayerAircraftDpl()); }
 COrv7ResourceDpl* FindPlayerAircraftDplA() { return AsDpl(GetGameResource().FindPlayerAircraftPackageA()); }
 
+COrv7ResourceDpl* FindMemberAircraftDplA(int32_t nPlayer) {
+  return nPlayer >= 0 && nPlayer < 16 ? AsDpl(GetGameResource().FindPlayerAircraftPackageByPlayerA(nPlayer)) : nullptr;
+}
+
 }  // namespace ORV

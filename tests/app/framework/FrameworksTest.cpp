@@ -155,6 +155,25 @@ TEST_F(FrameworksTest, TheHangarStepsFourFramesAfterItsCinemaStops) {
   EXPECT_EQ(g_bCutsceneRunning, 0);
 }
 
+// A scene told to end (state 10) stops at the next step, and the hangar is done four frames on.
+TEST_F(FrameworksTest, TheHangarEndsWhenItsSceneIsToldToEnd) {
+  COrv7InGameCinema::SetDefaultLength(100000);
+  ORV::GetObjManager(3)->AddObj(new ORV::COrv7ObjAircraft(1));
+  COrv7HangarFramework fw;
+  ASSERT_TRUE(fw.Build());
+  for (int32_t n = 0; n < 10; ++n) fw.Step(1.0f / 60.0f);
+  EXPECT_EQ(fw.m_nCountdown, COrv7HangarFramework::kCountdown);
+  g_pHangarCinema->m_auWords[2] = COrv7InGameCinema::kStateEnding;
+  int32_t nFrames = 0;
+  while (!fw.IsDone() && nFrames < 10) {
+    fw.Step(1.0f / 60.0f);
+    ++nFrames;
+  }
+  EXPECT_TRUE(fw.IsDone());
+  EXPECT_EQ(nFrames, COrv7HangarFramework::kCountdown);
+  fw.Shutdown();
+}
+
 TEST_F(FrameworksTest, HangarScenesByPackage) {
   const uint32_t cases[][2] = {{0x88439A65u, 0x48CE7E8Eu}, {0x8C8287D2u, 0x4C0F6339u}, {0x92C5D7D7u, 0x5248333Cu},
                                {0x9604CA60u, 0x56892E8Bu}, {0u, 0x458D5857u}, {0x12345678u, 0x458D5857u}};

@@ -252,6 +252,39 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   EXPECT_EQ(ORV::COrv7Unit_Factory::GetInstance().GetEntryCount(), 0);
 }
 
+// The radio lives on from one mission to the next in the same process: the second flight of the
+// mission hears its opening line again, as the first did.
+TEST_F(GameModesDemoTest, EachMissionStartsItsRadioAfresh) {
+  const SMissionSoundHooks saved = COrv7MissionSound::GetHooks();
+  InstallMissionSoundHooks();
+  struct Restore {
+    SMissionSoundHooks h;
+    ~Restore() { COrv7MissionSound::SetHooks(h); }
+  } restore{saved};
+  DemoAircraft aircraft;
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+  for (int32_t nRun = 0; nRun < 2; ++nRun) {
+    SCOPED_TRACE(nRun);
+    CDemoManager m;
+    g_pManager = &m;
+    m.StartAt("LoadingCampaignGame");
+    ASSERT_EQ(RunTo(m, "CampaignGame", 3000), (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame"}));
+    COrv7ModeGame* game = m.As<COrv7ModeGame>();
+    for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+    ASSERT_NE(game->m_pFramework, nullptr);
+    for (int32_t n = 0; n < 5; ++n) {
+      Sleep();
+      ORV::CGlobalTimer::GetInstance().Tick();
+      Frame(m);
+    }
+    COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+    ASSERT_TRUE(radio.Set(1).IsLoaded());
+    EXPECT_EQ(radio.Set(1).State(0)->playCount, 1);
+    COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
+    EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
+  }
+}
+
 // With the demo aircraft known its packages load with the mission's, the framework builds on
 // the demo items, steps, and quitting mid-mission deletes it.
 TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {

@@ -2,6 +2,7 @@
 // moves a real aircraft and the cut-scene camera at each frame end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/effect/Effect.h"
+#include "game/input/CinemaStickInput.h"
+#include "game/object/ObjAnimation.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
@@ -261,6 +265,126 @@ TEST_F(CinemaApplyChainTest, APlayerSwitchRecordActivatesTheSecondPlayerObject) 
   plane.Deactivate();
   objects.m_pSwitch = nullptr;
   ORV::SetCurrentObjManager(pSaved);
+}
+
+// A record with its values from byte 8.
+std::vector<uint8_t> RecordWith(uint16_t uId, uint32_t uFrame, std::vector<float> values) {
+  std::vector<uint8_t> v = Record(uId, uFrame);
+  v.resize(8 + 4 * values.size() > 16 ? 8 + 4 * values.size() : 16);
+  std::memcpy(v.data() + 8, values.data(), 4 * values.size());
+  return v;
+}
+
+TEST(CinemaStickInput, EachKindReadsItsPairClampedToTheUnitRange) {
+  ORV::CinemaStickInput in;
+  in.afCutscene[0] = 2.0f;
+  in.afCutscene[1] = -0.5f;
+  in.afGame[0] = std::nanf("");
+  in.afGame[1] = -3.0f;
+  struct Case {
+    int32_t nKind;
+    float x, y;
+  };
+  for (const Case& c : {Case{1, 1.0f, -0.5f}, Case{2, 1.0f, -0.5f}, Case{0, 0.0f, -1.0f}}) {
+    float x = 9.0f, y = 9.0f;
+    in.Read(c.nKind, &x, &y);
+    EXPECT_EQ(x, c.x) << c.nKind;
+    EXPECT_EQ(y, c.y) << c.nKind;
+  }
+}
+
+TEST_F(CinemaApplyChainTest, TheFreeLookTurnsByTheCutsceneStickAndTheBranchButtonTakesTheBranch) {
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 2, pCurves, 0), nullptr);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 3, pCurves, 0), nullptr);
+  ORV::g_cinemaStickInput = {};
+  ORV::g_cinemaStickInput.afCutscene[0] = 1.0f;
+  ORV::g_cinemaStickInput.afGame[0] = -1.0f;
+  Send(0x4001, Record(2, 21));
+  Send(0x4002, RecordWith(2, 21, {30.0f, 30.0f, 45.0f}));
+  End();
+  const float ft = GetCinemaApplyCalls().pfnFrameTime();
+  const IOrv7CinemaObject& o = *manager->GetObject();
+  EXPECT_NEAR(o.GetFreeLook().fYaw, 0.07f * ft * 30.0f, 1e-6f) << "the cut-scene pair, not the game's";
+  EXPECT_EQ(o.GetFreeLook().fPitch, 0.0f);
+  EXPECT_NEAR(o.GetFreeLook().fRoll, 0.1f, 1e-6f) << "the roll-return factor rises";
+
+  Send(0x4003, RecordWith(3, 21, {0.5f, 0.5f}));
+  End();
+  EXPECT_EQ(o.GetBranchView().nActive, 0) << "not before the branch button";
+  ORV::g_cinemaStickInput.uFlags = ORV::CinemaStickInput::kBranchButton;
+  End();
+  EXPECT_EQ(o.GetBranchView().nActive, 1);
+  ORV::g_cinemaStickInput = {};
+}
+
+TEST_F(CinemaApplyChainTest, ThePlayersPartAnimationStepsWithTheGearOfItsSequence) {
+  ORV::COrv7ObjPlayerPlane player;
+  player.m_model.m_pActor = &actor;
+  player.m_partAnimation.m_fLength = 2.0f;  // W = 1 s
+  ORV::COrv7ObjManager objects;
+  objects.m_pPlayer = &player;
+  ORV::COrv7ObjManager* pSaved = ORV::CurrentObjManager();
+  ORV::SetCurrentObjManager(&objects);
+  COrv7CinemaManager::SInstanceEntry* e = manager->AddInstanceEntry(1, 1, 9, pCurves, 0);
+  ASSERT_NE(e, nullptr);
+  std::vector<uint8_t> r = Record(9, 31);
+  r[10] = 1;  // state value 1: the gear lowers
+  Send(0x4101, r);
+  End();
+  constexpr float kStep = 1.0f / 29.97f;
+  EXPECT_NEAR(e->fGearPosition, kStep, 1e-6f);
+  const ORV::COrv7ObjAnimation& anim = player.m_partAnimation;
+  EXPECT_NEAR(anim.m_in.fGearLever, kStep - 1.0f, 1e-6f) << "the gear value by W";
+  EXPECT_FALSE(anim.TestPartFlag(ORV::COrv7ObjAnimation::kStatePreview)) << "set for the step only";
+  for (int i = 0; i < 40; ++i) End();
+  EXPECT_NEAR(e->fGearPosition, 1.0f, 1e-6f);
+  EXPECT_NEAR(anim.m_in.fGearLever, 0.0f, 1e-6f) << "at W the gear value is 0";
+  objects.m_pPlayer = nullptr;
+  ORV::SetCurrentObjManager(pSaved);
+  player.m_model.m_pActor = nullptr;
+}
+
+TEST_F(CinemaApplyChainTest, ACutBeginTakesTheCutsWorldOffsetAndFadesTheBoundObjectsEffects) {
+  COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet saved = cameras;
+  const float afOffset[3] = {100.0f, -20.0f, 3.5f};
+  manager->GetObject()->BindParameter(nullptr, 1, 1, 3, afOffset, sizeof afOffset);
+  ASSERT_NE(manager->BindGameObject(1, 1, 5, 5, &plane), nullptr);
+  plane.m_effect.m_afPart[0] = 0.7f;
+  Send(0x8001, std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(cameras.m_vOrigin.x, 100.0f);
+  EXPECT_EQ(cameras.m_vOrigin.y, -20.0f);
+  EXPECT_EQ(cameras.m_vOrigin.z, 3.5f);
+  EXPECT_EQ(plane.m_effect.m_afPart[0], 0.0f) << "the inputs the cinema gave fade";
+  EXPECT_EQ(manager->FindBoundObject(1, 1, 5), &plane) << "the binding stays";
+  cameras = saved;
+}
+
+TEST_F(CinemaApplyChainTest, InAGunnerSceneThePlayerTakesTheCurveAsItsFollowedMotionUnlessDeadOrHidden) {
+  manager->SetKind(COrv7CinemaManager::kKindGunner);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 9, pCurves, 0), nullptr);
+  struct Case {
+    uint32_t uLife;
+    bool bFollows;
+  };
+  for (const Case& c : {Case{0u, true}, Case{0x40u, false}}) {
+    ORV::COrv7ObjPlayerPlane player;
+    player.m_model.m_pActor = &actor;
+    player.m_life.m_uFlags = c.uLife;
+    player.m_attribute.m_uFlags |= ORV::COrv7Obj_Attribute::kListed;
+    ORV::COrv7ObjManager objects;
+    objects.m_pPlayer = &player;
+    ORV::COrv7ObjManager* pSaved = ORV::CurrentObjManager();
+    ORV::SetCurrentObjManager(&objects);
+    Send(0x4101, Record(9, 31));
+    End();
+    EXPECT_EQ(player.m_pFollowedCurves, c.bFollows ? pCurves : nullptr) << c.uLife;
+    EXPECT_NEAR(player.m_current.m_vPosition.x, c.bFollows ? 30.0f : 0.0f, 1e-4f) << c.uLife;
+    EXPECT_NEAR(player.m_fFollowedFrame, c.bFollows ? 30.0f : 0.0f, 1e-4f) << c.uLife;
+    objects.m_pPlayer = nullptr;
+    ORV::SetCurrentObjManager(pSaved);
+    player.m_model.m_pActor = nullptr;
+  }
 }
 
 }  // namespace

@@ -32,10 +32,7 @@ bool IsAirTarget(const COrv7ObjBase* p) { return (p->m_attribute.m_uFlags & COrv
 bool IsGroundTarget(const COrv7ObjBase* p) { return (p->m_attribute.m_uFlags & COrv7Obj_Attribute::kGround) != 0; }
 bool IsHeli(const COrv7ObjBase* p) { return p->m_nCategory == 5; }
 
-int32_t CurrentBattleKind() {
-  const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
-  return nMission >= 0 ? COrv7MissionInformation::GetInstance().GetGroupId(nMission) : 0;
-}
+int32_t CurrentBattleKind() { return BotOnlineRule(); }
 
 constexpr uint32_t kRoleBase = 0x10u;
 constexpr uint32_t kRoleObjective = 0x20u;
@@ -116,16 +113,7 @@ void COrv7ObjBotAircraft::Reset() {
   m_nProbeHit = 0;
 }
 
-COrv7ObjBase* COrv7ObjBotAircraft::GetSquadTarget() const {
-  if (!m_pOnline) return nullptr;
-  const int32_t nSlot = m_pOnline->m_nMemberIndex;
-  if (nSlot < 0 || nSlot >= 16) return nullptr;
-  const SOrv7OnlinePlayerRecord* pRecord = COrv7OnlineGameInfo::GetInstance().GetPlayer(nSlot);
-  if (!pRecord) return nullptr;
-  // Peer data: GetSquad refuses a team or squad other than 0 and 1.
-  const COrv7BotSquadAI* pSquad = COrv7BotAI::GetInstance().GetSquad(pRecord->nTeam, pRecord->nSubTeam);
-  return pSquad ? pSquad->m_pTarget : nullptr;
-}
+COrv7ObjBase* COrv7ObjBotAircraft::GetSquadTarget() const { return BotSquadTarget(this); }
 
 void COrv7ObjBotAircraft::TrackSquadTarget() {
   COrv7ObjBase* pSquadTarget = GetSquadTarget();

@@ -1,12 +1,15 @@
 // The bot helicopter: its reset, action timers and the application of its AI's control record.
 #include "game/ai/bot/ObjBotHeli.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/math/Locator.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ObjEquipment.h"
+#include "game/arms/ObjEquipmentBullet.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 
@@ -21,6 +24,46 @@ COrv7ObjBotHeli::COrv7ObjBotHeli() {
   m_maneuver.SetOwner(this);
   m_online.SetOwner(this);
   m_pOnline = &m_online;
+  m_snap.SetOwner({COrv7ObjPlayerHeliPtr::kBotHeli, this});
+  m_behavior.SetOwner(this);
+}
+
+void COrv7ObjBotHeli::Setup() {
+  COrv7ObjBase::Setup();
+  const void* pRecord = nullptr;
+  size_t uSize = 0;
+  // Peer data: a member slot outside the session's 16 has no record.
+  const int32_t nMember = m_pOnline ? m_pOnline->m_nMemberIndex : -1;
+  if (!m_pOnline || (nMember >= 0 && nMember < 16)) {
+    if (FindBotHeliDataRecord(nMember, &pRecord, &uSize)) ApplyHeliDataRecord(pRecord, uSize);
+  }
+  m_behavior.SetOwner(this);
+}
+
+void COrv7ObjBotHeli::BindComponents() {
+  COrv7ObjBase::BindComponents();
+  m_equipment.BuildLoadout(this);
+  m_equipment.ApplyAmmo();
+}
+
+bool COrv7ObjBotHeli::IsGunFiring() const {
+  const auto* pGun = static_cast<const COrv7ObjEquipment_Bullet*>(m_equipment.m_pGun);
+  return pGun && pGun->m_bFireHeld && pGun->m_bHeatLatch == 0;
+}
+
+void COrv7ObjBotHeli::UpdateAim() {
+  m_fAimPitch = std::clamp(m_fAimPitch + m_snap.m_fPitchCorrection, std::fmin(m_data.fGunPitchLower, m_data.fGunPitchUpper),
+                           std::fmax(m_data.fGunPitchLower, m_data.fGunPitchUpper));
+  if (std::fabs(m_fAimYaw + m_snap.m_fYawCorrection) < m_data.fGunYawLimit) m_fAimYaw += m_snap.m_fYawCorrection;
+  else m_afTurn[1] += m_snap.m_fYawCorrection;
+}
+
+void COrv7ObjBotHeli::UpdateWeaponDirection(float fPitchOffset, float fYawOffset) {
+  const zylib::Vector4& f = m_current.m_mtxRotation.row[2];
+  const float h = (std::fabs(f.x) < 1.0f / 65536.0f && std::fabs(f.z) < 1.0f / 65536.0f ? 0.0f : std::atan2(f.x, f.z)) +
+                  m_fAimYaw + fYawOffset;
+  const float p = m_fAimPitch + fPitchOffset;
+  m_vWeaponDirection = {std::sin(h) * std::cos(p), std::sin(p), std::cos(h) * std::cos(p), 0.0f};
 }
 
 COrv7ObjBotHeli::~COrv7ObjBotHeli() { m_pOnline = nullptr; }
@@ -29,14 +72,19 @@ void COrv7ObjBotHeli::Reset() {
   COrv7ObjBase::Reset();
   m_ai.Reset();
   m_engine.Reset();
+  m_equipment.ResetAll();
   m_fAimPitch = kAimPitchRest;
   m_fAimYaw = 0.0f;
   m_threat.Clear();
   m_fHoldPhase = 1.0f;
   m_fSinceEvasive = kNoEvasive;
   m_nEvasiveStep = 0;
+  m_snap.Reset();
+  m_behavior.Reset();
+  m_behavior.SetOwner(this);
   m_maneuver.Reset();
   m_uState = 3;
+  UpdateWeaponDirection(0.0f, 0.0f);
   for (Util::CTimer& t : m_aActionTimers) t = Util::CTimer();
 }
 
@@ -44,7 +92,10 @@ float COrv7ObjBotHeli::GetHeliCachedGroundHeight() const { return GetGroundHeigh
 
 int32_t COrv7ObjBotHeli::UpdateMovement(float fDelta) {
   const int32_t n = COrv7ObjBase::UpdateMovement(fDelta);
+  m_ai.FetchProbes();
+  UpdateWeaponDirection(m_snap.m_fStickY, m_snap.m_fStickX);
   m_snapshot.Assign(m_current);
+  m_behavior.Update(fDelta);
   return n;
 }
 
@@ -110,6 +161,11 @@ void COrv7ObjBotHeli::HoldHeading(float fDelta) {
   m_afTurn[1] += EaseYawOffset(&m_fAimYaw, &m_fHoldPhase, &m_fHoldStartYaw, m_data.fViewEaseRate, m_data.fViewEaseCurve, fDelta);
 }
 
+bool COrv7ObjBotHeli::CanStartEvasive() {
+  const int32_t nStep = m_nEvasiveStep < 0 ? 0 : (m_nEvasiveStep > kMaxEvasiveStep ? kMaxEvasiveStep : m_nEvasiveStep);
+  return !m_maneuver.IsPlaying() && m_threat.Get() && m_fSinceEvasive > m_data.afEvasionCooldown[nStep];
+}
+
 void COrv7ObjBotHeli::StartEvasive() {
   if (m_fSinceEvasive < m_data.fEvasionChainTime)
     m_nEvasiveStep = m_nEvasiveStep + 1 > kMaxEvasiveStep ? kMaxEvasiveStep : m_nEvasiveStep + 1;
@@ -127,11 +183,18 @@ void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   m_afTurn[0] = m_afTurn[1] = m_afTurn[2] = 0.0f;
   m_bHeadingHold = m_bYawAllowed = 1;
   m_previous.Assign(m_snapshot);
+  m_equipment.ClearFireFlags();
   StoreCurrentPosition();
   m_ai.Update(fDelta);
   ApplyControls(fDelta);
   m_engine.Update(fDelta);
+  m_vVelocity = m_engine.m_velocity;
   SetTarget(m_ai.GetTarget());
+  // 8, 9. The aim follows the snap part's corrections within the data's limits; a yaw beyond
+  // the aim's limit turns the body instead.
+  m_equipment.UpdateAll(fDelta);
+  m_snap.Update(fDelta);
+  UpdateAim();
   // The body turned by the frame's accumulators: heading, then pitch, then roll.
   if (m_afTurn[0] != 0.0f || m_afTurn[1] != 0.0f || m_afTurn[2] != 0.0f) {
     zylib::EulerAngles a;
@@ -146,7 +209,20 @@ void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   } else {
     if (COrv7Arms* pThreat = m_threat.Get()) m_vThreatPosition = pThreat->m_current.m_vPosition;
     m_maneuver.Update(fDelta);
+    // The aim turns toward the threat's elevation, 15 degrees a second, within its limits.
+    const zylib::Vector4 d = {m_vThreatPosition.x - m_current.m_vPosition.x, m_vThreatPosition.y - m_current.m_vPosition.y,
+                              m_vThreatPosition.z - m_current.m_vPosition.z, 0.0f};
+    const float fLevel = std::sqrt(d.x * d.x + d.z * d.z);
+    if (fLevel > 0.0f || d.y != 0.0f) {
+      const float fStep = 0.2617994f * fDelta;
+      const float fTurn = std::clamp(std::atan2(d.y, fLevel) - m_fAimPitch, -fStep, fStep);
+      const float fPitch = m_fAimPitch + fTurn;
+      if (fPitch >= m_data.fGunPitchLower && fPitch <= m_data.fGunPitchUpper) m_fAimPitch = fPitch;
+    }
   }
+  // 12.
+  m_engine.ApplyLimits(fDelta);
+  m_ai.RequestProbes();
   UpdateActionTimers(fDelta);
 }
 
@@ -160,16 +236,20 @@ void COrv7ObjBotHeli::ApplyControls(float fDelta) {
   float fYaw = -c.fYaw;
   const float fThrottle = c.fCollective >= 0.0f ? c.fCollective : 0.0f;
   const float fBrake = c.fCollective >= 0.0f ? 0.0f : -c.fCollective;
-  // 3. Aiming holds the heading: no yaw of its own (the snap part's lock is not built: the
-  // heading hold runs while the sticks are centred). Released, the heading hold runs.
+  // 2. The snap part takes the AI's lead.
+  if (m_snap.m_target.nKind != COrv7ObjPlayerHeliSnapPtr::kNone) m_snap.StickToOffset(c.fYaw, c.fAimLead);
+  // 3. Aiming holds the heading: no yaw of its own; the heading hold runs without a lock or with
+  // the sticks centred. Released, the heading hold runs and the snap part stops.
+  if (c.IsPressed(SBotHeliControl::kAim)) m_snap.Start();
   if (c.IsHeld(SBotHeliControl::kAim)) {
     fYaw = 0.0f;
-    if (c.fPitch == 0.0f && c.fRoll == 0.0f) HoldHeading(fDelta);
+    if (m_snap.m_target.nKind == COrv7ObjPlayerHeliSnapPtr::kNone || (c.fPitch == 0.0f && c.fRoll == 0.0f)) HoldHeading(fDelta);
     else m_fHoldPhase = 1.0f;
   } else {
     if (m_bHeadingHold) HoldHeading(fDelta);
     else m_fHoldPhase = 1.0f;
     if (!m_bYawAllowed) fYaw = 0.0f;
+    m_snap.Stop();
   }
   // 4.
   m_engine.SetPitchInput(fPitch);
@@ -177,12 +257,24 @@ void COrv7ObjBotHeli::ApplyControls(float fDelta) {
   m_engine.SetYawInput(fYaw);
   m_engine.SetThrottleInput(fThrottle);
   m_engine.SetBrakeInput(fBrake);
+  // 5. Gun; missiles from launcher 0 while button 2 is down, else from launcher 1 on button 4.
+  if (::COrv7ObjEquipment* pGun = m_equipment.m_pGun) {
+    pGun->m_bFirePressed = c.IsPressed(SBotHeliControl::kGun) ? 1 : 0;
+    pGun->m_bFireHeld = c.IsHeld(SBotHeliControl::kGun) ? 1 : 0;
+  }
+  const bool bGround = c.IsHeld(SBotHeliControl::kMissileA2G);
+  m_equipment.SelectSlot(bGround ? 0 : 1);
+  const uint32_t uMissile = bGround ? SBotHeliControl::kMissileA2G : SBotHeliControl::kMissileA2A;
+  if (!m_maneuver.IsPlaying() && m_equipment.m_nSelected >= 0 && m_equipment.m_nSelected < COrv7ObjEquipmentHeliBotUnit::kSelectable) {
+    if (::COrv7ObjEquipment* pLauncher = m_equipment.m_apSelectable[m_equipment.m_nSelected]) {
+      pLauncher->m_bFirePressed = c.IsPressed(uMissile) ? 1 : 0;
+      pLauncher->m_bFireHeld = c.IsHeld(uMissile) ? 1 : 0;
+    }
+  }
   // 6, 7.
   if (m_maneuver.IsPlaying()) return;
   FindThreat();
-  const int32_t nStep = m_nEvasiveStep < 0 ? 0 : (m_nEvasiveStep > kMaxEvasiveStep ? kMaxEvasiveStep : m_nEvasiveStep);
-  if (c.IsPressed(SBotHeliControl::kEvasive) && m_threat.Get() && m_fSinceEvasive > m_data.afEvasionCooldown[nStep])
-    StartEvasive();
+  if (c.IsPressed(SBotHeliControl::kEvasive) && CanStartEvasive()) StartEvasive();
 }
 
 }  // namespace ORV

@@ -8,17 +8,20 @@
 #include "core/Clock.h"
 #include "game/ai/bot/ObjBotHeliAI.h"
 #include "game/arms/ArmsHandle.h"
+#include "game/arms/ObjEquipmentHeliBotUnit.h"
 #include "game/flight/FlightEngineHeli.h"
 #include "game/flight/HeliData.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjMayaManeuver.h"
+#include "game/object/ObjPlayerHeliBehavior.h"
+#include "game/object/ObjPlayerHeliSnap.h"
 
 namespace ORV {
 
 class COrv7Arms;
 
-class COrv7ObjBotHeli : public COrv7ObjBase, public COrv7HeliFlightOwner {
+class COrv7ObjBotHeli : public COrv7ObjBase, public COrv7HeliFlightOwner, public COrv7HeliSnapOwner {
 public:
   static constexpr float kAimPitchRest = -0.12217305f;
   static constexpr float kNoEvasive = 3.4028235e38f;
@@ -37,7 +40,12 @@ public:
   void UpdateLogic(float fDelta, int32_t nWord) override;
   float GetActionTimer(int32_t nIndex) override;
   float GetGroundParamB() override { return m_fAimYaw; }
+  // Base set-up, then the helicopter data record: item 1 of the member's game resource with an
+  // online component, item 7 of the default one otherwise.
+  void Setup() override;
   void Reset() override;
+  // Base binding, then the equipment is built for the bot.
+  void BindComponents() override;
   // Base movement, then the transform snapshot follows.
   int32_t UpdateMovement(float fDelta) override;
   // Base activation, then both transform snapshots are taken.
@@ -58,7 +66,23 @@ public:
   float GetHeliCachedGroundHeight() const override;
   float GetHeliMinGroundClearance() const override { return m_data.fMinGroundClearance; }
   bool IsHeliBandExempt() override { return false; }
-  bool IsHeliSnapActive() const override { return false; }
+  bool IsHeliSnapActive() const override { return m_snap.IsActive(); }
+
+  // Snap owner readings: the aim sits at the body's position, along the weapon direction.
+  zylib::Vector4 GetSnapEyePosition() const override { return m_current.m_vPosition; }
+  zylib::Vector4 GetSnapGunDirection() const override { return m_vWeaponDirection; }
+  float GetSnapGunPitch() const override { return m_fAimPitch; }
+  float GetSnapGunPitchUpper() const override { return m_data.fGunPitchUpper; }
+  float GetSnapGunPitchLower() const override { return m_data.fGunPitchLower; }
+  int32_t CollectSnapTargets(COrv7ObjPlayerHeliSnapPtr*, int32_t) override { return 0; }
+
+  // True while the gun's trigger is held and its heat lock is clear.
+  virtual bool IsGunFiring() const;
+  // The snap part's corrections into the aim: pitch within the data's limits; a yaw beyond the
+  // aim's limit turns the body instead.
+  void UpdateAim();
+  // The weapon direction from the aim pitch and the heading turned by the aim yaw (plus offsets).
+  void UpdateWeaponDirection(float fPitchOffset, float fYawOffset);
 
   // Takes a helicopter data record (its item of the package): the data and the flight model's
   // parameters; a record too short or with a non-finite value changes nothing.
@@ -70,14 +94,20 @@ public:
   void FindThreat();
   // While the aim yaw is off the nose, the body turns after it along the data's ease curve.
   void HoldHeading(float fDelta);
+  // No manoeuvre playback, a threat, and the time since the last evasive above the threshold of
+  // the current evasive step.
+  bool CanStartEvasive();
   // Starts an evasive manoeuvre to the side of the roll stick, stepping the evasive count.
   void StartEvasive();
 
   COrv7ObjBotHeliAI m_ai;
   COrv7FlightEnginePlayerHeli m_engine;
+  COrv7ObjEquipmentHeliBotUnit m_equipment;
   COrv7Obj_Online m_online;
   COrv7Obj_MayaManeuver m_maneuver;
+  COrv7ObjPlayerHeli_Snap m_snap;
   COrv7ArmsHandle m_threat;
+  COrv7ObjPlayerHeli_Behavior m_behavior;
   SOrv7HeliData m_data = {};
   // The previous and current transform snapshots.
   zylib::CZyLocator m_previous;
@@ -94,6 +124,7 @@ public:
   uint8_t m_bHeadingHold = 1;
   uint8_t m_bYawAllowed = 1;
   zylib::Vector4 m_vThreatPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Vector4 m_vWeaponDirection = {0.0f, 0.0f, 1.0f, 0.0f};
   // Object flag 0x800: the controls are held.
   static constexpr uint32_t kControlHold = 0x800u;
   uint32_t m_uObjFlags = 0x2000000u;

@@ -1,12 +1,19 @@
-// The pilot of a bot helicopter: its modes and steps with their timed hand-overs, and the control
-// record (sticks, collective, aim lead, buttons) the helicopter applies like controller input.
+// The pilot of a bot helicopter: its modes and steps with their timed hand-overs, targets from the
+// squad, the nearby enemies and incoming missiles, routes planned with the A* path search, three
+// segment probes, and the control record (sticks, collective, aim lead, buttons) the helicopter
+// applies like controller input.
 #pragma once
 #include <cstdint>
 
+#include "core/math/Vector.h"
+#include "game/ai/bot/Pathfinding.h"
+
 namespace ORV {
 
+class COrv7Obj;
 class COrv7ObjBase;
 class COrv7Arms;
+class COrv7IntersectRequest;
 
 // The control record: pitch and roll stick, yaw, collective, aim lead; the buttons of this frame
 // and of the last one.
@@ -34,13 +41,39 @@ public:
   static constexpr int32_t kSteps = 26;
   enum EMode : int32_t { kIdle = 0, kDecide, kGoToStructure, kGoToObjective, kEscort, kEngage, kEvade };
 
+  static constexpr float kArrival = 100.0f;
+  static constexpr float kWaypointReached = 20.0f;
+  static constexpr float kLongestLeg = 3000.0f;
+  static constexpr float kAvoidTime = 0.5f;
+
   virtual ~COrv7ObjBotHeliAI() = default;
   // Clears every decision and enters mode 1.
   void Reset();
-  // The frame step: the record of the last frame is kept as the previous buttons and cleared; an
-  // incoming missile enters mode 6 at once and clears the target, an engage candidate becomes
-  // the target in mode 5, else the mode and step run out into their successors.
+  // The frame step: the record of the last frame is kept as the previous buttons and cleared; the
+  // candidate is chosen; an incoming missile enters mode 6 at once and clears the target, an
+  // engage candidate becomes the target in mode 5, else the mode and step run out into their
+  // successors; the current mode's step runs; sticks and collective grow with the aggression.
   void Update(float fDelta);
+  // In play, present, a player, bot or NPC, not protected, and a structure or not category 11.
+  static bool IsValidTarget(const COrv7ObjBase* p);
+  // The lowest-scored enemy near the point 300 m ahead; a close one becomes the engage candidate.
+  void ScanTargets();
+  // Battle royale: a random member in play other than the owner; null when none.
+  COrv7ObjBase* PickRandomMember() const;
+  // The nearest enemy combat unit within 3000 m around the target; null when none.
+  COrv7ObjBase* FindDefender() const;
+  // Plans the route toward X (a structure's point shaken by up to 25 m, at most 3000 m away).
+  void RequestPath(const COrv7ObjBase* pTarget);
+  // Steers along the route's last waypoint; true when the route is empty or X lies within 100 m.
+  bool FollowPath(const COrv7ObjBase* pArrival);
+  bool IsPathEmpty() const { return m_path.GetCount() == 0; }
+  // Aims at the target and fires when it is in front and the line of fire is clear (missiles only
+  // when allowed, and not under the mission's hold-fire flag).
+  void FireAt(COrv7ObjBase* pTarget, bool bMissiles);
+  // The terrain, forward and line-of-fire probes of this frame (after the helicopter moved).
+  void RequestProbes();
+  // Their results, in the helicopter's movement step.
+  void FetchProbes();
   // The nearest missile aimed at the owner that approaches it; null when none.
   COrv7Arms* FindIncomingMissile() const;
   // Enters mode k (0..6; others ignored) with its step and durations; nothing when current.
@@ -51,6 +84,7 @@ public:
   const SBotHeliControl& GetControl() const { return m_control; }
   COrv7ObjBase* GetTarget() const { return m_pTarget; }
 
+  COrv7PathfindingPath m_path;
   COrv7ObjBase* m_pOwner = nullptr;
   COrv7ObjBase* m_pCandidate = nullptr;
   COrv7ObjBase* m_pEngageCandidate = nullptr;
@@ -63,9 +97,26 @@ public:
   float m_fFireCooldown = 0.0f;
   float m_fModeTime = -1.0f;  // negative: unlimited
   float m_fStepTime = -1.0f;
+  COrv7IntersectRequest* m_apProbes[3] = {nullptr, nullptr, nullptr};  // terrain, forward, line of fire
+  int32_t m_bTerrainHit = 0;
+  int32_t m_bObstacleAhead = 0;
+  int32_t m_bLineBlocked = 0;
+  zylib::Vector4 m_vAvoid = {0.0f, 0.0f, 0.0f, 0.0f};
   float m_fAvoidTime = 0.0f;
   float m_fAggression = 0.0f;
   SBotHeliControl m_control;
+
+private:
+  void UpdateDecide();
+  void UpdateGoToStructure();
+  void UpdateGoToObjective();
+  void UpdateEscort();
+  void UpdateEngage();
+  void UpdateEvade();
+  void UpdateStrafe(const COrv7ObjBase* pTarget);
+  void FireAt(const COrv7Obj* pTarget, const zylib::Vector4& velocity, bool bMissiles);
+  // Enters the mode and, when the step was saved, restores it (a route in progress continues).
+  void EnterKeepingStep(int32_t nMode);
 };
 
 }  // namespace ORV

@@ -11,6 +11,7 @@
 #include "game/ai/bot/ObjBotHeli.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 
@@ -163,16 +164,25 @@ TEST_F(BotHeliTest, TheHeadingHoldTurnsTheBodyAfterTheAimYaw) {
   zylib::MatrixToEulerAngles(&a, heli.m_next.m_mtxRotation);
   EXPECT_NEAR(a.yaw + heli.m_fAimYaw, 0.25f, 1e-4f);
   EXPECT_NEAR(heli.m_fAimYaw, 0.0f, 1e-6f);
-  // Aiming with a stick off centre holds no heading.
+  // Aiming at a locked target with a stick off centre holds no heading.
   heli.m_fAimYaw = 0.3f;
   SBotHeliControl aim;
   aim.uButtons = SBotHeliControl::kAim;
   aim.fPitch = 0.5f;
   heli.m_afTurn[1] = 0.0f;
+  heli.m_snap.SetCandidate({COrv7ObjPlayerHeliSnapPtr::kObject, &shooter});
   Apply(aim);
+  EXPECT_EQ(heli.m_snap.m_target.pObj, &shooter);
   EXPECT_EQ(heli.m_afTurn[1], 0.0f);
   EXPECT_EQ(heli.m_fAimYaw, 0.3f);
   EXPECT_EQ(heli.m_fHoldPhase, 1.0f);
+  // Without a lock it does; released, the snap part stops.
+  heli.m_snap.Stop();
+  heli.m_snap.m_candidate = {};
+  Apply(aim);
+  EXPECT_NE(heli.m_afTurn[1], 0.0f);
+  Apply(SBotHeliControl());
+  EXPECT_FALSE(heli.m_snap.IsActive());
 }
 
 TEST_F(BotHeliTest, EvasiveStepsRunZeroToFourAndStayUntilTheResetTimeHasPassed) {
@@ -195,11 +205,17 @@ TEST_F(BotHeliTest, EvasiveStepsRunZeroToFourAndStayUntilTheResetTimeHasPassed) 
     const int32_t nBefore = events.nEvasions;
     Apply(press);
     EXPECT_EQ(events.nEvasions, nBefore);
+    // The clock runs with the missile looking elsewhere, so the AI's own evasive presses
+    // (mode 6) stay out of the count.
+    m->m_pTarget = nullptr;
     for (int32_t i = 0; i < 60 * 3 + 5; ++i) heli.UpdateLogic(kDt, 0);
+    m->m_pTarget = &heli;
   }
   EXPECT_EQ(events.nEvasions, 6);
   EXPECT_EQ(events.pLastHeli, &heli);
+  m->m_pTarget = nullptr;
   for (int32_t i = 0; i < 60 * 6; ++i) heli.UpdateLogic(kDt, 0);
+  m->m_pTarget = &heli;
   press.fRoll = 0.5f;
   Apply(press);
   EXPECT_EQ(heli.m_nEvasiveStep, 0);
@@ -281,7 +297,8 @@ TEST_F(BotHeliTest, AnIncomingMissileOverridesEveryModeAndClearsTheTarget) {
     m->m_pTarget = &heli;
     ai.Update(kDt);
     EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kEvade) << nMode;
-    EXPECT_EQ(ai.m_nStep, 6) << nMode;
+    // Step 6 hands over to the manoeuvre or the shot at the missile in the same frame.
+    EXPECT_TRUE(ai.m_nStep == 24 || ai.m_nStep == 25) << nMode << " " << ai.m_nStep;
     EXPECT_EQ(ai.m_pTarget, nullptr) << nMode;
     EXPECT_EQ(ai.m_pIncoming, m) << nMode;
   }
@@ -327,6 +344,133 @@ TEST(BotHeliAITest, ModesAndStepsRunOutIntoTheirSuccessors) {
   ai.Update(kDt);
   EXPECT_EQ(ai.m_control.uPrevButtons, SBotHeliControl::kGun);
   EXPECT_EQ(ai.m_control.uButtons, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BotHeliTest, EvadingPressesTheEvasiveButtonOrShootsTheMissileWithTheGunOnly) {
+  COrv7ObjBotHeliAI& ai = heli.m_ai;
+  // 3 s away, straight ahead of the nose.
+  heli.m_current.m_vPosition = {0.0f, 200.0f, 0.0f, 1.0f};
+  Missile* m = AddMissile({0.0f, 200.0f, 300.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
+  bool abSeen[2] = {false, false};
+  for (int32_t n = 0; n < 40 && !(abSeen[0] && abSeen[1]); ++n) {
+    ai.Reset();
+    ai.Update(kDt);
+    ASSERT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kEvade);
+    ASSERT_TRUE(ai.m_nStep == 24 || ai.m_nStep == 25);
+    abSeen[ai.m_nStep - 24] = true;
+  }
+  EXPECT_TRUE(abSeen[0] && abSeen[1]);
+  // 25: the gun at the missile, never a missile of its own.
+  ai.SetStep(25);
+  ai.m_fFireCooldown = 0.0f;
+  ai.Update(kDt);
+  EXPECT_EQ(ai.GetControl().uButtons, SBotHeliControl::kAim | SBotHeliControl::kGun);
+  // 24: pressed while the helicopter can start a manoeuvre, which it then does.
+  ai.SetStep(24);
+  heli.FindThreat();
+  ASSERT_EQ(heli.m_threat.Get(), m);
+  ai.Update(kDt);
+  EXPECT_EQ(ai.GetControl().uButtons, SBotHeliControl::kEvasive);
+  heli.ApplyControls(kDt);
+  EXPECT_EQ(events.nEvasions, 1);
+  EXPECT_EQ(heli.m_fSinceEvasive, 0.0f);
+  ai.Update(kDt);
+  EXPECT_EQ(ai.GetControl().uButtons, 0u);  // just started one: nothing to press
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BotHeliTest, ItsButtonsReachTheGunAndLaunchersAndTheSnapPartTurnsTheAim) {
+  heli.BindComponents();
+  COrv7ObjEquipmentHeliBotUnit& e = heli.m_equipment;
+  ASSERT_NE(e.m_pGun, nullptr);
+  ASSERT_NE(e.m_pSpecialA, nullptr);
+  ASSERT_NE(e.m_pSpecialB, nullptr);
+  struct Case {
+    uint32_t uPrev, uNow;
+    uint8_t eGunPressed, eGunHeld;
+    int32_t eSlot;
+    uint8_t eFirePressed, eFireHeld;
+  };
+  using C = SBotHeliControl;
+  const Case cases[] = {
+      {0, C::kGun, 1, 1, 1, 0, 0},
+      {C::kGun, C::kGun, 0, 1, 1, 0, 0},
+      {0, C::kMissileA2G, 0, 0, 0, 1, 1},                // launcher 0 on button 2
+      {C::kMissileA2G, C::kMissileA2G, 0, 0, 0, 0, 1},
+      {0, C::kMissileA2A, 0, 0, 1, 1, 1},                // else launcher 1 on button 4
+      {C::kMissileA2A, 0, 0, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SBotHeliControl r;
+    r.uPrevButtons = c.uPrev;
+    r.uButtons = c.uNow;
+    heli.m_ai.m_control = r;
+    heli.ApplyControls(kDt);
+    EXPECT_EQ(e.m_pGun->m_bFirePressed, c.eGunPressed) << c.uNow;
+    EXPECT_EQ(e.m_pGun->m_bFireHeld, c.eGunHeld) << c.uNow;
+    EXPECT_EQ(e.m_nSelected, c.eSlot) << c.uNow;
+    EXPECT_EQ(e.m_apSelectable[e.m_nSelected]->m_bFirePressed, c.eFirePressed) << c.uNow;
+    EXPECT_EQ(e.m_apSelectable[e.m_nSelected]->m_bFireHeld, c.eFireHeld) << c.uNow;
+  }
+  heli.m_ai.m_control.uButtons = C::kGun;
+  heli.ApplyControls(kDt);
+  EXPECT_TRUE(heli.IsGunFiring());
+  // The snap part pulls the aim toward a target below, at its rate and within the pitch limits.
+  heli.m_data.fGunPitchUpper = 0.2f;
+  heli.m_data.fGunPitchLower = -0.3f;
+  heli.m_data.fGunYawLimit = 0.5f;
+  heli.m_snap.SetData(5000.0f, 1.2f, 1.0f, 0.1f);
+  COrv7ObjBase target;
+  target.m_uState |= COrv7ObjBase::kActivated;
+  target.m_current.m_vPosition = {0.0f, 0.0f, 200.0f, 1.0f};  // 45 degrees below
+  heli.m_snap.SetCandidate({COrv7ObjPlayerHeliSnapPtr::kBotTarget, &target});
+  heli.m_current.m_vPosition = {0.0f, 200.0f, 0.0f, 1.0f};
+  float fLast = heli.m_fAimPitch;
+  for (int32_t i = 0; i < 60; ++i) {
+    heli.UpdateWeaponDirection(0.0f, 0.0f);
+    heli.m_snap.Update(kDt);
+    heli.UpdateAim();
+    EXPECT_LE(heli.m_fAimPitch, fLast + 1e-6f);
+    EXPECT_GE(heli.m_fAimPitch, -0.3f);
+    fLast = heli.m_fAimPitch;
+  }
+  EXPECT_FLOAT_EQ(heli.m_fAimPitch, -0.3f);
+  // Off to the side beyond the yaw limit: the body turns instead of the aim.
+  target.m_current.m_vPosition = {200.0f, 200.0f, 0.0f, 1.0f};
+  heli.m_fAimYaw = 0.49f;
+  heli.m_afTurn[1] = 0.0f;
+  heli.UpdateWeaponDirection(0.0f, 0.0f);
+  heli.m_snap.Update(kDt);
+  heli.UpdateAim();
+  EXPECT_FLOAT_EQ(heli.m_fAimYaw, 0.49f);
+  EXPECT_NE(heli.m_afTurn[1], 0.0f);
+  // The weapon direction follows aim pitch and yaw.
+  heli.m_current.m_mtxRotation.SetIdentity();
+  heli.m_fAimPitch = 0.0f;
+  heli.m_fAimYaw = 1.5707964f;
+  heli.UpdateWeaponDirection(0.0f, 0.0f);
+  EXPECT_NEAR(heli.m_vWeaponDirection.x, 1.0f, 1e-6f);
+  EXPECT_NEAR(heli.m_vWeaponDirection.z, 0.0f, 1e-6f);
+}
+
+TEST_F(BotHeliTest, WithoutAPackageSetupKeepsItsData) {
+  heli.m_data.fGunYawLimit = 0.75f;
+  heli.Setup();
+  EXPECT_EQ(heli.m_data.fGunYawLimit, 0.75f);
+  const void* p = reinterpret_cast<const void*>(1);
+  size_t n = 5;
+  for (int32_t nMember : {-1, 0, 15, 16, -2}) {
+    EXPECT_FALSE(FindBotHeliDataRecord(nMember, &p, &n)) << nMember;
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(n, 0u);
+  }
 }
 
 }  // namespace

@@ -109,6 +109,42 @@ TEST_F(PathfindingTest, TheNodeBudgetEndsTheSearchWithAPartialPath) {
   EXPECT_EQ(nodes.Allocate(), nullptr);  // the 1025th request
 }
 
+TEST_F(PathfindingTest, StartsInTerrainOrBeyondTheEdgesAndFarGoalsStayWithinTheirBounds) {
+  // 400 x 400 m; a 200 m block over the first 5 x 5 cells.
+  auto g = Grid(20, 20, 0.0f, 0);
+  for (int32_t j = 0; j < 5; ++j)
+    for (int32_t i = 0; i < 5; ++i) SetCell(g, 20, i, j, 20);
+  ASSERT_TRUE(path.SetGrid(g.data(), g.size()));
+  struct Case {
+    zylib::Vector4 start, goal;
+    int32_t eOutcome;
+    bool eOutsidePassable;
+    int32_t nMinCount;
+  };
+  const Case cases[] = {
+      {At(30, 50, 30), At(350, 50, 350), 0, false, 2},       // the start lies inside the block
+      {At(-100, 50, 200), At(200, 50, 200), 0, true, 2},     // a start beyond the edge
+      {At(400, 50, 400), At(10, 250, 10), 0, true, 2},       // on the far edges: outside the grid
+      {At(10, 50, 390), At(1e30f, 50, -1e30f), 1, true, 2},  // far beyond: the budget ends it
+      // Every step from a start that far away is coarse: no waypoint comes back.
+      {At(-1e30f, 50, 10), At(10, 50, 10), 1, true, 0},
+  };
+  for (const Case& c : cases) {
+    const COrv7PathfindingPath p = path.FindPath(c.start, c.goal);
+    EXPECT_EQ(path.GetLastOutcome(), c.eOutcome) << c.start.x << " " << c.goal.x;
+    EXPECT_EQ(path.GetGrid().IsOutsidePassable(), c.eOutsidePassable) << c.start.x << " " << c.goal.x;
+    ASSERT_GE(p.GetCount(), c.nMinCount) << c.start.x << " " << c.goal.x;
+    EXPECT_LE(p.GetCount(), COrv7PathfindingPath::kCapacity);
+    if (p.GetCount() > 0) EXPECT_EQ(p.Back()->x, c.start.x);  // consumed from the start
+    // Every waypoint but the start clears the terrain under it by 5 m.
+    for (int32_t i = 0; i + 1 < p.GetCount(); ++i) {
+      const zylib::Vector4& w = *p.At(i);
+      const int32_t ci = static_cast<int32_t>(std::floor(w.x / 20.0f)), cj = static_cast<int32_t>(std::floor(w.z / 20.0f));
+      EXPECT_GE(w.y, path.GetGrid().GetCellHeight(ci, cj) + 5.0f) << i << " " << c.start.x;
+    }
+  }
+}
+
 TEST_F(PathfindingTest, NonFinitePositionsGiveTheFallback) {
   const auto g = Grid(10, 10, 0.0f, 0);
   ASSERT_TRUE(path.SetGrid(g.data(), g.size()));
