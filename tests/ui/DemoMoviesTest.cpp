@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 #include "ui/UiInputLevel.h"
 #include "ui/UiTestPackages.h"
@@ -99,9 +100,26 @@ TEST_F(DemoMoviesTest, PressStartReportsOneOnlyForStart) {
     state.uTrigger = 0;
     Step(2);
     EXPECT_EQ(p->bResultReported, c.bReports ? 1 : 0) << c.nInput;
-    if (c.bReports) EXPECT_EQ(p->nResult, 1);
+    if (c.bReports) {
+      EXPECT_EQ(p->nResult, 1);
+    }
     ui.UnloadAllMovies();
     ui.ReleaseUIData();
+  }
+}
+
+TEST_F(DemoMoviesTest, TheLoadingMovieAsksTheLoadingControllerForItsImages) {
+  COrv7UIMovie* p = Play("loading.vxb.txt", 100300);
+  ASSERT_NE(p, nullptr);
+  Step(3);
+  EXPECT_EQ(p->bResultReported, 0);
+  // The controller, idle: a frame's update releases it while no one holds it.
+  ASSERT_NE(ui.GetLoadingCtrl(), nullptr);
+  // No image slot is filled: the controller answers 1 (nothing changed) through the channel.
+  for (const char* pszFunction : {"ctrl_ShowLoadingImage", "ctrl_ChangeLoadingImage"}) {
+    char sz[16] = {};
+    ui.CallMovieFunction(p->uHandle, pszFunction, "", sz, sizeof(sz));
+    EXPECT_STREQ(sz, "1") << pszFunction;
   }
 }
 
