@@ -2,7 +2,9 @@
 // every instance kind, two resource row tables as the segment slot's tables, a stream of frame
 // records (code, length, payload) handed to the object, the frame ends included, and a resource
 // item (a curve set when it is a sound "MOP2" set, evaluated by the game's own services); the
-// post-processing records write into an active scene and the motion blur.
+// post-processing records write into an active scene and the motion blur; the shadow-map records keep
+// the shadow settings' split distances and biases in range.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
+#include "render/ShadowMap.h"
 
 namespace {
 
@@ -208,6 +211,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
                static_cast<uint32_t>(payload.size()));
     at += n;
   }
+  // The shadow-map records leave the split distances positive, finite and at most 10000 (as
+  // negative depths) and the biases finite.
+  const ShadowSettings& shadows = COrv7ShadowMap::GetInstance()->m_settings;
+  for (float f : shadows.aafRangeSet[0])
+    if (!(f < 0.0f && f >= -10000.0f)) __builtin_trap();
+  if (!std::isfinite(shadows.fDepthBias) || !std::isfinite(shadows.fSlopeBias)) __builtin_trap();
   for (uint32_t t = 0; t < 4; ++t)
     for (uint32_t i = 0; i < 256; ++i)
       if (const COrv7CinemaManager::SInstanceState* st = m.GetInstanceState(t, i); st->nLocalFrame < -1 && st->nKind == 0)

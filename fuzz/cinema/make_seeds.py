@@ -138,6 +138,12 @@ def motion_set(clips):
 curves = motion_set([("cut", clip(60, [(0, 5, 0, 4, [1, 2, 3, 1]), (1, 7, 4, 4, [0, 0.7071068, 0, 0.7071068]),
                                        (2, 5, 8, 1, [1.5707964, 0, 0, 0])]))])
 seed("bind_and_play.bin", [block, rows, plain, records, b""], out_objects)
+# The light track's shadow-map record (switch, biases, three split distances) and the light
+# textures record, then a cut begin.
+shadow = (record(0x4602, 1, struct.pack("<HIHi", 20, 1, 1, 1) + struct.pack("<9f", 0, 0, 0, 0, 0.004, 3, 40, 400, 20000)) +
+          record(0x4304, 1, values(0, 1, 1, [])) + record(0x4602, 1, values(20, 2, 1, [0, 0, 0, 0, float("nan"), 2])) +
+          record(0x8001, 1, struct.pack("<I", 1)))
+seed("shadow_and_light_textures.bin", [block, rows, plain, shadow, b""], out_objects)
 seed("short_records.bin", [block[:9], plain[:6], rows[:10], record(0x4201, 1, b"\1") + record(0x8003, 2, b""), b""],
      out_objects)
 camera = (record(0x8001, 1, struct.pack("<I", 1)) + record(0x4001, 1, values(0, 3, 1, [])) +

@@ -49,11 +49,6 @@ inline uint16_t Rd16(const uint8_t* p) {
   return v;
 }
 inline float Unorm(uint32_t v, uint32_t nBits) { return static_cast<float>(v) / static_cast<float>((1u << nBits) - 1); }
-inline uint32_t ToUnorm(float f, uint32_t nBits) {
-  if (!(f > 0.0f)) return 0;
-  if (f >= 1.0f) return (1u << nBits) - 1;
-  return static_cast<uint32_t>(f * static_cast<float>((1u << nBits) - 1) + 0.5f);
-}
 
 void Color565(uint16_t c, float out[3]) {
   out[0] = Unorm(c >> 11, 5);
@@ -134,14 +129,8 @@ void ReadTexel(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
   v[0] = v[1] = v[2] = 0.0f;
   v[3] = 1.0f;
   if (!s.pBits || x >= s.nWidth || y >= s.nHeight) return;
-  if (s.eFormat == D3DFMT_A8R8G8B8 || s.eFormat == D3DFMT_X8R8G8B8) {  // the common case first
-    const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
-    if (at + 4 > s.nBytes) return;
-    const uint32_t c = Rd32(s.pBits + at);
-    v[0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
-    v[1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
-    v[2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
-    if (s.eFormat == D3DFMT_A8R8G8B8) v[3] = static_cast<float>(c >> 24) * (1.0f / 255.0f);
+  if (Is32Bit(s.eFormat)) {  // the common case first
+    ReadTexel32(s, x, y, v);
     return;
   }
   if (IsBlockFormat(s.eFormat)) {
@@ -208,13 +197,8 @@ void ReadTexel(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
 }
 
 void WriteTexel(const Surface& s, uint32_t x, uint32_t y, const float v[4], uint32_t nWriteMask) {
-  if (nWriteMask == 15 && (s.eFormat == D3DFMT_A8R8G8B8 || s.eFormat == D3DFMT_X8R8G8B8) && s.pBits && x < s.nWidth &&
-      y < s.nHeight) {
-    const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
-    if (at + 4 > s.nBytes) return;
-    const uint32_t u = (ToUnorm(v[0], 8) << 16) | (ToUnorm(v[1], 8) << 8) | ToUnorm(v[2], 8) |
-                       ((s.eFormat == D3DFMT_A8R8G8B8 ? ToUnorm(v[3], 8) : 255u) << 24);
-    std::memcpy(s.pBits + at, &u, 4);
+  if (nWriteMask == 15 && Is32Bit(s.eFormat)) {
+    WriteTexel32(s, x, y, v);
     return;
   }
   if (!s.pBits || x >= s.nWidth || y >= s.nHeight || !CanWrite(s.eFormat)) return;
@@ -291,45 +275,10 @@ void WriteTexel(const Surface& s, uint32_t x, uint32_t y, const float v[4], uint
   }
 }
 
-// Depth-stencil texels: depth in 0..1 and the stencil byte.
 bool IsDepthFormat(D3DFORMAT f) {
   return f == D3DFMT_D24S8 || f == D3DFMT_D24X8 || f == D3DFMT_D16 || f == D3DFMT_D24FS8 ||
          f == MAKEFOURCC('I', 'N', 'T', 'Z') || f == MAKEFOURCC('D', 'F', '2', '4') || f == MAKEFOURCC('D', 'F', '1', '6') ||
          f == MAKEFOURCC('R', 'A', 'W', 'Z');
-}
-bool HasStencil(D3DFORMAT f) { return f == D3DFMT_D24S8 || f == D3DFMT_D24FS8 || f == MAKEFOURCC('I', 'N', 'T', 'Z'); }
-
-void ReadDepth(const Surface& s, uint32_t x, uint32_t y, float* pDepth, uint32_t* pStencil) {
-  *pDepth = 1.0f;
-  *pStencil = 0;
-  const bool b16 = s.eFormat == D3DFMT_D16 || s.eFormat == MAKEFOURCC('D', 'F', '1', '6');
-  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
-  if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
-  if (b16) {
-    *pDepth = Unorm(Rd16(s.pBits + at), 16);
-    return;
-  }
-  const uint32_t v = Rd32(s.pBits + at);
-  *pDepth = static_cast<float>(v >> 8) / 16777215.0f;
-  *pStencil = v & 255;
-}
-
-void WriteDepth(const Surface& s, uint32_t x, uint32_t y, float depth, uint32_t stencil, bool bDepth, bool bStencil) {
-  const bool b16 = s.eFormat == D3DFMT_D16 || s.eFormat == MAKEFOURCC('D', 'F', '1', '6');
-  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
-  if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
-  depth = std::clamp(depth, 0.0f, 1.0f);
-  if (b16) {
-    if (bDepth) {
-      const uint16_t v = static_cast<uint16_t>(ToUnorm(depth, 16));
-      std::memcpy(s.pBits + at, &v, 2);
-    }
-    return;
-  }
-  uint32_t v = Rd32(s.pBits + at);
-  if (bDepth) v = (v & 255) | (static_cast<uint32_t>(std::lrint(static_cast<double>(depth) * 16777215.0)) << 8);
-  if (bStencil && HasStencil(s.eFormat)) v = (v & ~255u) | (stencil & 255);
-  std::memcpy(s.pBits + at, &v, 4);
 }
 
 }  // namespace refdev

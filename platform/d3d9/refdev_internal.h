@@ -1,6 +1,10 @@
-// What the reference rasterizer's sources share: texel and depth access, half floats.
+// What the reference rasterizer's sources share: texel and depth access, half floats. The
+// 32-bit colour formats and the depth formats are inline: the pixel stages reach them per pixel.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "d3d9/refdev.h"
 
@@ -13,8 +17,82 @@ uint32_t TexelBytes(D3DFORMAT f);
 // nWriteMask: bit 0 red .. bit 3 alpha; other channels keep what the texel holds.
 void WriteTexel(const Surface& s, uint32_t x, uint32_t y, const float v[4], uint32_t nWriteMask);
 bool IsDepthFormat(D3DFORMAT f);
-bool HasStencil(D3DFORMAT f);
-void ReadDepth(const Surface& s, uint32_t x, uint32_t y, float* pDepth, uint32_t* pStencil);
-void WriteDepth(const Surface& s, uint32_t x, uint32_t y, float depth, uint32_t stencil, bool bDepth, bool bStencil);
+
+inline uint32_t ToUnorm(float f, uint32_t nBits) {
+  if (!(f > 0.0f)) return 0;
+  if (f >= 1.0f) return (1u << nBits) - 1;
+  return static_cast<uint32_t>(f * static_cast<float>((1u << nBits) - 1) + 0.5f);
+}
+
+inline bool Is32Bit(D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8; }
+
+// A texel of an Is32Bit surface; (0, 0, 0, 1) outside the surface or its memory.
+inline void ReadTexel32(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
+  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
+  if (!s.pBits || x >= s.nWidth || y >= s.nHeight || at + 4 > s.nBytes) {
+    v[0] = v[1] = v[2] = 0.0f;
+    v[3] = 1.0f;
+    return;
+  }
+  uint32_t c;
+  std::memcpy(&c, s.pBits + at, 4);
+  v[0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+  v[1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+  v[2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+  v[3] = s.eFormat == D3DFMT_A8R8G8B8 ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
+}
+
+// All four channels of an Is32Bit texel.
+inline void WriteTexel32(const Surface& s, uint32_t x, uint32_t y, const float v[4]) {
+  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
+  if (!s.pBits || x >= s.nWidth || y >= s.nHeight || at + 4 > s.nBytes) return;
+  const uint32_t u = (ToUnorm(v[0], 8) << 16) | (ToUnorm(v[1], 8) << 8) | ToUnorm(v[2], 8) |
+                     ((s.eFormat == D3DFMT_A8R8G8B8 ? ToUnorm(v[3], 8) : 255u) << 24);
+  std::memcpy(s.pBits + at, &u, 4);
+}
+
+inline bool HasStencil(D3DFORMAT f) {
+  return f == D3DFMT_D24S8 || f == D3DFMT_D24FS8 || f == MAKEFOURCC('I', 'N', 'T', 'Z');
+}
+inline bool IsDepth16(D3DFORMAT f) { return f == D3DFMT_D16 || f == MAKEFOURCC('D', 'F', '1', '6'); }
+
+// Depth-stencil texels: depth in 0..1 and the stencil byte.
+inline void ReadDepth(const Surface& s, uint32_t x, uint32_t y, float* pDepth, uint32_t* pStencil) {
+  *pDepth = 1.0f;
+  *pStencil = 0;
+  const bool b16 = IsDepth16(s.eFormat);
+  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
+  if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
+  if (b16) {
+    uint16_t v;
+    std::memcpy(&v, s.pBits + at, 2);
+    *pDepth = static_cast<float>(v) / 65535.0f;
+    return;
+  }
+  uint32_t v;
+  std::memcpy(&v, s.pBits + at, 4);
+  *pDepth = static_cast<float>(v >> 8) / 16777215.0f;
+  *pStencil = v & 255;
+}
+
+inline void WriteDepth(const Surface& s, uint32_t x, uint32_t y, float depth, uint32_t stencil, bool bDepth,
+                       bool bStencil) {
+  const bool b16 = IsDepth16(s.eFormat);
+  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
+  if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
+  depth = std::clamp(depth, 0.0f, 1.0f);
+  if (b16) {
+    if (bDepth) {
+      const uint16_t v = static_cast<uint16_t>(ToUnorm(depth, 16));
+      std::memcpy(s.pBits + at, &v, 2);
+    }
+    return;
+  }
+  uint32_t v;
+  std::memcpy(&v, s.pBits + at, 4);
+  if (bDepth) v = (v & 255) | (static_cast<uint32_t>(std::lrint(static_cast<double>(depth) * 16777215.0)) << 8);
+  if (bStencil && HasStencil(s.eFormat)) v = (v & ~255u) | (stencil & 255);
+  std::memcpy(s.pBits + at, &v, 4);
+}
 
 }  // namespace refdev

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -167,6 +168,7 @@ int Address(int i, int n, DWORD mode, bool* pBorder) {
       return std::clamp(m, 0, n - 1);
     }
     default: {
+      if ((n & (n - 1)) == 0) return i & (n - 1);
       int m = i % n;
       return m < 0 ? m + n : m;
     }
@@ -187,20 +189,18 @@ public:
     }
     if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty()) return;
     const DWORD* s = m_st.pSamplers[slot];
+    // The gradients are the quad's: without a cube face's scale every lane has the same level.
+    const bool bSharedLevel = !lod && ddx && ddy && !pTex->bCube;
+    const float sharedLevel = bSharedLevel ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
     for (int l = 0; l < nLanes; ++l) {
       int face = 0;
       float u = coord[l][0], v = coord[l][1], scale = 1.0f;
       if (pTex->bCube) CubeFace(coord[l], &face, &u, &v, &scale);
       const Surface& base = pTex->surfaces[static_cast<size_t>(face) * pTex->nLevels];
       float level = 0.0f;
-      if (lod) {
-        level = lod[l];
-      } else if (ddx && ddy) {
-        const float w = static_cast<float>(base.nWidth) * scale, h = static_cast<float>(base.nHeight) * scale;
-        const float x = std::hypot(ddx[0] * w, ddx[1] * h), y = std::hypot(ddy[0] * w, ddy[1] * h);
-        const float rho = std::max(x, y);
-        level = rho > 0.0f ? std::log2(rho) : -16.0f;
-      }
+      if (lod) level = lod[l];
+      else if (bSharedLevel) level = sharedLevel;
+      else if (ddx && ddy) level = GradientLevel(base, scale, ddx, ddy);
       if (bias) level += bias[l];
       level += AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
       Filter(*pTex, face, s, u, v, level, out[l]);
@@ -208,6 +208,12 @@ public:
   }
 
 private:
+  static float GradientLevel(const Surface& base, float scale, const float* ddx, const float* ddy) {
+    const float w = static_cast<float>(base.nWidth) * scale, h = static_cast<float>(base.nHeight) * scale;
+    const float x = std::hypot(ddx[0] * w, ddx[1] * h), y = std::hypot(ddy[0] * w, ddy[1] * h);
+    const float rho = std::max(x, y);
+    return rho > 0.0f ? std::log2(rho) : -16.0f;
+  }
   static void CubeFace(const float c[4], int* pFace, float* pU, float* pV, float* pScale) {
     const float ax = std::fabs(c[0]), ay = std::fabs(c[1]), az = std::fabs(c[2]);
     float sc, tc, ma;
@@ -232,7 +238,8 @@ private:
       ColorToFloat(s[D3DSAMP_BORDERCOLOR], out);
       return;
     }
-    ReadTexel(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+    if (Is32Bit(lv.eFormat)) ReadTexel32(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+    else ReadTexel(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
   }
   static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {
     const float fu = u * static_cast<float>(lv.nWidth), fv = v * static_cast<float>(lv.nHeight);
@@ -245,10 +252,25 @@ private:
     const float ax = x - x0, ay = y - y0;
     const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
     float t[4][4];
-    Fetch(lv, s, ix, iy, t[0], bCube);
-    Fetch(lv, s, ix + 1, iy, t[1], bCube);
-    Fetch(lv, s, ix, iy + 1, t[2], bCube);
-    Fetch(lv, s, ix + 1, iy + 1, t[3], bCube);
+    if (Is32Bit(lv.eFormat)) {
+      // The footprint's two columns and two rows addressed once.
+      const DWORD au = bCube ? 3 : s[D3DSAMP_ADDRESSU], av = bCube ? 3 : s[D3DSAMP_ADDRESSV];
+      bool bx[2] = {false, false}, by[2] = {false, false};
+      const int w = static_cast<int>(lv.nWidth), h = static_cast<int>(lv.nHeight);
+      const uint32_t xs[2] = {static_cast<uint32_t>(Address(ix, w, au, &bx[0])),
+                              static_cast<uint32_t>(Address(ix + 1, w, au, &bx[1]))};
+      const uint32_t ys[2] = {static_cast<uint32_t>(Address(iy, h, av, &by[0])),
+                              static_cast<uint32_t>(Address(iy + 1, h, av, &by[1]))};
+      for (int k = 0; k < 4; ++k) {
+        if (bx[k & 1] || by[k >> 1]) ColorToFloat(s[D3DSAMP_BORDERCOLOR], t[k]);
+        else ReadTexel32(lv, xs[k & 1], ys[k >> 1], t[k]);
+      }
+    } else {
+      Fetch(lv, s, ix, iy, t[0], bCube);
+      Fetch(lv, s, ix + 1, iy, t[1], bCube);
+      Fetch(lv, s, ix, iy + 1, t[2], bCube);
+      Fetch(lv, s, ix + 1, iy + 1, t[3], bCube);
+    }
     for (int c = 0; c < 4; ++c) {
       const float top = t[0][c] + (t[1][c] - t[0][c]) * ax, bottom = t[2][c] + (t[3][c] - t[2][c]) * ax;
       out[c] = top + (bottom - top) * ay;
@@ -577,7 +599,10 @@ Target Bounds(const DrawState& st) {
   return t;
 }
 
-float BlendFactor(DWORD f, const float src[4], const float dst[4], const float k[4], int c, bool bAlpha) {
+// floor(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+inline float BlendFactor(DWORD f, const float src[4], const float dst[4], const float k[4], int c, bool bAlpha) {
   switch (f) {
     case 1: return 0.0f;
     case 2: return 1.0f;
@@ -596,7 +621,7 @@ float BlendFactor(DWORD f, const float src[4], const float dst[4], const float k
   }
 }
 
-float BlendOp(DWORD op, float s, float d, float fs, float fd) {
+inline float BlendOp(DWORD op, float s, float d, float fs, float fd) {
   switch (op) {
     case 2: return s * fs - d * fd;
     case 3: return d * fd - s * fs;
@@ -619,70 +644,132 @@ uint32_t StencilOp(DWORD op, uint32_t v, uint32_t ref) {
   }
 }
 
-// The stages after the pixel program, for one pixel.
-void Output(const DrawState& st, int32_t x, int32_t y, float z, bool bFront, const float colour[4]) {
-  const DWORD* rs = st.pStates;
-  float c[4];
-  std::memcpy(c, colour, 16);
-  if (rs[D3DRS_ALPHATESTENABLE]) {
-    const float a = std::clamp(c[3], 0.0f, 1.0f);
-    const float a8 = std::floor(a * 255.0f + 0.5f);
-    if (!Compare(rs[D3DRS_ALPHAFUNC], a8, static_cast<float>(rs[D3DRS_ALPHAREF] & 255))) return;
-  }
-  const Surface& ds = st.depth;
-  if (ds.pBits) {
-    float d;
-    uint32_t sv;
-    ReadDepth(ds, static_cast<uint32_t>(x), static_cast<uint32_t>(y), &d, &sv);
-    const bool bZ = rs[D3DRS_ZENABLE] != 0;
-    const bool bStencil = rs[D3DRS_STENCILENABLE] != 0 && HasStencil(ds.eFormat);
-    const bool bCcw = bStencil && rs[D3DRS_TWOSIDEDSTENCILMODE] && !bFront;
-    const DWORD func = rs[bCcw ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC];
-    const uint32_t ref = rs[D3DRS_STENCILREF] & 255, mask = rs[D3DRS_STENCILMASK] & 255;
-    const bool bStencilPass =
-        !bStencil || Compare(func, static_cast<float>(ref & mask), static_cast<float>(sv & mask));
-    const float zc = std::clamp(z, 0.0f, 1.0f);
-    const bool bDepthPass = !bZ || !bStencilPass || Compare(rs[D3DRS_ZFUNC], zc, d);
-    uint32_t nsv = sv;
-    if (bStencil) {
-      const DWORD op = !bStencilPass ? rs[bCcw ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]
-                       : !bDepthPass ? rs[bCcw ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]
-                                     : rs[bCcw ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS];
-      const uint32_t wm = rs[D3DRS_STENCILWRITEMASK] & 255;
-      nsv = (sv & ~wm) | (StencilOp(op, sv, ref) & wm);
+// The render states of the stages after the pixel program, read once a draw.
+struct PixelOps {
+  const Surface* pTarget = nullptr;
+  const Surface* pDepth = nullptr;  // null: no depth-stencil surface
+  bool bAlphaTest = false;
+  DWORD alphaFunc = 0;
+  float alphaRef = 0.0f;
+  bool bZ = false, bZWrite = false, bStencil = false, bTwoSided = false;
+  DWORD zFunc = 0;
+  // [0] the front (clockwise) face, [1] the back face of two-sided stencil.
+  DWORD stFunc[2] = {}, stFail[2] = {}, stZFail[2] = {}, stPass[2] = {};
+  uint32_t ref = 0, mask = 0, writeMask = 0;
+  uint32_t nWrite = 0;
+  bool bBlend = false;
+  DWORD fs[4] = {}, fd[4] = {}, op[4] = {};  // per channel: source and destination factors, operation
+  float k[4] = {};                            // the blend factor colour
+  bool b32 = false;                           // a 32-bit colour target
+
+  explicit PixelOps(const DrawState& st) {
+    const DWORD* rs = st.pStates;
+    pTarget = &st.target;
+    pDepth = st.depth.pBits ? &st.depth : nullptr;
+    bAlphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
+    alphaFunc = rs[D3DRS_ALPHAFUNC];
+    alphaRef = static_cast<float>(rs[D3DRS_ALPHAREF] & 255);
+    bZ = rs[D3DRS_ZENABLE] != 0;
+    bZWrite = rs[D3DRS_ZWRITEENABLE] != 0;
+    zFunc = rs[D3DRS_ZFUNC];
+    bStencil = pDepth && rs[D3DRS_STENCILENABLE] != 0 && HasStencil(st.depth.eFormat);
+    bTwoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+    const D3DRENDERSTATETYPE faces[2][4] = {
+        {D3DRS_STENCILFUNC, D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS},
+        {D3DRS_CCW_STENCILFUNC, D3DRS_CCW_STENCILFAIL, D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS}};
+    for (int f = 0; f < 2; ++f) {
+      stFunc[f] = rs[faces[f][0]];
+      stFail[f] = rs[faces[f][1]];
+      stZFail[f] = rs[faces[f][2]];
+      stPass[f] = rs[faces[f][3]];
     }
-    const bool bWriteZ = bZ && bStencilPass && bDepthPass && rs[D3DRS_ZWRITEENABLE];
-    if (bWriteZ || nsv != sv) WriteDepth(ds, static_cast<uint32_t>(x), static_cast<uint32_t>(y), zc, nsv, bWriteZ, nsv != sv);
-    if (!bStencilPass || !bDepthPass) return;
-  }
-  const uint32_t nWrite = rs[D3DRS_COLORWRITEENABLE] & 15;
-  if (!nWrite) return;
-  if (rs[D3DRS_ALPHABLENDENABLE]) {
-    float d[4], k[4];
-    ReadTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), d);
+    ref = rs[D3DRS_STENCILREF] & 255;
+    mask = rs[D3DRS_STENCILMASK] & 255;
+    writeMask = rs[D3DRS_STENCILWRITEMASK] & 255;
+    nWrite = rs[D3DRS_COLORWRITEENABLE] & 15;
+    bBlend = rs[D3DRS_ALPHABLENDENABLE] != 0;
     ColorToFloat(rs[D3DRS_BLENDFACTOR], k);
-    float s[4];
-    for (int i = 0; i < 4; ++i) s[i] = std::clamp(c[i], 0.0f, 1.0f);
     const bool bSep = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
     DWORD sb = rs[D3DRS_SRCBLEND], db = rs[D3DRS_DESTBLEND];
     if (sb == 12) sb = 5, db = 6;   // both source alpha
     if (sb == 13) sb = 6, db = 5;   // both inverse source alpha
     for (int i = 0; i < 4; ++i) {
       const bool bA = i == 3;
-      const DWORD fs = bA && bSep ? rs[D3DRS_SRCBLENDALPHA] : sb, fd = bA && bSep ? rs[D3DRS_DESTBLENDALPHA] : db;
-      const DWORD op = bA && bSep ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP];
-      c[i] = BlendOp(op, s[i], d[i], BlendFactor(fs, s, d, k, i, bA), BlendFactor(fd, s, d, k, i, bA));
+      fs[i] = bA && bSep ? rs[D3DRS_SRCBLENDALPHA] : sb;
+      fd[i] = bA && bSep ? rs[D3DRS_DESTBLENDALPHA] : db;
+      op[i] = bA && bSep ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP];
     }
+    b32 = Is32Bit(st.target.eFormat);
+    // Depth and stencil may go before the pixel program when its colour, depth and kills
+    // cannot change their outcome: the program then runs only for quads with a pixel left
+    // (and only one that never reaches its budget, so that a run stopped there is still told).
+    const ShaderSignature* pSig = st.pPixelShader ? &Signature(*st.pPixelShader) : nullptr;
+    bEarly = pDepth && !bAlphaTest && (!pSig || (!pSig->bWritesDepth && !pSig->bKills && pSig->bWithinBudget));
   }
-  WriteTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), c, nWrite);
+  bool bEarly = false;
+};
+
+// The depth and stencil tests of one pixel with their writes; false when the pixel is dropped.
+bool DepthStencil(const PixelOps& o, uint32_t ux, uint32_t uy, float z, bool bFront) {
+  if (o.pDepth) {
+    const Surface& ds = *o.pDepth;
+    float d;
+    uint32_t sv;
+    ReadDepth(ds, ux, uy, &d, &sv);
+    const int face = o.bStencil && o.bTwoSided && !bFront ? 1 : 0;
+    const bool bStencilPass =
+        !o.bStencil || Compare(o.stFunc[face], static_cast<float>(o.ref & o.mask), static_cast<float>(sv & o.mask));
+    const float zc = std::clamp(z, 0.0f, 1.0f);
+    const bool bDepthPass = !o.bZ || !bStencilPass || Compare(o.zFunc, zc, d);
+    uint32_t nsv = sv;
+    if (o.bStencil) {
+      const DWORD op = !bStencilPass ? o.stFail[face] : !bDepthPass ? o.stZFail[face] : o.stPass[face];
+      nsv = (sv & ~o.writeMask) | (StencilOp(op, sv, o.ref) & o.writeMask);
+    }
+    const bool bWriteZ = o.bZ && bStencilPass && bDepthPass && o.bZWrite;
+    if (bWriteZ || nsv != sv) WriteDepth(ds, ux, uy, zc, nsv, bWriteZ, nsv != sv);
+    if (!bStencilPass || !bDepthPass) return false;
+  }
+  return true;
+}
+
+// Blending and the colour write of one pixel.
+void Colour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) {
+  if (!o.nWrite) return;
+  float c[4];
+  std::memcpy(c, colour, 16);
+  if (o.bBlend) {
+    float d[4];
+    if (o.b32) ReadTexel32(*o.pTarget, ux, uy, d);
+    else ReadTexel(*o.pTarget, ux, uy, d);
+    float s[4];
+    for (int i = 0; i < 4; ++i) s[i] = std::clamp(c[i], 0.0f, 1.0f);
+    for (int i = 0; i < 4; ++i)
+      c[i] = BlendOp(o.op[i], s[i], d[i], BlendFactor(o.fs[i], s, d, o.k, i, i == 3),
+                     BlendFactor(o.fd[i], s, d, o.k, i, i == 3));
+  }
+  if (o.nWrite == 15 && o.b32) WriteTexel32(*o.pTarget, ux, uy, c);
+  else WriteTexel(*o.pTarget, ux, uy, c, o.nWrite);
+}
+
+// The stages after the pixel program, for one pixel.
+void Output(const PixelOps& o, int32_t x, int32_t y, float z, bool bFront, const float colour[4]) {
+  const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+  if (o.bAlphaTest) {
+    const float a = std::clamp(colour[3], 0.0f, 1.0f);
+    const float a8 = std::floor(a * 255.0f + 0.5f);
+    if (!Compare(o.alphaFunc, a8, o.alphaRef)) return;
+  }
+  if (DepthStencil(o, ux, uy, z, bFront)) Colour(o, ux, uy, colour);
 }
 
 struct Rasterizer {
   const DrawState& st;
   const CDraw& d;
   Target bounds;
+  PixelOps ops;
 
-  Rasterizer(const DrawState& s, const CDraw& dr) : st(s), d(dr), bounds(Bounds(s)) {}
+  Rasterizer(const DrawState& s, const CDraw& dr) : st(s), d(dr), bounds(Bounds(s)), ops(s) {}
 
   // The attributes of a pixel from its weights (perspective-correct).
   void Attributes(const Tri& t, const float w[3], float out[kVaryings][4], const int* pWanted, int nWanted) const {
@@ -768,9 +855,26 @@ struct Rasterizer {
     const int32_t ry0 = std::max({bounds.y0, y0, minY}), ry1 = std::min({bounds.y1 - 1, y1 - 1, maxY});
     const double inv = 1.0 / static_cast<double>(t.area);
     for (int32_t qy = minY; qy <= maxY; qy += 2) {
+      // The columns where a lane of either row can be in: quads outside them have none.
+      int64_t xl = INT64_MAX, xr = INT64_MIN;
+      for (int r = 0; r < 2; ++r) {
+        const int64_t y = qy + r;
+        if (y < ry0 || y > ry1) continue;
+        int64_t lo = rx0, hi = rx1;
+        for (int k = 0; k < 3 && lo <= hi; ++k) {
+          const int64_t a = c[k] + dy[k] * y;  // E = a + dx * x >= 0
+          if (dx[k] > 0) lo = std::max(lo, -FloorDiv(a, dx[k]));
+          else if (dx[k] < 0) hi = std::min(hi, FloorDiv(a, -dx[k]));
+          else if (a < 0) hi = lo - 1;
+        }
+        if (lo <= hi) xl = std::min(xl, lo), xr = std::max(xr, hi);
+      }
+      if (xl > xr) continue;
+      const int32_t qx0 = std::max<int32_t>(minX, static_cast<int32_t>(xl & ~int64_t{1}));
+      const int32_t qx1 = std::min<int32_t>(maxX, static_cast<int32_t>(xr));
       int64_t row[3];
-      for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * minX + dy[k] * qy;
-      for (int32_t qx = minX; qx <= maxX; qx += 2) {
+      for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * qx0 + dy[k] * qy;
+      for (int32_t qx = qx0; qx <= qx1; qx += 2) {
         uint32_t live = 0;
         int64_t e[kLanes][3];
         for (int l = 0; l < kLanes; ++l) {
@@ -791,9 +895,21 @@ struct Rasterizer {
           z[l] = w[l][0] * t.z[0] + w[l][1] * t.z[1] + w[l][2] * t.z[2] + t.zBias;
         }
         float colour[kLanes][4];
+        if (ops.bEarly) {
+          for (int l = 0; l < kLanes; ++l)
+            if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
+                                                   static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
+              live &= ~(1u << l);
+          if (!live) continue;
+          ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget);
+          for (int l = 0; l < kLanes; ++l)
+            if ((live >> l) & 1)
+              Colour(ops, static_cast<uint32_t>(qx + (l & 1)), static_cast<uint32_t>(qy + (l >> 1)), colour[l]);
+          continue;
+        }
         ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget);
         for (int l = 0; l < kLanes; ++l)
-          if ((live >> l) & 1) Output(st, qx + (l & 1), qy + (l >> 1), z[l], t.bFront, colour[l]);
+          if ((live >> l) & 1) Output(ops, qx + (l & 1), qy + (l >> 1), z[l], t.bFront, colour[l]);
       }
     }
   }
@@ -912,7 +1028,7 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
           uint32_t live = 1;
           float colour[kLanes][4];
           raster.ShadeQuad(t, px, py, w, &live, colour, z, &bBudget);
-          if (live & 1) Output(st, px, py, z[0], true, colour[0]);
+          if (live & 1) Output(raster.ops, px, py, z[0], true, colour[0]);
         }
       }
       continue;
@@ -1014,6 +1130,19 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
   return {};
 }
 
+namespace {
+
+// Copies the texel at p over the n - 1 texels after it, in doubling blocks.
+void RepeatTexel(uint8_t* p, size_t nBytes, size_t n) {
+  for (size_t done = 1; done < n;) {
+    const size_t m = std::min(done, n - done);
+    std::memcpy(p + done * nBytes, p, m * nBytes);
+    done += m;
+  }
+}
+
+}  // namespace
+
 void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR color, float z,
            DWORD dwStencil) {
   const D3DVIEWPORT9& vp = st.viewport;
@@ -1037,10 +1166,8 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
         for (LONG y = y0; y < ye; ++y) WriteTexel(st.target, x0, y, c, 15);
         // The first texel of a row is the pattern for the rest.
         const uint32_t nBytes = TexelBytes(st.target.eFormat);
-        for (LONG y = y0; y < ye; ++y) {
-          uint8_t* row = st.target.pBits + static_cast<size_t>(y) * st.target.nPitch;
-          for (LONG x = x0 + 1; x < xe; ++x) std::memcpy(row + x * nBytes, row + x0 * nBytes, nBytes);
-        }
+        for (LONG y = y0; y < ye; ++y)
+          RepeatTexel(st.target.pBits + static_cast<size_t>(y) * st.target.nPitch + x0 * nBytes, nBytes, xe - x0);
       }
     }
     if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && st.depth.pBits) {
@@ -1052,7 +1179,7 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
         uint8_t* row = st.depth.pBits + static_cast<size_t>(y) * st.depth.nPitch;
         if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
           WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
-          for (LONG x = x0 + 1; x < xe; ++x) std::memcpy(row + x * nBytes, row + x0 * nBytes, nBytes);
+          RepeatTexel(row + x0 * nBytes, nBytes, xe - x0);
         } else {
           for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
         }

@@ -302,10 +302,13 @@ struct Parser {
           if (!ParseSrc(end, &in.src[s])) return false;
         if (at != end) return Fail("instruction longer than its operands");
         if (!CheckOperands(in)) return false;
+        if (op == kTexKill) out->sig.bKills = true;
+        if (op == kLoopOp || op == kRep || op == kCall || op == kCallNz) out->sig.bWithinBudget = false;
         out->code.push_back(in);
       }
       if (!bEnd) return Fail("no end token");
     }
+    if (out->code.size() > kMaxShaderSteps) out->sig.bWithinBudget = false;
     return Link();
   }
   bool CheckOperands(const Instr& in) {

@@ -43,6 +43,8 @@ struct ShaderSignature {
   uint32_t nSamplerMask = 0;  // samplers declared
   uint8_t samplerType[16] = {};  // 2 = 2D, 3 = cube, 4 = volume
   bool bUsesPos = false, bUsesFace = false, bWritesDepth = false;
+  bool bKills = false;         // has texkill
+  bool bWithinBudget = true;   // straight code that always ends before kMaxShaderSteps
 };
 const ShaderSignature& Signature(const ShaderProgram& program);
 

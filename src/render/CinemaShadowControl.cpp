@@ -14,6 +14,11 @@ void Mirror(COrv7ShadowMap& m, float f) {
 }
 }  // namespace
 
+CinemaShadowControl& CinemaShadowControl::GetInstance() {
+  static CinemaShadowControl s_control;
+  return s_control;
+}
+
 void CinemaShadowControl::Begin() {
   COrv7ShadowMap* p = COrv7ShadowMap::GetInstance();
   if (!p) return;

@@ -8,6 +8,8 @@
 
 class CinemaShadowControl {
 public:
+  // The control the cinema's states and its shadow-map record use.
+  static CinemaShadowControl& GetInstance();
   void Begin();
   void End();
   bool IsActive() const { return m_bActive; }

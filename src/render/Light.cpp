@@ -314,6 +314,7 @@ void COrv7Light::SetLightTextures(uint32_t uFirst, uint32_t uSecond) {
   g_auLightTexture[0] = uFirst;
   g_auLightTexture[1] = uSecond;
 }
+uint32_t COrv7Light::GetLightTexture(int32_t n) { return n == 0 || n == 1 ? g_auLightTexture[n] : 0; }
 void COrv7Light::SetEyeRotation(const float* pValues) {
   if (pValues) std::memcpy(g_afEyeRotation, pValues, sizeof(g_afEyeRotation));
 }

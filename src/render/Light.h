@@ -83,6 +83,8 @@ public:
   static void SetDisabled(int32_t nDisabled);
   // The two light texture ids of the object lighting (samplers 8 and 10).
   static void SetLightTextures(uint32_t uFirst, uint32_t uSecond);
+  // Light texture n (0 or 1), 0 for none.
+  static uint32_t GetLightTexture(int32_t n);
   // The eye-rotation constant (40) written with the second light texture.
   static void SetEyeRotation(const float* pValues);
   // The map environment's fog colour (r, g, b, fourth value) the object lighting writes to

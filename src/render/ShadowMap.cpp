@@ -203,11 +203,53 @@ COrv7ShadowMap::COrv7ShadowMap() {
   ResetValues();
 }
 
+bool COrv7ShadowMap::ReadMapShadowRecord(const void* pRecord, uint32_t uSize, SMapShadowRecord* pOut) {
+  if (!pRecord || !pOut || uSize < kMapShadowOffset + kMapShadowBytes) return false;
+  const uint8_t* p = static_cast<const uint8_t*>(pRecord) + kMapShadowOffset;
+  uint32_t uAt = 0;
+  auto word = [&](auto* pValue) {
+    std::memcpy(pValue, p + uAt, 4);
+    uAt += 4;
+  };
+  SMapShadowRecord r;
+  word(&r.bEnabled);
+  word(&r.fFourthFar);
+  word(&r.fDepthBias);
+  word(&r.fSlopeBias);
+  word(&r.bLowResolution);
+  word(&r.bThreeSplits);
+  word(&r.bTwoSplits);
+  word(&r.bCrop);
+  word(&r.bSnap);
+  word(&r.bChainedNear);
+  for (float& f : r.afNear) word(&f);
+  for (auto& set : r.aafFar)
+    for (float& f : set) word(&f);
+  for (auto& set : r.aafDepthBias)
+    for (float& f : set) word(&f);
+  // The part holds 39 words: the last slope entry (set 2, split 2) keeps its default.
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i) {
+      if (uAt + 4 <= kMapShadowBytes) {
+        word(&r.aafSlopeBias[k][i]);
+      } else {
+        r.aafSlopeBias[k][i] = 1.0f;
+      }
+    }
+  *pOut = r;
+  return true;
+}
+
 void COrv7ShadowMap::ApplyEnvironment(const void* pRecord, uint32_t uSize) {
   m_uEnvironmentSize = pRecord ? uSize : 0;
-  // The map's load: the defaults of the current play's play type (the record's own shadow
-  // words are not read).
-  ResetSettings();
+  // The map's load: its shadow part, or the defaults of the current play's play type when the
+  // part is missing or unusable.
+  SMapShadowRecord r;
+  if (ReadMapShadowRecord(pRecord, uSize, &r) && IsUsableRecord(r)) {
+    LoadMapSettings(r);
+  } else {
+    ResetSettings();
+  }
 }
 
 // ---- settings ----

@@ -120,8 +120,17 @@ public:
   COrv7ShadowMap();
 
   // Its part of the environment record (bytes 352 to 507); the record is uSize bytes. The map
-  // calls it at load: the settings are reset for the current play.
+  // calls it at load: a usable part is loaded (LoadMapSettings), else the settings are reset for
+  // the current play.
   void ApplyEnvironment(const void* pRecord, uint32_t uSize);
+  static constexpr uint32_t kMapShadowOffset = 352;
+  static constexpr uint32_t kMapShadowBytes = 156;
+  // The part's 39 words in the order LoadMapSettings takes them: enabled, fourth far word, depth
+  // and slope bias, low-resolution, three-split, two-split, crop and snap words, chained near,
+  // the near vector, the far distances of range sets 0 to 2 and the depth- and slope-bias tables
+  // (set by set); the slope table's last entry is past the part and stays 1. False when the
+  // record does not hold the part.
+  static bool ReadMapShadowRecord(const void* pRecord, uint32_t uSize, SMapShadowRecord* pOut);
   uint32_t m_uEnvironmentSize = 0;
   // Shadows-on flag (0x10) and the eight parameter vectors given to the map shaders.
   uint32_t m_uFlags = 0;

@@ -3,12 +3,19 @@
 # on the simulated clock (ORV_SIM_CLOCK=60), in copies of the data folder with HOME and the
 # runtime folder in a temporary folder:
 #  - the enemy fighter of unit 1 appears 4 km ahead and flies at the player; the pad script
-#    presses the weapon button at mission frame 700; the player's missile destroys the fighter,
-#    the mission script's handler sets the clear flag and the mission clears (the "event:" lines),
-#    exit 0;
+#    presses the weapon button at mission frame 60; the player's missile, locked on the fighter,
+#    destroys it before the fighter is within its weapon's 2 km, the mission script's handler sets
+#    the clear flag and the mission clears (the "event:" lines), the fighter fires nothing, exit 0;
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
-#  - with the pad at rest nothing is fired, the fighter (ordered to engage the player's unit)
-#    turns after the player and chases it, and the mission does not clear;
+#  - with the pad at rest the player fires nothing; the fighter (ordered to engage the player's
+#    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
+#    player plane, the mission fails, and after the failed director's sequence (its 40 s wait, the
+#    game-over camera) the mission's state machine reaches its game over; nothing clears, exit 0;
+#  - a copy whose fighter starts 600 m to the side: the missile, locked on, turns after it and
+#    destroys it off the player's axis (a missile flying straight on would pass it 500 m away);
+#  - a copy with a ground target 12 km ahead: after the fighter's destruction the pad script pushes
+#    the nose down toward it, and within the missile's 5 km and 30 degree half cone the player
+#    locks on and fires at it;
 #  - a copy whose mission script has a syntax error and one without the script report it and
 #    play on without a script (the fighter is destroyed, nothing clears the mission), exit 0.
 #   first_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
@@ -51,15 +58,17 @@ fight() {
   fly_until "$orv7" "$log" "$until" "$dir" "$@"
 }
 
-shot="700@0:0x2000;710@0:0"
+shot="60@0:0x2000;70@0:0"
 fight "$work/a.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the fight exits 0" 0 $?
 has "the player plane appears" "$work/a.log" '^event: frame 1 appeared obj 0 aircraft unit 0 side 1 '
 has "the enemy fighter appears 4 km ahead" "$work/a.log" '^event: frame 1 appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 4000.00$'
 has "the fighter flies at the player" "$work/a.log" '^npc: frame 60 obj 1 pos 0.00 [0-9.]+ 39[0-9][0-9]\.'
-has "the player fires a missile" "$work/a.log" '^event: frame 70[0-9] fired type 6 class 1 by obj 0 '
+has "the player fires a missile at the locked fighter" "$work/a.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
 has "the player's missile destroys the fighter" "$work/a.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
+lacks "the fighter fires nothing" "$work/a.log" '^event: .* fired .* by obj 1 '
+lacks "the player plane is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
 order=$(events "$work/a.log" | awk '/ fired /{f=$3} / destroyed obj 1 /{d=$3} / mission cleared/{c=$3} END { print (f > 0 && d > f && c >= d) ? "in order" : "out of order" }')
 check "fired, destroyed, cleared in that order" "in order" "$order"
 
@@ -78,15 +87,23 @@ else
   echo "FAILED: the paced run differs"; cat "$work/diff.txt"; fail=1
 fi
 
-# The pad at rest: nothing is fired, the fighter turns after the player (its z falls, then grows),
-# the mission does not clear.
-until=32 fight "$work/rest.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
+# The pad at rest: the player fires nothing; the fighter flies at the player (its z falls) and fires
+# its salvo at it; the missiles destroy the player plane; the mission fails and, once the failed
+# director is done, reaches its game over; nothing clears.
+until=60 fight "$work/rest.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
 check "the run at rest exits 0" 0 $?
 lacks "at rest the player fires nothing" "$work/rest.log" '^event: .* fired .* by obj 0 '
+has "at rest the fighter fires at the player" "$work/rest.log" '^event: frame [0-9]+ fired type 29 class 1 by obj 1 at obj 0$'
+has "the fighter's missiles destroy the player plane" "$work/rest.log" '^event: frame [0-9]+ destroyed obj 0 aircraft unit 0 by obj 1$'
+has "the mission fails" "$work/rest.log" '^event: frame [0-9]+ mission failed$'
+has "the failed director ends in the game over" "$work/rest.log" '^event: frame [0-9]+ game over$'
 lacks "at rest the mission does not clear" "$work/rest.log" '^event: .* mission cleared'
-chase=$(grep -a '^npc: ' "$work/rest.log" | awk '!seen[$0]++' | awk '$3 == 600 { a = $9 } $3 == 1200 { b = $9 } $3 == 1800 { c = $9 }
-  END { print (a > b && c > b + 500) ? "chases" : "does not chase (" a ", " b ", " c ")" }')
-check "at rest the fighter turns after the player" "chases" "$chase"
+order=$(events "$work/rest.log" | awk '/ fired /{if (!f) f=$3} / destroyed obj 0 /{d=$3} / mission failed/{m=$3} / game over/{g=$3}
+  END { print (f > 0 && d > f && m >= d && g > m + 60 * 40) ? "in order" : "out of order (" f ", " d ", " m ", " g ")" }')
+check "fired, destroyed, failed, game over 40 s on" "in order" "$order"
+chase=$(grep -a '^npc: ' "$work/rest.log" | awk '!seen[$0]++' | awk '$3 == 60 { a = $9 } $3 == 300 { b = $9 }
+  END { print (a > b + 500) ? "chases" : "does not chase (" a ", " b ")" }')
+check "at rest the fighter flies at the player" "chases" "$chase"
 
 # build <name> <edit>: a copy of the demo data whose sources were changed by the edit command
 # (run in the copied source folder).
@@ -97,6 +114,27 @@ build() {
   cmake -DSOURCE="$work/src-$1" -DWORK="$work/build-$1" -DOUT="$work/$1" -DKDFPACK="$kdfpack" \
         -DMISSIONTABLE="$missiontable" -P "$builder" >/dev/null || { echo "FAILED: building the copy $1"; exit 1; }
 }
+build offset "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 600 3000 4000 0 180/' mission_tree.txt"
+fight "$work/offset.log" "$work/offset" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
+check "the run with the fighter to the side exits 0" 0 $?
+has "the fighter appears 600 m to the side" "$work/offset.log" '^event: frame 1 appeared obj 1 aircraft unit 1 side 2 pos 600.00 3000.00 4000.00$'
+has "the player fires at the locked fighter to the side" "$work/offset.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
+has "the guided missile destroys it" "$work/offset.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
+hit=$(events "$work/offset.log" | awk '/ destroyed obj 1 /{ print $3; exit }')
+side=$(grep -a '^npc: ' "$work/offset.log" | awk '!seen[$0]++' | awk -v d="${hit:-0}" '$3 + 0 < d + 0 { x = $7 }
+  END { print (x + 0 > 300) ? "off the axis" : "on the axis (x " x ")" }')
+check "the fighter is off the player's axis when the missile reaches it" "off the axis" "$side"
+# A ground target (unit kind 3, no weapons) 12 km ahead on the ground: in level flight at 3 km it
+# never comes within the lock cone inside the lock range, so the pad dives at frame 400, fires at
+# frame 2300 (about 4.4 km from it, nose on) and pulls up.
+build ground "sed -i 's/^engage 0 10000\$/engage 0 10000\\nunit 2 0 0 0 12000 0 180\\nmember 3 100 10/' mission_tree.txt"
+until=40 fight "$work/ground.log" "$work/ground" ORV_D3D_UNPACED=1 \
+  ORV_XINPUT_SCRIPT="$shot;400@0:0:0,32767;430@0:0:0,0;2300@0:0x2000;2310@0:0;2330@0:0:0,-32767;2400@0:0:0,0"
+check "the run with a ground target exits 0" 0 $?
+has "the ground target appears" "$work/ground.log" '^event: frame 1 appeared obj 2 ground unit 2 side 2 pos 0.00 0.00 12000.00$'
+has "the player still destroys the fighter" "$work/ground.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
+has "the diving player fires at the locked ground target" "$work/ground.log" '^event: frame 230[0-9] fired type 6 class 1 by obj 0 at obj 2$'
+lacks "the ground target fires nothing" "$work/ground.log" '^event: .* fired .* by obj 2 '
 build broken-script "printf 'function OnObjectives01Start(\n' >mission_script.lua"
 fight "$work/broken.log" "$work/broken-script" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the run with a broken script exits 0" 0 $?

@@ -14,6 +14,9 @@
 #    give the same flight lines, bit for bit, and the script's inputs show in them;
 #  - a run whose every frame is 1 s of game clock (a stalled machine) stays finite and bounded;
 #  - a run without a frame limit ends on SIGINT with exit 0.
+# The mission's enemy fighter shoots an idle player plane down: every run but the stalled one
+# presses the weapon button at mission frame 60 ($shot), and the missile destroys the fighter
+# before it is within range; the pad is centred otherwise.
 #   first_flight.sh <orv7> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -28,6 +31,7 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACE
 export ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
 unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_SCRIPT_CLOCK ORV_XINPUT_PADS
 fail=0
+shot="60@0:0x2000;70@0:0"
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
 }
@@ -77,12 +81,12 @@ fly() {
   pid=
   return $rc
 }
-fly "$work/a.log" time 62 ORV_XINPUT_PADS=0
+fly "$work/a.log" time 62 ORV_XINPUT_SCRIPT="$shot"
 check "first run exits 0" 0 $?
-fly "$work/b.log" time 62 ORV_XINPUT_PADS=0
+fly "$work/b.log" time 62 ORV_XINPUT_SCRIPT="$shot"
 check "second run exits 0" 0 $?
 same_lines "two runs fly the same lines" "$work/a.log" "$work/b.log" 61
-fly "$work/c.log" time 182 ORV_XINPUT_PADS=0
+fly "$work/c.log" time 182 ORV_XINPUT_SCRIPT="$shot"
 check "run of three times the mission time exits 0" 0 $?
 same_lines "the longer run flies the same lines" "$work/a.log" "$work/c.log" 61
 
@@ -96,7 +100,7 @@ else
 fi
 
 # Full right roll for 2 s from mission frame 3000, then the stick centred again.
-fly "$work/roll.log" time 92 ORV_XINPUT_SCRIPT="3000@0:0:32767,0;3120@0:0:0,0"
+fly "$work/roll.log" time 92 ORV_XINPUT_SCRIPT="$shot;3000@0:0:32767,0;3120@0:0:0,0"
 check "roll run exits 0" 0 $?
 first=$(lines "$work/roll.log" | head -1 | awk '{print $NF}')
 last=$(lines "$work/roll.log" | tail -1 | awk '{print $NF}')
@@ -109,7 +113,7 @@ else
 fi
 
 # A pad script of rolls, a pull and throttle changes, flown twice: the same lines bit for bit.
-script="600@0:0:32767,0;660@0:0:0,0;900@0:0:0,-20000:0,255;1020@0:0:-32767,0;1080@0:0:0,0:255,0;1500@0:0:0,0"
+script="$shot;600@0:0:32767,0;660@0:0:0,0;900@0:0:0,-20000:0,255;1020@0:0:-32767,0;1080@0:0:0,0:255,0;1500@0:0:0,0"
 fly "$work/s1.log" time 62 ORV_XINPUT_SCRIPT="$script"
 check "first scripted run exits 0" 0 $?
 fly "$work/s2.log" time 62 ORV_XINPUT_SCRIPT="$script"
@@ -136,7 +140,7 @@ else
 fi
 
 # No frame limit: SIGINT ends the flight with exit 0.
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$work/int.log" &
+ORV_XINPUT_SCRIPT="$shot" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$work/int.log" &
 pid=$!
 for _ in $(seq 3000); do
   grep -qa '^flight: ' "$work/int.log" && break

@@ -4,7 +4,7 @@
 #  - from the first frame the HUD draws until the window closes, every presented frame holds
 #    the "HUD" event group, and the group holds the draws of the demo layout (its three
 #    five-point line frames: the flight-path marker, the speed and the altitude frames) and,
-#    once the demo mission is cleared (the pad script fires a missile at mission frame 700, which
+#    once the demo mission is cleared (the pad script fires a missile at mission frame 60, which
 #    destroys the enemy fighter, and the mission script clears the mission on that), the clear
 #    message's frame as a fourth, which stays; the run shows the clear message;
 #  - no copy (StretchRect) lands on the frame after its HUD group: the scene's colour goes under

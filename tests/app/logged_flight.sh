@@ -5,7 +5,8 @@
 # takes a wall-clock-dependent number of frames), then ends it on SIGINT. Sets work (the run's
 # folder, removed at exit: calls.log and run.log, the standard error) and fail (1 unless the run
 # exited 0), and prints the run's result. The pad script presses the weapon button at mission
-# frame 700: the missile destroys the demo mission's enemy fighter and the mission clears.
+# frame 60: the missile locks on and destroys the demo mission's enemy fighter before it is within
+# its weapon's range, and the mission clears.
 # fly_until <orv7> <log> <seconds> <folder> [settings...]: runs orv7 in the folder with the
 # settings and no frame limit until its log (the standard error) shows the flight line of that
 # many seconds of mission time (or 300 s have passed), then ends it on SIGINT; answers its exit
@@ -37,7 +38,7 @@ fly_with_call_log() {
   export ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
   unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS
   fail=0
-  fly_until "$orv7" "$work/run.log" "$4" "$work/data" ORV_XINPUT_SCRIPT="700@0:0x2000;710@0:0" \
+  fly_until "$orv7" "$work/run.log" "$4" "$work/data" ORV_XINPUT_SCRIPT="60@0:0x2000;70@0:0" \
     ORV_D3D_CALL_LOG="$work/calls.log"
   rc=$?
   if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run exits $rc"; tail -20 "$work/run.log"; fail=1; fi

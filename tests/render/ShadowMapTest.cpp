@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <array>
 #include <cstring>
@@ -134,6 +135,64 @@ TEST_F(ShadowMapTest, PlayTypeOfTheMissionOrTheMapEntry) {
   COrv7ShadowMap::SetPlayHooks(SShadowPlayHooks{});
   S().SelectPlayType(0, 0, true);
   S().ResetSettings();
+}
+
+// The environment record's shadow part (bytes 352 to 507) word by word; the slope table's last
+// entry lies past it and keeps its default; a record that stops inside the part is not read.
+TEST_F(ShadowMapTest, TheEnvironmentRecordsShadowPartLoadsWordByWord) {
+  std::vector<uint8_t> env(0x6CE, 0);
+  auto put = [&](uint32_t uWord, auto v) { std::memcpy(env.data() + 352 + 4 * uWord, &v, 4); };
+  put(0, int32_t{1});
+  put(1, 0.5f);    // fourth far word
+  put(2, 0.02f);   // depth bias
+  put(3, 2.0f);    // slope bias
+  put(4, int32_t{1});  // low resolution
+  put(5, int32_t{1});  // three splits
+  put(6, int32_t{0});
+  put(7, int32_t{0});  // crop
+  put(8, int32_t{1});  // snap
+  put(9, int32_t{0});  // chained near
+  for (uint32_t i = 0; i < 3; ++i) put(10 + i, 5.0f * (i + 1));
+  for (uint32_t k = 0; k < 3; ++k)
+    for (uint32_t i = 0; i < 3; ++i) put(13 + 3 * k + i, 100.0f * (k + 1) + 10.0f * (i + 1));
+  for (uint32_t j = 0; j < 9; ++j) put(22 + j, 0.001f * (j + 1));
+  for (uint32_t j = 0; j < 8; ++j) put(31 + j, 1.5f + j);
+  put(39, 99.0f);  // byte 508: the next part's
+  S().ApplyEnvironment(env.data(), static_cast<uint32_t>(env.size()));
+  const ShadowSettings& s = S().m_settings;
+  EXPECT_EQ(s.bEnabled, 1);
+  EXPECT_FLOAT_EQ(s.afFar[3], 0.5f);
+  EXPECT_FLOAT_EQ(s.aafRangeSet[0][3], 0.5f);
+  EXPECT_FLOAT_EQ(s.fDepthBias, 0.02f);
+  EXPECT_FLOAT_EQ(s.fSlopeBias, 2.0f);
+  EXPECT_EQ(s.bHighResolution, 0);
+  EXPECT_EQ(s.nSplitCountMinusOne, 2);
+  EXPECT_EQ(s.nFitMode, 1);
+  EXPECT_EQ(s.bChainedNear, 0);
+  EXPECT_FLOAT_EQ(s.afNear[3], -15.0f);
+  EXPECT_FLOAT_EQ(s.afFar[1], -120.0f);
+  EXPECT_FLOAT_EQ(s.aafRangeSet[2][2], -330.0f);
+  EXPECT_FLOAT_EQ(s.aafRangeSet[1][3], -3000.0f);
+  EXPECT_FLOAT_EQ(s.aafDepthBias[2][2], 0.009f);
+  EXPECT_FLOAT_EQ(s.aafSlopeBias[0][0], 1.5f);
+  EXPECT_FLOAT_EQ(s.aafSlopeBias[2][1], 8.5f);
+  EXPECT_FLOAT_EQ(s.aafSlopeBias[2][2], 1.0f) << "past the part";
+
+  // A record that ends inside the part, or none: the reset for the current play.
+  SMapShadowRecord r;
+  EXPECT_FALSE(COrv7ShadowMap::ReadMapShadowRecord(env.data(), 507, &r));
+  EXPECT_TRUE(COrv7ShadowMap::ReadMapShadowRecord(env.data(), 508, &r));
+  EXPECT_FALSE(COrv7ShadowMap::ReadMapShadowRecord(nullptr, 0x6CE, &r));
+  S().ApplyEnvironment(env.data(), 507);
+  EXPECT_EQ(S().m_settings.nSplitCountMinusOne, 1);
+  EXPECT_FLOAT_EQ(S().m_settings.fDepthBias, 0.01f);
+  // A part without ranges (all words 0, as in the demo map) is refused: the defaults hold.
+  std::fill(env.begin() + 352, env.begin() + 508, uint8_t{0});
+  S().m_settings.nFitMode = 2;
+  S().ApplyEnvironment(env.data(), static_cast<uint32_t>(env.size()));
+  EXPECT_EQ(S().m_settings.bEnabled, 1);
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+  EXPECT_FLOAT_EQ(S().m_settings.afFar[0], -30.0f);
 }
 
 TEST_F(ShadowMapTest, MapSettingsAndSaveStack) {

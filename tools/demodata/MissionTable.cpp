@@ -7,6 +7,7 @@
 //   missiontable --hud <folder>               (the mission's HUD layout package, HudLayout.cpp)
 //   missiontable --cockpit <out>              (the demo aircraft's cockpit pass, CockpitPass.cpp)
 //   missiontable --radio <radio.txt> <set> <talkers>  (a radio set and talker table, RadioSource.cpp)
+//   missiontable --tuning <tuning.txt> <out>  (the player-side weapon tuning record, ArmsTuning.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
 //   number, default_aircraft (the aircraft's base number), columns <value...> (the per-mission table: phase packages by column).
@@ -28,6 +29,7 @@
 #include "moviekit/packwriter.h"
 #include "HudLayout.h"
 #include "MissionTree.h"
+#include "ArmsTuning.h"
 #include "RadioSource.h"
 
 namespace {
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--flight") == 0) return WriteDefaultFlightBlob(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--hud") == 0) return WriteHudLayout(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "--radio") == 0) return WriteRadioData(argv[2], argv[3], argv[4]);
+  if (argc == 4 && std::strcmp(argv[1], "--tuning") == 0) return WriteArmsTuning(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);
   if (argc != 3) {
     std::fprintf(stderr, "usage: missiontable [--aircraft|--tree] <table.txt> <out> | --flight <out>\n");

@@ -6,11 +6,20 @@
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay>]
 //   member <unit kind> <hit points> <model radius>
 //   engage <target unit> <distance>
+//   weapon <class> <equipment kind> <kind> <range> <cone> <aim time> <reload> <interval> <launchers>
+//          <launch speed> <speed> <acceleration> <turn value> <turn angle> <damage>
+//   pilot <pitch rate> <roll rate> <yaw rate> <cruise> <maximum> <minimum> <further speed>
+//         <acceleration> <deceleration> <countermeasures> <chance> <interval>
 // (position in metres, angles in degrees, times in seconds; '#' starts a comment line). Each unit gets the 89-byte
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
 // step is a phase appear step (trigger 0, key 0, absolute position). A member line gives the unit
 // above it a member with an 80-byte member record (its object class by unit kind, hit points,
-// model radius; no formation leader, no aircraft number, no path); a unit without member lines has
+// model radius; no formation leader, no aircraft number, no path); weapon lines after it (at most
+// three) give the member's timed weapon entries with their weapon records (kind 1: a salvo
+// weapon, fired within its range; kind 0: fired once the target stayed the aim time in its cone), a pilot line its pilot
+// data (rates in degrees a second, speeds in km/h, accelerations in m/s per second, the countermeasure
+// chance in percent and interval in seconds), both in its movement set-up (leaves 3 and 4; cone in
+// degrees, speeds in km/h, acceleration in km/h per second, turn angle in degrees); a unit without member lines has
 // one member and no record (the player's seat needs none). An engage line gives the unit above it
 // a second order step: engage (attack, action 1) the target unit's first member within the
 // distance, with no end condition. The root holds the 542-byte
@@ -50,9 +59,24 @@ void PutFloat(std::vector<uint8_t>& v, size_t at, float f) {
   PutWord(v, at, u);
 }
 
+struct Weapon {
+  uint32_t uClass = 0, uEquip = 0, uKind = 0, uLaunchers = 0, uDamage = 0;
+  float fRange = 0, fCone = 0, fAim = 0, fReload = 0, fInterval = 0, fLaunchSpeed = 0, fSpeed = 0,
+        fAcceleration = 0, fTurnValue = 0, fTurnAngle = 0;
+};
+
+struct Pilot {
+  bool bSet = false;
+  float afRates[3] = {}, afSpeeds[4] = {}, fAcceleration = 0, fDeceleration = 0;
+  uint32_t uCountermeasures = 0, uChance = 0;
+  float fInterval = 0;
+};
+
 struct Member {
   uint32_t uKind = 0;
   float fHitPoints = 0, fRadius = 0;
+  std::vector<Weapon> weapons;
+  Pilot pilot;
 };
 
 struct Unit {
@@ -71,6 +95,41 @@ constexpr size_t kFlightPhaseBytes = 56;
 constexpr size_t kMemberRecordBytes = 80;
 constexpr size_t kMaxMembers = 16;
 constexpr float kDegToRad = 0.017453292f;
+
+// The member's movement set-up: no variant, channels or route; leaf 3 its weapons, leaf 4 its
+// pilot data (the layouts of game/mission/MissionMemberRecords.h).
+Node MovementNode(const Member& m) {
+  Node weapons;
+  if (!m.weapons.empty()) {
+    weapons.value.assign(4 + 64 * m.weapons.size(), 0);
+    weapons.value[0] = static_cast<uint8_t>(m.weapons.size());
+    for (size_t i = 0; i < m.weapons.size(); ++i) {
+      const Weapon& w = m.weapons[i];
+      const size_t at = 4 + 64 * i;
+      weapons.value[at] = static_cast<uint8_t>(w.uClass);
+      weapons.value[at + 1] = static_cast<uint8_t>(w.uEquip);
+      weapons.value[at + 2] = static_cast<uint8_t>(w.uKind);
+      weapons.value[at + 3] = static_cast<uint8_t>(w.uLaunchers);
+      const float af[] = {w.fRange,  w.fCone * kDegToRad, w.fAim,   w.fReload,        w.fInterval,   0.0f,
+                          w.fLaunchSpeed, w.fSpeed,     w.fAcceleration, w.fTurnValue, w.fTurnAngle};
+      for (size_t k = 0; k < sizeof(af) / sizeof(af[0]); ++k) PutFloat(weapons.value, at + 4 + 4 * k, af[k]);
+      weapons.value[at + 56] = static_cast<uint8_t>(w.uDamage);
+    }
+  }
+  Node pilot;
+  if (m.pilot.bSet) {
+    const Pilot& p = m.pilot;
+    pilot.value.assign(56, 0);
+    const float af[] = {p.afRates[0] * kDegToRad, p.afRates[1] * kDegToRad, p.afRates[2] * kDegToRad,
+                        p.afSpeeds[0], p.afSpeeds[1], p.afSpeeds[2], p.afSpeeds[3], p.fAcceleration,
+                        p.fDeceleration, 10.0f * kDegToRad};
+    for (size_t k = 0; k < 10; ++k) PutFloat(pilot.value, 4 * k, af[k]);
+    PutWord(pilot.value, 44, p.uCountermeasures);
+    pilot.value[48] = static_cast<uint8_t>(p.uChance);
+    PutFloat(pilot.value, 52, p.fInterval);
+  }
+  return Node{{}, {Node{}, Node{}, Node{}, weapons, pilot}};
+}
 
 Node UnitNode(const Unit& u) {
   Node record;
@@ -112,6 +171,7 @@ Node UnitNode(const Unit& u) {
       member.value[34] = member.value[35] = 0xFF;  // no aircraft number
       PutFloat(member.value, 36, m.fRadius);
       member.value[52] = member.value[53] = 0xFF;  // no formation leader
+      if (!m.weapons.empty() || m.pilot.bSet) member.kids = {MovementNode(m)};
       members.kids.push_back(member);
     }
   }
@@ -262,6 +322,44 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
       }
       units.back().nEngageUnit = nTarget;
       units.back().fEngageDistance = fDistance;
+      continue;
+    }
+    if (key == "weapon") {
+      Weapon w;
+      if (units.empty() || units.back().members.empty() || units.back().members.back().weapons.size() >= 3 ||
+          !(words >> w.uClass >> w.uEquip >> w.uKind >> w.fRange >> w.fCone >> w.fAim >> w.fReload >> w.fInterval >>
+            w.uLaunchers >> w.fLaunchSpeed >> w.fSpeed >> w.fAcceleration >> w.fTurnValue >> w.fTurnAngle >>
+            w.uDamage) ||
+          w.uClass > 255 || w.uKind > 1 || w.uEquip < 1 || w.uEquip > 24 || w.uLaunchers < 1 || w.uLaunchers > 4 || w.uDamage > 255 ||
+          !std::isfinite(w.fRange + w.fCone + w.fAim + w.fReload + w.fInterval + w.fLaunchSpeed + w.fSpeed +
+                         w.fAcceleration + w.fTurnValue + w.fTurnAngle)) {
+        std::fprintf(stderr,
+                     "missiontable: %s line %d: want 'weapon <class> <equipment kind 1-24> <kind 0-1> <range> <cone> <aim time> "
+                     "<reload> <interval> <launchers 1-4> <launch speed> <speed> <acceleration> <turn value> <turn "
+                     "angle> <damage>' after a member (at most 3)\n",
+                     pszIn, nLine);
+        return 1;
+      }
+      units.back().members.back().weapons.push_back(w);
+      continue;
+    }
+    if (key == "pilot") {
+      Pilot p;
+      p.bSet = true;
+      if (units.empty() || units.back().members.empty() ||
+          !(words >> p.afRates[0] >> p.afRates[1] >> p.afRates[2] >> p.afSpeeds[0] >> p.afSpeeds[1] >> p.afSpeeds[2] >>
+            p.afSpeeds[3] >> p.fAcceleration >> p.fDeceleration >> p.uCountermeasures >> p.uChance >> p.fInterval) ||
+          p.uChance > 100 || !(p.afSpeeds[0] > 0) ||
+          !std::isfinite(p.afRates[0] + p.afRates[1] + p.afRates[2] + p.afSpeeds[0] + p.afSpeeds[1] + p.afSpeeds[2] +
+                         p.afSpeeds[3] + p.fAcceleration + p.fDeceleration + p.fInterval)) {
+        std::fprintf(stderr,
+                     "missiontable: %s line %d: want 'pilot <pitch rate> <roll rate> <yaw rate> <cruise> <maximum> "
+                     "<minimum> <further speed> <acceleration> <deceleration> <countermeasures> <chance> <interval>' "
+                     "after a member\n",
+                     pszIn, nLine);
+        return 1;
+      }
+      units.back().members.back().pilot = p;
       continue;
     }
     if (key == "member") {

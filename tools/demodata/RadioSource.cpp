@@ -1,11 +1,15 @@
 // The demo radio set and talker table from text. One record a line ('#' starts a comment):
-//   line <kind> <priority> <chance> <max repeats> <name> <talker>   (names are hashed; '-' none)
+//   line <kind> <priority> <chance> <max repeats> <name> <talker> [<max plays>]
+//        (names are hashed, '-' none; max repeats 255 none: how often the line may be committed
+//        while its conditions keep holding; max plays 0 or left out: no limit on how often it is
+//        handed to a player)
 //   cond <op> <combine> <group> <a> <b> <c>                          (of the last line)
 //   group <line> <line>...  (the lines join the group; the first leads, the others are not scanned)   priority <line>
 //   talkers <count>              talker <row> <column> <text key> <name-call cue>
 #include "RadioSource.h"
 
 #include <cfloat>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -43,16 +47,23 @@ int WriteRadioData(const char* pszSource, const char* pszSetOut, const char* psz
     if (!(ss >> word) || word[0] == '#') continue;
     bool bOk = true;
     if (word == "line") {
-      unsigned kind = 0, priority = 0, chance = 0, repeats = 0;
+      unsigned kind = 0, priority = 0, chance = 0, repeats = 0, plays = 0;
       std::string name, talker;
       bOk = static_cast<bool>(ss >> kind >> priority >> chance >> repeats >> name >> talker) && kind <= 5 &&
             priority <= 0xFFFF && chance <= 100 && repeats <= 255;
+      std::string extra;
+      if (bOk && (ss >> extra)) {
+        char* pEnd = nullptr;
+        plays = static_cast<unsigned>(std::strtoul(extra.c_str(), &pEnd, 10));
+        bOk = *pEnd == '\0' && plays <= 255 && !(ss >> extra);
+      }
       SRadioLine l;
       l.index = static_cast<uint16_t>(src.lines.size());
       l.kind = static_cast<uint8_t>(kind);
       l.priority = static_cast<uint16_t>(priority);
       l.chance = static_cast<uint8_t>(chance);
       l.maxRepeats = static_cast<uint8_t>(repeats);
+      l.maxPlays = static_cast<uint8_t>(plays);
       l.maxWait = FLT_MAX;
       l.missionMask = 0xFFFFFFFFu;
       l.name = Key(name);

@@ -81,6 +81,14 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --radio failed (${rc})")
 endif()
 
+# The player-side weapon tuning record from arms_tuning.txt gives the item arms_tuning.bin (item 0
+# of the tuning package).
+execute_process(COMMAND "${MISSIONTABLE}" --tuning "${SOURCE}/arms_tuning.txt" "${WORK}/gen/arms_tuning.bin"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --tuning failed (${rc})")
+endif()
+
 # The demo aircraft's cockpit pass gives the item cockpit_pass.bin.
 execute_process(COMMAND "${MISSIONTABLE}" --cockpit "${WORK}/gen/cockpit_pass.bin" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -31,6 +31,7 @@ void COrv7MissionLog::Reset() {
   m_lines.clear();
   m_nObjective = -1;
   m_nResult = 0;
+  m_bGameOver = false;
   m_dLastSecond = 0.0;
   m_live.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
@@ -118,5 +119,12 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       std::snprintf(line, sizeof(line), "event: frame %d mission %s\n", nFrame, psz);
       Write(line);
     }
+    // The failed director has run its sequence: the mission state machine goes to its game over.
+    const bool bGameOver = (pFlight->m_uPhaseFlags & COrv7MissionControl::kMissionFailed) != 0;
+    if (bGameOver && !m_bGameOver) {
+      std::snprintf(line, sizeof(line), "event: frame %d game over\n", nFrame);
+      Write(line);
+    }
+    m_bGameOver = bGameOver;
   }
 }

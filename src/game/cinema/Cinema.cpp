@@ -10,6 +10,7 @@
 #include "game/cinema/CinemaCaptionManager.h"
 #include "game/cinema/CinemaManager.h"
 #include "movie/MovieManager.h"
+#include "render/CinemaShadowControl.h"
 #include "win32/misc.h"
 
 namespace cine = QX::FW::IngameCinematics;
@@ -117,6 +118,8 @@ int32_t COrv7Cinema::Update(float) {
 
 void COrv7Cinema::StatePrepare() {
   m_nSelectedBranch = -1;
+  // The shadow map's cinema mode: its settings saved, the cinema's receiver mode forced.
+  CinemaShadowControl::GetInstance().Begin();
   RequestState(kStateLoad);
 }
 
@@ -279,6 +282,7 @@ int32_t COrv7Cinema::StateFinish() {
   if (m.m_bSkipped) m.GetSoundManager().StopAll();
   if (CinemaMovie::Find(m.GetName())) CinemaMovie::Close();
   m.ReleasePlayback();
+  CinemaShadowControl::GetInstance().End();
   m.m_bSkipped = 1;
   m.m_nSkipPromptShown = 0;
   m.GetSoundManager().StopAll();

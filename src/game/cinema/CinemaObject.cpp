@@ -23,6 +23,8 @@
 #include "game/resource/PlayerSwitchManager.h"
 #include "core/math/Rotation.h"
 #include "render/CameraSet.h"
+#include "render/CinemaShadowControl.h"
+#include "render/Light.h"
 #include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
@@ -113,6 +115,30 @@ bool InstanceSoundName(COrv7CinemaManager& m, uint32_t uCutId, uint16_t uInstanc
   if (uLength > e->uBytes) uLength = e->uBytes;  // an entry another kind bound first
   std::memcpy(szName, e->pData, uLength);
   return true;
+}
+
+// The shadow-map record's values that name settings of the cinema's shadow control, in the
+// record's order: the switch (r0), the depth and slope biases (bytes 28 and 32) and the three
+// split distances (bytes 36 to 44, at most 10000). A bias or distance that is not a finite
+// number, or a distance not above 0, is not taken.
+void ApplyShadowRecord(const SRecord& r) {
+  CinemaShadowControl& c = CinemaShadowControl::GetInstance();
+  if (!r.Has(8, 4)) return;
+  c.SetEnabled(r.Int(0));
+  if (r.Has(28, 8)) {
+    const float fDepth = r.F(5), fSlope = r.F(6);
+    if (std::isfinite(fDepth)) c.SetDepthBias(fDepth);
+    if (std::isfinite(fSlope)) c.SetSlopeBias(fSlope);
+  }
+  if (r.Has(36, 12)) {
+    float af[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+      af[i] = r.F(7 + i);
+      if (!std::isfinite(af[i]) || af[i] <= 0.0f) return;
+      af[i] = std::fmin(af[i], 10000.0f);
+    }
+    c.SetFarDistances(af[0], af[1], af[2]);
+  }
 }
 
 }  // namespace
@@ -718,6 +744,7 @@ void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bRev
   if (m.GetKind() != COrv7CinemaManager::kKindGunner) {
     m.ReleaseBindingEffects(uSegmentID);
     for (uint32_t n = 0; n < COrv7CinemaManager::kLights; ++n) COrv7CinemaManager::SetCinemaLightSlot(nullptr, n);
+    COrv7Light::SetLightTextures(0, 0);
     Effector::CBCF::Get().Unload(2);
     // A gunner scene plays inside a mission, whose effects stay.
     CEffect* pEffects = CEffect::GetInstance();
@@ -887,6 +914,9 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
         COrv7CinemaManager::SetCinemaLightSlot(r.On() ? pLight : nullptr, uLight);
         break;
       }
+      case 0x4602:
+        if (r.On()) ApplyShadowRecord(r);
+        break;
       default:
         break;
     }
@@ -935,6 +965,13 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
         m.m_nPendingBranchValue = 0;
       }
       break;
+    case 0x4304: {
+      // The light set's two texture ids: the cut group's values A and B while on.
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      const COrv7CinemaManager::SCutGroup* g = r.On() ? m.FindCutGroup(c) : nullptr;
+      COrv7Light::SetLightTextures(g ? g->uValueA : 0, g ? g->uValueB : 0);
+      break;
+    }
     case 0x4401: case 0x4402: case 0x4405: case 0x4406: case 0x4712: case 0x4713:
       return PostProcessRecord(c, k, r.p, r.n);
     case 0x4906: {

@@ -36,6 +36,10 @@ struct SOrv7MissionMember {
   bool bRoute = false;
   SOrv7RouteRecord route;
   std::vector<SOrv7RoutePoint> points;
+  int32_t nWeapons = 0;
+  SOrv7MemberWeapon aWeapons[kMemberWeaponsMax];
+  bool bPilot = false;
+  SOrv7MemberPilot pilot;
 };
 
 struct SOrv7MissionUnit {
@@ -88,6 +92,53 @@ void ReadRoute(SOrv7MissionMember& m, const MissionMemberView& v, const void* pC
   m.bRoute = true;
 }
 
+// The member's weapons (movement set-up child 3) and pilot data (child 4): a leaf shorter than
+// its count says, or than the pilot record, gives none.
+void ReadWeaponsAndPilot(SOrv7MissionMember& m, const MissionMemberView& v, const void* pCtx,
+                         COrv7MissionData::BytesFn pfnBytes) {
+  const MissionMovementView* pMove = v.pMovement;
+  if (!pMove) return;
+  const uint8_t* p = pMove->apLeaves[0] ? pMove->apLeaves[0]->pValue : nullptr;
+  const size_t nBytes = p ? pfnBytes(pCtx, p) : 0;
+  if (nBytes >= 4) {
+    const size_t nCount = p[0];
+    if (nCount <= kMemberWeaponsMax && (nBytes - 4) / kMemberWeaponBytes >= nCount) {
+      for (size_t i = 0; i < nCount; ++i) {
+        const uint8_t* q = p + 4 + i * kMemberWeaponBytes;
+        SOrv7MemberWeapon& w = m.aWeapons[i];
+        w.uWeaponClass = q[0];
+        w.uEquipKind = q[1];
+        w.uKind = q[2];
+        w.uLaunchers = q[3];
+        w.fRange = F32(q + 4);
+        w.fCone = F32(q + 8);
+        w.fAimTime = F32(q + 12);
+        w.fReloadTime = F32(q + 16);
+        w.fShotInterval = F32(q + 20);
+        w.fWindow = F32(q + 24);
+        w.fLaunchSpeed = F32(q + 28);
+        w.fSpeed = F32(q + 32);
+        w.fAcceleration = F32(q + 36);
+        w.fTurnValue = F32(q + 40);
+        w.fTurnAngle = F32(q + 44);
+        w.fRadius = F32(q + 48);
+        w.fDuration = F32(q + 52);
+        w.uDamage = q[56];
+      }
+      m.nWeapons = static_cast<int32_t>(nCount);
+    }
+  }
+  p = pMove->apLeaves[1] ? pMove->apLeaves[1]->pValue : nullptr;
+  if (p && pfnBytes(pCtx, p) >= kMemberPilotBytes) {
+    for (int32_t i = 0; i < 10; ++i) m.pilot.afPerformance[i] = F32(p + 4 * i);
+    m.pilot.uPerformanceFlags = U32(p + 40);
+    m.pilot.nCountermeasures = static_cast<int32_t>(U32(p + 44));
+    m.pilot.uCountermeasureChance = p[48];
+    m.pilot.fCountermeasureInterval = F32(p + 52);
+    m.bPilot = true;
+  }
+}
+
 void ReadMember(SOrv7MissionMember& m, const MissionMemberView& v, const void* pCtx,
                 COrv7MissionData::BytesFn pfnBytes) {
   const uint8_t* p = v.pValue;
@@ -121,6 +172,7 @@ void ReadMember(SOrv7MissionMember& m, const MissionMemberView& v, const void* p
     m.bRecord = true;
   }
   ReadRoute(m, v, pCtx, pfnBytes);
+  ReadWeaponsAndPilot(m, v, pCtx, pfnBytes);
 }
 
 }  // namespace
@@ -198,6 +250,17 @@ const SOrv7MemberRecord* COrv7MissionData::GetMemberRecord(int32_t nUnitId, int3
 const SOrv7RouteRecord* COrv7MissionData::GetMemberRoute(int32_t nUnitId, int32_t nMember) const {
   const SOrv7MissionMember* p = FindMember(nUnitId, nMember);
   return p && p->bRoute ? &p->route : nullptr;
+}
+
+int32_t COrv7MissionData::GetMemberWeapons(int32_t nUnitId, int32_t nMember, const SOrv7MemberWeapon** ppOut) const {
+  const SOrv7MissionMember* p = FindMember(nUnitId, nMember);
+  if (ppOut) *ppOut = p && p->nWeapons > 0 ? p->aWeapons : nullptr;
+  return p ? p->nWeapons : 0;
+}
+
+const SOrv7MemberPilot* COrv7MissionData::GetMemberPilot(int32_t nUnitId, int32_t nMember) const {
+  const SOrv7MissionMember* p = FindMember(nUnitId, nMember);
+  return p && p->bPilot ? &p->pilot : nullptr;
 }
 
 int32_t COrv7MissionData::GetMemberAircraft(int32_t nUnitId, int32_t nMember) const {

@@ -12,6 +12,8 @@ namespace ORV {
 class COrv7ObjBase;
 struct SHeliNpcParams;
 struct SOrv7MemberRecord;
+struct SOrv7MemberWeapon;
+struct SOrv7MemberPilot;
 struct SOrv7RouteRecord;
 struct MissionUnitListView;
 struct SOrv7MissionUnit;
@@ -124,6 +126,10 @@ public:
   virtual const ORV::SOrv7MemberRecord* GetMemberRecord(int32_t nUnitId, int32_t nMember) const;
   virtual const ORV::SOrv7RouteRecord* GetMemberRoute(int32_t nUnitId, int32_t nMember) const;
   virtual int32_t GetMemberAircraft(int32_t nUnitId, int32_t nMember) const;
+  // A member's weapons (movement set-up leaf 3): their count (0 .. 3), the first in *ppOut (null
+  // without any); and its pilot data (leaf 4; null without it).
+  virtual int32_t GetMemberWeapons(int32_t nUnitId, int32_t nMember, const ORV::SOrv7MemberWeapon** ppOut) const;
+  virtual const ORV::SOrv7MemberPilot* GetMemberPilot(int32_t nUnitId, int32_t nMember) const;
 
   // Reads the records of the mission's unit list (null clears them; at most 310 units). The
   // records are copied: the tree need not outlive this call, but the objects that point at the

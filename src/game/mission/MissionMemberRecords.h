@@ -1,5 +1,6 @@
 // The records the mission data gives a unit member: its member record, route and attachment.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/NameHash.h"
@@ -55,5 +56,50 @@ struct SOrv7AttachRecord {
   zylib::Vector4 vAngles = {0.0f, 0.0f, 0.0f, 0.0f};
   float fHeightOffset = 0.0f;
 };
+
+// One of a member's weapons as its movement set-up's leaf 3 gives it (at most three, one for each
+// timed weapon entry of its flight component): the entry's fire control and the flight numbers of
+// the weapon record of the same slot.
+struct SOrv7MemberWeapon {
+  uint8_t uWeaponClass = 0;  // 6 and 10 projectile guns, 7 a weapon with an aim time
+  uint8_t uEquipKind = 0;    // the equipment kind (its weapon type: GetArmsTypeForEquipKind)
+  uint8_t uKind = 0;         // 1 a salvo weapon
+  uint8_t uLaunchers = 0;
+  float fRange = 0.0f;      // metres
+  float fCone = 0.0f;       // half-angle, radians
+  float fAimTime = 0.0f;    // seconds
+  float fReloadTime = 0.0f;
+  float fShotInterval = 0.0f;
+  float fWindow = 0.0f;
+  float fLaunchSpeed = 0.0f;   // km/h
+  float fSpeed = 0.0f;         // km/h
+  float fAcceleration = 0.0f;  // km/h per second
+  float fTurnValue = 0.0f;
+  float fTurnAngle = 0.0f;     // degrees
+  float fRadius = 0.0f;        // metres
+  float fDuration = 0.0f;      // seconds
+  uint8_t uDamage = 0;
+};
+
+// A member's pilot data as its movement set-up's leaf 4 gives it: the performance record (rates
+// in radians per second, speeds in km/h, accelerations in m/s per second) and the countermeasures.
+struct SOrv7MemberPilot {
+  float afPerformance[10] = {};  // pitch, roll, yaw rate; cruise, maximum, minimum, further speed;
+                                 // acceleration, deceleration; flat-turn yaw angle
+  uint32_t uPerformanceFlags = 0;
+  int32_t nCountermeasures = 0;
+  uint8_t uCountermeasureChance = 100;  // percent
+  float fCountermeasureInterval = 0.0f;  // seconds
+};
+
+// The byte layouts of the two leaves (little-endian): leaf 3 is a count byte (at most 3), three
+// spare bytes, then 64 bytes a weapon: class, equipment kind, kind and launcher bytes at 0 to 3;
+// range, cone, aim time, reload time, shot interval, window, launch speed, speed, acceleration,
+// turn value, turn angle, radius and duration as floats at 4 to 52; the damage byte at 56. Leaf 4
+// is 56 bytes: the ten performance floats at 0 to 36, the performance flags at 40, the
+// countermeasure count at 44, the chance byte at 48 and the interval float at 52.
+constexpr size_t kMemberWeaponBytes = 64;
+constexpr size_t kMemberWeaponsMax = 3;
+constexpr size_t kMemberPilotBytes = 56;
 
 }  // namespace ORV

@@ -127,7 +127,8 @@ int32_t COrv7ObjBase::SetTargetBySlot(int32_t nId) {
 
 const zylib::Vector4* COrv7ObjBase::GetAimPosition() {
   if (m_nCategory == kObjCategoryAircraft || m_nCategory == kObjCategoryHeli) return &m_current.m_vPosition;
-  return &m_model.m_vCentre;
+  // The model centre in the world (the centre offset placed by the current pose), not the offset.
+  return &m_model.m_vWorldCentre;
 }
 
 void COrv7ObjBase::SetNextPosition(const zylib::Vector4& v) {

@@ -6,6 +6,9 @@
 #include "core/Clock.h"
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
+#include "game/ai/NpcFlightSpec.h"
+#include "game/ai/npc/NpcAiData.h"
+#include "game/arms/classes/ArmsWeaponRecord.h"
 #include "game/mission/ObjHandle.h"
 #include "game/object/ObjMissionData.h"
 
@@ -398,7 +401,8 @@ public:
 };
 
 struct SGroundMoveParam;
-struct SNpcAircraftData;
+struct SOrv7MemberWeapon;
+struct SOrv7MemberPilot;
 
 // Flight component of an object that belongs to a mission unit: its mission data, placing at the
 // unit, target choice with the attacker limit, and the three timed weapon entries.
@@ -468,6 +472,14 @@ public:
   const SGroundMoveParam* m_pGroundMove = nullptr;
   // An AI aircraft type's pilot data: action patterns, performance, countermeasures (null: none).
   const SNpcAircraftData* m_pNpcData = nullptr;
+  // What the mission data gives the member itself (TakeMemberArms): the weapon records of its
+  // weapons and its pilot data, which the pointers above then name.
+  SArmsWeaponRecord m_aMemberRecords[3];
+  NpcFlightSpec m_memberPerformance;
+  SNpcAircraftData m_memberNpcData;
+  // Fills the timed weapon entries and the weapon records from the member's weapons (at most
+  // three) and, with pilot data, the performance and countermeasures; nothing for none.
+  void TakeMemberArms(const SOrv7MemberWeapon* pWeapons, int32_t nWeapons, const SOrv7MemberPilot* pPilot);
 };
 
 class COrv7Obj_Physics;

@@ -7,6 +7,7 @@
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/MissionData.h"
+#include "game/mission/MissionMemberRecords.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjBase.h"
@@ -147,6 +148,11 @@ void COrv7Obj_Factory::SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit
   if (COrv7Obj_Flight* pFlight = pObj->EnsureFlight()) {
     pFlight->m_missionData.m_pMember = pData ? pData->GetMemberRecord(nUnitId, nMember) : nullptr;
     pFlight->m_missionData.SetRoute(pRoute);
+    // The member's own weapons and pilot data, when the mission data gives them.
+    const SOrv7MemberWeapon* pWeapons = nullptr;
+    const int32_t nWeapons = pData ? pData->GetMemberWeapons(nUnitId, nMember, &pWeapons) : 0;
+    const SOrv7MemberPilot* pPilot = pData ? pData->GetMemberPilot(nUnitId, nMember) : nullptr;
+    if (nWeapons > 0 || pPilot) pFlight->TakeMemberArms(pWeapons, nWeapons, pPilot);
   }
   if (COrv7PlayMode::IsOnline()) ApplyUnitControlFlags(pObj, pUnit);
   BuildObjActor(pObj, pUnitData ? pUnitData->nModelId : 0);

@@ -8,6 +8,7 @@
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionMemberRecords.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
@@ -96,6 +97,51 @@ void COrv7Obj_Flight::Reset() {
   m_anAttackers[0] = m_anAttackers[1] = 0;
   m_shield.m_pPending = nullptr;
   m_shield.m_uOccluded = 0;
+}
+
+void COrv7Obj_Flight::TakeMemberArms(const SOrv7MemberWeapon* pWeapons, int32_t nWeapons,
+                                     const SOrv7MemberPilot* pPilot) {
+  const int32_t n = pWeapons ? std::clamp(nWeapons, 0, 3) : 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    SFlightWeaponEntry& e = m_missionData.m_aWeaponEntries[i];
+    SArmsWeaponRecord& r = m_aMemberRecords[i];
+    e = SFlightWeaponEntry{};
+    r = SArmsWeaponRecord{};
+    if (i >= n) continue;
+    const SOrv7MemberWeapon& w = pWeapons[i];
+    e.nWeaponClass = w.uWeaponClass;
+    e.nEquipKind = w.uEquipKind;
+    e.fRange = w.fRange;
+    e.fConeAngle = w.fCone;
+    e.fAimTime = w.fAimTime;
+    e.fReloadTime = w.fReloadTime;
+    e.fShotInterval = w.fShotInterval;
+    e.fWindow = w.fWindow;
+    e.fProjectileSpeed = w.fSpeed;
+    e.uKind = w.uKind;
+    e.uLauncherCount = w.uLaunchers;
+    e.bPresent = w.uEquipKind != 0;
+    r.fRange = w.fRange;
+    r.fRadius = w.fRadius;
+    r.fDuration = w.fDuration;
+    r.fTurnValue = w.fTurnValue;
+    r.fLaunchSpeed = w.fLaunchSpeed;
+    r.fSpeed = w.fSpeed;
+    r.fAcceleration = w.fAcceleration;
+    r.fTurnAngle = w.fTurnAngle;
+    r.uDamage = w.uDamage;
+  }
+  m_pWeaponRecords = n > 0 ? m_aMemberRecords : nullptr;
+  m_nWeaponRecords = n;
+  if (!pPilot) return;
+  const float* f = pPilot->afPerformance;
+  m_memberPerformance = NpcFlightSpec{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], pPilot->uPerformanceFlags};
+  m_memberNpcData = SNpcAircraftData{};
+  m_memberNpcData.pPerformance = &m_memberPerformance;
+  m_memberNpcData.nCountermeasures = pPilot->nCountermeasures;
+  m_memberNpcData.uCountermeasureChance = pPilot->uCountermeasureChance;
+  m_memberNpcData.fCountermeasureInterval = pPilot->fCountermeasureInterval;
+  m_pNpcData = &m_memberNpcData;
 }
 
 void COrv7Obj_Flight::CountAttacker(COrv7ObjBase* pAttacker) {

@@ -96,7 +96,9 @@ void COrv7Obj_Model::RefreshBounds() {
 
 void COrv7Obj_Model::UpdateWorldCentres(const zylib::CZyLocator& pose) {
   m_vWorldCentre = PlaceByPose(pose, m_vCentre);
-  if (m_pActor) m_vActorCentre = PlaceByPose(pose, m_pActor->GetBoundingSphere(m_pActor->m_nDamagedShown ? 1 : 0));
+  // Without an actor the hit sphere sits on the world centre (not on the world's origin).
+  m_vActorCentre =
+      m_pActor ? PlaceByPose(pose, m_pActor->GetBoundingSphere(m_pActor->m_nDamagedShown ? 1 : 0)) : m_vWorldCentre;
 }
 
 void COrv7Obj_Model::CopyPose(const zylib::CZyLocator& pose) const {

@@ -70,6 +70,7 @@
 #include "game/unit/UnitManager.h"
 #include "render/CameraSet.h"
 #include "render/RenderPass.h"
+#include "render/ShadowMap.h"
 #include "save/CurrentSetup.h"
 #include "save/SettingParamList.h"
 #include "save/ProfileManager.h"
@@ -210,6 +211,30 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   // Read from the blob: its take-off speed gives the derived one (the built-in default is 300 km/h).
   EXPECT_FLOAT_EQ(pPlane->m_engine.m_params.gndSpeedTakeoffHigh, 220.0f * 0.2777778f * 1.25f);
   EXPECT_FLOAT_EQ(pPlane->GetMoveSpeed(), pPlane->m_engine.m_params.speedCrusing);
+  // The demo map's environment record (item 2 of the mission's map package): its shadow part
+  // holds no ranges (every word 0), so the map's load refuses it and the defaults of the play
+  // hold: shadows on, two snapped-sphere splits.
+  uint32_t uMapId = 0, uPartsId = 0;
+  ASSERT_TRUE(GetMissionMapPackages(1, &uMapId, &uPartsId));
+  const auto* pMapDpl = static_cast<const ORV::COrv7ResourceDpl*>(
+      ORV::COrv7ResourceManager::GetMissionResourceGroup()->FindResource(ORV::MakeDplResourceKey(uMapId), true));
+  ASSERT_NE(pMapDpl, nullptr);
+  const CDplPackage* pMapPackage = pMapDpl->GetPackage();
+  ASSERT_NE(pMapPackage, nullptr);
+  const void* pEnvironment = pMapPackage->GetItemData(2);
+  const uint32_t uEnvironmentSize = pMapPackage->GetItemSize(2);
+  EXPECT_EQ(uEnvironmentSize, 1744u);
+  SMapShadowRecord record;
+  ASSERT_TRUE(COrv7ShadowMap::ReadMapShadowRecord(pEnvironment, uEnvironmentSize, &record));
+  EXPECT_EQ(record.bEnabled, 0);
+  EXPECT_FALSE(COrv7ShadowMap::IsUsableRecord(record));
+  COrv7ShadowMap& shadows = *COrv7ShadowMap::GetInstance();
+  shadows.m_settings.nFitMode = 2;
+  shadows.ApplyEnvironment(pEnvironment, uEnvironmentSize);
+  EXPECT_EQ(shadows.m_settings.bEnabled, 1);
+  EXPECT_EQ(shadows.m_settings.nSplitCountMinusOne, 1);
+  EXPECT_EQ(shadows.m_settings.nFitMode, 1);
+  EXPECT_FLOAT_EQ(shadows.m_settings.aafRangeSet[0][0], -30.0f);
   const float fZ = pPlane->GetPosition().z;
   // A few frames with the game clock running (the mode pauses the framework from the seventh
   // frame without a controller).
@@ -377,6 +402,11 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
   ASSERT_NE(pDirector, nullptr);
   // The standard camera type: the chase pass.
   ASSERT_EQ(GetCurrentSettingParamList().GetValue(110), 0);
+  // The enemy fighter leaves play: with a locked target the chase view would lean towards it
+  // (the third-person relay's target tracking), and the player plane flies alone here.
+  for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots; ++i)
+    if (ORV::COrv7ObjBase* p = ORV::CurrentObjManager()->GetObj(i); p && p->m_nUnitId == 1) p->Deactivate();
+  ASSERT_EQ(pPlane->GetTarget(), nullptr);
   const float fStartZ = pPlane->GetPosition().z;
   for (int32_t n = 0; n < 8; ++n) {
     Sleep();
@@ -717,8 +747,8 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
 
 // Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"
 // runs once as the one flight phase begins; the enemy fighter of unit 1 appears 4 km ahead and
-// flies at the player (its unit's engage order); the player plane's missile, fired 700 frames
-// into the phase, destroys it; the script's "OnObjDestroyedEvent" handler (turned on by its
+// flies at the player (its unit's engage order); the player plane's missile, fired 60 frames
+// into the phase at the locked fighter, destroys it before the fighter is within its salvo's range; the script's "OnObjDestroyedEvent" handler (turned on by its
 // first objective's handler) sets the flag "cleared", which clears and completes the mission, and
 // when the clear's 300 s are over the last phase is done: event 6 ends the mission with end code
 // 1, a cleared result.
@@ -775,7 +805,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   float fEnemyZ = 0.0f;
   for (; nFrames < 60 * 320 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
-    if (nPlayStart >= 0 && nFrames == nPlayStart + 700) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
+    if (nPlayStart >= 0 && nFrames == nPlayStart + 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
     game->m_pFramework->Step(kDt);
     GetGameResource().Update();
     if (nPlayStart < 0 && (pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase)) nPlayStart = nFrames;
@@ -800,14 +830,14 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 1);
   EXPECT_EQ(game->m_pFramework->m_nEndCode, 1);
   // The enemy flew at the player (heading south, to engage it) until the missile destroyed it,
-  // within 4 s of the shot; the clear follows at once; the last phase is done when the clear's wait is over.
+  // within 6 s of the shot; the clear follows at once; the last phase is done when the clear's wait is over.
   ASSERT_GE(nPlayStart, 0);
   EXPECT_LT(fEnemyZ, 4000.0f);
   EXPECT_GT(fEnemyZ, 3900.0f);
   EXPECT_EQ(nKiller, pPlane->m_nObjId);
   EXPECT_EQ(global("enemies_destroyed"), 1);
-  EXPECT_GE(nDestroyed - nPlayStart, 700 + 20);
-  EXPECT_LE(nDestroyed - nPlayStart, 700 + 240);
+  EXPECT_GE(nDestroyed - nPlayStart, 60 + 20);
+  EXPECT_LE(nDestroyed - nPlayStart, 60 + 360);
   EXPECT_GE(nCleared, nDestroyed);
   EXPECT_LE(nCleared - nDestroyed, 2);
   EXPECT_GE(nFrames - nCleared, 60 * 300);

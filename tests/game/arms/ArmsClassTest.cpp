@@ -10,6 +10,7 @@
 
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsLockParams.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsEffectFactory.h"
@@ -546,6 +547,57 @@ TEST_F(ArmsClassTest, GunValuesFollowThePlayersAssistMode) {
   objects.SetPlayer(nullptr);
   objects.UnregisterObj(&plane, plane.m_nObjId);
   SetCurrentObjManager(nullptr);
+}
+
+// The written record applies the family defaults back, except where its overrides say: the demo
+// data's tuning gives the player's missile (type 6) one lock within 5 km and a 60 degree cone.
+TEST_F(ArmsClassTest, TheWrittenRecordAppliesTheDefaultsBackWithItsOverrides) {
+  std::vector<uint32_t> before;
+  for (int32_t nType = 0; nType < 75; ++nType)
+    if (const SArmsParamArea* a = GetArmsParamArea(nType))
+      before.insert(before.end(), a->auWords, a->auWords + a->nWords);
+  const SArmsTunedValues tuned = GetArmsTunedValues();
+  std::vector<uint8_t> rec = WriteArmsTuningRecord(nullptr, 0, nullptr);
+  ASSERT_EQ(rec.size(), COrv7ArmsNewTuner::kRecordSize);
+  ASSERT_TRUE(COrv7ArmsNewTuner::GetInstance().Apply(rec.data(), static_cast<uint32_t>(rec.size())));
+  // Apply's own fixed values (types 14, 15, 17, 19, 71, 72) aside, every type keeps its words
+  // within a rounding of the km/h and degree conversions, but for word 4 of types 24 to 26, which
+  // the record gives as half of word 3 (one offset, the first entry's value).
+  size_t at = 0;
+  for (int32_t nType = 0; nType < 75; ++nType) {
+    const SArmsParamArea* a = GetArmsParamArea(nType);
+    if (!a) continue;
+    for (int32_t w = 0; w < a->nWords; ++w, ++at) {
+      if (nType == 14 || nType == 15 || nType == 17 || nType == 19 || nType == 71 || nType == 72) continue;
+      if (nType >= 24 && nType <= 26 && w == 4) continue;
+      float f0, f1;
+      std::memcpy(&f0, &before[at], 4);
+      std::memcpy(&f1, &a->auWords[w], 4);
+      if (before[at] == a->auWords[w] || (std::isnan(f0) && std::isnan(f1))) continue;
+      EXPECT_NEAR(f1, f0, std::fabs(f0) * 1e-6f) << "type " << nType << " word " << w;
+    }
+  }
+  for (int32_t i = 0; i < SArmsTunedValues::kValueCount; ++i)
+    EXPECT_NEAR(GetArmsTunedValues().afValues[i], tuned.afValues[i], std::fabs(tuned.afValues[i]) * 1e-6f) << i;
+  EXPECT_EQ(GetArmsLockParams(6, nullptr)->uMaxLocks, 0);
+
+  const SArmsTuneOverride overrides[] = {{SArmsTuneEntry::kByte, 6, 0, 1.0f},
+                                         {SArmsTuneEntry::kByte, 6, 1, 6.0f},
+                                         {SArmsTuneEntry::kWord, 6, 1, 5000.0f},
+                                         {SArmsTuneEntry::kWord, 6, 2, 60.0f}};
+  rec = WriteArmsTuningRecord(overrides, 4, nullptr);
+  ASSERT_TRUE(COrv7ArmsNewTuner::GetInstance().Apply(rec.data(), static_cast<uint32_t>(rec.size())));
+  const SArmsLockParams* p = GetArmsLockParams(6, nullptr);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->uMaxLocks, 1);
+  EXPECT_EQ(p->uMaxCandidates, 6);
+  EXPECT_FLOAT_EQ(p->fLockRange, 5000.0f);
+  EXPECT_NEAR(p->fConeAngle, 1.0471976f, 1e-6f);
+  // A destination the table does not hold refuses the whole record.
+  const SArmsTuneOverride bad[] = {{SArmsTuneEntry::kWord, 6, 1, 1.0f}, {SArmsTuneEntry::kWord, 6, 1000, 1.0f}};
+  int32_t nRefused = -1;
+  EXPECT_TRUE(WriteArmsTuningRecord(bad, 2, &nRefused).empty());
+  EXPECT_EQ(nRefused, 1);
 }
 
 }  // namespace

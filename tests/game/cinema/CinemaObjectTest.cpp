@@ -2,6 +2,7 @@
 // records that write instance states, the random jump and the blur kernel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
 #include "game/object/ObjAircraft.h"
+#include "render/CinemaShadowControl.h"
+#include "render/Light.h"
+#include "render/ShadowMap.h"
 
 namespace {
 
@@ -305,6 +309,69 @@ TEST_F(CinemaObjectTest, AMessageRecordOnAnEntryOfAnotherKindReadsNoFurtherThanI
   Send(0x4523, Record(6, 1, 1, {0, 3}));
   EXPECT_EQ(Object().m_uSkipped, uSkipped + 1);
   EXPECT_EQ(manager->GetTimedMessageCount(), 0u);
+}
+
+// The shadow-map record while on: its switch always, then the biases and the three split
+// distances (at most 10000) as far as the record holds them; a distance that is no positive
+// finite number leaves all three; an off record changes nothing.
+TEST_F(CinemaObjectTest, TheShadowRecordSetsTheCinemasShadowControl) {
+  COrv7ShadowMap& shadows = *COrv7ShadowMap::GetInstance();
+  const float kNaN = std::nanf("");
+  struct Case {
+    const char* pszWhat;
+    uint16_t uOn;
+    int32_t nEnable;
+    std::vector<float> values;  // r1 onwards
+    int32_t bEnabled;
+    float fDepth, fSlope, fFar0, fFar2;
+  };
+  const float d0 = 0.01f, f0 = -30.0f, f2 = -2000.0f;  // the defaults
+  const Case kCases[] = {
+      {"whole", 1, 1, {0, 0, 0, 0, 0.02f, 4.0f, 50.0f, 500.0f, 12000.0f}, 1, 0.02f, 4.0f, -50.0f, -10000.0f},
+      {"off", 0, 0, {0, 0, 0, 0, 0.02f, 4.0f, 50.0f, 500.0f, 900.0f}, 1, d0, 1.0f, f0, f2},
+      {"switch only", 1, 1, {0, 0}, 1, d0, 1.0f, f0, f2},
+      {"shadows off", 1, 0, {0, 0, 0, 0, 0.02f, 4.0f, 50.0f, 500.0f, 900.0f}, 0, d0, 1.0f, f0, f2},
+      {"bad distance", 1, 1, {0, 0, 0, 0, kNaN, 4.0f, 50.0f, -5.0f, 900.0f}, 1, d0, 4.0f, f0, f2},
+      {"no distances", 1, 1, {0, 0, 0, 0, 0.03f, 2.0f, 50.0f}, 1, 0.03f, 2.0f, f0, f2},
+  };
+  for (const Case& k : kCases) {
+    shadows = COrv7ShadowMap();
+    CinemaShadowControl::GetInstance().SetEnabled(1);
+    std::vector<float> values{0.0f};
+    values.insert(values.end(), k.values.begin(), k.values.end());
+    std::vector<uint8_t> r = Record(2, 1, k.uOn, values);
+    std::memcpy(r.data() + 8, &k.nEnable, 4);
+    Send(0x4602, r);
+    const ShadowSettings& st = shadows.m_settings;
+    EXPECT_EQ(st.bEnabled, k.bEnabled) << k.pszWhat;
+    EXPECT_FLOAT_EQ(st.fDepthBias, k.fDepth) << k.pszWhat;
+    EXPECT_FLOAT_EQ(st.aafDepthBias[1][2], k.fDepth) << k.pszWhat;
+    EXPECT_FLOAT_EQ(st.aafSlopeBias[2][0], k.fSlope) << k.pszWhat;
+    EXPECT_FLOAT_EQ(st.aafRangeSet[0][0], k.fFar0) << k.pszWhat;
+    EXPECT_FLOAT_EQ(st.aafRangeSet[0][2], k.fFar2) << k.pszWhat;
+  }
+  CinemaShadowControl::GetInstance().SetEnabled(1);
+  shadows = COrv7ShadowMap();
+}
+
+// The light-textures record hands the cut group's two texture ids to the light while on and
+// clears them when off; a cut's begin clears them too.
+TEST_F(CinemaObjectTest, TheLightTexturesRecordGivesTheLightTheCutGroupsTextures) {
+  COrv7CinemaManager::SCutGroup* g = manager->AddCutGroup(0, 2);
+  ASSERT_NE(g, nullptr);
+  g->uValueA = 0x44E02005u;
+  g->uValueB = 0x44E03006u;
+  Send(0x4304, Record(1, 1, 1), 2);
+  EXPECT_EQ(COrv7Light::GetLightTexture(0), 0x44E02005u);
+  EXPECT_EQ(COrv7Light::GetLightTexture(1), 0x44E03006u);
+  Send(0x4304, Record(1, 1, 0), 2);
+  EXPECT_EQ(COrv7Light::GetLightTexture(0), 0u);
+  Send(0x4304, Record(1, 1, 1), 2);
+  Send(0x8001, std::vector<uint8_t>(4, 0), 3);
+  EXPECT_EQ(COrv7Light::GetLightTexture(0), 0u);
+  EXPECT_EQ(COrv7Light::GetLightTexture(1), 0u);
+  Send(0x4304, Record(1, 1, 1), 1);  // a cut without a group: none
+  EXPECT_EQ(COrv7Light::GetLightTexture(1), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // stepping the sequencer by game time.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,36 @@
 #include "engine/cinematics/Sequencer.h"
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaManager.h"
+#include "render/CinemaShadowControl.h"
+#include "render/RenderPass.h"
+#include "render/ShadowMap.h"
 
 namespace {
 
 constexpr uint32_t kCutFrames = 40;
+constexpr uint32_t kShadowFrame = 20;
 
-cinefile::Cut MakeCut(uint32_t id, uint32_t frames) {
+// The light track's shadow-map record (0x4602) of a frame: on, shadows on, depth and slope bias,
+// three split distances.
+cinefile::Record ShadowRecord(uint32_t uFrame) {
+  std::vector<uint8_t> v(48, 0);
+  std::memcpy(v.data() + 2, &uFrame, 4);
+  v[6] = 1;
+  const int32_t nEnable = 1;
+  std::memcpy(v.data() + 8, &nEnable, 4);
+  const float af[5] = {0.004f, 3.0f, 40.0f, 400.0f, 20000.0f};
+  std::memcpy(v.data() + 28, af, sizeof(af));
+  return {uFrame, 0x4602, "shadow", v};
+}
+
+cinefile::Cut MakeCut(uint32_t id, uint32_t frames, uint32_t uShadowFrame = 0) {
   cinefile::Cut c;
   c.ID = id;
   c.Name = "cut" + std::to_string(id);
-  for (uint32_t f = 1; f <= frames; ++f) c.Frames.push_back(f);
+  for (uint32_t f = 1; f <= frames; ++f) {
+    c.Frames.push_back(f);
+    if (f == uShadowFrame) c.Records.push_back(ShadowRecord(f));
+  }
   c.Parameters.push_back({2, "length", {static_cast<uint8_t>(frames), 0, 0, 0}});
   return c;
 }
@@ -39,11 +60,12 @@ std::vector<uint8_t> MakeScene() {
 class GameCinemaPlayTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    *COrv7ShadowMap::GetInstance() = COrv7ShadowMap();
     ORV::COrv7ResourceManager::GetRoot().MakeGroup("CutsceneCommon");
     pGroup = ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup();
     ASSERT_NE(pGroup, nullptr);
     scene = MakeScene();
-    cut = cinefile::WriteCut(MakeCut(11, kCutFrames));
+    cut = cinefile::WriteCut(MakeCut(11, kCutFrames, kShadowFrame));
     const std::string name = "cd_05";
     maptest::AddPackageTo(pGroup, ORV::MakeDplResourceKey(cinematest::CinemaId(name)),
                           maptest::Package({maptest::Data(scene), maptest::Data({'c', 'd', '_', '0', '5'})}));
@@ -55,7 +77,11 @@ protected:
                                             maptest::Package({maptest::Data({1, 2, 3}), maptest::Data({'c', 'd'}),
                                                               maptest::Data(cut)})}));
   }
-  void TearDown() override { maptest::ClearAll(); }
+  void TearDown() override {
+    maptest::ClearAll();
+    CinemaShadowControl::GetInstance().End();
+    *COrv7ShadowMap::GetInstance() = COrv7ShadowMap();
+  }
   // One game frame: begin, update and end; the update's answer.
   static int32_t Frame(COrv7Cinema& c) {
     c.BeginFrame();
@@ -107,6 +133,68 @@ TEST_F(GameCinemaPlayTest, LoadsStartsStepsByGameTimeAndFinishes) {
   EXPECT_LT(nFrames, 2 * int(kCutFrames - 16) + 8);
   EXPECT_EQ(c.GetState(), COrv7Cinema::kStateFinish);
   EXPECT_EQ(COrv7Cinema::s_nCinemaActive, 0);
+}
+
+// From its preparation to its finish the cinema holds the shadow map in its cinema mode: the
+// settings in force are saved, the receivers take the cinema's mode, and the cut's shadow-map
+// record sets the biases and split distances that the frame's split block then uses; the finish
+// gives the saved settings back.
+TEST_F(GameCinemaPlayTest, TheShadowMapKeepsTheCinemasModeFromPrepareToFinish) {
+  COrv7ShadowMap& shadows = *COrv7ShadowMap::GetInstance();
+  shadows.m_settings.nFitMode = 2;
+  shadows.m_settings.bEnabled = 0;
+  const int32_t nMask = shadows.m_nReceiverMask = -9;
+  const ShadowSettings before = shadows.m_settings;
+  // The frame's split block: the shadow map's own events in a render pass.
+  COrv7RenderPass pass;
+  shadows.Install(&pass);
+  COrv7Cutscene c;
+  c.SetResourceGroup(pGroup);
+  c.SetCinemaId(cinematest::CinemaId("cd_05"));
+  ASSERT_EQ(Frame(c), 1);
+  ASSERT_EQ(c.GetState(), COrv7Cinema::kStatePrepare);
+  const CinemaShadowControl& control = CinemaShadowControl::GetInstance();
+  EXPECT_TRUE(control.IsActive());
+  EXPECT_EQ(shadows.m_nSavedCount, 1u);
+  EXPECT_EQ(shadows.m_settings.nReceiverMode, 1);
+  EXPECT_EQ(shadows.m_settings.bEnabled, 1);
+  EXPECT_EQ(shadows.m_nReceiverMask, nMask | 0x10);
+
+  c.m_fFrameTime = 1.0f / 60.0f;
+  int32_t nResult = 1;
+  bool bSeen = false;
+  for (int n = 0; n < 400 && nResult; ++n) {
+    nResult = Frame(c);
+    if (nResult && !bSeen && shadows.m_settings.aafRangeSet[0][0] == -40.0f) {
+      bSeen = true;
+      EXPECT_FLOAT_EQ(shadows.m_settings.fDepthBias, 0.004f);
+      // The frame's split ranges take the record's biases (twice the table's at zoom 1).
+      pass.Render();
+      EXPECT_FLOAT_EQ(shadows.m_afDepthBias[0], 0.008f);
+      EXPECT_FLOAT_EQ(shadows.m_afSlopeBias[2], 3.0f);
+      EXPECT_FLOAT_EQ(shadows.m_settings.afFar[1], -400.0f);
+      EXPECT_FLOAT_EQ(shadows.m_settings.aafRangeSet[0][1], -400.0f);
+      EXPECT_FLOAT_EQ(shadows.m_settings.aafRangeSet[0][2], -10000.0f) << "at most 10000";
+      EXPECT_FLOAT_EQ(shadows.m_settings.aafDepthBias[1][1], 0.004f);
+      EXPECT_FLOAT_EQ(shadows.m_settings.aafSlopeBias[2][1], 3.0f);
+      EXPECT_TRUE(control.IsActive());
+    }
+  }
+  EXPECT_TRUE(bSeen) << "the cut's shadow record reached the shadow map";
+  ASSERT_EQ(nResult, 0);
+  EXPECT_FALSE(control.IsActive());
+  EXPECT_EQ(shadows.m_nSavedCount, 0u);
+  EXPECT_EQ(shadows.m_settings.nFitMode, 2);
+  EXPECT_EQ(shadows.m_settings.bEnabled, 0);
+  EXPECT_EQ(shadows.m_settings.nReceiverMode, 0);
+  EXPECT_FLOAT_EQ(shadows.m_settings.aafRangeSet[0][0], before.aafRangeSet[0][0]);
+  EXPECT_FLOAT_EQ(shadows.m_settings.fDepthBias, before.fDepthBias);
+  EXPECT_EQ(shadows.m_nReceiverMask, nMask);
+  // Shadows off again: the frame runs no split block, so the biases stay.
+  shadows.m_afDepthBias[0] = 0.5f;
+  pass.Render();
+  EXPECT_FLOAT_EQ(shadows.m_afDepthBias[0], 0.5f);
+  shadows.Uninstall(&pass);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "file/param/MissionData.h"
 #include "game/mission/MissionData.h"
+#include "game/mission/MissionMemberRecords.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
@@ -152,6 +153,116 @@ TEST_F(MissionUnitRecordsTest, CreateAllUnitObjsBuildsTheMembersFromTheRecords) 
   EXPECT_EQ(pLead->m_nOptionWord, 6);
   ASSERT_NE(pLead->m_pFlight, nullptr);
   EXPECT_EQ(pLead->m_pFlight->m_missionData.m_pMember, m_data.GetMemberRecord(0, 0));
+
+  manager->Clear(false);
+  SetCurrentObjManager(nullptr);
+  COrv7UnitManager::DestroyInstance();
+  units.SetMission(nullptr);
+  COrv7MissionData::SetInstance(nullptr);
+}
+
+// A member's movement set-up leaf 3 (its weapons) and leaf 4 (its pilot data), as the demo data's
+// tree writer lays them out.
+Node ArmedMember(uint8_t uKind, size_t nWeaponBytes, size_t nPilotBytes) {
+  MemberSpec desc;
+  desc.uKind = uKind;
+  Node member = MemberNode(desc);
+  Node weapons;
+  weapons.value.assign(nWeaponBytes, 0);
+  if (nWeaponBytes >= 4) weapons.value[0] = 1;
+  if (nWeaponBytes >= 4 + kMemberWeaponBytes) {
+    std::vector<uint8_t>& v = weapons.value;
+    v[4] = 7;   // class
+    v[5] = 2;   // equipment kind: the NPC missile
+    v[6] = 1;   // salvo
+    v[7] = 2;   // launchers
+    const float af[] = {2000.0f, 0.2f, 1.0f, 10.0f, 1.0f, 0.5f, 800.0f, 2500.0f, 1000.0f, 0.7f, 56.0f, 3.0f, 4.0f};
+    for (size_t k = 0; k < 13; ++k) PutF(v, 8 + 4 * k, af[k]);
+    v[4 + 56] = 60;
+  }
+  Node pilot;
+  pilot.value.assign(nPilotBytes, 0);
+  if (nPilotBytes >= kMemberPilotBytes) {
+    for (size_t k = 0; k < 10; ++k) PutF(pilot.value, 4 * k, 1.0f + static_cast<float>(k));
+    paramtree::PutWord(pilot.value, 40, 0x1u);
+    paramtree::PutWord(pilot.value, 44, 3u);
+    pilot.value[48] = 50;
+    PutF(pilot.value, 52, 2.5f);
+  }
+  Node movement;
+  movement.kids = {Node::Empty(), Node::Empty(), Node::Empty(), weapons, pilot};
+  member.kids = {movement, Node::Val({0})};
+  return member;
+}
+
+TEST_F(MissionUnitRecordsTest, AMembersWeaponsAndPilotDataReachItsFlightComponent) {
+  Load(MissionImage({UnitNode(2, 2, {ArmedMember(0, 4 + kMemberWeaponBytes, kMemberPilotBytes),
+                                     MemberNode(MemberSpec{0})})}));
+  const SOrv7MemberWeapon* pWeapons = nullptr;
+  ASSERT_EQ(m_data.GetMemberWeapons(0, 0, &pWeapons), 1);
+  ASSERT_NE(pWeapons, nullptr);
+  EXPECT_EQ(pWeapons[0].uWeaponClass, 7);
+  EXPECT_EQ(pWeapons[0].uEquipKind, 2);
+  EXPECT_EQ(pWeapons[0].uKind, 1);
+  EXPECT_EQ(pWeapons[0].uLaunchers, 2);
+  EXPECT_FLOAT_EQ(pWeapons[0].fRange, 2000.0f);
+  EXPECT_FLOAT_EQ(pWeapons[0].fCone, 0.2f);
+  EXPECT_FLOAT_EQ(pWeapons[0].fReloadTime, 10.0f);
+  EXPECT_FLOAT_EQ(pWeapons[0].fSpeed, 2500.0f);
+  EXPECT_FLOAT_EQ(pWeapons[0].fTurnAngle, 56.0f);
+  EXPECT_FLOAT_EQ(pWeapons[0].fDuration, 4.0f);
+  EXPECT_EQ(pWeapons[0].uDamage, 60);
+  const SOrv7MemberPilot* pPilot = m_data.GetMemberPilot(0, 0);
+  ASSERT_NE(pPilot, nullptr);
+  EXPECT_FLOAT_EQ(pPilot->afPerformance[3], 4.0f);
+  EXPECT_EQ(pPilot->nCountermeasures, 3);
+  EXPECT_EQ(pPilot->uCountermeasureChance, 50);
+  EXPECT_FLOAT_EQ(pPilot->fCountermeasureInterval, 2.5f);
+  // A member without the leaves has none (values are positional: a leaf is cut only by the end of
+  // the item, as RecordsPastTheItemAreRefused shows for the member record).
+  EXPECT_EQ(m_data.GetMemberWeapons(0, 1, &pWeapons), 0);
+  EXPECT_EQ(pWeapons, nullptr);
+  EXPECT_EQ(m_data.GetMemberPilot(0, 1), nullptr);
+
+  COrv7MissionData::SetInstance(&m_data);
+  auto manager = std::make_unique<COrv7ObjManager>();
+  SetCurrentObjManager(manager.get());
+  COrv7UnitManager::CreateInstance();
+  COrv7Unit_Factory& units = COrv7Unit_Factory::GetInstance();
+  units.SetMission(&m_tree);
+  units.CreateAllUnits();
+  COrv7Obj_Factory::CreateAllUnitObjs();
+  COrv7ObjBase* pArmed = manager->GetUnitMemberObj(0, 0);
+  COrv7ObjBase* pBare = manager->GetUnitMemberObj(0, 1);
+  ASSERT_NE(pArmed, nullptr);
+  ASSERT_NE(pBare, nullptr);
+  const COrv7Obj_Flight* pFlight = pArmed->m_pFlight;
+  ASSERT_NE(pFlight, nullptr);
+  const SFlightWeaponEntry* pEntry = pFlight->GetWeaponEntry(0);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_EQ(pEntry->nEquipKind, 2);
+  EXPECT_EQ(pEntry->uKind, 1);
+  EXPECT_EQ(pEntry->uLauncherCount, 2);
+  EXPECT_FLOAT_EQ(pEntry->fRange, 2000.0f);
+  EXPECT_FLOAT_EQ(pEntry->fConeAngle, 0.2f);
+  EXPECT_FLOAT_EQ(pEntry->fShotInterval, 1.0f);
+  EXPECT_EQ(pFlight->GetWeaponEntry(1), nullptr);
+  ASSERT_EQ(pFlight->m_nWeaponRecords, 1);
+  EXPECT_FLOAT_EQ(pFlight->m_pWeaponRecords[0].fLaunchSpeed, 800.0f);
+  EXPECT_FLOAT_EQ(pFlight->m_pWeaponRecords[0].fAcceleration, 1000.0f);
+  EXPECT_FLOAT_EQ(pFlight->m_pWeaponRecords[0].fTurnValue, 0.7f);
+  EXPECT_EQ(pFlight->m_pWeaponRecords[0].uDamage, 60);
+  ASSERT_NE(pFlight->m_pNpcData, nullptr);
+  ASSERT_NE(pFlight->m_pNpcData->pPerformance, nullptr);
+  EXPECT_FLOAT_EQ(pFlight->m_pNpcData->pPerformance->fCruiseSpeed, 4.0f);
+  EXPECT_EQ(pFlight->m_pNpcData->pPerformance->uFlags, 0x1u);
+  EXPECT_EQ(pFlight->m_pNpcData->pPatterns, nullptr);
+  EXPECT_EQ(pFlight->m_pNpcData->nCountermeasures, 3);
+  // The member without them has neither.
+  ASSERT_NE(pBare->m_pFlight, nullptr);
+  EXPECT_EQ(pBare->m_pFlight->GetWeaponEntry(0), nullptr);
+  EXPECT_EQ(pBare->m_pFlight->m_pWeaponRecords, nullptr);
+  EXPECT_EQ(pBare->m_pFlight->m_pNpcData, nullptr);
 
   manager->Clear(false);
   SetCurrentObjManager(nullptr);

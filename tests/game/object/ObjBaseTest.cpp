@@ -50,12 +50,17 @@ TEST(ObjBaseTest, AimPositionByCategory) {
   COrv7ObjBase a;
   a.m_current.m_vPosition = {1, 2, 3, 1};
   a.m_model.m_vCentre = {4, 5, 6, 1};
+  a.m_model.UpdateWorldCentres(a.m_current);
   a.m_nCategory = kObjCategoryHeli;
   EXPECT_EQ(a.GetAimPosition()->x, 1.0f);
   a.m_nCategory = kObjCategoryAircraft;
   EXPECT_EQ(a.GetAimPosition()->x, 1.0f);
+  // Other categories: the model centre in the world, its offset placed by the pose (not the
+  // offset itself, which would aim at the world's origin).
   a.m_nCategory = kObjCategoryGround;
-  EXPECT_EQ(a.GetAimPosition()->x, 4.0f);
+  EXPECT_EQ(a.GetAimPosition()->x, 5.0f);
+  EXPECT_EQ(a.GetAimPosition()->y, 7.0f);
+  EXPECT_EQ(a.GetAimPosition()->z, 9.0f);
 }
 
 TEST(ObjBaseTest, TargetableAndLockOn) {

@@ -378,6 +378,7 @@ TEST_F(ObjGroundTest, FireInDfmSwapsGunTypesAndLeavesFromTheTurret) {
   FlightProbe flight(&g);
   g.m_pFlight = &flight;
   g.m_model.m_vCentre = {1.0f, 2.0f, 3.0f, 1.0f};
+  g.m_model.UpdateWorldCentres(g.m_current);  // the model centre in the world: the object stands at the origin
   g.m_fTurretYaw = kPi * 0.5f;
   for (const auto& [from, to, dfm] : {std::tuple{37, 37, false}, {37, 42, true}, {38, 43, true}, {39, 39, true}}) {
     DfmPlayer player;

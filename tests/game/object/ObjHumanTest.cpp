@@ -607,6 +607,7 @@ TEST_F(HumanActionTest, RidingTheGunTurretAimsTheVehicle) {
   EXPECT_EQ(vehicle.nPoses, 0);  // no target yet
   COrv7ObjBase target;
   target.m_model.m_vCentre = {5.0f, 11.8f, 100.0f, 1.0f};
+  target.m_model.UpdateWorldCentres(target.m_current);  // its model centre in the world (it stands at the origin)
   ASSERT_EQ(m->RegisterObj(&target, 7), 7);
   s.m_target.SetFromObject(&target);
   s.UpdateMovement(0.1f);

@@ -129,6 +129,23 @@ TEST_F(ObjModelTest, WorldCentreFollowsThePoseAndBoundsTheTests) {
   EXPECT_FALSE(model.HitsSegment(&out, {}, {100.0f, -20.0f, 2.0f, 1.0f}, {100.0f, -10.0f, 2.0f, 1.0f}, 0.0f));
 }
 
+// A mode 1 sphere of an object without an actor (the record's radius) sits where the object is,
+// not at the world's origin.
+TEST_F(ObjModelTest, ModeOneWithoutAnActorHitsAtTheWorldCentre) {
+  COrv7Obj_Model model;
+  model.m_nMode = 1;
+  model.SetRadius(10.0f);
+  zylib::CZyLocator pose;
+  pose.m_mtxRotation.SetIdentity();
+  pose.m_vPosition = {0.0f, 0.0f, 12000.0f, 1.0f};
+  model.UpdateWorldCentres(pose);
+  EXPECT_EQ(model.m_vActorCentre.z, 12000.0f);
+  Vector4 out{};
+  EXPECT_TRUE(model.HitsSegment(&out, {}, {0.0f, 20.0f, 11980.0f, 1.0f}, {0.0f, -20.0f, 12020.0f, 1.0f}, 0.0f));
+  EXPECT_EQ(out.z, 12000.0f);
+  EXPECT_FALSE(model.HitsSegment(&out, {}, {0.0f, 20.0f, -20.0f, 1.0f}, {0.0f, -20.0f, 20.0f, 1.0f}, 0.0f));
+}
+
 TEST_F(ObjModelTest, RequestRegistersTheActorWithItsFlags) {
   COrv7Actor a;
   a.m_uFlags |= COrv7Actor::kMeshSetReady;

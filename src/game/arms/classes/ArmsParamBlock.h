@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/arms/classes/ArmsWeaponRecord.h"
+
 namespace ORV {
 
 enum class EArmsBlockKind : uint8_t { kNone, kBullet, kMissile, kBomb, kFlare, kCannon, kECM, kExplosion, kVlsMissile };
@@ -64,33 +66,6 @@ enum class EArmsResetRule : uint8_t {
   kGunnerGun, kGunnerMissile, kNpcMissile, kNpcMissileMode, kNpcCannon, kNpcCountermeasure, kNpcBomber,
   kBulletByDfm, kMissileByDfm, kBombByCategory, kNpcRifle, kGunnerRifle, kGunshipRifle, kGunnerSam,
   kGunnerMortar, kNpcRclHeli, kNpcMissileAsm
-};
-
-// The record of the owner's weapon slot the NPC rules read.
-struct SArmsWeaponRecord {
-  float fRange = 0.0f;
-  float fRadius = 0.0f;
-  float fDuration = 0.0f;
-  float fTurnValue = 0.0f;
-  float fDrop = 0.0f;
-  float fLaunchSpeed = 0.0f;  // km/h
-  float fSpeed = 0.0f;        // km/h
-  float fSpread = 0.0f;
-  float fScatter = 0.0f;
-  float fBurstTime = 0.0f;
-  float fInterval = 0.0f;
-  float fAngle = 0.0f;         // degrees
-  float fAcceleration = 0.0f;  // km/h per s
-  float fTurnAngle = 0.0f;     // degrees; the flag value of gun records
-  uint8_t uMode = 0;
-  uint8_t uDamage = 0;
-  // The kind's own values after the first (fScatter): B to F, and the fuse time (s).
-  float fExtraB = 0.0f;
-  float fExtraC = 0.0f;
-  float fExtraD = 0.0f;
-  float fExtraE = 0.0f;
-  float fExtraF = 0.0f;
-  float fFuse = 0.0f;
 };
 
 // The owner's gunner component values.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceDpl.h"
@@ -1076,6 +1077,86 @@ bool COrv7ArmsNewTuner::Apply(const void* pRecord, uint32_t uSize) {
   if (COrv7PlayMode::GetCurrentMissionId() == 18) g_tuned.afValues[V::kMinLockDistance] = 50.0f;
   PublishGeneralTuning();
   return true;
+}
+
+namespace {
+void PutFloat(std::vector<uint8_t>& v, uint32_t uOffset, float f) { std::memcpy(v.data() + uOffset, &f, sizeof f); }
+void PutInt(std::vector<uint8_t>& v, uint32_t uOffset, int32_t n) { std::memcpy(v.data() + uOffset, &n, sizeof n); }
+// The record value that the entry's conversion turns into f.
+float Unconvert(float f, SArmsTuneEntry::EConv e) {
+  switch (e) {
+    case C::kKmh: return f / kKmhToMs;
+    case C::kDeg: return f / kDegToRad;
+    case C::kNeg: return -f;
+    case C::kHalf: return f * 2.0f;
+    default: return f;
+  }
+}
+// Writes the entry's current destination value into the record, as ApplyEntry reads it back.
+void WriteEntry(const SArmsTuneEntry& e, std::vector<uint8_t>& v) {
+  switch (e.eDest) {
+    case D::kWord:
+    case D::kByte: {
+      const SArmsParamArea* pArea = GetArmsParamArea(e.nType);
+      if (!pArea) return;
+      if (e.eDest == D::kWord) {
+        if (e.nIndex < pArea->nWords) PutFloat(v, e.uOffset, Unconvert(ArmsWordFloat(pArea->auWords, e.nIndex), e.eConv));
+        return;
+      }
+      if (e.nIndex >= pArea->nWords * 4) return;
+      const uint8_t u = ArmsByte(pArea->auWords, e.nIndex);
+      if (e.eConv == C::kTrunc) {
+        PutFloat(v, e.uOffset, static_cast<float>(u));
+      } else {
+        const uint8_t uBit = e.eConv == C::kBit0 ? 0x1 : 0x2;
+        v[e.uOffset] = (u & uBit) != 0 ? 1 : 0;
+        v[e.uOffset + 1] = 0;
+      }
+      return;
+    }
+    case D::kValue: PutFloat(v, e.uOffset, Unconvert(g_tuned.afValues[e.nIndex], e.eConv)); return;
+    case D::kInt:
+      if (e.eConv == C::kTruncInt) PutFloat(v, e.uOffset, static_cast<float>(g_tuned.anInts[e.nIndex]));
+      else PutInt(v, e.uOffset, g_tuned.anInts[e.nIndex]);
+      return;
+    case D::kSampler: PutFloat(v, e.uOffset, g_tuned.afSampler[e.nIndex / 4][e.nIndex % 4]); return;
+    case D::kGround: PutFloat(v, e.uOffset, Unconvert(g_tuned.afGround[e.nIndex / 4][e.nIndex % 4], e.eConv)); return;
+  }
+}
+}  // namespace
+
+std::vector<uint8_t> WriteArmsTuningRecord(const SArmsTuneOverride* pOverrides, int32_t nOverrides,
+                                           int32_t* pnRefused) {
+  std::vector<uint8_t> v(COrv7ArmsNewTuner::kRecordSize, 0);
+  // Of two entries that read one offset (a word and its half, two reload words), the first writes it.
+  std::vector<bool> written(v.size(), false);
+  for (const SArmsTuneEntry& e : kPlayerTable) {
+    if (written[e.uOffset]) continue;
+    written[e.uOffset] = true;
+    WriteEntry(e, v);
+  }
+  if (pnRefused) *pnRefused = -1;
+  for (int32_t i = 0; i < nOverrides; ++i) {
+    const SArmsTuneOverride& o = pOverrides[i];
+    bool bFound = false;
+    for (const SArmsTuneEntry& e : kPlayerTable) {
+      if (e.eDest != o.eDest || e.nType != o.nType || e.nIndex != o.nIndex) continue;
+      bFound = true;
+      if (e.eDest == D::kByte && e.eConv != C::kTrunc) {
+        v[e.uOffset] = o.fValue != 0.0f ? 1 : 0;
+        v[e.uOffset + 1] = 0;
+      } else if (e.eDest == D::kInt && e.eConv != C::kTruncInt) {
+        PutInt(v, e.uOffset, static_cast<int32_t>(o.fValue));
+      } else {
+        PutFloat(v, e.uOffset, o.fValue);
+      }
+    }
+    if (!bFound) {
+      if (pnRefused) *pnRefused = i;
+      return {};
+    }
+  }
+  return v;
 }
 
 bool ApplyArmsNpcTuning(const void* pRecord, uint32_t uSize) {

@@ -2,6 +2,7 @@
 // copied into the weapon classes' parameter areas and the program-wide tuned values.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace ORV {
 
@@ -79,5 +80,22 @@ float GetGunValueA(int32_t nType);
 float GetGunValueB(int32_t nType);
 float GetLockValue(int32_t nType, const COrv7ObjBase* pShooter);
 bool IsLockFlagSet(int32_t nType, const COrv7ObjBase* pShooter);
+
+// One value of a player-side record to write: the table entry of that destination (its
+// parameter word or byte of the weapon type, or the program-wide value of that index; type -1),
+// in the record's own units (km/h and degrees where the entry converts; 0 or 1 for a bit).
+struct SArmsTuneOverride {
+  SArmsTuneEntry::EDest eDest;
+  int8_t nType;
+  int32_t nIndex;
+  float fValue;
+};
+// A player-side record (kRecordSize bytes) that applies the current values back (the family
+// defaults in a process that applied no record; where two entries read one offset, the first
+// entry's value), with the overrides written over it (every entry
+// of an override's destination). Empty when an override names no entry of the table; *pnRefused
+// is then its index (else -1).
+std::vector<uint8_t> WriteArmsTuningRecord(const SArmsTuneOverride* pOverrides, int32_t nOverrides,
+                                           int32_t* pnRefused);
 
 }  // namespace ORV

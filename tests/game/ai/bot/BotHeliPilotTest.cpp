@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/info/InfoTables.h"
+#include "core/math/Random.h"
 #include "game/ai/BotAI.h"
 #include "game/ai/bot/ObjBotHeli.h"
 #include "game/ai/bot/Pathfinding.h"
@@ -72,6 +73,7 @@ protected:
     COrv7OnlineGameInfo::GetInstance().Clear();
     COrv7BotAI::GetInstance().Reset();
     SetMissionGroup(1);
+    ORV::RandomSeed(1);  // the route's shake draws from the game's generator
   }
   void TearDown() override {
     for (auto& [p, n] : registered) manager->UnregisterObj(p, n);
@@ -165,7 +167,8 @@ TEST_F(BotHeliPilotTest, TheBotPlansAroundARidgeAndFliesTheRouteToItsSquadsTarge
     }
     const zylib::Vector4& p = heli.m_current.m_vPosition;
     bThroughGap |= p.x > 600.0f && p.x < 640.0f && p.z > 600.0f;
-    bEnteredRidge |= p.x > 600.0f && p.x < 640.0f && p.z < 600.0f && p.y < 2005.0f;
+    // A route corner next to the ridge's end may graze its edge; flying into it may not.
+    bEnteredRidge |= p.x > 602.0f && p.x < 638.0f && p.z < 598.0f && p.y < 2005.0f;
     fHighest = std::fmax(fHighest, p.y);
   }
   EXPECT_TRUE(bPlanned);
