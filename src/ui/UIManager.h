@@ -1,6 +1,6 @@
-// The game UI manager as the process shell and the modes call it. No UI player is built yet:
-// screens are movie records with no content, texts are not found, and what a movie reports
-// comes from the headless UI script (ORV_UI_SCRIPT, see UIScreens.cpp).
+// The game UI manager as the process shell and the modes call it. A screen plays its movie when
+// the movie data is loaded; what a screen without one reports comes from the headless UI script
+// (ORV_UI_SCRIPT, see UIScreens.cpp), which can stand in for a playing movie too.
 #pragma once
 #include <cstdint>
 
@@ -18,9 +18,9 @@ class CDplPackage;
 
 class COrv7UICtrlLoading;
 
-// A playing screen. No UI player is built: the record keeps what the game hands the movie
-// (variables, function calls, visibility, steps) and what the headless script makes it report.
-// The result-reported flag is 1 once the movie has sent its result.
+// A playing screen: the record keeps what the game hands the movie (variables, function calls,
+// visibility, steps) beside the player movie, when there is one. The result-reported flag is 1
+// once the movie has sent its result (message 90) or the headless script made it report.
 struct COrv7UIMovie {
   static constexpr uint32_t kVariableBytes = 1024;
   static constexpr uint32_t kCallLog = 16;

@@ -1,12 +1,16 @@
-// Screens, controllers, texts and menu results of the UI manager while no UI player exists.
+// Screens, controllers, texts and menu results of the UI manager.
 //
-// What a movie reports is scripted for headless runs: ORV_UI_SCRIPT holds comma-separated
-// entries, taken strictly in order, each by the next load of its movie:
+// A screen whose movie data is loaded plays it: the movie reports its result with message 90
+// (Vexil.SendMsgVI("M00090", result)) and posts a menu result with message 91
+// (Vexil.SendMsgVI2("M00091", kind, value)).
+//
+// What a movie reports can also be scripted for headless runs: ORV_UI_SCRIPT holds
+// comma-separated entries, taken strictly in order, each by the next load of its movie:
 //   ID=R     movie ID reports result R as soon as it is loaded
 //   ID/K=R   loading movie ID posts the menu result R of kind K
 //   ID!M     loading movie ID sends movie message M (no arguments) to the controllers
-// Without the variable the script is "100000=0": the start-up screen reports at once, and
-// every other screen waits, as a screen with no player behind it does.
+// Without the variable the script is "100000=0" for a start-up screen without movie data: it
+// reports at once, and every other screen waits, as a screen with no player behind it does.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +46,11 @@ struct ScriptEntry {
 std::vector<ScriptEntry> g_script;
 size_t g_nScriptPos = 0;
 bool g_bScriptRead = false;
+// The script is the default one (no ORV_UI_SCRIPT): it stands in only for screens with no movie.
+bool g_bDefaultScript = false;
+
+constexpr int32_t kResultMessage = 90;
+constexpr int32_t kMenuResultMessage = 91;
 
 constexpr int32_t kStartupMovieId = 100000;
 
@@ -50,6 +59,7 @@ void ParseScript(const char* pszScript) {
   g_script.clear();
   g_nScriptPos = 0;
   g_bScriptRead = true;
+  g_bDefaultScript = pszScript == nullptr;
   if (pszScript == nullptr) {
     g_script.push_back({kStartupMovieId, 0, 0});
     return;
@@ -114,6 +124,20 @@ void DeliverMovieMessage(void* pUser, COrv7VexilMovie* pMovie, int32_t nMessageI
   if (COrv7UIManager* pOwner = pCtrls->GetOwner(); pOwner && pMovie)
     for (uint32_t i = 0; i < 32 && !pRecord; ++i)
       if (COrv7UIMovie* m = pOwner->GetMovieSlot(i); m && m->nVexilId == pMovie->GetId()) pRecord = m;
+  // The screens' own results; a movie the UI does not know reports nothing.
+  if (pRecord && nMessageId == kResultMessage && !pRecord->bResultReported) {
+    pRecord->bResultReported = 1;
+    pRecord->nResult = args[0].AsInt();
+    char line[80];
+    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d reports %d\n", pRecord->nMovieId, pRecord->nResult);
+    std::fputs(line, stderr);
+  } else if (pRecord && nMessageId == kMenuResultMessage) {
+    PostMenuResult(args[0].AsInt(), args[1].AsInt());
+    char line[96];
+    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d gives menu result %d of kind %d\n", pRecord->nMovieId,
+                  args[1].AsInt(), args[0].AsInt());
+    std::fputs(line, stderr);
+  }
   pCtrls->BroadcastMessage(pRecord, nMessageId, &answer, nGroups, args);
   switch (pAnswer->GetKind()) {
     case COrv7VexilListenerValue::kInteger: pAnswer->SetInt(answer.AsInt()); break;
@@ -143,6 +167,7 @@ void COrv7UIManager::SetScript(const char* pszScript) {
 void COrv7UIManager::ApplyScript(COrv7UIMovie& movie) {
   if (!g_bScriptRead) ParseScript(std::getenv("ORV_UI_SCRIPT"));
   if (g_nScriptPos >= g_script.size() || g_script[g_nScriptPos].nMovieId != movie.nMovieId) return;
+  if (g_bDefaultScript && movie.nVexilId > 0) return;
   const ScriptEntry e = g_script[g_nScriptPos++];
   char line[96];
   if (e.nMenuKind < 0) {
@@ -459,8 +484,16 @@ uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarg
     // The player movie of the data item, when the item exists; its id is the handle. A record
     // without one takes the next id of the same counter, so handles never collide.
     auto* pData = static_cast<COrv7VexilData*>(m_data.FindItem(COrv7VexilData::kType, nDataId));
-    if (pData && pData->GetMovieBytes())
+    if (pData && pData->GetMovieBytes()) {
       m.nVexilId = m_movieList.Create(pData, nDataId, nRenderTarget, GetPlayerMovie(pParent));
+      // A movie the player refuses leaves a screen that never reports.
+      if (m.nVexilId <= 0) {
+        char line[112];
+        std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d refused by the UI player (%u bytes of movie data)\n",
+                      nDataId, pData->GetMovieSize());
+        std::fputs(line, stderr);
+      }
+    }
     if (m.nVexilId > 0) {
       m.uHandle = static_cast<uint32_t>(m.nVexilId);
     } else {

@@ -17,6 +17,9 @@ int32_t PadCapture() { return g_nPadCapture; }
 class UICtrlDlgTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Each test starts at the same time: an earlier test's steps would change the rounding of
+    // the sums the timeouts compare.
+    g_dNow = 100.0;
     COrv7UICtrlDlg::SetClock(TestClock);
     COrv7UICtrlDlg::SetCaptureSources(PadCapture, nullptr);
     ui.Initialize(1);

@@ -51,6 +51,18 @@ in_order "demo shaders created and linked" "$work/title.log" "QX::Shader: 618 ve
 in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'entered mode "Startup"' \
   "Init worker: loading the common packages" "Init worker: map environment set created" \
   "Init worker: done, 6 of 6 packages loaded" 'entered mode "MainMenuStart"' "movie 101000 loaded" "process exit 0"
+# The screens are movies: the start-up movie reports by itself; without a press the press-start
+# movie waits, and a pad pressing Start (the window's clock) leaves it for the top menu.
+in_order "the start-up movie reports by itself" "$work/title.log" "movie 100000 loaded" "movie 100000 reports 0" \
+  'entered mode "MainMenuStart"' "movie 101000 loaded"
+grep -qF "movie 101000 reports" "$work/title.log"
+check "the press-start movie waits for Start" 1 $?
+presses=$(for f in $(seq 30 30 1200); do printf '%d@0:0x10;%d@0:0;' "$f" $((f + 4)); done)
+ORV_XINPUT_SCRIPT="${presses%;}" ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" \
+  2>"$work/start.log"
+check "Start run exits 0" 0 $?
+in_order "Start leaves the press-start movie for the top menu" "$work/start.log" "movie 100000 reports 0" \
+  "movie 101000 loaded" "movie 101000 reports 1" "movie 2000 loaded"
 in_order "the Init worker loads the cinema-information table" "$work/title.log" \
   "Init worker: loading the common packages" "Init worker: cinema information: 2 records" \
   "Init worker: done, 6 of 6 packages loaded"
@@ -159,9 +171,11 @@ else
   echo "FAILED: no run closed the window while the Init worker was loading"; fail=1
 fi
 
-# The title with the reference rasterizer: frame 240 written as a PNG (the cleared back buffer),
-# the same bytes on a second run, and every built-in and demo shader decoded into a program.
+# The title with the reference rasterizer on an 800x600 display: frame 240 written as a PNG (the
+# press-start movie: the field, the band and the prompt bar; the screen holds still, so a second
+# run writes the same bytes), and every built-in and demo shader decoded into a program.
 for r in a b; do
+  ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
   ORV_SIM_FRAMES=240 ORV_D3D_FRAMES=240 ORV_D3D_FRAMES_DIR="$work/frames-$r" ORV_D3D_CALL_LOG="$work/ref-$r.log" \
     timeout "$run_timeout" "$orv7" 2>"$work/ref-$r.err"
   check "reference title run $r exits 0" 0 $?
@@ -170,6 +184,9 @@ in_order "the title frame is written" "$work/ref-a.err" "[d3d9] frame 240 writte
 check "the title frame is a PNG file" "89504e47" "$(head -c4 "$work/frames-a/frame_00240.png" | od -An -tx1 | tr -d ' \n')"
 cmp -s "$work/frames-a/frame_00240.png" "$work/frames-b/frame_00240.png"
 check "two runs write the same frame" 0 $?
+check "the title frame shows the press-start screen" "15 23 47|199 119 39|239 239 239|15 23 47" \
+  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/frame_00240.png" 400,100 400,250 400,441 100,441 |
+     paste -sd'|')"
 check "every shader has a program" 0 "$(grep -c 'no program' "$work/ref-a.log")"
 
 exit $fail

@@ -2,6 +2,7 @@
 #   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool>
 #         -DMISSIONTABLE=<tool> -P build_demo.cmake
 # -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
+# -DVXBMOVIE=<tool> writes the UI movies; by default the vxbmovie beside kdfpack's folder.
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
 # order) that kdfpack packs into the content pack "datapack.bin"; kdfpack then stores that in
 # the split archive "datafile.kdf", where the game's main-pack mount finds it.
@@ -72,8 +73,9 @@ execute_process(COMMAND "${MISSIONTABLE}" --hud "${WORK}/gen/hud_ui" RESULT_VARI
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --hud failed (${rc})")
 endif()
-# The screens' UI data: the folder gen/ui_text (font package, text table, styles).
-execute_process(COMMAND "${MISSIONTABLE}" --ui "${WORK}/gen/ui_text" RESULT_VARIABLE rc)
+# The screens' UI data (font package, text table, styles): the first entry of the start-up UI
+# data, gen/ui_startup; the movies of ui_movies.txt follow it.
+execute_process(COMMAND "${MISSIONTABLE}" --ui "${WORK}/gen/ui_startup/00" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --ui failed (${rc})")
 endif()
@@ -107,6 +109,53 @@ foreach(t IN LISTS word_texts)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "kdfpack --words ${n} failed (${rc})")
   endif()
+endforeach()
+
+# UI movies from text: NAME.vxb.txt gives NAME.vxb; ui_movies.txt puts them into UI data
+# packages (generated folders), each movie with its "VXR " header.
+if(NOT DEFINED VXBMOVIE)
+  get_filename_component(tools "${KDFPACK}" DIRECTORY)
+  set(VXBMOVIE "${tools}/../vxbmovie/vxbmovie")
+endif()
+file(GLOB vxb_texts "${SOURCE}/*.vxb.txt")
+foreach(t IN LISTS vxb_texts)
+  get_filename_component(n "${t}" NAME)
+  string(REPLACE ".vxb.txt" "" base "${n}")
+  execute_process(COMMAND "${VXBMOVIE}" "${t}" "${WORK}/gen/${base}.vxb" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "vxbmovie ${n} failed (${rc})")
+  endif()
+endforeach()
+file(STRINGS "${SOURCE}/ui_movies.txt" ui_lines)
+foreach(line IN LISTS ui_lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "" OR line MATCHES "^#")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" words "${line}")
+  list(LENGTH words n)
+  if(NOT n EQUAL 5)
+    message(FATAL_ERROR "ui_movies.txt: want 'FOLDER DATAID UPDATE DRAW MOVIE': ${line}")
+  endif()
+  list(GET words 0 folder)
+  list(GET words 1 data_id)
+  list(GET words 2 update)
+  list(GET words 3 draw)
+  list(GET words 4 movie)
+  file(GLOB present LIST_DIRECTORIES true "${WORK}/gen/${folder}/*")
+  list(LENGTH present slot)
+  if(slot LESS 10)
+    set(slot "0${slot}")
+  endif()
+  set(at "${WORK}/gen/${folder}/${slot}")
+  file(MAKE_DIRECTORY "${at}")
+  # "VXR " as a little-endian word.
+  file(WRITE "${WORK}/gen/${folder}_${slot}.words.txt" "0x20525856 ${data_id} ${update} ${draw} 1 -1\n")
+  execute_process(COMMAND "${KDFPACK}" --words "${at}/00" "${WORK}/gen/${folder}_${slot}.words.txt" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "kdfpack --words for ${folder} failed (${rc})")
+  endif()
+  configure_file("${WORK}/gen/${movie}" "${at}/01" COPYONLY)
 endforeach()
 
 # Copies the data item @FILE (a generated file first, else one of this folder) to DEST.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <sstream>
 
 namespace vxbmovie {
@@ -115,6 +117,124 @@ bool Option(const std::string& tok, const char* pszKey, std::string& value) {
   return true;
 }
 
+
+// The action assembler: one statement a line between "action" and its "end".
+struct Assembler {
+  const std::vector<std::string>& strings;
+  std::vector<uint8_t> code;
+  std::map<std::string, size_t> labels;
+  std::vector<std::pair<size_t, std::string>> fixups;  // offset of an s16 and its label
+  std::vector<size_t> functions;                       // offset of each open body-size word
+  std::string error;
+
+  void Put16(uint32_t v) {
+    code.push_back(uint8_t(v));
+    code.push_back(uint8_t(v >> 8));
+  }
+  bool StringIndex(const std::string& s, uint32_t& n) {
+    for (size_t i = 0; i < strings.size(); ++i)
+      if (strings[i] == s) return n = uint32_t(i), true;
+    error = "no string \"" + s + "\" in the table";
+    return false;
+  }
+  // False with the error set; bDone once the block's own "end" arrived.
+  bool Line(const std::string& line, bool& bDone) {
+    static const std::map<std::string, uint8_t> kOps = {
+        {"nextframe", 0x04}, {"prevframe", 0x05}, {"play", 0x06},   {"stop", 0x07},     {"sub", 0x0B},
+        {"mul", 0x0C},       {"not", 0x12},       {"pop", 0x17},    {"getvar", 0x1C},   {"setvar", 0x1D},
+        {"trace", 0x26},     {"callfunc", 0x3D},  {"return", 0x3E}, {"modulo", 0x3F},   {"add", 0x47},
+        {"less", 0x48},      {"equals", 0x49},    {"dup", 0x4C},    {"getmember", 0x4E}, {"setmember", 0x4F},
+        {"increment", 0x50}, {"decrement", 0x51}, {"callmethod", 0x52}, {"greater", 0x67}};
+    std::istringstream in(line);
+    std::string op, tok;
+    if (!(in >> op)) return true;
+    if (auto it = kOps.find(op); it != kOps.end()) {
+      code.push_back(it->second);
+    } else if (op == "push") {
+      std::string rest;
+      std::getline(in, rest);
+      std::vector<uint8_t> data;
+      size_t i = 0;
+      while (i < rest.size()) {
+        if (std::isspace(uint8_t(rest[i]))) { ++i; continue; }
+        if (rest[i] == '"') {
+          const size_t e = rest.find('"', i + 1);
+          if (e == std::string::npos) return error = "unclosed string", false;
+          uint32_t n = 0;
+          if (!StringIndex(rest.substr(i + 1, e - i - 1), n)) return false;
+          data.insert(data.end(), {0, uint8_t(n), uint8_t(n >> 8)});
+          i = e + 1;
+          continue;
+        }
+        size_t e = i;
+        while (e < rest.size() && !std::isspace(uint8_t(rest[e]))) ++e;
+        const std::string word = rest.substr(i, e - i);
+        i = e;
+        uint64_t v = 0;
+        if (word == "null") data.push_back(2);
+        else if (word == "undefined") data.push_back(3);
+        else if (word == "true" || word == "false") data.insert(data.end(), {5, uint8_t(word == "true")});
+        else if (ParseNumber(word, v)) data.insert(data.end(), {7, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        else return error = "bad push value " + word, false;
+      }
+      code.push_back(0x96);
+      Put16(uint32_t(data.size()));
+      code.insert(code.end(), data.begin(), data.end());
+    } else if (op == "goto") {
+      uint64_t v = 0;
+      if (!(in >> tok) || !ParseNumber(tok, v)) return error = "goto needs a frame", false;
+      code.push_back(0x81);
+      Put16(2);
+      Put16(uint32_t(v));
+    } else if (op == "label") {
+      if (!(in >> tok) || labels.count(tok)) return error = "label needs a new name", false;
+      labels[tok] = code.size();
+    } else if (op == "jump" || op == "if") {
+      if (!(in >> tok)) return error = op + " needs a label", false;
+      code.push_back(op == "jump" ? 0x99 : 0x9D);
+      Put16(2);
+      fixups.emplace_back(code.size(), tok);
+      Put16(0);
+    } else if (op == "function") {
+      std::vector<uint32_t> names;
+      while (in >> tok) {
+        uint32_t n = 0;
+        if (!StringIndex(tok, n)) return false;
+        names.push_back(n);
+      }
+      if (names.empty()) return error = "function needs a name", false;
+      code.push_back(0x9B);
+      Put16(uint32_t(2 * names.size() + 4));
+      Put16(names[0]);
+      Put16(uint32_t(names.size() - 1));
+      for (size_t k = 1; k < names.size(); ++k) Put16(names[k]);
+      functions.push_back(code.size());
+      Put16(0);
+    } else if (op == "end") {
+      if (functions.empty()) {
+        code.push_back(0);
+        for (auto& [at, name] : fixups) {
+          auto it = labels.find(name);
+          if (it == labels.end()) return error = "no label " + name, false;
+          const long d = long(it->second) - long(at + 2);
+          code[at] = uint8_t(d);
+          code[at + 1] = uint8_t(uint32_t(d) >> 8);
+        }
+        bDone = true;
+        return true;
+      }
+      const size_t at = functions.back();
+      functions.pop_back();
+      const size_t n = code.size() - at - 2;
+      code[at] = uint8_t(n);
+      code[at + 1] = uint8_t(n >> 8);
+    } else {
+      return error = "unknown action op " + op, false;
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 bool BuildMovie(const std::string& text, std::vector<uint8_t>& out, std::string* pError) {
@@ -123,6 +243,8 @@ bool BuildMovie(const std::string& text, std::vector<uint8_t>& out, std::string*
   std::istringstream lines(text);
   std::string line;
   int nLine = 0;
+  std::vector<std::string> strings;  // the str entries so far, for the action assembler
+  std::unique_ptr<Assembler> pAsm;
   auto fail = [&](const std::string& what) {
     if (pError) *pError = "line " + std::to_string(nLine) + ": " + what;
     return false;
@@ -136,6 +258,17 @@ bool BuildMovie(const std::string& text, std::vector<uint8_t>& out, std::string*
         line.resize(i);
         break;
       }
+    }
+    if (pAsm) {
+      bool bDone = false;
+      if (!pAsm->Line(line, bDone)) return fail(pAsm->error);
+      if (bDone) {
+        w.Put32(uint32_t(pAsm->code.size()));
+        out.insert(out.end(), pAsm->code.begin(), pAsm->code.end());
+        w.Pad();
+        pAsm.reset();
+      }
+      continue;
     }
     std::istringstream in(line);
     std::string op;
@@ -211,6 +344,7 @@ bool BuildMovie(const std::string& text, std::vector<uint8_t>& out, std::string*
       std::string rest;
       std::getline(in, rest);
       if (!ParseQuoted(rest, s)) return fail("str needs a quoted text");
+      strings.push_back(s);
       w.Put32(uint32_t(s.size()));
       out.insert(out.end(), s.begin(), s.end());
       out.push_back(0);
@@ -221,6 +355,8 @@ bool BuildMovie(const std::string& text, std::vector<uint8_t>& out, std::string*
       if (op == "block") w.Put32(uint32_t(bytes.size()));
       out.insert(out.end(), bytes.begin(), bytes.end());
       if (op == "block") w.Pad();
+    } else if (op == "action") {
+      pAsm = std::make_unique<Assembler>(Assembler{strings, {}, {}, {}, {}, {}});
     } else if (op == "pad") {
       w.Pad();
     } else if (op == "truncate") {
@@ -230,6 +366,7 @@ bool BuildMovie(const std::string& text, std::vector<uint8_t>& out, std::string*
       return fail("unknown directive " + op);
     }
   }
+  if (pAsm) return fail("action without its end");
   w.CloseChunk();
   if (w.bHeader && out.size() >= 64) {
     const uint32_t nArea = w.bAreaGiven ? w.nArea : uint32_t(out.size() - 64);

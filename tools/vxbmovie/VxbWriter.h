@@ -12,6 +12,13 @@
 //   bytes <hex bytes>   raw bytes
 //   pad                 zeros to the next whole word
 //   truncate N          cuts the finished file to N bytes
+//   action ... end      an action-table entry assembled from one statement a line: push with
+//                       "text" (its index among the str entries so far), integers, true, false,
+//                       null, undefined; label NAME, jump NAME, if NAME; goto FRAME;
+//                       function NAME PARAM... ... end; and the plain ops getvar, setvar,
+//                       getmember, setmember, callmethod, callfunc, pop, dup, return, stop, play,
+//                       nextframe, prevframe, add, sub, mul, modulo, increment, decrement, less,
+//                       greater, equals, not, trace. The entry ends with a zero byte.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The front end of the real orv7 as movies, driven by the pad alone (no ORV_UI_SCRIPT), headless
+# in a temporary folder:
+#  - holding Start and A from the process's start (released at mission frame 1) walks the
+#    start-up, press-start, top-menu and mission-select movies into campaign mission 1, and the
+#    flight lines then equal those of the scripted first flight, bit for bit;
+#  - with the reference rasterizer on an 800x600 display, holding Start alone stops at the top
+#    menu, whose frame equals the golden image (golden/top_menu_800x600.png);
+#  - a copy of the demo data with a cut top-menu movie: the UI player refuses it with a line,
+#    the top menu waits (it never reports), and the run ends with exit 0.
+#   pad_walk.sh <orv7> <data folder> <vxbmovie> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> [run timeout]
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data=$2
+vxbmovie=$3
+kdfpack=$4
+source=$5
+builder=$6
+missiontable=$7
+run_timeout=${8:-60}
+golden=$(cd "$(dirname "$0")" && pwd)/golden/top_menu_800x600.png
+pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
+work=$(mktemp -d /tmp/orv7-padwalk-XXXXXX)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
+cp -r "$data"/. "$work/data"/
+cd "$work/data"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
+unset ORV_UI_SCRIPT ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_SCRIPT_CLOCK ORV_XINPUT_PADS
+fail=0
+check() {  # name, expected, actual
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
+}
+# name, file, text...: each text appears, in this order.
+in_order() {
+  local name=$1 file=$2 at=0 line
+  shift 2
+  for text in "$@"; do
+    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
+    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
+    at=$((at + line))
+  done
+  echo "ok: $name"
+}
+lacks() {  # name, file, text
+  if grep -qaF -- "$3" "$2"; then echo "FAILED: $1 (\"$3\" in $2)"; fail=1; else echo "ok: $1"; fi
+}
+lines() { grep -a '^flight: ' "$1" | awk '!seen[$0]++'; }
+# fly <log> <text> [settings...]: runs orv7 without a frame limit until its log shows the text
+# (a fixed string) or 300 s have passed, then (after $linger seconds more) ends it with SIGINT
+# and answers its exit code.
+fly() {
+  local log=$1 text=$2 _
+  shift 2
+  env "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log" &
+  pid=$!
+  for _ in $(seq 3000); do
+    grep -qaF -- "$text" "$log" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep "${linger:-0}"
+  kill -INT "$pid" 2>/dev/null
+  wait "$pid"
+  local rc=$?
+  pid=
+  return $rc
+}
+
+# The scripted first flight and the pad's walk, each to 62 s of mission time.
+fly "$work/scripted.log" " t 62.00 s " ORV_XINPUT_PADS=0 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
+check "scripted run exits 0" 0 $?
+fly "$work/walk.log" " t 62.00 s " ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0"
+check "pad walk exits 0" 0 $?
+in_order "the pad walks the movies into the mission" "$work/walk.log" "movie 100000 loaded" \
+  "movie 100000 reports 0" 'entered mode "MainMenuStart"' "movie 101000 loaded" "movie 101000 reports 1" \
+  "movie 2000 loaded" "movie 2100 loaded" "movie 2100 gives menu result 2 of kind 5" \
+  'entered mode "CampaignEntryPoint"' 'entered mode "CampaignGame"' "flight: frame 60 t 1.00 s"
+n=$(lines "$work/walk.log" | wc -l)
+if [ "$n" -ge 62 ] && diff <(lines "$work/scripted.log" | head -62) <(lines "$work/walk.log" | head -62) >"$work/diff.txt"; then
+  echo "ok: the walk flies the scripted first flight's lines ($n lines)"
+else
+  echo "FAILED: the walk's flight lines ($n lines)"; head -20 "$work/diff.txt"; fail=1
+fi
+
+# The top menu with the reference rasterizer: Start held, the frame once the top menu has drawn
+# (it stands from about frame 110; every frame the reference rasterizer draws is slow, so the
+# run stops at 160).
+ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_XINPUT_SCRIPT="0@0:0x10" \
+  ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_FRAMES=160 ORV_D3D_FRAMES=160 ORV_D3D_FRAMES_DIR="$work/frames" \
+  timeout "$run_timeout" "$orv7" 2>"$work/menu.log"
+check "top-menu frame run exits 0" 0 $?
+in_order "the frame is the top menu's" "$work/menu.log" "movie 2000 loaded" "[d3d9] frame 160 written"
+check "the top menu frame equals the golden image" 0 "$(cmp -s "$golden" "$work/frames/frame_00160.png"; echo $?)"
+# Field, band, the three items and the cursor beside the first.
+check "the top menu frame's pixels" "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
+  "$(python3 "$pixels" "$work/frames/frame_00160.png" 400,20 400,90 400,270 400,337 400,404 270,270 270,337 2>&1 |
+     paste -sd'|')"
+
+# A cut top-menu movie: refused, the menu waits, exit 0.
+mkdir -p "$work/src-cut"
+cp -r "$source"/. "$work/src-cut"/
+echo "truncate 300" >>"$work/src-cut/top_menu.vxb.txt"
+cmake -DSOURCE="$work/src-cut" -DWORK="$work/build-cut" -DOUT="$work/cut" -DKDFPACK="$kdfpack" \
+      -DMISSIONTABLE="$missiontable" -DVXBMOVIE="$vxbmovie" -P "$builder" >/dev/null ||
+  { echo "FAILED: building the copy with the cut top menu"; exit 1; }
+cd "$work/cut"
+linger=2 fly "$work/cut.log" "refused by the UI player" ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0"
+check "cut-menu run exits 0" 0 $?
+in_order "the UI player refuses the cut top menu" "$work/cut.log" "movie 101000 reports 1" \
+  "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" "movie 2000 loaded" \
+  "[win32] process exit 0"
+lacks "the top menu without its movie gives no result" "$work/cut.log" "gives menu result"
+lacks "the game stays in the title" "$work/cut.log" 'entered mode "CampaignEntryPoint"'
+
+exit $fail

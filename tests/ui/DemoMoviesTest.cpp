@@ -1,0 +1,246 @@
+// The demo's screen movies (data/demo/*.vxb.txt) played by the UI manager with its controllers:
+// each reports its result through the movie message channel, from its own bytecode.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/UICtrlLoading.h"
+#include "ui/UIManager.h"
+#include "ui/UiInputLevel.h"
+#include "ui/UiTestPackages.h"
+#include "ui/VexilMovie.h"
+#include "vxbmovie/VxbWriter.h"
+
+namespace {
+
+std::vector<uint8_t> DemoMovie(const char* pszName) {
+  std::ifstream in(std::string(ORV_TEST_DIR) + "/../../data/demo/" + pszName, std::ios::binary);
+  EXPECT_TRUE(in.good()) << pszName;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(vxbmovie::BuildMovie(text, bytes, &error)) << pszName << ": " << error;
+  return bytes;
+}
+
+class DemoMoviesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    nSavedId = COrv7VexilMovie::GetNextId();
+    unsetenv("ORV_UI_SCRIPT");
+    ui.Initialize(1);
+    ui.SetScript(nullptr);
+    ClearMenuResults();
+  }
+  void TearDown() override {
+    ui.Finalize();
+    COrv7UIManager::SetAccumulator(0.0f);
+    ClearMenuResults();
+    COrv7VexilMovie::SetNextId(nSavedId);
+  }
+  // Loads the movie as UI data under its data id, plays it and hands its key input the state.
+  COrv7UIMovie* Play(const char* pszName, int32_t nDataId) {
+    uitest::Bytes header{'V', 'X', 'R', ' '};
+    for (int32_t v : {nDataId, 0, 0, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+    pkg = std::make_unique<uitest::LoadedPackage>(
+        uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(DemoMovie(pszName))})}));
+    EXPECT_TRUE(pkg->ok);
+    EXPECT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+    const uint32_t uHandle = ui.LoadMovie(nDataId, 0, nullptr, 1);
+    COrv7UIMovie* p = ui.FindMovie(uHandle);
+    if (!p || !ui.GetPlayerMovie(p)) return nullptr;
+    ui.GetPlayerMovie(p)->GetKeyInput().SetInputState(&state);
+    return p;
+  }
+  // One movie step a frame.
+  void Step(int32_t nFrames) {
+    for (int32_t i = 0; i < nFrames; ++i) ui.Advance(0.04f);
+  }
+  int32_t nSavedId = 1;
+  COrv7UIManager ui;
+  std::unique_ptr<uitest::LoadedPackage> pkg;
+  MenuInputState state;
+};
+
+TEST_F(DemoMoviesTest, StartupReportsZeroOnItsThirtiethFrame) {
+  COrv7UIMovie* p = Play("startup.vxb.txt", 100000);
+  ASSERT_NE(p, nullptr);
+  // The load ran frame 0; frames 1 to 28 only draw.
+  Step(28);
+  EXPECT_EQ(p->bResultReported, 0);
+  Step(1);
+  EXPECT_EQ(p->bResultReported, 1);
+  EXPECT_EQ(p->nResult, 0);
+  // It stops there and reports once.
+  Step(40);
+  EXPECT_EQ(p->bResultReported, 1);
+  EXPECT_EQ(p->nResult, 0);
+}
+
+TEST_F(DemoMoviesTest, PressStartReportsOneOnlyForStart) {
+  // Menu inputs: 16 Start, 5 A, 7 B, 0 up.
+  const struct {
+    int32_t nInput;
+    bool bReports;
+  } kCases[] = {{16, true}, {5, false}, {7, false}, {0, false}};
+  for (const auto& c : kCases) {
+    COrv7UIMovie* p = Play("press_start.vxb.txt", 101000);
+    ASSERT_NE(p, nullptr);
+    state = MenuInputState{};
+    Step(45);
+    EXPECT_EQ(p->bResultReported, 0) << c.nInput;
+    // The menu map's trigger word: the press and its repeats.
+    state.uTrigger = 1u << c.nInput;
+    Step(1);
+    state.uTrigger = 0;
+    Step(2);
+    EXPECT_EQ(p->bResultReported, c.bReports ? 1 : 0) << c.nInput;
+    if (c.bReports) {
+      EXPECT_EQ(p->nResult, 1);
+    }
+    ui.UnloadAllMovies();
+    ui.ReleaseUIData();
+  }
+}
+
+TEST_F(DemoMoviesTest, TheLoadingMovieAsksTheLoadingControllerForItsImages) {
+  COrv7UIMovie* p = Play("loading.vxb.txt", 100300);
+  ASSERT_NE(p, nullptr);
+  Step(3);
+  EXPECT_EQ(p->bResultReported, 0);
+  // The controller, idle: a frame's update releases it while no one holds it.
+  ASSERT_NE(ui.GetLoadingCtrl(), nullptr);
+  // No image slot is filled: the controller answers 1 (nothing changed) through the channel.
+  for (const char* pszFunction : {"ctrl_ShowLoadingImage", "ctrl_ChangeLoadingImage"}) {
+    char sz[16] = {};
+    ui.CallMovieFunction(p->uHandle, pszFunction, "", sz, sizeof(sz));
+    EXPECT_STREQ(sz, "1") << pszFunction;
+  }
+}
+
+TEST_F(DemoMoviesTest, ACutMenuMovieIsRefusedAndItsScreenNeverReports) {
+  const std::vector<uint8_t> whole = DemoMovie("top_menu.vxb.txt");
+  for (size_t nKeep : {size_t{0}, size_t{63}, size_t{64}, whole.size() / 2, whole.size() - 4}) {
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(nKeep));
+    if (cut.empty()) cut.push_back(0);
+    uitest::Bytes header{'V', 'X', 'R', ' '};
+    for (int32_t v : {2000, 0, 0, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+    pkg = std::make_unique<uitest::LoadedPackage>(
+        uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(cut)})}));
+    ASSERT_TRUE(pkg->ok);
+    ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+    testing::internal::CaptureStderr();
+    const uint32_t uHandle = ui.LoadMovie(2000, 0, nullptr, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("COrv7UIManager: movie 2000 refused by the UI player (" + std::to_string(cut.size()) +
+                       " bytes of movie data)"),
+              std::string::npos)
+        << nKeep << ": " << err;
+    COrv7UIMovie* p = ui.FindMovie(uHandle);
+    ASSERT_NE(p, nullptr) << nKeep;
+    EXPECT_EQ(ui.GetPlayerMovie(p), nullptr);
+    Step(60);
+    EXPECT_EQ(p->bResultReported, 0) << nKeep;
+    EXPECT_EQ(TakeMenuResult(5, -1), -1) << nKeep;
+    ui.UnloadAllMovies();
+    ui.ReleaseUIData();
+  }
+}
+
+TEST_F(DemoMoviesTest, TheScriptStillStandsInWhenSet) {
+  ui.SetScript("101000=7");
+  COrv7UIMovie* p = Play("press_start.vxb.txt", 101000);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->bResultReported, 1);
+  EXPECT_EQ(p->nResult, 7);
+}
+
+// The top menu and the mission select in one UI package, as the title loads them.
+class DemoMenuTest : public DemoMoviesTest {
+protected:
+  void SetUp() override {
+    DemoMoviesTest::SetUp();
+    ui.CreateCtrl(8);
+    auto movie = [](int32_t nId, int32_t nDraw, const char* pszName) {
+      uitest::Bytes header{'V', 'X', 'R', ' '};
+      for (int32_t v : {nId, 0, nDraw, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+      return uitest::Package({uitest::Item(header), uitest::Item(DemoMovie(pszName))});
+    };
+    pkg = std::make_unique<uitest::LoadedPackage>(
+        uitest::Package({movie(2000, 0, "top_menu.vxb.txt"), movie(2100, 1, "mission_select.vxb.txt")}));
+    ASSERT_TRUE(pkg->ok);
+    ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+    top = ui.LoadMovie(2000, 0, nullptr, 1);
+    ASSERT_NE(ui.GetPlayerMovie(ui.FindMovie(top)), nullptr);
+    ui.GetPlayerMovie(ui.FindMovie(top))->GetKeyInput().SetInputState(&state);
+    Step(2);
+  }
+  // One press of a menu input (0 up, 1 down, 5 A, 7 B) and two quiet frames; a movie that the
+  // press opened reads the same input.
+  void Press(int32_t nInput) {
+    state.uTrigger = 1u << nInput;
+    Step(1);
+    state.uTrigger = 0;
+    if (COrv7UIMovie* p = ui.FindMovieByDataId(2100))
+      if (COrv7VexilMovie* m = ui.GetPlayerMovie(p)) m->GetKeyInput().SetInputState(&state);
+    Step(2);
+  }
+  std::string Cursor(uint32_t uHandle) {
+    char sz[16] = {};
+    ui.CallMovieFunction(uHandle, "ctrl_GetCursor", "", sz, sizeof(sz));
+    return sz;
+  }
+  uint32_t top = 0;
+};
+
+TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
+  EXPECT_EQ(Cursor(top), "0");
+  const struct {
+    int32_t nInput;
+    const char* pszCursor;
+  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "0"}, {0, "2"}, {0, "1"}, {5 + 2, "1"}};
+  for (const auto& s : kSteps) {
+    Press(s.nInput);
+    EXPECT_EQ(Cursor(top), s.pszCursor) << "input " << s.nInput;
+  }
+}
+
+TEST_F(DemoMenuTest, AChoosesTheItemUnderTheCursor) {
+  // Free mission (second item) gives 5, the aircraft viewer (third) 4.
+  Press(1);
+  Press(5);
+  EXPECT_EQ(TakeMenuResult(5, -1), 5);
+  Press(1);
+  Press(5);
+  EXPECT_EQ(TakeMenuResult(5, -1), 4);
+  EXPECT_EQ(ui.FindMovieByDataId(2100), nullptr);
+}
+
+TEST_F(DemoMenuTest, BackLeavesTheMissionSelectForTheTopMenu) {
+  Press(5);
+  COrv7UIMovie* pSelect = ui.FindMovieByDataId(2100);
+  ASSERT_NE(pSelect, nullptr);
+  EXPECT_EQ(pSelect->uParent, top);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  // The menu holds still under its child.
+  Press(1);
+  EXPECT_EQ(Cursor(top), "0");
+  Press(7);
+  EXPECT_EQ(ui.FindMovieByDataId(2100), nullptr);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  Press(1);
+  EXPECT_EQ(Cursor(top), "1");
+  // Back to the campaign, and A there chooses it.
+  Press(0);
+  Press(5);
+  ASSERT_NE(ui.FindMovieByDataId(2100), nullptr);
+  Press(5);
+  EXPECT_EQ(TakeMenuResult(5, -1), 2);
+}
+
+}  // namespace
