@@ -113,7 +113,9 @@ public:
   // is out of range or already built.
   static bool Create(int32_t nIndex, uint32_t n80, uint32_t n112, uint32_t n176, uint32_t n304, uint32_t n560,
                      uint32_t n1072, uint32_t n2096);
-  // Destroys every task of the list, frees the pools and clears the table entry.
+  // Destroys every task of the list, frees the pools and clears the table entry. Whoever keeps a
+  // weak reference to one of its tasks (an object's sounds) goes first: ResolveAny of a freed
+  // pool's task would read freed memory.
   static void Destroy(int32_t nIndex);
   static COrv7TaskList* Get(int32_t nIndex);
   // The task at p when its entry holds a live task of that serial and it is active, else null.
