@@ -237,10 +237,8 @@ NativeFunction2* BuildClass(InterpreterContext* c, const ClassSpec& k) {
   Object* pPrototype = MakePrototype(c, k.nCode, k.pfnPrototype);
   if (!pPrototype) return nullptr;
   if (k.nCode != kTypeObject && !pPrototype->IsCleared()) pPrototype->SetProto(c->Prototype(kTypeObject));
-  auto* f = NewHeapObject<NativeFunction2>(c, ObjectCreateInfo{c, TypeTable(kTypeNativeClass)}, k.pfnCall, pPrototype,
-                                           0);
+  NativeFunction2* f = NewNativeFunction(c, k.pfnCall, pPrototype);
   if (!f) return nullptr;
-  AttachPrototype(c, f, kTypeNativeClass);
   f->m_pfnConstruct = k.pfnConstruct;
   if (k.pfnClassMembers) k.pfnClassMembers(c, f);
   return f;
