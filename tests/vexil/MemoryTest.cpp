@@ -576,3 +576,31 @@ TEST(VexilMemory, WeakHandlesKeepTheBlockUntilTheLastOneGoes) {
   Release(again);
   ctx.Destroy();
 }
+
+// A value is viewed as a class only when its type chain reaches that class: primitives and
+// strings never are objects of any class.
+TEST(VexilMemory, ValueViewsFollowTheTypeChain) {
+  CountingAllocator backing;
+  MemoryContext memory(&backing);
+  InterpreterContext ctx;
+  ASSERT_TRUE(ctx.Init(&memory));
+  {
+    Value i, f, s, button = NewButtonObject(&ctx, nullptr), clip = NewMovieClipObject(&ctx, nullptr);
+    i.SetInteger(3);
+    f.SetNumber(1.5f);
+    s.AdoptObject(TypeTable(kTypeString), NewString(&ctx, "text"));
+    for (const Value* p : {&i, &f, &s}) {
+      EXPECT_EQ(CastToButton(*p), nullptr);
+      EXPECT_EQ(CastMovieClip(*p), nullptr);
+      EXPECT_EQ(CastPoint(*p), nullptr);
+      EXPECT_EQ(CastDisplayWrapper(*p), nullptr);
+    }
+    ASSERT_NE(button.u.pObject, nullptr);
+    EXPECT_EQ(CastToButton(button), button.u.pObject);
+    EXPECT_EQ(CastMovieClip(button), nullptr);
+    EXPECT_EQ(CastToButton(clip), nullptr);
+    EXPECT_EQ(CastMovieClip(clip), clip.u.pObject);
+  }
+  ctx.Destroy();
+  CollectCycles(&ctx);
+}
