@@ -808,7 +808,7 @@ Closure* MakeClosure(InterpreterContext* c, const Value& callable, const Value& 
     Release(pActivation);
     if (!pScope) return nullptr;
   }
-  Closure* p = NewHeapObject<Closure>(c, ObjectCreateInfo{c, TypeTable(kTypeObject)}, callable, thisValue, pScope);
+  Closure* p = NewHeapObject<Closure>(c, ObjectCreateInfo{c, ClosureType()}, callable, thisValue, pScope);
   if (!p) Release(pScope);
   return p;
 }

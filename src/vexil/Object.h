@@ -341,6 +341,9 @@ public:
   uint8_t m_abExtra[16] = {};
 };
 
+// The closure type: its code is taken from the class counter after Mouse's, its base is the Object
+// type. Closures live only in handler slots, never in script values.
+const ValueType* ClosureType();
 Closure* MakeClosure(InterpreterContext* pContext, const Value& callable, const Value& thisValue);
 
 // Frees exactly the objects that only reference cycles keep alive; answers how many.

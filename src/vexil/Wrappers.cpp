@@ -98,6 +98,10 @@ ClassTable::ClassTable() {
   table.pBase = TypeTable(kTypeObject);
 }
 
+const ValueType* ClosureType() {
+  static ClassTable t;
+  return &t.table;
+}
 const ValueType* PointType() {
   static ClassTable t;
   return &t.table;

@@ -326,6 +326,9 @@ TEST_F(ObjectModel, ScopeNodesFunctionsAndClosures) {
   ASSERT_NE(cl, nullptr);
   ASSERT_NE(cl->m_pScope, nullptr);
   EXPECT_EQ(cl->m_pScope->Next(), scope);
+  EXPECT_EQ(cl->Type(), ClosureType());
+  EXPECT_GT(ClosureType()->nCode, kTypeFirstClass - 1);
+  EXPECT_EQ(ClosureType()->pBase, TypeTable(kTypeObject));
   // The function sits in its own scope's object: a cycle through the scope chain.
   DefineOwnMember(N("f"), global, fv);
   fv.SetNull();

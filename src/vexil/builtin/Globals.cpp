@@ -374,6 +374,7 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   MovieClipLoaderType();
   KeyType();
   MouseType();
+  ClosureType();
   if (g_nTypeCount == 0) {
     const intptr_t n = NextClassTypeCode();
     g_nTypeCount = size_t(n) < size_t(InterpreterContext::kPrototypeCount) ? size_t(n)
