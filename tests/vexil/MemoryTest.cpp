@@ -272,9 +272,16 @@ TEST(VexilMemory, ThirtyThirdBlockTakesASecondChunk) {
     EXPECT_EQ(pool.Allocate(32), blocks[9]);
     EXPECT_EQ(pool.Allocate(32), blocks[5]);
     FixedAllocator unused(&backing, 32, 32);
+    // The 136-byte object pool holds 7 blocks a chunk: the eighth takes the second chunk.
+    FixedAllocator seven(&backing, 136, 7);
+    for (int i = 0; i < 7; ++i) seven.Allocate(136);
+    EXPECT_EQ(backing.requests.size(), 3u);
+    EXPECT_EQ(backing.requests.back(), 8u + 136 * 7);
+    seven.Allocate(136);
+    EXPECT_EQ(backing.requests.size(), 4u);
   }
   EXPECT_TRUE(backing.live.empty()) << "destroying the pools gives every chunk back";
-  EXPECT_EQ(backing.requests.size(), 2u);
+  EXPECT_EQ(backing.requests.size(), 4u);
 }
 
 namespace {
