@@ -700,6 +700,13 @@ void COrv7MissionSound::PlayObjectDestroyed(const SMissionSoundObject& o) {
   Keep(&m_played, 2, nCue);
 }
 
+bool COrv7MissionSound::PlayAircraftDestroyed(const SMissionSoundObject& o, uint32_t uObjectHandle) {
+  if (m_bQuiet || (o.uFlags & kNoSoundFlag) || (o.uState & 1u) == 0) return false;
+  if (!COrv7SoundDebrisObj::Create(uObjectHandle)) return false;
+  ++m_nDebrisSounds;
+  return true;
+}
+
 void COrv7MissionSound::PlayExplosion(const SMissionSoundObject& o, int32_t nVariant) {
   if (m_nSoundKind != 0 || !HeardDestruction(o)) return;
   int32_t nCue = -1;

@@ -143,6 +143,11 @@ public:
   // A destroyed object's cue by the sound kind's table (-1 none); kinds 2 and 3 have their own.
   static int32_t DestructionCue(int32_t nSoundKind, const SMissionSoundObject& o, int32_t nPlayerCategory);
   void PlayObjectDestroyed(const SMissionSoundObject& o);
+  // A destroyed aircraft (state bit 0) gets the debris sound of its broken-up model, found
+  // through the sound world's object handle; nothing while quiet or for an object without
+  // destruction sound. True when the debris sound was made.
+  bool PlayAircraftDestroyed(const SMissionSoundObject& o, uint32_t uObjectHandle);
+  int32_t m_nDebrisSounds = 0;
   void PlayExplosion(const SMissionSoundObject& o, int32_t nVariant);
   // True when the event passes the object on to the player sound.
   bool OnSoundEvent(bool bFlag, const SMissionSoundObject* pObject, int32_t nEvent, bool bFlag2);
@@ -187,8 +192,6 @@ public:
   uint8_t m_bMarker = 0;
   uint8_t m_bAlertActive = 0;
 
-  // The destruction sound of an object with a cue number.
-  static void PlayExplosion(const void* /*pObj*/, int32_t /*nCue*/) {}
   // A shot of the player's weapon of a sound kind: the guns (3, 4, 10) and the second gun (18)
   // play through the player sound set.
   void OnWeaponFired(int32_t nSoundKind);

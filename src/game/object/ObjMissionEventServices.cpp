@@ -25,6 +25,7 @@
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjSoundWorld.h"
 #include "game/object/Vibration.h"
 #include "game/unit/UnitManager.h"
 #include "online/MissionNetwork.h"
@@ -186,6 +187,14 @@ public:
   void OnObjectiveMusic(int32_t nObjective) override {
     COrv7MissionEventServices::OnObjectiveMusic(nObjective);
     COrv7MissionSound::Get().OnObjectiveStart(nObjective);
+  }
+  // A destroyed aircraft's debris sound, a destroyed object's cue.
+  void ObjectSound(int32_t nWhat, const COrv7ObjBase* pObj) override {
+    COrv7MissionEventServices::ObjectSound(nWhat, pObj);
+    if (!pObj) return;
+    COrv7MissionSound& sound = COrv7MissionSound::Get();
+    if (nWhat == 3) sound.PlayAircraftDestroyed(MissionSoundObjectOf(*pObj), SoundHandleOf(pObj));
+    else if (nWhat == 4) sound.PlayObjectDestroyed(MissionSoundObjectOf(*pObj));
   }
   void RecreateEngineSound() override {
     COrv7MissionEventServices::RecreateEngineSound();
