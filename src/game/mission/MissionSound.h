@@ -70,6 +70,18 @@ public:
 
   // Mission start: the director resumes at offsets; every task goes at once.
   void Reset();
+  // A restart's reset: Reset, then with bFull every voice stops, the music stops, the mission's
+  // sound is set up again and the player sound set replaced and started; in both forms the quiet
+  // flag, the event state and the last event (-1) are cleared.
+  void Reset(bool bFull);
+  // After a replay: the start flag set, the full reset, a started player sound, the director's
+  // resume at offsets.
+  void ResetAndResume();
+  // After a retry: the full reset, a started player sound; the director resumes unless the start
+  // flag is set.
+  void ResetAfterRetry();
+  int32_t m_nFullResets = 0;
+  uint8_t m_bStartFlag = 0;
   void Update();
   void UpdateAlerts();
   void UpdateMusicHooks();
@@ -129,8 +141,10 @@ public:
   void CreatePlayerSound();
   void RestartPlayerSound();
   void DeletePlayerSound();
-  // The game framework's "MissionSound" step: the sound kind and the player sound set.
+  // The game framework's "MissionSound" step: the sound kind, the player sound set, and the
+  // storm's sound when its object exists.
   void SetupMissionSound();
+  int32_t m_nStormSounds = 0;
   // The frame's readings into the player sound set (none without the hook or a player).
   void FeedPlayerSound();
   COrv7PlayerSoundBase* GetPlayerSound() const { return m_pPlayerSound.get(); }

@@ -91,6 +91,7 @@ public:
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
       case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
+      case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
       default: break;
     }
   }
@@ -187,6 +188,13 @@ public:
   void OnObjectiveMusic(int32_t nObjective) override {
     COrv7MissionEventServices::OnObjectiveMusic(nObjective);
     COrv7MissionSound::Get().OnObjectiveStart(nObjective);
+  }
+  // A restart stops every sound with the full reset; a mission start without it.
+  void StopMissionSounds(bool bFullReset) override {
+    COrv7MissionEventServices::StopMissionSounds(bFullReset);
+    COrv7MissionSound& sound = COrv7MissionSound::Get();
+    sound.StopAll();
+    sound.Reset(bFullReset);
   }
   // A destroyed aircraft's debris sound, a destroyed object's cue.
   void ObjectSound(int32_t nWhat, const COrv7ObjBase* pObj) override {

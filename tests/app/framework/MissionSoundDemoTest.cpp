@@ -1,5 +1,5 @@
-// The mission sound in the demo fight: the destroyed enemy fighter's debris sound and
-// destruction cue come from the hub's object events through the game's services, nothing faked.
+// The mission sound in the demo mission, through the hub and the game's services, nothing faked:
+// the destroyed enemy fighter's debris sound and destruction cue; a restart's full reset.
 #include <algorithm>
 
 #include "app/EngineHooks.h"
@@ -10,38 +10,60 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/ObjHandle.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "script/LuaState.h"
+#include "sound/PlayerSound.h"
 
 namespace {
 
-using MissionSoundDemoTest = demomission::CDemoMissionTest;
+class MissionSoundDemoTest : public demomission::CDemoMissionTest {
+protected:
+  void SetUp() override {
+    demomission::CDemoMissionTest::SetUp();
+    saved = COrv7MissionSound::GetHooks();
+    InstallMissionSoundHooks();
+    ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+    ORV::Lua::InitGlobalVM();
+    COrv7MissionManager::SetStateMachineDriven(true);
+  }
+  void TearDown() override {
+    delete pModes;
+    COrv7MissionManager::SetStateMachineDriven(false);
+    ORV::Lua::GetGlobalVM().Close();
+    COrv7MissionSound::SetHooks(saved);
+    demomission::CDemoMissionTest::TearDown();
+  }
+  // The campaign game of the demo mission, stepped until its flight phase plays.
+  void StartPlay() {
+    pModes = new modetest::CGameModeHarness();
+    pModes->StartAt("LoadingCampaignGame");
+    for (int32_t n = 0; n < 3000 && pModes->Current() != "CampaignGame"; ++n) Frame(*pModes);
+    ASSERT_EQ(pModes->Current(), "CampaignGame");
+    game = pModes->As<COrv7ModeGame>();
+    for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(*pModes);
+    ASSERT_NE(game->m_pFramework, nullptr);
+    pFlight = COrv7FlightMissionControl::GetCurrent();
+    ASSERT_NE(pFlight, nullptr);
+    for (int32_t n = 0; n < 60 && !(pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase); ++n) Step();
+    ASSERT_TRUE(pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase);
+  }
+  void Step() {
+    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
+    game->m_pFramework->Step(1.0f / 60.0f);
+    GetGameResource().Update();
+  }
+
+  SMissionSoundHooks saved;
+  demomission::DemoAircraft aircraft;
+  modetest::CGameModeHarness* pModes = nullptr;
+  COrv7ModeGame* game = nullptr;
+  COrv7FlightMissionControl* pFlight = nullptr;
+};
 
 TEST_F(MissionSoundDemoTest, TheDestroyedFighterMakesItsDebrisSoundAndCue) {
-  const SMissionSoundHooks saved = COrv7MissionSound::GetHooks();
-  InstallMissionSoundHooks();
-  demomission::DemoAircraft aircraft;
-  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
-  ORV::Lua::InitGlobalVM();
-  COrv7MissionManager::SetStateMachineDriven(true);
-  struct Restore {
-    SMissionSoundHooks h;
-    ~Restore() {
-      COrv7MissionManager::SetStateMachineDriven(false);
-      ORV::Lua::GetGlobalVM().Close();
-      COrv7MissionSound::SetHooks(h);
-    }
-  } restore{saved};
-  modetest::CGameModeHarness m;
-  m.StartAt("LoadingCampaignGame");
-  for (int32_t n = 0; n < 3000 && m.Current() != "CampaignGame"; ++n) Frame(m);
-  ASSERT_EQ(m.Current(), "CampaignGame");
-  COrv7ModeGame* game = m.As<COrv7ModeGame>();
-  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
-  ASSERT_NE(game->m_pFramework, nullptr);
-  COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
-  ASSERT_NE(pFlight, nullptr);
+  StartPlay();
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   ASSERT_NE(pObjects, nullptr);
   ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(pObjects->GetPlayerObj());
@@ -53,30 +75,39 @@ TEST_F(MissionSoundDemoTest, TheDestroyedFighterMakesItsDebrisSoundAndCue) {
   ORV::COrv7ObjHandle enemy;
   enemy.Set(pEnemy);
   COrv7MissionSound& sound = COrv7MissionSound::Get();
+  EXPECT_EQ(sound.m_bQuiet, 0) << "the first objective's start ends the quiet";
   const auto cues = [&sound] {
     return std::count_if(sound.m_played.begin(), sound.m_played.end(),
                          [](const COrv7MissionSound::PlayedCue& c) { return c.nBank == 2 && c.nCue == 6; });
   };
-  int32_t nPlayStart = -1, nDestroyed = -1, nDebrisBefore = -1;
-  long nCuesBefore = -1;
+  const int32_t nDebrisBefore = sound.m_nDebrisSounds;
+  const auto nCuesBefore = cues();
+  int32_t nDestroyed = -1;
   for (int32_t n = 0; n < 60 * 20 && (nDestroyed < 0 || n < nDestroyed + 10); ++n) {
-    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
-    if (nPlayStart >= 0 && n == nPlayStart + 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
-    game->m_pFramework->Step(1.0f / 60.0f);
-    GetGameResource().Update();
-    if (nPlayStart < 0 && (pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase)) {
-      nPlayStart = n;
-      nDebrisBefore = sound.m_nDebrisSounds;
-      nCuesBefore = cues();
-    }
+    if (n == 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
+    Step();
     const ORV::COrv7ObjBase* p = enemy.Get();
     if (nDestroyed < 0 && (!p || p->m_life.IsDead())) nDestroyed = n;
   }
-  ASSERT_GE(nPlayStart, 0);
   ASSERT_GE(nDestroyed, 0) << "the player's missile destroys the fighter";
-  EXPECT_EQ(sound.m_bQuiet, 0) << "the first objective's start ends the quiet";
   EXPECT_EQ(sound.m_nDebrisSounds, nDebrisBefore + 1) << "the fighter's debris sound";
   EXPECT_EQ(cues(), nCuesBefore + 1) << "the fighter's destruction cue (an aircraft of another class: 6)";
+}
+
+TEST_F(MissionSoundDemoTest, ARestartResetsTheMissionSoundWhole) {
+  StartPlay();
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  const int32_t nResets = sound.m_nFullResets;
+  sound.m_nLastEvent = 106;
+  COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+  ASSERT_NE(pHub, nullptr);
+  pHub->Raise(COrv7MissionEvent::kRestart);
+  EXPECT_EQ(sound.m_nFullResets, nResets + 1);
+  EXPECT_EQ(sound.m_nLastEvent, -1);
+  EXPECT_EQ(sound.m_bQuiet, 0);
+  ASSERT_NE(sound.GetPlayerSound(), nullptr);
+  EXPECT_TRUE(sound.GetPlayerSound()->IsStarted()) << "the player sound set is made anew and started";
+  EXPECT_TRUE(sound.IsRunning());
 }
 
 }  // namespace
