@@ -14,6 +14,7 @@
 #include "game/camera/CameraShakeRequest.h"
 #include "game/hud/Hud.h"
 #include "game/mission/MissionArmsEvent.h"
+#include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionScore.h"
@@ -429,7 +430,9 @@ bool ReadHit(const SArmsHitEvent& hit, uint8_t* pRecord, int32_t* pnKind) {
   return true;
 }
 
-// The objects' notifications reach the hub's object part.
+constexpr int32_t kMissionEventTailSpinEnd = 52;
+
+// The objects' notifications reach the hub's parts.
 class Forwarder : public COrv7MissionEventSink {
 public:
   void OnObjAppeared(COrv7ObjBase* pObj) override {
@@ -476,6 +479,21 @@ public:
   }
   void OnGearSpinStart(COrv7ObjBase* /*pAircraft*/) override {
     if (COrv7MissionEvent* p = Hub()) p->m_special.OnGearSpinBegin();
+  }
+  void OnObjStatusChanged(COrv7ObjBase* pObj) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjStatusChanged(pObj);
+  }
+  // The DFM lock circle closed to its lock: the pursuit circle reached.
+  void OnDfmLock(COrv7ObjBase* pAircraft) override {
+    if (Hub()) COrv7MissionDfmEvent::Get().OnCircleReached(pAircraft);
+  }
+  // A hit on the player's attack counter: the DFM hit.
+  void OnPlayerAttackHit(COrv7ObjBase* /*pPlayer*/) override {
+    if (Hub()) COrv7MissionDfmEvent::Get().OnDfmHit(0);
+  }
+  void OnMissionEvent(int32_t nEvent) override {
+    COrv7MissionEvent* p = Hub();
+    if (p && nEvent == kMissionEventTailSpinEnd) p->m_special.OnTailSpinEnd();
   }
   void OnFocusSuccessfulEvent(int32_t nEventId, int32_t /*nValue*/) override {
     if (COrv7MissionEvent* p = Hub()) p->OnFocusSuccess(static_cast<uint32_t>(nEventId));
