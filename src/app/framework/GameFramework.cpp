@@ -35,6 +35,7 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjDdServices.h"
+#include "game/unit/UnitAdjustTarget.h"
 #include "game/object/ObjMissionEventServices.h"
 #include "game/ai/bot/Pathfinding.h"
 #include "game/mission/MissionManager.h"
@@ -232,6 +233,8 @@ void COrv7GameFramework::Build() {
   if (COrv7PlayMode::IsPilotMission()) {
     SetupPilotUnits();
     SetupPlayerFromMission();
+    // Online, the co-op changes of the units of a few missions, once they and their members exist.
+    ORV::COrv7UnitAdjustTarget::Apply();
   } else {
     SetupGunnerMission();
   }
