@@ -6,43 +6,15 @@
 # no DD.
 #   mission_dd.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
-orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-data=$2
-kdfpack=$3
-source=$4
-builder=$5
-missiontable=$6
-work=$(mktemp -d /tmp/orv7-dd-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
-cp -r "$data"/. "$work/data"/
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
-export ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
-unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_SCRIPT_CLOCK ORV_XINPUT_PADS
-fail=0
-check() {  # name, expected, actual
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
-}
-events() { grep -a '^event: ' "$1" | awk '!seen[$0]++'; }
-has() {  # name, file, pattern (extended)
-  if grep -aqE -- "$3" "$2"; then echo "ok: $1"; else echo "FAILED: $1 (no /$3/)"; events "$2"; fail=1; fi
-}
-lacks() {  # name, file, pattern (extended)
-  if grep -aqE -- "$3" "$2"; then echo "FAILED: $1 (/$3/ found)"; events "$2"; fail=1; else echo "ok: $1"; fi
-}
+. "$(dirname "$0")/demo_copy.sh"
 . "$(dirname "$0")/logged_flight.sh"
+demo_setup dd "$@"
 
-mkdir -p "$work/src-dd"
-cp -r "$source"/. "$work/src-dd"/
-(cd "$work/src-dd" &&
-  sed -i 's/^phase_bound 0$/phase_bound 2\ncolumns 0x1BA09152 0x1BA09152/' missions.txt &&
-  sed -i 's/^phase 100000 /cut 1\nphase 100000 /' mission_tree.txt &&
-  grep -q '^columns 0x1BA09152' missions.txt && grep -q '^cut 1$' mission_tree.txt) ||
-  { echo "FAILED: editing the copy"; exit 1; }
-cmake -DSOURCE="$work/src-dd" -DWORK="$work/build-dd" -DOUT="$work/dd" -DKDFPACK="$kdfpack" \
-      -DMISSIONTABLE="$missiontable" -P "$builder" >/dev/null || { echo "FAILED: building the copy"; exit 1; }
+build dd "sed -i 's/^phase_bound 0\$/phase_bound 2\\ncolumns 0x1BA09152 0x1BA09152/' missions.txt &&
+  sed -i 's/^phase 100000 /cut 1\\nphase 100000 /' mission_tree.txt &&
+  grep -q '^columns 0x1BA09152' missions.txt && grep -q '^cut 1\$' mission_tree.txt"
 
-fly_until "$orv7" "$work/dd.log" 4 "$work/dd"
+fly_until "$orv7" "$work/dd.log" 4 "$work/dd" ORV_D3D_UNPACED=1
 check "the run with a DD exits 0" 0 $?
 has "the DD starts" "$work/dd.log" '^event: frame [0-9]+ dd 0 started cinema 0x1BA09152$'
 has "the DD finishes without a fade-in" "$work/dd.log" '^event: frame [0-9]+ dd finished$'
@@ -52,7 +24,7 @@ order=$(events "$work/dd.log" | awk '/ dd 0 started /{s=$3} / dd finished/{f=$3}
 check "the DD plays its steps, then the objective begins" "in order" "$order"
 lacks "the DD is not skipped" "$work/dd.log" '^event: .* dd skipped'
 
-fly_until "$orv7" "$work/plain.log" 4 "$work/data"
+fly_until "$orv7" "$work/plain.log" 4 "$work/data" ORV_D3D_UNPACED=1
 check "the demo data as it is exits 0" 0 $?
 has "without a DD list the first objective begins" "$work/plain.log" '^event: frame [0-9]+ objective 0$'
 lacks "without a DD list no DD plays" "$work/plain.log" '^event: .* dd '

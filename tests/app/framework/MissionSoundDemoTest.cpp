@@ -22,6 +22,7 @@ class MissionSoundDemoTest : public demomission::CDemoMissionTest {
 protected:
   void SetUp() override {
     demomission::CDemoMissionTest::SetUp();
+    if (HasFatalFailure()) return;
     saved = COrv7MissionSound::GetHooks();
     InstallMissionSoundHooks();
     ORV::COrv7AircraftInformation::SetInstance(&aircraft);
@@ -64,16 +65,14 @@ protected:
 
 TEST_F(MissionSoundDemoTest, TheDestroyedFighterMakesItsDebrisSoundAndCue) {
   StartPlay();
-  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
-  ASSERT_NE(pObjects, nullptr);
-  ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(pObjects->GetPlayerObj());
+  // The player plane and the enemy fighter, the member of unit 1 (held by handle: the wreck may
+  // leave the manager).
+  const ORV::COrv7ObjManager& objects = *ORV::CurrentObjManager();
+  auto* pPlane = ORV::COrv7ObjPlayerPlane::From(objects.GetPlayerObj());
   ASSERT_NE(pPlane, nullptr);
-  ORV::COrv7ObjBase* pEnemy = nullptr;
-  for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots && !pEnemy; ++i)
-    if (ORV::COrv7ObjBase* p = pObjects->GetObj(i); p && p->m_nUnitId == 1) pEnemy = p;
-  ASSERT_NE(pEnemy, nullptr);
   ORV::COrv7ObjHandle enemy;
-  enemy.Set(pEnemy);
+  enemy.Set(objects.GetUnitMemberObj(1, 0));
+  ASSERT_NE(enemy.Get(), nullptr);
   COrv7MissionSound& sound = COrv7MissionSound::Get();
   EXPECT_EQ(sound.m_bQuiet, 0) << "the first objective's start ends the quiet";
   const auto cues = [&sound] {
