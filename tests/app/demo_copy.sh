@@ -25,7 +25,8 @@ check() {  # name, expected, actual
 has() {  # name, file, pattern (extended)
   if grep -aqE -- "$3" "$2"; then echo "ok: $1"; else echo "FAILED: $1 (no /$3/)"; events "$2"; fail=1; fi
 }
-lacks() {  # name, file, pattern (extended)
+lacks() {  # name, file, pattern (extended); a missing file fails
+  if [ ! -f "$2" ]; then echo "FAILED: $1 (no $2)"; fail=1; return; fi
   if grep -aqE -- "$3" "$2"; then echo "FAILED: $1 (/$3/ found)"; events "$2"; fail=1; else echo "ok: $1"; fi
 }
 # The event lines of a log, once each (the debugger output may reach standard error twice).
