@@ -22,6 +22,7 @@
 #include "app/info/InfoTables.h"
 #include "app/ModeTable.h"
 #include "app/framework/DemoMission.h"
+#include "app/framework/DemoMissionFixture.h"
 #include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
 #include "game/cinema/CutsceneResourceManager.h"
@@ -90,13 +91,11 @@ using demomission::kGroups;
 using CDemoManager = modetest::CGameModeHarness;
 CDemoManager* g_pManager = nullptr;
 
-class GameModesDemoTest : public ::testing::Test {
+class GameModesDemoTest : public demomission::CDemoMissionTest {
 protected:
   void SetUp() override {
-    ASSERT_EQ(getcwd(szOldDir, sizeof(szOldDir)), szOldDir);
-    ASSERT_EQ(chdir(ORV_DEMO_DATA), 0) << ORV_DEMO_DATA;
-    const char* pszError = demomission::SetUpDemoMission(setup);
-    ASSERT_EQ(pszError, nullptr) << pszError;
+    demomission::CDemoMissionTest::SetUp();
+    if (HasFatalFailure()) return;
     SetInterruptForwarder([](int32_t nKind) {
       g_forwarded.push_back(nKind);
       if (g_pManager) g_pManager->Request(nKind);
@@ -106,31 +105,10 @@ protected:
   void TearDown() override {
     g_pManager = nullptr;
     SetInterruptForwarder(nullptr);
-    GetGameResource().GetLoader()->CancelAll(false);
-    ORV::COrv7AircraftInformation::SetInstance(nullptr);
-    ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
-    ORV::COrv7ResourceManager::GetRoot().ClearGroup(false);
-    COrv7Property::GetInstance() = COrv7Property{};
     COrv7PlayMode::SetReplay(false);  // a replay mission leaves the play mode's replay bit set
-    GetCurrentSetupRecord().anWord[5] = 0;
-    ORV::COrv7ResourceLoaderDpl::CloseStaleFiles();
-    ORV::FileSystemStop();
-    ORV::GetDplList().Shutdown();
-    COrv7RenderPass::Destroy();
-    EXPECT_EQ(chdir(szOldDir), 0);
+    demomission::CDemoMissionTest::TearDown();
   }
   static void Sleep() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-  // One frame of the main loop as far as these modes need it; the packages load on the file
-  // thread, so a frame also gives it a moment.
-  static void Frame(CDemoManager& m) {
-    // The main loop's iteration starts with the render pass's frame flag cleared.
-    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
-    m.Update();
-    GetGameResource().Update();
-    COrv7CutsceneResourceManager::GetInstance().Update();
-    GetProfileManager().ForwardInterrupt();
-    Sleep();
-  }
   // Runs frames until the mode is reached (bounded); the modes seen on the way.
   static std::vector<std::string> RunTo(CDemoManager& m, const char* pszMode, int32_t nMaxFrames) {
     std::vector<std::string> seen{m.Current()};
@@ -157,8 +135,6 @@ protected:
   }
 
   static std::vector<int32_t> g_forwarded;
-  char szOldDir[4096] = {};
-  ORV::CFileDplSetup setup;
 };
 std::vector<int32_t> GameModesDemoTest::g_forwarded;
 
