@@ -5,7 +5,8 @@
 #    start-up, press-start, top-menu and mission-select movies into campaign mission 1, and the
 #    flight lines then equal those of the scripted first flight, bit for bit;
 #  - with the reference rasterizer on an 800x600 display, holding Start alone stops at the top
-#    menu, whose frame equals the golden image (golden/top_menu_800x600.png);
+#    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its four items
+#    with their texts in the demo font;
 #  - a copy of the demo data with a cut top-menu movie: the UI player refuses it with a line,
 #    the top menu waits (it never reports), and the run ends with exit 0.
 #   pad_walk.sh <orv7> <data folder> <vxbmovie> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> [run timeout]
@@ -93,10 +94,17 @@ ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_X
 check "top-menu frame run exits 0" 0 $?
 in_order "the frame is the top menu's" "$work/menu.log" "movie 2000 loaded" "[d3d9] frame 160 written"
 check "the top menu frame equals the golden image" 0 "$(cmp -s "$golden" "$work/frames/frame_00160.png"; echo $?)"
-# Field, band, the three items and the cursor beside the first.
-check "the top menu frame's pixels" "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
-  "$(python3 "$pixels" "$work/frames/frame_00160.png" 400,20 400,90 400,270 400,337 400,404 270,270 270,337 2>&1 |
-     paste -sd'|')"
+# Field, band, the four items and the cursor beside the first.
+check "the top menu frame's pixels" "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
+  "$(python3 "$pixels" "$work/frames/frame_00160.png" 400,20 400,90 400,270 400,337 400,404 300,470 270,270 270,337 \
+     2>&1 | paste -sd'|')"
+# The items' texts (CAMPAIGN, FREE MISSION, AIRCRAFT, OPTIONS) in the cursor's white, each centred
+# in its bar (the bars' middles at x 400 and y 270, 337, 404 and 470), and no white text beside
+# or below the bars.
+check "the top menu's item texts" "371 264 428 274|356 330 443 340|371 397 428 407|375 464 425 474|none|none" \
+  "$(python3 "$pixels" "$work/frames/frame_00160.png" 288,250-513,290@239,239,239 288,317-513,357@239,239,239 \
+     288,384-513,424@239,239,239 288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 \
+     2>&1 | paste -sd'|')"
 
 # A cut top-menu movie: refused, the menu waits, exit 0.
 mkdir -p "$work/src-cut"

@@ -203,7 +203,7 @@ TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
   const struct {
     int32_t nInput;
     const char* pszCursor;
-  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "0"}, {0, "2"}, {0, "1"}, {5 + 2, "1"}};
+  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "0"}, {0, "3"}, {0, "2"}, {5 + 2, "2"}};
   for (const auto& s : kSteps) {
     Press(s.nInput);
     EXPECT_EQ(Cursor(top), s.pszCursor) << "input " << s.nInput;

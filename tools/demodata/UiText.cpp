@@ -156,6 +156,12 @@ constexpr Label kMenuLabels[] = {
     {"MENU_OPTIONS", "OPTIONS"},
     {"MENU_EXIT", "EXIT GAME"},
     {"MENU_LOADING", "NOW LOADING"},
+    {"SELECT_MISSION", "SELECT MISSION"},
+    {"SELECT_MISSION_01", "MISSION 01"},
+    {"VIEWER_TITLE", "AIRCRAFT VIEWER"},
+    {"FREE_MISSION_TITLE", "FREE MISSION SELECT"},
+    {"OPTIONS_TITLE", "OPTIONS"},
+    {"MENU_BACK", "B: BACK"},
 };
 
 template <size_t N>

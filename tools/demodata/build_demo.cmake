@@ -73,12 +73,15 @@ execute_process(COMMAND "${MISSIONTABLE}" --hud "${WORK}/gen/hud_ui" RESULT_VARI
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --hud failed (${rc})")
 endif()
-# The screens' UI data (font package, text table, styles): the first entry of the start-up UI
-# data, gen/ui_startup; the movies of ui_movies.txt follow it.
-execute_process(COMMAND "${MISSIONTABLE}" --ui "${WORK}/gen/ui_startup/00" RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "missiontable --ui failed (${rc})")
-endif()
+# The screens' UI data (font package, text table, styles): the first entry of each UI data
+# package whose movies draw texts (the start-up, title and aircraft-select data); the movies of
+# ui_movies.txt follow it. Each screen's mode loads its own package and drops the others'.
+foreach(folder ui_startup ui_title ui_acselect)
+  execute_process(COMMAND "${MISSIONTABLE}" --ui "${WORK}/gen/${folder}/00" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "missiontable --ui ${folder} failed (${rc})")
+  endif()
+endforeach()
 # The mission's radio set and talker table from radio.txt give the items radio_set.bin and
 # radio_talkers.bin (mission package items 21 and 25).
 execute_process(COMMAND "${MISSIONTABLE}" --radio "${SOURCE}/radio.txt" "${WORK}/gen/radio_set.bin"
