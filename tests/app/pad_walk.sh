@@ -4,6 +4,8 @@
 #  - holding Start and A from the process's start (released at mission frame 1) walks the
 #    start-up, press-start, top-menu and mission-select movies into campaign mission 1, and the
 #    flight lines then equal those of the scripted first flight, bit for bit;
+#  - on the window's frames, the pad opens the aircraft viewer and the options from the top menu
+#    and comes back from each with B;
 #  - with the reference rasterizer on an 800x600 display, holding Start alone stops at the top
 #    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its four items
 #    with their texts in the demo font;
@@ -84,6 +86,22 @@ if [ "$n" -ge 62 ] && diff <(lines "$work/scripted.log" | head -62) <(lines "$wo
 else
   echo "FAILED: the walk's flight lines ($n lines)"; head -20 "$work/diff.txt"; fail=1
 fi
+
+# The other items with the pad, on the window's frames at 60 Hz (the top menu stands from about
+# frame 60, each screen a few frames after its mode starts): down twice and A open the aircraft
+# viewer, whose B returns to the top menu; there up (round to the fourth item) and A open the
+# options as the menu's child, B closes them, and down (round to the first) and A open the
+# campaign's mission select.
+pad="0@0:0x10;120@0:0;240@0:0x2;246@0:0;280@0:0x2;286@0:0;320@0:0x1000;326@0:0;520@0:0x2000;526@0:0"
+pad="$pad;700@0:0x1;706@0:0;740@0:0x1000;746@0:0;780@0:0x2000;786@0:0;820@0:0x2;826@0:0;860@0:0x1000;866@0:0"
+fly "$work/items.log" "movie 2100 loaded" ORV_D3D_UNPACED= ORV_XINPUT_SCRIPT_CLOCK=window ORV_XINPUT_SCRIPT="$pad"
+check "item walk exits 0" 0 $?
+in_order "the pad reaches the viewer and the options and comes back with B" "$work/items.log" "movie 2000 loaded" \
+  "movie 2000 gives menu result 4 of kind 5" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
+  "movie 3000 gives menu result 1 of kind 5" 'entered mode "MainMenuReturn"' "movie 2000 loaded" \
+  "movie 2300 loaded" "movie 2100 loaded"
+lacks "every text field of the walked screens has its text and style" "$work/items.log" "VexilText:"
+lacks "every text field of the first walk has its text and style" "$work/walk.log" "VexilText:"
 
 # The top menu with the reference rasterizer: Start held, the frame once the top menu has drawn
 # (it stands from about frame 110; every frame the reference rasterizer draws is slow, so the
