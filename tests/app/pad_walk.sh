@@ -9,8 +9,9 @@
 #  - with the reference rasterizer on an 800x600 display, holding Start alone stops at the top
 #    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its four items
 #    with their texts in the demo font;
-#  - a copy of the demo data with a cut top-menu movie: the UI player refuses it with a line,
-#    the top menu waits (it never reports), and the run ends with exit 0.
+#  - a copy of the demo data with a cut top-menu movie: the UI player refuses it with a line, the
+#    title takes the content-load error's interrupt back to the title, where the menu, refused
+#    again, waits (it never reports); the run ends with exit 0.
 #   pad_walk.sh <orv7> <data folder> <vxbmovie> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> [run timeout]
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -124,7 +125,8 @@ check "the top menu's item texts" "371 264 428 274|356 330 443 340|371 397 428 4
      288,384-513,424@239,239,239 288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 \
      2>&1 | paste -sd'|')"
 
-# A cut top-menu movie: refused, the menu waits, exit 0.
+# A cut top-menu movie: refused, the title takes the content-load error's interrupt back to the
+# title, where the menu, refused again, waits; exit 0.
 mkdir -p "$work/src-cut"
 cp -r "$source"/. "$work/src-cut"/
 echo "truncate 300" >>"$work/src-cut/top_menu.vxb.txt"
@@ -132,10 +134,13 @@ cmake -DSOURCE="$work/src-cut" -DWORK="$work/build-cut" -DOUT="$work/cut" -DKDFP
       -DMISSIONTABLE="$missiontable" -DVXBMOVIE="$vxbmovie" -P "$builder" >/dev/null ||
   { echo "FAILED: building the copy with the cut top menu"; exit 1; }
 cd "$work/cut"
-linger=2 fly "$work/cut.log" "refused by the UI player" ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0"
+linger=1 fly "$work/cut.log" "the screen waits" ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0"
 check "cut-menu run exits 0" 0 $?
-in_order "the UI player refuses the cut top menu" "$work/cut.log" "movie 101000 reports 1" \
-  "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" "movie 2000 loaded" \
+in_order "the UI player refuses the cut top menu; the content-load error leads back to the title" "$work/cut.log" \
+  "movie 101000 reports 1" "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" \
+  "MainMenuStart: screen movie 2000 refused; content-load error" 'entered mode "InterruptShiftDLCLoadError"' \
+  'entered mode "MainMenuReturn"' "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" \
+  "MainMenuReturn: screen movie 2000 refused; refused again after the content-load error, the screen waits" \
   "[win32] process exit 0"
 lacks "the top menu without its movie gives no result" "$work/cut.log" "gives menu result"
 lacks "the game stays in the title" "$work/cut.log" 'entered mode "CampaignEntryPoint"'

@@ -123,7 +123,7 @@ TEST_F(DemoMoviesTest, TheLoadingMovieAsksTheLoadingControllerForItsImages) {
   }
 }
 
-TEST_F(DemoMoviesTest, ACutMenuMovieIsRefusedAndItsScreenNeverReports) {
+TEST_F(DemoMoviesTest, ACutMenuMovieIsRefusedAndGivesNoScreen) {
   const std::vector<uint8_t> whole = DemoMovie("top_menu.vxb.txt");
   for (size_t nKeep : {size_t{0}, size_t{63}, size_t{64}, whole.size() / 2, whole.size() - 4}) {
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(nKeep));
@@ -141,11 +141,10 @@ TEST_F(DemoMoviesTest, ACutMenuMovieIsRefusedAndItsScreenNeverReports) {
                        " bytes of movie data)"),
               std::string::npos)
         << nKeep << ": " << err;
-    COrv7UIMovie* p = ui.FindMovie(uHandle);
-    ASSERT_NE(p, nullptr) << nKeep;
-    EXPECT_EQ(ui.GetPlayerMovie(p), nullptr);
+    // A failed load: no handle, no record, nothing that reports.
+    EXPECT_EQ(uHandle, 0u) << nKeep;
+    EXPECT_EQ(ui.FindMovieByDataId(2000), nullptr) << nKeep;
     Step(60);
-    EXPECT_EQ(p->bResultReported, 0) << nKeep;
     EXPECT_EQ(TakeMenuResult(5, -1), -1) << nKeep;
     ui.UnloadAllMovies();
     ui.ReleaseUIData();
