@@ -161,6 +161,17 @@ foreach(line IN LISTS ui_lines)
   configure_file("${WORK}/gen/${movie}" "${at}/01" COPYONLY)
 endforeach()
 
+# The loading screen's image table: item 1 of the kept render package's UI data, after its
+# movie (item 0); and the image package it names (loading_image_1 in packages.txt).
+if(EXISTS "${WORK}/gen/ui_kept/01")
+  message(FATAL_ERROR "ui_kept holds more than the loading movie: its item 1 is the loading-image table")
+endif()
+execute_process(COMMAND "${MISSIONTABLE}" --loading "${WORK}/gen/ui_kept/01" "${WORK}/gen/loading_image_1"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --loading failed (${rc})")
+endif()
+
 # Copies the data item @FILE (a generated file first, else one of this folder) to DEST.
 function(copy_item file dest)
   if(EXISTS "${WORK}/gen/${file}")
