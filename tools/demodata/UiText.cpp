@@ -220,7 +220,8 @@ Bytes LoadingImageTable() {
 }
 
 bool LoadingImageItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
-  // A sky over a horizon, lighter towards it, with a contrail rising across.
+  // A sky over a horizon, lighter towards it, with a contrail rising across (off the edges, which
+  // the sampling wraps).
   QtxrTexture image;
   image.nId = kLoadingImageTextureId;
   image.nWidth = kLoadingImageW;
@@ -238,7 +239,7 @@ bool LoadingImageItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
         t[0] = 40, t[1] = 96, t[2] = 72;
       }
       const int32_t d = (kLoadingImageH - 1 - y) * 2 - x;
-      if (y < h && d >= -2 && d <= 2) t[0] = t[1] = t[2] = 250;
+      if (y < h && x < kLoadingImageW - 4 && d >= -2 && d <= 2) t[0] = t[1] = t[2] = 250;
       t[3] = 0xFF;
     }
   if (!BuildQtxrPack({image}, pPack, pData)) return false;
