@@ -404,6 +404,7 @@ TEST_F(BootModesTest, ARefusedTopMenuTakesTheContentLoadErrorRouteOnce) {
   static std::vector<int32_t> s_kinds;
   static COrv7Mode* s_pMode = nullptr;
   s_kinds.clear();
+  const InterruptForwarder pfnSaved = GetInterruptForwarder();
   SetInterruptForwarder([](int32_t nKind) {
     s_kinds.push_back(nKind);
     if (s_pMode) s_pMode->RequestInterrupt();
@@ -453,7 +454,7 @@ TEST_F(BootModesTest, ARefusedTopMenuTakesTheContentLoadErrorRouteOnce) {
     ASSERT_EQ(ui.LoadUIData(&pkg.node, 0), 1);
   }
   ui.Finalize();
-  SetInterruptForwarder([](int32_t nKind) { GetModeManager().Request(nKind); });
+  SetInterruptForwarder(pfnSaved);
 }
 
 // Two new unlocks at the top menu: each message is queued (dialog type 0, priority 4) and
