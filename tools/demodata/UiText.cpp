@@ -199,18 +199,29 @@ Bytes FontFile(const char* pszSubFont, uint32_t uPriority) {
   return uitext::FontFile(uPriority, {DesignFont(pszSubFont)}, false, 1);
 }
 
-bool AtlasItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
+namespace {
+// A "UIID" set of one A8R8G8B8 texture (pack item 1, image item 2) and, with bWholeRect, one
+// rectangle over all of it.
+bool OneTextureSet(uint32_t nId, int32_t nWidth, int32_t nHeight, Bytes texels, bool bWholeRect, Bytes* pHeader,
+                   Bytes* pPack, Bytes* pData) {
   QtxrTexture page;
-  page.nId = kAtlasTextureId;
-  page.nWidth = kAtlasW;
-  page.nHeight = kAtlasH;
+  page.nId = nId;
+  page.nWidth = static_cast<uint32_t>(nWidth);
+  page.nHeight = static_cast<uint32_t>(nHeight);
   page.format = "A8R8G8B8";
-  page.texels = AtlasTexels();
+  page.texels = std::move(texels);
   if (!BuildQtxrPack({page}, pPack, pData)) return false;
-  // "UIID": one texture (pack item 1, image item 2), no rectangles.
   *pHeader = {'U', 'I', 'I', 'D'};
-  for (uint32_t v : {1u, 20u, 0u, 32u, 1u, 2u, 0u}) uitext::Put32(*pHeader, v);
+  for (uint32_t v : {1u, 20u, bWholeRect ? 1u : 0u, 32u, 1u, 2u, 0u}) uitext::Put32(*pHeader, v);
+  if (!bWholeRect) return true;
+  for (int32_t v : {0, 0, nWidth, nHeight}) uitext::Put16(*pHeader, static_cast<uint16_t>(v));
+  uitext::Put32(*pHeader, 0);
   return true;
+}
+}  // namespace
+
+bool AtlasItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
+  return OneTextureSet(kAtlasTextureId, kAtlasW, kAtlasH, AtlasTexels(), false, pHeader, pPack, pData);
 }
 
 Bytes LoadingImageTable() {
@@ -222,15 +233,10 @@ Bytes LoadingImageTable() {
 bool LoadingImageItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
   // A sky over a horizon, lighter towards it, with a contrail rising across (off the edges, which
   // the sampling wraps).
-  QtxrTexture image;
-  image.nId = kLoadingImageTextureId;
-  image.nWidth = kLoadingImageW;
-  image.nHeight = kLoadingImageH;
-  image.format = "A8R8G8B8";
-  image.texels.resize(static_cast<size_t>(kLoadingImageW) * kLoadingImageH * 4);
+  Bytes texels(static_cast<size_t>(kLoadingImageW) * kLoadingImageH * 4);
   for (int32_t y = 0; y < kLoadingImageH; ++y)
     for (int32_t x = 0; x < kLoadingImageW; ++x) {
-      uint8_t* t = &image.texels[(static_cast<size_t>(y) * kLoadingImageW + x) * 4];  // B G R A
+      uint8_t* t = &texels[(static_cast<size_t>(y) * kLoadingImageW + x) * 4];  // B G R A
       const int32_t h = kLoadingImageH * 2 / 3;
       if (y < h) {
         t[0] = static_cast<uint8_t>(160 + 80 * y / h), t[1] = static_cast<uint8_t>(80 + 100 * y / h);
@@ -242,16 +248,8 @@ bool LoadingImageItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
       if (y < h && x < kLoadingImageW - 4 && d >= -2 && d <= 2) t[0] = t[1] = t[2] = 250;
       t[3] = 0xFF;
     }
-  if (!BuildQtxrPack({image}, pPack, pData)) return false;
-  // "UIID": one texture (pack item 1, image item 2) and one rectangle, the whole image, on it.
-  *pHeader = {'U', 'I', 'I', 'D'};
-  for (uint32_t v : {1u, 20u, 1u, 32u, 1u, 2u, 0u}) uitext::Put32(*pHeader, v);
-  uitext::Put16(*pHeader, 0);
-  uitext::Put16(*pHeader, 0);
-  uitext::Put16(*pHeader, static_cast<uint16_t>(kLoadingImageW));
-  uitext::Put16(*pHeader, static_cast<uint16_t>(kLoadingImageH));
-  uitext::Put32(*pHeader, 0);
-  return true;
+  return OneTextureSet(kLoadingImageTextureId, kLoadingImageW, kLoadingImageH, std::move(texels), true, pHeader, pPack,
+                       pData);
 }
 
 int WriteLoadingData(const char* pszTable, const char* pszImage) {
