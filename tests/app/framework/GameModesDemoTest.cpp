@@ -79,6 +79,15 @@
 #include "physics/collision/CollisionHeightField.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/frontend/TestHost.h"
+#include "ui/UICtrlLoading.h"
+#include "ui/UIManager.h"
+#include "ui/VexilMovie.h"
+#include "vexil/DisplayObjectRef.h"
+#include "vexil/Sprite.h"
+#include "vexil/System.h"
 
 #include <lua.hpp>
 
@@ -152,6 +161,77 @@ TEST_F(GameModesDemoTest, AnUnknownAircraftLeadsThroughTheContentLoadErrorToTheM
   EXPECT_EQ(GetGameResource().GetLoader()->GetEntryCount(), 0);
   EXPECT_EQ(HeldResources(), 0u);
   EXPECT_EQ(g_pMissionManager, nullptr);
+}
+
+// The demo's loading screen over the real UI manager and loading controller: the kept render
+// package gives the loading movie and the loading-image table; a mission's loading (kind 3, the
+// aircraft-select images) picks the demo image, loads its package from the main pack, and once
+// the movie shows it (after two seconds) its "img2" button draws the image's texture over the
+// whole image, with "img1" the same image before it.
+TEST_F(GameModesDemoTest, TheLoadingScreenShowsTheDemoLoadingImage) {
+  // A device for the image's texture.
+  enginetest::TestHost* pHost = enginetest::InstallTestHost();
+  struct Device {
+    enginetest::TestHost* pHost;
+    ~Device() {
+      QxSystemFinalize();
+      QxSystemSetRenderHost(nullptr);
+      delete pHost;
+    }
+  } device{pHost};
+  ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+  ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+  ORV::COrv7ResourceManager& root = ORV::COrv7ResourceManager::GetRoot();
+  root.MakeGroup("Kept");
+  ORV::COrv7ResourceManager* pKept = ORV::COrv7ResourceManager::FindGroup("Kept");
+  ASSERT_NE(pKept, nullptr);
+  pKept->RequestDpl(COrv7UICtrlLoading::kTableDpl);
+  pKept->BeginLoad();
+  int32_t rc = 0;
+  for (int i = 0; i < 5000 && (rc = pKept->UpdateLoad()) == 0; ++i) Sleep();
+  ASSERT_EQ(rc, 1);
+  static double s_dNow = 100.0;
+  COrv7UICtrlLoading::SetClock([] { return s_dNow; });
+  COrv7UICtrlLoading::ResetSequence();
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  ui.Finalize();
+  ui.Initialize(0);
+  COrv7UICtrlLoading* pLoading = ui.GetLoadingCtrl();
+  ASSERT_NE(pLoading, nullptr);
+  pLoading->Start(3, COrv7UICtrlLoading::kAircraftSelect);
+  const COrv7VexilMovie* pMovie = ui.GetPlayerMovie(ui.FindMovie(pLoading->GetMovie()));
+  ASSERT_NE(pMovie, nullptr);
+  const vexil::SpriteRef movieRoot{vexil::DisplayObjectRef(pMovie->GetPlayer()->GetRootObject())};
+  for (int32_t n = 0; n < 600 && pLoading->GetKind() != 6; ++n) {
+    s_dNow += 1.0 / 60.0;
+    ui.Advance(1.0f / 60.0f);
+    Sleep();
+    // Hidden until the movie is asked to show them.
+    if (n == 60 && pLoading->GetKind() != 6) {
+      EXPECT_FALSE(movieRoot.FindChild("img2").IsVisible());
+    }
+  }
+  EXPECT_EQ(pLoading->GetKind(), 6);
+  EXPECT_EQ(pLoading->GetSlot(0).nImage, 0);
+  SOrv7VexilTexRef ref;
+  for (const char* pszClip : {"img1", "img2"}) {
+    ASSERT_EQ(pLoading->GetReplacement().GetReplacement(pszClip, &ref), 1) << pszClip;
+    EXPECT_GT(ref.nTexture, 0) << pszClip;
+    EXPECT_EQ(ref.afRect[0], 0.0f);
+    EXPECT_EQ(ref.afRect[1], 0.0f);
+    EXPECT_EQ(ref.afRect[2], 256.0f);
+    EXPECT_EQ(ref.afRect[3], 144.0f);
+  }
+  // The root's buttons the renderer asks for replacements, shown with the panel.
+  for (const char* pszClip : {"img1", "img2", "panel"}) {
+    const vexil::DisplayObjectRef clip = movieRoot.FindChild(pszClip);
+    ASSERT_FALSE(clip.IsNull()) << pszClip;
+    EXPECT_TRUE(clip.IsVisible()) << pszClip;
+    if (pszClip[0] == 'i') EXPECT_FALSE(vexil::ButtonRef(clip).IsNull()) << pszClip;
+  }
+  ui.Finalize();
+  COrv7UICtrlLoading::SetClock(nullptr);
+  COrv7UICtrlLoading::ResetSequence();
 }
 
 // The demo mission's unit table holds the player unit (and an enemy one): the framework makes the player plane its
