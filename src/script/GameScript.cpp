@@ -31,6 +31,7 @@ using ORV::Lua::CLuaRef;
 namespace {
 COrv7GameScript* g_pInstance = nullptr;
 uint32_t g_uLifeCount = 0;
+uint32_t g_uThreadLife = 0;
 const CLuaRef kEmptyRef;
 
 // Hands the script control components' handler calls to the current game script.
@@ -93,8 +94,7 @@ COrv7GameScript::~COrv7GameScript() {
   m_pResource.reset();
   if (g_pInstance == this) SetInstance(nullptr);
   // The tasks keep their references on the main state only; the threads go here.
-  for (auto& p : m_threads) p->Release();
-  m_threads.clear();
+  DeleteThreads();
   for (ORV::COrv7ObjBase* pObj : m_destroyQueue) ORV::DestroyObj(pObj);
 }
 
@@ -107,6 +107,16 @@ CLuaCoThread* COrv7GameScript::CreateThread() {
   m_threads.push_back(std::move(p));
   return m_threads.back().get();
 }
+
+void COrv7GameScript::DeleteThreads() {
+  for (auto& p : m_threads) p->Release();
+  m_threads.clear();
+  m_released.clear();
+  m_motionThreads.clear();
+  ++g_uThreadLife;
+}
+
+uint32_t COrv7GameScript::GetThreadLife() { return g_uThreadLife; }
 
 void COrv7GameScript::ReleaseThread(CLuaCoThread* pThread) {
   if (pThread) m_released.push_back(pThread);
@@ -142,6 +152,7 @@ void COrv7GameScript::Reset() {
 void COrv7GameScript::Terminate(bool bDestroyRegistry) {
   m_tasks.Clear();
   m_pResource.reset();
+  DeleteThreads();
   m_stateTable.Release();
   m_previousTable.Release();
   m_release.clear();

@@ -58,10 +58,12 @@ public:
   // only while it is not built, so that a built network survives restarts.
   // Task ids count from 0 again.
   void Reset();
-  // Ends the tasks and forgets the state tables, objectives tables, node-action callbacks, object
-  // groups and the release list; empties the node registry when asked. The threads, the object
-  // callbacks and the objects the script made stay.
+  // Ends the tasks, deletes every thread the script made and forgets the state tables,
+  // objectives tables, node-action callbacks, object groups and the release list; empties the
+  // node registry when asked. The object callbacks and the objects the script made stay; soldiers
+  // that outlive it take their motion-script thread anew (GetThreadLife).
   void Terminate(bool bDestroyRegistry);
+  size_t GetThreadCount() const { return m_threads.size(); }
 
   // A mission control's start: the motion table is prepared again on its next request.
   void Start();
@@ -152,6 +154,9 @@ public:
   ORV::Lua::CLuaCoThread* GetMotionScriptThread(int32_t nType);
   // Counts game scripts made and deleted: what a game script handed out is gone once it changed.
   static uint32_t GetLifeCount();
+  // Counts the times a game script deleted its threads at once (Terminate and the destructor):
+  // a thread handed out is gone once it changed.
+  static uint32_t GetThreadLife();
 
   // The tutorial's prepared wait (WaitOrBegin): a new one deletes the one it replaces; Take
   // hands it over and empties the slot.
@@ -185,6 +190,8 @@ private:
   float m_fStateChangeTimer = 0.0f;
   // The global "OnInit", when there is one.
   void CallInit(const char* pszLabel);
+  // Releases and deletes every thread of the list.
+  void DeleteThreads();
   // Pushes the handler and, for a state-table handler, the table; the count of values pushed
   // before the arguments (0 when there is no handler).
   int PushHandler(lua_State* L, const char* pszHandler, bool bTableOnly);

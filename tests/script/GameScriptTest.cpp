@@ -409,3 +409,52 @@ TEST_F(GameScriptTest, HangarSoldiersGetThreadsOfTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hangar package whose motion script holds a state that counts its beginnings in the shared
+// "calls" table.
+void* FindHangarStateItem(uint32_t uItem, size_t* pnSize) {
+  static const char kMotion[] =
+      "Idle = { OnBeginState = function(self, h) calls.began = (calls.began or 0) + 1 end }";
+  static const char kScript[] = "function OnInit() hangar_inited = true end";
+  const char* p = uItem == 3 ? kMotion : uItem == 4 ? kScript : nullptr;
+  if (!p) return nullptr;
+  *pnSize = std::strlen(p);
+  return const_cast<char*>(p);
+}
+
+// Terminate deletes every thread the script made; a soldier that outlives it runs in a thread
+// taken anew, never in the deleted one.
+TEST_F(GameScriptTest, TerminateDeletesTheThreadsAndSoldiersTakeTheirsAnew) {
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  const MissionItemFinder pOld = HangarItemLookup();
+  HangarItemLookup() = &FindHangarStateItem;
+  ASSERT_EQ(m_pScript->LoadHangarScript(), 0);
+  Run("a = Game.CreateHuman()");
+  auto* pSoldier = dynamic_cast<COrv7ObjHuman*>(m_pManager->GetObj(0));
+  ASSERT_NE(pSoldier, nullptr);
+  pSoldier->BindComponents();
+  ASSERT_NE(pSoldier->GetScriptLink(), nullptr);
+  pSoldier->EnterScriptState("Idle");
+  EXPECT_TRUE(Truth("calls.began == 1"));
+  EXPECT_GE(m_pScript->GetThreadCount(), 1u);
+  const uint32_t uLife = COrv7GameScript::GetThreadLife();
+
+  m_pScript->Terminate(true);
+  EXPECT_EQ(m_pScript->GetThreadCount(), 0u);
+  EXPECT_NE(COrv7GameScript::GetThreadLife(), uLife);
+  pSoldier->EnterScriptState("Idle");
+  EXPECT_TRUE(Truth("calls.began == 1")) << "no resource: the hangar motion script is not run again";
+
+  m_pScript->Reset();
+  pSoldier->EnterScriptState("Idle");
+  EXPECT_TRUE(Truth("calls.began == 2")) << "the soldier's new thread ran the motion script again";
+  ASSERT_NE(m_pScript->GetScriptResource(), nullptr);
+  EXPECT_EQ(m_pScript->GetScriptResource()->GetHangarThreadCount(), 1u);
+  m_pScript->Update(kFrame);
+  Run("a = nil hangar_inited = nil OnInit = nil");
+  HangarItemLookup() = pOld;
+}
+
+}  // namespace
