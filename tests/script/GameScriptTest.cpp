@@ -16,6 +16,8 @@
 #include "script/ScriptLatentFunc.h"
 #include "script/ScriptResource.h"
 #include "game/object/ObjMissionItem.h"
+#include "engine/model/ModelPackages.h"
+#include "fakes/ActorPackagesFake.h"
 
 #include <string>
 
@@ -455,6 +457,51 @@ TEST_F(GameScriptTest, TerminateDeletesTheThreadsAndSoldiersTakeTheirsAnew) {
   m_pScript->Update(kFrame);
   Run("a = nil hangar_inited = nil OnInit = nil");
   HangarItemLookup() = pOld;
+}
+
+}  // namespace
+
+namespace {
+
+ORV::DplBuildItem EmptyPackage() { return PackageItem({}); }
+// A model-set package: one set whose row names nested package 1 (no model in it).
+ORV::DplBuildItem OneModelSet() {
+  std::vector<uint8_t> index = {1, 0, 0, 0, 1, 0, 1, 0};
+  return PackageItem({DataItem(index), EmptyPackage()});
+}
+
+// ObjectIF.SetModel gives an object without a model the actor of the number from the mission
+// package's model items 4 and 5, SetHangarModel from the hangar's model set; without the package
+// the object stays without one, set up all the same.
+TEST_F(GameScriptTest, SetModelTakesTheActorOfThePackagesModelSet) {
+  LoadedPackage mission(PackageItem({EmptyPackage(), EmptyPackage(), EmptyPackage(), EmptyPackage(), OneModelSet(),
+                                     EmptyPackage()}));
+  LoadedPackage hangar(PackageItem({OneModelSet(), EmptyPackage()}));
+  ASSERT_TRUE(mission.Ok());
+  ASSERT_TRUE(hangar.Ok());
+  CActorPackagesFake packages;
+  packages.pMission = mission.Node();
+  packages.pHangar = hangar.Node();
+  SetActorPackages(&packages);
+  Run("a = Game.CreateHuman() b = Game.CreateHuman() c = Game.CreateHuman()");
+  COrv7ObjBase* apObj[3] = {m_pManager->GetObj(0), m_pManager->GetObj(1), m_pManager->GetObj(2)};
+  for (COrv7ObjBase* p : apObj) {
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetActor(), nullptr);
+  }
+  packages.pMission = nullptr;
+  Run("b:SetModel(0)");
+  EXPECT_EQ(apObj[1]->GetActor(), nullptr) << "no mission package";
+  EXPECT_TRUE(apObj[1]->HasState(COrv7ObjBase::kSetUp));
+  packages.pMission = mission.Node();
+  Run("a:SetModel(0) c:SetHangarModel(0)");
+  ASSERT_NE(apObj[0]->GetActor(), nullptr);
+  EXPECT_NE(apObj[2]->GetActor(), nullptr);
+  const void* pFirst = apObj[0]->GetActor();
+  Run("a:SetModel(0) a:SetHangarModel(0)");
+  EXPECT_EQ(apObj[0]->GetActor(), pFirst) << "an object with a model keeps it";
+  SetActorPackages(nullptr);
+  Run("a = nil b = nil c = nil");
 }
 
 }  // namespace
