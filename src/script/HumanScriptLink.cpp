@@ -220,9 +220,15 @@ int32_t RunNodeScript(ORV::COrv7ObjHuman* pSoldier, const COrv7ScriptNode* pNode
   return pScript->StartNodeAction(pSoldier, pNode->m_uAction);
 }
 
-constexpr ORV::SOrv7HumanScriptLinkOps kLinkOps = {CreateLink,      DestroyLink,      Dispatch,     EnterState,
-                                                   CallState,       IsLatentRunning,  StopUnboundTasks,
-                                                   RunNodeScript};
+ORV::MotionSet* MotionTable() {
+  COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  COrv7ScriptResource* pResource = pScript ? pScript->GetScriptResource() : nullptr;
+  return pResource ? pResource->GetMotionTable() : nullptr;
+}
+
+constexpr ORV::SOrv7HumanScriptLinkOps kLinkOps = {CreateLink,    DestroyLink,     Dispatch,         EnterState,
+                                                   CallState,     IsLatentRunning, StopUnboundTasks, RunNodeScript,
+                                                   MotionTable};
 
 }  // namespace
 

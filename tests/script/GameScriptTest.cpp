@@ -18,6 +18,9 @@
 #include "game/object/ObjMissionItem.h"
 #include "engine/model/ModelPackages.h"
 #include "fakes/ActorPackagesFake.h"
+#include "engine/motion/MotionSet.h"
+#include "engine/motion/MotionSets.h"
+#include "engine/motion/tree/MotionPlayer.h"
 
 #include <string>
 
@@ -502,6 +505,41 @@ TEST_F(GameScriptTest, SetModelTakesTheActorOfThePackagesModelSet) {
   EXPECT_EQ(apObj[0]->GetActor(), pFirst) << "an object with a model keeps it";
   SetActorPackages(nullptr);
   Run("a = nil b = nil c = nil");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t>& HangarMotionTable() {
+  static std::vector<uint8_t> s_table = motiontest::BuildSet({{"idle", motiontest::ClipSpec{}}});
+  return s_table;
+}
+void* FindHangarTableItem(uint32_t uItem, size_t* pnSize) {
+  if (uItem == 2) {
+    *pnSize = HangarMotionTable().size();
+    return HangarMotionTable().data();
+  }
+  return FindHangarItem(uItem, pnSize);
+}
+
+// A hangar soldier's motion player takes the motion table of the game script's resources.
+TEST_F(GameScriptTest, HangarSoldiersPlayTheResourcesMotionTable) {
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  const MissionItemFinder pOld = HangarItemLookup();
+  HangarItemLookup() = &FindHangarTableItem;
+  ASSERT_EQ(m_pScript->LoadHangarScript(), 0);
+  ORV::MotionSet* pTable = m_pScript->GetScriptResource()->GetMotionTable();
+  ASSERT_NE(pTable, nullptr);
+  Run("a = Game.CreateHuman()");
+  auto* pSoldier = dynamic_cast<COrv7ObjHuman*>(m_pManager->GetObj(0));
+  ASSERT_NE(pSoldier, nullptr);
+  pSoldier->BindComponents();
+  ASSERT_NE(pSoldier->m_pMotionPlayer, nullptr);
+  EXPECT_EQ(pSoldier->m_pMotionPlayer->m_library.GetCount(), 1);
+  EXPECT_EQ(pSoldier->m_pMotionPlayer->m_library.GetMotion(0, 0), ORV::MotionSet::GetClip(pTable, 0));
+  Run("a = nil hangar_inited = nil OnInit = nil");
+  HangarItemLookup() = pOld;
 }
 
 }  // namespace
