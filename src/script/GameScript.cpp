@@ -327,7 +327,8 @@ bool COrv7GameScript::Include(const char* pszName) {
     OutputDebugStringA("script include: the name is refused\n");
     return false;
   }
-  char szPath[kMaxIncludeName + 16];
+  char szPath[kIncludePathSize];
+  static_assert(sizeof("sim:common/") - 1 + kMaxIncludeName < kIncludePathSize);
   std::snprintf(szPath, sizeof(szPath), "sim:common/%s", pszName);
   return m_state.LoadFile(szPath, nullptr) == 0;
 }

@@ -28,7 +28,9 @@ class COrv7ScriptObjectGroup;
 class COrv7GameScript {
 public:
   static constexpr int32_t kObjectives = 20;
-  static constexpr size_t kMaxIncludeName = 256;
+  // The path "sim:common/<name>" fits a 256-byte buffer with its terminator.
+  static constexpr size_t kIncludePathSize = 256;
+  static constexpr size_t kMaxIncludeName = kIncludePathSize - 1 - 11;
   struct NodeAction {
     ORV::Lua::CLuaRef function;
     NameHash uAction;
@@ -95,8 +97,8 @@ public:
   // The text is cut to 31 characters.
   bool CallEventStr(const char* pszHandler, const char* pszText);
   bool CallEventInt(const char* pszHandler, int32_t nValue);
-  // Runs "sim:common/<name>"; refused (false) for a name with a path separator, "..", or of more
-  // than 256 bytes.
+  // Runs "sim:common/<name>"; refused (false) for a name with a path separator, a colon, "..", or
+  // too long for the path's 256 bytes (more than kMaxIncludeName).
   bool Include(const char* pszName);
   // Objective 0..19; others are ignored.
   void SetObjectivesTable(int32_t nObjective, const ORV::Lua::CLuaRef& table);
