@@ -543,3 +543,37 @@ TEST_F(GameScriptTest, HangarSoldiersPlayTheResourcesMotionTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The twelve waits' kind codes and names; the frame wait counts updates.
+TEST_F(GameScriptTest, WaitsCarryTheirKindsAndNames) {
+  COrv7ScriptLatentFunc_WaitCoroutine co(0);
+  COrv7ScriptLatentFunc_WaitMotionProgress motion(nullptr, 0.5f);
+  COrv7ScriptLatentFunc_WaitObjDead dead(nullptr);
+  COrv7ScriptLatentFunc_WaitReachDestination moveTo(nullptr);
+  COrv7ScriptLatentFunc_WaitSequenceFinished sequence(1);
+  COrv7ScriptLatentFunc_WaitTime time(1.0f);
+  COrv7ScriptLatentFunc_WaitUserEvent user("e", 0);
+  COrv7ScriptLatentFunc_WaitOneshotAction action(nullptr);
+  COrv7ScriptLatentFunc_WaitTutorialEvent tutorial;
+  COrv7ScriptLatentFunc_WaitMissionFlag flag("f", 1);
+  COrv7ScriptLatentFunc_WaitRotateTo rotate(nullptr);
+  COrv7ScriptLatentFunc_WaitFrame frame(2);
+  const COrv7ScriptLatentFunc* const waits[] = {&co,   &motion,   &dead, &moveTo, &sequence, &time,
+                                                &user, &action, &tutorial, &flag, &rotate, &frame};
+  const char* const names[] = {"Game.Wait.Coroutine", "Game.Wait.MotionProgress", "Game.Wait.Dead",
+                               "Game.Wait.MoveTo", "Game.Wait.SequenceFinished", "Game.Wait.Time",
+                               "Game.WaitUserEvent", "Game.Wait.OneshotAction", "Tutorial.WaitEvent",
+                               "Game.WaitFlag", "Game.WaitRotateTo", "Game.Wait.Frame"};
+  for (int32_t k = 0; k < 12; ++k) {
+    EXPECT_EQ(waits[k]->GetKind(), k) << names[k];
+    EXPECT_STREQ(waits[k]->GetName(), names[k]);
+  }
+  EXPECT_FALSE(frame.Update(kFrame));
+  EXPECT_TRUE(frame.Update(kFrame));
+  COrv7ScriptLatentFunc_WaitFrame none(0);
+  EXPECT_TRUE(none.Update(kFrame));
+}
+
+}  // namespace
