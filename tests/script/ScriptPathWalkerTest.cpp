@@ -96,11 +96,11 @@ TEST_F(ScriptPathWalkerTest, AnEmptiedRegistryTakesTheRouteButKeepsTheWalker) {
 }
 
 TEST_F(ScriptPathWalkerTest, LookupsSearchTheObjectiveSetThenTheCommonSet) {
-  registry.SetObjectivesGroup(3);
+  registry.SetRegistrationSet(3);
   COrv7ScriptNode* pObj3 = Node("post", 1.0f, 0.0f);
-  registry.SetObjectivesGroup(0);
+  registry.SetRegistrationSet(0);
   COrv7ScriptNode* pSet0 = Node("well", 2.0f, 0.0f);
-  registry.SetObjectivesGroup(-1);
+  registry.SetRegistrationSet(-1);
   COrv7ScriptNode* pCommon = Node("well", 3.0f, 0.0f);
   ASSERT_TRUE(pObj3 && pSet0 && pCommon);
   EXPECT_EQ(registry.FindNode(pObj3->m_uName, 3), pObj3);

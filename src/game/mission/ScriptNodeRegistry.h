@@ -83,10 +83,10 @@ public:
 
   // The set nodes and links go to: objective 0..19, or -1 for the common set; while another
   // value is set nothing is registered.
-  void SetObjectivesGroup(int32_t nObjective) {
+  void SetRegistrationSet(int32_t nObjective) {
     m_nObjective = nObjective >= -1 && nObjective < kSets ? nObjective : kNoSet;
   }
-  int32_t GetObjectivesGroup() const { return m_nObjective; }
+  int32_t GetRegistrationSet() const { return m_nObjective; }
   void SetUnitTag(NameHash uUnit) {
     if (!m_bBuilt) m_uUnit = uUnit;
   }
