@@ -401,6 +401,10 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
 
 NameHash COrv7GameScript::CreateObjectGroup(const char* pszName) {
   const NameHash uHash = CalcCrc32(pszName ? pszName : "");
+  if (m_groups.size() >= kMaxObjectGroups) {
+    OutputDebugStringA("script object groups: too many groups, none is made\n");
+    return uHash;
+  }
   m_groups.push_back(std::make_unique<COrv7ScriptObjectGroup>(uHash));
   return uHash;
 }
@@ -481,6 +485,12 @@ void COrv7GameScript::UpdateObjectRelease(float fDelta, bool bForce, const CLuaR
 }
 
 void COrv7GameScript::SetNodeActionCallback(const CLuaRef& function, NameHash uAction) {
+  for (const NodeAction& a : m_nodeActions)
+    if (a.uAction == uAction) return;
+  if (m_nodeActions.size() >= kMaxNodeActions) {
+    OutputDebugStringA("script node actions: too many actions, the callback is not kept\n");
+    return;
+  }
   m_nodeActions.push_back({function, uAction});
 }
 

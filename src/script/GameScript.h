@@ -115,6 +115,9 @@ public:
   size_t GetReleaseEntryCount() const { return m_release.size(); }
   const ORV::Lua::CLuaRef& GetStateTable() const { return m_stateTable; }
   int32_t GetStateChanges() const { return m_nStateChanges; }
+  // The first callback of a hash wins, so a second of the same hash is not kept; at most
+  // kMaxNodeActions hashes.
+  static constexpr size_t kMaxNodeActions = 1024;
   void SetNodeActionCallback(const ORV::Lua::CLuaRef& function, NameHash uAction);
   void SetNodeActionDefaultCallback(const ORV::Lua::CLuaRef& function);
   const std::vector<NodeAction>& GetNodeActions() const { return m_nodeActions; }
@@ -127,7 +130,9 @@ public:
   const ORV::Lua::CLuaRef& GetDefaultNodeAction() const { return m_defaultNodeAction; }
 
   // Groups of the current state; a second group of one name is kept, but lookups find the first.
-  // Made by the script, gone when a state begins.
+  // Made by the script, gone when a state begins; beyond kMaxObjectGroups none is made (the name
+  // hash is returned all the same, and finds the first group of the name, if any).
+  static constexpr size_t kMaxObjectGroups = 1024;
   NameHash CreateObjectGroup(const char* pszName);
   COrv7ScriptObjectGroup* FindObjectGroup(NameHash uNameHash) const;
   int32_t GetObjectGroupCount() const { return static_cast<int32_t>(m_groups.size()); }

@@ -15,6 +15,7 @@
 #include "script/LuaState.h"
 #include "script/ScriptLatentFunc.h"
 #include "script/ScriptResource.h"
+#include "script/ScriptObjectGroup.h"
 #include "game/object/ObjMissionItem.h"
 #include "engine/model/ModelPackages.h"
 #include "fakes/ActorPackagesFake.h"
@@ -574,6 +575,60 @@ TEST_F(GameScriptTest, WaitsCarryTheirKindsAndNames) {
   EXPECT_TRUE(frame.Update(kFrame));
   COrv7ScriptLatentFunc_WaitFrame none(0);
   EXPECT_TRUE(none.Update(kFrame));
+}
+
+}  // namespace
+
+namespace {
+
+// What a script may have at once: tasks, posted user events, node-action callbacks, object groups
+// and their members, nodes and links; what goes beyond is not added.
+TEST_F(GameScriptTest, ScriptsAllocateWithinTheirBudgets) {
+  Run("ids = {} local f = function() end "
+      "for i = 1, 4097 do ids[i] = Game.CreateCoroutine(f) end");
+  EXPECT_TRUE(Truth("ids[1] == 0 and ids[4096] == 4095 and ids[4097] == -1"));
+  COrv7ScriptTaskManager& tasks = m_pScript->GetTaskManager();
+  EXPECT_EQ(tasks.GetTaskCount(), COrv7ScriptTaskManager::kMaxTasks);
+  EXPECT_LT(tasks.CreateSendUserEventTask("e", 0, 0.0f), 0);
+  EXPECT_LT(tasks.CreatePlayRadioTask("r", 0, 0.0f), 0);
+  m_pScript->Update(kFrame);  // the coroutines end and leave the list
+  EXPECT_EQ(tasks.GetTaskCount(), 0u);
+  EXPECT_GE(tasks.CreatePlayRadioTask("r", 0, 0.0f), 0);
+  Run("ids = nil");
+
+  for (int32_t i = 0; i < 3; ++i) tasks.PostUserEvent("same", 0);
+  for (size_t i = 1; i <= COrv7ScriptTaskManager::kMaxPostedEvents; ++i)
+    tasks.PostUserEvent(("e" + std::to_string(i)).c_str(), 0);
+  EXPECT_TRUE(tasks.HasUserEvent("same", 0));
+  EXPECT_TRUE(tasks.HasUserEvent("e4095", 0)) << "the repeats took no room";
+  EXPECT_FALSE(tasks.HasUserEvent("e4096", 0));
+
+  const CLuaRef none;
+  for (size_t i = 0; i <= COrv7GameScript::kMaxNodeActions; ++i) m_pScript->SetNodeActionCallback(none, 7);
+  EXPECT_EQ(m_pScript->GetNodeActions().size(), 1u);
+  for (size_t i = 0; i <= COrv7GameScript::kMaxNodeActions; ++i)
+    m_pScript->SetNodeActionCallback(none, static_cast<NameHash>(100 + i));
+  EXPECT_EQ(m_pScript->GetNodeActions().size(), COrv7GameScript::kMaxNodeActions);
+
+  for (size_t i = 0; i <= COrv7GameScript::kMaxObjectGroups; ++i) m_pScript->CreateObjectGroup("g");
+  EXPECT_EQ(m_pScript->GetObjectGroupCount(), static_cast<int32_t>(COrv7GameScript::kMaxObjectGroups));
+  Run("a = Game.CreateHuman()");
+  COrv7ScriptObjectGroup* pGroup = m_pScript->GetObjectGroup(0);
+  ASSERT_NE(pGroup, nullptr);
+  for (size_t i = 0; i <= COrv7ScriptObjectGroup::kMaxMembers; ++i) pGroup->Add(m_pManager->GetObj(0));
+  EXPECT_EQ(pGroup->GetCount(), static_cast<int32_t>(COrv7ScriptObjectGroup::kMaxMembers));
+  m_pScript->DestroyObjectGroups();
+  Run("a = nil");
+
+  COrv7ScriptNodeRegistry& nodes = m_pScript->GetNodeRegistry();
+  for (size_t i = 0; i < COrv7ScriptNodeRegistry::kMaxNodes; ++i)
+    ASSERT_NE(nodes.AddNode("n", 0.0f, 0.0f, 0.0f, 0.0f), nullptr);
+  EXPECT_EQ(nodes.AddNode("n", 0.0f, 0.0f, 0.0f, 0.0f), nullptr);
+  for (size_t i = 0; i < COrv7ScriptNodeRegistry::kMaxLinks; ++i) ASSERT_TRUE(nodes.AddLink("n", "m"));
+  EXPECT_FALSE(nodes.AddLink("n", "m"));
+  nodes.Reset();
+  EXPECT_NE(nodes.AddNode("n", 0.0f, 0.0f, 0.0f, 0.0f), nullptr) << "a reset gives the room back";
+  nodes.Reset();
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ public:
   static constexpr int32_t kCommonSet = 19;
   // The registration set while an objective outside -1..19 was given.
   static constexpr int32_t kNoSet = -2;
+  // What a script may register in all sets together; more is not added.
+  static constexpr size_t kMaxNodes = 65536;
+  static constexpr size_t kMaxLinks = 65536;
   struct Link {
     char szFirst[COrv7ScriptNode::kNameSize];
     char szSecond[COrv7ScriptNode::kNameSize];
@@ -93,10 +96,10 @@ public:
   NameHash GetUnitTag() const { return m_uUnit; }
   // The walker's search sets the tag even once built, and clears it after.
   void ForceUnitTag(NameHash uUnit) { m_uUnit = uUnit; }
-  // Null (nothing added) once built, for a name of 64 characters or more, or a position or
-  // angle that is not finite.
+  // Null (nothing added) once built, for a name of 64 characters or more, a position or angle
+  // that is not finite, or with kMaxNodes registered.
   COrv7ScriptNode* AddNode(const char* pszName, float fX, float fY, float fZ, float fAngle) {
-    if (m_bBuilt || m_nObjective == kNoSet) return nullptr;
+    if (m_bBuilt || m_nObjective == kNoSet || m_nNodes >= kMaxNodes) return nullptr;
     if (!pszName) pszName = "";
     if (std::strlen(pszName) >= COrv7ScriptNode::kNameSize) return nullptr;
     if (!std::isfinite(fX) || !std::isfinite(fY) || !std::isfinite(fZ) || !std::isfinite(fAngle)) return nullptr;
@@ -106,17 +109,19 @@ public:
     node.m_vPosition = {fX, fY, fZ, 1.0f};
     node.m_vRotation = {0.0f, fAngle, 0.0f, 0.0f};
     node.m_uUnit = m_uUnit;
+    ++m_nNodes;
     return &node;
   }
-  // False once built or when either name has 64 characters or more.
+  // False once built, when either name has 64 characters or more, or with kMaxLinks registered.
   bool AddLink(const char* pszFirst, const char* pszSecond) {
-    if (m_bBuilt || m_nObjective == kNoSet || !pszFirst || !pszSecond) return false;
+    if (m_bBuilt || m_nObjective == kNoSet || !pszFirst || !pszSecond || m_nLinks >= kMaxLinks) return false;
     if (std::strlen(pszFirst) >= COrv7ScriptNode::kNameSize || std::strlen(pszSecond) >= COrv7ScriptNode::kNameSize)
       return false;
     Link& link = m_aLinks[CurrentSet()].emplace_back();
     std::snprintf(link.szFirst, sizeof(link.szFirst), "%s", pszFirst);
     std::snprintf(link.szSecond, sizeof(link.szSecond), "%s", pszSecond);
     link.pFirst = link.pSecond = nullptr;
+    ++m_nLinks;
     return true;
   }
   // In the objective's set (none below 0), then in the common set.
@@ -198,6 +203,7 @@ public:
     m_nObjective = -1;
     m_uUnit = 0;
     m_bBuilt = false;
+    m_nNodes = m_nLinks = 0;
   }
   const std::deque<Link>& GetLinks(int32_t nSet) const { return m_aLinks[SetIndex(nSet)]; }
   const std::deque<COrv7ScriptNode>& GetNodes(int32_t nSet) const { return m_aNodes[SetIndex(nSet)]; }
@@ -348,4 +354,6 @@ private:
   NameHash m_uUnit = 0;
   bool m_bBuilt = false;
   uint32_t m_uGeneration = 0;
+  size_t m_nNodes = 0;
+  size_t m_nLinks = 0;
 };
