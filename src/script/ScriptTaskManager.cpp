@@ -238,6 +238,9 @@ bool COrv7ScriptTaskManager::AttachWait(COrv7ScriptLatentFunc* pWait) {
 void COrv7ScriptTaskManager::Update(float fDelta) {
   if (m_bStepping) return;
   m_bStepping = true;
+  // The frame's coroutines share one run's budget: once it is spent the rest wait for the next
+  // frame.
+  const ORV::Lua::CScriptPass pass;
   // std::list: tasks appended during the pass are reached in the same pass.
   for (auto it = m_tasks.begin(); it != m_tasks.end();) {
     COrv7ScriptTask* pTask = it->get();
@@ -248,6 +251,11 @@ void COrv7ScriptTaskManager::Update(float fDelta) {
       const COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
       const int32_t nObjective = pGunner ? pGunner->GetObjectiveNumber() : -1;
       if (pCo->m_nBoundObjective != nObjective) pCo->Abort();
+    }
+    if (pCo && !pCo->m_bAborted && pass.IsSpent()) {
+      m_pCurrent = nullptr;
+      ++it;
+      continue;
     }
     const bool bFinished = pTask->m_bAborted || pTask->Update(fDelta);
     m_pCurrent = nullptr;

@@ -12,6 +12,7 @@
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "script/GameScript.h"
+#include "script/LuaSandbox.h"
 #include "script/LuaState.h"
 #include "script/ScriptLatentFunc.h"
 #include "script/ScriptResource.h"
@@ -629,6 +630,36 @@ TEST_F(GameScriptTest, ScriptsAllocateWithinTheirBudgets) {
   nodes.Reset();
   EXPECT_NE(nodes.AddNode("n", 0.0f, 0.0f, 0.0f, 0.0f), nullptr) << "a reset gives the room back";
   nodes.Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A frame's coroutines share one run's instruction budget: one that spins through it fails and
+// ends, and the ones after it wait for the next frame instead of running on.
+TEST_F(GameScriptTest, AFramesCoroutinesShareOneBudget) {
+  SetScriptInstructionCap(200000);
+  struct Restore {
+    ~Restore() { SetScriptInstructionCap(0); }
+  } restore;
+  Run("spins = 0 after = 0 "
+      "Game.CreateCoroutine(function() while true do spins = spins + 1 end end) "
+      "Game.CreateCoroutine(function() while true do after = after + 1 Game.WaitFrame() end end)");
+  COrv7ScriptTaskManager& tasks = m_pScript->GetTaskManager();
+  ASSERT_EQ(tasks.GetTaskCount(), 2u);
+  testing::internal::CaptureStderr();
+  tasks.Update(kFrame);
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("budget"), std::string::npos) << out;
+  EXPECT_TRUE(Truth("spins > 0 and after == 0"));
+  EXPECT_EQ(tasks.GetTaskCount(), 1u) << "the spinning coroutine failed and ended";
+  tasks.Update(kFrame);
+  EXPECT_TRUE(Truth("after == 1"));
+  tasks.Update(kFrame);
+  tasks.Update(kFrame);
+  EXPECT_TRUE(Truth("after >= 2"));
+  Run("spins = nil after = nil");
 }
 
 }  // namespace
