@@ -373,9 +373,12 @@ TEST_F(GameScriptTest, MotionScriptsComeOnlyFromPackagesOfMoreThan26Items) {
 
 void* FindChunkNone(uint32_t, size_t*) { return nullptr; }
 
-// The hangar package: item 3 the humans' motion script, item 4 the hangar's script.
+// The hangar package: item 3 the humans' motion script (with a state that counts its beginnings
+// in the shared "calls" table), item 4 the hangar's script.
 void* FindHangarItem(uint32_t uItem, size_t* pnSize) {
-  static const char kMotion[] = "hangar_motion = (hangar_motion or 0) + 1";
+  static const char kMotion[] =
+      "hangar_motion = (hangar_motion or 0) + 1 "
+      "Idle = { OnBeginState = function(self, h) calls.began = (calls.began or 0) + 1 end }";
   static const char kScript[] = "function OnInit() hangar_inited = true end";
   static const char kNotATable[] = "MOPX and more bytes than a header";
   const char* p = uItem == 3 ? kMotion : uItem == 4 ? kScript : uItem == 2 ? kNotATable : nullptr;
@@ -419,24 +422,12 @@ TEST_F(GameScriptTest, HangarSoldiersGetThreadsOfTheirOwn) {
 
 namespace {
 
-// A hangar package whose motion script holds a state that counts its beginnings in the shared
-// "calls" table.
-void* FindHangarStateItem(uint32_t uItem, size_t* pnSize) {
-  static const char kMotion[] =
-      "Idle = { OnBeginState = function(self, h) calls.began = (calls.began or 0) + 1 end }";
-  static const char kScript[] = "function OnInit() hangar_inited = true end";
-  const char* p = uItem == 3 ? kMotion : uItem == 4 ? kScript : nullptr;
-  if (!p) return nullptr;
-  *pnSize = std::strlen(p);
-  return const_cast<char*>(p);
-}
-
 // Terminate deletes every thread the script made; a soldier that outlives it runs in a thread
 // taken anew, never in the deleted one.
 TEST_F(GameScriptTest, TerminateDeletesTheThreadsAndSoldiersTakeTheirsAnew) {
   ASSERT_EQ(g_pMissionManager, nullptr);
   const MissionItemFinder pOld = HangarItemLookup();
-  HangarItemLookup() = &FindHangarStateItem;
+  HangarItemLookup() = &FindHangarItem;
   ASSERT_EQ(m_pScript->LoadHangarScript(), 0);
   Run("a = Game.CreateHuman()");
   auto* pSoldier = dynamic_cast<COrv7ObjHuman*>(m_pManager->GetObj(0));
