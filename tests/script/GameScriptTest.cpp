@@ -282,6 +282,24 @@ TEST_F(GameScriptTest, HumanWaitsFollowTheActionMachine) {
   Run("h = nil v = nil");
 }
 
+// A human's move wait lasts while its action machine moves; an object that was never told to
+// move does not wait.
+TEST_F(GameScriptTest, AHumansMoveWaitLastsWhileItMoves) {
+  Run("h = Game.CreateHuman() g = Game.CreateHuman() arrived = false idle = false\n"
+      "h:MoveTo(0, 0, 30, 2.5)\n"
+      "Game.CreateCoroutine(function() Game.WaitMoveTo(h) arrived = true end)\n"
+      "Game.CreateCoroutine(function() Game.WaitMoveTo(g) idle = true end)");
+  auto* pHuman = dynamic_cast<COrv7ObjHuman*>(m_pManager->GetObj(0));
+  ASSERT_NE(pHuman, nullptr);
+  ASSERT_TRUE(pHuman->m_action.IsMoving());
+  Frames(3);
+  EXPECT_TRUE(Truth("arrived == false and idle == true"));
+  pHuman->m_action.Stand();
+  Frames(2);
+  EXPECT_TRUE(Truth("arrived == true"));
+  Run("h = nil g = nil");
+}
+
 TEST_F(GameScriptTest, ACoroutineThatRaisedIsFinishedSoItsWaiterGoesOn) {
   Run("ended = false bad = Game.CreateCoroutine(function() error('boom') end)\n"
       "Game.CreateCoroutine(function() Game.WaitCoroutine(bad) ended = true end)");
