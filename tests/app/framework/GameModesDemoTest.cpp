@@ -757,6 +757,15 @@ TEST_F(GameModesDemoTest, TheDemoHangarsScriptRunsFromItsPackage) {
   } restore;
   constexpr uint32_t kHangarPackage = 0x8500BCBCu;
   ASSERT_EQ(ORV::COrv7GameResourceLoader::GetCurrentMissionSubDplId(), kHangarPackage);
+  // A hangar that went before asked for its slot's release: that comes first, as in the menus.
+  constexpr int32_t kHangarReleaseSlot = 8;
+  ORV::COrv7GameResourceReleaser* pReleaser = GetGameResource().GetReleaser();
+  ASSERT_NE(pReleaser, nullptr);
+  for (int32_t n = 0; n < 1000 && !pReleaser->IsReleaseDone(kHangarReleaseSlot); ++n) {
+    GetGameResource().Update();
+    Sleep();
+  }
+  ASSERT_TRUE(pReleaser->IsReleaseDone(kHangarReleaseSlot));
   GetGameResource().GetLoader()->Request(ORV::COrv7GameResourceLoader::kRequesterHangar);
   for (int32_t n = 0; n < 5000 && !IsLoaded("Hangar", kHangarPackage); ++n) {
     GetGameResource().Update();
