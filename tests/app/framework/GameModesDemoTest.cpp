@@ -88,6 +88,7 @@
 #include "vexil/DisplayObjectRef.h"
 #include "vexil/Sprite.h"
 #include "vexil/System.h"
+#include "script/ScriptResource.h"
 
 #include <lua.hpp>
 
@@ -799,6 +800,58 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);  // released with the replay mission's data
   COrv7ReplayViewerInfo::SetImageCheck(nullptr);
   ORV::Replay::SetReplayWorld(nullptr);
+}
+
+// The demo hangar package as the aircraft viewer's hangar request loads it: the game script runs
+// its item 4, the hangar's script, through the game's own item lookup and calls its "OnInit"; the
+// cinema's cut numbers reach its "OnCutJump", and its soldiers' motion script (item 3) runs.
+TEST_F(GameModesDemoTest, TheDemoHangarsScriptRunsFromItsPackage) {
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  ORV::Lua::InitGlobalVM();
+  struct Restore {
+    ~Restore() { ORV::Lua::GetGlobalVM().Close(); }
+  } restore;
+  constexpr uint32_t kHangarPackage = 0x8500BCBCu;
+  ASSERT_EQ(ORV::COrv7GameResourceLoader::GetCurrentMissionSubDplId(), kHangarPackage);
+  // A hangar that went before asked for its slot's release: that comes first, as in the menus.
+  constexpr int32_t kHangarReleaseSlot = 8;
+  ORV::COrv7GameResourceReleaser* pReleaser = GetGameResource().GetReleaser();
+  ASSERT_NE(pReleaser, nullptr);
+  for (int32_t n = 0; n < 1000 && !pReleaser->IsReleaseDone(kHangarReleaseSlot); ++n) {
+    GetGameResource().Update();
+    Sleep();
+  }
+  ASSERT_TRUE(pReleaser->IsReleaseDone(kHangarReleaseSlot));
+  GetGameResource().GetLoader()->Request(ORV::COrv7GameResourceLoader::kRequesterHangar);
+  for (int32_t n = 0; n < 5000 && !IsLoaded("Hangar", kHangarPackage); ++n) {
+    GetGameResource().Update();
+    Sleep();
+  }
+  ASSERT_TRUE(IsLoaded("Hangar", kHangarPackage));
+  {
+    COrv7GameScript script(ORV::Lua::GetGlobalVM());
+    COrv7GameScript::SetInstance(&script);
+    lua_State* L = script.GetMainLuaState();
+    ASSERT_NE(L, nullptr);
+    const auto global = [L](const char* pszName) {
+      lua_getglobal(L, pszName);
+      const lua_Integer n = lua_isnumber(L, -1) ? lua_tointeger(L, -1) : -100;
+      lua_pop(L, 1);
+      return n;
+    };
+    EXPECT_EQ(script.LoadHangarScript(), 0);
+    EXPECT_EQ(global("hangar_inits"), 1);
+    EXPECT_EQ(global("hangar_cut"), -1);
+    EXPECT_TRUE(script.CallEventInt("OnCutJump", 3));
+    EXPECT_EQ(global("hangar_cut"), 3);
+    ASSERT_NE(script.GetScriptResource(), nullptr);
+    const ORV::COrv7ObjHandle soldier;  // any key: the hangar keys its threads by soldier
+    EXPECT_NE(script.GetScriptResource()->AssignMotionScript(reinterpret_cast<const ORV::COrv7ObjBase*>(&soldier), 0),
+              nullptr);
+    script.Terminate(true);
+    COrv7GameScript::SetInstance(nullptr);
+  }
+  GetGameResource().GetLoader()->CancelAll(false);
 }
 
 // Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"
