@@ -32,6 +32,7 @@ void COrv7MissionLog::Reset() {
   m_nObjective = -1;
   m_nResult = 0;
   m_bGameOver = false;
+  m_bEnded = false;
   m_dLastSecond = 0.0;
   m_live.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
@@ -126,5 +127,12 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_bGameOver = bGameOver;
+    // The last phase is done (a cleared mission once its clear time is over): the mission ends.
+    const bool bEnded = pFlight->GetPhaseCount() > 0 && pFlight->IsAllPhasesDone();
+    if (bEnded && !m_bEnded) {
+      std::snprintf(line, sizeof(line), "event: frame %d all phases done\n", nFrame);
+      Write(line);
+    }
+    m_bEnded = bEnded;
   }
 }
