@@ -16,10 +16,9 @@
 // step is a phase appear step (trigger 0, key 0, absolute position). A member line gives the unit
 // above it a member with an 80-byte member record (its object class by unit kind, hit points,
 // model radius, or with radius 0 the model's own collision parts; no formation leader, no aircraft
-// number, no path); a model line gives the unit above it its model (the index in the mission's model set, 0 by
-// default); weapon lines after it (at most
-// three) give the member's timed weapon entries with their weapon records (kind 1: a salvo
-// weapon, fired within its range; kind 0: fired once the target stayed the aim time in its cone), a pilot line its pilot
+// number, no path); a model line gives the unit above it its model (the index in the mission's
+// model set, 0 by default); weapon lines after it (at most three) give the member's timed weapon
+// entries with their weapon records (kind 1: a salvo weapon, fired within its range; kind 0: fired once the target stayed the aim time in its cone), a pilot line its pilot
 // data (rates in degrees a second, speeds in km/h, accelerations in m/s per second, the countermeasure
 // chance in percent and interval in seconds), both in its movement set-up (leaves 3 and 4; cone in
 // degrees, speeds in km/h, acceleration in km/h per second, turn angle in degrees); a unit without member lines has
