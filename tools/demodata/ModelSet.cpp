@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileBytes.h"
+
 
 namespace demomodels {
 
@@ -30,14 +32,6 @@ void PutF(Bytes& b, size_t at, float f) {
   uint32_t v;
   std::memcpy(&v, &f, 4);
   Put32(b, at, v);
-}
-
-bool WriteBytes(const std::filesystem::path& path, const Bytes& b) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  return static_cast<bool>(f);
 }
 
 float Radius(const Box& b) { return std::sqrt(b.h[0] * b.h[0] + b.h[1] * b.h[1] + b.h[2] * b.h[2]); }
@@ -210,14 +204,15 @@ int WriteModelSet(const char* pszSource, const char* pszOut) {
   std::error_code ec;
   const std::filesystem::path root(pszOut);
   std::filesystem::remove_all(root, ec);
-  bool bOk = WriteBytes(root / "00", SetIndex(models.size()));
+  bool bOk = demodata::WriteFileBytes(root / "00", SetIndex(models.size()));
   for (size_t i = 0; bOk && i < models.size(); ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "%02zu", i + 1);
     const std::filesystem::path at = root / name;
-    bOk = WriteBytes(at / "00", MeshImage(models[i])) && WriteBytes(at / "01", OneNodeSkeleton()) &&
-          WriteBytes(at / "02", CollisionBox(models[i].box)) &&
-          WriteBytes(at / "03", Descriptors(models[i].uListFlags));
+    bOk = demodata::WriteFileBytes(at / "00", MeshImage(models[i])) &&
+          demodata::WriteFileBytes(at / "01", OneNodeSkeleton()) &&
+          demodata::WriteFileBytes(at / "02", CollisionBox(models[i].box)) &&
+          demodata::WriteFileBytes(at / "03", Descriptors(models[i].uListFlags));
   }
   if (!bOk) {
     std::fprintf(stderr, "missiontable: cannot write the model set under %s\n", pszOut);
