@@ -4,8 +4,9 @@
 # runtime folder in a temporary folder:
 #  - the enemy fighter of unit 1 appears 4 km ahead and flies at the player; the pad script
 #    presses the weapon button at mission frame 60; the player's missile, locked on the fighter,
-#    destroys it before the fighter is within its weapon's 2 km, the mission script's handler sets
-#    the clear flag and the mission clears (the "event:" lines), the fighter fires nothing, exit 0;
+#    destroys it before the fighter is within its weapon's 2 km, the mission script's handler makes
+#    its objectives update and sets the clear flag and the mission clears (the "event:" lines), the
+#    fighter fires nothing, exit 0;
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
 #  - with the pad at rest the player fires nothing; the fighter (ordered to engage the player's
 #    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
@@ -71,8 +72,9 @@ has "the player's missile destroys the fighter" "$work/a.log" '^event: frame [0-
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
 lacks "the fighter fires nothing" "$work/a.log" '^event: .* fired .* by obj 1 '
 lacks "the player plane is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
-order=$(events "$work/a.log" | awk '/ fired /{f=$3} / destroyed obj 1 /{d=$3} / mission cleared/{c=$3} END { print (f > 0 && d > f && c >= d) ? "in order" : "out of order" }')
-check "fired, destroyed, cleared in that order" "in order" "$order"
+order=$(events "$work/a.log" | awk '/ fired /{f=$3} / destroyed obj 1 /{d=$3} / objectives update 1$/{u=$3} / mission cleared/{c=$3}
+  END { print (f > 0 && d > f && u >= d && c >= u) ? "in order" : "out of order" }')
+check "fired, destroyed, the script's objectives update, cleared in that order" "in order" "$order"
 
 fight "$work/b.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the second fight exits 0" 0 $?
@@ -144,9 +146,10 @@ has "the player still destroys the fighter" "$work/ground.log" '^event: frame [0
 has "the diving player fires at the locked ground target" "$work/ground.log" '^event: frame 230[0-9] fired type 6 class 1 by obj 0 at obj 2$'
 has "the missile destroys the ground target" "$work/ground.log" '^event: frame [0-9]+ destroyed obj 2 ground unit 2 by obj 0$'
 lacks "the ground target fires nothing" "$work/ground.log" '^event: .* fired .* by obj 2 '
-order=$(events "$work/ground.log" | awk '/ destroyed obj 1 /{a=$3} / fired .* at obj 2$/{f=$3} / destroyed obj 2 /{d=$3} / mission cleared/{c=$3}
-  END { print (a > 0 && f > a && d > f && c >= d) ? "in order" : "out of order (" a ", " f ", " d ", " c ")" }')
-check "fighter destroyed, target fired at and destroyed, then the clear" "in order" "$order"
+order=$(events "$work/ground.log" | awk '/ destroyed obj 1 /{a=$3} / objectives update 1$/{u=$3} / fired .* at obj 2$/{f=$3}
+  / destroyed obj 2 /{d=$3} / objectives update 2$/{v=$3} / mission cleared/{c=$3}
+  END { print (a > 0 && u >= a && f > u && d > f && v >= d && c >= v) ? "in order" : "out of order (" a ", " u ", " f ", " d ", " v ", " c ")" }')
+check "fighter destroyed, objectives update 1, target fired at and destroyed, update 2, then the clear" "in order" "$order"
 has "the last phase is done" "$work/ground.log" '^event: frame [0-9]+ all phases done$'
 order=$(events "$work/ground.log" | awk '/ mission cleared/{c=$3} / all phases done/{e=$3}
   END { print (c > 0 && e >= c + 300 && e <= c + 420) ? "5 s on" : "not 5 s on (" c ", " e ")" }')

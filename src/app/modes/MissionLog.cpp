@@ -33,6 +33,7 @@ void COrv7MissionLog::Reset() {
   m_nResult = 0;
   m_bGameOver = false;
   m_bEnded = false;
+  m_nObjectivesUpdate = -1;
   m_dLastSecond = 0.0;
   m_live.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
@@ -111,6 +112,14 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       m_nObjective = pFlight->m_nObjective;
       std::snprintf(line, sizeof(line), "event: frame %d objective %d\n", nFrame, m_nObjective);
       Write(line);
+    }
+    // The script's objectives-update rules: the last one whose flag reached its value.
+    if (pFlight->m_nLastObjectivesUpdate != m_nObjectivesUpdate) {
+      m_nObjectivesUpdate = pFlight->m_nLastObjectivesUpdate;
+      if (m_nObjectivesUpdate >= 0) {
+        std::snprintf(line, sizeof(line), "event: frame %d objectives update %d\n", nFrame, m_nObjectivesUpdate);
+        Write(line);
+      }
     }
     if (pFlight->m_nState != m_nResult) {
       m_nResult = pFlight->m_nState;
