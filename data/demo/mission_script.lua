@@ -1,15 +1,24 @@
 -- The mission script of campaign mission 1 (item 16 of its package): the first objective's start
--- turns the object-destroyed events on; the enemy fighter's destruction by the player sets the
--- flag "cleared", whose phase rule clears the mission.
+-- turns the object-destroyed events on and sets one objectives update for each enemy the mission
+-- places (the flag "enemies_down" counts the player's kills); once the player has destroyed them
+-- all (enemies: the fighter; a copy of the data with more enemies sets its own count), the flag
+-- "cleared" is set, whose phase rule clears the mission.
+enemies = 1
 objectives_started = 0
 enemies_destroyed = 0
 
 function OnObjectives01Start()
   objectives_started = objectives_started + 1
   Tutorial.SetOnObjDestroyedEventEnableFlag(true)
+  for n = 1, enemies do
+    Game.AppendObjectivesUpdateInfo("enemies_down", n, n)
+  end
 end
 
 function OnObjDestroyedEvent(object, attacker)
   enemies_destroyed = enemies_destroyed + 1
-  Game.SetMissionFlag("cleared", 1)
+  Game.SetMissionFlag("enemies_down", enemies_destroyed)
+  if enemies_destroyed >= enemies then
+    Game.SetMissionFlag("cleared", 1)
+  end
 end

@@ -4,8 +4,9 @@
 # runtime folder in a temporary folder:
 #  - the enemy fighter of unit 1 appears 4 km ahead and flies at the player; the pad script
 #    presses the weapon button at mission frame 60; the player's missile, locked on the fighter,
-#    destroys it before the fighter is within its weapon's 2 km, the mission script's handler sets
-#    the clear flag and the mission clears (the "event:" lines), the fighter fires nothing, exit 0;
+#    destroys it before the fighter is within its weapon's 2 km, the mission script's handler makes
+#    its objectives update and sets the clear flag and the mission clears (the "event:" lines), the
+#    fighter fires nothing, exit 0;
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
 #  - with the pad at rest the player fires nothing; the fighter (ordered to engage the player's
 #    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
@@ -13,9 +14,11 @@
 #    game-over camera) the mission's state machine reaches its game over; nothing clears, exit 0;
 #  - a copy whose fighter starts 600 m to the side: the missile, locked on, turns after it and
 #    destroys it off the player's axis (a missile flying straight on would pass it 500 m away);
-#  - a copy with a ground target 12 km ahead: after the fighter's destruction the pad script pushes
-#    the nose down toward it, and within the missile's 5 km and 30 degree half cone the player
-#    locks on and fires at it;
+#  - a copy with a ground target 12 km ahead (the model set's ground target: its box is its shape
+#    in the collision world) and a mission script that waits for two enemies: after the fighter's
+#    destruction the pad script pushes the nose down toward it, within the missile's 5 km and 30
+#    degree half cone the player locks on and fires at it, the missile destroys it, and only then
+#    does the mission clear;
 #  - a copy whose mission script has a syntax error and one without the script report it and
 #    play on without a script (the fighter is destroyed, nothing clears the mission), exit 0.
 #   first_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
@@ -47,8 +50,9 @@ has "the player's missile destroys the fighter" "$work/a.log" '^event: frame [0-
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
 lacks "the fighter fires nothing" "$work/a.log" '^event: .* fired .* by obj 1 '
 lacks "the player plane is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
-order=$(events "$work/a.log" | awk '/ fired /{f=$3} / destroyed obj 1 /{d=$3} / mission cleared/{c=$3} END { print (f > 0 && d > f && c >= d) ? "in order" : "out of order" }')
-check "fired, destroyed, cleared in that order" "in order" "$order"
+order=$(events "$work/a.log" | awk '/ fired /{f=$3} / destroyed obj 1 /{d=$3} / objectives update 1$/{u=$3} / mission cleared/{c=$3}
+  END { print (f > 0 && d > f && u >= d && c >= u) ? "in order" : "out of order" }')
+check "fired, destroyed, the script's objectives update, cleared in that order" "in order" "$order"
 
 fight "$work/b.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the second fight exits 0" 0 $?
@@ -93,17 +97,35 @@ hit=$(events "$work/offset.log" | awk '/ destroyed obj 1 /{ print $3; exit }')
 side=$(grep -a '^npc: ' "$work/offset.log" | awk '!seen[$0]++' | awk -v d="${hit:-0}" '$3 + 0 < d + 0 { x = $7 }
   END { print (x + 0 > 300) ? "off the axis" : "on the axis (x " x ")" }')
 check "the fighter is off the player's axis when the missile reaches it" "off the axis" "$side"
-# A ground target (unit kind 3, no weapons) 12 km ahead on the ground: in level flight at 3 km it
-# never comes within the lock cone inside the lock range, so the pad dives at frame 400, fires at
-# frame 2300 (about 4.4 km from it, nose on) and pulls up.
-build ground "sed -i 's/^engage 0 10000\$/engage 0 10000\\nunit 2 0 0 0 12000 0 180\\nmember 3 100 10/' mission_tree.txt"
-until=40 fight "$work/ground.log" "$work/ground" ORV_D3D_UNPACED=1 \
+# A ground target (unit kind 3, no weapons, model 1 of the model set, no hit sphere of its own: its
+# model's collision box is its shape) 12 km ahead on the ground: in level flight at 3 km it never
+# comes within the lock cone inside the lock range, so the pad dives at frame 400, fires at frame
+# 2300 (about 4.4 km from it, nose on) and pulls up. The script clears after two enemies.
+# Its clear waits 5 s (not the demo's 300 s): then the last phase is done, the mission ends, and
+# the campaign goes on to its mission-end cut scene (the demo data has none: its load fails and
+# the profile manager's load-error interrupt takes the run to the main menu) and check point.
+build ground "sed -i 's/^engage 0 10000\$/engage 0 10000\\nunit 2 0 0 0 12000 0 180\\nmodel 1\\nmember 3 100 0/' mission_tree.txt &&
+  sed -i 's/^enemies = 1\$/enemies = 2/' mission_script.lua &&
+  sed -i 's/^\\(phase .* cleared\\) 300\$/\\1 5/' mission_tree.txt"
+until=60 stop='entered mode "MainMenuReturn"' fight "$work/ground.log" "$work/ground" ORV_D3D_UNPACED=1 \
   ORV_XINPUT_SCRIPT="$shot;400@0:0:0,32767;430@0:0:0,0;2300@0:0x2000;2310@0:0;2330@0:0:0,-32767;2400@0:0:0,0"
 check "the run with a ground target exits 0" 0 $?
 has "the ground target appears" "$work/ground.log" '^event: frame 1 appeared obj 2 ground unit 2 side 2 pos 0.00 0.00 12000.00$'
 has "the player still destroys the fighter" "$work/ground.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
 has "the diving player fires at the locked ground target" "$work/ground.log" '^event: frame 230[0-9] fired type 6 class 1 by obj 0 at obj 2$'
+has "the missile destroys the ground target" "$work/ground.log" '^event: frame [0-9]+ destroyed obj 2 ground unit 2 by obj 0$'
 lacks "the ground target fires nothing" "$work/ground.log" '^event: .* fired .* by obj 2 '
+order=$(events "$work/ground.log" | awk '/ destroyed obj 1 /{a=$3} / objectives update 1$/{u=$3} / fired .* at obj 2$/{f=$3}
+  / destroyed obj 2 /{d=$3} / objectives update 2$/{v=$3} / mission cleared/{c=$3}
+  END { print (a > 0 && u >= a && f > u && d > f && v >= d && c >= v) ? "in order" : "out of order (" a ", " u ", " f ", " d ", " v ", " c ")" }')
+check "fighter destroyed, objectives update 1, target fired at and destroyed, update 2, then the clear" "in order" "$order"
+has "the last phase is done" "$work/ground.log" '^event: frame [0-9]+ all phases done$'
+order=$(events "$work/ground.log" | awk '/ mission cleared/{c=$3} / all phases done/{e=$3}
+  END { print (c > 0 && e >= c + 300 && e <= c + 420) ? "5 s on" : "not 5 s on (" c ", " e ")" }')
+check "the phases are done after the clear's 5 s (and its fade, under 7 s)" "5 s on" "$order"
+modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/ground.log" | awk '!seen[$0]++' | sed -n '/"CampaignGame"/,$p' | tr -d '"' | awk '{printf "%s ", $3}')
+check "the mission ends into its cut scene, check point and the main menu" \
+  "CampaignGame CampaignCutScene3 CampaignCheckPoint InterruptShiftDLCLoadError MainMenuReturn " "$modes"
 build broken-script "printf 'function OnObjectives01Start(\n' >mission_script.lua"
 fight "$work/broken.log" "$work/broken-script" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the run with a broken script exits 0" 0 $?

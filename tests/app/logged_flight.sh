@@ -9,8 +9,8 @@
 # its weapon's range, and the mission clears.
 # fly_until <orv7> <log> <seconds> <folder> [settings...]: runs orv7 in the folder with the
 # settings and no frame limit until its log (the standard error) shows the flight line of that
-# many seconds of mission time (or 300 s have passed), then ends it on SIGINT; answers its exit
-# code.
+# many seconds of mission time (or, with $stop set, a line matching that extended pattern; or 300 s
+# have passed), then ends it on SIGINT; answers its exit code.
 fly_until() {
   local orv7=$1 log=$2 seconds=$3 dir=$4 pid _
   shift 4
@@ -18,6 +18,7 @@ fly_until() {
   pid=$!
   for _ in $(seq 3000); do
     grep -a '^flight: ' "$log" | awk -v s="$seconds" '$5 + 0 >= s { found = 1 } END { exit !found }' && break
+    [ -n "${stop:-}" ] && grep -aqE -- "$stop" "$log" && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done

@@ -10,6 +10,7 @@
 //   missiontable --loading <table> <folder>   (the loading-image table and image package, UiText.cpp)
 //   missiontable --radio <radio.txt> <set> <talkers>  (a radio set and talker table, RadioSource.cpp)
 //   missiontable --tuning <tuning.txt> <out>  (the player-side weapon tuning record, ArmsTuning.cpp)
+//   missiontable --models <models.txt> <folder>  (the mission's model set, ModelSet.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
 //   number, default_aircraft (the aircraft's base number), columns <value...> (the per-mission table: phase packages by column).
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "CockpitPass.h"
+#include "ModelSet.h"
 #include "moviekit/moviekit.h"
 #include "moviekit/packwriter.h"
 #include "HudLayout.h"
@@ -190,6 +192,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--radio") == 0) return WriteRadioData(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "--tuning") == 0) return WriteArmsTuning(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--models") == 0) return demomodels::WriteModelSet(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--ui") == 0) return demoui::WriteMenuUiData(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--loading") == 0) return demoui::WriteLoadingData(argv[2], argv[3]);
   if (argc != 3) {

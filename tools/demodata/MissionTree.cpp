@@ -7,6 +7,7 @@
 //   cut <cut id>
 //   member <unit kind> <hit points> <model radius>
 //   engage <target unit> <distance>
+//   model <index>
 //   weapon <class> <equipment kind> <kind> <range> <cone> <aim time> <reload> <interval> <launchers>
 //          <launch speed> <speed> <acceleration> <turn value> <turn angle> <damage>
 //   pilot <pitch rate> <roll rate> <yaw rate> <cruise> <maximum> <minimum> <further speed>
@@ -15,9 +16,10 @@
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
 // step is a phase appear step (trigger 0, key 0, absolute position). A member line gives the unit
 // above it a member with an 80-byte member record (its object class by unit kind, hit points,
-// model radius; no formation leader, no aircraft number, no path); weapon lines after it (at most
-// three) give the member's timed weapon entries with their weapon records (kind 1: a salvo
-// weapon, fired within its range; kind 0: fired once the target stayed the aim time in its cone), a pilot line its pilot
+// model radius, or with radius 0 the model's own collision parts; no formation leader, no aircraft
+// number, no path); a model line gives the unit above it its model (the index in the mission's
+// model set, 0 by default); weapon lines after it (at most three) give the member's timed weapon
+// entries with their weapon records (kind 1: a salvo weapon, fired within its range; kind 0: fired once the target stayed the aim time in its cone), a pilot line its pilot
 // data (rates in degrees a second, speeds in km/h, accelerations in m/s per second, the countermeasure
 // chance in percent and interval in seconds), both in its movement set-up (leaves 3 and 4; cone in
 // degrees, speeds in km/h, acceleration in km/h per second, turn angle in degrees); a unit without member lines has
@@ -87,6 +89,7 @@ struct Unit {
   std::vector<Member> members;
   int32_t nEngageUnit = -1;
   float fEngageDistance = 0;
+  uint32_t uModel = 0;
 };
 
 constexpr size_t kHeaderBytes = 542;
@@ -137,6 +140,7 @@ Node UnitNode(const Unit& u) {
   Node record;
   record.value.assign(kUnitRecordBytes, 0);
   for (size_t i = 76; i < 84; ++i) record.value[i] = 0xFF;  // no carrier, no owner
+  PutWord(record.value, 8, u.uModel);
   record.value[84] = static_cast<uint8_t>(u.uType);
   record.value[87] = static_cast<uint8_t>(u.uGroup);
   // Order list 0, step 0: the phase appear step.
@@ -169,7 +173,8 @@ Node UnitNode(const Unit& u) {
       member.value[0] = static_cast<uint8_t>(m.uKind);
       PutFloat(member.value, 8, m.fHitPoints);
       PutFloat(member.value, 12, 1.0f);  // attribute rate
-      member.value[19] = 1;                // model mode 1: the record's radius is the hit sphere
+      // Model mode 1: the record's radius is the hit sphere; mode 2: the model's collision parts.
+      member.value[19] = m.fRadius > 0.0f ? 1 : 2;
       member.value[34] = member.value[35] = 0xFF;  // no aircraft number
       PutFloat(member.value, 36, m.fRadius);
       member.value[52] = member.value[53] = 0xFF;  // no formation leader
@@ -333,6 +338,15 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
       }
       units.back().nEngageUnit = nTarget;
       units.back().fEngageDistance = fDistance;
+      continue;
+    }
+    if (key == "model") {
+      int32_t nModel = -1;
+      if (units.empty() || !(words >> nModel) || nModel < 0 || nModel > 254) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'model <index>' after a unit\n", pszIn, nLine);
+        return 1;
+      }
+      units.back().uModel = static_cast<uint32_t>(nModel);
       continue;
     }
     if (key == "weapon") {

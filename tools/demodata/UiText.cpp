@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "QtxrTool.h"
+#include "FileBytes.h"
 #include "demodata/UiTextFiles.h"
 
 namespace demoui {
@@ -187,13 +188,7 @@ const char* FontCharacters() {
   return s;
 }
 
-bool WriteBytes(const std::filesystem::path& path, const Bytes& b) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  return static_cast<bool>(f);
-}
+bool WriteBytes(const std::filesystem::path& path, const Bytes& b) { return demodata::WriteFileBytes(path, b); }
 
 Bytes FontFile(const char* pszSubFont, uint32_t uPriority) {
   return uitext::FontFile(uPriority, {DesignFont(pszSubFont)}, false, 1);

@@ -103,6 +103,12 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --tuning failed (${rc})")
 endif()
 
+# The mission's model set from models.txt: the folder gen/models (mission package item 4).
+execute_process(COMMAND "${MISSIONTABLE}" --models "${SOURCE}/models.txt" "${WORK}/gen/models" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --models failed (${rc})")
+endif()
+
 # The demo aircraft's cockpit pass gives the item cockpit_pass.bin.
 execute_process(COMMAND "${MISSIONTABLE}" --cockpit "${WORK}/gen/cockpit_pass.bin" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -35,6 +35,8 @@ void COrv7MissionLog::Reset() {
   m_nResult = 0;
   m_bGameOver = false;
   m_bDdPlaying = false;
+  m_bEnded = false;
+  m_nObjectivesUpdate = -1;
   m_dLastSecond = 0.0;
   m_live.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
@@ -132,6 +134,14 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       std::snprintf(line, sizeof(line), "event: frame %d objective %d\n", nFrame, m_nObjective);
       Write(line);
     }
+    // The script's objectives-update rules: the last one whose flag reached its value.
+    if (pFlight->m_nLastObjectivesUpdate != m_nObjectivesUpdate) {
+      m_nObjectivesUpdate = pFlight->m_nLastObjectivesUpdate;
+      if (m_nObjectivesUpdate >= 0) {
+        std::snprintf(line, sizeof(line), "event: frame %d objectives update %d\n", nFrame, m_nObjectivesUpdate);
+        Write(line);
+      }
+    }
     if (pFlight->m_nState != m_nResult) {
       m_nResult = pFlight->m_nState;
       const char* psz = m_nResult == COrv7MissionControl::kCleared  ? "cleared"
@@ -147,5 +157,12 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_bGameOver = bGameOver;
+    // The last phase is done (a cleared mission once its clear time is over): the mission ends.
+    const bool bEnded = pFlight->GetPhaseCount() > 0 && pFlight->IsAllPhasesDone();
+    if (bEnded && !m_bEnded) {
+      std::snprintf(line, sizeof(line), "event: frame %d all phases done\n", nFrame);
+      Write(line);
+    }
+    m_bEnded = bEnded;
   }
 }

@@ -1,7 +1,8 @@
 // Lines on the debugger output for the mission events a person follows in a headless run: an
 // object coming into play, destroyed and by whom, a weapon fired and its target, a radio line
-// started, a DD started and ended, the objective changing, the mission cleared or failed, the game over once the failed
-// director is done, and once a second each AI aircraft's position; every line carries the mission
+// started, a DD started and ended, the objective changing, an objectives update, the mission
+// cleared or failed, the game over once the failed director is done, the last phase done (the
+// mission ends), and once a second each AI aircraft's position; every line carries the mission
 // frame.
 #pragma once
 #include <cstdint>
@@ -29,8 +30,10 @@ private:
   static constexpr int32_t kRadioPlayers = 4;
   const void* m_apRadioLine[kRadioPlayers] = {};  // each radio line player's line after the last step
   int32_t m_nObjective = -1;
+  int32_t m_nObjectivesUpdate = -1;
   int32_t m_nResult = 0;
   bool m_bGameOver = false;
   bool m_bDdPlaying = false;
+  bool m_bEnded = false;
   double m_dLastSecond = 0.0;
 };

@@ -423,6 +423,9 @@ void COrv7ObjBase::Deactivate() {
       if ((pActor->m_uMeshSetFlags & 0x400u) != 0)
         if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->RemoveObject(pActor);
       pActor->LeaveDrawList();
+      // The actor manager renews the bodies of the actors it updates only: an inactive object's
+      // would stay in the collision world where it was deactivated.
+      pActor->ReleaseCollisionShapes();
     }
     if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnOwnerDeactivated();
   }

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "app/EngineHooks.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "physics/collision/CollisionModel.h"
 #include "app/info/InfoTables.h"
 #include "app/ModeTable.h"
 #include "app/framework/DemoMission.h"
@@ -907,6 +910,15 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   ASSERT_NE(pEnemy, nullptr);
   EXPECT_EQ(pEnemy->GetCategory(), 4);
   EXPECT_NE(pEnemy->m_nSide, pPlane->m_nSide);
+  // Its actor is model 0 of the mission's model set: an aircraft with its box mesh and its
+  // collision box bound (the harness starts no render core: the mesh has no draw id here).
+  const ORV::COrv7Actor* pEnemyActor = pEnemy->GetActor();
+  ASSERT_NE(pEnemyActor, nullptr);
+  EXPECT_EQ(pEnemyActor->m_nKind, 1);
+  ASSERT_NE(pEnemyActor->GetSlot(0), nullptr);
+  EXPECT_NE(pEnemyActor->GetSlot(0)->m_pMeshSet->m_pModel, nullptr);
+  ASSERT_NE(pEnemyActor->GetSlot(0)->m_pState->m_pCollisionParts, nullptr);
+  EXPECT_TRUE(pEnemyActor->GetSlot(0)->m_pState->m_pCollisionParts->IsBound());
   // Held by handle: the wreck may leave the manager.
   ORV::COrv7ObjHandle enemy;
   enemy.Set(pEnemy);

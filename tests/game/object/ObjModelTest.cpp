@@ -12,6 +12,7 @@
 #include "engine/motion/tree/PoseBuffer.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
+#include "CollisionScene.h"
 
 using namespace ORV;
 using zylib::Vector4;
@@ -166,6 +167,42 @@ TEST_F(ObjModelTest, RequestRegistersTheActorWithItsFlags) {
   m->Dispatch(0.0f);  // while the actor lives
   m->Wait();
   m->BeginFrame();
+  owner.m_model.m_pActor = nullptr;
+}
+
+// The actor manager renews only the bodies of the actors it updates; a deactivated object (a
+// wreck whose death time is over) is updated no more, so it takes its body out of the world.
+TEST_F(ObjModelTest, ADeactivatedObjectLeavesNoBodyInTheCollisionWorld) {
+  objtest::CollisionScene scene;
+  COrv7Actor a;
+  a.m_uFlags |= COrv7Actor::kMeshSetReady;
+  COrv7ObjBase owner;
+  owner.m_nObjId = 4;
+  owner.m_model.SetActor(&a);
+  owner.m_model.SetRadius(5.0f);
+  owner.m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+  zylib::CZyLocator pose;
+  pose.m_mtxRotation.SetIdentity();
+  pose.m_vPosition = {0.0f, 100.0f, 50.0f, 1.0f};
+  owner.m_model.RequestActorUpdate(0.016f, pose, &owner);
+  m->Dispatch(0.0f);
+  m->Wait();
+  m->BeginFrame();
+  ASSERT_EQ(a.GetCollisionEntryCount(), 1);
+  const auto Crossing = [&] {
+    COrv7CollisionSegment seg{};
+    seg.start = {0.0f, 100.0f, 0.0f, 1.0f};
+    seg.end = {0.0f, 100.0f, 100.0f, 1.0f};
+    COrv7CollisionBody* b = scene.w->CreateSegmentBody(&seg, 77, 1, 2, true);
+    scene.Step();
+    const bool bHit = b && b->uHitCount > 0;
+    scene.NextFrame();
+    return bHit;
+  };
+  EXPECT_TRUE(Crossing());
+  owner.Deactivate();
+  EXPECT_EQ(a.GetCollisionEntryCount(), 0);
+  EXPECT_FALSE(Crossing());
   owner.m_model.m_pActor = nullptr;
 }
 

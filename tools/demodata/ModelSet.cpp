@@ -1,0 +1,224 @@
+// The mission's model set from text: lines
+//   model <name> <model-list flags>                   (a model; its index is its place in the file)
+//   box <cx> <cy> <cz> <half x> <half y> <half z>     (the box of the model above, metres)
+// ('#' starts a comment line). Each model becomes a model package (a folder): 00 its mesh image
+// (the box as a strip of its six faces), 01 the node data of its one-node skeleton, 02 its
+// collision model (one oriented box part on node 0, the same box), 03 the descriptor table. The
+// set's item 00 is its index: row i + 1 names the model package of model i.
+#include "ModelSet.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "FileBytes.h"
+
+
+namespace demomodels {
+
+namespace {
+
+void Put16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void PutF(Bytes& b, size_t at, float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  Put32(b, at, v);
+}
+
+float Radius(const Box& b) { return std::sqrt(b.h[0] * b.h[0] + b.h[1] * b.h[1] + b.h[2] * b.h[2]); }
+
+constexpr uint32_t kShaderId = 0x10000010u;
+constexpr uint32_t kSkeletonMagic = 0x00544E4Du;
+
+}  // namespace
+
+Bytes MeshImage(const Model& m) {
+  // Faces as four-index strips (corner bits: x 1, y 2, z 4), restarts between them.
+  static const uint16_t kFaces[6][4] = {{0, 2, 1, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
+                                        {2, 6, 3, 7}, {0, 4, 2, 6}, {1, 3, 5, 7}};
+  std::vector<uint16_t> strip;
+  for (int f = 0; f < 6; ++f) {
+    if (f) strip.push_back(0xFFFF);
+    strip.insert(strip.end(), kFaces[f], kFaces[f] + 4);
+  }
+  const size_t nGroup = 48, nSubmesh = 96, nMaterial = 144, nDescriptorEnd = 176;
+  const size_t nIndexSize = (strip.size() * 2 + 3) & ~size_t{3}, nVertexSize = 8 * 16;
+  const size_t nIndex = nDescriptorEnd, nVertex = nIndex + nIndexSize, nNames = nVertex + nVertexSize;
+  const std::string names = std::string(1, '\0') + m.name + std::string(1, '\0');
+  Bytes b(nNames + names.size(), 0);
+  std::memcpy(b.data(), "QDXR", 4);
+  Put32(b, 4, static_cast<uint32_t>(b.size()));
+  b[8] = 2;  // version 2.0
+  Put16(b, 10, 1);  // one group
+  Put16(b, 14, 1);  // bones 0 to 1
+  Put32(b, 16, static_cast<uint32_t>(nDescriptorEnd - 48));
+  Put32(b, 20, static_cast<uint32_t>(nIndexSize));
+  Put32(b, 24, static_cast<uint32_t>(nVertexSize));
+  const Box& x = m.box;
+  for (size_t at : {size_t{32}, nGroup}) {
+    for (int k = 0; k < 3; ++k) PutF(b, at + 4 * k, x.c[k]);
+    PutF(b, at + 12, Radius(x));
+  }
+  Put32(b, nGroup + 32, 1);  // the model's name
+  Put16(b, nGroup + 38, 0x0008);  // on its bone
+  Put16(b, nGroup + 42, 1);
+  Put32(b, nGroup + 44, static_cast<uint32_t>(nSubmesh));
+  Put16(b, nSubmesh + 12, 8);  // vertices
+  b[nSubmesh + 14] = 0x00;  // 16-byte positions
+  b[nSubmesh + 15] = 16;
+  Put32(b, nSubmesh + 16, static_cast<uint32_t>(nMaterial));
+  Put16(b, nSubmesh + 32, static_cast<uint32_t>(strip.size()));
+  Put16(b, nSubmesh + 34, 0x0002);
+  Put32(b, nSubmesh + 44, 0xFFFFFFFFu);  // no skinned output
+  Put32(b, nMaterial, kShaderId);
+  std::memcpy(&b[nIndex], strip.data(), strip.size() * 2);
+  for (int v = 0; v < 8; ++v) {
+    const size_t at = nVertex + 16 * static_cast<size_t>(v);
+    for (int k = 0; k < 3; ++k) PutF(b, at + 4 * k, x.c[k] + ((v >> k) & 1 ? x.h[k] : -x.h[k]));
+    PutF(b, at + 12, 1.0f);
+  }
+  std::memcpy(&b[nNames], names.data(), names.size());
+  return b;
+}
+
+Bytes OneNodeSkeleton() {
+  // Header (40 bytes), then the node's key, number, parent and entry.
+  Bytes b(68, 0);
+  Put32(b, 0, kSkeletonMagic);
+  Put32(b, 8, static_cast<uint32_t>(b.size()));
+  Put16(b, 12, 1);
+  Put32(b, 24, 40);  // keys
+  Put32(b, 28, 44);  // node numbers
+  Put32(b, 32, 46);  // parents
+  Put32(b, 36, 48);  // entries
+  Put32(b, 40, 1);
+  Put16(b, 44, 1);
+  Put16(b, 46, 0xFFFF);  // the root
+  return b;
+}
+
+Bytes CollisionBox(const Box& x) {
+  // Header (68 bytes, padded to 80), the part table, then the part: its box at +32 and the
+  // oriented box (centre, axes, half extents) at +64.
+  const size_t nTable = 80, nPart = 96;
+  Bytes b(nPart + 160, 0);
+  std::memcpy(b.data(), "COLF", 4);
+  Put16(b, 16, 1);  // parts
+  Put16(b, 18, 1);  // matrices
+  Put32(b, 20, static_cast<uint32_t>(nTable));
+  Put32(b, 24, static_cast<uint32_t>(b.size()));
+  b[36] = 0x01;  // a single box
+  PutF(b, 40, 1.0f);
+  Put32(b, nTable, static_cast<uint32_t>(nPart));
+  Put32(b, nPart, 32);
+  b[nPart + 29] = 0x01 | 0x04 | 0x10;  // box query, oriented box
+  int nLargest = 0;
+  for (int k = 1; k < 3; ++k)
+    if (x.h[k] > x.h[nLargest]) nLargest = k;
+  b[nPart + 30] = static_cast<uint8_t>(nLargest);
+  const size_t nBox = nPart + 32, nObb = nPart + 64;
+  for (int k = 0; k < 3; ++k) {
+    PutF(b, nBox + 4 * k, x.c[k]);
+    PutF(b, nBox + 16 + 4 * k, x.h[k]);
+    PutF(b, nObb + 4 * k, x.c[k]);
+    PutF(b, nObb + 16 + 16 * k + 4 * k, 1.0f);
+    PutF(b, nObb + 64 + 4 * k, x.h[k]);
+  }
+  PutF(b, nObb + 12, 1.0f);
+  return b;
+}
+
+Bytes Descriptors(uint32_t uListFlags) {
+  static const uint8_t kKinds[] = {1, 3, 9};
+  Bytes b(16 + 16 * sizeof(kKinds), 0);
+  Put32(b, 4, uListFlags);
+  for (size_t i = 0; i < sizeof(kKinds); ++i) b[16 + 16 * i] = kKinds[i];
+  return b;
+}
+
+Bytes SetIndex(size_t nModels) {
+  // Count and row word 0 (4-byte rows of two words: the second package, none, and the first).
+  Bytes b(4 * (nModels + 1), 0);
+  Put16(b, 0, static_cast<uint32_t>(nModels));
+  for (size_t i = 0; i < nModels; ++i) Put16(b, 4 * (i + 1) + 2, static_cast<uint32_t>(i + 1));
+  return b;
+}
+
+bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
+  std::ifstream in(pszSource);
+  if (!in) {
+    std::fprintf(stderr, "missiontable: cannot read %s\n", pszSource);
+    return false;
+  }
+  std::string text;
+  for (int nLine = 1; std::getline(in, text); ++nLine) {
+    std::istringstream ss(text);
+    std::string key, rest;
+    if (!(ss >> key) || key[0] == '#') continue;
+    bool bOk = false;
+    if (key == "model") {
+      Model m;
+      std::string flags;
+      if (ss >> m.name >> flags) {
+        char* pEnd = nullptr;
+        const unsigned long u = std::strtoul(flags.c_str(), &pEnd, 0);
+        bOk = *pEnd == '\0' && u <= 0xFFFFFFFFul && m.name.size() < 64 && pOut->size() < 99;
+        m.uListFlags = static_cast<uint32_t>(u);
+        if (bOk) pOut->push_back(m);
+      }
+    } else if (key == "box" && !pOut->empty()) {
+      Box& x = pOut->back().box;
+      bOk = static_cast<bool>(ss >> x.c[0] >> x.c[1] >> x.c[2] >> x.h[0] >> x.h[1] >> x.h[2]);
+      for (int k = 0; k < 3; ++k)
+        bOk = bOk && std::isfinite(x.c[k]) && std::isfinite(x.h[k]) && x.h[k] > 0.0f && x.h[k] < 10000.0f;
+    }
+    if (!bOk || (ss >> rest && rest[0] != '#')) {
+      std::fprintf(stderr,
+                   "%s:%d: want 'model <name> <flags>' or 'box <cx> <cy> <cz> <hx> <hy> <hz>' after a model "
+                   "(half extents above 0): %s\n",
+                   pszSource, nLine, text.c_str());
+      return false;
+    }
+  }
+  for (const Model& m : *pOut) {
+    if (m.box.h[0] <= 0.0f) {
+      std::fprintf(stderr, "%s: the model %s has no box\n", pszSource, m.name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+int WriteModelSet(const char* pszSource, const char* pszOut) {
+  std::vector<Model> models;
+  if (!ReadModels(pszSource, &models)) return 1;
+  std::error_code ec;
+  const std::filesystem::path root(pszOut);
+  std::filesystem::remove_all(root, ec);
+  bool bOk = demodata::WriteFileBytes(root / "00", SetIndex(models.size()));
+  for (size_t i = 0; bOk && i < models.size(); ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%02zu", i + 1);
+    const std::filesystem::path at = root / name;
+    bOk = demodata::WriteFileBytes(at / "00", MeshImage(models[i])) &&
+          demodata::WriteFileBytes(at / "01", OneNodeSkeleton()) &&
+          demodata::WriteFileBytes(at / "02", CollisionBox(models[i].box)) &&
+          demodata::WriteFileBytes(at / "03", Descriptors(models[i].uListFlags));
+  }
+  if (!bOk) {
+    std::fprintf(stderr, "missiontable: cannot write the model set under %s\n", pszOut);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace demomodels
