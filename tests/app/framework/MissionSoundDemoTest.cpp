@@ -90,7 +90,10 @@ TEST_F(MissionSoundDemoTest, TheDestroyedFighterMakesItsDebrisSoundAndCue) {
   }
   ASSERT_GE(nDestroyed, 0) << "the player's missile destroys the fighter";
   EXPECT_EQ(sound.m_nDebrisSounds, nDebrisBefore + 1) << "the fighter's debris sound";
-  EXPECT_EQ(cues(), nCuesBefore + 1) << "the fighter's destruction cue (an aircraft of another class: 6)";
+  // The destruction cue (an aircraft of another class: 6); the wreck's explosion plays the same
+  // cue through the effect bridge when it strikes.
+  EXPECT_GE(cues(), nCuesBefore + 1) << "the fighter's destruction cue (an aircraft of another class: 6)";
+  EXPECT_LE(cues(), nCuesBefore + 2);
 }
 
 TEST_F(MissionSoundDemoTest, ARestartResetsTheMissionSoundWhole) {
