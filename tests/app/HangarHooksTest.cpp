@@ -10,7 +10,8 @@
 #include "app/HangarHooks.h"
 #include "app/framework/HangarFramework.h"
 #include "app/settings/GfxSettings.h"
-#include "engine/cinematics/InGameCinema.h"
+#include "app/HangarScene.h"
+#include "game/cinema/Cinema.h"
 #include "engine/model/Actor.h"
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjBase.h"
@@ -35,7 +36,6 @@ protected:
     COrv7Property::GetInstance() = COrv7Property{};
     COrv7RenderPass::Create();
     g_GraphicsSettings.m_fRenderAspect = 1.7777778f;
-    COrv7InGameCinema::SetDefaultLength(100000);
     // A release another test asked for (cut-scene or hangar) would clear the hangar's objects in
     // the first frame.
     const auto ReleasesDone = [] {
@@ -55,7 +55,6 @@ protected:
     ui.Finalize();
     COrv7UICtrlACSelect::SetHangarHooks({});
     GetGameResource().GetLoader()->CancelAll(false);
-    COrv7InGameCinema::SetDefaultLength(0);
     COrv7CameraManager::Destroy();
     COrv7RenderPass::Destroy();
   }
@@ -70,15 +69,14 @@ protected:
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
 };
 
-// The aircraft viewer: the hangar builds around the hangar's object, the chosen aircraft stands
-// 2 units above it (no stand on the model) in the record's colours, and closing removes it,
-// ends the framework and waits for the hangar's release before the controller goes. This
-// process has no hangar packages: their failed request is reported once as error 6 and does not
-// hold the hangar.
+// The aircraft viewer: the hangar's cinema makes the hangar's object from its scene, the chosen
+// aircraft stands 2 units above it (no stand on the model) in the record's colours once the scene
+// plays, and closing ends the scene, removes the aircraft, ends the framework and waits for the
+// hangar's release before the controller goes. This process has no hangar packages in its data
+// folder (the scene is built in memory): their failed request is reported once as error 6 and does
+// not hold the hangar.
 TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
-  ORV::COrv7ObjBase* pHangar = new ORV::COrv7ObjBase();
-  pHangar->m_current.ResetAt(10.0f, 0.0f, 5.0f);
-  ASSERT_GE(ORV::GetObjManager(3)->AddObj(pHangar), 0);
+  hangartest::HangarScene scene(30);
 
   auto* ctrl = static_cast<COrv7UICtrlACSelect*>(ui.CreateCtrl(4));
   ASSERT_NE(ctrl, nullptr);
@@ -98,9 +96,11 @@ TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
   EXPECT_EQ(ctrl->m_nMusicCue, 110);
   EXPECT_EQ(g_forwarded, (std::vector<int32_t>{6}));
   ASSERT_NE(g_pHangarCinema, nullptr);
-  // The hangar scene shows its aircraft.
-  g_pHangarCinema->m_uFlags = 0x400;
-  g_pHangarCinema->m_auWords[2] = 7;
+  ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(3);
+  ASSERT_EQ(pObjects->GetObjCount(), 1);
+  ORV::COrv7ObjBase* pHangar = nullptr;
+  for (int32_t n = 0; n < ORV::COrv7ObjManager::kSlots && !pHangar; ++n) pHangar = pObjects->GetObj(n);
+  pHangar->m_current.ResetAt(10.0f, 0.0f, 5.0f);
 
   COrv7HangarFramework* pFramework = GetRunningHangar();
   for (int32_t i = 0; i < 60 && !pFramework->GetAircraftObject(0); ++i) Frames(1);
@@ -113,7 +113,9 @@ TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
   std::memcpy(pActor->m_afColourSlots[0], afUsed, sizeof(afUsed));
   std::memcpy(pActor->m_afColourSlots[2], afUsed, sizeof(afUsed));
   pAircraft->m_model.SetActor(pActor);
-  Frames(2);
+  // Shown while the scene plays, past its cut's length (it jumps back).
+  for (int32_t i = 0; i < 90; ++i) Frames(1);
+  EXPECT_EQ(g_pHangarCinema->GetState(), COrv7Cinema::kStatePlay);
 
   EXPECT_TRUE(pAircraft->HasState(ORV::COrv7ObjBase::kActivated));
   EXPECT_FLOAT_EQ(pAircraft->m_current.GetPosition().x, 10.0f);

@@ -2,7 +2,8 @@
 #   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool>
 #         -DMISSIONTABLE=<tool> -P build_demo.cmake
 # -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
-# -DVXBMOVIE=<tool> writes the UI movies; by default the vxbmovie beside kdfpack's folder.
+# -DVXBMOVIE=<tool> writes the UI movies and -DCINEFILE=<tool> the cinema files; by default the
+# vxbmovie and cinefile beside kdfpack's folder.
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
 # order) that kdfpack packs into the content pack "datapack.bin"; kdfpack then stores that in
 # the split archive "datafile.kdf", where the game's main-pack mount finds it.
@@ -108,6 +109,21 @@ foreach(t IN LISTS word_texts)
   execute_process(COMMAND "${KDFPACK}" --words "${WORK}/gen/${base}" "${t}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "kdfpack --words ${n} failed (${rc})")
+  endif()
+endforeach()
+
+# Cinema scene and cut files from text: NAME.cine.txt gives the item NAME (cinefile's text form).
+if(NOT DEFINED CINEFILE)
+  get_filename_component(tools "${KDFPACK}" DIRECTORY)
+  set(CINEFILE "${tools}/../cinefile/cinefile")
+endif()
+file(GLOB cine_texts "${SOURCE}/*.cine.txt")
+foreach(t IN LISTS cine_texts)
+  get_filename_component(n "${t}" NAME)
+  string(REPLACE ".cine.txt" "" base "${n}")
+  execute_process(COMMAND "${CINEFILE}" "${t}" "${WORK}/gen/${base}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cinefile ${n} failed (${rc})")
   endif()
 endforeach()
 
