@@ -3,12 +3,20 @@
 // everything down before the controller is released.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "app/EngineHooks.h"
 #include "app/HangarHooks.h"
+#include "app/framework/DemoMission.h"
 #include "app/framework/HangarFramework.h"
+#include "game/cinema/CinemaInfoManager.h"
+#include "game/cinema/CinemaManager.h"
+#include "save/CurrentSetup.h"
 #include "app/settings/GfxSettings.h"
 #include "app/HangarScene.h"
 #include "game/cinema/Cinema.h"
@@ -147,6 +155,116 @@ TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
   EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 0);
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(8));
   EXPECT_EQ(g_forwarded, (std::vector<int32_t>{6}));
+}
+
+// The demo data folder behind the hangar: its main pack mounted, the resource groups made, the
+// demo aircraft's table and the common package's cinema-information table in force, no mission
+// chosen (the viewer's hangar, cinema "cd_hangar").
+class HangarDemoTest : public HangarHooksTest {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(getcwd(szOldDir, sizeof(szOldDir)), szOldDir);
+    ASSERT_EQ(chdir(ORV_DEMO_DATA), 0) << ORV_DEMO_DATA;
+    const char* pszError = demomission::SetUpDemoMission(setup);
+    ASSERT_EQ(pszError, nullptr) << pszError;
+    GetCurrentSetupRecord().anWord[5] = 0;
+    ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+    ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
+    const ORV::ResourceKey uKey = pInfo->RequestDpl(0x0AC178BDu);
+    pInfo->BeginLoad();
+    int32_t rc = 0;
+    for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i) Sleep();
+    ASSERT_EQ(rc, 1);
+    const CDplPackage* pCommon = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uKey, false))->GetPackage();
+    ASSERT_GT(pCommon->GetItemCount(), 15u);
+    ASSERT_TRUE(COrv7CinemaInfoManager::GetInstance().LoadInfoTable(pCommon->GetItemData(15), pCommon->GetItemSize(15)));
+    HangarHooksTest::SetUp();
+  }
+  void TearDown() override {
+    HangarHooksTest::TearDown();
+    COrv7CinemaInfoManager::GetInstance().ResetTable();
+    ORV::COrv7AircraftInformation::SetInstance(nullptr);
+    ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
+    ORV::COrv7ResourceManager::GetRoot().ClearGroup(false);
+    COrv7Property::GetInstance() = COrv7Property{};
+    ORV::COrv7ResourceLoaderDpl::CloseStaleFiles();
+    ORV::FileSystemStop();
+    ORV::GetDplList().Shutdown();
+    EXPECT_EQ(chdir(szOldDir), 0);
+  }
+  static void Sleep() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+  // Frames that also give the file thread a moment, until the condition holds (bounded).
+  template <typename F>
+  bool FramesUntil(F f, int32_t nMax) {
+    for (int32_t i = 0; i < nMax && !f(); ++i) {
+      Frames(1);
+      Sleep();
+    }
+    return f();
+  }
+
+  demomission::DemoAircraft aircraft;
+  char szOldDir[4096] = {};
+  ORV::CFileDplSetup setup;
+};
+
+// From the viewer to the aircraft in its hangar over the demo data: the viewer's hangar request
+// loads the hangar's packages from the pack, the hangar's cinema "cd_hangar" plays its scene and
+// makes the hangar's object, the demo aircraft's packages load into "HangarPlayer1", and the
+// aircraft is made, stands 2 units above the hangar's object (neither model has stands) and
+// takes the record's colours in the colour slots its model uses. Closing winds everything down.
+TEST_F(HangarDemoTest, TheViewersDemoAircraftStandsColouredInTheDemoHangar) {
+  auto* ctrl = static_cast<COrv7UICtrlACSelect*>(ui.CreateCtrl(4));
+  ASSERT_NE(ctrl, nullptr);
+  ctrl->m_selectMode = 2;
+  COrv7SavePropertySelectAircraft& record = ctrl->Select(0);
+  record.m_nAircraftId = demomission::kDemoAircraft;
+  SColorBlock block = {};
+  block.nSchemeId = demomission::kDemoAircraft;
+  block.auColour[1] = 0x20406000u;
+  std::memcpy(record.m_abCustomize, &block, sizeof(block));
+
+  ASSERT_TRUE(FramesUntil([&] { return ctrl->m_hangarObjects != nullptr; }, 3000));
+  EXPECT_EQ(g_forwarded, std::vector<int32_t>{});  // every hangar package loaded
+  ASSERT_NE(g_pHangarCinema, nullptr);
+  EXPECT_STREQ(g_pHangarCinema->GetCinemaManager()->GetName(), "cd_hangar");
+  ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(3);
+  ASSERT_EQ(pObjects->GetObjCount(), 1);
+  ORV::COrv7ObjBase* pHangar = nullptr;
+  for (int32_t n = 0; n < ORV::COrv7ObjManager::kSlots && !pHangar; ++n) pHangar = pObjects->GetObj(n);
+
+  COrv7HangarFramework* pFramework = GetRunningHangar();
+  ASSERT_TRUE(FramesUntil([&] { return pFramework->GetAircraftObject(0) != nullptr; }, 3000));
+  ORV::COrv7ObjBase* pAircraft = pFramework->GetAircraftObject(0);
+  EXPECT_EQ(ctrl->m_slot[0].nShownAircraft, demomission::kDemoAircraft);
+  ASSERT_NE(pAircraft->GetActor(), nullptr);
+  // The demo model has no colour parameters: slot 1 is marked in use as a model's would be.
+  float* afSlot = pAircraft->GetActor()->m_afColourSlots[1];
+  afSlot[0] = afSlot[1] = afSlot[2] = 1.0f;
+  ASSERT_TRUE(FramesUntil([&] { return g_pHangarCinema->GetState() == COrv7Cinema::kStatePlay; }, 600));
+  Frames(2);
+
+  EXPECT_TRUE(pAircraft->HasState(ORV::COrv7ObjBase::kActivated));
+  const zylib::Vector4& at = pAircraft->m_current.GetPosition();
+  const zylib::Vector4& hangar = pHangar->m_current.GetPosition();
+  EXPECT_FLOAT_EQ(at.x, hangar.x);
+  EXPECT_FLOAT_EQ(at.y, hangar.y + 2.0f);
+  EXPECT_FLOAT_EQ(at.z, hangar.z);
+  EXPECT_FLOAT_EQ(afSlot[0], 0x20 / 255.0f);
+  EXPECT_FLOAT_EQ(afSlot[1], 0x40 / 255.0f);
+  EXPECT_FLOAT_EQ(afSlot[2], 0x60 / 255.0f);
+  EXPECT_EQ(pAircraft->GetActor()->m_afColourSlots[0][0], 0.0f);
+
+  EXPECT_EQ(ui.ReleaseCtrl(4), 0);
+  for (int32_t n = 0; n < 300 && ui.FindCtrl(4); ++n) {
+    Frames(1);
+    Sleep();
+    if (ui.FindCtrl(4)) ui.ReleaseCtrl(4);
+  }
+  EXPECT_EQ(ui.FindCtrl(4), nullptr);
+  EXPECT_EQ(GetRunningHangar(), nullptr);
+  EXPECT_EQ(g_pHangarCinema, nullptr);
+  EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 0);
 }
 
 }  // namespace
