@@ -18,7 +18,9 @@
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "sound/Sound.h"
 #include "sound/SoundDirector.h"
+#include "sound/SoundPlayer.h"
 #include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 #include "win32/misc.h"
@@ -155,6 +157,23 @@ void SetOverlayAlpha(void*, int32_t nAlphaByte) {
   p->m_postProcessState.uOverlayColour = (p->m_postProcessState.uOverlayColour & 0x00FFFFFFu) | a << 24;
 }
 
+// The aircraft-select screen's two voices: the hangar music (0) and the confirmation sound (1).
+COrv7SoundHandle g_aScreenVoices[2];
+
+void StartScreenSound(int32_t nHandle, int32_t nCue) {
+  if (nHandle < 0 || nHandle > 1) return;
+  COrv7SoundHandle& h = g_aScreenVoices[nHandle];
+  if (h.IsValid()) h.Stop(0);
+  if (COrv7Sound* p = GetSoundManager()) p->Play(&h, 0, nCue, 0x7FFF);
+}
+
+void StopScreenSound(int32_t nHandle, int32_t nFadeMs) {
+  if (nHandle < 0 || nHandle > 1) return;
+  COrv7SoundHandle& h = g_aScreenVoices[nHandle];
+  if (h.IsValid()) h.Stop(nFadeMs < 0 ? 0 : nFadeMs);
+  h.Release();
+}
+
 }  // namespace
 
 COrv7HangarFramework* GetRunningHangar() { return g_pHangar; }
@@ -197,4 +216,8 @@ void InstallHangarHooks() {
   };
   h.pfnPlace = &Place;
   COrv7UICtrlACSelect::SetHangarHooks(h);
+  SUIACSelectSounds sounds;
+  sounds.pfnStart = &StartScreenSound;
+  sounds.pfnStop = &StopScreenSound;
+  COrv7UICtrlACSelect::SetSounds(sounds);
 }

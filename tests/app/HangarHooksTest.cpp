@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "app/EngineHooks.h"
+#include "audiokit/cuesheet.h"
+#include "audiokit/sim.h"
+#include "com/com.h"
+#include "sound/PlatformSound.h"
+#include "sound/Sound.h"
+#include "xaudio2/sim.h"
 #include "app/HangarHooks.h"
 #include "app/framework/DemoMission.h"
 #include "app/framework/HangarFramework.h"
@@ -155,6 +161,42 @@ TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
   EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 0);
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(8));
   EXPECT_EQ(g_forwarded, (std::vector<int32_t>{6}));
+}
+
+// The screen's sounds on the real sound manager: the viewer's hangar starts its music (cue 110) on
+// the first voice, and the hangar's wind-down stops it.
+TEST_F(HangarHooksTest, TheViewersHangarPlaysItsMusicUntilItWindsDown) {
+  hangartest::HangarScene scene(30);
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  xaudio2sim::Reset();
+  audiokitsim::SetBufferingExecutions(1);
+  ASSERT_EQ(SoundStartup(), 1);
+  COrv7Sound* pSound = GetSoundManager();
+  const std::vector<uint8_t> sheet = audiokit::WriteCueSheet(
+      {{110, "hangar", -1, 0, 0, 0}, {138, "hangar2", -1, 0, 0, 0}, {COrv7UICtrlACSelect::kConfirmCue, "ok", -1, 0, 0, 0}});
+  ASSERT_EQ(pSound->LoadBank(sheet.data(), static_cast<uint32_t>(sheet.size()), 0), 1);
+
+  auto* ctrl = static_cast<COrv7UICtrlACSelect*>(ui.CreateCtrl(4));
+  ASSERT_NE(ctrl, nullptr);
+  ctrl->m_selectMode = 2;
+  for (int32_t i = 0; i < 60 && !ctrl->m_hangarObjects; ++i) Frames(1);
+  ASSERT_NE(ctrl->m_hangarObjects, nullptr);
+  pSound->Update();
+  EXPECT_EQ(pSound->GetCuePlayingCount(0, 110), 1);
+  EXPECT_EQ(pSound->GetCuePlayingCount(0, 138), 0);
+
+  ui.ReleaseCtrl(4);
+  for (int32_t n = 0; n < 120 && ui.FindCtrl(4); ++n) {
+    Frames(1);
+    if (ui.FindCtrl(4)) ui.ReleaseCtrl(4);
+  }
+  EXPECT_EQ(ui.FindCtrl(4), nullptr);
+  for (int32_t i = 0; i < 4; ++i) pSound->Update();
+  EXPECT_EQ(pSound->GetCuePlayingCount(0, 110), 0);
+  COrv7Sound::Shutdown();
+  audiokitsim::ClearFiles();
+  xaudio2sim::Reset();
+  CoUninitialize();
 }
 
 // The demo data folder behind the hangar: its main pack mounted, the resource groups made, the

@@ -60,6 +60,8 @@ public:
     const uint32_t uId = CalcCrc32("DPL_CINEMA_cd_hangar");
     std::memcpy(m_info.data() + 28, &uId, 4);
     COrv7CinemaInfoManager::GetInstance().SetInfoTable(m_info.data());
+    // A request another test left for these packages (loaded, pending or failed) goes first.
+    for (ORV::ResourceKey k : m_auKeys) m_pGroup->UnloadResource(k, false);
     const std::string name = "cd_hangar";
     maptest::AddPackageTo(m_pGroup, m_auKeys[0],
                           maptest::Package({maptest::Data(cinefile::WriteScene(scene)),
