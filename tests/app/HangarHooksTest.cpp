@@ -280,6 +280,13 @@ TEST_F(HangarDemoTest, TheViewersDemoAircraftStandsColouredInTheDemoHangar) {
   ORV::COrv7ObjBase* pAircraft = pFramework->GetAircraftObject(0);
   EXPECT_EQ(ctrl->m_slot[0].nShownAircraft, demomission::kDemoAircraft);
   ASSERT_NE(pAircraft->GetActor(), nullptr);
+  // Registered for drawing: the hangar manager's iteration snapshot, which the object renderer's
+  // draw walks read, holds it beside the hangar's object.
+  const ORV::COrv7ObjIterator& listed = pObjects->GetIterator();
+  int32_t nListed = 0;
+  for (int32_t i = 0; i < listed.GetCount(); ++i)
+    nListed += listed.m_apList[i] == pAircraft || listed.m_apList[i] == pHangar ? 1 : 0;
+  EXPECT_EQ(nListed, 2);
   // The demo model has no colour parameters: slot 1 is marked in use as a model's would be.
   float* afSlot = pAircraft->GetActor()->m_afColourSlots[1];
   afSlot[0] = afSlot[1] = afSlot[2] = 1.0f;
