@@ -86,6 +86,14 @@ in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mod
   "hangar: the hangar scene made 1 objects" 'entered mode "MainMenuReturn"' \
   "movie 2000 loaded" "process exit 0"
 
+# The viewer kept open until the frames run out: its hangar makes the hangar's object and the
+# aircraft of the viewer's record (0: no aircraft is chosen yet) and puts it on the stand.
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4" ORV_SIM_FRAMES=400 timeout "$run_timeout" "$orv7" 2>"$work/viewer-stay.log"
+check "viewer stay run exits 0" 0 $?
+in_order "the viewer's hangar shows its aircraft" "$work/viewer-stay.log" 'entered mode "AircraftViewer"' \
+  "hangar: the hangar scene made 1 objects" "hangar: player 1's aircraft 0x00000000 stands in the hangar" \
+  "process exit 0"
+
 # The top menu's movie sends the options screen's quit message: the run ends well before its
 # frames run out.
 ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" ORV_SIM_FRAMES=100000 timeout "$run_timeout" "$orv7" 2>"$work/settings-quit.log"
