@@ -205,10 +205,8 @@ TEST_F(HangarHooksTest, TheViewersHangarPlaysItsMusicUntilItWindsDown) {
 class HangarDemoTest : public HangarHooksTest {
 protected:
   void SetUp() override {
-    ASSERT_EQ(getcwd(szOldDir, sizeof(szOldDir)), szOldDir);
-    ASSERT_EQ(chdir(ORV_DEMO_DATA), 0) << ORV_DEMO_DATA;
-    const char* pszError = demomission::SetUpDemoMission(setup);
-    ASSERT_EQ(pszError, nullptr) << pszError;
+    const char* pszError = demomission::EnterDemoMission(setup, ORV_DEMO_DATA, szOldDir, sizeof(szOldDir));
+    ASSERT_EQ(pszError, nullptr) << pszError << " (" << ORV_DEMO_DATA << ")";
     GetCurrentSetupRecord().anWord[5] = 0;
     ORV::COrv7AircraftInformation::SetInstance(&aircraft);
     ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");

@@ -93,10 +93,8 @@ CDemoManager* g_pManager = nullptr;
 class GameModesDemoTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(getcwd(szOldDir, sizeof(szOldDir)), szOldDir);
-    ASSERT_EQ(chdir(ORV_DEMO_DATA), 0) << ORV_DEMO_DATA;
-    const char* pszError = demomission::SetUpDemoMission(setup);
-    ASSERT_EQ(pszError, nullptr) << pszError;
+    const char* pszError = demomission::EnterDemoMission(setup, ORV_DEMO_DATA, szOldDir, sizeof(szOldDir));
+    ASSERT_EQ(pszError, nullptr) << pszError << " (" << ORV_DEMO_DATA << ")";
     SetInterruptForwarder([](int32_t nKind) {
       g_forwarded.push_back(nKind);
       if (g_pManager) g_pManager->Request(nKind);
