@@ -115,7 +115,16 @@ bool COrv7HangarFramework::StepCinema(float fDelta) {
 }
 
 void COrv7HangarFramework::DeleteCinema() {
-  if (g_pHangarCinema && g_pHangarScene == g_pHangarCinema->GetCinemaManager()->GetObject()) g_pHangarScene = nullptr;
+  if (!g_pHangarCinema) return;
+  // A cinema deleted between its preparation and its finish finishes first: what it changed (the
+  // shadow map's cinema mode, the cinema-active flag, its sounds) is given back.
+  const int32_t nState = g_pHangarCinema->GetState();
+  if (nState >= COrv7Cinema::kStatePrepare && nState != COrv7Cinema::kStateFinish) {
+    g_pHangarCinema->RequestState(COrv7Cinema::kStateFinish);
+    g_pHangarCinema->BeginFrame();
+    g_pHangarCinema->Update();
+  }
+  if (g_pHangarScene == g_pHangarCinema->GetCinemaManager()->GetObject()) g_pHangarScene = nullptr;
   delete g_pHangarCinema;
   g_pHangarCinema = nullptr;
 }

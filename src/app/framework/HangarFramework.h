@@ -59,7 +59,7 @@ public:
   static uint32_t GetHangarScene(uint32_t uHangarDplId);
   // One step of the hangar cinema (its begin, update and end of frame); its update's answer.
   static bool StepCinema(float fDelta);
-  // Deletes the hangar cinema and forgets its scene.
+  // Deletes the hangar cinema (finishing it first when it runs) and forgets its scene.
   static void DeleteCinema();
 
   uint8_t m_bDone = 0;

@@ -21,6 +21,7 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
+#include "render/CinemaShadowControl.h"
 #include "render/RenderPass.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
@@ -174,6 +175,22 @@ TEST_F(FrameworksTest, TheHangarEndsWhenItsSceneIsToldToEnd) {
   EXPECT_TRUE(fw.IsDone());
   EXPECT_EQ(nFrames, COrv7HangarFramework::kCountdown);
   fw.Shutdown();
+}
+
+// A hangar shut down while its scene plays finishes the cinema first: the shadow map leaves the
+// cinema's mode and no cinema counts as active any more.
+TEST_F(FrameworksTest, AHangarShutDownWhileItsScenePlaysGivesBackWhatTheCinemaChanged) {
+  hangartest::HangarScene scene(12);
+  COrv7HangarFramework fw;
+  ASSERT_TRUE(fw.Build());
+  for (int32_t n = 0; n < 20; ++n) fw.Step(1.0f / 60.0f);
+  ASSERT_EQ(g_pHangarCinema->GetState(), COrv7Cinema::kStatePlay);
+  EXPECT_TRUE(CinemaShadowControl::GetInstance().IsActive());
+  EXPECT_EQ(COrv7Cinema::s_nCinemaActive, 1);
+  fw.Shutdown();
+  EXPECT_EQ(g_pHangarCinema, nullptr);
+  EXPECT_FALSE(CinemaShadowControl::GetInstance().IsActive());
+  EXPECT_EQ(COrv7Cinema::s_nCinemaActive, 0);
 }
 
 TEST_F(FrameworksTest, HangarScenesByPackage) {
