@@ -28,6 +28,7 @@
 #include "game/cinema/Cinema.h"
 #include "engine/model/Actor.h"
 #include "game/camera/CameraManager.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/resource/GameResource.h"
@@ -161,6 +162,39 @@ TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
   EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 0);
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(8));
   EXPECT_EQ(g_forwarded, (std::vector<int32_t>{6}));
+}
+
+// The viewer's hangar events choose by the type of the screen's aircraft (aircraft parameter 0 of
+// the aircraft table): the first view of a bomber (5) or gunship (6) is camera 11, of a jet 2.
+TEST_F(HangarHooksTest, TheViewersFirstViewFollowsTheAircraftsType) {
+  hangartest::HangarScene scene(30);
+  std::vector<ORV::SAircraftInfoRecord> records(3);
+  const int32_t anType[3] = {5, 6, 0};
+  std::vector<uint32_t> table(4 + records.size() * sizeof(ORV::SAircraftInfoRecord) / 4, 0u);
+  table[2] = static_cast<uint32_t>(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].nAircraftId = 0x50001 + static_cast<int32_t>(i);
+    records[i].anParam[0] = anType[i];
+  }
+  std::memcpy(&table[4], records.data(), records.size() * sizeof(ORV::SAircraftInfoRecord));
+  ORV::COrv7AircraftInformation aircraft(table.data(), table.size() * 4);
+  ASSERT_TRUE(aircraft.IsAttached());
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+
+  auto* ctrl = static_cast<COrv7UICtrlACSelect*>(ui.CreateCtrl(4));
+  ASSERT_NE(ctrl, nullptr);
+  ctrl->m_selectMode = 2;
+  COrv7HangarFramework fw;
+  ASSERT_TRUE(fw.Build());
+  COrv7CameraHangarDirector& d = COrv7CameraManager::GetInstance()->m_hangarDirector;
+  for (int32_t i = 0; i < 3; ++i) {
+    ctrl->Select(0).m_nAircraftId = records[i].nAircraftId;
+    fw.OnHangarEvent(10);  // camera 1 between the cases
+    fw.OnHangarEvent(1);
+    EXPECT_EQ(d.GetMode(), i < 2 ? 11 : 2) << anType[i];
+  }
+  fw.Shutdown();
+  ORV::COrv7AircraftInformation::SetInstance(nullptr);
 }
 
 // The screen's sounds on the real sound manager: the viewer's hangar starts its music (cue 110) on

@@ -13,6 +13,7 @@
 #include "engine/cinematics/Sequencer.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"
@@ -258,9 +259,14 @@ void COrv7HangarFramework::OnHangarEvent(int32_t nKind) {
   const COrv7UICtrl* pMenu = COrv7UIManager::GetInstance().FindCtrl(4);
   SEventInput in;
   in.nKind = nKind;
-  in.bViewer = pMenu && static_cast<const COrv7UICtrlACSelect*>(pMenu)->m_selectMode == 2;
-  // No aircraft table gives the type yet (aircraft parameter 0): type 0.
-  in.nAircraftType = 0;
+  const auto* pScreen = static_cast<const COrv7UICtrlACSelect*>(pMenu);
+  in.bViewer = pScreen && pScreen->m_selectMode == 2;
+  // The type (aircraft parameter 0) of the screen's aircraft, the second player's for a mission's
+  // kinds 4 to 6; without the screen the play's aircraft.
+  const bool bSecondPlayer = !in.bViewer && nKind >= 4 && nKind <= 6;
+  const int32_t nAircraft =
+      pScreen ? pScreen->m_select[bSecondPlayer ? 1 : 0].m_nAircraftId : COrv7Property::GetPlayerAircraftId();
+  in.nAircraftType = ORV::COrv7Obj_Factory::GetAircraftCategory(static_cast<uint32_t>(nAircraft));
   in.nHangarKind = ORV::COrv7MissionInformation::GetInstance().GetHangarKind(nMission);
   in.nMissionKey = nMission;
   in.nSequenceMode = property.m_nSequenceMode;
