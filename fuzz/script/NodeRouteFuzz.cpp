@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reg.AddLink(a.c_str(), b.c_str());
         break;
       }
-      case 2: reg.SetObjectivesGroup(static_cast<int32_t>(r.Byte() % 23u) - 2); break;
+      case 2: reg.SetRegistrationSet(static_cast<int32_t>(r.Byte() % 23u) - 2); break;
       case 3: reg.SetUnitTag(r.Byte() & 1 ? CalcCrc32(Name(r.Byte()).c_str()) : 0); break;
       case 4:
         if (pLast) {

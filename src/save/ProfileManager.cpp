@@ -21,6 +21,7 @@ InterruptForwarder g_pfnForwarder = nullptr;
 }
 
 void SetInterruptForwarder(InterruptForwarder pfnForwarder) { g_pfnForwarder = pfnForwarder; }
+InterruptForwarder GetInterruptForwarder() { return g_pfnForwarder; }
 
 void COrv7ProfileManager::RecordInterrupt(int32_t nKind) {
   if (nKind < 2 || nKind > 7 || (m_uFlags & (1u << nKind)) != 0) return;

@@ -53,6 +53,7 @@ void SetProfileFlagObserver(ProfileFlagObserver pfnObserver);
 // Where recorded interrupts go (the shell installs the mode manager's request); null keeps them.
 using InterruptForwarder = void (*)(int32_t nKind);
 void SetInterruptForwarder(InterruptForwarder pfnForwarder);
+InterruptForwarder GetInterruptForwarder();
 
 // A local user's profile as the input bindings read it.
 class COrv7Profile {

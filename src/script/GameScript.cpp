@@ -31,6 +31,7 @@ using ORV::Lua::CLuaRef;
 namespace {
 COrv7GameScript* g_pInstance = nullptr;
 uint32_t g_uLifeCount = 0;
+uint32_t g_uThreadLife = 0;
 const CLuaRef kEmptyRef;
 
 // Hands the script control components' handler calls to the current game script.
@@ -93,8 +94,7 @@ COrv7GameScript::~COrv7GameScript() {
   m_pResource.reset();
   if (g_pInstance == this) SetInstance(nullptr);
   // The tasks keep their references on the main state only; the threads go here.
-  for (auto& p : m_threads) p->Release();
-  m_threads.clear();
+  DeleteThreads();
   for (ORV::COrv7ObjBase* pObj : m_destroyQueue) ORV::DestroyObj(pObj);
 }
 
@@ -107,6 +107,16 @@ CLuaCoThread* COrv7GameScript::CreateThread() {
   m_threads.push_back(std::move(p));
   return m_threads.back().get();
 }
+
+void COrv7GameScript::DeleteThreads() {
+  for (auto& p : m_threads) p->Release();
+  m_threads.clear();
+  m_released.clear();
+  m_motionThreads.clear();
+  ++g_uThreadLife;
+}
+
+uint32_t COrv7GameScript::GetThreadLife() { return g_uThreadLife; }
 
 void COrv7GameScript::ReleaseThread(CLuaCoThread* pThread) {
   if (pThread) m_released.push_back(pThread);
@@ -142,6 +152,7 @@ void COrv7GameScript::Reset() {
 void COrv7GameScript::Terminate(bool bDestroyRegistry) {
   m_tasks.Clear();
   m_pResource.reset();
+  DeleteThreads();
   m_stateTable.Release();
   m_previousTable.Release();
   m_release.clear();
@@ -316,7 +327,8 @@ bool COrv7GameScript::Include(const char* pszName) {
     OutputDebugStringA("script include: the name is refused\n");
     return false;
   }
-  char szPath[kMaxIncludeName + 16];
+  char szPath[kIncludePathSize];
+  static_assert(sizeof("sim:common/") - 1 + kMaxIncludeName < kIncludePathSize);
   std::snprintf(szPath, sizeof(szPath), "sim:common/%s", pszName);
   return m_state.LoadFile(szPath, nullptr) == 0;
 }
@@ -389,6 +401,10 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
 
 NameHash COrv7GameScript::CreateObjectGroup(const char* pszName) {
   const NameHash uHash = CalcCrc32(pszName ? pszName : "");
+  if (m_groups.size() >= kMaxObjectGroups) {
+    OutputDebugStringA("script object groups: too many groups, none is made\n");
+    return uHash;
+  }
   m_groups.push_back(std::make_unique<COrv7ScriptObjectGroup>(uHash));
   return uHash;
 }
@@ -469,6 +485,12 @@ void COrv7GameScript::UpdateObjectRelease(float fDelta, bool bForce, const CLuaR
 }
 
 void COrv7GameScript::SetNodeActionCallback(const CLuaRef& function, NameHash uAction) {
+  for (const NodeAction& a : m_nodeActions)
+    if (a.uAction == uAction) return;
+  if (m_nodeActions.size() >= kMaxNodeActions) {
+    OutputDebugStringA("script node actions: too many actions, the callback is not kept\n");
+    return;
+  }
   m_nodeActions.push_back({function, uAction});
 }
 

@@ -28,7 +28,9 @@ class COrv7ScriptObjectGroup;
 class COrv7GameScript {
 public:
   static constexpr int32_t kObjectives = 20;
-  static constexpr size_t kMaxIncludeName = 256;
+  // The path "sim:common/<name>" fits a 256-byte buffer with its terminator.
+  static constexpr size_t kIncludePathSize = 256;
+  static constexpr size_t kMaxIncludeName = kIncludePathSize - 1 - 11;
   struct NodeAction {
     ORV::Lua::CLuaRef function;
     NameHash uAction;
@@ -58,10 +60,12 @@ public:
   // only while it is not built, so that a built network survives restarts.
   // Task ids count from 0 again.
   void Reset();
-  // Ends the tasks and forgets the state tables, objectives tables, node-action callbacks, object
-  // groups and the release list; empties the node registry when asked. The threads, the object
-  // callbacks and the objects the script made stay.
+  // Ends the tasks, deletes every thread the script made and forgets the state tables,
+  // objectives tables, node-action callbacks, object groups and the release list; empties the
+  // node registry when asked. The object callbacks and the objects the script made stay; soldiers
+  // that outlive it take their motion-script thread anew (GetThreadLife).
   void Terminate(bool bDestroyRegistry);
+  size_t GetThreadCount() const { return m_threads.size(); }
 
   // A mission control's start: the motion table is prepared again on its next request.
   void Start();
@@ -93,8 +97,8 @@ public:
   // The text is cut to 31 characters.
   bool CallEventStr(const char* pszHandler, const char* pszText);
   bool CallEventInt(const char* pszHandler, int32_t nValue);
-  // Runs "sim:common/<name>"; refused (false) for a name with a path separator, "..", or of more
-  // than 256 bytes.
+  // Runs "sim:common/<name>"; refused (false) for a name with a path separator, a colon, "..", or
+  // too long for the path's 256 bytes (more than kMaxIncludeName).
   bool Include(const char* pszName);
   // Objective 0..19; others are ignored.
   void SetObjectivesTable(int32_t nObjective, const ORV::Lua::CLuaRef& table);
@@ -111,6 +115,9 @@ public:
   size_t GetReleaseEntryCount() const { return m_release.size(); }
   const ORV::Lua::CLuaRef& GetStateTable() const { return m_stateTable; }
   int32_t GetStateChanges() const { return m_nStateChanges; }
+  // The first callback of a hash wins, so a second of the same hash is not kept; at most
+  // kMaxNodeActions hashes.
+  static constexpr size_t kMaxNodeActions = 1024;
   void SetNodeActionCallback(const ORV::Lua::CLuaRef& function, NameHash uAction);
   void SetNodeActionDefaultCallback(const ORV::Lua::CLuaRef& function);
   const std::vector<NodeAction>& GetNodeActions() const { return m_nodeActions; }
@@ -123,7 +130,9 @@ public:
   const ORV::Lua::CLuaRef& GetDefaultNodeAction() const { return m_defaultNodeAction; }
 
   // Groups of the current state; a second group of one name is kept, but lookups find the first.
-  // Made by the script, gone when a state begins.
+  // Made by the script, gone when a state begins; beyond kMaxObjectGroups none is made (the name
+  // hash is returned all the same, and finds the first group of the name, if any).
+  static constexpr size_t kMaxObjectGroups = 1024;
   NameHash CreateObjectGroup(const char* pszName);
   COrv7ScriptObjectGroup* FindObjectGroup(NameHash uNameHash) const;
   int32_t GetObjectGroupCount() const { return static_cast<int32_t>(m_groups.size()); }
@@ -152,6 +161,9 @@ public:
   ORV::Lua::CLuaCoThread* GetMotionScriptThread(int32_t nType);
   // Counts game scripts made and deleted: what a game script handed out is gone once it changed.
   static uint32_t GetLifeCount();
+  // Counts the times a game script deleted its threads at once (Terminate and the destructor):
+  // a thread handed out is gone once it changed.
+  static uint32_t GetThreadLife();
 
   // The tutorial's prepared wait (WaitOrBegin): a new one deletes the one it replaces; Take
   // hands it over and empties the slot.
@@ -185,6 +197,8 @@ private:
   float m_fStateChangeTimer = 0.0f;
   // The global "OnInit", when there is one.
   void CallInit(const char* pszLabel);
+  // Releases and deletes every thread of the list.
+  void DeleteThreads();
   // Pushes the handler and, for a state-table handler, the table; the count of values pushed
   // before the arguments (0 when there is no handler).
   int PushHandler(lua_State* L, const char* pszHandler, bool bTableOnly);

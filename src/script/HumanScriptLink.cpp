@@ -18,8 +18,25 @@
 using ORV::Lua::CLuaRef;
 
 COrv7HumanScriptLink::COrv7HumanScriptLink(ORV::COrv7ObjBase* pSoldier, ORV::Lua::CLuaState* pThread,
-                                           COrv7ScriptTaskManager* pTasks)
-    : m_pSoldier(pSoldier), m_pThread(pThread), m_pTasks(pTasks), m_uScriptLife(COrv7GameScript::GetLifeCount()) {}
+                                           COrv7ScriptTaskManager* pTasks, int32_t nMotionScriptType)
+    : m_pSoldier(pSoldier),
+      m_pThread(pThread),
+      m_pVm(pThread ? pThread->GetOwner() : nullptr),
+      m_pTasks(pTasks),
+      m_uScriptLife(COrv7GameScript::GetLifeCount()),
+      m_uThreadLife(COrv7GameScript::GetThreadLife()),
+      m_nMotionScriptType(nMotionScriptType) {}
+
+ORV::Lua::CLuaState* COrv7HumanScriptLink::ThreadFor(ORV::COrv7ObjBase* pSoldier, int32_t nMotionScriptType) {
+  COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  if (!pScript) return &ORV::Lua::GetGlobalVM();
+  ORV::Lua::CLuaState* pThread = nullptr;
+  COrv7ScriptResource* pResource = pScript->GetScriptResource();
+  // In the hangar a soldier runs the hangar's motion script in a thread of its own.
+  if (pResource && COrv7ScriptResource::InHangar()) pThread = pResource->AssignMotionScript(pSoldier, nMotionScriptType);
+  if (!pThread) pThread = pScript->GetMotionScriptThread(nMotionScriptType);
+  return pThread ? pThread : &pScript->GetState();
+}
 
 COrv7HumanScriptLink::~COrv7HumanScriptLink() {
   FreeEntries();
@@ -33,12 +50,17 @@ COrv7ScriptTaskManager* COrv7HumanScriptLink::Tasks() const {
 
 lua_State* COrv7HumanScriptLink::LuaState() const {
   if (!m_pThread || (m_pTasks && !Tasks())) return nullptr;
+  if (m_pTasks && m_uThreadLife != COrv7GameScript::GetThreadLife()) {
+    // The thread went with the game script's others.
+    m_uThreadLife = COrv7GameScript::GetThreadLife();
+    m_pThread = ThreadFor(m_pSoldier, m_nMotionScriptType);
+    if (!m_pThread) return nullptr;
+  }
   return m_pThread->GetLuaState();
 }
 
 lua_State* COrv7HumanScriptLink::RefState() const {
-  const ORV::Lua::CLuaVM* pVm = m_pThread ? m_pThread->GetOwner() : nullptr;
-  lua_State* pMain = pVm ? pVm->GetLuaState() : nullptr;
+  lua_State* pMain = m_pVm ? m_pVm->GetLuaState() : nullptr;
   return pMain ? pMain : LuaState();
 }
 
@@ -166,19 +188,10 @@ namespace {
 
 COrv7HumanScriptLink* CreateLink(ORV::COrv7ObjHuman* pSoldier, int32_t nMotionScriptType) {
   COrv7GameScript* pScript = COrv7GameScript::GetInstance();
-  ORV::Lua::CLuaState* pThread = nullptr;
-  if (pScript) {
-    COrv7ScriptResource* pResource = pScript->GetScriptResource();
-    // In the hangar a soldier runs the hangar's motion script in a thread of its own.
-    if (pResource && COrv7ScriptResource::InHangar())
-      pThread = pResource->AssignMotionScript(pSoldier, nMotionScriptType);
-    if (!pThread) pThread = pScript->GetMotionScriptThread(nMotionScriptType);
-    if (!pThread) pThread = &pScript->GetState();
-  } else {
-    pThread = &ORV::Lua::GetGlobalVM();
-  }
-  if (!pThread->GetLuaState()) return nullptr;
-  return new COrv7HumanScriptLink(pSoldier, pThread, pScript ? &pScript->GetTaskManager() : nullptr);
+  ORV::Lua::CLuaState* pThread = COrv7HumanScriptLink::ThreadFor(pSoldier, nMotionScriptType);
+  if (!pThread || !pThread->GetLuaState()) return nullptr;
+  return new COrv7HumanScriptLink(pSoldier, pThread, pScript ? &pScript->GetTaskManager() : nullptr,
+                                  nMotionScriptType);
 }
 
 void DestroyLink(ORV::COrv7ObjHuman* pSoldier, COrv7HumanScriptLink* pLink) {
@@ -207,9 +220,15 @@ int32_t RunNodeScript(ORV::COrv7ObjHuman* pSoldier, const COrv7ScriptNode* pNode
   return pScript->StartNodeAction(pSoldier, pNode->m_uAction);
 }
 
-constexpr ORV::SOrv7HumanScriptLinkOps kLinkOps = {CreateLink,      DestroyLink,      Dispatch,     EnterState,
-                                                   CallState,       IsLatentRunning,  StopUnboundTasks,
-                                                   RunNodeScript};
+ORV::MotionSet* MotionTable() {
+  COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  COrv7ScriptResource* pResource = pScript ? pScript->GetScriptResource() : nullptr;
+  return pResource ? pResource->GetMotionTable() : nullptr;
+}
+
+constexpr ORV::SOrv7HumanScriptLinkOps kLinkOps = {CreateLink,    DestroyLink,     Dispatch,         EnterState,
+                                                   CallState,     IsLatentRunning, StopUnboundTasks, RunNodeScript,
+                                                   MotionTable};
 
 }  // namespace
 

@@ -11,6 +11,7 @@ namespace ORV {
 class COrv7ObjBase;
 namespace Lua {
 class CLuaState;
+class CLuaVM;
 }
 }  // namespace ORV
 
@@ -23,8 +24,13 @@ public:
 
   // pThread: the Lua thread of the soldier's motion-script type; pTasks: the game script's task
   // manager (null without a mission script: no "Latent" task starts). A link made with the game
-  // script's tasks calls nothing more once that game script is gone.
-  COrv7HumanScriptLink(ORV::COrv7ObjBase* pSoldier, ORV::Lua::CLuaState* pThread, COrv7ScriptTaskManager* pTasks);
+  // script's tasks calls nothing more once that game script is gone, and takes the thread of its
+  // type anew once the game script deleted its threads (a mission restart).
+  COrv7HumanScriptLink(ORV::COrv7ObjBase* pSoldier, ORV::Lua::CLuaState* pThread, COrv7ScriptTaskManager* pTasks,
+                       int32_t nMotionScriptType = 0);
+  // The thread a soldier of that motion-script type runs in under the current game script (the
+  // global machine without one); null when none can be had.
+  static ORV::Lua::CLuaState* ThreadFor(ORV::COrv7ObjBase* pSoldier, int32_t nMotionScriptType);
   ~COrv7HumanScriptLink();
   COrv7HumanScriptLink(const COrv7HumanScriptLink&) = delete;
   COrv7HumanScriptLink& operator=(const COrv7HumanScriptLink&) = delete;
@@ -60,9 +66,12 @@ private:
   COrv7ScriptTaskManager* Tasks() const;
 
   ORV::COrv7ObjBase* m_pSoldier;
-  ORV::Lua::CLuaState* m_pThread;
+  mutable ORV::Lua::CLuaState* m_pThread;
+  ORV::Lua::CLuaVM* m_pVm;
   COrv7ScriptTaskManager* m_pTasks;
   uint32_t m_uScriptLife;
+  mutable uint32_t m_uThreadLife;
+  int32_t m_nMotionScriptType;
   int32_t m_nLatentTask = -1;
   ORV::Lua::CLuaRef m_current;
   Entry m_aEntries[kTransitions];

@@ -18,6 +18,9 @@ SScriptLimits g_limits{};
 struct SBudget {
   int nDepth = 0;
   double dRemaining = 0;
+  // The runs of a pass (CScriptPass) take what they spend from it as well.
+  int nPassDepth = 0;
+  double dPassRemaining = 0;
 };
 SBudget g_budget;
 
@@ -598,7 +601,18 @@ CScriptRun::CScriptRun() {
   if (g_budget.nDepth++ == 0) g_budget.dRemaining = GetScriptLimits().dInstructions;
 }
 
-CScriptRun::~CScriptRun() { --g_budget.nDepth; }
+CScriptRun::~CScriptRun() {
+  if (--g_budget.nDepth == 0 && g_budget.nPassDepth > 0)
+    g_budget.dPassRemaining -= GetScriptLimits().dInstructions - std::max(g_budget.dRemaining, 0.0);
+}
+
+CScriptPass::CScriptPass() {
+  if (g_budget.nPassDepth++ == 0) g_budget.dPassRemaining = GetScriptLimits().dInstructions;
+}
+
+CScriptPass::~CScriptPass() { --g_budget.nPassDepth; }
+
+bool CScriptPass::IsSpent() const { return g_budget.dPassRemaining <= 0; }
 
 void SetScriptHook(lua_State* L, bool bOn) {
   if (!L) return;

@@ -39,6 +39,17 @@ class CScriptRun {
   CScriptRun(const CScriptRun&) = delete;
   CScriptRun& operator=(const CScriptRun&) = delete;
 };
+// A pass of script runs, one after the other (the task manager's frame): together they may spend
+// one run's instruction budget, and once it is spent the pass starts no further run (the last
+// run may still spend its own budget whole). Passes do not nest: an inner one shares the outer's.
+class CScriptPass {
+ public:
+  CScriptPass();
+  ~CScriptPass();
+  CScriptPass(const CScriptPass&) = delete;
+  CScriptPass& operator=(const CScriptPass&) = delete;
+  bool IsSpent() const;
+};
 bool IsScriptRunning();
 // Takes n from the running script's budget; over it, raises the budget error in L.
 void ChargeScript(lua_State* L, double n);

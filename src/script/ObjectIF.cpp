@@ -15,6 +15,7 @@
 #include "script/GameScript.h"
 #include "script/ScriptGame.h"
 #include "script/ScriptInterfaces.h"
+#include "script/ScriptResource.h"
 #include "game/mission/ScriptPathWalker.h"
 #include "script/ScriptWrapper.h"
 #include "sound/ObjSound.h"
@@ -133,14 +134,21 @@ void ObjectIF::Locate(const char* pszNode) {
     LocateSub(pNode->m_vPosition.x, pNode->m_vPosition.y, pNode->m_vPosition.z, pNode->m_vRotation.y);
 }
 
-// The script resources' model builder is not built: the object is only set up.
-void ObjectIF::SetModel(int32_t) {
+// An object without a model takes the one of the number from the script resources, then is set
+// up; a number the package does not hold leaves it without a model.
+void ObjectIF::SetModel(int32_t nModel) {
   COrv7ObjBase* pObj = GetObject();
   if (!pObj || pObj->GetActor()) return;
+  COrv7ScriptResource::SetObjectModel(pObj, nModel);
   if (!pObj->HasState(COrv7ObjBase::kSetUp)) pObj->Setup();
 }
 
-void ObjectIF::SetHangarModel(int32_t nModel) { ObjectIF::SetModel(nModel); }
+void ObjectIF::SetHangarModel(int32_t nModel) {
+  COrv7ObjBase* pObj = GetObject();
+  if (!pObj || pObj->GetActor()) return;
+  COrv7ScriptResource::SetObjectHangarModel(pObj, nModel);
+  if (!pObj->HasState(COrv7ObjBase::kSetUp)) pObj->Setup();
+}
 
 // A type outside PHYSICS_NONE .. PHYSICS_LABELING gives PHYSICS_NONE.
 void ObjectIF::SetPhysics(int32_t nType) {

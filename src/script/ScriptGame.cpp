@@ -311,10 +311,10 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
       break;
     }
     case kBeginObjectivesNode:
-      if (COrv7GameScript* p = Script(); p && a[0].i >= 0) p->GetNodeRegistry().SetObjectivesGroup(a[0].i);
+      if (COrv7GameScript* p = Script(); p && a[0].i >= 0) p->GetNodeRegistry().SetRegistrationSet(a[0].i);
       break;
     case kEndObjectivesNode:
-      if (COrv7GameScript* p = Script()) p->GetNodeRegistry().SetObjectivesGroup(-1);
+      if (COrv7GameScript* p = Script()) p->GetNodeRegistry().SetRegistrationSet(-1);
       break;
     case kBeginUnitNode:
       if (COrv7GameScript* p = Script()) p->GetNodeRegistry().SetUnitTag(Hash(a[0]));

@@ -30,7 +30,7 @@ protected:
 class COrv7ScriptLatentFunc_WaitCoroutine : public COrv7ScriptLatentFunc {
 public:
   explicit COrv7ScriptLatentFunc_WaitCoroutine(int32_t nTask)
-      : COrv7ScriptLatentFunc(1, "Game.Wait.Coroutine", nullptr), m_nTask(nTask) {}
+      : COrv7ScriptLatentFunc(0, "Game.Wait.Coroutine", nullptr), m_nTask(nTask) {}
   bool Update(float fDelta) override;
   int32_t m_nTask;
 };
@@ -68,6 +68,17 @@ public:
   float m_fSeconds;
 };
 
+// A number of updates; no script function makes it (Game.WaitFrame waits on a short time).
+class COrv7ScriptLatentFunc_WaitFrame : public COrv7ScriptLatentFunc {
+public:
+  explicit COrv7ScriptLatentFunc_WaitFrame(int32_t nFrames)
+      : COrv7ScriptLatentFunc(11, "Game.Wait.Frame", nullptr), m_nFrames(nFrames) {}
+  bool Update(float) override {
+    if (m_nFrames > 0) --m_nFrames;
+    return m_nFrames <= 0;
+  }
+  int32_t m_nFrames;
+};
 class COrv7ScriptLatentFunc_WaitUserEvent : public COrv7ScriptLatentFunc {
 public:
   static constexpr uint32_t kNameSize = 128;

@@ -6,7 +6,7 @@
 #include "script/ScriptInterfaces.h"
 
 void COrv7ScriptObjectGroup::Add(const ORV::COrv7ObjBase* pObj) {
-  if (!pObj) return;
+  if (!pObj || m_members.size() >= kMaxMembers) return;
   ORV::COrv7ObjHandle h;
   h.Set(pObj);
   m_members.push_back(h);

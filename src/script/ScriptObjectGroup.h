@@ -1,6 +1,7 @@
 // A named set of game objects that a mission script counts, tracks and marks as one. The game
 // script owns the groups of the current state; the HUD reads them to draw group markers.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,8 @@ public:
   COrv7ScriptObjectGroup& operator=(const COrv7ScriptObjectGroup&) = delete;
 
   NameHash GetNameHash() const { return m_uNameHash; }
+  // Members a group holds at most (every object slot twice); more are not added.
+  static constexpr size_t kMaxMembers = 4096;
   // An object may be added twice; it then counts twice.
   void Add(const ORV::COrv7ObjBase* pObj);
   int32_t GetCount() const { return static_cast<int32_t>(m_members.size()); }

@@ -4,6 +4,7 @@
 
 #include "engine/motion/MotionSet.h"
 #include "game/mission/MissionManager.h"
+#include "game/object/ObjActorFactory.h"
 #include "game/object/ObjMissionItem.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
@@ -97,4 +98,12 @@ void COrv7ScriptResource::RearmMotionTable() {
   g_bMotionTablePrepared = false;
   g_pPreparedItem = nullptr;
   g_pMotionTable = nullptr;
+}
+
+bool COrv7ScriptResource::SetObjectModel(ORV::COrv7ObjBase* pObj, int32_t nActor) {
+  return ORV::PutMissionActor(pObj, nActor);
+}
+
+bool COrv7ScriptResource::SetObjectHangarModel(ORV::COrv7ObjBase* pObj, int32_t nActor) {
+  return ORV::PutHangarActor(pObj, nActor);
 }

@@ -56,6 +56,10 @@ public:
   ORV::MotionSet* GetMotionTable();
   // Called by COrv7GameScript::Start: the next request prepares the table again.
   static void RearmMotionTable();
+  // The object's model component takes the actor of the number from the mission package's model
+  // items 4 and 5 (the hangar model set for SetObjectHangarModel); false when none is made.
+  static bool SetObjectModel(ORV::COrv7ObjBase* pObj, int32_t nActor);
+  static bool SetObjectHangarModel(ORV::COrv7ObjBase* pObj, int32_t nActor);
 
 private:
   COrv7GameScript* m_pScript;

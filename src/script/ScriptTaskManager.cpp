@@ -11,6 +11,7 @@
 #include "script/LuaSandbox.h"
 #include "game/object/ObjBase.h"
 #include "script/GameScript.h"
+#include "win32/misc.h"
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
@@ -142,20 +143,30 @@ void COrv7ScriptTaskManager::Clear() {
   m_events.clear();
 }
 
+bool COrv7ScriptTaskManager::IsFull() {
+  if (m_tasks.size() < kMaxTasks) return false;
+  if (!m_bFullSaid) OutputDebugStringA("script tasks: the task list is full, no task is added\n");
+  m_bFullSaid = true;
+  return true;
+}
+
 int32_t COrv7ScriptTaskManager::CreateCoroutine(const CLuaRef& function, const CLuaRef& table,
                                                 ORV::COrv7ObjBase* pOwner) {
+  if (IsFull()) return -1;
   const int32_t nId = NextId();
   m_tasks.push_back(std::make_unique<COrv7ScriptCoroutine>(nId, this, function, table, pOwner));
   return nId;
 }
 
 int32_t COrv7ScriptTaskManager::CreateSendUserEventTask(const char* pszName, int32_t nObjective, float fDelay) {
+  if (IsFull()) return -1;
   const int32_t nId = NextId();
   m_tasks.push_back(std::make_unique<COrv7ScriptTask_SendUserEvent>(nId, pszName, nObjective, fDelay));
   return nId;
 }
 
 int32_t COrv7ScriptTaskManager::CreatePlayRadioTask(const char* pszName, int32_t nObjective, float fDelay) {
+  if (IsFull()) return -1;
   const int32_t nId = NextId();
   m_tasks.push_back(std::make_unique<COrv7ScriptTask_PlayRadio>(nId, pszName, nObjective, fDelay));
   return nId;
@@ -197,8 +208,17 @@ void COrv7ScriptTaskManager::AbortRadioTasks() {
     if (p->m_nKind == COrv7ScriptTask::kPlayRadio) p->Abort();
 }
 
+// An event posted again adds nothing: HasUserEvent sees one of them as well.
 void COrv7ScriptTaskManager::PostUserEvent(const char* pszName, int32_t nObjective) {
-  m_events.push_back({nObjective, CalcCrc32(pszName ? pszName : "")});
+  const NameHash uName = CalcCrc32(pszName ? pszName : "");
+  for (const PostedEvent& e : m_events)
+    if (e.nObjective == nObjective && e.uName == uName) return;
+  if (m_events.size() >= kMaxPostedEvents) {
+    if (!m_bEventsFullSaid) OutputDebugStringA("script tasks: too many user events, the event is not posted\n");
+    m_bEventsFullSaid = true;
+    return;
+  }
+  m_events.push_back({nObjective, uName});
 }
 
 bool COrv7ScriptTaskManager::HasUserEvent(const char* pszName, int32_t nObjective) const {
@@ -218,6 +238,9 @@ bool COrv7ScriptTaskManager::AttachWait(COrv7ScriptLatentFunc* pWait) {
 void COrv7ScriptTaskManager::Update(float fDelta) {
   if (m_bStepping) return;
   m_bStepping = true;
+  // The frame's coroutines share one run's budget: once it is spent the rest wait for the next
+  // frame.
+  const ORV::Lua::CScriptPass pass;
   // std::list: tasks appended during the pass are reached in the same pass.
   for (auto it = m_tasks.begin(); it != m_tasks.end();) {
     COrv7ScriptTask* pTask = it->get();
@@ -228,6 +251,11 @@ void COrv7ScriptTaskManager::Update(float fDelta) {
       const COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
       const int32_t nObjective = pGunner ? pGunner->GetObjectiveNumber() : -1;
       if (pCo->m_nBoundObjective != nObjective) pCo->Abort();
+    }
+    if (pCo && !pCo->m_bAborted && pass.IsSpent()) {
+      m_pCurrent = nullptr;
+      ++it;
+      continue;
     }
     const bool bFinished = pTask->m_bAborted || pTask->Update(fDelta);
     m_pCurrent = nullptr;

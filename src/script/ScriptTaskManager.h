@@ -2,6 +2,7 @@
 // that steps them once a frame.
 #pragma once
 #include <cstdint>
+#include <climits>
 #include <list>
 #include <memory>
 #include <vector>
@@ -85,7 +86,13 @@ public:
   COrv7ScriptTaskManager(const COrv7ScriptTaskManager&) = delete;
   COrv7ScriptTaskManager& operator=(const COrv7ScriptTaskManager&) = delete;
 
-  // The references are taken as given (they must live on the main state). Nothing runs yet.
+  // What a script may have at once: tasks in the list and distinct posted user events. A task
+  // made beyond it is refused (id -1), an event beyond it is not posted; both say so once.
+  static constexpr size_t kMaxTasks = 4096;
+  static constexpr size_t kMaxPostedEvents = 4096;
+
+  // The references are taken as given (they must live on the main state). Nothing runs yet; -1
+  // when the list is full.
   int32_t CreateCoroutine(const ORV::Lua::CLuaRef& function, const ORV::Lua::CLuaRef& table, ORV::COrv7ObjBase* pOwner);
   int32_t CreateSendUserEventTask(const char* pszName, int32_t nObjective, float fDelay);
   int32_t CreatePlayRadioTask(const char* pszName, int32_t nObjective, float fDelay);
@@ -113,7 +120,10 @@ private:
     int32_t nObjective;
     NameHash uName;
   };
-  int32_t NextId() { return m_nNextId++; }
+  // Ids count up from 0 and start again at 0 after the largest.
+  int32_t NextId() { return m_nNextId == INT32_MAX ? (m_nNextId = 0, INT32_MAX) : m_nNextId++; }
+  // True (and said once) when no task may be added.
+  bool IsFull();
 
   COrv7GameScript* m_pGameScript;
   COrv7ScriptCoroutine* m_pCurrent = nullptr;
@@ -121,5 +131,7 @@ private:
   std::vector<PostedEvent> m_events;
   bool m_bWaitsAllowed = true;
   bool m_bStepping = false;
+  bool m_bFullSaid = false;
+  bool m_bEventsFullSaid = false;
   int32_t m_nNextId = 0;
 };

@@ -482,16 +482,19 @@ uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarg
       std::snprintf(m.szStart, sizeof(m.szStart), "g_cmnCtrlStartLabel=%s&g_cmnCtrlStartParam=%s",
                     pszLabel ? pszLabel : "", pszParameter ? pszParameter : "");
     // The player movie of the data item, when the item exists; its id is the handle. A record
-    // without one takes the next id of the same counter, so handles never collide.
+    // without one (no such item: the script stands in) takes the next id of the same counter,
+    // so handles never collide.
     auto* pData = static_cast<COrv7VexilData*>(m_data.FindItem(COrv7VexilData::kType, nDataId));
     if (pData && pData->GetMovieBytes()) {
       m.nVexilId = m_movieList.Create(pData, nDataId, nRenderTarget, GetPlayerMovie(pParent));
-      // A movie the player refuses leaves a screen that never reports.
+      // A movie the player refuses is a failed load: no record, no handle, no advance.
       if (m.nVexilId <= 0) {
         char line[112];
         std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d refused by the UI player (%u bytes of movie data)\n",
                       nDataId, pData->GetMovieSize());
         std::fputs(line, stderr);
+        m = COrv7UIMovie{};
+        return 0;
       }
     }
     if (m.nVexilId > 0) {

@@ -30,7 +30,7 @@ Sprite* SpriteOf(const Value& self) {
   return m ? m->GetSprite() : nullptr;
 }
 Button* ButtonOf(const Value& self) {
-  DisplayObjectWrapper* w = IsOfType(self, TypeTable(kTypeButton)) ? CastDisplayWrapper(self) : nullptr;
+  ButtonObject* w = CastToButton(self);
   DisplayObject* d = w ? w->Display() : nullptr;
   return (d && d->GetType() == kDisplayButton) ? static_cast<Button*>(d) : nullptr;
 }

@@ -151,4 +151,22 @@ void CollectCycleCandidates(MemoryContext* pContext, int nPool, std::vector<RefC
   });
 }
 
+void VisitLiveObjects(MemoryContext* pContext, RefVisitor& visitor) {
+  for (int i = 0; i < kObjectPoolCount; ++i) VisitPoolObjects(pContext, i, visitor);
+}
+
+void CollectReferencedObjects(MemoryContext* pContext, std::vector<RefCountingBase*>& out) {
+  for (int i = 0; i < kObjectPoolCount; ++i) CollectLiveObjects(pContext, i, out);
+}
+
+void CollectUnreferencedObjects(MemoryContext* pContext, std::vector<RefCountingBase*>& out, RefVisitor* pVisitor) {
+  for (int i = 0; i < kObjectPoolCount; ++i) {
+    ForEachPoolObject(pContext, i, [&](RefCountingBase* p) {
+      if (int64_t(p->m_nStrong) != -int64_t(p->m_nWeak)) return;
+      out.push_back(p);
+      if (pVisitor) p->VisitReferences(*pVisitor);
+    });
+  }
+}
+
 }  // namespace vexil

@@ -156,5 +156,13 @@ MemoryAllocator* BlockOwner(const void* pBlock);
 void VisitPoolObjects(MemoryContext* pContext, int nPool, RefVisitor& visitor);
 void CollectLiveObjects(MemoryContext* pContext, int nPool, std::vector<RefCountingBase*>& out);
 void CollectCycleCandidates(MemoryContext* pContext, int nPool, std::vector<RefCountingBase*>& out);
+// The same walks over every object pool, where all script objects live: visit each allocated
+// object; gather those whose counts add up to more or less than 0 (referenced); gather those whose
+// counts add up to 0 (left unreferenced by a subtracting visit), each visited with the visitor, when
+// one is given, as it is found.
+void VisitLiveObjects(MemoryContext* pContext, RefVisitor& visitor);
+void CollectReferencedObjects(MemoryContext* pContext, std::vector<RefCountingBase*>& out);
+void CollectUnreferencedObjects(MemoryContext* pContext, std::vector<RefCountingBase*>& out,
+                                RefVisitor* pVisitor = nullptr);
 
 }  // namespace vexil

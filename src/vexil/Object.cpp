@@ -70,6 +70,20 @@ bool ResizeMemberTable(MemoryContext* pMemory, uint32_t n, MemberTable* t) {
   return true;
 }
 
+void EmptyMemberTable(MemberTable* t) {
+  // Each chain is unlinked before its walk, so releases that reach this table see it consistent.
+  t->nEntries = 0;
+  for (uint32_t b = 0; b < t->nBuckets; ++b) {
+    MemberEntry* e = t->ppBuckets[b];
+    t->ppBuckets[b] = nullptr;
+    while (e) {
+      MemberEntry* pNext = e->pNext;
+      FreeEntry(e);
+      e = pNext;
+    }
+  }
+}
+
 namespace {
 void ClearTable(MemberTable& t) {
   // Entries are unlinked first so that releases running user destructors see a consistent table.
@@ -115,11 +129,11 @@ void Object::ClearReferences() {
 void Object::VisitReferences(RefVisitor& v) {
   VisitStrongField(v, m_pProto);
   VisitWeakField(v, m_pConstructor);
-  for (uint32_t b = 0; b < m_members.nBuckets; ++b) {
-    for (MemberEntry* e = m_members.ppBuckets[b]; e; e = e->pNext) {
-      v.VisitValue(e->accessor);
-      v.VisitValue(e->value);
-    }
+  for (MemberIterator it(m_members); !it.AtEnd(); it.Next()) {
+    MemberEntry* e = it.Entry();
+    // Plain members hold null in the getter slot, and most values are no references.
+    if (e->accessor.IsCounted()) v.VisitValue(e->accessor);
+    if (e->value.IsCounted()) v.VisitValue(e->value);
   }
 }
 
@@ -777,6 +791,13 @@ void Closure::VisitReferences(RefVisitor& v) {
   VisitStrongField(v, m_pScope);
 }
 
+NativeFunction2* NewNativeFunction(InterpreterContext* c, NativeCallback pfn, Object* pClassPrototype, int32_t nTag) {
+  auto* f = NewHeapObject<NativeFunction2>(c, ObjectCreateInfo{c, TypeTable(kTypeNativeClass)}, pfn, pClassPrototype,
+                                           nTag);
+  AttachPrototype(c, f, kTypeNativeClass);
+  return f;
+}
+
 Closure* MakeClosure(InterpreterContext* c, const Value& callable, const Value& thisValue) {
   EnvList* pScope = nullptr;
   if (callable.Code() == kTypeFunction) {
@@ -787,7 +808,7 @@ Closure* MakeClosure(InterpreterContext* c, const Value& callable, const Value& 
     Release(pActivation);
     if (!pScope) return nullptr;
   }
-  Closure* p = NewHeapObject<Closure>(c, ObjectCreateInfo{c, TypeTable(kTypeObject)}, callable, thisValue, pScope);
+  Closure* p = NewHeapObject<Closure>(c, ObjectCreateInfo{c, ClosureType()}, callable, thisValue, pScope);
   if (!p) Release(pScope);
   return p;
 }

@@ -69,6 +69,34 @@ struct MemberTable {
 
 // Grows the table to n plus twice the old bucket count; false when memory ran out.
 bool ResizeMemberTable(MemoryContext* pMemory, uint32_t n, MemberTable* pTable);
+// Releases every entry (value slot, then getter slot) and gives its block back; the table keeps
+// its buckets and can be filled again.
+void EmptyMemberTable(MemberTable* pTable);
+
+// Walks a member table in bucket order, then chain order.
+class MemberIterator {
+public:
+  explicit MemberIterator(const MemberTable& t) : m_ppBucket(t.ppBuckets), m_ppEnd(t.ppBuckets + t.nBuckets) {
+    if (m_ppBucket) SkipEmpty();
+  }
+  bool AtEnd() const { return !m_pEntry; }
+  MemberEntry* Entry() const { return m_pEntry; }
+  void Next() {
+    if ((m_pEntry = m_pEntry->pNext) == nullptr) {
+      ++m_ppBucket;
+      SkipEmpty();
+    }
+  }
+
+private:
+  void SkipEmpty() {
+    for (; m_ppBucket != m_ppEnd; ++m_ppBucket)
+      if ((m_pEntry = *m_ppBucket) != nullptr) return;
+  }
+  MemberEntry* const* m_ppBucket;
+  MemberEntry* const* m_ppEnd;
+  MemberEntry* m_pEntry = nullptr;
+};
 
 class Object : public Base {
 public:
@@ -84,6 +112,8 @@ public:
 
   MemberEntry* FindOwn(const InternedName* pName) const;
   bool DeleteMember(const InternedName* pName);
+  // Deletes every own member.
+  void EmptyMembers() { EmptyMemberTable(&m_members); }
   void SetProto(Object* pPrototype);
   Object* Proto() const { return m_pProto; }
   void SetConstructor(Object* pConstructor);
@@ -293,6 +323,11 @@ private:
   Object* m_pInstancePrototype;  // strong
 };
 
+// A native function object of a class (its instance prototype referenced), linked to the prototype
+// of native functions; null when memory ran out.
+NativeFunction2* NewNativeFunction(InterpreterContext* pContext, NativeCallback pfn, Object* pClassPrototype,
+                                   int32_t nTag = 0);
+
 class Closure : public Base {
 public:
   Closure(const ObjectCreateInfo& info, const Value& callable, const Value& thisValue, EnvList* pScope);
@@ -306,6 +341,9 @@ public:
   uint8_t m_abExtra[16] = {};
 };
 
+// The closure type: its code is taken from the class counter after Mouse's, its base is the Object
+// type. Closures live only in handler slots, never in script values.
+const ValueType* ClosureType();
 Closure* MakeClosure(InterpreterContext* pContext, const Value& callable, const Value& thisValue);
 
 // Frees exactly the objects that only reference cycles keep alive; answers how many.

@@ -282,6 +282,7 @@ void Player::Restart() {
   ClearListeners(s);
   pContext->MakeCurrent(pPrevious);
   MakeRoot(this);
+  pContext->CleanUpStack();
 }
 
 bool Player::PollLoad() {

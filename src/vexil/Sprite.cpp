@@ -51,14 +51,6 @@ Object* ObjectOfValue(const Value& v) {
   return static_cast<Object*>(v.u.pObject);
 }
 
-// Deletes every own member of the object.
-void ClearMembers(Object* o) {
-  const MemberTable& t = o->Members();
-  for (uint32_t b = 0; b < t.nBuckets; ++b)
-    while (t.ppBuckets[b])
-      if (!o->DeleteMember(t.ppBuckets[b]->pName)) return;
-}
-
 int Nesting(const DisplayObject* p) {
   int n = 0;
   for (; p; p = p->m_pParent) ++n;
@@ -665,7 +657,7 @@ void Sprite::ResetContents() {
   m_nCurrentFrame = -1;
   m_nFrameCount = 0;
   ReleaseHandlers();
-  if (Object* o = ObjectOfValue(m_scriptObject)) ClearMembers(o);
+  if (Object* o = ObjectOfValue(m_scriptObject)) o->EmptyMembers();
   CancelLoad(m_pLoadedMovie);
   m_bUnloadPending = false;
 }

@@ -98,6 +98,10 @@ ClassTable::ClassTable() {
   table.pBase = TypeTable(kTypeObject);
 }
 
+const ValueType* ClosureType() {
+  static ClassTable t;
+  return &t.table;
+}
 const ValueType* PointType() {
   static ClassTable t;
   return &t.table;
@@ -140,6 +144,7 @@ as20::ColorTransform* CastColorTransform(const Value& v) {
 as20::Matrix* CastMatrix(const Value& v) { return CastTo<as20::Matrix>(v, MatrixType()); }
 as20::Transform* CastTransform(const Value& v) { return CastTo<as20::Transform>(v, TransformType()); }
 MovieClip* CastMovieClip(const Value& v) { return CastTo<MovieClip>(v, TypeTable(kTypeMovieClip)); }
+ButtonObject* CastToButton(const Value& v) { return CastTo<ButtonObject>(v, TypeTable(kTypeButton)); }
 DisplayObjectWrapper* CastDisplayWrapper(const Value& v) {
   for (ValueTypeCode n : {kTypeMovieClip, kTypeTextField, kTypeButton})
     if (DisplayObjectWrapper* p = CastTo<DisplayObjectWrapper>(v, TypeTable(n))) return p;
@@ -231,14 +236,24 @@ void BindRegisteredClass(InterpreterContext* c, const Value& wrapper, const Inte
 }
 }  // namespace
 
+Value NewMovieClipObject(InterpreterContext* c, DisplayObject* d) {
+  return MakeClassValue<MovieClip>(c, TypeTable(kTypeMovieClip), d);
+}
+Value NewButtonObject(InterpreterContext* c, DisplayObject* d) {
+  return MakeClassValue<ButtonObject>(c, TypeTable(kTypeButton), d);
+}
+Value NewTextObject(InterpreterContext* c, DisplayObject* d) {
+  return MakeClassValue<TextObject>(c, TypeTable(kTypeTextField), d);
+}
+
 Value GetScriptObject(InterpreterContext* c, DisplayObject* d) {
   Value v;
   if (!d) return v;
   if (d->GetScriptObject().Code() >= kTypeObject) return d->GetScriptObject();
   switch (d->GetType()) {
-    case kDisplaySprite: v = MakeClassValue<MovieClip>(c, TypeTable(kTypeMovieClip), d); break;
-    case kDisplayDynamicText: v = MakeClassValue<TextObject>(c, TypeTable(kTypeTextField), d); break;
-    case kDisplayButton: v = MakeClassValue<ButtonObject>(c, TypeTable(kTypeButton), d); break;
+    case kDisplaySprite: v = NewMovieClipObject(c, d); break;
+    case kDisplayDynamicText: v = NewTextObject(c, d); break;
+    case kDisplayButton: v = NewButtonObject(c, d); break;
     default: return v;
   }
   d->SetScriptObject(v);

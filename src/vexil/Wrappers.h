@@ -150,6 +150,13 @@ Value NewMatrix(InterpreterContext* pContext, const GeomMatrix& m);
 Value NewTransform(InterpreterContext* pContext, MovieClip* pTarget);
 // The clip script object of a value, or null.
 MovieClip* CastMovieClip(const Value& v);
+// The button script object of a value (its type chain reaches the Button type), or null.
+ButtonObject* CastToButton(const Value& v);
+// Wrappers of a sprite, a button and a dynamic text, with their class prototypes; null values when
+// memory ran out. GetScriptObject makes them once per display object.
+Value NewMovieClipObject(InterpreterContext* pContext, DisplayObject* pSprite);
+Value NewButtonObject(InterpreterContext* pContext, DisplayObject* pButton);
+Value NewTextObject(InterpreterContext* pContext, DisplayObject* pText);
 Value NewBooleanObject(InterpreterContext* pContext, bool b);
 Value NewNumberObject(InterpreterContext* pContext, float f);
 Value NewStringObject(InterpreterContext* pContext, String* pString);

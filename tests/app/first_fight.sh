@@ -20,32 +20,10 @@
 #    play on without a script (the fighter is destroyed, nothing clears the mission), exit 0.
 #   first_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
-orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-data=$2
-kdfpack=$3
-source=$4
-builder=$5
-missiontable=$6
-work=$(mktemp -d /tmp/orv7-fight-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
-cp -r "$data"/. "$work/data"/
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60
-export ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
-unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_SCRIPT_CLOCK ORV_XINPUT_PADS ORV_D3D_UNPACED
-fail=0
-check() {  # name, expected, actual
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
-}
-has() {  # name, file, pattern (extended)
-  if grep -aqE -- "$3" "$2"; then echo "ok: $1"; else echo "FAILED: $1 (no /$3/)"; events "$2"; fail=1; fi
-}
-lacks() {  # name, file, pattern (extended)
-  if grep -aqE -- "$3" "$2"; then echo "FAILED: $1 (/$3/ found)"; events "$2"; fail=1; else echo "ok: $1"; fi
-}
+. "$(dirname "$0")/demo_copy.sh"
+demo_setup fight "$@"
 # The event and flight lines of a log up to mission frame 960, once each (the debugger output
 # may reach standard error twice).
-events() { grep -a '^event: ' "$1" | awk '!seen[$0]++'; }
 lines() { grep -aE '^(event|flight|npc): ' "$1" | awk '!seen[$0]++ && $3 + 0 <= 960'; }
 
 # fight <log> <data folder> [settings...]: flies until the flight line of mission time $until s
@@ -105,15 +83,6 @@ chase=$(grep -a '^npc: ' "$work/rest.log" | awk '!seen[$0]++' | awk '$3 == 60 { 
   END { print (a > b + 500) ? "chases" : "does not chase (" a ", " b ")" }')
 check "at rest the fighter flies at the player" "chases" "$chase"
 
-# build <name> <edit>: a copy of the demo data whose sources were changed by the edit command
-# (run in the copied source folder).
-build() {
-  mkdir -p "$work/src-$1"
-  cp -r "$source"/. "$work/src-$1"/
-  (cd "$work/src-$1" && eval "$2") || { echo "FAILED: editing the copy $1"; exit 1; }
-  cmake -DSOURCE="$work/src-$1" -DWORK="$work/build-$1" -DOUT="$work/$1" -DKDFPACK="$kdfpack" \
-        -DMISSIONTABLE="$missiontable" -P "$builder" >/dev/null || { echo "FAILED: building the copy $1"; exit 1; }
-}
 build offset "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 600 3000 4000 0 180/' mission_tree.txt"
 fight "$work/offset.log" "$work/offset" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the run with the fighter to the side exits 0" 0 $?

@@ -4,10 +4,14 @@
 #  - holding Start and A from the process's start (released at mission frame 1) walks the
 #    start-up, press-start, top-menu and mission-select movies into campaign mission 1, and the
 #    flight lines then equal those of the scripted first flight, bit for bit;
+#  - on the window's frames, the pad opens the aircraft viewer and the options from the top menu
+#    and comes back from each with B;
 #  - with the reference rasterizer on an 800x600 display, holding Start alone stops at the top
-#    menu, whose frame equals the golden image (golden/top_menu_800x600.png);
-#  - a copy of the demo data with a cut top-menu movie: the UI player refuses it with a line,
-#    the top menu waits (it never reports), and the run ends with exit 0.
+#    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its four items
+#    with their texts in the demo font;
+#  - a copy of the demo data with a cut top-menu movie: the UI player refuses it with a line, the
+#    title takes the content-load error's interrupt back to the title, where the menu, refused
+#    again, waits (it never reports); the run ends with exit 0.
 #   pad_walk.sh <orv7> <data folder> <vxbmovie> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> [run timeout]
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -84,6 +88,22 @@ else
   echo "FAILED: the walk's flight lines ($n lines)"; head -20 "$work/diff.txt"; fail=1
 fi
 
+# The other items with the pad, on the window's frames at 60 Hz (the top menu stands from about
+# frame 60, each screen a few frames after its mode starts): down twice and A open the aircraft
+# viewer, whose B returns to the top menu; there up (round to the fourth item) and A open the
+# options as the menu's child, B closes them, and down (round to the first) and A open the
+# campaign's mission select.
+pad="0@0:0x10;120@0:0;240@0:0x2;246@0:0;280@0:0x2;286@0:0;320@0:0x1000;326@0:0;520@0:0x2000;526@0:0"
+pad="$pad;700@0:0x1;706@0:0;740@0:0x1000;746@0:0;780@0:0x2000;786@0:0;820@0:0x2;826@0:0;860@0:0x1000;866@0:0"
+fly "$work/items.log" "movie 2100 loaded" ORV_D3D_UNPACED= ORV_XINPUT_SCRIPT_CLOCK=window ORV_XINPUT_SCRIPT="$pad"
+check "item walk exits 0" 0 $?
+in_order "the pad reaches the viewer and the options and comes back with B" "$work/items.log" "movie 2000 loaded" \
+  "movie 2000 gives menu result 4 of kind 5" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
+  "movie 3000 gives menu result 1 of kind 5" 'entered mode "MainMenuReturn"' "movie 2000 loaded" \
+  "movie 2300 loaded" "movie 2100 loaded"
+lacks "every text field of the walked screens has its text and style" "$work/items.log" "VexilText:"
+lacks "every text field of the first walk has its text and style" "$work/walk.log" "VexilText:"
+
 # The top menu with the reference rasterizer: Start held, the frame once the top menu has drawn
 # (it stands from about frame 110; every frame the reference rasterizer draws is slow, so the
 # run stops at 160).
@@ -93,12 +113,20 @@ ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_X
 check "top-menu frame run exits 0" 0 $?
 in_order "the frame is the top menu's" "$work/menu.log" "movie 2000 loaded" "[d3d9] frame 160 written"
 check "the top menu frame equals the golden image" 0 "$(cmp -s "$golden" "$work/frames/frame_00160.png"; echo $?)"
-# Field, band, the three items and the cursor beside the first.
-check "the top menu frame's pixels" "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
-  "$(python3 "$pixels" "$work/frames/frame_00160.png" 400,20 400,90 400,270 400,337 400,404 270,270 270,337 2>&1 |
-     paste -sd'|')"
+# Field, band, the four items and the cursor beside the first.
+check "the top menu frame's pixels" "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
+  "$(python3 "$pixels" "$work/frames/frame_00160.png" 400,20 400,90 400,270 400,337 400,404 300,470 270,270 270,337 \
+     2>&1 | paste -sd'|')"
+# The items' texts (CAMPAIGN, FREE MISSION, AIRCRAFT, OPTIONS) in the cursor's white, each centred
+# in its bar (the bars' middles at x 400 and y 270, 337, 404 and 470), and no white text beside
+# or below the bars.
+check "the top menu's item texts" "371 264 428 274|356 330 443 340|371 397 428 407|375 464 425 474|none|none" \
+  "$(python3 "$pixels" "$work/frames/frame_00160.png" 288,250-513,290@239,239,239 288,317-513,357@239,239,239 \
+     288,384-513,424@239,239,239 288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 \
+     2>&1 | paste -sd'|')"
 
-# A cut top-menu movie: refused, the menu waits, exit 0.
+# A cut top-menu movie: refused, the title takes the content-load error's interrupt back to the
+# title, where the menu, refused again, waits; exit 0.
 mkdir -p "$work/src-cut"
 cp -r "$source"/. "$work/src-cut"/
 echo "truncate 300" >>"$work/src-cut/top_menu.vxb.txt"
@@ -106,10 +134,13 @@ cmake -DSOURCE="$work/src-cut" -DWORK="$work/build-cut" -DOUT="$work/cut" -DKDFP
       -DMISSIONTABLE="$missiontable" -DVXBMOVIE="$vxbmovie" -P "$builder" >/dev/null ||
   { echo "FAILED: building the copy with the cut top menu"; exit 1; }
 cd "$work/cut"
-linger=2 fly "$work/cut.log" "refused by the UI player" ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0"
+linger=1 fly "$work/cut.log" "the screen waits" ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0"
 check "cut-menu run exits 0" 0 $?
-in_order "the UI player refuses the cut top menu" "$work/cut.log" "movie 101000 reports 1" \
-  "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" "movie 2000 loaded" \
+in_order "the UI player refuses the cut top menu; the content-load error leads back to the title" "$work/cut.log" \
+  "movie 101000 reports 1" "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" \
+  "MainMenuStart: screen movie 2000 refused; content-load error" 'entered mode "InterruptShiftDLCLoadError"' \
+  'entered mode "MainMenuReturn"' "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" \
+  "MainMenuReturn: screen movie 2000 refused; refused again after the content-load error, the screen waits" \
   "[win32] process exit 0"
 lacks "the top menu without its movie gives no result" "$work/cut.log" "gives menu result"
 lacks "the game stays in the title" "$work/cut.log" 'entered mode "CampaignEntryPoint"'

@@ -8,7 +8,7 @@
 class CActorPackagesFake : public ORV::IOrv7ActorPackages {
 public:
   CDplPackage* GetMissionPackage() override { return pMission; }
-  CDplPackage* GetHangarPackage() override { return nullptr; }
+  CDplPackage* GetHangarPackage() override { return pHangar; }
   CDplPackage* GetAircraftPackage() override { return pAircraft; }
   CDplPackage* GetModelResource() override { return nullptr; }
   CDplPackage* GetCockpitPackage() override { return pCockpit; }
@@ -26,6 +26,7 @@ public:
   int32_t GetLocalMemberSlot() override { return nLocal; }
 
   CDplPackage* pMission = nullptr;
+  CDplPackage* pHangar = nullptr;
   CDplPackage* pAircraft = nullptr;
   CDplPackage* pCockpit = nullptr;
   int32_t nLocal = 5;

@@ -12,10 +12,17 @@
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "script/GameScript.h"
+#include "script/LuaSandbox.h"
 #include "script/LuaState.h"
 #include "script/ScriptLatentFunc.h"
 #include "script/ScriptResource.h"
+#include "script/ScriptObjectGroup.h"
 #include "game/object/ObjMissionItem.h"
+#include "engine/model/ModelPackages.h"
+#include "fakes/ActorPackagesFake.h"
+#include "engine/motion/MotionSet.h"
+#include "engine/motion/MotionSets.h"
+#include "engine/motion/tree/MotionPlayer.h"
 
 #include <string>
 
@@ -275,6 +282,24 @@ TEST_F(GameScriptTest, HumanWaitsFollowTheActionMachine) {
   Run("h = nil v = nil");
 }
 
+// A human's move wait lasts while its action machine moves; an object that was never told to
+// move does not wait.
+TEST_F(GameScriptTest, AHumansMoveWaitLastsWhileItMoves) {
+  Run("h = Game.CreateHuman() g = Game.CreateHuman() arrived = false idle = false\n"
+      "h:MoveTo(0, 0, 30, 2.5)\n"
+      "Game.CreateCoroutine(function() Game.WaitMoveTo(h) arrived = true end)\n"
+      "Game.CreateCoroutine(function() Game.WaitMoveTo(g) idle = true end)");
+  auto* pHuman = dynamic_cast<COrv7ObjHuman*>(m_pManager->GetObj(0));
+  ASSERT_NE(pHuman, nullptr);
+  ASSERT_TRUE(pHuman->m_action.IsMoving());
+  Frames(3);
+  EXPECT_TRUE(Truth("arrived == false and idle == true"));
+  pHuman->m_action.Stand();
+  Frames(2);
+  EXPECT_TRUE(Truth("arrived == true"));
+  Run("h = nil g = nil");
+}
+
 TEST_F(GameScriptTest, ACoroutineThatRaisedIsFinishedSoItsWaiterGoesOn) {
   Run("ended = false bad = Game.CreateCoroutine(function() error('boom') end)\n"
       "Game.CreateCoroutine(function() Game.WaitCoroutine(bad) ended = true end)");
@@ -366,9 +391,12 @@ TEST_F(GameScriptTest, MotionScriptsComeOnlyFromPackagesOfMoreThan26Items) {
 
 void* FindChunkNone(uint32_t, size_t*) { return nullptr; }
 
-// The hangar package: item 3 the humans' motion script, item 4 the hangar's script.
+// The hangar package: item 3 the humans' motion script (with a state that counts its beginnings
+// in the shared "calls" table), item 4 the hangar's script.
 void* FindHangarItem(uint32_t uItem, size_t* pnSize) {
-  static const char kMotion[] = "hangar_motion = (hangar_motion or 0) + 1";
+  static const char kMotion[] =
+      "hangar_motion = (hangar_motion or 0) + 1 "
+      "Idle = { OnBeginState = function(self, h) calls.began = (calls.began or 0) + 1 end }";
   static const char kScript[] = "function OnInit() hangar_inited = true end";
   static const char kNotATable[] = "MOPX and more bytes than a header";
   const char* p = uItem == 3 ? kMotion : uItem == 4 ? kScript : uItem == 2 ? kNotATable : nullptr;
@@ -406,6 +434,241 @@ TEST_F(GameScriptTest, HangarSoldiersGetThreadsOfTheirOwn) {
   HangarItemLookup() = &FindChunkNone;
   EXPECT_EQ(m_pScript->LoadHangarScript(), -1);
   HangarItemLookup() = pOld;
+}
+
+}  // namespace
+
+namespace {
+
+// Terminate deletes every thread the script made; a soldier that outlives it runs in a thread
+// taken anew, never in the deleted one.
+TEST_F(GameScriptTest, TerminateDeletesTheThreadsAndSoldiersTakeTheirsAnew) {
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  const MissionItemFinder pOld = HangarItemLookup();
+  HangarItemLookup() = &FindHangarItem;
+  ASSERT_EQ(m_pScript->LoadHangarScript(), 0);
+  Run("a = Game.CreateHuman()");
+  auto* pSoldier = dynamic_cast<COrv7ObjHuman*>(m_pManager->GetObj(0));
+  ASSERT_NE(pSoldier, nullptr);
+  pSoldier->BindComponents();
+  ASSERT_NE(pSoldier->GetScriptLink(), nullptr);
+  pSoldier->EnterScriptState("Idle");
+  EXPECT_TRUE(Truth("calls.began == 1"));
+  EXPECT_GE(m_pScript->GetThreadCount(), 1u);
+  const uint32_t uLife = COrv7GameScript::GetThreadLife();
+
+  m_pScript->Terminate(true);
+  EXPECT_EQ(m_pScript->GetThreadCount(), 0u);
+  EXPECT_NE(COrv7GameScript::GetThreadLife(), uLife);
+  pSoldier->EnterScriptState("Idle");
+  EXPECT_TRUE(Truth("calls.began == 1")) << "no resource: the hangar motion script is not run again";
+
+  m_pScript->Reset();
+  pSoldier->EnterScriptState("Idle");
+  EXPECT_TRUE(Truth("calls.began == 2")) << "the soldier's new thread ran the motion script again";
+  ASSERT_NE(m_pScript->GetScriptResource(), nullptr);
+  EXPECT_EQ(m_pScript->GetScriptResource()->GetHangarThreadCount(), 1u);
+  m_pScript->Update(kFrame);
+  Run("a = nil hangar_inited = nil OnInit = nil");
+  HangarItemLookup() = pOld;
+}
+
+}  // namespace
+
+namespace {
+
+ORV::DplBuildItem EmptyPackage() { return PackageItem({}); }
+// A model-set package: one set whose row names nested package 1 (no model in it).
+ORV::DplBuildItem OneModelSet() {
+  std::vector<uint8_t> index = {1, 0, 0, 0, 1, 0, 1, 0};
+  return PackageItem({DataItem(index), EmptyPackage()});
+}
+
+// ObjectIF.SetModel gives an object without a model the actor of the number from the mission
+// package's model items 4 and 5, SetHangarModel from the hangar's model set; without the package
+// the object stays without one, set up all the same.
+TEST_F(GameScriptTest, SetModelTakesTheActorOfThePackagesModelSet) {
+  LoadedPackage mission(PackageItem({EmptyPackage(), EmptyPackage(), EmptyPackage(), EmptyPackage(), OneModelSet(),
+                                     EmptyPackage()}));
+  LoadedPackage hangar(PackageItem({OneModelSet(), EmptyPackage()}));
+  ASSERT_TRUE(mission.Ok());
+  ASSERT_TRUE(hangar.Ok());
+  CActorPackagesFake packages;
+  packages.pMission = mission.Node();
+  packages.pHangar = hangar.Node();
+  SetActorPackages(&packages);
+  Run("a = Game.CreateHuman() b = Game.CreateHuman() c = Game.CreateHuman()");
+  COrv7ObjBase* apObj[3] = {m_pManager->GetObj(0), m_pManager->GetObj(1), m_pManager->GetObj(2)};
+  for (COrv7ObjBase* p : apObj) {
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetActor(), nullptr);
+  }
+  packages.pMission = nullptr;
+  Run("b:SetModel(0)");
+  EXPECT_EQ(apObj[1]->GetActor(), nullptr) << "no mission package";
+  EXPECT_TRUE(apObj[1]->HasState(COrv7ObjBase::kSetUp));
+  packages.pMission = mission.Node();
+  Run("a:SetModel(0) c:SetHangarModel(0)");
+  ASSERT_NE(apObj[0]->GetActor(), nullptr);
+  EXPECT_NE(apObj[2]->GetActor(), nullptr);
+  const void* pFirst = apObj[0]->GetActor();
+  Run("a:SetModel(0) a:SetHangarModel(0)");
+  EXPECT_EQ(apObj[0]->GetActor(), pFirst) << "an object with a model keeps it";
+  SetActorPackages(nullptr);
+  Run("a = nil b = nil c = nil");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t>& HangarMotionTable() {
+  static std::vector<uint8_t> s_table = motiontest::BuildSet({{"idle", motiontest::ClipSpec{}}});
+  return s_table;
+}
+void* FindHangarTableItem(uint32_t uItem, size_t* pnSize) {
+  if (uItem == 2) {
+    *pnSize = HangarMotionTable().size();
+    return HangarMotionTable().data();
+  }
+  return FindHangarItem(uItem, pnSize);
+}
+
+// A hangar soldier's motion player takes the motion table of the game script's resources.
+TEST_F(GameScriptTest, HangarSoldiersPlayTheResourcesMotionTable) {
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  const MissionItemFinder pOld = HangarItemLookup();
+  HangarItemLookup() = &FindHangarTableItem;
+  ASSERT_EQ(m_pScript->LoadHangarScript(), 0);
+  ORV::MotionSet* pTable = m_pScript->GetScriptResource()->GetMotionTable();
+  ASSERT_NE(pTable, nullptr);
+  Run("a = Game.CreateHuman()");
+  auto* pSoldier = dynamic_cast<COrv7ObjHuman*>(m_pManager->GetObj(0));
+  ASSERT_NE(pSoldier, nullptr);
+  pSoldier->BindComponents();
+  ASSERT_NE(pSoldier->m_pMotionPlayer, nullptr);
+  EXPECT_EQ(pSoldier->m_pMotionPlayer->m_library.GetCount(), 1);
+  EXPECT_EQ(pSoldier->m_pMotionPlayer->m_library.GetMotion(0, 0), ORV::MotionSet::GetClip(pTable, 0));
+  Run("a = nil hangar_inited = nil OnInit = nil");
+  HangarItemLookup() = pOld;
+}
+
+}  // namespace
+
+namespace {
+
+// The twelve waits' kind codes and names; the frame wait counts updates.
+TEST_F(GameScriptTest, WaitsCarryTheirKindsAndNames) {
+  COrv7ScriptLatentFunc_WaitCoroutine co(0);
+  COrv7ScriptLatentFunc_WaitMotionProgress motion(nullptr, 0.5f);
+  COrv7ScriptLatentFunc_WaitObjDead dead(nullptr);
+  COrv7ScriptLatentFunc_WaitReachDestination moveTo(nullptr);
+  COrv7ScriptLatentFunc_WaitSequenceFinished sequence(1);
+  COrv7ScriptLatentFunc_WaitTime time(1.0f);
+  COrv7ScriptLatentFunc_WaitUserEvent user("e", 0);
+  COrv7ScriptLatentFunc_WaitOneshotAction action(nullptr);
+  COrv7ScriptLatentFunc_WaitTutorialEvent tutorial;
+  COrv7ScriptLatentFunc_WaitMissionFlag flag("f", 1);
+  COrv7ScriptLatentFunc_WaitRotateTo rotate(nullptr);
+  COrv7ScriptLatentFunc_WaitFrame frame(2);
+  const COrv7ScriptLatentFunc* const waits[] = {&co,   &motion,   &dead, &moveTo, &sequence, &time,
+                                                &user, &action, &tutorial, &flag, &rotate, &frame};
+  const char* const names[] = {"Game.Wait.Coroutine", "Game.Wait.MotionProgress", "Game.Wait.Dead",
+                               "Game.Wait.MoveTo", "Game.Wait.SequenceFinished", "Game.Wait.Time",
+                               "Game.WaitUserEvent", "Game.Wait.OneshotAction", "Tutorial.WaitEvent",
+                               "Game.WaitFlag", "Game.WaitRotateTo", "Game.Wait.Frame"};
+  for (int32_t k = 0; k < 12; ++k) {
+    EXPECT_EQ(waits[k]->GetKind(), k) << names[k];
+    EXPECT_STREQ(waits[k]->GetName(), names[k]);
+  }
+  EXPECT_FALSE(frame.Update(kFrame));
+  EXPECT_TRUE(frame.Update(kFrame));
+  COrv7ScriptLatentFunc_WaitFrame none(0);
+  EXPECT_TRUE(none.Update(kFrame));
+}
+
+}  // namespace
+
+namespace {
+
+// What a script may have at once: tasks, posted user events, node-action callbacks, object groups
+// and their members, nodes and links; what goes beyond is not added.
+TEST_F(GameScriptTest, ScriptsAllocateWithinTheirBudgets) {
+  Run("ids = {} local f = function() end "
+      "for i = 1, 4097 do ids[i] = Game.CreateCoroutine(f) end");
+  EXPECT_TRUE(Truth("ids[1] == 0 and ids[4096] == 4095 and ids[4097] == -1"));
+  COrv7ScriptTaskManager& tasks = m_pScript->GetTaskManager();
+  EXPECT_EQ(tasks.GetTaskCount(), COrv7ScriptTaskManager::kMaxTasks);
+  EXPECT_LT(tasks.CreateSendUserEventTask("e", 0, 0.0f), 0);
+  EXPECT_LT(tasks.CreatePlayRadioTask("r", 0, 0.0f), 0);
+  m_pScript->Update(kFrame);  // the coroutines end and leave the list
+  EXPECT_EQ(tasks.GetTaskCount(), 0u);
+  EXPECT_GE(tasks.CreatePlayRadioTask("r", 0, 0.0f), 0);
+  Run("ids = nil");
+
+  for (int32_t i = 0; i < 3; ++i) tasks.PostUserEvent("same", 0);
+  for (size_t i = 1; i <= COrv7ScriptTaskManager::kMaxPostedEvents; ++i)
+    tasks.PostUserEvent(("e" + std::to_string(i)).c_str(), 0);
+  EXPECT_TRUE(tasks.HasUserEvent("same", 0));
+  EXPECT_TRUE(tasks.HasUserEvent("e4095", 0)) << "the repeats took no room";
+  EXPECT_FALSE(tasks.HasUserEvent("e4096", 0));
+
+  const CLuaRef none;
+  for (size_t i = 0; i <= COrv7GameScript::kMaxNodeActions; ++i) m_pScript->SetNodeActionCallback(none, 7);
+  EXPECT_EQ(m_pScript->GetNodeActions().size(), 1u);
+  for (size_t i = 0; i <= COrv7GameScript::kMaxNodeActions; ++i)
+    m_pScript->SetNodeActionCallback(none, static_cast<NameHash>(100 + i));
+  EXPECT_EQ(m_pScript->GetNodeActions().size(), COrv7GameScript::kMaxNodeActions);
+
+  for (size_t i = 0; i <= COrv7GameScript::kMaxObjectGroups; ++i) m_pScript->CreateObjectGroup("g");
+  EXPECT_EQ(m_pScript->GetObjectGroupCount(), static_cast<int32_t>(COrv7GameScript::kMaxObjectGroups));
+  Run("a = Game.CreateHuman()");
+  COrv7ScriptObjectGroup* pGroup = m_pScript->GetObjectGroup(0);
+  ASSERT_NE(pGroup, nullptr);
+  for (size_t i = 0; i <= COrv7ScriptObjectGroup::kMaxMembers; ++i) pGroup->Add(m_pManager->GetObj(0));
+  EXPECT_EQ(pGroup->GetCount(), static_cast<int32_t>(COrv7ScriptObjectGroup::kMaxMembers));
+  m_pScript->DestroyObjectGroups();
+  Run("a = nil");
+
+  COrv7ScriptNodeRegistry& nodes = m_pScript->GetNodeRegistry();
+  for (size_t i = 0; i < COrv7ScriptNodeRegistry::kMaxNodes; ++i)
+    ASSERT_NE(nodes.AddNode("n", 0.0f, 0.0f, 0.0f, 0.0f), nullptr);
+  EXPECT_EQ(nodes.AddNode("n", 0.0f, 0.0f, 0.0f, 0.0f), nullptr);
+  for (size_t i = 0; i < COrv7ScriptNodeRegistry::kMaxLinks; ++i) ASSERT_TRUE(nodes.AddLink("n", "m"));
+  EXPECT_FALSE(nodes.AddLink("n", "m"));
+  nodes.Reset();
+  EXPECT_NE(nodes.AddNode("n", 0.0f, 0.0f, 0.0f, 0.0f), nullptr) << "a reset gives the room back";
+  nodes.Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A frame's coroutines share one run's instruction budget: one that spins through it fails and
+// ends, and the ones after it wait for the next frame instead of running on.
+TEST_F(GameScriptTest, AFramesCoroutinesShareOneBudget) {
+  SetScriptInstructionCap(200000);
+  struct Restore {
+    ~Restore() { SetScriptInstructionCap(0); }
+  } restore;
+  Run("spins = 0 after = 0 "
+      "Game.CreateCoroutine(function() while true do spins = spins + 1 end end) "
+      "Game.CreateCoroutine(function() while true do after = after + 1 Game.WaitFrame() end end)");
+  COrv7ScriptTaskManager& tasks = m_pScript->GetTaskManager();
+  ASSERT_EQ(tasks.GetTaskCount(), 2u);
+  testing::internal::CaptureStderr();
+  tasks.Update(kFrame);
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("budget"), std::string::npos) << out;
+  EXPECT_TRUE(Truth("spins > 0 and after == 0"));
+  EXPECT_EQ(tasks.GetTaskCount(), 1u) << "the spinning coroutine failed and ended";
+  tasks.Update(kFrame);
+  EXPECT_TRUE(Truth("after == 1"));
+  tasks.Update(kFrame);
+  tasks.Update(kFrame);
+  EXPECT_TRUE(Truth("after >= 2"));
+  Run("spins = nil after = nil");
 }
 
 }  // namespace

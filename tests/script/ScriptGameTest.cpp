@@ -266,13 +266,14 @@ TEST_F(ScriptGameTest, IncludeRefusesPathsAndLongNames) {
   EXPECT_TRUE(m_pScript->Include("common.lua"));
   Run("assert(Included == 1) assert(Game.Include('common.lua') == true and Included == 2) Included = nil");
   for (const char* psz : {"../x.lua", "a/b.lua", "a\\b.lua", "sim:x", "..", ""}) EXPECT_FALSE(m_pScript->Include(psz)) << psz;
-  // 256 bytes pass the name check (no such file here); 257 do not.
+  // 244 bytes pass the name check (no such file here): "sim:common/" and the name fill the
+  // 256-byte path with its terminator; 245 do not fit and are refused.
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(m_pScript->Include(std::string(256, 'a').c_str()));
+  EXPECT_FALSE(m_pScript->Include(std::string(244, 'a').c_str()));
   std::string out = testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("no such file"), std::string::npos) << out;
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(m_pScript->Include(std::string(257, 'a').c_str()));
+  EXPECT_FALSE(m_pScript->Include(std::string(245, 'a').c_str()));
   out = testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("the name is refused"), std::string::npos) << out;
   Run("Game.Include('../../etc/passwd') Game.Include(12) Game.Include({})");

@@ -96,11 +96,11 @@ TEST_F(ScriptPathWalkerTest, AnEmptiedRegistryTakesTheRouteButKeepsTheWalker) {
 }
 
 TEST_F(ScriptPathWalkerTest, LookupsSearchTheObjectiveSetThenTheCommonSet) {
-  registry.SetObjectivesGroup(3);
+  registry.SetRegistrationSet(3);
   COrv7ScriptNode* pObj3 = Node("post", 1.0f, 0.0f);
-  registry.SetObjectivesGroup(0);
+  registry.SetRegistrationSet(0);
   COrv7ScriptNode* pSet0 = Node("well", 2.0f, 0.0f);
-  registry.SetObjectivesGroup(-1);
+  registry.SetRegistrationSet(-1);
   COrv7ScriptNode* pCommon = Node("well", 3.0f, 0.0f);
   ASSERT_TRUE(pObj3 && pSet0 && pCommon);
   EXPECT_EQ(registry.FindNode(pObj3->m_uName, 3), pObj3);
@@ -178,6 +178,20 @@ TEST_F(ScriptPathWalkerTest, LinksGroupIntoConnectedPieces) {
   other.AddLink("P", "Q");
   other.Build();
   EXPECT_TRUE(other.GetGroups(19).empty());
+}
+
+// A chain whose links are registered so that each of the five passes takes one: the sixth link
+// is out of their reach and starts a group of its own.
+TEST_F(ScriptPathWalkerTest, FivePassesReachFiveLinksOfAChain) {
+  for (const char* psz : {"N0", "N1", "N2", "N3", "N4", "N5", "N6", "N7"}) Node(psz, 0.0f, 0.0f);
+  const char* const links[][2] = {{"N0", "N1"}, {"N6", "N7"}, {"N4", "N5"}, {"N2", "N3"},
+                                  {"N1", "N2"}, {"N3", "N4"}, {"N5", "N6"}};
+  for (const auto& l : links) registry.AddLink(l[0], l[1]);
+  registry.Build();
+  const auto& groups = registry.GetGroups(19);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(Names(groups[0]), (std::vector<std::string>{"N0", "N1", "N2", "N3", "N4", "N5", "N6"}));
+  EXPECT_EQ(Names(groups[1]), (std::vector<std::string>{"N6", "N7"}));
 }
 
 TEST_F(ScriptPathWalkerTest, RouteIsTheFirstDepthFirstOneAndSkipsTheNodeUnderfoot) {

@@ -123,7 +123,7 @@ TEST_F(DemoMoviesTest, TheLoadingMovieAsksTheLoadingControllerForItsImages) {
   }
 }
 
-TEST_F(DemoMoviesTest, ACutMenuMovieIsRefusedAndItsScreenNeverReports) {
+TEST_F(DemoMoviesTest, ACutMenuMovieIsRefusedAndGivesNoScreen) {
   const std::vector<uint8_t> whole = DemoMovie("top_menu.vxb.txt");
   for (size_t nKeep : {size_t{0}, size_t{63}, size_t{64}, whole.size() / 2, whole.size() - 4}) {
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(nKeep));
@@ -141,14 +141,32 @@ TEST_F(DemoMoviesTest, ACutMenuMovieIsRefusedAndItsScreenNeverReports) {
                        " bytes of movie data)"),
               std::string::npos)
         << nKeep << ": " << err;
-    COrv7UIMovie* p = ui.FindMovie(uHandle);
-    ASSERT_NE(p, nullptr) << nKeep;
-    EXPECT_EQ(ui.GetPlayerMovie(p), nullptr);
+    // A failed load: no handle, no record, nothing that reports.
+    EXPECT_EQ(uHandle, 0u) << nKeep;
+    EXPECT_EQ(ui.FindMovieByDataId(2000), nullptr) << nKeep;
     Step(60);
-    EXPECT_EQ(p->bResultReported, 0) << nKeep;
     EXPECT_EQ(TakeMenuResult(5, -1), -1) << nKeep;
     ui.UnloadAllMovies();
     ui.ReleaseUIData();
+  }
+}
+
+TEST_F(DemoMoviesTest, BackLeavesTheViewerAndTheFreeMissionSelect) {
+  // Menu inputs: 7 B, 5 A, 16 Start. Only B posts the result 1 of kind 5 (the top menu again).
+  for (const auto& [pszName, nId] : {std::pair{"aircraft_viewer.vxb.txt", 3000}, {"free_mission.vxb.txt", 7000}}) {
+    for (int32_t nInput : {5, 16, 7}) {
+      COrv7UIMovie* p = Play(pszName, nId);
+      ASSERT_NE(p, nullptr) << pszName;
+      Step(2);
+      state.uTrigger = 1u << nInput;
+      Step(1);
+      state.uTrigger = 0;
+      Step(2);
+      EXPECT_EQ(TakeMenuResult(5, -1), nInput == 7 ? 1 : -1) << pszName << " input " << nInput;
+      EXPECT_EQ(p->bResultReported, 0) << pszName;
+      ui.UnloadAllMovies();
+      ui.ReleaseUIData();
+    }
   }
 }
 
@@ -172,7 +190,8 @@ protected:
       return uitest::Package({uitest::Item(header), uitest::Item(DemoMovie(pszName))});
     };
     pkg = std::make_unique<uitest::LoadedPackage>(
-        uitest::Package({movie(2000, 0, "top_menu.vxb.txt"), movie(2100, 1, "mission_select.vxb.txt")}));
+        uitest::Package({movie(2000, 0, "top_menu.vxb.txt"), movie(2100, 1, "mission_select.vxb.txt"),
+                         movie(2300, 1, "options.vxb.txt")}));
     ASSERT_TRUE(pkg->ok);
     ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
     top = ui.LoadMovie(2000, 0, nullptr, 1);
@@ -186,8 +205,9 @@ protected:
     state.uTrigger = 1u << nInput;
     Step(1);
     state.uTrigger = 0;
-    if (COrv7UIMovie* p = ui.FindMovieByDataId(2100))
-      if (COrv7VexilMovie* m = ui.GetPlayerMovie(p)) m->GetKeyInput().SetInputState(&state);
+    for (int32_t nChild : {2100, 2300})
+      if (COrv7UIMovie* p = ui.FindMovieByDataId(nChild))
+        if (COrv7VexilMovie* m = ui.GetPlayerMovie(p)) m->GetKeyInput().SetInputState(&state);
     Step(2);
   }
   std::string Cursor(uint32_t uHandle) {
@@ -203,7 +223,7 @@ TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
   const struct {
     int32_t nInput;
     const char* pszCursor;
-  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "0"}, {0, "2"}, {0, "1"}, {5 + 2, "1"}};
+  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "0"}, {0, "3"}, {0, "2"}, {5 + 2, "2"}};
   for (const auto& s : kSteps) {
     Press(s.nInput);
     EXPECT_EQ(Cursor(top), s.pszCursor) << "input " << s.nInput;
@@ -241,6 +261,27 @@ TEST_F(DemoMenuTest, BackLeavesTheMissionSelectForTheTopMenu) {
   ASSERT_NE(ui.FindMovieByDataId(2100), nullptr);
   Press(5);
   EXPECT_EQ(TakeMenuResult(5, -1), 2);
+}
+
+TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
+  // The fourth item; up from the first wraps to it.
+  Press(0);
+  EXPECT_EQ(Cursor(top), "3");
+  Press(5);
+  COrv7UIMovie* pOptions = ui.FindMovieByDataId(2300);
+  ASSERT_NE(pOptions, nullptr);
+  EXPECT_EQ(pOptions->uParent, top);
+  EXPECT_EQ(ui.FindMovieByDataId(2100), nullptr);
+  // A there chooses nothing, and the menu holds still under it.
+  Press(5);
+  Press(1);
+  EXPECT_EQ(Cursor(top), "3");
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  Press(7);
+  EXPECT_EQ(ui.FindMovieByDataId(2300), nullptr);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  Press(1);
+  EXPECT_EQ(Cursor(top), "0");
 }
 
 }  // namespace

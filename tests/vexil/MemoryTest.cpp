@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -105,6 +106,8 @@ TEST(VexilMemory, DestroyingTheContextReturnsEveryChunkAndNothingElse) {
   // Only the large block, which came from the backing allocator itself, is left.
   ASSERT_EQ(backing.live.size(), 1u);
   EXPECT_EQ(backing.live.begin()->first, static_cast<uint8_t*>(pLarge) - 8);
+  Free(pLarge);  // its header names the backing allocator, which outlives the set
+  EXPECT_TRUE(backing.live.empty());
 }
 
 TEST(VexilMemory, FailingBackingAllocatorGivesNull) {
@@ -269,57 +272,100 @@ TEST(VexilMemory, ThirtyThirdBlockTakesASecondChunk) {
     EXPECT_EQ(pool.Allocate(32), blocks[9]);
     EXPECT_EQ(pool.Allocate(32), blocks[5]);
     FixedAllocator unused(&backing, 32, 32);
+    // The 136-byte object pool holds 7 blocks a chunk: the eighth takes the second chunk.
+    FixedAllocator seven(&backing, 136, 7);
+    for (int i = 0; i < 7; ++i) seven.Allocate(136);
+    EXPECT_EQ(backing.requests.size(), 3u);
+    EXPECT_EQ(backing.requests.back(), 8u + 136 * 7);
+    seven.Allocate(136);
+    EXPECT_EQ(backing.requests.size(), 4u);
   }
   EXPECT_TRUE(backing.live.empty()) << "destroying the pools gives every chunk back";
-  EXPECT_EQ(backing.requests.size(), 2u);
+  EXPECT_EQ(backing.requests.size(), 4u);
 }
 
 namespace {
-// Fails its n-th request (counting from 1) and every one after it.
+// Fails its n-th request (counting from 1) and, unless it fails once only, every one after it.
 class FailingAllocator : public CountingAllocator {
 public:
-  explicit FailingAllocator(size_t n) : nFailAt(n) {}
+  explicit FailingAllocator(size_t n, bool bOnce = false) : nFailAt(n), bFailOnce(bOnce) {}
   void* Allocate(size_t nSize) override {
-    if (++nCalls >= nFailAt) return nullptr;
+    ++nCalls;
+    if (bFailOnce ? nCalls == nFailAt : nCalls >= nFailAt) return nullptr;
     return CountingAllocator::Allocate(nSize);
   }
   size_t nFailAt;
+  bool bFailOnce;
   size_t nCalls = 0;
 };
+
+// Runs the body over a fresh set whose backing allocator fails at its n-th request, for every n
+// from 1 to one past the requests of a run that never fails, failing from there on and failing
+// that request only; nothing may be left behind.
+template <class F>
+void ForEveryFailingRequest(F&& body) {
+  size_t nCalls = 0;
+  {
+    FailingAllocator backing(SIZE_MAX);
+    {
+      MemoryContext memory(&backing);
+      InterpreterContext ctx;
+      if (ctx.Init(&memory)) body(ctx);
+      ctx.Destroy();
+      CollectCycles(&ctx);
+    }
+    nCalls = backing.nCalls;
+    EXPECT_TRUE(backing.live.empty());
+  }
+  ASSERT_GT(nCalls, 0u);
+  for (bool bOnce : {false, true}) {
+    for (size_t n = 1; n <= nCalls + 1; ++n) {
+      FailingAllocator backing(n, bOnce);
+      {
+        MemoryContext memory(&backing);
+        InterpreterContext ctx;
+        if (ctx.Init(&memory)) body(ctx);
+        ctx.Destroy();
+        CollectCycles(&ctx);
+      }
+      EXPECT_TRUE(backing.live.empty()) << "request " << n << (bOnce ? " failed once" : " and after");
+    }
+  }
+}
 }  // namespace
 
 // The makers give null (or leave the object unchanged) at every failing request, and nothing is
 // left behind.
 TEST(VexilMemory, EveryFailedBackingRequestGivesACleanFailedMake) {
-  for (size_t n = 1; n < 40; ++n) {
-    FailingAllocator backing(n);
-    {
-      MemoryContext memory(&backing);
-      InterpreterContext ctx;
-      if (ctx.Init(&memory)) {
-        Object* o = NewObject(&ctx);
-        String* s = NewString(&ctx, "a text longer than the inline buffer of a string");
-        Array* a = NewArray(&ctx, 300);
-        for (int i = 0; o && i < 40; ++i) {
-          char ac[16];
-          std::snprintf(ac, sizeof ac, "m%d", i);
-          Value v;
-          v.SetInteger(i);
-          SetPlainMember(o, ctx.Names().Intern(ac), v);
-        }
-        for (int i = 0; i < 200; ++i) ctx.m_stack.PushInteger(i);
-        if (a) {
-          EXPECT_TRUE(a->Length() == 300u || a->Length() == 0u);
-        }
-        Release(a);
-        Release(s);
-        Release(o);
-      }
-      ctx.Destroy();
-      CollectCycles(&ctx);
+  ForEveryFailingRequest([](InterpreterContext& ctx) {
+    Object* o = NewObject(&ctx);
+    String* s = NewString(&ctx, "a text longer than the inline buffer of a string");
+    Array* a = NewArray(&ctx, 300);
+    for (int i = 0; o && i < 40; ++i) {
+      char ac[16];
+      std::snprintf(ac, sizeof ac, "m%d", i);
+      Value v;
+      v.SetInteger(i);
+      SetPlainMember(o, ctx.Names().Intern(ac), v);
     }
-    EXPECT_TRUE(backing.live.empty()) << n;
-  }
+    for (int i = 0; i < 200; ++i) ctx.m_stack.PushInteger(i);
+    if (a) {
+      EXPECT_TRUE(a->Length() == 300u || a->Length() == 0u);
+    }
+    // Scope nodes, functions, closures and native functions fail as cleanly, and a cycle
+    // through a scope is still collected.
+    EnvList* scope = NewEnvList(&ctx, nullptr, o);
+    Function* f = NewFunction(&ctx, scope);
+    Value fv = ValueFromObject(f);
+    if (o) SetPlainMember(o, ctx.Names().Intern("f"), fv);
+    Closure* cl = f ? MakeClosure(&ctx, fv, ValueFromObject(o)) : nullptr;
+    NativeFunction2* nf = NewNativeFunction(&ctx, nullptr, o);
+    fv.SetNull();
+    for (RefCountingBase* p : std::initializer_list<RefCountingBase*>{nf, cl, f, scope}) Release(p);
+    Release(a);
+    Release(s);
+    Release(o);
+  });
 }
 
 namespace {
@@ -336,6 +382,35 @@ const Factory kFactories[] = {
     {"Sound", [](InterpreterContext* c) { return NewSound(c); }, SoundType, true},
     {"Color", [](InterpreterContext* c) { return NewColor(c); }, ColorType, true},
     {"MovieClipLoader", [](InterpreterContext* c) { return NewMovieClipLoader(c); }, MovieClipLoaderType, true},
+    {"Boolean", [](InterpreterContext* c) { return NewBooleanObject(c, true); },
+     [] { return TypeTable(kTypeBooleanObject); }, true},
+    {"Number", [](InterpreterContext* c) { return NewNumberObject(c, 2.5f); }, [] { return TypeTable(kTypeNumberObject); },
+     true},
+    {"String", [](InterpreterContext* c) {
+       String* s = NewString(c, "wrapped");
+       Value v = s ? NewStringObject(c, s) : Value();
+       Release(s);
+       return v;
+     },
+     [] { return TypeTable(kTypeStringObject); }, true},
+    {"MovieClip", [](InterpreterContext* c) { return NewMovieClipObject(c, nullptr); },
+     [] { return TypeTable(kTypeMovieClip); }, true},
+    {"Button", [](InterpreterContext* c) { return NewButtonObject(c, nullptr); }, [] { return TypeTable(kTypeButton); },
+     true},
+    {"TextField", [](InterpreterContext* c) { return NewTextObject(c, nullptr); },
+     [] { return TypeTable(kTypeTextField); }, true},
+    {"Point", [](InterpreterContext* c) { return NewPoint(c, 1, 2); }, PointType, true},
+    {"Rectangle", [](InterpreterContext* c) { return NewRectangle(c, 1, 2, 3, 4); }, RectangleType, true},
+    {"Matrix", [](InterpreterContext* c) { return NewMatrix(c, GeomMatrix{}); }, MatrixType, true},
+    {"ColorTransform", [](InterpreterContext* c) { return NewColorTransform(c, GeomColorTransform{}); },
+     ColorTransformType, true},
+    {"Transform", [](InterpreterContext* c) { return NewTransform(c, nullptr); }, TransformType, true},
+    {"NativeFunction", [](InterpreterContext* c) {
+       Value v;
+       if (NativeFunction2* f = NewNativeFunction(c, nullptr, nullptr)) v.AdoptObject(f->Type(), f);
+       return v;
+     },
+     [] { return TypeTable(kTypeNativeClass); }, true},
 };
 }  // namespace
 
@@ -365,19 +440,174 @@ TEST(VexilMemory, FactoriesLinkTheirClassPrototypeAndFailCleanly) {
   }
   // A backing allocator that fails on its n-th request gives a null value, never a crash.
   for (const Factory& f : kFactories) {
-    for (size_t n = 1; n < 12; ++n) {
-      FailingAllocator backing(n);
-      {
-        MemoryContext memory(&backing);
-        InterpreterContext ctx;
-        if (ctx.Init(&memory)) {
-          Value v = f.pfnMake(&ctx);
-          EXPECT_TRUE(v.u.pObject == nullptr || v.pType == f.pfnType()) << f.pszName << " " << n;
-        }
-        ctx.Destroy();
-        CollectCycles(&ctx);
-      }
-      EXPECT_TRUE(backing.live.empty()) << f.pszName << " " << n;
-    }
+    ForEveryFailingRequest([&](InterpreterContext& ctx) {
+      Value v = f.pfnMake(&ctx);
+      EXPECT_TRUE(v.u.pObject == nullptr || v.pType == f.pfnType()) << f.pszName;
+    });
   }
+}
+
+namespace {
+// The collector's counting passes, written out: 0 subtracts the references objects hold on one
+// another, 1 gives a reference back (and gathers what it reaches from zero).
+struct TrialVisitor : RefVisitor {
+  int nMode = 0;
+  std::vector<RefCountingBase*> reached;
+  void Visit(RefCountingBase* p) override {
+    if (nMode == 0) {
+      if (p->m_nStrong-- == 1) --p->m_nWeak;
+      return;
+    }
+    if (int64_t(p->m_nStrong) + p->m_nWeak == 0) reached.push_back(p);
+    if (p->m_nStrong == 0) ++p->m_nWeak;
+    ++p->m_nStrong;
+  }
+  void VisitWeak(RefCountingBase** pp) override {
+    RefCountingBase* p = *pp;
+    if (!p) return;
+    if (nMode == 0) {
+      --p->m_nWeak;
+      return;
+    }
+    if (int64_t(p->m_nStrong) + p->m_nWeak == 0) reached.push_back(p);
+    ++p->m_nWeak;
+  }
+};
+
+std::vector<RefCountingBase*> Sorted(std::vector<RefCountingBase*> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+}  // namespace
+
+// Over the whole set: after the subtracting pass and the give-back from what is still referenced,
+// the unreferenced scan finds exactly the cycle nothing outside holds; a cycle reached from a held
+// object, and a freed block, are not in it.
+TEST(VexilMemory, UnreferencedScanFindsExactlyTheIsolatedCycle) {
+  CountingAllocator backing;
+  MemoryContext memory(&backing);
+  InterpreterContext ctx;
+  ASSERT_TRUE(ctx.Init(&memory));
+  const InternedName* pNext = ctx.Names().Intern("next");
+  Object *a = NewObject(&ctx), *b = NewObject(&ctx);      // a <-> b, nothing else
+  Object *root = NewObject(&ctx), *c = NewObject(&ctx), *d = NewObject(&ctx);  // root -> c <-> d
+  String* s = NewString(&ctx, "held by d");
+  Object* gone = NewObject(&ctx);
+  SetPlainMember(a, pNext, ValueFromObject(b));
+  SetPlainMember(b, pNext, ValueFromObject(a));
+  SetPlainMember(root, pNext, ValueFromObject(c));
+  SetPlainMember(c, pNext, ValueFromObject(d));
+  SetPlainMember(d, pNext, ValueFromObject(c));
+  Value sv;
+  sv.AdoptObject(TypeTable(kTypeString), s);
+  SetPlainMember(d, ctx.Names().Intern("text"), sv);
+  sv.SetNull();
+  d->SetConstructor(c);  // a weak link inside the held cycle
+  for (Object* p : {a, b, c, d}) Release(p);
+  Release(gone);
+
+  std::vector<RefCountingBase*> before;
+  CollectReferencedObjects(&memory, before);
+  EXPECT_EQ(Sorted(before), Sorted({a, b, root, c, d, s}));
+
+  TrialVisitor v;
+  VisitLiveObjects(&memory, v);
+  std::vector<RefCountingBase*> held;
+  CollectReferencedObjects(&memory, held);
+  EXPECT_EQ(held, std::vector<RefCountingBase*>{root});
+  v.nMode = 1;
+  v.reached = held;
+  for (size_t i = 0; i < v.reached.size(); ++i) v.reached[i]->VisitReferences(v);
+  std::vector<RefCountingBase*> unreferenced;
+  CollectUnreferencedObjects(&memory, unreferenced);
+  EXPECT_EQ(Sorted(unreferenced), Sorted({a, b}));
+  EXPECT_EQ(c->m_nStrong, 2);
+  EXPECT_EQ(d->m_nWeak, 1);
+  EXPECT_EQ(c->m_nWeak, 2);
+
+  // Giving the cycle its own references back leaves every count as it was; the collector frees
+  // exactly it.
+  v.reached.clear();
+  a->VisitReferences(v);
+  b->VisitReferences(v);
+  EXPECT_EQ(a->m_nStrong, 1);
+  EXPECT_EQ(b->m_nStrong, 1);
+  EXPECT_EQ(CollectCycles(&ctx), 2u);
+  std::vector<RefCountingBase*> after;
+  CollectReferencedObjects(&memory, after);
+  EXPECT_EQ(Sorted(after), Sorted({root, c, d, s}));
+  Release(root);
+  EXPECT_EQ(CollectCycles(&ctx), 3u);
+  after.clear();
+  CollectReferencedObjects(&memory, after);
+  EXPECT_TRUE(after.empty());
+  ctx.Destroy();
+}
+
+// A weak handle reads empty once the last strong reference went (the object is cleared), and the
+// block goes back to its pool only with the last weak reference.
+TEST(VexilMemory, WeakHandlesKeepTheBlockUntilTheLastOneGoes) {
+  CountingAllocator backing;
+  MemoryContext memory(&backing);
+  InterpreterContext ctx;
+  ASSERT_TRUE(ctx.Init(&memory));
+  Object* o = NewObject(&ctx);
+  Object* member = NewObject(&ctx);
+  SetPlainMember(o, ctx.Names().Intern("m"), ValueFromObject(member));
+  Release(member);
+  auto IsLive = [&](RefCountingBase* p) {
+    std::vector<RefCountingBase*> v;
+    CollectReferencedObjects(&memory, v);
+    return std::find(v.begin(), v.end(), p) != v.end();
+  };
+  {
+    WeakRef<Object> w1(o), w2(o);
+    StrongRef<Object> s1 = StrongRef<Object>::Adopt(o);
+    StrongRef<Object> s2 = s1;
+    EXPECT_EQ(w1.Promote().Get(), o);
+    s1.Reset();
+    EXPECT_EQ(w1.Promote().Get(), o) << "one strong reference is left";
+    s2.Reset();
+    EXPECT_FALSE(w1.Promote()) << "a weak handle reads empty after the last strong release";
+    EXPECT_TRUE(o->IsCleared());
+    EXPECT_FALSE(IsLive(member)) << "the cleared object let go of its members";
+    EXPECT_TRUE(IsLive(o)) << "the memory stays while weak references are held";
+    w1.Reset();
+    EXPECT_TRUE(IsLive(o));
+    EXPECT_FALSE(w2.Promote());
+  }
+  EXPECT_FALSE(IsLive(o));
+  // The freed block is the first one its pool hands out again.
+  Object* again = NewObject(&ctx);
+  EXPECT_EQ(again, o);
+  Release(again);
+  ctx.Destroy();
+}
+
+// A value is viewed as a class only when its type chain reaches that class: primitives and
+// strings never are objects of any class.
+TEST(VexilMemory, ValueViewsFollowTheTypeChain) {
+  CountingAllocator backing;
+  MemoryContext memory(&backing);
+  InterpreterContext ctx;
+  ASSERT_TRUE(ctx.Init(&memory));
+  {
+    Value i, f, s, button = NewButtonObject(&ctx, nullptr), clip = NewMovieClipObject(&ctx, nullptr);
+    i.SetInteger(3);
+    f.SetNumber(1.5f);
+    s.AdoptObject(TypeTable(kTypeString), NewString(&ctx, "text"));
+    for (const Value* p : {&i, &f, &s}) {
+      EXPECT_EQ(CastToButton(*p), nullptr);
+      EXPECT_EQ(CastMovieClip(*p), nullptr);
+      EXPECT_EQ(CastPoint(*p), nullptr);
+      EXPECT_EQ(CastDisplayWrapper(*p), nullptr);
+    }
+    ASSERT_NE(button.u.pObject, nullptr);
+    EXPECT_EQ(CastToButton(button), button.u.pObject);
+    EXPECT_EQ(CastMovieClip(button), nullptr);
+    EXPECT_EQ(CastToButton(clip), nullptr);
+    EXPECT_EQ(CastMovieClip(clip), clip.u.pObject);
+  }
+  ctx.Destroy();
+  CollectCycles(&ctx);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "vexil/Memory.h"
 #include "vexil/NumberText.h"
@@ -253,6 +254,40 @@ TEST_F(ObjectModel, MemberTableGrowsOnTheFifthInsertion) {
   Release(o);
 }
 
+// Emptying frees what only the entries held, while the walk goes on; the table keeps its buckets
+// and takes members again. Iteration goes bucket by bucket, then along each chain.
+TEST_F(ObjectModel, EmptiedMemberTableIsRefilledAndIteratedInBucketOrder) {
+  Object* o = NewObject(&ctx);
+  const char* kNames[] = {"a", "b", "c", "d"};
+  for (const char* p : kNames) {
+    Object* held = NewObject(&ctx);
+    DefineOwnMember(N(p), o, ValueFromObject(held));
+    Release(held);
+  }
+  DefineOwnProperty(N("acc"), o, Str("getter"), Str("setter"));
+  std::vector<const InternedName*> walked;
+  for (MemberIterator it(o->Members()); !it.AtEnd(); it.Next()) walked.push_back(it.Entry()->pName);
+  std::vector<const InternedName*> expected;
+  const MemberTable& t = o->Members();
+  for (uint32_t b = 0; b < t.nBuckets; ++b)
+    for (MemberEntry* e = t.ppBuckets[b]; e; e = e->pNext) expected.push_back(e->pName);
+  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(walked.size(), 5u);
+  EXPECT_EQ(LiveObjects(), 7u);
+  const uint32_t nBuckets = t.nBuckets;
+  o->EmptyMembers();
+  EXPECT_EQ(LiveObjects(), 1u) << "the members' objects and strings went during the walk";
+  EXPECT_EQ(t.nEntries, 0u);
+  EXPECT_EQ(t.nBuckets, nBuckets);
+  EXPECT_TRUE(MemberIterator(t).AtEnd());
+  DefineOwnMember(N("again"), o, Int(3));
+  EXPECT_EQ(ToInteger(GetOwnMember(o, N("again"))), 3);
+  Release(o);
+  EXPECT_EQ(LiveObjects(), 0u);
+  MemberTable empty;
+  EXPECT_TRUE(MemberIterator(empty).AtEnd());
+}
+
 TEST_F(ObjectModel, CollectCyclesFreesExactlyAnIsolatedCycle) {
   // a <-> b isolated; c <-> d with c held from outside; e held by d.
   Object *a = NewObject(&ctx), *b = NewObject(&ctx), *c = NewObject(&ctx), *d = NewObject(&ctx);
@@ -291,6 +326,9 @@ TEST_F(ObjectModel, ScopeNodesFunctionsAndClosures) {
   ASSERT_NE(cl, nullptr);
   ASSERT_NE(cl->m_pScope, nullptr);
   EXPECT_EQ(cl->m_pScope->Next(), scope);
+  EXPECT_EQ(cl->Type(), ClosureType());
+  EXPECT_GT(ClosureType()->nCode, kTypeFirstClass - 1);
+  EXPECT_EQ(ClosureType()->pBase, TypeTable(kTypeObject));
   // The function sits in its own scope's object: a cycle through the scope chain.
   DefineOwnMember(N("f"), global, fv);
   fv.SetNull();

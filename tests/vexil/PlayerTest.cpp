@@ -169,7 +169,14 @@ TEST_F(VexilPlayer, RestartRebuildsTheRoot) {
   Value v;
   v.SetInteger(1);
   State().keyListeners.push_back(v);
+  // A growth of the operand stack leaves a retired block, which the reset lets go of.
+  ValueStack& stack = sys->m_pInterpreter->m_stack;
+  const size_t nDepth = stack.Depth();
+  ASSERT_TRUE(stack.SetDepth(stack.Capacity() + 8));
+  stack.SetDepth(nDepth);
+  EXPECT_GT(stack.RetiredBlocks(), 0u);
   player->Restart();
+  EXPECT_EQ(stack.RetiredBlocks(), 0u);
   EXPECT_NE(player->GetRootObject(), nullptr);
   EXPECT_EQ(State().pointer.pHitRoot, player->GetRootObject());
   EXPECT_TRUE(State().keyListeners.empty());

@@ -7,6 +7,7 @@
 //   missiontable --hud <folder>               (the mission's HUD layout package, HudLayout.cpp)
 //   missiontable --cockpit <out>              (the demo aircraft's cockpit pass, CockpitPass.cpp)
 //   missiontable --ui <folder>                (the screens' font, text table and styles, UiText.cpp)
+//   missiontable --loading <table> <folder>   (the loading-image table and image package, UiText.cpp)
 //   missiontable --radio <radio.txt> <set> <talkers>  (a radio set and talker table, RadioSource.cpp)
 //   missiontable --tuning <tuning.txt> <out>  (the player-side weapon tuning record, ArmsTuning.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--tuning") == 0) return WriteArmsTuning(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--ui") == 0) return demoui::WriteMenuUiData(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--loading") == 0) return demoui::WriteLoadingData(argv[2], argv[3]);
   if (argc != 3) {
     std::fprintf(stderr, "usage: missiontable [--aircraft|--tree] <table.txt> <out> | --flight <out>\n");
     return 2;

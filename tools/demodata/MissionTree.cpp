@@ -4,6 +4,7 @@
 //   flag <name> destroyed <unit>
 //   flag <name>
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay>]
+//   cut <cut id>
 //   member <unit kind> <hit points> <model radius>
 //   engage <target unit> <distance>
 //   weapon <class> <equipment kind> <kind> <range> <cone> <aim time> <reload> <interval> <launchers>
@@ -30,7 +31,8 @@
 // mission script sets it). A phase is a flight phase over the
 // box around the origin with its time limit and no start message; with a clear flag, that flag's
 // value 1 clears the phase and completes the mission, and the clear waits the clear delay (no
-// end-of-mission delay), else it has no clear flag.
+// end-of-mission delay), else it has no clear flag. A cut line is a cut phase (kind 1) in the
+// phase list: the mission's next DD plays there (cut id 0 to 255).
 #include "MissionTree.h"
 
 #include <cmath>
@@ -309,6 +311,15 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
         return 1;
       }
       phases.push_back(FlightPhaseNode(x, z, fLimit, nClear, fDelay));
+      continue;
+    }
+    if (key == "cut") {
+      int nCut = -1;
+      if (!(words >> nCut) || nCut < 0 || nCut > 255 || phases.size() >= 255) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'cut <cut id 0..255>'\n", pszIn, nLine);
+        return 1;
+      }
+      phases.push_back(Node{{1}, {Node{{0}, {}}, Node{{static_cast<uint8_t>(nCut)}, {}}}});
       continue;
     }
     if (key == "engage") {

@@ -72,6 +72,7 @@ constexpr int32_t kGlyphW = 5 * kScale, kGlyphH = 7 * kScale;
 // growth stay off the neighbours.
 constexpr int32_t kCellW = 12, kCellH = 16, kAtlasW = 256, kAtlasH = 64, kColumns = kAtlasW / kCellW;
 constexpr uint32_t kAtlasTextureId = 0x30000001u;
+constexpr uint32_t kLoadingImageTextureId = 0x30000002u;
 
 // The glyph atlas: one A8R8G8B8 page, white texels whose alpha is the design.
 Bytes AtlasTexels() {
@@ -156,6 +157,12 @@ constexpr Label kMenuLabels[] = {
     {"MENU_OPTIONS", "OPTIONS"},
     {"MENU_EXIT", "EXIT GAME"},
     {"MENU_LOADING", "NOW LOADING"},
+    {"SELECT_MISSION", "SELECT MISSION"},
+    {"SELECT_MISSION_01", "MISSION 01"},
+    {"VIEWER_TITLE", "AIRCRAFT VIEWER"},
+    {"FREE_MISSION_TITLE", "FREE MISSION SELECT"},
+    {"OPTIONS_TITLE", "OPTIONS"},
+    {"MENU_BACK", "B: BACK"},
 };
 
 template <size_t N>
@@ -192,18 +199,68 @@ Bytes FontFile(const char* pszSubFont, uint32_t uPriority) {
   return uitext::FontFile(uPriority, {DesignFont(pszSubFont)}, false, 1);
 }
 
-bool AtlasItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
+namespace {
+// A "UIID" set of one A8R8G8B8 texture (pack item 1, image item 2) and, with bWholeRect, one
+// rectangle over all of it.
+bool OneTextureSet(uint32_t nId, int32_t nWidth, int32_t nHeight, Bytes texels, bool bWholeRect, Bytes* pHeader,
+                   Bytes* pPack, Bytes* pData) {
   QtxrTexture page;
-  page.nId = kAtlasTextureId;
-  page.nWidth = kAtlasW;
-  page.nHeight = kAtlasH;
+  page.nId = nId;
+  page.nWidth = static_cast<uint32_t>(nWidth);
+  page.nHeight = static_cast<uint32_t>(nHeight);
   page.format = "A8R8G8B8";
-  page.texels = AtlasTexels();
+  page.texels = std::move(texels);
   if (!BuildQtxrPack({page}, pPack, pData)) return false;
-  // "UIID": one texture (pack item 1, image item 2), no rectangles.
   *pHeader = {'U', 'I', 'I', 'D'};
-  for (uint32_t v : {1u, 20u, 0u, 32u, 1u, 2u, 0u}) uitext::Put32(*pHeader, v);
+  for (uint32_t v : {1u, 20u, bWholeRect ? 1u : 0u, 32u, 1u, 2u, 0u}) uitext::Put32(*pHeader, v);
+  if (!bWholeRect) return true;
+  for (int32_t v : {0, 0, nWidth, nHeight}) uitext::Put16(*pHeader, static_cast<uint16_t>(v));
+  uitext::Put32(*pHeader, 0);
   return true;
+}
+}  // namespace
+
+bool AtlasItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
+  return OneTextureSet(kAtlasTextureId, kAtlasW, kAtlasH, AtlasTexels(), false, pHeader, pPack, pData);
+}
+
+Bytes LoadingImageTable() {
+  Bytes b = {'L', 'I', 'I', 0};
+  for (uint32_t v : {1u, kLoadingImageMask, kLoadingImageDpl, 0u}) uitext::Put32(b, v);
+  return b;
+}
+
+bool LoadingImageItems(Bytes* pHeader, Bytes* pPack, Bytes* pData) {
+  // A sky over a horizon, lighter towards it, with a contrail rising across (off the edges, which
+  // the sampling wraps).
+  Bytes texels(static_cast<size_t>(kLoadingImageW) * kLoadingImageH * 4);
+  for (int32_t y = 0; y < kLoadingImageH; ++y)
+    for (int32_t x = 0; x < kLoadingImageW; ++x) {
+      uint8_t* t = &texels[(static_cast<size_t>(y) * kLoadingImageW + x) * 4];  // B G R A
+      const int32_t h = kLoadingImageH * 2 / 3;
+      if (y < h) {
+        t[0] = static_cast<uint8_t>(160 + 80 * y / h), t[1] = static_cast<uint8_t>(80 + 100 * y / h);
+        t[2] = static_cast<uint8_t>(40 + 100 * y / h);
+      } else {
+        t[0] = 40, t[1] = 96, t[2] = 72;
+      }
+      const int32_t d = (kLoadingImageH - 1 - y) * 2 - x;
+      if (y < h && x < kLoadingImageW - 4 && d >= -2 && d <= 2) t[0] = t[1] = t[2] = 250;
+      t[3] = 0xFF;
+    }
+  return OneTextureSet(kLoadingImageTextureId, kLoadingImageW, kLoadingImageH, std::move(texels), true, pHeader, pPack,
+                       pData);
+}
+
+int WriteLoadingData(const char* pszTable, const char* pszImage) {
+  const std::filesystem::path image(pszImage);
+  Bytes header, pack, data;
+  if (!LoadingImageItems(&header, &pack, &data) || !WriteBytes(pszTable, LoadingImageTable()) ||
+      !WriteBytes(image / "00", header) || !WriteBytes(image / "01", pack) || !WriteBytes(image / "02", data)) {
+    std::fprintf(stderr, "missiontable: cannot write the loading images (%s, %s)\n", pszTable, pszImage);
+    return 1;
+  }
+  return 0;
 }
 
 bool WriteFontPackage(const std::filesystem::path& out, const char* pszSubFont, uint32_t uPriority) {

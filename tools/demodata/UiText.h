@@ -49,4 +49,16 @@ int WriteMenuUiData(const char* pszOut);
 
 bool WriteBytes(const std::filesystem::path& path, const Bytes& b);
 
+// The loading screen's images: the loading-image table ("LII", one entry naming the image
+// package, its mask every loading screen's categories and aircraft types) and the image package
+// (a "UIID" set of one texture and its whole rectangle).
+inline constexpr uint32_t kLoadingImageDpl = 0x4C444931u;
+inline constexpr uint32_t kLoadingImageMask = 0x3F3Au;
+inline constexpr int32_t kLoadingImageW = 256, kLoadingImageH = 144;
+Bytes LoadingImageTable();
+// The image package's items: the "UIID" header, the texture pack and its image block.
+bool LoadingImageItems(Bytes* pHeader, Bytes* pPack, Bytes* pData);
+// <table> the table; <image>/00, 01, 02 the image package's items. Returns the process exit code.
+int WriteLoadingData(const char* pszTable, const char* pszImage);
+
 }  // namespace demoui

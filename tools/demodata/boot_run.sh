@@ -180,7 +180,7 @@ else
 fi
 
 # The title with the reference rasterizer on an 800x600 display: frame 240 written as a PNG (the
-# press-start movie: the field, the band and the prompt bar; the screen holds still, so a second
+# press-start movie: the field, the band and the prompt bar with its text; the screen holds still, so a second
 # run writes the same bytes), and every built-in and demo shader decoded into a program.
 for r in a b; do
   ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
@@ -195,6 +195,10 @@ check "two runs write the same frame" 0 $?
 check "the title frame shows the press-start screen" "15 23 47|199 119 39|239 239 239|15 23 47" \
   "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/frame_00240.png" 400,100 400,250 400,441 100,441 |
      paste -sd'|')"
+# The prompt's text ("PRESS START BUTTON" in the demo font) in the field's colour, centred on the
+# bar (300 to 499 by 434 to 449).
+check "the press-start prompt shows its text" "334 435 466 445" \
+  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/frame_00240.png" 300,434-500,450@15,23,47)"
 check "every shader has a program" 0 "$(grep -c 'no program' "$work/ref-a.log")"
 
 exit $fail

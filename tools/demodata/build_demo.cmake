@@ -14,6 +14,14 @@ foreach(v SOURCE WORK OUT KDFPACK MISSIONTABLE)
   endif()
 endforeach()
 
+# missiontable(ARG...): runs missiontable with the arguments; a failure stops the build.
+function(missiontable)
+  execute_process(COMMAND "${MISSIONTABLE}" ${ARGN} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "missiontable ${ARGV0} failed (${rc})")
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/packages" "${WORK}/gen" "${OUT}")
 # The default input bindings lie loose in the working folder.
@@ -74,12 +82,12 @@ execute_process(COMMAND "${MISSIONTABLE}" --hud "${WORK}/gen/hud_ui" RESULT_VARI
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --hud failed (${rc})")
 endif()
-# The screens' UI data (font package, text table, styles): the first entry of the start-up UI
-# data, gen/ui_startup; the movies of ui_movies.txt follow it.
-execute_process(COMMAND "${MISSIONTABLE}" --ui "${WORK}/gen/ui_startup/00" RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "missiontable --ui failed (${rc})")
-endif()
+# The screens' UI data (font package, text table, styles): the first entry of each UI data
+# package whose movies draw texts (the start-up, title and aircraft-select data); the movies of
+# ui_movies.txt follow it. Each screen's mode loads its own package and drops the others'.
+foreach(folder ui_startup ui_title ui_acselect)
+  missiontable(--ui "${WORK}/gen/${folder}/00")
+endforeach()
 # The mission's radio set and talker table from radio.txt give the items radio_set.bin and
 # radio_talkers.bin (mission package items 21 and 25).
 execute_process(COMMAND "${MISSIONTABLE}" --radio "${SOURCE}/radio.txt" "${WORK}/gen/radio_set.bin"
@@ -171,6 +179,13 @@ foreach(line IN LISTS ui_lines)
   endif()
   configure_file("${WORK}/gen/${movie}" "${at}/01" COPYONLY)
 endforeach()
+
+# The loading screen's image table: item 1 of the kept render package's UI data, after its
+# movie (item 0); and the image package it names (loading_image_1 in packages.txt).
+if(EXISTS "${WORK}/gen/ui_kept/01")
+  message(FATAL_ERROR "ui_kept holds more than the loading movie: its item 1 is the loading-image table")
+endif()
+missiontable(--loading "${WORK}/gen/ui_kept/01" "${WORK}/gen/loading_image_1")
 
 # Copies the data item @FILE (a generated file first, else one of this folder) to DEST.
 function(copy_item file dest)

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""png_pixels.py <frame.png> X,Y...: prints "R G B" of each pixel of an 8-bit RGB PNG file, one a line."""
+"""png_pixels.py <frame.png> X,Y... | X0,Y0-X1,Y1@R,G,B...: for each X,Y prints "R G B" of the pixel of an
+8-bit RGB PNG file; for each box (X1 and Y1 excluded) the bounding box "x0 y0 x1 y1" (inclusive) of its pixels
+of that colour, or "none"; one a line."""
 import struct
 import sys
 import zlib
@@ -43,6 +45,18 @@ def load(path):
 def main():
     width, height, rows = load(sys.argv[1])
     for point in sys.argv[2:]:
+        if '@' in point:
+            box, colour = point.split('@')
+            x0, y0, x1, y1 = (int(v) for v in box.replace('-', ',').split(','))
+            want = bytearray(int(v) for v in colour.split(','))
+            if not (0 <= x0 < x1 <= width and 0 <= y0 < y1 <= height):
+                sys.exit('png_pixels: %s lies outside %dx%d' % (box, width, height))
+            hits = [(x, y) for y in range(y0, y1) for x in range(x0, x1) if rows[y][3 * x:3 * x + 3] == want]
+            if hits:
+                print(min(h[0] for h in hits), min(h[1] for h in hits), max(h[0] for h in hits), max(h[1] for h in hits))
+            else:
+                print('none')
+            continue
         x, y = (int(v) for v in point.split(','))
         if not (0 <= x < width and 0 <= y < height):
             sys.exit('png_pixels: %s lies outside %dx%d' % (point, width, height))

@@ -34,6 +34,8 @@
 #include "game/map/MapMesh.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/object/ObjDdServices.h"
+#include "game/unit/UnitAdjustTarget.h"
 #include "game/object/ObjMissionEventServices.h"
 #include "game/ai/bot/Pathfinding.h"
 #include "game/mission/MissionManager.h"
@@ -200,6 +202,7 @@ void COrv7GameFramework::Build() {
 
   ORV::COrv7ObjMissionWorld::Install(true);
   ORV::COrv7ObjMissionEvents::Install(true);
+  ORV::COrv7ObjDdServices::Install(true);
   CreateMissionManager()->Setup(m_pMissionTree && m_pMissionTree->IsLoaded() ? &m_pMissionTree->GetRoot() : nullptr);
   if (m_pMissionTree && m_pMissionTree->IsLoaded()) {
     bool bWords = false;
@@ -230,6 +233,8 @@ void COrv7GameFramework::Build() {
   if (COrv7PlayMode::IsPilotMission()) {
     SetupPilotUnits();
     SetupPlayerFromMission();
+    // Online, the co-op changes of the units of a few missions, once they and their members exist.
+    ORV::COrv7UnitAdjustTarget::Apply();
   } else {
     SetupGunnerMission();
   }
@@ -707,6 +712,7 @@ void COrv7GameFramework::Shutdown() {
   DeleteMissionManager();
   ORV::COrv7ObjMissionWorld::Install(false);
   ORV::COrv7ObjMissionEvents::Install(false);
+  ORV::COrv7ObjDdServices::Install(false);
   ORV::SetCurrentObjManager(nullptr);
   COrv7MissionEvent::Destroy();
   if (g_pMap) g_pMap->Unload();

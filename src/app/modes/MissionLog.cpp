@@ -10,6 +10,8 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/MissionControl.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 
@@ -32,6 +34,7 @@ void COrv7MissionLog::Reset() {
   m_nObjective = -1;
   m_nResult = 0;
   m_bGameOver = false;
+  m_bDdPlaying = false;
   m_dLastSecond = 0.0;
   m_live.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
@@ -104,6 +107,24 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_apRadioLine[i] = pLine;
+  }
+  if (g_pMissionManager) {
+    // The DD: its start, and its end (finished or skipped).
+    const COrv7DdControl& dd = g_pMissionManager->GetMissionState()->m_dd;
+    const bool bPlaying = dd.IsStarted() && !dd.IsDone();
+    if (bPlaying && !m_bDdPlaying) {
+      COrv7MissionProgress::DdSource* pSource = COrv7MissionProgress::GetSource();
+      const int32_t nMission = pSource ? pSource->GetMissionId() : 0;
+      const uint32_t uId = pSource && nMission != 0 ? pSource->GetDdCinemaId(nMission, dd.m_nIndex) : 0;
+      std::snprintf(line, sizeof(line), "event: frame %d dd %d started cinema 0x%08X\n", nFrame, dd.m_nIndex,
+                    static_cast<unsigned>(uId));
+      Write(line);
+    } else if (!bPlaying && m_bDdPlaying) {
+      std::snprintf(line, sizeof(line), "event: frame %d dd %s%s\n", nFrame, dd.IsSkipped() ? "skipped" : "finished",
+                    dd.IsFadeIn() ? ", fade-in" : "");
+      Write(line);
+    }
+    m_bDdPlaying = bPlaying;
   }
   if (const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent()) {
     if (pFlight->m_nObjective != m_nObjective) {

@@ -1,6 +1,6 @@
 // Lines on the debugger output for the mission events a person follows in a headless run: an
 // object coming into play, destroyed and by whom, a weapon fired and its target, a radio line
-// started, the objective changing, the mission cleared or failed, the game over once the failed
+// started, a DD started and ended, the objective changing, the mission cleared or failed, the game over once the failed
 // director is done, and once a second each AI aircraft's position; every line carries the mission
 // frame.
 #pragma once
@@ -31,5 +31,6 @@ private:
   int32_t m_nObjective = -1;
   int32_t m_nResult = 0;
   bool m_bGameOver = false;
+  bool m_bDdPlaying = false;
   double m_dLastSecond = 0.0;
 };

@@ -91,6 +91,7 @@ int32_t CModeMainMenu::StatePressStart(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
     m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(kScreenPressStart), 0, nullptr, 1);
+    ReportRefusedScreen(*this, m_uMovieHandle, ui.GetMovieId(kScreenPressStart));
     CControllerManagerX360::GetInstance().ResetDeviceOrder();
     m_bDeviceSeen = 0;
   } else if (nEvent == kFsmTick) {
@@ -174,6 +175,7 @@ int32_t CModeMainMenu::StateLoadSave(int32_t nEvent) {
     } else {
       COrv7UIManager& ui = COrv7UIManager::GetInstance();
       m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(kScreenTopMenu), 0, nullptr, 1);
+      ReportRefusedScreen(*this, m_uMovieHandle, ui.GetMovieId(kScreenTopMenu));
       ChangeState(&CModeMainMenu::StateMenu);
     }
   } else if (nEvent == kFsmExit) {
@@ -290,7 +292,8 @@ int32_t CModeACSelect::StateLoad(int32_t nEvent) {
     if (COrv7UICtrlLoading* pLoading = ui.GetLoadingCtrl()) pLoading->Finish();
     if (CDplPackage* p = SubPackage(kDplACSelect, 0)) ui.LoadUIData(p, 0);
     if (CDplPackage* p = SubPackage(kDplMenuShared[0], 0)) ui.LoadUIData(p, 5);
-    ui.LoadMovie(m_nArgument == 2 ? 7000 : 3000, 0, nullptr, 1);
+    const int32_t nScreen = m_nArgument == 2 ? 7000 : 3000;
+    ReportRefusedScreen(*this, ui.LoadMovie(nScreen, 0, nullptr, 1), nScreen);
     ChangeState(&CModeACSelect::StateSelect);
   }
   return 0;

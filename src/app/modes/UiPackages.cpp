@@ -1,14 +1,22 @@
 #include "app/modes/UiPackages.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "app/Mode.h"
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
+#include "save/ProfileManager.h"
 
 using ORV::COrv7ResourceManager;
 
 namespace uipack {
 
 namespace {
+
+constexpr int32_t kContentLoadErrorInterrupt = 6;
+constexpr const char* kContentLoadErrorMode = "InterruptShiftDLCLoadError";
 COrv7ResourceManager* UiGroup() { return COrv7ResourceManager::GetUserInterfaceResourceGroup(); }
 }  // namespace
 
@@ -39,6 +47,20 @@ void StartUiGroup() {
 bool CancelUiGroup() {
   COrv7ResourceManager* g = UiGroup();
   return !g || g->CancelLoads() == 1;
+}
+
+bool ReportRefusedScreen(const COrv7Mode& mode, uint32_t uHandle, int32_t nDataId) {
+  if (uHandle != 0) return false;
+  const char* pszMode = mode.m_pDescriptor ? mode.m_pDescriptor->pszName : "";
+  const bool bAgain =
+      mode.m_pPrevDescriptor && std::strcmp(mode.m_pPrevDescriptor->pszName, kContentLoadErrorMode) == 0;
+  char line[160];
+  std::snprintf(line, sizeof(line), "%s: screen movie %d refused; %s\n", pszMode, nDataId,
+                bAgain ? "refused again after the content-load error, the screen waits" : "content-load error");
+  std::fputs(line, stderr);
+  if (bAgain) return false;
+  GetProfileManager().RecordInterrupt(kContentLoadErrorInterrupt);
+  return true;
 }
 
 }  // namespace uipack

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CDplPackage;
+class COrv7Mode;
 
 namespace uipack {
 
@@ -18,5 +19,10 @@ void StartUiGroup();
 int32_t StepUiGroup();
 // True once the group accepts cancelling its loads (or does not exist).
 bool CancelUiGroup();
+// For a screen movie that LoadMovie gave no handle (the UI player refused it): records the
+// content-load error, whose interrupt leads the mode out, and answers true. Not when the mode
+// was entered from that error's interrupt mode (the same movie would be refused again at once):
+// the screen then waits, and only other interrupts (closing the window) end it.
+bool ReportRefusedScreen(const COrv7Mode& mode, uint32_t uHandle, int32_t nDataId);
 
 }  // namespace uipack

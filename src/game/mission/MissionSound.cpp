@@ -14,6 +14,7 @@
 #include "sound/SoundDirector.h"
 #include "sound/SoundParams.h"
 #include "sound/SoundUtil.h"
+#include "sound/StormSound.h"
 
 namespace {
 SMissionSoundHooks g_hooks;
@@ -66,6 +67,7 @@ void COrv7MissionSound::Reset() {
   m_nSlot7Phase = 0;
   m_bAlertActive = m_bTimeScale = m_bMarker = m_bPhaseTone = m_bBurner = 0;
   m_nLastMusicFlag = 0;
+  m_bStartFlag = 0;
   Clear();
   // Variant 1 while the player's set is the helicopter's.
   SetExplosionFragmentHooks({[] { return Get().IsRunning(); },
@@ -78,6 +80,35 @@ void COrv7MissionSound::Reset() {
     l->KillAll();
     l->Sweep();
   }
+}
+
+void COrv7MissionSound::Reset(bool bFull) {
+  const uint8_t bStart = m_bStartFlag;
+  Reset();
+  m_bStartFlag = bStart;
+  if (bFull) {
+    ++m_nFullResets;
+    if (COrv7Sound* s = S()) s->StopAll();
+    COrv7SoundDirector::GetInstance().StopAll();
+    SetupMissionSound();
+    RestartPlayerSound();
+  }
+  m_bQuiet = 0;
+  m_nEventState = 0;
+  m_nLastEvent = -1;
+}
+
+void COrv7MissionSound::ResetAndResume() {
+  m_bStartFlag = 1;
+  Reset(true);
+  m_bQuiet = 0;
+  COrv7SoundDirector::GetInstance().m_bResumeAtOffset = 1;
+}
+
+void COrv7MissionSound::ResetAfterRetry() {
+  Reset(true);
+  m_bQuiet = 0;
+  if (!m_bStartFlag) COrv7SoundDirector::GetInstance().ResumeMusic();
 }
 
 // Frame.
@@ -619,6 +650,9 @@ void COrv7MissionSound::FeedPlayerSound() {
 void COrv7MissionSound::SetupMissionSound() {
   SelectMissionSoundKind();
   CreatePlayerSound();
+  // The storm of the mission that has one.
+  if (const uint32_t uStorm = FindMs13Hurricane())
+    if (new (0, COrv7TaskObject::kAnyClass) COrv7ObjMs13HurricaneSound(uStorm)) ++m_nStormSounds;
 }
 
 void COrv7MissionSound::DeletePlayerSound() {
@@ -644,7 +678,7 @@ void COrv7MissionSound::OnObjectiveStart(const char* pszMission, int32_t nObject
   if (!m_pPlayerSound->IsStarted()) m_pPlayerSound->Start();
   m_bQuiet = 0;
   m_nEventState = 0;
-  director.ResumeMusic();
+  if (!m_bStartFlag) director.ResumeMusic();
 }
 
 int32_t COrv7MissionSound::DestructionCue(int32_t nSoundKind, const SMissionSoundObject& o, int32_t nPlayerCategory) {
@@ -698,6 +732,13 @@ void COrv7MissionSound::PlayObjectDestroyed(const SMissionSoundObject& o) {
   if (nCue < 0) return;
   Positioned(2, nCue, o.position);
   Keep(&m_played, 2, nCue);
+}
+
+bool COrv7MissionSound::PlayAircraftDestroyed(const SMissionSoundObject& o, uint32_t uObjectHandle) {
+  if (m_bQuiet || (o.uFlags & kNoSoundFlag) || (o.uState & 1u) == 0) return false;
+  if (!COrv7SoundDebrisObj::Create(uObjectHandle)) return false;
+  ++m_nDebrisSounds;
+  return true;
 }
 
 void COrv7MissionSound::PlayExplosion(const SMissionSoundObject& o, int32_t nVariant) {

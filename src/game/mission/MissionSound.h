@@ -70,6 +70,18 @@ public:
 
   // Mission start: the director resumes at offsets; every task goes at once.
   void Reset();
+  // A restart's reset: Reset, then with bFull every voice stops, the music stops, the mission's
+  // sound is set up again and the player sound set replaced and started; in both forms the quiet
+  // flag, the event state and the last event (-1) are cleared.
+  void Reset(bool bFull);
+  // After a replay: the start flag set, the full reset, a started player sound, the director's
+  // resume at offsets.
+  void ResetAndResume();
+  // After a retry: the full reset, a started player sound; the director resumes unless the start
+  // flag is set.
+  void ResetAfterRetry();
+  int32_t m_nFullResets = 0;
+  uint8_t m_bStartFlag = 0;
   void Update();
   void UpdateAlerts();
   void UpdateMusicHooks();
@@ -129,8 +141,10 @@ public:
   void CreatePlayerSound();
   void RestartPlayerSound();
   void DeletePlayerSound();
-  // The game framework's "MissionSound" step: the sound kind and the player sound set.
+  // The game framework's "MissionSound" step: the sound kind, the player sound set, and the
+  // storm's sound when its object exists.
   void SetupMissionSound();
+  int32_t m_nStormSounds = 0;
   // The frame's readings into the player sound set (none without the hook or a player).
   void FeedPlayerSound();
   COrv7PlayerSoundBase* GetPlayerSound() const { return m_pPlayerSound.get(); }
@@ -143,6 +157,11 @@ public:
   // A destroyed object's cue by the sound kind's table (-1 none); kinds 2 and 3 have their own.
   static int32_t DestructionCue(int32_t nSoundKind, const SMissionSoundObject& o, int32_t nPlayerCategory);
   void PlayObjectDestroyed(const SMissionSoundObject& o);
+  // A destroyed aircraft (state bit 0) gets the debris sound of its broken-up model, found
+  // through the sound world's object handle; nothing while quiet or for an object without
+  // destruction sound. True when the debris sound was made.
+  bool PlayAircraftDestroyed(const SMissionSoundObject& o, uint32_t uObjectHandle);
+  int32_t m_nDebrisSounds = 0;
   void PlayExplosion(const SMissionSoundObject& o, int32_t nVariant);
   // True when the event passes the object on to the player sound.
   bool OnSoundEvent(bool bFlag, const SMissionSoundObject* pObject, int32_t nEvent, bool bFlag2);
@@ -187,8 +206,6 @@ public:
   uint8_t m_bMarker = 0;
   uint8_t m_bAlertActive = 0;
 
-  // The destruction sound of an object with a cue number.
-  static void PlayExplosion(const void* /*pObj*/, int32_t /*nCue*/) {}
   // A shot of the player's weapon of a sound kind: the guns (3, 4, 10) and the second gun (18)
   // play through the player sound set.
   void OnWeaponFired(int32_t nSoundKind);

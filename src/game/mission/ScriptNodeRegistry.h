@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
   static constexpr int32_t kCommonSet = 19;
   // The registration set while an objective outside -1..19 was given.
   static constexpr int32_t kNoSet = -2;
+  // What a script may register in all sets together; more is not added.
+  static constexpr size_t kMaxNodes = 65536;
+  static constexpr size_t kMaxLinks = 65536;
   struct Link {
     char szFirst[COrv7ScriptNode::kNameSize];
     char szSecond[COrv7ScriptNode::kNameSize];
@@ -58,10 +62,19 @@ public:
     };
     std::vector<Entry> entries;
     const Entry* Find(const COrv7ScriptNode* pNode) const {
-      for (const Entry& e : entries)
-        if (e.pNode == pNode) return &e;
-      return nullptr;
+      const auto it = index.find(pNode);
+      return it == index.end() ? nullptr : &entries[it->second];
     }
+    Entry* Find(const COrv7ScriptNode* pNode) {
+      const auto it = index.find(pNode);
+      return it == index.end() ? nullptr : &entries[it->second];
+    }
+    void Add(COrv7ScriptNode* pNode, const Link* pLink) {
+      index.emplace(pNode, entries.size());
+      entries.push_back({pNode, {pLink}});
+    }
+    // Each node's place in the entries.
+    std::unordered_map<const COrv7ScriptNode*, size_t> index;
   };
 
   // The objective whose set lookups search first: the gunner mission control's; -1 (the common
@@ -73,20 +86,20 @@ public:
 
   // The set nodes and links go to: objective 0..19, or -1 for the common set; while another
   // value is set nothing is registered.
-  void SetObjectivesGroup(int32_t nObjective) {
+  void SetRegistrationSet(int32_t nObjective) {
     m_nObjective = nObjective >= -1 && nObjective < kSets ? nObjective : kNoSet;
   }
-  int32_t GetObjectivesGroup() const { return m_nObjective; }
+  int32_t GetRegistrationSet() const { return m_nObjective; }
   void SetUnitTag(NameHash uUnit) {
     if (!m_bBuilt) m_uUnit = uUnit;
   }
   NameHash GetUnitTag() const { return m_uUnit; }
   // The walker's search sets the tag even once built, and clears it after.
   void ForceUnitTag(NameHash uUnit) { m_uUnit = uUnit; }
-  // Null (nothing added) once built, for a name of 64 characters or more, or a position or
-  // angle that is not finite.
+  // Null (nothing added) once built, for a name of 64 characters or more, a position or angle
+  // that is not finite, or with kMaxNodes registered.
   COrv7ScriptNode* AddNode(const char* pszName, float fX, float fY, float fZ, float fAngle) {
-    if (m_bBuilt || m_nObjective == kNoSet) return nullptr;
+    if (m_bBuilt || m_nObjective == kNoSet || m_nNodes >= kMaxNodes) return nullptr;
     if (!pszName) pszName = "";
     if (std::strlen(pszName) >= COrv7ScriptNode::kNameSize) return nullptr;
     if (!std::isfinite(fX) || !std::isfinite(fY) || !std::isfinite(fZ) || !std::isfinite(fAngle)) return nullptr;
@@ -96,17 +109,19 @@ public:
     node.m_vPosition = {fX, fY, fZ, 1.0f};
     node.m_vRotation = {0.0f, fAngle, 0.0f, 0.0f};
     node.m_uUnit = m_uUnit;
+    ++m_nNodes;
     return &node;
   }
-  // False once built or when either name has 64 characters or more.
+  // False once built, when either name has 64 characters or more, or with kMaxLinks registered.
   bool AddLink(const char* pszFirst, const char* pszSecond) {
-    if (m_bBuilt || m_nObjective == kNoSet || !pszFirst || !pszSecond) return false;
+    if (m_bBuilt || m_nObjective == kNoSet || !pszFirst || !pszSecond || m_nLinks >= kMaxLinks) return false;
     if (std::strlen(pszFirst) >= COrv7ScriptNode::kNameSize || std::strlen(pszSecond) >= COrv7ScriptNode::kNameSize)
       return false;
     Link& link = m_aLinks[CurrentSet()].emplace_back();
     std::snprintf(link.szFirst, sizeof(link.szFirst), "%s", pszFirst);
     std::snprintf(link.szSecond, sizeof(link.szSecond), "%s", pszSecond);
     link.pFirst = link.pSecond = nullptr;
+    ++m_nLinks;
     return true;
   }
   // In the objective's set (none below 0), then in the common set.
@@ -165,8 +180,12 @@ public:
   void Build() {
     if (m_bBuilt) return;
     ORV::Util::COrv7ElapsedTimer timer("PathBuild");
+    // The first node of each name in sets 0 to 19, as FindNodeInAnySet finds it.
+    std::unordered_map<NameHash, COrv7ScriptNode*> byName;
+    for (std::deque<COrv7ScriptNode>& set : m_aNodes)
+      for (COrv7ScriptNode& n : set) byName.emplace(n.m_uName, &n);
     for (int32_t s = 0; s < kSets; ++s)
-      if (!m_aLinks[s].empty()) GroupLinks(s);
+      if (!m_aLinks[s].empty()) GroupLinks(s, byName);
     m_uUnit = 0;
   }
   void SetBuilt() { m_bBuilt = true; }
@@ -184,6 +203,7 @@ public:
     m_nObjective = -1;
     m_uUnit = 0;
     m_bBuilt = false;
+    m_nNodes = m_nLinks = 0;
   }
   const std::deque<Link>& GetLinks(int32_t nSet) const { return m_aLinks[SetIndex(nSet)]; }
   const std::deque<COrv7ScriptNode>& GetNodes(int32_t nSet) const { return m_aNodes[SetIndex(nSet)]; }
@@ -266,12 +286,8 @@ private:
   // Adds the link to the group when one of its nodes is in it and it does not repeat a link of
   // those nodes.
   static bool TryAdd(LinkGroup& group, const Link* pLink) {
-    LinkGroup::Entry* pA = nullptr;
-    LinkGroup::Entry* pB = nullptr;
-    for (LinkGroup::Entry& e : group.entries) {
-      if (e.pNode == pLink->pFirst) pA = &e;
-      if (e.pNode == pLink->pSecond) pB = &e;
-    }
+    LinkGroup::Entry* pA = group.Find(pLink->pFirst);
+    LinkGroup::Entry* pB = group.Find(pLink->pSecond);
     if (!pA && !pB) return false;
     if (pA && pB) {
       for (const Link* p : pA->links)
@@ -282,45 +298,51 @@ private:
     if (pA) pA->links.push_back(pLink);
     if (pB) pB->links.push_back(pLink);
     // Appending may move the entries: only after both lists took the link.
-    if (!pA) group.entries.push_back({pLink->pFirst, {pLink}});
-    if (!pB) group.entries.push_back({pLink->pSecond, {pLink}});
+    if (!pA) group.Add(pLink->pFirst, pLink);
+    if (!pB) group.Add(pLink->pSecond, pLink);
     return true;
   }
-  void GroupLinks(int32_t nSet) {
+  void GroupLinks(int32_t nSet, const std::unordered_map<NameHash, COrv7ScriptNode*>& byName) {
+    const auto find = [&byName](const char* pszName) {
+      const auto it = byName.find(CalcCrc32(pszName));
+      return it == byName.end() ? nullptr : it->second;
+    };
     std::vector<const Link*> pending;
     for (Link& link : m_aLinks[nSet]) {
-      link.pFirst = FindNodeInAnySet(CalcCrc32(link.szFirst));
-      link.pSecond = FindNodeInAnySet(CalcCrc32(link.szSecond));
+      link.pFirst = find(link.szFirst);
+      link.pSecond = find(link.szSecond);
       if (link.pFirst && link.pSecond && link.pFirst != link.pSecond && link.pFirst->m_nGroup == link.pSecond->m_nGroup)
         pending.push_back(&link);
     }
-    const auto erase = [](std::vector<const Link*>& list, const std::vector<const Link*>& gone) {
-      std::vector<const Link*> kept;
-      for (const Link* p : list) {
-        bool bGone = false;
-        for (const Link* q : gone) bGone = bGone || p == q;
-        if (!bGone) kept.push_back(p);
-      }
-      list.swap(kept);
+    std::unordered_set<const Link*> accepted;
+    const auto dropAccepted = [&accepted](std::vector<const Link*>& list) {
+      size_t nKept = 0;
+      for (const Link* p : list)
+        if (!accepted.count(p)) list[nKept++] = p;
+      list.resize(nKept);
     };
-    while (!pending.empty()) {
-      const Link* pFirst = pending.front();
-      pending.erase(pending.begin());
+    size_t nFirst = 0;  // pending[nFirst..] are still pending
+    while (nFirst < pending.size()) {
+      const Link* pFirst = pending[nFirst++];
       LinkGroup& group = m_aGroups[nSet].emplace_back();
-      group.entries.push_back({pFirst->pFirst, {pFirst}});
-      group.entries.push_back({pFirst->pSecond, {pFirst}});
-      std::vector<const Link*> work = pending, accepted;
-      for (int32_t nPass = 0; nPass < 5; ++nPass) {
-        std::vector<const Link*> now;
+      group.Add(pFirst->pFirst, pFirst);
+      group.Add(pFirst->pSecond, pFirst);
+      std::vector<const Link*> work(pending.begin() + static_cast<std::ptrdiff_t>(nFirst), pending.end());
+      accepted.clear();
+      for (int32_t nPass = 0; nPass < 5 && !work.empty(); ++nPass) {
+        const size_t nBefore = accepted.size();
         const bool bForward = (nPass % 2) == 0;
         for (size_t k = 0; k < work.size(); ++k) {
           const Link* p = work[bForward ? k : work.size() - 1 - k];
-          if (TryAdd(group, p)) now.push_back(p);
+          if (TryAdd(group, p)) accepted.insert(p);
         }
-        erase(work, now);
-        accepted.insert(accepted.end(), now.begin(), now.end());
+        if (accepted.size() == nBefore) break;  // a pass that takes nothing leaves the rest as it is
+        dropAccepted(work);
       }
-      erase(pending, accepted);
+      if (accepted.empty()) continue;
+      pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(nFirst));
+      nFirst = 0;
+      dropAccepted(pending);
     }
   }
 
@@ -332,4 +354,6 @@ private:
   NameHash m_uUnit = 0;
   bool m_bBuilt = false;
   uint32_t m_uGeneration = 0;
+  size_t m_nNodes = 0;
+  size_t m_nLinks = 0;
 };

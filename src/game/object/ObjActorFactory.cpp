@@ -160,8 +160,20 @@ void BuildObjActor(COrv7ObjBase* pObj, int32_t nModelId) {
   } else if (pObj->m_attribute.m_uSwitch & 0x1u) {
     BuildSwitchPlayerActor(pObj);
   } else {
-    PutActor(pObj, GetMissionActor(nModelId));
+    PutMissionActor(pObj, nModelId);
   }
+}
+
+bool PutMissionActor(COrv7ObjBase* pObj, int32_t nModelId) {
+  COrv7Actor* pActor = pObj ? GetMissionActor(nModelId) : nullptr;
+  PutActor(pObj, pActor);
+  return pActor != nullptr;
+}
+
+bool PutHangarActor(COrv7ObjBase* pObj, int32_t nModelId) {
+  COrv7Actor* pActor = pObj ? GetHangarActor(nModelId) : nullptr;
+  PutActor(pObj, pActor);
+  return pActor != nullptr;
 }
 
 COrv7Actor* GetMissionActor(int32_t nModelId) {

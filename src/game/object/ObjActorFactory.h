@@ -66,6 +66,10 @@ COrv7Actor* GetMissionActorB(int32_t nModelId);
 COrv7Actor* GetHangarActor(int32_t nModelId);
 // The mission package's model-only set (31/32, group 152) into the object's model component.
 void SetMissionModelActor(COrv7ObjBase* pObj, int32_t nModelId);
+// The mission actor (or the hangar actor) of the model id into the object's model component, an
+// actor it held before deleted; false (nothing changed) when there is none.
+bool PutMissionActor(COrv7ObjBase* pObj, int32_t nModelId);
+bool PutHangarActor(COrv7ObjBase* pObj, int32_t nModelId);
 // The actor of a model id from a model library and its textures with the texture group, built
 // under the texture id base (reset to 0 afterwards); null when either resource is missing.
 COrv7Actor* BuildActorFromLibrary(CDplPackage* pModels, CDplPackage* pTextures, int32_t nGroup, int32_t nModelId,

@@ -2,7 +2,7 @@
 
 #include "game/effect/Effect.h"
 #include "game/object/ObjBase.h"
-#include "game/mission/MissionSound.h"
+#include "game/object/ObjSoundWorld.h"
 #include "game/mission/ReplayStore.h"
 
 namespace ORV {
@@ -32,7 +32,7 @@ public:
   void ClearPointGroup(COrv7ObjBase* o, int32_t n) override { CEffect::ClearPointGroup(o, n); }
   bool IsNearEffect(const COrv7ObjBase* o) override { return CEffect::IsNearEffect(o); }
   bool IsInExplosionRange(const COrv7ObjBase* o) override { return CEffect::IsInExplosionRange(o); }
-  void PlayExplosionSound(COrv7ObjBase* o, int32_t nCue) override { COrv7MissionSound::PlayExplosion(o, nCue); }
+  void PlayExplosionSound(COrv7ObjBase* o, int32_t nCue) override { PlayMissionExplosion(o, nCue); }
   void RecordEffectStart(COrv7ObjBase* o, int32_t nKind, int32_t nValue) override {
     COrv7ReplayStore::RecordObjEffect(o, nKind, nValue);
   }

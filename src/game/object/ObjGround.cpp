@@ -16,7 +16,7 @@
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
-#include "game/mission/MissionSound.h"
+#include "game/object/ObjSoundWorld.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjAircraft.h"
@@ -661,7 +661,7 @@ void COrv7ObjGround::PostMoveCheck(float fDelta) {
   } else if (m_life.m_fHitPoints <= 0.0f) {
     if (COrv7PlayMode::IsPilotMission() && m_nCategory != 7 && m_nCategory != 9 && m_nCategory != 10)
       m_effect.PlayDeathEffect(std::clamp(m_fEffectScale, 0.0f, 10.0f));
-    COrv7MissionSound::PlayExplosion(this, 0);
+    PlayMissionExplosion(this, 0);
     Deactivate();
   }
   if (m_nCategory == 10 && m_pFlight && (m_attribute.m_uFlags & 0x403800u) != 0) {

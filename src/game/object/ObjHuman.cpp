@@ -91,12 +91,16 @@ void COrv7ObjHuman::CreateScriptParts() {
   if (m_pActionCrossfade) return;
   m_pMotionPlayer = new COrv7MotionPlayer();
   m_pMotionPlayer->Bind(GetActor());
-  // In a mission the mission package's soldier motion set, else the hangar package's.
+  // In a mission the mission package's soldier motion set, else the hangar package's: the game
+  // script's motion table when it has one.
+  MotionSet* pTable = g_pLinkOps && g_pLinkOps->pfnMotionTable ? g_pLinkOps->pfnMotionTable() : nullptr;
   size_t nSize = 0;
   const MissionItemFinder pfnFind = g_pMissionManager ? MissionItemLookup() : HangarItemLookup();
-  if (void* pItem = pfnFind ? pfnFind(g_pMissionManager ? kSoldierMotionItem : kHangarSoldierMotionItem, &nSize)
-                            : nullptr)
-    if (MotionSet* pSet = MotionSet::Prepare(pItem, nSize)) m_pMotionPlayer->m_library.AddSet(pSet);
+  if (void* pItem = !pTable && pfnFind
+                        ? pfnFind(g_pMissionManager ? kSoldierMotionItem : kHangarSoldierMotionItem, &nSize)
+                        : nullptr)
+    pTable = MotionSet::Prepare(pItem, nSize);
+  if (pTable) m_pMotionPlayer->m_library.AddSet(pTable);
   m_pSoldierRoot = new COrv7MotionNode_SoldierRoot(m_pMotionPlayer, this);
   m_pActionCrossfade = new COrv7MotionNode_CinemaCrossfade(m_pMotionPlayer, m_pSoldierRoot);
   if (g_pLinkOps) m_pScriptLink = g_pLinkOps->pfnCreate(this, m_nMotionScriptType);

@@ -9,6 +9,7 @@ class COrv7ScriptNode;
 namespace ORV {
 
 class COrv7ObjHuman;
+class MotionSet;
 
 struct SOrv7HumanScriptLinkOps {
   // A link on the Lua thread of the soldier's motion-script type (null when none can be made).
@@ -24,6 +25,9 @@ struct SOrv7HumanScriptLinkOps {
   // script function of a node for the soldier (its task id, -1 for none).
   void (*pfnStopUnboundTasks)(COrv7ObjHuman* pSoldier);
   int32_t (*pfnRunNodeScript)(COrv7ObjHuman* pSoldier, const COrv7ScriptNode* pNode);
+  // The motion table of the game script's resources, prepared once per mission start; null
+  // without a game script or table.
+  MotionSet* (*pfnMotionTable)();
 };
 
 // Null clears them; the operations must outlive every link made through them.

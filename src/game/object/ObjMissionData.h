@@ -50,6 +50,9 @@ public:
   float m_fRouteHeight = 0.0f;
   uint32_t m_uRouteFlags = 0;
   SFlightWeaponEntry m_aWeaponEntries[3];
+  // The first and second value the online co-op adjustments write.
+  float m_fCoopValue = 0.0f;
+  float m_fCoopSecondValue = 0.0f;
 };
 
 }  // namespace ORV

@@ -14,6 +14,7 @@
 #include "game/camera/CameraShakeRequest.h"
 #include "game/hud/Hud.h"
 #include "game/mission/MissionArmsEvent.h"
+#include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionScore.h"
@@ -25,6 +26,7 @@
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjSoundWorld.h"
 #include "game/object/Vibration.h"
 #include "game/unit/UnitManager.h"
 #include "online/MissionNetwork.h"
@@ -90,6 +92,7 @@ public:
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
       case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
+      case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
       default: break;
     }
   }
@@ -186,6 +189,21 @@ public:
   void OnObjectiveMusic(int32_t nObjective) override {
     COrv7MissionEventServices::OnObjectiveMusic(nObjective);
     COrv7MissionSound::Get().OnObjectiveStart(nObjective);
+  }
+  // A restart stops every sound with the full reset; a mission start without it.
+  void StopMissionSounds(bool bFullReset) override {
+    COrv7MissionEventServices::StopMissionSounds(bFullReset);
+    COrv7MissionSound& sound = COrv7MissionSound::Get();
+    sound.StopAll();
+    sound.Reset(bFullReset);
+  }
+  // A destroyed aircraft's debris sound, a destroyed object's cue.
+  void ObjectSound(int32_t nWhat, const COrv7ObjBase* pObj) override {
+    COrv7MissionEventServices::ObjectSound(nWhat, pObj);
+    if (!pObj) return;
+    COrv7MissionSound& sound = COrv7MissionSound::Get();
+    if (nWhat == 3) sound.PlayAircraftDestroyed(MissionSoundObjectOf(*pObj), SoundHandleOf(pObj));
+    else if (nWhat == 4) sound.PlayObjectDestroyed(MissionSoundObjectOf(*pObj));
   }
   void RecreateEngineSound() override {
     COrv7MissionEventServices::RecreateEngineSound();
@@ -412,7 +430,9 @@ bool ReadHit(const SArmsHitEvent& hit, uint8_t* pRecord, int32_t* pnKind) {
   return true;
 }
 
-// The objects' notifications reach the hub's object part.
+constexpr int32_t kMissionEventTailSpinEnd = 52;
+
+// The objects' notifications reach the hub's parts.
 class Forwarder : public COrv7MissionEventSink {
 public:
   void OnObjAppeared(COrv7ObjBase* pObj) override {
@@ -459,6 +479,21 @@ public:
   }
   void OnGearSpinStart(COrv7ObjBase* /*pAircraft*/) override {
     if (COrv7MissionEvent* p = Hub()) p->m_special.OnGearSpinBegin();
+  }
+  void OnObjStatusChanged(COrv7ObjBase* pObj) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjStatusChanged(pObj);
+  }
+  // The DFM lock circle closed to its lock: the pursuit circle reached.
+  void OnDfmLock(COrv7ObjBase* pAircraft) override {
+    if (Hub()) COrv7MissionDfmEvent::Get().OnCircleReached(pAircraft);
+  }
+  // A hit on the player's attack counter: the DFM hit.
+  void OnPlayerAttackHit(COrv7ObjBase* /*pPlayer*/) override {
+    if (Hub()) COrv7MissionDfmEvent::Get().OnDfmHit(0);
+  }
+  void OnMissionEvent(int32_t nEvent) override {
+    COrv7MissionEvent* p = Hub();
+    if (p && nEvent == kMissionEventTailSpinEnd) p->m_special.OnTailSpinEnd();
   }
   void OnFocusSuccessfulEvent(int32_t nEventId, int32_t /*nValue*/) override {
     if (COrv7MissionEvent* p = Hub()) p->OnFocusSuccess(static_cast<uint32_t>(nEventId));

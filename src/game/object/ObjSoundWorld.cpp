@@ -123,6 +123,28 @@ public:
 
 }  // namespace
 
+uint32_t SoundHandleOf(const COrv7ObjBase* pObj) {
+  if (!pObj) return 0;
+  COrv7ObjHandle h;
+  h.Set(pObj);
+  return Pack(h);
+}
+
+SMissionSoundObject MissionSoundObjectOf(const COrv7ObjBase& obj) {
+  SMissionSoundObject o;
+  o.nKind = obj.GetKind();
+  o.nClass = obj.m_nAircraftClass;
+  o.uFlags = obj.m_life.m_uFlags;
+  o.position = obj.GetPosition();
+  const int32_t c = obj.GetCategory();
+  o.uState = c == kObjCategoryAircraft || c == kObjCategoryHeli ? 1u : 2u;
+  return o;
+}
+
+void PlayMissionExplosion(const COrv7ObjBase* pObj, int32_t nVariant) {
+  if (pObj) COrv7MissionSound::Get().PlayExplosion(MissionSoundObjectOf(*pObj), nVariant);
+}
+
 void InstallSoundWorld() {
   static const CGameSoundWorld s_world;
   SetSoundWorld(&s_world);

@@ -9,7 +9,7 @@ namespace vexil {
 namespace {
 // Mode 0 subtracts the counts objects hold on one another, mode 1 restores them from the objects
 // held from outside (gathering what they reach), mode 2 drops references without releasing.
-class CycleVisitor : public RefVisitor {
+class CycleVisitor final : public RefVisitor {
 public:
   int m_nMode = 0;
   bool m_bChanged = false;
@@ -62,25 +62,23 @@ private:
 size_t CollectCycles(InterpreterContext* pContext) {
   MemoryContext* pMemory = pContext->Memory();
   CycleVisitor v;
-  std::vector<RefCountingBase*> all;
-  for (int i = 0; i < kObjectPoolCount; ++i) CollectLiveObjects(pMemory, i, all);
-  // Objects already at zero (both counts) are not heap objects in use.
+  // Each pass walks the pools' chunks once, in address order.
   v.m_nMode = 0;
-  for (RefCountingBase* p : all) p->VisitReferences(v);
+  VisitLiveObjects(pMemory, v);
 
+  // What is still counted after the subtraction is held from outside.
   std::vector<RefCountingBase*> work;
+  CollectReferencedObjects(pMemory, work);
   v.m_pCandidates = &work;
-  for (RefCountingBase* p : all)
-    if (int64_t(p->m_nStrong) + p->m_nWeak != 0) work.push_back(p);
   v.m_nMode = 1;
   // Everything reached from a held object is held too: restore its counts and go on from it.
   for (size_t i = 0; i < work.size(); ++i) work[i]->VisitReferences(v);
 
+  // What is left at zero only cycles kept: drop its references without releasing them (while it
+  // is found), then free it once none of it is linked any more.
   std::vector<RefCountingBase*> garbage;
-  for (RefCountingBase* p : all)
-    if (int64_t(p->m_nStrong) + p->m_nWeak == 0) garbage.push_back(p);
   v.m_nMode = 2;
-  for (RefCountingBase* p : garbage) p->VisitReferences(v);
+  CollectUnreferencedObjects(pMemory, garbage, &v);
   for (RefCountingBase* p : garbage) p->Free();
   return garbage.size();
 }

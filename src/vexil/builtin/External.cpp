@@ -40,10 +40,9 @@ void Register(InterpreterContext* c, Object* pTable, const char* pName, NativeCa
   if (!pTable || !pAtom || !pfn) return;
   Value v;
   if (pUser) {
-    auto* f = NewHeapObject<NativeFunction2>(c, ObjectCreateInfo{c, TypeTable(kTypeNativeClass)}, pfn, nullptr, 0);
+    NativeFunction2* f = NewNativeFunction(c, pfn, nullptr);
     if (!f) return;
     f->m_pUser = pUser;
-    AttachPrototype(c, f, kTypeNativeClass);
     v.AdoptObject(f->Type(), f);
   } else {
     v.SetNative(pfn);

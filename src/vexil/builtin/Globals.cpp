@@ -237,10 +237,8 @@ NativeFunction2* BuildClass(InterpreterContext* c, const ClassSpec& k) {
   Object* pPrototype = MakePrototype(c, k.nCode, k.pfnPrototype);
   if (!pPrototype) return nullptr;
   if (k.nCode != kTypeObject && !pPrototype->IsCleared()) pPrototype->SetProto(c->Prototype(kTypeObject));
-  auto* f = NewHeapObject<NativeFunction2>(c, ObjectCreateInfo{c, TypeTable(kTypeNativeClass)}, k.pfnCall, pPrototype,
-                                           0);
+  NativeFunction2* f = NewNativeFunction(c, k.pfnCall, pPrototype);
   if (!f) return nullptr;
-  AttachPrototype(c, f, kTypeNativeClass);
   f->m_pfnConstruct = k.pfnConstruct;
   if (k.pfnClassMembers) k.pfnClassMembers(c, f);
   return f;
@@ -376,6 +374,7 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   MovieClipLoaderType();
   KeyType();
   MouseType();
+  ClosureType();
   if (g_nTypeCount == 0) {
     const intptr_t n = NextClassTypeCode();
     g_nTypeCount = size_t(n) < size_t(InterpreterContext::kPrototypeCount) ? size_t(n)

@@ -22,6 +22,7 @@
 #include "app/info/InfoTables.h"
 #include "app/ModeTable.h"
 #include "app/framework/DemoMission.h"
+#include "app/framework/DemoMissionFixture.h"
 #include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
 #include "game/cinema/CutsceneResourceManager.h"
@@ -78,6 +79,16 @@
 #include "physics/collision/CollisionHeightField.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/frontend/TestHost.h"
+#include "ui/UICtrlLoading.h"
+#include "ui/UIManager.h"
+#include "ui/VexilMovie.h"
+#include "vexil/DisplayObjectRef.h"
+#include "vexil/Sprite.h"
+#include "vexil/System.h"
+#include "script/ScriptResource.h"
 
 #include <lua.hpp>
 
@@ -90,11 +101,11 @@ using demomission::kGroups;
 using CDemoManager = modetest::CGameModeHarness;
 CDemoManager* g_pManager = nullptr;
 
-class GameModesDemoTest : public ::testing::Test {
+class GameModesDemoTest : public demomission::CDemoMissionTest {
 protected:
   void SetUp() override {
-    const char* pszError = demomission::EnterDemoMission(setup, ORV_DEMO_DATA, szOldDir, sizeof(szOldDir));
-    ASSERT_EQ(pszError, nullptr) << pszError << " (" << ORV_DEMO_DATA << ")";
+    demomission::CDemoMissionTest::SetUp();
+    if (HasFatalFailure()) return;
     SetInterruptForwarder([](int32_t nKind) {
       g_forwarded.push_back(nKind);
       if (g_pManager) g_pManager->Request(nKind);
@@ -104,31 +115,10 @@ protected:
   void TearDown() override {
     g_pManager = nullptr;
     SetInterruptForwarder(nullptr);
-    GetGameResource().GetLoader()->CancelAll(false);
-    ORV::COrv7AircraftInformation::SetInstance(nullptr);
-    ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
-    ORV::COrv7ResourceManager::GetRoot().ClearGroup(false);
-    COrv7Property::GetInstance() = COrv7Property{};
     COrv7PlayMode::SetReplay(false);  // a replay mission leaves the play mode's replay bit set
-    GetCurrentSetupRecord().anWord[5] = 0;
-    ORV::COrv7ResourceLoaderDpl::CloseStaleFiles();
-    ORV::FileSystemStop();
-    ORV::GetDplList().Shutdown();
-    COrv7RenderPass::Destroy();
-    EXPECT_EQ(chdir(szOldDir), 0);
+    demomission::CDemoMissionTest::TearDown();
   }
   static void Sleep() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-  // One frame of the main loop as far as these modes need it; the packages load on the file
-  // thread, so a frame also gives it a moment.
-  static void Frame(CDemoManager& m) {
-    // The main loop's iteration starts with the render pass's frame flag cleared.
-    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
-    m.Update();
-    GetGameResource().Update();
-    COrv7CutsceneResourceManager::GetInstance().Update();
-    GetProfileManager().ForwardInterrupt();
-    Sleep();
-  }
   // Runs frames until the mode is reached (bounded); the modes seen on the way.
   static std::vector<std::string> RunTo(CDemoManager& m, const char* pszMode, int32_t nMaxFrames) {
     std::vector<std::string> seen{m.Current()};
@@ -155,8 +145,6 @@ protected:
   }
 
   static std::vector<int32_t> g_forwarded;
-  char szOldDir[4096] = {};
-  ORV::CFileDplSetup setup;
 };
 std::vector<int32_t> GameModesDemoTest::g_forwarded;
 
@@ -174,6 +162,77 @@ TEST_F(GameModesDemoTest, AnUnknownAircraftLeadsThroughTheContentLoadErrorToTheM
   EXPECT_EQ(GetGameResource().GetLoader()->GetEntryCount(), 0);
   EXPECT_EQ(HeldResources(), 0u);
   EXPECT_EQ(g_pMissionManager, nullptr);
+}
+
+// The demo's loading screen over the real UI manager and loading controller: the kept render
+// package gives the loading movie and the loading-image table; a mission's loading (kind 3, the
+// aircraft-select images) picks the demo image, loads its package from the main pack, and once
+// the movie shows it (after two seconds) its "img2" button draws the image's texture over the
+// whole image, with "img1" the same image before it.
+TEST_F(GameModesDemoTest, TheLoadingScreenShowsTheDemoLoadingImage) {
+  // A device for the image's texture.
+  enginetest::TestHost* pHost = enginetest::InstallTestHost();
+  struct Device {
+    enginetest::TestHost* pHost;
+    ~Device() {
+      QxSystemFinalize();
+      QxSystemSetRenderHost(nullptr);
+      delete pHost;
+    }
+  } device{pHost};
+  ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+  ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+  ORV::COrv7ResourceManager& root = ORV::COrv7ResourceManager::GetRoot();
+  root.MakeGroup("Kept");
+  ORV::COrv7ResourceManager* pKept = ORV::COrv7ResourceManager::FindGroup("Kept");
+  ASSERT_NE(pKept, nullptr);
+  pKept->RequestDpl(COrv7UICtrlLoading::kTableDpl);
+  pKept->BeginLoad();
+  int32_t rc = 0;
+  for (int i = 0; i < 5000 && (rc = pKept->UpdateLoad()) == 0; ++i) Sleep();
+  ASSERT_EQ(rc, 1);
+  static double s_dNow = 100.0;
+  COrv7UICtrlLoading::SetClock([] { return s_dNow; });
+  COrv7UICtrlLoading::ResetSequence();
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  ui.Finalize();
+  ui.Initialize(0);
+  COrv7UICtrlLoading* pLoading = ui.GetLoadingCtrl();
+  ASSERT_NE(pLoading, nullptr);
+  pLoading->Start(3, COrv7UICtrlLoading::kAircraftSelect);
+  const COrv7VexilMovie* pMovie = ui.GetPlayerMovie(ui.FindMovie(pLoading->GetMovie()));
+  ASSERT_NE(pMovie, nullptr);
+  const vexil::SpriteRef movieRoot{vexil::DisplayObjectRef(pMovie->GetPlayer()->GetRootObject())};
+  for (int32_t n = 0; n < 600 && pLoading->GetKind() != 6; ++n) {
+    s_dNow += 1.0 / 60.0;
+    ui.Advance(1.0f / 60.0f);
+    Sleep();
+    // Hidden until the movie is asked to show them.
+    if (n == 60 && pLoading->GetKind() != 6) {
+      EXPECT_FALSE(movieRoot.FindChild("img2").IsVisible());
+    }
+  }
+  EXPECT_EQ(pLoading->GetKind(), 6);
+  EXPECT_EQ(pLoading->GetSlot(0).nImage, 0);
+  SOrv7VexilTexRef ref;
+  for (const char* pszClip : {"img1", "img2"}) {
+    ASSERT_EQ(pLoading->GetReplacement().GetReplacement(pszClip, &ref), 1) << pszClip;
+    EXPECT_GT(ref.nTexture, 0) << pszClip;
+    EXPECT_EQ(ref.afRect[0], 0.0f);
+    EXPECT_EQ(ref.afRect[1], 0.0f);
+    EXPECT_EQ(ref.afRect[2], 256.0f);
+    EXPECT_EQ(ref.afRect[3], 144.0f);
+  }
+  // The root's buttons the renderer asks for replacements, shown with the panel.
+  for (const char* pszClip : {"img1", "img2", "panel"}) {
+    const vexil::DisplayObjectRef clip = movieRoot.FindChild(pszClip);
+    ASSERT_FALSE(clip.IsNull()) << pszClip;
+    EXPECT_TRUE(clip.IsVisible()) << pszClip;
+    if (pszClip[0] == 'i') EXPECT_FALSE(vexil::ButtonRef(clip).IsNull()) << pszClip;
+  }
+  ui.Finalize();
+  COrv7UICtrlLoading::SetClock(nullptr);
+  COrv7UICtrlLoading::ResetSequence();
 }
 
 // The demo mission's unit table holds the player unit (and an enemy one): the framework makes the player plane its
@@ -741,6 +800,58 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);  // released with the replay mission's data
   COrv7ReplayViewerInfo::SetImageCheck(nullptr);
   ORV::Replay::SetReplayWorld(nullptr);
+}
+
+// The demo hangar package as the aircraft viewer's hangar request loads it: the game script runs
+// its item 4, the hangar's script, through the game's own item lookup and calls its "OnInit"; the
+// cinema's cut numbers reach its "OnCutJump", and its soldiers' motion script (item 3) runs.
+TEST_F(GameModesDemoTest, TheDemoHangarsScriptRunsFromItsPackage) {
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  ORV::Lua::InitGlobalVM();
+  struct Restore {
+    ~Restore() { ORV::Lua::GetGlobalVM().Close(); }
+  } restore;
+  constexpr uint32_t kHangarPackage = 0x8500BCBCu;
+  ASSERT_EQ(ORV::COrv7GameResourceLoader::GetCurrentMissionSubDplId(), kHangarPackage);
+  // A hangar that went before asked for its slot's release: that comes first, as in the menus.
+  constexpr int32_t kHangarReleaseSlot = 8;
+  ORV::COrv7GameResourceReleaser* pReleaser = GetGameResource().GetReleaser();
+  ASSERT_NE(pReleaser, nullptr);
+  for (int32_t n = 0; n < 1000 && !pReleaser->IsReleaseDone(kHangarReleaseSlot); ++n) {
+    GetGameResource().Update();
+    Sleep();
+  }
+  ASSERT_TRUE(pReleaser->IsReleaseDone(kHangarReleaseSlot));
+  GetGameResource().GetLoader()->Request(ORV::COrv7GameResourceLoader::kRequesterHangar);
+  for (int32_t n = 0; n < 5000 && !IsLoaded("Hangar", kHangarPackage); ++n) {
+    GetGameResource().Update();
+    Sleep();
+  }
+  ASSERT_TRUE(IsLoaded("Hangar", kHangarPackage));
+  {
+    COrv7GameScript script(ORV::Lua::GetGlobalVM());
+    COrv7GameScript::SetInstance(&script);
+    lua_State* L = script.GetMainLuaState();
+    ASSERT_NE(L, nullptr);
+    const auto global = [L](const char* pszName) {
+      lua_getglobal(L, pszName);
+      const lua_Integer n = lua_isnumber(L, -1) ? lua_tointeger(L, -1) : -100;
+      lua_pop(L, 1);
+      return n;
+    };
+    EXPECT_EQ(script.LoadHangarScript(), 0);
+    EXPECT_EQ(global("hangar_inits"), 1);
+    EXPECT_EQ(global("hangar_cut"), -1);
+    EXPECT_TRUE(script.CallEventInt("OnCutJump", 3));
+    EXPECT_EQ(global("hangar_cut"), 3);
+    ASSERT_NE(script.GetScriptResource(), nullptr);
+    const ORV::COrv7ObjHandle soldier;  // any key: the hangar keys its threads by soldier
+    EXPECT_NE(script.GetScriptResource()->AssignMotionScript(reinterpret_cast<const ORV::COrv7ObjBase*>(&soldier), 0),
+              nullptr);
+    script.Terminate(true);
+    COrv7GameScript::SetInstance(nullptr);
+  }
+  GetGameResource().GetLoader()->CancelAll(false);
 }
 
 // Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"

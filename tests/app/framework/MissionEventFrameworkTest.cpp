@@ -41,7 +41,8 @@ const char kChunk[] =
     "function OnLandingQuit() quits = (quits or 0) + 1 end\n"
     "function OnAltLimit00() limit = 100 end\n"
     "function OnAltLimit01() limit = 101 end\n"
-    "function OnAltLimit02() limit = 102 end\n";
+    "function OnAltLimit02() limit = 102 end\n"
+    "function OnTailSpinEnd() spins = (spins or 0) + 1 end\n";
 
 void* FindChunk(uint32_t uItem, size_t* pnSize) {
   *pnSize = uItem == COrv7GameScript::kMissionChunkItem ? sizeof(kChunk) - 1 : 0;
@@ -134,6 +135,15 @@ TEST(MissionEventFramework, TheObjectsDamageReachesTheMissionScriptThroughTheHub
     bool bShown = false;
     for (int32_t id : pHud->GetDisplay().m_anId) bShown = bShown || id == 6;
     EXPECT_TRUE(bShown);
+
+    // The flight layer's notices reach the hub's parts: the tail spin's end runs its handler (other
+    // numbered events none), a hit on the attack counter is the DFM hit with its HUD flag.
+    RaiseMissionEvent(52);
+    RaiseMissionEvent(51);
+    EXPECT_EQ(Global("spins"), 1);
+    ASSERT_EQ(COrv7MissionEventServices::Get().GetHudDisplayFlags() & 8u, 0u);
+    COrv7MissionEventSink::Get().OnPlayerAttackHit(pPlayer);
+    EXPECT_NE(COrv7MissionEventServices::Get().GetHudDisplayFlags() & 8u, 0u);
 
     // A lost mission's sequence pass starts the camera director's sequence modifier and its
     // camera event is raised there.

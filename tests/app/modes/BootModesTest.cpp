@@ -35,6 +35,7 @@
 #include "tests/file/DplTestPack.h"
 #include "tests/file/MemoryFolderFile.h"
 #include "ui/UIManager.h"
+#include "ui/UiTestPackages.h"
 #include "win32/misc.h"
 
 using namespace ORV;
@@ -394,6 +395,66 @@ TEST_F(BootModesTest, TitleAndViewerFinishByTheirMenuResults) {
     pRow->pfnDestroy(pSlot);
   }
   EXPECT_EQ(GetProfileManager().GetFlags() & ((1u << 2) | (1u << 4)), 0u);
+}
+
+// A top menu whose movie the UI player refuses: the title records the content-load error (kind
+// 6), whose interrupt leads it out; entered again from that error's interrupt mode, the refused
+// menu records nothing and the title waits.
+TEST_F(BootModesTest, ARefusedTopMenuTakesTheContentLoadErrorRouteOnce) {
+  static std::vector<int32_t> s_kinds;
+  static COrv7Mode* s_pMode = nullptr;
+  s_kinds.clear();
+  const InterruptForwarder pfnSaved = GetInterruptForwarder();
+  SetInterruptForwarder([](int32_t nKind) {
+    s_kinds.push_back(nKind);
+    if (s_pMode) s_pMode->RequestInterrupt();
+  });
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  ui.SetScript("");
+  ui.Initialize(1);
+  uitest::Bytes header{'V', 'X', 'R', ' '};
+  for (int32_t v : {2000, 0, 0, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+  uitest::Bytes cut{'V', 'X', 'B', 0};
+  cut.resize(80, 0);
+  uitest::LoadedPackage pkg(uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(cut)})}));
+  ASSERT_TRUE(pkg.ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg.node, 0), 1);
+  const SModeDescriptor* pRow = GetModeManager().FindModeByName("MainMenuReturn");
+  const SModeDescriptor* pError = GetModeManager().FindModeByName("InterruptShiftDLCLoadError");
+  ASSERT_NE(pRow, nullptr);
+  ASSERT_NE(pError, nullptr);
+  for (const SModeDescriptor* pPrevious : {static_cast<const SModeDescriptor*>(nullptr), pError}) {
+    s_kinds.clear();
+    void* pSlot = nullptr;
+    COrv7Mode* pMode = pRow->pfnCreate(&pSlot);
+    s_pMode = pMode;
+    pMode->m_pDescriptor = pRow;
+    pMode->m_pPrevDescriptor = pPrevious;
+    pMode->m_nArgument = pRow->nArgument;
+    testing::internal::CaptureStderr();
+    pMode->Enter();
+    for (int i = 0; i < 12 && !pMode->m_bFinished; ++i) pMode->Tick();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("COrv7UIManager: movie 2000 refused by the UI player (80 bytes of movie data)"), std::string::npos)
+        << err;
+    EXPECT_EQ(ui.FindMovieByDataId(2000), nullptr);
+    if (!pPrevious) {
+      EXPECT_NE(err.find("MainMenuReturn: screen movie 2000 refused; content-load error"), std::string::npos) << err;
+      EXPECT_EQ(s_kinds, std::vector<int32_t>{6});
+      EXPECT_TRUE(pMode->m_bFinished);
+    } else {
+      EXPECT_NE(err.find("refused again after the content-load error, the screen waits"), std::string::npos) << err;
+      EXPECT_TRUE(s_kinds.empty());
+      EXPECT_FALSE(pMode->m_bFinished);
+    }
+    s_pMode = nullptr;
+    pMode->Leave();
+    pRow->pfnDestroy(pSlot);
+    ui.Initialize(1);
+    ASSERT_EQ(ui.LoadUIData(&pkg.node, 0), 1);
+  }
+  ui.Finalize();
+  SetInterruptForwarder(pfnSaved);
 }
 
 // Two new unlocks at the top menu: each message is queued (dialog type 0, priority 4) and

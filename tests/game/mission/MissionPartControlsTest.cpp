@@ -283,7 +283,7 @@ TEST_F(PartControlsTest, RoamingMembersNeverShareANodeAndFollowTheLinks) {
   UnitWorld w;
   COrv7UnitRoamingTable::SetWorld(&w);
   COrv7ScriptNodeRegistry nodes;
-  nodes.SetObjectivesGroup(-1);
+  nodes.SetRegistrationSet(-1);
   nodes.AddNode("a", 5.0f, 0.0f, 0.0f, 0.0f);
   nodes.AddNode("b", 10.0f, 0.0f, 0.0f, 0.0f);
   nodes.AddNode("c", 20.0f, 0.0f, 0.0f, 0.0f);

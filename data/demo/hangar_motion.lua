@@ -1,0 +1,2 @@
+-- The hangar soldiers' motion script (item 3 of the hangar package): each soldier of the hangar
+-- runs it in a thread of its own. The demo hangar's soldiers have no states of their own.

@@ -1,0 +1,82 @@
+#include "game/object/ObjDdServices.h"
+
+#include "app/info/InfoTables.h"
+#include "game/cinema/CinemaInfoManager.h"
+#include "game/mission/DdControl.h"
+#include "game/mission/PlayMode.h"
+#include "game/resource/GameResource.h"
+#include "game/resource/GameResourceLoader.h"
+#include "file/resource/ResourceManager.h"
+#include "save/Property.h"
+#include "sound/SoundDirector.h"
+#include "ui/UICtrlDemo.h"
+#include "ui/UIManager.h"
+
+namespace ORV {
+namespace {
+
+constexpr int32_t kDemoCtrl = 9;
+
+COrv7CinemaInfoManager& Cinemas() { return COrv7CinemaInfoManager::GetInstance(); }
+
+COrv7GameResourceLoader* Loader() { return GetGameResource().GetLoader(); }
+
+class CDdSource final : public COrv7MissionProgress::DdSource {
+public:
+  int32_t GetMissionId() override { return COrv7Property::GetInstance().GetCurrentPlay().nMissionId; }
+  int32_t GetDdCount(int32_t nMissionId) override {
+    const int32_t n = COrv7MissionInformation::GetInstance().GetField34(nMissionId);
+    return n > 0 ? n : 0;
+  }
+  uint32_t GetDdCinemaId(int32_t nMissionId, int32_t nIndex) override {
+    return static_cast<uint32_t>(COrv7MissionInformation::GetInstance().GetTableValue(nMissionId, nIndex));
+  }
+  bool FindCinemaPhase(uint32_t uCinemaId, int32_t* pnPhase) override {
+    const SOrv7CinemaInfo* p = Cinemas().FindInfo(uCinemaId);
+    if (!p) return false;
+    *pnPhase = p->nRestore;
+    return true;
+  }
+};
+
+class CDdServices final : public COrv7DdControl::Services {
+public:
+  bool IsLoaderDdReady() override {
+    COrv7GameResourceLoader* p = Loader();
+    return p && p->GetRequestState(COrv7GameResourceLoader::kRequesterPhase) == 1;
+  }
+  bool AreDdLoadsSettled() override {
+    COrv7GameResourceLoader* p = Loader();
+    return !p || p->CancelDdLoads() == 1;
+  }
+  // The DD at the index and the one after it.
+  void LoadDd(int32_t nIndex) override {
+    COrv7GameResourceLoader* p = Loader();
+    if (!p) return;
+    p->SetPhase(nIndex, false);
+    COrv7ResourceManager::GetRoot().BeginLoad();
+  }
+  void PrepareDdMusic(uint32_t uCinemaId) override {
+    COrv7SoundDirector::GetInstance().PrepareMusic(Cinemas().FindInfo(uCinemaId), 0, 1);
+  }
+  bool IsPostCinemaDelayOver() override { return Cinemas().IsDelayOver(); }
+  void ClearPostCinemaDelay() override { Cinemas().ClearDelay(); }
+  void StartPostCinemaDelay(uint32_t uCinemaId) override { Cinemas().StartDelay(uCinemaId); }
+  bool NeedsMissionResources(uint32_t uCinemaId) override { return Cinemas().NeedsGameResource(uCinemaId); }
+  bool IsSkipPressed() override {
+    auto* p = dynamic_cast<COrv7UICtrlDemo*>(COrv7UIManager::GetInstance().FindCtrl(kDemoCtrl));
+    return p && p->IsSkipPressed();
+  }
+};
+
+CDdSource g_source;
+CDdServices g_services;
+
+}  // namespace
+
+void COrv7ObjDdServices::Install(bool bOn) {
+  COrv7MissionProgress::SetSource(bOn ? &g_source : nullptr);
+  COrv7DdControl::SetServices(bOn ? &g_services : nullptr);
+}
+
+}  // namespace ORV

@@ -1,0 +1,112 @@
+// The mission sound in the demo mission, through the hub and the game's services, nothing faked:
+// the destroyed enemy fighter's debris sound and destruction cue; a restart's full reset.
+#include <algorithm>
+
+#include "app/EngineHooks.h"
+#include "app/framework/DemoMissionFixture.h"
+#include "app/framework/GameFramework.h"
+#include "app/modes/ModeGame.h"
+#include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/MissionSound.h"
+#include "game/mission/ObjHandle.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "script/LuaState.h"
+#include "sound/PlayerSound.h"
+
+namespace {
+
+class MissionSoundDemoTest : public demomission::CDemoMissionTest {
+protected:
+  void SetUp() override {
+    demomission::CDemoMissionTest::SetUp();
+    if (HasFatalFailure()) return;
+    saved = COrv7MissionSound::GetHooks();
+    InstallMissionSoundHooks();
+    ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+    ORV::Lua::InitGlobalVM();
+    COrv7MissionManager::SetStateMachineDriven(true);
+  }
+  void TearDown() override {
+    delete pModes;
+    COrv7MissionManager::SetStateMachineDriven(false);
+    ORV::Lua::GetGlobalVM().Close();
+    COrv7MissionSound::SetHooks(saved);
+    demomission::CDemoMissionTest::TearDown();
+  }
+  // The campaign game of the demo mission, stepped until its flight phase plays.
+  void StartPlay() {
+    pModes = new modetest::CGameModeHarness();
+    pModes->StartAt("LoadingCampaignGame");
+    for (int32_t n = 0; n < 3000 && pModes->Current() != "CampaignGame"; ++n) Frame(*pModes);
+    ASSERT_EQ(pModes->Current(), "CampaignGame");
+    game = pModes->As<COrv7ModeGame>();
+    for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(*pModes);
+    ASSERT_NE(game->m_pFramework, nullptr);
+    pFlight = COrv7FlightMissionControl::GetCurrent();
+    ASSERT_NE(pFlight, nullptr);
+    for (int32_t n = 0; n < 60 && !(pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase); ++n) Step();
+    ASSERT_TRUE(pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase);
+  }
+  void Step() {
+    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
+    game->m_pFramework->Step(1.0f / 60.0f);
+    GetGameResource().Update();
+  }
+
+  SMissionSoundHooks saved;
+  demomission::DemoAircraft aircraft;
+  modetest::CGameModeHarness* pModes = nullptr;
+  COrv7ModeGame* game = nullptr;
+  COrv7FlightMissionControl* pFlight = nullptr;
+};
+
+TEST_F(MissionSoundDemoTest, TheDestroyedFighterMakesItsDebrisSoundAndCue) {
+  StartPlay();
+  // The player plane and the enemy fighter, the member of unit 1 (held by handle: the wreck may
+  // leave the manager).
+  const ORV::COrv7ObjManager& objects = *ORV::CurrentObjManager();
+  auto* pPlane = ORV::COrv7ObjPlayerPlane::From(objects.GetPlayerObj());
+  ASSERT_NE(pPlane, nullptr);
+  ORV::COrv7ObjHandle enemy;
+  enemy.Set(objects.GetUnitMemberObj(1, 0));
+  ASSERT_NE(enemy.Get(), nullptr);
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  EXPECT_EQ(sound.m_bQuiet, 0) << "the first objective's start ends the quiet";
+  const auto cues = [&sound] {
+    return std::count_if(sound.m_played.begin(), sound.m_played.end(),
+                         [](const COrv7MissionSound::PlayedCue& c) { return c.nBank == 2 && c.nCue == 6; });
+  };
+  const int32_t nDebrisBefore = sound.m_nDebrisSounds;
+  const auto nCuesBefore = cues();
+  int32_t nDestroyed = -1;
+  for (int32_t n = 0; n < 60 * 20 && (nDestroyed < 0 || n < nDestroyed + 10); ++n) {
+    if (n == 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
+    Step();
+    const ORV::COrv7ObjBase* p = enemy.Get();
+    if (nDestroyed < 0 && (!p || p->m_life.IsDead())) nDestroyed = n;
+  }
+  ASSERT_GE(nDestroyed, 0) << "the player's missile destroys the fighter";
+  EXPECT_EQ(sound.m_nDebrisSounds, nDebrisBefore + 1) << "the fighter's debris sound";
+  EXPECT_EQ(cues(), nCuesBefore + 1) << "the fighter's destruction cue (an aircraft of another class: 6)";
+}
+
+TEST_F(MissionSoundDemoTest, ARestartResetsTheMissionSoundWhole) {
+  StartPlay();
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  const int32_t nResets = sound.m_nFullResets;
+  sound.m_nLastEvent = 106;
+  COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+  ASSERT_NE(pHub, nullptr);
+  pHub->Raise(COrv7MissionEvent::kRestart);
+  EXPECT_EQ(sound.m_nFullResets, nResets + 1);
+  EXPECT_EQ(sound.m_nLastEvent, -1);
+  EXPECT_EQ(sound.m_bQuiet, 0);
+  ASSERT_NE(sound.GetPlayerSound(), nullptr);
+  EXPECT_TRUE(sound.GetPlayerSound()->IsStarted()) << "the player sound set is made anew and started";
+  EXPECT_TRUE(sound.IsRunning());
+}
+
+}  // namespace

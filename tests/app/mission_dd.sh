@@ -1,0 +1,32 @@
+#!/bin/bash
+# The real orv7 playing a DD: a copy of the demo data gives campaign mission 1 a DD list (the
+# demo's DD dd_ms01_01a twice, one pair) and a cut phase before its flight phase. The DD starts
+# as the mission begins, plays its steps, needs the in-mission resources so play resumes without
+# a fade-in, then the first objective begins and the fight goes on. The demo data as it is plays
+# no DD.
+#   mission_dd.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
+set -u
+. "$(dirname "$0")/demo_copy.sh"
+. "$(dirname "$0")/logged_flight.sh"
+demo_setup dd "$@"
+
+build dd "sed -i 's/^phase_bound 0\$/phase_bound 2\\ncolumns 0x1BA09152 0x1BA09152/' missions.txt &&
+  sed -i 's/^phase 100000 /cut 1\\nphase 100000 /' mission_tree.txt &&
+  grep -q '^columns 0x1BA09152' missions.txt && grep -q '^cut 1\$' mission_tree.txt"
+
+fly_until "$orv7" "$work/dd.log" 4 "$work/dd" ORV_D3D_UNPACED=1
+check "the run with a DD exits 0" 0 $?
+has "the DD starts" "$work/dd.log" '^event: frame [0-9]+ dd 0 started cinema 0x1BA09152$'
+has "the DD finishes without a fade-in" "$work/dd.log" '^event: frame [0-9]+ dd finished$'
+has "the first objective begins" "$work/dd.log" '^event: frame [0-9]+ objective 0$'
+order=$(events "$work/dd.log" | awk '/ dd 0 started /{s=$3} / dd finished/{f=$3} / objective 0$/{o=$3}
+  END { print (s != "" && f - s >= 45 && f - s <= 100 && o >= f) ? "in order" : "out of order (" s ", " f ", " o ")" }')
+check "the DD plays its steps, then the objective begins" "in order" "$order"
+lacks "the DD is not skipped" "$work/dd.log" '^event: .* dd skipped'
+
+fly_until "$orv7" "$work/plain.log" 4 "$work/data" ORV_D3D_UNPACED=1
+check "the demo data as it is exits 0" 0 $?
+has "without a DD list the first objective begins" "$work/plain.log" '^event: frame [0-9]+ objective 0$'
+lacks "without a DD list no DD plays" "$work/plain.log" '^event: .* dd '
+
+exit $fail
