@@ -38,5 +38,5 @@ void InstallMissionSoundHooks();
 // What the in-game menus reach of the mission and the HUD, and the menu background's cut-scene.
 void InstallMenuHooks();
 // The aircraft-select screens' hangar: its framework, resources, scene and the players' hangar
-// aircraft (src/app/HangarHooks.cpp).
+// aircraft, and the screens' two sounds (src/app/HangarHooks.cpp).
 void InstallHangarHooks();

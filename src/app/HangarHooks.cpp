@@ -5,8 +5,8 @@
 #include "app/EngineHooks.h"
 #include "app/framework/HangarFramework.h"
 #include "app/info/InfoTables.h"
-#include "engine/cinematics/InGameCinema.h"
 #include "engine/model/Actor.h"
+#include "game/cinema/Cinema.h"
 #include "game/mission/PostProcessTimer.h"
 #include "game/object/HangarObjects.h"
 #include "game/object/ObjBase.h"
@@ -18,7 +18,9 @@
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "sound/Sound.h"
 #include "sound/SoundDirector.h"
+#include "sound/SoundPlayer.h"
 #include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 #include "win32/misc.h"
@@ -31,8 +33,7 @@ using ORV::COrv7ObjManager;
 constexpr int32_t kHangarRequest = ORV::COrv7GameResourceLoader::kRequesterHangar;
 constexpr int32_t kHangarReleaseSlot = 8;
 constexpr int32_t kLoadError = 6;
-constexpr uint32_t kSceneEndFlag = 0x400;
-constexpr uint32_t kSceneEnded = 10;
+constexpr uint32_t kSceneEndFlag = 1u << COrv7Cinema::kStateFinish;
 
 COrv7HangarFramework* g_pHangar = nullptr;
 bool g_bResourceErrorReported = false;
@@ -62,8 +63,13 @@ void* CreateFramework() {
   g_bResourceErrorReported = false;
   delete g_pHangar;
   g_pHangar = new COrv7HangarFramework();
-  if (!g_pHangar->Build())
-    Line("hangar: the hangar's objects did not appear within 2 s; the hangar shows no aircraft\n");
+  if (!g_pHangar->Build()) {
+    Line("hangar: the hangar scene made no objects; the hangar shows no aircraft\n");
+  } else if (const COrv7ObjManager* p = ORV::CurrentObjManager()) {
+    char sz[96];
+    std::snprintf(sz, sizeof sz, "hangar: the hangar scene made %d objects\n", static_cast<int>(p->GetObjCount()));
+    Line(sz);
+  }
   return g_pHangar;
 }
 
@@ -89,10 +95,12 @@ COrv7ObjBase* HangarObject() {
   return nullptr;
 }
 
-int32_t SceneState() { return g_pHangarCinema ? static_cast<int32_t>(g_pHangarCinema->m_auWords[2]) : 0; }
+// The hangar cinema's state: 7 while its scene plays.
+int32_t SceneState() { return g_pHangarCinema ? g_pHangarCinema->GetState() : 0; }
 
 void EndScene() {
-  if (g_pHangarCinema && (g_pHangarCinema->m_uFlags & kSceneEndFlag) != 0) g_pHangarCinema->m_auWords[2] = kSceneEnded;
+  if (g_pHangarCinema && (g_pHangarCinema->m_uRegistered & kSceneEndFlag) != 0)
+    g_pHangarCinema->RequestState(COrv7Cinema::kStateFinish);
 }
 
 bool Deactivate(int32_t nPlayer) {
@@ -114,6 +122,10 @@ void Create(int32_t nPlayer, int32_t nAircraftId, int32_t /*nWeapon*/, bool /*bE
   COrv7ObjBase* p = ORV::CreateHangarAircraft(nPlayer, static_cast<uint32_t>(nAircraftId));
   if (!p) return;
   g_pHangar->m_anAircraftSlot[nPlayer] = p->m_nObjId;
+  char sz[96];
+  std::snprintf(sz, sizeof sz, "hangar: player %d's aircraft 0x%08X stands in the hangar\n", static_cast<int>(nPlayer + 1),
+                static_cast<unsigned>(nAircraftId));
+  Line(sz);
   if (COrv7ObjManager* pManager = ORV::CurrentObjManager()) pManager->RefreshSnapshot();
 }
 
@@ -143,6 +155,23 @@ void SetOverlayAlpha(void*, int32_t nAlphaByte) {
   if (!p) return;
   const uint32_t a = static_cast<uint32_t>(nAlphaByte < 0 ? 0 : nAlphaByte > 255 ? 255 : nAlphaByte);
   p->m_postProcessState.uOverlayColour = (p->m_postProcessState.uOverlayColour & 0x00FFFFFFu) | a << 24;
+}
+
+// The aircraft-select screen's two voices: the hangar music (0) and the confirmation sound (1).
+COrv7SoundHandle g_aScreenVoices[2];
+
+void StartScreenSound(int32_t nHandle, int32_t nCue) {
+  if (nHandle < 0 || nHandle > 1) return;
+  COrv7SoundHandle& h = g_aScreenVoices[nHandle];
+  if (h.IsValid()) h.Stop(0);
+  if (COrv7Sound* p = GetSoundManager()) p->Play(&h, 0, nCue, 0x7FFF);
+}
+
+void StopScreenSound(int32_t nHandle, int32_t nFadeMs) {
+  if (nHandle < 0 || nHandle > 1) return;
+  COrv7SoundHandle& h = g_aScreenVoices[nHandle];
+  if (h.IsValid()) h.Stop(nFadeMs < 0 ? 0 : nFadeMs);
+  h.Release();
 }
 
 }  // namespace
@@ -187,4 +216,8 @@ void InstallHangarHooks() {
   };
   h.pfnPlace = &Place;
   COrv7UICtrlACSelect::SetHangarHooks(h);
+  SUIACSelectSounds sounds;
+  sounds.pfnStart = &StartScreenSound;
+  sounds.pfnStop = &StopScreenSound;
+  COrv7UICtrlACSelect::SetSounds(sounds);
 }

@@ -31,6 +31,12 @@ class CProgramHeap {
   // Stores the handle and count, then registers the record in HeapTable.
   void Init(HANDLE hHeap, int32_t nInitialBytes);
   void InitEmpty();
+  // Stores the handle and count without registering: a record that shares a heap already in
+  // HeapTable (the process heap) and so takes none of the table's four places.
+  void InitUnlisted(HANDLE hHeap, int32_t nInitialBytes) {
+    m_hHeap = hHeap;
+    m_nBytesInUse = nInitialBytes;
+  }
 
   // 16-byte aligned tagged block; size 0 (or a size whose raw size overflows) gives null.
   void* Alloc(size_t nSize);

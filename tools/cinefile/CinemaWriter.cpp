@@ -243,7 +243,11 @@ bool WriteText(const std::string& text, std::vector<uint8_t>* pOut, std::string*
       if (!(w >> r.Frame >> std::hex >> code >> std::dec)) return fail("record needs frame and code");
       r.Code = static_cast<uint16_t>(code);
       uint32_t v = 0;
-      if (w >> r.Name && w >> v) r.Data = U32Bytes(v);
+      if (w >> r.Name)
+        while (w >> v) {
+          const std::vector<uint8_t> b = U32Bytes(v);
+          r.Data.insert(r.Data.end(), b.begin(), b.end());
+        }
       cut.Records.push_back(r);
     } else if (k == "nostream") {
       cut.Stream = false;

@@ -10,7 +10,7 @@
 //   instance <id> <kind> <name> <kind name> [<payload bytes>]
 //   parameter <id> <name> u32|f32 <value>
 //   frames <n> [<frame number> ...]   (the frames written, 1..n unless listed)
-//   record <frame> <code> [<name> [<u32 payload>]]
+//   record <frame> <code> [<name> [<u32 payload word> ...]]
 //   nostream                          (no frame stream chunk)
 // and in both
 //   header <format code> <version A> <version B>

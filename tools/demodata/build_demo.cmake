@@ -2,7 +2,8 @@
 #   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool>
 #         -DMISSIONTABLE=<tool> -P build_demo.cmake
 # -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
-# -DVXBMOVIE=<tool> writes the UI movies; by default the vxbmovie beside kdfpack's folder.
+# -DVXBMOVIE=<tool> writes the UI movies and -DCINEFILE=<tool> the cinema files; by default the
+# vxbmovie and cinefile beside kdfpack's folder.
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
 # order) that kdfpack packs into the content pack "datapack.bin"; kdfpack then stores that in
 # the split archive "datafile.kdf", where the game's main-pack mount finds it.
@@ -125,21 +126,34 @@ foreach(t IN LISTS word_texts)
   endif()
 endforeach()
 
+# Items from text through a tool: NAME<suffix> gives the file gen/NAME<ending> (`tool text out`).
+function(items_from_text suffix ending tool)
+  file(GLOB texts "${SOURCE}/*${suffix}")
+  foreach(t IN LISTS texts)
+    get_filename_component(n "${t}" NAME)
+    string(REPLACE "${suffix}" "" base "${n}")
+    execute_process(COMMAND "${tool}" "${t}" "${WORK}/gen/${base}${ending}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      get_filename_component(name "${tool}" NAME)
+      message(FATAL_ERROR "${name} ${n} failed (${rc})")
+    endif()
+  endforeach()
+endfunction()
+
+# Cinema scene and cut files from text: NAME.cine.txt gives the item NAME (cinefile's text form).
+if(NOT DEFINED CINEFILE)
+  get_filename_component(tools "${KDFPACK}" DIRECTORY)
+  set(CINEFILE "${tools}/../cinefile/cinefile")
+endif()
+items_from_text(".cine.txt" "" "${CINEFILE}")
+
 # UI movies from text: NAME.vxb.txt gives NAME.vxb; ui_movies.txt puts them into UI data
 # packages (generated folders), each movie with its "VXR " header.
 if(NOT DEFINED VXBMOVIE)
   get_filename_component(tools "${KDFPACK}" DIRECTORY)
   set(VXBMOVIE "${tools}/../vxbmovie/vxbmovie")
 endif()
-file(GLOB vxb_texts "${SOURCE}/*.vxb.txt")
-foreach(t IN LISTS vxb_texts)
-  get_filename_component(n "${t}" NAME)
-  string(REPLACE ".vxb.txt" "" base "${n}")
-  execute_process(COMMAND "${VXBMOVIE}" "${t}" "${WORK}/gen/${base}.vxb" RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "vxbmovie ${n} failed (${rc})")
-  endif()
-endforeach()
+items_from_text(".vxb.txt" ".vxb" "${VXBMOVIE}")
 file(STRINGS "${SOURCE}/ui_movies.txt" ui_lines)
 foreach(line IN LISTS ui_lines)
   string(STRIP "${line}" line)

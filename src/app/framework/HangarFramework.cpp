@@ -4,13 +4,16 @@
 #include <thread>
 
 #include "app/info/InfoTables.h"
-#include "engine/cinematics/InGameCinema.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"
 #include "game/resource/GameResourceReleaser.h"
 #include "file/resource/ResourceManager.h"
+#include "game/cinema/Cinema.h"
+#include "game/cinema/CinemaManager.h"
+#include "engine/cinematics/Sequencer.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"
@@ -21,10 +24,17 @@
 #include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 
-COrv7InGameCinema* g_pHangarCinema = nullptr;
+COrv7Cinema* g_pHangarCinema = nullptr;
 
 namespace {
 constexpr int32_t kHangarReleaseSlot = 8;
+
+// The cut track 1 of the hangar scene plays, 0 before it plays.
+int32_t CurrentCut() {
+  const QX::FW::IngameCinematics::Sequencer* p =
+      g_pHangarCinema ? g_pHangarCinema->GetCinemaManager()->GetSequencer() : nullptr;
+  return p ? static_cast<int32_t>(p->GetCutID(1)) : 0;
+}
 }
 
 COrv7HangarFramework::COrv7HangarFramework() {
@@ -52,12 +62,20 @@ bool COrv7HangarFramework::Build() {
   m_bDone = 0;
   m_bFadePending = 0;
   m_nCountdown = kCountdown;
-  delete g_pHangarCinema;
-  g_pHangarCinema = new COrv7InGameCinema(1);
-  g_pHangarCinema->SetGroups(nullptr, nullptr, nullptr, ORV::COrv7ResourceManager::GetHangarResourceGroup(),
-                             ORV::GetObjManager(3));
-  g_pHangarCinema->Start(GetHangarScene(ORV::COrv7GameResourceLoader::GetCurrentMissionSubDplId()));
+  DeleteCinema();
   ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(3);
+  // The hangar scene: its package and segment on the "Hangar" group, its objects in manager 3 (the
+  // scene segment's slot; the other slot has none).
+  g_pHangarCinema = new COrv7Cutscene();
+  ORV::COrv7ResourceManager* pGroup = ORV::COrv7ResourceManager::GetHangarResourceGroup();
+  g_pHangarCinema->SetResourceGroup(pGroup);
+  COrv7CinemaManager* pManager = g_pHangarCinema->GetCinemaManager();
+  pManager->GetSlot(0).pObjects = nullptr;
+  pManager->GetSlot(0).pGroup = nullptr;
+  pManager->GetSlot(1).pObjects = pObjects;
+  pManager->GetSlot(1).pGroup = pGroup;
+  g_pHangarScene = pManager->GetObject();
+  g_pHangarCinema->SetCinemaId(GetHangarScene(ORV::COrv7GameResourceLoader::GetCurrentMissionSubDplId()));
   ORV::SetCurrentObjManager(pObjects);
   m_anAircraftSlot[0] = m_anAircraftSlot[1] = -1;
   COrv7CameraManager::Create();
@@ -65,19 +83,20 @@ bool COrv7HangarFramework::Build() {
   SetObjectRendering(true);
   ResetSceneEvents();
   g_bCutsceneRunning = 1;
+  bool bRunning = true;
   for (int32_t nSteps = 0; pObjects->GetObjCount() < 1; ++nSteps) {
-    if (nSteps == kMaxWaitSteps) {
+    // A scene that ended (its package or segment did not load) makes no objects any more.
+    if (nSteps == kMaxWaitSteps || !bRunning) {
       // A hangar whose objects never appear is given up instead of holding the window thread.
       SetObjectRendering(false);
-      delete g_pHangarCinema;
-      g_pHangarCinema = nullptr;
+      DeleteCinema();
       m_bDone = 1;
       return false;
     }
-    g_pHangarCinema->Step(0.0f);
+    bRunning = StepCinema(0.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  m_nLastCut = g_pHangarCinema->GetCurrentCut();
+  m_nLastCut = CurrentCut();
   // The hangar's script, once its objects are there.
   if (!m_pGameScript && !COrv7GameScript::GetInstance() && ORV::Lua::GetGlobalVM().GetLuaState()) {
     m_pGameScript = new COrv7GameScript(ORV::Lua::GetGlobalVM());
@@ -85,6 +104,30 @@ bool COrv7HangarFramework::Build() {
     m_pGameScript->LoadHangarScript();
   }
   return true;
+}
+
+bool COrv7HangarFramework::StepCinema(float fDelta) {
+  if (!g_pHangarCinema) return false;
+  if (fDelta > 0.0f) g_pHangarCinema->m_fFrameTime = fDelta;
+  g_pHangarCinema->BeginFrame(fDelta);
+  const int32_t n = g_pHangarCinema->Update(fDelta);
+  g_pHangarCinema->EndFrame(fDelta);
+  return n != 0;
+}
+
+void COrv7HangarFramework::DeleteCinema() {
+  if (!g_pHangarCinema) return;
+  // A cinema deleted between its preparation and its finish finishes first: what it changed (the
+  // shadow map's cinema mode, the cinema-active flag, its sounds) is given back.
+  const int32_t nState = g_pHangarCinema->GetState();
+  if (nState >= COrv7Cinema::kStatePrepare && nState != COrv7Cinema::kStateFinish) {
+    g_pHangarCinema->RequestState(COrv7Cinema::kStateFinish);
+    g_pHangarCinema->BeginFrame();
+    g_pHangarCinema->Update();
+  }
+  if (g_pHangarScene == g_pHangarCinema->GetCinemaManager()->GetObject()) g_pHangarScene = nullptr;
+  delete g_pHangarCinema;
+  g_pHangarCinema = nullptr;
 }
 
 int32_t COrv7HangarFramework::CutJumpNumber(int32_t nDirectorMode, bool bChanged) {
@@ -110,14 +153,14 @@ void COrv7HangarFramework::Step(float fDelta) {
   if (m_bDone || !g_pHangarCinema) return;
   bool bRunning = false;
   if (m_bEventCamera) {
-    if (!m_bEventStepped) g_pHangarCinema->Step(fDelta);
+    if (!m_bEventStepped) StepCinema(fDelta);
     m_bEventStepped = 1;
     bRunning = true;
   } else if (m_nCountdown == kCountdown) {
-    bRunning = g_pHangarCinema->Step(fDelta);
+    bRunning = StepCinema(fDelta);
   }
-  if (g_pHangarCinema->GetCurrentCut() != m_nLastCut) {
-    m_nLastCut = g_pHangarCinema->GetCurrentCut();
+  if (CurrentCut() != m_nLastCut) {
+    m_nLastCut = CurrentCut();
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) {
       const int32_t n = CutJumpNumber(c->m_hangarDirector.m_nMode, c->m_hangarDirector.m_bSwitch != 0);
       if (m_pGameScript && n >= 0) m_pGameScript->CallEventInt("OnCutJump", n);
@@ -135,8 +178,7 @@ void COrv7HangarFramework::Step(float fDelta) {
   }
   SetObjectRendering(false);
   if (--m_nCountdown <= 0) {
-    delete g_pHangarCinema;
-    g_pHangarCinema = nullptr;
+    DeleteCinema();
     m_bDone = 1;
   }
 }
@@ -217,9 +259,14 @@ void COrv7HangarFramework::OnHangarEvent(int32_t nKind) {
   const COrv7UICtrl* pMenu = COrv7UIManager::GetInstance().FindCtrl(4);
   SEventInput in;
   in.nKind = nKind;
-  in.bViewer = pMenu && static_cast<const COrv7UICtrlACSelect*>(pMenu)->m_selectMode == 2;
-  // No aircraft table gives the type yet (aircraft parameter 0): type 0.
-  in.nAircraftType = 0;
+  const auto* pScreen = static_cast<const COrv7UICtrlACSelect*>(pMenu);
+  in.bViewer = pScreen && pScreen->m_selectMode == 2;
+  // The type (aircraft parameter 0) of the screen's aircraft, the second player's for a mission's
+  // kinds 4 to 6; without the screen the play's aircraft.
+  const bool bSecondPlayer = !in.bViewer && nKind >= 4 && nKind <= 6;
+  const int32_t nAircraft =
+      pScreen ? pScreen->m_select[bSecondPlayer ? 1 : 0].m_nAircraftId : COrv7Property::GetPlayerAircraftId();
+  in.nAircraftType = ORV::COrv7Obj_Factory::GetAircraftCategory(static_cast<uint32_t>(nAircraft));
   in.nHangarKind = ORV::COrv7MissionInformation::GetInstance().GetHangarKind(nMission);
   in.nMissionKey = nMission;
   in.nSequenceMode = property.m_nSequenceMode;
@@ -244,8 +291,7 @@ void COrv7HangarFramework::Shutdown() {
     m_pGameScript = nullptr;
   }
   ShutdownBase();
-  delete g_pHangarCinema;
-  g_pHangarCinema = nullptr;
+  DeleteCinema();
   if (ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser()) r->RequestRelease(kHangarReleaseSlot, false);
   g_bCutsceneRunning = 0;
 }

@@ -6,7 +6,7 @@
 #include "app/framework/BaseFramework.h"
 
 class COrv7GameScript;
-class COrv7InGameCinema;
+class COrv7Cinema;
 namespace ORV {
 class COrv7ObjBase;
 }
@@ -20,7 +20,8 @@ public:
   COrv7HangarFramework();
   ~COrv7HangarFramework() override;
 
-  // False when the hangar's objects never appeared: the framework is then done.
+  // False when the hangar's objects never appeared (within the wait, or before the hangar's scene
+  // ended): the framework is then done.
   bool Build();
   void Step(float fDelta);
   void Shutdown() override;
@@ -56,6 +57,10 @@ public:
 
   // The scene the hangar cinema starts with for a hangar package.
   static uint32_t GetHangarScene(uint32_t uHangarDplId);
+  // One step of the hangar cinema (its begin, update and end of frame); its update's answer.
+  static bool StepCinema(float fDelta);
+  // Deletes the hangar cinema (finishing it first when it runs) and forgets its scene.
+  static void DeleteCinema();
 
   uint8_t m_bDone = 0;
   uint8_t m_bEventCamera = 0;
@@ -70,5 +75,6 @@ private:
   COrv7GameScript* m_pGameScript = nullptr;
 };
 
-// The hangar's cinema, null while the hangar does not run.
-extern COrv7InGameCinema* g_pHangarCinema;
+// The hangar's cinema (a cut-scene cinema on the "Hangar" group whose scene segment fills object
+// manager 3), null while the hangar does not run.
+extern COrv7Cinema* g_pHangarCinema;

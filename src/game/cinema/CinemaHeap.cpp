@@ -6,7 +6,8 @@
 CProgramHeap& GetCinemaHeap() {
   static CProgramHeap* s_pHeap = [] {
     static CProgramHeap heap;
-    heap.Init(ORV::SysHeap::GetProcessHeap(), 0);
+    // Not listed in HeapTable: its four places are the program and script heaps' (and a few more).
+    heap.InitUnlisted(ORV::SysHeap::GetProcessHeap(), 0);
     return &heap;
   }();
   return *s_pHeap;

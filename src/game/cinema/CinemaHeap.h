@@ -8,7 +8,7 @@
 
 class CProgramHeap;
 
-// Created on first use, bound with a byte count of 0.
+// Created on first use, bound with a byte count of 0; not listed in HeapTable.
 CProgramHeap& GetCinemaHeap();
 // 16-byte aligned; null on failure.
 void* CinemaHeapAlloc(size_t nSize);

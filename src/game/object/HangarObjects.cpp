@@ -13,6 +13,8 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/object/info/AircraftInformation.h"
 
 namespace ORV {
@@ -71,7 +73,20 @@ COrv7ObjBase* CreateHangarAircraft(int32_t nPlayer, uint32_t uAircraftId) {
     a->SetPartAnimFrame(38, 50.0f, -1);
     a->SetPartAnimFrame(39, 50.0f, -1);
   }
+  EmptyHangarEquipment(pObj);
   return pObj;
+}
+
+int32_t EmptyHangarEquipment(COrv7ObjBase* pAircraft) {
+  COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(pAircraft);
+  if (!pPlayer) return 0;
+  int32_t n = 0;
+  for (::COrv7ObjEquipment* e : {pPlayer->m_weapons.m_pMissile, pPlayer->m_weapons.m_pSpecial}) {
+    if (!e) continue;
+    e->SetAmmo(0, 0);
+    ++n;
+  }
+  return n;
 }
 
 void PlaceHangarAircraft(COrv7ObjBase* pAircraft, const COrv7ObjBase* pHangar, int32_t nLocator) {

@@ -27,8 +27,13 @@ class COrv7ResourceManager* HangarPlayerGroup(int32_t nPlayer);
 
 // The hangar aircraft of a player: the aircraft record's packages A, B and C from the player's
 // hangar group, registered in the current object manager, its mesh groups and part tracks set
-// for the hangar. Null without a current manager or with a full one.
+// for the hangar, the stock of its two equipment objects (missile and special) 0 of 0. Null
+// without a current manager or with a full one.
 COrv7ObjBase* CreateHangarAircraft(int32_t nPlayer, uint32_t uAircraftId);
+
+// The stock of the aircraft's two equipment objects (missile and special) becomes 0 of 0, their
+// launchers reset; the number of equipment objects it had.
+int32_t EmptyHangarEquipment(COrv7ObjBase* pAircraft);
 
 // Puts the aircraft on the stand matrix (its attach point 390 undone when the model has one,
 // else raised by 2 units) and shows it.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/info/InfoTables.h"
 #include "file/ContentPack.h"
 #include "file/FileManager.h"
@@ -70,6 +72,14 @@ inline const char* SetUpDemoMission(ORV::CFileDplSetup& setup) {
   p.GetCurrentPlay().nMapNumber = ORV::COrv7MissionInformation::GetInstance().GetMapId(1);
   GetCurrentSetupRecord().anWord[5] = kDemoAircraft;
   return nullptr;
+}
+
+// Remembers the working folder in szOldDir (its size nOldDir), makes the data folder the working
+// folder and sets the demo mission up there: null when done, else what failed.
+inline const char* EnterDemoMission(ORV::CFileDplSetup& setup, const char* pszFolder, char* szOldDir, size_t nOldDir) {
+  if (getcwd(szOldDir, nOldDir) != szOldDir) return "the working folder is not known";
+  if (chdir(pszFolder) != 0) return "the data folder cannot be entered";
+  return SetUpDemoMission(setup);
 }
 
 }  // namespace demomission

@@ -29,10 +29,8 @@ namespace demomission {
 class CDemoMissionTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(getcwd(szOldDir, sizeof(szOldDir)), szOldDir);
-    ASSERT_EQ(chdir(ORV_DEMO_DATA), 0) << ORV_DEMO_DATA;
-    const char* pszError = SetUpDemoMission(setup);
-    ASSERT_EQ(pszError, nullptr) << pszError;
+    const char* pszError = EnterDemoMission(setup, ORV_DEMO_DATA, szOldDir, sizeof(szOldDir));
+    ASSERT_EQ(pszError, nullptr) << pszError << " (" << ORV_DEMO_DATA << ")";
   }
   void TearDown() override {
     GetGameResource().GetLoader()->CancelAll(false);

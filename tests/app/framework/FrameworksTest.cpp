@@ -11,6 +11,9 @@
 #include "app/settings/GfxSettings.h"
 #include "game/cinema/CinemaManager.h"
 #include "engine/cinematics/InGameCinema.h"
+#include "engine/cinematics/Sequencer.h"
+#include "game/cinema/Cinema.h"
+#include "app/HangarScene.h"
 #include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraHangar.h"
 #include "game/camera/CameraHangarManual.h"
@@ -18,6 +21,7 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
+#include "render/CinemaShadowControl.h"
 #include "render/RenderPass.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
@@ -125,19 +129,17 @@ TEST_F(FrameworksTest, ACutsceneWhoseSceneNeverLoadsEndsTheFramework) {
   fw.Step(0.016f);
 }
 
-// The hangar keeps stepping for four frames after its cinema stops, then deletes it.
+// The hangar's cinema makes the hangar's object from its scene; the hangar keeps stepping for
+// four frames after the cinema stops (a scene of 10 frames without its jump back), then deletes it.
 TEST_F(FrameworksTest, TheHangarStepsFourFramesAfterItsCinemaStops) {
-  COrv7InGameCinema::SetDefaultLength(5);
-  ORV::GetObjManager(3)->AddObj(new ORV::COrv7ObjAircraft(1));
+  hangartest::HangarScene scene(10, false);
   COrv7HangarFramework fw;
   ASSERT_TRUE(fw.Build());
   EXPECT_EQ(fw.m_nCountdown, 4);
-  EXPECT_EQ(g_pHangarCinema->m_uArgument, 0x458D5857u);
-  int32_t nRunning = 0;
-  while (g_pHangarCinema && g_pHangarCinema->m_nLeft > 0) {
-    fw.Step(0.016f);
-    ++nRunning;
-  }
+  ASSERT_NE(g_pHangarCinema, nullptr);
+  EXPECT_EQ(g_pHangarCinema->GetCinemaManager()->GetCinemaId(), hangartest::kHangarScene);
+  EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 1);
+  for (int32_t n = 0; n < 200 && fw.m_nCountdown == COrv7HangarFramework::kCountdown; ++n) fw.Step(1.0f / 60.0f);
   // The frame whose step stopped the cinema is the first of the four.
   EXPECT_EQ(fw.m_nCountdown, 3);
   EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 2);
@@ -155,15 +157,16 @@ TEST_F(FrameworksTest, TheHangarStepsFourFramesAfterItsCinemaStops) {
   EXPECT_EQ(g_bCutsceneRunning, 0);
 }
 
-// A scene told to end (state 10) stops at the next step, and the hangar is done four frames on.
+// The scene of one looping cut plays on past its length; told to end (state 10) it stops at the
+// next step, and the hangar is done four frames on.
 TEST_F(FrameworksTest, TheHangarEndsWhenItsSceneIsToldToEnd) {
-  COrv7InGameCinema::SetDefaultLength(100000);
-  ORV::GetObjManager(3)->AddObj(new ORV::COrv7ObjAircraft(1));
+  hangartest::HangarScene scene(12);
   COrv7HangarFramework fw;
   ASSERT_TRUE(fw.Build());
-  for (int32_t n = 0; n < 10; ++n) fw.Step(1.0f / 60.0f);
+  for (int32_t n = 0; n < 100; ++n) fw.Step(1.0f / 60.0f);
   EXPECT_EQ(fw.m_nCountdown, COrv7HangarFramework::kCountdown);
-  g_pHangarCinema->m_auWords[2] = COrv7InGameCinema::kStateEnding;
+  EXPECT_EQ(g_pHangarCinema->GetState(), COrv7Cinema::kStatePlay);
+  g_pHangarCinema->RequestState(COrv7Cinema::kStateFinish);
   int32_t nFrames = 0;
   while (!fw.IsDone() && nFrames < 10) {
     fw.Step(1.0f / 60.0f);
@@ -172,6 +175,22 @@ TEST_F(FrameworksTest, TheHangarEndsWhenItsSceneIsToldToEnd) {
   EXPECT_TRUE(fw.IsDone());
   EXPECT_EQ(nFrames, COrv7HangarFramework::kCountdown);
   fw.Shutdown();
+}
+
+// A hangar shut down while its scene plays finishes the cinema first: the shadow map leaves the
+// cinema's mode and no cinema counts as active any more.
+TEST_F(FrameworksTest, AHangarShutDownWhileItsScenePlaysGivesBackWhatTheCinemaChanged) {
+  hangartest::HangarScene scene(12);
+  COrv7HangarFramework fw;
+  ASSERT_TRUE(fw.Build());
+  for (int32_t n = 0; n < 20; ++n) fw.Step(1.0f / 60.0f);
+  ASSERT_EQ(g_pHangarCinema->GetState(), COrv7Cinema::kStatePlay);
+  EXPECT_TRUE(CinemaShadowControl::GetInstance().IsActive());
+  EXPECT_EQ(COrv7Cinema::s_nCinemaActive, 1);
+  fw.Shutdown();
+  EXPECT_EQ(g_pHangarCinema, nullptr);
+  EXPECT_FALSE(CinemaShadowControl::GetInstance().IsActive());
+  EXPECT_EQ(COrv7Cinema::s_nCinemaActive, 0);
 }
 
 TEST_F(FrameworksTest, HangarScenesByPackage) {
@@ -235,29 +254,29 @@ TEST_F(FrameworksTest, HangarEventsChooseTheirCameras) {
   }
 }
 
-// Without a hangar scene the hangar director makes no cameras and the menu's calls change nothing.
-TEST_F(FrameworksTest, WithoutAHangarSceneTheHangarDirectorStaysEmpty) {
+// The hangar's cinema is the hangar director's scene while it exists: the director makes its
+// cameras; the teardown forgets the scene.
+TEST_F(FrameworksTest, TheHangarsCinemaIsTheDirectorsScene) {
   ORV::GetObjManager(3)->AddObj(new ORV::COrv7ObjAircraft(1));
   COrv7HangarFramework fw;
   ASSERT_TRUE(fw.Build());
-  COrv7CameraHangarDirector& d = COrv7CameraManager::GetInstance()->m_hangarDirector;
-  EXPECT_FALSE(d.HasCameras());
-  fw.OnHangarEvent(8);
-  EXPECT_EQ(d.GetMode(), 0);
+  ASSERT_NE(g_pHangarCinema, nullptr);
+  EXPECT_EQ(g_pHangarScene, g_pHangarCinema->GetCinemaManager()->GetObject());
+  EXPECT_TRUE(COrv7CameraManager::GetInstance()->m_hangarDirector.HasCameras());
   fw.Shutdown();
+  EXPECT_EQ(g_pHangarScene, nullptr);
 }
 
 // With a scene, the menu's calls reach the director's modes and cameras, and the teardown
 // finalises it.
 TEST_F(FrameworksTest, TheHangarFrameworksCallsDriveTheHangarDirector) {
-  COrv7CinemaManager cinema;
-  IOrv7CinemaObject& scene = *cinema.GetObject();
-  g_pHangarScene = &scene;
-  COrv7InGameCinema::SetDefaultLength(100);
+  hangartest::HangarScene hangar(100);
   ORV::COrv7ObjAircraft* plane = new ORV::COrv7ObjAircraft(1);
   ORV::GetObjManager(3)->AddObj(plane);
   COrv7HangarFramework fw;
   ASSERT_TRUE(fw.Build());
+  ASSERT_NE(g_pHangarScene, nullptr);
+  IOrv7CinemaObject& scene = *g_pHangarScene;
   fw.m_anAircraftSlot[0] = plane->m_nObjId;
   COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
   COrv7CameraHangarDirector& d = pCameras->m_hangarDirector;
@@ -286,7 +305,6 @@ TEST_F(FrameworksTest, TheHangarFrameworksCallsDriveTheHangarDirector) {
   fw.Shutdown();
   EXPECT_EQ(COrv7CameraManager::GetInstance(), nullptr);
   EXPECT_NE(std::string(GetCameraDirectorTrace()).find('h'), std::string::npos);
-  g_pHangarScene = nullptr;
 }
 
 namespace {
@@ -326,8 +344,7 @@ TEST_F(FrameworksTest, TheHangarRunsItsScript) {
   ASSERT_EQ(COrv7GameScript::GetInstance(), nullptr);
   const ORV::MissionItemFinder pfnOld = ORV::HangarItemLookup();
   ORV::HangarItemLookup() = &FindHangarChunk;
-  COrv7InGameCinema::SetDefaultLength(10);
-  ORV::GetObjManager(3)->AddObj(new ORV::COrv7ObjAircraft(1));
+  hangartest::HangarScene scene(6, true, 4);
   {
     COrv7HangarFramework fw;
     ASSERT_TRUE(fw.Build());
@@ -338,17 +355,23 @@ TEST_F(FrameworksTest, TheHangarRunsItsScript) {
     fw.Step(0.016f);
     EXPECT_EQ(HangarValue("updates"), "2");
     COrv7CameraHangarDirector& d = COrv7CameraManager::GetInstance()->m_hangarDirector;
+    // Steps until the scene's cut (track 1) is the one given.
+    const auto StepToCut = [&fw](uint32_t uCut) {
+      const QX::FW::IngameCinematics::Sequencer* p = g_pHangarCinema->GetCinemaManager()->GetSequencer();
+      for (int32_t n = 0; n < 200 && p->GetCutID(1) != uCut; ++n) fw.Step(1.0f / 60.0f);
+      return p->GetCutID(1);
+    };
+    d.m_nMode = 0;  // no number
+    ASSERT_EQ(StepToCut(1), 1u);
+    EXPECT_EQ(HangarValue("jumps"), "");
     d.m_nMode = 5;
     d.m_bSwitch = 1;
-    g_pHangarCinema->m_nCut = 1;
-    fw.Step(0.016f);
+    ASSERT_EQ(StepToCut(2), 2u);
     EXPECT_EQ(d.m_bSwitch, 0);
     d.m_nMode = 11;
-    g_pHangarCinema->m_nCut = 2;
-    fw.Step(0.016f);
+    ASSERT_EQ(StepToCut(3), 3u);
     d.m_nMode = 5;  // without the change flag only modes 2 and 11 count
-    g_pHangarCinema->m_nCut = 3;
-    fw.Step(0.016f);
+    ASSERT_EQ(StepToCut(4), 4u);
     EXPECT_EQ(HangarValue("jumps"), "34");
     fw.Shutdown();
     EXPECT_EQ(fw.GetGameScript(), nullptr);

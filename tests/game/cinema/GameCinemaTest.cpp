@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/ProgramHeap.h"
 #include "game/cinema/Cinema.h"
+#include "game/cinema/CinemaHeap.h"
 #include "game/cinema/CinemaManager.h"
 #include "movie/MovieFixture.h"
 #include "movie/MovieManager.h"
@@ -121,3 +123,12 @@ TEST_F(GameCinemaMovieTest, FinishingClosesTheMovieRestoresAndReturnsZero) {
 }
 
 }  // namespace
+
+// The cinema heap shares the process heap and takes none of HeapTable's four places (a hangar
+// cinema made before the script machine would otherwise leave the script heap no place).
+TEST(CinemaHeap, TakesNoPlaceInTheHeapTable) {
+  void* p = CinemaHeapAlloc(64);
+  ASSERT_NE(p, nullptr);
+  for (uint32_t i = 0; i < HeapTable.m_nCount; ++i) EXPECT_NE(HeapTable.m_apHeap[i], &GetCinemaHeap());
+  CinemaHeapFree(p);
+}

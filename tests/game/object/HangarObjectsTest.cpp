@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/model/Actor.h"
+#include "game/arms/ObjEquipment.h"
+#include "game/arms/ObjEquipmentMissile.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "game/object/HangarObjects.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -85,6 +88,29 @@ TEST(HangarObjectsTest, PlacementWithoutModelsRaisesTheAircraftOnTheHangarsPose)
 TEST(HangarObjectsTest, RemovingWithoutAnAircraftRemovesNothing) {
   EXPECT_FALSE(RemoveHangarAircraft(0, -1));
   EXPECT_FALSE(RemoveHangarAircraft(1, 2047));
+}
+
+// A new hangar aircraft's two equipment objects hold no ammunition (stock 0 of 0, launchers reset);
+// an unlimited stock becomes 0 too; an object that is no player has none.
+TEST(HangarObjectsTest, TheHangarAircraftsEquipmentIsEmptied) {
+  COrv7ObjPlayerPlane plane;
+  COrv7ObjEquipment_Missile missile{6, &plane};
+  COrv7ObjEquipment_Cannon cannon{0, &plane};
+  missile.SetAmmo(40, 60);
+  cannon.SetAmmo(0, COrv7ObjEquipment::kUnlimited);
+  cannon.m_fCooldown = 1.5f;
+  EXPECT_EQ(EmptyHangarEquipment(&plane), 0);
+  plane.m_weapons.m_pMissile = &missile;
+  plane.m_weapons.m_pSpecial = &cannon;
+  EXPECT_EQ(EmptyHangarEquipment(&plane), 2);
+  for (const COrv7ObjEquipment* e : {static_cast<const COrv7ObjEquipment*>(&missile), static_cast<const COrv7ObjEquipment*>(&cannon)}) {
+    EXPECT_EQ(e->m_uAmmo, 0u);
+    EXPECT_EQ(e->m_uMaxAmmo, 0u);
+  }
+  EXPECT_EQ(cannon.m_fCooldown, 0.0f);
+  plane.m_weapons.m_pMissile = plane.m_weapons.m_pSpecial = nullptr;
+  COrv7ObjBase other;
+  EXPECT_EQ(EmptyHangarEquipment(&other), 0);
 }
 
 }  // namespace
