@@ -150,6 +150,10 @@ public:
 
 private:
   static DWORD WorkerMain(void* pParam);
+  // A worker's wait for a job after a failed pop (several processors only): polls, then idle,
+  // polls and sleeps until the queue holds something. False where it cannot: the worker then
+  // takes the queue's blocking pop and its wait callback.
+  bool WaitForWork(int32_t nSlot);
   void StopWorkers();
 
   LfQueue* m_hQueue;

@@ -180,6 +180,34 @@ TEST(LfQueue, ABurstOfPushesWakesASleepingPopperOnce) {
   EXPECT_EQ(nSpare, 0);
 }
 
+// The worker's pair of calls: a pop that never waits, and a wait for an item that pops nothing.
+TEST(LfQueue, TryPopNeverWaitsAndWaitForItemIsWokenByAPushWithoutPopping) {
+  LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
+  Queue q(&p);
+  void* out = Item(5);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(LfQueueTryPop(q.q, &out), LF_E_POP_FAILED);
+  EXPECT_EQ(out, Item(5));
+  EXPECT_EQ(LfQueueWaitForItem(q.q, 5), LF_E_TIMEOUT);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+
+  std::thread pusher([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    LfQueuePush(q.q, Item(77));
+  });
+  EXPECT_EQ(LfQueueWaitForItem(q.q, INFINITE), LF_OK);
+  pusher.join();
+  EXPECT_EQ(LfQueueWaitForItem(q.q, INFINITE), LF_OK);  // still there: at once
+  EXPECT_EQ(LfQueueTryPop(q.q, &out), LF_OK);
+  EXPECT_EQ(out, Item(77));
+  EXPECT_EQ(LfQueueTryPop(q.q, &out), LF_E_POP_FAILED);
+
+  LfCreateParams pPlain = Params(0, 16, 0);
+  Queue plain(&pPlain);
+  EXPECT_EQ(LfQueueWaitForItem(plain.q, 0), LF_E_INVALIDARG);  // no item semaphore
+  EXPECT_EQ(LfQueueTryPop(nullptr, &out), LF_E_INVALIDARG);
+}
+
 TEST(LfQueue, BlockingPushWaitsForRoom) {
   LfCreateParams p = Params(LF_QUEUE_BLOCKING_PUSH, 16, 4, 5, 0);
   Queue q(&p);

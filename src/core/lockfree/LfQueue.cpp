@@ -240,6 +240,16 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
   return LF_OK;
 }
 
+// Empty when the head had no successor while it was the head. The tail, which pushers write, is
+// not read: polling an empty queue stays off the pushers' lines.
+bool IsEmptyNow(const LfQueue* q, std::memory_order order) {
+  for (;;) {
+    uint64_t h = q->head.load(order);
+    uint64_t next = Resolve(q, LfPairIndex(h))->next.load(order);
+    if (h == q->head.load(std::memory_order_acquire)) return LfPairIndex(next) == 0;
+  }
+}
+
 void FreeQueue(LfQueue* q) {
   if (q->hItems) CloseHandle(q->hItems);
   if (q->hSpace) CloseHandle(q->hSpace);
@@ -317,18 +327,31 @@ int32_t LfQueuePop(LfQueue* q, void** ppItem) {
   return PopNonBlocking(q, ppItem);
 }
 
+int32_t LfQueueTryPop(LfQueue* q, void** ppItem) {
+  LfEnsureProcessorMode();
+  if (!Valid(q)) return LF_E_INVALIDARG;
+  return PopNonBlocking(q, ppItem);
+}
+
+int32_t LfQueueWaitForItem(LfQueue* q, DWORD dwTimeout) {
+  LfEnsureProcessorMode();
+  if (!Valid(q) || !q->hItems) return LF_E_INVALIDARG;
+  // The token goes in before the test (the pop wait's order), so a push after the test wakes us.
+  q->waitingPoppers.fetch_add(1, std::memory_order_seq_cst);
+  if (!IsEmptyNow(q, std::memory_order_seq_cst)) {
+    LfLeaveWaiting(&q->waitingPoppers);
+    return LF_OK;
+  }
+  const int32_t r = LfWait(q->hItems, dwTimeout, FALSE);
+  if (r == LF_OK) return LF_OK;  // the push that released the count took the token
+  LfLeaveWaiting(&q->waitingPoppers);
+  return r == static_cast<int32_t>(kLfWaitTimeout) ? LF_E_TIMEOUT : r;
+}
+
 bool LfQueueIsEmpty(LfQueue* q) {
   LfEnsureProcessorMode();
   if (!Valid(q)) return true;
-  for (;;) {
-    uint64_t h = q->head.load(std::memory_order_acquire);
-    uint64_t t = q->tail.load(std::memory_order_acquire);
-    uint64_t next = Resolve(q, LfPairIndex(h))->next.load(std::memory_order_acquire);
-    if (h != q->head.load(std::memory_order_acquire)) continue;
-    if (LfPairIndex(h) != LfPairIndex(t)) return false;
-    if (LfPairIndex(next) == 0) return true;
-    q->tail.compare_exchange_strong(t, LfPairMake(LfPairIndex(next), LfPairVersion(t) + 1));
-  }
+  return IsEmptyNow(q, std::memory_order_acquire);
 }
 
 int32_t LfQueueGetMemoryUsage(LfQueue* q, int64_t* pBytes) {
