@@ -396,3 +396,32 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
     EXPECT_EQ(once, total) << v.name;
   }
 }
+
+// A consumer's freed nodes go back to the producer in chains (the producer takes a new block
+// while the other stripes hold only short chains), and the node count stays bounded by the items
+// in flight plus a few chains, not by the items moved.
+TEST(LfQueue, NodesFreedByAConsumerReachTheProducerWithoutUnboundedGrowth) {
+  LfCreateParams p = Params(0, 16, 0);
+  Queue q(&p);
+  const int64_t nStart = Usage(q.q);
+  constexpr uintptr_t kItems = 20000;
+  std::atomic<uintptr_t> nPopped{0};
+  std::thread consumer([&] {
+    uintptr_t nExpect = 1;
+    while (nExpect <= kItems) {
+      void* out = nullptr;
+      if (LfQueuePop(q.q, &out) != 0) continue;
+      EXPECT_EQ(out, Item(nExpect));
+      ++nExpect;
+      nPopped.store(nExpect - 1, std::memory_order_release);
+    }
+  });
+  for (uintptr_t i = 1; i <= kItems; ++i) {
+    while (i - nPopped.load(std::memory_order_acquire) > 4) std::this_thread::yield();  // at most 4 in flight
+    ASSERT_EQ(LfQueuePush(q.q, Item(i)), 0);
+  }
+  consumer.join();
+  EXPECT_TRUE(LfQueueIsEmpty(q.q));
+  // Each block of 16 nodes is 512 bytes and its trailer; eight blocks beyond the first at most.
+  EXPECT_LE(Usage(q.q) - nStart, 8 * 1024) << Usage(q.q) - nStart;
+}

@@ -70,8 +70,20 @@ inline bool Valid(const LfQueue* q) { return q && q->magic.load(std::memory_orde
 
 inline std::atomic<uintptr_t>& FreeLink(const LfQueue* q, uint32_t idx) { return Resolve(q, idx)->item1; }
 
-uint32_t PopFree(LfQueue* q) {
-  return LfStripedPop(q->aFree, q->uStripeMask, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
+// Chains of other stripes shorter than this are left to their owners while a new block can be had:
+// a consumer's freed nodes then move to a producer a chain at a time, not one by one.
+constexpr uint32_t kMinSteal = 16;
+
+// A free node; uMinSteal as LfStripedPop.
+uint32_t PopFree(LfQueue* q, uint32_t uMinSteal = 0) {
+  return LfStripedPop(
+      q->aFree, q->uStripeMask, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); }, uMinSteal);
+}
+
+// Pushes one freed node onto the caller's stripe, with its chain-length hint.
+void PushFreeNode(LfQueue* q, uint32_t idx) {
+  LfFreePushCounted(&q->aFree[LfThreadStripe() & q->uStripeMask].top, idx,
+                    [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
 }
 
 // Pushes the chain first..last (already linked through item1) onto the caller's stripe.
@@ -175,9 +187,10 @@ int32_t PushImpl(LfQueue* q, uintptr_t item) {
   if (q->hSpace) {
     if (q->freeCount.fetch_sub(1) > 0) idx = PopFree(q);
   } else {
-    idx = PopFree(q);
+    idx = PopFree(q, kMinSteal);
   }
   if (!idx) idx = TakeBlock(q);
+  if (!idx && !q->hSpace) idx = PopFree(q);  // no new block: any free node
   if (!idx && !blocking) {
     if (q->hSpace) q->freeCount.fetch_add(1);
     return LF_E_PUSH_FAILED;
@@ -233,8 +246,7 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
       break;
   }
   // The old dummy goes back to the free stack; the successor is the new dummy.
-  uint32_t old = LfPairIndex(h);
-  PushFreeChain(q, old, old);
+  PushFreeNode(q, LfPairIndex(h));
   if (q->hSpace && q->freeCount.fetch_add(1) < 0) LfReleaseSemaphore(q->hSpace, 1);
   if (ppItem) *ppItem = reinterpret_cast<void*>(item);
   return LF_OK;
