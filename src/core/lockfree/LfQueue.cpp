@@ -220,6 +220,7 @@ int32_t PushImpl(LfQueue* q, uintptr_t item) {
 }
 
 int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
+  uint32_t mask = 0;
   uint64_t h;
   uintptr_t item;
   uint32_t nextIdx;
@@ -244,6 +245,8 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
     item = Resolve(q, nextIdx)->item1.load(std::memory_order_relaxed);
     if (q->head.compare_exchange_strong(h, LfPairMake(nextIdx, LfPairVersion(h) + 1), std::memory_order_acq_rel))
       break;
+    // Poppers that lost the head fall out of step instead of retrying in lockstep.
+    mask = LfBackoff(mask) & kLfSwapBackoffCap;
   }
   // The old dummy goes back to the free stack; the successor is the new dummy.
   PushFreeNode(q, LfPairIndex(h));
