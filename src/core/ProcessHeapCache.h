@@ -52,12 +52,22 @@ inline uint32_t ClassOf(size_t nTotal) {
   return kSmallClasses + (p - 10) * 4 + q;
 }
 
-inline size_t ClassSize(uint32_t c) {
+constexpr size_t CalcClassSize(uint32_t c) {
   if (c < kSmallClasses) return (c + 1) * kSmallStep;
   const uint32_t k = c - kSmallClasses;
   const size_t nBase = size_t(1024) << (k / 4);
   return nBase + (nBase / 4) * (k % 4 + 1);
 }
+
+struct ClassSizeTable {
+  uint32_t an[kClassCount];
+  constexpr ClassSizeTable() : an{} {
+    for (uint32_t c = 0; c < kClassCount; ++c) an[c] = static_cast<uint32_t>(CalcClassSize(c));
+  }
+};
+inline constexpr ClassSizeTable kClassSizes{};
+
+inline size_t ClassSize(uint32_t c) { return kClassSizes.an[c]; }
 
 inline uint32_t QuotaOf(uint32_t c) { return c < kSmallClasses ? 64 : 32; }
 
