@@ -234,15 +234,24 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
       if (h == q->head.load(std::memory_order_acquire)) return LF_E_POP_FAILED;
       continue;
     }
-    uint64_t t = q->tail.load(std::memory_order_acquire);
-    // Head unchanged since its first read: next and tail were both read while
-    // h was the head (versions only grow).
-    if (h != q->head.load(std::memory_order_acquire)) continue;
-    if (LfPairIndex(h) == LfPairIndex(t)) {  // tail lags behind
-      q->tail.compare_exchange_strong(t, LfPairMake(nextIdx, LfPairVersion(t) + 1));
-      continue;
+    LfNode* pNext = Resolve(q, nextIdx);
+    // Nodes are linked only behind the tail node, so the last node is the tail or its successor.
+    // With a node behind the successor the tail is past the head and is not read: pops from a
+    // queue holding two items or more stay off the line that every push swaps.
+    if (LfPairIndex(pNext->next.load(std::memory_order_acquire)) != 0) {
+      // Head unchanged: its successor and the successor's link were read while h was the head.
+      if (h != q->head.load(std::memory_order_acquire)) continue;
+    } else {
+      uint64_t t = q->tail.load(std::memory_order_acquire);
+      // Head unchanged since its first read: next and tail were both read while
+      // h was the head (versions only grow).
+      if (h != q->head.load(std::memory_order_acquire)) continue;
+      if (LfPairIndex(h) == LfPairIndex(t)) {  // tail lags behind
+        q->tail.compare_exchange_strong(t, LfPairMake(nextIdx, LfPairVersion(t) + 1));
+        continue;
+      }
     }
-    item = Resolve(q, nextIdx)->item1.load(std::memory_order_relaxed);
+    item = pNext->item1.load(std::memory_order_relaxed);
     if (q->head.compare_exchange_strong(h, LfPairMake(nextIdx, LfPairVersion(h) + 1), std::memory_order_acq_rel))
       break;
     // Poppers that lost the head fall out of step instead of retrying in lockstep.
