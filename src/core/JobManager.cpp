@@ -203,27 +203,30 @@ DWORD JobQueue::WorkerMain(void* pParam) {
   t_nWorkerSlot = start->nSlot;
   const int32_t nSlot = start->nSlot;
   delete start;
+  bool bWasIdle = false;
   for (;;) {
     void* p = nullptr;
     int32_t r = LfQueueTryPop(self->m_hQueue, &p);
     if (r == LF_E_POP_FAILED) {
       // A pop lost to another worker waits again instead of sleeping in the pop.
-      if (self->WaitForWork(nSlot)) continue;
+      if (self->WaitForWork(nSlot, &bWasIdle)) continue;
       r = LfQueuePop(self->m_hQueue, &p);
     }
     if (r == LF_E_INVALIDARG) return 0;
     if (r != LF_OK || !p) continue;
     if (p == kStopJob) return 0;
+    bWasIdle = false;
     static_cast<CX360Job*>(p)->Run();
   }
 }
 
-bool JobQueue::WaitForWork(int32_t nSlot) {
+bool JobQueue::WaitForWork(int32_t nSlot, bool* pbWasIdle) {
   HANDLE idle = m_ahIdle[nSlot];
   if (!LfMultiprocessor() || !idle) return false;
-  // Busy for a moment: a gap between a producer's pushes costs no event calls.
+  // Busy for a moment after a job: a gap between a producer's pushes costs no event calls. A
+  // worker that was idle before its lost pop is idle again at once.
   uint64_t uStart = LfReadTimeStamp();
-  while (LfReadTimeStamp() - uStart < kBusySpinCycles) {
+  while (!*pbWasIdle && LfReadTimeStamp() - uStart < kBusySpinCycles) {
     if (!LfQueueIsEmpty(m_hQueue)) return true;
     if (m_dwFlushingThread.load(std::memory_order_relaxed) != kNoFlusher) break;
     for (int i = 0; i < 8; ++i) _mm_pause();
@@ -240,6 +243,7 @@ bool JobQueue::WaitForWork(int32_t nSlot) {
   }
   if (!bFound) LfQueueWaitForItem(m_hQueue, INFINITE);
   ResetEvent(idle);
+  *pbWasIdle = true;
   return true;
 }
 
