@@ -1,7 +1,10 @@
 #include "core/JobManager.h"
 
+#include <immintrin.h>
+
 #include "core/Task.h"
 #include "core/lockfree/LfCommon.h"
+#include "core/lockfree/LfNodePool.h"
 #include "win32/sync.h"
 
 namespace {
@@ -14,6 +17,11 @@ void* const kStopJob = &g_cStopJob;
 
 constexpr DWORD kNoFlusher = 0xFFFFFFFFu;
 thread_local int32_t t_nWorkerSlot = -1;
+
+// A worker that finds the queue empty polls it, busy for about a microsecond and then idle for some
+// tens of microseconds, before it sleeps on the item semaphore (time-stamp counter ticks).
+constexpr uint64_t kBusySpinCycles = 4000;
+constexpr uint64_t kIdleSpinCycles = 100000;
 
 struct WorkerStart {
   JobQueue* pQueue;
@@ -193,15 +201,50 @@ DWORD JobQueue::WorkerMain(void* pParam) {
   auto* start = static_cast<WorkerStart*>(pParam);
   JobQueue* self = start->pQueue;
   t_nWorkerSlot = start->nSlot;
+  const int32_t nSlot = start->nSlot;
   delete start;
+  bool bWasIdle = false;
   for (;;) {
     void* p = nullptr;
-    int32_t r = LfQueuePop(self->m_hQueue, &p);
+    int32_t r = LfQueueTryPop(self->m_hQueue, &p);
+    if (r == LF_E_POP_FAILED) {
+      // A pop lost to another worker waits again instead of sleeping in the pop.
+      if (self->WaitForWork(nSlot, &bWasIdle)) continue;
+      r = LfQueuePop(self->m_hQueue, &p);
+    }
     if (r == LF_E_INVALIDARG) return 0;
     if (r != LF_OK || !p) continue;
     if (p == kStopJob) return 0;
+    bWasIdle = false;
     static_cast<CX360Job*>(p)->Run();
   }
+}
+
+bool JobQueue::WaitForWork(int32_t nSlot, bool* pbWasIdle) {
+  HANDLE idle = m_ahIdle[nSlot];
+  if (!LfMultiprocessor() || !idle) return false;
+  // Busy for a moment after a job: a gap between a producer's pushes costs no event calls. A
+  // worker that was idle before its lost pop is idle again at once.
+  uint64_t uStart = LfReadTimeStamp();
+  while (!*pbWasIdle && LfReadTimeStamp() - uStart < kBusySpinCycles) {
+    if (!LfQueueIsEmpty(m_hQueue)) return true;
+    if (m_dwFlushingThread.load(std::memory_order_relaxed) != kNoFlusher) break;
+    for (int i = 0; i < 8; ++i) _mm_pause();
+  }
+  // Then idle: polling a while, so a flush or an idle test does not wait for the poll, and then
+  // asleep on the item semaphore. The event is reset before any pop: a worker never holds a job
+  // while it counts as idle.
+  SetEvent(idle);
+  bool bFound = false;
+  uStart = LfReadTimeStamp();
+  while (!bFound && LfReadTimeStamp() - uStart < kIdleSpinCycles) {
+    for (int i = 0; i < 8; ++i) _mm_pause();
+    bFound = !LfQueueIsEmpty(m_hQueue);
+  }
+  if (!bFound) LfQueueWaitForItem(m_hQueue, INFINITE);
+  ResetEvent(idle);
+  *pbWasIdle = true;
+  return true;
 }
 
 DWORD JobQueue::OnWait(void* pContext, HANDLE hSemaphore, DWORD dwTimeout, BOOL bAlertable) {

@@ -150,6 +150,11 @@ public:
 
 private:
   static DWORD WorkerMain(void* pParam);
+  // A worker's wait for a job after a failed pop (several processors only): polls (unless
+  // *pbWasIdle: it was idle before that pop), then idle, polls and sleeps until the queue holds
+  // something; *pbWasIdle tells whether it turned idle. False where it cannot: the worker then
+  // takes the queue's blocking pop and its wait callback.
+  bool WaitForWork(int32_t nSlot, bool* pbWasIdle);
   void StopWorkers();
 
   LfQueue* m_hQueue;

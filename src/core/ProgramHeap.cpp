@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/ProcessHeapCache.h"
 #include "core/SystemHeap.h"
 
 namespace SysHeap = ORV::SysHeap;
@@ -134,6 +135,52 @@ int32_t ProgramHeapCount() {
   return static_cast<int32_t>(n);
 }
 
+// ---- fast paths over the process heap's per-thread caches ----
+//
+// The same blocks, prefix, header and counts as the general path through the system heap calls,
+// in one step: a block at the default alignment whose raw block fits a cached class is taken from,
+// and freed into, the calling thread's cache directly.
+
+constexpr size_t kDefaultExtra = sizeof(SHeader) + (kDefaultAlign - 1);
+// Largest size whose raw block, prefix included, is of a cached class.
+constexpr size_t kMaxCachedSize = SysHeap::kMaxCached - sizeof(SysHeap::SizeWords) - kDefaultExtra;
+
+// A tagged block at the default alignment, or null when the cache has none (size 0 included).
+inline void* AllocCached(CProgramHeap* pHeap, size_t nSize) {
+  if (nSize - 1 >= kMaxCachedSize) return nullptr;
+  SysHeap::ThreadCache* pCache = &SysHeap::t_processCache;
+  if (__builtin_expect(pCache->nState != 1, 0)) return nullptr;
+  const size_t nRawSize = nSize + kDefaultExtra;
+  void* pBase = SysHeap::CacheTake(pCache, SysHeap::ClassOf(nRawSize + sizeof(SysHeap::SizeWords)));
+  if (!pBase) return nullptr;
+  auto* pWords = static_cast<SysHeap::SizeWords*>(pBase);
+  pWords->nSize = nRawSize;
+  pWords->nZero = 0;
+  void* p = PlaceBlock(pWords + 1, kDefaultAlign);
+  CountAdd(pHeap, CountOf(nRawSize));
+  return p;
+}
+
+// Frees a tagged block of a cached class into the cache; false when it is not one or there is no room.
+inline bool FreeCached(CProgramHeap* pHeap, void* p) {
+  // The tag first, as IsTagged: an untagged block has only its 16-byte prefix below it.
+  const auto* pBelow = static_cast<const uintptr_t*>(p);
+  uintptr_t nTag;
+  std::memcpy(&nTag, pBelow - 1, sizeof(nTag));
+  if (nTag != kProgramHeapTag) return false;
+  uintptr_t anWords[2];  // raw pointer, self
+  std::memcpy(anWords, pBelow - 3, sizeof(anWords));
+  if (anWords[1] != reinterpret_cast<uintptr_t>(p)) return false;
+  auto* pWords = reinterpret_cast<SysHeap::SizeWords*>(anWords[0]) - 1;
+  const size_t nRawSize = pWords->nSize;
+  if (nRawSize > SysHeap::kMaxCached - sizeof(SysHeap::SizeWords)) return false;
+  SysHeap::ThreadCache* pCache = &SysHeap::t_processCache;
+  if (__builtin_expect(pCache->nState != 1, 0)) return false;
+  if (!SysHeap::CachePut(pCache, pWords, SysHeap::ClassOf(nRawSize + sizeof(SysHeap::SizeWords)))) return false;
+  CountAdd(pHeap, -CountOf(nRawSize));
+  return true;
+}
+
 // Raised by operator new when the heap has no memory left.
 class CBadAllocation : public std::bad_alloc {
  public:
@@ -150,7 +197,12 @@ void CProgramHeap::Init(HANDLE hHeap, int32_t nInitialBytes) {
 
 void CProgramHeap::InitEmpty() { Init(nullptr, 0); }
 
-void* CProgramHeap::Alloc(size_t nSize) { return AllocAligned(nSize, kDefaultAlign); }
+void* CProgramHeap::Alloc(size_t nSize) {
+  if (SysHeap::IsProcessHeap(m_hHeap)) {
+    if (void* p = AllocCached(this, nSize)) return p;
+  }
+  return AllocAligned(nSize, kDefaultAlign);
+}
 
 void* CProgramHeap::AllocAligned(size_t nSize, uint32_t nAlign) {
   if (nAlign < 4) nAlign = kDefaultAlign;
@@ -176,6 +228,7 @@ void* CProgramHeap::AllocAlignedUncounted(void** ppRaw, size_t nSize, uint32_t n
 
 void CProgramHeap::Free(void* p) {
   if (!p) return;
+  if (SysHeap::IsProcessHeap(m_hHeap) && FreeCached(this, p)) return;
   void* pRaw = IsTagged(p) ? GetRawPointer(p) : p;
   const size_t nSize = SysHeap::HeapSize(m_hHeap, 0, pRaw);
   SysHeap::HeapFree(m_hHeap, 0, pRaw);

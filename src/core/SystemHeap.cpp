@@ -8,29 +8,10 @@
 #include <mutex>
 #include <new>
 
-// GCC says __SANITIZE_ADDRESS__, clang says __has_feature(address_sanitizer).
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_HEAP_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_HEAP_ASAN 1
-#endif
-#endif
-#if defined(ORV_HEAP_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "core/ProcessHeapCache.h"
 
 namespace ORV::SysHeap {
 namespace {
-
-// Every block starts with a prefix whose last two words are the block size and 0, so the
-// 16 bytes below any block handed out are always readable (the program heap's tag test reads
-// them on untagged blocks).
-struct SizeWords {
-  size_t nSize;
-  size_t nZero;
-};
-static_assert(sizeof(SizeWords) == 16);
 
 struct NamedBlock {
   NamedBlock* pPrev;
@@ -53,24 +34,7 @@ struct NamedHeap {
   NamedBlock head{};  // sentinel of the circular block list
 };
 
-struct ProcessHeapTag {
-  uint32_t nMagic;
-};
-ProcessHeapTag g_processHeap{0x50524F43u};
-
-inline bool IsProcessHeap(HANDLE h) { return h == static_cast<HANDLE>(&g_processHeap); }
-
 inline SizeWords* WordsOf(void* pMem) { return static_cast<SizeWords*>(pMem) - 1; }
-
-// Cached blocks are poisoned under AddressSanitizer (all but their link word), so a use after free
-// is still reported while the block waits in a cache.
-#if defined(ORV_HEAP_ASAN)
-inline void AsanPoison(void* p, size_t n) { __asan_poison_memory_region(static_cast<char*>(p) + sizeof(void*), n - sizeof(void*)); }
-inline void AsanUnpoison(void* p, size_t n) { __asan_unpoison_memory_region(p, n); }
-#else
-inline void AsanPoison(void*, size_t) {}
-inline void AsanUnpoison(void*, size_t) {}
-#endif
 
 class OptionalLock {
  public:
@@ -91,58 +55,10 @@ NamedHeap* AsNamed(HANDLE h) {
   return (p && p->nMagic == kNamedMagic) ? p : nullptr;
 }
 
-// ---- process heap: per-thread caches of small blocks ----
-//
-// Process-heap blocks up to kMaxCached bytes (prefix included) are taken from the C runtime at the
-// capacity of their size class, so a freed block can serve any later request of its class. Each
-// thread keeps a few freed blocks per class and hands them out again without touching the C
-// runtime or any shared state; blocks beyond a class's quota go back to the C runtime. A block
-// may be freed on another thread than the one that allocated it: it joins the freeing thread's
-// cache. The size words always hold the size that was asked for, so the heap's reported sizes do
-// not depend on the class.
-
-// Classes: 16-byte steps up to 1 KiB, then four steps per power of two up to 8 KiB.
-constexpr size_t kSmallStep = 16;
-constexpr size_t kSmallLimit = 1024;
-constexpr size_t kMaxCached = 8192;
-constexpr uint32_t kSmallClasses = kSmallLimit / kSmallStep;     // 64: 16 .. 1024
-constexpr uint32_t kClassCount = kSmallClasses + 3 * 4;          // then 1280 .. 8192
-constexpr size_t kCacheBytesPerThread = 512 * 1024;
-
-inline uint32_t ClassOf(size_t nTotal) {
-  if (nTotal <= kSmallLimit) return static_cast<uint32_t>((nTotal + kSmallStep - 1) / kSmallStep) - 1;
-  // 1024 < nTotal <= 8192: power p = 10..12, quarter q = 0..3.
-  const size_t n = nTotal - 1;
-  const uint32_t p = 63u - static_cast<uint32_t>(__builtin_clzll(n));  // 10 .. 12
-  const uint32_t q = static_cast<uint32_t>(n >> (p - 2)) & 3u;
-  return kSmallClasses + (p - 10) * 4 + q;
-}
-
-inline size_t ClassSize(uint32_t c) {
-  if (c < kSmallClasses) return (c + 1) * kSmallStep;
-  const uint32_t k = c - kSmallClasses;
-  const size_t nBase = size_t(1024) << (k / 4);
-  return nBase + (nBase / 4) * (k % 4 + 1);
-}
+// ---- process heap: per-thread caches of small blocks (see ProcessHeapCache.h) ----
 
 // Bytes to ask the C runtime for a block of nTotal bytes (prefix included).
 inline size_t CapacityFor(size_t nTotal) { return nTotal <= kMaxCached ? ClassSize(ClassOf(nTotal)) : nTotal; }
-
-inline uint32_t QuotaOf(uint32_t c) { return c < kSmallClasses ? 64 : 16; }
-
-struct CachedBlock {
-  CachedBlock* pNext;
-};
-
-struct ThreadCache {
-  CachedBlock* apHead[kClassCount];
-  uint16_t anCount[kClassCount];
-  size_t nBytes;
-  uint8_t nState;  // 0 not yet registered, 1 live, 2 flushed at thread exit
-};
-
-// Constant-initialised and trivially destructible: safe to reach from any destructor.
-thread_local ThreadCache t_cache;
 
 pthread_key_t g_cacheKey;
 pthread_once_t g_cacheKeyOnce = PTHREAD_ONCE_INIT;
@@ -165,16 +81,23 @@ void FlushThreadCache(void* pArg) {
 
 void CreateCacheKey() { pthread_key_create(&g_cacheKey, FlushThreadCache); }
 
-// The calling thread's cache, or null once it was flushed at thread exit.
-inline ThreadCache* LiveCache() {
-  ThreadCache* pCache = &t_cache;
-  if (__builtin_expect(pCache->nState == 1, 1)) return pCache;
+}  // namespace
+
+__thread ThreadCache t_processCache;
+ProcessHeapTag g_processHeap{0x50524F43u};
+
+ThreadCache* RegisterThreadCache() {
+  ThreadCache* pCache = &t_processCache;
   if (pCache->nState == 2) return nullptr;
-  pthread_once(&g_cacheKeyOnce, CreateCacheKey);
-  pthread_setspecific(g_cacheKey, pCache);  // flushed when the thread ends
-  pCache->nState = 1;
+  if (pCache->nState == 0) {
+    pthread_once(&g_cacheKeyOnce, CreateCacheKey);
+    pthread_setspecific(g_cacheKey, pCache);  // flushed when the thread ends
+    pCache->nState = 1;
+  }
   return pCache;
 }
+
+namespace {
 
 void* ProcessAlloc(DWORD dwFlags, size_t nBytes) {
   if (nBytes > kMaxRequest) return nullptr;
@@ -183,13 +106,8 @@ void* ProcessAlloc(DWORD dwFlags, size_t nBytes) {
   if (nTotal <= kMaxCached) {
     const uint32_t c = ClassOf(nTotal);
     ThreadCache* pCache = LiveCache();
-    CachedBlock* pBlock = pCache ? pCache->apHead[c] : nullptr;
-    if (pBlock) {
-      AsanUnpoison(pBlock, ClassSize(c));
-      pCache->apHead[c] = pBlock->pNext;
-      --pCache->anCount[c];
-      pCache->nBytes -= ClassSize(c);
-      pBase = pBlock;
+    pBase = pCache ? CacheTake(pCache, c) : nullptr;
+    if (pBase) {
       if (dwFlags & kZeroMemory) std::memset(pBase, 0, nTotal);
     } else {
       pBase = (dwFlags & kZeroMemory) ? std::calloc(1, ClassSize(c)) : std::malloc(ClassSize(c));
@@ -210,15 +128,7 @@ void ProcessFree(void* pMem) {
   if (nTotal <= kMaxCached) {
     const uint32_t c = ClassOf(nTotal);
     ThreadCache* pCache = LiveCache();
-    if (pCache && pCache->anCount[c] < QuotaOf(c) && pCache->nBytes + ClassSize(c) <= kCacheBytesPerThread) {
-      auto* pBlock = reinterpret_cast<CachedBlock*>(pWords);
-      pBlock->pNext = pCache->apHead[c];
-      pCache->apHead[c] = pBlock;
-      ++pCache->anCount[c];
-      pCache->nBytes += ClassSize(c);
-      AsanPoison(pBlock, ClassSize(c));
-      return;
-    }
+    if (pCache && CachePut(pCache, pWords, c)) return;
   }
   std::free(pWords);
 }

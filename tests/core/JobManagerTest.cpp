@@ -271,3 +271,31 @@ TEST(JobManager, WorkersOfANewQueueStayIdleWhileTheyStart) {
     EXPECT_TRUE(bAlwaysIdle) << i;
   }
 }
+
+// Workers that found nothing poll and then sleep; both count as idle, and a job pushed to a
+// sleeping worker wakes it without a flush. A flush right after jobs ran does not wait out the
+// workers' polling.
+TEST(JobManager, IdleWorkersPollThenSleepAndAPushWakesOne) {
+  JobQueue jq;
+  const uint8_t two[6] = {7, 7, 0, 0, 0, 0};
+  ASSERT_EQ(jq.Create(16, 0x10000, two, nullptr, "test"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the polling: asleep
+  EXPECT_TRUE(jq.IsIdle());
+  std::atomic<int> count{0};
+  CountJob job(&count);
+  jq.Push(&job);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (count.load() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(count.load(), 1);
+  EXPECT_NE(job.m_dwThread.load(), GetCurrentThreadId());
+  std::deque<CountJob> jobs;
+  for (int i = 0; i < 64; ++i) jobs.emplace_back(&count);
+  for (int nRound = 0; nRound < 20; ++nRound) {
+    for (auto& j : jobs) jq.Push(&j);
+    const auto t0 = std::chrono::steady_clock::now();
+    jq.Flush();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    EXPECT_EQ(count.load(), 1 + (nRound + 1) * 64);
+  }
+  jq.Shutdown();
+}

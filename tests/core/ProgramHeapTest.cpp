@@ -415,6 +415,34 @@ TEST(ProgramHeapOperators, ALiveThreadsAllocationsAndFreesAreCountedAtOnce) {
   t.join();
 }
 
+// Blocks taken again from the thread's cache (the largest cached size is 8137: its raw block and
+// prefix make 8192 bytes) carry the same header, raw size and count as fresh ones, whichever of
+// Alloc and AllocAligned took and freed them.
+TEST(ProgramHeapOperators, BlocksReusedFromTheThreadCacheKeepTheirHeaderSizeAndCount) {
+  CProgramHeap& heap = GetProgramHeap();
+  for (const size_t n : {size_t(1), size_t(16), size_t(100), size_t(985), size_t(1024), size_t(4096), size_t(8137),
+                         size_t(8138), size_t(12000)}) {
+    for (int nRound = 0; nRound < 4; ++nRound) {
+      const int32_t nBefore = heap.GetBytesInUse();
+      void* p = nRound % 2 == 0 ? heap.Alloc(n) : heap.AllocAligned(n, 16);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << n;
+      uintptr_t aWords[3];
+      std::memcpy(aWords, static_cast<char*>(p) - 3 * kWord, sizeof(aWords));
+      EXPECT_EQ(aWords[1], reinterpret_cast<uintptr_t>(p)) << n;
+      EXPECT_EQ(aWords[2], 0xBADB100Du) << n;
+      EXPECT_EQ(heap.RawSize(CProgramHeap::GetRawPointer(p)), RawBytes(n, 16)) << n;
+      EXPECT_EQ(static_cast<char*>(p) + heap.GetBlockSize(p),
+                static_cast<char*>(CProgramHeap::GetRawPointer(p)) + RawBytes(n, 16))
+          << n;
+      EXPECT_EQ(heap.GetBytesInUse() - nBefore, static_cast<int32_t>(RawBytes(n, 16))) << n;
+      std::memset(p, 0x5A, n);
+      heap.Free(p);
+      EXPECT_EQ(heap.GetBytesInUse(), nBefore) << n;
+    }
+  }
+}
+
 TEST(CrtAlignedHeap, CountsAlignedBlocksAndFreesThemBack) {
   CCrtAlignedHeap& heap = GetCrtAlignedHeap(0);
   const int32_t nBefore = heap.GetBytesInUse();

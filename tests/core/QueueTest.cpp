@@ -180,6 +180,34 @@ TEST(LfQueue, ABurstOfPushesWakesASleepingPopperOnce) {
   EXPECT_EQ(nSpare, 0);
 }
 
+// The worker's pair of calls: a pop that never waits, and a wait for an item that pops nothing.
+TEST(LfQueue, TryPopNeverWaitsAndWaitForItemIsWokenByAPushWithoutPopping) {
+  LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
+  Queue q(&p);
+  void* out = Item(5);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(LfQueueTryPop(q.q, &out), LF_E_POP_FAILED);
+  EXPECT_EQ(out, Item(5));
+  EXPECT_EQ(LfQueueWaitForItem(q.q, 5), LF_E_TIMEOUT);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+
+  std::thread pusher([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    LfQueuePush(q.q, Item(77));
+  });
+  EXPECT_EQ(LfQueueWaitForItem(q.q, INFINITE), LF_OK);
+  pusher.join();
+  EXPECT_EQ(LfQueueWaitForItem(q.q, INFINITE), LF_OK);  // still there: at once
+  EXPECT_EQ(LfQueueTryPop(q.q, &out), LF_OK);
+  EXPECT_EQ(out, Item(77));
+  EXPECT_EQ(LfQueueTryPop(q.q, &out), LF_E_POP_FAILED);
+
+  LfCreateParams pPlain = Params(0, 16, 0);
+  Queue plain(&pPlain);
+  EXPECT_EQ(LfQueueWaitForItem(plain.q, 0), LF_E_INVALIDARG);  // no item semaphore
+  EXPECT_EQ(LfQueueTryPop(nullptr, &out), LF_E_INVALIDARG);
+}
+
 TEST(LfQueue, BlockingPushWaitsForRoom) {
   LfCreateParams p = Params(LF_QUEUE_BLOCKING_PUSH, 16, 4, 5, 0);
   Queue q(&p);
@@ -367,4 +395,33 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
     for (auto& s : seen) once += s.load() == 1;
     EXPECT_EQ(once, total) << v.name;
   }
+}
+
+// A consumer's freed nodes go back to the producer in chains (the producer takes a new block
+// while the other stripes hold only short chains), and the node count stays bounded by the items
+// in flight plus a few chains, not by the items moved.
+TEST(LfQueue, NodesFreedByAConsumerReachTheProducerWithoutUnboundedGrowth) {
+  LfCreateParams p = Params(0, 16, 0);
+  Queue q(&p);
+  const int64_t nStart = Usage(q.q);
+  constexpr uintptr_t kItems = 20000;
+  std::atomic<uintptr_t> nPopped{0};
+  std::thread consumer([&] {
+    uintptr_t nExpect = 1;
+    while (nExpect <= kItems) {
+      void* out = nullptr;
+      if (LfQueuePop(q.q, &out) != 0) continue;
+      EXPECT_EQ(out, Item(nExpect));
+      ++nExpect;
+      nPopped.store(nExpect - 1, std::memory_order_release);
+    }
+  });
+  for (uintptr_t i = 1; i <= kItems; ++i) {
+    while (i - nPopped.load(std::memory_order_acquire) > 4) std::this_thread::yield();  // at most 4 in flight
+    ASSERT_EQ(LfQueuePush(q.q, Item(i)), 0);
+  }
+  consumer.join();
+  EXPECT_TRUE(LfQueueIsEmpty(q.q));
+  // Each block of 16 nodes is 512 bytes and its trailer; eight blocks beyond the first at most.
+  EXPECT_LE(Usage(q.q) - nStart, 8 * 1024) << Usage(q.q) - nStart;
 }

@@ -70,8 +70,20 @@ inline bool Valid(const LfQueue* q) { return q && q->magic.load(std::memory_orde
 
 inline std::atomic<uintptr_t>& FreeLink(const LfQueue* q, uint32_t idx) { return Resolve(q, idx)->item1; }
 
-uint32_t PopFree(LfQueue* q) {
-  return LfStripedPop(q->aFree, q->uStripeMask, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
+// Chains of other stripes shorter than this are left to their owners while a new block can be had:
+// a consumer's freed nodes then move to a producer a chain at a time, not one by one.
+constexpr uint32_t kMinSteal = 16;
+
+// A free node; uMinSteal as LfStripedPop.
+uint32_t PopFree(LfQueue* q, uint32_t uMinSteal = 0) {
+  return LfStripedPop(
+      q->aFree, q->uStripeMask, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); }, uMinSteal);
+}
+
+// Pushes one freed node onto the caller's stripe, with its chain-length hint.
+void PushFreeNode(LfQueue* q, uint32_t idx) {
+  LfFreePushCounted(&q->aFree[LfThreadStripe() & q->uStripeMask].top, idx,
+                    [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
 }
 
 // Pushes the chain first..last (already linked through item1) onto the caller's stripe.
@@ -175,9 +187,10 @@ int32_t PushImpl(LfQueue* q, uintptr_t item) {
   if (q->hSpace) {
     if (q->freeCount.fetch_sub(1) > 0) idx = PopFree(q);
   } else {
-    idx = PopFree(q);
+    idx = PopFree(q, kMinSteal);
   }
   if (!idx) idx = TakeBlock(q);
+  if (!idx && !q->hSpace) idx = PopFree(q);  // no new block: any free node
   if (!idx && !blocking) {
     if (q->hSpace) q->freeCount.fetch_add(1);
     return LF_E_PUSH_FAILED;
@@ -207,6 +220,7 @@ int32_t PushImpl(LfQueue* q, uintptr_t item) {
 }
 
 int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
+  uint32_t mask = 0;
   uint64_t h;
   uintptr_t item;
   uint32_t nextIdx;
@@ -220,24 +234,44 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
       if (h == q->head.load(std::memory_order_acquire)) return LF_E_POP_FAILED;
       continue;
     }
-    uint64_t t = q->tail.load(std::memory_order_acquire);
-    // Head unchanged since its first read: next and tail were both read while
-    // h was the head (versions only grow).
-    if (h != q->head.load(std::memory_order_acquire)) continue;
-    if (LfPairIndex(h) == LfPairIndex(t)) {  // tail lags behind
-      q->tail.compare_exchange_strong(t, LfPairMake(nextIdx, LfPairVersion(t) + 1));
-      continue;
+    LfNode* pNext = Resolve(q, nextIdx);
+    // Nodes are linked only behind the tail node, so the last node is the tail or its successor.
+    // With a node behind the successor the tail is past the head and is not read: pops from a
+    // queue holding two items or more stay off the line that every push swaps.
+    if (LfPairIndex(pNext->next.load(std::memory_order_acquire)) != 0) {
+      // Head unchanged: its successor and the successor's link were read while h was the head.
+      if (h != q->head.load(std::memory_order_acquire)) continue;
+    } else {
+      uint64_t t = q->tail.load(std::memory_order_acquire);
+      // Head unchanged since its first read: next and tail were both read while
+      // h was the head (versions only grow).
+      if (h != q->head.load(std::memory_order_acquire)) continue;
+      if (LfPairIndex(h) == LfPairIndex(t)) {  // tail lags behind
+        q->tail.compare_exchange_strong(t, LfPairMake(nextIdx, LfPairVersion(t) + 1));
+        continue;
+      }
     }
-    item = Resolve(q, nextIdx)->item1.load(std::memory_order_relaxed);
+    item = pNext->item1.load(std::memory_order_relaxed);
     if (q->head.compare_exchange_strong(h, LfPairMake(nextIdx, LfPairVersion(h) + 1), std::memory_order_acq_rel))
       break;
+    // Poppers that lost the head fall out of step instead of retrying in lockstep.
+    mask = LfBackoff(mask) & kLfSwapBackoffCap;
   }
   // The old dummy goes back to the free stack; the successor is the new dummy.
-  uint32_t old = LfPairIndex(h);
-  PushFreeChain(q, old, old);
+  PushFreeNode(q, LfPairIndex(h));
   if (q->hSpace && q->freeCount.fetch_add(1) < 0) LfReleaseSemaphore(q->hSpace, 1);
   if (ppItem) *ppItem = reinterpret_cast<void*>(item);
   return LF_OK;
+}
+
+// Empty when the head had no successor while it was the head. The tail, which pushers write, is
+// not read: polling an empty queue stays off the pushers' lines.
+bool IsEmptyNow(const LfQueue* q, std::memory_order order) {
+  for (;;) {
+    uint64_t h = q->head.load(order);
+    uint64_t next = Resolve(q, LfPairIndex(h))->next.load(order);
+    if (h == q->head.load(std::memory_order_acquire)) return LfPairIndex(next) == 0;
+  }
 }
 
 void FreeQueue(LfQueue* q) {
@@ -317,18 +351,31 @@ int32_t LfQueuePop(LfQueue* q, void** ppItem) {
   return PopNonBlocking(q, ppItem);
 }
 
+int32_t LfQueueTryPop(LfQueue* q, void** ppItem) {
+  LfEnsureProcessorMode();
+  if (!Valid(q)) return LF_E_INVALIDARG;
+  return PopNonBlocking(q, ppItem);
+}
+
+int32_t LfQueueWaitForItem(LfQueue* q, DWORD dwTimeout) {
+  LfEnsureProcessorMode();
+  if (!Valid(q) || !q->hItems) return LF_E_INVALIDARG;
+  // The token goes in before the test (the pop wait's order), so a push after the test wakes us.
+  q->waitingPoppers.fetch_add(1, std::memory_order_seq_cst);
+  if (!IsEmptyNow(q, std::memory_order_seq_cst)) {
+    LfLeaveWaiting(&q->waitingPoppers);
+    return LF_OK;
+  }
+  const int32_t r = LfWait(q->hItems, dwTimeout, FALSE);
+  if (r == LF_OK) return LF_OK;  // the push that released the count took the token
+  LfLeaveWaiting(&q->waitingPoppers);
+  return r == static_cast<int32_t>(kLfWaitTimeout) ? LF_E_TIMEOUT : r;
+}
+
 bool LfQueueIsEmpty(LfQueue* q) {
   LfEnsureProcessorMode();
   if (!Valid(q)) return true;
-  for (;;) {
-    uint64_t h = q->head.load(std::memory_order_acquire);
-    uint64_t t = q->tail.load(std::memory_order_acquire);
-    uint64_t next = Resolve(q, LfPairIndex(h))->next.load(std::memory_order_acquire);
-    if (h != q->head.load(std::memory_order_acquire)) continue;
-    if (LfPairIndex(h) != LfPairIndex(t)) return false;
-    if (LfPairIndex(next) == 0) return true;
-    q->tail.compare_exchange_strong(t, LfPairMake(LfPairIndex(next), LfPairVersion(t) + 1));
-  }
+  return IsEmptyNow(q, std::memory_order_acquire);
 }
 
 int32_t LfQueueGetMemoryUsage(LfQueue* q, int64_t* pBytes) {

@@ -48,6 +48,12 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue);
 int32_t LfQueueDestroy(LfQueue* pQueue);  // always 1
 int32_t LfQueuePush(LfQueue* pQueue, void* pItem);
 int32_t LfQueuePop(LfQueue* pQueue, void** ppItem);
+// One pop attempt that never waits, whatever the queue's flags.
+int32_t LfQueueTryPop(LfQueue* pQueue, void** ppItem);
+// Blocking-pop queues: returns LF_OK at once when the queue holds an item, else sleeps on the item
+// semaphore (no wait callback) until a push wakes it; pops nothing, so the item may be gone by then.
+// LF_E_TIMEOUT after the time-out, LF_E_INVALIDARG for a queue without blocking pops.
+int32_t LfQueueWaitForItem(LfQueue* pQueue, DWORD dwTimeout);
 bool LfQueueIsEmpty(LfQueue* pQueue);
 int32_t LfQueueGetMemoryUsage(LfQueue* pQueue, int64_t* pBytes);
 int32_t LfQueueGetReserved(LfQueue* pQueue, int32_t* pValue);
