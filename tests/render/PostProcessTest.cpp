@@ -298,7 +298,8 @@ void TestRenderSize(uint32_t* pWidth, uint32_t* pHeight) {
 
 }  // namespace
 
-// The demo data's post-process shader pack (compiled in from data/demo/post_shaders.qsxr.txt).
+// The demo data's post-process shader pack and post-effect shader pack (compiled in from
+// data/demo/post_shaders.qsxr.txt and post_effect_shaders.qsxr.txt).
 namespace DemoPostShaders {
 extern const uint8_t* const kEmbeddedPacks[];
 extern const size_t kEmbeddedPackSizes[];
@@ -751,6 +752,34 @@ TEST_F(PostProcessFrameTest, EachFrameReplaysOnePostProcessAndOneFinalSceneBuffe
   Frame();
   EXPECT_EQ(Count("PostProcess"), 0u);
   EXPECT_EQ(Count("FinalScene"), 1u);
+}
+
+// The post effects' passes draw their quads only with their shaders: none without the demo's
+// post-effect pack (each event stays, empty), one each with it.
+TEST_F(PostProcessFrameTest, ThePostEffectsDrawOnlyWithTheirShaders) {
+  PostProcessSceneSlot::SetScene(&scene);
+  const char* const kEvents[] = {"PrepareReductionBuffer", "SobelFilter", "PrepareSecondEffect", "Render Sobel Result",
+                                 "Render Background Z", "VelocityVector", "MotionBlur"};
+  // The draws inside each GPU event of the name.
+  const auto Draws = [](const std::string& event) {
+    size_t n = 0;
+    bool bIn = false;
+    for (const std::string& c : d3d9sim::Calls()) {
+      if (c == "D3DPERF_BeginEvent 0x00000000 " + event) bIn = true;
+      else if (c == "D3DPERF_EndEvent") bIn = false;
+      else if (bIn && c.rfind("DrawPrimitive ", 0) == 0) ++n;
+    }
+    return n;
+  };
+  Frame();
+  for (const char* e : kEvents) {
+    EXPECT_EQ(Count(e), 1u) << e;
+    EXPECT_EQ(Draws(e), 0u) << e;
+  }
+  ASSERT_EQ(QxShaderCreateFromPack(DemoPostShaders::kEmbeddedPacks[1], DemoPostShaders::kEmbeddedPackSizes[1], 0, 0, 16), 9);
+  Frame();
+  for (const char* e : kEvents) EXPECT_EQ(Draws(e), 1u) << e;
+  QxShaderReleaseGroup(16);
 }
 
 TEST_F(PostProcessFrameTest, AFadeColourWithAlphaDrawsTheOverlay) {
