@@ -65,6 +65,17 @@ void HalfTexel(int32_t nTarget, float* pOut4) {
 
 // --- render-thread draws ---
 
+// The table's shader applied; a shader without its programs is named once in the log and its
+// pass is not drawn, so no pass draws with the shaders of the one before.
+bool UseShader(uint32_t nIndex) {
+  if (VirtualGPU::HasShader(nIndex)) {
+    VirtualGPU::SetShader(nIndex);
+    return true;
+  }
+  postfx::LogMissingShader(VirtualGPU::GetShaderId(nIndex));
+  return false;
+}
+
 // A GPU event on the render thread's device (the names are ASCII).
 void BeginGpuEvent(const char* pszName) {
   char16_t w[32] = {};
@@ -76,7 +87,7 @@ void EndGpuEvent() { D3DPERF_EndEvent(); }
 void VelocityVector(IDirect3DDevice9*, void* pUser) {
   const auto* r = static_cast<const COrv7MotionBlur::SRecord*>(pUser);
   BeginGpuEvent("VelocityVector");
-  VirtualGPU::SetShader(11);
+  const bool bDraw = UseShader(11);
   VirtualGPU::SetTexture(9, 21);
   Constants4(true, 33, r->afTarget, 4);
   Constants4(true, 96, &r->mtxCurrent.row[0].x, 16);
@@ -86,7 +97,7 @@ void VelocityVector(IDirect3DDevice9*, void* pUser) {
   const float c42[4] = {r->fReflection, 0.0f, 0.0f, 0.0f};
   Constants4(false, 42, c42, 4);
   VirtualGPU::ApplyStatePreset(42);
-  postfx::DrawFullScreenQuad(r->nQuad);
+  if (bDraw) postfx::DrawFullScreenQuad(r->nQuad);
   EndGpuEvent();
 }
 
@@ -95,7 +106,7 @@ void MotionBlur(IDirect3DDevice9*, void* pUser) {
   BeginGpuEvent("MotionBlur");
   VirtualGPU::SetTexture(0, 52);
   VirtualGPU::SetTexture(7, 30);
-  VirtualGPU::SetShader(7);
+  const bool bDraw = UseShader(7);
   Constants4(true, 33, r->afRange, 4);
   Constants4(true, 96, &r->mtxCurrent.row[0].x, 16);
   const float c37[4] = {r->afParam[5], r->afParam[6], postfx::DepthOfDistance(20.0f), 0.0f};
@@ -103,7 +114,7 @@ void MotionBlur(IDirect3DDevice9*, void* pUser) {
   Constants4(false, 37, c37, 4);
   Constants4(false, 38, c38, 4);
   VirtualGPU::ApplyStatePreset(53);
-  postfx::DrawFullScreenQuad(r->nQuad);
+  if (bDraw) postfx::DrawFullScreenQuad(r->nQuad);
   EndGpuEvent();
 }
 
@@ -111,9 +122,9 @@ void MSAAReflection(IDirect3DDevice9*, void* pUser) {
   BeginGpuEvent("MSAA Reflection");
   VirtualGPU::SetTexture(0, 20);
   VirtualGPU::SetTexture(2, 21);
-  VirtualGPU::SetShader(12);
+  const bool bDraw = UseShader(12);
   VirtualGPU::ApplyStatePreset(13);
-  postfx::DrawFullScreenQuad(static_cast<int32_t>(reinterpret_cast<intptr_t>(pUser)));
+  if (bDraw) postfx::DrawFullScreenQuad(static_cast<int32_t>(reinterpret_cast<intptr_t>(pUser)));
   VirtualGPU::ApplyStatePreset(14);
   EndGpuEvent();
 }
@@ -121,11 +132,11 @@ void MSAAReflection(IDirect3DDevice9*, void* pUser) {
 void PrepareReductionBuffer(IDirect3DDevice9*, void* pUser) {
   const auto* r = static_cast<const COrv7ReductionBuffer::SRecord*>(pUser);
   BeginGpuEvent("PrepareReductionBuffer");
-  VirtualGPU::SetShader(0);
+  const bool bDraw = UseShader(0);
   VirtualGPU::SetTexture(2, 21);
   Constants4(true, 0, r->afHalfTexel[0], 4);
   VirtualGPU::ApplyStatePreset(15);
-  postfx::DrawFullScreenQuad(r->nQuad);
+  if (bDraw) postfx::DrawFullScreenQuad(r->nQuad);
   VirtualGPU::ApplyStatePreset(16);
   EndGpuEvent();
 }
@@ -135,13 +146,13 @@ void SobelFilter(IDirect3DDevice9*, void* pUser) {
   BeginGpuEvent("SobelFilter");
   VirtualGPU::SetTexture(0, 23);
   VirtualGPU::SetTexture(4, 24);
-  VirtualGPU::SetShader(1);
+  const bool bDraw = UseShader(1);
   Constants4(true, 40, r->afTexel, 4);
   const float c32[16] = {-1, -2, -1, 1, 2, 1, 0, 0, -1, -2, -1, 1, 2, 1, r->fThreshold, 0};
   Constants4(false, 32, c32, 16);
   Constants4(true, 0, r->afHalfTexel[1], 4);
   VirtualGPU::ApplyStatePreset(45);
-  postfx::DrawFullScreenQuad(r->nQuad);
+  if (bDraw) postfx::DrawFullScreenQuad(r->nQuad);
   VirtualGPU::ApplyStatePreset(46);
   EndGpuEvent();
 }
@@ -153,20 +164,19 @@ void PrepareSecondEffect(IDirect3DDevice9*, void* pUser) {
   Constants4(true, 0, r->afHalfTexel[2], 4);
   BeginGpuEvent("PrepareSecondEffect");
   VirtualGPU::SetTexture(0, 23);
-  VirtualGPU::SetShader(4);
-  postfx::DrawFullScreenQuad(r->nQuad);
+  if (UseShader(4)) postfx::DrawFullScreenQuad(r->nQuad);
   EndGpuEvent();
   BeginGpuEvent("Render Sobel Result");
   VirtualGPU::SetTexture(0, 28);
-  VirtualGPU::SetShader(3);
+  const bool bOutline = UseShader(3);
   VirtualGPU::ApplyStatePreset(48);
-  postfx::DrawFullScreenQuad(r->nQuad);
+  if (bOutline) postfx::DrawFullScreenQuad(r->nQuad);
   EndGpuEvent();
   BeginGpuEvent("Render Background Z");
   VirtualGPU::SetTexture(2, 21);
-  VirtualGPU::SetShader(5);
+  const bool bDepth = UseShader(5);
   VirtualGPU::ApplyStatePreset(49);
-  postfx::DrawFullScreenQuad(r->nQuad);
+  if (bDepth) postfx::DrawFullScreenQuad(r->nQuad);
   VirtualGPU::ApplyStatePreset(50);
   EndGpuEvent();
 }
@@ -181,11 +191,11 @@ void SandFilter(IDirect3DDevice9*, void* pUser) {
   BeginGpuEvent("SandFilter");
   VirtualGPU::SetTexture(2, 21);
   VirtualGPU::SetTexture(8, 27);
-  VirtualGPU::SetShader(6);
+  const bool bDraw = UseShader(6);
   const float c40[4] = {r->afParam[0], r->afParam[1], 0.0f, 0.0f};
   Constants4(true, 40, c40, 4);
   VirtualGPU::ApplyStatePreset(38);
-  postfx::DrawFullScreenQuad(r->nQuad);
+  if (bDraw) postfx::DrawFullScreenQuad(r->nQuad);
   EndGpuEvent();
 }
 

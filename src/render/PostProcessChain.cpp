@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "core/math/Random.h"
 #include "engine/frontend/QxFrontEnd.h"
@@ -13,6 +15,7 @@
 #include "render/PostProcessScene.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
+#include "win32/misc.h"
 #include "win32/window.h"
 
 namespace {
@@ -90,12 +93,41 @@ void ReplayNamed(IDirect3DDevice9* pDevice, void* pUser, const char16_t* pszName
 
 uint32_t g_uFlareVersionShown = 0xFFFFFFFFu;
 
+// A shader of the chain has both programs.
+bool HasPrograms(uint32_t uId) { return QxShaderGetVertexShader(uId) && QxShaderGetPixelShader(uId); }
+
+// The shaders whose passes were skipped, each named once in the log.
+std::mutex g_missingLock;
+uint32_t g_auMissing[64] = {};
+uint32_t g_nMissing = 0;
+
+// The quad mesh as stream 0 with its float2 declaration, into the recording or onto the device.
+void BindQuad(VirtualGPU::CD3DCommandBuffer* pBuffer, IDirect3DDevice9* pDevice) {
+  IDirect3DVertexBuffer9* p = D3DOf(g_pQuad);
+  if (pBuffer) {
+    if (g_apDecl[0]) pBuffer->m_pBuffer->SetVertexDeclaration(g_apDecl[0]);
+    pBuffer->m_pBuffer->SetStreamSource(0, p, 0, 8);
+  } else if (pDevice) {
+    if (g_apDecl[0]) pDevice->SetVertexDeclaration(g_apDecl[0]);
+    pDevice->SetStreamSource(0, p, 0, 8);
+  }
+}
+
 }  // namespace
 
 // The engine keeps no per-frame view record yet: the frame value is 0.
 float GetFrameValue() { return 0.0f; }
 
 namespace postfx {
+void LogMissingShader(uint32_t uId) {
+  std::lock_guard<std::mutex> lock(g_missingLock);
+  for (uint32_t i = 0; i < g_nMissing; ++i)
+    if (g_auMissing[i] == uId) return;
+  if (g_nMissing < 64) g_auMissing[g_nMissing++] = uId;
+  char line[96];
+  std::snprintf(line, sizeof(line), "PostProcess: no shader 0x%07X; its passes are skipped\n", uId);
+  OutputDebugStringA(line);
+}
 VirtualGPU::CVertexBuffer* GetQuadMesh() { return g_pQuad; }
 IDirect3DVertexBuffer9* GetQuadBuffer() { return D3DOf(g_pQuad); }
 }  // namespace postfx
@@ -129,6 +161,10 @@ void SetupPostProcessCommands(const SPostProcessPackages& packages) {
 void DrawFadeOverlay(IDirect3DDevice9* pDevice, void* pColour) {
   IDirect3DVertexBuffer9* pQuad = D3DOf(g_pQuad);
   if (!pDevice || !pQuad) return;
+  if (!HasPrograms(0x9000101)) {
+    postfx::LogMissingShader(0x9000101);
+    return;
+  }
   const uint32_t c = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pColour));
   const float af[4] = {static_cast<float>(c >> 24) / 255.0f, static_cast<float>((c >> 16) & 0xFF) / 255.0f,
                        static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>(c & 0xFF) / 255.0f};
@@ -141,7 +177,7 @@ void DrawFadeOverlay(IDirect3DDevice9* pDevice, void* pColour) {
   pDevice->SetRenderState(D3DRS_DESTBLENDALPHA, kBlendZero);
   pDevice->SetPixelShaderConstantF(0, af, 1);
   QxShaderSetOnDevice(pDevice, 0x9000101);
-  pDevice->SetStreamSource(0, pQuad, 0, 8);
+  BindQuad(nullptr, pDevice);
   pDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
   pDevice->SetRenderState(D3DRS_SRCBLEND, kBlendOne);
   pDevice->SetRenderState(D3DRS_DESTBLEND, kBlendZero);
@@ -289,6 +325,9 @@ void PostProcessSceneSlot::Release() {
   }
   g_uFlareVersionShown = 0xFFFFFFFFu;
   g_bShared = false;
+  // A later set of shaders names its own missing ones again.
+  std::lock_guard<std::mutex> lock(g_missingLock);
+  g_nMissing = 0;
 }
 
 void PostProcessSceneSlot::ResetAdaptation() {
@@ -442,14 +481,19 @@ void PostProcessSceneSlot::Scissor() {
   RenderState(D3DRS_SCISSORTESTENABLE, nW == 4095 && nH == 4095 ? 0 : 1);
 }
 
-void PostProcessSceneSlot::QuadStream() {
-  IDirect3DVertexBuffer9* p = D3DOf(g_pQuad);
-  if (m_pBuffer) m_pBuffer->m_pBuffer->SetStreamSource(0, p, 0, 8);
-  else if (m_pDevice) m_pDevice->SetStreamSource(0, p, 0, 8);
+void PostProcessSceneSlot::QuadStream() { BindQuad(m_pBuffer, m_pDevice); }
+
+bool PostProcessSceneSlot::ShaderReady() {
+  if (HasPrograms(m_uShader)) return true;
+  postfx::LogMissingShader(m_uShader);
+  return false;
 }
 
 void PostProcessSceneSlot::DrawQuad() {
+  // The quad's own declaration and stream: a draw before never leaves its own behind.
+  if (!ShaderReady()) return;
   AddPass();
+  QuadStream();
   if (m_pBuffer) m_pBuffer->m_pBuffer->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
   else if (m_pDevice) m_pDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
 }
@@ -540,11 +584,13 @@ void PostProcessSceneSlot::MeasureLightLuminance(uint32_t uTarget, float fScale)
   const float l = cx - fHalfW, r = cx + fHalfW, t = cy - fHalfH, b = cy + fHalfH;
   const float av[24] = {-1, 1, l, t, -1, -1, l, b, 1, 1, r, t, 1, 1, r, t, -1, -1, l, b, 1, -1, r, b};
   void* pData = nullptr;
-  if (m_pBuffer && m_pBuffer->m_pBuffer->BeginVertices(D3DPT_TRIANGLELIST, 6, 16, &pData) == 0 && pData) {
-    std::memcpy(pData, av, sizeof(av));
-    m_pBuffer->m_pBuffer->EndVertices();
+  if (ShaderReady()) {
+    if (m_pBuffer && m_pBuffer->m_pBuffer->BeginVertices(D3DPT_TRIANGLELIST, 6, 16, &pData) == 0 && pData) {
+      std::memcpy(pData, av, sizeof(av));
+      m_pBuffer->m_pBuffer->EndVertices();
+    }
+    AddPass();
   }
-  AddPass();
   QuadStream();
   Address(0, kAddressClamp, kAddressClamp);
   Filter(0, kFilterPoint);
@@ -765,8 +811,10 @@ void PostProcessSceneSlot::LensFlare() {
     Shader(0x9003400);
     Texture(0, 0x401011D);
     c->SetIndices(D3DOf(g_pIndices));
-    c->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 2);
-    AddPass();
+    if (ShaderReady()) {
+      c->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 2);
+      AddPass();
+    }
     c->SetIndices(nullptr);
     SamplerState(0, D3DSAMP_MIPFILTER, kFilterNone);
     c->SetStreamSource(1, nullptr, 0, 0);

@@ -134,7 +134,9 @@ public:
   void Target(uint32_t uTextureId);
   void Blend(uint32_t uSource, uint32_t uDest, uint32_t uSourceAlpha, uint32_t uDestAlpha);
   void Scissor();
+  // The quad mesh and its declaration as stream 0.
   void QuadStream();
+  // The quad's two triangles with the current shader; nothing when that shader has no programs.
   void DrawQuad();
   void Marker(const char* pszName);
   void EndMarker();
@@ -146,6 +148,8 @@ private:
   SRenderPassPostProcessState* State() const;
 
   void AddPass();
+  // The current shader has both programs; else its id is logged (once) and its pass skipped.
+  bool ShaderReady();
 
   SRenderPassPostProcessState* m_pState;
   SRenderPassPostProcessState* m_pOwnState = nullptr;
@@ -158,6 +162,9 @@ private:
 
 // The shared resources (made by the first Init, kept to exit).
 namespace postfx {
+// One log line for a shader id whose passes are skipped (the first time it is named after the
+// chain's last Release).
+void LogMissingShader(uint32_t uId);
 VirtualGPU::CVertexBuffer* GetQuadMesh();
 IDirect3DVertexBuffer9* GetQuadBuffer();
 }  // namespace postfx

@@ -14,6 +14,7 @@
 #include "render/PostEffects.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/frontend/TestHost.h"
 #include "render/PostProcessChain.h"
@@ -295,6 +296,26 @@ void TestRenderSize(uint32_t* pWidth, uint32_t* pHeight) {
   *pHeight = g_uHeight;
 }
 
+}  // namespace
+
+// The demo data's post-process shader pack and post-effect shader pack (compiled in from
+// data/demo/post_shaders.qsxr.txt and post_effect_shaders.qsxr.txt).
+namespace DemoPostShaders {
+extern const uint8_t* const kEmbeddedPacks[];
+extern const size_t kEmbeddedPackSizes[];
+}  // namespace DemoPostShaders
+
+namespace {
+
+// The chain's packages with the demo shader pack.
+SPostProcessPackages DemoPackages() {
+  SPostProcessPackages k;
+  k.apShaderPacks = reinterpret_cast<const void* const*>(DemoPostShaders::kEmbeddedPacks);
+  k.anShaderPackSizes = DemoPostShaders::kEmbeddedPackSizes;
+  k.nShaderPacks = 1;
+  return k;
+}
+
 class PostProcessChainTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -305,9 +326,10 @@ protected:
     ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
     QxDrawInitRequestArena(0x100000);
     ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+    ASSERT_EQ(QxShaderInitialize(0xB43800, 2560), 1);
     GetRenderTexturePool().CreateTextures();
     slot = new PostProcessSceneSlot(&state);
-    slot->Init(SPostProcessPackages());
+    slot->Init(DemoPackages());
     device = QxSystemGetDevice();
     SetPostProcessSunReader(&TestSun);
     g_sun = SPostProcessSunView();
@@ -321,6 +343,7 @@ protected:
     slot->Release();
     delete slot;
     GetRenderTexturePool().ReleaseTextures();
+    QxShaderFinalize();
     QxTextureFinalize();
     QxSystemFinalize();
     QxSystemSetRenderHost(nullptr);
@@ -445,6 +468,56 @@ TEST_F(PostProcessChainTest, FinalCompositionWithoutASceneIsNeutral) {
   EXPECT_NEAR(c0[0], 1280.0f / 720.0f * 0.4761905f, 1e-6f);
   EXPECT_NEAR(c0[1], 0.4761905f, 1e-7f);
   EXPECT_EQ(d3d9sim::PixelConstant(device, 4)[0], 1.0f);
+}
+
+// Whatever the draw before left bound, the composition draws its quad with the quad's own
+// declaration and stream and with its shader's programs.
+TEST_F(PostProcessChainTest, TheCompositionBindsItsQuadsDeclarationStreamAndShader) {
+  VirtualGPU::CD3DCommandBuffer* b = slot->RecordFinalScene(-16);
+  ASSERT_NE(b, nullptr);
+  const D3DVERTEXELEMENT9 aOther[] = {{0, 0, 3, 0, 0, 0}, {0, 16, 1, 0, 5, 0}, D3DDECL_END()};
+  IDirect3DVertexDeclaration9* pOther = nullptr;
+  ASSERT_EQ(device->CreateVertexDeclaration(aOther, &pOther), D3D_OK);
+  device->SetVertexDeclaration(pOther);
+  device->SetStreamSource(0, nullptr, 0, 24);
+  b->m_pBuffer->Execute(device);
+  const std::vector<D3DVERTEXELEMENT9> e = d3d9sim::DeclarationElements(d3d9sim::BoundDeclaration(device));
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].Stream, 0);
+  EXPECT_EQ(e[0].Offset, 0);
+  EXPECT_EQ(e[0].Type, 1) << "float2";
+  EXPECT_EQ(e[0].Usage, 0) << "position";
+  const d3d9sim::StreamBinding quad = d3d9sim::BoundStreamSource(device, 0);
+  EXPECT_EQ(quad.pBuffer, postfx::GetQuadBuffer());
+  EXPECT_EQ(quad.uStride, 8u);
+  EXPECT_NE(d3d9sim::BoundVertexShader(device), nullptr);
+  EXPECT_EQ(d3d9sim::BoundPixelShader(device), QxShaderGetPixelShader(0x9004000));
+  device->SetVertexDeclaration(nullptr);
+  pOther->Release();
+}
+
+// Without the chain's shaders no pass is drawn, and each missing shader is named once.
+TEST_F(PostProcessChainTest, APassWithoutItsShaderIsSkippedWithOneLogLine) {
+  slot->Release();
+  slot->Init(SPostProcessPackages());
+  PostProcessSceneSlot::SetScene(&scene);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) {
+    VirtualGPU::CD3DCommandBuffer* b = slot->RecordFinalScene(-16);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(slot->m_nPasses, 0);
+    d3d9sim::ClearCalls();
+    b->m_pBuffer->Execute(device);
+    EXPECT_EQ(d3d9sim::CountCalls("DrawPrimitive"), 0u);
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  const std::string line = "PostProcess: no shader 0x9004000; its passes are skipped\n";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "named once: " << log;
+  // The fade overlay without its fill shader draws nothing either.
+  d3d9sim::ClearCalls();
+  DrawFadeOverlay(device, reinterpret_cast<void*>(uintptr_t{0xFF000080u}));
+  EXPECT_EQ(d3d9sim::CountCalls("DrawPrimitive"), 0u);
 }
 
 TEST_F(PostProcessChainTest, FinalCompositionPlacesTheZoomBetweenTheFocalFactors) {
@@ -615,7 +688,7 @@ protected:
     surface = COrv7GameSurface::Create();
     pass = COrv7RenderPass::Create();
     slot = pass->GetPostProcess();
-    slot->Init(SPostProcessPackages());
+    slot->Init(DemoPackages());
     CreatePostEffect();
     CreateReductionBuffer();
     CreateSandFilter();
@@ -679,6 +752,34 @@ TEST_F(PostProcessFrameTest, EachFrameReplaysOnePostProcessAndOneFinalSceneBuffe
   Frame();
   EXPECT_EQ(Count("PostProcess"), 0u);
   EXPECT_EQ(Count("FinalScene"), 1u);
+}
+
+// The post effects' passes draw their quads only with their shaders: none without the demo's
+// post-effect pack (each event stays, empty), one each with it.
+TEST_F(PostProcessFrameTest, ThePostEffectsDrawOnlyWithTheirShaders) {
+  PostProcessSceneSlot::SetScene(&scene);
+  const char* const kEvents[] = {"PrepareReductionBuffer", "SobelFilter", "PrepareSecondEffect", "Render Sobel Result",
+                                 "Render Background Z", "VelocityVector", "MotionBlur"};
+  // The draws inside each GPU event of the name.
+  const auto Draws = [](const std::string& event) {
+    size_t n = 0;
+    bool bIn = false;
+    for (const std::string& c : d3d9sim::Calls()) {
+      if (c == "D3DPERF_BeginEvent 0x00000000 " + event) bIn = true;
+      else if (c == "D3DPERF_EndEvent") bIn = false;
+      else if (bIn && c.rfind("DrawPrimitive ", 0) == 0) ++n;
+    }
+    return n;
+  };
+  Frame();
+  for (const char* e : kEvents) {
+    EXPECT_EQ(Count(e), 1u) << e;
+    EXPECT_EQ(Draws(e), 0u) << e;
+  }
+  ASSERT_EQ(QxShaderCreateFromPack(DemoPostShaders::kEmbeddedPacks[1], DemoPostShaders::kEmbeddedPackSizes[1], 0, 0, 16), 9);
+  Frame();
+  for (const char* e : kEvents) EXPECT_EQ(Draws(e), 1u) << e;
+  QxShaderReleaseGroup(16);
 }
 
 TEST_F(PostProcessFrameTest, AFadeColourWithAlphaDrawsTheOverlay) {

@@ -65,6 +65,16 @@ void SetShader(uint32_t nIndex) {
   QxShaderApply(p->m_auShaderId[nIndex]);
 }
 
+uint32_t GetShaderId(uint32_t nIndex) {
+  const CShaderTable* p = GetShaderTable();
+  return p && nIndex < kShaderTableSize ? p->m_auShaderId[nIndex] : 0;
+}
+
+bool HasShader(uint32_t nIndex) {
+  const uint32_t uId = GetShaderId(nIndex);
+  return uId && QxShaderGetVertexShader(uId) && QxShaderGetPixelShader(uId);
+}
+
 void SetShaderVariant(uint32_t nGroup, uint32_t nVariant) {
   if (nGroup >= kShaderTableSize || nVariant >= kShaderTableSize) return;  // keeps the sum from wrapping
   SetShader(kVariantFirst + nGroup * 8 + nVariant);

@@ -26,6 +26,10 @@ const CShaderTable* GetShaderTable();
 
 // Index 850 or more (and any index before the table exists) applies nothing.
 void SetShader(uint32_t nIndex);
+// The engine shader id of an index (0 past the table or before it exists).
+uint32_t GetShaderId(uint32_t nIndex);
+// The index's shader exists with both its programs.
+bool HasShader(uint32_t nIndex);
 // Index 24 + group x 8 + variant.
 void SetShaderVariant(uint32_t nGroup, uint32_t nVariant);
 // Index 736 + n.

@@ -1,5 +1,6 @@
 // Readings of the player helicopter that its views take and the helicopter object does not offer
-// yet: all zero (no target request, lock mode 0, no pull-back, no swap, snap part idle) until then.
+// yet: all zero (no target request, lock mode 0, no pull-back, no swap, snap part idle) until then;
+// and the online-play test the views and the HUD share.
 #pragma once
 #include <cstdint>
 
@@ -42,6 +43,7 @@ struct HeliCameraReadings {
 inline void GetHeliCameraReadings(const COrv7ObjBase* /*pHeli*/, HeliCameraReadings* pOut) {
   if (pOut) *pOut = HeliCameraReadings{};
 }
-inline bool IsOnlinePlay() { return false; }
+// Online play (game/unit/UnitManager.h): nonzero while this machine hosts or joined a session.
+int32_t IsOnlinePlay();
 
 }  // namespace ORV

@@ -273,6 +273,6 @@ void COrv7UnitManager::UpdateSeatExclusionAll() {
 
 void SetOnlineActive(COrv7Unit*, bool) {}
 
-int32_t IsOnlinePlay() { return 0; }
+int32_t IsOnlinePlay() { return COrv7PlayMode::IsOnline() ? 1 : 0; }
 
 }  // namespace ORV

@@ -244,8 +244,8 @@ private:
 COrv7Unit* RecreatePlayerUnit(int32_t nSessionPlayer);
 // Activates an online unit.
 void SetOnlineActive(COrv7Unit* pUnit, bool bActive);
-// Nonzero while the network game reports a session state that blocks aircraft changes; 0 with no
-// network game.
+// Nonzero in online play: the play mode's online word says this machine hosts or joined a session
+// (aircraft changes are blocked, the HUD takes its online mode); 0 offline.
 int32_t IsOnlinePlay();
 
 }  // namespace ORV

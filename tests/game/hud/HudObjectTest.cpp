@@ -7,7 +7,9 @@
 #include "HudTestEnv.h"
 #include "app/info/InfoTables.h"
 #include "game/arms/ArmsManager.h"
+#include "game/camera/CameraHeliReadings.h"
 #include "game/camera/CameraManager.h"
+#include "game/mission/PlayMode.h"
 #include "render/RenderPass.h"
 
 namespace {
@@ -134,6 +136,24 @@ TEST_F(HudTest, TheModeFollowsMissionStateAndCameraDirector) {
   control.m_aTimers[5].uFlags = 1;
   hud->UpdateMode();
   EXPECT_EQ(hud->GetMode(), 6);
+}
+
+// In online play (the play mode's online word) the HUD takes the online mode 7 before the
+// mission's own modes; offline the mission state decides.
+TEST_F(HudTest, OnlinePlayTakesModeSeven) {
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  g_pMissionManager->m_state.m_nPhase = 3;
+  for (const uint32_t u : {COrv7PlayMode::kHost, COrv7PlayMode::kClient}) {
+    COrv7PlayMode::SetWords(uMission, u);
+    EXPECT_TRUE(ORV::IsOnlinePlay());
+    hud->UpdateMode();
+    EXPECT_EQ(hud->GetMode(), 7) << u;
+  }
+  COrv7PlayMode::SetWords(uMission, 0);
+  EXPECT_FALSE(ORV::IsOnlinePlay());
+  hud->UpdateMode();
+  EXPECT_EQ(hud->GetMode(), 1);
+  COrv7PlayMode::SetWords(uMission, uOnline);
 }
 
 TEST_F(HudTest, ModesOneFiveAndSevenStepNothing) {
