@@ -10,7 +10,7 @@
 #  - no copy (StretchRect) lands on the frame after its HUD group: the scene's colour goes under
 #    the 2D layer, not over it;
 #  - the HUD draws for at least 300 frames of the run;
-#  - the enemy fighter's model (the model set's box: a strip of 8 vertices and 27 triangles) is
+#  - the enemy fighter's model (the model set's box: a strip of 8 vertices and 32 triangles) is
 #    drawn in at least 250 frames, once a frame while it flies (until the missile destroys it).
 #   hud_draw.sh <orv7> <data folder>
 set -u
@@ -48,7 +48,7 @@ if [ "$shown" -gt 0 ]; then
 else
   echo "FAILED: the demo mission's clear message never shows"; fail=1
 fi
-boxes=$(grep -ac '^DrawIndexedPrimitive 5 0 0 8 0 27$' "$work/calls.log")
+boxes=$(grep -ac '^DrawIndexedPrimitive 5 0 0 8 0 32$' "$work/calls.log")
 if [ "$boxes" -ge 250 ]; then
   echo "ok: the fighter's model draws ($boxes draws)"
 else

@@ -42,12 +42,16 @@ constexpr uint32_t kSkeletonMagic = 0x00544E4Du;
 }  // namespace
 
 Bytes MeshImage(const Model& m) {
-  // Faces as four-index strips (corner bits: x 1, y 2, z 4), restarts between them.
+  // Faces as four-index strips (corner bits: x 1, y 2, z 4) joined by two repeated indices (empty
+  // triangles): a drawn strip has no restart index, and each face keeps its winding.
   static const uint16_t kFaces[6][4] = {{0, 2, 1, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
                                         {2, 6, 3, 7}, {0, 4, 2, 6}, {1, 3, 5, 7}};
   std::vector<uint16_t> strip;
   for (int f = 0; f < 6; ++f) {
-    if (f) strip.push_back(0xFFFF);
+    if (f) {
+      strip.push_back(strip.back());
+      strip.push_back(kFaces[f][0]);
+    }
     strip.insert(strip.end(), kFaces[f], kFaces[f] + 4);
   }
   const size_t nGroup = 48, nSubmesh = 96, nMaterial = 144, nDescriptorEnd = 176;
