@@ -13,7 +13,7 @@ constexpr uint32_t kMaxBuckets = 0xFFFFFFF;
 }  // namespace
 
 struct LfHashTable {
-  alignas(64) LfNodePool pool;
+  alignas(128) LfNodePool pool;
   uint32_t* pBuckets = nullptr;  // dummy index per bucket
   uint32_t uBucketCount = 0;
   std::atomic<int32_t> waitingPoppers{0};

@@ -153,7 +153,7 @@ uint32_t LfDefaultHash(uintptr_t key, uint32_t uBucketCount) {
 }
 
 struct LfOrderedList {
-  alignas(64) LfNodePool pool;
+  alignas(128) LfNodePool pool;
   uint32_t uHead = 0;  // the dummy that starts the sorted chain
   std::atomic<int32_t> waitingPoppers{0};
   HANDLE hItems = nullptr;

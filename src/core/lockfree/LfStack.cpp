@@ -15,7 +15,7 @@ constexpr uint32_t kMagic = 0x4C665374;  // "LfSt"
 
 struct LfStack {
   alignas(64) LfPair top{0};
-  alignas(64) LfNodePool pool;
+  alignas(128) LfNodePool pool;
   std::atomic<int32_t> waitingPoppers{0};
   HANDLE hItems = nullptr;
   std::atomic<int64_t> bytes{0};
