@@ -42,6 +42,9 @@ constexpr uint32_t kSkeletonMagic = 0x00544E4Du;
 }  // namespace
 
 Bytes MeshImage(const Model& m) {
+  // A vertex: its position part (layout 0: x, y, z, 1 as floats) and its attribute part (code 16:
+  // one half-float texture coordinate, 0 0).
+  constexpr size_t kVertexBytes = 20;
   // Faces as four-index strips (corner bits: x 1, y 2, z 4) joined by two repeated indices (empty
   // triangles): a drawn strip has no restart index, and each face keeps its winding.
   static const uint16_t kFaces[6][4] = {{0, 2, 1, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
@@ -55,7 +58,7 @@ Bytes MeshImage(const Model& m) {
     strip.insert(strip.end(), kFaces[f], kFaces[f] + 4);
   }
   const size_t nGroup = 48, nSubmesh = 96, nMaterial = 144, nDescriptorEnd = 176;
-  const size_t nIndexSize = (strip.size() * 2 + 3) & ~size_t{3}, nVertexSize = 8 * 16;
+  const size_t nIndexSize = (strip.size() * 2 + 3) & ~size_t{3}, nVertexSize = 8 * kVertexBytes;
   const size_t nIndex = nDescriptorEnd, nVertex = nIndex + nIndexSize, nNames = nVertex + nVertexSize;
   const std::string names = std::string(1, '\0') + m.name + std::string(1, '\0');
   Bytes b(nNames + names.size(), 0);
@@ -78,7 +81,7 @@ Bytes MeshImage(const Model& m) {
   Put32(b, nGroup + 44, static_cast<uint32_t>(nSubmesh));
   Put16(b, nSubmesh + 12, 8);  // vertices
   b[nSubmesh + 14] = 0x00;  // 16-byte positions
-  b[nSubmesh + 15] = 16;
+  b[nSubmesh + 15] = 16;    // one half-float texture coordinate
   Put32(b, nSubmesh + 16, static_cast<uint32_t>(nMaterial));
   Put16(b, nSubmesh + 32, static_cast<uint32_t>(strip.size()));
   Put16(b, nSubmesh + 34, 0x0002);
@@ -86,7 +89,7 @@ Bytes MeshImage(const Model& m) {
   Put32(b, nMaterial, kShaderId);
   std::memcpy(&b[nIndex], strip.data(), strip.size() * 2);
   for (int v = 0; v < 8; ++v) {
-    const size_t at = nVertex + 16 * static_cast<size_t>(v);
+    const size_t at = nVertex + kVertexBytes * static_cast<size_t>(v);
     for (int k = 0; k < 3; ++k) PutF(b, at + 4 * k, x.c[k] + ((v >> k) & 1 ? x.h[k] : -x.h[k]));
     PutF(b, at + 12, 1.0f);
   }

@@ -23,6 +23,14 @@ using QX::System::DeviceState;
 
 ModelBatchingRecord g_batching;
 
+// The vertex-format kind of a submesh's position-part layout (low four bits): the model file counts
+// its layouts from 0 (float positions in 16 bytes), the vertex-format table its kinds from 1 (kind
+// 0 has no elements and no declaration). 0: the layout has no kind (16-bit positions).
+uint32_t VertexKindOfLayout(uint8_t nLayout) {
+  const uint32_t l = nLayout & 0xFu;
+  return l <= 7 ? l + 1 : 0;
+}
+
 uint16_t U16(const uint8_t* p, size_t at) {
   uint16_t v;
   std::memcpy(&v, p + at, 2);
@@ -106,6 +114,10 @@ int32_t RequestQxd20DrawRigid::Run(bool bSkinned, IDirect3DVertexBuffer9* pOut, 
   const Qxd20SubmeshRecord* sm = m_pSubmesh;
   uint8_t* mat = m_pMaterial;
   if (!d || !sm || !mat || !m_pState) return 0;
+  // A rigid submesh whose layout has no vertex declaration is not drawn: the draw would read its
+  // vertices through whatever declaration the last draw left.
+  const uint32_t nKind = VertexKindOfLayout(sm->nLayout);
+  if (!bSkinned && !nKind) return 0;
   // A shader id that names no shader at this point draws nothing.
   QX::Shader::IShaderContext* s = Shader(m_nShaderId);
   if (!s) return 0;
@@ -143,9 +155,10 @@ int32_t RequestQxd20DrawRigid::Run(bool bSkinned, IDirect3DVertexBuffer9* pOut, 
     const uint32_t nA = sm->nVertexOffset;
     if (!bSkinned) {
       if (sm->nFlags & 0x0004)
-        x->ApplyWithStreams2(d, sm->nLayout, sm->nAttributes, m_pState->pSkinSourceBuffer, sm->nSkinOffset, pA, nA);
+        x->ApplyWithStreams2(d, (sm->nLayout & 0xF0u) | nKind, sm->nAttributes, m_pState->pSkinSourceBuffer,
+                             sm->nSkinOffset, pA, nA);
       else
-        x->ApplyWithStreamsComposite(d, sm->nLayout, sm->nAttributes, pA, nA);
+        x->ApplyWithStreamsComposite(d, nKind, sm->nAttributes, pA, nA);
     } else if (!pSecond) {
       x->ApplyWithStreams2(d, sm->nLayout, sm->nAttributes, pOut, nOut, pA, nA);
     } else {

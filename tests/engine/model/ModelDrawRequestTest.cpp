@@ -87,6 +87,32 @@ TEST_F(ModelDrawRequestTest, ARigidDrawIsOneStripFromTheSubmeshIndices) {
   EXPECT_EQ(Last("DrawIndexedPrimitive"), "DrawIndexedPrimitive 5 0 0 4 4 4");
 }
 
+TEST_F(ModelDrawRequestTest, ARigidDrawBindsTheDeclarationOfItsPositionLayout) {
+  // Position layout l is vertex-format kind l + 1; the attribute part follows in the same stream.
+  struct Case {
+    uint8_t nLayout, nAttributes;
+    const char* pStream;  // nullptr: not drawn
+  } const kCases[] = {{0x00, 0x10, "SetStreamSource 0 null 0 20"},  // float positions, one half2
+                      {0x01, 0x11, "SetStreamSource 0 null 0 40"},  // position and normal, one float2
+                      {0x06, 0x10, "SetStreamSource 0 null 0 24"},  // half normal
+                      {0x08, 0x10, nullptr}};                        // 16-bit positions: no kind
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.nLayout));
+    m_submesh.nLayout = c.nLayout;
+    m_submesh.nAttributes = c.nAttributes;
+    d3d9sim::ClearCalls();
+    Material m;
+    Rigid(m).Execute();
+    if (!c.pStream) {
+      EXPECT_EQ(Count("DrawIndexedPrimitive"), 0u);
+      continue;
+    }
+    EXPECT_EQ(Count("SetVertexDeclaration"), 1u);
+    EXPECT_EQ(Last("SetStreamSource 0"), c.pStream);
+    EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
+  }
+}
+
 TEST_F(ModelDrawRequestTest, BatchingSkipsEveryStateOfARepeatedMaterial) {
   Material m(1);
   m.Put16(18, 2);
