@@ -1,5 +1,6 @@
 #include "app/info/InfoTables.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/RelOffset.h"
@@ -116,6 +117,16 @@ int32_t COrv7MissionInformation::GetTableValue(int32_t nMissionId, int32_t nColu
   const RelBlock block{m_pTable, m_nSize};
   const uint8_t* pColumns = RelResolveSelf(block, pRecord + kTableWord, (static_cast<size_t>(nColumn) + 1) * 4);
   return pColumns ? RelReadS32(pColumns + static_cast<size_t>(nColumn) * 4) : 0;
+}
+
+int32_t COrv7MissionInformation::CountTableColumns(int32_t nMissionId, int32_t nCount) const {
+  const uint8_t* pRecord = FindRecord(nMissionId);
+  if (!pRecord || nCount <= 0) return 0;
+  const RelBlock block{m_pTable, m_nSize};
+  const uint8_t* pColumns = RelResolveSelf(block, pRecord + kTableWord, 4);
+  if (!pColumns) return 0;
+  const size_t nInside = static_cast<size_t>(m_pTable + m_nSize - pColumns) / 4;
+  return static_cast<int32_t>(std::min(static_cast<size_t>(nCount), nInside));
 }
 
 const uint8_t* COrv7MissionInformation::FindAircraftEntry(int32_t nMissionId, int32_t nAircraftNumber) const {

@@ -68,6 +68,8 @@ public:
   // Column of the per-mission table (column 0 names the loading cinema); 0 when the
   // column lies outside the blob.
   int32_t GetTableValue(int32_t nMissionId, int32_t nColumn) const;
+  // The first nCount columns of the per-mission table, cut to those inside the blob (0 for none).
+  int32_t CountTableColumns(int32_t nMissionId, int32_t nCount) const;
   int32_t GetPlayType(int32_t n) const { return Int(n, 0x3C); }
   int32_t GetGroupId(int32_t n) const { return Int(n, 0x40); }
   float GetField44(int32_t n) const { return Float(n, 0x44); }

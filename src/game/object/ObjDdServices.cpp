@@ -25,8 +25,9 @@ class CDdSource final : public COrv7MissionProgress::DdSource {
 public:
   int32_t GetMissionId() override { return COrv7Property::GetInstance().GetCurrentPlay().nMissionId; }
   int32_t GetDdCount(int32_t nMissionId) override {
-    const int32_t n = COrv7MissionInformation::GetInstance().GetField34(nMissionId);
-    return n > 0 ? n : 0;
+    // The record's count, cut to the columns its table holds.
+    const COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
+    return info.CountTableColumns(nMissionId, info.GetField34(nMissionId));
   }
   uint32_t GetDdCinemaId(int32_t nMissionId, int32_t nIndex) override {
     return static_cast<uint32_t>(COrv7MissionInformation::GetInstance().GetTableValue(nMissionId, nIndex));

@@ -230,6 +230,20 @@ TEST(MissionAccessors, AircraftEntriesByIndex) {
   info.ReleaseTable();
 }
 
+TEST(MissionAccessors, TableColumnCountsStopAtTheBlobsEnd) {
+  std::vector<uint8_t> blob = MissionBlob();
+  // Mission 10's table: its last two words of the blob.
+  Put(blob, 12 + 0x38, static_cast<int32_t>(blob.size() - 8));
+  COrv7MissionInformation info;
+  ASSERT_EQ(info.SetTable(blob.data(), blob.size()), ORV::kInfoTableOk);
+  const struct {
+    int32_t nMission, nCount, nColumns;
+  } cases[] = {{10, 1, 1}, {10, 2, 2}, {10, 3, 2}, {10, 0x7FFFFFFF, 2}, {10, 0, 0}, {10, -5, 0}, {99, 1, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(info.CountTableColumns(c.nMission, c.nCount), c.nColumns) << c.nMission << " " << c.nCount;
+  info.ReleaseTable();
+}
+
 std::vector<uint8_t> Keyed(size_t nRecord, int32_t nCount, const std::vector<std::vector<int32_t>>& records) {
   std::vector<uint8_t> b(12 + records.size() * nRecord, 0);
   Put(b, 8, nCount);
