@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "save/OnScreenKeyboard.h"
+#include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertyStats.h"
@@ -32,6 +33,8 @@ const COrv7SkillDataBase::Record kSkills[] = {
 class UICtrlBasisSkillTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The property's first use resets the save record: make it before the record is set up.
+    COrv7Property::GetInstance();
     GetSaveRecord().GetOnline().Reset();
     GetStatsRecord().Reset();
     COrv7SkillDataBase::SetRecords(kSkills, 4);
