@@ -279,7 +279,11 @@ CGeneratorAfterBurner::CGeneratorAfterBurner(const SGeneratorRequest& r) : CGene
   for (int i = 0; i < 4; ++i) m_afFrames[i] = std::floor(random.Next() * static_cast<float>(d[kFrameBytes[i]]));
   for (float& a : m_afAngles) a = std::floor(random.Next() * 4.0f) * EffectRandom::kHalfPi;
   m_nSegments = ReadI32(d + kSegments);
-  if (m_nSegments <= 0) return;
+  // A count whose vertices could never be drawn builds nothing (its byte size would also wrap).
+  if (m_nSegments <= 0 || static_cast<uint32_t>(m_nSegments) >= kDrawBufferLimit / kSegmentBytes) {
+    m_nSegments = 0;
+    return;
+  }
   m_bConstructed = 1;
 }
 

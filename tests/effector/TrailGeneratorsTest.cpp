@@ -234,10 +234,11 @@ protected:
   }
 };
 
-// A segment count of 0 or less builds nothing; the level of an aircraft scales alpha and sets
+// A segment count of 0 or less, or one whose vertices cannot fit the draw buffer (its byte size
+// wraps at 0x08000001), builds nothing; the level of an aircraft scales alpha and sets
 // the length between its idle and full values; blend mode 2 doubles alpha.
 TEST_F(AfterBurner, SegmentsFollowTheAircraftsLevel) {
-  for (int32_t n : {0, -3}) {
+  for (int32_t n : {0, -3, 512, 0x08000001}) {
     Put32(kSegments, static_cast<uint32_t>(n));
     Commit();
     Owner owner;
