@@ -347,6 +347,34 @@ TEST_F(VexilRendererTest, ControllerColoursApplyOnlyInsideButtons) {
   EXPECT_EQ(d[0].uColour, kShapeColour);
 }
 
+TEST_F(VexilRendererTest, AControllerColourOfOneHidesTheFillByItsAlpha) {
+  auto* pSelect = static_cast<COrv7UICtrlACSelect*>(ui.CreateCtrl(4));
+  ASSERT_NE(pSelect, nullptr);
+  // A missile palette of one colour and no missiles listed: palette entry 00 lies before the list (1).
+  static const uint32_t kPalette[1] = {0x80402000u};
+  pSelect->m_colorInfo.m_pMissilePalette = kPalette;
+  pSelect->m_colorInfo.m_nMissilePaletteSize = 1;
+  pSelect->m_colorInfo.m_nMissileCount = 0;
+  COrv7VexilRenderer& r = movie->GetRenderer();
+  const int16_t anFill[4] = {256, 256, 256, 256};
+  struct Case {
+    const char* pszName;
+    int16_t anWant[4];
+    bool bOverridden;
+  } kCases[] = {{"mssl_palette00", {0, 0, 0, 0}, true},
+                {"mssl_color", {0x80, 0x40, 0x20, 256}, true},
+                {"other", {256, 256, 256, 256}, false}};
+  for (const Case& c : kCases) {
+    r.SetFill(nullptr, -1, anFill, false);
+    EXPECT_EQ(r.ApplyOverrides(c.pszName), 1) << c.pszName;
+    EXPECT_EQ(std::vector<int16_t>(r.GetFillColour(), r.GetFillColour() + 4),
+              std::vector<int16_t>(c.anWant, c.anWant + 4)) << c.pszName;
+    EXPECT_EQ(r.IsColourOverridden(), c.bOverridden) << c.pszName;
+  }
+  pSelect->m_colorInfo.m_pMissilePalette = nullptr;
+  ui.ReleaseCtrl(4);
+}
+
 TEST_F(VexilRendererTest, ReplayBarIsDrawnFromTheReplaysProgress) {
   // No replay: the button draws its own shape.
   std::vector<Draw> d = Render();
