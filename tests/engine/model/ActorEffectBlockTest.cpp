@@ -44,6 +44,30 @@ ORV::DplBuildItem ModelSet(uint32_t uFighterFlags, bool bBadBlock = false) {
   return PackageItem(items);
 }
 
+// Node data of two nodes: node 0 (key 1) the root, node 1 (key 2) its child.
+demomodels::Bytes TwoNodeSkeleton() {
+  demomodels::Bytes b(96, 0);
+  auto put16 = [&b](size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
+  auto put32 = [&b](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+  put32(0, 0x00544E4Du);
+  put32(8, 96);
+  put16(12, 2);
+  put32(24, 40);  // keys
+  put32(28, 48);  // node numbers
+  put32(32, 52);  // parents
+  put32(36, 56);  // entries
+  put32(40, 1);
+  put32(44, 2);
+  put16(48, 1);
+  put16(50, 2);
+  put16(52, 0xFFFF);
+  put16(54, 0);
+  put16(58, 1);  // node 0: one child, the first being node 1
+  put16(60, 1);
+  put16(76, 1);  // node 1
+  return b;
+}
+
 class ActorEffectBlockTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -116,6 +140,31 @@ TEST_F(ActorEffectBlockTest, NoBlockIsKeptWithoutTheFlagOrForABadBlock) {
     EXPECT_EQ(ModelEffects::GetRefCount(pBlock), 0);
     delete a;
   }
+}
+
+TEST_F(ActorEffectBlockTest, GroupFiftySixDrawsAtTheBonesParent) {
+  demomodels::Model m{"fighter", 0x10100u, {{0, 0, 0}, {6, 1.5f, 7.5f}}, {{56, 0x1u, {}}, {3, 0x2u, {}}}};
+  const std::vector<uint32_t> extra = {2};
+  demomodels::Bytes block = demomodels::EffectBlock(m.effects);
+  // Both points on node 1 (key 2).
+  for (size_t e : {size_t{820}, size_t{820 + 88}}) block[e] = 2;
+  LoadedPackage set(PackageItem({DataItem(demomodels::SetIndex(1, &extra)),
+                                 PackageItem({DataItem(demomodels::MeshImage(m)), DataItem(TwoNodeSkeleton()),
+                                              DataItem(demomodels::Descriptors(m.uListFlags))}),
+                                 PackageItem({DataItem(block)})}));
+  ASSERT_TRUE(set.Ok());
+  COrv7Actor* a = Make(set, 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->m_pLinkTable, nullptr);
+  const uint8_t* p56 = ModelEffects::GetEntry(a->m_pLinkTable, 56, 0);
+  const uint8_t* p3 = ModelEffects::GetEntry(a->m_pLinkTable, 3, 0);
+  ASSERT_NE(p56, nullptr);
+  ASSERT_NE(p3, nullptr);
+  EXPECT_EQ(Read16(p56 + 32), 1);
+  EXPECT_EQ(Read16(p56 + 34), 0);  // the parent
+  EXPECT_EQ(Read16(p3 + 32), 1);
+  EXPECT_EQ(Read16(p3 + 34), 1);
+  delete a;
 }
 
 }  // namespace
