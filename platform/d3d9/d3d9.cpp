@@ -1059,7 +1059,20 @@ public:
     if (!pData || uStart > uRegisters || uCount > uRegisters - uStart) return D3DERR_INVALIDCALL;
     Guard lock(g_lock);
     std::memcpy(pDest + uStart * 4, pData, static_cast<size_t>(uCount) * 16);
-    Log("%s %u %u", pszWhat, uStart, uCount);
+    // ORV_D3D_CALL_LOG_VALUES=1: the line also carries the values (at most 4 registers).
+    static const bool s_bValues = [] {
+      const char* p = std::getenv("ORV_D3D_CALL_LOG_VALUES");
+      return p && std::strcmp(p, "1") == 0;
+    }();
+    if (!s_bValues) {
+      Log("%s %u %u", pszWhat, uStart, uCount);
+      return D3D_OK;
+    }
+    char values[16 * 16 * 4 + 1] = "";
+    size_t n = 0;
+    for (UINT i = 0; i < uCount * 4 && i < 16 && n < sizeof(values) - 20; ++i)
+      n += static_cast<size_t>(std::snprintf(values + n, sizeof(values) - n, " %g", pData[i]));
+    Log("%s %u %u =%s", pszWhat, uStart, uCount, values);
     return D3D_OK;
   }
   HRESULT SetVertexShaderConstantF(UINT uStart, const float* pData, UINT uCount) override {

@@ -37,6 +37,10 @@ public:
                        int32_t nKinds);
   void AllocateSlots(COrv7Actor* pActor, CDplPackage* pPackage);
   void FinishActor(COrv7Actor* pActor);
+  // The model's effect attachment block of nSize bytes: bound to the actor's skeletons of part
+  // slots 0..6 and kept by the actor, which lets go of it when destroyed. False (and nothing kept)
+  // for null data or a block whose records do not lie inside it.
+  static bool SetLinkTable(COrv7Actor* pActor, void* pData, uint32_t nSize);
   // Spheres A and B grow to reach the reference node of a skinned slot 0.
   static void GrowSpheresToReferenceNode(COrv7Actor* pActor);
 
