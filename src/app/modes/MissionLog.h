@@ -36,4 +36,5 @@ private:
   bool m_bDdPlaying = false;
   bool m_bEnded = false;
   double m_dLastSecond = 0.0;
+  int32_t m_nSeenBound = 0;  // the object table's used slot bound at the last step
 };
