@@ -128,6 +128,24 @@ TEST_F(ObjManagerTest, ClearKeepingPlayerLeavesItInSlotZero) {
   EXPECT_EQ(m->GetPlayerObj(), nullptr);
 }
 
+// Walks that stop at the used bound reach every object: the bound covers the highest slot taken
+// since the tables were last reset, and a freed slot below it keeps it.
+TEST_F(ObjManagerTest, TheUsedSlotBoundCoversEveryObject) {
+  EXPECT_EQ(m->GetUsedSlotBound(), 0);
+  ASSERT_EQ(m->AddObj(Place(0, 0)), 0);
+  EXPECT_EQ(m->GetUsedSlotBound(), 1);
+  COrv7ObjBase* pHigh = Place(0, 0);
+  ASSERT_EQ(m->RegisterObj(pHigh, 2047), 2047);
+  EXPECT_EQ(m->GetUsedSlotBound(), 2048);
+  m->UnregisterObj(pHigh, kObjIdNone);
+  EXPECT_EQ(m->GetUsedSlotBound(), 2048);
+  ASSERT_EQ(m->RegisterObj(Place(0, 0), 300), 300);
+  m->Clear(false);
+  EXPECT_EQ(m->GetUsedSlotBound(), 0);
+  ASSERT_EQ(m->RegisterObj(Place(0, 0), 12), 12);
+  EXPECT_EQ(m->GetUsedSlotBound(), 13);
+}
+
 TEST_F(ObjManagerTest, FindByNameAndNearestMember) {
   COrv7ObjBase* a = Place(0, 0);
   a->m_attribute.m_uNameKey = CalcCrc32("tower");
