@@ -55,7 +55,10 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   const bool bSecond = std::floor(dTime) != std::floor(m_dLastSecond);
   m_dLastSecond = dTime;
-  for (int32_t i = 0; pObjects && i < ORV::COrv7ObjManager::kSlots; ++i) {
+  // Slots past the table's used bound hold nothing, nor did they last frame past the last bound.
+  const int32_t nBound = pObjects ? std::max(pObjects->GetUsedSlotBound(), m_nSeenBound) : 0;
+  if (pObjects) m_nSeenBound = pObjects->GetUsedSlotBound();
+  for (int32_t i = 0; i < nBound; ++i) {
     ORV::COrv7ObjBase* p = pObjects->GetObj(i);
     Seen& s = m_seen[static_cast<size_t>(i)];
     // Unit members only: weapons, effects and debris come and go in other slots.

@@ -37,4 +37,5 @@ private:
   bool m_bEnded = false;
   double m_dLastSecond = 0.0;
   uint32_t m_uPointStarts = 0;  // the effect bridge's model-point start count after the last step
+  int32_t m_nSeenBound = 0;  // the object table's used slot bound at the last step
 };
