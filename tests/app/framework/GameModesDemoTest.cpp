@@ -43,6 +43,7 @@
 #include "file/resource/ResourceManager.h"
 #include "app/ModeInit.h"
 #include "file/dpl/AssignTable.h"
+#include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
@@ -922,8 +923,9 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   // Held by handle: the wreck may leave the manager.
   ORV::COrv7ObjHandle enemy;
   enemy.Set(pEnemy);
-  int32_t nCleared = -1, nFrames = 0, nPlayStart = -1, nDestroyed = -1, nKiller = -2;
-  float fEnemyZ = 0.0f;
+  int32_t nCleared = -1, nFrames = 0, nPlayStart = -1, nDestroyed = -1, nKiller = -2, nWreckGone = -1;
+  int32_t nWreckShots = 0;
+  float fEnemyZ = 0.0f, fDeathY = 0.0f, fWreckY = 0.0f, fDeathSpeed = 0.0f, fWreckSpeed = 0.0f;
   for (; nFrames < 60 * 320 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
     if (nPlayStart >= 0 && nFrames == nPlayStart + 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
@@ -935,6 +937,19 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
     if (p && nDestroyed < 0 && p->m_life.IsDead()) {
       nDestroyed = nFrames;
       nKiller = p->m_life.m_nKillerId;
+      fDeathY = p->GetPosition().y;
+      fDeathSpeed = p->GetMoveSpeed();
+    } else if (p && nDestroyed >= 0 && nWreckGone < 0) {
+      // The wreck: no new weapon of its own, and it leaves play when it crashes or bursts.
+      if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance())
+        for (int32_t n = 0; n < pArms->GetLiveCount(); ++n)
+          if (pArms->GetLiveAt(n) && pArms->GetLiveAt(n)->GetOwner() == p) ++nWreckShots;
+      if (p->HasState(ORV::COrv7ObjBase::kActive)) {
+        fWreckY = p->GetPosition().y;
+        fWreckSpeed = p->GetMoveSpeed();
+      } else {
+        nWreckGone = nFrames;
+      }
     }
     if (nCleared < 0 && pFlight->m_nState == COrv7MissionControl::kCleared) {
       nCleared = nFrames;
@@ -961,6 +976,14 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_LE(nDestroyed - nPlayStart, 60 + 360);
   EXPECT_GE(nCleared, nDestroyed);
   EXPECT_LE(nCleared - nDestroyed, 2);
+  // The shot-down fighter fires nothing; it brakes, falls and leaves play within its death time
+  // (5 to 10 s), not in the frame it was hit; the player plane flies on.
+  EXPECT_EQ(nWreckShots, 0);
+  EXPECT_GT(nWreckGone - nDestroyed, 60 * 4);
+  EXPECT_LE(nWreckGone - nDestroyed, 60 * 10 + 2);
+  EXPECT_LT(fWreckSpeed, fDeathSpeed * 0.5f);
+  EXPECT_LT(fWreckY, fDeathY - 20.0f);
+  EXPECT_TRUE(pPlane->m_life.IsAlive());
   EXPECT_GE(nFrames - nCleared, 60 * 300);
   EXPECT_LT(nFrames - nCleared, 60 * 305);
   // The ended mission's game mode gives way; the campaign walks on from there.
