@@ -11,7 +11,37 @@ using namespace ORV::Replay;
 
 namespace {
 COrv7ReplayManager* g_pReplay = nullptr;
+
+// The recording as the save system's replay save stores it: the recording ends and its header
+// is taken; a played-back replay is not stored again.
+bool CloseRecording() {
+  COrv7ReplayManager* p = g_pReplay;
+  if (!p || !p->GetData().HasBuffers() || p->GetData().IsMapped()) return false;
+  if (p->GetMode() == COrv7ReplayManager::kRecording) p->SetMode(COrv7ReplayManager::kIdle);
+  p->RefreshHeader();
+  return p->GetData().m_ring.Front() != nullptr;
 }
+int32_t SaveChunkCount() { return g_pReplay ? g_pReplay->GetData().GetSaveChunkCount() : 0; }
+bool SaveChunk(int32_t n, uint32_t* puSize, const void** ppData) {
+  if (!g_pReplay || n < 0 || n >= SaveChunkCount()) return false;
+  SReplaySaveChunk c{};
+  g_pReplay->GetData().GetSaveChunk(&c, n);
+  *puSize = c.uSizeLow;
+  *ppData = c.pData;
+  return true;
+}
+float RecordingLength() { return g_pReplay ? g_pReplay->GetData().GetDuration() : 0.0f; }
+
+const bool g_bReplaySource = [] {
+  COrv7SaveLoadManager::SReplaySource source;
+  source.pfnClose = CloseRecording;
+  source.pfnChunkCount = SaveChunkCount;
+  source.pfnChunk = SaveChunk;
+  source.pfnLength = RecordingLength;
+  COrv7SaveLoadManager::SetReplaySource(source);
+  return true;
+}();
+}  // namespace
 
 COrv7ReplayManager::COrv7ReplayManager() {
   m_store.Bind(&m_data);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,9 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/replay/ReplayWorld.h"
+#include "save/SaveLoadManager.h"
+#include "steam/remote_storage.h"
+#include "steam/sim_storage.h"
 #include "game/object/ObjReplayWorld.h"
 #include "core/ProgramHeap.h"
 #include "save/ReplayViewerInfo.h"
@@ -678,6 +682,22 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   };
   std::vector<float> headers;
   std::vector<uint8_t> image;
+  std::string savedName;
+  // The remote storage of this test, removed at its end.
+  struct RemoteRoot {
+    std::string dir;
+    RemoteRoot() {
+      char sz[] = "/tmp/orv-replay-remote-XXXXXX";
+      if (mkdtemp(sz)) dir = sz;
+      steamsim::SetRemoteRoot(dir.c_str());
+    }
+    ~RemoteRoot() {
+      steamsim::SetRemoteRoot(nullptr);
+      std::error_code e;
+      if (!dir.empty()) std::filesystem::remove_all(dir, e);
+    }
+  } remote;
+  ASSERT_FALSE(remote.dir.empty());
   std::vector<ORV::Replay::SReplayPlayerLocator> locators;
   std::vector<float> locatorTimes;
   // The enemy fighter's samples: time and position.
@@ -738,16 +758,36 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
       if (c.uSizeLow) image.insert(image.end(), pBytes, pBytes + c.uSizeLow);
     }
     EXPECT_EQ(static_cast<int64_t>(image.size()), data.GetImageSize());
+    // The save system keeps it: its replay save ends the recording and writes the file into the
+    // remote storage under the replay's name, whose mission and aircraft are this play's.
+    COrv7SaveLoadManager& saves = GetSaveLoadManager();
+    ASSERT_EQ(saves.Request(4), 1);
+    ASSERT_EQ(saves.m_nStatus, 0);
+    EXPECT_EQ(pReplay->GetMode(), COrv7ReplayManager::kIdle);
+    savedName = saves.GetSavedReplayName();
+    ReplayFileInfo info{};
+    ASSERT_EQ(COrv7SaveLoadManager::ParseReplayName(&info, savedName.c_str()), 1) << savedName;
+    EXPECT_EQ(info.missionId, COrv7Property::GetInstance().GetCurrentPlay().nMissionId);
+    EXPECT_EQ(info.length, static_cast<int32_t>(data.GetDuration()));
+    ISteamRemoteStorage* pStorage = SteamRemoteStorage();
+    ASSERT_NE(pStorage, nullptr);
+    std::vector<uint8_t> stored(image.size() + 1);
+    EXPECT_EQ(pStorage->FileRead(savedName.c_str(), stored.data(), static_cast<int32_t>(stored.size())),
+              static_cast<int32_t>(image.size()));
+    stored.resize(image.size());
+    EXPECT_TRUE(stored == image);
     COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
     ASSERT_EQ(RunTo(m, "MainMenuReturn", 60).back(), "MainMenuReturn");
     EXPECT_EQ(COrv7ReplayManager::GetInstance(), nullptr);
   }
-  // The file as the save system reads it: a program-heap block the viewer takes, whose settings
-  // go to the replay play record.
+  // The save system's replay load reads the named file for the viewer, whose settings go to the
+  // replay play record.
   COrv7Property::GetInstance().m_nSequenceMode = 4;
-  void* pFile = GetProgramHeap().Alloc(image.size());
-  std::memcpy(pFile, image.data(), image.size());
-  ASSERT_TRUE(GetReplayViewerInfo().Load(pFile, static_cast<int32_t>(image.size())));
+  GetSaveLoadManager().SetSaveName(savedName.c_str());
+  ASSERT_EQ(GetSaveLoadManager().Request(3), 1);
+  ASSERT_EQ(GetSaveLoadManager().m_nStatus, 0);
+  ASSERT_EQ(GetReplayViewerInfo().GetImageSize(), static_cast<int32_t>(image.size()));
+  EXPECT_EQ(std::memcmp(GetReplayViewerInfo().GetImage(), image.data(), image.size()), 0);
   {
     CDemoManager m;
     g_pManager = &m;
