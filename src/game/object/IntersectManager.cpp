@@ -344,7 +344,8 @@ bool COrv7IntersectManager::IntersectSegmentNow(const Vector4& start, const Vect
                                                 uint32_t uCallerFlags, int32_t nOwnerKey,
                                                 COrv7IntersectRequest* pResult) const {
   if (!pResult) return false;
-  bool bHit = (uCallerFlags & 0x189u) != 0 && HitAircraftShapes(start, end, fRadius, uCallerFlags, nOwnerKey, EOwnerKey::kSerial, pResult);
+  bool bHit = (uCallerFlags & 0x189u) != 0 &&
+              HitAircraftShapes(start, end, fRadius, uCallerFlags, nOwnerKey, EOwnerKey::kSerial, pResult);
   if ((uCallerFlags & 0x10u) != 0) {
     COrv7IntersectRequest probe;
     probe.m_vStart = {start.x, start.y, start.z, 1.0f};
