@@ -878,3 +878,34 @@ TEST_F(PilotTest, TheBankAndPitchRatesAreReRolledEveryFiveSecondsWithinTheirBand
 }
 
 }  // namespace
+
+// ---- shot down
+
+// A shot-down pilot, stepped as the object manager steps a dead object: its logic, then the
+// crash fall of its death step, then the commit of its pose.
+TEST_F(PilotTest, AShotDownPilotBrakesAndFallsAndItsEngineKeepsTheFall) {
+  const NpcFlightSpec spec = DefaultNpcFlightSpec();
+  Engine().SetSpec(&spec);
+  Engine().m_speed = 150.0f;
+  // Shot down in the air: the tumble's spins are drawn (the brake is the first).
+  npc->Destroy(0x1u, 1.0f);
+  ASSERT_TRUE(npc->m_life.IsDead());
+  npc->m_deathTimer.Start(10.0f, 1);
+  const float fStartY = npc->m_current.m_vPosition.y;
+  float fSlowAt = -1.0f;
+  for (int32_t k = 1; k <= 60 * 8; ++k) {
+    npc->UpdateLogic(kDt, 0);
+    npc->m_deathTimer.Update(kDt);
+    npc->PostMoveCheck(kDt);
+    // The engine holds the fallen pose: the next frame flies on from it.
+    ASSERT_EQ(Engine().m_pose.m_vPosition.y, npc->m_next.m_vPosition.y) << k;
+    npc->UpdateTransform(true);
+    if (fSlowAt < 0.0f && npc->GetMoveSpeed() <= 83.333336f) fSlowAt = static_cast<float>(k) * kDt;
+  }
+  // It braked below the fall speed limit and has fallen since (its fall speed gains 4.9 m/s a
+  // second; the engine's nose may lift it a little).
+  ASSERT_GE(fSlowAt, 0.0f);
+  EXPECT_LT(fSlowAt, 6.0f);
+  const float t = 8.0f - fSlowAt;
+  EXPECT_LT(npc->m_current.m_vPosition.y, fStartY - 0.5f * 4.9f * t * t * 0.5f);
+}
