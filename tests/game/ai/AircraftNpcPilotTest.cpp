@@ -890,23 +890,26 @@ TEST_F(PilotTest, AShotDownPilotBrakesAndFallsAndItsEngineKeepsTheFall) {
   // Shot down in the air: the tumble's spins are drawn (the brake is the first).
   npc->Destroy(0x1u, 1.0f);
   ASSERT_TRUE(npc->m_life.IsDead());
-  npc->m_deathTimer.Start(12.0f, 1);
-  float fSlowAt = -1.0f, fSlowY = 0.0f;
-  for (int32_t k = 1; k <= 60 * 9; ++k) {
+  npc->m_deathTimer.Start(16.0f, 1);
+  float fSlowAt = -1.0f, fStopAt = -1.0f, fStopY = 0.0f;
+  for (int32_t k = 1; k <= 60 * 14; ++k) {
     npc->UpdateLogic(kDt, 0);
     npc->m_deathTimer.Update(kDt);
     npc->PostMoveCheck(kDt);
     // The engine holds the fallen pose: the next frame flies on from it.
     ASSERT_EQ(Engine().m_pose.m_vPosition.y, npc->m_next.m_vPosition.y) << k;
     npc->UpdateTransform(true);
-    if (fSlowAt < 0.0f && npc->GetMoveSpeed() <= 83.333336f) {
-      fSlowAt = static_cast<float>(k) * kDt;
-      fSlowY = npc->m_current.m_vPosition.y;
+    if (fSlowAt < 0.0f && npc->GetMoveSpeed() <= 83.333336f) fSlowAt = static_cast<float>(k) * kDt;
+    if (fStopAt < 0.0f && npc->GetMoveSpeed() <= 0.0f) {
+      fStopAt = static_cast<float>(k) * kDt;
+      fStopY = npc->m_current.m_vPosition.y;
     }
   }
-  // It braked below the fall speed limit (the brake is its random tumble spin, 0.5 to 2) and has
-  // fallen since: its fall speed gains 4.9 m/s a second.
+  // It braked below the fall speed limit and to a stop (the brake is its random tumble spin, 0.5
+  // to 2), and the fall speed it has gained since (4.9 m/s a second) takes it down.
   ASSERT_GE(fSlowAt, 0.0f);
   EXPECT_LT(fSlowAt, 6.0f);
-  EXPECT_LT(npc->m_current.m_vPosition.y, fSlowY - 10.0f);
+  ASSERT_GE(fStopAt, 0.0f);
+  EXPECT_LT(fStopAt, 11.0f);
+  EXPECT_LT(npc->m_current.m_vPosition.y, fStopY - 5.0f);
 }
