@@ -316,13 +316,17 @@ FileResult CFileSaveData::DoLoadReplay() {
   return kFileCorrupt;
 }
 
+bool CFileSaveData::MakeStoredReplayName(char* pszOut, uint32_t uSize, const char* pszName) {
+  uint64_t uId = 0;
+  if (pszOut == nullptr || uSize == 0 || pszName == nullptr || !ActiveUserId(&uId)) return false;
+  const int n = std::snprintf(pszOut, uSize, "%s_%016" PRIx64, pszName, uId);
+  return n > 0 && static_cast<uint32_t>(n) < uSize;
+}
+
 FileResult CFileSaveData::DoSaveReplay() {
   ISteamRemoteStorage* pStorage = SteamRemoteStorage();
-  uint64_t uId = 0;
-  if (!IsPlainName(m_req.szName) || !ActiveUserId(&uId)) return kFileFailure;
   char szName[kReplayNameSize];
-  const int n = std::snprintf(szName, sizeof(szName), "%s_%016" PRIx64, m_req.szName, uId);
-  if (n <= 0 || static_cast<size_t>(n) >= sizeof(szName)) return kFileFailure;
+  if (!IsPlainName(m_req.szName) || !MakeStoredReplayName(szName, sizeof(szName), m_req.szName)) return kFileFailure;
 
   // Every remote file counts while the new name begins with 'R', the save file included.
   uint32_t uFiles = 0;

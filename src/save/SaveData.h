@@ -72,6 +72,9 @@ public:
   static bool MakeSaveName(char* pszOut, uint32_t uSize);
   // A name that stays inside the storage folder.
   static bool IsPlainName(const char* pszName);
+  // The remote name a replay saved as pszName is stored under; false without an active profile
+  // or when it does not fit.
+  static bool MakeStoredReplayName(char* pszOut, uint32_t uSize, const char* pszName);
 
 private:
   FileResult DoLoadSave();

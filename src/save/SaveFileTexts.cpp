@@ -1,5 +1,5 @@
-// The save-load manager's requests and save-file texts. The operations behind the requests
-// (profile load, save, save-data request) are not built: each one ends as it starts.
+// The save-load manager's requests and save-file texts. The operations behind the profile load,
+// save and save-data requests are not built: each one ends as it starts.
 #include "save/SaveLoadManager.h"
 
 namespace {
@@ -19,6 +19,12 @@ int32_t COrv7SaveLoadManager::Request(int32_t nKind) {
     return 0;
   }
   m_nLastRequest = nKind;
+  switch (nKind) {
+    case 3: RunReplayLoad(); break;
+    case 4: RunReplaySave(); break;
+    case 6: RunReplayList(); break;
+    default: break;
+  }
   return 1;
 }
 

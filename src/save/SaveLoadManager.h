@@ -14,10 +14,28 @@ public:
   // True when no save or load runs.
   bool IsReady() const { return m_bBusy == 0; }
 
-  // 1 profile load, 2 save, 7 save-data request. Starts the operation and returns 1; while
-  // one runs, keeps the kind as the next one and returns 0. Nothing is stored yet, so an
-  // operation ends at once.
+  // 1 profile load, 2 save, 3 replay load, 4 replay save, 6 replay list, 7 save-data request.
+  // Starts the operation and returns 1; while one runs, keeps the kind as the next one and
+  // returns 0. The replay operations run to their end at once over the remote storage (their
+  // result in m_nStatus: 0 success, -1 failure); the others store nothing yet and end at once.
   int32_t Request(int32_t nKind);
+
+  // The recording a replay save stores: the game installs it (the replay manager is above the
+  // save records). Each function answers nothing without a recording.
+  struct SReplaySource {
+    bool (*pfnClose)() = nullptr;  // ends the recording before it is stored; false without one
+    int32_t (*pfnChunkCount)() = nullptr;
+    // Chunk n's size and bytes; false outside the chunks.
+    bool (*pfnChunk)(int32_t n, uint32_t* puSize, const void** ppData) = nullptr;
+    float (*pfnLength)() = nullptr;  // last frame time minus the first, seconds
+  };
+  static void SetReplaySource(const SReplaySource& source);
+  // The name of the current play's replay: "R", the stamp of the local time (year modulo 1000,
+  // month, day, hour, minute, second), the length in seconds ("%04X", at most FFFF), the
+  // mission id and the aircraft number ("%02d" each).
+  static void MakeReplayFileName(char* pszOut, uint32_t uBytes, uint32_t uLengthSeconds);
+  // The remote file the last replay save wrote (empty before one).
+  const char* GetSavedReplayName() const { return m_szSavedReplay; }
   // True when no operation runs and none is queued.
   bool IsIdle() const { return m_bBusy == 0 && m_nNextRequest == 0; }
   int32_t GetLastRequest() const { return m_nLastRequest; }
@@ -63,10 +81,15 @@ public:
   char* GetSecondName() { return m_szSecondName; }
   // Always 0 here: storage errors are reported by the operations' own messages.
   int32_t HasError() const { return 0; }
+  // The replay operations' steps (Request runs them).
+  void RunReplayLoad();
+  void RunReplaySave();
+  void RunReplayList();
   void ReleaseReplayIndex() {}
   // The result of the last operation (0 success).
   int32_t m_nStatus = 0;
   char m_szReplayName[kNameBytes] = {};
+  char m_szSavedReplay[kNameBytes] = {};
   char m_szSecondName[kNameBytes] = {};
   // The caller's list buffer (256-byte names), its capacity and the names delivered.
   char* m_pReplayNames = nullptr;

@@ -1,7 +1,13 @@
-// Replay file names and the texts the replay list shows of them.
+// Replay file names, the texts the replay list shows of them, and the replay operations over
+// the remote storage.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
+#include "save/Property.h"
+#include "save/ReplayViewerInfo.h"
+#include "save/SaveData.h"
 #include "save/SaveLoadManager.h"
 
 namespace {
@@ -26,6 +32,25 @@ void CopyName(char* pDst, const char* pszSrc) {
   const size_t n = pszSrc ? strnlen(pszSrc, COrv7SaveLoadManager::kNameBytes - 1) : 0;
   if (n) std::memcpy(pDst, pszSrc, n);
   pDst[n] = 0;
+}
+
+COrv7SaveLoadManager::SReplaySource g_replaySource;
+
+// The storage requests of the replay operations; the pieces and names stay here while written.
+ORV::CFileSaveData& ReplayFiles() {
+  static ORV::CFileSaveData s_files;
+  return s_files;
+}
+constexpr int32_t kStoragePriority = 400;
+constexpr uint32_t kMostReplayFiles = 300;
+constexpr uint32_t kReplayWriteMode = 2;
+constexpr int32_t kMostChunks = 8;
+
+std::tm LocalNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
 }
 
 }  // namespace
@@ -81,3 +106,82 @@ void COrv7SaveLoadManager::FormatMinutesSeconds(char* pszOut, uint32_t uBytes, c
 
 void COrv7SaveLoadManager::SetSaveName(const char* pszName) { CopyName(m_szReplayName, pszName); }
 void COrv7SaveLoadManager::SetSecondName(const char* pszName) { CopyName(m_szSecondName, pszName); }
+
+void COrv7SaveLoadManager::SetReplaySource(const SReplaySource& source) { g_replaySource = source; }
+
+void COrv7SaveLoadManager::MakeReplayFileName(char* pszOut, uint32_t uBytes, uint32_t uLengthSeconds) {
+  if (!pszOut || uBytes == 0) return;
+  const std::tm tm = LocalNow();
+  const int32_t nMission = COrv7Property::GetInstance().GetCurrentPlay().nMissionId;
+  const int32_t nAircraft = (COrv7Property::GetPlayerAircraftId() >> 16) & 0xFF;
+  std::snprintf(pszOut, uBytes, "R%03d%02d%02d%02d%02d%02d%04X%02d%02d", (tm.tm_year + 1900) % 1000, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, std::min(uLengthSeconds, 0xFFFFu), nMission, nAircraft);
+}
+
+void COrv7SaveLoadManager::RunReplaySave() {
+  m_nStatus = -1;
+  // A save is dropped while saving is off.
+  if (!COrv7Property::GetInstance().m_console.m_bSaveEnabled) return;
+  const SReplaySource& src = g_replaySource;
+  if (!src.pfnClose || !src.pfnChunkCount || !src.pfnChunk || !src.pfnLength || !src.pfnClose()) return;
+  static ORV::SReplayPiece s_aPieces[kMostChunks];
+  static char s_szName[ORV::CFileSaveData::kMaxName];
+  static char16_t s_szTitle[64];
+  const int32_t nChunks = src.pfnChunkCount();
+  if (nChunks <= 0 || nChunks > kMostChunks) return;
+  for (int32_t i = 0; i < nChunks; ++i) {
+    s_aPieces[i] = ORV::SReplayPiece{0, 0, nullptr};
+    if (!src.pfnChunk(i, &s_aPieces[i].uSize, &s_aPieces[i].pData)) return;
+  }
+  const float fLength = src.pfnLength();
+  const uint32_t uLength = fLength > 0.0f && fLength < 4294967040.0f ? static_cast<uint32_t>(fLength) : 0u;
+  MakeReplayFileName(s_szName, sizeof(s_szName), uLength);
+  // The title: the replay subtitle and the time stamp.
+  const std::tm tm = LocalNow();
+  char szStamp[64];
+  std::snprintf(szStamp, sizeof(szStamp), " %04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min);
+  uint32_t n = 0;
+  for (const char16_t* p = GetSaveFileText(3); p && *p && n + 1 < 64; ++p) s_szTitle[n++] = *p;
+  for (const char* p = szStamp; *p && n + 1 < 64; ++p) s_szTitle[n++] = static_cast<char16_t>(*p);
+  s_szTitle[n] = 0;
+  ORV::CFileSaveData& files = ReplayFiles();
+  const ORV::FileResult r = files.SaveReplay(0, s_szName, s_szTitle, static_cast<uint32_t>(nChunks), s_aPieces,
+                                             kMostReplayFiles, kReplayWriteMode, kStoragePriority, false);
+  if (r != 0) return;
+  // The container names the file after the user.
+  if (!ORV::CFileSaveData::MakeStoredReplayName(m_szSavedReplay, sizeof(m_szSavedReplay), s_szName))
+    m_szSavedReplay[0] = 0;
+  m_nStatus = 0;
+}
+
+void COrv7SaveLoadManager::RunReplayLoad() {
+  m_nStatus = -1;
+  GetReplayViewerInfo().ReleaseImage();
+  if (m_szReplayName[0] != 0 &&
+      ReplayFiles().LoadReplay(0, m_szReplayName, kStoragePriority, false) == 0 && GetReplayViewerInfo().GetImage()) {
+    m_nStatus = 0;
+    return;
+  }
+  m_szReplayName[0] = 0;
+}
+
+void COrv7SaveLoadManager::RunReplayList() {
+  m_nStatus = -1;
+  if (!m_pReplayNames || m_nReplayNameCapacity <= 0) return;
+  uint32_t uCount = 0;
+  const ORV::FileResult r =
+      ReplayFiles().ListReplays(0, reinterpret_cast<ORV::SReplayNameRecord*>(m_pReplayNames),
+                                static_cast<uint32_t>(m_nReplayNameCapacity), &uCount,
+                                static_cast<uint32_t>(m_nReplayNameCapacity), kStoragePriority, false);
+  if (r != 0) return;
+  m_nReplayCount = static_cast<int32_t>(uCount);
+  // Newest stamp first: a name comes first when its first 42 characters compare greater.
+  if (m_nReplayCount > 1) {
+    auto* pFirst = reinterpret_cast<ORV::SReplayNameRecord*>(m_pReplayNames);
+    std::stable_sort(pFirst, pFirst + m_nReplayCount, [](const ORV::SReplayNameRecord& a, const ORV::SReplayNameRecord& b) {
+      return std::strncmp(a.szName, b.szName, 42) > 0;
+    });
+  }
+  m_nStatus = 0;
+}

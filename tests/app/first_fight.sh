@@ -6,8 +6,9 @@
 #    presses the weapon button at mission frame 60; the player's missile, locked on the fighter,
 #    destroys it before the fighter is within its weapon's 2 km, the mission script's handler makes
 #    its objectives update and sets the clear flag and the mission clears (the "event:" lines), the
-#    fighter fires nothing, exit 0; the fighter's destruction starts the effect of its model's
-#    point group 58 (the model set's effect attachment block);
+#    fighter fires nothing, and its wreck brakes, falls and leaves play within its death time,
+#    exit 0; the fighter's destruction starts the effect of its model's point group 58 (the model
+#    set's effect attachment block);
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
 #  - with the pad at rest the player fires nothing; the fighter (ordered to engage the player's
 #    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
@@ -54,6 +55,9 @@ has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
 has "the destroyed fighter's model starts the effect of its point group 58" "$work/a.log" '^effect: frame [0-9]+ obj 1 point group 58 started$'
 lacks "the fighter fires nothing" "$work/a.log" '^event: .* fired .* by obj 1 '
 lacks "the player plane is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
+wreck=$(events "$work/a.log" | awk '/ destroyed obj 1 /{d=$3} / wreck of obj 1 gone /{g=$3; y=$11}
+  END { print (d > 0 && g > d + 240 && g <= d + 602 && y + 0 < 2980) ? "falls" : "does not fall (" d ", " g ", " y ")" }')
+check "the fighter's wreck falls and leaves play within its 5 to 10 s death time" "falls" "$wreck"
 order=$(events "$work/a.log" | awk '/ fired /{f=$3} / destroyed obj 1 /{d=$3} / objectives update 1$/{u=$3} / mission cleared/{c=$3}
   END { print (f > 0 && d > f && u >= d && c >= u) ? "in order" : "out of order" }')
 check "fired, destroyed, the script's objectives update, cleared in that order" "in order" "$order"

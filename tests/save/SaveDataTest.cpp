@@ -14,7 +14,10 @@
 #include "core/ProgramHeap.h"
 #include "file/FileManager.h"
 #include "file/FileTestUtil.h"
+#include "save/CurrentSetup.h"
+#include "save/Property.h"
 #include "save/SaveData.h"
+#include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
 #include "steam/remote_storage.h"
 #include "steam/sim.h"
@@ -431,3 +434,83 @@ TEST_F(SaveDataTest, ImportFailuresKeepTheLocalFiles) {
 }
 
 }  // namespace
+
+namespace {
+// A recording of two chunks, as the replay manager hands it to the replay save.
+const uint8_t kChunkA[3] = {1, 2, 3};
+const uint8_t kChunkB[2] = {9, 8};
+bool g_bRecording = true;
+COrv7SaveLoadManager::SReplaySource TwoChunkRecording() {
+  COrv7SaveLoadManager::SReplaySource s;
+  s.pfnClose = [] { return g_bRecording; };
+  s.pfnChunkCount = [] { return 2; };
+  s.pfnChunk = [](int32_t n, uint32_t* puSize, const void** ppData) {
+    if (n < 0 || n > 1) return false;
+    *puSize = n == 0 ? sizeof(kChunkA) : sizeof(kChunkB);
+    *ppData = n == 0 ? static_cast<const void*>(kChunkA) : kChunkB;
+    return true;
+  };
+  s.pfnLength = [] { return 75.9f; };
+  return s;
+}
+}  // namespace
+
+// The replay save writes the recording's chunks one after the other under the replay's name
+// (its length, mission and aircraft) and the user's id; the list finds it. Without a recording,
+// or while saving is off, nothing is written.
+TEST_F(SaveDataTest, TheReplaySaveStoresTheRecordingUnderItsNameAndTheListFindsIt) {
+  COrv7SaveLoadManager& slm = GetSaveLoadManager();
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMission = property.GetCurrentPlay().nMissionId;
+  property.GetCurrentPlay().nMissionId = 7;
+  const int32_t nAircraft = GetCurrentSetupRecord().anWord[5];
+  GetCurrentSetupRecord().anWord[5] = (12 << 16) | 1;
+  COrv7SaveLoadManager::SetReplaySource(TwoChunkRecording());
+  struct Restore {
+    int32_t nMission, nAircraft;
+    ~Restore() {
+      GetCurrentSetupRecord().anWord[5] = nAircraft;
+      COrv7SaveLoadManager::SetReplaySource({});
+      COrv7Property::GetInstance().GetCurrentPlay().nMissionId = nMission;
+      COrv7Property::GetInstance().m_console.m_bSaveEnabled = 1;
+      g_bRecording = true;
+    }
+  } restore{nMission, nAircraft};
+
+  ASSERT_EQ(slm.Request(4), 1);
+  ASSERT_EQ(slm.m_nStatus, 0);
+  const std::string name = slm.GetSavedReplayName();
+  ReplayFileInfo info{};
+  ASSERT_EQ(COrv7SaveLoadManager::ParseReplayName(&info, name.c_str()), 1) << name;
+  EXPECT_EQ(info.length, 75);
+  EXPECT_EQ(info.missionId, 7);
+  EXPECT_EQ(info.aircraftNumber, 12);
+  char szSuffix[32];
+  std::snprintf(szSuffix, sizeof(szSuffix), "_%016" PRIx64, kUserId);
+  EXPECT_EQ(name.substr(name.size() - std::strlen(szSuffix)), szSuffix);
+  std::vector<uint8_t> stored(16);
+  EXPECT_EQ(SteamRemoteStorage()->FileRead(name.c_str(), stored.data(), 16), 5);
+  stored.resize(5);
+  EXPECT_EQ(stored, (std::vector<uint8_t>{1, 2, 3, 9, 8}));
+
+  std::vector<char> names(256 * 4);
+  slm.m_pReplayNames = names.data();
+  slm.m_nReplayNameCapacity = 4;
+  ASSERT_EQ(slm.Request(6), 1);
+  EXPECT_EQ(slm.m_nStatus, 0);
+  EXPECT_EQ(slm.m_nReplayCount, 1);
+  EXPECT_STREQ(names.data(), name.c_str());
+  slm.m_pReplayNames = nullptr;
+  slm.m_nReplayNameCapacity = 0;
+  slm.m_nReplayCount = 0;
+
+  const int nWrites = steamsim::RemoteCalls(RemoteOp::Write);
+  g_bRecording = false;
+  slm.Request(4);
+  EXPECT_EQ(slm.m_nStatus, -1);
+  g_bRecording = true;
+  property.m_console.m_bSaveEnabled = 0;
+  slm.Request(4);
+  EXPECT_EQ(slm.m_nStatus, -1);
+  EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Write), nWrites);
+}

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "save/Property.h"
+#include "save/ReplayViewerInfo.h"
 #include "save/SaveLoadManager.h"
+#include "steam/remote_storage.h"
+#include "steam/sim_storage.h"
 #include "ui/UICtrlBasis.h"
 #include "ui/UICtrlDlg.h"
 #include "ui/UIManager.h"
@@ -23,6 +28,10 @@ std::string ReplayName(int32_t nIndex) {
 class UICtrlBasisReplayTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The replay operations run over a remote storage of this test's own.
+    char sz[] = "/tmp/orv-ui-replays-XXXXXX";
+    if (mkdtemp(sz)) m_remote = sz;
+    steamsim::SetRemoteRoot(m_remote.c_str());
     ui.Initialize(1);
     movie = ui.LoadMovie(4200, 0, nullptr, 1);
     slm.m_nSavedListPosition = -1;
@@ -31,6 +40,11 @@ protected:
     slm.m_nLastRequest = 0;
   }
   void TearDown() override {
+    GetReplayViewerInfo().ReleaseImage();
+    COrv7ReplayViewerInfo::SetImageCheck(nullptr);
+    steamsim::SetRemoteRoot(nullptr);
+    std::error_code e;
+    if (!m_remote.empty()) std::filesystem::remove_all(m_remote, e);
     ui.Finalize();
     slm.m_nSavedListPosition = -1;
     slm.SetSaveName("");
@@ -58,6 +72,7 @@ protected:
   static SUIMovieValue I(int32_t n) { return SUIMovieValue::Int(n); }
   COrv7UIManager ui;
   uint32_t movie = 0;
+  std::string m_remote;
   COrv7SaveLoadManager& slm = GetSaveLoadManager();
 };
 
@@ -98,8 +113,14 @@ TEST_F(UICtrlBasisReplayTest, RowsDescribeTheirReplayAndLoadKeepsThePosition) {
   // Aircraft 7 has no text loaded here, so its id reads 0; valid and selected: 3.
   EXPECT_EQ(Vars(), "larg0=000&larg1=3&larg2=12/17/2026&larg3=10:00:05&larg4=02'05\"&larg5=3");
   for (int32_t i = 0; i < 5; ++i) Send(8012, {I(1)});
+  // The chosen replay is in the storage: its load hands it to the viewer and keeps its name.
+  COrv7ReplayViewerInfo::SetImageCheck([](const void*, int32_t) { return true; });
+  const std::vector<uint8_t> file(COrv7ReplayViewerInfo::kMinImageSize, 7);
+  ASSERT_TRUE(SteamRemoteStorage()->FileWrite(names[2].c_str(), file.data(), static_cast<int32_t>(file.size())));
   Send(8000, {I(3)});
   EXPECT_EQ(slm.GetLastRequest(), 3);
+  EXPECT_EQ(slm.m_nStatus, 0);
+  EXPECT_EQ(GetReplayViewerInfo().GetImageSize(), COrv7ReplayViewerInfo::kMinImageSize);
   EXPECT_STREQ(slm.GetReplayName(), names[2].c_str());
   EXPECT_EQ(slm.m_nSavedListPosition, 0);
   Send(8010, {I(0)});
@@ -166,3 +187,16 @@ TEST(ReplayFileNameTest, NamesParseOnlyWithinTheirRanges) {
 }
 
 }  // namespace
+
+// A replay that is not in the storage: the load fails, its name is cleared, and the movie's
+// status query reads the failure.
+TEST_F(UICtrlBasisReplayTest, ALoadOfAMissingReplayFailsAndClearsItsName) {
+  COrv7ReplayViewerInfo::SetImageCheck([](const void*, int32_t) { return true; });
+  List({ReplayName(0), ReplayName(1)});
+  Send(8010, {I(0)});
+  Send(8000, {I(1)});
+  EXPECT_EQ(slm.GetLastRequest(), 3);
+  EXPECT_STREQ(slm.GetReplayName(), "");
+  EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);
+  EXPECT_EQ(Send(8003), -1);
+}

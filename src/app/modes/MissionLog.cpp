@@ -79,7 +79,13 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       std::snprintf(line, sizeof(line), "event: frame %d destroyed obj %d %s unit %d by obj %d\n", nFrame, i,
                     CategoryName(p->m_nCategory), p->m_nUnitId, p->m_life.m_nKillerId);
       Write(line);
-    } else if (s.uState == 1 && bSecond && !p->IsPlayer() && p->m_nCategory == 4) {
+    } else if (s.uState == 2 && !p->HasState(ORV::COrv7ObjBase::kActive)) {
+      // The wreck leaves play: it crashed or burst in the air.
+      s.uState = 3;
+      std::snprintf(line, sizeof(line), "event: frame %d wreck of obj %d gone pos %.2f %.2f %.2f\n", nFrame, i,
+                    Shown(v.x), Shown(v.y), Shown(v.z));
+      Write(line);
+    } else if ((s.uState == 1 || s.uState == 2) && bSecond && !p->IsPlayer() && p->m_nCategory == 4) {
       std::snprintf(line, sizeof(line), "npc: frame %d obj %d pos %.2f %.2f %.2f speed %.2f km/h\n", nFrame, i,
                     Shown(v.x), Shown(v.y), Shown(v.z), Shown(p->GetMoveSpeed() * 3.6));
       Write(line);

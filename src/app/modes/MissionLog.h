@@ -21,7 +21,7 @@ private:
   void Write(const char* pszLine);
 
   struct Seen {
-    uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed
+    uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed, 3 out of the world
     int32_t nCategory = 0;
   };
   std::vector<Seen> m_seen;

@@ -11,6 +11,40 @@ using namespace ORV::Replay;
 
 namespace {
 COrv7ReplayManager* g_pReplay = nullptr;
+
+// The save system's replay save stores the recording of the replay there is.
+bool SourceClose() { return g_pReplay && g_pReplay->CloseRecording(); }
+int32_t SourceChunkCount() { return g_pReplay ? g_pReplay->GetChunkCount() : 0; }
+bool SourceChunk(int32_t n, uint32_t* puSize, const void** ppData) {
+  return g_pReplay && g_pReplay->GetChunk(n, puSize, ppData);
+}
+float SourceLength() { return g_pReplay ? g_pReplay->GetLength() : 0.0f; }
+
+const bool g_bReplaySource = [] {
+  COrv7SaveLoadManager::SReplaySource source;
+  source.pfnClose = SourceClose;
+  source.pfnChunkCount = SourceChunkCount;
+  source.pfnChunk = SourceChunk;
+  source.pfnLength = SourceLength;
+  COrv7SaveLoadManager::SetReplaySource(source);
+  return true;
+}();
+}  // namespace
+
+bool COrv7ReplayManager::CloseRecording() {
+  if (!m_data.HasBuffers() || m_data.IsMapped()) return false;
+  if (m_nState == kRecording) SetMode(kIdle);
+  RefreshHeader();
+  return m_data.m_ring.Front() != nullptr;
+}
+
+bool COrv7ReplayManager::GetChunk(int32_t nIndex, uint32_t* puSize, const void** ppData) const {
+  if (nIndex < 0 || nIndex >= GetChunkCount() || !puSize || !ppData) return false;
+  SReplaySaveChunk c{};
+  m_data.GetSaveChunk(&c, nIndex);
+  *puSize = c.uSizeLow;
+  *ppData = c.pData;
+  return true;
 }
 
 COrv7ReplayManager::COrv7ReplayManager() {

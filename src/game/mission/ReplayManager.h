@@ -57,6 +57,13 @@ public:
   void ResetForRestart(int32_t nKeep);
   bool CanSave() const;
   void RefreshHeader() { m_data.CaptureHeader(); }
+  // The recording as the save system stores it. CloseRecording ends the recording and takes its
+  // header (false without one, or for a played-back replay); the chunks are the saved image's
+  // (size and bytes; false outside 0..count-1); the length is the last frame time minus the first.
+  bool CloseRecording();
+  int32_t GetChunkCount() const { return m_data.GetSaveChunkCount(); }
+  bool GetChunk(int32_t nIndex, uint32_t* puSize, const void** ppData) const;
+  float GetLength() const { return m_data.GetDuration(); }
   // The game menu's replay queries: 8101 the playback's whole minutes, 8102 its seconds within
   // the minute (from the oldest frame header), 6013 1 when the save system is ready and enabled
   // and the replay can be saved; other queries 0.

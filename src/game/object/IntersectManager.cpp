@@ -259,10 +259,14 @@ int32_t COrv7IntersectManager::HitKind(uint32_t uCategory, const Vector4& hit) {
 }
 
 namespace {
+// How a segment names its owner: the collision world's bodies carry the object's id, the
+// immediate test's callers pass the object's serial.
+enum class EOwnerKey { kObjId, kSerial };
+
 // The aircraft near the segment (not the owner) whose shape it meets nearer than the record's
 // best fraction: the nearest one goes into the record.
 bool HitAircraftShapes(const Vector4& start, const Vector4& end, float fRadius, uint32_t uCallerFlags,
-                       int32_t nOwnerKey, COrv7IntersectRequest* pResult) {
+                       int32_t nOwnerKey, EOwnerKey eKey, COrv7IntersectRequest* pResult) {
   bool bHit = false;
   const COrv7ObjManager* pManager = CurrentObjManager();
   if (!pManager) return false;
@@ -273,7 +277,9 @@ bool HitAircraftShapes(const Vector4& start, const Vector4& end, float fRadius, 
   COrv7ObjMapperIterator it;
   for (it.BeginArea(&grid, mid, fHalf); !it.IsDone(); it.Next()) {
     COrv7ObjBase* o = it.Get();
-    if (!o || o->m_nObjId == nOwnerKey || o->GetCategory() != kObjCategoryAircraft) continue;
+    if (!o || (eKey == EOwnerKey::kSerial ? o->m_nSerial : o->m_nObjId) == nOwnerKey ||
+        o->GetCategory() != kObjCategoryAircraft)
+      continue;
     if ((uCallerFlags & 0x04u) != 0 && !o->HasState(0x100u)) continue;
     float t;
     Vector4 hit, normal;
@@ -300,7 +306,8 @@ void COrv7IntersectManager::FetchResult(COrv7IntersectRequest* r) const {
   // segment without a contact is tested against the aircraft along it.
   if (!c) {
     if ((r->m_uFlags & COrv7IntersectRequest::kSegment) && (r->m_uFlags & COrv7IntersectRequest::kCaller100))
-      HitAircraftShapes(r->m_vStart, r->m_vEnd, r->m_fRadius, 0x100u, static_cast<int32_t>(q->uOwnerId), r);
+      HitAircraftShapes(r->m_vStart, r->m_vEnd, r->m_fRadius, 0x100u, static_cast<int32_t>(q->uOwnerId),
+                        EOwnerKey::kObjId, r);
     return;
   }
   r->m_vHitPosition.x = c->point.x;
@@ -337,7 +344,8 @@ bool COrv7IntersectManager::IntersectSegmentNow(const Vector4& start, const Vect
                                                 uint32_t uCallerFlags, int32_t nOwnerKey,
                                                 COrv7IntersectRequest* pResult) const {
   if (!pResult) return false;
-  bool bHit = (uCallerFlags & 0x189u) != 0 && HitAircraftShapes(start, end, fRadius, uCallerFlags, nOwnerKey, pResult);
+  bool bHit = (uCallerFlags & 0x189u) != 0 &&
+              HitAircraftShapes(start, end, fRadius, uCallerFlags, nOwnerKey, EOwnerKey::kSerial, pResult);
   if ((uCallerFlags & 0x10u) != 0) {
     COrv7IntersectRequest probe;
     probe.m_vStart = {start.x, start.y, start.z, 1.0f};

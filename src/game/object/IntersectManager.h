@@ -93,7 +93,9 @@ public:
   // contact, and the other body of its pair as the hit object (the object of its owner key).
   void FetchResult(COrv7IntersectRequest* pRequest) const;
   // Immediate test against the aircraft near the segment (caller flags 0x89 or 0x100) and the
-  // map (0x10); true when a hit closer than the record's best fraction was stored.
+  // map (0x10); true when a hit closer than the record's best fraction was stored. The owner key
+  // is the serial of the object left out (the requests above take its id, as the collision
+  // world's bodies carry it).
   bool IntersectSegmentNow(const zylib::Vector4& start, const zylib::Vector4& end, float fRadius,
                            uint32_t uCallerFlags, int32_t nOwnerKey, COrv7IntersectRequest* pResult) const;
   // True when an object other than the owner with its collision enabled touches the sphere.

@@ -148,9 +148,13 @@ void COrv7ObjAircraft::PostMoveCheck(float fDelta) {
   ForwardToFlightC(m_fCrashSpinB);
   ForwardToFlightA(fDelta);
 
+  // The fall goes through the next-pose operations, so an aircraft whose flight engine holds its
+  // pose (the AI aircraft) keeps it: else the engine's pose would undo it the next frame.
+  zylib::CZyLocator fall;
+  fall.Assign(m_next);
   if (GetMoveSpeed() <= kFallGainSpeedLimit) {
     m_fCrashFallSpeed = std::min(m_fCrashFallSpeed + kFallGain * fDelta, kFallSpeedCap);
-    const zylib::Matrix34& m = m_next.m_mtxRotation;
+    const zylib::Matrix34& m = fall.m_mtxRotation;
     const float f = std::clamp(m.row[2].y, -1.0f, 1.0f);
     const float fPitch = -std::asin(f);
     const float kTiny = 1.0f / 65536.0f;
@@ -158,11 +162,13 @@ void COrv7ObjAircraft::PostMoveCheck(float fDelta) {
                             ? 0.0f
                             : std::atan2(m.row[0].y, m.row[1].y);
     if (fPitch > -1.4835298f) {
-      m_next.RotateX(-0.17453292f * std::cos(fRoll) * fDelta);
-      m_next.RotateY(0.17453292f * std::sin(fRoll) * fDelta);
+      fall.RotateX(-0.17453292f * std::cos(fRoll) * fDelta);
+      fall.RotateY(0.17453292f * std::sin(fRoll) * fDelta);
+      SetNextMatrix(fall.m_mtxRotation);
     }
   }
-  m_next.m_vPosition.y -= m_fCrashFallSpeed * fDelta;
+  fall.m_vPosition.y -= m_fCrashFallSpeed * fDelta;
+  SetNextPosition(fall.m_vPosition);
 
   COrv7IntersectRequest hit;
   bool bContact = false;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "file/resource/ResourceManager.h"
 #include "app/ModeInit.h"
 #include "file/dpl/AssignTable.h"
+#include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
@@ -63,6 +65,9 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/replay/ReplayWorld.h"
+#include "save/SaveLoadManager.h"
+#include "steam/remote_storage.h"
+#include "steam/sim_storage.h"
 #include "game/object/ObjReplayWorld.h"
 #include "core/ProgramHeap.h"
 #include "save/ReplayViewerInfo.h"
@@ -677,6 +682,22 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   };
   std::vector<float> headers;
   std::vector<uint8_t> image;
+  std::string savedName;
+  // The remote storage of this test, removed at its end.
+  struct RemoteRoot {
+    std::string dir;
+    RemoteRoot() {
+      char sz[] = "/tmp/orv-replay-remote-XXXXXX";
+      if (mkdtemp(sz)) dir = sz;
+      steamsim::SetRemoteRoot(dir.c_str());
+    }
+    ~RemoteRoot() {
+      steamsim::SetRemoteRoot(nullptr);
+      std::error_code e;
+      if (!dir.empty()) std::filesystem::remove_all(dir, e);
+    }
+  } remote;
+  ASSERT_FALSE(remote.dir.empty());
   std::vector<ORV::Replay::SReplayPlayerLocator> locators;
   std::vector<float> locatorTimes;
   // The enemy fighter's samples: time and position.
@@ -737,16 +758,36 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
       if (c.uSizeLow) image.insert(image.end(), pBytes, pBytes + c.uSizeLow);
     }
     EXPECT_EQ(static_cast<int64_t>(image.size()), data.GetImageSize());
+    // The save system keeps it: its replay save ends the recording and writes the file into the
+    // remote storage under the replay's name, whose mission and aircraft are this play's.
+    COrv7SaveLoadManager& saves = GetSaveLoadManager();
+    ASSERT_EQ(saves.Request(4), 1);
+    ASSERT_EQ(saves.m_nStatus, 0);
+    EXPECT_EQ(pReplay->GetMode(), COrv7ReplayManager::kIdle);
+    savedName = saves.GetSavedReplayName();
+    ReplayFileInfo info{};
+    ASSERT_EQ(COrv7SaveLoadManager::ParseReplayName(&info, savedName.c_str()), 1) << savedName;
+    EXPECT_EQ(info.missionId, COrv7Property::GetInstance().GetCurrentPlay().nMissionId);
+    EXPECT_EQ(info.length, static_cast<int32_t>(data.GetDuration()));
+    ISteamRemoteStorage* pStorage = SteamRemoteStorage();
+    ASSERT_NE(pStorage, nullptr);
+    std::vector<uint8_t> stored(image.size() + 1);
+    EXPECT_EQ(pStorage->FileRead(savedName.c_str(), stored.data(), static_cast<int32_t>(stored.size())),
+              static_cast<int32_t>(image.size()));
+    stored.resize(image.size());
+    EXPECT_TRUE(stored == image);
     COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
     ASSERT_EQ(RunTo(m, "MainMenuReturn", 60).back(), "MainMenuReturn");
     EXPECT_EQ(COrv7ReplayManager::GetInstance(), nullptr);
   }
-  // The file as the save system reads it: a program-heap block the viewer takes, whose settings
-  // go to the replay play record.
+  // The save system's replay load reads the named file for the viewer, whose settings go to the
+  // replay play record.
   COrv7Property::GetInstance().m_nSequenceMode = 4;
-  void* pFile = GetProgramHeap().Alloc(image.size());
-  std::memcpy(pFile, image.data(), image.size());
-  ASSERT_TRUE(GetReplayViewerInfo().Load(pFile, static_cast<int32_t>(image.size())));
+  GetSaveLoadManager().SetSaveName(savedName.c_str());
+  ASSERT_EQ(GetSaveLoadManager().Request(3), 1);
+  ASSERT_EQ(GetSaveLoadManager().m_nStatus, 0);
+  ASSERT_EQ(GetReplayViewerInfo().GetImageSize(), static_cast<int32_t>(image.size()));
+  EXPECT_EQ(std::memcmp(GetReplayViewerInfo().GetImage(), image.data(), image.size()), 0);
   {
     CDemoManager m;
     g_pManager = &m;
@@ -922,8 +963,9 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   // Held by handle: the wreck may leave the manager.
   ORV::COrv7ObjHandle enemy;
   enemy.Set(pEnemy);
-  int32_t nCleared = -1, nFrames = 0, nPlayStart = -1, nDestroyed = -1, nKiller = -2;
-  float fEnemyZ = 0.0f;
+  int32_t nCleared = -1, nFrames = 0, nPlayStart = -1, nDestroyed = -1, nKiller = -2, nWreckGone = -1;
+  int32_t nWreckShots = 0;
+  float fEnemyZ = 0.0f, fDeathY = 0.0f, fWreckY = 0.0f, fDeathSpeed = 0.0f, fWreckSpeed = 0.0f;
   for (; nFrames < 60 * 320 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
     if (nPlayStart >= 0 && nFrames == nPlayStart + 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
@@ -935,6 +977,19 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
     if (p && nDestroyed < 0 && p->m_life.IsDead()) {
       nDestroyed = nFrames;
       nKiller = p->m_life.m_nKillerId;
+      fDeathY = p->GetPosition().y;
+      fDeathSpeed = p->GetMoveSpeed();
+    } else if (p && nDestroyed >= 0 && nWreckGone < 0) {
+      // The wreck: no new weapon of its own, and it leaves play when it crashes or bursts.
+      if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance())
+        for (int32_t n = 0; n < pArms->GetLiveCount(); ++n)
+          if (pArms->GetLiveAt(n) && pArms->GetLiveAt(n)->GetOwner() == p) ++nWreckShots;
+      if (p->HasState(ORV::COrv7ObjBase::kActive)) {
+        fWreckY = p->GetPosition().y;
+        fWreckSpeed = p->GetMoveSpeed();
+      } else {
+        nWreckGone = nFrames;
+      }
     }
     if (nCleared < 0 && pFlight->m_nState == COrv7MissionControl::kCleared) {
       nCleared = nFrames;
@@ -961,6 +1016,14 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_LE(nDestroyed - nPlayStart, 60 + 360);
   EXPECT_GE(nCleared, nDestroyed);
   EXPECT_LE(nCleared - nDestroyed, 2);
+  // The shot-down fighter fires nothing; it brakes, falls and leaves play within its death time
+  // (5 to 10 s), not in the frame it was hit; the player plane flies on.
+  EXPECT_EQ(nWreckShots, 0);
+  EXPECT_GT(nWreckGone - nDestroyed, 60 * 4);
+  EXPECT_LE(nWreckGone - nDestroyed, 60 * 10 + 2);
+  EXPECT_LT(fWreckSpeed, fDeathSpeed * 0.5f);
+  EXPECT_LT(fWreckY, fDeathY - 20.0f);
+  EXPECT_TRUE(pPlane->m_life.IsAlive());
   EXPECT_GE(nFrames - nCleared, 60 * 300);
   EXPECT_LT(nFrames - nCleared, 60 * 305);
   // The ended mission's game mode gives way; the campaign walks on from there.

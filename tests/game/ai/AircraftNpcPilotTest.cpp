@@ -878,3 +878,38 @@ TEST_F(PilotTest, TheBankAndPitchRatesAreReRolledEveryFiveSecondsWithinTheirBand
 }
 
 }  // namespace
+
+// ---- shot down
+
+// A shot-down pilot, stepped as the object manager steps a dead object: its logic, then the
+// crash fall of its death step, then the commit of its pose.
+TEST_F(PilotTest, AShotDownPilotBrakesAndFallsAndItsEngineKeepsTheFall) {
+  const NpcFlightSpec spec = DefaultNpcFlightSpec();
+  Engine().SetSpec(&spec);
+  Engine().m_speed = 150.0f;
+  // Shot down in the air: the tumble's spins are drawn (the brake is the first).
+  npc->Destroy(0x1u, 1.0f);
+  ASSERT_TRUE(npc->m_life.IsDead());
+  npc->m_deathTimer.Start(16.0f, 1);
+  float fSlowAt = -1.0f, fStopAt = -1.0f, fStopY = 0.0f;
+  for (int32_t k = 1; k <= 60 * 14; ++k) {
+    npc->UpdateLogic(kDt, 0);
+    npc->m_deathTimer.Update(kDt);
+    npc->PostMoveCheck(kDt);
+    // The engine holds the fallen pose: the next frame flies on from it.
+    ASSERT_EQ(Engine().m_pose.m_vPosition.y, npc->m_next.m_vPosition.y) << k;
+    npc->UpdateTransform(true);
+    if (fSlowAt < 0.0f && npc->GetMoveSpeed() <= 83.333336f) fSlowAt = static_cast<float>(k) * kDt;
+    if (fStopAt < 0.0f && npc->GetMoveSpeed() <= 0.0f) {
+      fStopAt = static_cast<float>(k) * kDt;
+      fStopY = npc->m_current.m_vPosition.y;
+    }
+  }
+  // It braked below the fall speed limit and to a stop (the brake is its random tumble spin, 0.5
+  // to 2), and the fall speed it has gained since (4.9 m/s a second) takes it down.
+  ASSERT_GE(fSlowAt, 0.0f);
+  EXPECT_LT(fSlowAt, 6.0f);
+  ASSERT_GE(fStopAt, 0.0f);
+  EXPECT_LT(fStopAt, 11.0f);
+  EXPECT_LT(npc->m_current.m_vPosition.y, fStopY - 5.0f);
+}

@@ -238,9 +238,12 @@ TEST_F(SegmentNowTest, TheOwnerIsNeverReported) {
   ASSERT_EQ(m->RegisterObj(owner, 3), 3);
   ASSERT_EQ(m->RegisterObj(other, 4), 4);
   m->SetupAll();
+  // The owner is named by its serial, which is not its slot.
+  owner->m_nSerial = 1003;
+  other->m_nSerial = 1004;
   COrv7IntersectRequest result;
   // From inside the owner towards the other aircraft: the other is hit, the owner never.
-  EXPECT_TRUE(intersect.IntersectSegmentNow({0, 0, 0, 1}, {0, 0, 100, 1}, 1.0f, 0x01, 3, &result));
+  EXPECT_TRUE(intersect.IntersectSegmentNow({0, 0, 0, 1}, {0, 0, 100, 1}, 1.0f, 0x01, 1003, &result));
   EXPECT_EQ(result.m_uHitId, 4u);
   EXPECT_EQ(result.m_uCategory, 0x0F01u);
   EXPECT_EQ(result.m_nKind, 2);
@@ -248,14 +251,18 @@ TEST_F(SegmentNowTest, TheOwnerIsNeverReported) {
   EXPECT_TRUE(result.m_hitObject.IsObject(other));
 
   COrv7IntersectRequest alone;
-  EXPECT_FALSE(intersect.IntersectSegmentNow({0, 0, -20, 1}, {0, 0, 20, 1}, 1.0f, 0x01, 3, &alone));
+  EXPECT_FALSE(intersect.IntersectSegmentNow({0, 0, -20, 1}, {0, 0, 20, 1}, 1.0f, 0x01, 1003, &alone));
   EXPECT_EQ(alone.m_fFraction, 1.0f);
+  // Its slot id names nobody: a crash segment keyed so would strike its own aircraft.
+  COrv7IntersectRequest bySlot;
+  EXPECT_TRUE(intersect.IntersectSegmentNow({0, 0, -20, 1}, {0, 0, 20, 1}, 1.0f, 0x01, 3, &bySlot));
+  EXPECT_TRUE(bySlot.m_hitObject.IsObject(owner));
   // Caller flag 0x04 takes only objects with flag 0x100.
   COrv7IntersectRequest flagged;
-  EXPECT_FALSE(intersect.IntersectSegmentNow({0, 0, 0, 1}, {0, 0, 100, 1}, 1.0f, 0x05, 3, &flagged));
+  EXPECT_FALSE(intersect.IntersectSegmentNow({0, 0, 0, 1}, {0, 0, 100, 1}, 1.0f, 0x05, 1003, &flagged));
   // Without object flags nothing is walked.
   COrv7IntersectRequest mapOnly;
-  EXPECT_FALSE(intersect.IntersectSegmentNow({0, 0, 0, 1}, {0, 0, 100, 1}, 1.0f, 0x10, 3, &mapOnly));
+  EXPECT_FALSE(intersect.IntersectSegmentNow({0, 0, 0, 1}, {0, 0, 100, 1}, 1.0f, 0x10, 1003, &mapOnly));
 }
 
 TEST(IntersectGeometry, SphereTests) {

@@ -75,7 +75,7 @@ void COrv7ObjAircraftNpc2::RequestCrashSegment(bool bInPlay) {
   if (bInPlay) return;
   COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance();
   m_pCrashSegment = pManager ? pManager->RequestSegment(m_current.m_vPosition, m_next.m_vPosition, m_model.m_fRadius, 2,
-                                                        m_nSerial, false)
+                                                        m_nObjId, false)
                              : nullptr;
 }
 

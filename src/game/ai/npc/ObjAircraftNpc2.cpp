@@ -350,8 +350,13 @@ void COrv7ObjAircraftNpc2::OnShotDown() {
   COrv7ObjAircraft::OnShotDown();
 }
 
-// The weapon manager's generator for the shot, then the muzzle effect (the base's two steps).
-void COrv7ObjAircraftNpc2::Fire(const void* pShot) { COrv7ObjAircraft::Fire(pShot); }
+// The weapon manager's generator for the shot, then the muzzle effect (the base's two steps). A
+// shot-down aircraft fires nothing: its fire control and shot timer still run while it falls,
+// and a weapon may only be fired by an owner that is alive (the flight component's fire rule).
+void COrv7ObjAircraftNpc2::Fire(const void* pShot) {
+  if (!m_life.IsAlive()) return;
+  COrv7ObjAircraft::Fire(pShot);
+}
 
 void COrv7ObjAircraftNpc2::UpdateActionTimers(float fDelta) {
   if (!COrv7PlayMode::HasAuthority()) return;
@@ -379,8 +384,13 @@ void COrv7ObjAircraftNpc2::PreUpdate(float fDelta, int32_t nWord) {
   m_anMissileThreat[1] = 0;
 }
 
+// The crash fall's step: the engine flies on (braking, rolling) and the next pose follows it at
+// once, so the fall that the aircraft base adds next lands on the engine's new pose.
 void COrv7ObjAircraftNpc2::ForwardToFlightA(float fValue) {
-  if (m_pFlightEngine) m_pFlightEngine->Update(fValue);
+  if (!m_pFlightEngine) return;
+  m_pFlightEngine->Update(fValue);
+  COrv7ObjAircraft::SetNextPosition(m_pFlightEngine->m_pose.m_vPosition);
+  COrv7ObjAircraft::SetNextMatrix(m_pFlightEngine->m_pose.m_mtxRotation);
 }
 void COrv7ObjAircraftNpc2::ForwardToFlightB(float fValue) {
   if (m_pFlightEngine) m_pFlightEngine->SetBrakeInput(fValue);
