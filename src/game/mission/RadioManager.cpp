@@ -11,6 +11,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/ReplayManager.h"
 #include "game/mission/radio/RadioLineGates.h"
 
 namespace {
@@ -78,7 +79,9 @@ bool COrv7RadioManager::IsMuted() const {
 }
 
 bool COrv7RadioManager::IsReplaySpeedChanged() const {
-  return MissionStateNumber() == 3 && COrv7RadioWorld::Get().ReplaySpeedChanged();
+  if (MissionStateNumber() != 3) return false;
+  const COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  return (pReplay && pReplay->GetPlay().GetSpeedScale() != 1.0f) || COrv7RadioWorld::Get().ReplaySpeedChanged();
 }
 
 bool COrv7RadioManager::IsKindAllowed(const SRadioLine& line, const SRadioLineState& state) const {

@@ -13,6 +13,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerHeli.h"
+#include "game/object/Vibration.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {
@@ -261,6 +262,10 @@ int32_t COrv7ObjRadioWorld::LockCandidate(int32_t nId, int32_t i) const {
 bool COrv7ObjRadioWorld::IsManeuverPlaying(int32_t nId) const {
   const COrv7ObjPlayerHeli* p = dynamic_cast<const COrv7ObjPlayerHeli*>(PlayerAt(nId));
   return p && p->m_maneuver.IsPlaying();
+}
+
+void COrv7ObjRadioWorld::PlayVibration(uint32_t uPattern) {
+  COrv7VibrationManager::GetInstance().PlayPattern(uPattern, 1.0f);
 }
 
 void COrv7ObjRadioWorld::ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) {

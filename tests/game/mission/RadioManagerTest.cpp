@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 
 #include "core/NameHash.h"
 #include "MissionStandInTest.h"
@@ -8,8 +9,11 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 #include "game/mission/radio/RadioLineGates.h"
 #include "game/mission/radio/RadioScriptWriter.h"
+#include "game/mission/radio/RadioWorld.h"
+#include "sound/SoundDirector.h"
 
 namespace {
 uint32_t g_uRoll = 0;
@@ -349,6 +353,54 @@ TEST_F(RadioManagerTest, LineEndEffects) {
   RadioLineOnEnd(m_radio, set, *set.Line(2), *set.State(2));
   EXPECT_EQ(pHub->GetRaiseCount(23), 1);
   COrv7MissionEvent::Destroy();
+}
+
+// A line's start and end switch the mission music to their scenes and play its vibration; in
+// online co-op the host tells the members which line of the mission's set it plays.
+TEST_F(RadioManagerTest, StartAndEndEffectsReachMusicVibrationAndTheMembers) {
+  struct World : COrv7RadioWorld {
+    std::vector<uint32_t> patterns;
+    void PlayVibration(uint32_t u) override { patterns.push_back(u); }
+    int32_t LocalSlot() const override { return 2; }
+  } world;
+  COrv7RadioWorld::SetInstance(&world);
+  COrv7MissionEventServices services;
+  COrv7MissionEventServices::SetInstance(&services);
+  COrv7SoundDirector& music = COrv7SoundDirector::GetInstance();
+  const int32_t nMusicBefore = music.GetCurrentMusic();
+  COrv7SoundTrack& track = music.m_aMusic[0];
+  char szTrackBefore[sizeof(track.szName)];
+  std::memcpy(szTrackBefore, track.szName, sizeof(szTrackBefore));
+  const uint8_t uTrackStateBefore = track.nState;
+  std::vector<SRadioLine> lines = {PlainLine(0), PlainLine(1)};
+  lines[0].musicAtStart = 1;
+  lines[0].vibration = 7;
+  lines[1].musicAtEnd = 3;
+  lines[1].queueMode = 4;
+  Load(1, lines);
+  COrv7RadioScriptSet& set = m_radio.Set(1);
+  set.State(0)->setNumber = set.State(1)->setNumber = 1;
+  EXPECT_TRUE(RadioLineOnStart(m_radio, *set.Line(0), *set.State(0)));
+  EXPECT_STREQ(track.szName, "SeamlessMs01_3");
+  EXPECT_EQ(world.patterns, std::vector<uint32_t>{7});
+  EXPECT_EQ(services.CountPackets(37), 0) << "offline: no notice";
+  RadioLineOnEnd(m_radio, set, *set.Line(1), *set.State(1));
+  EXPECT_STREQ(track.szName, "SeamlessMs10_3");
+  EXPECT_EQ(world.patterns.size(), 1u) << "255: no pattern";
+  COrv7PlayMode::Set(true, true, true);
+  COrv7PlayMode::SetHost(true);
+  RadioLineOnStart(m_radio, *set.Line(0), *set.State(0));
+  RadioLineOnStart(m_radio, *set.Line(1), *set.State(1));  // queue mode 4 sends nothing
+  ASSERT_EQ(services.CountPackets(37), 1);
+  EXPECT_EQ(services.m_packets[0].payload, (std::vector<uint8_t>{0, 0, 1, 2}));
+  COrv7PlayMode::SetHost(false);
+  RadioLineOnStart(m_radio, *set.Line(0), *set.State(0));
+  EXPECT_EQ(services.CountPackets(37), 1) << "a member sends nothing";
+  music.m_nState = nMusicBefore;
+  std::memcpy(track.szName, szTrackBefore, sizeof(szTrackBefore));
+  track.nState = uTrackStateBefore;
+  COrv7MissionEventServices::SetInstance(nullptr);
+  COrv7RadioWorld::SetInstance(nullptr);
 }
 
 TEST_F(RadioManagerTest, PlayedLineKeepsItsTagTwoSeconds) {

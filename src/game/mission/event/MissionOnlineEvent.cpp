@@ -297,6 +297,15 @@ void COrv7MissionOnlineEvent::SendSimpleCommRadio(const uint8_t* pLine) {
   OnSimpleCommRadio(pLine);
 }
 
+void COrv7MissionOnlineEvent::SendRadioPlayData(int32_t nLine, int32_t nSet, int32_t nSenderSlot) {
+  if (nLine < 0 || nLine > 0x7FFF || nSet < 0 || nSet >= COrv7RadioManager::kSets || nSenderSlot < 0 ||
+      nSenderSlot > 255)
+    return;
+  const uint8_t ab[4] = {static_cast<uint8_t>(nLine), static_cast<uint8_t>(nLine >> 8), static_cast<uint8_t>(nSet),
+                         static_cast<uint8_t>(nSenderSlot)};
+  Send(kPacketRadioPlay, ab, sizeof(ab));
+}
+
 void COrv7MissionOnlineEvent::OnRadioPlayData(const uint8_t* pRecord) {
   if (!pRecord) return;
   const int32_t nLine = static_cast<int16_t>(GetU16(pRecord));

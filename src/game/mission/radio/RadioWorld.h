@@ -143,6 +143,8 @@ public:
   virtual bool DfmAsmCondition(int32_t /*nId*/) const { return false; }
   // A player helicopter's manoeuvre playback runs.
   virtual bool IsManeuverPlaying(int32_t /*nId*/) const { return false; }
+  // A line's vibration pattern starts at once.
+  virtual void PlayVibration(uint32_t /*uPattern*/) {}
   // The replay is shown at a changed speed (a speed input held with the clock scaled).
   virtual bool ReplaySpeedChanged() const { return false; }
   // A radio subtitle this frame: the speaker's text in its colour (ARGB) and the line's text.
