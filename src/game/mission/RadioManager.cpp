@@ -197,6 +197,11 @@ bool COrv7RadioManager::ScanLine(COrv7RadioScriptSet& set, uint32_t uLine) {
   const uint16_t uVariant = RadioLineChooseVariant(*this, set, *pLine, *pState);
   if (uVariant != SRadioLine::kNoLine) pLine = set.Line(uVariant);  // played on the leader's state
   if (!RadioLineMissionMask(set, *pLine)) return true;
+  // In versus play only a text that opens with a name-call mark keeps its name call.
+  if (!COrv7PlayMode::IsMissionRules()) {
+    const int32_t c = COrv7RadioWorld::Get().LineTextLead(pLine->name);
+    if (!(c == 1 || c == 2 || (c >= 0xE000 && c <= 0xF8FF))) pState->preCue = 0;
+  }
   if (pLine->kind == 5) {
     m_uQueryResult = pLine->index;
     return false;

@@ -14,6 +14,8 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerHeli.h"
 #include "game/object/Vibration.h"
+#include "ui/HudRenderer.h"
+#include "ui/TextDataList.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {
@@ -262,6 +264,13 @@ int32_t COrv7ObjRadioWorld::LockCandidate(int32_t nId, int32_t i) const {
 bool COrv7ObjRadioWorld::IsManeuverPlaying(int32_t nId) const {
   const COrv7ObjPlayerHeli* p = dynamic_cast<const COrv7ObjPlayerHeli*>(PlayerAt(nId));
   return p && p->m_maneuver.IsPlaying();
+}
+
+int32_t COrv7ObjRadioWorld::LineTextLead(uint32_t uTextId) const {
+  char acLanguage[3] = {'E', 'N', 0};
+  if (const COrv7HudRenderer* r = COrv7HudRenderer::GetInstance()) r->GetLanguage(acLanguage);
+  const char16_t* psz = COrv7TextDataList::GetGlobal().FindTextById(nullptr, uTextId, acLanguage);
+  return psz && psz[0] ? static_cast<int32_t>(psz[0]) : -1;
 }
 
 void COrv7ObjRadioWorld::PlayVibration(uint32_t uPattern) {

@@ -53,6 +53,8 @@ public:
   int32_t LockOnHolds(int32_t nId, int32_t nTarget) const override;
   int32_t LockCandidate(int32_t nId, int32_t i) const override;
   bool IsManeuverPlaying(int32_t nId) const override;
+  // The UI's text lists in the HUD's language.
+  int32_t LineTextLead(uint32_t uTextId) const override;
   // The vibration manager plays a line's pattern.
   void PlayVibration(uint32_t uPattern) override;
   // The HUD keeps the subtitle for its frame.

@@ -403,6 +403,41 @@ TEST_F(RadioManagerTest, StartAndEndEffectsReachMusicVibrationAndTheMembers) {
   COrv7RadioWorld::SetInstance(nullptr);
 }
 
+// In versus play a scanned line keeps its name call only when its text opens with a name-call
+// mark (U+0001, U+0002 or a private-use character); without a text it loses it.
+TEST_F(RadioManagerTest, VersusLinesKeepTheirNameCallOnlyBehindAMark) {
+  struct World : COrv7RadioWorld {
+    int32_t LineTextLead(uint32_t u) const override {
+      switch (u) {
+        case 1: return 0x0001;
+        case 2: return 0xE123;
+        case 3: return 'A';
+        default: return -1;
+      }
+    }
+  } world;
+  COrv7RadioWorld::SetInstance(&world);
+  std::vector<SRadioLine> lines;
+  for (uint16_t i = 0; i < 4; ++i) {
+    lines.push_back(PlainLine(i));
+    lines.back().name = i + 1u;
+  }
+  Load(1, lines);
+  auto scan = [&] {
+    for (uint32_t i = 0; i < 4; ++i) *m_radio.Set(1).State(i) = SRadioLineState();
+    for (uint32_t i = 0; i < 4; ++i) m_radio.Set(1).State(i)->preCue = 77;
+    m_radio.ClearQueue();
+    m_radio.ScanSet(1, false);
+    std::vector<uint16_t> v;
+    for (uint32_t i = 0; i < 4; ++i) v.push_back(m_radio.Set(1).State(i)->preCue);
+    return v;
+  };
+  EXPECT_EQ(scan(), (std::vector<uint16_t>{77, 77, 77, 77})) << "under mission rules nothing is looked up";
+  COrv7PlayMode::Set(false, true, true);
+  EXPECT_EQ(scan(), (std::vector<uint16_t>{77, 77, 0, 0}));
+  COrv7RadioWorld::SetInstance(nullptr);
+}
+
 TEST_F(RadioManagerTest, PlayedLineKeepsItsTagTwoSeconds) {
   SRadioLine line = PlainLine(0);
   line.tag = 9;

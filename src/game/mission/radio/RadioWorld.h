@@ -143,6 +143,8 @@ public:
   virtual bool DfmAsmCondition(int32_t /*nId*/) const { return false; }
   // A player helicopter's manoeuvre playback runs.
   virtual bool IsManeuverPlaying(int32_t /*nId*/) const { return false; }
+  // The first character of the text of that id in the text lists; -1 when there is none.
+  virtual int32_t LineTextLead(uint32_t /*uTextId*/) const { return -1; }
   // A line's vibration pattern starts at once.
   virtual void PlayVibration(uint32_t /*uPattern*/) {}
   // The replay is shown at a changed speed (a speed input held with the clock scaled).
