@@ -150,6 +150,7 @@ void BuildWorld(FuzzWorld& w, const std::vector<uint8_t>& b) {
     o.category = p[8] & 31;
     o.kind = p[9] & 15;
     o.targetId = static_cast<int16_t>(RadioLoad16(p + 10));
+    o.attackerId = static_cast<int8_t>(p[16]);
     o.isPlayer = p[12] & 1;
     o.inDfm = p[12] & 2;
     o.hasDfm = p[12] & 4;
@@ -226,6 +227,14 @@ void RunOps(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const COrv7Radio
         radio.m_nFrameSlot = p[5] % 10;
         radio.SamplePilots();
         radio.RollPilots();
+        break;
+      case 25:
+        radio.m_bOnlineContainer = true;
+        radio.OnOnlineSpecial(a, p[5] % 4);
+        radio.OnOnlineObjectEvent(b, p[6] % 4);
+        radio.OnOnlineTeamEvent(p[7] & 1 ? COrv7RadioOnlineContainer::kTeamA : p[7], p[5] & 3);
+        radio.OnOnlineSpawn(a);
+        radio.OnBattleEnd(p[6]);
         break;
       default: COrv7PlayMode::Set(p[5] & 1, (p[5] & 2) == 0, (p[5] & 4) != 0); break;
     }

@@ -57,7 +57,7 @@ def world():
         objs += struct.pack("<HBBBBBBBBhBBbbBfBbB", oid, 2, 0, 0x10, 2, team, 3, 4, 13, target, 7, 2,
                             oid % 2, oid, 1 if oid == 1 else 0, x, 5, 0, 50)
     units = struct.pack("<Bhh", 2, 2, 3) + struct.pack("<Bh", 1, 1)
-    events = b"".join(struct.pack("<BhhHB", k, 1, 2, 5, 3) for k in range(25))
+    events = b"".join(struct.pack("<BhhHB", k, 1, 2, 5, 3) for k in range(26))
     return head + objs + units + events
 
 

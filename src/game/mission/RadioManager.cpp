@@ -813,6 +813,22 @@ void COrv7RadioManager::OnImpact(int32_t nAttacker, int32_t nVictim, uint32_t uK
   for (COrv7RadioObjContainer& c : m_containers) c.OnDamage(nAttacker, nVictim, static_cast<uint8_t>(uKind), uSlot);
 }
 
+void COrv7RadioManager::OnOnlineSpecial(int32_t nObject, int32_t nKind) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnSpecial(nObject, nKind, GetClock());
+}
+void COrv7RadioManager::OnOnlineObjectEvent(int32_t nObject, int32_t nKind) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnObjectEvent(nObject, nKind, GetClock());
+}
+void COrv7RadioManager::OnOnlineTeamEvent(uint32_t uTeam, int32_t nKind) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnTeamEvent(uTeam, nKind, GetClock());
+}
+void COrv7RadioManager::OnOnlineSpawn(int32_t nObject) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnSpawn(nObject, GetClock());
+}
+void COrv7RadioManager::OnBattleEnd(int32_t nKind) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->battleEndKind = nKind;
+}
+
 void COrv7RadioManager::SamplePilots() {
   const COrv7RadioWorld& w = COrv7RadioWorld::Get();
   const bool bCoop = COrv7PlayMode::IsOnlineCoop();

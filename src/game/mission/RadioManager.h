@@ -269,6 +269,15 @@ public:
   void OnPlayerFire(uint32_t uArms, int32_t nShooter, int32_t nTarget, uint32_t uWeapon);
   void OnShotRemoved(uint32_t uArms);
   void OnImpact(int32_t nAttacker, int32_t nVictim, uint32_t uKind);
+  // Online battle notices for the online container (nothing offline): special starts (0),
+  // approaches (1) and attacks (2) of an aircraft; the capital object (1) and domination owned
+  // (2) events of an object; a team's base capture or capital notice (0) and domination capture
+  // (3); a member's spawn; the battle's end.
+  void OnOnlineSpecial(int32_t nObject, int32_t nKind);
+  void OnOnlineObjectEvent(int32_t nObject, int32_t nKind);
+  void OnOnlineTeamEvent(uint32_t uTeam, int32_t nKind);
+  void OnOnlineSpawn(int32_t nObject);
+  void OnBattleEnd(int32_t nKind);
   // The ten-frame sample (frame slot 0, before the advance) and the roll-over after it.
   void SamplePilots();
   void RollPilots();

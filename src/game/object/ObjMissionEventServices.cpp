@@ -106,6 +106,11 @@ public:
         break;
       // The finished count: a run that flagged no mark did not finish.
       case kCallRadioAsmEnd: COrv7RadioManager::GetInstance().OnAsmEnd(IdOf(pA), nValue > 0); break;
+      case kCallRadioOnlineTime: COrv7RadioManager::GetInstance().OnOnlineSpecial(IdOf(pA), nValue); break;
+      case kCallRadioBattleTime:
+        if (nValue == 1 || nValue == 2) COrv7RadioManager::GetInstance().OnOnlineObjectEvent(IdOf(pA), nValue);
+        else if (nValue == 4) COrv7RadioManager::GetInstance().OnOnlineSpawn(IdOf(pA));
+        break;
       case kCallRadioImpact:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
         break;

@@ -55,6 +55,7 @@ bool COrv7ObjRadioWorld::GetObj(int32_t nId, SRadioObj* pOut) const {
   o.type = static_cast<int32_t>(p->GetTypeId());
   o.team = static_cast<uint32_t>(p->m_nSide);
   o.targetId = IdOf(p->GetTarget());
+  o.attackerId = p->m_life.m_nKillerId >= 0 && p->m_life.m_nKillerId < 0xFFFF ? p->m_life.m_nKillerId : -1;
   o.unitIndex = p->m_nUnitId >= 0 && p->m_nUnitId < 0xFFFF ? p->m_nUnitId : -1;
   o.onlineSlot = p->m_pOnline ? p->m_pOnline->m_nMemberIndex : -1;
   o.talkerName = p->m_attribute.m_uNameKey;

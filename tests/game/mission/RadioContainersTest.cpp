@@ -548,3 +548,49 @@ TEST_F(RadioSituationTest, ThePlayersSpecialWeaponMarksItsSlot) {
   ActiveFrame(radio);
   EXPECT_EQ(radio.m_situation.specialAmmoUsed[1], 0) << "one turn of the frame slot";
 }
+
+TEST_F(RadioSituationTest, OnlineBattleNoticesStampTheSidesRecords) {
+  MissionClock clock;
+  clock.Set(8.0f);
+  radio.OnOnlineSpecial(1, 0);  // offline: no online container, nothing
+  COrv7PlayMode::Set(false, true, true);
+  COrv7RadioOnlineContainer& box = radio.m_online;
+  box.Reset();
+  box.team = COrv7RadioOnlineContainer::kTeamA;
+  radio.m_bOnlineContainer = true;
+  SRadioObj& own = world.Add(1);
+  own.team = COrv7RadioOnlineContainer::kTeamA;
+  own.onlineSlot = 2;
+  SRadioObj& foe = world.Add(2);
+  foe.team = COrv7RadioOnlineContainer::kTeamB;
+  foe.onlineSlot = 5;
+  foe.attackerId = 1;
+  radio.OnOnlineSpecial(1, 1);
+  radio.OnOnlineSpecial(2, 2);
+  radio.OnOnlineSpecial(1, 7);  // no such kind
+  EXPECT_EQ(box.slots[2].specialApproachTime, 8.0f);
+  EXPECT_EQ(box.teamRecord.specialAttackTime, 8.0f);
+  EXPECT_EQ(box.slots[2].specialStartTime, 0.0f);
+  clock.Set(9.0f);
+  radio.OnOnlineObjectEvent(1, 1);  // our capital object: the team record
+  EXPECT_EQ(box.teamRecord.destroyTime, 9.0f);
+  EXPECT_EQ(box.teamRecord.destroyTime10, 9.0f);
+  radio.OnOnlineObjectEvent(2, 2);  // their base, owned by our slot 2 that attacked it
+  EXPECT_EQ(box.slots[2].destroyTime, 9.0f);
+  EXPECT_EQ(box.slots[2].dominationOwnedTime, 9.0f);
+  clock.Set(10.0f);
+  radio.OnOnlineTeamEvent(COrv7RadioOnlineContainer::kTeamA, 0);
+  radio.OnOnlineTeamEvent(COrv7RadioOnlineContainer::kTeamB, 3);
+  radio.OnOnlineTeamEvent(3, 0);  // neither side
+  for (const SRadioOnlineSlot& s : box.slots) EXPECT_EQ(s.baseEventTime, 10.0f);
+  EXPECT_EQ(box.teamRecord.baseEventTime, 0.0f);
+  EXPECT_EQ(box.teamRecord.dominationCaptureTime, 10.0f);
+  radio.OnOnlineSpawn(1);
+  EXPECT_EQ(box.slots[2].spawnTime, 10.0f);
+  radio.OnBattleEnd(4);
+  EXPECT_EQ(box.battleEndKind, 4);
+  world.objs[1].onlineSlot = 16;  // out of range: no change
+  radio.OnOnlineSpawn(1);
+  radio.OnOnlineSpecial(1, 0);
+  EXPECT_EQ(box.slots[2].specialStartTime, 0.0f);
+}

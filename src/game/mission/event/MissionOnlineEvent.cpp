@@ -368,6 +368,7 @@ void COrv7MissionOnlineEvent::OnBaseCaptured(uint32_t uTeam) {
   Request(S::kCallUnitTrigger, nullptr, nullptr, static_cast<int32_t>(uTeam));
   s.ShowHudOnlineMessage(uTeam == s.GetPlayerTeamWord() ? 103 : 104);
   Request(S::kCallRadioBattleTime, nullptr, nullptr, 0);
+  COrv7RadioManager::GetInstance().OnOnlineTeamEvent(uTeam, 0);
 }
 
 void COrv7MissionOnlineEvent::OnCapitalReset() { Request(S::kCallCaptureReset); }
@@ -377,6 +378,7 @@ void COrv7MissionOnlineEvent::OnCapitalNotice(uint32_t uTeam) {
   Request(S::kCallUnitTrigger, nullptr, nullptr, static_cast<int32_t>(uTeam));
   s.ShowHudOnlineMessage(uTeam == s.GetPlayerTeamWord() ? 103 : 104);
   Request(S::kCallRadioBattleTime, nullptr, nullptr, 0);
+  COrv7RadioManager::GetInstance().OnOnlineTeamEvent(uTeam, 0);
 }
 
 void COrv7MissionOnlineEvent::OnCapitalObjEvent(COrv7ObjBase* pObj) {
@@ -412,6 +414,7 @@ void COrv7MissionOnlineEvent::OnDominationCapture(const Domination& r) {
   const uint32_t uOwn = s.GetPlayerTeamWord();
   s.ShowHudOnlineMessage(r.uTeam == uOwn ? 105 : 107);
   Request(S::kCallRadioBattleTime, nullptr, nullptr, 3);
+  COrv7RadioManager::GetInstance().OnOnlineTeamEvent(r.uTeam, 3);
   s.RecordStatistic(S::kStatDomination);
   if (COrv7MissionControl* c = Control()) c->ApplyBaseState(r.nPoint);
   const int32_t nColour = r.uTeam == kNoTeam ? 1 : r.uTeam == uOwn ? 0 : 2;
@@ -537,6 +540,7 @@ void COrv7MissionOnlineEvent::OnBattleEnd(int32_t nKind) {
   Request(S::kCallMemberFilter, nullptr, nullptr, -1);
   s.RecordStatistic(S::kStatBattleEnd);
   Request(S::kCallRadioBattleEnd, nullptr, nullptr, nCategory);
+  COrv7RadioManager::GetInstance().OnBattleEnd(nCategory);
   Request(S::kCallResultFlags, s.GetPlayerObject(), nullptr, nKind);
   Request(S::kCallEndOfBattle);
   Request(S::kCallEffectsClear);

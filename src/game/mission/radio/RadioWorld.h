@@ -21,6 +21,7 @@ struct SRadioObj {
   int32_t type = 0;
   uint32_t team = 0;
   int32_t targetId = -1;  // -1 none
+  int32_t attackerId = -1;  // its last attacker, -1 none
   int32_t unitIndex = -1;
   int32_t onlineSlot = -1;
   uint32_t talkerName = 0;
