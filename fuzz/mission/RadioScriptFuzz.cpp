@@ -72,6 +72,7 @@ struct FuzzWorld : COrv7RadioWorld {
     const SRadioObj* o = Find(n);
     return o && i >= 0 && i < 4 && (o->dfmFlags >> (4 + i)) & 1 ? o->targetId + i : -1;
   }
+  int32_t DfmTarget(int32_t n) const override { return Find(n) ? Find(n)->targetId : -1; }
   bool DfmMarker(int32_t n) const override { return Find(n) && (Find(n)->controlFlags & 2); }
   bool DfmOverLimit(int32_t n) const override { return Find(n) && (Find(n)->controlFlags & 4); }
   int32_t DfmResultCode(int32_t n) const override { return Find(n) ? (Find(n)->kind & 7) - 2 : kNoPlayerAircraft; }

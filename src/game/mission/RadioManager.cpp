@@ -779,7 +779,7 @@ void COrv7RadioManager::SetTargetFlag(int32_t nObject, int32_t nValue) {
   if (o.isPlayer || o.kind == 13 || o.isBot) {
     r = PilotDfm(nObject);
   } else if (o.hasDfm) {
-    r = PilotDfm(o.targetId);
+    r = PilotDfm(w.DfmTarget(nObject));
     for (int32_t i = 0; i < 4 && !r; ++i) r = PilotDfm(w.DfmHeldTarget(nObject, i));
   }
   if (!r) return;

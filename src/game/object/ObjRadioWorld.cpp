@@ -184,6 +184,12 @@ int32_t COrv7ObjRadioWorld::DfmHeldTarget(int32_t nId, int32_t i) const {
   return h ? IdOf(h->Get()) : -1;
 }
 
+int32_t COrv7ObjRadioWorld::DfmTarget(int32_t nId) const {
+  COrv7ObjBase* p = ObjAt(nId);
+  COrv7Obj_Dfm* pDfm = p ? p->GetDfm() : nullptr;
+  return pDfm ? IdOf(pDfm->m_hChaseTarget.Get()) : -1;
+}
+
 bool COrv7ObjRadioWorld::DfmOverLimit(int32_t nId) const {
   COrv7ObjBase* p = ObjAt(nId);
   const COrv7Obj_Dfm* pDfm = p ? p->GetDfm() : nullptr;

@@ -40,6 +40,7 @@ public:
   // once its pursuit ran longer than its minimum press time. The player aircraft's DFM player:
   // its chase outcome is the result code, its gauge the larger of its angle and distance ratios.
   int32_t DfmHeldTarget(int32_t nId, int32_t i) const override;
+  int32_t DfmTarget(int32_t nId) const override;
   bool DfmOverLimit(int32_t nId) const override;
   int32_t DfmResultCode(int32_t nId) const override;
   bool DfmPlayerGauge(int32_t nId, float* pGauge, uint8_t* pByte) const override;

@@ -474,13 +474,14 @@ TEST_F(RadioSituationTest, PursuitsAndEscapesFillThePilotsRecord) {
   EXPECT_FLOAT_EQ(r->pursuitEndTime, 23.0f);
   // An NPC's DFM pursuing the player sets the player's target flag; its end stamps the time.
   world.objs[5].hasDfm = 1;
+  world.dfmTarget[5] = 0;
   radio.SetTargetFlag(5, 1);
   EXPECT_EQ(r->targetFlag, 1);
   clock.Set(25.0f);
   radio.SetTargetFlag(5, 0);
   EXPECT_EQ(r->targetFlag, 0);
   EXPECT_FLOAT_EQ(r->targetFlagTime, 25.0f);
-  world.objs[5].targetId = -1;
+  world.dfmTarget.erase(5);
   world.held[5] = {-1, 0};
   radio.SetTargetFlag(5, 1);
   EXPECT_EQ(r->targetFlag, 1) << "through its first held target with a record";

@@ -122,6 +122,8 @@ struct RadioFixtureWorld : COrv7RadioWorld {
     return it != held.end() && i >= 0 && i < static_cast<int32_t>(it->second.size()) ? it->second[i] : -1;
   }
   bool DfmOverLimit(int32_t n) const override { return overLimit.count(n) && overLimit.at(n); }
+  std::map<int32_t, int32_t> dfmTarget;
+  int32_t DfmTarget(int32_t n) const override { return dfmTarget.count(n) ? dfmTarget.at(n) : -1; }
   int32_t DfmResultCode(int32_t n) const override {
     auto it = resultCode.find(n);
     return it == resultCode.end() ? kNoPlayerAircraft : it->second;

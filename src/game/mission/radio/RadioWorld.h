@@ -115,6 +115,8 @@ public:
   // The DFM component of an object: held target i (0..3; -1 none), the marker flag, the active
   // test, and as a pursuer whether its DFM value is past its limit.
   virtual int32_t DfmHeldTarget(int32_t /*nId*/, int32_t /*i*/) const { return -1; }
+  // The DFM component's own target (its chase target); -1 none.
+  virtual int32_t DfmTarget(int32_t /*nId*/) const { return -1; }
   virtual bool DfmMarker(int32_t /*nId*/) const { return false; }
   virtual bool DfmOverLimit(int32_t /*nId*/) const { return false; }
   // The player aircraft's DFM result code: kNoPlayerAircraft, kNoDfmPlayer, else the code.
