@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -48,6 +49,11 @@ struct Scene {
           for (uint16_t i : t) tris.push_back(i), adj[i].push_back(n);
         }
       }
+    triangles = tris;
+    for (const auto& a : adj) {
+      adjacency.insert(adjacency.end(), a.begin(), a.end());
+      adjacency.push_back(0xFFFF);
+    }
     const std::vector<uint8_t> b = orv_test::TopologyBlock(tris, adj, true);
     topo = AlignedBytes(b.size());
     std::memcpy(topo.data(), b.data(), b.size());
@@ -55,6 +61,7 @@ struct Scene {
   }
   AlignedBytes pos, dir, in, out, topo;
   size_t inBytes, outBytes;
+  std::vector<uint16_t> triangles, adjacency;  // the topology the rebuild reads, for the peer
 };
 
 template <class T>
@@ -75,10 +82,43 @@ BENCHMARK_TEMPLATE(BM_Skinning, Skinning_PN_4W32)->Args({1, 0})->Args({1, 1});
 BENCHMARK_TEMPLATE(BM_Skinning, Skinning_PNB_4W32)->Args({2, 0})->Args({2, 1});
 BENCHMARK_TEMPLATE(BM_Skinning, Skinning_PNBT_4W32)->Args({3, 0})->Args({3, 1});
 
-// The same blend written as a plain scalar loop.
+// The normals rebuilt from the skinned positions as a plain scalar loop: a unit normal a
+// triangle, then each vertex's the unit sum of its triangles'.
+void ScalarRebuild(const Scene& s, float* pOut, int nFloats, std::vector<float>& faces) {
+  auto unit = [](float* v) {
+    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 0.0f)
+      for (int i = 0; i < 3; ++i) v[i] /= l;
+  };
+  const size_t nTri = s.triangles.size() / 3;
+  faces.resize(4 * nTri);
+  for (size_t t = 0; t < nTri; ++t) {
+    const float* a = pOut + nFloats * s.triangles[3 * t];
+    const float* b = pOut + nFloats * s.triangles[3 * t + 1];
+    const float* c = pOut + nFloats * s.triangles[3 * t + 2];
+    const float u[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]}, v[3] = {b[0] - c[0], b[1] - c[1], b[2] - c[2]};
+    float* n = &faces[4 * t];
+    n[0] = u[1] * v[2] - u[2] * v[1];
+    n[1] = u[2] * v[0] - u[0] * v[2];
+    n[2] = u[0] * v[1] - u[1] * v[0];
+    unit(n);
+  }
+  const uint16_t* pAdj = s.adjacency.data();
+  for (int v = 0; v < kVertices; ++v, ++pAdj) {
+    float sum[3] = {};
+    for (; *pAdj != 0xFFFF; ++pAdj)
+      for (int i = 0; i < 3; ++i) sum[i] += faces[4 * *pAdj + i];
+    unit(sum);
+    std::memcpy(pOut + nFloats * v + 4, sum, 12);
+  }
+}
+
+// The same blend written as a plain scalar loop (and the same rebuild of the normals).
 void BM_SkinningScalar(benchmark::State& state) {
   const int nDirs = static_cast<int>(state.range(0));
+  const bool bRebuild = state.range(1) != 0;
   Scene s(nDirs);
+  std::vector<float> faces;
   const int nIn = 4 * (nDirs + 1) + 8;
   for (auto _ : state) {
     const float* pIn = s.in.floats();
@@ -105,11 +145,12 @@ void BM_SkinningScalar(benchmark::State& state) {
         std::memcpy(pOut + 4 * d, t, 16);
       }
     }
+    if (bRebuild) ScalarRebuild(s, s.out.floats(), 4 * (nDirs + 1), faces);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s.inBytes));
 }
-BENCHMARK(BM_SkinningScalar)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(BM_SkinningScalar)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Args({2, 0})->Args({2, 1})->Args({3, 0})->Args({3, 1});
 
 // Reading the input and writing the output bytes with no arithmetic.
 void BM_SkinningCopy(benchmark::State& state) {

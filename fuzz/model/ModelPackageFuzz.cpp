@@ -1,14 +1,17 @@
 // Input: an item count byte, then per item a 16-bit length (bit 15: the item is a nested package
 // holding that data) and its bytes; the last item is the descriptor table. The package is loaded
-// in memory and given to the actor builder and to the model texture manager; every byte that the
-// built actor keeps (models, group records, visibility-class entries, parameters, reflection,
-// break-up entries, frame arrays) and every word the manager writes must lie in its item.
+// in memory and given to the actor builder (also as the extra package, whose item 0 is the
+// effect attachment block under model-list flag 0x100) and to the model texture manager; every
+// byte that the built actor keeps (models, group records, visibility-class entries, parameters,
+// reflection, break-up entries, frame arrays, attachment entries) and every word the manager
+// writes must lie in its item, and the attachment block ends unresolved with the last actor.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "effector/ModelEffects.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorBuilder.h"
 #include "core/math/Matrix.h"
@@ -72,6 +75,12 @@ void TouchActor(const COrv7Actor& a) {
   }
   if (a.m_pParams && (a.m_pParams[15] & 1) == 0) Touch(a.m_pParams, COrv7ActorParams::kSize);
   if (a.m_pReflectionItem) Touch(a.m_pReflectionItem, 96);
+  if (a.m_pLinkTable) {
+    Touch(a.m_pLinkTable, Effector::ModelEffects::kHeader);
+    for (int32_t g = 0; g < Effector::ModelEffects::kGroups; ++g)
+      for (int32_t i = 0; i < Effector::ModelEffects::GetCount(a.m_pLinkTable, g); ++i)
+        if (const uint8_t* e = Effector::ModelEffects::GetEntry(a.m_pLinkTable, g, i)) Touch(e, Effector::ModelEffects::kEntry);
+  }
   if (a.m_pOwnState->m_pBreakUpTable) {
     for (uint32_t key = 240; key < 248; ++key)
       if (const uint8_t* e = a.m_pOwnState->FindBreakUpEntry(key)) g_sink = e[39];
@@ -162,6 +171,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ExerciseActor(*pActor);
       delete pActor;
     }
+    // The package as its own extra package: two actors share its attachment block.
+    COrv7Actor* apShared[2] = {};
+    for (COrv7Actor*& p : apShared)
+      if (b.CreateActor(&p, nullptr, &node, &node, nullptr, nullptr, nullptr, 0)) TouchActor(*p);
+    void* pBlock = apShared[0] ? apShared[0]->m_pLinkTable : nullptr;
+    if (pBlock && (!apShared[1] || apShared[1]->m_pLinkTable != pBlock ||
+                   Effector::ModelEffects::GetRefCount(pBlock) != 2))
+      std::abort();
+    for (COrv7Actor* p : apShared) delete p;
+    if (pBlock && Effector::ModelEffects::IsResolved(pBlock)) std::abort();
     b.m_pModelSets = &node;
     for (int32_t set : {0, 1, 255}) {
       pActor = nullptr;

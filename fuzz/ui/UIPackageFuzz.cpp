@@ -2,7 +2,8 @@
 // items; any other byte is a data item of (byte & 0x3F) * 4 bytes that follow (bit 6 set: the
 // item starts with one of the UI tags, chosen by the next byte). The tree is loaded into a
 // package node and walked by the UI data manager (render-target blocks reach the render
-// manager), and every sub-package is loaded as a texture set and its rectangles read.
+// manager, fonts and styles their registries, which the release empties), and every
+// sub-package is loaded as a texture set and its rectangles read.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +16,15 @@
 #include "ui/UIMemory.h"
 #include "ui/UIRenderManager.h"
 #include "ui/UITexture.h"
+#include "ui/text/Font.h"
+#include "ui/text/TextStyle.h"
 
 namespace {
 
-constexpr const char* kTags[] = {"VAR ", "SKF", "HUD ", "CPM", "RTP ", "SKS", "SKT", "UIID", "UITX", "RTPX"};
+// The file formats' own magics follow the classifier's tags (three letters: the item's next byte
+// completes the magic).
+constexpr const char* kTags[] = {"VAR ", "SKF", "HUD ", "CPM", "RTP ", "SKS", "SKT", "UIID", "UITX", "RTPX",
+                                 "OVF", "OVS", "OVT"};
 
 struct Reader {
   const uint8_t* p;
@@ -87,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   {
     COrv7UIRenderManager render;
     render.Initialize();
+    COrv7FontManager fonts;
+    COrv7TextStyleManager styles;
     COrv7UIDataManager data;
     data.SetRenderManager(&render);
+    data.SetTextRegistries(&fonts, &styles);
     data.LoadPackage(&node, 0, -1);
     data.LoadPackage(&node, 1, -1);
     render.SetRenderTargetPass(0);
@@ -96,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     data.ReleaseGroup(false, 0);
     data.ReleaseAll();
     if (render.GetTargetCount() != 0) std::abort();
+    // Released fonts and styles leave their registries (the credits' font too).
+    if (fonts.GetCount() != 0 || styles.GetCount() != 0) std::abort();
     render.Finalize();
   }
   // Every texture set gives its ids back.

@@ -5,7 +5,16 @@ tagged data item; words alone is a plain data item."""
 import os
 import struct
 
-TAGS = ["VAR ", "SKF", "HUD ", "CPM", "RTP ", "SKS", "SKT", "UIID", "UITX", "RTPX"]
+TAGS = ["VAR ", "SKF", "HUD ", "CPM", "RTP ", "SKS", "SKT", "UIID", "UITX", "RTPX", "OVF", "OVS", "OVT"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def magic_file(tag, name):
+    """A whole style or text file of the other seeds, its magic's three letters from the tag."""
+    with open(os.path.join(HERE, "seeds", name), "rb") as f:
+        data = f.read()
+    assert data[:3] == tag.encode()
+    return tagged(tag, data[3:])
 
 
 def pkg(*items):
@@ -40,10 +49,12 @@ SEEDS = {
     "credits": pkg(pkg(tagged("CPM"), pkg(), tagged("SKT")), pkg(tagged("CPM"))),
     "targets": pkg(rtp([(1, 0, 5, 10, 0, 8, 8), (2, 0, 3, 20, 0, 8, 8), (3, 0, 5, 30, 0, 8, 8)]), tagged("SKT")),
     "textures": pkg(uiid([(-1, -1)], [(1, 2, 30, 40, 0), (5, 6, 7, 8, 600)])),
+    "styled_credits": pkg(magic_file("OVS", "style_file/one"),
+                          pkg(tagged("CPM"), pkg(tagged("OVF")), magic_file("OVT", "text_table/one"))),
     "subsets": pkg(tagged("UITX", struct.pack("<IIII", 0, 20, 0, 20)), pkg(pkg(bytes([1]) + b"abcd"))),
 }
 
-out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "seeds", "ui_package")
+out = os.path.join(HERE, "seeds", "ui_package")
 os.makedirs(out, exist_ok=True)
 for name, data in SEEDS.items():
     with open(os.path.join(out, name), "wb") as f:

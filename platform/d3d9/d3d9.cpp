@@ -35,6 +35,15 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 constexpr size_t kMaxLog = 200000;
 d3d9sim_detail::CallLog g_calls(kMaxLog);
 
+}  // namespace
+
+// Whether the in-process call log (d3d9sim::Calls) is kept. Test programs read it; the game's
+// executable links game_process.cpp, whose definition answers false: nothing in the game reads
+// the log, and keeping it cost a third of a headless frame.
+extern "C" __attribute__((weak)) bool d3d9sim_KeepsCallLog() { return true; }
+
+namespace {
+
 D3DDISPLAYMODE g_mode{1920, 1080, 60, D3DFMT_X8R8G8B8};
 std::vector<D3DDISPLAYMODE> g_modes;
 bool g_bModesSet = false;
@@ -75,29 +84,43 @@ bool Paced() {
   return g_nPaced == 1;
 }
 
-void Log(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
-void Log(const char* pszFormat, ...) {
-  va_list ap;
-  va_start(ap, pszFormat);
-  Guard lock(g_lock);
-  // ORV_D3D_CALL_LOG: every call also goes to that file, one line each, as it is made.
-  static FILE* s_pFile = [] {
+// ORV_D3D_CALL_LOG: every call also goes to that file, one line each, as it is made.
+FILE* CallLogFile() {
+  static FILE* const s_pFile = [] {
     const char* p = std::getenv("ORV_D3D_CALL_LOG");
     return p && *p ? std::fopen(p, "w") : nullptr;
   }();
-  if (s_pFile) {
+  return s_pFile;
+}
+
+// Whether any call is logged at all: the file or the in-process log.
+bool Logging() {
+  static const bool s_bOn = CallLogFile() != nullptr || d3d9sim_KeepsCallLog();
+  return s_bOn;
+}
+
+void LogLine(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+void LogLine(const char* pszFormat, ...) {
+  static const bool s_bKeep = d3d9sim_KeepsCallLog();
+  va_list ap;
+  va_start(ap, pszFormat);
+  Guard lock(g_lock);
+  if (FILE* pFile = CallLogFile()) {
     char buf[512];
     va_list copy;
     va_copy(copy, ap);
     std::vsnprintf(buf, sizeof(buf), pszFormat, copy);
     va_end(copy);
-    std::fputs(buf, s_pFile);
-    std::fputc('\n', s_pFile);
-    std::fflush(s_pFile);
+    std::fputs(buf, pFile);
+    std::fputc('\n', pFile);
+    std::fflush(pFile);
   }
-  g_calls.Add(pszFormat, ap);
+  if (s_bKeep) g_calls.Add(pszFormat, ap);
   va_end(ap);
 }
+
+// A call's line: its arguments are not even formatted when nothing is logged.
+#define Log(...) (Logging() ? LogLine(__VA_ARGS__) : void())
 
 bool ParseMode(const char* p, D3DDISPLAYMODE* pMode) {
   unsigned w = 0, h = 0, r = 60;
@@ -1059,7 +1082,20 @@ public:
     if (!pData || uStart > uRegisters || uCount > uRegisters - uStart) return D3DERR_INVALIDCALL;
     Guard lock(g_lock);
     std::memcpy(pDest + uStart * 4, pData, static_cast<size_t>(uCount) * 16);
-    Log("%s %u %u", pszWhat, uStart, uCount);
+    // ORV_D3D_CALL_LOG_VALUES=1: the line also carries the values (at most 4 registers).
+    static const bool s_bValues = [] {
+      const char* p = std::getenv("ORV_D3D_CALL_LOG_VALUES");
+      return p && std::strcmp(p, "1") == 0;
+    }();
+    if (!s_bValues) {
+      Log("%s %u %u", pszWhat, uStart, uCount);
+      return D3D_OK;
+    }
+    char values[16 * 16 * 4 + 1] = "";
+    size_t n = 0;
+    for (UINT i = 0; i < uCount * 4 && i < 16 && n < sizeof(values) - 20; ++i)
+      n += static_cast<size_t>(std::snprintf(values + n, sizeof(values) - n, " %g", pData[i]));
+    Log("%s %u %u =%s", pszWhat, uStart, uCount, values);
     return D3D_OK;
   }
   HRESULT SetVertexShaderConstantF(UINT uStart, const float* pData, UINT uCount) override {
@@ -1376,9 +1412,12 @@ private:
 CDevice* Live(IDirect3DDevice9* p) { return static_cast<CDevice*>(p); }
 
 void LogMarker(const char* pszWhat, D3DCOLOR color, const char16_t* pszName) {
-  std::string name;
-  for (size_t i = 0; pszName && pszName[i] && i < 256; ++i) name += pszName[i] < 0x80 ? static_cast<char>(pszName[i]) : '?';
-  Log("%s 0x%08X %s", pszWhat, color, name.c_str());
+  if (!Logging()) return;
+  char name[257];
+  size_t n = 0;
+  for (; pszName && pszName[n] && n < 256; ++n) name[n] = pszName[n] < 0x80 ? static_cast<char>(pszName[n]) : '?';
+  name[n] = 0;
+  Log("%s 0x%08X %s", pszWhat, color, name);
 }
 
 }  // namespace

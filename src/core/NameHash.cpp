@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kPolynomial = 0x04C11DB7u;
@@ -53,6 +57,52 @@ uint32_t Update(uint32_t nCrc, const uint8_t* p, size_t n) {
   return nCrc;
 }
 
+#if defined(__x86_64__)
+// x^n mod P, the polynomial's remainder of degree below 32.
+constexpr uint64_t PowerOfXModP(int n) {
+  uint64_t r = 1;
+  for (int i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r & 0x100000000ull) r ^= 0x100000000ull | kPolynomial;
+  }
+  return r;
+}
+
+// Long buffers fold 16 bytes at a time with carry-less multiplies: the 128-bit remainder X
+// (first byte most significant) followed by a block D is congruent to
+// hi(X)·(x^192 mod P) + lo(X)·(x^128 mod P) + D. The 16 bytes of X left at the end give the
+// register through the table loop, and the tail follows.
+__attribute__((target("ssse3"))) inline __m128i LoadBigEndian128(const uint8_t* q, __m128i reverse) {
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), reverse);
+}
+
+__attribute__((target("pclmul,ssse3"))) uint32_t UpdateFolded(uint32_t nCrc, const uint8_t* p, size_t n) {
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i k = _mm_set_epi64x(static_cast<long long>(PowerOfXModP(192)), static_cast<long long>(PowerOfXModP(128)));
+  __m128i x = _mm_xor_si128(LoadBigEndian128(p, reverse), _mm_set_epi32(static_cast<int>(nCrc), 0, 0, 0));
+  p += 16;
+  n -= 16;
+  for (; n >= 16; n -= 16, p += 16)
+    x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), LoadBigEndian128(p, reverse));
+  alignas(16) uint8_t ab[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(ab), _mm_shuffle_epi8(x, reverse));
+  return Update(Update(0, ab, 16), p, n);
+}
+
+bool CanFold() {
+  static const bool s_b = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+  return s_b;
+}
+#endif
+
+// Buffers of 64 bytes and more take the folding path where the processor has it.
+uint32_t UpdateBuffer(uint32_t nCrc, const uint8_t* p, size_t n) {
+#if defined(__x86_64__)
+  if (n >= 64 && CanFold()) return UpdateFolded(nCrc, p, n);
+#endif
+  return Update(nCrc, p, n);
+}
+
 }  // namespace
 
 NameHash CalcCrc32(const char* pszName) {
@@ -67,5 +117,5 @@ NameHash CalcCrc32N(const char* pszName, uint32_t nMaxLength) {
 
 NameHash CalcCrc32Buffer(const void* pData, uint32_t nLength) {
   if (!pData || nLength == 0) return 0;
-  return ~Update(0xFFFFFFFFu, static_cast<const uint8_t*>(pData), nLength);
+  return ~UpdateBuffer(0xFFFFFFFFu, static_cast<const uint8_t*>(pData), nLength);
 }

@@ -190,9 +190,13 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
           break;
         }
         m_pEndCredits = pItem;
-        if (pSub->GetItemCount() > 1 && pSub->IsSubPackage(1) &&
-            !List(Make<COrv7FontData>(pSub->GetSubPackage(1), nullptr, 0u, nTex), nGroup))
-          nResult = 0;
+        if (pSub->GetItemCount() > 1 && pSub->IsSubPackage(1)) {
+          const CDplPackage* pFontPackage = pSub->GetSubPackage(1);
+          auto* pFont = Make<COrv7FontData>(pFontPackage, nullptr, 0u, nTex);
+          if (!List(pFont, nGroup)) nResult = 0;
+          // The credits' texts find their font in the UI's registry.
+          else LoadFont(pFont, m_pFonts, pFontPackage, nTex, 1);
+        }
         if (pSub->GetItemCount() > 2) {
           if (m_pCreditsText) {
             Fail();

@@ -10,6 +10,12 @@ void COrv7UIDrawContext::SetVertexShaderConstants(uint32_t uFirst, const float* 
   std::memcpy(m_afConstants + 4 * uFirst, pValues, 16 * uCount);
 }
 
+int32_t COrv7UIDrawContext::DefaultFormat(uint32_t uVertexSize, uint32_t uFlags) {
+  if (uVertexSize == 12) return kColouredFormat;
+  if (uVertexSize == 20) return kPositionedFormat;
+  return (uFlags & kOutlineFlag) ? kOutlineTexturedFormat : kTexturedFormat;
+}
+
 void* COrv7UIDrawContext::RequestVertices(uint32_t uPrimitive, uint32_t uVertexSize, uint32_t uCount) {
   if (uCount == 0 || (uVertexSize != 12 && uVertexSize != 16 && uVertexSize != 20)) return nullptr;
   Batch b{};
@@ -18,6 +24,7 @@ void* COrv7UIDrawContext::RequestVertices(uint32_t uPrimitive, uint32_t uVertexS
   b.uVertexCount = uCount;
   b.uFlags = m_uFlags;
   b.uTexture = m_uTexture;
+  b.nFormat = m_nFormat >= 0 ? m_nFormat : DefaultFormat(uVertexSize, m_uFlags);
   b.nVertexOffset = m_vertices.size();
   std::memcpy(b.afConstants, m_afConstants, sizeof(b.afConstants));
   m_batches.push_back(b);

@@ -16,6 +16,14 @@ public:
     kTriangleStrip = 4,
     kTriangleFan = 5,
   };
+  // The 2D vertex formats: colour (12 bytes), colour and texels (16; its wide form in outline
+  // mode) and a 3D position with colour and texels (20).
+  static constexpr int32_t kColouredFormat = 0x9000002;
+  static constexpr int32_t kTexturedFormat = 0x9000006;
+  static constexpr int32_t kOutlineTexturedFormat = 0x900000E;
+  static constexpr int32_t kPositionedFormat = 0x9000007;
+  static constexpr uint32_t kOutlineFlag = 0x20000;
+
   // The state a batch was requested with and where its vertices are.
   struct Batch {
     uint32_t uPrimitive;
@@ -23,6 +31,7 @@ public:
     uint32_t uVertexCount;
     uint32_t uFlags;
     uint32_t uTexture;
+    int32_t nFormat;
     size_t nVertexOffset;
     float afConstants[16];
   };
@@ -39,6 +48,11 @@ public:
   uint32_t GetRenderFlags() const { return m_uFlags; }
   void SetTexture(uint32_t uTexture) { m_uTexture = uTexture; }
   uint32_t GetTexture() const { return m_uTexture; }
+  // The vertex format the next batches are drawn with; -1 takes the default of their size.
+  void SetVertexFormat(int32_t nFormat) { m_nFormat = nFormat; }
+  int32_t GetVertexFormat() const { return m_nFormat; }
+  // The default format of a vertex size under the given flags.
+  static int32_t DefaultFormat(uint32_t uVertexSize, uint32_t uFlags);
   // uCount registers of four floats from register uFirst (16 registers).
   void SetVertexShaderConstants(uint32_t uFirst, const float* pValues, uint32_t uCount);
   // Room for uCount vertices of uVertexSize bytes as one batch with the current state; null for
@@ -58,6 +72,7 @@ public:
 private:
   uint32_t m_uFlags = 0;
   uint32_t m_uTexture = 0;
+  int32_t m_nFormat = -1;
   float m_afConstants[64] = {};
   std::vector<Batch> m_batches;
   std::vector<uint8_t> m_vertices;

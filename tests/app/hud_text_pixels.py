@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads a first-flight frame (8-bit RGB PNG) and checks the HUD's readouts: the speed and
-altitude numbers drawn inside their frames, centred on the frames' anchors, and nothing lit
-elsewhere in the band of the frames.
+altitude numbers drawn inside their frames, centred on the frames' anchors, nothing lit
+elsewhere in the band of the frames, and no black pixel anywhere.
   hud_text_pixels.py <frame.png>"""
 import struct
 import sys
@@ -91,6 +91,14 @@ def main():
         fail = 1
     else:
         print("ok: nothing lit in the frames' band outside the frames and the marker")
+    # Nothing the HUD draws is black: a black pixel is a sprite drawn from an empty texture.
+    black = [(x, y) for y in range(height) for x in range(width) if max(rows[y][3 * x:3 * x + 3]) < 8]
+    if black:
+        xs, ys = [p[0] for p in black], [p[1] for p in black]
+        print("FAILED: %d black pixels, within (%d, %d)-(%d, %d)" % (len(black), min(xs), min(ys), max(xs), max(ys)))
+        fail = 1
+    else:
+        print("ok: no black pixel")
     return fail
 
 

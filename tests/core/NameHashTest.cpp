@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/NameHash.h"
 
@@ -78,6 +79,25 @@ TEST(NameHash, MatchesTheBitwiseDefinitionAtEveryLengthAndAlignment) {
       }
     }
   }
+}
+
+// Long buffers take another path: every length up to 300 bytes at every start within a
+// 16-byte block, and a full packet's 1972 bytes, against the definition.
+TEST(NameHash, LongBuffersMatchTheBitwiseDefinition) {
+  std::vector<uint8_t> v(2000);
+  uint32_t x = 777;
+  for (uint8_t& b : v) {
+    x = x * 214013u + 2531011u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  for (size_t nStart = 0; nStart < 16; ++nStart)
+    for (size_t n = 1; n <= 300; ++n)
+      ASSERT_EQ(CalcCrc32Buffer(v.data() + nStart, static_cast<uint32_t>(n)), BitwiseCrc(v.data() + nStart, n))
+          << n << " from " << nStart;
+  EXPECT_EQ(CalcCrc32Buffer(v.data(), 1972), BitwiseCrc(v.data(), 1972));
+  const std::vector<uint8_t> zeros(1024, 0), ones(1024, 0xFF);
+  EXPECT_EQ(CalcCrc32Buffer(zeros.data(), 1024), BitwiseCrc(zeros.data(), 1024));
+  EXPECT_EQ(CalcCrc32Buffer(ones.data(), 1024), BitwiseCrc(ones.data(), 1024));
 }
 
 }  // namespace

@@ -166,6 +166,10 @@ TEST_F(FontTest, GlyphQuadsTruncateTowardZeroAndGrowInOutlineMode) {
   const auto* plain = reinterpret_cast<const Vertex*>(ctx.GetVertices(ctx.GetBatches()[0]));
   const auto* outline = reinterpret_cast<const Vertex*>(ctx.GetVertices(ctx.GetBatches()[1]));
   EXPECT_EQ(ctx.GetBatches()[0].uVertexCount, 6u);
+  // The context records the textured format, its wide form in outline mode.
+  EXPECT_EQ(ctx.GetBatches()[0].nFormat, 0x9000006);
+  EXPECT_EQ(ctx.GetBatches()[1].nFormat, 0x900000E);
+  EXPECT_EQ(ctx.GetBatches()[1].uFlags, 0x20000u);
   // -65 / 64 is -1 (toward zero), 130 / 64 is 2; positions shifted by half a pixel.
   EXPECT_FLOAT_EQ(plain[0].x, -1.5f);
   EXPECT_FLOAT_EQ(plain[0].y, 1.5f);

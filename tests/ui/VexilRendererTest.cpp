@@ -347,6 +347,34 @@ TEST_F(VexilRendererTest, ControllerColoursApplyOnlyInsideButtons) {
   EXPECT_EQ(d[0].uColour, kShapeColour);
 }
 
+TEST_F(VexilRendererTest, AControllerColourOfOneHidesTheFillByItsAlpha) {
+  auto* pSelect = static_cast<COrv7UICtrlACSelect*>(ui.CreateCtrl(4));
+  ASSERT_NE(pSelect, nullptr);
+  // A missile palette of one colour and no missiles listed: palette entry 00 lies before the list (1).
+  static const uint32_t kPalette[1] = {0x80402000u};
+  pSelect->m_colorInfo.m_pMissilePalette = kPalette;
+  pSelect->m_colorInfo.m_nMissilePaletteSize = 1;
+  pSelect->m_colorInfo.m_nMissileCount = 0;
+  COrv7VexilRenderer& r = movie->GetRenderer();
+  const int16_t anFill[4] = {256, 256, 256, 256};
+  struct Case {
+    const char* pszName;
+    int16_t anWant[4];
+    bool bOverridden;
+  } kCases[] = {{"mssl_palette00", {0, 0, 0, 0}, true},
+                {"mssl_color", {0x80, 0x40, 0x20, 256}, true},
+                {"other", {256, 256, 256, 256}, false}};
+  for (const Case& c : kCases) {
+    r.SetFill(nullptr, -1, anFill, false);
+    EXPECT_EQ(r.ApplyOverrides(c.pszName), 1) << c.pszName;
+    EXPECT_EQ(std::vector<int16_t>(r.GetFillColour(), r.GetFillColour() + 4),
+              std::vector<int16_t>(c.anWant, c.anWant + 4)) << c.pszName;
+    EXPECT_EQ(r.IsColourOverridden(), c.bOverridden) << c.pszName;
+  }
+  pSelect->m_colorInfo.m_pMissilePalette = nullptr;
+  ui.ReleaseCtrl(4);
+}
+
 TEST_F(VexilRendererTest, ReplayBarIsDrawnFromTheReplaysProgress) {
   // No replay: the button draws its own shape.
   std::vector<Draw> d = Render();
@@ -541,6 +569,56 @@ TEST_F(VexilMovieDrawTest, AMovieTextFieldReachesTheBackBuffer) {
   EXPECT_EQ(ui.GetFonts().GetCount(), 0);
 }
 
+// A text field keyed by a reveal label in the real UI: the movie's message 401 plays it out
+// through the basis controller, and the field the renderer draws is the one that disappears.
+TEST_F(VexilMovieDrawTest, AMoviesPlayOutRequestRunsItsDrawnFieldOut) {
+  std::string source = kMovie;
+  const std::string from = "str \"Hello@SmallFont\"";
+  source.replace(source.find(from), from.size(), "str \"REVEAL\"");
+  std::vector<uint8_t> movie;
+  std::string error;
+  ASSERT_TRUE(vxbmovie::BuildMovie(source.c_str(), movie, &error)) << error;
+  uitest::LoadedPackage pkg(uitest::Package(
+      {uitest::Package({uitest::Item(uitest::FontFile(0, {{"Main", uitest::TextGlyphs()}}))}),
+       uitest::Item(uitest::TextStyles()), uitest::Item(uitest::TextLabels()),
+       uitest::Package({uitest::Item(MovieHeader()), uitest::Item(movie)})}));
+  ASSERT_TRUE(pkg.ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg.node, 3), 1);
+  COrv7VexilData* pData = nullptr;
+  for (uint32_t i = 0; i < ui.GetDataManager().GetCount(); ++i)
+    if (ui.GetDataManager().GetAt(i)->GetType() == COrv7VexilData::kType)
+      pData = static_cast<COrv7VexilData*>(ui.GetDataManager().GetAt(i));
+  ASSERT_NE(pData, nullptr);
+  ASSERT_NE(ui.CreateCtrl(1), nullptr);
+  const uint32_t h = ui.LoadMovie(pData->GetId(), 0, nullptr, 0);
+  ASSERT_NE(ui.FindMovie(h), nullptr);
+  // One 60 Hz frame: the UI's update, then its render events; the glyphs drawn besides the fills.
+  auto frame = [&] {
+    ui.Advance(1.0f / 60.0f);
+    QxDrawBeginScene();
+    for (uint32_t uSlot : {63u, 64u, 66u}) pass->PeekEvent(uSlot)->Execute(0);
+    QxDrawEndScene();
+    QxSystemPresent();
+    QxDrawWaitIdle();
+    return int32_t(ui.GetMovieBatchCount()) - 5;
+  };
+  // "ABCDE" at 20 glyphs a second: whole after a quarter of a second.
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(frame(), 5);
+  SUIMovieValue arg = SUIMovieValue::String("REVEAL");
+  ui.DispatchMovieMessage(h, 401, nullptr, 1, &arg);
+  COrv7VexilTextManager& texts = COrv7VexilTextManager::GetInstance();
+  EXPECT_EQ(texts.PlayTextOut("REVEAL", ui.GetPlayerMovie(ui.FindMovie(h))), 1);
+  std::vector<int32_t> shown;
+  for (int i = 0; i < 30; ++i) shown.push_back(frame());
+  EXPECT_LT(shown[5], 5);
+  EXPECT_EQ(shown.back(), 0);
+  EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
+  EXPECT_EQ(texts.PlayTextOut("REVEAL", ui.GetPlayerMovie(ui.FindMovie(h))), 0);
+  ui.ReleaseCtrl(1);
+  ui.UnloadUIData(3);
+}
+
 // The end credits inside their movie: message 2600 from a playing movie marks it, and the
 // movie's draw in the UI's render events draws the credits through the end-credits controller.
 TEST_F(VexilMovieDrawTest, TheCreditsDrawInsideTheMovieThatStartedThem) {
@@ -553,11 +631,16 @@ TEST_F(VexilMovieDrawTest, TheCreditsDrawInsideTheMovieThatStartedThem) {
   uitest::Bytes record = {'C', 'P', 'M', 0};
   for (int32_t v : {1, 1, 40, 10, 1, 1, 1, 4, 16}) uitest::Put32(record, uint32_t(v));
   for (int32_t v : {0, 1, 0x01010101, 0}) uitest::Put32(record, uint32_t(v));
-  uitest::LoadedPackage credits(uitest::Package({uitest::Package(
-      {uitest::Item(record), uitest::Item({1}), uitest::Item(uitest::TextTable(0, {"JP"}, {{"SmallFont", {u"Hello"}}}))})}));
+  // The credits carry their own font, "Credits", which their line's style names.
+  uitest::LoadedPackage credits(uitest::Package(
+      {uitest::Package({uitest::Item(record), uitest::Package({uitest::Item(uitest::FontFile(0, {{"Credits", uitest::TextGlyphs()}}))}),
+                        uitest::Item(uitest::TextTable(0, {"JP"}, {{"CreditLine", {u"Hello"}}}))}),
+       uitest::Item(uitest::StyleFile({{"CreditLine", "JP", uitest::StyleValues(0xFF7F3F1Fu)}}, {"Credits"}))}));
   ASSERT_TRUE(pkg.ok && credits.ok);
   ASSERT_EQ(ui.LoadUIData(&pkg.node, 3), 1);
   ASSERT_EQ(ui.LoadUIData(&credits.node, 4), 1);
+  EXPECT_EQ(ui.GetFonts().GetCount(), 2);
+  EXPECT_NE(ui.GetFonts().FindFont("Credits"), nullptr);
   COrv7VexilData* pData = nullptr;
   for (uint32_t i = 0; i < ui.GetDataManager().GetCount(); ++i)
     if (ui.GetDataManager().GetAt(i)->GetType() == COrv7VexilData::kType)
@@ -577,8 +660,10 @@ TEST_F(VexilMovieDrawTest, TheCreditsDrawInsideTheMovieThatStartedThem) {
   QxDrawEndScene();
   QxDrawWaitIdle();
   EXPECT_EQ(pCredits->m_nDrawnTexts, 1);
+  EXPECT_EQ(ui.GetMovieBatchCount(), 10u + 5u);  // the movie's fills and "Hello", then the credits' "Hello"
   ui.ReleaseCtrl(11);
   ui.UnloadUIData(4);
+  EXPECT_EQ(ui.GetFonts().FindFont("Credits"), nullptr);
   ui.UnloadUIData(3);
 }
 

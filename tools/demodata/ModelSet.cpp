@@ -1,12 +1,16 @@
 // The mission's model set from text: lines
 //   model <name> <model-list flags>                   (a model; its index is its place in the file)
 //   box <cx> <cy> <cz> <half x> <half y> <half z>     (the box of the model above, metres)
+//   effect <group> <definition key> <x> <y> <z>        (an effect point of the model above)
 // ('#' starts a comment line). Each model becomes a model package (a folder): 00 its mesh image
 // (the box as a strip of its six faces), 01 the node data of its one-node skeleton, 02 its
 // collision model (one oriented box part on node 0, the same box), 03 the descriptor table. The
-// set's item 00 is its index: row i + 1 names the model package of model i.
+// set's item 00 is its index: row i + 1 names the model package of model i. A model with effect
+// points also has an extra package (a folder after the models') whose item 00 is its effect
+// attachment block; its row names it.
 #include "ModelSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +31,11 @@ void Put16(Bytes& b, size_t at, uint32_t v) {
 }
 void Put32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t Get32(const Bytes& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + i]) << (8 * i);
+  return v;
 }
 void PutF(Bytes& b, size_t at, float f) {
   uint32_t v;
@@ -144,6 +153,29 @@ Bytes CollisionBox(const Box& x) {
   return b;
 }
 
+Bytes EffectBlock(const std::vector<Effect>& effects) {
+  constexpr size_t kHeader = 820, kEntry = 88;
+  std::vector<Effect> sorted = effects;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Effect& a, const Effect& b) { return a.nGroup < b.nGroup; });
+  Bytes b(kHeader + kEntry * sorted.size(), 0);
+  std::memcpy(b.data(), "QME 201", 7);
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    const size_t g = static_cast<size_t>(sorted[i].nGroup);
+    if (i == 0 || sorted[i - 1].nGroup != sorted[i].nGroup) Put32(b, 8 + 8 * g, static_cast<uint32_t>(kEntry * i));
+    Put32(b, 12 + 8 * g, static_cast<uint32_t>(Get32(b, 12 + 8 * g) + 1));
+    const size_t e = kHeader + kEntry * i;
+    Put32(b, e, 1);  // slot 0's bone: the skeleton's one node (key 1)
+    Put16(b, e + 32, 0xFFFF);
+    Put16(b, e + 34, 0xFFFF);
+    Put32(b, e + 52, sorted[i].uKey);
+    for (int k = 0; k < 3; ++k) PutF(b, e + 60 + 4 * k, sorted[i].afOffset[k]);
+    Put32(b, e + 72, (511u << 22) | (511u << 12) | (511u << 2) | 3u);  // no turn
+    Put32(b, e + 84, 0xFFFFFFFFu);
+  }
+  Put32(b, 808, static_cast<uint32_t>(kEntry * sorted.size()));  // no point data
+  return b;
+}
+
 Bytes Descriptors(uint32_t uListFlags) {
   static const uint8_t kKinds[] = {1, 3, 9};
   Bytes b(16 + 16 * sizeof(kKinds), 0);
@@ -152,11 +184,22 @@ Bytes Descriptors(uint32_t uListFlags) {
   return b;
 }
 
-Bytes SetIndex(size_t nModels) {
-  // Count and row word 0 (4-byte rows of two words: the second package, none, and the first).
-  Bytes b(4 * (nModels + 1), 0);
+Bytes SetIndex(size_t nModels, const std::vector<uint32_t>* pExtra) {
+  if (!pExtra) {
+    // Count and row word 0 (4-byte rows of two words: the second package, none, and the first).
+    Bytes b(4 * (nModels + 1), 0);
+    Put16(b, 0, static_cast<uint32_t>(nModels));
+    for (size_t i = 0; i < nModels; ++i) Put16(b, 4 * (i + 1) + 2, static_cast<uint32_t>(i + 1));
+    return b;
+  }
+  // 6-byte rows: the second package (none), the first and the extra package (0: none).
+  Bytes b(6 * (nModels + 1), 0);
   Put16(b, 0, static_cast<uint32_t>(nModels));
-  for (size_t i = 0; i < nModels; ++i) Put16(b, 4 * (i + 1) + 2, static_cast<uint32_t>(i + 1));
+  Put16(b, 2, 6);
+  for (size_t i = 0; i < nModels; ++i) {
+    Put16(b, 6 * (i + 1) + 2, static_cast<uint32_t>(i + 1));
+    Put16(b, 6 * (i + 1) + 4, i < pExtra->size() ? (*pExtra)[i] : 0);
+  }
   return b;
 }
 
@@ -182,6 +225,18 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
         m.uListFlags = static_cast<uint32_t>(u);
         if (bOk) pOut->push_back(m);
       }
+    } else if (key == "effect" && !pOut->empty()) {
+      Effect e;
+      std::string k;
+      if (ss >> e.nGroup >> k >> e.afOffset[0] >> e.afOffset[1] >> e.afOffset[2]) {
+        char* pEnd = nullptr;
+        const unsigned long u = std::strtoul(k.c_str(), &pEnd, 0);
+        e.uKey = static_cast<uint32_t>(u);
+        bOk = *pEnd == '\0' && u != 0 && u <= 0xFFFFFFFFul && e.nGroup >= 0 && e.nGroup < 99 &&
+              pOut->back().effects.size() < 64;
+        for (float f : e.afOffset) bOk = bOk && std::isfinite(f) && std::fabs(f) < 10000.0f;
+        if (bOk) pOut->back().effects.push_back(e);
+      }
     } else if (key == "box" && !pOut->empty()) {
       Box& x = pOut->back().box;
       bOk = static_cast<bool>(ss >> x.c[0] >> x.c[1] >> x.c[2] >> x.h[0] >> x.h[1] >> x.h[2]);
@@ -190,8 +245,8 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
     }
     if (!bOk || (ss >> rest && rest[0] != '#')) {
       std::fprintf(stderr,
-                   "%s:%d: want 'model <name> <flags>' or 'box <cx> <cy> <cz> <hx> <hy> <hz>' after a model "
-                   "(half extents above 0): %s\n",
+                   "%s:%d: want 'model <name> <flags>', or after a model 'box <cx> <cy> <cz> <hx> <hy> <hz>' "
+                   "(half extents above 0) or 'effect <group 0-98> <key> <x> <y> <z>': %s\n",
                    pszSource, nLine, text.c_str());
       return false;
     }
@@ -211,15 +266,26 @@ int WriteModelSet(const char* pszSource, const char* pszOut) {
   std::error_code ec;
   const std::filesystem::path root(pszOut);
   std::filesystem::remove_all(root, ec);
-  bool bOk = demodata::WriteFileBytes(root / "00", SetIndex(models.size()));
+  // Extra packages follow the models' packages, one for each model with effect points.
+  std::vector<uint32_t> extra(models.size(), 0);
+  uint32_t nNext = static_cast<uint32_t>(models.size()) + 1;
+  for (size_t i = 0; i < models.size(); ++i)
+    if (!models[i].effects.empty()) extra[i] = nNext++;
+  const bool bExtra = nNext > models.size() + 1;
+  bool bOk = demodata::WriteFileBytes(root / "00", SetIndex(models.size(), bExtra ? &extra : nullptr));
   for (size_t i = 0; bOk && i < models.size(); ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "%02zu", i + 1);
     const std::filesystem::path at = root / name;
+    const uint32_t uFlags = models[i].uListFlags | (extra[i] ? 0x100u : 0u);
     bOk = demodata::WriteFileBytes(at / "00", MeshImage(models[i])) &&
           demodata::WriteFileBytes(at / "01", OneNodeSkeleton()) &&
           demodata::WriteFileBytes(at / "02", CollisionBox(models[i].box)) &&
-          demodata::WriteFileBytes(at / "03", Descriptors(models[i].uListFlags));
+          demodata::WriteFileBytes(at / "03", Descriptors(uFlags));
+    if (bOk && extra[i]) {
+      std::snprintf(name, sizeof name, "%02u", extra[i]);
+      bOk = demodata::WriteFileBytes(root / name / "00", EffectBlock(models[i].effects));
+    }
   }
   if (!bOk) {
     std::fprintf(stderr, "missiontable: cannot write the model set under %s\n", pszOut);

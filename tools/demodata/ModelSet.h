@@ -15,10 +15,19 @@ struct Box {
   float h[3] = {0, 0, 0};
 };
 
+// An effect attachment of a model: a point of a point group on the model's one bone, naming an
+// effect definition by its key.
+struct Effect {
+  int32_t nGroup = 0;
+  uint32_t uKey = 0;
+  float afOffset[3] = {0, 0, 0};
+};
+
 struct Model {
   std::string name;
   uint32_t uListFlags = 0;  // the descriptor table's model-list flags (0x10000 an aircraft)
   Box box;
+  std::vector<Effect> effects;
 };
 
 // The mesh image of a box: one group, one submesh (a strip of its six faces, 16-byte positions),
@@ -30,8 +39,13 @@ Bytes OneNodeSkeleton();
 Bytes CollisionBox(const Box& b);
 // The descriptor table of a model package: mesh (kind 1), skeleton (3), collision (9), slot 0.
 Bytes Descriptors(uint32_t uListFlags);
-// The model set's index (item 0): model i is the model package of sub-package i + 1.
-Bytes SetIndex(size_t nModels);
+// The model set's index (item 0): model i is the model package of sub-package i + 1. With
+// aExtra (one item number a model, 0 for none) the rows hold a third word, the model's extra
+// package.
+Bytes SetIndex(size_t nModels, const std::vector<uint32_t>* pExtra = nullptr);
+// The effect attachment block of a model's effects (the first item of its extra package; the
+// model-list flags take 0x100 for it): one entry a point, on the skeleton's one node.
+Bytes EffectBlock(const std::vector<Effect>& effects);
 
 // Reads the text source; false (with a message on standard error) on a bad line.
 bool ReadModels(const char* pszSource, std::vector<Model>* pOut);

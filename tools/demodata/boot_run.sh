@@ -52,6 +52,15 @@ in_order "demo shaders created and linked" "$work/title.log" "QX::Shader: 618 ve
 in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'entered mode "Startup"' \
   "Init worker: loading the common packages" "Init worker: map environment set created" \
   "Init worker: done, 6 of 6 packages loaded" 'entered mode "MainMenuStart"' "movie 101000 loaded" "process exit 0"
+# The press-start movie draws through its renderer into the UI's group on the device: in the last
+# frame's group, its three fills (12-byte vertices) and the prompt's 18 glyph quads (16-byte
+# vertices, "PRESS START BUTTON").
+ui_draws=$(awk '/^D3DPERF_BeginEvent 0xFFFFFFFF UI$/ {n12 = 0; n16 = 0; in_ui = 1; next}
+  in_ui && /^D3DPERF_EndEvent/ {last = n12 " " n16; in_ui = 0}
+  in_ui && /^DrawPrimitiveUP 4 2 12$/ {n12++}
+  in_ui && /^DrawPrimitiveUP 4 2 16$/ {n16++}
+  END {print last}' "$work/calls.log")
+check "the title's movie draws its fills and prompt glyphs in the UI's group" "3 18" "$ui_draws"
 # The screens are movies: the start-up movie reports by itself; without a press the press-start
 # movie waits, and a pad pressing Start (the window's clock) leaves it for the top menu.
 in_order "the start-up movie reports by itself" "$work/title.log" "movie 100000 loaded" "movie 100000 reports 0" \
@@ -74,7 +83,7 @@ in_order "the Init worker attaches the aircraft table" "$work/title.log" "Init w
 in_order "the Init worker creates the effect bridge and loads the effect data" "$work/title.log" \
   "Init worker: loading the common packages" \
   "Init worker: demo effect pool created, 2048 entries" \
-  "Init worker: effect bridge created, 2 definitions, 1 composites, 10 load steps" \
+  "Init worker: effect bridge created, 3 definitions, 1 composites, 10 load steps" \
   "Init worker: done, 6 of 6 packages loaded"
 
 # Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer. The viewer's

@@ -7,6 +7,7 @@
 #include "app/EngineHooks.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
+#include "game/effect/Effect.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/MissionControl.h"
@@ -38,6 +39,7 @@ void COrv7MissionLog::Reset() {
   m_bEnded = false;
   m_nObjectivesUpdate = -1;
   m_dLastSecond = 0.0;
+  m_uPointStarts = CEffect::GetPointStartCount();
   m_live.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
 }
@@ -53,7 +55,10 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   const bool bSecond = std::floor(dTime) != std::floor(m_dLastSecond);
   m_dLastSecond = dTime;
-  for (int32_t i = 0; pObjects && i < ORV::COrv7ObjManager::kSlots; ++i) {
+  // Slots past the table's used bound hold nothing, nor did they last frame past the last bound.
+  const int32_t nBound = pObjects ? std::max(pObjects->GetUsedSlotBound(), m_nSeenBound) : 0;
+  if (pObjects) m_nSeenBound = pObjects->GetUsedSlotBound();
+  for (int32_t i = 0; i < nBound; ++i) {
     ORV::COrv7ObjBase* p = pObjects->GetObj(i);
     Seen& s = m_seen[static_cast<size_t>(i)];
     // Unit members only: weapons, effects and debris come and go in other slots.
@@ -80,6 +85,19 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
   }
+  // Effects started from a unit member's model points (the count's last ring entries at most).
+  const uint32_t uStarts = CEffect::GetPointStartCount();
+  uint32_t n = uStarts - m_uPointStarts > CEffect::kPointStartRing ? uStarts - CEffect::kPointStartRing : m_uPointStarts;
+  for (; n != uStarts; ++n) {
+    const CEffect::SPointStart start = CEffect::GetPointStart(n);
+    for (int32_t i = 0; pObjects && i < ORV::COrv7ObjManager::kSlots; ++i) {
+      const ORV::COrv7ObjBase* p = pObjects->GetObj(i);
+      if (!p || p != start.pObj || p->m_nUnitId < 0) continue;
+      std::snprintf(line, sizeof(line), "effect: frame %d obj %d point group %d started\n", nFrame, i, start.nGroup);
+      Write(line);
+    }
+  }
+  m_uPointStarts = uStarts;
   // Weapons launched this frame: the ones live now that were not live before (bullets are one
   // weapon per burst).
   std::vector<const void*> live;

@@ -2,8 +2,8 @@
 // object coming into play, destroyed and by whom, a weapon fired and its target, a radio line
 // started, a DD started and ended, the objective changing, an objectives update, the mission
 // cleared or failed, the game over once the failed director is done, the last phase done (the
-// mission ends), and once a second each AI aircraft's position; every line carries the mission
-// frame.
+// mission ends), once a second each AI aircraft's position, and each effect a unit member's
+// model starts from its point group; every line carries the mission frame.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,4 +36,6 @@ private:
   bool m_bDdPlaying = false;
   bool m_bEnded = false;
   double m_dLastSecond = 0.0;
+  uint32_t m_uPointStarts = 0;  // the effect bridge's model-point start count after the last step
+  int32_t m_nSeenBound = 0;  // the object table's used slot bound at the last step
 };

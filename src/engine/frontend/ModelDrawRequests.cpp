@@ -114,10 +114,10 @@ int32_t RequestQxd20DrawRigid::Run(bool bSkinned, IDirect3DVertexBuffer9* pOut, 
   const Qxd20SubmeshRecord* sm = m_pSubmesh;
   uint8_t* mat = m_pMaterial;
   if (!d || !sm || !mat || !m_pState) return 0;
-  // A rigid submesh whose layout has no vertex declaration is not drawn: the draw would read its
+  // A submesh whose layout has no vertex declaration is not drawn: the draw would read its
   // vertices through whatever declaration the last draw left.
   const uint32_t nKind = VertexKindOfLayout(sm->nLayout);
-  if (!bSkinned && !nKind) return 0;
+  if (!nKind) return 0;
   // A shader id that names no shader at this point draws nothing.
   QX::Shader::IShaderContext* s = Shader(m_nShaderId);
   if (!s) return 0;
@@ -154,15 +154,17 @@ int32_t RequestQxd20DrawRigid::Run(bool bSkinned, IDirect3DVertexBuffer9* pOut, 
     IDirect3DVertexBuffer9* pA = m_pState->pVertexBuffer;
     const uint32_t nA = sm->nVertexOffset;
     if (!bSkinned) {
+      // The skin-source vertices carry their skinning data past the position part.
       if (sm->nFlags & 0x0004)
-        x->ApplyWithStreams2(d, (sm->nLayout & 0xF0u) | nKind, sm->nAttributes, m_pState->pSkinSourceBuffer,
-                             sm->nSkinOffset, pA, nA);
+        x->ApplyWithStreams2Extended(d, (sm->nLayout & 0xF0u) | nKind, sm->nAttributes,
+                                     m_pState->pSkinSourceBuffer, sm->nSkinOffset, pA, nA);
       else
         x->ApplyWithStreamsComposite(d, nKind, sm->nAttributes, pA, nA);
     } else if (!pSecond) {
-      x->ApplyWithStreams2(d, sm->nLayout, sm->nAttributes, pOut, nOut, pA, nA);
+      // The skinned output holds the position part alone, in the layout's kind.
+      x->ApplyWithStreams2(d, nKind, sm->nAttributes, pOut, nOut, pA, nA);
     } else {
-      x->ApplyWithStreams3(d, sm->nLayout, sm->nAttributes, pOut, nOut, pSecond, nSecond, pA, nA);
+      x->ApplyWithStreams3(d, nKind, sm->nAttributes, pOut, nOut, pSecond, nSecond, pA, nA);
     }
   }
   if (bChanged) {

@@ -414,11 +414,37 @@ uint32_t QxShaderFindGlobalConstant(const char* pszName) {
   const uint32_t n = QxShaderFindGlobalConstantIndex(pszName);
   return n ? kBuiltIns[n - 1].nKey : 0;
 }
+namespace {
+// The built-in names by a hash of the name, each slot the first table entry of its name + 1.
+struct BuiltInNameIndex {
+  static constexpr uint32_t kSlots = 256;
+  static uint32_t Hash(const char* p) {
+    uint32_t h = 2166136261u;
+    for (; *p; ++p) h = (h ^ static_cast<uint8_t>(*p)) * 16777619u;
+    return h;
+  }
+  BuiltInNameIndex() {
+    for (uint32_t i = 0; i < kBuiltInCount; ++i) {
+      if (Find(kBuiltIns[i].pszName)) continue;
+      uint32_t k = Hash(kBuiltIns[i].pszName) & (kSlots - 1);
+      while (anSlot[k]) k = (k + 1) & (kSlots - 1);
+      anSlot[k] = static_cast<uint8_t>(i + 1);
+    }
+  }
+  uint32_t Find(const char* pszName) const {
+    for (uint32_t k = Hash(pszName) & (kSlots - 1); anSlot[k]; k = (k + 1) & (kSlots - 1))
+      if (std::strcmp(kBuiltIns[anSlot[k] - 1].pszName, pszName) == 0) return anSlot[k];
+    return 0;
+  }
+  uint8_t anSlot[kSlots] = {};
+};
+static_assert(kBuiltInCount < 255 && kBuiltInCount * 2 < BuiltInNameIndex::kSlots);
+}  // namespace
+
 uint32_t QxShaderFindGlobalConstantIndex(const char* pszName) {
   if (!pszName) return 0;
-  for (uint32_t i = 0; i < kBuiltInCount; ++i)
-    if (std::strcmp(kBuiltIns[i].pszName, pszName) == 0) return i + 1;
-  return 0;
+  static const BuiltInNameIndex s_index;
+  return s_index.Find(pszName);
 }
 int32_t QxShaderSetGlobalConstant(uint32_t uIndex, const float* pValues, uint32_t uComponent) {
   if (uIndex >= kBuiltInCount) return 0;

@@ -87,7 +87,8 @@ inline bool ModifiersPass(uint32_t held, uint32_t required, uint32_t excluded) {
 
 void CZyUserInput::MapSlot(const SlotMapping& map, const QX::QxInputSlotState& state) {
   const uint32_t held = state.uHeld;
-  for (uint32_t b = 0; b < 32; ++b) {
+  // With nothing held no button maps.
+  for (uint32_t b = 0; held != 0 && b < 32; ++b) {
     const uint32_t trig = map.auTrigger[b];
     if (trig != 0 && (trig & held) != 0 && ModifiersPass(held, map.auRequired[b], map.auExcluded[b]))
       m_uCurrent |= 1u << b;

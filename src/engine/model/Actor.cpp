@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "effector/ModelEffects.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
 #include "render/RenderTexturePool.h"
@@ -51,6 +52,8 @@ COrv7Actor::~COrv7Actor() {
   m_pOwnState = nullptr;
   if ((m_uFlags & kSetUp) == 0) return;
   m_uFlags &= ~kSetUp;
+  if (m_pLinkTable) Effector::ModelEffects::ReleaseInstance(m_pLinkTable);
+  m_pLinkTable = nullptr;
   // The memo is restored while the slots and mesh sets still live.
   if (m_pTextureSwaps) {
     if (COrv7ActorModel* p = GetSlot(1); p && p->m_pMeshSet)

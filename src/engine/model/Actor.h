@@ -200,7 +200,10 @@ public:
   uint32_t m_nNameSize = 0;
   uint8_t m_abReflection[128] = {};
   const void* m_pReflectionItem = nullptr;
-  const void* m_pLinkTable = nullptr;
+  // The model's effect attachment block, bound to this actor's skeletons (ActorBuilder's
+  // SetLinkTable); released with the actor.
+  void* m_pLinkTable = nullptr;
+  uint32_t m_nLinkTableSize = 0;
   const void* m_pCollisionAttributes = nullptr;
   const void* m_pSpecialAttachment = nullptr;
 

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/math/Matrix.h"
+#include "effector/ModelEffects.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/SkinTopology.h"
 #include "engine/frontend/QxTexture.h"
@@ -91,6 +93,12 @@ void COrv7ActorBuilder::SetModelSets(CDplPackage* pSets, CDplPackage* pTextures,
   if (COrv7ModelTextureManager* m = COrv7ModelTextureManager::GetInstance()) m->RegisterAndCreate(pTextures, nKey);
 }
 
+bool COrv7ActorBuilder::HoldsSet(CDplPackage* pSets, int32_t nIndex) {
+  if (!pSets || pSets->GetItemCount() == 0 || nIndex < 0 || nIndex >= 255) return false;
+  const uint8_t* pIndex = static_cast<const uint8_t*>(pSets->GetItemData(0));
+  return pIndex && pSets->GetItemSize(0) >= 4 && nIndex < R16(pIndex);
+}
+
 bool COrv7ActorBuilder::CreateActorFromSet(COrv7Actor** ppOut, int32_t nIndex) {
   if (!m_pModelSets || m_pModelSets->GetItemCount() == 0) return false;
   CDplPackage* apPieces[3] = {nullptr, nullptr, nullptr};
@@ -147,7 +155,31 @@ bool COrv7ActorBuilder::CreateActor(COrv7Actor** ppOut, CDplPackage* pTextures0,
   }
   FinishActor(pActor);
   if ((pActor->m_uModelListFlags & 0x100u) && pExtra && pExtra->GetItemData(0))
-    pActor->m_pLinkTable = pExtra->GetItemData(0);
+    SetLinkTable(pActor, pExtra->GetItemData(0), pExtra->GetItemSize(0));
+  return true;
+}
+
+bool COrv7ActorBuilder::SetLinkTable(COrv7Actor* a, void* pData, uint32_t nSize) {
+  if (!a || !pData || a->m_pLinkTable) return false;
+  using Effector::ModelEffects;
+  Effector::SModelEffectSkeleton aSkeletons[ModelEffects::kSlots];
+  const Effector::SModelEffectSkeleton* apSkeletons[ModelEffects::kSlots] = {};
+  // Group 56 draws at a bone's parent (the bone itself for a root or a detached bone).
+  std::vector<int16_t> aRemap[ModelEffects::kSlots];
+  for (int32_t s = 0; s < ModelEffects::kSlots; ++s) {
+    const COrv7ActorSkeleton* k = a->GetSlotSkeleton(s);
+    if (!k || k->GetNodeCount() == 0) continue;
+    const int32_t n = k->GetNodeCount();
+    aRemap[s].assign(static_cast<size_t>(n), -1);
+    if (const uint16_t* pParents = k->GetParentTable())
+      for (int32_t i = 0; i < n; ++i)
+        if (pParents[i] < n) aRemap[s][static_cast<size_t>(i)] = static_cast<int16_t>(pParents[i]);
+    aSkeletons[s] = {k->GetNodeKeys(), k->GetNodeIndexTable(), n, aRemap[s].data(), n};
+    apSkeletons[s] = &aSkeletons[s];
+  }
+  if (!ModelEffects::BindInstance(pData, nSize, apSkeletons)) return false;
+  a->m_pLinkTable = pData;
+  a->m_nLinkTableSize = nSize;
   return true;
 }
 
@@ -201,7 +233,7 @@ void COrv7ActorBuilder::LoadPiece(COrv7Actor* a, uint8_t nKind, int32_t nSlot, v
         if (COrv7ModelTextureManager* m = COrv7ModelTextureManager::GetInstance()) m->Register(pNested, nullptr, 0);
       return;
     case 8:
-      a->m_pLinkTable = pData;
+      if (pData) SetLinkTable(a, pData, nSize);
       return;
     case 12:
       a->m_pName = static_cast<const char*>(pData);

@@ -25,6 +25,8 @@ public:
 
   void SetModelSets(CDplPackage* pSets, CDplPackage* pTextures, int32_t nKey);
   bool CreateActorFromSet(COrv7Actor** ppOut, int32_t nIndex);
+  // The model-set package lists the set (any other index builds an actor without slots).
+  static bool HoldsSet(CDplPackage* pSets, int32_t nIndex);
   bool CreateActorFromModelSets(COrv7Actor** ppOut, CDplPackage* pSetA, CDplPackage* pSetB, CDplPackage* pSetC,
                                 int32_t nKey);
   bool CreateActor(COrv7Actor** ppOut, CDplPackage* pTextures0, CDplPackage* pModelA, CDplPackage* pExtra,
@@ -35,6 +37,10 @@ public:
                        int32_t nKinds);
   void AllocateSlots(COrv7Actor* pActor, CDplPackage* pPackage);
   void FinishActor(COrv7Actor* pActor);
+  // The model's effect attachment block of nSize bytes: bound to the actor's skeletons of part
+  // slots 0..6 and kept by the actor, which lets go of it when destroyed. False (and nothing kept)
+  // for null data or a block whose records do not lie inside it.
+  static bool SetLinkTable(COrv7Actor* pActor, void* pData, uint32_t nSize);
   // Spheres A and B grow to reach the reference node of a skinned slot 0.
   static void GrowSpheresToReferenceNode(COrv7Actor* pActor);
 

@@ -204,7 +204,7 @@ void ShaderContextXenon::ApplyWithStreams2(IDirect3DDevice9* d, uint32_t a, uint
                                            uint32_t o0, IDirect3DVertexBuffer9* p1, uint32_t o1) {
   if (!d) return;
   SetShaders(d);
-  VertexFormatTable::Get().SetCompositeTwoStreamsSkin(a, b, d, p0, o0, p1, o1);
+  VertexFormatTable::Get().SetCompositeTwoStreams(a, b, d, p0, o0, p1, o1);
 }
 void ShaderContextXenon::ApplyWithStreams2Split(IDirect3DDevice9* d, uint32_t nCode, IDirect3DVertexBuffer9* p0,
                                                 IDirect3DVertexBuffer9* p1, uint32_t nOffset) {
@@ -224,7 +224,7 @@ void ShaderContextXenon::ApplyWithStreams2Extended(IDirect3DDevice9* d, uint32_t
                                                    IDirect3DVertexBuffer9* p1, uint32_t o1) {
   if (!d) return;
   SetShaders(d);
-  VertexFormatTable::Get().SetCompositeTwoStreams(a, b, d, p0, o0, p1, o1);
+  VertexFormatTable::Get().SetCompositeTwoStreamsSkin(a, b, d, p0, o0, p1, o1);
 }
 
 // --- the store ---

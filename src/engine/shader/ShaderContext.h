@@ -126,6 +126,7 @@ public:
   void ApplyWithStreams3(IDirect3DDevice9* pDevice, uint32_t a, uint32_t b, IDirect3DVertexBuffer9* pBuffer0,
                          uint32_t nOffset0, IDirect3DVertexBuffer9* pBuffer1, uint32_t nOffset1,
                          IDirect3DVertexBuffer9* pBuffer2, uint32_t nOffset2);
+  // As the two-stream form; stream 0 carries skinning data past its vertex kind (high four bits of a).
   void ApplyWithStreams2Extended(IDirect3DDevice9* pDevice, uint32_t a, uint32_t b, IDirect3DVertexBuffer9* pBuffer0,
                                  uint32_t nOffset0, IDirect3DVertexBuffer9* pBuffer1, uint32_t nOffset1);
 

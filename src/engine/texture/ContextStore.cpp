@@ -15,6 +15,21 @@ private:
 };
 }  // namespace
 
+// Held with the map lock over every change of the map: the count is odd while it lasts.
+class ContextStore::Writing {
+public:
+  explicit Writing(std::atomic<uint32_t>& n) : m_n(n) {
+    m_n.store(m_n.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+  }
+  ~Writing() { m_n.store(m_n.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+  Writing(const Writing&) = delete;
+  Writing& operator=(const Writing&) = delete;
+
+private:
+  std::atomic<uint32_t>& m_n;
+};
+
 ContextStore::ContextStore(uint32_t nBlockSize, CountOf pfnCount) : m_nBlockSize(nBlockSize), m_pfnCount(pfnCount) {
   InitializeCriticalSection(&m_poolLock);
   InitializeCriticalSection(&m_mapLock);
@@ -44,6 +59,7 @@ void ContextStore::Setup(void* pBlocks, void* pNodes, uint32_t nCapacity) {
   }
   LockMap();
   Held g(m_mapLock);
+  Writing w(m_nMapWrites);
   m_map.Init(pNodes ? nCapacity : 0, pNodes);
 }
 
@@ -51,6 +67,7 @@ void ContextStore::Teardown() {
   {
     LockMap();
     Held g(m_mapLock);
+    Writing w(m_nMapWrites);
     m_map.Init(0, nullptr);
   }
   LockPool();
@@ -72,7 +89,7 @@ uint32_t ContextStore::GetIdCount() {
   return m_map.GetCount();
 }
 
-void* ContextStore::Find(uint32_t nId) {
+void* ContextStore::FindLocked(uint32_t nId) {
   LockMap();
   Held g(m_mapLock);
   return m_map.GetCapacity() ? m_map.FindValue(nId) : nullptr;
@@ -117,6 +134,7 @@ void* ContextStore::FindOrCreate(uint32_t nId, Build pfnBuild, void* pArg, bool*
       m_pfnCount(p).fetch_add(1);
     } else if (pBlock && m_map.HasRoom()) {
       p = pfnBuild(pBlock, pArg);
+      Writing w(m_nMapWrites);
       m_map.Insert(nId, p);
       bCreated = true;
     }
@@ -135,6 +153,7 @@ void* ContextStore::Create(uint32_t nId, Build pfnBuild, void* pArg) {
     Held g(m_mapLock);
     if (m_map.GetCapacity() && !m_map.Contains(nId) && m_map.HasRoom()) {
       p = pfnBuild(pBlock, pArg);
+      Writing w(m_nMapWrites);
       m_map.Insert(nId, p);
     }
   }
@@ -146,6 +165,7 @@ void ContextStore::Reenter(uint32_t nId, void* pContext) {
   LockMap();
   Held g(m_mapLock);
   if (!m_map.GetCapacity()) return;
+  Writing w(m_nMapWrites);
   m_map.Remove(nId);
   m_map.Insert(nId, pContext);
 }
@@ -159,14 +179,20 @@ int32_t ContextStore::DropReference(void* pContext, uint32_t nId) {
   LockMap();
   Held g(m_mapLock);
   n = c.fetch_sub(1) - 1;
-  if (n == 0 && m_map.GetCapacity() && m_map.FindValue(nId) == pContext) m_map.Remove(nId);
+  if (n == 0 && m_map.GetCapacity() && m_map.FindValue(nId) == pContext) {
+    Writing w(m_nMapWrites);
+    m_map.Remove(nId);
+  }
   return n;
 }
 
 void ContextStore::Forget(void* pContext, uint32_t nId) {
   LockMap();
   Held g(m_mapLock);
-  if (m_map.GetCapacity() && m_map.FindValue(nId) == pContext) m_map.Remove(nId);
+  if (m_map.GetCapacity() && m_map.FindValue(nId) == pContext) {
+    Writing w(m_nMapWrites);
+    m_map.Remove(nId);
+  }
 }
 
 }  // namespace QX::Texture

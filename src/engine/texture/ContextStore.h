@@ -3,7 +3,9 @@
 // no operation holds both. Finding a context with a new reference and dropping a context's last
 // reference (which takes its id out of the map) both run under the map lock, so a context that
 // is found is never one on its way back to the pool. Works in memory handed to it; never
-// allocates.
+// allocates. Find (no reference) reads the map without its lock: every write to the map makes
+// the write count odd while it runs, and a look-up that saw a write take part retries under
+// the lock. Setup and Teardown must not run beside look-ups (the blocks go with them).
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -32,7 +34,15 @@ public:
   void Teardown();
 
   // The id's context, or null; no reference is added.
-  void* Find(uint32_t nId);
+  void* Find(uint32_t nId) {
+    const uint32_t nBefore = m_nMapWrites.load(std::memory_order_acquire);
+    if (!(nBefore & 1)) {
+      void* p = m_map.FindValueUnlocked(nId);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (m_nMapWrites.load(std::memory_order_relaxed) == nBefore) return p;
+    }
+    return FindLocked(nId);
+  }
   // The id's context with one more reference, or null.
   void* FindReferenced(uint32_t nId);
   // The id's context with one more reference (*pbCreated false), or else a new one built with
@@ -61,9 +71,11 @@ public:
   uint32_t GetIdCount();
 
 private:
+  void* FindLocked(uint32_t nId);
   void* TakeBlock();
   void LockPool();
   void LockMap();
+  class Writing;
 
   const uint32_t m_nBlockSize;
   const CountOf m_pfnCount;
@@ -74,6 +86,8 @@ private:
   uint8_t* m_pBlocks = nullptr;
   BlockPool m_pool;
   IdMap m_map;
+  // Odd while a write to the map runs; apart from the locks' line.
+  alignas(64) std::atomic<uint32_t> m_nMapWrites{0};
 };
 
 }  // namespace QX::Texture

@@ -40,8 +40,8 @@ void IdMap::Init(uint32_t nCapacity, void* pNodeStore) {
   m_pStore = static_cast<Node*>(pNodeStore);
   uint32_t nBits = 4;
   while (nBits < 31 && (1u << nBits) < 2ull * nCapacity) ++nBits;
-  m_index.assign(m_pStore ? size_t{1} << nBits : 0, nullptr);
-  m_nIndexShift = 32 - nBits;
+  m_index.reset(m_pStore ? new Slot[size_t{1} << nBits] : nullptr);
+  m_nIndexMask = m_pStore ? (size_t{1} << nBits) - 1 : 0;
   m_pFreeHead = nullptr;
   m_nCount = 0;
   for (Node*& r : m_apRoots) r = &m_end;
@@ -57,31 +57,39 @@ void IdMap::Reset() {
     m_pFreeHead = m_pStore;
   }
   for (Node*& r : m_apRoots) r = &m_end;
-  std::fill(m_index.begin(), m_index.end(), nullptr);
+  if (m_index)
+    for (size_t i = 0; i <= m_nIndexMask; ++i) Put(i, nullptr);
   m_nCount = 0;
 }
 
+void IdMap::Put(size_t i, Node* pNode) {
+  Slot& s = m_index[i];
+  s.nKey.store(pNode ? pNode->nKey : 0, std::memory_order_relaxed);
+  s.pValue.store(pNode ? pNode->pValue : nullptr, std::memory_order_relaxed);
+  s.nNode.store(pNode ? static_cast<uint32_t>(pNode - m_pStore) + 1 : 0, std::memory_order_relaxed);
+}
+
 void IdMap::IndexInsert(Node* pNode) {
-  if (m_index.empty()) return;
-  const size_t nMask = m_index.size() - 1;
+  if (!m_index) return;
   size_t i = Home(pNode->nKey);
-  while (m_index[i]) i = (i + 1) & nMask;
-  m_index[i] = pNode;
+  while (m_index[i].nNode.load(std::memory_order_relaxed)) i = (i + 1) & m_nIndexMask;
+  Put(i, pNode);
 }
 
 void IdMap::IndexRemove(uint32_t nId) {
-  if (m_index.empty()) return;
-  const size_t nMask = m_index.size() - 1;
+  if (!m_index) return;
+  const size_t nMask = m_nIndexMask;
+  auto node = [&](size_t i) { return NodeAt(i); };
   size_t j = Home(nId);
-  while (m_index[j] && m_index[j]->nKey != nId) j = (j + 1) & nMask;
-  if (!m_index[j]) return;
+  while (node(j) && node(j)->nKey != nId) j = (j + 1) & nMask;
+  if (!node(j)) return;
   // Backward shift: a later node of the run moves into the hole unless its home lies after it.
-  m_index[j] = nullptr;
-  for (size_t k = (j + 1) & nMask; m_index[k]; k = (k + 1) & nMask) {
-    const size_t nHome = Home(m_index[k]->nKey);
+  Put(j, nullptr);
+  for (size_t k = (j + 1) & nMask; node(k); k = (k + 1) & nMask) {
+    const size_t nHome = Home(node(k)->nKey);
     if (((k - nHome) & nMask) >= ((k - j) & nMask)) {
-      m_index[j] = m_index[k];
-      m_index[k] = nullptr;
+      Put(j, node(k));
+      Put(k, nullptr);
       j = k;
     }
   }
@@ -96,11 +104,11 @@ IdMap::Node** IdMap::FindLink(uint32_t nId) {
 }
 
 IdMap::Node* IdMap::Find(uint32_t nId) {
-  if (!m_index.empty()) {
-    const size_t nMask = m_index.size() - 1;
-    for (size_t i = Home(nId); Node* p = m_index[i]; i = (i + 1) & nMask)
-      if (p->nKey == nId) return p;
-    return nullptr;
+  if (m_index) {
+    for (size_t i = Home(nId);; i = (i + 1) & m_nIndexMask) {
+      Node* p = NodeAt(i);
+      if (!p || m_index[i].nKey.load(std::memory_order_relaxed) == nId) return p;
+    }
   }
   Node* p = *FindLink(nId);
   return p == &m_end ? nullptr : p;

@@ -3,9 +3,10 @@
 // three keep their entries in memory handed to them by the owning module; only the map's look-up
 // index is allocated, once, when the map is set up.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "win32/sync.h"
 
@@ -31,7 +32,8 @@ private:
 // Ids in 101 buckets, each an unbalanced search tree over a fixed node store. The end node
 // ends every search path. At most capacity - 1 ids are held. Beside the trees, an open-addressed
 // index of the nodes answers Find without walking a tree (ids often come in order, which makes
-// each tree a list).
+// each tree a list). The index's slots are atomic so that a reader outside the owner's lock may
+// probe it (`FindValueUnlocked`), validating its answer against the owner's write sequence.
 class IdMap {
 public:
   struct Node {
@@ -48,6 +50,18 @@ public:
   void Reset();
   Node* Find(uint32_t nId);
   void* FindValue(uint32_t nId);
+  // FindValue without the owner's lock: the answer may be torn by a concurrent write, so the
+  // caller must check that no write began or ended while it ran (a sequence count).
+  void* FindValueUnlocked(uint32_t nId) const {
+    if (!m_index) return nullptr;
+    // At most every slot once: a torn index may hold no empty slot on the way.
+    for (size_t i = Home(nId), n = 0; n <= m_nIndexMask; i = (i + 1) & m_nIndexMask, ++n) {
+      const Slot& s = m_index[i];
+      if (!s.nNode.load(std::memory_order_relaxed)) return nullptr;
+      if (s.nKey.load(std::memory_order_relaxed) == nId) return s.pValue.load(std::memory_order_relaxed);
+    }
+    return nullptr;
+  }
   int32_t Contains(uint32_t nId);
   int32_t Insert(uint32_t nId, void* pValue);
   int32_t Remove(uint32_t nId);
@@ -58,11 +72,22 @@ public:
 
 private:
   Node** FindLink(uint32_t nId);
-  uint32_t Home(uint32_t nId) const { return (nId * 0x9E3779B1u) >> m_nIndexShift; }
+  // Ids folded, not scrambled: ids handed out in order land in neighbouring slots.
+  uint32_t Home(uint32_t nId) const { return (nId ^ (nId >> 16)) & static_cast<uint32_t>(m_nIndexMask); }
   void IndexInsert(Node* pNode);
   void IndexRemove(uint32_t nId);
-  std::vector<Node*> m_index;  // a power of two of slots, at least twice the capacity
-  uint32_t m_nIndexShift = 32;
+  struct Slot {
+    std::atomic<uint32_t> nKey{0};
+    std::atomic<uint32_t> nNode{0};  // 1 + the node's place in the store; 0 for an empty slot
+    std::atomic<void*> pValue{nullptr};
+  };
+  Node* NodeAt(size_t i) const {
+    const uint32_t n = m_index[i].nNode.load(std::memory_order_relaxed);
+    return n ? &m_pStore[n - 1] : nullptr;
+  }
+  void Put(size_t i, Node* pNode);
+  std::unique_ptr<Slot[]> m_index;  // a power of two of slots, at least twice the capacity
+  size_t m_nIndexMask = 0;          // slots - 1; 0 with no index
   Node* m_pStore = nullptr;
   Node* m_pFreeHead = nullptr;
   uint32_t m_nCapacity = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/FrameParity.h"
 #include "win32/misc.h"
@@ -35,6 +36,8 @@
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/EffectHooks.h"
 #include "effector/EffectRandom.h"
+#include "effector/ModelEffects.h"
+#include "engine/model/Actor.h"
 #include "effector/Worker.h"
 #include "engine/frontend/QxTexture.h"
 #include "file/dpl/AssignTable.h"
@@ -247,8 +250,37 @@ IEffectWorld& DefaultWorld() {
 
 // ---- the game's answers ------------------------------------------------------------------
 
-bool IEffectWorld::GetPointGroup(const COrv7Obj* /*pObj*/, int32_t /*nGroup*/, SEffectPointGroup* /*pOut*/) {
-  return false;
+// A game object's point group is the group of its actor's effect attachment block: each entry a
+// point (its effect, its bone number as the point number, its kind as the type word).
+bool IEffectWorld::GetPointGroup(const COrv7Obj* pObj, int32_t nGroup, SEffectPointGroup* pOut) {
+  using Effector::ModelEffects;
+  const COrv7ObjBase* pBase = AsGameObject(pObj);
+  const ORV::COrv7Actor* pActor = pBase ? pBase->GetActor() : nullptr;
+  const void* pBlock = pActor ? pActor->m_pLinkTable : nullptr;
+  if (!pBlock || !ModelEffects::IsResolved(pBlock)) return false;
+  thread_local std::vector<SEffectPoint> t_points;
+  t_points.clear();
+  const int32_t n = ModelEffects::GetCount(pBlock, nGroup);
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t* e = ModelEffects::GetEntry(pBlock, nGroup, i);
+    if (!e) break;
+    int16_t nBone, nIndex, nKind;
+    std::memcpy(&nBone, e + 32, 2);
+    std::memcpy(&nKind, e + 48, 2);
+    std::memcpy(&nIndex, e + 50, 2);
+    SEffectPoint pt;
+    pt.nSourceKind = ModelEffects::EntryEffectKind(e);
+    pt.nDefinition = nIndex;
+    pt.nNumber = nBone;
+    pt.nType = nKind;
+    pt.pRecord = e;
+    t_points.push_back(pt);
+  }
+  pOut->pPoints = t_points.data();
+  pOut->nCount = static_cast<int32_t>(t_points.size());
+  pOut->nNumberOffset = 0;
+  pOut->pOwnerModel = pActor;
+  return pOut->nCount > 0;
 }
 bool IEffectWorld::CheckSkillEffect(int32_t nSkill) { return COrv7SkillManager::Get().CheckEffect(nSkill); }
 bool IEffectWorld::CheckPilotSkillEffect(int32_t nPilot, int32_t nSkill) {
@@ -984,6 +1016,19 @@ int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool b
   return b1 || b2 ? h : -1;
 }
 
+namespace {
+std::atomic<uint32_t> g_nPointStarts{0};
+CEffect::SPointStart g_aPointStarts[CEffect::kPointStartRing];
+}  // namespace
+
+void CEffect::RecordPointStart(const COrv7Obj* pObj, int32_t nGroup) {
+  const uint32_t n = g_nPointStarts.load(std::memory_order_relaxed);
+  g_aPointStarts[n % kPointStartRing] = {pObj, nGroup};
+  g_nPointStarts.store(n + 1, std::memory_order_release);
+}
+uint32_t CEffect::GetPointStartCount() { return g_nPointStarts.load(std::memory_order_acquire); }
+CEffect::SPointStart CEffect::GetPointStart(uint32_t n) { return g_aPointStarts[n % kPointStartRing]; }
+
 bool CEffect::StartModelPointEffects(int32_t nHandle, int32_t nGroup, const COrv7Obj* pObj, float fStartTime,
                                      bool bSkill, int32_t nMode, int32_t nNumber, int32_t nOverride) {
   // An excluded object gets nothing, whatever the point mode.
@@ -1009,7 +1054,9 @@ bool CEffect::StartModelPointEffects(int32_t nHandle, int32_t nGroup, const COrv
     a.pOwnerModel = g.pOwnerModel;
     a.nPlayerFlag = bSkill ? 1 : 0;
     a.nPointGroup = nGroup;
-    return RequestEffect(a);
+    if (!RequestEffect(a)) return false;
+    RecordPointStart(pObj, nGroup);
+    return true;
   };
   switch (nMode) {
     case 0:
@@ -1276,8 +1323,10 @@ int32_t CEffect::StartEffect(int32_t nNumber, const COrv7Obj* pObj) {
 int32_t CEffect::StartPointEffect(int32_t nNumber, const COrv7Obj* pObj, float, float, float) {
   return g_pEffectStarter ? g_pEffectStarter->StartPointEffect(nNumber, pObj, false) : -1;
 }
+// The equipment's form: every point of the group, started now.
 int32_t CEffect::StartPointEffectWithSkill(int32_t nNumber, const COrv7Obj* pObj, bool) {
-  return g_pEffectStarter ? g_pEffectStarter->StartPointEffect(nNumber, pObj, true) : -1;
+  if (g_pEffectStarter) return g_pEffectStarter->StartPointEffect(nNumber, pObj, true);
+  return StartPointEffectWithSkill(nNumber, pObj, true, 0.0f);
 }
 int32_t CEffect::StartArmsEffect(int32_t nNumber, const COrv7Obj* pObj, float fA, float fB) {
   return g_pEffectStarter ? g_pEffectStarter->StartArmsEffect(nNumber, pObj, fA, fB) : -1;

@@ -167,6 +167,16 @@ public:
                                    float fStartTime, int32_t nEntryIndex);
   static bool StartModelPointEffects(int32_t nHandle, int32_t nGroup, const ORV::COrv7Obj* pObj, float fStartTime,
                                      bool bSkill, int32_t nMode, int32_t nNumber, int32_t nOverride);
+  // The model-point effects the worker took, counted, with the object and point group of the
+  // last kPointStartRing (main thread; the mission log reports them).
+  struct SPointStart {
+    const ORV::COrv7Obj* pObj = nullptr;
+    int32_t nGroup = -1;
+  };
+  static constexpr uint32_t kPointStartRing = 16;
+  static uint32_t GetPointStartCount();
+  // Start n of the count (one of the last kPointStartRing).
+  static SPointStart GetPointStart(uint32_t n);
   struct SRequestArgs {
     int32_t nHandle = -1;
     uint32_t uKind = 5;
@@ -250,10 +260,6 @@ public:
                                      bool /*bRemote*/) {
     return -1;
   }
-  // A point effect on all of the object's points (with the skill variant: the player's).
-  static int32_t StartModelPointEffects(int32_t /*nNumber*/, const ORV::COrv7Obj* /*pObj*/, bool /*bRemote*/) {
-    return -1;
-  }
   static int32_t StartPointEffectWithSkill(int32_t nNumber, const ORV::COrv7Obj* pObj, bool bRemote);
   static int32_t StartArmsEffect(int32_t nNumber, const ORV::COrv7Obj* pObj, float fA = 0.0f, float fB = 0.0f);
   // The position the running tracked effect follows.
@@ -296,6 +302,7 @@ public:
   static float GetMapDepthBias();
 
 private:
+  static void RecordPointStart(const ORV::COrv7Obj* pObj, int32_t nGroup);
   CEffect();
   ~CEffect();
   CEffect(const CEffect&) = delete;

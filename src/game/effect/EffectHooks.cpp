@@ -4,6 +4,8 @@
 
 #include "game/effect/GeneratorHooks.h"
 
+#include <cstring>
+
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/Worker.h"
@@ -67,6 +69,24 @@ float DistanceScale() {
   return n == 72 || n == 73 ? c->GetFieldOfView() / 0.2f : 1.0f;
 }
 
+// A model point is an entry of the owner actor's effect attachment block (88 bytes).
+bool ReadAttachment(const void* pModelPoint, Effector::SNodeAttachment* pOut) {
+  const uint8_t* e = static_cast<const uint8_t*>(pModelPoint);
+  std::memcpy(&pOut->nBone, e + 32, 2);
+  std::memcpy(&pOut->nDrawBone, e + 34, 2);
+  std::memcpy(&pOut->nPartSlot, e + 40, 4);
+  int16_t nKind;
+  std::memcpy(&nKind, e + 48, 2);
+  pOut->nKind = nKind;
+  std::memcpy(&pOut->nPriority, e + 56, 2);
+  std::memcpy(pOut->afOffset, e + 60, 12);
+  std::memcpy(&pOut->uPackedRotation, e + 72, 4);
+  std::memcpy(&pOut->nPointCount, e + 80, 4);
+  std::memcpy(&pOut->nVertexSlot, e + 84, 4);
+  pOut->nNumber = pOut->nBone;
+  return true;
+}
+
 uint32_t ObjectSerial(const void* p) { return static_cast<uint32_t>(Obj(p)->m_nSerial); }
 
 }  // namespace
@@ -80,6 +100,7 @@ void InstallEffectHooks() {
   h.pfnIsGameObject = &IsGameObject;
   h.pfnIsPlayer = &IsPlayer;
   h.pfnFarUpdateCounter = &FarUpdateCounter;
+  h.pfnReadAttachment = &ReadAttachment;
   Effector::SetNodeHooks(h);
   Effector::SViewModeHooks v;
   v.pfnViewMode = &ViewMode;

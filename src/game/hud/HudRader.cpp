@@ -20,6 +20,7 @@
 #include "game/object/ObjPlayer.h"
 #include "save/Property.h"
 #include "sound/Sound.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -279,6 +280,11 @@ void COrv7HudRader::DrawComposite() {
   COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
   if (!r) return;
   r->m_nTargetSlot = 0;
+  // The square lives in the UI render target of the radar's drawing target: without one nothing
+  // draws it, and the sprite of its empty texture would cover the HUD's corner with black.
+  if (!COrv7UIManager::GetInstance().GetRenderManager().FindTarget(
+          static_cast<uint32_t>(COrv7HudRenderer::GetTargetId(kDrawSlot))))
+    return;
   const ModeEntry& m = s_aModes[m_nMode];
   const int16_t rect[4] = {0, 0, static_cast<int16_t>(m.fSize), static_cast<int16_t>(m.fSize)};
   r->DrawSprite(rect, Vec2{m.fSize, m.fSize}, kCompositeTexture, 0xFFFFFFFFu, 0.0f, 0, kCompositeFlags, Vec2{1.0f, 1.0f},

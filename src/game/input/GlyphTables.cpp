@@ -2,7 +2,7 @@
 // keycap or joystick pictures of the inputs bound to the same actions.
 #include <cmath>
 #include <span>
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 #include "core/Clock.h"
@@ -519,19 +519,46 @@ BindingSet& CControllerManagerX360::GlyphKeySet(uint32_t uContext, bool bNoMissi
 
 namespace {
 
-// The rows of a table for each glyph, in table order, so a look-up reads only its own rows.
+// The rows of a table for each glyph, in table order, so a look-up reads only its own rows: a
+// dense table over the glyphs the rules name, each entry a run of a flat row list.
 class RuleIndex {
 public:
   explicit RuleIndex(std::span<const GlyphRule> rules) {
-    for (const GlyphRule& r : rules) m_rows[r.uGlyph].push_back(&r);
+    if (rules.empty()) return;
+    uint32_t lo = 0xFFFF, hi = 0;
+    for (const GlyphRule& r : rules) {
+      lo = std::min<uint32_t>(lo, r.uGlyph);
+      hi = std::max<uint32_t>(hi, r.uGlyph);
+    }
+    m_nFirst = lo;
+    m_runs.assign(hi - lo + 1, Run{});
+    for (const GlyphRule& r : rules) ++m_runs[r.uGlyph - lo].nCount;
+    uint32_t nAt = 0;
+    for (Run& run : m_runs) {
+      run.nBegin = nAt;
+      nAt += run.nCount;
+      run.nCount = 0;
+    }
+    m_rows.resize(nAt);
+    for (const GlyphRule& r : rules) {
+      Run& run = m_runs[r.uGlyph - lo];
+      m_rows[run.nBegin + run.nCount++] = &r;
+    }
   }
   std::span<const GlyphRule* const> For(uint32_t g) const {
-    const auto it = m_rows.find(g);
-    return it == m_rows.end() ? std::span<const GlyphRule* const>{} : std::span<const GlyphRule* const>(it->second);
+    if (g < m_nFirst || g - m_nFirst >= m_runs.size()) return {};
+    const Run& run = m_runs[g - m_nFirst];
+    return {m_rows.data() + run.nBegin, run.nCount};
   }
 
 private:
-  std::unordered_map<uint32_t, std::vector<const GlyphRule*>> m_rows;
+  struct Run {
+    uint32_t nBegin = 0;
+    uint32_t nCount = 0;
+  };
+  uint32_t m_nFirst = 0;
+  std::vector<Run> m_runs;
+  std::vector<const GlyphRule*> m_rows;
 };
 const RuleIndex& KeyboardRuleIndex() {
   static const RuleIndex s(KeyboardGlyphRules());
@@ -558,6 +585,8 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
     return static_cast<uint16_t>(g);
   }
   const char* pszJoystick = m_szLastJoystickName;
+  // One reading of the clock for the whole look-up: every blinking row sees the same half.
+  int32_t nBlink = -1;
   for (int32_t nStep = 0; nStep < 32; ++nStep) {
     // The joystick reads its own rows where it has them for the glyph, else the keyboard's.
     std::span<const GlyphRule* const> rules = KeyboardRuleIndex().For(g);
@@ -589,7 +618,10 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
         case Extra::Phase4: bExtra = sit.nPhase == 4; break;
         case Extra::NoMissionManager: bExtra = !bManager; break;
         case Extra::GlyphDisplay: bExtra = m_bGlyphDisplay != 0; break;
-        case Extra::Blink: bExtra = IsBlinkPhase(0.3f, 0.3f); break;
+        case Extra::Blink:
+          if (nBlink < 0) nBlink = IsBlinkPhase(0.3f, 0.3f) ? 1 : 0;
+          bExtra = nBlink != 0;
+          break;
         case Extra::Command1: bExtra = m_nFlightCommand == 1; break;
         case Extra::Command2: bExtra = m_nFlightCommand == 2; break;
         case Extra::Command3: bExtra = m_nFlightCommand == 3; break;

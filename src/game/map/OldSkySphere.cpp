@@ -241,24 +241,38 @@ void COrv7OldSkySphere::PrepareFrame() {
 }
 
 void COrv7OldSkySphere::FillVertices(float* pOut, float fBrightness) const {
+  // The columns' sines and cosines are the same every fill.
+  struct Columns {
+    float afSin[kColumns], afCos[kColumns];
+    Columns() {
+      for (uint32_t j = 0; j < kColumns; ++j) {
+        const float a = static_cast<float>(j) * kPi / 16.0f;
+        afSin[j] = std::sin(a);
+        afCos[j] = std::cos(a);
+      }
+    }
+  };
+  static const Columns s_columns;
   for (uint32_t i = 0; i < kRings; ++i) {
     const SSkyRing& r = m_aRing[i];
     const uint32_t uCount = (i == 0 || i == kRings - 1) ? 1 : kColumns;
     const uint32_t uFirst = i == 0 ? 0 : i == kRings - 1 ? 896 : 32 * i;
     const float fFog = i <= 14 ? 0.0f : std::min(0.2f * (static_cast<float>(i) - 14.0f), 1.0f);
+    int32_t aca[3], acb[3];
+    for (uint32_t n = 0; n < 3; ++n) {
+      aca[n] = static_cast<int32_t>((r.uColourA >> (8 * n)) & 0xFF);
+      acb[n] = static_cast<int32_t>((r.uColourB >> (8 * n)) & 0xFF);
+    }
     for (uint32_t j = 0; j < uCount; ++j) {
       float* v = pOut + 8 * (uFirst + j);
-      const float a = static_cast<float>(j) * kPi / 16.0f;
-      v[0] = std::sin(a) * r.fRadius * 1024.0f;
+      v[0] = s_columns.afSin[j] * r.fRadius * 1024.0f;
       v[1] = r.fHeight * 1024.0f;
-      v[2] = std::cos(a) * r.fRadius * 1024.0f;
+      v[2] = s_columns.afCos[j] * r.fRadius * 1024.0f;
       v[3] = 1.0f;
       const float t = ColumnFactor(j);
       for (uint32_t n = 0; n < 3; ++n) {
-        const int32_t ca = static_cast<int32_t>((r.uColourA >> (8 * n)) & 0xFF);
-        const int32_t cb = static_cast<int32_t>((r.uColourB >> (8 * n)) & 0xFF);
         // Factors above 1 extrapolate; the byte is kept within 0..255 instead of wrapping.
-        const int32_t c = std::clamp(ca + static_cast<int32_t>(std::floor(static_cast<float>(cb - ca) * t)), 0, 255);
+        const int32_t c = std::clamp(aca[n] + static_cast<int32_t>(std::floor(static_cast<float>(acb[n] - aca[n]) * t)), 0, 255);
         v[4 + n] = static_cast<float>(c) / 255.0f * fBrightness;
       }
       v[7] = fFog;

@@ -15,7 +15,9 @@ public:
     return CEffect::StartAircraftEffect(n, o, fScale, bRemote);
   }
   int32_t StartPointEffect(int32_t n, COrv7ObjBase* o, bool bRemote) override {
-    return CEffect::StartModelPointEffects(n, o, bRemote);
+    // Every point of the object's point group, started now.
+    (void)bRemote;
+    return CEffect::StartPointEffect(n, o, true, 0.0f);
   }
   int32_t StartPointEffectWithSkill(int32_t n, COrv7ObjBase* o, bool bRemote) override {
     return CEffect::StartPointEffectWithSkill(n, o, bRemote);

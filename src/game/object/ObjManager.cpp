@@ -150,6 +150,7 @@ int32_t COrv7ObjManager::AddObj(COrv7ObjBase* pObj) {
   for (int32_t i = 0; i < kSlots; ++i) {
     if (m_apObjects[i]) continue;
     m_apObjects[i] = pObj;
+    m_nUsedSlotBound = std::max(m_nUsedSlotBound, i + 1);
     pObj->m_nObjId = i;
     pObj->SetGeneration(static_cast<int32_t>(m_hold.GetHoldValue(static_cast<uint32_t>(i))));
     ++m_nCount;
@@ -176,6 +177,7 @@ int32_t COrv7ObjManager::RegisterObj(COrv7ObjBase* pObj, int32_t nId) {
     if (nMember >= 0 && nMember < kMembers) m_apMembers[nMember] = pObj;
   }
   m_apObjects[nSlot] = pObj;
+  m_nUsedSlotBound = std::max(m_nUsedSlotBound, nSlot + 1);
   pObj->m_nObjId = nSlot;
   pObj->SetGeneration(static_cast<int32_t>(m_hold.GetHoldValue(static_cast<uint32_t>(nSlot))));
   ++m_nCount;
@@ -294,6 +296,7 @@ void COrv7ObjManager::ResetTables() {
   m_nRenormCursor = 0;
   m_nRoundRobin = 0;
   std::fill(std::begin(m_apObjects), std::end(m_apObjects), nullptr);
+  m_nUsedSlotBound = 0;
   std::fill(std::begin(m_apMembers), std::end(m_apMembers), nullptr);
   std::fill(std::begin(m_anUnitBase), std::end(m_anUnitBase), -1);
   m_iterator.Clear();

@@ -60,6 +60,8 @@ public:
   COrv7ObjManager& operator=(const COrv7ObjManager&) = delete;
 
   COrv7ObjBase* GetObj(int32_t nId) const;
+  // Slots at and above this one hold no object.
+  int32_t GetUsedSlotBound() const { return m_nUsedSlotBound; }
   int32_t AddObj(COrv7ObjBase* pObj);
   // The slot, or -1: null, a full table, no such free slot, or an object already registered
   // (it keeps its one slot).
@@ -139,6 +141,7 @@ public:
 
   zylib::Vector4 m_vViewTranslation = {0.0f, 0.0f, 0.0f, 1.0f};
   COrv7ObjBase* m_apObjects[kSlots];
+  int32_t m_nUsedSlotBound = 0;  // slots from here on have held no object since the last reset
   COrv7ObjBase* m_apMembers[kMembers];
   COrv7ObjBase* m_pPlayer = nullptr;
   COrv7ObjBase* m_pSwitch = nullptr;

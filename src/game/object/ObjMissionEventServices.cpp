@@ -8,6 +8,7 @@
 #include "game/arms/ArmsImpact.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/ObjDfm.h"
@@ -322,6 +323,29 @@ public:
   void PlayGameOverCamera() override {
     COrv7MissionEventServices::PlayGameOverCamera();
     if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance()) p->PlayGameOverCamera();
+  }
+  // A weapon type's template kind is the arms class of its class (1 missile, 2 blast, 3 gun);
+  // -1 for a type without a class (the damage kinds from 1000 on).
+  int32_t GetWeaponTemplateKind(int32_t nWeaponType) override {
+    const SArmsClassRow* pRow = GetArmsClassRow(nWeaponType);
+    return pRow ? pRow->nArmsClass : -1;
+  }
+  // A hit on the player asks the damage shake (the gun form for a gun's hit); a hit that killed
+  // its object goes to the kill camera, which decides whether to show it.
+  void ReactToDamage(const COrv7ObjBase* pObj, int32_t nWeaponType, COrv7ObjBase* pAttacker) override {
+    COrv7CameraGameDirector* pDirector = COrv7CameraGameDirector::GetInstance();
+    if (!pDirector || !pObj) return;
+    const int32_t nTemplate = GetWeaponTemplateKind(nWeaponType);
+    if (pObj->IsPlayer()) {
+      pDirector->m_eventContext.damagePending = 1;
+      pDirector->m_eventContext.damageGun = nTemplate == 3 ? 1 : 0;
+    }
+    CameraDestruction destruction;
+    destruction.pAttacker = pAttacker;
+    destruction.nWeaponId = nWeaponType;
+    destruction.nTemplateKind = nTemplate;
+    destruction.nWeaponKind = nWeaponType;
+    pDirector->OnObjectDestroyed(Mutable(pObj), destruction);
   }
   // The director's focus controller takes the record in its order and offers the focus.
   void StartFocus(const Focus& focus) override {

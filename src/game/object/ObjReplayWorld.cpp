@@ -68,6 +68,10 @@ public:
   }
 
   int32_t GetSlotCount() override { return CurrentObjManager() ? COrv7ObjManager::kSlots : 0; }
+  int32_t GetUsedSlotBound() override {
+    const COrv7ObjManager* m = CurrentObjManager();
+    return m ? m->GetUsedSlotBound() : 0;
+  }
   int32_t GetUnitCount() override { return CurrentObjManager() ? COrv7UnitManager::GetInstance().GetCount() : 0; }
   bool ViewObject(int32_t nSlot, SReplayObjView* pOut) override {
     COrv7ObjBase* p = ObjAt(nSlot);

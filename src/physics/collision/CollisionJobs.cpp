@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/ProgramHeap.h"
 #include "core/SystemHeap.h"
@@ -181,6 +182,131 @@ bool COrv7TestPairJob::SegmentOverlapsBox(const Vector4& start, const Vector4& e
   return SegmentOverlapsBoxBroad(start, end, centre, extent);
 }
 
+namespace {
+
+// Whether a segment record and a box record are a pair: the masks, the owners and the test its
+// length chooses.
+inline bool TestPair(const SCollisionBroadRecord& seg, const SCollisionBroadRecord& box) {
+  if ((box.nCategory & seg.nMask) == 0 || (box.nMask & seg.nCategory) == 0 || box.uOwnerId == seg.uOwnerId)
+    return false;
+  return seg.nLength <= 1000 ? COrv7CollisionBounds::Overlaps(seg.box, box.box)
+                             : COrv7TestPairJob::SegmentOverlapsBox(seg.start, seg.end, box.box.centre, box.box.extent);
+}
+
+// Segments filed in a hashed grid of 256-unit cells over x and z, for many boxes: a pair needs
+// the segment's and the box's extents to meet on both axes (the segment's box for short
+// segments; the span between its ends for long ones), so a box looks only at the segments filed
+// in the cells its own extents cover. Segments that would cover too many cells, or whose
+// values are not finite, are looked at by every box. Candidates are tested in record order with
+// the same test as every pair, so the pairs and their order are those of the plain loop.
+class SegmentIndex {
+public:
+  void Build(const SCollisionBroadRecord* pSegments, int32_t nSegments) {
+    m_always.clear();
+    m_marks.assign((static_cast<size_t>(nSegments) + 63) / 64, 0);
+    m_spans.resize(static_cast<size_t>(nSegments));
+    size_t nFiled = 0;
+    for (int32_t s = 0; s < nSegments; ++s) {
+      const SCollisionBroadRecord& seg = pSegments[s];
+      float px, pz, rx, rz;
+      if (seg.nLength <= 1000) {
+        px = seg.box.centre.x;
+        pz = seg.box.centre.z;
+        rx = seg.box.extent.x;
+        rz = seg.box.extent.z;
+      } else {
+        px = (seg.start.x + seg.end.x) * 0.5f;
+        pz = (seg.start.z + seg.end.z) * 0.5f;
+        rx = std::fabs(seg.end.x - px);
+        rz = std::fabs(seg.end.z - pz);
+      }
+      Span& sp = m_spans[static_cast<size_t>(s)];
+      if (!SpanOf(px, rx, &sp.x0, &sp.x1) || !SpanOf(pz, rz, &sp.z0, &sp.z1) ||
+          (int64_t{sp.x1} - sp.x0 + 1) * (int64_t{sp.z1} - sp.z0 + 1) > kMostCells) {
+        sp.bFiled = false;
+        m_always.push_back(s);
+        continue;
+      }
+      sp.bFiled = true;
+      nFiled += static_cast<size_t>(sp.x1 - sp.x0 + 1) * static_cast<size_t>(sp.z1 - sp.z0 + 1);
+    }
+    size_t nBuckets = 256;
+    while (nBuckets < nFiled * 2) nBuckets *= 2;
+    m_nMask = nBuckets - 1;
+    m_starts.assign(nBuckets + 1, 0);
+    ForEachFiled([&](size_t bucket, int32_t) { ++m_starts[bucket + 1]; });
+    for (size_t i = 1; i <= nBuckets; ++i) m_starts[i] += m_starts[i - 1];
+    m_cursor.assign(m_starts.begin(), m_starts.end() - 1);
+    m_filed.resize(nFiled);
+    ForEachFiled([&](size_t bucket, int32_t s) { m_filed[m_cursor[bucket]++] = s; });
+  }
+
+  // Calls f(s) for each segment a box with this centre and half extents can pair with, in
+  // record order. False when the box covers too many cells or its values are not finite (the
+  // caller then tests every segment).
+  template <class F>
+  bool ForCandidates(const zylib::Vector4& centre, const zylib::Vector4& extent, F&& f) {
+    int32_t x0, x1, z0, z1;
+    if (!SpanOf(centre.x, extent.x, &x0, &x1) || !SpanOf(centre.z, extent.z, &z0, &z1) ||
+        (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1) > kMostCells)
+      return false;
+    std::fill(m_marks.begin(), m_marks.end(), 0);
+    for (int32_t x = x0; x <= x1; ++x)
+      for (int32_t z = z0; z <= z1; ++z) {
+        const size_t bucket = Bucket(x, z);
+        for (uint32_t i = m_starts[bucket]; i < m_starts[bucket + 1]; ++i) Mark(m_filed[i]);
+      }
+    for (const int32_t s : m_always) Mark(s);
+    for (size_t w = 0; w < m_marks.size(); ++w)
+      for (uint64_t bits = m_marks[w]; bits; bits &= bits - 1)
+        f(static_cast<int32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
+    return true;
+  }
+
+private:
+  static constexpr float kCell = 256.0f;
+  static constexpr int64_t kMostCells = 64;
+  struct Span {
+    int32_t x0, x1, z0, z1;
+    bool bFiled;
+  };
+  // The cells from c - r to c + r, widened by a margin far above the rounding of the pair
+  // test's own sums. False for values that are not finite or lie too far out.
+  static bool SpanOf(float c, float r, int32_t* p0, int32_t* p1) {
+    r = std::fabs(r);
+    const float m = 1e-4f * (std::fabs(c) + r) + 1e-3f;
+    const float lo = std::floor((c - r - m) / kCell), hi = std::floor((c + r + m) / kCell);
+    if (!(lo >= -1e8f) || !(hi <= 1e8f)) return false;
+    *p0 = static_cast<int32_t>(lo);
+    *p1 = static_cast<int32_t>(hi);
+    return true;
+  }
+  size_t Bucket(int32_t x, int32_t z) const {
+    const uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(z) * 0x85EBCA77u;
+    return (h ^ (h >> 15)) & m_nMask;
+  }
+  template <class F>
+  void ForEachFiled(F&& f) const {
+    for (size_t s = 0; s < m_spans.size(); ++s) {
+      const Span& sp = m_spans[s];
+      if (!sp.bFiled) continue;
+      for (int32_t x = sp.x0; x <= sp.x1; ++x)
+        for (int32_t z = sp.z0; z <= sp.z1; ++z) f(Bucket(x, z), static_cast<int32_t>(s));
+    }
+  }
+  void Mark(int32_t s) { m_marks[static_cast<size_t>(s) / 64] |= uint64_t{1} << (s % 64); }
+  std::vector<Span> m_spans;
+  std::vector<uint32_t> m_starts, m_cursor;
+  std::vector<int32_t> m_filed, m_always;
+  std::vector<uint64_t> m_marks;
+  size_t m_nMask = 0;
+};
+
+// Below this many tests the plain loop is cheaper than building the index.
+constexpr int64_t kIndexedTests = 8192;
+
+}  // namespace
+
 void COrv7TestPairJob::Run() {
   // The whole output starts zeroed; past the first run into the same output only the entries the
   // last run wrote are not zero any more.
@@ -192,18 +318,28 @@ void COrv7TestPairJob::Run() {
     std::memset(pOut, 0, sizeof(SCollisionTestEntry) * static_cast<size_t>(std::min(nWritten, nCapacity)));
   }
   uint32_t n = 0;
-  for (int32_t b = 0; b < nBoxes; ++b) {
-    const SCollisionBroadRecord& box = pBoxes[b];
-    for (int32_t s = 0; s < nSegments; ++s) {
-      const SCollisionBroadRecord& seg = pSegments[s];
-      if ((box.nCategory & seg.nMask) == 0 || (box.nMask & seg.nCategory) == 0 || box.uOwnerId == seg.uOwnerId)
-        continue;
-      const bool bHit = seg.nLength <= 1000 ? COrv7CollisionBounds::Overlaps(seg.box, box.box)
-                                            : SegmentOverlapsBox(seg.start, seg.end, box.box.centre, box.box.extent);
-      if (bHit && n < static_cast<uint32_t>(nCapacity)) {
-        pOut[n].pA = seg.pBody;
-        pOut[n].pB = box.pBody;
-        ++n;
+  auto emit = [&](const SCollisionBroadRecord& seg, const SCollisionBroadRecord& box) {
+    if (n < static_cast<uint32_t>(nCapacity)) {
+      pOut[n].pA = seg.pBody;
+      pOut[n].pB = box.pBody;
+      ++n;
+    }
+  };
+  if (static_cast<int64_t>(nSegments) * nBoxes < kIndexedTests) {
+    for (int32_t b = 0; b < nBoxes; ++b)
+      for (int32_t s = 0; s < nSegments; ++s)
+        if (TestPair(pSegments[s], pBoxes[b])) emit(pSegments[s], pBoxes[b]);
+  } else {
+    thread_local SegmentIndex t_index;
+    t_index.Build(pSegments, nSegments);
+    for (int32_t b = 0; b < nBoxes; ++b) {
+      const SCollisionBroadRecord& box = pBoxes[b];
+      const bool bIndexed = t_index.ForCandidates(box.box.centre, box.box.extent, [&](int32_t s) {
+        if (TestPair(pSegments[s], box)) emit(pSegments[s], box);
+      });
+      if (!bIndexed) {
+        for (int32_t s = 0; s < nSegments; ++s)
+          if (TestPair(pSegments[s], box)) emit(pSegments[s], box);
       }
     }
   }

@@ -1,13 +1,16 @@
-// The mission sound in the demo mission, through the hub and the game's services, nothing faked:
-// the destroyed enemy fighter's debris sound and destruction cue; a restart's full reset.
+// The mission sound and the kill camera in the demo mission, through the hub and the game's
+// services, nothing faked: the destroyed enemy fighter's debris sound, destruction cue and kill
+// camera; a restart's full reset; the mission model set's life with the mission data.
 #include <algorithm>
 
 #include "app/EngineHooks.h"
 #include "app/framework/DemoMissionFixture.h"
 #include "app/framework/GameFramework.h"
 #include "app/modes/ModeGame.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionModelSet.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/ObjHandle.h"
 #include "game/mission/event/MissionEvent.h"
@@ -96,6 +99,52 @@ TEST_F(MissionSoundDemoTest, TheDestroyedFighterMakesItsDebrisSoundAndCue) {
   EXPECT_LE(cues(), nCuesBefore + 2);
 }
 
+// The player's missile destroys the fighter ahead of the chase view: the hit that kills it
+// reaches the kill camera, which shows it (the impact event 28 with the fighter as the shot's
+// target); a hit on the player asks the damage shake.
+TEST_F(MissionSoundDemoTest, ThePlayersMissileKillShowsTheKillCamera) {
+  StartPlay();
+  const ORV::COrv7ObjManager& objects = *ORV::CurrentObjManager();
+  auto* pPlane = ORV::COrv7ObjPlayerPlane::From(objects.GetPlayerObj());
+  ASSERT_NE(pPlane, nullptr);
+  ORV::COrv7ObjBase* pEnemy = objects.GetUnitMemberObj(1, 0);
+  ASSERT_NE(pEnemy, nullptr);
+  ORV::COrv7ObjHandle enemy;
+  enemy.Set(pEnemy);
+  ORV::COrv7CameraGameDirector* pDirector = ORV::COrv7CameraGameDirector::GetInstance();
+  ASSERT_NE(pDirector, nullptr);
+  // A hit on the player asks the damage shake, the gun form for a 25 mm round (type 3), the
+  // missile form for an AAM (type 8); a hit on the fighter asks none.
+  COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+  ASSERT_NE(pHub, nullptr);
+  for (const int32_t nType : {3, 8}) {
+    pHub->m_obj.OnObjDamage(pPlane, nType, pEnemy);
+    EXPECT_EQ(pDirector->m_eventContext.damagePending, 1) << nType;
+    EXPECT_EQ(pDirector->m_eventContext.damageGun, nType == 3 ? 1 : 0) << nType;
+    pDirector->m_eventContext.damagePending = pDirector->m_eventContext.damageGun = 0;
+  }
+  pHub->m_obj.OnObjDamage(pEnemy, 3, pPlane);
+  EXPECT_EQ(pDirector->m_eventContext.damagePending, 0);
+  int32_t nDestroyed = -1;
+  bool bShown = false;
+  for (int32_t n = 0; n < 60 * 20 && (nDestroyed < 0 || n < nDestroyed + 2); ++n) {
+    if (n == 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
+    // The frame's raised events alone.
+    pDirector->m_nRaisedEvents = 0;
+    Step();
+    const ORV::COrv7ObjBase* p = enemy.Get();
+    if (nDestroyed < 0 && (!p || p->m_life.IsDead())) {
+      nDestroyed = n;
+      // The frame of the kill: the event and the shot's target.
+      const int32_t* pEvents = pDirector->m_anRaisedEvents;
+      bShown = std::count(pEvents, pEvents + pDirector->m_nRaisedEvents, 28) == 1;
+      EXPECT_EQ(pDirector->m_eventContext.target.Get(), pEnemy);
+    }
+  }
+  ASSERT_GE(nDestroyed, 0) << "the player's missile destroys the fighter";
+  EXPECT_TRUE(bShown) << "the kill raises the impact event once";
+}
+
 TEST_F(MissionSoundDemoTest, ARestartResetsTheMissionSoundWhole) {
   StartPlay();
   COrv7MissionSound& sound = COrv7MissionSound::Get();
@@ -110,6 +159,23 @@ TEST_F(MissionSoundDemoTest, ARestartResetsTheMissionSoundWhole) {
   ASSERT_NE(sound.GetPlayerSound(), nullptr);
   EXPECT_TRUE(sound.GetPlayerSound()->IsStarted()) << "the player sound set is made anew and started";
   EXPECT_TRUE(sound.IsRunning());
+}
+
+// The mission model set is loaded with the mission data (three entries of the package's item 13,
+// which the demo mission leaves empty) and released with it.
+using MissionModelSetDemoTest = MissionSoundDemoTest;
+TEST_F(MissionModelSetDemoTest, TheSetIsLoadedWithTheMissionDataAndReleasedWithIt) {
+  StartPlay();
+  ORV::COrv7MissionModelSet* pSet = ORV::COrv7MissionModelSet::GetInstance();
+  ASSERT_TRUE(pSet->IsLoaded());
+  ASSERT_EQ(pSet->GetCount(), ORV::COrv7MissionModelSet::kEntries);
+  EXPECT_EQ(pSet->GetEntry(0)->pInstance, nullptr) << "the demo package's item 13 holds no model";
+  Step();
+  EXPECT_TRUE(pSet->IsLoaded());
+  delete pModes;
+  pModes = nullptr;
+  EXPECT_FALSE(pSet->IsLoaded()) << "the mission's end releases it";
+  EXPECT_EQ(pSet->GetCount(), 0);
 }
 
 }  // namespace

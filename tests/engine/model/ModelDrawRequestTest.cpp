@@ -113,6 +113,55 @@ TEST_F(ModelDrawRequestTest, ARigidDrawBindsTheDeclarationOfItsPositionLayout) {
   }
 }
 
+TEST_F(ModelDrawRequestTest, ASkinnedDrawBindsItsOutputInTheKindOfItsPositionLayout) {
+  // The skinned output holds the position part alone (no skinning data) in stream 0, a second
+  // output (when present) in stream 1, the attribute part last; the skin source of a rigid
+  // submesh with flag 4 carries its skinning data past the position part.
+  struct Case {
+    uint8_t nLayout;
+    bool bSecond, bRigidSkinSource;
+    const char* pStreams;  // nullptr: not drawn
+  } const kCases[] = {
+      {0x10, false, false, "0:16 1:4"},      // float positions
+      {0x11, false, false, "0:32 1:4"},      // position and normal
+      {0x16, false, false, "0:20 1:4"},      // half normal
+      {0x11, true, false, "0:32 1:32 2:4"},  // a second output stream
+      {0x18, false, false, nullptr},         // 16-bit positions: no kind
+      {0x10, false, true, "0:48 1:4"},       // rigid, skin source first
+  };
+  IDirect3DVertexBuffer9* pSecond = nullptr;
+  ASSERT_EQ(m_pDevice->CreateVertexBuffer(256, 0, 0, D3DPOOL_MANAGED, &pSecond, nullptr), D3D_OK);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.nLayout));
+    m_submesh.nLayout = c.nLayout;
+    m_submesh.nAttributes = 0x10;
+    m_submesh.nFlags = c.bRigidSkinSource ? 0x0004 : 0;
+    d3d9sim::ClearCalls();
+    Material m;
+    RequestQxd20DrawSkin skin = Skin(m);
+    if (c.bSecond) skin.m_pSecond = pSecond;
+    if (c.bRigidSkinSource) Rigid(m).Execute();
+    else skin.Execute();
+    if (!c.pStreams) {
+      EXPECT_EQ(Count("DrawIndexedPrimitive"), 0u);
+      EXPECT_EQ(Count("SetVertexDeclaration"), 0u);
+      continue;
+    }
+    std::string streams;
+    for (const std::string& call : d3d9sim::Calls()) {
+      if (call.rfind("SetStreamSource ", 0) != 0) continue;
+      const size_t nLast = call.rfind(' ');
+      streams += (streams.empty() ? "" : " ") + call.substr(16, 1) + ":" + call.substr(nLast + 1);
+    }
+    EXPECT_EQ(streams, c.pStreams);
+    EXPECT_EQ(Count("SetVertexDeclaration"), 1u);
+    EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
+  }
+  m_submesh.nFlags = 0;
+  for (uint32_t i = 0; i < 3; ++i) m_pDevice->SetStreamSource(i, nullptr, 0, 0);
+  pSecond->Release();
+}
+
 TEST_F(ModelDrawRequestTest, BatchingSkipsEveryStateOfARepeatedMaterial) {
   Material m(1);
   m.Put16(18, 2);

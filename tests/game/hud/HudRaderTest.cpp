@@ -13,6 +13,7 @@
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRader.h"
 #include "ui/HudRenderer.h"
+#include "ui/UIManager.h"
 #include "game/hud/HudTestEnv.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/object/ObjManager.h"
@@ -243,12 +244,35 @@ TEST(HudRaderList, DuplicatesAreStoredAndRemovedTogetherAndASeventeenthIsRefused
   EXPECT_EQ(radar.GetTrackedCount(), 0);
 }
 
+// The UI's render-target block of one target: id, pass, render texture, screen rectangle.
+std::vector<uint8_t> RenderTargetBlock(uint32_t uId) {
+  std::vector<uint8_t> b = {'R', 'T', 'P', ' ', 0, 0, 0, 0, 1, 0, 0, 0};
+  const uint32_t aWords[3] = {uId, 0, 0xFFFFFFFFu};
+  const uint16_t aRect[4] = {0, 0, 417, 417};
+  b.resize(12 + 20);
+  std::memcpy(b.data() + 12, aWords, sizeof(aWords));
+  std::memcpy(b.data() + 24, aRect, sizeof(aRect));
+  return b;
+}
+
 TEST(HudRaderComposite, DrawsTheSquareAtTheModeAnchor) {
+  // The UI manager first: its own renderer would take over from the test's.
+  COrv7UIRenderManager& targets = COrv7UIManager::GetInstance().GetRenderManager();
   COrv7HudRenderer renderer;
   renderer.Initialize();
   COrv7HudRader radar;
   radar.m_nMode = 3;
+  // Without a UI render target of the radar's drawing target nothing holds the square: no
+  // composite (its empty texture would draw a black square over the HUD).
+  const std::vector<uint8_t> other = RenderTargetBlock(2);
+  ASSERT_EQ(targets.AddRenderTargets(other.data(), static_cast<uint32_t>(other.size())), 1);
   radar.DrawComposite();
+  EXPECT_EQ(renderer.GetCommandCount(), 0u);
+  targets.RemoveRenderTargets(other.data());
+  const std::vector<uint8_t> block = RenderTargetBlock(static_cast<uint32_t>(COrv7HudRenderer::GetTargetId(2)));
+  ASSERT_EQ(targets.AddRenderTargets(block.data(), static_cast<uint32_t>(block.size())), 1);
+  radar.DrawComposite();
+  targets.RemoveRenderTargets(block.data());
   ASSERT_EQ(renderer.GetCommandCount(), 1u);
   const auto* c = reinterpret_cast<const HudSpriteCommand*>(renderer.GetCommand(0));
   EXPECT_EQ(c->h.uKind, kHudCmdSprite);

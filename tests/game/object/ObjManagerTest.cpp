@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "../../engine/motion/MotionSets.h"
@@ -126,6 +127,26 @@ TEST_F(ObjManagerTest, ClearKeepingPlayerLeavesItInSlotZero) {
   m->Clear(false);
   EXPECT_EQ(m->GetObjCount(), 0);
   EXPECT_EQ(m->GetPlayerObj(), nullptr);
+}
+
+// Walks that stop at the used bound reach every object: the bound covers the highest slot taken
+// since the tables were last reset, and a freed slot below it keeps it.
+TEST_F(ObjManagerTest, TheUsedSlotBoundCoversEveryObject) {
+  // Clear deletes the objects it holds: these are the manager's, not the fixture's.
+  EXPECT_EQ(m->GetUsedSlotBound(), 0);
+  ASSERT_EQ(m->AddObj(new COrv7ObjBase()), 0);
+  EXPECT_EQ(m->GetUsedSlotBound(), 1);
+  auto high = std::make_unique<COrv7ObjBase>();
+  ASSERT_EQ(m->RegisterObj(high.get(), 2047), 2047);
+  EXPECT_EQ(m->GetUsedSlotBound(), 2048);
+  m->UnregisterObj(high.get(), kObjIdNone);
+  EXPECT_EQ(m->GetUsedSlotBound(), 2048);
+  ASSERT_EQ(m->RegisterObj(new COrv7ObjBase(), 300), 300);
+  m->Clear(false);
+  EXPECT_EQ(m->GetUsedSlotBound(), 0);
+  ASSERT_EQ(m->RegisterObj(new COrv7ObjBase(), 12), 12);
+  EXPECT_EQ(m->GetUsedSlotBound(), 13);
+  m->Clear(false);
 }
 
 TEST_F(ObjManagerTest, FindByNameAndNearestMember) {

@@ -342,3 +342,87 @@ TEST_F(CollisionWorldTest, AnEndSphereMeetsAnAreaModelOnTheWindowThread) {
 TEST(CollisionWorldArena, TheArraysFitTheArena) {
   EXPECT_LE(COrv7CollisionWorld::ArenaBytesNeeded(), COrv7CollisionWorld::kArenaBytes);
 }
+
+// Many segments against many boxes take an index: the pairs and their order (box by box, each
+// box's segments in record order, cut at the capacity) are those of testing every pair, for
+// short and long segments, any masks and owners, boxes spanning many cells, values that are
+// not finite and a capacity that cuts the list.
+TEST(TestPairJobIndex, PairsAndTheirOrderAreThoseOfTestingEveryPair) {
+  std::vector<SCollisionBroadRecord> segs(120), boxes(400);
+  uint32_t x = 99;
+  auto rnd = [&](float lo, float hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(x >> 8) / 16777216.0f;
+  };
+  for (size_t i = 0; i < segs.size(); ++i) {
+    const Vector4 a = P(rnd(-1500, 1500), rnd(0, 500), rnd(-1500, 1500));
+    const float l = i % 3 == 0 ? rnd(1001, 2500) : rnd(5, 900);
+    const Vector4 d = P(rnd(-1, 1), rnd(-0.3f, 0.3f), rnd(-1, 1));
+    const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    Vector4 e = P(a.x + d.x / n * l, a.y + d.y / n * l, a.z + d.z / n * l);
+    if (i == 7) e.x = NAN;
+    if (i == 8) e = P(a.x + 90000.0f, a.y, a.z);  // covers too many cells
+    SCollisionBroadRecord& r = segs[i];
+    r.box.SetFromSegment(Seg(a, e));
+    r.start = a;
+    r.end = e;
+    r.nLength = static_cast<int32_t>(l);
+    r.nCategory = 1 | (i % 5 == 0 ? 4 : 0);
+    r.nMask = 16 | (i % 7 == 0 ? 32 : 0);
+    r.uOwnerId = static_cast<uint32_t>(i % 11);
+    r.pBody = reinterpret_cast<COrv7CollisionBody*>(&r);
+  }
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const float h = i == 3 ? 5000.0f : rnd(2, 60);
+    SCollisionBroadRecord& r = boxes[i];
+    r.box = COrv7CollisionBounds{P(rnd(-1500, 1500), rnd(0, 500), rnd(-1500, 1500)), Vector4{h, h * 0.5f, h, 1}};
+    if (i == 5) r.box.centre.z = INFINITY;
+    r.nCategory = i % 9 == 0 ? 32 : 16;
+    r.nMask = i % 4 == 0 ? 4 : 1;
+    r.uOwnerId = static_cast<uint32_t>(i % 13);
+    r.pBody = reinterpret_cast<COrv7CollisionBody*>(&r);
+  }
+  // Segment 8 runs 90 km along x from box 10 (too many cells to file: every box looks at it);
+  // segment 9 ends 0.05 past a cell line and box 11 starts 0.01 past it.
+  {
+    const Vector4 a = boxes[10].box.centre, e = P(a.x + 90000.0f, a.y, a.z);
+    segs[8].box.SetFromSegment(Seg(a, e));
+    segs[8].start = a;
+    segs[8].end = e;
+    segs[8].nLength = 900;
+    const Vector4 b = P(200, 100, 1000), f = P(256.05f, 100, 1000);
+    segs[9].box.SetFromSegment(Seg(b, f));
+    segs[9].start = b;
+    segs[9].end = f;
+    segs[9].nLength = 56;
+    boxes[11].box = COrv7CollisionBounds{P(278.005f, 100, 1000), Vector4{21.995f, 10, 10, 1}};
+  }
+  auto pairs = [&](size_t s, size_t b) {
+    return COrv7CollisionBounds::Overlaps(segs[s].box, boxes[b].box);
+  };
+  ASSERT_TRUE(pairs(8, 10));
+  ASSERT_TRUE(pairs(9, 11));
+  for (const int32_t nCapacity : {1024, 37}) {
+    std::vector<std::pair<const void*, const void*>> expected;
+    for (const SCollisionBroadRecord& box : boxes)
+      for (const SCollisionBroadRecord& seg : segs) {
+        if ((box.nCategory & seg.nMask) == 0 || (box.nMask & seg.nCategory) == 0 || box.uOwnerId == seg.uOwnerId) continue;
+        const bool bHit = seg.nLength <= 1000 ? COrv7CollisionBounds::Overlaps(seg.box, box.box)
+                                              : COrv7TestPairJob::SegmentOverlapsBox(seg.start, seg.end, box.box.centre, box.box.extent);
+        if (bHit && expected.size() < static_cast<size_t>(nCapacity)) expected.emplace_back(seg.pBody, box.pBody);
+      }
+    ASSERT_GT(expected.size(), 30u);
+    COrv7TestPairJob job;
+    job.pSegments = segs.data();
+    job.nSegments = static_cast<int32_t>(segs.size());
+    job.pBoxes = boxes.data();
+    job.nBoxes = static_cast<int32_t>(boxes.size());
+    job.nCapacity = nCapacity;
+    job.Run();
+    ASSERT_EQ(job.GetEntryCount(), static_cast<int32_t>(expected.size())) << nCapacity;
+    for (size_t e = 0; e < expected.size(); ++e) {
+      EXPECT_EQ(job.pOut[e].pA, expected[e].first) << e;
+      EXPECT_EQ(job.pOut[e].pB, expected[e].second) << e;
+    }
+  }
+}

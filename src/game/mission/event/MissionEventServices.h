@@ -536,7 +536,10 @@ public:
   virtual void SetSpecialGameOverMark() { Count(kSpecialGameOverMark); }
   virtual void ClearTakeoffLandingView() { Count(kTakeoffViewCleared); }
   virtual void SetEventTarget(const ORV::COrv7ObjBase* /*pObj*/) { Count(kEventTarget); }
-  virtual void ReactToDamage(const ORV::COrv7ObjBase* /*pObj*/) {}
+  // The camera director's reaction to a hit on an object in a pilot mission: the hit's weapon
+  // type (its damage kind) and attacker.
+  virtual void ReactToDamage(const ORV::COrv7ObjBase* /*pObj*/, int32_t /*nWeaponType*/,
+                             ORV::COrv7ObjBase* /*pAttacker*/) {}
   // The focus controller: its record filled and started; its state (0 idle, 1 running, 2 done),
   // time limit, confirmed mark, flag B and target.
   struct Focus {

@@ -213,7 +213,7 @@ void COrv7MissionObjEvent::OnObjDamage(COrv7ObjBase* pObj, int32_t nDamageKind, 
   COrv7MissionEventServices& s = Services();
   SMissionObjectInfo a;
   const int32_t nAttackerId = Info(pAttacker, &a) ? a.nSlot : -1;
-  if (COrv7PlayMode::IsPilotMission()) s.ReactToDamage(pObj);
+  if (COrv7PlayMode::IsPilotMission()) s.ReactToDamage(pObj, nDamageKind, pAttacker);
   if (i.bPlayer) s.PlayEventVibration(COrv7MissionEventServices::kVibrationDamage, pObj, nDamageKind);
   s.RecordStatistic(COrv7MissionEventServices::kStatDamage);
   if (i.bPlayer && (nDamageKind == 48 || nDamageKind == 53 || nDamageKind == 60)) s.PlaySoundCue(2, 98);

@@ -1,5 +1,6 @@
 #include "game/mission/ReplayStore.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -214,7 +215,7 @@ void COrv7ReplayStore::SampleObjects() {
   SReplayObjView view;
   const int32_t nPlayer = world.GetPlayerSlot();
   if (nPlayer >= 0 && world.ViewObject(nPlayer, &view)) std::memcpy(m_afReference, view.afPosition, 12);
-  const int32_t n = world.GetSlotCount();
+  const int32_t n = std::min(world.GetUsedSlotBound(), world.GetSlotCount());
   for (int32_t i = 0; i < n; ++i) {
     if (world.ViewObject(i, &view) && view.bRecorded) SampleObject(i);
   }

@@ -73,6 +73,8 @@ public:
 
   // Objects and units.
   virtual int32_t GetSlotCount() { return 0; }
+  // Slots at and above this one hold no object (at most GetSlotCount()).
+  virtual int32_t GetUsedSlotBound() { return GetSlotCount(); }
   virtual int32_t GetUnitCount() { return 0; }
   virtual bool ViewObject(int32_t /*nSlot*/, SReplayObjView* /*pOut*/) { return false; }
   virtual int32_t GetPlayerSlot() { return -1; }
