@@ -63,6 +63,64 @@ struct FuzzWorld : COrv7RadioWorld {
   int32_t DominationBaseUnit(int32_t n) const override { return n * 3 - (slots[6] & 3); }
   int32_t ArmsClass(uint32_t u) const override { return static_cast<int32_t>(u & 3); }
   bool IsArmsLive(uint32_t u) const override { return (u & 4) != 0; }
+  // DFM components, weapon sets, lock-ons and texts read from the objects' fuzzed fields.
+  const SRadioObj* Find(int32_t n) const {
+    auto it = objs.find(n);
+    return it == objs.end() ? nullptr : &it->second;
+  }
+  int32_t DfmHeldTarget(int32_t n, int32_t i) const override {
+    const SRadioObj* o = Find(n);
+    return o && i >= 0 && i < 4 && (o->dfmFlags >> (4 + i)) & 1 ? o->targetId + i : -1;
+  }
+  int32_t DfmTarget(int32_t n) const override { return Find(n) ? Find(n)->targetId : -1; }
+  bool DfmMarker(int32_t n) const override { return Find(n) && (Find(n)->controlFlags & 2); }
+  bool DfmOverLimit(int32_t n) const override { return Find(n) && (Find(n)->controlFlags & 4); }
+  int32_t DfmResultCode(int32_t n) const override { return Find(n) ? (Find(n)->kind & 7) - 2 : kNoPlayerAircraft; }
+  bool DfmPlayerGauge(int32_t n, float* pGauge, uint8_t* pByte) const override {
+    const SRadioObj* o = Find(n);
+    if (!o || !(o->stateFlags & 4)) return false;
+    *pGauge = o->damagePercent / 100.0f;
+    *pByte = static_cast<uint8_t>(o->category);
+    return true;
+  }
+  uint8_t ArmsSampleByte() const override { return static_cast<uint8_t>(slots[7]); }
+  void NpcStates(int32_t n, uint32_t* pA, uint32_t* pB) const override {
+    const SRadioObj* o = Find(n);
+    *pA = o ? o->dfmFlags : 0;
+    *pB = o ? static_cast<uint32_t>(o->kind) : 0;
+  }
+  bool SpecialWeapon(int32_t i, uint32_t* pWeapon, uint32_t* pState) const override {
+    if (i < 0 || i >= 3) return false;
+    *pWeapon = static_cast<uint32_t>(slots[8 + i]);
+    *pState = static_cast<uint32_t>(slots[11 + i]) & 1;
+    return true;
+  }
+  bool WeaponSlot(int32_t n, int32_t i, SRadioWeaponSlot* pOut) const override {
+    const SRadioObj* o = Find(n);
+    if (!o || !o->isPlayer || i < 0 || i > 3) return false;
+    pOut->kind = i;
+    pOut->ready = o->stateFlags & 1;
+    pOut->selected = (o->stateFlags >> 1) & 1;
+    pOut->gauge = o->damagePercent / 100.0f;
+    pOut->remaining = static_cast<uint32_t>(o->category);
+    pOut->capacity = static_cast<uint32_t>(o->aircraftClass);
+    pOut->weaponCode = static_cast<uint32_t>(o->aircraftClass + 6);
+    return true;
+  }
+  bool IsFiring(int32_t n) const override { return Find(n) && (Find(n)->controlFlags & 1); }
+  int32_t LockOnHolds(int32_t n, int32_t t) const override {
+    const SRadioObj* o = Find(n);
+    if (!o || !o->isPlayer) return -1;
+    return t < 0 ? (o->dfmFlags & 1) : t == o->targetId;
+  }
+  int32_t LockCandidate(int32_t n, int32_t i) const override {
+    const SRadioObj* o = Find(n);
+    return o && o->isPlayer && i >= 0 && i < 3 ? o->targetId + i : -1;
+  }
+  bool DfmAsmCondition(int32_t n) const override { return Find(n) && (Find(n)->dfmFlags & 8); }
+  bool IsManeuverPlaying(int32_t n) const override { return Find(n) && (Find(n)->dfmFlags & 16); }
+  int32_t LineTextLead(uint32_t u) const override { return static_cast<int32_t>(u % 0xF900u) - 1; }
+  void PlayVibration(uint32_t u) override { fuzzinput::g_uSink = fuzzinput::g_uSink + u; }
 };
 
 void BuildWorld(FuzzWorld& w, const std::vector<uint8_t>& b) {
@@ -93,6 +151,7 @@ void BuildWorld(FuzzWorld& w, const std::vector<uint8_t>& b) {
     o.category = p[8] & 31;
     o.kind = p[9] & 15;
     o.targetId = static_cast<int16_t>(RadioLoad16(p + 10));
+    o.attackerId = static_cast<int8_t>(p[16]);
     o.isPlayer = p[12] & 1;
     o.inDfm = p[12] & 2;
     o.hasDfm = p[12] & 4;
@@ -126,7 +185,7 @@ void RunOps(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const COrv7Radio
   for (size_t i = 0; i + 8 <= world.size() && i < 8 * 64; i += 8) {
     const uint8_t* p = world.data() + i;
     const int32_t a = static_cast<int16_t>(RadioLoad16(p + 1)), b = static_cast<int16_t>(RadioLoad16(p + 3));
-    switch (p[0] & 15) {
+    switch (p[0] & 31) {
       case 0: box.OnShotFired(RadioLoad16(p + 5), a, b, p[7], p[7] % 10); break;
       case 1: box.OnShotRemoved(RadioLoad16(p + 5)); break;
       case 2: box.OnDamage(a, b, p[5], p[7] % 10); break;
@@ -157,6 +216,27 @@ void RunOps(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const COrv7Radio
       case 12: radio.m_uQuerySlot = p[5]; radio.m_uQueryKind = p[6]; radio.m_uStatusSlot = p[7]; break;
       case 13: radio.SetExtraTalker(p[5], p[6] & 1); break;
       case 14: radio.ScanThreats(); break;
+      case 16: radio.OnPursuitLock(a, b); break;
+      case 17: radio.OnPursuitRelease(a, b); break;
+      case 18: radio.OnEscapeStart(a); radio.OnEscapeEnd(b); break;
+      case 19: radio.SetTargetFlag(a, p[5] & 1); break;
+      case 20: radio.OnAsmEnd(a, p[5] & 1); break;
+      case 21: radio.OnPlayerFire(RadioLoad16(p + 5), a, b, p[7]); break;
+      case 22: radio.OnImpact(a, b, p[5]); radio.OnShotRemoved(p[6]); break;
+      case 23: radio.m_situation.pilotDfm[p[6] % 3].pilotId = static_cast<uint16_t>(b); break;
+      case 24:
+        radio.m_nFrameSlot = p[5] % 10;
+        radio.SamplePilots();
+        radio.RollPilots();
+        break;
+      case 25:
+        radio.m_bOnlineContainer = true;
+        radio.OnOnlineSpecial(a, p[5] % 4);
+        radio.OnOnlineObjectEvent(b, p[6] % 4);
+        radio.OnOnlineTeamEvent(p[7] & 1 ? COrv7RadioOnlineContainer::kTeamA : p[7], p[5] & 3);
+        radio.OnOnlineSpawn(a);
+        radio.OnBattleEnd(p[6]);
+        break;
       default: COrv7PlayMode::Set(p[5] & 1, (p[5] & 2) == 0, (p[5] & 4) != 0); break;
     }
   }
@@ -269,6 +349,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static COrv7RadioManager* s_pRadio = new COrv7RadioManager();
     COrv7RadioManager& radio = *s_pRadio;
     radio.Reset(-1);
+    radio.m_situation = SRadioSituation();
+    radio.m_nFrameSlot = 0;
     radio.m_bOnlineContainer = false;
     radio.m_online = COrv7RadioOnlineContainer();
     RunOps(radio, set, bTalkers ? &talkers : nullptr, items[2], items[3]);

@@ -25,12 +25,12 @@ def line(index, kind, conds, group=255, important=0):
     return bytes(fixed) + b"".join(conds)
 
 
-def blob(lines, groups=(), priority=(), damage=(), actors=()):
-    counts = [len(lines), 0, len(priority), len(damage), 0, 0, 0, len(actors), len(groups)]
+def blob(lines, groups=(), priority=(), damage=(), actors=(), dfm=()):
+    counts = [len(lines), 0, len(priority), len(damage), len(dfm), 0, 0, len(actors), len(groups)]
     head = struct.pack("<H", 0) + struct.pack("<HBBHHHHBB", *counts[0:9]) + b"radio\0\0\0"
     tables_at = 24
     body_at = tables_at + 4 * sum(counts)
-    records = [list(lines), [], [struct.pack("<I", p) for p in priority], list(damage), [], [], [],
+    records = [list(lines), [], [struct.pack("<I", p) for p in priority], list(damage), list(dfm), [], [],
                list(actors), [struct.pack("<B3x", len(g)) + b"".join(struct.pack("<I", m) for m in g)
                               for g in groups]]
     table = b""
@@ -57,8 +57,14 @@ def world():
         objs += struct.pack("<HBBBBBBBBhBBbbBfBbB", oid, 2, 0, 0x10, 2, team, 3, 4, 13, target, 7, 2,
                             oid % 2, oid, 1 if oid == 1 else 0, x, 5, 0, 50)
     units = struct.pack("<Bhh", 2, 2, 3) + struct.pack("<Bh", 1, 1)
-    events = b"".join(struct.pack("<BhhHB", k, 1, 2, 5, 3) for k in range(16))
+    events = b"".join(struct.pack("<BhhHB", k, 1, 2, 5, 3) for k in range(26))
     return head + objs + units + events
+
+
+def dfm_test(mode, actor=0, partner=0, flags=b"", time=0.0):
+    """A 48-byte DFM test: the pilot actor, the partner, the mode, then bytes 21..43 and the time."""
+    rest = (flags + bytes(23))[:23]
+    return struct.pack("<IIIiiB", 0, 0, 0, actor, partner, mode) + rest + struct.pack("<f", time)
 
 
 def ops():
@@ -81,7 +87,9 @@ two_groups = blob(
     [line(0, 0, [cond(T, 0, 0)]), line(1, 1, [cond(T, 0, 0), cond(F, 1, 1)], group=0),
      line(2, 0, [cond(F, 0, 0), cond(T, 2, 1)], group=0), line(3, 3, [cond(T, 0, 0), cond(T, 2, 0)])],
     groups=[[1, 2], [3]], priority=[3],
-    damage=[struct.pack("<fBBBBii", 40.0, 0, 0, 2, 0, 1, 2)], actors=[bytes(12)])
+    damage=[struct.pack("<fBBBBii", 40.0, 0, 0, 2, 0, 1, 2)], actors=[bytes(12)],
+    dfm=[dfm_test(0, flags=b"\x02"), dfm_test(1, flags=bytes(6) + b"\x01" + bytes(2) + b"\x01"),
+         dfm_test(2, flags=bytes(12) + b"\x01\x01\x02\x01", time=3.0), dfm_test(3, 5, 1)])
 seed("two_groups", two_groups, talkers(16, 2))
 seed("ops", two_groups, talkers(16, 2), world(), ops())
 seed("combine", blob([line(0, 5, [cond(F, 0, 0), cond(T, -1, 1), cond(T, 1, 2), cond(T, 3, 3),

@@ -99,6 +99,15 @@ int WriteRadioData(const char* pszSource, const char* pszSetOut, const char* psz
       unsigned m = 0;
       bOk = static_cast<bool>(ss >> m);
       src.priorityLines.push_back(m);
+    } else if (word == "actor") {
+      // An actor record: the talker name, the unit key and the second key ("-" none).
+      std::string talker, unit, second;
+      bOk = static_cast<bool>(ss >> talker >> unit >> second);
+      const uint32_t w[3] = {Key(talker), Key(unit), Key(second)};
+      std::vector<uint8_t> rec(12);
+      for (int k = 0; k < 3; ++k)
+        for (int b = 0; b < 4; ++b) rec[4 * k + b] = static_cast<uint8_t>(w[k] >> (8 * b));
+      if (bOk) src.actors.push_back(rec);
     } else if (word == "talkers") {
       bOk = static_cast<bool>(ss >> uTalkerCount);
     } else if (word == "talker") {

@@ -232,10 +232,23 @@ void COrv7Hud::Draw() {
   COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
   if (r) r->m_nTargetSlot = 0;
   DrawParts();
+  DrawRadioSubtitle();
   if (r && m_parameter.TestFlag(COrv7HudParameter::kFlagPaused)) {
     const zylib::Vector2 centre = {zylib::GetScreenWidth() * 0.5f, zylib::GetScreenHeight() * 0.5f};
     r->DrawObject(kPausedObject, centre, nullptr, 0.0f, zylib::Vector2{1.0f, 1.0f}, 1.0f, nullptr, 1, 0);
   }
+}
+
+void COrv7Hud::DrawRadioSubtitle() {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r || !m_radioSubtitle.bShown) return;
+  const SRadioSubtitle& s = m_radioSubtitle;
+  if (s.uSpeakerText != 0)
+    r->DrawLabelText(s.uSpeakerText, zylib::Vector2{640.0f, kSubtitleSpeakerY}, s.uSpeakerArgb, 1, nullptr, 0, -1.0f,
+                     true, true);
+  if (s.uLineText != 0)
+    r->DrawLabelText(s.uLineText, zylib::Vector2{640.0f, kSubtitleLineY}, 0xFFFFFFFFu, 1, nullptr, 0, -1.0f, true,
+                     true);
 }
 
 void COrv7Hud::DrawParts() {

@@ -72,6 +72,10 @@ public:
     m_bRadioSubtitleAsked = 1;
   }
   const SRadioSubtitle& GetRadioSubtitle() const { return m_radioSubtitle; }
+  // The subtitle shown this frame: the speaker's text over the line's, centred low on the screen.
+  static constexpr float kSubtitleSpeakerY = 580.0f;
+  static constexpr float kSubtitleLineY = 610.0f;
+  void DrawRadioSubtitle();
 
   int32_t GetMode() const { return m_nMode; }
   COrv7HudParameter& GetParameter() { return m_parameter; }

@@ -13,6 +13,7 @@ namespace ORV {
 namespace {
 
 COrv7MissionArmsEvent::Readers g_readers;
+constexpr int32_t kArmsClassFlare = 5;
 
 COrv7MissionArmsEvent* Part() {
   COrv7MissionEvent* p = COrv7MissionEvent::GetInstance();
@@ -45,7 +46,11 @@ void COrv7MissionArmsEvent::OnArmsSpawned(const COrv7Arms* pWeapon, const ::COrv
   ++s_nArmsSpawned;
   SMissionWeapon w;
   if (COrv7MissionArmsEvent* p = Part())
-    if (g_readers.pfnWeapon && g_readers.pfnWeapon(pWeapon, &w)) p->OnPlayerFire(w);
+    if (g_readers.pfnWeapon && g_readers.pfnWeapon(pWeapon, &w)) {
+      // A flare of the player is a flare release.
+      if (w.nArmsClass == kArmsClassFlare && IsPlayer(w.pOwner)) p->OnFlareReleased(w);
+      p->OnPlayerFire(w);
+    }
 }
 
 void COrv7MissionArmsEvent::OnGeneratorCreated(const ::COrv7ArmsLaunchInfo& shot) {
@@ -71,6 +76,7 @@ void COrv7MissionArmsEvent::OnMugbResult(int32_t nFlagged) {
 
 void COrv7MissionArmsEvent::OnArmsEnd(const SMissionWeapon& w) {
   Request(S::kCallRadioShotRemoved, w.pOwner);
+  Services().RadioShot(true, w);
   if (IsHudWeaponClass(w.nClass, IsPlayer(w.pOwner))) Request(S::kCallHudWeaponEnd, w.pOwner, nullptr, w.nClass);
 }
 
@@ -115,6 +121,7 @@ void COrv7MissionArmsEvent::OnPlayerFire(const SMissionWeapon& w) {
   if (bPlayer && !COrv7PlayMode::IsPilotMission() && w.nClass >= 2 && w.nClass <= 5)
     COrv7MissionEvent::CallScriptInt("OnPlayerFire", w.nClass - 2);
   Request(S::kCallRadioPlayerFire, w.pOwner);
+  s.RadioShot(false, w);
   s.PlayEventVibration(S::kVibrationFire, w.pOwner, w.nClass);
   if (bPlayer && w.nClass >= 3 && w.nClass <= 5) {
     Request(S::kCallGunshipHook, w.pOwner, nullptr, w.nClass);
@@ -154,7 +161,7 @@ void COrv7MissionArmsEvent::OnImpact(const SMissionImpact& impact) {
   Request(S::kCallImpactSound, impact.pAircraft, impact.pAttacker);
   s.RecordReplayEvent(17, impact.pAircraft, 0.0f, impact.nDamageKind);
   if (COrv7ReplayManager* m = COrv7ReplayManager::GetInstance()) m->GetStore().RecordArmsImpact(impact.auRecord);
-  Request(S::kCallRadioImpact, impact.pAircraft, impact.pAttacker);
+  Request(S::kCallRadioImpact, impact.pAircraft, impact.pAttacker, impact.nDamageKind);
 
   SMissionObjectInfo aircraft, attacker;
   const bool bAircraft = Info(impact.pAircraft, &aircraft);

@@ -11,6 +11,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/ReplayManager.h"
 #include "game/mission/radio/RadioLineGates.h"
 
 namespace {
@@ -78,7 +79,9 @@ bool COrv7RadioManager::IsMuted() const {
 }
 
 bool COrv7RadioManager::IsReplaySpeedChanged() const {
-  return MissionStateNumber() == 3 && COrv7RadioWorld::Get().ReplaySpeedChanged();
+  if (MissionStateNumber() != 3) return false;
+  const COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  return (pReplay && pReplay->GetPlay().GetSpeedScale() != 1.0f) || COrv7RadioWorld::Get().ReplaySpeedChanged();
 }
 
 bool COrv7RadioManager::IsKindAllowed(const SRadioLine& line, const SRadioLineState& state) const {
@@ -150,8 +153,10 @@ void COrv7RadioManager::Update(float fDt) {
     if (COrv7RadioOnlineContainer* p = Online()) p->Step(fNow);
     ScanThreats();
     ScanArea();
+    if (m_nFrameSlot == 0) SamplePilots();
     m_nFrameSlot = m_nFrameSlot >= 9 ? 0 : m_nFrameSlot + 1;
     OnSlotAdvanced();
+    RollPilots();
     if (m_fStatusUntil > 0.0f && m_fStatusUntil <= fNow) {
       m_nStatusCode = 0;
       m_uStatusSlot = 255;
@@ -192,6 +197,11 @@ bool COrv7RadioManager::ScanLine(COrv7RadioScriptSet& set, uint32_t uLine) {
   const uint16_t uVariant = RadioLineChooseVariant(*this, set, *pLine, *pState);
   if (uVariant != SRadioLine::kNoLine) pLine = set.Line(uVariant);  // played on the leader's state
   if (!RadioLineMissionMask(set, *pLine)) return true;
+  // In versus play only a text that opens with a name-call mark keeps its name call.
+  if (!COrv7PlayMode::IsMissionRules()) {
+    const int32_t c = COrv7RadioWorld::Get().LineTextLead(pLine->name);
+    if (!(c == 1 || c == 2 || (c >= 0xE000 && c <= 0xF8FF))) pState->preCue = 0;
+  }
   if (pLine->kind == 5) {
     m_uQueryResult = pLine->index;
     return false;
@@ -522,9 +532,15 @@ void COrv7RadioManager::Reset(int32_t nPhase) {
   const float fRadar = m_fRadarRange;
   const SRadioSituation kept = m_situation;
   m_situation = SRadioSituation();
-  m_situation.pilotAsm[0].asmPilotId = kept.pilotAsm[0].asmPilotId;
-  m_situation.pilotAsm[1] = kept.pilotAsm[1];
-  m_situation.pilotAsm[2] = kept.pilotAsm[2];
+  for (int32_t i = 0; i < SRadioSituation::kPilots; ++i) {
+    if (i == 0) {
+      m_situation.pilotAsm[0].asmPilotId = kept.pilotAsm[0].asmPilotId;
+      m_situation.pilotDfm[0].pilotId = kept.pilotDfm[0].pilotId;
+      continue;
+    }
+    m_situation.pilotAsm[i] = kept.pilotAsm[i];
+    m_situation.pilotDfm[i] = kept.pilotDfm[i];
+  }
   m_fRadarRange = fRadar;
 }
 
@@ -586,7 +602,9 @@ void COrv7RadioManager::BindObjects() {
   const COrv7RadioWorld& w = COrv7RadioWorld::Get();
   for (int32_t i = 0; i < SRadioSituation::kPilots; ++i) {
     const int32_t n = COrv7PlayMode::IsOnlineCoop() ? w.MemberSlotObj(i) : (i == 0 ? w.PlayerId() : -1);
-    if (n >= 0 && n < 0xFFFF) m_situation.pilotAsm[i].asmPilotId = static_cast<uint16_t>(n);
+    if (n < 0 || n >= 0xFFFF) continue;
+    m_situation.pilotAsm[i].asmPilotId = static_cast<uint16_t>(n);
+    m_situation.pilotDfm[i].pilotId = static_cast<uint16_t>(n);
   }
   m_bOnlineContainer = COrv7PlayMode::IsOnline();
   if (m_bOnlineContainer) m_online.Bind();
@@ -677,6 +695,191 @@ void COrv7RadioManager::OnAsmStart(int32_t nPilot, uint32_t uPath) {
   ++r->asmCount;
   r->asmTime = GetClock();
   r->asmFailed = 0;
+}
+
+void COrv7RadioManager::OnAsmEnd(int32_t nPilot, bool bFinished) {
+  SRadioPilotAsm* r = PilotAsm(nPilot);
+  if (!r) return;
+  r->asmTime = 0.0f;
+  r->asmFailed = bFinished ? 0 : 1;
+}
+
+SRadioPilotDfm* COrv7RadioManager::PilotDfm(int32_t nPilot) {
+  if (nPilot < 0 || nPilot >= 0xFFFF) return nullptr;
+  for (SRadioPilotDfm& r : m_situation.pilotDfm)
+    if (r.pilotId == nPilot) return &r;
+  return nullptr;
+}
+
+void COrv7RadioManager::OnPursuitLock(int32_t nPilot, int32_t nOpponent) {
+  SRadioPilotDfm* r = PilotDfm(nPilot);
+  if (!r) return;
+  const float fNow = GetClock();
+  if (nPilot != COrv7RadioWorld::Get().PlayerId()) {
+    const bool bQuick = r->pursuitEndTime > 0.0f && fNow - r->pursuitEndTime < 1.0f;
+    r->dfmByte = bQuick ? static_cast<uint8_t>(r->dfmByte + 1) : 0;
+  }
+  ++r->pursuitCount;
+  r->pursuitTime = fNow;
+  r->pursuitEndTime = 0.0f;
+  if (nOpponent >= 0) r->opponentId = nOpponent;
+}
+
+void COrv7RadioManager::OnPursuitRelease(int32_t nPilot, int32_t nOpponent) {
+  SRadioPilotDfm* r = PilotDfm(nPilot);
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  SRadioObj opponent;
+  if (!r || !w.GetObj(nOpponent, &opponent)) return;
+  const float fNow = GetClock();
+  r->pursuitTime = fNow - r->pursuitTime;
+  r->outcomeA = r->outcomeTargeted = 0;
+  r->outcomeSlot = static_cast<uint8_t>(m_nFrameSlot);
+  const int32_t nCode = w.DfmResultCode(nPilot);
+  auto targeted = [&]() {
+    r->outcomeTargeted = 1;
+    if (w.DfmOverLimit(nOpponent)) r->outcomeOverLimit = 1;
+  };
+  if (nCode == COrv7RadioWorld::kNoPlayerAircraft) {
+    if (opponent.IsDestroyed()) {
+      if (opponent.targetId == nPilot) targeted();
+    } else {
+      r->outcomeA = 1;
+    }
+  } else if (nCode == 3 || nCode == 5) {
+    r->outcomeA = 1;
+  } else if (nCode == 4) {
+    r->outcomeCode4 = 1;
+  } else if (nCode != COrv7RadioWorld::kNoDfmPlayer && opponent.targetId == nPilot) {
+    targeted();
+  }
+  r->pursuitEndTime = fNow;
+}
+
+void COrv7RadioManager::OnEscapeStart(int32_t nPilot) {
+  SRadioPilotDfm* r = PilotDfm(nPilot);
+  if (!r) return;
+  ++r->escapeCount;
+  r->pursuitTime = GetClock();
+  r->pursuitEndTime = 0.0f;
+}
+
+void COrv7RadioManager::OnEscapeEnd(int32_t nPilot) {
+  SRadioPilotDfm* r = PilotDfm(nPilot);
+  if (!r) return;
+  const float fNow = GetClock();
+  r->pursuitTime = fNow - r->pursuitTime;
+  r->pursuitEndTime = fNow;
+}
+
+void COrv7RadioManager::SetTargetFlag(int32_t nObject, int32_t nValue) {
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  SRadioObj o;
+  if (!w.GetObj(nObject, &o)) return;
+  SRadioPilotDfm* r = nullptr;
+  if (o.isPlayer || o.kind == 13 || o.isBot) {
+    r = PilotDfm(nObject);
+  } else if (o.hasDfm) {
+    r = PilotDfm(w.DfmTarget(nObject));
+    for (int32_t i = 0; i < 4 && !r; ++i) r = PilotDfm(w.DfmHeldTarget(nObject, i));
+  }
+  if (!r) return;
+  r->targetFlag = nValue;
+  if (nValue == 0) r->targetFlagTime = GetClock();
+}
+
+void COrv7RadioManager::OnPlayerFire(uint32_t uArms, int32_t nShooter, int32_t nTarget, uint32_t uWeapon) {
+  const uint8_t uSlot = static_cast<uint8_t>(m_nFrameSlot);
+  for (COrv7RadioObjContainer& c : m_containers)
+    c.OnShotFired(uArms, nShooter, nTarget, static_cast<uint8_t>(uWeapon), uSlot);
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  if (nShooter < 0 || nShooter != w.PlayerId()) return;
+  uint32_t uId = 0, uState = 0;
+  for (int32_t i = 0; i < 3 && w.SpecialWeapon(i, &uId, &uState); ++i) {
+    if (uId != uWeapon) continue;
+    if (i == 0 ? uState == 0 : uState != 0) {
+      m_situation.specialAmmoUsed[i] = 1;
+      m_situation.specialAmmoSlot[i] = uSlot;
+    }
+    break;
+  }
+}
+
+void COrv7RadioManager::OnShotRemoved(uint32_t uArms) {
+  for (COrv7RadioObjContainer& c : m_containers) c.OnShotRemoved(uArms);
+}
+
+void COrv7RadioManager::OnImpact(int32_t nAttacker, int32_t nVictim, uint32_t uKind) {
+  const uint8_t uSlot = static_cast<uint8_t>(m_nFrameSlot);
+  for (COrv7RadioObjContainer& c : m_containers) c.OnDamage(nAttacker, nVictim, static_cast<uint8_t>(uKind), uSlot);
+}
+
+void COrv7RadioManager::OnOnlineSpecial(int32_t nObject, int32_t nKind) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnSpecial(nObject, nKind, GetClock());
+}
+void COrv7RadioManager::OnOnlineObjectEvent(int32_t nObject, int32_t nKind) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnObjectEvent(nObject, nKind, GetClock());
+}
+void COrv7RadioManager::OnOnlineTeamEvent(uint32_t uTeam, int32_t nKind) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnTeamEvent(uTeam, nKind, GetClock());
+}
+void COrv7RadioManager::OnOnlineSpawn(int32_t nObject) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnSpawn(nObject, GetClock());
+}
+void COrv7RadioManager::OnBattleEnd(int32_t nKind) {
+  if (COrv7RadioOnlineContainer* p = Online()) p->battleEndKind = nKind;
+}
+
+void COrv7RadioManager::SamplePilots() {
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  const bool bCoop = COrv7PlayMode::IsOnlineCoop();
+  for (int32_t i = 0; i < (bCoop ? SRadioSituation::kPilots : 1); ++i) {
+    const int32_t nPilot = bCoop ? w.MemberSlotObj(i) : w.PlayerId();
+    SRadioPilotDfm* r = PilotDfm(nPilot);
+    SRadioObj o, h;
+    if (!r || !w.GetObj(nPilot, &o) || !o.hasDfm) continue;
+    if (o.dfmFlags & 0x4) {
+      uint8_t uHeld = 0;
+      for (int32_t k = 0; k < 4; ++k) {
+        const int32_t nHeld = w.DfmHeldTarget(nPilot, k);
+        if (nHeld < 0) continue;
+        ++uHeld;
+        if (w.GetObj(nHeld, &h) && h.hasDfm && (h.dfmFlags & 0x1)) ++r->flaggedHoldCount;
+      }
+      r->holdCount = uHeld;
+      r->armsByte = w.ArmsSampleByte();
+    }
+    if (o.dfmFlags & 0x2) {
+      float fGauge = 1.0f;
+      uint8_t uByte = 0;
+      if (!w.DfmPlayerGauge(nPilot, &fGauge, &uByte)) {
+        fGauge = 1.0f;
+        uByte = 0;
+      }
+      r->dfmGauge = fGauge;
+      r->dfmByte = uByte;
+    }
+  }
+}
+
+void COrv7RadioManager::RollPilots() {
+  for (SRadioPilotDfm& r : m_situation.pilotDfm) {
+    if (m_nFrameSlot == 0) {
+      r.holdCountPrev = r.holdCount;
+      r.armsBytePrev = r.armsByte;
+      r.flaggedHoldCountPrev = r.flaggedHoldCount;
+      r.holdCount = r.armsByte = r.flaggedHoldCount = 0;
+      r.dfmGauge = 0.0f;
+    }
+    if (r.outcomeSlot == m_nFrameSlot) {
+      r.outcomeA = r.outcomeTargeted = r.outcomeOverLimit = r.outcomeCode4 = 0;
+      r.outcomeSlot = 255;
+    }
+  }
+  for (int32_t i = 0; i < 3; ++i) {
+    if (m_situation.specialAmmoSlot[i] != m_nFrameSlot) continue;
+    m_situation.specialAmmoUsed[i] = 0;
+    m_situation.specialAmmoSlot[i] = 255;
+  }
 }
 
 void COrv7RadioManager::OnOnlineTimesReset() {

@@ -21,9 +21,33 @@ struct SRadioPilotAsm {
   uint16_t asmPilotId = 0xFFFF;
 };
 
+// A pilot's pursuits and escapes as the DFM events report them, with the ten-frame samples of
+// its DFM component.
+struct SRadioPilotDfm {
+  float pursuitTime = 0.0f;     // start of the running pursuit or escape; its length once ended
+  float pursuitEndTime = 0.0f;  // end of the last one, 0 while one runs
+  float targetFlagTime = 0.0f;
+  float dfmGauge = 0.0f;
+  int32_t targetFlag = 0;
+  int32_t outcomeA = 0;
+  int32_t outcomeTargeted = 0;
+  int32_t outcomeOverLimit = 0;
+  int32_t outcomeCode4 = 0;
+  int32_t opponentId = -1;
+  uint8_t pursuitCount = 0;
+  uint8_t escapeCount = 0;
+  uint8_t holdCount = 0, holdCountPrev = 0;
+  uint8_t armsByte = 0, armsBytePrev = 0;
+  uint8_t flaggedHoldCount = 0, flaggedHoldCountPrev = 0;
+  uint8_t dfmByte = 0;
+  uint8_t outcomeSlot = 255;
+  uint16_t pilotId = 0xFFFF;
+};
+
 // What the mission events and the manager's scans tell the conditions.
 struct SRadioSituation {
   static constexpr int32_t kPilots = 3;
+  SRadioPilotDfm pilotDfm[kPilots];
   SRadioPilotAsm pilotAsm[kPilots];
   static constexpr int32_t kStatusBytes = 25;
   int32_t focusId = 0;
@@ -42,6 +66,7 @@ struct SRadioSituation {
   uint8_t markSlot = 255;
   uint8_t missionStatus[kStatusBytes] = {};
   uint8_t specialAmmoUsed[3] = {};
+  uint8_t specialAmmoSlot[3] = {255, 255, 255};
 };
 
 class COrv7FlightMissionControl;
@@ -225,10 +250,37 @@ public:
   // frame slot from the last of them.
   void OnFriendlyKill();
   void OnFlareReleased();
-  // An ASM run of a pilot began (nothing for a pilot without a record).
+  // An ASM run of a pilot began; it ended, finished or not (nothing for a pilot without a record).
   void OnAsmStart(int32_t nPilot, uint32_t uPath);
-  // The pilot's ASM record, null without one.
+  void OnAsmEnd(int32_t nPilot, bool bFinished);
+  // The pilot's ASM and DFM records, null without one.
   SRadioPilotAsm* PilotAsm(int32_t nPilot);
+  SRadioPilotDfm* PilotDfm(int32_t nPilot);
+  // The DFM events of a pilot (object ids; -1 none).
+  void OnPursuitLock(int32_t nPilot, int32_t nOpponent);
+  void OnPursuitRelease(int32_t nPilot, int32_t nOpponent);
+  void OnEscapeStart(int32_t nPilot);
+  void OnEscapeEnd(int32_t nPilot);
+  // A DFM began (1) or stopped (0) pursuing: the record of the object itself when it is a player
+  // or a bot, else of its DFM's target or first held target that has one.
+  void SetTargetFlag(int32_t nObject, int32_t nValue);
+  // Shots and hits of the arms events: the containers record them; a special weapon of the
+  // player marks its slot for one turn of the frame slot.
+  void OnPlayerFire(uint32_t uArms, int32_t nShooter, int32_t nTarget, uint32_t uWeapon);
+  void OnShotRemoved(uint32_t uArms);
+  void OnImpact(int32_t nAttacker, int32_t nVictim, uint32_t uKind);
+  // Online battle notices for the online container (nothing offline): special starts (0),
+  // approaches (1) and attacks (2) of an aircraft; the capital object (1) and domination owned
+  // (2) events of an object; a team's base capture or capital notice (0) and domination capture
+  // (3); a member's spawn; the battle's end.
+  void OnOnlineSpecial(int32_t nObject, int32_t nKind);
+  void OnOnlineObjectEvent(int32_t nObject, int32_t nKind);
+  void OnOnlineTeamEvent(uint32_t uTeam, int32_t nKind);
+  void OnOnlineSpawn(int32_t nObject);
+  void OnBattleEnd(int32_t nKind);
+  // The ten-frame sample (frame slot 0, before the advance) and the roll-over after it.
+  void SamplePilots();
+  void RollPilots();
   // Mission event 7: the online times restart (nothing offline).
   void OnOnlineTimesReset();
   // The scans of each active frame: threats around the player and the mission area.

@@ -21,6 +21,7 @@
 #include "game/mission/MissionScore.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
+#include "game/object/ObjRadioWorld.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionSound.h"
@@ -42,6 +43,9 @@ namespace {
 COrv7ObjBase* Mutable(const COrv7ObjBase* p) { return const_cast<COrv7ObjBase*>(p); }
 
 COrv7ObjManager* Objects() { return CurrentObjManager(); }
+
+// An object's id for the radio, -1 for none.
+int32_t IdOf(const COrv7ObjBase* p) { return p && p->m_nObjId >= 0 && p->m_nObjId < 0xFFFF ? p->m_nObjId : -1; }
 
 // The hub's services: objects, units, the vibration, the HUD's messages, display flags and
 // objectives notice, the tips information, the camera director's passes, events, game-over camera
@@ -93,6 +97,24 @@ public:
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
       case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
+      case kCallRadioPursuitLock: COrv7RadioManager::GetInstance().OnPursuitLock(IdOf(pA), IdOf(pB)); break;
+      case kCallRadioPursuitRelease: COrv7RadioManager::GetInstance().OnPursuitRelease(IdOf(pA), IdOf(pB)); break;
+      case kCallRadioEscapeStart: COrv7RadioManager::GetInstance().OnEscapeStart(IdOf(pA)); break;
+      case kCallRadioEscapeEnd: COrv7RadioManager::GetInstance().OnEscapeEnd(IdOf(pA)); break;
+      case kCallRadioTargetFlag: COrv7RadioManager::GetInstance().SetTargetFlag(IdOf(pA), nValue); break;
+      case kCallRadioAsmStart:
+        COrv7RadioManager::GetInstance().OnAsmStart(IdOf(pA), static_cast<uint32_t>(nValue));
+        break;
+      // The finished count: a run that flagged no mark did not finish.
+      case kCallRadioAsmEnd: COrv7RadioManager::GetInstance().OnAsmEnd(IdOf(pA), nValue > 0); break;
+      case kCallRadioOnlineTime: COrv7RadioManager::GetInstance().OnOnlineSpecial(IdOf(pA), nValue); break;
+      case kCallRadioBattleTime:
+        if (nValue == 1 || nValue == 2) COrv7RadioManager::GetInstance().OnOnlineObjectEvent(IdOf(pA), nValue);
+        else if (nValue == 4) COrv7RadioManager::GetInstance().OnOnlineSpawn(IdOf(pA));
+        break;
+      case kCallRadioImpact:
+        COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
+        break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
       default: break;
     }
@@ -179,6 +201,14 @@ public:
       }
       default: break;
     }
+  }
+  void RadioShot(bool bRemoved, const SMissionWeapon& w) override {
+    COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+    if (bRemoved) {
+      if (w.uArms) radio.OnShotRemoved(w.uArms);
+      return;
+    }
+    if (w.pOwner) radio.OnPlayerFire(w.uArms, IdOf(w.pOwner), IdOf(w.pTarget), static_cast<uint32_t>(w.nClass));
   }
   void RadioUnitNotice(int32_t nNotice, int32_t nUnit) override {
     COrv7MissionEventServices::RadioUnitNotice(nNotice, nUnit);
@@ -427,6 +457,8 @@ bool ReadWeapon(const COrv7Arms* pWeapon, SMissionWeapon* pOut) {
   pOut->pTarget = pWeapon->GetTarget();
   pOut->nClass = static_cast<int32_t>(pWeapon->GetType());
   pOut->nKind = pWeapon->IsHoming() ? 1 : 0;
+  pOut->uArms = COrv7ObjRadioWorld::ArmsHandle(pWeapon);
+  pOut->nArmsClass = pWeapon->GetArmsClass();
   return true;
 }
 

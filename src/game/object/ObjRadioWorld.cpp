@@ -4,10 +4,18 @@
 #include "game/ai/path/FlightPathDataBase.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/hud/Hud.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjComponents.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerHeli.h"
+#include "game/object/Vibration.h"
+#include "ui/HudRenderer.h"
+#include "ui/TextDataList.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {
@@ -47,11 +55,13 @@ bool COrv7ObjRadioWorld::GetObj(int32_t nId, SRadioObj* pOut) const {
   o.type = static_cast<int32_t>(p->GetTypeId());
   o.team = static_cast<uint32_t>(p->m_nSide);
   o.targetId = IdOf(p->GetTarget());
+  o.attackerId = p->m_life.m_nKillerId >= 0 && p->m_life.m_nKillerId < 0xFFFF ? p->m_life.m_nKillerId : -1;
   o.unitIndex = p->m_nUnitId >= 0 && p->m_nUnitId < 0xFFFF ? p->m_nUnitId : -1;
   o.onlineSlot = p->m_pOnline ? p->m_pOnline->m_nMemberIndex : -1;
   o.talkerName = p->m_attribute.m_uNameKey;
   o.secondKey = p->m_attribute.m_uSecondNameKey;
   o.isPlayer = p->IsPlayer() ? 1 : 0;
+  o.isBot = p->IsBot() ? 1 : 0;
   o.inDfm = p->IsInDfm() ? 1 : 0;
   if (COrv7Obj_Dfm* pDfm = p->GetDfm()) {
     o.hasDfm = 1;
@@ -116,11 +126,162 @@ bool COrv7ObjRadioWorld::HasTrackedWeaponType(uint32_t uType) const {
   return false;
 }
 
+uint32_t COrv7ObjRadioWorld::ArmsHandle(const COrv7Arms* pWeapon) {
+  return pWeapon && pWeapon->m_nSerial >= 0 ? static_cast<uint32_t>(pWeapon->m_nSerial) + 1u : 0u;
+}
+
+namespace {
+const COrv7Arms* ArmsOf(uint32_t uArms) {
+  const COrv7ArmsManager* p = COrv7ArmsManager::GetInstance();
+  return p && uArms != 0 && uArms <= 0x7FFFFFFFu ? p->FindBySerial(static_cast<int32_t>(uArms - 1)) : nullptr;
+}
+}  // namespace
+
+int32_t COrv7ObjRadioWorld::ArmsClass(uint32_t uArms) const {
+  const COrv7Arms* p = ArmsOf(uArms);
+  return p ? p->GetArmsClass() : -1;
+}
+bool COrv7ObjRadioWorld::IsArmsLive(uint32_t uArms) const {
+  const COrv7Arms* p = ArmsOf(uArms);
+  return p && p->IsAlive();
+}
+bool COrv7ObjRadioWorld::IsArmsHoming(uint32_t uArms) const {
+  const COrv7Arms* p = ArmsOf(uArms);
+  return p && p->IsHoming();
+}
+uint32_t COrv7ObjRadioWorld::ArmsFlags(uint32_t uArms) const {
+  const COrv7Arms* p = ArmsOf(uArms);
+  return p ? p->m_uFlags : 0u;
+}
+
 int32_t COrv7ObjRadioWorld::AsmPathAllFlagged(uint32_t uPath) const {
   const COrv7FlightPathDataBase* pBase = COrv7FlightPathDataBase::GetInstance();
   const COrv7AsmPath* pPath = pBase ? pBase->FindAsmPath(static_cast<int32_t>(uPath)) : nullptr;
   if (!pPath) return -1;
   return pPath->IsAllFlagged() ? 1 : 0;
+}
+
+namespace {
+COrv7ObjBase* ObjAt(int32_t nId) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  return pManager && nId >= 0 && nId < COrv7ObjManager::kSlots ? pManager->GetObj(nId) : nullptr;
+}
+COrv7ObjPlayer* PlayerAt(int32_t nId) {
+  COrv7ObjBase* p = ObjAt(nId);
+  return p && p->IsPlayer() ? dynamic_cast<COrv7ObjPlayer*>(p) : nullptr;
+}
+COrv7Obj_DfmPlayer* DfmPlayerAt(int32_t nId) {
+  COrv7ObjPlayer* p = PlayerAt(nId);
+  return p ? dynamic_cast<COrv7Obj_DfmPlayer*>(p->GetDfm()) : nullptr;
+}
+}  // namespace
+
+int32_t COrv7ObjRadioWorld::DfmHeldTarget(int32_t nId, int32_t i) const {
+  COrv7ObjBase* p = ObjAt(nId);
+  COrv7Obj_Dfm* pDfm = p ? p->GetDfm() : nullptr;
+  if (!pDfm || i < 0 || i >= 4) return -1;
+  COrv7ObjHandle* h = pDfm->GetPursuerHandle(static_cast<uint32_t>(i));
+  return h ? IdOf(h->Get()) : -1;
+}
+
+int32_t COrv7ObjRadioWorld::DfmTarget(int32_t nId) const {
+  COrv7ObjBase* p = ObjAt(nId);
+  COrv7Obj_Dfm* pDfm = p ? p->GetDfm() : nullptr;
+  return pDfm ? IdOf(pDfm->m_hChaseTarget.Get()) : -1;
+}
+
+bool COrv7ObjRadioWorld::DfmOverLimit(int32_t nId) const {
+  COrv7ObjBase* p = ObjAt(nId);
+  const COrv7Obj_Dfm* pDfm = p ? p->GetDfm() : nullptr;
+  return pDfm && pDfm->m_fPursuitElapsed > pDfm->m_fPressMinTime;
+}
+
+int32_t COrv7ObjRadioWorld::DfmResultCode(int32_t nId) const {
+  if (!PlayerAt(nId)) return kNoPlayerAircraft;
+  const COrv7Obj_DfmPlayer* pDfm = DfmPlayerAt(nId);
+  return pDfm ? pDfm->m_nChaseOutcome : kNoDfmPlayer;
+}
+
+bool COrv7ObjRadioWorld::DfmPlayerGauge(int32_t nId, float* pGauge, uint8_t* pByte) const {
+  const COrv7Obj_DfmPlayer* pDfm = DfmPlayerAt(nId);
+  if (!pDfm) return false;
+  const float a = pDfm->GetAngleRatio(), d = pDfm->GetDistanceRatio();
+  *pGauge = a > d ? a : d;
+  *pByte = pDfm->m_uHudState;
+  return true;
+}
+
+bool COrv7ObjRadioWorld::DfmAsmCondition(int32_t nId) const {
+  const COrv7Obj_DfmPlayer* pDfm = DfmPlayerAt(nId);
+  return pDfm && (pDfm->m_asm.m_uFlags & 0x60u) != 0;
+}
+
+bool COrv7ObjRadioWorld::SpecialWeapon(int32_t i, uint32_t* pWeapon, uint32_t* pState) const {
+  // The player's weapon set holds one special-weapon slot: record 0.
+  const COrv7ObjPlayer* p = PlayerAt(PlayerId());
+  const ::COrv7ObjEquipment* pSlot = p && i == 0 ? p->m_weapons.m_pSpecial : nullptr;
+  if (!pSlot || pSlot->m_nWeaponType < 0) return false;
+  *pWeapon = static_cast<uint32_t>(pSlot->m_nWeaponType);
+  *pState = 0;
+  return true;
+}
+
+bool COrv7ObjRadioWorld::WeaponSlot(int32_t nId, int32_t n, SRadioWeaponSlot* pOut) const {
+  const COrv7ObjPlayer* p = PlayerAt(nId);
+  if (!p || n < 0 || n >= COrv7ObjEquipmentPlayerUnit::kAllSlots) return false;
+  const ::COrv7ObjEquipment* pSlot = p->m_weapons.m_apAll[n];
+  if (!pSlot) return false;
+  SRadioWeaponSlot& w = *pOut;
+  w = SRadioWeaponSlot();
+  w.kind = pSlot->m_nKind;
+  w.ready = pSlot->GetLauncherCount() == 0 || pSlot->IsLauncherReady(pSlot->GetCurrentLauncher()) ? 1 : 0;
+  w.selected = pSlot->m_bSelected;
+  w.remaining = pSlot->GetRemainingAmmo();
+  w.capacity = pSlot->IsUnlimited() ? 0 : pSlot->GetMaxAmmo();
+  w.weaponCode = pSlot->m_nWeaponType < 0 ? 0 : static_cast<uint32_t>(pSlot->m_nWeaponType);
+  return true;
+}
+
+bool COrv7ObjRadioWorld::IsFiring(int32_t nId) const {
+  if (const COrv7ObjPlayer* p = PlayerAt(nId)) {
+    const ::COrv7ObjEquipment* pSlot = p->m_weapons.m_apAll[0];
+    return pSlot && (pSlot->m_bFirePressed || pSlot->m_bFireHeld);
+  }
+  const COrv7ObjBase* p = ObjAt(nId);
+  return p && p->m_pFlight && p->m_pFlight->HasActiveEntry(nullptr);
+}
+
+int32_t COrv7ObjRadioWorld::LockOnHolds(int32_t nId, int32_t nTarget) const {
+  const COrv7ObjPlayer* p = PlayerAt(nId);
+  if (!p) return -1;
+  if (nTarget < 0) return p->m_lockon.CountLockableTargets() > 0 ? 1 : 0;
+  const COrv7ObjBase* pTarget = ObjAt(nTarget);
+  return pTarget && p->m_lockon.IsLockedOn(pTarget) ? 1 : 0;
+}
+
+int32_t COrv7ObjRadioWorld::LockCandidate(int32_t nId, int32_t i) const {
+  const COrv7ObjPlayer* p = PlayerAt(nId);
+  if (!p || i < 0) return -1;
+  int32_t n = 0;
+  const COrv7Obj_Lockon::CCandidate* pList = p->m_lockon.GetSearchList(&n);
+  if (!pList || i >= n || i >= COrv7Obj_Lockon::kListSize) return -1;
+  return IdOf(pList[i].target.Get());
+}
+
+bool COrv7ObjRadioWorld::IsManeuverPlaying(int32_t nId) const {
+  const COrv7ObjPlayerHeli* p = dynamic_cast<const COrv7ObjPlayerHeli*>(PlayerAt(nId));
+  return p && p->m_maneuver.IsPlaying();
+}
+
+int32_t COrv7ObjRadioWorld::LineTextLead(uint32_t uTextId) const {
+  char acLanguage[3] = {'E', 'N', 0};
+  if (const COrv7HudRenderer* r = COrv7HudRenderer::GetInstance()) r->GetLanguage(acLanguage);
+  const char16_t* psz = COrv7TextDataList::GetGlobal().FindTextById(nullptr, uTextId, acLanguage);
+  return psz && psz[0] ? static_cast<int32_t>(psz[0]) : -1;
+}
+
+void COrv7ObjRadioWorld::PlayVibration(uint32_t uPattern) {
+  COrv7VibrationManager::GetInstance().PlayPattern(uPattern, 1.0f);
 }
 
 void COrv7ObjRadioWorld::ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) {

@@ -5,10 +5,14 @@
 
 namespace ORV {
 
+class COrv7Arms;
+
 class COrv7ObjRadioWorld : public COrv7RadioWorld {
 public:
   // Installs the one radio world of the object layer (false uninstalls).
   static void Install(bool bOn);
+  // The radio's handle of a live weapon (its serial + 1; 0 for none).
+  static uint32_t ArmsHandle(const COrv7Arms* pWeapon);
 
   int32_t ObjSlotCount() const override;
   bool GetObj(int32_t nId, SRadioObj* pOut) const override;
@@ -25,8 +29,35 @@ public:
   // The HUD's display flags (0 without a HUD).
   uint32_t HudDisplayFlags() const override;
   bool HasTrackedWeaponType(uint32_t uType) const override;
+  // Live weapons of the arms manager by their handle.
+  int32_t ArmsClass(uint32_t uArms) const override;
+  bool IsArmsLive(uint32_t uArms) const override;
+  bool IsArmsHoming(uint32_t uArms) const override;
+  uint32_t ArmsFlags(uint32_t uArms) const override;
   // The flight-path database's ASM course: -1 without the database or the course.
   int32_t AsmPathAllFlagged(uint32_t uPath) const override;
+  // The DFM component: its pursuers are the held targets; a pursuer's value is past its limit
+  // once its pursuit ran longer than its minimum press time. The player aircraft's DFM player:
+  // its chase outcome is the result code, its gauge the larger of its angle and distance ratios.
+  int32_t DfmHeldTarget(int32_t nId, int32_t i) const override;
+  int32_t DfmTarget(int32_t nId) const override;
+  bool DfmOverLimit(int32_t nId) const override;
+  int32_t DfmResultCode(int32_t nId) const override;
+  bool DfmPlayerGauge(int32_t nId, float* pGauge, uint8_t* pByte) const override;
+  bool DfmAsmCondition(int32_t nId) const override;
+  // The player's weapon set (special weapons: slot 3), fire, lock-on and its candidates; the
+  // player helicopter's manoeuvre playback; another object fires while its flight has an active
+  // weapon entry.
+  bool SpecialWeapon(int32_t i, uint32_t* pWeapon, uint32_t* pState) const override;
+  bool WeaponSlot(int32_t nId, int32_t n, SRadioWeaponSlot* pOut) const override;
+  bool IsFiring(int32_t nId) const override;
+  int32_t LockOnHolds(int32_t nId, int32_t nTarget) const override;
+  int32_t LockCandidate(int32_t nId, int32_t i) const override;
+  bool IsManeuverPlaying(int32_t nId) const override;
+  // The UI's text lists in the HUD's language.
+  int32_t LineTextLead(uint32_t uTextId) const override;
+  // The vibration manager plays a line's pattern.
+  void PlayVibration(uint32_t uPattern) override;
   // The HUD keeps the subtitle for its frame.
   void ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) override;
 };

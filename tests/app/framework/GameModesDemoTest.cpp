@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/mission/RadioManager.h"
+#include "game/mission/radio/RadioWorld.h"
 
 #include <unistd.h>
 
@@ -963,13 +964,53 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   // Held by handle: the wreck may leave the manager.
   ORV::COrv7ObjHandle enemy;
   enemy.Set(pEnemy);
+  // The radio tracks the player plane as actor 0 of the mission's set (an actor record with
+  // neither talker nor unit key names the player) and keys its pilot records to it; the conditions below read the real radio,
+  // its containers and the game's radio world.
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  ASSERT_TRUE(radio.Set(1).IsLoaded());
+  const SRadioTrackedEntry* pActor = radio.m_containers[1].Entry(0);
+  ASSERT_NE(pActor, nullptr);
+  EXPECT_EQ(pActor->kind, 1);
+  EXPECT_EQ(pActor->id, pPlane->m_nObjId);
+  EXPECT_NE(radio.PilotDfm(pPlane->m_nObjId), nullptr);
+  EXPECT_NE(radio.PilotAsm(pPlane->m_nObjId), nullptr);
+  const auto relation = [&radio](uint32_t uKind) {
+    SRadioLine line;
+    SRadioLineState state;
+    SRadioCondition cond;
+    cond.op = 17;  // the relation kind with actor 0 as its subject
+    cond.a = uKind;
+    COrv7RadioCondition ctx(&radio, &radio.m_containers[1], &radio.Set(1));
+    ctx.m_pLine = &line;
+    ctx.m_pState = &state;
+    ctx.EvaluateOne(cond);
+    return ctx.Result() != 0;
+  };
+  EXPECT_FALSE(relation(3)) << "no shot yet";
+  EXPECT_FALSE(relation(4)) << "no kill yet";
+  int32_t nShotSeen = -1, nShotGone = -1, nLockHeld = 0, nKillSeen = -1;
   int32_t nCleared = -1, nFrames = 0, nPlayStart = -1, nDestroyed = -1, nKiller = -2, nWreckGone = -1;
   int32_t nWreckShots = 0;
   float fEnemyZ = 0.0f, fDeathY = 0.0f, fWreckY = 0.0f, fDeathSpeed = 0.0f, fWreckSpeed = 0.0f;
   for (; nFrames < 60 * 320 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
-    if (nPlayStart >= 0 && nFrames == nPlayStart + 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
+    if (nPlayStart >= 0 && nFrames == nPlayStart + 60) {
+      pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
+      // The player's lock-on holds the fighter as it fires, as the radio world reads it.
+      if (ORV::COrv7ObjBase* p = enemy.Get())
+        nLockHeld = COrv7RadioWorld::Get().LockOnHolds(pPlane->m_nObjId, p->m_nObjId);
+    }
     game->m_pFramework->Step(kDt);
+    // The missile's launch reaches the radio through the arms events and the game's services:
+    // the player's actor holds the shot while the homing missile flies, and drops it at its end.
+    const bool bShot = pActor->shots.Find([](const SRadioShotEvent& e) { return e.type == 0 && e.role == 0; });
+    if (nShotSeen < 0 && bShot) {
+      nShotSeen = nFrames;
+      EXPECT_TRUE(relation(3)) << "a homing shot of the subject";
+    }
+    if (nShotSeen >= 0 && nShotGone < 0 && !bShot) nShotGone = nFrames;
+    if (nKillSeen < 0 && relation(4)) nKillSeen = nFrames;
     GetGameResource().Update();
     if (nPlayStart < 0 && (pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase)) nPlayStart = nFrames;
     ORV::COrv7ObjBase* p = enemy.Get();
@@ -1012,6 +1053,14 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_GT(fEnemyZ, 3900.0f);
   EXPECT_EQ(nKiller, pPlane->m_nObjId);
   EXPECT_EQ(global("enemies_destroyed"), 1);
+  // The radio saw the lock, the shot from the frame of the fire request, its end with the hit,
+  // and the kill in the frame of the destruction.
+  EXPECT_EQ(nLockHeld, 1);
+  EXPECT_GE(nShotSeen, nPlayStart + 60);
+  EXPECT_LE(nShotSeen, nPlayStart + 61);
+  EXPECT_GT(nShotGone, nShotSeen);
+  EXPECT_LE(nShotGone, nDestroyed + 1);
+  EXPECT_EQ(nKillSeen, nDestroyed);
   EXPECT_GE(nDestroyed - nPlayStart, 60 + 20);
   EXPECT_LE(nDestroyed - nPlayStart, 60 + 360);
   EXPECT_GE(nCleared, nDestroyed);

@@ -56,6 +56,19 @@ std::vector<uint8_t> Rel(uint8_t uKind, uint8_t uWc, int32_t nS, int32_t nO) {
   return v;
 }
 
+// A DFM test of 48 bytes: the pilot actor at 12, the partner at 16, and bytes by offset.
+std::vector<uint8_t> Dfm(uint8_t uMode, std::initializer_list<std::pair<int, uint8_t>> bytes, int32_t nPartner = 0,
+                         float fTime = 0.0f) {
+  std::vector<uint8_t> v(48, 0);
+  std::vector<uint8_t> w = Words({2, static_cast<uint32_t>(nPartner)});
+  std::copy(w.begin(), w.end(), v.begin() + 12);
+  v[20] = uMode;
+  for (auto [at, b] : bytes) v[at] = b;
+  std::vector<uint8_t> t = Words({F(fTime)});
+  std::copy(t.begin(), t.end(), v.begin() + 44);
+  return v;
+}
+
 constexpr uint32_t kWing = 0x1111, kLead = 0x2222, kTank = 0x3333;
 
 class RadioConditionOpsTest : public ::testing::Test {
@@ -88,7 +101,21 @@ protected:
     src.asmTests = {Asm(0, 0, 2, 2, 1, 0, 0), Asm(0, 0, 1, 0, 0, 0, 0), Asm(9, 0, 0, 0, 0, 1, 0),
                     Asm(0, 0, 1, 0, 0, 0, 3, 5.0f), Asm(0, 5, 1, 0, 0, 0, 0)};
     // Relation tests: kind, wc, sc, oc, subject actor, object actor.
-    src.relationTests = {Rel(0, 1, 0, 3), Rel(0, 2, 0, 3), Rel(4, 0, 0, 3), Rel(4, 0, 2, 3)};
+    src.relationTests = {Rel(0, 1, 0, 3), Rel(0, 2, 0, 3), Rel(4, 0, 0, 3), Rel(4, 0, 2, 3),
+                         Rel(2, 0, 2, 3), Rel(1, 0, 2, 3), Rel(1, 0, 2, -1)};
+    // DFM tests of the player (actor 2); the partner actor 3 when bound.
+    src.dfmTests = {Dfm(0, {{21, 2}}),                  // 0: released with outcome A
+                    Dfm(0, {{28, 1}}),                  // 1: the opponent targeted the pilot
+                    Dfm(0, {{29, 1}}),                  // 2: the opponent was past its limit
+                    Dfm(0, {}),                         // 3: no outcome asked: false
+                    Dfm(1, {{27, 1}}),                  // 4: pursuing with the target flag
+                    Dfm(1, {{30, 1}}),                  // 5: the held count grew
+                    Dfm(1, {{40, 1}}),                  // 6: result code 4
+                    Dfm(2, {{35, 2}, {36, 1}}),         // 7: neither, two pursuits begun
+                    Dfm(2, {{39, 3}}, 0, 5.0f),         // 8: neither, 5 s at or above the time since
+                    Dfm(0, {{21, 1}, {26, 1}}),          // 9: pursued: target flag and gauge
+                    Dfm(1, {}, 3),                      // 10: pursuing the partner
+                    Dfm(2, {{33, 1}})};                 // 11: neither and active
     blob = WriteRadioScriptSet(src);
     ASSERT_TRUE(radio.LoadScriptSet(blob.data(), blob.size(), 1));
     radio.BindObjects();
@@ -475,3 +502,128 @@ TEST_F(RadioConditionOpsTest, RankAndEventTimeOps) {
 }
 
 }  // namespace
+
+TEST_F(RadioConditionOpsTest, DfmTestReadsThePilotsRecord) {
+  world.objs[0].hasDfm = 1;
+  world.objs[5].talkerName = kLead;  // actor 3 binds the enemy
+  radio.BindObjects();
+  EXPECT_FALSE(Op(7, 0)) << "no release yet";
+  world.resultCode[0] = 3;
+  radio.OnPursuitLock(0, 5);
+  g_pMissionManager->m_fMissionTime = 102.0f;
+  radio.OnPursuitRelease(0, 5);
+  SRadioPilotDfm& r = *radio.PilotDfm(0);
+  const Case released[] = {
+      {"mode 0 outcome A", 7, 0, 0, 0, true},
+      {"mode 0 targeted", 7, 1, 0, 0, false},
+      {"mode 0 past the limit", 7, 2, 0, 0, false},
+      {"mode 0 with no outcome asked", 7, 3, 0, 0, false},
+      {"mode 1 needs pursuing", 7, 4, 0, 0, false},
+      {"mode 2: one pursuit begun, two asked", 7, 7, 0, 0, false},
+      {"mode 2: 5 s at or above the 0 s since the end", 7, 8, 0, 0, true},
+      {"table index out of range", 7, 12, 0, 0, false},
+  };
+  for (const Case& k : released) EXPECT_EQ(Op(k.op, k.a, k.b, k.c), k.expected) << k.what;
+  g_pMissionManager->m_fMissionTime = 110.0f;
+  EXPECT_FALSE(Op(7, 8)) << "8 s since the end";
+  r.outcomeA = 0;
+  r.outcomeTargeted = 1;
+  EXPECT_TRUE(Op(7, 1));
+  r.outcomeOverLimit = 1;
+  EXPECT_TRUE(Op(7, 2));
+  radio.OnPursuitLock(0, 5);
+  EXPECT_TRUE(Op(7, 7)) << "two pursuits begun";
+  // Pursuing: the target flag, the held count's growth, code 4 and the partner.
+  world.objs[0].dfmFlags = 0x4;
+  EXPECT_FALSE(Op(7, 4));
+  r.targetFlag = 1;
+  EXPECT_TRUE(Op(7, 4));
+  r.holdCountPrev = 1;
+  r.holdCount = 2;
+  EXPECT_TRUE(Op(7, 5));
+  r.holdCountPrev = 0;
+  EXPECT_FALSE(Op(7, 5)) << "no earlier sample";
+  EXPECT_FALSE(Op(7, 6));
+  r.outcomeCode4 = 1;
+  EXPECT_TRUE(Op(7, 6));
+  EXPECT_FALSE(Op(7, 10)) << "the partner is held by no handle";
+  world.held[0] = {-1, 5};
+  EXPECT_TRUE(Op(7, 10));
+  // Pursued: the outcome tests are false; a kind-2 line within 1 s of the flag's end repeats.
+  world.objs[0].dfmFlags = 0x2;
+  EXPECT_FALSE(Op(7, 0));
+  r.dfmGauge = 0.5f;
+  EXPECT_TRUE(Op(7, 9));
+  r.dfmGauge = 0.2f;
+  EXPECT_FALSE(Op(7, 9)) << "the gauge must exceed 0.2";
+  r.targetFlagTime = 109.5f;
+  state = SRadioLineState();
+  Op(7, 9, 0, 0, 2);
+  EXPECT_EQ(state.repeatCount, 1);
+  EXPECT_EQ(state.skipDropOnce, 1);
+  // Neither role, and active.
+  world.objs[0].dfmFlags = 0;
+  EXPECT_FALSE(Op(7, 11));
+  world.objs[0].dfmActive = 1;
+  EXPECT_TRUE(Op(7, 11));
+  world.objs[0].hasDfm = 0;
+  EXPECT_FALSE(Op(7, 11)) << "no DFM component";
+}
+
+TEST_F(RadioConditionOpsTest, WeaponFiringAndLockOnOps) {
+  world.objs[0].targetId = 5;
+  world.objs[5].talkerName = kLead;  // actor 3 binds the enemy
+  radio.BindObjects();
+  COrv7RadioCondition ctx(&radio, &radio.m_containers[1], &radio.Set(1));
+  SRadioWeaponSlot gun, missile;
+  gun.kind = 0;
+  gun.ready = 1;
+  gun.weaponCode = 7;
+  missile.kind = 1;
+  missile.selected = 1;
+  missile.remaining = 1;
+  missile.capacity = 20;
+  missile.weaponCode = 12;
+  world.weaponSlots = {{0, gun}, {2, missile}};
+  const Case weapons[] = {
+      {"op 11 slot 0 ready, wc 1 is code 7", 11, 0, 0, 1, true},
+      {"op 11 slot 0 ready, wc 21 is codes 12 and 13", 11, 0, 0, 21, false},
+      {"op 11 slot 0 not selected", 11, 0, 2, 0, false},
+      {"op 11 slot 2 selected", 11, 1, 2, 21, true},
+      {"op 11 slot 2 low: 1 of 20", 11, 1, 3, 0, true},
+      {"op 11 slot 2 not ready", 11, 1, 0, 0, false},
+      {"op 11 slot 2 no special fired", 11, 1, 1, 0, false},
+      {"op 11 slot 3 empty", 11, 2, 4, 0, false},
+      {"op 11 no such slot", 11, 3, 4, 0, false},
+      {"op 11 any other b: no test", 11, 0, 9, 0, true},
+  };
+  for (const Case& k : weapons) EXPECT_EQ(Op(k.op, k.a, k.b, k.c), k.expected) << k.what;
+  radio.m_situation.specialAmmoUsed[1] = 1;
+  EXPECT_TRUE(Op(11, 1, 1));
+  world.weaponSlots[2].remaining = 10;
+  EXPECT_FALSE(Op(11, 1, 3)) << "half the capacity is not low";
+  world.objs[0].isPlayer = 0;
+  EXPECT_FALSE(Op(11, 0, 0)) << "not a player";
+  world.objs[0].isPlayer = 1;
+  // Relation 1 and 2 of the player and the enemy: the lock-on, then the fire.
+  const Case relations[] = {
+      {"kind 2 with S and O: no lock, no fire", 16, 4, 0, 0, false},
+      {"kind 1 with S and O: no lock", 16, 5, 0, 0, false},
+      {"kind 1 S only: no candidate", 16, 6, 0, 0, false},
+      {"kind 6: no manoeuvre", 17, 6, 2, 0, false},
+  };
+  for (const Case& k : relations) EXPECT_EQ(Op(k.op, k.a, k.b, k.c), k.expected) << k.what;
+  world.lockedOn[5] = 1;
+  EXPECT_TRUE(Op(16, 5)) << "the lock-on holds the enemy";
+  EXPECT_FALSE(Op(16, 4)) << "locked, not firing";
+  world.firing[0] = true;
+  EXPECT_TRUE(Op(16, 4));
+  world.candidates = {5};
+  EXPECT_TRUE(Op(16, 6)) << "a candidate of the lock-on list";
+  // Kind 6 reads the subject: a player helicopter whose manoeuvre runs.
+  world.maneuver = true;
+  EXPECT_FALSE(Op(17, 6, 2)) << "not a helicopter";
+  world.objs[0].category = 5;
+  EXPECT_TRUE(Op(17, 6, 2));
+  EXPECT_TRUE(Op(17, 6, 99)) << "whatever the actors are";
+}

@@ -403,3 +403,195 @@ TEST_F(RadioSituationTest, OnlineDestructionsStampTheSidesRecords) {
   EXPECT_EQ(box.slots[2].deathTime, 6.0f);
   EXPECT_EQ(box.teamRecord.destroyTime10, 0.0f);
 }
+
+namespace {
+// One active frame of the manager's slot: the sample at slot 0, the advance, the roll-over.
+void ActiveFrame(COrv7RadioManager& radio) {
+  if (radio.m_nFrameSlot == 0) radio.SamplePilots();
+  radio.m_nFrameSlot = radio.m_nFrameSlot >= 9 ? 0 : radio.m_nFrameSlot + 1;
+  radio.OnSlotAdvanced();
+  radio.RollPilots();
+}
+struct MissionClock {
+  MissionClock() { COrv7MissionManager::Create(); }
+  ~MissionClock() { COrv7MissionManager::Destroy(); }
+  void Set(float f) { g_pMissionManager->m_fMissionTime = f; }
+};
+}  // namespace
+
+TEST_F(RadioSituationTest, PursuitsAndEscapesFillThePilotsRecord) {
+  MissionClock clock;
+  world.player = 0;
+  world.Add(0).isPlayer = 1;
+  world.Add(5, 500, 0, 0).team = 2;
+  radio.BindObjects();
+  SRadioPilotDfm* r = radio.PilotDfm(0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(radio.PilotDfm(5), nullptr) << "only the player has a record offline";
+  radio.OnPursuitRelease(5, 0);  // not a pilot: nothing
+  clock.Set(10.0f);
+  radio.OnPursuitLock(0, 5);
+  EXPECT_EQ(r->pursuitCount, 1);
+  EXPECT_FLOAT_EQ(r->pursuitTime, 10.0f);
+  EXPECT_EQ(r->opponentId, 5);
+  EXPECT_EQ(r->dfmByte, 0) << "the local player's byte comes from its sample";
+  clock.Set(14.0f);
+  world.resultCode[0] = 3;
+  radio.m_nFrameSlot = 6;
+  radio.OnPursuitRelease(0, 5);
+  EXPECT_FLOAT_EQ(r->pursuitTime, 4.0f) << "its length once ended";
+  EXPECT_FLOAT_EQ(r->pursuitEndTime, 14.0f);
+  EXPECT_EQ(r->outcomeA, 1);
+  for (int i = 0; i < 9; ++i) {
+    ActiveFrame(radio);
+    EXPECT_EQ(r->outcomeA, 1) << i;
+  }
+  ActiveFrame(radio);
+  EXPECT_EQ(r->outcomeA, 0) << "a release is reported for exactly ten active frames";
+  // Result code 4; then an ordinary end against an opponent that targets the pilot past its limit.
+  world.resultCode[0] = 4;
+  radio.OnPursuitLock(0, 5);
+  radio.OnPursuitRelease(0, 5);
+  EXPECT_EQ(r->outcomeCode4, 1);
+  world.resultCode[0] = 0;
+  world.objs[5].targetId = 0;
+  world.overLimit[5] = true;
+  radio.OnPursuitRelease(0, 5);
+  EXPECT_EQ(r->outcomeTargeted, 1);
+  EXPECT_EQ(r->outcomeOverLimit, 1);
+  // Without a player aircraft: a living opponent ends with outcome A.
+  world.resultCode.erase(0);
+  radio.OnPursuitRelease(0, 5);
+  EXPECT_EQ(r->outcomeA, 1);
+  EXPECT_EQ(r->outcomeTargeted, 0);
+  clock.Set(20.0f);
+  radio.OnEscapeStart(0);
+  EXPECT_EQ(r->escapeCount, 1);
+  EXPECT_FLOAT_EQ(r->pursuitEndTime, 0.0f);
+  clock.Set(23.0f);
+  radio.OnEscapeEnd(0);
+  EXPECT_FLOAT_EQ(r->pursuitTime, 3.0f);
+  EXPECT_FLOAT_EQ(r->pursuitEndTime, 23.0f);
+  // An NPC's DFM pursuing the player sets the player's target flag; its end stamps the time.
+  world.objs[5].hasDfm = 1;
+  world.dfmTarget[5] = 0;
+  radio.SetTargetFlag(5, 1);
+  EXPECT_EQ(r->targetFlag, 1);
+  clock.Set(25.0f);
+  radio.SetTargetFlag(5, 0);
+  EXPECT_EQ(r->targetFlag, 0);
+  EXPECT_FLOAT_EQ(r->targetFlagTime, 25.0f);
+  world.dfmTarget.erase(5);
+  world.held[5] = {-1, 0};
+  radio.SetTargetFlag(5, 1);
+  EXPECT_EQ(r->targetFlag, 1) << "through its first held target with a record";
+  radio.SetTargetFlag(99, 0);
+  EXPECT_EQ(r->targetFlag, 1) << "no object: no change";
+  // The reset clears record 0 and keeps its key.
+  radio.Reset(-1);
+  EXPECT_EQ(radio.PilotDfm(0), r);
+  EXPECT_EQ(r->pursuitCount, 0);
+}
+
+TEST_F(RadioSituationTest, TheTenFrameSampleAndItsRollOver) {
+  world.player = 0;
+  SRadioObj& p = world.Add(0);
+  p.isPlayer = p.hasDfm = 1;
+  p.dfmFlags = 0x4 | 0x2;  // pursuing, and pursued
+  world.Add(7).hasDfm = 1;
+  world.objs[7].dfmFlags = 0x1;
+  world.Add(8).hasDfm = 1;
+  world.held[0] = {7, 8};
+  world.armsByte = 3;
+  world.gauge = 0.7f;
+  world.dfmByte = 2;
+  radio.BindObjects();
+  SRadioPilotDfm* r = radio.PilotDfm(0);
+  ASSERT_NE(r, nullptr);
+  radio.m_nFrameSlot = 0;
+  ActiveFrame(radio);  // the sample at slot 0, then slot 1
+  EXPECT_EQ(r->holdCount, 2);
+  EXPECT_EQ(r->flaggedHoldCount, 1);
+  EXPECT_EQ(r->armsByte, 3);
+  EXPECT_FLOAT_EQ(r->dfmGauge, 0.7f);
+  EXPECT_EQ(r->dfmByte, 2);
+  // The sample lives until the roll-over at the return to slot 0 moves it to the previous.
+  for (int i = 0; i < 8; ++i) ActiveFrame(radio);
+  EXPECT_EQ(r->holdCount, 2);
+  ActiveFrame(radio);
+  EXPECT_EQ(r->holdCountPrev, 2);
+  EXPECT_EQ(r->flaggedHoldCountPrev, 1);
+  EXPECT_EQ(r->armsBytePrev, 3);
+  EXPECT_EQ(r->holdCount, 0);
+  EXPECT_FLOAT_EQ(r->dfmGauge, 0.0f);
+  world.gauge = -1.0f;
+  ActiveFrame(radio);  // the sample of slot 0 without a DFM player
+  EXPECT_FLOAT_EQ(r->dfmGauge, 1.0f) << "1 without a DFM player";
+  EXPECT_EQ(r->dfmByte, 0);
+}
+
+TEST_F(RadioSituationTest, ThePlayersSpecialWeaponMarksItsSlot) {
+  world.player = 0;
+  world.Add(0).isPlayer = 1;
+  world.Add(5);
+  world.specials = {{40, 1}, {41, 1}, {42, 0}};
+  radio.m_nFrameSlot = 3;
+  radio.OnPlayerFire(0, 5, 0, 41);
+  EXPECT_EQ(radio.m_situation.specialAmmoUsed[1], 0) << "not the player's shot";
+  radio.OnPlayerFire(0, 0, 5, 40);
+  EXPECT_EQ(radio.m_situation.specialAmmoUsed[0], 0) << "the first counts only with state 0";
+  radio.OnPlayerFire(0, 0, 5, 41);
+  radio.OnPlayerFire(0, 0, 5, 42);
+  EXPECT_EQ(radio.m_situation.specialAmmoUsed[1], 1);
+  EXPECT_EQ(radio.m_situation.specialAmmoUsed[2], 0) << "the third counts only with a nonzero state";
+  for (int i = 0; i < 9; ++i) ActiveFrame(radio);
+  EXPECT_EQ(radio.m_situation.specialAmmoUsed[1], 1);
+  ActiveFrame(radio);
+  EXPECT_EQ(radio.m_situation.specialAmmoUsed[1], 0) << "one turn of the frame slot";
+}
+
+TEST_F(RadioSituationTest, OnlineBattleNoticesStampTheSidesRecords) {
+  MissionClock clock;
+  clock.Set(8.0f);
+  radio.OnOnlineSpecial(1, 0);  // offline: no online container, nothing
+  COrv7PlayMode::Set(false, true, true);
+  COrv7RadioOnlineContainer& box = radio.m_online;
+  box.Reset();
+  box.team = COrv7RadioOnlineContainer::kTeamA;
+  radio.m_bOnlineContainer = true;
+  SRadioObj& own = world.Add(1);
+  own.team = COrv7RadioOnlineContainer::kTeamA;
+  own.onlineSlot = 2;
+  SRadioObj& foe = world.Add(2);
+  foe.team = COrv7RadioOnlineContainer::kTeamB;
+  foe.onlineSlot = 5;
+  foe.attackerId = 1;
+  radio.OnOnlineSpecial(1, 1);
+  radio.OnOnlineSpecial(2, 2);
+  radio.OnOnlineSpecial(1, 7);  // no such kind
+  EXPECT_EQ(box.slots[2].specialApproachTime, 8.0f);
+  EXPECT_EQ(box.teamRecord.specialAttackTime, 8.0f);
+  EXPECT_EQ(box.slots[2].specialStartTime, 0.0f);
+  clock.Set(9.0f);
+  radio.OnOnlineObjectEvent(1, 1);  // our capital object: the team record
+  EXPECT_EQ(box.teamRecord.destroyTime, 9.0f);
+  EXPECT_EQ(box.teamRecord.destroyTime10, 9.0f);
+  radio.OnOnlineObjectEvent(2, 2);  // their base, owned by our slot 2 that attacked it
+  EXPECT_EQ(box.slots[2].destroyTime, 9.0f);
+  EXPECT_EQ(box.slots[2].dominationOwnedTime, 9.0f);
+  clock.Set(10.0f);
+  radio.OnOnlineTeamEvent(COrv7RadioOnlineContainer::kTeamA, 0);
+  radio.OnOnlineTeamEvent(COrv7RadioOnlineContainer::kTeamB, 3);
+  radio.OnOnlineTeamEvent(3, 0);  // neither side
+  for (const SRadioOnlineSlot& s : box.slots) EXPECT_EQ(s.baseEventTime, 10.0f);
+  EXPECT_EQ(box.teamRecord.baseEventTime, 0.0f);
+  EXPECT_EQ(box.teamRecord.dominationCaptureTime, 10.0f);
+  radio.OnOnlineSpawn(1);
+  EXPECT_EQ(box.slots[2].spawnTime, 10.0f);
+  radio.OnBattleEnd(4);
+  EXPECT_EQ(box.battleEndKind, 4);
+  world.objs[1].onlineSlot = 16;  // out of range: no change
+  radio.OnOnlineSpawn(1);
+  radio.OnOnlineSpecial(1, 0);
+  EXPECT_EQ(box.slots[2].specialStartTime, 0.0f);
+}

@@ -104,6 +104,58 @@ struct RadioFixtureWorld : COrv7RadioWorld {
     return it != armsLive.end() && it->second;
   }
   float GroundHeight(float, float) const override { return ground; }
+  // DFM components, weapons and lock-ons of the objects.
+  std::map<int32_t, std::vector<int32_t>> held;
+  std::map<int32_t, int32_t> resultCode;
+  std::map<int32_t, bool> overLimit;
+  float gauge = -1.0f;  // below 0: no DFM player
+  uint8_t dfmByte = 0;
+  uint8_t armsByte = 0;
+  std::map<int32_t, bool> firing;
+  std::map<int32_t, SRadioWeaponSlot> weaponSlots;  // the player's, by slot
+  std::map<int32_t, int32_t> lockedOn;              // the player's lock-on: target, 1 held
+  std::vector<int32_t> candidates;
+  bool maneuver = false;
+  std::vector<std::pair<uint32_t, uint32_t>> specials;  // weapon id, state word
+  int32_t DfmHeldTarget(int32_t n, int32_t i) const override {
+    auto it = held.find(n);
+    return it != held.end() && i >= 0 && i < static_cast<int32_t>(it->second.size()) ? it->second[i] : -1;
+  }
+  bool DfmOverLimit(int32_t n) const override { return overLimit.count(n) && overLimit.at(n); }
+  std::map<int32_t, int32_t> dfmTarget;
+  int32_t DfmTarget(int32_t n) const override { return dfmTarget.count(n) ? dfmTarget.at(n) : -1; }
+  int32_t DfmResultCode(int32_t n) const override {
+    auto it = resultCode.find(n);
+    return it == resultCode.end() ? kNoPlayerAircraft : it->second;
+  }
+  bool DfmPlayerGauge(int32_t, float* pGauge, uint8_t* pByte) const override {
+    if (gauge < 0.0f) return false;
+    *pGauge = gauge;
+    *pByte = dfmByte;
+    return true;
+  }
+  uint8_t ArmsSampleByte() const override { return armsByte; }
+  bool IsFiring(int32_t n) const override { return firing.count(n) && firing.at(n); }
+  bool WeaponSlot(int32_t n, int32_t i, SRadioWeaponSlot* p) const override {
+    if (n != player || !weaponSlots.count(i)) return false;
+    *p = weaponSlots.at(i);
+    return true;
+  }
+  int32_t LockOnHolds(int32_t n, int32_t t) const override {
+    if (n != player) return -1;
+    if (t < 0) return lockedOn.empty() ? 0 : 1;
+    return lockedOn.count(t) ? 1 : 0;
+  }
+  int32_t LockCandidate(int32_t n, int32_t i) const override {
+    return n == player && i >= 0 && i < static_cast<int32_t>(candidates.size()) ? candidates[i] : -1;
+  }
+  bool IsManeuverPlaying(int32_t n) const override { return n == player && maneuver; }
+  bool SpecialWeapon(int32_t i, uint32_t* pWeapon, uint32_t* pState) const override {
+    if (i < 0 || i >= static_cast<int32_t>(specials.size())) return false;
+    *pWeapon = specials[i].first;
+    *pState = specials[i].second;
+    return true;
+  }
   // Every slot's player record names row 0 and its own slot as the column (16 and up: none).
   bool SlotTalker(int32_t n, uint32_t* pRow, uint32_t* pColumn) const override {
     if (n < 0) return false;

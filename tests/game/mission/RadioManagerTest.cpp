@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 
 #include "core/NameHash.h"
 #include "MissionStandInTest.h"
@@ -8,8 +9,11 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 #include "game/mission/radio/RadioLineGates.h"
 #include "game/mission/radio/RadioScriptWriter.h"
+#include "game/mission/radio/RadioWorld.h"
+#include "sound/SoundDirector.h"
 
 namespace {
 uint32_t g_uRoll = 0;
@@ -349,6 +353,89 @@ TEST_F(RadioManagerTest, LineEndEffects) {
   RadioLineOnEnd(m_radio, set, *set.Line(2), *set.State(2));
   EXPECT_EQ(pHub->GetRaiseCount(23), 1);
   COrv7MissionEvent::Destroy();
+}
+
+// A line's start and end switch the mission music to their scenes and play its vibration; in
+// online co-op the host tells the members which line of the mission's set it plays.
+TEST_F(RadioManagerTest, StartAndEndEffectsReachMusicVibrationAndTheMembers) {
+  struct World : COrv7RadioWorld {
+    std::vector<uint32_t> patterns;
+    void PlayVibration(uint32_t u) override { patterns.push_back(u); }
+    int32_t LocalSlot() const override { return 2; }
+  } world;
+  COrv7RadioWorld::SetInstance(&world);
+  COrv7MissionEventServices services;
+  COrv7MissionEventServices::SetInstance(&services);
+  COrv7SoundDirector& music = COrv7SoundDirector::GetInstance();
+  const int32_t nMusicBefore = music.GetCurrentMusic();
+  COrv7SoundTrack& track = music.m_aMusic[0];
+  char szTrackBefore[sizeof(track.szName)];
+  std::memcpy(szTrackBefore, track.szName, sizeof(szTrackBefore));
+  const uint8_t uTrackStateBefore = track.nState;
+  std::vector<SRadioLine> lines = {PlainLine(0), PlainLine(1)};
+  lines[0].musicAtStart = 1;
+  lines[0].vibration = 7;
+  lines[1].musicAtEnd = 3;
+  lines[1].queueMode = 4;
+  Load(1, lines);
+  COrv7RadioScriptSet& set = m_radio.Set(1);
+  set.State(0)->setNumber = set.State(1)->setNumber = 1;
+  EXPECT_TRUE(RadioLineOnStart(m_radio, *set.Line(0), *set.State(0)));
+  EXPECT_STREQ(track.szName, "SeamlessMs01_3");
+  EXPECT_EQ(world.patterns, std::vector<uint32_t>{7});
+  EXPECT_EQ(services.CountPackets(37), 0) << "offline: no notice";
+  RadioLineOnEnd(m_radio, set, *set.Line(1), *set.State(1));
+  EXPECT_STREQ(track.szName, "SeamlessMs10_3");
+  EXPECT_EQ(world.patterns.size(), 1u) << "255: no pattern";
+  COrv7PlayMode::Set(true, true, true);
+  COrv7PlayMode::SetHost(true);
+  RadioLineOnStart(m_radio, *set.Line(0), *set.State(0));
+  RadioLineOnStart(m_radio, *set.Line(1), *set.State(1));  // queue mode 4 sends nothing
+  ASSERT_EQ(services.CountPackets(37), 1);
+  EXPECT_EQ(services.m_packets[0].payload, (std::vector<uint8_t>{0, 0, 1, 2}));
+  COrv7PlayMode::SetHost(false);
+  RadioLineOnStart(m_radio, *set.Line(0), *set.State(0));
+  EXPECT_EQ(services.CountPackets(37), 1) << "a member sends nothing";
+  music.m_nState = nMusicBefore;
+  std::memcpy(track.szName, szTrackBefore, sizeof(szTrackBefore));
+  track.nState = uTrackStateBefore;
+  COrv7MissionEventServices::SetInstance(nullptr);
+  COrv7RadioWorld::SetInstance(nullptr);
+}
+
+// In versus play a scanned line keeps its name call only when its text opens with a name-call
+// mark (U+0001, U+0002 or a private-use character); without a text it loses it.
+TEST_F(RadioManagerTest, VersusLinesKeepTheirNameCallOnlyBehindAMark) {
+  struct World : COrv7RadioWorld {
+    int32_t LineTextLead(uint32_t u) const override {
+      switch (u) {
+        case 1: return 0x0001;
+        case 2: return 0xE123;
+        case 3: return 'A';
+        default: return -1;
+      }
+    }
+  } world;
+  COrv7RadioWorld::SetInstance(&world);
+  std::vector<SRadioLine> lines;
+  for (uint16_t i = 0; i < 4; ++i) {
+    lines.push_back(PlainLine(i));
+    lines.back().name = i + 1u;
+  }
+  Load(1, lines);
+  auto scan = [&] {
+    for (uint32_t i = 0; i < 4; ++i) *m_radio.Set(1).State(i) = SRadioLineState();
+    for (uint32_t i = 0; i < 4; ++i) m_radio.Set(1).State(i)->preCue = 77;
+    m_radio.ClearQueue();
+    m_radio.ScanSet(1, false);
+    std::vector<uint16_t> v;
+    for (uint32_t i = 0; i < 4; ++i) v.push_back(m_radio.Set(1).State(i)->preCue);
+    return v;
+  };
+  EXPECT_EQ(scan(), (std::vector<uint16_t>{77, 77, 77, 77})) << "under mission rules nothing is looked up";
+  COrv7PlayMode::Set(false, true, true);
+  EXPECT_EQ(scan(), (std::vector<uint16_t>{77, 77, 0, 0}));
+  COrv7RadioWorld::SetInstance(nullptr);
 }
 
 TEST_F(RadioManagerTest, PlayedLineKeepsItsTagTwoSeconds) {

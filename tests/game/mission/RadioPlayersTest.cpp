@@ -577,3 +577,42 @@ TEST_F(RadioPlayersTest, AnUrgentLineOfAnotherSetReplacesMainsLineWhichCanPlayAg
   EXPECT_EQ(S(0, 4).finished, 1);
   EXPECT_EQ(main.firstLine, &L(0, 1));
 }
+
+namespace {
+// The start and end noises of noise cues 0..4, and the subtitle colours of the local talker, a
+// friend and an enemy.
+TEST_F(RadioPlayersTest, NoiseCuesAndSubtitleColours) {
+  StartSound();
+  const int32_t kStart[5] = {17, 17, 17, 4, 2}, kEnd[5] = {18, 18, 18, 5, 3};
+  for (uint8_t uCue = 0; uCue < 5; ++uCue) {
+    SRadioLine line = Line(0);
+    line.noiseCue = uCue;
+    Load(1, {line});
+    COrv7RadioPlayBase& main = m_radio.Player(0);
+    ASSERT_TRUE(main.Play(L(0), S(0)));
+    int32_t nStart = -1, nEnd = -1;
+    for (int i = 0; i < 120 && main.IsBusy(); ++i) {
+      if (const COrv7SoundPlayer* v = main.noise.GetVoice()) (main.phase == 7 ? nEnd : nStart) = v->m_nCue;
+      Run(main, 1);
+    }
+    EXPECT_EQ(nStart, kStart[uCue]) << int(uCue);
+    EXPECT_EQ(nEnd, kEnd[uCue]) << int(uCue);
+  }
+  constexpr uint32_t kLocal = 0x51, kFriend = 0x52, kEnemy = 0x53;
+  m_radio.SetPlayerTalkerName(kLocal, false);
+  m_radio.SetExtraTalker(kFriend, 1);
+  m_radio.SetExtraTalker(kEnemy, 0);
+  std::vector<SRadioLine> lines = {Line(0), Line(1), Line(2)};
+  lines[0].talker = kLocal;
+  lines[1].talker = kFriend;
+  lines[2].talker = kEnemy;
+  Load(1, lines);
+  const uint32_t kColours[3] = {0x00FE61A0u, 0x00FFFFFFu, 0xFE4B4BFFu};
+  for (uint32_t i = 0; i < 3; ++i) {
+    COrv7RadioPlayBase& main = m_radio.Player(0);
+    main.StopAndReset();
+    ASSERT_TRUE(main.Play(L(i), S(i))) << i;
+    EXPECT_EQ(main.subtitleColour, kColours[i]) << i;
+  }
+}
+}  // namespace

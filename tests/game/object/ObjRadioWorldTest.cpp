@@ -1,6 +1,8 @@
 // The radio conditions over the real object manager through the object layer's radio world.
 #include <gtest/gtest.h>
 
+#include "ui/HudRenderer.h"
+
 #include <cstring>
 
 #include "ObjTestSupport.h"
@@ -13,6 +15,7 @@
 #include "game/object/ObjMissionWorld.h"
 #include "game/object/ObjRadioWorld.h"
 #include "game/unit/UnitManager.h"
+#include "ui/HudRenderer.h"
 
 using namespace ORV;
 
@@ -178,6 +181,20 @@ TEST_F(ObjRadioWorldTest, AWingmansLinePlaysAndItsSubtitleReachesTheHud) {
   EXPECT_EQ(hud.GetRadioSubtitle().uSpeakerText, 0xCDu);
   EXPECT_EQ(hud.GetRadioSubtitle().uLineText, 0xABu);
   EXPECT_EQ(hud.GetRadioSubtitle().uSpeakerArgb, 0xFF00FFFFu) << "a friend's colour";
+  {
+    // The HUD draws it: the speaker's text in its colour over the line's in white.
+    COrv7HudRenderer renderer;
+    renderer.Initialize();
+    hud.DrawRadioSubtitle();
+    ASSERT_EQ(renderer.GetCommandCount(), 2u);
+    const auto* speaker = reinterpret_cast<const HudTextCommand*>(renderer.GetCommand(0));
+    const auto* text = reinterpret_cast<const HudTextCommand*>(renderer.GetCommand(1));
+    EXPECT_EQ(speaker->uTextId, 0xCDu);
+    EXPECT_EQ(speaker->h.uColour, 0xFF00FFFFu);
+    EXPECT_EQ(text->uTextId, 0xABu);
+    EXPECT_EQ(text->h.uColour, 0xFFFFFFFFu);
+    renderer.Finalize();
+  }
   // No sound manager: the voice counts as finished and the line ends.
   for (int i = 0; i < 3; ++i) radio.Update(1.0f / 60);
   EXPECT_FALSE(main.IsBusy());

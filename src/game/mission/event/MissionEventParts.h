@@ -144,6 +144,7 @@ public:
   void SendSimpleCommRadio(const uint8_t* pLine);
   // The 4-byte radio play record: 16-bit line, set, sender slot.
   void OnRadioPlayData(const uint8_t* pRecord);
+  static void SendRadioPlayData(int32_t nLine, int32_t nSet, int32_t nSenderSlot);
   // The 36-byte score record: 18 16-bit values.
   void SendScoreRecord(const uint8_t* pRecord, int32_t nPlayer);
   void OnNetScoreA(const uint8_t* pRecord);

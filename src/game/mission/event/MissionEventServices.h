@@ -86,6 +86,9 @@ struct SMissionWeapon {
   int32_t nClass = -1;
   // The kind query: 1 homing.
   int32_t nKind = -1;
+  // The radio's handle of the weapon (0 none) and its arms class (5 a flare; -1 not known).
+  uint32_t uArms = 0;
+  int32_t nArmsClass = -1;
   // The launcher reports its end to the network.
   bool bNetworkEnd = false;
 };
@@ -608,6 +611,8 @@ public:
     Count(kRadioObject);
   }
 
+  // Shots of the radio containers: fired (with the weapon) or gone.
+  virtual void RadioShot(bool /*bRemoved*/, const SMissionWeapon& /*w*/) {}
   // Unit notices of the radio containers: 0 appear, 1 gone.
   virtual void RadioUnitNotice(int32_t /*nNotice*/, int32_t /*nUnit*/) { Count(kRadioObject); }
 

@@ -301,6 +301,15 @@ void COrv7MissionOnlineEvent::SendSimpleCommRadio(const uint8_t* pLine) {
   OnSimpleCommRadio(pLine);
 }
 
+void COrv7MissionOnlineEvent::SendRadioPlayData(int32_t nLine, int32_t nSet, int32_t nSenderSlot) {
+  if (nLine < 0 || nLine > 0x7FFF || nSet < 0 || nSet >= COrv7RadioManager::kSets || nSenderSlot < 0 ||
+      nSenderSlot > 255)
+    return;
+  const uint8_t ab[4] = {static_cast<uint8_t>(nLine), static_cast<uint8_t>(nLine >> 8), static_cast<uint8_t>(nSet),
+                         static_cast<uint8_t>(nSenderSlot)};
+  Send(kPacketRadioPlay, ab, sizeof(ab));
+}
+
 void COrv7MissionOnlineEvent::OnRadioPlayData(const uint8_t* pRecord) {
   if (!pRecord) return;
   const int32_t nLine = static_cast<int16_t>(GetU16(pRecord));
@@ -367,6 +376,7 @@ void COrv7MissionOnlineEvent::OnBaseCaptured(uint32_t uTeam) {
   Request(S::kCallUnitTrigger, nullptr, nullptr, static_cast<int32_t>(uTeam));
   s.ShowHudOnlineMessage(uTeam == s.GetPlayerTeamWord() ? 103 : 104);
   Request(S::kCallRadioBattleTime, nullptr, nullptr, 0);
+  COrv7RadioManager::GetInstance().OnOnlineTeamEvent(uTeam, 0);
 }
 
 void COrv7MissionOnlineEvent::OnCapitalReset() { Request(S::kCallCaptureReset); }
@@ -376,6 +386,7 @@ void COrv7MissionOnlineEvent::OnCapitalNotice(uint32_t uTeam) {
   Request(S::kCallUnitTrigger, nullptr, nullptr, static_cast<int32_t>(uTeam));
   s.ShowHudOnlineMessage(uTeam == s.GetPlayerTeamWord() ? 103 : 104);
   Request(S::kCallRadioBattleTime, nullptr, nullptr, 0);
+  COrv7RadioManager::GetInstance().OnOnlineTeamEvent(uTeam, 0);
 }
 
 void COrv7MissionOnlineEvent::OnCapitalObjEvent(COrv7ObjBase* pObj) {
@@ -411,6 +422,7 @@ void COrv7MissionOnlineEvent::OnDominationCapture(const Domination& r) {
   const uint32_t uOwn = s.GetPlayerTeamWord();
   s.ShowHudOnlineMessage(r.uTeam == uOwn ? 105 : 107);
   Request(S::kCallRadioBattleTime, nullptr, nullptr, 3);
+  COrv7RadioManager::GetInstance().OnOnlineTeamEvent(r.uTeam, 3);
   s.RecordStatistic(S::kStatDomination);
   if (COrv7MissionControl* c = Control()) c->ApplyBaseState(r.nPoint);
   const int32_t nColour = r.uTeam == kNoTeam ? 1 : r.uTeam == uOwn ? 0 : 2;
@@ -536,6 +548,7 @@ void COrv7MissionOnlineEvent::OnBattleEnd(int32_t nKind) {
   Request(S::kCallMemberFilter, nullptr, nullptr, -1);
   s.RecordStatistic(S::kStatBattleEnd);
   Request(S::kCallRadioBattleEnd, nullptr, nullptr, nCategory);
+  COrv7RadioManager::GetInstance().OnBattleEnd(nCategory);
   Request(S::kCallResultFlags, s.GetPlayerObject(), nullptr, nKind);
   Request(S::kCallEndOfBattle);
   Request(S::kCallEffectsClear);

@@ -113,7 +113,7 @@ void COrv7MissionStateEvent::Dispatch(int32_t nEvent) {
       Request(S::kCallFlightPathsReset);
       FreezeWorld();
       Request(S::kCallRadioStop);
-      COrv7RadioManager::GetInstance().ClearQueue();
+      COrv7RadioManager::GetInstance().StopAll();
       Request(S::kCallSoundsStop);
       s.StopVibration();
       break;

@@ -162,11 +162,26 @@ void COrv7RadioCondition::SetSubject(int32_t nObject) {
   if (m_pTalkers->Find(uRow, uColumn, 0, 0, e)) m_pState->talkerTextAlt = e.textKey;
 }
 
+bool COrv7RadioCondition::Targets(const SRadioObj& s, const SRadioObj* pO) const {
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  if (!s.isPlayer) return pO ? s.targetId == pO->id : s.targetId >= 0;
+  if (pO && pO->category == 19) return s.targetId == pO->id && w.DfmAsmCondition(s.id);
+  const int32_t nHolds = w.LockOnHolds(s.id, pO ? pO->id : -1);
+  if (nHolds >= 0) return nHolds != 0;
+  return pO ? s.targetId == pO->id : s.targetId >= 0;  // no lock-on: its target
+}
+
 bool COrv7RadioCondition::RadioRelation(uint32_t uKind, uint32_t uWc, int32_t nS, uint32_t uSc, int32_t nO,
                                         uint32_t uOc) {
   const COrv7RadioWorld& w = COrv7RadioWorld::Get();
   const SRadioTrackedEntry* S = Actor(nS);
   const SRadioTrackedEntry* O = Actor(nO);
+  if (uKind == 6) {
+    // A player helicopter's manoeuvre playback, whoever the actors are.
+    SRadioObj h;
+    const int32_t nSubject = GetSubject();
+    return w.GetObj(nSubject, &h) && h.isPlayer && h.category == 5 && w.IsManeuverPlaying(nSubject);
+  }
   if (!S && !O) return false;
   SRadioObj so, oo, x;
   const bool bSObj = S && S->kind == 1 && w.GetObj(S->id, &so);
@@ -216,11 +231,26 @@ bool COrv7RadioCondition::RadioRelation(uint32_t uKind, uint32_t uWc, int32_t nS
           return false;
         }
         if (!bSObj) return false;
-        if (O) return bOObj && so.targetId == O->id;
-        return so.targetId >= 0 && w.GetObj(so.targetId, &x) && PassesClassFilter(&x, uOc);
+        if (O) return bOObj && Targets(so, &oo);
+        if (!so.isPlayer) return so.targetId >= 0 && w.GetObj(so.targetId, &x) && PassesClassFilter(&x, uOc);
+        for (int32_t i = 0; i < 12; ++i) {
+          const int32_t n = w.LockCandidate(so.id, i);
+          if (n >= 0 && w.GetObj(n, &x) && PassesClassFilter(&x, uOc)) return true;
+        }
+        return false;
       }
       const SRadioTargetEvent* t = O->targetedBy.Oldest();
       return t && other(t->otherId, uSc);
+    }
+    case 2: {
+      if (S && O) return bSObj && bOObj && Targets(so, &oo) && w.IsFiring(so.id);
+      if (S) {
+        if (!bSObj || !w.IsFiring(so.id)) return false;
+        if (so.isPlayer || so.isBot) return true;
+        return so.targetId >= 0 && w.GetObj(so.targetId, &x) && PassesClassFilter(&x, uOc);
+      }
+      const SRadioTargetEvent* t = O->targetedBy.Oldest();
+      return t && t->otherId != 0xFFFF && other(t->otherId, uSc) && w.IsFiring(t->otherId);
     }
     case 3: return sided(homingOrNotClass1, true, true);
     case 4: {
@@ -235,7 +265,7 @@ bool COrv7RadioCondition::RadioRelation(uint32_t uKind, uint32_t uWc, int32_t nS
     case 8: return sided(templClass(1), true, false);
     case 9: return sided(special, false, false);
     case 10: return sided(flag10, true, true);
-    default: return false;  // 2 (firing) and 6 (manoeuvre playback) read nothing yet
+    default: return false;
   }
 }
 
@@ -253,7 +283,7 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
   const uint32_t a = cond.a, b = cond.b, c = cond.c;
   SRadioObj subj, o, t;
   // Only the ops that read the subject look it up.
-  static constexpr uint64_t kSubjectOps = (1ull << 10) | (1ull << 12) | (1ull << 21) | (1ull << 22) | (1ull << 24) |
+  static constexpr uint64_t kSubjectOps = (1ull << 10) | (1ull << 11) | (1ull << 12) | (1ull << 21) | (1ull << 22) | (1ull << 24) |
                                           (1ull << 34) | (1ull << 35) | (1ull << 43) | (1ull << 49) | (1ull << 51) |
                                           (1ull << 53) | (1ull << 54);
   const bool bNeedsSubject = cond.op < 64 && ((kSubjectOps >> cond.op) & 1);
@@ -387,6 +417,84 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
       r = true;
       break;
     }
+    case 7: {
+      const uint8_t* p = m_pSet ? m_pSet->Record(4, a) : nullptr;
+      if (!p || m_pSet->RecordSpan(p) < COrv7RadioScriptSet::kDfmTestSize || !pM || !COrv7PlayMode::IsPilotMission())
+        break;
+      const int32_t nActor = static_cast<int32_t>(RadioLoad32(p + 12));
+      const int32_t nPartner = static_cast<int32_t>(RadioLoad32(p + 16));
+      if (!ActorObj(nActor, &o) || !o.hasDfm) break;
+      const SRadioPilotDfm* rec = pM->PilotDfm(o.id);
+      if (!rec) break;
+      const uint32_t uStateA = RadioLoad32(p + 4), uStateB = RadioLoad32(p + 8);
+      const uint8_t uMode = p[20], uOutcome = p[21];
+      uint32_t uTime = RadioLoad32(p + 44);
+      float fTime;
+      std::memcpy(&fTime, &uTime, 4);
+      // The partner actor's object id; -1 when it has none (so no record names it).
+      auto partnerId = [&]() {
+        SRadioObj q;
+        return ActorObj(nPartner, &q) ? static_cast<int32_t>(q.id) : -2;
+      };
+      auto timeTest = [&](float fSince) { return !(fTime > 0.0f) || FloatCompareKind(p[39], fTime, fSince); };
+      // As the ASM test: no time test before a pursuit has begun.
+      auto pursuitTimeTest = [&]() { return !(rec->pursuitTime > 0.0f) || timeTest(fNow - rec->pursuitTime); };
+      const bool bPursued = (o.dfmFlags & 0x2) != 0, bPursuing = (o.dfmFlags & 0x4) != 0;
+      bool bPass = true;
+      if (uMode == 0) {
+        if (!bPursued) {
+          if (uOutcome == 2) bPass = rec->outcomeA != 0;
+          else if (p[28]) bPass = rec->outcomeTargeted != 0;
+          else bPass = p[29] != 0 && rec->outcomeOverLimit != 0;
+        } else {
+          if (uOutcome == 2 || p[28] || p[29]) bPass = false;
+          else if (m_pLine && m_pLine->kind == 2 && m_pState && fNow - rec->targetFlagTime < 1.0f)
+            m_pState->repeatCount = m_pState->skipDropOnce = 1;
+        }
+        if (bPass && (uStateA || uStateB)) {
+          uint32_t uA = 0, uB = 0;
+          if (o.targetId >= 0) w.NpcStates(o.targetId, &uA, &uB);
+          bPass = (!uStateA || uA == uStateA) && (!uStateB || uB == uStateB);
+        }
+        if (bPass && nPartner) bPass = rec->opponentId == partnerId();
+        if (bPass && p[23]) bPass = w.DfmMarker(o.id);
+        if (bPass && p[26]) bPass = rec->targetFlag != 0;
+        if (bPass && uOutcome == 1) bPass = rec->dfmGauge > 0.2f;
+        if (bPass && p[24])
+          bPass = CompareKind(p[25], static_cast<uint8_t>(static_cast<int8_t>(p[24])), rec->dfmByte);
+        if (bPass) bPass = pursuitTimeTest();
+      } else if (uMode == 1) {
+        bPass = bPursuing;
+        if (bPass && nPartner) {
+          const int32_t nId = partnerId();
+          bool bHeld = false;
+          for (int32_t i = 0; i < 4 && !bHeld; ++i) bHeld = w.DfmHeldTarget(o.id, i) == nId;
+          bPass = bHeld;
+        }
+        if (bPass && p[27]) bPass = rec->targetFlag != 0;
+        if (bPass && p[30]) bPass = rec->holdCountPrev != 0 && rec->holdCountPrev < rec->holdCount;
+        if (bPass && p[31]) bPass = rec->armsByte > rec->armsBytePrev;
+        if (bPass && p[32]) bPass = rec->flaggedHoldCount > rec->flaggedHoldCountPrev;
+        if (bPass && p[40]) bPass = rec->outcomeCode4 != 0;
+        if (bPass) bPass = pursuitTimeTest();
+      } else if (uMode == 2) {
+        bPass = !bPursued && !bPursuing;
+        if (bPass) bPass = timeTest(fNow - rec->pursuitEndTime);
+        if (bPass && nPartner) bPass = rec->opponentId == partnerId();
+      }
+      if (bPass && p[33]) bPass = o.dfmActive && !bPursued;
+      if (bPass && p[34]) {
+        const SRadioTrackedEntry* e = Actor(nActor);
+        bPass = e && e->targetedBy.Find([&](const SRadioTargetEvent& ev) {
+          SRadioObj q;
+          return ev.otherId != 0xFFFF && w.GetObj(ev.otherId, &q) && q.hasDfm && q.dfmActive;
+        });
+      }
+      if (bPass && p[35]) bPass = CompareKind(p[36], p[35], rec->pursuitCount);
+      if (bPass && p[37]) bPass = CompareKind(p[38], p[37], rec->escapeCount);
+      r = bPass;
+      break;
+    }
     case 8: {
       const SRadioTrackedEntry* e = m_pContainer ? m_pContainer->Entry(cond.IntB()) : nullptr;
       if (e) r = a == 0 ? e->appeared != 0 : e->gone != 0;
@@ -407,6 +515,22 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
       v.w = 1.0f;
       const bool bIn = COrv7MissionWorld::Get().IsInConeRadar(v);
       r = a == 0 ? bIn : !bIn;
+      break;
+    }
+    case 11: {
+      if (!bSubject || !subj.isPlayer || a > 2 || !pM) break;
+      static constexpr int32_t kSlotOf[3] = {0, 2, 3};
+      SRadioWeaponSlot ws;
+      if (!w.WeaponSlot(subj.id, kSlotOf[a], &ws)) break;
+      bool bTest = true;
+      if (b == 0) bTest = ws.ready != 0;
+      else if (b == 1) bTest = pM->m_situation.specialAmmoUsed[a] != 0 && ws.selected != 0;
+      else if (b == 2) bTest = ws.selected != 0;
+      else if (b == 3)
+        bTest = ws.kind == 0 ? ws.gauge >= 0.9f
+                             : ws.capacity > 0 && static_cast<float>(ws.remaining) / static_cast<float>(ws.capacity) <=
+                                                      (ws.kind == 2 ? 0.2f : 0.1f);
+      r = bTest && WeaponClassMatches(c, ws.weaponCode);
       break;
     }
     case 12: {

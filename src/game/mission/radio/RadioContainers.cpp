@@ -370,6 +370,43 @@ void COrv7RadioOnlineContainer::Step(float fNow) {
   }
 }
 
+void COrv7RadioOnlineContainer::OnSpecial(int32_t nObject, int32_t nKind, float fNow) {
+  SRadioObj o;
+  if (nKind < 0 || nKind > 2 || !COrv7RadioWorld::Get().GetObj(nObject, &o)) return;
+  SRadioOnlineSlot* p = o.team == team ? Slot(o.onlineSlot) : IsOpponentTeam(o.team) ? &teamRecord : nullptr;
+  if (!p) return;
+  float* pTime[3] = {&p->specialStartTime, &p->specialApproachTime, &p->specialAttackTime};
+  *pTime[nKind] = fNow;
+}
+
+void COrv7RadioOnlineContainer::OnObjectEvent(int32_t nObject, int32_t nKind, float fNow) {
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  SRadioObj o, a;
+  if ((nKind != 1 && nKind != 2) || !w.GetObj(nObject, &o)) return;
+  SRadioOnlineSlot* p = nullptr;
+  if (o.team == team) p = &teamRecord;
+  else if (IsOpponentTeam(o.team) && w.GetObj(o.attackerId, &a)) p = Slot(a.onlineSlot);
+  if (!p) return;
+  p->destroyTime = fNow;
+  (nKind == 1 ? p->destroyTime10 : p->dominationOwnedTime) = fNow;
+}
+
+void COrv7RadioOnlineContainer::OnTeamEvent(uint32_t uTeam, int32_t nKind, float fNow) {
+  if (nKind != 0 && nKind != 3) return;
+  auto stamp = [&](SRadioOnlineSlot& s) { (nKind == 0 ? s.baseEventTime : s.dominationCaptureTime) = fNow; };
+  if (uTeam == team) {
+    for (SRadioOnlineSlot& s : slots) stamp(s);
+  } else if (IsOpponentTeam(uTeam)) {
+    stamp(teamRecord);
+  }
+}
+
+void COrv7RadioOnlineContainer::OnSpawn(int32_t nObject, float fNow) {
+  SRadioObj o;
+  if (!COrv7RadioWorld::Get().GetObj(nObject, &o)) return;
+  if (SRadioOnlineSlot* p = Slot(o.onlineSlot)) p->spawnTime = fNow;
+}
+
 void COrv7RadioOnlineContainer::OnDestroyed(int32_t nObject, int32_t nAttacker, uint32_t uDamage, float fNow) {
   const COrv7RadioWorld& w = COrv7RadioWorld::Get();
   SRadioObj o, a;

@@ -214,6 +214,18 @@ public:
   // kill and death times of its side's records.
   void OnDestroyed(int32_t nObject, int32_t nAttacker, uint32_t uDamageFlags, float fNow);
 
+  // A special start (0), approach (1) or attack (2) of an aircraft: its slot's time when it is
+  // own, the team record's for an opponent.
+  void OnSpecial(int32_t nObject, int32_t nKind, float fNow);
+  // The capital object event (1) or the domination owned event (2) of an object: the team
+  // record's times for an own object, its last attacker's slot's for an opponent's.
+  void OnObjectEvent(int32_t nObject, int32_t nKind, float fNow);
+  // A base captured or capital notice (0) or a domination capture (3) of a team: every slot's
+  // time for the own team, the team record's for an opponent.
+  void OnTeamEvent(uint32_t uTeam, int32_t nKind, float fNow);
+  // The member spawn of a slot's object.
+  void OnSpawn(int32_t nObject, float fNow);
+
   int32_t battleEndKind = 0;
   uint32_t team = 0;
   int32_t third = -1;

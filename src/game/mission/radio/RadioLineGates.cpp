@@ -9,6 +9,9 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventParts.h"
+#include "game/mission/radio/RadioWorld.h"
+#include "sound/SoundDirector.h"
 
 namespace {
 int32_t RadioMissionPhase() {
@@ -201,6 +204,11 @@ uint16_t RadioLineChooseVariant(COrv7RadioManager& radio, COrv7RadioScriptSet& s
 }
 
 bool RadioLineOnStart(COrv7RadioManager& radio, const SRadioLine& line, SRadioLineState& state) {
+  // The host tells the members which line of the mission's set it plays.
+  if (COrv7PlayMode::IsOnlineCoop() && COrv7PlayMode::HasAuthority() && state.setNumber == 1 && line.queueMode != 4)
+    COrv7MissionOnlineEvent::SendRadioPlayData(line.index, 1, COrv7RadioWorld::Get().LocalSlot());
+  if (line.musicAtStart != 255) COrv7SoundDirector::GetInstance().OnMusicEvent(line.musicAtStart);
+  if (line.vibration != 255) COrv7RadioWorld::Get().PlayVibration(line.vibration);
   StartStatus(radio, line, state);
   return true;
 }
@@ -251,6 +259,7 @@ void RadioLineOnEnd(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SR
   if (line.resetLine != SRadioLine::kNoLine) {
     if (SRadioLineState* p = set.State(line.resetLine)) p->PlayReset();
   }
+  if (line.musicAtEnd != 255) COrv7SoundDirector::GetInstance().OnMusicEvent(line.musicAtEnd);
   if (IsGrouped(line)) LeaderState(set, line, state).endTime = state.endTime;
   StartStatus(radio, line, state);
 }

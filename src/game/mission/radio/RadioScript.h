@@ -234,6 +234,9 @@ public:
   // A relation between two actors (-1 none) from their recent events; wc the weapon class filter,
   // sc and oc the class filters of the subject and the object actor.
   bool RadioRelation(uint32_t uKind, uint32_t uWc, int32_t nSubject, uint32_t uSc, int32_t nObject, uint32_t uOc);
+  // S targets O (or, without O, has a target): a player by its lock-on (an ASM container by its
+  // target and its DFM player's ASM condition), another object by its target.
+  bool Targets(const SRadioObj& s, const SRadioObj* pO) const;
   // Entry n of the container when it is bound; null otherwise.
   const SRadioTrackedEntry* Actor(int32_t n) const;
   // The object of actor n when it is an object entry with an object.

@@ -21,11 +21,13 @@ struct SRadioObj {
   int32_t type = 0;
   uint32_t team = 0;
   int32_t targetId = -1;  // -1 none
+  int32_t attackerId = -1;  // its last attacker, -1 none
   int32_t unitIndex = -1;
   int32_t onlineSlot = -1;
   uint32_t talkerName = 0;
   uint32_t secondKey = 0;
   uint8_t isPlayer = 0;
+  uint8_t isBot = 0;
   uint8_t inDfm = 0;
   uint8_t hasDfm = 0;
   uint8_t dfmActive = 0;
@@ -35,6 +37,17 @@ struct SRadioObj {
 
   bool IsDestroyed() const { return (lifeFlags & kDestroyedBits) != 0; }
   bool IsActive() const { return (activeFlags & 0x2) != 0; }
+};
+
+// One equipment slot of a player's weapon set.
+struct SRadioWeaponSlot {
+  int32_t kind = 0;
+  uint8_t ready = 0;
+  uint8_t selected = 0;
+  float gauge = 0.0f;
+  uint32_t remaining = 0;
+  uint32_t capacity = 0;  // 0 unlimited
+  uint32_t weaponCode = 0;
 };
 
 class COrv7RadioWorld {
@@ -99,6 +112,44 @@ public:
   virtual int32_t MissionGroupId() const { return 0; }
   // The arms manager's tracked weapons hold one of that weapon type.
   virtual bool HasTrackedWeaponType(uint32_t /*uType*/) const { return false; }
+  // The DFM component of an object: held target i (0..3; -1 none), the marker flag, the active
+  // test, and as a pursuer whether its DFM value is past its limit.
+  virtual int32_t DfmHeldTarget(int32_t /*nId*/, int32_t /*i*/) const { return -1; }
+  // The DFM component's own target (its chase target); -1 none.
+  virtual int32_t DfmTarget(int32_t /*nId*/) const { return -1; }
+  virtual bool DfmMarker(int32_t /*nId*/) const { return false; }
+  virtual bool DfmOverLimit(int32_t /*nId*/) const { return false; }
+  // The player aircraft's DFM result code: kNoPlayerAircraft, kNoDfmPlayer, else the code.
+  static constexpr int32_t kNoPlayerAircraft = -2;
+  static constexpr int32_t kNoDfmPlayer = -1;
+  virtual int32_t DfmResultCode(int32_t /*nId*/) const { return kNoPlayerAircraft; }
+  // The player aircraft's DFM gauge (the larger of its angle and distance ratios) and its byte;
+  // false without a DFM player.
+  virtual bool DfmPlayerGauge(int32_t /*nId*/, float* /*pGauge*/, uint8_t* /*pByte*/) const { return false; }
+  // The byte of the arms manager the pilots' ten-frame sample takes.
+  virtual uint8_t ArmsSampleByte() const { return 0; }
+  // The two state numbers of an NPC aircraft (0 for other objects).
+  virtual void NpcStates(int32_t /*nId*/, uint32_t* pA, uint32_t* pB) const { *pA = *pB = 0; }
+  // The player's three special-weapon equipment records: weapon id and state word; false past
+  // the last or without a player.
+  virtual bool SpecialWeapon(int32_t /*i*/, uint32_t* /*pWeapon*/, uint32_t* /*pState*/) const { return false; }
+  // A player's equipment slot n (0..3); false for an empty slot or no player.
+  virtual bool WeaponSlot(int32_t /*nId*/, int32_t /*n*/, SRadioWeaponSlot* /*pOut*/) const { return false; }
+  // A player: its first weapon slot fires; another object: its flight has an active weapon entry.
+  virtual bool IsFiring(int32_t /*nId*/) const { return false; }
+  // A player's lock-on: -1 without one; with a target whether a seeker holds it, without one
+  // whether any seeker holds a target.
+  virtual int32_t LockOnHolds(int32_t /*nId*/, int32_t /*nTarget*/) const { return -1; }
+  // Candidate i (0..11) of a player's lock-on list; -1 none.
+  virtual int32_t LockCandidate(int32_t /*nId*/, int32_t /*i*/) const { return -1; }
+  // A player's DFM player reports its ASM condition.
+  virtual bool DfmAsmCondition(int32_t /*nId*/) const { return false; }
+  // A player helicopter's manoeuvre playback runs.
+  virtual bool IsManeuverPlaying(int32_t /*nId*/) const { return false; }
+  // The first character of the text of that id in the text lists; -1 when there is none.
+  virtual int32_t LineTextLead(uint32_t /*uTextId*/) const { return -1; }
+  // A line's vibration pattern starts at once.
+  virtual void PlayVibration(uint32_t /*uPattern*/) {}
   // The replay is shown at a changed speed (a speed input held with the clock scaled).
   virtual bool ReplaySpeedChanged() const { return false; }
   // A radio subtitle this frame: the speaker's text in its colour (ARGB) and the line's text.

@@ -395,6 +395,7 @@ bool COrv7ReplayPlay::HasMinimumLength(const Record* a, const Record* b) {
 }
 
 bool COrv7ReplayPlay::Start(int32_t nType) {
+  m_fSpeedScale = 1.0f;
   // Only a loaded image carries the CRCs of its records; a recording in memory has none yet.
   if (!m_pData || (m_pData->IsMapped() && m_pData->CheckRecordCrc() != 0)) {
     m_uFlags |= kFinished;
@@ -533,6 +534,7 @@ void COrv7ReplayPlay::ApplySpeed() {
   float fFast = 0.0f, fSlow = 0.0f;
   world.GetSpeedInputs(&fFast, &fSlow);
   const float fScale = fFast * 3.0f + 1.0f - fSlow * 0.75f;
+  m_fSpeedScale = fScale;
   if (fScale != 1.0f) world.SetTimeScale(fScale);
   if (world.IsSkipPressed()) {
     m_uFlags |= kFinished;

@@ -107,9 +107,12 @@ public:
   const float* GetOrigin() const { return m_afOrigin; }
   COrv7ReplayPlay_Obj& GetObj() { return m_obj; }
   const COrv7ReplayPlay_Obj& GetObj() const { return m_obj; }
+  // The time scale the speed inputs gave in the last played frame (1: normal speed).
+  float GetSpeedScale() const { return m_fSpeedScale; }
 
 private:
   void ApplySpeed();
+  float m_fSpeedScale = 1.0f;
   void FindNextCut(bool bLaterOnly);
   void ApplyEvents();
   void ApplyRecords(bool bSeek);
