@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/model/Actor.h"
+#include "engine/model/ActorSkeleton.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsBehaviorState.h"
@@ -19,6 +20,7 @@
 #include "physics/debris/Breakup.h"
 #include "physics/manager/DebrisManager.h"
 #include "physics/rigid/Primitives.h"
+#include "physics/rigid/RigidBody.h"
 #include "sound/DebrisSound.h"
 #include "sound/SoundWorld.h"
 
@@ -137,10 +139,27 @@ public:
       if (!p || !p->box) continue;
       const physics::Vector3& h = p->box->halfSize;
       const float fSize = 2.0f * std::max(h.x, std::max(h.y, h.z));
-      m_pieces.push_back({p->pose.row[3].x, p->pose.row[3].y, p->pose.row[3].z, fSize});
+      // The piece's world place is its box's body (the part's pose is its local place until
+      // the debris step first writes it back).
+      const physics::Vector3 at = p->box->body ? p->box->body->getPosition() : p->pose.row[3];
+      m_pieces.push_back({at.x, at.y, at.z, fSize});
     }
     *ppPieces = m_pieces.empty() ? nullptr : m_pieces.data();
     return m_pieces.size();
+  }
+  bool GetPlayerAttachPoint(uint32_t uPoint, zylib::Vector4* pOut) const override {
+    COrv7ObjBase* p = Player();
+    COrv7Actor* a = p ? p->GetActor() : nullptr;
+    if (!a || !pOut) return false;
+    for (int32_t nSlot : {0, 5}) {
+      const COrv7ActorSkeleton* k = a->GetSlotSkeleton(nSlot);
+      const int32_t i = k ? k->FindAttachPoint(uPoint, 0) : -1;
+      const zylib::Matrix44* m = i >= 0 ? k->GetNodeWorldMatrix(i) : nullptr;
+      if (!m) continue;
+      *pOut = {m->row[3].x, m->row[3].y, m->row[3].z, 1.0f};
+      return true;
+    }
+    return false;
   }
   void CountDebrisPiece(int32_t nCounter) const override {
     if (g_pMissionManager) g_pMissionManager->CountDebrisPiece(nCounter);

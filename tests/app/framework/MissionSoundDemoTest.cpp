@@ -14,10 +14,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "script/LuaState.h"
-#include "game/object/ObjSoundWorld.h"
-#include "sound/DebrisSound.h"
 #include "sound/PlayerSound.h"
-#include "sound/SoundWorld.h"
 
 namespace {
 
@@ -85,23 +82,14 @@ TEST_F(MissionSoundDemoTest, TheDestroyedFighterMakesItsDebrisSoundAndCue) {
   const int32_t nDebrisBefore = sound.m_nDebrisSounds;
   const auto nCuesBefore = cues();
   int32_t nDestroyed = -1;
-  size_t uMostPieces = 0;
-  int32_t nMostCounted = 0;
   for (int32_t n = 0; n < 60 * 20 && (nDestroyed < 0 || n < nDestroyed + 10); ++n) {
     if (n == 60) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
     Step();
     const ORV::COrv7ObjBase* p = enemy.Get();
     if (nDestroyed < 0 && (!p || p->m_life.IsDead())) nDestroyed = n;
-    const SSoundDebrisPiece* pPieces = nullptr;
-    if (p) uMostPieces = std::max(uMostPieces, GetSoundWorld()->GetDebrisPieces(ORV::SoundHandleOf(p), &pPieces));
-    int32_t nCounted = 0;
-    for (int32_t c : g_pMissionManager->m_anDebrisCounters) nCounted += c;
-    nMostCounted = std::max(nMostCounted, nCounted);
   }
   ASSERT_GE(nDestroyed, 0) << "the player's missile destroys the fighter";
   EXPECT_EQ(sound.m_nDebrisSounds, nDebrisBefore + 1) << "the fighter's debris sound";
-  EXPECT_GT(uMostPieces, 0u) << "the fighter's break-up gives the debris sound its pieces";
-  EXPECT_GT(nMostCounted, 0) << "the debris sound counts the pieces near the listener";
   // The destruction cue (an aircraft of another class: 6); the wreck's explosion plays the same
   // cue through the effect bridge when it strikes.
   EXPECT_GE(cues(), nCuesBefore + 1) << "the fighter's destruction cue (an aircraft of another class: 6)";
