@@ -8,15 +8,13 @@
 
 #include "../../engine/model/NodeDataFixtures.h"
 #include "../../physics/collision/CollisionFixtures.h"
+#include "../../sound/TaskSoundFixture.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "audiokit/cuesheet.h"
 #include "audiokit/sim.h"
-#include "com/com.h"
-#include "core/Clock.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
@@ -25,16 +23,14 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjBreakupView.h"
 #include "game/object/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjSoundWorld.h"
 #include "physics/manager/DebrisManager.h"
 #include "sound/DebrisSound.h"
 #include "sound/PlayerSound.h"
 #include "sound/Sound.h"
-#include "sound/SoundParams.h"
 #include "sound/SoundWorld.h"
 #include "sound/TaskObject.h"
-#include "xaudio2/sim.h"
 
 using namespace ORV;
 
@@ -69,33 +65,14 @@ struct WreckModel {
   COrv7Actor actor;
 };
 
-// A player object of no aircraft kind.
-class Pilot : public COrv7ObjPlayer {
-public:
-  void SetStandardControl(bool) override {}
-  bool IsStandardControl() override { return true; }
-  void GetControlVector(zylib::Vector4*) override {}
-  void GetForwardAxis(zylib::Vector4*) override {}
-  void GetAimLocator(zylib::CZyLocator*, int32_t, int32_t) override {}
-  void SetEngineValue(float) override {}
-  void SetGearDown(bool) override {}
-  void ResetFlightEngine() override {}
-};
-
-class WorldSoundChainTest : public ::testing::Test {
+class WorldSoundChainTest : public soundtest::TaskSoundFixture {
 protected:
   void SetUp() override {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    xaudio2sim::Reset();
-    audiokitsim::SetBufferingExecutions(1);
-    ASSERT_EQ(SoundStartup(), 1);
+    TaskSoundFixture::SetUp();
     // The debris sound's hearing ranges (starting 0xB8, counting 0xBC).
-    std::vector<uint8_t> params(COrv7SoundParams::kMinSize, 0);
-    const float fRange = 1000.0f;
-    std::memcpy(params.data() + 0xB8, &fRange, 4);
-    std::memcpy(params.data() + 0xBC, &fRange, 4);
-    PublishSoundParams(COrv7SoundParams::Create(params.data(), params.size()));
-    ASSERT_TRUE(COrv7TaskList::Create(0, 256, 256, 256, 32, 0, 0, 0));
+    Put(0xB8, 1000.0f);
+    Put(0xBC, 1000.0f);
+    StartTasks(256, 256, 256, 32);
     SetCurrentObjManager(&objects);
     COrv7MissionManager::Create();
     COrv7MissionSound::Get().Reset();
@@ -104,27 +81,28 @@ protected:
     COrv7DebrisManager::SetInstance(&debris);
     debris.CreateWorld();
     debris.SetActorViews(&ActorBreakupViews());
-    m_fSavedDelta = CGlobalTimer::GetInstance().m_fFrameDelta;
-    CGlobalTimer::GetInstance().m_fFrameDelta = 1.0f / 60.0f;
   }
   void TearDown() override {
     objects.SetPlayer(nullptr);
-    CGlobalTimer::GetInstance().m_fFrameDelta = m_fSavedDelta;
-    COrv7TaskList::Destroy(0);
     for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i) objects.m_apObjects[i] = nullptr;
     COrv7DebrisManager::SetInstance(nullptr);
     SetSoundWorld(nullptr);
     COrv7MissionSound::Get().Reset();
     COrv7MissionManager::Destroy();
     SetCurrentObjManager(nullptr);
-    PublishSoundParams(nullptr);
-    COrv7Sound::Shutdown();
-    xaudio2sim::Reset();
-    CoUninitialize();
+    TaskSoundFixture::TearDown();
   }
-  void Frame() {
-    COrv7TaskList::Get(0)->Sweep();
-    GetSoundManager()->Update();
+  void Frame() { Step(1); }
+  // An object in the manager, running (activated) in the given state with the actor, unturned.
+  bool Add(COrv7ObjBase* p, COrv7Actor* pActor, uint32_t uState, const zylib::Vector4& at) {
+    p->m_model.m_pActor = pActor;
+    p->m_uState = uState | COrv7ObjBase::kActivated;
+    p->m_current.m_mtxRotation.SetIdentity();
+    p->m_current.m_vPosition = at;
+    p->m_next = p->m_current;
+    if (objects.AddObj(p) < 0) return false;
+    objects.RefreshSnapshot();
+    return true;
   }
   static audiokit::Vector At(const COrv7SoundHandle& h) {
     return h.GetVoice() ? audiokitsim::View(h.GetVoice()->m_pSource).position : audiokit::Vector{-1.0f, -1.0f, -1.0f};
@@ -134,22 +112,15 @@ protected:
 
   COrv7ObjManager objects;
   COrv7DebrisManager debris;
-  float m_fSavedDelta = 0.0f;
 };
 
 TEST_F(WorldSoundChainTest, TheWrecksPiecesReachTheDebrisSoundWhichCountsTheNearOnes) {
   WreckModel m;
   ASSERT_NE(m.parts, nullptr);
   COrv7ObjAircraft plane;
-  plane.m_model.m_pActor = &m.actor;
-  plane.m_uState = COrv7ObjBase::kDying | COrv7ObjBase::kActivated;
-  plane.m_current.m_mtxRotation.SetIdentity();
-  plane.m_current.m_vPosition = {10.0f, 10.0f, 5.0f, 1.0f};
-  plane.m_next = plane.m_current;
+  ASSERT_TRUE(Add(&plane, &m.actor, COrv7ObjBase::kDying, {10.0f, 10.0f, 5.0f, 1.0f}));
   plane.EnsureFlight()->m_uMode = 3;
   plane.m_deathTimer.Start(4.0f, 1);
-  ASSERT_GE(objects.AddObj(&plane), 0);
-  objects.RefreshSnapshot();
   const uint32_t uHandle = SoundHandleOf(&plane);
   ASSERT_NE(uHandle, 0u);
 
@@ -202,20 +173,14 @@ TEST_F(WorldSoundChainTest, TheEmergencyLandingPlacesItsVoicesAtThePlayerAndItsA
   std::vector<audiokit::CueDesc> cues;
   for (int32_t id : {0, 89, 90, 92, 110, 119, 122}) cues.push_back({id, "cue" + std::to_string(id), -1, 1.0f, 100.0f, 0});
   const std::vector<uint8_t> bank = audiokit::WriteCueSheet(cues);
-  ASSERT_EQ(GetSoundManager()->LoadBank(bank.data(), static_cast<uint32_t>(bank.size()), 7), 1);
+  ASSERT_EQ(m_pSound->LoadBank(bank.data(), static_cast<uint32_t>(bank.size()), 7), 1);
   // The player's model: attach point 75 (the first node) and 374 (the second).
   WreckModel m({75, 374});
   m.state.m_pSkeleton->GetNodeWorldMatrix(0)->row[3] = {3.0f, 40.0f, 5.0f, 1.0f};
   m.state.m_pSkeleton->GetNodeWorldMatrix(1)->row[3] = {-3.0f, 41.0f, 6.0f, 1.0f};
-  Pilot plane;
-  plane.m_model.m_pActor = &m.actor;
-  plane.m_uState = COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
-  plane.m_current.m_mtxRotation.SetIdentity();
-  plane.m_current.m_vPosition = {0.0f, 40.0f, 0.0f, 1.0f};
-  plane.m_next = plane.m_current;
-  ASSERT_GE(objects.AddObj(&plane), 0);
+  COrv7ObjPlayerPlane plane;
+  ASSERT_TRUE(Add(&plane, &m.actor, COrv7ObjBase::kActive, {0.0f, 40.0f, 0.0f, 1.0f}));
   objects.SetPlayer(&plane);
-  objects.RefreshSnapshot();
 
   ASSERT_NE(GetSoundWorld()->GetPlayerHandle(), 0u);
   zylib::Vector4 a75;
