@@ -131,6 +131,10 @@ struct Kit {
   std::thread::id feederId;
   int nFeederCalls = 0;
   bool bFeederOnKitThread = true;
+  // Cues started since Initialize and the names of the looping ones (length 0), each once; the
+  // kit reports them at Finalize.
+  int nCuesStarted = 0;
+  std::vector<std::string> loopsStarted;
 };
 Kit& K() {
   static Kit k;
@@ -257,6 +261,11 @@ PlaybackId Create(Player* pl, bool bPrepare) {
   const CueDesc* c = pl->pSheet->Find(pl->v.nCue);
   if (!c) return kNoPlayback;
   if (c->nLimit >= 0 && PlayingCount(pl->pSheet, c->nId) >= c->nLimit) return kNoPlayback;
+  if (!bPrepare) {
+    ++K().nCuesStarted;
+    if (c->uLengthMs == 0 && std::find(K().loopsStarted.begin(), K().loopsStarted.end(), c->name) == K().loopsStarted.end())
+      K().loopsStarted.push_back(c->name);
+  }
   Playback p{pl, pl->pSheet, c->nId, c->uLengthMs, kPlaybackPreparing, K().nBufferingExecutions, bPrepare,
              static_cast<double>(std::max<int64_t>(0, pl->v.nStartTime)), -1.0, nullptr};
   const bool bStreamed = pl->pSheet->pStreaming && pl->pSheet->pStreaming->waves.count(c->nId);
@@ -333,12 +342,18 @@ bool Initialize(IXAudio2* pEngine, const LibraryConfig& config) {
   K().pOutput = v;
   K().g.config = config;
   K().bInitialized = true;
+  K().nCuesStarted = 0;
+  K().loopsStarted.clear();
   return true;
 }
 void Finalize() {
   StopFeeder();
   Guard g(K().lock);
   if (!K().bInitialized) return;
+  std::string loops;
+  for (const std::string& n : K().loopsStarted) loops += (loops.empty() ? "" : " ") + n;
+  std::fprintf(stderr, "[audiokit] cues started: %d, looping cues started: %zu (%s)\n", K().nCuesStarted,
+               K().loopsStarted.size(), loops.c_str());
   if (K().pOutput) {
     K().pOutput->Stop(0, 0);
     K().pOutput->FlushSourceBuffers();

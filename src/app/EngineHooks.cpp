@@ -184,6 +184,10 @@ void InstallMissionSoundHooks() {
   h.pfnGetPlayerAircraftCategory = &MissionSoundPlayerCategory;
   h.pfnGetPlayerSoundInput = &MissionSoundPlayerInput;
   h.pfnGetMissionName = [] { return ORV::COrv7MissionInformation::GetInstance().GetName(COrv7PlayMode::GetCurrentMissionId()); };
+  h.pfnGetPhase = [] { return g_pMissionManager ? g_pMissionManager->GetPhase() : 0; };
+  h.pfnClearDebrisCounters = [] {
+    if (g_pMissionManager) g_pMissionManager->ClearDebrisCounters();
+  };
   COrv7MissionSound::SetHooks(h);
   ORV::InstallSoundWorld();
 }

@@ -93,6 +93,8 @@ public:
   bool Load(int32_t nSlot, uint8_t* pBlock, size_t nSize);
   void Unload(int32_t nSlot);
   bool IsLoaded(int32_t nSlot) const { return nSlot >= 0 && nSlot < kEffectSlots && m_aSlot[nSlot].pBlock; }
+  // The block a slot holds, null when empty.
+  const uint8_t* GetBlock(int32_t nSlot) const { return IsLoaded(nSlot) ? m_aSlot[nSlot].pBlock : nullptr; }
   void Reset();
 
   int32_t FindKey(uint32_t uKey) const;

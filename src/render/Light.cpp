@@ -51,6 +51,9 @@ float g_afLightAnchor[4] = {};
 float g_afLightTarget[4] = {};
 int32_t g_nLightCameraFlag = 0;
 uint32_t g_auLightTexture[2] = {};
+float g_afCinemaColor[4] = {};
+uint32_t g_uCinemaColorTexture = 0;
+float g_afCinemaDirectional[COrv7Light::kDirectionalValues] = {};
 struct SCinemaLight {
   bool bPresent = false;
   float afDirection[4] = {};
@@ -315,6 +318,22 @@ void COrv7Light::SetLightTextures(uint32_t uFirst, uint32_t uSecond) {
   g_auLightTexture[1] = uSecond;
 }
 uint32_t COrv7Light::GetLightTexture(int32_t n) { return n == 0 || n == 1 ? g_auLightTexture[n] : 0; }
+void COrv7Light::SetCinemaColor(const float* pColor, uint32_t uTexture) {
+  if (!pColor) return ClearCinemaColor();
+  std::memcpy(g_afCinemaColor, pColor, sizeof(g_afCinemaColor));
+  g_uCinemaColorTexture = uTexture;
+}
+void COrv7Light::ClearCinemaColor() {
+  std::memset(g_afCinemaColor, 0, sizeof(g_afCinemaColor));
+  g_uCinemaColorTexture = 0;
+}
+const float* COrv7Light::GetCinemaColor() { return g_afCinemaColor; }
+uint32_t COrv7Light::GetCinemaColorTexture() { return g_uCinemaColorTexture; }
+void COrv7Light::SetCinemaDirectional(const float* pValues) {
+  if (pValues) std::memcpy(g_afCinemaDirectional, pValues, sizeof(g_afCinemaDirectional));
+  else std::memset(g_afCinemaDirectional, 0, sizeof(g_afCinemaDirectional));
+}
+const float* COrv7Light::GetCinemaDirectional() { return g_afCinemaDirectional; }
 void COrv7Light::SetEyeRotation(const float* pValues) {
   if (pValues) std::memcpy(g_afEyeRotation, pValues, sizeof(g_afEyeRotation));
 }

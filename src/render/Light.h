@@ -85,6 +85,16 @@ public:
   static void SetLightTextures(uint32_t uFirst, uint32_t uSecond);
   // Light texture n (0 or 1), 0 for none.
   static uint32_t GetLightTexture(int32_t n);
+  // A cut-scene's light colour (four floats) with its texture id; cleared to zeros and id 0.
+  static void SetCinemaColor(const float* pColor, uint32_t uTexture);
+  static void ClearCinemaColor();
+  static const float* GetCinemaColor();
+  static uint32_t GetCinemaColorTexture();
+  // A cut-scene's directional light as its record gives it: a colour (four floats), two angles,
+  // and three values, kept as given; cleared to zeros.
+  static constexpr int32_t kDirectionalValues = 9;
+  static void SetCinemaDirectional(const float* pValues);
+  static const float* GetCinemaDirectional();
   // The eye-rotation constant (40) written with the second light texture.
   static void SetEyeRotation(const float* pValues);
   // The map environment's fog colour (r, g, b, fourth value) the object lighting writes to

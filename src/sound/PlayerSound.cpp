@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sound/Sound.h"
+#include "sound/SoundWorld.h"
 
 namespace {
 
@@ -414,4 +415,83 @@ void COrv7PlayerSoundGunship::OnBulletHit(const zylib::Vector4& position) {
   COrv7SoundHandle h;
   s->PlayAt(&h, 2, 147, &position, kTopPriority);
   h.Release();
+}
+
+void COrv7PlayerSoundPlane::StopEngine(int32_t nFadeMs) { m_engine.Stop(nFadeMs); }
+
+// Emergency landing.
+
+COrv7PlayerMs05EmergencyLanding::~COrv7PlayerMs05EmergencyLanding() { StopAndReleaseVoices(m_aVoices, kVoices); }
+
+COrv7PlayerMs05EmergencyLanding* COrv7PlayerMs05EmergencyLanding::Create() {
+  return new (0, kAnyClass) COrv7PlayerMs05EmergencyLanding();
+}
+
+void COrv7PlayerMs05EmergencyLanding::StartCrash() {
+  COrv7Sound* s = GetSoundManager();
+  if (!s) return;
+  constexpr uint32_t kBank = 7;
+  s->PlayAt(&m_aVoices[2], kBank, 90, nullptr, kTopPriority);
+  s->PlayAt(&m_aVoices[3], kBank, 119, nullptr, kTopPriority);
+  s->Play(&m_aVoices[4], kBank, 92, kTopPriority);
+  s->PlayAt(&m_aVoices[5], kBank, 110, nullptr, kTopPriority);
+  s->PlayAt(&m_aVoices[6], kBank, 122, nullptr, kTopPriority);
+  SetPhase(3);
+}
+
+void COrv7PlayerMs05EmergencyLanding::Place() {
+  const ISoundWorld* w = GetSoundWorld();
+  SSoundObj player;
+  zylib::Vector4 p{0.0f, 0.0f, 0.0f, 1.0f};
+  if (w && SoundReadObject(w->GetPlayerHandle(), &player)) {
+    p = player.position;
+    p.y -= 5.0f;
+    m_aVoices[0].SetPosition(p.x, p.y, p.z);
+  }
+  auto attach = [w](uint32_t uPoint) {
+    zylib::Vector4 a{0.0f, 0.0f, 0.0f, 1.0f};
+    if (!w || !w->GetPlayerAttachPoint(uPoint, &a)) a = {0.0f, 0.0f, 0.0f, 1.0f};
+    return a;
+  };
+  const zylib::Vector4 a75 = attach(75);
+  m_aVoices[1].SetPosition(a75.x, a75.y, a75.z);
+  if (GetPhase() != 3) return;
+  const zylib::Vector4 l = SoundListenerPosition();
+  const COrv7Sound* s = GetSoundManager();
+  const float* f = s ? s->GetListenerFront() : nullptr;
+  float fx = f ? f[0] : 0.0f, fy = f ? f[1] : 0.0f, fz = f ? f[2] : 1.0f;
+  const float fLength = std::sqrt(fx * fx + fy * fy + fz * fz);
+  if (fLength > 0.0f && std::isfinite(fLength)) {
+    fx /= fLength;
+    fy /= fLength;
+    fz /= fLength;
+  }
+  m_aVoices[2].SetPosition(l.x + 2.0f * fx, l.y + 2.0f * fy, l.z + 2.0f * fz);
+  const zylib::Vector4 a374 = attach(374);
+  m_aVoices[3].SetPosition(a374.x, a374.y, a374.z);
+  // The front turned a quarter about the vertical to either side, raised by twice its height.
+  m_aVoices[5].SetPosition(l.x - fz, l.y + fy + 2.0f * fy, l.z + fx);
+  m_aVoices[6].SetPosition(l.x + fz, l.y + fy + 2.0f * fy, l.z - fx);
+}
+
+void COrv7PlayerMs05EmergencyLanding::Update() {
+  switch (GetPhase()) {
+    case kTaskFinished:
+      Release();
+      return;
+    case kTaskStarting:
+      if (COrv7Sound* s = GetSoundManager()) {
+        s->PlayAt(&m_aVoices[0], 7, 89, nullptr, kTopPriority);
+        s->PlayAt(&m_aVoices[1], 7, 0, nullptr, kTopPriority);
+      }
+      SetPhase(kTaskRunning);
+      Place();
+      return;
+    case kTaskRunning:
+    case 3:
+      Place();
+      return;
+    default:
+      return;
+  }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "sound/SoundObject.h"
 #include "sound/SoundPlayer.h"
 
 // What the game reads off the player and the camera each frame.
@@ -48,6 +49,8 @@ public:
   virtual void PlaySecondGun();
   virtual void OnBulletHit(const zylib::Vector4& position);
   virtual void OnMissileHit();
+  // The engine voice stopped with the fade (ms); sets without an engine voice do nothing.
+  virtual void StopEngine(int32_t /*nFadeMs*/) {}
 
   Class GetClass() const { return m_eClass; }
   // What the mission sound's events ask of the set; counted until the sets handle them.
@@ -94,6 +97,7 @@ public:
   void Start() override;
   void Update() override;
   void StopAll() override;
+  void StopEngine(int32_t nFadeMs) override;
 
   const COrv7SoundHandle& GetEngineVoice() const { return m_engine; }
   const COrv7SoundHandle& GetAfterburnerVoice() const { return m_afterburner; }
@@ -176,4 +180,24 @@ private:
   COrv7SoundHandle m_drone;
   float m_fGunshipTimer = 0.0f;
   int32_t m_nLastView = 2;
+};
+
+// The emergency landing's sounds (a sound object, key 6): two voices with the player from the
+// start, five more from the crash on, placed about the listener and at the actor's attach points.
+class COrv7PlayerMs05EmergencyLanding : public COrv7SoundObjectBase {
+public:
+  static constexpr uint16_t kKey = 6;
+  static constexpr int32_t kVoices = 7;
+  COrv7PlayerMs05EmergencyLanding() : COrv7SoundObjectBase(kPriority, kKey) {}
+  ~COrv7PlayerMs05EmergencyLanding() override;
+  void Update() override;
+  // Starts the crash voices (bank 7 cues 90, 119, 92, 110, 122) and places them from then on.
+  void StartCrash();
+  const COrv7SoundHandle& GetVoice(int32_t i) const { return m_aVoices[i < 0 ? 0 : i >= kVoices ? kVoices - 1 : i]; }
+  // Null when no task entry is free.
+  static COrv7PlayerMs05EmergencyLanding* Create();
+
+private:
+  void Place();
+  COrv7SoundHandle m_aVoices[kVoices];
 };

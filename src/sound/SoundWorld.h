@@ -86,6 +86,9 @@ public:
   }
   // One more debris piece near the listener in the mission's counter 0..3 (by size).
   virtual void CountDebrisPiece(int32_t /*nCounter*/) const {}
+  // The world position of attach point uPoint of the player's actor: model slot 0's, else slot
+  // 5's; false (the caller takes (0, 0, 0)) when neither slot has it or there is no player.
+  virtual bool GetPlayerAttachPoint(uint32_t /*uPoint*/, zylib::Vector4* /*pOut*/) const { return false; }
   // The object named so, as a handle word (0: none).
   virtual uint32_t FindObjectByName(const char* /*pszName*/) const { return 0; }
 };

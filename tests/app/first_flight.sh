@@ -13,7 +13,8 @@
 #  - two runs with the same pad script (keyed to mission frames, so loading does not shift it)
 #    give the same flight lines, bit for bit, and the script's inputs show in them;
 #  - a run whose every frame is 1 s of game clock (a stalled machine) stays finite and bounded;
-#  - a run without a frame limit ends on SIGINT with exit 0.
+#  - a run without a frame limit ends on SIGINT with exit 0;
+#  - the audio kit stand-in's report shows the player set's engine loop started.
 # The mission's enemy fighter shoots an idle player plane down: every run but the stalled one
 # presses the weapon button at mission frame 60 ($shot), and the missile destroys the fighter
 # before it is within range; the pad is centred otherwise.
@@ -83,6 +84,12 @@ fly() {
 }
 fly "$work/a.log" time 62 ORV_XINPUT_SCRIPT="$shot"
 check "first run exits 0" 0 $?
+# The audio kit stand-in's report: the player set's engine loop started from the aircraft's bank.
+if grep -aE '^\[audiokit\] cues started: [0-9]+, looping cues started: [0-9]+ \(.*\bJET_REAR\b' "$work/a.log" >/dev/null; then
+  echo "ok: the player set's engine loop started ($(grep -a '^\[audiokit\]' "$work/a.log" | tail -1))"
+else
+  echo "FAILED: no engine loop in the audio kit's report"; grep -a '^\[audiokit\]' "$work/a.log"; fail=1
+fi
 fly "$work/b.log" time 62 ORV_XINPUT_SCRIPT="$shot"
 check "second run exits 0" 0 $?
 same_lines "two runs fly the same lines" "$work/a.log" "$work/b.log" 61

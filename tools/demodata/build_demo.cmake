@@ -2,8 +2,8 @@
 #   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool>
 #         -DMISSIONTABLE=<tool> -P build_demo.cmake
 # -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
-# -DVXBMOVIE=<tool> writes the UI movies and -DCINEFILE=<tool> the cinema files; by default the
-# vxbmovie and cinefile beside kdfpack's folder.
+# -DVXBMOVIE=<tool> writes the UI movies, -DCINEFILE=<tool> the cinema files and -DCUESHEET=<tool>
+# the sound banks; by default the vxbmovie, cinefile and cuesheet beside kdfpack's folder.
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
 # order) that kdfpack packs into the content pack "datapack.bin"; kdfpack then stores that in
 # the split archive "datafile.kdf", where the game's main-pack mount finds it.
@@ -146,6 +146,13 @@ if(NOT DEFINED CINEFILE)
   set(CINEFILE "${tools}/../cinefile/cinefile")
 endif()
 items_from_text(".cine.txt" "" "${CINEFILE}")
+
+# Sound banks from text: NAME.cues.txt gives the cue sheet NAME.cue (cuesheet's text form).
+if(NOT DEFINED CUESHEET)
+  get_filename_component(tools "${KDFPACK}" DIRECTORY)
+  set(CUESHEET "${tools}/../cuesheet/cuesheet")
+endif()
+items_from_text(".cues.txt" ".cue" "${CUESHEET}")
 
 # UI movies from text: NAME.vxb.txt gives NAME.vxb; ui_movies.txt puts them into UI data
 # packages (generated folders), each movie with its "VXR " header.

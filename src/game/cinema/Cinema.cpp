@@ -8,7 +8,11 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/cinema/CinemaCaptionManager.h"
+#include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudParameter.h"
+#include "game/input/CinemaStickInput.h"
 #include "movie/MovieManager.h"
 #include "render/CinemaShadowControl.h"
 #include "win32/misc.h"
@@ -261,6 +265,19 @@ bool COrv7Cinema::StatePlay() {
     m.m_nTakenBranch = 0;
     SequencerUpdate();
     m_nJumped = 1;
+  }
+  // A DD cinema waiting on its tips screen: once the tip was shown long enough and confirmed, the
+  // screen closes and the cinema jumps to its first segment.
+  if (m.GetKind() == COrv7CinemaManager::kKindDd && m.m_nHudWait) {
+    COrv7Hud* pHud = COrv7Hud::GetInstance();
+    if (pHud) pHud->GetDisplay().StepTipsScreen();
+    const SCinemaApplyCalls& calls = GetCinemaApplyCalls();
+    const bool bConfirm = calls.pfnInputFlags && (calls.pfnInputFlags() & ORV::CinemaStickInput::kConfirm);
+    if ((!pHud || pHud->GetDisplay().IsTipShownLongEnough()) && bConfirm) {
+      ClearHudFlag(COrv7HudParameter::kFlagEventSequence);
+      m.m_nHudWait = 0;
+      m.m_nForcedJump = 1;
+    }
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/cinematics/CutReader.h"
+#include "engine/frontend/QxTexture.h"
 #include "engine/cinematics/SceneReader.h"
 #include "engine/cinematics/Sequencer.h"
 #include "file/dpl/DplPackage.h"
@@ -320,6 +321,8 @@ void COrv7CinemaManager::FreeSlotResources(SSegmentSlot& slot) {
     CinemaHeapFree(e);
   }
   slot.uResourceCount = 0;
+  if (slot.nTextures) QxTextureReleaseGroup(kTextureGroup + static_cast<uint32_t>(slot.nIndex));
+  slot.nTextures = 0;
 }
 
 int32_t COrv7CinemaManager::ResetSegmentSlot(int32_t nSlot, uint32_t uSegmentId) {

@@ -149,7 +149,11 @@ class COrv7CinemaManager {
     SDataItem aItems[4];
     const void* pDemoResources;
     const void* pGameObjects;
+    // Set once a light texture pack of the slot made textures in the slot's texture group.
+    int32_t nTextures;
   };
+  // The texture group of a slot's light texture packs (released with the slot's resources).
+  static constexpr uint32_t kTextureGroup = 0x44E00000u;
   struct SCutGroup {
     uint32_t uCutId;
     uint32_t uFirst;  // index of its first instance entry in the slot
@@ -300,6 +304,8 @@ class COrv7CinemaManager {
   uint32_t m_uPendingBranchCut = 0;
   int32_t m_nPendingBranchValue = 0;
   int32_t m_nSkipPromptShown = 0;
+  // Set while a DD cinema waits on its tips screen (record 0x4524).
+  int32_t m_nHudWait = 0;
   int32_t m_nTakenBranch = 0;
   uint32_t m_auRecent[kRecentCuts] = {};
   uint32_t m_uRecentCount = 0;

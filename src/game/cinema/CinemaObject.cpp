@@ -10,12 +10,16 @@
 #include "effector/EffectLibrary.h"
 #include "engine/cinematics/CutReader.h"
 #include "engine/cinematics/Sequencer.h"
+#include "engine/frontend/QxTexture.h"
 #include "engine/model/Actor.h"
+#include "file/dpl/DplPackage.h"
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaInfoManager.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
 #include "game/effect/Effect.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudParameter.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
@@ -28,6 +32,7 @@
 #include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
+#include "sound/SoundDirector.h"
 #include "win32/misc.h"
 
 namespace cine = QX::FW::IngameCinematics;
@@ -527,6 +532,24 @@ void IOrv7CinemaObject::UpdateEffect(void* pState, const zylib::Vector4& vPositi
   if (st->nSecond != -1 && calls.pfnMoveEffect) calls.pfnMoveEffect(st->nSecond, vPosition, rotation);
 }
 
+IOrv7CinemaObject::~IOrv7CinemaObject() {
+  Effector::CBCF& bcf = Effector::CBCF::Get();
+  if (!m_composite.empty() && bcf.GetBlock(2) == m_composite.data()) bcf.Unload(2);
+}
+
+void IOrv7CinemaObject::LoadComposite(uint32_t c, uint16_t uInstance, uint16_t k) {
+  Effector::CBCF& bcf = Effector::CBCF::Get();
+  // Slot 2 loads only while empty.
+  if (bcf.IsLoaded(2)) return;
+  const COrv7CinemaManager::SInstanceEntry* e = m_pManager->FindInstanceEntry(c, uInstance, 1);
+  if (!e || !e->pData || e->uBytes == 0) return Skip("no composite data", k);
+  m_composite.assign(static_cast<const uint8_t*>(e->pData), static_cast<const uint8_t*>(e->pData) + e->uBytes);
+  if (!bcf.Load(2, m_composite.data(), m_composite.size())) {
+    m_composite.clear();
+    Skip("a composite the effect library refused", k);
+  }
+}
+
 void IOrv7CinemaObject::BindParameter(Context*, uint32_t uSegmentID, uint32_t uCutID, uint16_t uParameterID,
                                       const void* pData, uint32_t uSize) {
   if (!m_pManager || uParameterID != 3 || !pData || uSize < 12) return;
@@ -566,13 +589,45 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
     const void* p;
     uint32_t uBytes;
   };
-  auto entry = [&](uint32_t j) -> COrv7CinemaManager::SResourceEntry* {
+  // v[D[j]]: the demo-resource index of the instance's row, false when there is none.
+  auto row = [&](uint32_t j, uint16_t* pv) -> bool {
     uint32_t d = 0;
+    return l >= 0 && ReadTagWord(D, j, &d) &&
+           ReadResourceRow(slot->aItems[3].pData, slot->aItems[3].uSize, f, static_cast<uint32_t>(l), d, pv);
+  };
+  auto entry = [&](uint32_t j) -> COrv7CinemaManager::SResourceEntry* {
     uint16_t v = 0;
-    if (l < 0 || !ReadTagWord(D, j, &d) ||
-        !ReadResourceRow(slot->aItems[3].pData, slot->aItems[3].uSize, f, static_cast<uint32_t>(l), d, &v))
-      return nullptr;
-    return m.GetResourceEntry(s, v);
+    return row(j, &v) ? m.GetResourceEntry(s, v) : nullptr;
+  };
+  // A light texture pack: the pack of resource v[D[j]] made under the id base plus the slot's
+  // place plus v[D[j]]; the id, or 0 when nothing was made.
+  auto textures = [&](uint32_t j, uint32_t uBase, uint32_t uSlotPart) -> uint32_t {
+    uint16_t v = 0;
+    COrv7CinemaManager::SResourceEntry* e = row(j, &v) ? m.GetResourceEntry(s, v) : nullptr;
+    if (!e) return 0;
+    const uint32_t t = uBase + uSlotPart + v;
+    const uint32_t uFlags = 0x94u | (static_cast<uint32_t>(slot->nIndex) & 1u);
+    const uint32_t uGroup = COrv7CinemaManager::kTextureGroup + static_cast<uint32_t>(slot->nIndex);
+    int32_t nMade = -2;
+    if (e->pPackage) {
+      CDplPackage& p = *e->pPackage;
+      if (p.GetItemCount() >= 2 && p.GetItemData(0) && p.GetItemData(1) &&
+          QxTextureRelocatePack(p.GetItemData(0), p.GetItemSize(0), p.GetItemData(1), p.GetItemSize(1)))
+        nMade = QxTextureCreateFromPack(p.GetItemData(0), p.GetItemSize(0), t, uFlags, uGroup, p.GetItemData(1),
+                                        p.GetItemSize(1));
+    } else if (e->pData) {
+      nMade = QxTextureCreateFromPack(e->pData, static_cast<size_t>(e->uSize), t, uFlags, uGroup);
+    }
+    // The entry gives its pack to the textures.
+    e->pPackage = nullptr;
+    e->pData = nullptr;
+    e->uSize = 0;
+    if (nMade <= 0) {
+      Skip("a light texture pack made no texture", k);
+      return 0;
+    }
+    slot->nTextures = 1;
+    return t;
   };
   // item(j): the resource of demo-resource index v[D[j]] (a package has no bytes to read); a curve
   // set where the kind takes one, readable to the end of its set's copy.
@@ -718,6 +773,21 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       if (k == 0x4703) add(item(0), 1);
       break;
     }
+    case 0x4303: {
+      const uint32_t t = textures(0, 0x44E01000u, (static_cast<uint32_t>(slot->nIndex) << 16) & 0x1FFFFu);
+      if (COrv7CinemaManager::SCutGroup* g = t ? m.FindCutGroup(c) : nullptr) g->uValueC = t;
+      break;
+    }
+    case 0x4304: {
+      const uint32_t uSlotPart = static_cast<uint32_t>(slot->nIndex) << 16;
+      const uint32_t a = textures(0, 0x44E02000u, uSlotPart);
+      const uint32_t b = textures(1, 0x44E03000u, uSlotPart);
+      if (COrv7CinemaManager::SCutGroup* g = m.FindCutGroup(c)) {
+        if (a) g->uValueA = a;
+        if (b) g->uValueB = b;
+      }
+      break;
+    }
     case 0x4A03:
       if (cut && l >= 0 && static_cast<uint32_t>(l) + 1 == m.GetSceneInfo().GetRun(s).uCount) slot->nComplete = 1;
       break;
@@ -745,10 +815,18 @@ void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bRev
     m.ReleaseBindingEffects(uSegmentID);
     for (uint32_t n = 0; n < COrv7CinemaManager::kLights; ++n) COrv7CinemaManager::SetCinemaLightSlot(nullptr, n);
     COrv7Light::SetLightTextures(0, 0);
+    COrv7Light::ClearCinemaColor();
     Effector::CBCF::Get().Unload(2);
     // A gunner scene plays inside a mission, whose effects stay.
     CEffect* pEffects = CEffect::GetInstance();
     if (pEffects && (!bReverse || !IsLastFrameWaitingForGame())) pEffects->ClearAll(false);
+    // The cut's music, by the name the cinema information gives the cinema.
+    const SOrv7CinemaInfo* pInfo = COrv7CinemaInfoManager::GetInstance().FindInfo(m.GetCinemaId());
+    if (!bReverse && pInfo && pInfo->szName[0] && m.m_fSpeed != 0.0f) {
+      char szName[sizeof pInfo->szName + 1] = {};
+      std::memcpy(szName, pInfo->szName, sizeof pInfo->szName);
+      COrv7SoundDirector::GetInstance().PlayMusic(szName, static_cast<int32_t>(uCutID), 1);
+    }
   }
   // Each direction's begin clears the other's counter.
   if (bReverse) {
@@ -903,6 +981,7 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
         const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);
         st->uValueA = e ? e->uValueA : 0;
         st->uValueB = e && nKind != 0x4306 ? e->uValueB : 0;
+        if (nKind == 0x4306) LoadComposite(c, uId, k);
         break;
       }
       case 0x4601: case 0x4603: case 0x4604: case 0x4605: case 0x4606: {
@@ -964,6 +1043,37 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
         m.m_uPendingBranchCut = 0;
         m.m_nPendingBranchValue = 0;
       }
+      break;
+    case 0x4303: {
+      // The light set's cinema colour with the cut group's texture id C while on.
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      const COrv7CinemaManager::SCutGroup* g = r.On() ? m.FindCutGroup(c) : nullptr;
+      if (g && g->uValueC) {
+        if (!r.Has(8, 16)) return Skip("colour record shorter than its four values", k);
+        const float afColor[4] = {r.F(0), r.F(1), r.F(2), r.F(3)};
+        COrv7Light::SetCinemaColor(afColor, g->uValueC);
+      } else {
+        COrv7Light::ClearCinemaColor();
+      }
+      break;
+    }
+    case 0x4607: {
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      if (!r.On()) break;
+      if (!r.Has(8, 4 * COrv7Light::kDirectionalValues)) return Skip("light record shorter than its nine values", k);
+      float afValues[COrv7Light::kDirectionalValues];
+      for (int32_t j = 0; j < COrv7Light::kDirectionalValues; ++j) afValues[j] = r.F(static_cast<uint32_t>(j));
+      COrv7Light::SetCinemaDirectional(afValues);
+      break;
+    }
+    case 0x4524:
+      // A DD cinema waits on the tips screen: text 12004, the event-sequence flag, its sounds stopped.
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      if (m.GetKind() != COrv7CinemaManager::kKindDd || !r.On() || m.m_nHudWait) break;
+      if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->GetDisplay().SetTipText(12004);
+      SetHudFlag(COrv7HudParameter::kFlagEventSequence);
+      m.m_nHudWait = 1;
+      m.GetSoundManager().StopAll();
       break;
     case 0x4304: {
       // The light set's two texture ids: the cut group's values A and B while on.

@@ -3,6 +3,7 @@
 // answers every step done and applies nothing.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/math/Matrix.h"
 #include "core/math/Vector.h"
@@ -16,7 +17,8 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
   using Context = QX::FW::IngameCinematics::IObject::Context;
 
   IOrv7CinemaObject() = default;
-  ~IOrv7CinemaObject() override = default;
+  // Gives back composite slot 2 when it still holds this object's composite.
+  ~IOrv7CinemaObject() override;
 
   void SetCinemaManager(COrv7CinemaManager* pManager) { m_pManager = pManager; }
   COrv7CinemaManager* GetCinemaManager() const { return m_pManager; }
@@ -85,6 +87,10 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
   CinemaCameraView m_branchView;
   // The camera work of a camera instance: free look, its return blend and the branch view.
   void ApplyCameraWork(uint32_t uCutId, float fFrame, CinemaCameraView* pView);
+  // A composite effect record's composite, loaded into slot 2 from this copy (the library
+  // writes its definition indices into the block it holds).
+  void LoadComposite(uint32_t uCutID, uint16_t uInstance, uint16_t uCode);
+  std::vector<uint8_t> m_composite;
 };
 
 // The hangar scene, null while none exists.

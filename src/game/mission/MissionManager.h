@@ -255,6 +255,15 @@ public:
   uint8_t m_bRendering = 0;
   // The current mission's type value (4 and 201 are tested by the object layer).
   int32_t m_nTypeValue = 0;
+  // Debris pieces near the listener this frame by size (below 0.1, below 1, below 5, larger):
+  // the debris sounds count them, the mission sound clears them every frame.
+  int32_t m_anDebrisCounters[4] = {};
+  void CountDebrisPiece(int32_t n) {
+    if (n >= 0 && n < 4) ++m_anDebrisCounters[n];
+  }
+  void ClearDebrisCounters() {
+    for (int32_t& n : m_anDebrisCounters) n = 0;
+  }
 };
 
 // Null outside missions.

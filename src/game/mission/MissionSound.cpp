@@ -10,6 +10,7 @@
 #include "core/StepDelta.h"
 #include "game/mission/PlayMode.h"
 #include "sound/DebrisSound.h"
+#include "sound/PlayerSound.h"
 #include "sound/Sound.h"
 #include "sound/SoundDirector.h"
 #include "sound/SoundParams.h"
@@ -313,6 +314,23 @@ void COrv7MissionSound::Halt() {
   m_bStopped = 1;
   StopTones();
   if (COrv7TaskObject* t = m_emergencyLanding.Get()) t->SetPhase(kTaskFinished);
+}
+
+void COrv7MissionSound::StartEmergencyLanding() {
+  m_emergencyLanding.Bind(COrv7PlayerMs05EmergencyLanding::Create());
+  Record(8, 0);
+}
+
+void COrv7MissionSound::StartEmergencyCrash() {
+  if (auto* p = static_cast<COrv7PlayerMs05EmergencyLanding*>(m_emergencyLanding.Get())) p->StartCrash();
+}
+
+void COrv7MissionSound::EndEmergencyLanding() {
+  if (COrv7TaskObject* t = m_emergencyLanding.Get()) t->SetPhase(kTaskFinished);
+  m_emergencyLanding.Clear();
+  if (m_pPlayerSound) m_pPlayerSound->StopEngine(7000);
+  COrv7SoundDirector::GetInstance().OnMusicEvent(35);
+  Record(9, 0);
 }
 
 void COrv7MissionSound::ClearSounds() {

@@ -94,6 +94,13 @@ public:
   void StopEverything();
   void Freeze();
   void Halt();
+  // The emergency landing's sound object: made and kept by its task serial (replay sound event
+  // 8); its crash voices; its end (the player set's engine fades over 7 s, music event 35,
+  // replay sound event 9).
+  void StartEmergencyLanding();
+  void StartEmergencyCrash();
+  void EndEmergencyLanding();
+  const COrv7TaskRef& GetEmergencyLanding() const { return m_emergencyLanding; }
   void ClearSounds();
   bool IsRunning() const { return !m_bStopped; }
   bool IsAlertActive() const { return m_bAlertActive == 1 || m_nSlot7Phase > 1; }

@@ -1,18 +1,27 @@
 #include "game/object/ObjSoundWorld.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/model/Actor.h"
+#include "engine/model/ActorSkeleton.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/classes/ArmsBehavior_Bomb.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/ObjDfm.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "physics/debris/Breakup.h"
+#include "physics/manager/DebrisManager.h"
+#include "physics/rigid/Primitives.h"
+#include "physics/rigid/RigidBody.h"
+#include "sound/DebrisSound.h"
 #include "sound/SoundWorld.h"
 
 namespace ORV {
@@ -115,10 +124,54 @@ public:
   bool IsOnline() const override { return COrv7PlayMode::IsOnline(); }
   int32_t GetMissionId() const override { return COrv7PlayMode::GetCurrentMissionId(); }
   int32_t GetMissionStateValue() const override { return 0; }
+  // The pieces of the object's break-up: each part's world position and the largest full extent
+  // of its box.
+  size_t GetDebrisPieces(uint32_t uHandle, const SSoundDebrisPiece** ppPieces) const override {
+    *ppPieces = nullptr;
+    m_pieces.clear();
+    COrv7ObjBase* o = Unpack(uHandle);
+    COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance();
+    const COrv7Actor* pActor = o ? o->GetActor() : nullptr;
+    const breakup::BreakupActor* pView = pDebris && pActor ? pDebris->FindActorView(pActor) : nullptr;
+    const breakup::BreakupEntry* pEntry = pView ? pDebris->FindEntry(pView) : nullptr;
+    if (!pEntry) return 0;
+    for (const breakup::BreakupPart* p : pEntry->parts) {
+      if (!p || !p->box) continue;
+      const physics::Vector3& h = p->box->halfSize;
+      const float fSize = 2.0f * std::max(h.x, std::max(h.y, h.z));
+      // The piece's world place is its box's body (the part's pose is its local place until
+      // the debris step first writes it back).
+      const physics::Vector3 at = p->box->body ? p->box->body->getPosition() : p->pose.row[3];
+      m_pieces.push_back({at.x, at.y, at.z, fSize});
+    }
+    *ppPieces = m_pieces.empty() ? nullptr : m_pieces.data();
+    return m_pieces.size();
+  }
+  bool GetPlayerAttachPoint(uint32_t uPoint, zylib::Vector4* pOut) const override {
+    COrv7ObjBase* p = Player();
+    COrv7Actor* a = p ? p->GetActor() : nullptr;
+    if (!a || !pOut) return false;
+    for (int32_t nSlot : {0, 5}) {
+      const COrv7ActorSkeleton* k = a->GetSlotSkeleton(nSlot);
+      const int32_t i = k ? k->FindAttachPoint(uPoint, 0) : -1;
+      const zylib::Matrix44* m = i >= 0 ? k->GetNodeWorldMatrix(i) : nullptr;
+      if (!m) continue;
+      *pOut = {m->row[3].x, m->row[3].y, m->row[3].z, 1.0f};
+      return true;
+    }
+    return false;
+  }
+  void CountDebrisPiece(int32_t nCounter) const override {
+    if (g_pMissionManager) g_pMissionManager->CountDebrisPiece(nCounter);
+  }
   uint32_t FindObjectByName(const char* pszName) const override {
     COrv7ObjManager* m = CurrentObjManager();
     return m ? HandleOf(m->FindObjByName(pszName)) : 0;
   }
+
+private:
+  // The pieces of the last query (game thread only; read at once by the caller).
+  mutable std::vector<SSoundDebrisPiece> m_pieces;
 };
 
 }  // namespace

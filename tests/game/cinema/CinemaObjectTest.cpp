@@ -10,7 +10,10 @@
 
 #include "CinemaTestData.h"
 #include "cinefile/CinemaWriter.h"
+#include "engine/frontend/QxTexture.h"
 #include "engine/model/Actor.h"
+#include "engine/system/QtxrBuilder.h"
+#include "engine/vgpu/DeviceFixture.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
 #include "game/object/ObjAircraft.h"
@@ -372,6 +375,94 @@ TEST_F(CinemaObjectTest, TheLightTexturesRecordGivesTheLightTheCutGroupsTextures
   EXPECT_EQ(COrv7Light::GetLightTexture(1), 0u);
   Send(0x4304, Record(1, 1, 1), 1);  // a cut without a group: none
   EXPECT_EQ(COrv7Light::GetLightTexture(1), 0u);
+}
+
+// Light texture packs on the engine: binding 0x4303 makes the pack of the instance's resource in
+// the slot's texture group and gives the cut group its id C; its colour record then sets the
+// light set's cinema colour with that id; 0x4304 gives values A and B; the slot's reset releases
+// the group; a pack the texture store refuses makes no id and is skipped.
+class CinemaLightTextureTest : public vgputest::EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_EQ(QxTextureInitialize(0, 256), 1);
+    ASSERT_TRUE(cinematest::SetUpOneCut(manager, scene));
+    manager.GetSceneInfo().FindEntry(1, 1)->instanceNames = {"inst"};
+    // Row 0 of every set names resources 0, 1 and 2.
+    rows = {'T', 'B', 'L', 0};
+    rows.resize(4 + 256 * 8);
+    for (uint32_t i = 0; i < 256; ++i) {
+      PutU32(rows, 4 + 8 * i, 3);
+      PutU32(rows, 8 + 8 * i, 4 + 256 * 8);
+    }
+    for (uint16_t v : {0, 1, 2}) {
+      rows.push_back(static_cast<uint8_t>(v));
+      rows.push_back(0);
+    }
+    ASSERT_TRUE(manager.SetSegmentItem(0, 3, rows.data(), rows.size()));
+    std::vector<qtxrtest::Entry> one(1), other(1);
+    other[0].nId = 0x10000002;
+    packs = {qtxrtest::MakePackKind1(one), qtxrtest::MakePackKind1(other), {1, 2, 3, 4}};
+    for (const auto& p : packs) ASSERT_TRUE(manager.AddResourceEntry(1, nullptr, p.data(), p.size()));
+  }
+  void TearDown() override {
+    COrv7Light::ClearCinemaColor();
+    COrv7Light::SetLightTextures(0, 0);
+    manager.ResetSegmentSlot(0, 1);
+    QxTextureFinalize();
+    EngineTest::TearDown();
+  }
+  void Bind(uint16_t uInstance, uint16_t uKind, std::initializer_list<uint32_t> resources) {
+    std::vector<uint8_t> data;
+    AddTag(data, "DEMORESOURCE", Words(resources));
+    AddTag(data, "END", {});
+    manager.GetObject()->BindInstance(&context, 1, 1, uInstance, uKind, data.data(), static_cast<uint32_t>(data.size()));
+  }
+  void Send(uint16_t uCode, const std::vector<uint8_t>& payload) {
+    manager.GetObject()->OnRecord(nullptr, 1, 1, 1, 1.0f, uCode, payload.data(), static_cast<uint32_t>(payload.size()));
+  }
+  static constexpr uint32_t kGroup = COrv7CinemaManager::kTextureGroup;
+
+  COrv7CinemaManager manager;
+  std::vector<uint8_t> scene, rows;
+  std::vector<std::vector<uint8_t>> packs;
+  NamingContext context;
+};
+
+TEST_F(CinemaLightTextureTest, TheColourPackMakesTheCutsTextureIdAndTheRecordsColourTakesIt) {
+  COrv7CinemaManager::SCutGroup* g = manager.FindCutGroup(1);
+  ASSERT_NE(g, nullptr);
+  Send(0x4303, Record(1, 1, 1, {1.0f, 0.5f, 0.25f, 1.0f}));
+  EXPECT_EQ(COrv7Light::GetCinemaColorTexture(), 0u) << "no texture id yet: the colour is cleared";
+  Bind(1, 0x4303, {1});
+  EXPECT_EQ(g->uValueC, 0x44E01000u + 1u) << "the id base, slot 0's place and resource 1";
+  EXPECT_EQ(QxTextureGetGroupCount(kGroup), 1u);
+  EXPECT_EQ(manager.GetResourceEntry(1, 1)->pData, nullptr) << "the entry gave its pack to the textures";
+  Send(0x4303, Record(1, 1, 1, {1.0f, 0.5f, 0.25f, 1.0f}));
+  EXPECT_EQ(COrv7Light::GetCinemaColorTexture(), g->uValueC);
+  EXPECT_FLOAT_EQ(COrv7Light::GetCinemaColor()[1], 0.5f);
+  Send(0x4303, Record(1, 1, 0, {1.0f, 0.5f, 0.25f, 1.0f}));
+  EXPECT_EQ(COrv7Light::GetCinemaColorTexture(), 0u);
+  EXPECT_FLOAT_EQ(COrv7Light::GetCinemaColor()[1], 0.0f);
+  // The texture pair of 0x4304 and the light set's two ids while on.
+  Bind(2, 0x4304, {0, 1});
+  EXPECT_EQ(g->uValueA, 0x44E02000u);
+  EXPECT_EQ(g->uValueB, 0u) << "resource 1 gave its pack away already";
+  Send(0x4304, Record(2, 1, 1));
+  EXPECT_EQ(COrv7Light::GetLightTexture(0), 0x44E02000u);
+  EXPECT_EQ(QxTextureGetGroupCount(kGroup), 2u);
+  manager.ResetSegmentSlot(0, 1);
+  EXPECT_EQ(QxTextureGetGroupCount(kGroup), 0u) << "the slot's textures go with its resources";
+}
+
+TEST_F(CinemaLightTextureTest, APackTheStoreRefusesMakesNoIdAndIsSkipped) {
+  const uint32_t uSkipped = manager.GetObject()->m_uSkipped;
+  Bind(1, 0x4303, {2});
+  EXPECT_EQ(manager.FindCutGroup(1)->uValueC, 0u);
+  EXPECT_EQ(manager.GetObject()->m_uSkipped, uSkipped + 1);
+  EXPECT_EQ(QxTextureGetGroupCount(kGroup), 0u);
+  Bind(1, 0x4303, {7});
+  EXPECT_EQ(manager.FindCutGroup(1)->uValueC, 0u) << "an index past the row names no pack";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "CinemaPackages.h"
 #include "CinemaTestData.h"
 #include "MapTestPackages.h"
+#include "EffectFileBuilder.h"
 #include "cinefile/CinemaWriter.h"
 #include "engine/motion/MotionSets.h"
 #include "engine/motion/MotionTrack.h"
@@ -17,7 +18,16 @@
 #include "game/camera/CameraManager.h"
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaFrame.h"
+#include "game/cinema/CinemaInfoManager.h"
 #include "game/cinema/CinemaManager.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudParameter.h"
+#include "game/input/CinemaStickInput.h"
+#include "ui/HudTextIds.h"
+#include "effector/EffectFiles.h"
+#include "render/Light.h"
+#include "sound/SoundDirector.h"
+#include "core/NameHash.h"
 #include "render/CameraSet.h"
 #include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
@@ -46,32 +56,39 @@ void Put(std::vector<uint8_t>& v, const void* p, size_t n) {
   v.insert(v.end(), b, b + n);
 }
 
-// A "TBL" row table whose every set has rows of one entry: row 0 names resource 0.
+// A "TBL" row table whose every set has rows of two entries: row 0 (the camera) names resource
+// 0, row 1 (the composite effect) resources 0 and 1.
 std::vector<uint8_t> RowTable() {
   std::vector<uint8_t> v = {'T', 'B', 'L', 0};
-  const uint32_t uStride = 1, uOffset = 4 + 256 * 8;
+  const uint32_t uStride = 2, uOffset = 4 + 256 * 8;
   for (int i = 0; i < 256; ++i) {
     Put(v, &uStride, 4);
     Put(v, &uOffset, 4);
   }
-  const uint16_t uRow0 = 0;
-  Put(v, &uRow0, 2);
+  const uint16_t auRows[4] = {0, 0, 0, 1};
+  Put(v, auRows, sizeof auRows);
   return v;
 }
 
-// The instance block: "DEMORESOURCE" with index 0, then the end.
-std::vector<uint8_t> CameraBlock() {
+// An instance block: "DEMORESOURCE" with the indices, an effect hash when one is given, then the end.
+std::vector<uint8_t> InstanceBlock(std::vector<uint32_t> resources, uint32_t uEffectHash = 0) {
   std::vector<uint8_t> v;
-  auto tag = [&](const std::string& name, const std::vector<uint8_t>& payload) {
+  auto tag = [&](const std::string& name, const void* p, size_t n) {
     const uint16_t w = static_cast<uint16_t>(7 + name.size());
     Put(v, &w, 2);
     for (char ch : "ORVTAG_" + name) v.push_back(static_cast<uint8_t>(ch));
-    v.insert(v.end(), payload.begin(), payload.end());
+    Put(v, p, n);
   };
-  tag("DEMORESOURCE", {0, 0, 0, 0});
-  tag("END", {});
+  tag("DEMORESOURCE", resources.data(), 4 * resources.size());
+  if (uEffectHash) tag("EFFECTHASH", &uEffectHash, 4);
+  tag("END", nullptr, 0);
   return v;
 }
+std::vector<uint8_t> CameraBlock() { return InstanceBlock({0}); }
+
+// The composite the effect instance loads into slot 2.
+std::vector<uint8_t> Composite() { return effecttest::BuildBcf({{0xC1, 1.0f, 0, {{0, 0, 0, 0}}, {{0, 0, 0x20, 0}}}}); }
+constexpr float kDirectional[9] = {0.5f, 0.25f, 1.0f, 1.0f, 30.0f, 45.0f, 2.0f, 0.5f, 0.75f};
 
 std::vector<uint8_t> Payload(uint16_t uId, uint32_t uFrame, std::vector<float> values, uint32_t uAt12 = 0) {
   std::vector<uint8_t> v(8);
@@ -96,6 +113,10 @@ cinefile::Cut MakeCut() {
   c.Records.push_back({2, 0x4406, "post", Payload(0, 1, {80.0f})});
   c.Records.push_back({2, 0x4713, "post", Payload(0, 1, {0.5f, 0.0f}, 1)});
   c.Records.push_back({3, 0x4711, "clip", Payload(0, 1, {5000.0f})});
+  c.Instances.push_back({2, 0x4306, "smoke", "smoke", InstanceBlock({0, 1}, 0x5E0C3A11u)});
+  c.Records.push_back({2, 0x4306, "smoke", Payload(2, 1, {1.0f})});
+  c.Records.push_back({3, 0x4607, "sunlight", Payload(0, 1, std::vector<float>(kDirectional, kDirectional + 9))});
+  c.Records.push_back({3, 0x4524, "tips", Payload(0, 1, {})});
   c.Parameters.push_back({2, "length", {static_cast<uint8_t>(kCutFrames), 0, 0, 0}});
   return c;
 }
@@ -118,7 +139,8 @@ protected:
     cinematest::ShipCinema(pGroup, "cd_06", scene);
     ASSERT_TRUE(cinematest::ShipSegmentOneHeader(
         pGroup, "cd_06",
-        {maptest::Data(RowTable()), maptest::Data({0, 0, 0, 0}), maptest::Data(cut), maptest::Data(CurveSet())}));
+        {maptest::Data(RowTable()), maptest::Data({0, 0, 0, 0}), maptest::Data(cut), maptest::Data(CurveSet()),
+         maptest::Data(Composite())}));
   }
   void TearDown() override {
     maptest::ClearAll();
@@ -170,6 +192,76 @@ TEST_F(CinemaPackageChainTest, TheCutsRecordsReachTheCameraTheCameraSetAndThePos
   for (int i = 0; i < 200 && Frame(c); ++i) {
   }
   EXPECT_EQ(c.GetState(), COrv7Cinema::kStateFinish);
+}
+
+// The same cut's composite effect, directional light and the cinema's music: the composite of the
+// segment's second resource is loaded into slot 2 and given back with the cinema; the light takes
+// the record's nine values; the cut begin plays the music the cinema's name names for the cut;
+// a cut-scene does not wait on the tips screen.
+TEST_F(CinemaPackageChainTest, TheCutsCompositeLightAndMusicReachTheEffectLibraryTheLightSetAndTheDirector) {
+  COrv7SoundDirector::Create();
+  std::vector<uint8_t> music(4 + COrv7MusicTable::kEntrySize, 0);
+  music[2] = 1;
+  const uint32_t uHash = CalcCrc32N("cd_06", 20), uKey = 11;
+  std::memcpy(&music[4], &uHash, 4);
+  std::memcpy(&music[8], &uKey, 4);
+  music[16] = 2;
+  std::memcpy(&music[20], "force_continue", 14);
+  COrv7SoundDirector::GetInstance().BindTable(music.data(), music.size());
+  const std::vector<uint8_t> info = cinematest::InfoTable({{"cd_06"}});
+  ASSERT_TRUE(COrv7CinemaInfoManager::GetInstance().LoadInfoTable(info.data(), info.size()));
+  COrv7Light::SetCinemaDirectional(nullptr);
+  Effector::CBCF::Get().Unload(2);
+  {
+    COrv7Cutscene c;
+    c.SetResourceGroup(pGroup);
+    c.SetCinemaId(cinematest::CinemaId("cd_06"));
+    for (int i = 0; i < 60 && c.GetState() != COrv7Cinema::kStatePlay; ++i) ASSERT_EQ(Frame(c), 1);
+    c.m_fFrameTime = 1.0f / 30.0f;
+    for (int i = 0; i < 3; ++i) Frame(c);
+    ASSERT_TRUE(Effector::CBCF::Get().IsLoaded(2));
+    EXPECT_EQ(Effector::CBCF::Get().FindKey(0xC1), 2 * Effector::kSlotSpan) << "the composite's entry in slot 2";
+    EXPECT_EQ(std::memcmp(COrv7Light::GetCinemaDirectional(), kDirectional, sizeof kDirectional), 0);
+    bool bMusic = false;
+    for (int32_t t = 0; t < COrv7SoundDirector::kMusicTracks; ++t)
+      bMusic |= std::strcmp(COrv7SoundDirector::GetInstance().GetMusicTrack(t).szName, "force_continue") == 0;
+    EXPECT_TRUE(bMusic) << "the cut's music entry was played";
+    EXPECT_EQ(c.GetCinemaManager()->m_nHudWait, 0) << "only a DD cinema waits on the tips screen";
+  }
+  EXPECT_FALSE(Effector::CBCF::Get().IsLoaded(2)) << "the composite goes with its cinema";
+  COrv7Light::SetCinemaDirectional(nullptr);
+  COrv7CinemaInfoManager::GetInstance().ResetTable();
+  COrv7SoundDirector::Destroy();
+}
+
+// A DD cinema's tips record: the HUD shows tip 12004 on its tips screen and the cinema waits; the
+// tip shown a second and confirmed closes the screen and the cinema jumps back to its first cut.
+TEST_F(CinemaPackageChainTest, ADdCinemaWaitsOnTheTipsScreenUntilTheTipIsConfirmed) {
+  COrv7Hud::Create();
+  ASSERT_NE(COrv7Hud::GetInstance(), nullptr);
+  COrv7HudParameter& hud = COrv7Hud::GetInstance()->GetParameter();
+  hud.ClearFlag(COrv7HudParameter::kFlagEventSequence);
+  COrv7Cinema c;
+  c.SetResourceGroup(pGroup);
+  c.SetCinemaId(cinematest::CinemaId("cd_06"));
+  for (int i = 0; i < 60 && c.GetState() != COrv7Cinema::kStatePlay; ++i) ASSERT_EQ(Frame(c), 1);
+  ASSERT_EQ(c.GetState(), COrv7Cinema::kStatePlay);
+  c.m_fFrameTime = 1.0f / 30.0f;
+  COrv7CinemaManager& m = *c.GetCinemaManager();
+  for (int i = 0; i < 4 && !m.m_nHudWait; ++i) Frame(c);
+  ASSERT_EQ(m.m_nHudWait, 1) << "the record of frame 3";
+  EXPECT_TRUE(hud.TestFlag(COrv7HudParameter::kFlagEventSequence));
+  EXPECT_EQ(COrv7Hud::GetInstance()->GetDisplay().m_uTipsText, HudTipsTextId(12004));
+  // Confirmed before the tip was shown a second: the wait goes on.
+  ORV::g_cinemaStickInput.uFlags = ORV::CinemaStickInput::kConfirm;
+  for (int i = 0; i < 20; ++i) Frame(c);
+  EXPECT_EQ(m.m_nHudWait, 1);
+  for (int i = 0; i < 20 && m.m_nHudWait; ++i) Frame(c);
+  ORV::g_cinemaStickInput.uFlags = 0;
+  EXPECT_EQ(m.m_nHudWait, 0);
+  EXPECT_FALSE(hud.TestFlag(COrv7HudParameter::kFlagEventSequence));
+  EXPECT_EQ(c.GetState(), COrv7Cinema::kStatePlay) << "the jump plays the first cut again";
+  COrv7Hud::Destroy();
 }
 
 }  // namespace
