@@ -7,7 +7,7 @@
 CProgramHeap& COrv7VexilAlloc::GetPlayerHeap() {
   static CProgramHeap* s_pHeap = [] {
     static CProgramHeap heap;
-    heap.Init(ORV::SysHeap::GetProcessHeap(), 0);
+    heap.InitUnlisted(ORV::SysHeap::GetProcessHeap(), 0);
     return &heap;
   }();
   return *s_pHeap;

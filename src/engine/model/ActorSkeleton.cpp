@@ -96,7 +96,7 @@ Vector4 QuaternionOfRows(const Matrix44& m) {
 CProgramHeap& ActorDataHeap() {
   static CProgramHeap* s_pHeap = [] {
     static CProgramHeap heap;
-    heap.Init(SysHeap::GetProcessHeap(), 0);
+    heap.InitUnlisted(SysHeap::GetProcessHeap(), 0);
     return &heap;
   }();
   return *s_pHeap;

@@ -189,7 +189,7 @@ bool IsFiniteV3(const zylib::Vector4* p, size_t n) {
 CProgramHeap& TextHeap() {
   static CProgramHeap* s_pHeap = [] {
     static CProgramHeap heap;
-    heap.Init(SysHeap::GetProcessHeap(), 0);
+    heap.InitUnlisted(SysHeap::GetProcessHeap(), 0);
     return &heap;
   }();
   return *s_pHeap;

@@ -41,7 +41,7 @@ void TearDownObjHeap() { CProgramHeap::Unregister(&g_objHeap); }
 CProgramHeap& ObjHeap() {
   if ((g_uObjHeapFlags & 0x1u) == 0) {
     g_uObjHeapFlags |= 0x1u;
-    g_objHeap.Init(SysHeap::GetProcessHeap(), 0);
+    g_objHeap.InitUnlisted(SysHeap::GetProcessHeap(), 0);
     std::atexit(TearDownObjHeap);
   }
   return g_objHeap;

@@ -24,7 +24,7 @@ void TearDownUnitHeap() { CProgramHeap::Unregister(&g_unitHeap); }
 CProgramHeap& UnitHeap() {
   if ((g_uUnitHeapFlags & 0x1u) == 0) {
     g_uUnitHeapFlags |= 0x1u;
-    g_unitHeap.Init(SysHeap::GetProcessHeap(), 0);
+    g_unitHeap.InitUnlisted(SysHeap::GetProcessHeap(), 0);
     std::atexit(TearDownUnitHeap);
   }
   return g_unitHeap;

@@ -17,7 +17,7 @@ namespace {
 CProgramHeap& WorldHeap() {
   static CProgramHeap* s_pHeap = [] {
     static CProgramHeap heap;
-    heap.Init(ORV::SysHeap::GetProcessHeap(), 0);
+    heap.InitUnlisted(ORV::SysHeap::GetProcessHeap(), 0);
     return &heap;
   }();
   return *s_pHeap;

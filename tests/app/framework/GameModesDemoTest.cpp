@@ -267,6 +267,11 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   const ORV::COrv7Unit* pUnit = units.GetPlayerUnit();
   ASSERT_NE(pUnit, nullptr);
   EXPECT_EQ(units.GetCount(), 2);  // the player unit and the enemy fighter's
+  // The mission's subsystem heaps share the process heap and take no place in the four-place
+  // heap table: a heap of its own (the script's) can still be made.
+  CProgramHeap* pOwn = nullptr;
+  EXPECT_NE(CProgramHeap::CreateHeap(&pOwn, 0, 0, 0, "test"), 0u) << HeapTable.m_nCount << " heaps listed";
+  CProgramHeap::Destroy(pOwn);
   ASSERT_NE(ORV::CurrentObjManager(), nullptr);
   ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(ORV::CurrentObjManager()->GetPlayerObj());
   ASSERT_NE(pPlane, nullptr);
