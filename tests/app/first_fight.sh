@@ -7,8 +7,8 @@
 #    destroys it before the fighter is within its weapon's 2 km, the mission script's handler makes
 #    its objectives update and sets the clear flag and the mission clears (the "event:" lines), the
 #    fighter fires nothing, and its wreck brakes, falls and leaves play within its death time,
-#    exit 0; the fighter's destruction starts the effect of its model's point group 58 (the model
-#    set's effect attachment block);
+#    exit 0; a missile kill breaks no part and strikes no aircraft, so the flare of the fighter's
+#    point group 58 (the model set's effect attachment block) does not start;
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
 #  - with the pad at rest the player fires nothing; the fighter (ordered to engage the player's
 #    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
@@ -50,9 +50,10 @@ has "the fighter flies at the player" "$work/a.log" '^npc: frame 60 obj 1 pos 0.
 has "the player fires a missile at the locked fighter" "$work/a.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
 has "the player's missile destroys the fighter" "$work/a.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
-# The fighter's model carries an effect attachment block: its destruction starts the flare of its
-# point group 58 at its tail.
-has "the destroyed fighter's model starts the effect of its point group 58" "$work/a.log" '^effect: frame [0-9]+ obj 1 point group 58 started$'
+# The fighter's model carries an effect attachment block whose point group 58 is its crash flare:
+# it starts when its wing pair breaks or it strikes an aircraft, not for a missile kill (the wreck
+# once struck its own shape and started it).
+lacks "the missile kill starts no crash flare of point group 58" "$work/a.log" '^effect: frame [0-9]+ obj 1 point group 58 started$'
 lacks "the fighter fires nothing" "$work/a.log" '^event: .* fired .* by obj 1 '
 lacks "the player plane is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
 wreck=$(events "$work/a.log" | awk '/ destroyed obj 1 /{d=$3} / wreck of obj 1 gone /{g=$3; y=$11}
