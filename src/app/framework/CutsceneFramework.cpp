@@ -8,6 +8,7 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CutsceneResourceManager.h"
 #include "game/object/ObjManager.h"
+#include "game/object/Vibration.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "win32/misc.h"
@@ -93,6 +94,7 @@ void COrv7CutsceneFramework::Step(float fDelta) {
     if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->UpdateFrame(fDelta);
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Update(fDelta);
     UpdateCommon();
+    ORV::COrv7VibrationManager::GetInstance().Update(fDelta);
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->FrameSetup();
   } else if (COrv7CutsceneResourceManager::GetInstance().m_nState == COrv7CutsceneResourceManager::kStateReleased) {
     m_bFinished = 1;
