@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         const int32_t nType = kTypes[uSelect % 15];
         const size_t nSent = s.m_packets.size();
         const bool bTaken = online.OnRemotePacket(nType, p, payload.size(), 0.5f, nSender);
-        if (HostOnly(nType) && nSender != 0) Check(!bTaken);
+        // Event kind 7 (a DD skip vote) reaches the host from any member.
+        const bool bVote = nType == 22 && payload.size() >= 4 && p[0] == 7 && p[1] == 0 && p[2] == 0 && p[3] == 0;
+        if (HostOnly(nType) && nSender != 0 && !(bVote && bHost)) Check(!bTaken);
         if (nType == 27 && bTaken) {
           Check(bHost && payload.size() == 12);
           uint32_t uTeam = 0;

@@ -27,6 +27,9 @@ seeds = {
     "operations": bytes([5, 0xC3]) + rec(14, 2, b"") + rec(15, 9, b"") + rec(16, 3, b"") + rec(17, 16, b"")
     + rec(18, 4, struct.pack("<i", 4)) + rec(19, 0, struct.pack("<i", 6)) + rec(20, 2, struct.pack("<18h", *range(18)))
     + rec(23, 0, b""),
+    # A host: DD skip votes (event kind 7) of members 1 and 3 and the host's own.
+    "skip_votes": bytes([3, 0]) + rec(0, 1, struct.pack("<4i", 7, 0, 0, 0)) + rec(0, 3, struct.pack("<4i", 7, 0, 0, 0))
+    + rec(0, 0, struct.pack("<4i", 7, 0, 0, 0)),
     # DFM data records of several state bytes.
     "dfm": bytes([0, 2]) + rec(13, 0, bytes(10) + bytes([18]) + bytes(9)) + rec(13, 0, bytes(10) + bytes([22]) + bytes(9))
     + rec(13, 4, bytes(10) + bytes([5]) + bytes(9)),

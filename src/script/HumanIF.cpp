@@ -23,6 +23,11 @@ bool Finite(float a, float b = 0.0f, float c = 0.0f, float d = 0.0f) {
 }
 
 
+COrv7ScriptNode* FindNodeByName(const char* pszNode) {
+  COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  return pScript ? pScript->GetNodeRegistry().FindNodeByName(pszNode) : nullptr;
+}
+
 COrv7ScriptNode* FindNode(NameHash uName) {
   COrv7GameScript* pScript = COrv7GameScript::GetInstance();
   if (!pScript) return nullptr;
@@ -42,9 +47,9 @@ void HumanIF::Locate(const char* pszNode) {
   ObjectIF::Locate(pszNode);
   COrv7ObjHuman* h = GetHuman();
   if (!h) return;
-  const NameHash uName = CalcCrc32(pszNode ? pszNode : "");
-  if (!FindNode(uName)) return;
-  h->m_action.m_uCurrentNode = uName;
+  const COrv7ScriptNode* pNode = FindNodeByName(pszNode);
+  if (!pNode) return;
+  h->m_action.m_uCurrentNode = pNode->m_uName;
   h->m_action.m_bHasCurrentNode = true;
 }
 
@@ -256,7 +261,7 @@ void HumanIF::SetDashBrakeDist(float fDistance) {
 
 void HumanIF::RotateTo(const char* pszNode, float fSpeed) {
   COrv7ObjHuman* h = GetHuman();
-  const COrv7ScriptNode* pNode = h ? FindNode(CalcCrc32(pszNode ? pszNode : "")) : nullptr;
+  const COrv7ScriptNode* pNode = h ? FindNodeByName(pszNode) : nullptr;
   if (pNode) h->m_action.RotateTo(fSpeed, pNode->m_vPosition);
 }
 

@@ -61,8 +61,7 @@ void SetUpUnlessDone(COrv7ObjBase* pObj) {
 COrv7ScriptNode* FindScriptNode(const char* pszNode) {
   COrv7GameScript* pScript = COrv7GameScript::GetInstance();
   if (!pScript) return nullptr;
-  return pScript->GetNodeRegistry().FindNode(CalcCrc32(pszNode ? pszNode : ""),
-                                             COrv7ScriptNodeRegistry::CurrentObjective());
+  return pScript->GetNodeRegistry().FindNodeByName(pszNode);
 }
 
 int32_t CurrentPlayType() {

@@ -100,10 +100,12 @@ void COrv7ScriptResource::RearmMotionTable() {
   g_pMotionTable = nullptr;
 }
 
+// A number the model sets do not hold keeps the object's model (it would get an actor without
+// slots: nothing drawn, nothing hit).
 bool COrv7ScriptResource::SetObjectModel(ORV::COrv7ObjBase* pObj, int32_t nActor) {
-  return ORV::PutMissionActor(pObj, nActor);
+  return ORV::HoldsMissionModel(nActor) && ORV::PutMissionActor(pObj, nActor);
 }
 
 bool COrv7ScriptResource::SetObjectHangarModel(ORV::COrv7ObjBase* pObj, int32_t nActor) {
-  return ORV::PutHangarActor(pObj, nActor);
+  return ORV::HoldsHangarModel(nActor) && ORV::PutHangarActor(pObj, nActor);
 }

@@ -536,8 +536,14 @@ TEST_F(GameScriptTest, SetModelTakesTheActorOfThePackagesModelSet) {
   const void* pFirst = apObj[0]->GetActor();
   Run("a:SetModel(0) a:SetHangarModel(0)");
   EXPECT_EQ(apObj[0]->GetActor(), pFirst) << "an object with a model keeps it";
+  // A number the sets do not hold gives no actor (an actor without slots would hide the object).
+  Run("d = Game.CreateHuman() d:SetModel(1) d:SetModel(255) d:SetModel(-1) d:SetHangarModel(1)");
+  ASSERT_NE(m_pManager->GetObj(3), nullptr);
+  EXPECT_EQ(m_pManager->GetObj(3)->GetActor(), nullptr);
+  Run("d:SetModel(0)");
+  EXPECT_NE(m_pManager->GetObj(3)->GetActor(), nullptr);
   SetActorPackages(nullptr);
-  Run("a = nil b = nil c = nil");
+  Run("a = nil b = nil c = nil d = nil");
 }
 
 }  // namespace

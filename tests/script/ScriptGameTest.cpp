@@ -432,6 +432,10 @@ TEST_F(ScriptGameTest, NodesPlaceObjects) {
   EXPECT_EQ(m_pScript->GetNodeRegistry().GetNodes(-1).size(), 1u);
   EXPECT_EQ(m_pScript->GetNodeRegistry().GetNodes(-1)[0].m_nAttribute, 4);
   EXPECT_EQ(m_pScript->GetNodeRegistry().GetNodes(2).size(), 1u);
+  // By name: the common set's node; no name finds nothing.
+  EXPECT_EQ(m_pScript->GetNodeRegistry().FindNodeByName("n1"), &m_pScript->GetNodeRegistry().GetNodes(-1)[0]);
+  EXPECT_EQ(m_pScript->GetNodeRegistry().FindNodeByName("missing"), nullptr);
+  EXPECT_EQ(m_pScript->GetNodeRegistry().FindNodeByName(nullptr), nullptr);
 }
 
 TEST_F(ScriptGameTest, ObjectInterfaceBasics) {

@@ -35,6 +35,8 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjDdServices.h"
+#include "game/object/ObjMissionModels.h"
+#include "game/mission/MissionModelSet.h"
 #include "game/unit/UnitAdjustTarget.h"
 #include "game/object/ObjMissionEventServices.h"
 #include "game/ai/bot/Pathfinding.h"
@@ -197,7 +199,8 @@ void COrv7GameFramework::Build() {
     if (!m_pMissionTree) m_pMissionTree = new ORV::COrv7MissionDataTree();
     if (!m_pMissionTree->LoadFromPackage(pMission)) m_pMissionTree->Unload();
   }
-  if (m_pMissionTree && m_pMissionTree->IsLoaded()) InstallMissionData();
+  ORV::COrv7ObjMissionModels::Install(true);
+  if (m_pMissionTree && m_pMissionTree->IsLoaded()) InstallMissionData(pMission);
   Mark("Mission Data");
 
   ORV::COrv7ObjMissionWorld::Install(true);
@@ -341,16 +344,18 @@ size_t MissionTreeBytes(const void* pTree, const void* p) {
 }
 }  // namespace
 
-void COrv7GameFramework::InstallMissionData() {
+void COrv7GameFramework::InstallMissionData(CDplPackage* pMission) {
   ReleaseMissionData();
   m_pMissionData = new COrv7MissionData();
   m_pMissionData->SetUnitList(m_pMissionTree->GetUnitList(), m_pMissionTree, &MissionTreeBytes);
   m_pMissionData->SetHeader(m_pMissionTree->GetHeader(), m_pMissionTree->ValueBytes(m_pMissionTree->GetHeader()));
   m_pMissionData->SetTree(m_pMissionTree);
   COrv7MissionData::SetInstance(m_pMissionData);
+  ORV::COrv7MissionModelSet::GetInstance()->Load(pMission);
 }
 
 void COrv7GameFramework::ReleaseMissionData() {
+  ORV::COrv7MissionModelSet::GetInstance()->Release();
   if (COrv7MissionData::GetInstance() == m_pMissionData) COrv7MissionData::SetInstance(nullptr);
   delete m_pMissionData;
   m_pMissionData = nullptr;
@@ -580,6 +585,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
     ORV::COrv7UnitManager::GetInstance().FollowCarriers(fDelta);
   }
   if ((uWord & 0x2u) && m_pArms) m_pArms->Step2(fDelta);
+  if (uWord & 0x1u) ORV::COrv7MissionModelSet::GetInstance()->UpdateAll();
   // The wrecks' break-up and the debris world's step.
   if (((uWord & 0x1u) || nPhase == 3) && pObjects) pObjects->UpdateCrashedAircraft(fDelta);
   if ((uWord & 0x1u) && pObjects) pObjects->UpdateAfterMoveAll(fDelta);
@@ -713,6 +719,7 @@ void COrv7GameFramework::Shutdown() {
   ORV::COrv7ObjMissionWorld::Install(false);
   ORV::COrv7ObjMissionEvents::Install(false);
   ORV::COrv7ObjDdServices::Install(false);
+  ORV::COrv7ObjMissionModels::Install(false);
   ORV::SetCurrentObjManager(nullptr);
   COrv7MissionEvent::Destroy();
   if (g_pMap) g_pMap->Unload();

@@ -70,7 +70,8 @@ private:
   void SetupPlayerFromMission();
   // The mission data over the loaded mission tree, made current; released at teardown after the
   // objects that point at its records.
-  void InstallMissionData();
+  // The mission data over the loaded tree, and the mission model set from the mission package.
+  void InstallMissionData(CDplPackage* pMission);
   void ReleaseMissionData();
   // Gunner missions: the player's seat (the player object) and, for a door gunner, the figure and
   // the gun on it.

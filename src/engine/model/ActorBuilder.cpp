@@ -91,6 +91,12 @@ void COrv7ActorBuilder::SetModelSets(CDplPackage* pSets, CDplPackage* pTextures,
   if (COrv7ModelTextureManager* m = COrv7ModelTextureManager::GetInstance()) m->RegisterAndCreate(pTextures, nKey);
 }
 
+bool COrv7ActorBuilder::HoldsSet(CDplPackage* pSets, int32_t nIndex) {
+  if (!pSets || pSets->GetItemCount() == 0 || nIndex < 0 || nIndex >= 255) return false;
+  const uint8_t* pIndex = static_cast<const uint8_t*>(pSets->GetItemData(0));
+  return pIndex && pSets->GetItemSize(0) >= 4 && nIndex < R16(pIndex);
+}
+
 bool COrv7ActorBuilder::CreateActorFromSet(COrv7Actor** ppOut, int32_t nIndex) {
   if (!m_pModelSets || m_pModelSets->GetItemCount() == 0) return false;
   CDplPackage* apPieces[3] = {nullptr, nullptr, nullptr};

@@ -25,6 +25,8 @@ public:
 
   void SetModelSets(CDplPackage* pSets, CDplPackage* pTextures, int32_t nKey);
   bool CreateActorFromSet(COrv7Actor** ppOut, int32_t nIndex);
+  // The model-set package lists the set (any other index builds an actor without slots).
+  static bool HoldsSet(CDplPackage* pSets, int32_t nIndex);
   bool CreateActorFromModelSets(COrv7Actor** ppOut, CDplPackage* pSetA, CDplPackage* pSetB, CDplPackage* pSetC,
                                 int32_t nKey);
   bool CreateActor(COrv7Actor** ppOut, CDplPackage* pTextures0, CDplPackage* pModelA, CDplPackage* pExtra,

@@ -71,12 +71,24 @@ public:
   // The variant of a random number 0..32767.
   static uint16_t VariantOf(int32_t nRandom);
 
-  // The object renderer's calls (counted).
-  void Draw() { ++m_nDraws; }
-  void DrawShadow() { ++m_nShadowDraws; }
-  // Moves the models by the object manager's view translation and back again.
-  void Translate() { ++m_nTranslations; }
-  void TranslateBack() { ++m_nTranslationsBack; }
+  // The object renderer's calls (counted): the move to the view is pass 1 with the camera
+  // position, the way back pass 2, the shadow pass pass 3 with the view index, the draw pass 4.
+  void Translate(const zylib::Vector4& camera) {
+    ++m_nTranslations;
+    DrawPass1(camera);
+  }
+  void TranslateBack() {
+    ++m_nTranslationsBack;
+    DrawPass2();
+  }
+  void DrawShadow(int32_t nView) {
+    ++m_nShadowDraws;
+    DrawPass3(nView);
+  }
+  void Draw() {
+    ++m_nDraws;
+    DrawPass4(0);
+  }
 
   int32_t GetModelCount() const { return GetCount(); }
   int32_t m_nDraws = 0;

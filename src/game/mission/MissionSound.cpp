@@ -725,7 +725,7 @@ void COrv7MissionSound::PlayObjectDestroyed(const SMissionSoundObject& o) {
   }
   if (!HeardDestruction(o)) return;
   if (o.nKind == 23) {
-    m_nMusicEntry = 9;
+    PlayMusicEntry(9);
     return;
   }
   const int32_t nCue = DestructionCue(m_nSoundKind, o, m_nPlayerCategory);
@@ -751,6 +751,12 @@ void COrv7MissionSound::PlayExplosion(const SMissionSoundObject& o, int32_t nVar
   Keep(&m_played, 2, nCue);
 }
 
+// A numbered music entry is the sound director's music event of that number.
+void COrv7MissionSound::PlayMusicEntry(int32_t nEntry) {
+  m_nMusicEntry = nEntry;
+  COrv7SoundDirector::GetInstance().OnMusicEvent(nEntry);
+}
+
 bool COrv7MissionSound::OnSoundEvent(bool bFlag, const SMissionSoundObject* pObject, int32_t nEvent, bool bFlag2) {
   m_nLastEvent = nEvent;
   bool bPass = true;
@@ -758,7 +764,7 @@ bool COrv7MissionSound::OnSoundEvent(bool bFlag, const SMissionSoundObject* pObj
     case 106:
       if (m_nSoundKind == 1 && m_pPlayerSound) m_pPlayerSound->SetEventFlag();
       break;
-    case 222: m_nMusicEntry = 12; break;
+    case 222: PlayMusicEntry(12); break;
     case 224:
       OneShot(7, 3);
       OneShot(1, 6);
@@ -769,11 +775,11 @@ bool COrv7MissionSound::OnSoundEvent(bool bFlag, const SMissionSoundObject* pObj
     case 273: OneShot(7, 0); bPass = false; break;
     case 279:
     case 280: m_nEventState = 1; bPass = false; break;
-    case 305: m_nMusicEntry = 39; break;
-    case 312: m_nMusicEntry = 42; break;
+    case 305: PlayMusicEntry(39); break;
+    case 312: PlayMusicEntry(42); break;
     case 338:
       OneShot(7, 1);
-      m_nMusicEntry = 25;
+      PlayMusicEntry(25);
       bPass = false;
       break;
     case 358: OneShot(2, 101); bPass = false; break;

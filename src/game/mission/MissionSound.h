@@ -176,7 +176,9 @@ public:
   uint8_t m_bQuiet = 1;
   int32_t m_nLastEvent = -1;
   int32_t m_nEventState = 0;
+  // The last numbered music entry played (the sound director's music event).
   int32_t m_nMusicEntry = -1;
+  void PlayMusicEntry(int32_t nEntry);
   std::unique_ptr<COrv7PlayerSoundBase> m_pPlayerSound;
   int32_t m_nPlayerCategory = -1;
 

@@ -133,6 +133,10 @@ public:
       if (n.m_uName == uName) return &n;
     return nullptr;
   }
+  // By the node's name, in the current objective's set, then in the common set; null for none.
+  COrv7ScriptNode* FindNodeByName(const char* pszName) {
+    return pszName ? FindNode(CalcCrc32(pszName), CurrentObjective()) : nullptr;
+  }
   // The first of that name in sets 0 to 19.
   COrv7ScriptNode* FindNodeInAnySet(NameHash uName) {
     for (std::deque<COrv7ScriptNode>& set : m_aNodes)

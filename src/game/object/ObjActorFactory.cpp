@@ -176,6 +176,14 @@ bool PutHangarActor(COrv7ObjBase* pObj, int32_t nModelId) {
   return pActor != nullptr;
 }
 
+bool HoldsMissionModel(int32_t nModelId) {
+  return COrv7ActorBuilder::HoldsSet(Sub(ActorPackages().GetMissionPackage(), 4), nModelId);
+}
+
+bool HoldsHangarModel(int32_t nModelId) {
+  return COrv7ActorBuilder::HoldsSet(Sub(ActorPackages().GetHangarPackage(), 0), nModelId);
+}
+
 COrv7Actor* GetMissionActor(int32_t nModelId) {
   return ActorFromSets(ActorPackages().GetMissionPackage(), 4, 5, kActorGroupMission, nModelId);
 }

@@ -70,6 +70,9 @@ void SetMissionModelActor(COrv7ObjBase* pObj, int32_t nModelId);
 // actor it held before deleted; false (nothing changed) when there is none.
 bool PutMissionActor(COrv7ObjBase* pObj, int32_t nModelId);
 bool PutHangarActor(COrv7ObjBase* pObj, int32_t nModelId);
+// The mission package's (items 4 and 5) or the hangar package's model sets hold the model id.
+bool HoldsMissionModel(int32_t nModelId);
+bool HoldsHangarModel(int32_t nModelId);
 // The actor of a model id from a model library and its textures with the texture group, built
 // under the texture id base (reset to 0 afterwards); null when either resource is missing.
 COrv7Actor* BuildActorFromLibrary(CDplPackage* pModels, CDplPackage* pTextures, int32_t nGroup, int32_t nModelId,

@@ -2,11 +2,14 @@
 
 #include "app/info/InfoTables.h"
 #include "game/cinema/CinemaInfoManager.h"
+#include "game/cinema/CutsceneResourceManager.h"
 #include "game/mission/DdControl.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"
 #include "file/resource/ResourceManager.h"
+#include "online/OnlineGameInfo.h"
 #include "save/Property.h"
 #include "sound/SoundDirector.h"
 #include "ui/UICtrlDemo.h"
@@ -57,6 +60,20 @@ public:
     p->SetPhase(nIndex, false);
     COrv7ResourceManager::GetRoot().BeginLoad();
   }
+  // A delayed DD phase request still counting down is outstanding.
+  bool IsDdRequestOutstanding() override {
+    COrv7GameResourceLoader* p = Loader();
+    return p && p->GetPhaseDelay() != -1;
+  }
+  // The story cut-scene the mission leads to, by the stage its trigger names.
+  void PreloadFollowingCutscene(int32_t nKind) override {
+    COrv7CutsceneResourceManager::GetInstance().TriggerByMission(nKind);
+  }
+  bool IsPlayerPresent(int32_t nPlayer) override {
+    return COrv7OnlineGameInfo::GetInstance().GetPlayer(nPlayer) != nullptr;
+  }
+  void SendSkipVote() override { SendMemberFlag(); }
+  void SendSkipToClients() override { SendMemberFlag(); }
   void PrepareDdMusic(uint32_t uCinemaId) override {
     COrv7SoundDirector::GetInstance().PrepareMusic(Cinemas().FindInfo(uCinemaId), 0, 1);
   }
@@ -67,6 +84,11 @@ public:
   bool IsSkipPressed() override {
     auto* p = dynamic_cast<COrv7UICtrlDemo*>(COrv7UIManager::GetInstance().FindCtrl(kDemoCtrl));
     return p && p->IsSkipPressed();
+  }
+
+private:
+  void SendMemberFlag() {
+    if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) pHub->m_online.SendMemberFlag();
   }
 };
 

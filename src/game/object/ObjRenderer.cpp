@@ -351,7 +351,8 @@ void COrv7Obj_Renderer::Prepare(void*) {
   if (g_pMissionManager && (COrv7PlayMode::IsPilotMission() || bManager1) && m) {
     m_nViewIndex = 3;
     m->TranslateActorsToView(bManager1);
-    if (!m_bCinema) COrv7MissionModelSet::GetInstance()->Translate();
+    const zylib::Vector4& t = m->m_vViewTranslation;
+    if (!m_bCinema) COrv7MissionModelSet::GetInstance()->Translate({-t.x, -t.y, -t.z, 1.0f});
   }
   SortDrawList(bManager1);
 }
@@ -724,7 +725,7 @@ void COrv7Obj_Renderer::DrawShadowDepth(void*) {
     if (m_pObserver) m_pObserver->OnDrawShadow(a);
     a->DrawShadow();
   });
-  if (g_pMissionManager && !m_bCinema) COrv7MissionModelSet::GetInstance()->DrawShadow();
+  if (g_pMissionManager && !m_bCinema) COrv7MissionModelSet::GetInstance()->DrawShadow(m_nViewIndex);
   QxModelSetDrawFlags(QxModelGetDrawFlags() & ~0x80000u);
 }
 

@@ -58,6 +58,8 @@ public:
 
   void SetPhase(int32_t nPhase, bool bDelayed);
   int32_t GetPhase() const { return m_nPhase; }
+  // The delayed phase requests still count down (-1: none outstanding).
+  int32_t GetPhaseDelay() const { return m_nPhaseDelay; }
 
 
   int32_t CancelAll(bool bReleaseGroups);

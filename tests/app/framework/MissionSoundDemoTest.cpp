@@ -1,5 +1,6 @@
 // The mission sound in the demo mission, through the hub and the game's services, nothing faked:
-// the destroyed enemy fighter's debris sound and destruction cue; a restart's full reset.
+// the destroyed enemy fighter's debris sound and destruction cue; a restart's full reset; the
+// mission model set's life with the mission data.
 #include <algorithm>
 
 #include "app/EngineHooks.h"
@@ -8,6 +9,7 @@
 #include "app/modes/ModeGame.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionModelSet.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/ObjHandle.h"
 #include "game/mission/event/MissionEvent.h"
@@ -110,6 +112,23 @@ TEST_F(MissionSoundDemoTest, ARestartResetsTheMissionSoundWhole) {
   ASSERT_NE(sound.GetPlayerSound(), nullptr);
   EXPECT_TRUE(sound.GetPlayerSound()->IsStarted()) << "the player sound set is made anew and started";
   EXPECT_TRUE(sound.IsRunning());
+}
+
+// The mission model set is loaded with the mission data (three entries of the package's item 13,
+// which the demo mission leaves empty) and released with it.
+using MissionModelSetDemoTest = MissionSoundDemoTest;
+TEST_F(MissionModelSetDemoTest, TheSetIsLoadedWithTheMissionDataAndReleasedWithIt) {
+  StartPlay();
+  ORV::COrv7MissionModelSet* pSet = ORV::COrv7MissionModelSet::GetInstance();
+  ASSERT_TRUE(pSet->IsLoaded());
+  ASSERT_EQ(pSet->GetCount(), ORV::COrv7MissionModelSet::kEntries);
+  EXPECT_EQ(pSet->GetEntry(0)->pInstance, nullptr) << "the demo package's item 13 holds no model";
+  Step();
+  EXPECT_TRUE(pSet->IsLoaded());
+  delete pModes;
+  pModes = nullptr;
+  EXPECT_FALSE(pSet->IsLoaded()) << "the mission's end releases it";
+  EXPECT_EQ(pSet->GetCount(), 0);
 }
 
 }  // namespace

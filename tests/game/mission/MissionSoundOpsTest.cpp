@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/mission/MissionSound.h"
+#include "sound/SoundDirector.h"
 
 namespace {
 
@@ -118,6 +119,24 @@ TEST_F(MissionSoundOpsTest, EventsPassTheObjectOnOrNot) {
   for (int32_t e : kept) EXPECT_FALSE(sound.OnSoundEvent(false, &o, e, true)) << e;
   const int32_t passed[] = {222, 305, 312, 436, 439, 1};
   for (int32_t e : passed) EXPECT_TRUE(sound.OnSoundEvent(false, &o, e, true)) << e;
+}
+
+TEST_F(MissionSoundOpsTest, NumberedMusicEntriesAreTheDirectorsMusicEvents) {
+  // Entries 12 and 39 fade the main track out, 9, 25 and 42 too: the named track is cleared.
+  COrv7SoundDirector& d = COrv7SoundDirector::GetInstance();
+  const int32_t nOldState = d.m_nState;
+  SMissionSoundObject o;
+  const int32_t events[][2] = {{222, 12}, {305, 39}, {312, 42}, {338, 25}};
+  for (const auto& e : events) {
+    d.m_aMusic[0].SetName("BGM_ms03");
+    d.m_nState = 7;
+    sound.OnSoundEvent(false, &o, e[0], false);
+    EXPECT_EQ(sound.m_nMusicEntry, e[1]);
+    EXPECT_FALSE(d.GetMusicTrack(0).HasName()) << e[0];
+    EXPECT_EQ(d.GetState(), -1) << e[0];
+  }
+  d.m_aMusic[0].ClearName();
+  d.m_nState = nOldState;
 }
 
 TEST_F(MissionSoundOpsTest, PlayerSoundClassByCategory) {

@@ -91,7 +91,7 @@ public:
     kPacketRadioPlay = 37,
   };
   // Event packet (type 22) kinds.
-  enum : int32_t { kEventBattleEnd = 0, kEventGameOver = 1, kEventClear = 3 };
+  enum : int32_t { kEventBattleEnd = 0, kEventGameOver = 1, kEventClear = 3, kEventMemberFlag = 7 };
   // Team words of the capital battle and the domination's "no team".
   static constexpr uint32_t kTeamA = 0x20000000u;
   static constexpr uint32_t kTeamB = 0x40000000u;
@@ -151,6 +151,9 @@ public:
   // 1 when the player's DFM record of the index was handled.
   int32_t OnDfmRecordEvent(int32_t nIndex);
   void SendMissionProgress(int32_t nKind);
+  // The member flag (event kind 7): a client's DD skip vote goes to the host, the host's skip to
+  // every member.
+  void SendMemberFlag();
 
   // Battles.
   void OnBaseCaptured(uint32_t uTeam);

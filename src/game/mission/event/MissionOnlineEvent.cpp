@@ -24,13 +24,17 @@ COrv7MissionControl* Control() {
 int32_t OwnMember() { return Services().GetOwnPlayerNo(); }
 
 // Mission packet type 22: the kind and up to three words.
-void SendEvent(int32_t nKind, int32_t nA = 0, int32_t nB = 0, int32_t nC = 0) {
+void SendEventTo(uint8_t uDestination, int32_t nKind, int32_t nA = 0, int32_t nB = 0, int32_t nC = 0) {
   uint8_t ab[16] = {};
   PutI32(ab, nKind);
   PutI32(ab + 4, nA);
   PutI32(ab + 8, nB);
   PutI32(ab + 12, nC);
-  Send(Online::kPacketEvent, ab, sizeof(ab));
+  Send(Online::kPacketEvent, ab, sizeof(ab), uDestination);
+}
+
+void SendEvent(int32_t nKind, int32_t nA = 0, int32_t nB = 0, int32_t nC = 0) {
+  SendEventTo(kToAll, nKind, nA, nB, nC);
 }
 
 bool IsTeamWord(uint32_t u) { return u == Online::kTeamA || u == Online::kTeamB; }
@@ -346,6 +350,10 @@ void COrv7MissionOnlineEvent::SendMissionProgress(int32_t nKind) {
   if (COrv7PlayMode::HasAuthority()) SendEvent(nKind);
 }
 
+void COrv7MissionOnlineEvent::SendMemberFlag() {
+  SendEventTo(COrv7PlayMode::HasAuthority() ? kToAll : kToHost, kEventMemberFlag);
+}
+
 void COrv7MissionOnlineEvent::OnBaseCaptured(uint32_t uTeam) {
   S& s = Services();
   if (COrv7PlayMode::HasAuthority()) {
@@ -544,8 +552,16 @@ bool COrv7MissionOnlineEvent::OnRemotePacket(int32_t nType, const uint8_t* pPayl
   const bool bHere = COrv7PlayMode::HasAuthority();
   switch (nType) {
     case kPacketEvent: {
-      if (uSize < 16 || uSize > 20 || !bFromHost || bHere) return false;
+      if (uSize < 16 || uSize > 20) return false;
       const int32_t nKind = GetI32(pPayload);
+      if (nKind == kEventMemberFlag) {
+        // Any member's vote reaches the host, which counts it for the sender alone; a client
+        // takes the host's skip.
+        if (!g_pMissionManager || (!bHere && !bFromHost)) return false;
+        g_pMissionManager->GetMissionState()->m_dd.SetSkipVote(nSender, bHere ? nSender : 0);
+        return true;
+      }
+      if (!bFromHost || bHere) return false;
       if (nKind == kEventBattleEnd) {
         const int32_t nResult = GetI32(pPayload + 4);
         if (nResult < 1 || nResult > 18) return false;
