@@ -8,18 +8,8 @@
 #   cutscene_run.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
+. "$(dirname "$0")/../../tools/demodata/log_checks.sh"
 demo_setup cutscene "$@"
-# name, file, text...: each text appears, in this order.
-in_order() {
-  local name=$1 file=$2 at=0 line
-  shift 2
-  for text in "$@"; do
-    line=$(tail -n +$((at + 1)) "$file" | grep -anF -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; cat "$file"; fail=1; return; fi
-    at=$((at + line))
-  done
-  echo "ok: $name"
-}
 
 build cut "sed -i 's/^default_aircraft 3\$/default_aircraft 3\\ncutscene1 0x5DF2A71F/' missions.txt &&
   grep -q '^cutscene1 0x5DF2A71F' missions.txt"

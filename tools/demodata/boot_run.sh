@@ -4,6 +4,7 @@
 # walks to the aircraft viewer and back, once with a device loss, and once quitting while the
 # "Init" worker loads.
 set -u
+. "$(dirname "$0")/log_checks.sh"
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2
 # Seconds each run may take (longer under the sanitizers).
@@ -18,17 +19,6 @@ unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRI
 fail=0
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
-}
-# name, file, text...: each text appears, in this order.
-in_order() {
-  local name=$1 file=$2 at=0 line
-  shift 2
-  for text in "$@"; do
-    line=$(tail -n +$((at + 1)) "$file" | grep -nF -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; cat "$file"; fail=1; return; fi
-    at=$((at + line))
-  done
-  echo "ok: $name"
 }
 
 # To the title: Init, its worker under Startup, then the press-start screen.
