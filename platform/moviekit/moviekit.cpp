@@ -9,6 +9,7 @@
 
 #include "moviekit/sim.h"
 #include "win32/misc.h"
+#include "win32/sim.h"
 
 namespace moviekit {
 namespace {
@@ -133,8 +134,10 @@ void ReportAtExit() { std::fprintf(stderr, "[moviekit] frames shown: %d\n", S().
 
 bool Initialize(const LibraryConfig&) {
   State& s = S();  // built before the report is registered, so it outlives it
+  // At the process's end: through ExitProcess (which ends it at once) or a return from main.
   static const bool s_bReport = std::atexit(&ReportAtExit) == 0;
   (void)s_bReport;
+  win32sim::AddExitReport(&ReportAtExit);
   s.bInitialized = true;
   ++S().counters.nLibraryInits;
   return true;

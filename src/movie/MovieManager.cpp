@@ -1,5 +1,6 @@
 #include "movie/MovieManager.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -389,7 +390,12 @@ int32_t Prepare(const char* pszName, uint32_t uRenderTexture, int32_t nFlag) {
       if (id == -1 || m->Load(id, 2, 3.0f, nullptr, nullptr) == COrv7MovieManager::kNoStream) break;
       ++nLoaded;
     }
-    if (nLoaded > 0) return 1;
+    if (nLoaded > 0) {
+      char sz[96];
+      std::snprintf(sz, sizeof sz, "movie: \"%s\" prepared, %d streams\n", e->pszName, static_cast<int>(nLoaded));
+      OutputDebugStringA(sz);
+      return 1;
+    }
   }
   Delete();
   return 0;
@@ -418,7 +424,10 @@ void SetPause(int32_t nPause) {
   if ((st == 4 && nPause) || (st == 5 && !nPause)) g_pManager->SetPause(nPause);
 }
 
-void Close() { Delete(); }
+void Close() {
+  if (g_pManager) OutputDebugStringA("movie: the cinema movie is closed\n");
+  Delete();
+}
 
 }  // namespace CinemaMovie
 

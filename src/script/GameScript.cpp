@@ -184,13 +184,15 @@ int32_t COrv7GameScript::LoadHangarScript() {
   return 0;
 }
 
-void COrv7GameScript::CallInit(const char* pszLabel) {
+bool COrv7GameScript::CallInit(const char* pszLabel) {
+  m_bInitRan = false;
   lua_State* L = GetMainLuaState();
-  if (!L || !lua_checkstack(L, 6)) return;
+  if (!L || !lua_checkstack(L, 6)) return false;
   const int top = lua_gettop(L);
   ORV::Lua::ScriptGetField(L, LUA_GLOBALSINDEX, "OnInit");
-  if (lua_isfunction(L, -1)) ORV::Lua::ScriptPCall(L, 0, 0, pszLabel);
+  if (lua_isfunction(L, -1)) m_bInitRan = ORV::Lua::ScriptPCall(L, 0, 0, pszLabel) == 0;
   lua_settop(L, top);
+  return m_bInitRan;
 }
 
 bool COrv7GameScript::LoadMissionScript() {

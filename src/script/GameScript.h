@@ -74,6 +74,8 @@ public:
   // without the item, else the chunk's error code.
   static constexpr uint32_t kHangarChunkItem = 4;
   int32_t LoadHangarScript();
+  // Whether the last load's "OnInit" ran without an error.
+  bool HasRunInit() const { return m_bInitRan; }
   // Item 16 of the current mission's package run as a chunk. When it runs without error the node
   // registry is built once (a built one is kept with what it holds) and the global "OnInit" is
   // called; false when there is no such item or the chunk fails.
@@ -195,8 +197,9 @@ private:
   std::vector<ReleaseEntry> m_release;
   ORV::Lua::CLuaRef m_previousTable;
   float m_fStateChangeTimer = 0.0f;
-  // The global "OnInit", when there is one.
-  void CallInit(const char* pszLabel);
+  // The global "OnInit", when there is one; whether it ran without an error.
+  bool CallInit(const char* pszLabel);
+  bool m_bInitRan = false;
   // Releases and deletes every thread of the list.
   void DeleteThreads();
   // Pushes the handler and, for a state-table handler, the table; the count of values pushed

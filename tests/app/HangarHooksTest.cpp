@@ -125,8 +125,8 @@ TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
   // The model's colour parameters: slots 0 and 2 in use, slot 1 not.
   auto* pActor = new ORV::COrv7Actor();
   const float afUsed[3] = {0.5f, 0.5f, 0.5f};
-  std::memcpy(pActor->m_afColourSlots[0], afUsed, sizeof(afUsed));
-  std::memcpy(pActor->m_afColourSlots[2], afUsed, sizeof(afUsed));
+  std::memcpy(pActor->GetColourSlot(0), afUsed, sizeof(afUsed));
+  std::memcpy(pActor->GetColourSlot(2), afUsed, sizeof(afUsed));
   pAircraft->m_model.SetActor(pActor);
   // Shown while the scene plays, past its cut's length (it jumps back).
   for (int32_t i = 0; i < 90; ++i) Frames(1);
@@ -136,12 +136,12 @@ TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
   EXPECT_FLOAT_EQ(pAircraft->m_current.GetPosition().x, 10.0f);
   EXPECT_FLOAT_EQ(pAircraft->m_current.GetPosition().y, 2.0f);
   EXPECT_FLOAT_EQ(pAircraft->m_current.GetPosition().z, 5.0f);
-  EXPECT_FLOAT_EQ(pActor->m_afColourSlots[0][0], 1.0f);
-  EXPECT_FLOAT_EQ(pActor->m_afColourSlots[0][1], 128.0f / 255.0f);
-  EXPECT_FLOAT_EQ(pActor->m_afColourSlots[0][2], 0.0f);
-  EXPECT_FLOAT_EQ(pActor->m_afColourSlots[1][0], 0.0f);
-  EXPECT_FLOAT_EQ(pActor->m_afColourSlots[2][0], 0.0f);
-  EXPECT_FLOAT_EQ(pActor->m_afColourSlots[2][1], 1.0f);
+  EXPECT_FLOAT_EQ(pActor->GetColourSlot(0)[0], 1.0f);
+  EXPECT_FLOAT_EQ(pActor->GetColourSlot(0)[1], 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(pActor->GetColourSlot(0)[2], 0.0f);
+  EXPECT_FLOAT_EQ(pActor->GetColourSlot(1)[0], 0.0f);
+  EXPECT_FLOAT_EQ(pActor->GetColourSlot(2)[0], 0.0f);
+  EXPECT_FLOAT_EQ(pActor->GetColourSlot(2)[1], 1.0f);
   // Shown and settled: the viewer's camera and presence.
   ctrl->SetViewKind(1);
   Frames(1);
@@ -320,7 +320,7 @@ TEST_F(HangarDemoTest, TheViewersDemoAircraftStandsColouredInTheDemoHangar) {
     nListed += listed.m_apList[i] == pAircraft || listed.m_apList[i] == pHangar ? 1 : 0;
   EXPECT_EQ(nListed, 2);
   // The demo model has no colour parameters: slot 1 is marked in use as a model's would be.
-  float* afSlot = pAircraft->GetActor()->m_afColourSlots[1];
+  float* afSlot = pAircraft->GetActor()->GetColourSlot(1);
   afSlot[0] = afSlot[1] = afSlot[2] = 1.0f;
   ASSERT_TRUE(FramesUntil([&] { return g_pHangarCinema->GetState() == COrv7Cinema::kStatePlay; }, 600));
   Frames(2);
@@ -334,7 +334,7 @@ TEST_F(HangarDemoTest, TheViewersDemoAircraftStandsColouredInTheDemoHangar) {
   EXPECT_FLOAT_EQ(afSlot[0], 0x20 / 255.0f);
   EXPECT_FLOAT_EQ(afSlot[1], 0x40 / 255.0f);
   EXPECT_FLOAT_EQ(afSlot[2], 0x60 / 255.0f);
-  EXPECT_EQ(pAircraft->GetActor()->m_afColourSlots[0][0], 0.0f);
+  EXPECT_EQ(pAircraft->GetActor()->GetColourSlot(0)[0], 0.0f);
 
   EXPECT_EQ(ui.ReleaseCtrl(4), 0);
   for (int32_t n = 0; n < 300 && ui.FindCtrl(4); ++n) {

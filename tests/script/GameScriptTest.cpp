@@ -414,6 +414,7 @@ TEST_F(GameScriptTest, HangarSoldiersGetThreadsOfTheirOwn) {
   Run("hangar_motion = nil hangar_inited = nil");
   EXPECT_EQ(m_pScript->LoadHangarScript(), 0);
   EXPECT_TRUE(Truth("hangar_inited == true"));
+  EXPECT_TRUE(m_pScript->HasRunInit());
   EXPECT_FALSE(m_pScript->GetNodeRegistry().IsBuilt()) << "the hangar leaves the registry open";
   COrv7ScriptResource* pRes = m_pScript->GetScriptResource();
   ASSERT_NE(pRes, nullptr);
@@ -433,6 +434,27 @@ TEST_F(GameScriptTest, HangarSoldiersGetThreadsOfTheirOwn) {
   Run("a = nil b = nil hangar_motion = nil hangar_inited = nil OnInit = nil");
   HangarItemLookup() = &FindChunkNone;
   EXPECT_EQ(m_pScript->LoadHangarScript(), -1);
+  HangarItemLookup() = pOld;
+}
+
+// "OnInit" counts as run only when it ran without an error.
+void* FindHangarItemFailingInit(uint32_t uItem, size_t* pnSize) {
+  static char kScript[] = "function OnInit() error('no hangar') end";
+  if (uItem != 4) return nullptr;
+  *pnSize = std::strlen(kScript);
+  return kScript;
+}
+
+TEST_F(GameScriptTest, TheHangarScriptsInitRunsOnlyWithoutAnError) {
+  const MissionItemFinder pOld = HangarItemLookup();
+  HangarItemLookup() = &FindHangarItemFailingInit;
+  EXPECT_EQ(m_pScript->LoadHangarScript(), 0) << "the chunk itself ran";
+  EXPECT_FALSE(m_pScript->HasRunInit());
+  HangarItemLookup() = &FindHangarItem;
+  Run("hangar_motion = nil hangar_inited = nil");
+  ASSERT_EQ(m_pScript->LoadHangarScript(), 0);
+  EXPECT_TRUE(m_pScript->HasRunInit());
+  Run("hangar_motion = nil hangar_inited = nil OnInit = nil");
   HangarItemLookup() = pOld;
 }
 

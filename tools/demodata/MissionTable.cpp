@@ -13,7 +13,8 @@
 //   missiontable --models <models.txt> <folder>  (the mission's model set, ModelSet.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
-//   number, default_aircraft (the aircraft's base number), columns <value...> (the per-mission table: phase packages by column).
+//   number, default_aircraft (the aircraft's base number), cutscene1, cutscene2, cutscene3 (the
+//   cinema ids of the mission's cut-scenes), columns <value...> (the per-mission table: phase packages by column).
 // Numbers are decimal or 0x hexadecimal; '#' starts a comment line. The table is a 12-byte
 // header (record count at 8), the 212-byte records, then the per-mission tables; a record's
 // table offset counts from the start of the table.
@@ -209,7 +210,8 @@ int main(int argc, char** argv) {
     const char* pszKey;
     uint32_t uOffset;
   } kFields[] = {{"flags", 0x24}, {"category", 0x28}, {"package", 0x2C}, {"phase_bound", 0x34},
-                 {"group", 0x40}, {"default_aircraft", 0x4C}, {"number", 0x5C},   {"map", 0x60},     {"hangar", 0x6C}};
+                 {"group", 0x40}, {"default_aircraft", 0x4C}, {"number", 0x5C},   {"map", 0x60},     {"hangar", 0x6C},
+                 {"cutscene1", 0x70}, {"cutscene2", 0x74}, {"cutscene3", 0x88}};
   std::vector<Mission> missions;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {

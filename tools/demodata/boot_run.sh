@@ -4,6 +4,7 @@
 # walks to the aircraft viewer and back, once with a device loss, and once quitting while the
 # "Init" worker loads.
 set -u
+. "$(dirname "$0")/log_checks.sh"
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2
 # Seconds each run may take (longer under the sanitizers).
@@ -18,17 +19,6 @@ unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRI
 fail=0
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
-}
-# name, file, text...: each text appears, in this order.
-in_order() {
-  local name=$1 file=$2 at=0 line
-  shift 2
-  for text in "$@"; do
-    line=$(tail -n +$((at + 1)) "$file" | grep -nF -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; cat "$file"; fail=1; return; fi
-    at=$((at + line))
-  done
-  echo "ok: $name"
 }
 
 # To the title: Init, its worker under Startup, then the press-start screen.
@@ -74,7 +64,7 @@ check "Start run exits 0" 0 $?
 in_order "Start leaves the press-start movie for the top menu" "$work/start.log" "movie 100000 reports 0" \
   "movie 101000 loaded" "movie 101000 reports 1" "movie 2000 loaded"
 in_order "the Init worker loads the cinema-information table" "$work/title.log" \
-  "Init worker: loading the common packages" "Init worker: cinema information: 3 records" \
+  "Init worker: loading the common packages" "Init worker: cinema information: 4 records" \
   "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker builds the camera passes" "$work/title.log" "Init worker: loading the common packages" \
   "Init worker: 6 camera passes" "Init worker: done, 6 of 6 packages loaded"
@@ -87,14 +77,15 @@ in_order "the Init worker creates the effect bridge and loads the effect data" "
   "Init worker: done, 6 of 6 packages loaded"
 
 # Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer. The viewer's
-# hangar starts: its cinema ("cd_hangar") makes the hangar's object from its scene, and the
-# hangar winds down before the viewer is left.
+# hangar starts: its cinema ("cd_hangar") makes the hangar's object from its scene, the hangar
+# package's script runs with its "OnInit", and the hangar winds down (ending the script) before
+# the viewer is left.
 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout "$run_timeout" "$orv7" 2>"$work/viewer.log"
 check "viewer run exits 0" 0 $?
 in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mode "MainMenuStart"' \
   "movie 2000 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
-  "hangar: the hangar scene made 1 objects" 'entered mode "MainMenuReturn"' \
-  "movie 2000 loaded" "process exit 0"
+  "hangar: the hangar's script runs; its OnInit was called" "hangar: the hangar scene made 1 objects" \
+  "hangar: the hangar's script ended" 'entered mode "MainMenuReturn"' "movie 2000 loaded" "process exit 0"
 
 # The viewer kept open until the frames run out: its hangar makes the hangar's object and the
 # aircraft of the viewer's record (0: no aircraft is chosen yet) and puts it on the stand.

@@ -6,6 +6,7 @@
 #include "app/info/InfoTables.h"
 #include "app/settings/GfxSettings.h"
 #include "effector/WorkerEvents.h"
+#include "game/cinema/Cinema.h"
 #include "game/effect/Effect.h"
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/arms/ArmsManager.h"
@@ -91,6 +92,27 @@ void COrv7BaseFramework::SetObjectRendering(bool bOn) {
     else
       Effector::UninstallWorkerEvents(pPass);
   }
+}
+
+bool COrv7BaseFramework::StepCinemaFrame(COrv7Cinema* p, float fDelta) {
+  if (!p) return false;
+  if (fDelta > 0.0f) p->m_fFrameTime = fDelta;
+  p->BeginFrame(fDelta);
+  const int32_t n = p->Update(fDelta);
+  p->EndFrame(fDelta);
+  return n != 0;
+}
+
+void COrv7BaseFramework::DeleteFrameworkCinema(COrv7Cinema*& p) {
+  if (!p) return;
+  const int32_t nState = p->GetState();
+  if (nState >= COrv7Cinema::kStatePrepare && nState != COrv7Cinema::kStateFinish) {
+    p->RequestState(COrv7Cinema::kStateFinish);
+    p->BeginFrame();
+    p->Update();
+  }
+  delete p;
+  p = nullptr;
 }
 
 void COrv7BaseFramework::ResetSceneEvents() {

@@ -5,6 +5,8 @@
 
 #include "core/Clock.h"
 
+class COrv7Cinema;
+
 class COrv7BaseFramework {
 public:
   static constexpr int32_t kMaxMarks = 32;
@@ -30,6 +32,13 @@ protected:
   // Installs the object renderer's and the shadow map's render-pass events (slots 16 to 20 and
   // 23); with no renderer built, the slots are only reset.
   static void ResetSceneEvents();
+  // One frame of a framework's cinema: its begin, update and end of frame with the frame time (a
+  // time of 0 keeps the cinema's last one); the update's answer, false once it finished.
+  static bool StepCinemaFrame(COrv7Cinema* pCinema, float fDelta);
+  // Deletes a framework's cinema and clears the pointer. One deleted between its preparation and
+  // its finish finishes first: what it changed (the shadow map's cinema mode, the cinema-active
+  // flag, its sounds and movie) is given back.
+  static void DeleteFrameworkCinema(COrv7Cinema*& pCinema);
 
   ORV::Util::COrv7ElapsedTimer m_timer;
   // The game and hangar frameworks copy the view's depth of field.

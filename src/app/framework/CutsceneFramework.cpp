@@ -1,16 +1,21 @@
 #include "app/framework/CutsceneFramework.h"
 
-#include "game/cinema/CutsceneResourceManager.h"
-#include "engine/cinematics/InGameCinema.h"
+#include <cstdio>
+
 #include "file/resource/ResourceManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/cinema/Cinema.h"
+#include "game/cinema/CinemaManager.h"
+#include "game/cinema/CutsceneResourceManager.h"
 #include "game/object/ObjManager.h"
+#include "game/object/Vibration.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
+#include "win32/misc.h"
 
 using ORV::COrv7ResourceManager;
 
-COrv7InGameCinema* g_pCutsceneCinema = nullptr;
+COrv7Cinema* g_pCutsceneCinema = nullptr;
 
 COrv7CutsceneFramework::~COrv7CutsceneFramework() { Shutdown(); }
 
@@ -18,77 +23,99 @@ bool COrv7CutsceneFramework::Build() {
   COrv7CollisionWorld::GetInstance()->Init();
   g_bCutsceneRunning = 1;
   m_nRunning = 1;
-  delete g_pCutsceneCinema;
-  g_pCutsceneCinema = new COrv7InGameCinema(1);
+  m_bFinished = 0;
+  DeleteFrameworkCinema(g_pCutsceneCinema);
+  g_pCutsceneCinema = new COrv7Cutscene();
+  COrv7CinemaManager* pManager = g_pCutsceneCinema->GetCinemaManager();
+  COrv7CinemaManager::SSegmentSlot& second = pManager->GetSlot(0);
+  COrv7CinemaManager::SSegmentSlot& scene = pManager->GetSlot(1);
   if (m_bUseUiGroup) {
+    // The menu background: one group for the package and the scene, no second object manager.
     COrv7ResourceManager* pUi = COrv7ResourceManager::GetCutsceneCommonUIResourceGroup();
-    g_pCutsceneCinema->SetGroups(pUi, nullptr, nullptr, pUi, ORV::GetObjManager(3));
+    g_pCutsceneCinema->SetResourceGroup(pUi);
+    second.pObjects = nullptr;
+    second.pGroup = nullptr;
+    scene.pGroup = pUi;
   } else {
-    g_pCutsceneCinema->SetGroups(COrv7ResourceManager::GetCutsceneCommonResourceGroup(),
-                                 COrv7ResourceManager::GetCutscene1ResourceGroup(), ORV::GetObjManager(2),
-                                 COrv7ResourceManager::GetCutscene2ResourceGroup(), ORV::GetObjManager(3));
+    g_pCutsceneCinema->SetResourceGroup(COrv7ResourceManager::GetCutsceneCommonResourceGroup());
+    second.pObjects = ORV::GetObjManager(2);
+    second.pGroup = COrv7ResourceManager::GetCutscene1ResourceGroup();
+    scene.pGroup = COrv7ResourceManager::GetCutscene2ResourceGroup();
   }
-  g_pCutsceneCinema->Start(m_uCinemaArgument);
+  scene.pObjects = ORV::GetObjManager(3);
+  g_pCutsceneCinema->SetCinemaId(m_uCinemaArgument);
   ORV::SetCurrentObjManager(ORV::GetObjManager(2));
   COrv7CameraManager::Create();
   COrv7CameraManager::GetInstance()->SelectDirector(2);
   SetObjectRendering(true);
   ResetSceneEvents();
-  int32_t nSteps = 0;
-  while (!g_pCutsceneCinema->IsSceneLoaded() && g_pCutsceneCinema->GetLoadState() != 1) {
-    if (nSteps++ == kMaxLoadSteps) {
-      // A scene that never loads ends the cut-scene instead of holding the window thread.
-      m_nRunning = 0;
-      SetObjectRendering(false);
-      m_bFinished = 1;
+  m_nState = 0;
+  m_nFrames = 0;
+  // The preparation and the (blocking) load of the package take the first steps; a load that
+  // fails finishes the cinema.
+  for (int32_t nSteps = 0; g_pCutsceneCinema->m_nFirstLoad != 0; ++nSteps) {
+    if (nSteps == kMaxLoadSteps || !StepCinemaFrame(g_pCutsceneCinema, 0.0f)) {
+      OutputDebugStringA("cut-scene: the cinema's scene did not load; the cut-scene ends\n");
+      EndScene();
       return false;
     }
-    g_pCutsceneCinema->Step(0.0f);
   }
-  m_nState = 0;
-  m_bFinished = 0;
+  char sz[128];
+  std::snprintf(sz, sizeof sz, "cut-scene: cinema 0x%08X \"%s\" loaded\n", m_uCinemaArgument,
+                pManager->GetName() ? pManager->GetName() : "");
+  OutputDebugStringA(sz);
   return true;
 }
 
 void COrv7CutsceneFramework::SetObjectRendering(bool bOn) { COrv7BaseFramework::SetObjectRendering(bOn); }
 
+void COrv7CutsceneFramework::EndScene() {
+  if (m_nRunning && g_pCutsceneCinema) {
+    char sz[160];
+    std::snprintf(sz, sizeof sz, "cut-scene: cinema 0x%08X ended after %d sequencer updates in %d frames\n",
+                  m_uCinemaArgument, static_cast<int>(g_pCutsceneCinema->m_nSequencerUpdates),
+                  static_cast<int>(m_nFrames));
+    OutputDebugStringA(sz);
+  }
+  m_nRunning = 0;
+  SetObjectRendering(false);
+  COrv7CutsceneResourceManager& resources = COrv7CutsceneResourceManager::GetInstance();
+  resources.m_nState = COrv7CutsceneResourceManager::kStateReleaseRequested;
+  resources.Update();
+}
+
 void COrv7CutsceneFramework::Step(float fDelta) {
   if (m_bFinished) return;
-  COrv7CutsceneResourceManager& resources = COrv7CutsceneResourceManager::GetInstance();
-  if (m_nRunning && g_pCutsceneCinema) {
-    g_pCutsceneCinema->Step(fDelta);
-    if (g_pCutsceneCinema->IsDone()) {
-      m_nRunning = 0;
-      SetObjectRendering(false);
-      resources.m_nState = 4;
-      resources.Update();
-    }
+  if (m_nRunning) {
+    ++m_nFrames;
+    if (!StepCinemaFrame(g_pCutsceneCinema, fDelta)) EndScene();
   }
   if (m_nRunning) {
     if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->UpdateFrame(fDelta);
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Update(fDelta);
     UpdateCommon();
+    ORV::COrv7VibrationManager::GetInstance().Update(fDelta);
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->FrameSetup();
-  } else if (resources.m_nState == 5) {
+  } else if (COrv7CutsceneResourceManager::GetInstance().m_nState == COrv7CutsceneResourceManager::kStateReleased) {
     m_bFinished = 1;
   }
 }
 
 void COrv7CutsceneFramework::Skip() {
-  if (g_pCutsceneCinema) g_pCutsceneCinema->m_nLeft = 0;
+  if (g_pCutsceneCinema) g_pCutsceneCinema->RequestState(COrv7Cinema::kStateFinish);
 }
 
 uint32_t COrv7CutsceneFramework::GetCinemaFlags() const {
   if (!g_pCutsceneCinema) return 0;
-  if (g_pCutsceneCinema->m_uFlags & 0x400u) g_pCutsceneCinema->m_auWords[2] = 10;
-  return g_pCutsceneCinema->m_uFlags;
+  const uint32_t uFlags = g_pCutsceneCinema->m_uRegistered;
+  if (uFlags & (1u << COrv7Cinema::kStateFinish)) g_pCutsceneCinema->RequestState(COrv7Cinema::kStateFinish);
+  return uFlags;
 }
 
 void COrv7CutsceneFramework::Shutdown() {
   g_bCutsceneRunning = 0;
   ShutdownBase();
-  delete g_pCutsceneCinema;
-  g_pCutsceneCinema = nullptr;
+  DeleteFrameworkCinema(g_pCutsceneCinema);
   if (m_bUseUiGroup) {
     if (ORV::COrv7ObjManager* p = ORV::GetObjManager(3)) p->Clear(false);
   }

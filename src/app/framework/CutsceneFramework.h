@@ -1,26 +1,29 @@
-// The framework of an in-game cinema: the cut-scene mode and the menu background run it.
+// The framework of an in-game cinema: the cut-scene mode and the menu background run it. Its
+// cinema is a cut-scene cinema (kind 1) whose package comes from the cut-scene resource groups.
 #pragma once
 #include <cstdint>
 
 #include "app/framework/BaseFramework.h"
 
-class COrv7InGameCinema;
+class COrv7Cinema;
 
 class COrv7CutsceneFramework : public COrv7BaseFramework {
 public:
-  // Steps the build waits for the cinema's scene before it gives up.
+  // Steps the build gives the cinema to load its scene before it gives up.
   static constexpr int32_t kMaxLoadSteps = 3000;
 
   COrv7CutsceneFramework() = default;
   ~COrv7CutsceneFramework() override;
 
-  // False when the scene never reported loaded: the framework has then finished.
+  // False when the scene did not load (the cinema finished, or the steps ran out): the scene is
+  // then over and the following steps finish the framework.
   bool Build();
   void Step(float fDelta);
-  // Ends the running cinema: the following steps finish the framework.
+  // Ends the running cinema (its finish state): the following steps finish the framework.
   void Skip();
   void Shutdown() override;
   void SetObjectRendering(bool bOn) override;
+  // The cinema's registered states; with the finish state registered the cinema is told to finish.
   uint32_t GetCinemaFlags() const;
   bool IsFinished() const { return m_bFinished != 0; }
 
@@ -29,7 +32,13 @@ public:
   int32_t m_nState = 0;
   uint32_t m_uCinemaArgument = 0;
   uint8_t m_bUseUiGroup = 0;
+  // Frames stepped since the build.
+  int32_t m_nFrames = 0;
+
+private:
+  // The scene is over: rendering off and the cut-scene resources released.
+  void EndScene();
 };
 
 // The cinema of the running cut-scene, null while none runs.
-extern COrv7InGameCinema* g_pCutsceneCinema;
+extern COrv7Cinema* g_pCutsceneCinema;

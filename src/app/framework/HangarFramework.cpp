@@ -1,6 +1,7 @@
 #include "app/framework/HangarFramework.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "app/info/InfoTables.h"
@@ -23,6 +24,7 @@
 #include "script/LuaState.h"
 #include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
+#include "win32/misc.h"
 
 COrv7Cinema* g_pHangarCinema = nullptr;
 
@@ -101,33 +103,28 @@ bool COrv7HangarFramework::Build() {
   if (!m_pGameScript && !COrv7GameScript::GetInstance() && ORV::Lua::GetGlobalVM().GetLuaState()) {
     m_pGameScript = new COrv7GameScript(ORV::Lua::GetGlobalVM());
     COrv7GameScript::SetInstance(m_pGameScript);
-    m_pGameScript->LoadHangarScript();
+    const int32_t nLoad = m_pGameScript->LoadHangarScript();
+    char sz[96];
+    if (nLoad == 0 && m_pGameScript->HasRunInit())
+      std::snprintf(sz, sizeof sz, "hangar: the hangar's script runs; its OnInit was called\n");
+    else if (nLoad == 0)
+      std::snprintf(sz, sizeof sz, "hangar: the hangar's script runs without an OnInit\n");
+    else if (nLoad < 0)
+      std::snprintf(sz, sizeof sz, "hangar: the hangar package holds no script\n");
+    else
+      std::snprintf(sz, sizeof sz, "hangar: the hangar's script did not load (error %d)\n", static_cast<int>(nLoad));
+    OutputDebugStringA(sz);
   }
   return true;
 }
 
-bool COrv7HangarFramework::StepCinema(float fDelta) {
-  if (!g_pHangarCinema) return false;
-  if (fDelta > 0.0f) g_pHangarCinema->m_fFrameTime = fDelta;
-  g_pHangarCinema->BeginFrame(fDelta);
-  const int32_t n = g_pHangarCinema->Update(fDelta);
-  g_pHangarCinema->EndFrame(fDelta);
-  return n != 0;
-}
+bool COrv7HangarFramework::StepCinema(float fDelta) { return StepCinemaFrame(g_pHangarCinema, fDelta); }
 
 void COrv7HangarFramework::DeleteCinema() {
   if (!g_pHangarCinema) return;
-  // A cinema deleted between its preparation and its finish finishes first: what it changed (the
-  // shadow map's cinema mode, the cinema-active flag, its sounds) is given back.
-  const int32_t nState = g_pHangarCinema->GetState();
-  if (nState >= COrv7Cinema::kStatePrepare && nState != COrv7Cinema::kStateFinish) {
-    g_pHangarCinema->RequestState(COrv7Cinema::kStateFinish);
-    g_pHangarCinema->BeginFrame();
-    g_pHangarCinema->Update();
-  }
-  if (g_pHangarScene == g_pHangarCinema->GetCinemaManager()->GetObject()) g_pHangarScene = nullptr;
-  delete g_pHangarCinema;
-  g_pHangarCinema = nullptr;
+  const IOrv7CinemaObject* pScene = g_pHangarCinema->GetCinemaManager()->GetObject();
+  DeleteFrameworkCinema(g_pHangarCinema);
+  if (g_pHangarScene == pScene) g_pHangarScene = nullptr;
 }
 
 int32_t COrv7HangarFramework::CutJumpNumber(int32_t nDirectorMode, bool bChanged) {
@@ -287,6 +284,7 @@ void COrv7HangarFramework::Shutdown() {
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(3)) p->Clear(false);
   if (m_pGameScript) {
     m_pGameScript->Terminate(true);
+    OutputDebugStringA("hangar: the hangar's script ended\n");
     delete m_pGameScript;  // clears the current game script
     m_pGameScript = nullptr;
   }

@@ -193,12 +193,16 @@ public:
   uint32_t m_uReferenceNode = 0;
   uint32_t m_uTextureIdBase = 0;
   uint32_t m_auTextureKeys[3] = {0, 0, 0};
-  // The six colour slots of the model's custom colours, three channels 0..1 each; a slot whose
-  // channels are all 0 is not coloured.
-  float m_afColourSlots[6][3] = {};
   const char* m_pName = nullptr;
   uint32_t m_nNameSize = 0;
-  uint8_t m_abReflection[128] = {};
+  // The reflection record, from the model's part of kind 20: its 96 bytes (24 floats) in two 4x4
+  // matrices whose last two rows stay 0; the object renderer sets them as shader constants. Its
+  // rows 0 to 5 are the model's six custom colour slots (red, green, blue 0..1, then 0): a slot
+  // whose channels are all 0 is not coloured.
+  float m_afReflection[32] = {};
+  static constexpr int32_t kColourSlots = 6;
+  // Colour slot k's three channels, null outside 0..5.
+  float* GetColourSlot(int32_t k) { return k >= 0 && k < kColourSlots ? m_afReflection + 4 * k : nullptr; }
   const void* m_pReflectionItem = nullptr;
   // The model's effect attachment block, bound to this actor's skeletons (ActorBuilder's
   // SetLinkTable); released with the actor.

@@ -250,8 +250,8 @@ void COrv7ActorBuilder::LoadPiece(COrv7Actor* a, uint8_t nKind, int32_t nSlot, v
     case 20:
       // Only an item holding the whole 96 bytes is copied.
       if (pData && nSize >= 96) {
-        std::memset(a->m_abReflection, 0, sizeof(a->m_abReflection));
-        std::memcpy(a->m_abReflection, pData, 96);
+        std::memset(a->m_afReflection, 0, sizeof(a->m_afReflection));
+        std::memcpy(a->m_afReflection, pData, 96);
         a->m_pReflectionItem = pData;
       }
       return;

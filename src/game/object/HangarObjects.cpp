@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kStandCorrectionKey = 390;
 constexpr float kStandRaise = 2.0f;
 constexpr uint32_t kColourWordsAt = 32;
-constexpr int32_t kColourSlots = 6;
 
 CDplPackage* PackageIn(COrv7ResourceManager* pGroup, uint32_t uDplId) {
   if (!pGroup || uDplId == 0) return nullptr;
@@ -122,8 +121,8 @@ void PlaceHangarAircraft(COrv7ObjBase* pAircraft, const COrv7ObjBase* pHangar, i
 
 void ColourHangarAircraft(COrv7Actor* pActor, const uint8_t* pBlock60, int32_t nPreviewSlot, uint32_t uPreview) {
   if (!pActor || !pBlock60) return;
-  for (int32_t k = 0; k < kColourSlots; ++k) {
-    float* c = pActor->m_afColourSlots[k];
+  for (int32_t k = 0; k < COrv7Actor::kColourSlots; ++k) {
+    float* c = pActor->GetColourSlot(k);
     if (c[0] == 0.0f && c[1] == 0.0f && c[2] == 0.0f) continue;
     uint32_t u;
     std::memcpy(&u, pBlock60 + kColourWordsAt + 4 * k, 4);

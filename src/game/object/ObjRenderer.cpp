@@ -504,7 +504,8 @@ void COrv7Obj_Renderer::SetReflections(COrv7Actor& actor) {
   QxDrawPushStateRecord(6, actor.m_auTextureKeys[1], kQxOrderOpaque);
   QxDrawPushStateRecord(7, actor.m_auTextureKeys[2], kQxOrderOpaque);
   float m[2][16];
-  std::memcpy(m, actor.m_abReflection, sizeof(m));
+  static_assert(sizeof(m) == sizeof(actor.m_afReflection));
+  std::memcpy(m, actor.m_afReflection, sizeof(m));
   QxShaderSetGlobalConstantVector(4, m[0]);
   QxShaderSetGlobalConstantVector(5, m[1]);
 }

@@ -10,9 +10,9 @@
 #include "game/cinema/CutsceneResourceManager.h"
 #include "app/settings/GfxSettings.h"
 #include "game/cinema/CinemaManager.h"
-#include "engine/cinematics/InGameCinema.h"
 #include "engine/cinematics/Sequencer.h"
 #include "game/cinema/Cinema.h"
+#include "app/CinemaScene.h"
 #include "app/HangarScene.h"
 #include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraHangar.h"
@@ -35,13 +35,9 @@ protected:
   void SetUp() override {
     COrv7Property::GetInstance() = COrv7Property{};  // no mission chosen: the default hangar
     COrv7RenderPass::Create();
-    COrv7InGameCinema::SetDefaultLength(0);
-    COrv7InGameCinema::SetDefaultLoadSteps(0);
     g_GraphicsSettings.m_fRenderAspect = 1.7777778f;
   }
   void TearDown() override {
-    COrv7InGameCinema::SetDefaultLength(0);
-    COrv7InGameCinema::SetDefaultLoadSteps(0);
     COrv7CameraManager::Destroy();
     COrv7RenderPass::Destroy();
   }
@@ -84,49 +80,124 @@ TEST_F(FrameworksTest, UpdateCommonResetsTheColoursUnlessOverridden) {
   EXPECT_EQ(vs.bOverride, 0) << "the teardown clears the override";
 }
 
-// A cinema done on its first step switches object rendering off in that frame; the framework
-// finishes once the cut-scene resources are released (at once, as nothing is held).
+// A cut-scene's scene in the "CutsceneCommon" group: cinema kCutscene, short name "test_cut"
+// (single-file segment), uFrames frames.
+constexpr uint32_t kCutscene = 0x7E57C075u;
+ORV::COrv7ResourceManager* CutsceneGroup(const char* pszName = "CutsceneCommon") {
+  ORV::COrv7ResourceManager::GetRoot().MakeGroup(pszName);
+  return ORV::COrv7ResourceManager::GetRoot().FindGroup(pszName);
+}
+cinematest::SSceneSpec CutsceneSpec(uint32_t uFrames, ORV::COrv7ResourceManager* pGroup = CutsceneGroup()) {
+  return {pGroup, kCutscene, "test_cut", uFrames};
+}
+
+// A cinema done on its first step (told to finish before it) switches object rendering off in
+// that frame; the framework finishes once the cut-scene resources are released (at once, as
+// nothing is held).
 TEST_F(FrameworksTest, ACutsceneDoneOnItsFirstStepStopsRenderingThatFrame) {
+  cinematest::CinemaScene scene(CutsceneSpec(30));
   COrv7CutsceneFramework fw;
+  fw.m_uCinemaArgument = kCutscene;
   ASSERT_TRUE(fw.Build());
+  ASSERT_NE(g_pCutsceneCinema, nullptr);
+  EXPECT_EQ(g_pCutsceneCinema->GetCinemaManager()->GetKind(), COrv7CinemaManager::kKindCutscene);
+  EXPECT_EQ(g_pCutsceneCinema->GetCinemaManager()->GetCinemaId(), kCutscene);
+  EXPECT_EQ(g_pCutsceneCinema->GetRequestedState(), COrv7Cinema::kStateResetCamera) << "loaded in the build";
   EXPECT_EQ(g_bCutsceneRunning, 1);
   EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 0);
   EXPECT_EQ(ORV::CurrentObjManager(), ORV::GetObjManager(2));
+  fw.Skip();
   fw.Step(0.016f);
+  EXPECT_EQ(g_pCutsceneCinema->GetState(), COrv7Cinema::kStateFinish);
   EXPECT_EQ(fw.m_nRunning, 0);
   EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 2);
   EXPECT_EQ(COrv7CutsceneResourceManager::GetInstance().m_nState, 5);
   EXPECT_TRUE(fw.IsFinished());
-  const int32_t nSteps = g_pCutsceneCinema->m_nSteps;
+  const int32_t nState = g_pCutsceneCinema->GetRequestedState();
   fw.Step(0.016f);
-  EXPECT_EQ(g_pCutsceneCinema->m_nSteps, nSteps) << "a finished cut-scene steps nothing";
+  EXPECT_EQ(g_pCutsceneCinema->GetRequestedState(), nState) << "a finished cut-scene steps nothing";
   fw.Shutdown();
   EXPECT_EQ(g_bCutsceneRunning, 0);
   EXPECT_EQ(g_pCutsceneCinema, nullptr);
   fw.Shutdown();
 }
 
+// The scene plays its 30 frames at 30 a second of game time, its segment's object made in object
+// manager 3, and ends by itself: the framework finishes about a second on.
 TEST_F(FrameworksTest, ACutsceneRunsItsCinemaThenFinishes) {
-  COrv7InGameCinema::SetDefaultLength(3);
+  cinematest::CinemaScene scene(CutsceneSpec(30));
+  CutsceneGroup("Cutscene1");
+  CutsceneGroup("Cutscene2");
   COrv7CutsceneFramework fw;
+  fw.m_uCinemaArgument = kCutscene;
   ASSERT_TRUE(fw.Build());
+  const COrv7CinemaManager* pManager = g_pCutsceneCinema->GetCinemaManager();
+  EXPECT_EQ(pManager->GetResourceGroup(), ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup());
+  COrv7CinemaManager& m = *g_pCutsceneCinema->GetCinemaManager();
+  EXPECT_EQ(m.GetSlot(0).pObjects, ORV::GetObjManager(2));
+  EXPECT_EQ(m.GetSlot(0).pGroup, ORV::COrv7ResourceManager::GetCutscene1ResourceGroup());
+  EXPECT_EQ(m.GetSlot(1).pObjects, ORV::GetObjManager(3));
+  EXPECT_EQ(m.GetSlot(1).pGroup, ORV::COrv7ResourceManager::GetCutscene2ResourceGroup());
   int32_t nFrames = 0;
-  while (!fw.IsFinished() && nFrames < 10) {
-    fw.Step(0.016f);
+  int32_t nLastFrame = 0;
+  bool bPlayed = false;
+  while (!fw.IsFinished() && nFrames < 600) {
+    fw.Step(1.0f / 60.0f);
     ++nFrames;
+    if (g_pCutsceneCinema->GetState() == COrv7Cinema::kStatePlay) {
+      bPlayed = true;
+      if (const auto* p = m.GetSequencer()) nLastFrame = static_cast<int32_t>(p->GetFrame());
+    }
   }
-  EXPECT_EQ(nFrames, 3);
+  EXPECT_TRUE(bPlayed);
+  EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 1) << "the segment's part list made its object";
+  EXPECT_GE(nLastFrame, 29);
+  // The segment's load takes some frames before the 60 of play.
+  EXPECT_GE(nFrames, 60);
+  EXPECT_LE(nFrames, 80);
+  EXPECT_EQ(COrv7Cinema::s_nCinemaActive, 0);
+  fw.Shutdown();
+  // The game resource releaser clears the scene's objects; there is none here.
+  ORV::GetObjManager(3)->Clear(false);
 }
 
-// A scene that never loads ends the build instead of holding the window thread.
-TEST_F(FrameworksTest, ACutsceneWhoseSceneNeverLoadsEndsTheFramework) {
-  COrv7InGameCinema::SetDefaultLoadSteps(-1);
+// The menu background's variant: one group for the package and the scene, no second object
+// manager; the flag read tells the cinema to finish.
+TEST_F(FrameworksTest, TheMenuBackgroundsCutsceneRunsOnTheUiGroup) {
+  cinematest::CinemaScene scene(CutsceneSpec(600, CutsceneGroup("CutsceneCommonUI")));
   COrv7CutsceneFramework fw;
-  EXPECT_FALSE(fw.Build());
+  fw.m_uCinemaArgument = kCutscene;
+  fw.m_bUseUiGroup = 1;
+  ASSERT_TRUE(fw.Build());
+  COrv7CinemaManager& m = *g_pCutsceneCinema->GetCinemaManager();
+  ORV::COrv7ResourceManager* pUi = ORV::COrv7ResourceManager::GetCutsceneCommonUIResourceGroup();
+  EXPECT_EQ(m.GetResourceGroup(), pUi);
+  EXPECT_EQ(m.GetSlot(0).pObjects, nullptr);
+  EXPECT_EQ(m.GetSlot(1).pGroup, pUi);
+  EXPECT_EQ(m.GetSlot(1).pObjects, ORV::GetObjManager(3));
+  for (int32_t n = 0; n < 60 && g_pCutsceneCinema->GetState() != COrv7Cinema::kStatePlay; ++n) fw.Step(1.0f / 60.0f);
+  ASSERT_EQ(g_pCutsceneCinema->GetState(), COrv7Cinema::kStatePlay);
+  EXPECT_EQ(fw.GetCinemaFlags(), 0x7FFu) << "states 0 to 10 are registered";
+  EXPECT_EQ(g_pCutsceneCinema->GetRequestedState(), COrv7Cinema::kStateFinish);
+  int32_t n = 0;
+  while (!fw.IsFinished() && n++ < 5) fw.Step(1.0f / 60.0f);
   EXPECT_TRUE(fw.IsFinished());
-  EXPECT_EQ(g_pCutsceneCinema->m_nSteps, COrv7CutsceneFramework::kMaxLoadSteps);
+  fw.Shutdown();
+  EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 0);
+}
+
+// A scene whose package is not there finishes the cinema in the build: the cut-scene is over.
+TEST_F(FrameworksTest, ACutsceneWhoseSceneDoesNotLoadEndsTheFramework) {
+  CutsceneGroup();
+  COrv7CutsceneFramework fw;
+  fw.m_uCinemaArgument = 0x0BADC0DEu;
+  EXPECT_FALSE(fw.Build());
+  EXPECT_EQ(fw.m_nRunning, 0);
+  EXPECT_EQ(g_pCutsceneCinema->GetState(), COrv7Cinema::kStateFinish);
   EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 2);
   fw.Step(0.016f);
+  EXPECT_TRUE(fw.IsFinished());
+  fw.Shutdown();
 }
 
 // The hangar's cinema makes the hangar's object from its scene; the hangar keeps stepping for

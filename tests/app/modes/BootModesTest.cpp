@@ -93,6 +93,9 @@ class BootModesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     while (!IsInitWorkerDone()) Sleep(1);  // a worker another test started
+    // Groups another test made (the standing groups its scenes need) go first: the counts below
+    // are of what the init makes.
+    COrv7ResourceManager::GetRoot().ClearGroup(false);
     GetDplList().Shutdown();
     FileSystemStart();
     RegisterGameTables();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "app/framework/CutsceneFramework.h"
 #include "app/info/InfoTables.h"
 #include "app/modes/ModeCutscene.h"
-#include "engine/cinematics/InGameCinema.h"
+#include "app/CinemaScene.h"
+#include "game/cinema/Cinema.h"
 #include "game/input/ControllerManager.h"
+#include "game/object/ObjManager.h"
 #include "game/cinema/CutsceneResourceManager.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
@@ -29,8 +32,7 @@ class CutsceneModeTest : public ::testing::Test {
 protected:
   void SetUp() override {
     COrv7RenderPass::Create();
-    COrv7InGameCinema::SetDefaultLength(3);
-    COrv7InGameCinema::SetDefaultLoadSteps(0);
+    SetSceneLength(3);
     table = modetest::BuildTable({
         {.nId = 1, .auCutscene = {kScene1, kScene2, kScene3}},
         {.nId = 2},
@@ -52,8 +54,22 @@ protected:
     COrv7UIManager::GetInstance().Finalize();
     ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
     COrv7Property::GetInstance() = COrv7Property{};
-    COrv7InGameCinema::SetDefaultLength(0);
+    scenes.clear();
+    // The game resource releaser clears the scenes' objects; there is none here.
+    for (int32_t n : {2, 3}) ORV::GetObjManager(n)->Clear(false);
     COrv7RenderPass::Destroy();
+  }
+  // The three cut-scenes of the table as scenes of uFrames frames in the cut-scene group.
+  void SetSceneLength(uint32_t uFrames) {
+    scenes.clear();
+    ORV::COrv7ResourceManager::GetRoot().MakeGroup("CutsceneCommon");
+    ORV::COrv7ResourceManager* pGroup = ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup();
+    const struct {
+      uint32_t uId;
+      const char* pszName;
+    } kScenes[] = {{kScene1, "test_c1"}, {kScene2, "test_c2"}, {kScene3, "test_c3"}};
+    for (const auto& c : kScenes)
+      scenes.push_back(std::make_unique<cinematest::CinemaScene>(cinematest::SSceneSpec{pGroup, c.uId, c.pszName, uFrames}));
   }
   static const SModeDescriptor* Row(const char* pszRow) {
     // The table ends with a row that creates nothing.
@@ -95,6 +111,7 @@ protected:
   }
 
   std::vector<uint8_t> table;
+  std::vector<std::unique_ptr<cinematest::CinemaScene>> scenes;
 };
 
 TEST_F(CutsceneModeTest, EachVariantNamesItsCutscene) {
@@ -168,7 +185,7 @@ TEST_F(CutsceneModeTest, ACutscenePlaysThenLeavesOverSevenTicks) {
   ASSERT_NE(mode.m_pFramework, nullptr);
   EXPECT_EQ(mode.m_pFramework->m_uCinemaArgument, kScene2);
   int32_t nPlay = 0;
-  while (mode.GetState() == &COrv7ModeCutscene::StatePlay && nPlay < 20) {
+  while (mode.GetState() == &COrv7ModeCutscene::StatePlay && nPlay < 60) {
     mode.Tick();
     ++nPlay;
   }
@@ -188,7 +205,7 @@ TEST_F(CutsceneModeTest, ACutscenePlaysThenLeavesOverSevenTicks) {
 // Where a selection may follow, a menu result skips the cut-scene: 1 with index 0, 2 with 1;
 // the aircraft selection then follows.
 TEST_F(CutsceneModeTest, AMenuResultSkipsTheCutscene) {
-  COrv7InGameCinema::SetDefaultLength(1000);
+  SetSceneLength(1000);
   COrv7Property::GetInstance().m_aPlay[0].nMissionId = 3;  // mission flag 3, a first cut-scene
   for (int32_t nResult : {1, 2}) {
     COrv7ModeCutscene mode;
@@ -219,7 +236,7 @@ TEST_F(CutsceneModeTest, AMenuResultSkipsTheCutscene) {
 
 // An interrupt ends every state with index 0.
 TEST_F(CutsceneModeTest, AnInterruptEndsWithIndexZero) {
-  COrv7InGameCinema::SetDefaultLength(1000);
+  SetSceneLength(1000);
   COrv7Property::GetInstance().m_aPlay[0].nMissionId = 1;
   const struct {
     const char* pszRow;
@@ -267,7 +284,7 @@ TEST_F(CutsceneModeTest, TheFirstEndingQueuesTheSecond) {
 // A pending system event holds the cut-scene: its cinema does not advance, the sound is paused
 // once, and it goes on afterwards.
 TEST_F(CutsceneModeTest, APendingSystemEventHoldsPlayback) {
-  COrv7InGameCinema::SetDefaultLength(1000);
+  SetSceneLength(1000);
   COrv7Property::GetInstance().m_aPlay[0].nMissionId = 1;
   COrv7ModeCutscene mode;
   mode.m_pDescriptor = Row("CampaignCutScene1");
@@ -277,15 +294,17 @@ TEST_F(CutsceneModeTest, APendingSystemEventHoldsPlayback) {
   mode.Tick();
   ASSERT_EQ(mode.GetState(), &COrv7ModeCutscene::StatePlay);
   mode.Tick();
-  const int32_t nSteps = g_pCutsceneCinema->m_nSteps;
+  for (int32_t n = 0; n < 60 && g_pCutsceneCinema->GetState() != COrv7Cinema::kStatePlay; ++n) mode.Tick();
+  ASSERT_EQ(g_pCutsceneCinema->GetState(), COrv7Cinema::kStatePlay);
+  const int32_t nUpdates = g_pCutsceneCinema->m_nSequencerUpdates;
   GetProfileManager().m_anPendingEvent[0] = 1;
   for (int32_t n = 0; n < 4; ++n) mode.Tick();
   EXPECT_EQ(mode.m_bHeld, 1);
-  EXPECT_EQ(g_pCutsceneCinema->m_nSteps, nSteps);
+  EXPECT_EQ(g_pCutsceneCinema->m_nSequencerUpdates, nUpdates);
   GetProfileManager().m_anPendingEvent[0] = 0;
   mode.Tick();
   EXPECT_EQ(mode.m_bHeld, 0);
-  EXPECT_EQ(g_pCutsceneCinema->m_nSteps, nSteps + 1);
+  EXPECT_GT(g_pCutsceneCinema->m_nSequencerUpdates, nUpdates);
   mode.Leave();
 }
 

@@ -632,8 +632,9 @@ TEST(ActorBuilderTest, ShortReflectionItemIsSkipped) {
     ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
                                                              nullptr, 0));
     EXPECT_EQ(a->m_pReflectionItem != nullptr, n >= 96);
-    EXPECT_EQ(a->m_abReflection[0], n >= 96 ? 0xAB : 0);
-    EXPECT_EQ(a->m_abReflection[96], 0);
+    const auto* pBytes = reinterpret_cast<const uint8_t*>(a->m_afReflection);
+    EXPECT_EQ(pBytes[0], n >= 96 ? 0xAB : 0);
+    EXPECT_EQ(pBytes[96], 0);
     delete a;
   }
 }

@@ -4,6 +4,7 @@
 # the signed-in user's binding file after the press-start screen (the defaults when the user
 # has none).
 set -u
+. "$(dirname "$0")/../../../tools/demodata/log_checks.sh"
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2
 work=$(mktemp -d /tmp/orv7-bindings-XXXXXX)
@@ -15,17 +16,6 @@ user=76561197960265729
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_STEAM_USER_ID=$user
 unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRIPT
 fail=0
-# name, file, text...: each text appears, in this order.
-in_order() {
-  local name=$1 file=$2 at=0 line
-  shift 2
-  for text in "$@"; do
-    line=$(tail -n +$((at + 1)) "$file" | grep -nF -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; cat "$file"; fail=1; return; fi
-    at=$((at + line))
-  done
-  echo "ok: $name"
-}
 defaults=$(grep -c '= ' default_input.ini)
 
 # No binding file of the user's: the defaults apply.

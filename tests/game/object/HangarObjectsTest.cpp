@@ -51,11 +51,11 @@ TEST(HangarObjectsTest, UsedColourSlotsTakeTheBlocksWords) {
   for (const auto& c : cases) {
     COrv7Actor actor;
     for (int32_t k = 0; k < 6; ++k)
-      for (float& f : actor.m_afColourSlots[k]) f = k == 4 ? 0.0f : 0.25f;
+      for (int32_t ch = 0; ch < 3; ++ch) actor.GetColourSlot(k)[ch] = k == 4 ? 0.0f : 0.25f;
     ColourHangarAircraft(&actor, block, c.nPreviewSlot, c.uPreview);
-    EXPECT_FLOAT_EQ(actor.m_afColourSlots[c.nSlot][0], c.r) << c.nSlot << " preview " << c.nPreviewSlot;
-    EXPECT_FLOAT_EQ(actor.m_afColourSlots[c.nSlot][1], c.g) << c.nSlot << " preview " << c.nPreviewSlot;
-    EXPECT_FLOAT_EQ(actor.m_afColourSlots[c.nSlot][2], c.b) << c.nSlot << " preview " << c.nPreviewSlot;
+    EXPECT_FLOAT_EQ(actor.GetColourSlot(c.nSlot)[0], c.r) << c.nSlot << " preview " << c.nPreviewSlot;
+    EXPECT_FLOAT_EQ(actor.GetColourSlot(c.nSlot)[1], c.g) << c.nSlot << " preview " << c.nPreviewSlot;
+    EXPECT_FLOAT_EQ(actor.GetColourSlot(c.nSlot)[2], c.b) << c.nSlot << " preview " << c.nPreviewSlot;
   }
   ColourHangarAircraft(nullptr, block, -1, 0);
   COrv7Actor actor;

@@ -30,6 +30,7 @@
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/mission/MissionManager.h"
+#include "game/object/HangarObjects.h"
 #include "game/mission/MissionModelSet.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "ObjTestSupport.h"
@@ -528,6 +529,41 @@ TEST_F(ObjRendererEngineTest, AReflectionWithoutBothTexturesMasksBit2000) {
   a.m_auTextureKeys[2] = 0x10000002;
   COrv7Obj_Renderer::SetReflections(a);
   EXPECT_EQ(QxDrawGetFlagMask() & 0x2000u, 0u);
+  a.m_pReflectionItem = nullptr;
+}
+
+// The model's custom colours are the rows of its reflection record (its part of kind 20): the
+// hangar's colours replace the coloured rows, and the renderer sets them as the two mask-colour
+// matrices (global constants 4 and 5).
+TEST_F(ObjRendererEngineTest, TheHangarsColoursReachTheMaskColourConstants) {
+  COrv7Actor a;
+  float item[24] = {};
+  for (int32_t ch = 0; ch < 3; ++ch) item[ch] = item[8 + ch] = item[20 + ch] = 0.5f;  // slots 0, 2 and 5
+  std::memcpy(a.m_afReflection, item, sizeof(item));
+  a.m_pReflectionItem = item;
+  a.m_auTextureKeys[1] = 0x10000001;
+  a.m_auTextureKeys[2] = 0x10000002;
+  uint8_t block[60] = {};
+  const uint32_t auWords[6] = {0xFF800000u, 0x11223300u, 0x00FF0000u, 0, 0, 0x0000FF00u};
+  std::memcpy(block + 32, auWords, sizeof(auWords));
+  ORV::ColourHangarAircraft(&a, block, -1, 0);
+  const float afZero[16] = {};
+  const QxShaderConstantRecord* p1 = QxShaderRegisterConstant("ORV_mMaskColor1", afZero, 16);
+  const QxShaderConstantRecord* p2 = QxShaderRegisterConstant("ORV_mMaskColor2", afZero, 16);
+  // The registry's first record (the set-up emptied it) heads the array the global indices link into.
+  QxShaderLinkGlobalConstants(QxShaderFindConstant("ORV_mMaskColor1"), QxShaderGetConstantCount());
+  QxDrawResetFlagOverride();
+  COrv7Obj_Renderer::SetReflections(a);
+  ASSERT_NE(p1, nullptr);
+  ASSERT_NE(p2, nullptr);
+  const float* m1 = QxShaderConstantValues(p1);
+  const float* m2 = QxShaderConstantValues(p2);
+  const float afWant1[16] = {1.0f, 128.0f / 255.0f, 0, 0, 0, 0, 0, 0, 0, 1.0f, 0, 0, 0, 0, 0, 0};
+  const float afWant2[16] = {0, 0, 0, 0, 0, 0, 1.0f, 0};  // slot 4 uncoloured, slot 5 blue; rows 2, 3 zero
+  for (int32_t i = 0; i < 16; ++i) {
+    EXPECT_FLOAT_EQ(m1[i], afWant1[i]) << "mask colour 1, float " << i;
+    EXPECT_FLOAT_EQ(m2[i], afWant2[i]) << "mask colour 2, float " << i;
+  }
   a.m_pReflectionItem = nullptr;
 }
 
