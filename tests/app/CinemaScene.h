@@ -16,7 +16,7 @@
 
 namespace cinematest {
 
-struct SSceneSpec {
+struct SSceneDesc {
   ORV::COrv7ResourceManager* pGroup;
   uint32_t uCinemaId;        // the package's DPL id
   const char* pszShortName;  // item 1; the segment package is named after it
@@ -28,25 +28,25 @@ struct SSceneSpec {
 
 class CinemaScene {
 public:
-  explicit CinemaScene(const SSceneSpec& spec)
-      : m_pGroup(spec.pGroup),
-        m_auKeys{ORV::MakeDplResourceKey(spec.uCinemaId),
-                 ORV::MakeDplResourceKey(CalcCrc32(("DPL_CINEMA_" + std::string(spec.pszShortName) + "_S01").c_str()))} {
+  explicit CinemaScene(const SSceneDesc& desc)
+      : m_pGroup(desc.pGroup),
+        m_auKeys{ORV::MakeDplResourceKey(desc.uCinemaId),
+                 ORV::MakeDplResourceKey(CalcCrc32(("DPL_CINEMA_" + std::string(desc.pszShortName) + "_S01").c_str()))} {
     cinefile::Scene scene;
-    scene.Name = spec.pszShortName;
+    scene.Name = desc.pszShortName;
     scene.Tracks.push_back({1, "track1", {{}}});
     std::vector<ORV::DplBuildItem> contents = {maptest::Data({}), maptest::Data({})};
-    for (uint32_t c = 1; c <= spec.uCuts; ++c) {
+    for (uint32_t c = 1; c <= desc.uCuts; ++c) {
       scene.Tracks[0].Segments[0].push_back({c, "cut" + std::to_string(c)});
       cinefile::Cut cut;
       cut.ID = c;
       cut.Name = "cut" + std::to_string(c);
-      for (uint32_t f = 1; f <= spec.uFrames; ++f) cut.Frames.push_back(f);
-      cut.Parameters.push_back({2, "length", Word(spec.uFrames)});
-      if (spec.bLoop && c == spec.uCuts) {
+      for (uint32_t f = 1; f <= desc.uFrames; ++f) cut.Frames.push_back(f);
+      cut.Parameters.push_back({2, "length", Word(desc.uFrames)});
+      if (desc.bLoop && c == desc.uCuts) {
         // Instance 0, the frame, on, target cut 1.
         std::vector<uint8_t> jump(12, 0);
-        const uint32_t uAt = spec.uFrames - 1;
+        const uint32_t uAt = desc.uFrames - 1;
         std::memcpy(jump.data() + 2, &uAt, 4);
         jump[6] = 1;
         jump[8] = 1;
@@ -60,18 +60,18 @@ public:
       const std::vector<uint8_t> b = Word(w);
       parts.insert(parts.end(), b.begin(), b.end());
     }
-    if (spec.pszInfoName) {
+    if (desc.pszInfoName) {
       // The information record: the name, the id of "DPL_CINEMA_" + name, four zero words.
       m_info.assign(12 + 36, 0);
       m_info[8] = 1;
-      std::strncpy(reinterpret_cast<char*>(m_info.data() + 12), spec.pszInfoName, 15);
-      const uint32_t uId = CalcCrc32(("DPL_CINEMA_" + std::string(spec.pszInfoName)).c_str());
+      std::strncpy(reinterpret_cast<char*>(m_info.data() + 12), desc.pszInfoName, 15);
+      const uint32_t uId = CalcCrc32(("DPL_CINEMA_" + std::string(desc.pszInfoName)).c_str());
       std::memcpy(m_info.data() + 28, &uId, 4);
       COrv7CinemaInfoManager::GetInstance().SetInfoTable(m_info.data());
     }
     // A request another test left for these packages (loaded, pending or failed) goes first.
     for (ORV::ResourceKey k : m_auKeys) m_pGroup->UnloadResource(k, false);
-    const std::string name = spec.pszShortName;
+    const std::string name = desc.pszShortName;
     maptest::AddPackageTo(m_pGroup, m_auKeys[0],
                           maptest::Package({maptest::Data(cinefile::WriteScene(scene)),
                                             maptest::Data({name.begin(), name.end()})}));

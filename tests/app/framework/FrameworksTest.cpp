@@ -87,7 +87,7 @@ ORV::COrv7ResourceManager* CutsceneGroup(const char* pszName = "CutsceneCommon")
   ORV::COrv7ResourceManager::GetRoot().MakeGroup(pszName);
   return ORV::COrv7ResourceManager::GetRoot().FindGroup(pszName);
 }
-cinematest::SSceneSpec CutsceneSpec(uint32_t uFrames, ORV::COrv7ResourceManager* pGroup = CutsceneGroup()) {
+cinematest::SSceneDesc CutsceneSpec(uint32_t uFrames, ORV::COrv7ResourceManager* pGroup = CutsceneGroup()) {
   return {pGroup, kCutscene, "test_cut", uFrames};
 }
 

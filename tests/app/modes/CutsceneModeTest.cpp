@@ -69,7 +69,7 @@ protected:
       const char* pszName;
     } kScenes[] = {{kScene1, "test_c1"}, {kScene2, "test_c2"}, {kScene3, "test_c3"}};
     for (const auto& c : kScenes)
-      scenes.push_back(std::make_unique<cinematest::CinemaScene>(cinematest::SSceneSpec{pGroup, c.uId, c.pszName, uFrames}));
+      scenes.push_back(std::make_unique<cinematest::CinemaScene>(cinematest::SSceneDesc{pGroup, c.uId, c.pszName, uFrames}));
   }
   static const SModeDescriptor* Row(const char* pszRow) {
     // The table ends with a row that creates nothing.
