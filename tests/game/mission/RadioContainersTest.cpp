@@ -209,6 +209,15 @@ protected:
     COrv7RadioWorld::SetInstance(nullptr);
     COrv7PlayMode::SetWords(m_uMission, m_uOnline);
   }
+  // Online play with the online container of team A, emptied.
+  COrv7RadioOnlineContainer& GoOnline() {
+    COrv7PlayMode::Set(false, true, true);
+    COrv7RadioOnlineContainer& box = radio.m_online;
+    box.Reset();
+    box.team = COrv7RadioOnlineContainer::kTeamA;
+    radio.m_bOnlineContainer = true;
+    return box;
+  }
   RadioFixtureWorld world;
   COrv7RadioManager radio;
   uint32_t m_uMission = 0, m_uOnline = 0;
@@ -373,11 +382,7 @@ TEST_F(RadioSituationTest, TheOnlineStepSeesBasesScoresAndRankChanges) {
 }
 
 TEST_F(RadioSituationTest, OnlineDestructionsStampTheSidesRecords) {
-  COrv7PlayMode::Set(false, true, true);
-  COrv7RadioOnlineContainer& box = radio.m_online;
-  box.Reset();
-  box.team = COrv7RadioOnlineContainer::kTeamA;
-  radio.m_bOnlineContainer = true;
+  COrv7RadioOnlineContainer& box = GoOnline();
   SRadioObj& own = world.Add(1);
   own.team = COrv7RadioOnlineContainer::kTeamA;
   own.onlineSlot = 2;
@@ -554,11 +559,7 @@ TEST_F(RadioSituationTest, OnlineBattleNoticesStampTheSidesRecords) {
   MissionClock clock;
   clock.Set(8.0f);
   radio.OnOnlineSpecial(1, 0);  // offline: no online container, nothing
-  COrv7PlayMode::Set(false, true, true);
-  COrv7RadioOnlineContainer& box = radio.m_online;
-  box.Reset();
-  box.team = COrv7RadioOnlineContainer::kTeamA;
-  radio.m_bOnlineContainer = true;
+  COrv7RadioOnlineContainer& box = GoOnline();
   SRadioObj& own = world.Add(1);
   own.team = COrv7RadioOnlineContainer::kTeamA;
   own.onlineSlot = 2;
