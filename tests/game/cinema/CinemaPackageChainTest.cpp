@@ -25,7 +25,9 @@
 #include "game/input/CinemaStickInput.h"
 #include "ui/HudTextIds.h"
 #include "effector/EffectFiles.h"
+#include "render/CinemaShadowControl.h"
 #include "render/Light.h"
+#include "render/ShadowMap.h"
 #include "sound/SoundDirector.h"
 #include "core/NameHash.h"
 #include "render/CameraSet.h"
@@ -143,6 +145,9 @@ protected:
          maptest::Data(Composite())}));
   }
   void TearDown() override {
+    // A cinema left unfinished keeps the shadow map in its cinema mode.
+    CinemaShadowControl::GetInstance().End();
+    *COrv7ShadowMap::GetInstance() = COrv7ShadowMap();
     maptest::ClearAll();
     DeleteMotionBlur();
     PostProcessSceneSlot::SetScene(nullptr);
