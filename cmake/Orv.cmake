@@ -111,8 +111,11 @@ endfunction()
 # Test sources build for speed of building: -O1 with line tables only in the optimised build types
 # (the libraries under test keep the project's flags). The precompiled headers take the same flags,
 # or the compiler would not use them.
+# A type of a source's anonymous namespace under a test class is no fault in a batch of sources
+# compiled as one (see orv_test_unity_sources), though GCC warns of it there.
 function(orv_test_flags target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>
+                         $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # orv_test_pch(<target>)
@@ -140,6 +143,44 @@ function(orv_test_pch target)
   target_precompile_headers(${target} REUSE_FROM orv_test_pch)
 endfunction()
 
+# orv_test_unity_sources(<target> <sources var>)
+# Test sources compiled ORV_TEST_UNITY_BATCH at a time: each batch is one generated source that
+# includes them (by a path relative to it, so the compiler cache still matches in another clone),
+# and the list in <sources var> becomes those generated sources. A batch that does not compile as
+# one (two sources' helpers of the same name) is compiled source by source by the compiler
+# launcher, which joins the objects (cmake/unity-compile.sh): a clash costs time, never the build.
+set(ORV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled as one translation unit (1: each alone)")
+function(orv_test_unity_sources target var)
+  set(srcs ${${var}})
+  list(LENGTH srcs n)
+  if(ORV_TEST_UNITY_BATCH LESS 2 OR n LESS 2 OR NOT ORV_CCACHE)
+    return()
+  endif()
+  list(SORT srcs)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(out)
+  set(text)
+  set(k 0)
+  set(i 0)
+  foreach(src ${srcs})
+    file(RELATIVE_PATH rel ${dir} ${src})
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR i "${i} + 1")
+    if(i EQUAL ORV_TEST_UNITY_BATCH)
+      file(CONFIGURE OUTPUT ${dir}/unity_${k}.cpp CONTENT "${text}")
+      list(APPEND out ${dir}/unity_${k}.cpp)
+      math(EXPR k "${k} + 1")
+      set(i 0)
+      set(text)
+    endif()
+  endforeach()
+  if(text)
+    file(CONFIGURE OUTPUT ${dir}/unity_${k}.cpp CONTENT "${text}")
+    list(APPEND out ${dir}/unity_${k}.cpp)
+  endif()
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
 # orv_tests(<target> [DEPS <targets>...])
 # One GoogleTest executable of every .cpp below the current folder, less the subfolders with a
 # CMakeLists.txt of their own (test programs of their own).
@@ -149,6 +190,7 @@ function(orv_tests target)
   if(NOT srcs)
     return()
   endif()
+  orv_test_unity_sources(${target} srcs)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/platform
                              ${CMAKE_SOURCE_DIR}/tests)
