@@ -110,9 +110,10 @@ run_fuzzers() {
   [ -d "$top/fuzz" ] || return 0
   phase "fuzz configure" configure "$top/build-fuzz" -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-  phase "fuzz build" compile "$top/build-fuzz"
+  # Every fuzz target the build defines (the executables' paths, sorted), built or not.
   local targets
-  mapfile -t targets < <(find "$top/build-fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort)
+  mapfile -t targets < <(ninja -C "$top/build-fuzz" -t targets all |
+    sed -n 's|^\(fuzz/[^:]*/fuzz_[^/:]*\): CXX_EXECUTABLE_LINKER.*|'"$top"'/build-fuzz/\1|p' | sort)
   local n=${#targets[@]}
   [ "$n" -gt 0 ] || return 0
   local lanes=$(( jobs < n ? jobs : n ))
@@ -134,7 +135,17 @@ run_fuzzers() {
       echo "orv.sh: fuzzing $n targets in ${budget}s, $lanes at a time" >&2
     fi
   fi
+  # The targets of this run linked, the others' sources compiled only (so that none breaks unseen).
+  phase "fuzz build" cmake --build "$top/build-fuzz" -j "$jobs" --target $(fuzz_build_targets "${targets[@]}")
   phase fuzz fuzz_all "$lanes" "${targets[@]}"
+}
+
+# fuzz_build_targets <targets...>: the build targets for those fuzz targets (their names) and
+# the objects of every fuzz target's sources.
+fuzz_build_targets() {
+  local f
+  for f in "$@"; do basename "$f"; done
+  ninja -C "$top/build-fuzz" -t targets all | sed -n 's|^\(fuzz/[^:]*\.o\): .*|\1|p'
 }
 
 # fuzz_all <lanes> <targets...>: each lane runs every <lanes>th target, one after the other.

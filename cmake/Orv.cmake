@@ -1,5 +1,7 @@
 # Helpers shared by every module's CMakeLists.txt.
 
+set(ORV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled as one translation unit (1: each alone)")
+
 # orv_add_module_dirs([EXCLUDE_FROM_ALL] <roots>...)
 # Adds each folder below the given roots that holds a CMakeLists.txt. With EXCLUDE_FROM_ALL their
 # targets are only built when something else needs them.
@@ -114,8 +116,10 @@ endfunction()
 # A type of a source's anonymous namespace under a test class is no fault in a batch of sources
 # compiled as one (see orv_test_unity_sources), though GCC warns of it there.
 function(orv_test_flags target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>
-                         $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+  if(ORV_TEST_UNITY_BATCH GREATER 1)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # orv_test_pch(<target>)
@@ -149,7 +153,6 @@ endfunction()
 # and the list in <sources var> becomes those generated sources. A batch that does not compile as
 # one (two sources' helpers of the same name) is compiled source by source by the compiler
 # launcher, which joins the objects (cmake/unity-compile.sh): a clash costs time, never the build.
-set(ORV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled as one translation unit (1: each alone)")
 function(orv_test_unity_sources target var)
   set(srcs ${${var}})
   list(LENGTH srcs n)

@@ -57,7 +57,7 @@ fi
 alone() {
   local obj=$out.${#objs[@]}.o
   compile "$(realpath -m "$dir/${parts[$1]}")" "$obj" ||
-    { cat "$err" >&2; rm -f "${objs[@]}" "${deps[@]}"; exit 1; }
+    { cat "$err" >&2; rm -f "${objs[@]}" "${deps[@]}" "$obj" "$obj.d"; exit 1; }
   cat "$err" >&2
   objs+=("$obj") deps+=("$obj.d")
 }
