@@ -3,8 +3,9 @@
 # first from a fresh clone with an empty compiler cache (cold), then from a second fresh clone in
 # another folder with the cache the first one filled (warm). Prints the wall time of each phase.
 #   tools/ci-time.sh            clones this repository's HEAD (commit what you want measured)
-# ORV_CI_CORES picks the cores (default 0,1); ORV_FUZZ_BUDGET and ORV_FUZZ_SECONDS pass through to
-# orv.sh; ORV_CI_KEEP=1 keeps the temporary folder (clones, logs, cache).
+# ORV_CI_CORES picks the cores (a taskset -c list: default 0,1; 2-9 for eight); ORV_FUZZ_BUDGET and
+# ORV_FUZZ_SECONDS pass through to orv.sh; ORV_CI_KEEP=1 keeps the temporary folder (clones, logs,
+# cache).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cores=${ORV_CI_CORES:-0,1}
