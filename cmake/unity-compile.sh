@@ -45,6 +45,54 @@ first_clash() {
     / error: / { if (at != "") print at; exit }' "$err"
 }
 
+# alone <index>: that source on its own.
+alone() {
+  local obj=$out.${#objs[@]}.o
+  compile "$(realpath -m "$dir/${parts[$1]}")" "$obj" ||
+    { cat "$err" >&2; rm -f "${objs[@]}" "${deps[@]}" "$obj" "$obj.d"; exit 1; }
+  cat "$err" >&2
+  objs+=("$obj") deps+=("$obj.d") groups+=("$1")
+}
+
+# join: the batch's object and dependency file from those of its parts.
+join() {
+  ld -r -o "$out" "${objs[@]}" || exit 1
+  [ -z "$dep" ] || cat "${deps[@]}" > "$dep"
+  rm -f "${objs[@]}" "${deps[@]}"
+}
+
+# How an earlier build split this batch (the same text of the batch and of its sources) is kept
+# next to the compiler cache, so that a build from another clone with that cache starts no
+# compiler again for the clashes. A split that no longer compiles is found again.
+plans=${CCACHE_DIR:-$HOME/.cache/ccache}/orv-unity
+key=$( { cat "$src"; for p in "${parts[@]}"; do cat "$dir/$p"; done; } 2> /dev/null | md5sum | cut -c1-32)
+groups=()
+follow_plan() {
+  local line ks k file obj
+  while read -r line; do
+    read -ra ks <<< "$line"
+    [ ${#ks[@]} -gt 0 ] || return 1
+    for k in "${ks[@]}"; do [[ "$k" =~ ^[0-9]+$ ]] && [ "$k" -lt ${#parts[@]} ] || return 1; done
+    obj=$out.${#objs[@]}.o
+    # The same commands as those that found the split, so that the compiler cache holds them.
+    if [ ${#ks[@]} -eq 1 ]; then
+      compile "$(realpath -m "$dir/${parts[ks[0]]}")" "$obj" || return 1
+    else
+      file=${src%.cpp}_$(IFS=_; echo "${ks[*]}").cpp
+      for k in "${ks[@]}"; do printf '#include "%s"\n' "${parts[k]}"; done > "$file.tmp" &&
+        mv -f "$file.tmp" "$file"
+      compile "$file" "$obj" -fmax-errors=1 || return 1
+    fi
+    cat "$err" >&2
+    objs+=("$obj") deps+=("$obj.d")
+  done < "$1"
+}
+if [ ${#parts[@]} -gt 1 ] && [ -f "$plans/$key" ]; then
+  if follow_plan "$plans/$key"; then join; exit 0; fi
+  rm -f "${objs[@]}" "${deps[@]}"
+  objs=() deps=()
+fi
+
 # A batch that compiles as one is the usual case.
 if compile "$src" "$out" -fmax-errors=1; then
   [ -z "$dep" ] || [ "$dep" = "$out.d" ] || mv -f "$out.d" "$dep"
@@ -52,15 +100,6 @@ if compile "$src" "$out" -fmax-errors=1; then
   exit 0
 fi
 [ ${#parts[@]} -gt 1 ] || { cat "$err" >&2; exit 1; }
-
-# alone <index>: that source on its own.
-alone() {
-  local obj=$out.${#objs[@]}.o
-  compile "$(realpath -m "$dir/${parts[$1]}")" "$obj" ||
-    { cat "$err" >&2; rm -f "${objs[@]}" "${deps[@]}" "$obj" "$obj.d"; exit 1; }
-  cat "$err" >&2
-  objs+=("$obj") deps+=("$obj.d")
-}
 
 # $err holds the errors of the whole batch. Each round leaves out the source where the first error
 # showed, for a later batch, until the rest compiles as one; a source where the first error shows
@@ -81,7 +120,7 @@ while [ ${#pending[@]} -gt 0 ]; do
       obj=$out.${#objs[@]}.o
       if compile "$name" "$obj" -fmax-errors=1; then
         cat "$err" >&2
-        objs+=("$obj") deps+=("$obj.d")
+        objs+=("$obj") deps+=("$obj.d") groups+=("${try[*]}")
         break
       fi
     fi
@@ -97,7 +136,7 @@ while [ ${#pending[@]} -gt 0 ]; do
   split+=("$(( ${#pending[@]} - ${#later[@]} ))")
   pending=("${later[@]}")
 done
-ld -r -o "$out" "${objs[@]}" || exit 1
-[ -z "$dep" ] || cat "${deps[@]}" > "$dep"
-rm -f "${objs[@]}" "${deps[@]}"
+join
+mkdir -p "$plans" 2> /dev/null &&
+  printf '%s\n' "${groups[@]}" > "$plans/$key.$$" && mv -f "$plans/$key.$$" "$plans/$key"
 echo "orv-ccache: $(basename "$dir")/$(basename "$src") compiled as batches of ${split[*]}" >&2
