@@ -47,10 +47,12 @@ struct alignas(128) LfQueueRing {
   alignas(128) std::atomic<LfQueueRing*> next{nullptr};
   uint64_t uMask = 0;
   LfQueueSlot aSlots[1];  // uMask + 1 of them
-};
 
-// In a closed ring's successor link: no successor could be allocated.
-LfQueueRing* const kNoRing = reinterpret_cast<LfQueueRing*>(uintptr_t(1));
+  // Consecutive positions share lines: a push also reads the next slot, mostly on its own line
+  // (spreading them over lines was measured slower).
+  LfQueueSlot& Slot(uint64_t pos) { return aSlots[pos & uMask]; }
+  const LfQueueSlot& Slot(uint64_t pos) const { return aSlots[pos & uMask]; }
+};
 
 }  // namespace
 
@@ -307,28 +309,37 @@ LfQueueRing* NewRing(LfQueue* q, uint64_t nSlots) {
   if (!mem) return nullptr;
   auto* r = new (mem) LfQueueRing();
   r->uMask = nSlots - 1;
+  for (uint64_t i = 0; i < nSlots; ++i) new (&r->aSlots[i]) LfQueueSlot();
   for (uint64_t i = 0; i < nSlots; ++i) {
-    new (&r->aSlots[i]) LfQueueSlot();
-    r->aSlots[i].seq.store(i, std::memory_order_relaxed);
-    r->aSlots[i].item.store(0, std::memory_order_relaxed);
+    r->Slot(i).seq.store(i, std::memory_order_relaxed);
+    r->Slot(i).item.store(0, std::memory_order_relaxed);
   }
   q->totalNodes.fetch_add(static_cast<int32_t>(nSlots), std::memory_order_relaxed);
   return r;
 }
 
-// The successor of a ring this thread closed: twice its size (up to 2^30 slots), or kNoRing.
-LfQueueRing* GrowRing(LfQueue* q, LfQueueRing* r) {
+// The successor of a ring this thread closed at pos: twice its size (up to 2^30 slots). When it
+// cannot be had, the queue never tries to grow again and the ring is opened again (it keeps
+// serving the items it has room for); null then.
+LfQueueRing* GrowRing(LfQueue* q, LfQueueRing* r, uint64_t pos) {
   const uint64_t n = r->uMask + 1;
   LfQueueRing* nx = NewRing(q, n < (uint64_t(1) << 30) ? 2 * n : n);
-  r->next.store(nx ? nx : kNoRing, std::memory_order_release);
-  return nx ? nx : kNoRing;
+  if (!nx) {
+    q->budget.store(0);
+    r->enqPos.store(pos & ~kRingClosed, std::memory_order_release);
+    return nullptr;
+  }
+  r->next.store(nx, std::memory_order_release);
+  return nx;
 }
 
-// A closed ring's successor, once the thread that closed it has linked it.
+// A closed ring's successor once the thread that closed it has linked it; null when that thread
+// opened the ring again instead.
 LfQueueRing* AwaitNextRing(LfQueueRing* r) {
   uint32_t spins = 0;
   LfQueueRing* nx;
   while (!(nx = r->next.load(std::memory_order_acquire))) {
+    if (!(r->enqPos.load(std::memory_order_acquire) & kRingClosed)) return nullptr;
     if (++spins < 64) _mm_pause();
     else SwitchToThread();
   }
@@ -349,11 +360,12 @@ int32_t RingPush(LfQueue* q, uintptr_t item) {
     uint32_t mask = 0;
     bool bClosedHere = false;
     while (!(pos & kRingClosed)) {
-      LfQueueSlot& slot = r->aSlots[pos & r->uMask];
+      LfQueueSlot& slot = r->Slot(pos);
       const uint64_t seq = slot.seq.load(std::memory_order_acquire);
       if (seq == pos) {
         // One slot stays free (a ring of n slots holds n - 1 items): the next one must be free too.
-        const bool bRoom = r->aSlots[(pos + 1) & r->uMask].seq.load(std::memory_order_acquire) == pos + 1;
+        const bool bRoom = r->Slot(pos + 1).seq.load(std::memory_order_acquire) == pos + 1;
+        if (!bRoom && q->budget.load(std::memory_order_relaxed) == 0) return LF_E_PUSH_FAILED;
         const uint64_t want = bRoom ? pos + 1 : pos | kRingClosed;
         // seq_cst: pairs with the popper's raise of the waiting count (see LfPopWait).
         if (r->enqPos.compare_exchange_weak(pos, want, std::memory_order_seq_cst, std::memory_order_relaxed)) {
@@ -369,6 +381,7 @@ int32_t RingPush(LfQueue* q, uintptr_t item) {
         mask = LfBackoff(mask) & kLfSwapBackoffCap;
       } else if (static_cast<int64_t>(seq - pos) < 0) {
         // The slot still holds the previous lap's item: the ring is full.
+        if (q->budget.load(std::memory_order_relaxed) == 0) return LF_E_PUSH_FAILED;
         if (r->enqPos.compare_exchange_weak(pos, pos | kRingClosed, std::memory_order_seq_cst,
                                             std::memory_order_relaxed)) {
           bClosedHere = true;
@@ -378,9 +391,13 @@ int32_t RingPush(LfQueue* q, uintptr_t item) {
         pos = r->enqPos.load(std::memory_order_relaxed);
       }
     }
-    LfQueueRing* nx = bClosedHere ? GrowRing(q, r) : AwaitNextRing(r);
-    if (nx == kNoRing) return LF_E_PUSH_FAILED;  // no memory for a successor: the queue is full
-    q->tailRing.compare_exchange_strong(r, nx, std::memory_order_acq_rel);
+    if (bClosedHere) {
+      LfQueueRing* nx = GrowRing(q, r, pos);
+      if (!nx) return LF_E_PUSH_FAILED;  // no memory for a successor: full like a bounded queue
+      q->tailRing.compare_exchange_strong(r, nx, std::memory_order_acq_rel);
+    } else if (LfQueueRing* nx = AwaitNextRing(r)) {
+      q->tailRing.compare_exchange_strong(r, nx, std::memory_order_acq_rel);
+    }
   }
 }
 
@@ -390,7 +407,7 @@ int32_t RingPop(LfQueue* q, void** ppItem) {
     uint64_t pos = r->deqPos.load(std::memory_order_relaxed);
     uint32_t mask = 0, spins = 0;
     for (;;) {
-      LfQueueSlot& slot = r->aSlots[pos & r->uMask];
+      LfQueueSlot& slot = r->Slot(pos);
       const uint64_t seq = slot.seq.load(std::memory_order_seq_cst);
       const auto dif = static_cast<int64_t>(seq - (pos + 1));
       if (dif == 0) {
@@ -417,7 +434,7 @@ int32_t RingPop(LfQueue* q, void** ppItem) {
       }
     }
     LfQueueRing* nx = r->next.load(std::memory_order_acquire);
-    if (!nx || nx == kNoRing) return LF_E_POP_FAILED;
+    if (!nx) return LF_E_POP_FAILED;
     q->headRing.compare_exchange_strong(r, nx, std::memory_order_acq_rel);
   }
 }
@@ -427,21 +444,21 @@ bool RingIsEmpty(const LfQueue* q, std::memory_order order) {
   const LfQueueRing* r = q->headRing.load(std::memory_order_acquire);
   for (;;) {
     const uint64_t pos = r->deqPos.load(order);
-    if (r->aSlots[pos & r->uMask].seq.load(order) == pos + 1) return false;
+    if (r->Slot(pos).seq.load(order) == pos + 1) return false;
     const uint64_t e = r->enqPos.load(order);  // read after the pop position: never below it
     if ((e & ~kRingClosed) != pos) return false;
     if (!(e & kRingClosed)) return true;
     const LfQueueRing* nx = r->next.load(std::memory_order_acquire);
-    if (!nx || nx == kNoRing) return true;
+    if (!nx) return true;
     r = nx;
   }
 }
 
 int32_t RingVisit(LfQueue* q, void* pContext, LfQueueVisitCallback pfnVisit) {
-  for (LfQueueRing* r = q->headRing.load(); r && r != kNoRing; r = r->next.load()) {
+  for (LfQueueRing* r = q->headRing.load(); r; r = r->next.load()) {
     const uint64_t e = r->enqPos.load();
     for (uint64_t pos = r->deqPos.load(); pos < (e & ~kRingClosed); ++pos) {
-      LfQueueSlot& slot = r->aSlots[pos & r->uMask];
+      LfQueueSlot& slot = r->Slot(pos);
       if (slot.seq.load() != pos + 1) continue;  // its push is still storing it
       DWORD res = pfnVisit(pContext, reinterpret_cast<void*>(slot.item.load(std::memory_order_relaxed)), &slot);
       if (res) return LfHresultFromWin32(static_cast<int32_t>(res));
