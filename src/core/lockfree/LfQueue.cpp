@@ -64,9 +64,8 @@ struct LfQueue {
   alignas(128) std::atomic<LfQueueRing*> tailRing{nullptr};  // unbounded queues: the ring pushed to
   alignas(128) LfPair head{0};
   alignas(128) std::atomic<LfQueueRing*> headRing{nullptr};  // unbounded queues: the ring popped from
-  // The free-node stack, in stripes (see LfNodePool.h); bounded queues use stripe 0 only.
-  alignas(128) LfFreeStripe aFree[kLfFreeStripes];
-  uint32_t uStripeMask = 0;
+  // The free-node stack (only bounded queues use nodes: one stack, so a free node is always found).
+  alignas(128) LfPair freeTop{0};
   bool bRings = false;  // unbounded: items in rings, the node list is not used
   alignas(128) std::atomic<int32_t> freeCount{0};
   HANDLE hSpace = nullptr;
@@ -104,26 +103,14 @@ inline bool Valid(const LfQueue* q) { return q && q->magic.load(std::memory_orde
 
 inline std::atomic<uintptr_t>& FreeLink(const LfQueue* q, uint32_t idx) { return Resolve(q, idx)->item1; }
 
-// Chains of other stripes shorter than this are left to their owners while a new block can be had:
-// a consumer's freed nodes then move to a producer a chain at a time, not one by one.
-constexpr uint32_t kMinSteal = 16;
-
-// A free node; uMinSteal as LfStripedPop.
-uint32_t PopFree(LfQueue* q, uint32_t uMinSteal = 0) {
-  return LfStripedPop(
-      q->aFree, q->uStripeMask, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); }, uMinSteal);
+// A free node, 0 when none.
+uint32_t PopFree(LfQueue* q) {
+  return LfFreePop(&q->freeTop, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
 }
 
-// Pushes one freed node onto the caller's stripe, with its chain-length hint.
-void PushFreeNode(LfQueue* q, uint32_t idx) {
-  LfFreePushCounted(&q->aFree[LfThreadStripe() & q->uStripeMask].top, idx,
-                    [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
-}
-
-// Pushes the chain first..last (already linked through item1) onto the caller's stripe.
+// Pushes the chain first..last (already linked through item1) onto the free-node stack.
 void PushFreeChain(LfQueue* q, uint32_t first, uint32_t last) {
-  LfFreePushChain(&q->aFree[LfThreadStripe() & q->uStripeMask].top, first, last,
-                  [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
+  LfFreePushChain(&q->freeTop, first, last, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
 }
 
 bool EnsureSegment(LfQueue* q, int s) {
@@ -225,10 +212,10 @@ int32_t PushImpl(LfQueue* q, uintptr_t item) {
   if (q->hSpace) {
     if (q->freeCount.fetch_sub(1) > 0) idx = PopFree(q);
   } else {
-    idx = PopFree(q, kMinSteal);
+    idx = PopFree(q);
   }
   if (!idx) idx = TakeBlock(q);
-  if (!idx && !q->hSpace) idx = PopFree(q);  // no new block: any free node
+  if (!idx && !q->hSpace) idx = PopFree(q);  // no new block: a node freed meanwhile
   if (!idx && !blocking) {
     if (q->hSpace) q->freeCount.fetch_add(1);
     return LF_E_PUSH_FAILED;
@@ -297,7 +284,7 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
     mask = LfBackoff(mask) & kLfSwapBackoffCap;
   }
   // The old dummy goes back to the free stack; the successor is the new dummy.
-  PushFreeNode(q, LfPairIndex(h));
+  PushFreeChain(q, LfPairIndex(h), LfPairIndex(h));
   if (q->hSpace && q->freeCount.fetch_add(1) < 0) LfReleaseSemaphore(q->hSpace, 1);
   if (ppItem) *ppItem = reinterpret_cast<void*>(item);
   return LF_OK;
@@ -511,7 +498,6 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
     q->budget.store(-1);
   }
   q->nBlockSize = block;
-  q->uStripeMask = limit > 0 ? 0 : kLfFreeStripes - 1;
   while ((1u << q->uShift) < static_cast<uint32_t>(block)) ++q->uShift;
 
   uint32_t flags = pParams ? pParams->uFlags : 0;
