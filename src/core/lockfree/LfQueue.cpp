@@ -45,13 +45,12 @@ struct alignas(128) LfQueueRing {
   alignas(128) std::atomic<uint64_t> enqPos{0};
   alignas(128) std::atomic<uint64_t> deqPos{0};
   alignas(128) std::atomic<LfQueueRing*> next{nullptr};
-  uint64_t uMask = 0;
-  LfQueueSlot aSlots[1];  // uMask + 1 of them
+  uint64_t uMask = 0;  // the uMask + 1 slots follow the ring
 
   // Consecutive positions share lines: a push also reads the next slot, mostly on its own line
   // (spreading them over lines was measured slower).
-  LfQueueSlot& Slot(uint64_t pos) { return aSlots[pos & uMask]; }
-  const LfQueueSlot& Slot(uint64_t pos) const { return aSlots[pos & uMask]; }
+  LfQueueSlot& Slot(uint64_t pos) { return reinterpret_cast<LfQueueSlot*>(this + 1)[pos & uMask]; }
+  const LfQueueSlot& Slot(uint64_t pos) const { return reinterpret_cast<const LfQueueSlot*>(this + 1)[pos & uMask]; }
 };
 
 }  // namespace
@@ -292,14 +291,15 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
 
 // A ring of nSlots (a power of two) slots from the queue's allocator, on the block list.
 LfQueueRing* NewRing(LfQueue* q, uint64_t nSlots) {
-  void* mem = LfAllocBlock(q->pAlloc, &q->blocks, &q->bytes, sizeof(LfQueueRing) + (nSlots - 1) * sizeof(LfQueueSlot));
+  void* mem = LfAllocBlock(q->pAlloc, &q->blocks, &q->bytes, sizeof(LfQueueRing) + nSlots * sizeof(LfQueueSlot));
   if (!mem) return nullptr;
   auto* r = new (mem) LfQueueRing();
   r->uMask = nSlots - 1;
-  for (uint64_t i = 0; i < nSlots; ++i) new (&r->aSlots[i]) LfQueueSlot();
+  auto* slots = reinterpret_cast<LfQueueSlot*>(r + 1);
   for (uint64_t i = 0; i < nSlots; ++i) {
-    r->Slot(i).seq.store(i, std::memory_order_relaxed);
-    r->Slot(i).item.store(0, std::memory_order_relaxed);
+    new (&slots[i]) LfQueueSlot();
+    slots[i].seq.store(i, std::memory_order_relaxed);
+    slots[i].item.store(0, std::memory_order_relaxed);
   }
   q->totalNodes.fetch_add(static_cast<int32_t>(nSlots), std::memory_order_relaxed);
   return r;
