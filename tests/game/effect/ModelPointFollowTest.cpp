@@ -7,6 +7,7 @@
 
 #include "demodata/ModelSet.h"
 #include "effector/ModelEffects.h"
+#include "effector/SmokeGenerators.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorBuilder.h"
 #include "engine/model/ActorManager.h"
@@ -57,6 +58,18 @@ ORV::DplBuildItem FighterSet() {
                       PackageItem({::DataItem(block)})});
 }
 
+// The demo effect data with its continuous definition a missile smoke that can be built: 3 s of
+// life, a key every 50 m.
+ORV::DplBuildItem EffectData() {
+  ORV::DplBuildItem root = effecttest::DemoDataPackage();
+  std::vector<uint8_t> d = effecttest::DemoDefinitions();
+  const size_t g = effecttest::BfxDefinitionAt(4, 2);
+  effecttest::PutF(&d, g + Effector::missiledef::kLife, 3.0f);
+  effecttest::PutF(&d, g + Effector::missiledef::kStep, 50.0f);
+  root.children[1].data = d;
+  return root;
+}
+
 zylib::Vector4 Place(const zylib::Matrix44& m, const zylib::Vector4& v) {
   zylib::Vector4 out;
   m.TransformPoint(v, &out);
@@ -66,7 +79,8 @@ zylib::Vector4 Place(const zylib::Matrix44& m, const zylib::Vector4& v) {
 class ModelPointFollowTest : public effecttest::EffectBridgeTest {
 protected:
   void SetUp() override {
-    EffectBridgeTest::SetUp();
+    package = std::make_unique<effecttest::LoadedPackage>(EffectData());
+    effecttest::StartEffect(&worker, &world, *package);
     CEffect::SetWorker(nullptr);
     CEffect::SetWorld(nullptr);
     COrv7CollisionWorld::GetInstance()->Destroy();
