@@ -21,30 +21,6 @@ namespace {
 
 using Effector::ModelEffects;
 
-// Node data of two nodes: node 0 (key 1) the root, node 1 (key 2) its child.
-demomodels::Bytes TwoNodeSkeleton() {
-  demomodels::Bytes b(96, 0);
-  auto put16 = [&b](size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
-  auto put32 = [&b](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
-  put32(0, 0x00544E4Du);
-  put32(8, 96);
-  put16(12, 2);
-  put32(24, 40);
-  put32(28, 48);
-  put32(32, 52);
-  put32(36, 56);
-  put32(40, 1);
-  put32(44, 2);
-  put16(48, 1);
-  put16(50, 2);
-  put16(52, 0xFFFF);
-  put16(54, 0);
-  put16(58, 1);
-  put16(60, 1);
-  put16(76, 1);
-  return b;
-}
-
 // A fighter whose one point (group 58) names the continuous definition and sits on node 1.
 ORV::DplBuildItem FighterSet() {
   demomodels::Model m{"fighter", 0x10100u, {{0, 0, 0}, {6, 1.5f, 7.5f}}, {{58, effecttest::kKeyLoop, {0, 0, -7.5f}}}};
