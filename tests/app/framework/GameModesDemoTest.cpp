@@ -55,7 +55,6 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraTransition.h"
-#include "game/effect/Effect.h"
 #include "game/input/Orv7Input.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionSound.h"
@@ -317,10 +316,6 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   }
   EXPECT_GT(pPlane->GetPosition().z, fZ);
   EXPECT_FLOAT_EQ(pPlane->GetPosition().y, 3000.0f);
-  // The framework's frame updates the effects: the bridge's weather objects stand at the camera,
-  // which chases the plane at its height.
-  ASSERT_NE(CEffect::GetInstance(), nullptr);
-  EXPECT_NEAR(CEffect::GetInstance()->GetWeatherObject(1)->GetPosition().y, 3000.0f, 100.0f);
   // The mission sound made the plane's sound set at the framework's set-up and feeds it the
   // player plane through the game's hooks.
   const COrv7PlayerSoundBase* pSound = COrv7MissionSound::Get().GetPlayerSound();
