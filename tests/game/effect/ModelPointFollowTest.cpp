@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "demodata/ModelSet.h"
-#include "effector/ModelEffects.h"
 #include "effector/SmokeGenerators.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorBuilder.h"
@@ -19,15 +18,12 @@
 
 namespace {
 
-using Effector::ModelEffects;
-
 // A fighter whose one point (group 58) names the continuous definition and sits on node 1.
 ORV::DplBuildItem FighterSet() {
   demomodels::Model m{"fighter", 0x10100u, {{0, 0, 0}, {6, 1.5f, 7.5f}}, {{58, effecttest::kKeyLoop, {0, 0, -7.5f}}}};
   const std::vector<uint32_t> extra = {2};
   demomodels::Bytes block = demomodels::EffectBlock(m.effects);
-  block[820] = 0;
-  block[820 + 4 * 0] = 2;  // slot 0's bone key: node 1
+  block[820] = 2;  // slot 0's bone key: node 1
   return PackageItem({::DataItem(demomodels::SetIndex(1, &extra)),
                       PackageItem({::DataItem(demomodels::MeshImage(m)), ::DataItem(TwoNodeSkeleton()),
                                    ::DataItem(demomodels::Descriptors(m.uListFlags))}),
