@@ -176,7 +176,7 @@ COrv7CinemaManager::COrv7CinemaManager() : m_pResource(&m_ownResource), m_pObjec
 
 COrv7CinemaManager::~COrv7CinemaManager() {
   // A cinema ended before its finish leaves no scene of its own active.
-  if (PostProcessSceneSlot::GetScene() == &m_postScene) EndPostScene();
+  EndPostScene();
   for (int32_t n = 0; n < 2; ++n)
     if (m_apSlots[n]) ReleaseSlotBindings(*m_apSlots[n], false);
   DestroySequencer();
@@ -601,7 +601,8 @@ void COrv7CinemaManager::RebuildPostScene() {
 }
 
 void COrv7CinemaManager::EndPostScene() {
-  PostProcessSceneSlot::SetScene(m_pSavedPostScene);
+  // A scene another owner made active (or cleared, as the map does at its release) meanwhile stays.
+  if (PostProcessSceneSlot::GetScene() == &m_postScene) PostProcessSceneSlot::SetScene(m_pSavedPostScene);
   m_pSavedPostScene = nullptr;
 }
 

@@ -301,7 +301,8 @@ class COrv7CinemaManager {
   // The own scene as a copy of the remembered one with its cinema values cleared, or with every
   // value at its default when none was remembered.
   void RebuildPostScene();
-  // The remembered scene active again (none remembered: no scene), then forgotten.
+  // The remembered scene active again (none remembered: no scene) while the own scene is active;
+  // then forgotten.
   void EndPostScene();
   // Points the own scene at a copy of 768 bytes of colour curves; false (nothing changed) for
   // null data or while another scene is active.

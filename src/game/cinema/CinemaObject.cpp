@@ -20,6 +20,7 @@
 #include "game/effect/Effect.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"
+#include "game/map/MapSet.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
@@ -1181,6 +1182,23 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       int16_t v[5];
       std::memcpy(v, q, sizeof v);
       CEffect::SetCloudFlags(v[0], v[1], v[2], v[4], v[3]);
+      break;
+    }
+    case 0x4403: {
+      // The map's fog height words 179 to 182 (the mesh's own cinema values have no reader).
+      if (!r.Has(8, 32)) return Skip("payload shorter than its eight values", k);
+      if (COrv7MapSet* pSet = COrv7MapSet::GetInstance()) {
+        float* b = pSet->GetParameterBlock(2, 1);
+        for (uint32_t j = 0; j < 4; ++j) b[179 + j] = r.F(4 + j);
+      }
+      break;
+    }
+    case 0x4903: case 0x4904: {
+      // Five values of the main data into the map's sky slot 1 or 2.
+      const void* q = MeasuredData(m, c, r.Instance(), 20);
+      if (!q) return Skip("no five values in the main data", k);
+      if (COrv7MapSet* pSet = COrv7MapSet::GetInstance())
+        std::memcpy(pSet->GetSkyColorSlot(k == 0x4903 ? 1 : 2, 2, 1), q, 20);
       break;
     }
     case 0x4711: {

@@ -24,6 +24,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"
 #include "game/input/CinemaStickInput.h"
+#include "game/map/MapSet.h"
 #include "ui/HudTextIds.h"
 #include "effector/EffectFiles.h"
 #include "render/CinemaShadowControl.h"
@@ -73,8 +74,10 @@ std::vector<uint8_t> RowTable() {
   return v;
 }
 
-// An instance block: "DEMORESOURCE" with the indices, an effect hash when one is given, then the end.
-std::vector<uint8_t> InstanceBlock(std::vector<uint32_t> resources, uint32_t uEffectHash = 0) {
+// An instance block: "DEMORESOURCE" with the indices, an effect hash and an attribute payload when
+// given, then the end.
+std::vector<uint8_t> InstanceBlock(std::vector<uint32_t> resources, uint32_t uEffectHash = 0,
+                                   const std::vector<float>& attribute = {}) {
   std::vector<uint8_t> v;
   auto tag = [&](const std::string& name, const void* p, size_t n) {
     const uint16_t w = static_cast<uint16_t>(7 + name.size());
@@ -84,6 +87,7 @@ std::vector<uint8_t> InstanceBlock(std::vector<uint32_t> resources, uint32_t uEf
   };
   tag("DEMORESOURCE", resources.data(), 4 * resources.size());
   if (uEffectHash) tag("EFFECTHASH", &uEffectHash, 4);
+  if (!attribute.empty()) tag("OTHERATTRIBUTE", attribute.data(), 4 * attribute.size());
   tag("END", nullptr, 0);
   return v;
 }
@@ -94,6 +98,8 @@ std::vector<uint8_t> Composite() { return effecttest::BuildBcf({{0xC1, 1.0f, 0, 
 // The segment's colour curves (resource 2), and the two curve sets of the scene the cinema
 // begins over.
 constexpr uint8_t kOwnCurves = 77, kSceneCurves[2] = {10, 20};
+// The map's sky slot 2 and fog words the cut sets.
+constexpr float kSky[5] = {0.5f, 0.1f, 0.2f, 0.3f, 1.0f}, kFog[4] = {-0.001f, 0.5f, -0.002f, 2.0f};
 constexpr float kDirectional[9] = {0.5f, 0.25f, 1.0f, 1.0f, 30.0f, 45.0f, 2.0f, 0.5f, 0.75f};
 
 std::vector<uint8_t> Payload(uint16_t uId, uint32_t uFrame, std::vector<float> values, uint32_t uAt12 = 0) {
@@ -129,6 +135,9 @@ cinefile::Cut MakeCut() {
   const int32_t nSet = 1;
   std::memcpy(set.data() + 8, &nSet, 4);
   c.Records.push_back({5, 0x4407, "grade", set});
+  c.Instances.push_back({4, 0x4904, "sky", "sky", InstanceBlock({0}, 0, std::vector<float>(kSky, kSky + 5))});
+  c.Records.push_back({3, 0x4904, "sky", Payload(4, 1, {})});
+  c.Records.push_back({3, 0x4403, "fog", Payload(0, 1, {0, 0, 0, 0, kFog[0], kFog[1], kFog[2], kFog[3]})});
   c.Parameters.push_back({2, "length", {static_cast<uint8_t>(kCutFrames), 0, 0, 0}});
   return c;
 }
@@ -183,6 +192,10 @@ protected:
 TEST_F(CinemaPackageChainTest, TheCutsRecordsReachTheCameraTheCameraSetAndThePostProcessingScene) {
   post.m_fFNumber = 5.6f;
   post.m_fFocusDistance = 30.0f;
+  const bool bMadeMapSet = COrv7MapSet::GetInstance() == nullptr;
+  COrv7MapSet* pMapSet = COrv7MapSet::Create();
+  float savedBlock[COrv7MapSet::kBlockFloats];
+  std::memcpy(savedBlock, pMapSet->GetParameterBlock(2, 1), sizeof savedBlock);
   COrv7Cutscene c;
   c.SetResourceGroup(pGroup);
   c.SetCinemaId(cinematest::CinemaId("cd_06"));
@@ -212,6 +225,11 @@ TEST_F(CinemaPackageChainTest, TheCutsRecordsReachTheCameraTheCameraSetAndThePos
   ASSERT_NE(own77, curves.end());
   EXPECT_EQ(std::find(own77, curves.end(), int{kSceneCurves[1]}) - own77, 3);
   EXPECT_EQ(own.GetColourCurves(), sceneCurves.data() + 768);
+  // The map's sky slot and fog words.
+  EXPECT_EQ(std::memcmp(pMapSet->GetSkyColorSlot(2, 2, 1), kSky, sizeof kSky), 0);
+  EXPECT_EQ(std::memcmp(pMapSet->GetParameterBlock(2, 1) + 179, kFog, sizeof kFog), 0);
+  std::memcpy(pMapSet->GetParameterBlock(2, 1), savedBlock, sizeof savedBlock);
+  if (bMadeMapSet) COrv7MapSet::Destroy();
   EXPECT_NEAR(pDd->m_camera.m_locator.m_vPosition.y, 5.0f, 1e-4f) << "the curve's height";
   EXPECT_NEAR(pDd->m_camera.m_fFieldOfView, CinemaVerticalFov(kPi / 2.0f), 1e-5f);
   EXPECT_GT(xs.back(), xs.front()) << "the camera moves frame by frame";

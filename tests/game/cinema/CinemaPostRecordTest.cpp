@@ -12,6 +12,7 @@
 #include "CinemaTestData.h"
 #include "cinefile/CinemaWriter.h"
 #include "game/cinema/CinemaManager.h"
+#include "game/map/MapSet.h"
 #include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
@@ -204,11 +205,13 @@ TEST_F(CinemaPostRecordTest, ColourCurveRecordsPointTheCinemasSceneAtWholeCurves
   EXPECT_FLOAT_EQ(own.m_cinema.fTone, 0.0f);
   manager->EndPostScene();
   EXPECT_EQ(PostProcessSceneSlot::GetScene(), &scene);
-  // Without a remembered scene, the set record does nothing.
+  // A scene cleared meanwhile (the map's release) is not brought back.
   manager->BeginPostScene();
   EXPECT_EQ(manager->GetSavedPostScene(), &scene);
-  manager->EndPostScene();
   PostProcessSceneSlot::SetScene(nullptr);
+  manager->EndPostScene();
+  EXPECT_EQ(PostProcessSceneSlot::GetScene(), nullptr);
+  // Without a remembered scene, the set record does nothing.
   manager->BeginPostScene();
   uSkipped = Skipped();
   Send(0x4407, set(0));
@@ -217,6 +220,41 @@ TEST_F(CinemaPostRecordTest, ColourCurveRecordsPointTheCinemasSceneAtWholeCurves
   manager.reset();
   EXPECT_EQ(PostProcessSceneSlot::GetScene(), nullptr) << "a manager gone leaves no scene of its own";
   PostProcessSceneSlot::SetScene(&scene);
+}
+
+// The map records: 0x4403's last four values become the fog words 179 to 182 and 0x4903/0x4904
+// put five values of their main data into sky slot 1 or 2, both in the committed result block.
+TEST_F(CinemaPostRecordTest, MapRecordsWriteTheFogWordsAndTheSkySlotsOfTheResultBlock) {
+  const bool bMade = COrv7MapSet::GetInstance() == nullptr;
+  COrv7MapSet* pSet = COrv7MapSet::Create();
+  float saved[6][COrv7MapSet::kBlockFloats];
+  std::memcpy(saved, pSet->m_aafBlock, sizeof saved);
+  std::memset(pSet->m_aafBlock, 0, sizeof saved);
+  float* b = pSet->GetParameterBlock(2, 1);
+  Send(0x4403, Record(0, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
+  for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(b[179 + j], 5.0f + j) << j;
+  EXPECT_EQ(b[178], 0.0f);
+  EXPECT_EQ(b[183], 0.0f);
+  const float kSky[2][5] = {{0.5f, 0.1f, 0.2f, 0.3f, 1.0f}, {0.25f, 0.9f, 0.8f, 0.7f, 0.6f}};
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 3, kSky[0], 0, 20), nullptr);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 4, kSky[1], 0, 20), nullptr);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 5, kSky[1], 0, 19), nullptr);
+  Send(0x4903, Record(3, 1));
+  Send(0x4904, Record(4, 1));
+  for (int n = 1; n <= 2; ++n)
+    EXPECT_EQ(std::memcmp(pSet->GetSkyColorSlot(n, 2, 1), kSky[n - 1], 20), 0) << n;
+  EXPECT_EQ(pSet->GetSkyColorSlot(0, 2, 1)[0], 0.0f);
+  EXPECT_EQ(pSet->GetSkyColorSlot(1, 2, 0)[0], 0.0f) << "the working copy stays";
+  // Short records and main data change nothing.
+  const uint32_t uSkipped = Skipped();
+  Send(0x4403, Record(0, 1, {9, 9, 9, 9, 9, 9, 9}));
+  Send(0x4904, Record(5, 1));
+  Send(0x4903, Record(6, 1));
+  EXPECT_EQ(Skipped() - uSkipped, 3u);
+  EXPECT_FLOAT_EQ(b[182], 8.0f);
+  EXPECT_EQ(std::memcmp(pSet->GetSkyColorSlot(2, 2, 1), kSky[1], 20), 0);
+  std::memcpy(pSet->m_aafBlock, saved, sizeof saved);
+  if (bMade) COrv7MapSet::Destroy();
 }
 
 TEST_F(CinemaPostRecordTest, TheSceneDefaultsClearTheCinemaValues) {
