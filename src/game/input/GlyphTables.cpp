@@ -439,7 +439,7 @@ constexpr uint16_t kSpace = 0x20, kPlus = 0x2B;
 int32_t Setting(int32_t nKey) { return GetCurrentSettingParamList().GetValue(nKey); }
 
 struct Situation {
-  uint8_t uSit = kNone;
+  uint32_t uSit = kNone;  // a whole word: the struct is returned in registers without a partial write
   int32_t nKind = 0;  // the player's kind in a mission, else 0
   int32_t nPhase = 0;
 };
@@ -490,7 +490,8 @@ void CControllerManagerX360::ApplyLanguageKeyGlyphs() {
 }
 
 bool CControllerManagerX360::IsBlinkPhase(float a, float b) const {
-  const double t = m_pfnGlyphClock ? m_pfnGlyphClock() : ORV::CGlobalTimer::GetInstance().GetTime();
+  // The clock as of the frame's tick: every glyph of a frame blinks alike.
+  const double t = m_pfnGlyphClock ? m_pfnGlyphClock() : ORV::CGlobalTimer::GetInstance().GetFrameTime();
   const double p = static_cast<double>(a) + static_cast<double>(b);
   if (!(p > 0.0)) return false;
   return std::fmod(t, p) < static_cast<double>(b);
