@@ -444,7 +444,8 @@ struct Situation {
   int32_t nPhase = 0;
 };
 
-Situation CurrentSituation(bool bMenu) {
+// Inlined: returned through the stack, its words were read back before they were all written.
+inline __attribute__((always_inline)) Situation CurrentSituation(bool bMenu) {
   Situation s;
   if (!g_pMissionManager) return s;
   if (const COrv7MissionState* p = g_pMissionManager->GetMissionState()) s.nPhase = p->m_nPhase;
@@ -533,7 +534,10 @@ public:
     }
     m_nFirst = lo;
     m_runs.assign(hi - lo + 1, Run{});
-    for (const GlyphRule& r : rules) ++m_runs[r.uGlyph - lo].nCount;
+    for (const GlyphRule& r : rules) {
+      ++m_runs[r.uGlyph - lo].nCount;
+      m_runs[r.uGlyph - lo].uSituations |= r.uSituations;
+    }
     uint32_t nAt = 0;
     for (Run& run : m_runs) {
       run.nBegin = nAt;
@@ -551,11 +555,17 @@ public:
     const Run& run = m_runs[g - m_nFirst];
     return {m_rows.data() + run.nBegin, run.nCount};
   }
+  // The situations any row of the glyph applies in.
+  uint32_t Situations(uint32_t g) const {
+    if (g < m_nFirst || g - m_nFirst >= m_runs.size()) return 0;
+    return m_runs[g - m_nFirst].uSituations;
+  }
 
 private:
   struct Run {
     uint32_t nBegin = 0;
     uint32_t nCount = 0;
+    uint32_t uSituations = 0;
   };
   uint32_t m_nFirst = 0;
   std::vector<Run> m_runs;
@@ -590,8 +600,11 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
   int32_t nBlink = -1;
   for (int32_t nStep = 0; nStep < 32; ++nStep) {
     // The joystick reads its own rows where it has them for the glyph, else the keyboard's.
-    std::span<const GlyphRule* const> rules = KeyboardRuleIndex().For(g);
-    if (bJoystick && !JoystickRuleIndex().For(g).empty()) rules = JoystickRuleIndex().For(g);
+    const RuleIndex& index =
+        bJoystick && !JoystickRuleIndex().For(g).empty() ? JoystickRuleIndex() : KeyboardRuleIndex();
+    // No row of the glyph applies in this situation: none can hit.
+    if (!(index.Situations(g) & sit.uSit)) return static_cast<uint16_t>(g);
+    std::span<const GlyphRule* const> rules = index.For(g);
     auto setOf = [&](Set e) -> BindingSet& {
       switch (e) {
         case Set::S: break;
