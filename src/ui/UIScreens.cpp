@@ -206,13 +206,13 @@ void COrv7UIManager::ApplyScriptEntry(COrv7UIMovie& movie, int32_t nMenuKind, in
                                       const int32_t* pnArgs) {
   char line[160];
   if (nMenuKind < 0) {
-    int32_t n = std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d sends message %d", movie.nMovieId, nValue);
+    std::string text = "COrv7UIManager: movie " + std::to_string(movie.nMovieId) + " sends message " + std::to_string(nValue);
     SUIMovieValue args[kMostScriptArgs];
     for (int32_t i = 0; i < nArgs && i < kMostScriptArgs; ++i) {
       args[i] = SUIMovieValue::Int(pnArgs[i]);
-      n += std::snprintf(line + n, sizeof(line) - static_cast<size_t>(n), "%s%d", i == 0 ? " with " : ", ", pnArgs[i]);
+      text += (i == 0 ? " with " : ", ") + std::to_string(pnArgs[i]);
     }
-    std::snprintf(line + n, sizeof(line) - static_cast<size_t>(n), "\n");
+    std::snprintf(line, sizeof(line), "%s\n", text.c_str());
     std::fputs(line, stderr);
     SUIMovieValue answer;
     DispatchMovieMessage(movie.uHandle, nValue, &answer, nArgs, nArgs > 0 ? args : nullptr);
