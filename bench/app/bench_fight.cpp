@@ -11,12 +11,14 @@
 #include <memory>
 #include <thread>
 
+#include "app/EngineHooks.h"
 #include "app/framework/GameFramework.h"
 #include "app/framework/DemoMission.h"
 #include "app/framework/GameModeHarness.h"
 #include "app/modes/ModeGame.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionServices.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -45,6 +47,8 @@ void BM_MissionFrame32Fighters(benchmark::State& state) {
     return;
   }
   COrv7MissionManager::SetStateMachineDriven(true);
+  // The game's mission services: the mission sees its player plane.
+  InstallMissionServices();
   auto m = std::make_unique<modetest::CGameModeHarness>();
   m->StartAt("LoadingCampaignGame");
   for (int32_t n = 0; n < 3000 && m->Current() != "CampaignGame"; ++n) Frame(*m);
@@ -87,6 +91,7 @@ void BM_MissionFrame32Fighters(benchmark::State& state) {
   COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
   for (int32_t n = 0; n < 60 && m->Current() != "MainMenuReturn"; ++n) Frame(*m);
   COrv7MissionManager::SetStateMachineDriven(false);
+  COrv7MissionServices::SetInstance(nullptr);
 }
 BENCHMARK(BM_MissionFrame32Fighters)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
 

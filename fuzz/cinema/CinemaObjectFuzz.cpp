@@ -118,9 +118,13 @@ struct State {
   ORV::COrv7ObjAircraft player{1};
   ORV::COrv7ObjAircraft second{1};
   PostProcessScene post;
+  std::vector<uint8_t> curveTable = std::vector<uint8_t>(2 * 768, 0x55);
   State() {
-    // The records of the active scene and the motion blur write into these.
+    // The records of the active scene and the motion blur write into these; the cinema's own
+    // scene plays over this one, whose curve table holds two sets.
     post.Init();
+    post.m_pColourCurves = curveTable.data();
+    post.m_uColourCurveSize = static_cast<uint32_t>(curveTable.size());
     PostProcessSceneSlot::SetScene(&post);
     CreateMotionBlur();
     SCinemaApplyCalls calls;
@@ -183,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   m.AddResourceEntry(1, nullptr, abResource, sizeof abResource);
   m.AddResourceEntry(1, nullptr, abResource, sizeof abResource);
   IOrv7CinemaObject& o = *m.GetObject();
+  m.BeginPostScene();
   const std::vector<uint8_t>& block = items[0];
   uint16_t uInstance = 0;
   for (uint16_t k : kKinds) {
@@ -211,6 +216,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
                static_cast<uint32_t>(payload.size()));
     at += n;
   }
+  // The cinema's scene holds whole curves: its own copy or a set of the remembered table.
+  const uint8_t* pCurves = m.GetPostScene().GetColourCurves();
+  const uint8_t* pTable = state.curveTable.data();
+  if (pCurves && pCurves != pTable && pCurves != pTable + 768 && m.GetPostScene().m_uColourCurveSize != 768)
+    __builtin_trap();
+  m.EndPostScene();
+  if (PostProcessSceneSlot::GetScene() != &state.post) __builtin_trap();
   // The shadow-map records leave the split distances positive, finite and at most 10000 (as
   // negative depths) and the biases finite.
   const ShadowSettings& shadows = COrv7ShadowMap::GetInstance()->m_settings;

@@ -159,3 +159,8 @@ post = (record(0x8002, 1, struct.pack("<I", 1)) + record(0x4401, 1, values(0, 1,
         record(0x4905, 1, values(0, 1, 1, [0.3])) + record(0x8002, 1, struct.pack("<I", 7)) +
         record(0x4405, 1, values(0, 1, 0, [0, 9])) + record(0x4401, 1, values(0, 1, 1, [1])))
 seed("post_records.bin", [block, rows, plain, post, b""], out_objects)
+# The colour-curve records: the instance's curves, a set of the remembered table, sets outside it.
+grade = (record(0x4404, 1, values(0, 1, 1, [])) + record(0x4407, 1, struct.pack("<HIHi", 0, 1, 1, 1)) +
+         record(0x4407, 1, struct.pack("<HIHi", 0, 1, 1, 2)) + record(0x4407, 1, struct.pack("<HIHi", 0, 1, 1, -1)) +
+         record(0x8001, 1, struct.pack("<I", 1)) + record(0x4404, 1, b"\0"))
+seed("colour_curves.bin", [block, rows, plain, grade, bytes(range(256)) * 3], out_objects)

@@ -22,6 +22,7 @@
 #include "d3d9/refdev.h"
 #include "d3d9/refdev_shader.h"
 #include "d3d9/sim.h"
+#include "win32/recursive_lock.h"
 #include "win32/sim.h"
 #include "win32/window.h"
 
@@ -29,8 +30,8 @@ namespace {
 
 // One lock for the whole stand-in: devices, resources, scripts and the log. Recursive, since
 // a release may reach the device's bookkeeping while the caller already holds it.
-std::recursive_mutex g_lock;
-using Guard = std::lock_guard<std::recursive_mutex>;
+win32detail::RecursiveLock g_lock;
+using Guard = std::lock_guard<win32detail::RecursiveLock>;
 
 constexpr size_t kMaxLog = 200000;
 d3d9sim_detail::CallLog g_calls(kMaxLog);
@@ -757,17 +758,19 @@ public:
     *pRect = m_scissor;
     return D3D_OK;
   }
+  // Render and sampler states are single words, set and read without the stand-in's lock
+  // (a call's log line takes it).
+  static void StoreState(DWORD& dw, DWORD dwValue) { std::atomic_ref<DWORD>(dw).store(dwValue, std::memory_order_relaxed); }
+  static DWORD LoadState(DWORD& dw) { return std::atomic_ref<DWORD>(dw).load(std::memory_order_relaxed); }
   HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) override {
     if (eState >= D3DRS_STATE_COUNT) return D3DERR_INVALIDCALL;
-    Guard lock(g_lock);
-    m_adwStates[eState] = dwValue;
+    StoreState(m_adwStates[eState], dwValue);
     Log("SetRenderState %u 0x%08X", static_cast<uint32_t>(eState), dwValue);
     return D3D_OK;
   }
   HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pdwValue) override {
     if (eState >= D3DRS_STATE_COUNT || !pdwValue) return D3DERR_INVALIDCALL;
-    Guard lock(g_lock);
-    *pdwValue = m_adwStates[eState];
+    *pdwValue = LoadState(m_adwStates[eState]);
     return D3D_OK;
   }
   static int SamplerSlot(DWORD dwSampler) {
@@ -778,16 +781,14 @@ public:
   HRESULT SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue) override {
     const int s = SamplerSlot(dwSampler);
     if (s < 0 || eType >= D3DSAMP_STATE_COUNT) return D3DERR_INVALIDCALL;
-    Guard lock(g_lock);
-    m_adwSampler[s][eType] = dwValue;
+    StoreState(m_adwSampler[s][eType], dwValue);
     Log("SetSamplerState %u %u 0x%08X", dwSampler, static_cast<uint32_t>(eType), dwValue);
     return D3D_OK;
   }
   HRESULT GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pdwValue) override {
     const int s = SamplerSlot(dwSampler);
     if (s < 0 || eType >= D3DSAMP_STATE_COUNT || !pdwValue) return D3DERR_INVALIDCALL;
-    Guard lock(g_lock);
-    *pdwValue = m_adwSampler[s][eType];
+    *pdwValue = LoadState(m_adwSampler[s][eType]);
     return D3D_OK;
   }
   void SetGammaRamp(UINT uSwapChain, DWORD dwFlags, const D3DGAMMARAMP* pRamp) override {

@@ -494,23 +494,17 @@ void GetSystemInfo(SYSTEM_INFO* pInfo) {
   pInfo->dwActiveProcessorMask = ProcessMask();
 }
 
-void InitializeCriticalSection(LPCRITICAL_SECTION pcs) {
-  pthread_mutexattr_t a;
-  pthread_mutexattr_init(&a);
-  pthread_mutexattr_settype(&a, PTHREAD_MUTEX_RECURSIVE);
-  pthread_mutex_init(&pcs->mutex, &a);
-  pthread_mutexattr_destroy(&a);
-}
+void InitializeCriticalSection(LPCRITICAL_SECTION pcs) { new (&pcs->lock) win32detail::RecursiveLock(); }
 
 BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION pcs, DWORD) {
   InitializeCriticalSection(pcs);
   return TRUE;
 }
 
-void EnterCriticalSection(LPCRITICAL_SECTION pcs) { pthread_mutex_lock(&pcs->mutex); }
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION pcs) { return pthread_mutex_trylock(&pcs->mutex) == 0; }
-void LeaveCriticalSection(LPCRITICAL_SECTION pcs) { pthread_mutex_unlock(&pcs->mutex); }
-void DeleteCriticalSection(LPCRITICAL_SECTION pcs) { pthread_mutex_destroy(&pcs->mutex); }
+void EnterCriticalSection(LPCRITICAL_SECTION pcs) { pcs->lock.lock(); }
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION pcs) { return pcs->lock.try_lock() ? TRUE : FALSE; }
+void LeaveCriticalSection(LPCRITICAL_SECTION pcs) { pcs->lock.unlock(); }
+void DeleteCriticalSection(LPCRITICAL_SECTION pcs) { pcs->lock.~RecursiveLock(); }
 
 DWORD TlsAlloc() {
   std::lock_guard<std::mutex> lk(S().lock);

@@ -10,6 +10,7 @@
 #pragma once
 #include <pthread.h>
 
+#include "win32/recursive_lock.h"
 #include "win32/types.h"
 
 struct SECURITY_ATTRIBUTES;
@@ -95,7 +96,7 @@ void GetSystemInfo(SYSTEM_INFO* pInfo);
 
 // Recursive, like its Win32 namesake.
 struct CRITICAL_SECTION {
-  pthread_mutex_t mutex;
+  win32detail::RecursiveLock lock;
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 void InitializeCriticalSection(LPCRITICAL_SECTION pcs);

@@ -1,15 +1,20 @@
 #include "app/SaveHooks.h"
 
+#include <cstdio>
+
 #include "app/Language.h"
 #include "app/info/InfoTables.h"
+#include "app/modes/ModeGame.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "game/mission/ReplayManager.h"
 #include "game/object/ObjReplayWorld.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "save/ReplayViewerInfo.h"
+#include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
 #include "save/StatsManager.h"
+#include "ui/UIManager.h"
 
 namespace {
 bool MissionDefaults(int32_t nMissionId, int32_t* pnAircraftNumber, int32_t* pnArmsId) {
@@ -24,6 +29,17 @@ int32_t AircraftNameText(int32_t nAircraftId) {
   const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
   return pInfo ? pInfo->GetNameTextNumber(static_cast<uint32_t>(nAircraftId)) : 0;
 }
+bool ReplayAircraftAvailable(uint32_t uAircraftId) {
+  return !COrv7ModeGame::IsAircraftUnavailable(static_cast<int32_t>(uAircraftId));
+}
+
+void ReplayAircraftName(int32_t nAircraftNumber, char16_t* pszOut, uint32_t uChars) {
+  pszOut[0] = 0;
+  char szLabel[24];
+  std::snprintf(szLabel, sizeof(szLabel), "AN00600_%03d", nAircraftNumber);
+  if (COrv7UIManager::GetInstance().GetText(szLabel, pszOut, uChars * sizeof(char16_t)) <= 0) pszOut[0] = 0;
+  pszOut[uChars - 1] = 0;
+}
 }  // namespace
 
 void InstallSaveHooks() {
@@ -35,4 +51,8 @@ void InstallSaveHooks() {
   // Replay files are checked whole by the replay, over the game's objects when a mission runs.
   ORV::InstallReplayWorld();
   COrv7ReplayViewerInfo::SetImageCheck(CheckReplayImage);
+  COrv7SaveLoadManager::SReplayAircraft aircraft;
+  aircraft.pfnAvailable = ReplayAircraftAvailable;
+  aircraft.pfnName = ReplayAircraftName;
+  COrv7SaveLoadManager::SetReplayAircraft(aircraft);
 }

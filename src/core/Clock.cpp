@@ -86,8 +86,24 @@ float CGlobalTimer::GetFrameDelta() const {
   return m_fFrameDelta;
 }
 
-double CGlobalTimer::GetTime() const {
-  const uint64_t nCounter = static_cast<uint64_t>(GetElapsedTicks());
+double CGlobalTimer::GetTime() const { return Seconds(GetElapsedTicks()); }
+
+double CGlobalTimer::GetFrameTime() const {
+  // Read many times a frame: the conversion (a 64-bit division) of the last count and frequency
+  // is kept per thread.
+  thread_local int64_t t_nCounter = 0;
+  thread_local uint64_t t_nFrequency = 0;
+  thread_local double t_dSeconds = 0.0;
+  if (t_nCounter != m_nLastCounter || t_nFrequency != m_nFrequency) {
+    t_dSeconds = Seconds(m_nLastCounter);
+    t_nCounter = m_nLastCounter;
+    t_nFrequency = m_nFrequency;
+  }
+  return t_dSeconds;
+}
+
+double CGlobalTimer::Seconds(int64_t nTicks) const {
+  const uint64_t nCounter = static_cast<uint64_t>(nTicks);
   const uint64_t nQuot = nCounter / m_nFrequency;
   const uint64_t nRem = nCounter % m_nFrequency;
   return static_cast<double>(nRem) * m_dInvFrequency + static_cast<double>(nQuot);

@@ -24,6 +24,8 @@ class CGlobalTimer {
   float GetFrameDelta() const;
   // Seconds on the calling thread's clock (from its start mark).
   double GetTime() const;
+  // Seconds at the last Tick (at Reset before the first): the clock read once a frame.
+  double GetFrameTime() const;
   // GetTime in milliseconds, truncated toward zero.
   int32_t GetTimeMs() const;
   // Requests max(fScale, 0.0001) for the next frame only; ignored while m_bScaleLock is set.
@@ -46,6 +48,9 @@ class CGlobalTimer {
   bool m_bScaleLock;        // while set, scale requests are ignored
   bool m_bPaused;           // while set, the frame delta reads as 0
   double m_dMarkTime;       // seconds; set by mission code from GetTime
+
+ private:
+  double Seconds(int64_t nTicks) const;
 };
 
 namespace Util {

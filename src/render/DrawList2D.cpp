@@ -1,5 +1,7 @@
 #include "render/DrawList2D.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "engine/frontend/QxShader.h"
@@ -208,14 +210,22 @@ void DrawList2D::SetProjection(const float* pMatrix16) {
   Record(r);
 }
 
+namespace {
+// The last pixel of a span, saturated to the 32-bit range.
+int32_t LastPixel(int32_t nFirst, int32_t nLength) {
+  const int64_t n = int64_t{nFirst} + nLength - 1;
+  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 void DrawList2D::SetScissor(int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight) {
   SDrawListRecord r;
   r.nKind = SDrawListRecord::kScissor;
   r.an[0] = !(nX == 0 && nY == 0 && nWidth == 4095 && nHeight == 4095);
   r.an[1] = nX;
   r.an[2] = nY;
-  r.an[3] = nX + nWidth - 1;
-  r.an[4] = nY + nHeight - 1;
+  r.an[3] = LastPixel(nX, nWidth);
+  r.an[4] = LastPixel(nY, nHeight);
   Record(r);
 }
 

@@ -22,6 +22,7 @@ int32_t COrv7SaveLoadManager::Request(int32_t nKind) {
   switch (nKind) {
     case 3: RunReplayLoad(); break;
     case 4: RunReplaySave(); break;
+    case 5: RunReplayDelete(); break;
     case 6: RunReplayList(); break;
     default: break;
   }

@@ -14,7 +14,8 @@ public:
   // True when no save or load runs.
   bool IsReady() const { return m_bBusy == 0; }
 
-  // 1 profile load, 2 save, 3 replay load, 4 replay save, 6 replay list, 7 save-data request.
+  // 1 profile load, 2 save, 3 replay load, 4 replay save, 5 replay delete, 6 replay list, 7
+  // save-data request.
   // Starts the operation and returns 1; while one runs, keeps the kind as the next one and
   // returns 0. The replay operations run to their end at once over the remote storage (their
   // result in m_nStatus: 0 success, -1 failure); the others store nothing yet and end at once.
@@ -30,6 +31,18 @@ public:
     float (*pfnLength)() = nullptr;  // last frame time minus the first, seconds
   };
   static void SetReplaySource(const SReplaySource& source);
+  // What the replay jobs ask of the aircraft table and the UI texts, above the save records;
+  // the game installs them. Unset: every aircraft is available and has no name.
+  struct SReplayAircraft {
+    // False when no aircraft has the id or it is downloadable content that is not installed.
+    bool (*pfnAvailable)(uint32_t uAircraftId) = nullptr;
+    // The aircraft number's display name into at most uChars characters with the end (the text
+    // "AN00600_%03d"); empty when there is none.
+    void (*pfnName)(int32_t nAircraftNumber, char16_t* pszOut, uint32_t uChars) = nullptr;
+  };
+  static void SetReplayAircraft(const SReplayAircraft& aircraft);
+  // The replay title: the replay subtitle, the time stamp and the aircraft's name ("%ls %ls %ls").
+  void MakeReplayTitle(char16_t* pszOut, uint32_t uChars) const;
   // The name of the current play's replay: "R", the stamp of the local time (year modulo 1000,
   // month, day, hour, minute, second), the length in seconds ("%04X", at most FFFF), the
   // mission id and the aircraft number ("%02d" each).
@@ -85,6 +98,7 @@ public:
   void RunReplayLoad();
   void RunReplaySave();
   void RunReplayList();
+  void RunReplayDelete();
   void ReleaseReplayIndex() {}
   // The result of the last operation (0 success).
   int32_t m_nStatus = 0;

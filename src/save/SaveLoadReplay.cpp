@@ -35,6 +35,8 @@ void CopyName(char* pDst, const char* pszSrc) {
 }
 
 COrv7SaveLoadManager::SReplaySource g_replaySource;
+COrv7SaveLoadManager::SReplayAircraft g_replayAircraft;
+constexpr uint32_t kReplayAircraftVariant = 1;
 
 // The storage requests of the replay operations; the pieces and names stay here while written.
 ORV::CFileSaveData& ReplayFiles() {
@@ -108,6 +110,29 @@ void COrv7SaveLoadManager::SetSaveName(const char* pszName) { CopyName(m_szRepla
 void COrv7SaveLoadManager::SetSecondName(const char* pszName) { CopyName(m_szSecondName, pszName); }
 
 void COrv7SaveLoadManager::SetReplaySource(const SReplaySource& source) { g_replaySource = source; }
+void COrv7SaveLoadManager::SetReplayAircraft(const SReplayAircraft& aircraft) { g_replayAircraft = aircraft; }
+
+void COrv7SaveLoadManager::MakeReplayTitle(char16_t* pszOut, uint32_t uChars) const {
+  if (!pszOut || uChars == 0) return;
+  const std::tm tm = LocalNow();
+  char szStamp[64];
+  std::snprintf(szStamp, sizeof(szStamp), "%04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min);
+  char16_t szName[16] = {};
+  const int32_t nAircraft = (COrv7Property::GetPlayerAircraftId() >> 16) & 0xFF;
+  if (g_replayAircraft.pfnName) g_replayAircraft.pfnName(nAircraft, szName, 16);
+  szName[15] = 0;
+  uint32_t n = 0;
+  auto Put = [&](char16_t c) {
+    if (n + 1 < uChars) pszOut[n++] = c;
+  };
+  for (const char16_t* p = GetSaveFileText(3); p && *p; ++p) Put(*p);
+  Put(u' ');
+  for (const char* p = szStamp; *p; ++p) Put(static_cast<char16_t>(*p));
+  Put(u' ');
+  for (const char16_t* p = szName; *p; ++p) Put(*p);
+  pszOut[n] = 0;
+}
 
 void COrv7SaveLoadManager::MakeReplayFileName(char* pszOut, uint32_t uBytes, uint32_t uLengthSeconds) {
   if (!pszOut || uBytes == 0) return;
@@ -136,15 +161,7 @@ void COrv7SaveLoadManager::RunReplaySave() {
   const float fLength = src.pfnLength();
   const uint32_t uLength = fLength > 0.0f && fLength < 4294967040.0f ? static_cast<uint32_t>(fLength) : 0u;
   MakeReplayFileName(s_szName, sizeof(s_szName), uLength);
-  // The title: the replay subtitle and the time stamp.
-  const std::tm tm = LocalNow();
-  char szStamp[64];
-  std::snprintf(szStamp, sizeof(szStamp), " %04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min);
-  uint32_t n = 0;
-  for (const char16_t* p = GetSaveFileText(3); p && *p && n + 1 < 64; ++p) s_szTitle[n++] = *p;
-  for (const char* p = szStamp; *p && n + 1 < 64; ++p) s_szTitle[n++] = static_cast<char16_t>(*p);
-  s_szTitle[n] = 0;
+  MakeReplayTitle(s_szTitle, 64);
   ORV::CFileSaveData& files = ReplayFiles();
   const ORV::FileResult r = files.SaveReplay(0, s_szName, s_szTitle, static_cast<uint32_t>(nChunks), s_aPieces,
                                              kMostReplayFiles, kReplayWriteMode, kStoragePriority, false);
@@ -157,6 +174,14 @@ void COrv7SaveLoadManager::RunReplaySave() {
 
 void COrv7SaveLoadManager::RunReplayLoad() {
   m_nStatus = -1;
+  // A replay whose aircraft this game cannot fly is refused before the storage is read; a name
+  // that does not parse is loaded all the same.
+  ReplayFileInfo info;
+  if (ParseReplayName(&info, m_szReplayName) && g_replayAircraft.pfnAvailable &&
+      !g_replayAircraft.pfnAvailable((static_cast<uint32_t>(info.aircraftNumber) << 16) | kReplayAircraftVariant)) {
+    m_szReplayName[0] = 0;
+    return;
+  }
   GetReplayViewerInfo().ReleaseImage();
   if (m_szReplayName[0] != 0 &&
       ReplayFiles().LoadReplay(0, m_szReplayName, kStoragePriority, false) == 0 && GetReplayViewerInfo().GetImage()) {
@@ -184,4 +209,13 @@ void COrv7SaveLoadManager::RunReplayList() {
     });
   }
   m_nStatus = 0;
+}
+
+void COrv7SaveLoadManager::RunReplayDelete() {
+  m_nStatus = -1;
+  if (m_szReplayName[0] != 0 && ReplayFiles().Delete(0, m_szReplayName, kStoragePriority, false) == 0) {
+    m_nStatus = 0;
+    return;
+  }
+  m_szReplayName[0] = 0;
 }

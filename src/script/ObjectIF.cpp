@@ -5,6 +5,7 @@
 #include "app/info/InfoTables.h"
 #include "engine/model/Actor.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/arms/classes/ArmsClassTable.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
@@ -87,20 +88,6 @@ int32_t WeaponTemplate(int32_t nWeapon) {
     case 7: return 56;
     case 8: return bType5 ? 62 : 44;
     default: return -1;
-  }
-}
-
-int32_t WeaponKindOf(int32_t nTemplate) {
-  switch (nTemplate) {
-    case 31: case 32: case 64: return 2;
-    case 33: case 34: case 65: return 1;
-    case 35: case 36: return 3;
-    case 44: case 61: return 5;
-    case 54: return 6;
-    case 55: case 63: return 4;
-    case 56: return 7;
-    case 62: return 8;
-    default: return 0;
   }
 }
 
@@ -361,7 +348,7 @@ void ObjectIF::SetWeaponPower(float fPower) {
 
 int32_t ObjectIF::GetWeaponType() const {
   const COrv7Obj_Gunner* pControl = Control(GetObject());
-  return pControl ? WeaponKindOf(pControl->m_nWeaponCode) : 0;
+  return pControl ? GetArmsScriptType(pControl->m_nWeaponCode) : 0;
 }
 
 void ObjectIF::EnableWeaponIntercept(bool bEnable) {

@@ -59,7 +59,7 @@ int32_t COrv7HudStringMap::Load(const void* pBlock, uint32_t uSize) {
 
 void COrv7HudStringMap::Clear() { std::memset(m_auId, 0, sizeof(m_auId)); }
 
-double HudNow() { return s_pfnClock ? s_pfnClock() : ORV::CGlobalTimer::GetInstance().GetTime(); }
+double HudNow() { return s_pfnClock ? s_pfnClock() : ORV::CGlobalTimer::GetInstance().GetFrameTime(); }
 void SetHudClock(double (*pfnClock)()) { s_pfnClock = pfnClock; }
 
 int32_t HudBlink(float fOffTime, float fOnTime) {

@@ -19,7 +19,8 @@ public:
   uint32_t m_auId[kSlots] = {};
 };
 
-// Seconds of the clock the HUD's glyphs follow: the global clock, or the test clock when set.
+// Seconds of the clock the HUD's glyphs follow: the global clock as of its last frame tick, or
+// the test clock when set.
 double HudNow();
 void SetHudClock(double (*pfnClock)());
 // 1 while now modulo (off + on) is below onTime.

@@ -65,7 +65,6 @@ void COrv7UICtrlGameMenu::OpenMenu(int32_t nKind) {
   }
   COrv7UIManager& ui = m_pOwner ? *m_pOwner : COrv7UIManager::GetInstance();
   const SMenu& menu = kMenus[nKind - 1];
-  ui.LoadMovie(ui.GetMovieId(menu.nScreenKind), 0, nullptr, 0);
   m_bOpen = 1;
   m_bFade = menu.bDarkens;
   m_nMenuKind = nKind;
@@ -74,6 +73,8 @@ void COrv7UICtrlGameMenu::OpenMenu(int32_t nKind) {
     HudFlag(kHudMenuFlag, true);
   }
   if (m_bFade) StartScreenFade(m_uFadeColour, 0.0f, m_fFadeAlpha, m_fFadeTime);
+  // Last: what the movie sends as it loads (the headless UI script) finds the menu open.
+  ui.LoadMovie(ui.GetMovieId(menu.nScreenKind), 0, nullptr, 0);
 }
 
 void COrv7UICtrlGameMenu::CloseMenu(int32_t nResult) {

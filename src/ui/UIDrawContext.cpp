@@ -3,6 +3,21 @@
 #include <cstring>
 
 #include "engine/frontend/UIBatchRequest.h"
+#include "ui/UICompositeTexture.h"
+
+namespace {
+uint32_t g_uCompositeTexture = 0;
+}  // namespace
+
+void SetUICompositeTexture(uint32_t uTexture) { g_uCompositeTexture = uTexture; }
+uint32_t GetUICompositeTexture() { return g_uCompositeTexture; }
+
+void ResolveUIComposite(uint32_t* pTexture, uint32_t* pFlags) {
+  if (*pTexture != kUICompositeHandle || !g_uCompositeTexture) return;
+  *pTexture = g_uCompositeTexture;
+  // Blend preset 1 (source alpha over the screen), no depth test; the filter bit is kept.
+  *pFlags = (*pFlags & ~0x10Fu) | 1u;
+}
 
 void COrv7UIDrawContext::SetVertexShaderConstants(uint32_t uFirst, const float* pValues, uint32_t uCount) {
   if (!pValues || uFirst >= 16) return;
@@ -25,6 +40,7 @@ void* COrv7UIDrawContext::RequestVertices(uint32_t uPrimitive, uint32_t uVertexS
   b.uFlags = m_uFlags;
   b.uTexture = m_uTexture;
   b.nFormat = m_nFormat >= 0 ? m_nFormat : DefaultFormat(uVertexSize, m_uFlags);
+  ResolveUIComposite(&b.uTexture, &b.uFlags);
   b.nVertexOffset = m_vertices.size();
   std::memcpy(b.afConstants, m_afConstants, sizeof(b.afConstants));
   m_batches.push_back(b);

@@ -9,6 +9,7 @@
 #include "render/DrawList2D.h"
 #include "render/RenderPass.h"
 #include "render/RenderingEvent.h"
+#include "ui/UICompositeTexture.h"
 #include "ui/VexilTextManager.h"
 #include "save/ProfileManager.h"
 
@@ -67,6 +68,26 @@ void COrv7UIManager::DrawHudHook(void* pSelf) {
   if (p->m_bHudBound) p->DrawHud();
 }
 
+namespace {
+// A render target's rectangle starts each frame transparent: an unblended fill of colour 0.
+void ClearTarget(COrv7UIDrawContext* pContext, const D3DXMATRIX& projection, const SUIRenderTargetEntry& e) {
+  struct Vertex {
+    float x, y;
+    uint32_t uColour;
+  };
+  pContext->SetVertexShaderConstants(0, &projection.m[0][0], 4);
+  pContext->SetRenderFlags(0);
+  pContext->SetTexture(0);
+  auto* v = static_cast<Vertex*>(pContext->RequestVertices(COrv7UIDrawContext::kTriangleStrip, sizeof(Vertex), 4));
+  if (!v) return;
+  const float L = e.x, T = e.y, R = float(e.x) + e.w, B = float(e.y) + e.h;
+  v[0] = {L, T, 0};
+  v[1] = {R, T, 0};
+  v[2] = {L, B, 0};
+  v[3] = {R, B, 0};
+}
+}  // namespace
+
 // The movies of a target draw through their renderers into a draw context under the list's
 // projection: the main target's batches wait for the movie submit (slot 66), a render target's
 // go at once into its render texture.
@@ -74,13 +95,15 @@ void COrv7UIManager::DrawMovies(void* pSelf, DrawList2D&, uint32_t uTarget) {
   auto* p = static_cast<COrv7UIManager*>(pSelf);
   if (!p->m_bInitialized || p->m_bReleasePending) return;
   D3DXMATRIX projection;
+  const SUIRenderTargetEntry* pEntry = nullptr;
   if (uTarget == 0) {
     const SUICanvas c = COrv7UIRenderManager::FitCanvas(COrv7UIRenderManager::GetScreen());
     OrthoOffCenter(&projection.m[0][0], c.fLeft, c.fRight, c.fBottom, c.fTop, 0.0f, 1.0f);
   } else {
     const COrv7UIRenderTarget* t = p->m_render.FindTarget(uTarget);
     if (!t) return;
-    const SUIRenderTargetEntry& e = t->m_entry;
+    pEntry = &t->m_entry;
+    const SUIRenderTargetEntry& e = *pEntry;
     OrthoOffCenter(&projection.m[0][0], e.x, float(e.x) + e.w, float(e.y) + e.h, e.y, 0.0f, 1.0f);
   }
   COrv7UIDrawContext& context = p->m_movieContext;
@@ -89,7 +112,10 @@ void COrv7UIManager::DrawMovies(void* pSelf, DrawList2D&, uint32_t uTarget) {
   COrv7UIDrawContext& into = uTarget == 0 ? context : own;
   QxMatrixPush();
   QxMatrixSet(&projection);
+  if (pEntry) ClearTarget(&own, projection, *pEntry);
   p->m_movieList.DrawTarget(&into, static_cast<int32_t>(uTarget));
+  // Then the HUD's commands of the target (the radar's square for target 1).
+  if (pEntry) p->m_hudRenderer.Execute(&own, static_cast<int32_t>(uTarget));
   QxMatrixPop();
   if (uTarget != 0) own.Submit("UI Target");
 }
@@ -110,6 +136,9 @@ void COrv7UIManager::DrawHud() {
   OrthoOffCenter(&screen.m[0][0], 0.0f, fWidth, fHeight, 0.0f, 0.0f, 1.0f);
   QxMatrixPush();
   QxMatrixSet(&screen);
+  // Composite sprites show the picture of the UI render target that draws it.
+  const COrv7UIRenderTarget* pComposite = m_render.FindTarget(kUICompositeTarget);
+  SetUICompositeTexture(pComposite ? pComposite->m_entry.uTexture : 0);
   m_hudRenderer.Execute(&m_drawContext, 0);
   QxMatrixPop();
   m_uHudBatches = m_drawContext.Submit("HUD");

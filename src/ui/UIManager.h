@@ -251,6 +251,7 @@ public:
 private:
   static constexpr uint32_t kMaxMovies = 32;
   void ApplyScript(COrv7UIMovie& movie);
+  void ApplyScriptEntry(COrv7UIMovie& movie, int32_t nMenuKind, int32_t nValue, int32_t nArgs, const int32_t* pnArgs);
   // The wide look-up of a label into scratch, converted to UTF-8 into the caller's buffer.
   bool TextUtf8(const char* pszLabel, char* pBuffer, uint32_t uBytes, bool bKeepWhenAbsent);
   void StepMovies();

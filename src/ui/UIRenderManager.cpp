@@ -1,5 +1,7 @@
 #include "ui/UIRenderManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,6 +18,27 @@ int32_t COrv7UIRenderObjList::s_nLastId = 0;
 
 namespace {
 constexpr float kCanvasW = 1280.0f, kCanvasH = 720.0f, kWide = 16.0f / 9.0f;
+
+// Whole pixels of a screen value, saturated; 0 for a value that is not a number.
+int32_t Pixels(float f) {
+  if (!(f == f)) return 0;
+  return static_cast<int32_t>(std::clamp(f, -16777216.0f, 16777216.0f));
+}
+
+// The screen's values with the defaults for a size, scale or aspect that is not a finite
+// positive number (a screen not yet set up).
+SUIScreen Sane(const SUIScreen& s) {
+  auto ok = [](float f) { return std::isfinite(f) && f > 0.0f; };
+  const SUIScreen d;
+  SUIScreen r = s;
+  if (!ok(s.fWidth) || !ok(s.fHeight)) {
+    r.fWidth = d.fWidth;
+    r.fHeight = d.fHeight;
+  }
+  if (!ok(s.fScale)) r.fScale = d.fScale;
+  if (!ok(s.fAspect)) r.fAspect = r.fWidth / r.fHeight;
+  return r;
+}
 
 uint32_t Read32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -155,25 +178,26 @@ void COrv7UIRenderManager::RemoveRenderTargets(const void* pBlock) {
   }
 }
 
-SUICanvas COrv7UIRenderManager::FitCanvas(const SUIScreen& s) {
+SUICanvas COrv7UIRenderManager::FitCanvas(const SUIScreen& screen) {
+  const SUIScreen s = Sane(screen);
   SUICanvas c;
-  const float a = s.fAspect, sc = s.fScale > 0.0f ? s.fScale : 1.0f;
-  c.nAreaW = static_cast<int32_t>(s.fWidth / sc);
-  c.nAreaH = static_cast<int32_t>(s.fHeight / sc);
+  const float a = s.fAspect, sc = s.fScale;
+  c.nAreaW = Pixels(s.fWidth / sc);
+  c.nAreaH = Pixels(s.fHeight / sc);
   if (a > kWide) {
     c.nFit = SUICanvas::kPillarBox;
     c.e = (a * kCanvasH - kCanvasW) / 2.0f;
     c.fLeft = -c.e;
     c.fRight = kCanvasW + c.e;
-    c.nAreaW = static_cast<int32_t>(s.fHeight * kWide / sc);
-    c.nAreaX = static_cast<int32_t>((s.fWidth - s.fHeight * kWide) / 2.0f / sc);
+    c.nAreaW = Pixels(s.fHeight * kWide / sc);
+    c.nAreaX = Pixels((s.fWidth - s.fHeight * kWide) / 2.0f / sc);
   } else if (a < kWide) {
     c.nFit = SUICanvas::kLetterBox;
     c.f = (kCanvasW / a - kCanvasH) / 2.0f;
     c.fBottom = kCanvasH + c.f;
     c.fTop = -c.f;
-    c.nAreaH = static_cast<int32_t>(s.fWidth * 9.0f / 16.0f / sc);
-    c.nAreaY = static_cast<int32_t>((s.fHeight - s.fWidth * 9.0f / 16.0f) / 2.0f / sc);
+    c.nAreaH = Pixels(s.fWidth * 9.0f / 16.0f / sc);
+    c.nAreaY = Pixels((s.fHeight - s.fWidth * 9.0f / 16.0f) / 2.0f / sc);
   }
   return c;
 }
@@ -182,8 +206,9 @@ void COrv7UIRenderManager::OnBuild() {
   DrawMain(s_pfnScreen(), QxSystemGetFrontEndMode() != 0);
 }
 
-void COrv7UIRenderManager::DrawMain(const SUIScreen& screen, bool bFrontEnd) {
+void COrv7UIRenderManager::DrawMain(const SUIScreen& given, bool bFrontEnd) {
   if (!m_pObjList || !m_pMovies || !m_pHud) return;
+  const SUIScreen screen = Sane(given);
   // The UI's draw leaves the random sequence as it found it.
   const int nSeed = std::rand();
   m_pObjList->Draw(0);
@@ -205,7 +230,7 @@ void COrv7UIRenderManager::DrawMain(const SUIScreen& screen, bool bFrontEnd) {
     list.SetProjection(afCanvas);
     list.SetBlendPreset(0);
     list.SetShader(DrawList2D::kDefaultShader);
-    list.SetScissor(0, 0, static_cast<int32_t>(screen.fWidth) + 1, static_cast<int32_t>(screen.fHeight) + 1);
+    list.SetScissor(0, 0, Pixels(screen.fWidth) + 1, Pixels(screen.fHeight) + 1);
     if (c.nFit == SUICanvas::kPillarBox) {
       const float e = c.e + 1.0f;
       if (float* v = list.BeginVertices(kTriangleList, 6)) Quad(v, -e, 0.0f, 0.0f, 721.0f);

@@ -8,7 +8,9 @@
 // comma-separated entries, taken strictly in order, each by the next load of its movie:
 //   ID=R     movie ID reports result R as soon as it is loaded
 //   ID/K=R   loading movie ID posts the menu result R of kind K
-//   ID!M     loading movie ID sends movie message M (no arguments) to the controllers
+//   ID!M     loading movie ID sends movie message M to the controllers; ID!M:A:B... gives it
+//            the integer arguments A, B, ... (at most 4)
+// Entries joined by '+' instead of ',' are taken by the same load (of the same movie), in order.
 // Without the variable the script is "100000=0" for a start-up screen without movie data: it
 // reports at once, and every other screen waits, as a screen with no player behind it does.
 #include <cstdio>
@@ -41,7 +43,11 @@ struct ScriptEntry {
   int32_t nMovieId;
   int32_t nMenuKind;  // 0: the movie's own result; -1: a movie message
   int32_t nValue;
+  int32_t nArgs = 0;  // the message's integer arguments
+  int32_t anArgs[4] = {};
+  bool bJoined = false;  // taken by the load that took the entry before it
 };
+constexpr int32_t kMostScriptArgs = 4;
 
 std::vector<ScriptEntry> g_script;
 size_t g_nScriptPos = 0;
@@ -66,26 +72,48 @@ void ParseScript(const char* pszScript) {
   }
   std::string text(pszScript);
   size_t at = 0;
+  bool bJoined = false;
   while (at <= text.size()) {
-    size_t end = text.find(',', at);
+    size_t end = text.find_first_of(",+", at);
     if (end == std::string::npos) end = text.size();
     const std::string entry = text.substr(at, end - at);
+    const bool bThisJoined = bJoined;
+    bJoined = end < text.size() && text[end] == '+';
     at = end + 1;
     if (entry.empty()) continue;
     long nId = 0, nKind = 0, nValue = 0;
     int nUsed = 0;
+    ScriptEntry e{};
+    bool bBad = false;
     if (std::sscanf(entry.c_str(), "%ld/%ld=%ld%n", &nId, &nKind, &nValue, &nUsed) == 3 &&
         nUsed == static_cast<int>(entry.size()) && nKind > 0 && nKind < 100) {
     } else if (nKind = 0, nUsed = 0, std::sscanf(entry.c_str(), "%ld=%ld%n", &nId, &nValue, &nUsed) == 2 &&
                                          nUsed == static_cast<int>(entry.size())) {
-    } else if (nKind = -1, nUsed = 0, std::sscanf(entry.c_str(), "%ld!%ld%n", &nId, &nValue, &nUsed) == 2 &&
-                                          nUsed == static_cast<int>(entry.size())) {
+    } else if (nKind = -1, nUsed = 0, std::sscanf(entry.c_str(), "%ld!%ld%n", &nId, &nValue, &nUsed) == 2) {
+      // Arguments ":A" follow the message number.
+      while (!bBad && nUsed < static_cast<int>(entry.size())) {
+        long nArg = 0;
+        int nMore = 0;
+        bBad = e.nArgs == kMostScriptArgs || std::sscanf(entry.c_str() + nUsed, ":%ld%n", &nArg, &nMore) != 1 ||
+               nArg < -0x7FFFFFFF || nArg > 0x7FFFFFFF;
+        if (!bBad) e.anArgs[e.nArgs++] = static_cast<int32_t>(nArg);
+        nUsed += nMore;
+      }
     } else {
+      bBad = true;
+    }
+    // A joined entry names the movie of the entry it joins.
+    if (!bBad && bThisJoined && (g_script.empty() || g_script.back().nMovieId != nId)) bBad = true;
+    if (bBad) {
       std::fputs(("COrv7UIManager: ignoring UI script entry \"" + entry + "\"\n").c_str(), stderr);
       continue;
     }
     if (nId < 0 || nId > 0x7FFFFFFF || nValue < -0x7FFFFFFF || nValue > 0x7FFFFFFF) continue;
-    g_script.push_back({static_cast<int32_t>(nId), static_cast<int32_t>(nKind), static_cast<int32_t>(nValue)});
+    e.nMovieId = static_cast<int32_t>(nId);
+    e.nMenuKind = static_cast<int32_t>(nKind);
+    e.nValue = static_cast<int32_t>(nValue);
+    e.bJoined = bThisJoined;
+    g_script.push_back(e);
   }
 }
 
@@ -168,23 +196,36 @@ void COrv7UIManager::ApplyScript(COrv7UIMovie& movie) {
   if (!g_bScriptRead) ParseScript(std::getenv("ORV_UI_SCRIPT"));
   if (g_nScriptPos >= g_script.size() || g_script[g_nScriptPos].nMovieId != movie.nMovieId) return;
   if (g_bDefaultScript && movie.nVexilId > 0) return;
-  const ScriptEntry e = g_script[g_nScriptPos++];
-  char line[96];
-  if (e.nMenuKind < 0) {
-    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d sends message %d\n", e.nMovieId, e.nValue);
+  do {
+    const ScriptEntry e = g_script[g_nScriptPos++];
+    ApplyScriptEntry(movie, e.nMenuKind, e.nValue, e.nArgs, e.anArgs);
+  } while (g_nScriptPos < g_script.size() && g_script[g_nScriptPos].bJoined);
+}
+
+void COrv7UIManager::ApplyScriptEntry(COrv7UIMovie& movie, int32_t nMenuKind, int32_t nValue, int32_t nArgs,
+                                      const int32_t* pnArgs) {
+  char line[160];
+  if (nMenuKind < 0) {
+    std::string text = "COrv7UIManager: movie " + std::to_string(movie.nMovieId) + " sends message " + std::to_string(nValue);
+    SUIMovieValue args[kMostScriptArgs];
+    for (int32_t i = 0; i < nArgs && i < kMostScriptArgs; ++i) {
+      args[i] = SUIMovieValue::Int(pnArgs[i]);
+      text += (i == 0 ? " with " : ", ") + std::to_string(pnArgs[i]);
+    }
+    std::snprintf(line, sizeof(line), "%s\n", text.c_str());
     std::fputs(line, stderr);
     SUIMovieValue answer;
-    DispatchMovieMessage(movie.uHandle, e.nValue, &answer, 0, nullptr);
+    DispatchMovieMessage(movie.uHandle, nValue, &answer, nArgs, nArgs > 0 ? args : nullptr);
     return;
   }
-  if (e.nMenuKind == 0) {
+  if (nMenuKind == 0) {
     movie.bResultReported = 1;
-    movie.nResult = e.nValue;
-    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d reports %d\n", e.nMovieId, e.nValue);
+    movie.nResult = nValue;
+    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d reports %d\n", movie.nMovieId, nValue);
   } else {
-    PostMenuResult(e.nMenuKind, e.nValue);
-    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d gives menu result %d of kind %d\n", e.nMovieId,
-                  e.nValue, e.nMenuKind);
+    PostMenuResult(nMenuKind, nValue);
+    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d gives menu result %d of kind %d\n", movie.nMovieId,
+                  nValue, nMenuKind);
   }
   std::fputs(line, stderr);
 }

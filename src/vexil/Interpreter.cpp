@@ -159,11 +159,9 @@ private:
   }
   // Below the bottom of the running frame block's stack reads undefined.
   Value Pop() {
+    if (m_stack.Depth() > m_c->m_nStackFloor) return m_stack.Pop();
     Value v;
     v.SetUndefined();
-    if (m_stack.Depth() > m_c->m_nStackFloor) {
-      v = m_stack.Pop();
-    }
     return v;
   }
   Value& Top() {

@@ -84,7 +84,6 @@ int32_t TextToInteger(const char* p) {
 
 namespace {
 
-void NoPayload(ValuePayload) {}
 void RetainCounted(ValuePayload p) { vexil::Retain(p.pObject); }
 void ReleaseCounted(ValuePayload p) { vexil::Release(p.pObject); }
 
@@ -797,8 +796,8 @@ Tables& GetTables() {
 
 void FillDefaultOperations(ValueType* t) {
   std::memset(static_cast<void*>(t), 0, sizeof *t);
-  t->Retain = NoPayload;
-  t->Release = NoPayload;
+  t->Retain = NoPayloadOperation;
+  t->Release = NoPayloadOperation;
   t->AddDispatch = LeftNaN; t->AddInt = LeftNaNInt; t->AddFloat = LeftNaNFloat;
   t->SubtractDispatch = LeftNaN; t->SubtractInt = LeftNaNInt; t->SubtractFloat = LeftNaNFloat;
   t->MultiplyDispatch = LeftNaN; t->MultiplyInt = LeftNaNInt; t->MultiplyFloat = LeftNaNFloat;
@@ -828,10 +827,18 @@ void FillDefaultOperations(ValueType* t) {
   t->ToNumber = NaN;
 }
 
-const ValueType* TypeTable(ValueTypeCode nCode) {
-  if (nCode < 0 || nCode >= 20) return &GetTables().types[kTypeObject];
-  return &GetTables().types[nCode];
+void NoPayloadOperation(ValuePayload) {}
+
+namespace detail {
+std::atomic<const ValueType*> g_pBuiltinTypes{nullptr};
+
+const ValueType* MakeTypeTables(ValueTypeCode nCode) {
+  Tables& t = GetTables();
+  g_pBuiltinTypes.store(t.types, std::memory_order_release);
+  if (nCode < 0 || nCode >= 20) return &t.types[kTypeObject];
+  return &t.types[nCode];
 }
+}  // namespace detail
 
 intptr_t NextClassTypeCode() {
   static intptr_t nCounter = 20;

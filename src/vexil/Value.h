@@ -1,6 +1,7 @@
 // The UI player's script value: a pointer to its type's operation table and a payload, and the
 // 59-word operation table through which every operator and conversion is dispatched.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace vexil {
@@ -103,9 +104,23 @@ struct ValueType {
 };
 static_assert(sizeof(ValueType) == 59 * sizeof(void*), "the operation table has 59 words");
 
+// The retain and release of the kinds without a counted payload: a value of such a kind is
+// copied and dropped without a call.
+void NoPayloadOperation(ValuePayload);
+
+namespace detail {
+// The built-in kinds' twenty tables, once made (null before the first look-up).
+extern std::atomic<const ValueType*> g_pBuiltinTypes;
+const ValueType* MakeTypeTables(ValueTypeCode nCode);
+}  // namespace detail
+
 // The tables of the built-in kinds, by type code (the object kinds' tables are filled as their
 // classes are built; codes 9 to 19 share the object defaults until then).
-const ValueType* TypeTable(ValueTypeCode nCode);
+inline const ValueType* TypeTable(ValueTypeCode nCode) {
+  const ValueType* p = detail::g_pBuiltinTypes.load(std::memory_order_acquire);
+  if (p && nCode >= 0 && nCode < 20) return p + nCode;
+  return detail::MakeTypeTables(nCode);
+}
 // Hands out the code of a further class type table (21, 22, ...).
 intptr_t NextClassTypeCode();
 // Stores the defaults into a table.
@@ -116,19 +131,19 @@ struct Value {
   ValuePayload u;
 
   Value() : pType(TypeTable(kTypeNull)) { u.pObject = nullptr; }
-  Value(const Value& o) : pType(o.pType), u(o.u) { pType->Retain(u); }
+  Value(const Value& o) : pType(o.pType), u(o.u) { RetainPayload(pType, u); }
   Value& operator=(const Value& o) {
     if (this != &o) {
-      o.pType->Retain(o.u);
+      RetainPayload(o.pType, o.u);
       const ValueType* pOld = pType;
       ValuePayload old = u;
       pType = o.pType;
       u = o.u;
-      pOld->Release(old);
+      ReleasePayload(pOld, old);
     }
     return *this;
   }
-  ~Value() { pType->Release(u); }
+  ~Value() { ReleasePayload(pType, u); }
 
   intptr_t Code() const { return pType->nCode; }
   bool IsCounted() const { return pType->nCode > kTypeName; }
@@ -161,12 +176,18 @@ struct Value {
   }
 
 private:
+  static void RetainPayload(const ValueType* pType, ValuePayload p) {
+    if (pType->Retain != &NoPayloadOperation) pType->Retain(p);
+  }
+  static void ReleasePayload(const ValueType* pType, ValuePayload p) {
+    if (pType->Release != &NoPayloadOperation) pType->Release(p);
+  }
   void Set(const ValueType* pNew, ValuePayload p) {
     const ValueType* pOld = pType;
     ValuePayload old = u;
     pType = pNew;
     u = p;
-    pOld->Release(old);
+    ReleasePayload(pOld, old);
   }
 };
 static_assert(sizeof(Value) == 16, "a value is two pointer-sized words");

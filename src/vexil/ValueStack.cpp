@@ -55,7 +55,7 @@ bool ValueStack::Ensure1000() {
   return true;
 }
 
-bool ValueStack::PushValue(const Value& v) {
+bool ValueStack::PushValueGrowing(const Value& v) {
   // The value may sit in this stack: copy it before a growth retires its block.
   const Value copy = v;
   if (!Reserve(1)) return false;

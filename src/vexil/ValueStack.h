@@ -54,8 +54,16 @@ public:
   }
 
   // Typed pushes: the slot's old value is released.
-  bool PushValue(const Value& v);
+  bool PushValue(const Value& v) {
+    if (m_nDepth >= m_nCapacity) return PushValueGrowing(v);
+    // With room, no growth retires the block, so v stays readable even when it sits here.
+    Value& slot = m_pBase[m_nDepth++];
+    if (m_nDepth > m_nHighWater) m_nHighWater = m_nDepth;
+    slot = v;
+    return true;
+  }
 private:
+  bool PushValueGrowing(const Value& v);
   struct ArgumentList {
     const Value* ap[4];
   };

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/EngineHooks.h"
+#include "engine/frontend/QxInput.h"
+#include "game/input/Orv7Input.h"
+#include "game/mission/MissionServices.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
@@ -36,6 +39,70 @@ TEST(MenuHooksTest, AClosedMenuRaisesTheMissionEnd) {
   ui.Finalize();
   COrv7MissionManager::Destroy();
   COrv7MissionEvent::Destroy();
+  COrv7UICtrlGameMenu::SetHooks(SOrv7GameMenuHooks());
+  COrv7UICtrlMenuBG::SetCutscene(SOrv7MenuBGCutscene());
+}
+
+// The game's mission services: the pause word of the input mapping is the pause request, the
+// in-game menu opens the game menu controller's movie, and what its movie sends (here the UI
+// script: a replay-save question, then the close with result 3) reaches the mission.
+TEST(MenuHooksTest, TheMissionServicesPauseOpenTheGameMenuAndItsMovieClosesIt) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
+  InstallMenuHooks();
+  InstallMissionServices();
+  COrv7MissionServices& services = COrv7MissionServices::Get();
+  ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
+  QX::QxInputSlotState slots[zylib::CZyUserInput::kSlotCount] = {};
+  // A press is one frame's request: held on, released, then the keyboard's and a joystick's.
+  const struct {
+    int32_t nSlot;
+    uint32_t uHeld;
+    bool bRequest;
+  } frames[] = {{0, 0x400, true}, {0, 0x400, false}, {0, 0, false}, {0, 0x10000, false}, {0, 0x400, true},
+                {0, 0, false},    {4, 0x10000, true}, {4, 0, false},  {4, 0x400, false},  {9, 0x10000, true}};
+  for (const auto& f : frames) {
+    for (auto& s : slots) s.uHeld = 0;
+    slots[f.nSlot].uHeld = f.uHeld;
+    input.UpdatePauseWord(slots);
+    EXPECT_EQ(services.IsPauseRequested(), f.bRequest) << f.nSlot << " " << f.uHeld;
+  }
+  for (auto& s : slots) s.uHeld = 0;
+  input.UpdatePauseWord(slots);
+  EXPECT_FALSE(services.IsPauseRequested());
+
+  COrv7MissionEvent::Create();
+  ASSERT_NE(COrv7MissionManager::Create(), nullptr);
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  ui.Initialize(1);
+  EXPECT_FALSE(services.IsMenuOpen());
+  EXPECT_FALSE(services.HasPlayer());
+  EXPECT_FALSE(services.IsPlayerDestroyed());
+  // Without a script the menu stays open until the mission closes it, asking nothing.
+  ui.SetScript("");
+  const int32_t nQuits = COrv7MissionEvent::GetInstance()->GetRaiseCount(4);
+  services.OpenMenu(1);
+  EXPECT_TRUE(services.IsMenuOpen());
+  ASSERT_NE(ui.FindMovieByDataId(6000), nullptr);
+  services.CloseMenu();
+  EXPECT_FALSE(services.IsMenuOpen());
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), nQuits);
+  if (const COrv7UIMovie* m = ui.FindMovieByDataId(6000)) ui.UnloadMovie(m->uHandle);
+  // Joined entries are taken by one load, the message with its argument.
+  ui.SetScript("6000!6015+6000!6001:3,6000!6001:2");
+  services.OpenMenu(1);
+  EXPECT_FALSE(services.IsMenuOpen());
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), nQuits + 1);
+  if (const COrv7UIMovie* m = ui.FindMovieByDataId(6000)) ui.UnloadMovie(m->uHandle);
+  const int32_t nRestarts = COrv7MissionEvent::GetInstance()->GetRaiseCount(COrv7MissionEvent::kRestart);
+  services.OpenMenu(1);
+  EXPECT_FALSE(services.IsMenuOpen());
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(COrv7MissionEvent::kRestart), nRestarts + 1);
+  if (const COrv7UIMovie* m = ui.FindMovieByDataId(6000)) ui.UnloadMovie(m->uHandle);
+  ui.SetScript(nullptr);
+  ui.Finalize();
+  COrv7MissionManager::Destroy();
+  COrv7MissionEvent::Destroy();
+  COrv7MissionServices::SetInstance(nullptr);
   COrv7UICtrlGameMenu::SetHooks(SOrv7GameMenuHooks());
   COrv7UICtrlMenuBG::SetCutscene(SOrv7MenuBGCutscene());
 }

@@ -111,8 +111,7 @@ check "the fighter is off the player's axis when the missile reaches it" "off th
 # comes within the lock cone inside the lock range, so the pad dives at frame 400, fires at frame
 # 2300 (about 4.4 km from it, nose on) and pulls up. The script clears after two enemies.
 # Its clear waits 5 s (not the demo's 300 s): then the last phase is done, the mission ends, and
-# the campaign goes on to its mission-end cut scene (the demo data has none: its load fails and
-# the profile manager's load-error interrupt takes the run to the main menu) and check point.
+# the campaign goes on to its mission-end cut scene (the demo's "cd_06") and check point.
 build ground "sed -i 's/^engage 0 10000\$/engage 0 10000\\nunit 2 0 0 0 12000 0 180\\nmodel 1\\nmember 3 100 0/' mission_tree.txt &&
   sed -i 's/^enemies = 1\$/enemies = 2/' mission_script.lua &&
   sed -i 's/^\\(phase .* cleared\\) 300\$/\\1 5/' mission_tree.txt"
@@ -135,6 +134,11 @@ check "the phases are done after the clear's 5 s (and its fade, under 7 s)" "5 s
 modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/ground.log" | awk '!seen[$0]++' | sed -n '/"CampaignGame"/,$p' | tr -d '"' | awk '{printf "%s ", $3}')
 check "the mission ends into its cut scene, check point and the main menu" \
   "CampaignGame CampaignCutScene3 CampaignCheckPoint InterruptShiftDLCLoadError MainMenuReturn " "$modes"
+# The mission's end cut-scene is the demo's "cd_06"; the check point after it finds no next mission
+# (the demo campaign has one), so its load-error interrupt leads to the main menu.
+cut=$(awk '/entered mode "CampaignCutScene3"/{c=1} c && /cut-scene: cinema 0x5DF2A71F "CD_06" loaded/{l=1}
+  c && l && /cut-scene: cinema 0x5DF2A71F ended after [0-9]+ sequencer updates/{print "plays"; exit}' "$work/ground.log")
+check "the mission-end cut-scene loads and plays" plays "${cut:-no}"
 build broken-script "printf 'function OnObjectives01Start(\n' >mission_script.lua"
 fight "$work/broken.log" "$work/broken-script" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the run with a broken script exits 0" 0 $?

@@ -9,6 +9,8 @@
 #    message's frame as a fourth, which stays; the run shows the clear message;
 #  - no copy (StretchRect) lands on the frame after its HUD group: the scene's colour goes under
 #    the 2D layer, not over it;
+#  - every such frame also draws the radar's square into its UI render target (one "UI Target"
+#    group), which the HUD group then composites;
 #  - the HUD draws for at least 300 frames of the run;
 #  - the enemy fighter's model (the model set's box: a strip of 8 vertices and 32 triangles) is
 #    drawn in at least 250 frames, once a frame while it flies (until the missile destroys it).
@@ -19,8 +21,9 @@ fly_with_call_log "$1" "$2" hud 25
 # Per presented frame: whether it held a HUD group, and the layout's line frames inside it (the
 # group may enclose other events; depth counts them).
 awk '
-  /^Present/ { print frame, groups, frames, late; frame++; groups = 0; frames = 0; depth = 0; late = 0; next }
+  /^Present/ { print frame, groups, frames, late, targets; frame++; groups = 0; frames = 0; depth = 0; late = 0; targets = 0; next }
   /^StretchRect/ { if (groups > 0) late++; next }
+  /^D3DPERF_BeginEvent .* UI Target$/ { if (depth == 0) targets++ }
   /^D3DPERF_BeginEvent/ { if (depth > 0) depth++; else if ($NF == "HUD") { depth = 1; groups++ } next }
   /^D3DPERF_EndEvent/ { if (depth > 0) depth--; next }
   depth > 0 && $0 == "DrawPrimitiveUP 3 4 12" { frames++ }
@@ -30,17 +33,18 @@ if [ -z "$first" ]; then
   echo "FAILED: no frame holds the HUD group"; grep -a "HUD\|UI" "$work/run.log" | head; exit 1
 fi
 drawn=$(awk -v f="$first" '$1 >= f' "$work/frames.txt" | wc -l)
-# A frame is bad without one HUD group, with a copy after it, or with other than the three layout
-# frames before the clear message shows and the three and the message's frame after it.
+# A frame is bad without one HUD group, with a copy after it, with other than the three layout
+# frames before the clear message shows and the three and the message's frame after it, or
+# without one UI render target group.
 badframes() {
-  awk -v f="$first" '$1 >= f { if ($3 == 4) cleared = 1; if ($2 != 1 || $4 != 0 || $3 != (cleared ? 4 : 3)) print }' "$work/frames.txt"
+  awk -v f="$first" '$1 >= f { if ($3 == 4) cleared = 1; if ($2 != 1 || $4 != 0 || $3 != (cleared ? 4 : 3) || $5 != 1) print }' "$work/frames.txt"
 }
 bad=$(badframes | wc -l)
 shown=$(awk -v f="$first" '$1 >= f && $3 == 4' "$work/frames.txt" | wc -l)
 if [ "$bad" -eq 0 ] && [ "$drawn" -ge 300 ]; then
-  echo "ok: the HUD draws its layout every frame from frame $first ($drawn frames)"
+  echo "ok: the HUD draws its layout and the radar's square every frame from frame $first ($drawn frames)"
 else
-  echo "FAILED: HUD frames from $first: $drawn, of them $bad without one HUD group holding the three layout frames (and the clear message's once it shows) or with a copy after it"
+  echo "FAILED: HUD frames from $first: $drawn, of them $bad without one HUD group holding the three layout frames (and the clear message's once it shows), with a copy after it or without the radar's render target"
   badframes | head; fail=1
 fi
 if [ "$shown" -gt 0 ]; then

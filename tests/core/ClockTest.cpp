@@ -36,6 +36,22 @@ TEST(GlobalTimer, TimeScaleLastsOneFrameAndIsFloored) {
   EXPECT_EQ(timer.m_nFrameCount, 7u);
 }
 
+// The frame time is the clock as the last tick read it: it stands still between ticks while
+// the live time runs on.
+TEST(GlobalTimer, FrameTimeIsTheClockAtTheLastTick) {
+  CGlobalTimer timer;
+  TickAfterSleep(timer);
+  const double t0 = timer.GetFrameTime();
+  EXPECT_GT(t0, 0.0);
+  EXPECT_LE(t0, timer.GetTime());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(timer.GetFrameTime(), t0);
+  EXPECT_GT(timer.GetTime(), t0);
+  TickAfterSleep(timer);
+  EXPECT_GT(timer.GetFrameTime(), t0);
+  EXPECT_NEAR(timer.GetFrameTime() - t0, timer.m_dFrameDelta, 1e-9);
+}
+
 TEST(GlobalTimer, LockDropsNewRequestsButNotOneAlreadyMade) {
   CGlobalTimer timer;
   timer.SetTimeScale(0.25f);

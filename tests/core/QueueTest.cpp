@@ -425,3 +425,83 @@ TEST(LfQueue, NodesFreedByAConsumerReachTheProducerWithoutUnboundedGrowth) {
   // Each block of 16 nodes is 512 bytes and its trailer; eight blocks beyond the first at most.
   EXPECT_LE(Usage(q.q) - nStart, 8 * 1024) << Usage(q.q) - nStart;
 }
+
+namespace {
+// Allocator whose requests fail from the nth on (counting from 1); 0 never fails.
+struct FailingAlloc {
+  int nCalls = 0;
+  int nFailFrom = 0;
+  static void* Alloc(void* pContext, size_t nSize) {
+    auto* self = static_cast<FailingAlloc*>(pContext);
+    if (self->nFailFrom && ++self->nCalls >= self->nFailFrom) return nullptr;
+    return LfDefaultAlloc(nullptr, nSize);
+  }
+  static void Free(void*, void* pBlock) { LfDefaultFree(nullptr, pBlock); }
+};
+}  // namespace
+
+// An unbounded queue grows past its first block several times while it is popped from: order,
+// visits and the empty test hold across every growth, and a drained queue grows no further.
+TEST(LfQueue, GrowthKeepsOrderAndVisitsAcrossBlocks) {
+  LfCreateParams p = Params(0, 16, 0);
+  Queue q(&p);
+  uintptr_t next = 1, expect = 1;
+  void* out = nullptr;
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 150; ++i) ASSERT_EQ(LfQueuePush(q.q, Item(next++)), 0);
+    for (int i = 0; i < 50; ++i) {
+      ASSERT_EQ(LfQueuePop(q.q, &out), 0);
+      ASSERT_EQ(out, Item(expect++));
+    }
+  }
+  std::vector<uintptr_t> seen;
+  auto visit = [](void* pContext, void* pItem, void* pNode) -> DWORD {
+    static_cast<std::vector<uintptr_t>*>(pContext)->push_back(reinterpret_cast<uintptr_t>(pItem));
+    return pNode ? 0 : 1;
+  };
+  EXPECT_EQ(LfQueueVisit(q.q, &seen, visit), 0);
+  ASSERT_EQ(seen.size(), next - expect);
+  for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], expect + i);
+  while (expect < next) {
+    EXPECT_FALSE(LfQueueIsEmpty(q.q));
+    ASSERT_EQ(LfQueuePop(q.q, &out), 0);
+    ASSERT_EQ(out, Item(expect++));
+  }
+  EXPECT_TRUE(LfQueueIsEmpty(q.q));
+  EXPECT_EQ(static_cast<uint32_t>(LfQueuePop(q.q, &out)), 0x80310002u);
+  // Now large enough: the same traffic again takes no memory.
+  const int64_t grown = Usage(q.q);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(LfQueuePush(q.q, Item(next++)), 0);
+  while (LfQueuePop(q.q, &out) == 0) ASSERT_EQ(out, Item(expect++));
+  EXPECT_EQ(expect, next);
+  EXPECT_EQ(Usage(q.q), grown);
+}
+
+// When no more memory can be had, an unbounded queue refuses pushes like a full bounded one,
+// keeps what it holds in order and takes pushes again once pops made room.
+TEST(LfQueue, UnboundedQueueWithoutMemoryFailsPushesAndKeepsWorking) {
+  FailingAlloc fa;
+  LfCreateParams p = Params(0, 16, 0);
+  p.pfnAlloc = FailingAlloc::Alloc;
+  p.pfnFree = FailingAlloc::Free;
+  p.pAllocContext = &fa;
+  Queue q(&p);
+  fa.nFailFrom = 1;  // every later request fails
+  const int64_t start = Usage(q.q);
+  uintptr_t pushed = 0;
+  while (LfQueuePush(q.q, Item(pushed + 1)) == 0) ++pushed;
+  EXPECT_EQ(pushed, 15u);
+  EXPECT_EQ(static_cast<uint32_t>(LfQueuePush(q.q, Item(99))), 0x80310001u);
+  void* out = nullptr;
+  ASSERT_EQ(LfQueuePop(q.q, &out), 0);
+  EXPECT_EQ(out, Item(1));
+  EXPECT_EQ(LfQueuePush(q.q, Item(16)), 0);
+  EXPECT_EQ(static_cast<uint32_t>(LfQueuePush(q.q, Item(99))), 0x80310001u);
+  for (uintptr_t i = 2; i <= 16; ++i) {
+    ASSERT_EQ(LfQueuePop(q.q, &out), 0);
+    ASSERT_EQ(out, Item(i));
+  }
+  EXPECT_TRUE(LfQueueIsEmpty(q.q));
+  EXPECT_EQ(Usage(q.q), start);
+  EXPECT_EQ(fa.nCalls, 1);  // one failed growth; the queue never tried again
+}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "core/ProgramHeap.h"
 #include "win32/sim_sync.h"
@@ -126,6 +127,49 @@ TEST(Win32Sync, TlsAndCriticalSection) {
   EXPECT_TRUE(TryEnterCriticalSection(&cs));  // recursive
   LeaveCriticalSection(&cs);
   LeaveCriticalSection(&cs);
+  DeleteCriticalSection(&cs);
+}
+
+// Another thread's try fails while the section is held, even held twice, and succeeds once it
+// is left as often as it was entered; four threads adding under the section, re-entering it on
+// every step, lose no count and end with it free.
+TEST(Win32Sync, CriticalSectionExcludesOtherThreadsAndCountsReentry) {
+  CRITICAL_SECTION cs;
+  InitializeCriticalSection(&cs);
+  auto otherTries = [&cs] {
+    bool b = false;
+    std::thread([&] {
+      b = TryEnterCriticalSection(&cs) != FALSE;
+      if (b) LeaveCriticalSection(&cs);
+    }).join();
+    return b;
+  };
+  EnterCriticalSection(&cs);
+  EnterCriticalSection(&cs);
+  EXPECT_FALSE(otherTries());
+  LeaveCriticalSection(&cs);
+  EXPECT_FALSE(otherTries());
+  LeaveCriticalSection(&cs);
+  EXPECT_TRUE(otherTries());
+
+  constexpr int kThreads = 4, kSteps = 20000;
+  int64_t nCount = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kSteps; ++i) {
+        EnterCriticalSection(&cs);
+        EnterCriticalSection(&cs);
+        const int64_t n = nCount;
+        if (i % 512 == 0) std::this_thread::yield();  // let others pile up asleep on it
+        nCount = n + 1;
+        LeaveCriticalSection(&cs);
+        LeaveCriticalSection(&cs);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(nCount, int64_t{kThreads} * kSteps);
+  EXPECT_TRUE(otherTries());
   DeleteCriticalSection(&cs);
 }
 

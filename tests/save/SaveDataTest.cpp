@@ -16,6 +16,7 @@
 #include "file/FileTestUtil.h"
 #include "save/CurrentSetup.h"
 #include "save/Property.h"
+#include "save/ReplayViewerInfo.h"
 #include "save/SaveData.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
@@ -513,4 +514,75 @@ TEST_F(SaveDataTest, TheReplaySaveStoresTheRecordingUnderItsNameAndTheListFindsI
   slm.Request(4);
   EXPECT_EQ(slm.m_nStatus, -1);
   EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Write), nWrites);
+}
+
+// A replay whose aircraft the game cannot fly is refused before the storage is read; the title
+// carries the replay subtitle, the time stamp and the aircraft's name; the delete removes the
+// named file and a name that names nothing fails and is cleared.
+TEST_F(SaveDataTest, TheReplayJobsCheckTheAircraftNameItInTheTitleAndDelete) {
+  COrv7SaveLoadManager& slm = GetSaveLoadManager();
+  const int32_t nAircraft = GetCurrentSetupRecord().anWord[5];
+  GetCurrentSetupRecord().anWord[5] = (12 << 16) | 1;
+  const int32_t nMission = COrv7Property::GetInstance().GetCurrentPlay().nMissionId;
+  COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 7;
+  COrv7SaveLoadManager::SetReplaySource(TwoChunkRecording());
+  static uint32_t s_uAsked = 0;
+  static bool s_bAvailable = false;
+  COrv7SaveLoadManager::SReplayAircraft aircraft;
+  aircraft.pfnAvailable = [](uint32_t uId) {
+    s_uAsked = uId;
+    return s_bAvailable;
+  };
+  aircraft.pfnName = [](int32_t nNumber, char16_t* pszOut, uint32_t uChars) {
+    const std::u16string s = nNumber == 12 ? u"Falke" : u"?";
+    for (uint32_t i = 0; i < uChars; ++i) pszOut[i] = i < s.size() ? s[i] : 0;
+  };
+  COrv7SaveLoadManager::SetReplayAircraft(aircraft);
+  slm.SetSaveFileReplaySubTitle(u"Replay");
+  struct Restore {
+    int32_t nAircraft, nMission;
+    ~Restore() {
+      GetCurrentSetupRecord().anWord[5] = nAircraft;
+      COrv7Property::GetInstance().GetCurrentPlay().nMissionId = nMission;
+      COrv7SaveLoadManager::SetReplaySource({});
+      COrv7SaveLoadManager::SetReplayAircraft({});
+      GetSaveLoadManager().SetSaveFileReplaySubTitle(u"");
+      GetSaveLoadManager().SetSaveName("");
+    }
+  } restore{nAircraft, nMission};
+
+  char16_t szTitle[64];
+  slm.MakeReplayTitle(szTitle, 64);
+  const std::u16string title(szTitle);
+  ASSERT_EQ(title.size(), 6u + 1 + 16 + 1 + 5);  // "Replay yyyy/mm/dd hh:mm Falke"
+  EXPECT_EQ(title.substr(0, 7), u"Replay ");
+  EXPECT_EQ(title.substr(title.size() - 6), u" Falke");
+  slm.MakeReplayTitle(szTitle, 8);
+  EXPECT_EQ(std::u16string(szTitle), u"Replay ");
+
+  ASSERT_EQ(slm.Request(4), 1);
+  ASSERT_EQ(slm.m_nStatus, 0);
+  const std::string name = slm.GetSavedReplayName();
+  ASSERT_TRUE(SteamRemoteStorage()->FileExists(name.c_str()));
+  slm.SetSaveName(name.c_str());
+  const int nReads = steamsim::RemoteCalls(RemoteOp::Read);
+  slm.Request(3);
+  EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Read), nReads);
+  EXPECT_EQ(slm.m_nStatus, -1);
+  EXPECT_EQ(s_uAsked, (12u << 16) | 1u);
+  EXPECT_STREQ(slm.GetReplayName(), "");
+  EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);
+
+  const struct {
+    const char* pszName;
+    int32_t nStatus;
+    bool bCleared;
+  } deletes[] = {{name.c_str(), 0, false}, {name.c_str(), -1, true}, {"../savedata", -1, true}, {"", -1, true}};
+  for (const auto& d : deletes) {
+    slm.SetSaveName(d.pszName);
+    ASSERT_EQ(slm.Request(5), 1);
+    EXPECT_EQ(slm.m_nStatus, d.nStatus) << d.pszName;
+    EXPECT_EQ(slm.GetReplayName()[0] == 0, d.bCleared) << d.pszName;
+  }
+  EXPECT_FALSE(SteamRemoteStorage()->FileExists(name.c_str()));
 }

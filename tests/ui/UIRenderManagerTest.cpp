@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "render/RenderPass.h"
@@ -208,6 +210,38 @@ TEST_F(UIRenderManagerTest, SlotsAreBoundAndReset) {
   m.UnbindEvents();
   for (uint32_t u : COrv7UIRenderManager::kSlots) EXPECT_FALSE(pPass->PeekEvent(u)->IsActive()) << u;
   COrv7RenderPass::Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// A screen not yet set up (sizes that are not finite numbers) draws over the default screen,
+// and a scissor at the ends of the integer range saturates.
+TEST_F(UIRenderManagerTest, AScreenThatIsNotSetUpDrawsOverTheDefaultScreen) {
+  const float kNan = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+  const SUIScreen cases[] = {{kNan, 720, 1, 16.0f / 9.0f}, {1280, kInf, 1, 16.0f / 9.0f}, {kInf, kInf, kNan, kNan},
+                             {0, 0, 0, 0}};
+  for (const SUIScreen& s : cases) {
+    SCOPED_TRACE(s.fWidth);
+    const SUICanvas c = COrv7UIRenderManager::FitCanvas(s);
+    EXPECT_EQ(c.nFit, SUICanvas::kExact);
+    EXPECT_EQ(c.nAreaW, 1280);
+    EXPECT_EQ(c.nAreaH, 720);
+    m.GetMovieList()->Submit();
+    m.DrawMain(s, true);
+    const auto scissors = Of(*m.GetMovieList(), Rec::kScissor);
+    ASSERT_EQ(scissors.size(), 1u);
+    EXPECT_EQ(scissors[0].an[3], 1279);
+    EXPECT_EQ(scissors[0].an[4], 719);
+  }
+  DrawList2D l("", 4096);
+  l.BeginDraw(0);
+  l.SetScissor(INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN);
+  ASSERT_FALSE(l.GetRecords(l.m_uBuffer).empty());
+  const Rec& r = l.GetRecords(l.m_uBuffer).back();
+  EXPECT_EQ(r.an[3], INT32_MAX);
+  EXPECT_EQ(r.an[4], INT32_MIN);
 }
 
 }  // namespace

@@ -711,4 +711,45 @@ TEST_F(VexilMovieDrawTest, AHudTextReachesTheBackBuffer) {
   ui.UnloadUIData(3);
 }
 
+// The HUD's commands of a UI render target draw into the target's render texture over a
+// transparent background, and a composite sprite (texture handle -1) shows that texture over the
+// screen: the square's drawing in its colour, the rest of the square the screen's own.
+TEST_F(VexilMovieDrawTest, TheHudsTargetCommandsReachTheScreenThroughTheTargetsTexture) {
+  ASSERT_EQ(QxSystemCreateRenderTexture(0x8900, 512, 512, 0x30001, 0), 0x8900u);
+  std::vector<uint8_t> block = {'R', 'T', 'P', ' ', 0, 0, 0, 0, 1, 0, 0, 0};
+  const uint32_t aWords[3] = {1, 0, 0x8900};
+  const uint16_t aRect[4] = {0, 0, 512, 512};
+  block.resize(12 + 20);
+  std::memcpy(block.data() + 12, aWords, sizeof(aWords));
+  std::memcpy(block.data() + 24, aRect, sizeof(aRect));
+  uitest::LoadedPackage pkg(uitest::Package({uitest::Item(block)}));
+  ASSERT_TRUE(pkg.ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg.node, 3), 1);
+  COrv7HudRenderer& hud = ui.GetHudRenderer();
+  hud.BeginFrame();
+  // Slot 2 draws into target 1: a filled square from (10, 10) to (50, 50).
+  hud.m_nTargetSlot = 2;
+  const zylib::Vector2 square[4] = {{10, 10}, {50, 10}, {50, 50}, {10, 50}};
+  hud.DrawPolygon(kHudPolyFan, square, 4, 0xFFC08040u, 0, zylib::Vector2{0, 0}, false);
+  hud.m_nTargetSlot = 0;
+  const int16_t rect[4] = {0, 0, 64, 64};
+  hud.DrawSprite(rect, zylib::Vector2{64, 64}, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.0f, 0, 0x8900u, zylib::Vector2{1, 1},
+                 zylib::Vector2{100, 200}, 1.0f, false, false);
+  ui.BindHudEvent();
+  for (int nFrame = 0; nFrame < 2; ++nFrame) {
+    SCOPED_TRACE(nFrame);
+    ASSERT_EQ(QxSystemGetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0), D3D_OK);
+    QxDrawBeginScene();
+    for (uint32_t uSlot : {14u, 63u, 64u, 66u}) pass->PeekEvent(uSlot)->Execute(0);
+    QxDrawEndScene();
+    QxSystemPresent();
+    QxDrawWaitIdle();
+    EXPECT_EQ(Pixel(130, 230), 0xC08040u);  // texel (30, 30): the square
+    EXPECT_EQ(Pixel(104, 204), 0x203040u);  // texel (4, 4): the screen shows through
+    EXPECT_EQ(Pixel(160, 260), 0x203040u);  // texel (60, 60)
+  }
+  ui.UnbindHudEvent();
+  ui.UnloadUIData(3);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 //                the frames' anchors 12, 14, 18 and 20 (one sprite item each, no texture)
 //   <out>/00/01  the "HSM " string map (empty)
 //   <out>/00/02/00  the texture set: a "UIID" header with no texture
+//   <out>/02     the "RTP " block: UI render target 1 (the radar's square) over the whole of the
+//                512 x 512 render texture 0x8900 in pass 0
 #include "HudLayout.h"
 
 #include "UiText.h"
@@ -133,6 +135,12 @@ int WriteHudLayout(const char* pszOut) {
                               {17, Record(TextItem(demoui::kAltitudeLabel))},
                               {18, Record(Anchor(880.0f, 360.0f))},
                               {20, Record(Anchor(880.0f, 360.0f))}});
+  Bytes targets = {'R', 'T', 'P', ' '};
+  Put32(targets, 0);
+  Put32(targets, 1);
+  for (uint32_t v : {1u, 0u, 0x8900u}) Put32(targets, v);
+  Put32(targets, 0);                   // x 0, y 0
+  Put32(targets, 512u | 512u << 16);  // width, height
   const Bytes strings = StringMap();
   const Bytes textures = {'U', 'I', 'I', 'D', 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0};
   std::error_code ec;
@@ -141,7 +149,8 @@ int WriteHudLayout(const char* pszOut) {
   if (!Write(root / "00" / "00", hud) || !Write(root / "00" / "01", strings) ||
       !Write(root / "00" / "02" / "00", textures) ||
       !demoui::WriteFontPackage(root / "00" / "03", demoui::kHudFont, 0) ||
-      !Write(root / "00" / "04", demoui::HudTextTable()) || !Write(root / "01", demoui::HudStyles())) {
+      !Write(root / "00" / "04", demoui::HudTextTable()) || !Write(root / "01", demoui::HudStyles()) ||
+      !Write(root / "02", targets)) {
     std::fprintf(stderr, "missiontable: cannot write the HUD layout under %s\n", pszOut);
     return 1;
   }

@@ -17,6 +17,7 @@
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraPassDataBase.h"
+#include "game/effect/Effect.h"
 #include "game/flight/DFM.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/object/ObjFactory.h"
@@ -589,6 +590,10 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   // The wrecks' break-up and the debris world's step.
   if (((uWord & 0x1u) || nPhase == 3) && pObjects) pObjects->UpdateCrashedAircraft(fDelta);
   if ((uWord & 0x1u) && pObjects) pObjects->UpdateAfterMoveAll(fDelta);
+  // The effects follow their objects as the actors were posed this frame (the actor manager's
+  // tasks are done).
+  if (uWord & 0x1u)
+    if (CEffect* pEffect = CEffect::GetInstance()) pEffect->Update(fDelta);
   if ((uWord & 0x10u) && pCameras && !g_pMissionManager->GetMissionState()->IsInPlay()) pCameras->LateUpdate(fDelta);
   if (bReplay) pReplay->LateUpdate(fDelta);
   UpdateCommon();

@@ -13,6 +13,8 @@
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/ReplayManager.h"
+#include "game/mission/replay/ReplayWorld.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 
@@ -39,6 +41,8 @@ void COrv7MissionLog::Reset() {
   m_bEnded = false;
   m_nObjectivesUpdate = -1;
   m_dLastSecond = 0.0;
+  m_fLastPlayback = -1.0f;
+  m_nReplayMode = 0;
   m_uPointStarts = CEffect::GetPointStartCount();
   m_live.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
@@ -55,6 +59,21 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   const bool bSecond = std::floor(dTime) != std::floor(m_dLastSecond);
   m_dLastSecond = dTime;
+  // The replay's clock: the time being recorded, or the recorded time being played.
+  const COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  const int32_t nReplayMode = pReplay ? pReplay->GetMode() : COrv7ReplayManager::kIdle;
+  float fPlayback = -1.0f;
+  if (nReplayMode == COrv7ReplayManager::kPlaying) fPlayback = pReplay->GetPlay().GetTime();
+  else if (nReplayMode == COrv7ReplayManager::kRecording) fPlayback = ORV::Replay::GetReplayWorld().GetMissionTime();
+  const bool bPlaybackSecond = fPlayback >= 0.0f && std::floor(fPlayback) != std::floor(m_fLastPlayback);
+  const char* pszReplay = nReplayMode == COrv7ReplayManager::kPlaying ? "played" : "recorded";
+  m_fLastPlayback = fPlayback;
+  if ((nReplayMode == COrv7ReplayManager::kPlaying) != (m_nReplayMode == COrv7ReplayManager::kPlaying)) {
+    std::snprintf(line, sizeof(line), "event: frame %d replay playback %s\n", nFrame,
+                  nReplayMode == COrv7ReplayManager::kPlaying ? "started" : "finished");
+    Write(line);
+  }
+  m_nReplayMode = nReplayMode;
   // Slots past the table's used bound hold nothing, nor did they last frame past the last bound.
   const int32_t nBound = pObjects ? std::max(pObjects->GetUsedSlotBound(), m_nSeenBound) : 0;
   if (pObjects) m_nSeenBound = pObjects->GetUsedSlotBound();
@@ -67,6 +86,11 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       continue;
     }
     const zylib::Vector4& v = p->GetPosition();
+    if (bPlaybackSecond && p->HasState(ORV::COrv7ObjBase::kActive)) {
+      std::snprintf(line, sizeof(line), "replay: frame %d %s t %.4f obj %d pos %.2f %.2f %.2f\n", nFrame, pszReplay,
+                    fPlayback, i, Shown(v.x), Shown(v.y), Shown(v.z));
+      Write(line);
+    }
     if (s.uState == 0 && p->HasState(ORV::COrv7ObjBase::kActive) && p->m_life.IsAlive()) {
       s.uState = 1;
       s.nCategory = p->m_nCategory;

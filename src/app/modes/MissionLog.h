@@ -3,7 +3,8 @@
 // started, a DD started and ended, the objective changing, an objectives update, the mission
 // cleared or failed, the game over once the failed director is done, the last phase done (the
 // mission ends), once a second each AI aircraft's position, and each effect a unit member's
-// model starts from its point group; every line carries the mission frame.
+// model starts from its point group; every line carries the mission frame. While a replay plays,
+// once a second of its clock each unit member's played position ("replay:" lines).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,6 +37,8 @@ private:
   bool m_bDdPlaying = false;
   bool m_bEnded = false;
   double m_dLastSecond = 0.0;
+  float m_fLastPlayback = -1.0f;  // the replay playback's clock at the last step
+  int32_t m_nReplayMode = 0;       // the replay manager's mode at the last step
   uint32_t m_uPointStarts = 0;  // the effect bridge's model-point start count after the last step
   int32_t m_nSeenBound = 0;  // the object table's used slot bound at the last step
 };

@@ -85,42 +85,15 @@ void LfFreePushChain(LfPair* pTop, uint32_t uFirst, uint32_t uLast, Link&& link)
   }
 }
 
-// Links of 64 bits may carry, in their upper half, the number of nodes from the node to the
-// bottom of its stack: a hint (a chain pushed onto a stack that was not empty undercounts) that
-// lets a thread leave short chains of other stripes alone.
-template <class Link>
-uint32_t LfFreeChainHint(uint32_t uIndex, Link&& link) {
-  return static_cast<uint32_t>(static_cast<uint64_t>(link(uIndex).load(std::memory_order_relaxed)) >> 32);
-}
-
-// Pushes one node onto a stack of 64-bit links, its link carrying the chain's length hint.
-template <class Link>
-void LfFreePushCounted(LfPair* pTop, uint32_t uIndex, Link&& link) {
-  uint64_t top = pTop->load(std::memory_order_relaxed);
-  uint32_t mask = 0;
-  for (;;) {
-    const uint32_t below = LfPairIndex(top);
-    const uint64_t count = below ? uint64_t(LfFreeChainHint(below, link)) + 1 : 1;
-    link(uIndex).store(below | (count << 32), std::memory_order_relaxed);
-    if (pTop->compare_exchange_weak(top, LfPairMake(uIndex, LfPairVersion(top) + 1), std::memory_order_release,
-                                    std::memory_order_relaxed))
-      return;
-    mask = LfBackoff(mask) & kLfSwapBackoffCap;
-    top = pTop->load(std::memory_order_relaxed);
-  }
-}
-
 // One free node: from the calling thread's stripe, else the first node of another stripe's
-// whole chain, whose rest moves to the caller's stripe. 0 when every stripe is empty, or (with
-// uMinSteal) when no other stripe's chain is hinted to hold at least uMinSteal nodes.
+// whole chain, whose rest moves to the caller's stripe. 0 when every stripe is empty.
 template <class Link>
-uint32_t LfStripedPop(LfFreeStripe* aStripes, uint32_t uMask, Link&& link, uint32_t uMinSteal = 0) {
+uint32_t LfStripedPop(LfFreeStripe* aStripes, uint32_t uMask, Link&& link) {
   const uint32_t s = LfThreadStripe() & uMask;
   if (uint32_t idx = LfFreePop(&aStripes[s].top, link)) return idx;
   for (uint32_t k = 1; k <= uMask; ++k) {
     LfPair* pOther = &aStripes[(s + k) & uMask].top;
     uint64_t top = pOther->load(std::memory_order_acquire);
-    if (uMinSteal && (LfPairIndex(top) == 0 || LfFreeChainHint(LfPairIndex(top), link) < uMinSteal)) continue;
     while (LfPairIndex(top) != 0 &&
            !pOther->compare_exchange_weak(top, LfPairMake(0, LfPairVersion(top) + 1), std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {

@@ -3,7 +3,13 @@
 // 64-bit word, so they never tear and a recycled node fails stale swaps. Nodes
 // live in blocks that are freed only when the queue is destroyed, so a thread
 // that reads a node another thread just unlinked still reads valid memory.
+//
+// Unbounded queues keep their items in rings of slots instead (see LfQueueRing): a push claims a
+// slot by one swap of the ring's push position and a pop by one swap of its pop position, so an
+// item costs two swaps on two words instead of the list's three to five.
 #include "core/lockfree/LfQueue.h"
+
+#include <immintrin.h>
 
 #include <cstring>
 #include <new>
@@ -23,6 +29,30 @@ struct alignas(32) LfNode {  // never straddles a cache line
   std::atomic<uintptr_t> item2;
 };
 
+// A slot of a ring: seq == position for a free slot of that lap, position + 1 once its item is in.
+struct LfQueueSlot {
+  std::atomic<uint64_t> seq;
+  std::atomic<uintptr_t> item;
+};
+
+constexpr uint64_t kRingClosed = uint64_t(1) << 63;  // in enqPos: no more pushes into this ring
+
+// A ring of a power-of-two number of slots, holding one item fewer than it has slots. A push
+// that finds it full closes it and moves on to a successor twice its size; pops drain a closed
+// ring before they move on, so first-in, first-out order holds across rings. Rings are freed only
+// with the queue (they are node blocks), so a thread that reads a ring just left reads valid memory.
+struct alignas(128) LfQueueRing {
+  alignas(128) std::atomic<uint64_t> enqPos{0};
+  alignas(128) std::atomic<uint64_t> deqPos{0};
+  alignas(128) std::atomic<LfQueueRing*> next{nullptr};
+  uint64_t uMask = 0;  // the uMask + 1 slots follow the ring
+
+  // Consecutive positions share lines: a push also reads the next slot, mostly on its own line
+  // (spreading them over lines was measured slower).
+  LfQueueSlot& Slot(uint64_t pos) { return reinterpret_cast<LfQueueSlot*>(this + 1)[pos & uMask]; }
+  const LfQueueSlot& Slot(uint64_t pos) const { return reinterpret_cast<const LfQueueSlot*>(this + 1)[pos & uMask]; }
+};
+
 }  // namespace
 
 // The three swapped pairs each get a line pair of their own (the handle is
@@ -30,10 +60,12 @@ struct alignas(32) LfNode {  // never straddles a cache line
 // over one cache line; the read-mostly fields follow.
 struct LfQueue {
   alignas(128) LfPair tail{0};
+  alignas(128) std::atomic<LfQueueRing*> tailRing{nullptr};  // unbounded queues: the ring pushed to
   alignas(128) LfPair head{0};
-  // The free-node stack, in stripes (see LfNodePool.h); bounded queues use stripe 0 only.
-  alignas(128) LfFreeStripe aFree[kLfFreeStripes];
-  uint32_t uStripeMask = 0;
+  alignas(128) std::atomic<LfQueueRing*> headRing{nullptr};  // unbounded queues: the ring popped from
+  // The free-node stack (only bounded queues use nodes: one stack, so a free node is always found).
+  alignas(128) LfPair freeTop{0};
+  bool bRings = false;  // unbounded: items in rings, the node list is not used
   alignas(128) std::atomic<int32_t> freeCount{0};
   HANDLE hSpace = nullptr;
   std::atomic<int32_t> waitingPoppers{0};
@@ -70,26 +102,14 @@ inline bool Valid(const LfQueue* q) { return q && q->magic.load(std::memory_orde
 
 inline std::atomic<uintptr_t>& FreeLink(const LfQueue* q, uint32_t idx) { return Resolve(q, idx)->item1; }
 
-// Chains of other stripes shorter than this are left to their owners while a new block can be had:
-// a consumer's freed nodes then move to a producer a chain at a time, not one by one.
-constexpr uint32_t kMinSteal = 16;
-
-// A free node; uMinSteal as LfStripedPop.
-uint32_t PopFree(LfQueue* q, uint32_t uMinSteal = 0) {
-  return LfStripedPop(
-      q->aFree, q->uStripeMask, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); }, uMinSteal);
+// A free node, 0 when none.
+uint32_t PopFree(LfQueue* q) {
+  return LfFreePop(&q->freeTop, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
 }
 
-// Pushes one freed node onto the caller's stripe, with its chain-length hint.
-void PushFreeNode(LfQueue* q, uint32_t idx) {
-  LfFreePushCounted(&q->aFree[LfThreadStripe() & q->uStripeMask].top, idx,
-                    [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
-}
-
-// Pushes the chain first..last (already linked through item1) onto the caller's stripe.
+// Pushes the chain first..last (already linked through item1) onto the free-node stack.
 void PushFreeChain(LfQueue* q, uint32_t first, uint32_t last) {
-  LfFreePushChain(&q->aFree[LfThreadStripe() & q->uStripeMask].top, first, last,
-                  [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
+  LfFreePushChain(&q->freeTop, first, last, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
 }
 
 bool EnsureSegment(LfQueue* q, int s) {
@@ -156,6 +176,9 @@ uint32_t TakeBlock(LfQueue* q) {
   return base;
 }
 
+int32_t RingPush(LfQueue* q, uintptr_t item);
+int32_t RingPop(LfQueue* q, void** ppItem);
+
 void Enqueue(LfQueue* q, uint32_t idx, uintptr_t item) {
   LfNode* n = Resolve(q, idx);
   n->item1.store(item, std::memory_order_relaxed);
@@ -181,16 +204,17 @@ void Enqueue(LfQueue* q, uint32_t idx, uintptr_t item) {
 }
 
 int32_t PushImpl(LfQueue* q, uintptr_t item) {
+  if (q->bRings) return RingPush(q, item);
   const LfWaitOptions* o = q->pOptions;
   bool blocking = o && (o->uFlags & LF_QUEUE_BLOCKING_PUSH) && q->hSpace;
   uint32_t idx = 0;
   if (q->hSpace) {
     if (q->freeCount.fetch_sub(1) > 0) idx = PopFree(q);
   } else {
-    idx = PopFree(q, kMinSteal);
+    idx = PopFree(q);
   }
   if (!idx) idx = TakeBlock(q);
-  if (!idx && !q->hSpace) idx = PopFree(q);  // no new block: any free node
+  if (!idx && !q->hSpace) idx = PopFree(q);  // no new block: a node freed meanwhile
   if (!idx && !blocking) {
     if (q->hSpace) q->freeCount.fetch_add(1);
     return LF_E_PUSH_FAILED;
@@ -220,6 +244,7 @@ int32_t PushImpl(LfQueue* q, uintptr_t item) {
 }
 
 int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
+  if (q->bRings) return RingPop(q, ppItem);
   uint32_t mask = 0;
   uint64_t h;
   uintptr_t item;
@@ -258,15 +283,182 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
     mask = LfBackoff(mask) & kLfSwapBackoffCap;
   }
   // The old dummy goes back to the free stack; the successor is the new dummy.
-  PushFreeNode(q, LfPairIndex(h));
+  PushFreeChain(q, LfPairIndex(h), LfPairIndex(h));
   if (q->hSpace && q->freeCount.fetch_add(1) < 0) LfReleaseSemaphore(q->hSpace, 1);
   if (ppItem) *ppItem = reinterpret_cast<void*>(item);
+  return LF_OK;
+}
+
+// A ring of nSlots (a power of two) slots from the queue's allocator, on the block list.
+LfQueueRing* NewRing(LfQueue* q, uint64_t nSlots) {
+  void* mem = LfAllocBlock(q->pAlloc, &q->blocks, &q->bytes, sizeof(LfQueueRing) + nSlots * sizeof(LfQueueSlot));
+  if (!mem) return nullptr;
+  auto* r = new (mem) LfQueueRing();
+  r->uMask = nSlots - 1;
+  auto* slots = reinterpret_cast<LfQueueSlot*>(r + 1);
+  for (uint64_t i = 0; i < nSlots; ++i) {
+    new (&slots[i]) LfQueueSlot();
+    slots[i].seq.store(i, std::memory_order_relaxed);
+    slots[i].item.store(0, std::memory_order_relaxed);
+  }
+  q->totalNodes.fetch_add(static_cast<int32_t>(nSlots), std::memory_order_relaxed);
+  return r;
+}
+
+// The successor of a ring this thread closed at pos: twice its size (up to 2^30 slots). When it
+// cannot be had, the queue never tries to grow again and the ring is opened again (it keeps
+// serving the items it has room for); null then.
+LfQueueRing* GrowRing(LfQueue* q, LfQueueRing* r, uint64_t pos) {
+  const uint64_t n = r->uMask + 1;
+  LfQueueRing* nx = NewRing(q, n < (uint64_t(1) << 30) ? 2 * n : n);
+  if (!nx) {
+    q->budget.store(0);
+    r->enqPos.store(pos & ~kRingClosed, std::memory_order_release);
+    return nullptr;
+  }
+  r->next.store(nx, std::memory_order_release);
+  return nx;
+}
+
+// A closed ring's successor once the thread that closed it has linked it; null when that thread
+// opened the ring again instead.
+LfQueueRing* AwaitNextRing(LfQueueRing* r) {
+  uint32_t spins = 0;
+  LfQueueRing* nx;
+  while (!(nx = r->next.load(std::memory_order_acquire))) {
+    if (!(r->enqPos.load(std::memory_order_acquire) & kRingClosed)) return nullptr;
+    if (++spins < 64) _mm_pause();
+    else SwitchToThread();
+  }
+  return nx;
+}
+
+// A pusher claimed this position and has not stored its item yet: it is a few instructions away
+// unless it was preempted, so spin briefly, then give up the processor.
+void AwaitPusher(uint32_t* pSpins) {
+  if (++*pSpins < 64) _mm_pause();
+  else SwitchToThread();
+}
+
+int32_t RingPush(LfQueue* q, uintptr_t item) {
+  for (;;) {
+    LfQueueRing* r = q->tailRing.load(std::memory_order_acquire);
+    uint64_t pos = r->enqPos.load(std::memory_order_relaxed);
+    uint32_t mask = 0;
+    bool bClosedHere = false;
+    while (!(pos & kRingClosed)) {
+      LfQueueSlot& slot = r->Slot(pos);
+      const uint64_t seq = slot.seq.load(std::memory_order_acquire);
+      if (seq == pos) {
+        // One slot stays free (a ring of n slots holds n - 1 items): the next one must be free too.
+        const bool bRoom = r->Slot(pos + 1).seq.load(std::memory_order_acquire) == pos + 1;
+        if (!bRoom && q->budget.load(std::memory_order_relaxed) == 0) return LF_E_PUSH_FAILED;
+        const uint64_t want = bRoom ? pos + 1 : pos | kRingClosed;
+        // seq_cst: pairs with the popper's raise of the waiting count (see LfPopWait).
+        if (r->enqPos.compare_exchange_weak(pos, want, std::memory_order_seq_cst, std::memory_order_relaxed)) {
+          if (!bRoom) {
+            bClosedHere = true;
+            break;
+          }
+          slot.item.store(item, std::memory_order_relaxed);
+          slot.seq.store(pos + 1, std::memory_order_release);
+          LfSignalItem(q->hItems, &q->waitingPoppers);
+          return LF_OK;
+        }
+        mask = LfBackoff(mask) & kLfSwapBackoffCap;
+      } else if (static_cast<int64_t>(seq - pos) < 0) {
+        // The slot still holds the previous lap's item: the ring is full.
+        if (q->budget.load(std::memory_order_relaxed) == 0) return LF_E_PUSH_FAILED;
+        if (r->enqPos.compare_exchange_weak(pos, pos | kRingClosed, std::memory_order_seq_cst,
+                                            std::memory_order_relaxed)) {
+          bClosedHere = true;
+          break;
+        }
+      } else {
+        pos = r->enqPos.load(std::memory_order_relaxed);
+      }
+    }
+    if (bClosedHere) {
+      LfQueueRing* nx = GrowRing(q, r, pos);
+      if (!nx) return LF_E_PUSH_FAILED;  // no memory for a successor: full like a bounded queue
+      q->tailRing.compare_exchange_strong(r, nx, std::memory_order_acq_rel);
+    } else if (LfQueueRing* nx = AwaitNextRing(r)) {
+      q->tailRing.compare_exchange_strong(r, nx, std::memory_order_acq_rel);
+    }
+  }
+}
+
+int32_t RingPop(LfQueue* q, void** ppItem) {
+  for (;;) {
+    LfQueueRing* r = q->headRing.load(std::memory_order_acquire);
+    uint64_t pos = r->deqPos.load(std::memory_order_relaxed);
+    uint32_t mask = 0, spins = 0;
+    for (;;) {
+      LfQueueSlot& slot = r->Slot(pos);
+      const uint64_t seq = slot.seq.load(std::memory_order_seq_cst);
+      const auto dif = static_cast<int64_t>(seq - (pos + 1));
+      if (dif == 0) {
+        if (r->deqPos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed, std::memory_order_relaxed)) {
+          const uintptr_t item = slot.item.load(std::memory_order_relaxed);
+          slot.seq.store(pos + r->uMask + 1, std::memory_order_release);  // free for the next lap
+          if (ppItem) *ppItem = reinterpret_cast<void*>(item);
+          return LF_OK;
+        }
+        // Poppers that lost the position fall out of step instead of retrying in lockstep.
+        mask = LfBackoff(mask) & kLfSwapBackoffCap;
+      } else if (dif < 0) {
+        // The slot has no item for this lap. Every position below the push position was claimed.
+        const uint64_t e = r->enqPos.load(std::memory_order_seq_cst);
+        if ((e & ~kRingClosed) > pos) {
+          AwaitPusher(&spins);
+          pos = r->deqPos.load(std::memory_order_relaxed);
+          continue;
+        }
+        if (!(e & kRingClosed)) return LF_E_POP_FAILED;
+        break;  // a closed ring, drained: its successor holds what was pushed after
+      } else {
+        pos = r->deqPos.load(std::memory_order_relaxed);
+      }
+    }
+    LfQueueRing* nx = r->next.load(std::memory_order_acquire);
+    if (!nx) return LF_E_POP_FAILED;
+    q->headRing.compare_exchange_strong(r, nx, std::memory_order_acq_rel);
+  }
+}
+
+// Empty when no position is claimed past the pop position in the head ring and its successors.
+bool RingIsEmpty(const LfQueue* q, std::memory_order order) {
+  const LfQueueRing* r = q->headRing.load(std::memory_order_acquire);
+  for (;;) {
+    const uint64_t pos = r->deqPos.load(order);
+    if (r->Slot(pos).seq.load(order) == pos + 1) return false;
+    const uint64_t e = r->enqPos.load(order);  // read after the pop position: never below it
+    if ((e & ~kRingClosed) != pos) return false;
+    if (!(e & kRingClosed)) return true;
+    const LfQueueRing* nx = r->next.load(std::memory_order_acquire);
+    if (!nx) return true;
+    r = nx;
+  }
+}
+
+int32_t RingVisit(LfQueue* q, void* pContext, LfQueueVisitCallback pfnVisit) {
+  for (LfQueueRing* r = q->headRing.load(); r; r = r->next.load()) {
+    const uint64_t e = r->enqPos.load();
+    for (uint64_t pos = r->deqPos.load(); pos < (e & ~kRingClosed); ++pos) {
+      LfQueueSlot& slot = r->Slot(pos);
+      if (slot.seq.load() != pos + 1) continue;  // its push is still storing it
+      DWORD res = pfnVisit(pContext, reinterpret_cast<void*>(slot.item.load(std::memory_order_relaxed)), &slot);
+      if (res) return LfHresultFromWin32(static_cast<int32_t>(res));
+    }
+    if (!(e & kRingClosed)) break;
+  }
   return LF_OK;
 }
 
 // Empty when the head had no successor while it was the head. The tail, which pushers write, is
 // not read: polling an empty queue stays off the pushers' lines.
 bool IsEmptyNow(const LfQueue* q, std::memory_order order) {
+  if (q->bRings) return RingIsEmpty(q, order);
   for (;;) {
     uint64_t h = q->head.load(order);
     uint64_t next = Resolve(q, LfPairIndex(h))->next.load(order);
@@ -306,7 +498,6 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
     q->budget.store(-1);
   }
   q->nBlockSize = block;
-  q->uStripeMask = limit > 0 ? 0 : kLfFreeStripes - 1;
   while ((1u << q->uShift) < static_cast<uint32_t>(block)) ++q->uShift;
 
   uint32_t flags = pParams ? pParams->uFlags : 0;
@@ -317,6 +508,20 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
   bool ok = true;
   if (flags & LF_QUEUE_BLOCKING_POP) ok = (q->hItems = LfCreateSemaphore()) != nullptr;
   if (ok && (flags & LF_QUEUE_BLOCKING_PUSH) && limit > 0) ok = (q->hSpace = LfCreateSemaphore()) != nullptr;
+  if (ok && limit <= 0) {
+    // Unbounded: a first ring of the block size (rounded up to a power of two).
+    q->bRings = true;
+    LfQueueRing* r = NewRing(q, LfNextPowerOfTwo(static_cast<uint32_t>(block)));
+    if (!r) {
+      FreeQueue(q);
+      return LF_E_OUTOFMEMORY;
+    }
+    q->headRing.store(r, std::memory_order_relaxed);
+    q->tailRing.store(r, std::memory_order_relaxed);
+    q->magic.store(kMagic, std::memory_order_release);
+    *ppQueue = q;
+    return LF_OK;
+  }
   uint32_t dummy = ok ? TakeBlock(q) : 0;
   if (!dummy) {
     FreeQueue(q);
@@ -395,6 +600,7 @@ int32_t LfQueueGetReserved(LfQueue* q, int32_t* pValue) {
 int32_t LfQueueVisit(LfQueue* q, void* pContext, LfQueueVisitCallback pfnVisit) {
   LfEnsureProcessorMode();
   if (!Valid(q) || !pfnVisit) return LF_E_INVALIDARG;
+  if (q->bRings) return RingVisit(q, pContext, pfnVisit);
   uint32_t idx = LfPairIndex(Resolve(q, LfPairIndex(q->head.load()))->next.load());
   while (idx) {
     LfNode* n = Resolve(q, idx);

@@ -11,6 +11,7 @@
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
+#include "engine/frontend/QxShaderPrepare.h"
 #include "engine/frontend/ModelDrawBuild.h"
 #include "engine/frontend/ModelDrawRequests.h"
 #include "engine/frontend/Morphing.h"
@@ -117,10 +118,23 @@ bool Choose(Qxd20SubmeshRecord* sm, uint32_t nPass, bool bRigid, const uint8_t* 
                                      : QxDrawApplyFlagOverride(m->nShaderId);
   }
   if (nMask != 0xFFFFFFFFu) nShader &= nMask;
+  QxShaderApplyRecord* a = pOverride && nMask == 0xFFFFFFFFu ? QxModelGetMeshApply(pOverride) : nullptr;
+  if (!a) a = QxShaderFindApply(nShader);
+  IShaderContext* pShader = Shader(nShader);
+  // An id with neither an apply entry nor a shader draws with the fallback entry's shader.
+  if (!a && !pShader) {
+    if (QxShaderApplyRecord* f = QxShaderFindApply(kQxShaderNoRecordKey)) {
+      a = f;
+      nShader = kQxShaderNoRecordKey;
+      pShader = Shader(nShader);
+    }
+  }
   ApplyConstants(mat, pEnd);
+  // The registry's values, the material's among them, reach the parameters the stream captures.
+  QxShaderPrepareApply(a);
   c->pMaterial = mat;
   c->nShaderId = nShader;
-  c->pApply = Shader(nShader);
+  c->pApply = pShader;
   c->pValues = ParameterStream(c->pApply);
   return true;
 }
@@ -134,13 +148,15 @@ bool ChooseOwn(Qxd20SubmeshRecord* sm, uint32_t nPass, const uint8_t* pEnd, Choi
   if (m->nFlags & kMaterialRefused) return false;
   IShaderContext* s = BoundShader(m);
   if (!s) s = Shader(m->nShaderId);
+  uint32_t nId = m->nShaderId;
+  if (s) s->GetId(&nId);
+  // The registry's values first; the material's own properties then set theirs.
+  QxShaderPrepareApply(QxShaderFindApply(nId));
   for (QxShaderMaterialParameter* r = FirstMaterialParameter(m, static_cast<size_t>(pEnd - mat)); r;) {
     const size_t nLeft = static_cast<size_t>(pEnd - reinterpret_cast<uint8_t*>(r));
     ApplyMaterialParameter(r, nLeft);
     r = NextMaterialParameter(r, nLeft);
   }
-  uint32_t nId = m->nShaderId;
-  if (s) s->GetId(&nId);
   c->pMaterial = mat;
   c->nShaderId = nId;
   c->pApply = s;

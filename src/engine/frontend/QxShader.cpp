@@ -1,4 +1,5 @@
 #include "engine/frontend/QxShader.h"
+#include "engine/frontend/QxShaderPrepare.h"
 
 #include <algorithm>
 #include <atomic>
@@ -790,9 +791,10 @@ QxShaderConstantRecord* QxShaderApplySlotRecord(QxShaderApplyRecord* pRecord, ui
   return RecordAt(uHandle);
 }
 
-int32_t QxShaderApplyConstants(QxShaderApplyRecord* pRecord) {
+namespace {
+// Sets the record's parameters from the registry values of half h.
+int32_t ApplyFromHalf(QxShaderApplyRecord* pRecord, int32_t h) {
   if (!pRecord) return 0;
-  const int32_t h = g_nReadHalf.load(std::memory_order_acquire);
   const bool bOnce = (pRecord->nFlags & kApplyOnce) != 0;
   auto apply = [&](uint32_t nParameter, uint32_t nSlot) {
     IShaderParameter* p = QX::Shader::ParameterFromHandle(nParameter);
@@ -810,6 +812,13 @@ int32_t QxShaderApplyConstants(QxShaderApplyRecord* pRecord) {
     apply(pRecord->anPixelParameters[i], pRecord->anPixelRecords[i]);
   return 1;
 }
+}  // namespace
+
+int32_t QxShaderApplyConstants(QxShaderApplyRecord* pRecord) {
+  return ApplyFromHalf(pRecord, g_nReadHalf.load(std::memory_order_acquire));
+}
+
+int32_t QxShaderPrepareApply(QxShaderApplyRecord* pRecord) { return ApplyFromHalf(pRecord, WriteHalf()); }
 
 int32_t QxShaderApplyConstantsById(uint32_t uKey) {
   QxShaderApplyRecord* p = QxShaderFindApply(uKey);

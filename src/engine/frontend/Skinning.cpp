@@ -25,22 +25,16 @@ void SkinVertices(const SkinningContext& c, float* pOut) {
   }
 }
 
+// The vertices are skinned straight into the output and their normals rebuilt there: the
+// output is what skinning into the topology's result scratch and copying it out would give,
+// without the copy.
 template <int kDirs>
 void SkinWithNormals(SkinningContext& c) {
   constexpr uint32_t kStride = 16 * (kDirs + 1);
   float* pOut = static_cast<float*>(c.m_pOutput);
   const uint32_t nCount = c.m_nVertexCount > 0 ? static_cast<uint32_t>(c.m_nVertexCount) : 0;
-  NormalTopology* t = c.m_pTopology;
-  float* pScratch = t ? t->ResultScratch() : nullptr;
-  // The scratch has room for the vertices the topology covers.
-  if (pScratch && nCount > t->VertexCount()) pScratch = nullptr;
-  float* pTarget = pScratch ? pScratch : pOut;
-  SkinVertices<kDirs>(c, pTarget);
-  if (!t) return;
-  RebuildNormals(*t, pTarget, kStride, nCount);
-  if (pScratch) {
-    for (uint32_t i = 0; i < nCount * (kDirs + 1); ++i) _mm_store_ps(pOut + 4 * i, _mm_load_ps(pScratch + 4 * i));
-  }
+  SkinVertices<kDirs>(c, pOut);
+  if (NormalTopology* t = c.m_pTopology) RebuildNormals(*t, pOut, kStride, nCount);
 }
 
 }  // namespace

@@ -251,13 +251,15 @@ void COrv7Actor::SetSpecialMode(int32_t nMode) {
   if (nMode == 1 || nMode == 4) m_nNormalDisplay = 0;
 }
 
-COrv7ActorModel* COrv7Actor::GetActiveModel() const {
+int32_t COrv7Actor::GetActiveSlot() const {
   if (m_nLodEnabled && m_nChosenSlot >= 0 && m_nChosenSlot < kSlotCount) {
-    if (m_nSpecialMode != 0 && m_apSlots[10]) return m_apSlots[10];
-    return m_apSlots[m_nChosenSlot];
+    if (m_nSpecialMode != 0 && m_apSlots[10]) return 10;
+    return m_nChosenSlot;
   }
-  return GetSlot(m_nBaseSlot);
+  return m_nBaseSlot;
 }
+
+COrv7ActorModel* COrv7Actor::GetActiveModel() const { return GetSlot(GetActiveSlot()); }
 
 bool COrv7Actor::CanCastShadow() const {
   if (m_nChosenSlot < 0 || m_nChosenSlot >= kMainSlots) return false;

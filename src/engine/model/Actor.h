@@ -287,8 +287,10 @@ public:
   int32_t SelectDamageModel(int32_t nKind, int32_t nForce = 0, int32_t nAnimate = 1);
   // 1 the special model alone (4 without slot 10), 2 and 4 the intact model, 3 the damaged one.
   void SetSpecialMode(int32_t nMode);
-  // The slot drawn as the actor's model now (null above 21).
+  // The slot drawn as the actor's model now (null above 21), and its index: the actor's current
+  // model part.
   COrv7ActorModel* GetActiveModel() const;
+  int32_t GetActiveSlot() const;
   bool CanCastShadow() const;
   // Level table after loading (4 and 5 levels rescaled) and the auto-clip flag of shared states.
   void AdjustAfterLoad();

@@ -10,11 +10,14 @@
 #include "game/cinema/CinemaCaptionManager.h"
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
+#include "game/camera/CameraDdDirector.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"
 #include "game/input/CinemaStickInput.h"
 #include "movie/MovieManager.h"
 #include "render/CinemaShadowControl.h"
+#include "render/PostProcessChain.h"
+#include "render/PostProcessScene.h"
 #include "win32/misc.h"
 
 namespace cine = QX::FW::IngameCinematics;
@@ -99,7 +102,13 @@ void COrv7Cinema::SequencerUpdate() {
 
 int32_t COrv7Cinema::Update(float) {
   m_nJumped = 0;
-  if (m_nRestoreSun == 1) m_nRestoreSun = 0;
+  if (m_nRestoreSun == 1) {
+    // The sun and flare defaults the post-processing code keeps.
+    m_nRestoreSun = 0;
+    PostProcessScene& own = m_pManager->GetPostScene();
+    CopyPostProcessParameterBlock(&own.m_block);
+    GetPostProcessFocalFactors(&own.m_fFocal1, &own.m_fFocal2, &own.m_fReciprocalDistance);
+  }
   bool bOk = true;
   int32_t nResult = 1;
   switch (m_nState) {
@@ -122,6 +131,8 @@ int32_t COrv7Cinema::Update(float) {
 
 void COrv7Cinema::StatePrepare() {
   m_nSelectedBranch = -1;
+  // The cinema's own post-processing scene over the active one, which is remembered.
+  m_pManager->BeginPostScene();
   // The shadow map's cinema mode: its settings saved, the cinema's receiver mode forced.
   CinemaShadowControl::GetInstance().Begin();
   RequestState(kStateLoad);
@@ -300,6 +311,20 @@ int32_t COrv7Cinema::StateFinish() {
   if (CinemaMovie::Find(m.GetName())) CinemaMovie::Close();
   m.ReleasePlayback();
   CinemaShadowControl::GetInstance().End();
+  // The scene the cinema began over is active again; the cinema camera keeps the cinema scene's
+  // lens values.
+  if (m.GetSavedPostScene()) {
+    if (COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld()) {
+      const PostProcessScene& own = m.GetPostScene();
+      pDd->m_camera.m_lens.nEnable = 1;
+      pDd->m_camera.m_lens.nFlag = 0;
+      pDd->m_camera.m_lens.afValue[0] = own.m_fFNumber;
+      pDd->m_camera.m_lens.afValue[1] = own.m_fFocusDistance;
+      pDd->m_camera.m_lens.afValue[2] = own.m_fLensScale;
+      pDd->m_camera.m_lens.afValue[3] = 1.6f;
+    }
+  }
+  m.EndPostScene();
   m.m_bSkipped = 1;
   m.m_nSkipPromptShown = 0;
   m.GetSoundManager().StopAll();

@@ -22,6 +22,7 @@
 #include "game/object/ObjManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceReleaser.h"
+#include "render/PostProcessChain.h"
 #include "win32/misc.h"
 
 namespace cine = QX::FW::IngameCinematics;
@@ -174,6 +175,8 @@ COrv7CinemaManager::COrv7CinemaManager() : m_pResource(&m_ownResource), m_pObjec
 }
 
 COrv7CinemaManager::~COrv7CinemaManager() {
+  // A cinema ended before its finish leaves no scene of its own active.
+  EndPostScene();
   for (int32_t n = 0; n < 2; ++n)
     if (m_apSlots[n]) ReleaseSlotBindings(*m_apSlots[n], false);
   DestroySequencer();
@@ -577,6 +580,49 @@ void COrv7CinemaManager::StepTimedMessages(float fFrameTime) {
 void COrv7CinemaManager::ClearTimedMessages() {
   m_uTimed = 0;
   m_uSent = 0;
+}
+
+void COrv7CinemaManager::BeginPostScene() {
+  PostProcessScene* pActive = PostProcessSceneSlot::GetScene();
+  // A cinema begun again while its own scene is active keeps what it remembered.
+  if (pActive != &m_postScene) m_pSavedPostScene = pActive;
+  RebuildPostScene();
+  PostProcessSceneSlot::SetScene(&m_postScene);
+}
+
+void COrv7CinemaManager::RebuildPostScene() {
+  if (m_pSavedPostScene) {
+    m_postScene.CopyFrom(*m_pSavedPostScene);
+    m_postScene.m_cinema = PostProcessScene::SCinemaValues();
+  } else {
+    const PostProcessScene defaults;
+    m_postScene.CopyFrom(defaults);
+  }
+}
+
+void COrv7CinemaManager::EndPostScene() {
+  // A scene another owner made active (or cleared, as the map does at its release) meanwhile stays.
+  if (PostProcessSceneSlot::GetScene() == &m_postScene) PostProcessSceneSlot::SetScene(m_pSavedPostScene);
+  m_pSavedPostScene = nullptr;
+}
+
+bool COrv7CinemaManager::SetPostCurves(const void* pCurves) {
+  if (!pCurves || PostProcessSceneSlot::GetScene() != &m_postScene) return false;
+  std::memcpy(m_auPostCurves, pCurves, sizeof m_auPostCurves);
+  m_postScene.m_pColourCurves = m_auPostCurves;
+  m_postScene.m_uColourCurveSize = sizeof m_auPostCurves;
+  return true;
+}
+
+bool COrv7CinemaManager::ApplyRememberedCurveSet(int32_t nSet) {
+  if (!m_pSavedPostScene || PostProcessSceneSlot::GetScene() != &m_postScene) return false;
+  const uint8_t* pTable = m_pSavedPostScene->GetColourCurves();
+  constexpr uint64_t kSet = 768;
+  if (!pTable || nSet < 0 || (static_cast<uint64_t>(nSet) + 1) * kSet > m_pSavedPostScene->m_uColourCurveSize)
+    return false;
+  m_postScene.m_pColourCurves = pTable + static_cast<uint64_t>(nSet) * kSet;
+  m_postScene.m_uColourCurveSize = static_cast<uint32_t>(kSet);
+  return true;
 }
 
 void COrv7CinemaManager::ReleasePlayback() {

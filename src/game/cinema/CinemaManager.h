@@ -13,6 +13,7 @@
 #include "game/cinema/CinemaResource.h"
 #include "game/cinema/CinemaSegmentFiles.h"
 #include "game/cinema/CinemaSoundManager.h"
+#include "render/PostProcessScene.h"
 
 class CDplPackage;
 class COrv7CinemaCaptionManager;
@@ -291,6 +292,25 @@ class COrv7CinemaManager {
   static void SetCinemaLightSlot(float* pLight, uint32_t n);
   static float* GetCinemaLightSlot(uint32_t n);
 
+  // The cinema's own post-processing scene and the scene active before the cinema began (not
+  // owned; none when no scene was active).
+  PostProcessScene& GetPostScene() { return m_postScene; }
+  PostProcessScene* GetSavedPostScene() const { return m_pSavedPostScene; }
+  // Remembers the active scene, rebuilds the own scene from it and makes the own scene active.
+  void BeginPostScene();
+  // The own scene as a copy of the remembered one with its cinema values cleared, or with every
+  // value at its default when none was remembered.
+  void RebuildPostScene();
+  // The remembered scene active again (none remembered: no scene) while the own scene is active;
+  // then forgotten.
+  void EndPostScene();
+  // Points the own scene at a copy of 768 bytes of colour curves; false (nothing changed) for
+  // null data or while another scene is active.
+  bool SetPostCurves(const void* pCurves);
+  // Points the own scene at curve set n (768 bytes each) of the remembered scene's curve table;
+  // false (nothing changed) while another scene is active or when the table has no set n.
+  bool ApplyRememberedCurveSet(int32_t nSet);
+
   // The hangar scene's request and direction.
   void RequestState(int32_t nState) {
     if (nState > 0) m_nRequestedState = nState;
@@ -363,4 +383,7 @@ class COrv7CinemaManager {
   int32_t m_nFlip = 0;
   SSegmentSlot* m_apSlots[2] = {};
   int32_t m_nKind = kKindDd;
+  PostProcessScene* m_pSavedPostScene = nullptr;
+  PostProcessScene m_postScene;
+  uint8_t m_auPostCurves[768] = {};
 };

@@ -20,6 +20,7 @@
 #include "game/effect/Effect.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"
+#include "game/map/MapSet.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
@@ -816,6 +817,7 @@ void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bRev
     for (uint32_t n = 0; n < COrv7CinemaManager::kLights; ++n) COrv7CinemaManager::SetCinemaLightSlot(nullptr, n);
     COrv7Light::SetLightTextures(0, 0);
     COrv7Light::ClearCinemaColor();
+    m.RebuildPostScene();
     Effector::CBCF::Get().Unload(2);
     // A gunner scene plays inside a mission, whose effects stay.
     CEffect* pEffects = CEffect::GetInstance();
@@ -892,10 +894,10 @@ void IOrv7CinemaObject::PostProcessRecord(uint32_t c, uint16_t k, const uint8_t*
       };
       for (float* pSet : v.afCurveWeight)
         for (int j = 0; j < 4; ++j) pSet[j] = 0.0f;
-      weigh(v.afCurveWeight[0], ToInt(r.F(3)), 1.0f - r.F(5));
-      weigh(v.afCurveWeight[0], ToInt(r.F(4)), r.F(5));
-      weigh(v.afCurveWeight[1], ToInt(r.F(0)), 1.0f - r.F(2));
-      weigh(v.afCurveWeight[1], ToInt(r.F(1)), r.F(2));
+      weigh(v.afCurveWeight[0], r.Int(3), 1.0f - r.F(5));
+      weigh(v.afCurveWeight[0], r.Int(4), r.F(5));
+      weigh(v.afCurveWeight[1], r.Int(0), 1.0f - r.F(2));
+      weigh(v.afCurveWeight[1], r.Int(1), r.F(2));
       v.afValue[0] = r.F(6);
       v.afValue[1] = r.F(8);
       v.afValue[2] = r.F(7);
@@ -1084,6 +1086,22 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
     }
     case 0x4401: case 0x4402: case 0x4405: case 0x4406: case 0x4712: case 0x4713:
       return PostProcessRecord(c, k, r.p, r.n);
+    case 0x4404: {
+      // The cinema's scene takes the instance's colour curves.
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      const void* pCurves = MeasuredData(m, c, r.Instance(), 768);
+      if (!pCurves) return Skip("no colour curves of 768 bytes in the main data", k);
+      if (!m.SetPostCurves(pCurves)) return Skip("the active scene is not the cinema's", k);
+      break;
+    }
+    case 0x4407: {
+      // A curve set of the scene the cinema began over.
+      if (!r.Has(8, 4)) return Skip("payload shorter than its curve set", k);
+      const PostProcessScene* pSaved = m.GetSavedPostScene();
+      if (!pSaved || !pSaved->GetColourCurves()) break;
+      if (!m.ApplyRememberedCurveSet(r.Int(0))) return Skip("no such curve set in the remembered scene", k);
+      break;
+    }
     case 0x4906: {
       // The flare of the sun-and-flare block (14 words); the sun object itself is the map's.
       const uint8_t* q = static_cast<const uint8_t*>(MeasuredData(m, c, r.Instance(), 56));
@@ -1164,6 +1182,23 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       int16_t v[5];
       std::memcpy(v, q, sizeof v);
       CEffect::SetCloudFlags(v[0], v[1], v[2], v[4], v[3]);
+      break;
+    }
+    case 0x4403: {
+      // The map's fog height words 179 to 182 (the mesh's own cinema values have no reader).
+      if (!r.Has(8, 32)) return Skip("payload shorter than its eight values", k);
+      if (COrv7MapSet* pSet = COrv7MapSet::GetInstance()) {
+        float* b = pSet->GetParameterBlock(2, 1);
+        for (uint32_t j = 0; j < 4; ++j) b[179 + j] = r.F(4 + j);
+      }
+      break;
+    }
+    case 0x4903: case 0x4904: {
+      // Five values of the main data into the map's sky slot 1 or 2.
+      const void* q = MeasuredData(m, c, r.Instance(), 20);
+      if (!q) return Skip("no five values in the main data", k);
+      if (COrv7MapSet* pSet = COrv7MapSet::GetInstance())
+        std::memcpy(pSet->GetSkyColorSlot(k == 0x4903 ? 1 : 2, 2, 1), q, 20);
       break;
     }
     case 0x4711: {

@@ -9,6 +9,7 @@
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/Worker.h"
+#include "engine/model/ActorEffectHooks.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
@@ -101,6 +102,7 @@ void InstallEffectHooks() {
   h.pfnIsPlayer = &IsPlayer;
   h.pfnFarUpdateCounter = &FarUpdateCounter;
   h.pfnReadAttachment = &ReadAttachment;
+  ORV::FillActorNodeHooks(&h);
   Effector::SetNodeHooks(h);
   Effector::SViewModeHooks v;
   v.pfnViewMode = &ViewMode;

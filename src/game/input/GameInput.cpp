@@ -555,6 +555,18 @@ void COrv7Input::SetupReplayMap() { BuildMap(m_aMap[kReplay], kReplay, 1, inputm
 
 void COrv7Input::StepControllers(float fDelta) {
   for (CZyUserInput& map : m_aMap) map.Update(fDelta);
+  QX::QxInputSlotState slots[CZyUserInput::kSlotCount];
+  for (uint32_t s = 0; s < CZyUserInput::kSlotCount; ++s) slots[s] = *QX::QxInputGetSlotState(s);
+  UpdatePauseWord(slots);
+}
+
+void COrv7Input::UpdatePauseWord(const QX::QxInputSlotState* pSlots) {
+  // Pad 0's Start is its button 10; the keyboard (slot 4) and the joysticks (6-13) pause with 16.
+  constexpr uint32_t kPadStart = 1u << 10, kButtonPause = 1u << 16;
+  bool bHeld = (pSlots[0].uHeld & kPadStart) != 0 || (pSlots[4].uHeld & kButtonPause) != 0;
+  for (uint32_t s = 6; s < CZyUserInput::kSlotCount; ++s) bHeld = bHeld || (pSlots[s].uHeld & kButtonPause) != 0;
+  m_uPause = bHeld && !m_bPauseHeld ? kPausePressed : 0u;
+  m_bPauseHeld = bHeld;
 }
 
 // ---- Helicopter ----

@@ -439,12 +439,13 @@ constexpr uint16_t kSpace = 0x20, kPlus = 0x2B;
 int32_t Setting(int32_t nKey) { return GetCurrentSettingParamList().GetValue(nKey); }
 
 struct Situation {
-  uint8_t uSit = kNone;
+  uint32_t uSit = kNone;  // a whole word: the struct is returned in registers without a partial write
   int32_t nKind = 0;  // the player's kind in a mission, else 0
   int32_t nPhase = 0;
 };
 
-Situation CurrentSituation(bool bMenu) {
+// Inlined: returned through the stack, its words were read back before they were all written.
+inline __attribute__((always_inline)) Situation CurrentSituation(bool bMenu) {
   Situation s;
   if (!g_pMissionManager) return s;
   if (const COrv7MissionState* p = g_pMissionManager->GetMissionState()) s.nPhase = p->m_nPhase;
@@ -490,7 +491,8 @@ void CControllerManagerX360::ApplyLanguageKeyGlyphs() {
 }
 
 bool CControllerManagerX360::IsBlinkPhase(float a, float b) const {
-  const double t = m_pfnGlyphClock ? m_pfnGlyphClock() : ORV::CGlobalTimer::GetInstance().GetTime();
+  // The clock as of the frame's tick: every glyph of a frame blinks alike.
+  const double t = m_pfnGlyphClock ? m_pfnGlyphClock() : ORV::CGlobalTimer::GetInstance().GetFrameTime();
   const double p = static_cast<double>(a) + static_cast<double>(b);
   if (!(p > 0.0)) return false;
   return std::fmod(t, p) < static_cast<double>(b);
@@ -532,7 +534,10 @@ public:
     }
     m_nFirst = lo;
     m_runs.assign(hi - lo + 1, Run{});
-    for (const GlyphRule& r : rules) ++m_runs[r.uGlyph - lo].nCount;
+    for (const GlyphRule& r : rules) {
+      ++m_runs[r.uGlyph - lo].nCount;
+      m_runs[r.uGlyph - lo].uSituations |= r.uSituations;
+    }
     uint32_t nAt = 0;
     for (Run& run : m_runs) {
       run.nBegin = nAt;
@@ -550,11 +555,17 @@ public:
     const Run& run = m_runs[g - m_nFirst];
     return {m_rows.data() + run.nBegin, run.nCount};
   }
+  // The situations any row of the glyph applies in.
+  uint32_t Situations(uint32_t g) const {
+    if (g < m_nFirst || g - m_nFirst >= m_runs.size()) return 0;
+    return m_runs[g - m_nFirst].uSituations;
+  }
 
 private:
   struct Run {
     uint32_t nBegin = 0;
     uint32_t nCount = 0;
+    uint32_t uSituations = 0;
   };
   uint32_t m_nFirst = 0;
   std::vector<Run> m_runs;
@@ -589,8 +600,11 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
   int32_t nBlink = -1;
   for (int32_t nStep = 0; nStep < 32; ++nStep) {
     // The joystick reads its own rows where it has them for the glyph, else the keyboard's.
-    std::span<const GlyphRule* const> rules = KeyboardRuleIndex().For(g);
-    if (bJoystick && !JoystickRuleIndex().For(g).empty()) rules = JoystickRuleIndex().For(g);
+    const RuleIndex& index =
+        bJoystick && !JoystickRuleIndex().For(g).empty() ? JoystickRuleIndex() : KeyboardRuleIndex();
+    // No row of the glyph applies in this situation: none can hit.
+    if (!(index.Situations(g) & sit.uSit)) return static_cast<uint16_t>(g);
+    std::span<const GlyphRule* const> rules = index.For(g);
     auto setOf = [&](Set e) -> BindingSet& {
       switch (e) {
         case Set::S: break;

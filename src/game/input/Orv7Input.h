@@ -27,12 +27,18 @@ public:
   void SetupCinemaMap(int32_t nPads);
   void SetupMenuMap(int32_t nPads);
   void SetupReplayMap();
-  // Steps maps 0 to 5 over the virtual controllers, dt in seconds.
+  // Steps maps 0 to 5 over the virtual controllers, dt in seconds, then the pause word.
   void StepControllers(float fDelta);
+  // The pause word from the virtual controllers' button words (the pad's Start, button 16 of
+  // the keyboard and the joysticks): bit 2 on the frame the pause input is pressed.
+  void UpdatePauseWord(const QX::QxInputSlotState* pSlots);
 
   zylib::CZyUserInput m_aMap[kMapCount];
   // Byte 0: the pad's triggers drive the throttle; byte 1: they drive the yaw.
   uint32_t m_uTriggerLayout = 0;
+  static constexpr uint32_t kPausePressed = 1u << 2;
+  uint32_t m_uPause = 0;
+  bool m_bPauseHeld = false;
 };
 
 // The player helicopter's view of the flight map: named controls and a five-push history.

@@ -1,11 +1,14 @@
 #include "game/object/ObjReplayWorld.h"
 
+#include "game/input/Orv7Input.h"
+
 #include <cstring>
 
 #include "app/info/InfoTables.h"
 #include "core/Clock.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraManager.h"
+#include "game/input/Orv7Input.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
@@ -215,6 +218,10 @@ public:
     StartSecondScreenFade(uColour & 0xFFFFFFu, fFrom, fTo, fSeconds);
   }
   void SetTimeScale(float fScale) override { CGlobalTimer::GetInstance().SetTimeScale(fScale); }
+  // The replay map's action 0 (the pad's Start) ends the playback.
+  bool IsSkipPressed() override {
+    return (COrv7Input::GetInstance().m_aMap[COrv7Input::kReplay].m_uPressed & 1u) != 0;
+  }
   void RaiseSeekEvent() override {
     if (COrv7MissionEvent* e = COrv7MissionEvent::GetInstance()) e->Raise(10);
   }

@@ -44,30 +44,6 @@ ORV::DplBuildItem ModelSet(uint32_t uFighterFlags, bool bBadBlock = false) {
   return PackageItem(items);
 }
 
-// Node data of two nodes: node 0 (key 1) the root, node 1 (key 2) its child.
-demomodels::Bytes TwoNodeSkeleton() {
-  demomodels::Bytes b(96, 0);
-  auto put16 = [&b](size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
-  auto put32 = [&b](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
-  put32(0, 0x00544E4Du);
-  put32(8, 96);
-  put16(12, 2);
-  put32(24, 40);  // keys
-  put32(28, 48);  // node numbers
-  put32(32, 52);  // parents
-  put32(36, 56);  // entries
-  put32(40, 1);
-  put32(44, 2);
-  put16(48, 1);
-  put16(50, 2);
-  put16(52, 0xFFFF);
-  put16(54, 0);
-  put16(58, 1);  // node 0: one child, the first being node 1
-  put16(60, 1);
-  put16(76, 1);  // node 1
-  return b;
-}
-
 class ActorEffectBlockTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -11,6 +11,7 @@
 #include "engine/model/ModelImages.h"
 #include "engine/frontend/ModelInfo.h"
 #include "engine/frontend/ModelInfoManager.h"
+#include "engine/system/RenderContext.h"
 
 namespace {
 
@@ -95,6 +96,47 @@ TEST_F(ModelDrawWalkTest, DrawFlagTwoRequestsGoesToTheHookWithTheDepth) {
   EXPECT_EQ(r->m_nApplyValue, 0);
   // Group 1's sort centre (0, 0, 0) and bias 0 under the identity view.
   EXPECT_FLOAT_EQ(g_hooked[0].fDepth, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's values of the constants a model's shader uses reach the device when the model's
+// draw runs, frame after frame.
+TEST_F(ModelDrawWalkTest, TheRegistrysValuesReachTheDeviceWithEveryModelDraw) {
+  std::vector<qsxr::Shader> shaders;
+  std::string error;
+  ASSERT_TRUE(qsxr::ParseDescription("shader 0x10000010\n"
+                                     "vertex ORV_vDirCol1 vector 2 = 1 1 1 1\n"
+                                     "pixel ORV_vFogColor vector 1 = 0.5 0.6 0.7 1\n",
+                                     &shaders, &error))
+      << error;
+  const std::vector<uint8_t> pack = qsxr::BuildPack(shaders);
+  ASSERT_EQ(QxShaderCreateFromPack(pack.data(), pack.size(), 0, 0, 16), 1);
+  ASSERT_EQ(QxShaderAddPackToApplyTable(pack.data(), pack.size()), 1);
+  QxShaderLinkApplyTable();
+  QxModelSetOrderCallback(nullptr);
+  QxModelSetDrawFlags(0);
+  const float model[4] = {0, 0, -10, 1000}, group[4] = {0, 0, -10, 1};
+  IModelInfo* p = Load(model, group, 0x0000);
+  ASSERT_NE(p, nullptr);
+  IDirect3DDevice9* d = QX::System::DeviceState::Get().GetDevice();
+  for (float f : {0.25f, 0.75f}) {
+    SCOPED_TRACE(f);
+    const float light[4] = {f, f, f, 1}, fog[4] = {0, f, 0, 1};
+    ASSERT_EQ(QxShaderSetConstantByName("ORV_vDirCol1", light, 0), 1);
+    ASSERT_EQ(QxShaderSetConstantByName("ORV_vFogColor", fog, 0), 1);
+    d3d9sim::ClearCalls();
+    QxDrawBeginScene();
+    p->Draw(0);
+    QxDrawEndScene();
+    QxSystemPresent();
+    QxDrawWaitIdle();
+    ASSERT_EQ(d3d9sim::CountCalls("DrawIndexedPrimitive"), 1u);
+    EXPECT_EQ(d3d9sim::VertexConstant(d, 2)[0], f);
+    EXPECT_EQ(d3d9sim::PixelConstant(d, 1)[1], f);
+  }
 }
 
 }  // namespace

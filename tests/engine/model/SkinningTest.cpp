@@ -3,10 +3,13 @@
 // functions through the geometry worker.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/model/SkinFixtures.h"
+#include "engine/frontend/SkinKernels.h"
 #include "engine/frontend/SkinTopology.h"
 #include "engine/frontend/Skinning.h"
 
@@ -137,6 +140,97 @@ TEST(SkinningTest, NormaliseRule) {
   uint32_t bits;
   std::memcpy(&bits, &out[3], 4);
   EXPECT_EQ(bits, 0x7FC00000u);
+}
+
+// Every layout's blend against the whole-matrix form of the kernels (all four bones' rows
+// fetched, then each output), bit for bit, over random palettes and vertices; a bone outside
+// the palette zeroes its vertex.
+TEST(SkinningTest, TheBlendMatchesTheWholeMatrixFormBitForBit) {
+  constexpr int kBones = 6, kVertices = 64;
+  uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(static_cast<int32_t>(seed >> 8) % 2000) / 500.0f - 2.0f;
+  };
+  Palette pal(kBones);
+  for (int b = 0; b < kBones; ++b)
+    for (int i = 0; i < 16; ++i) pal.P(b)[i] = next(), pal.D(b)[i] = next();
+  for (int b = 0; b < kBones; ++b) pal.P(b)[15] = 2.5f + next();  // keep the fourth lane away from 0
+  std::vector<SkinVertex> vs(kVertices);
+  for (int v = 0; v < kVertices; ++v) {
+    for (int i = 0; i < 4; ++i) vs[v].p[i] = next(), vs[v].w[i] = next();
+    for (auto& d : vs[v].d)
+      for (float& f : d) f = next();
+    for (int k = 0; k < 4; ++k) vs[v].b[k] = 1 + (v * 3 + k * 5) % (kBones - 1);
+  }
+  vs[7].b[2] = kBones + 1;  // past the palette (first bone 1, count kBones - 1)
+  vs[9].b[0] = 0;           // below it
+  auto check = [&](auto tag, int nDirs) {
+    using T = decltype(tag);
+    SCOPED_TRACE(nDirs);
+    AlignedBytes in = orv_test::SkinSource(vs, nDirs), out(16 * (nDirs + 1) * kVertices);
+    T c(pal.pos.floats() + 16, pal.dir.floats() + 16, 1, kBones - 1, out.data(), in.data(), kVertices);
+    c.Execute();
+    const Skin::Palette sp{pal.pos.floats() + 16, pal.dir.floats() + 16, 1, kBones - 1};
+    const int nIn = 4 * (nDirs + 1) + 8;
+    for (int v = 0; v < kVertices; ++v) {
+      const float* pIn = in.floats() + nIn * v;
+      float want[16] = {};
+      Skin::Bones b;
+      if (b.Load(sp, reinterpret_cast<const int32_t*>(pIn + 4 * (nDirs + 1)), pIn + 4 * (nDirs + 1) + 4, nDirs > 0)) {
+        _mm_storeu_ps(want, b.Point(_mm_load_ps(pIn)));
+        for (int i = 1; i <= nDirs; ++i) _mm_storeu_ps(want + 4 * i, b.Direction(_mm_load_ps(pIn + 4 * i)));
+      }
+      EXPECT_EQ(std::memcmp(out.floats() + 4 * (nDirs + 1) * v, want, 16 * (nDirs + 1)), 0) << "vertex " << v;
+    }
+  };
+  check(Skinning_P_4W32(nullptr, nullptr, 0, 0, nullptr, nullptr, 0), 0);
+  check(Skinning_PN_4W32(nullptr, nullptr, 0, 0, nullptr, nullptr, 0), 1);
+  check(Skinning_PNB_4W32(nullptr, nullptr, 0, 0, nullptr, nullptr, 0), 2);
+  check(Skinning_PNBT_4W32(nullptr, nullptr, 0, 0, nullptr, nullptr, 0), 3);
+}
+
+// The rule as plain scalar code: v / sqrt((x x + y y) + z z) in every lane, NaN for an
+// infinite length, zero for a zero one.
+void ScalarNormalise(const float* v, float* out) {
+  const float l = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  if (std::isinf(l) && l > 0) {
+    for (int i = 0; i < 4; ++i) out[i] = std::nanf("");
+    return;
+  }
+  const float r = std::sqrt(l);
+  for (int i = 0; i < 4; ++i) out[i] = r == 0.0f ? 0.0f : v[i] / r;
+}
+
+TEST(SkinningTest, NormaliseMatchesTheScalarRuleBitForBit) {
+  const float kTiny = 1e-30f, kDenormal = 1e-40f, kHuge = 1e30f;
+  std::vector<std::array<float, 4>> cases = {
+      {3, 0, 4, 5}, {0, 0, 0, 9}, {-0.0f, 0, 0, 1}, {kTiny, kTiny, 0, 0}, {kDenormal, 0, -kDenormal, 2},
+      {kHuge, kHuge, 0, 0}, {1, 2, 3, std::nanf("")}, {std::nanf(""), 0, 0, 0}, {-INFINITY, 1, 0, 0}};
+  uint32_t seed = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    std::array<float, 4> v;
+    for (float& f : v) {
+      seed = seed * 1664525u + 1013904223u;
+      f = static_cast<float>(static_cast<int32_t>(seed)) * std::ldexp(1.0f, static_cast<int>(seed % 40) - 50);
+    }
+    cases.push_back(v);
+  }
+  for (const auto& v : cases) {
+    float got[4], want[4];
+    NormaliseVector(v.data(), got);
+    ScalarNormalise(v.data(), want);
+    for (int i = 0; i < 4; ++i) {
+      if (std::isnan(want[i])) {
+        EXPECT_TRUE(std::isnan(got[i])) << v[0] << " " << v[1] << " " << v[2] << " lane " << i;
+      } else {
+        uint32_t a, b;
+        std::memcpy(&a, &got[i], 4);
+        std::memcpy(&b, &want[i], 4);
+        EXPECT_EQ(a, b) << v[0] << " " << v[1] << " " << v[2] << " lane " << i;
+      }
+    }
+  }
 }
 
 struct TopologyCase {

@@ -3,6 +3,7 @@
 // scene and the motion blur.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"
 #include "game/input/CinemaStickInput.h"
+#include "game/map/MapSet.h"
 #include "ui/HudTextIds.h"
 #include "effector/EffectFiles.h"
 #include "render/CinemaShadowControl.h"
@@ -59,7 +61,7 @@ void Put(std::vector<uint8_t>& v, const void* p, size_t n) {
 }
 
 // A "TBL" row table whose every set has rows of two entries: row 0 (the camera) names resource
-// 0, row 1 (the composite effect) resources 0 and 1.
+// 0, row 1 (the composite effect) resources 0 and 1, row 2 (the colour curves) resource 2.
 std::vector<uint8_t> RowTable() {
   std::vector<uint8_t> v = {'T', 'B', 'L', 0};
   const uint32_t uStride = 2, uOffset = 4 + 256 * 8;
@@ -67,13 +69,15 @@ std::vector<uint8_t> RowTable() {
     Put(v, &uStride, 4);
     Put(v, &uOffset, 4);
   }
-  const uint16_t auRows[4] = {0, 0, 0, 1};
+  const uint16_t auRows[6] = {0, 0, 0, 1, 2, 0};
   Put(v, auRows, sizeof auRows);
   return v;
 }
 
-// An instance block: "DEMORESOURCE" with the indices, an effect hash when one is given, then the end.
-std::vector<uint8_t> InstanceBlock(std::vector<uint32_t> resources, uint32_t uEffectHash = 0) {
+// An instance block: "DEMORESOURCE" with the indices, an effect hash and an attribute payload when
+// given, then the end.
+std::vector<uint8_t> InstanceBlock(std::vector<uint32_t> resources, uint32_t uEffectHash = 0,
+                                   const std::vector<float>& attribute = {}) {
   std::vector<uint8_t> v;
   auto tag = [&](const std::string& name, const void* p, size_t n) {
     const uint16_t w = static_cast<uint16_t>(7 + name.size());
@@ -83,6 +87,7 @@ std::vector<uint8_t> InstanceBlock(std::vector<uint32_t> resources, uint32_t uEf
   };
   tag("DEMORESOURCE", resources.data(), 4 * resources.size());
   if (uEffectHash) tag("EFFECTHASH", &uEffectHash, 4);
+  if (!attribute.empty()) tag("OTHERATTRIBUTE", attribute.data(), 4 * attribute.size());
   tag("END", nullptr, 0);
   return v;
 }
@@ -90,6 +95,11 @@ std::vector<uint8_t> CameraBlock() { return InstanceBlock({0}); }
 
 // The composite the effect instance loads into slot 2.
 std::vector<uint8_t> Composite() { return effecttest::BuildBcf({{0xC1, 1.0f, 0, {{0, 0, 0, 0}}, {{0, 0, 0x20, 0}}}}); }
+// The segment's colour curves (resource 2), and the two curve sets of the scene the cinema
+// begins over.
+constexpr uint8_t kOwnCurves = 77, kSceneCurves[2] = {10, 20};
+// The map's sky slot 2 and fog words the cut sets.
+constexpr float kSky[5] = {0.5f, 0.1f, 0.2f, 0.3f, 1.0f}, kFog[4] = {-0.001f, 0.5f, -0.002f, 2.0f};
 constexpr float kDirectional[9] = {0.5f, 0.25f, 1.0f, 1.0f, 30.0f, 45.0f, 2.0f, 0.5f, 0.75f};
 
 std::vector<uint8_t> Payload(uint16_t uId, uint32_t uFrame, std::vector<float> values, uint32_t uAt12 = 0) {
@@ -119,6 +129,15 @@ cinefile::Cut MakeCut() {
   c.Records.push_back({2, 0x4306, "smoke", Payload(2, 1, {1.0f})});
   c.Records.push_back({3, 0x4607, "sunlight", Payload(0, 1, std::vector<float>(kDirectional, kDirectional + 9))});
   c.Records.push_back({3, 0x4524, "tips", Payload(0, 1, {})});
+  c.Instances.push_back({3, 0x4404, "grade", "grade", InstanceBlock({0})});
+  c.Records.push_back({2, 0x4404, "grade", Payload(3, 1, {})});
+  std::vector<uint8_t> set = Payload(0, 1, {0.0f});
+  const int32_t nSet = 1;
+  std::memcpy(set.data() + 8, &nSet, 4);
+  c.Records.push_back({5, 0x4407, "grade", set});
+  c.Instances.push_back({4, 0x4904, "sky", "sky", InstanceBlock({0}, 0, std::vector<float>(kSky, kSky + 5))});
+  c.Records.push_back({3, 0x4904, "sky", Payload(4, 1, {})});
+  c.Records.push_back({3, 0x4403, "fog", Payload(0, 1, {0, 0, 0, 0, kFog[0], kFog[1], kFog[2], kFog[3]})});
   c.Parameters.push_back({2, "length", {static_cast<uint8_t>(kCutFrames), 0, 0, 0}});
   return c;
 }
@@ -131,6 +150,9 @@ protected:
     COrv7CameraManager::GetInstance()->SelectDirector(2);
     savedCameras = COrv7CameraSet::GetInstance();
     post.Init();
+    for (int j = 0; j < 2; ++j) sceneCurves.insert(sceneCurves.end(), 768, kSceneCurves[j]);
+    post.m_pColourCurves = sceneCurves.data();
+    post.m_uColourCurveSize = static_cast<uint32_t>(sceneCurves.size());
     PostProcessSceneSlot::SetScene(&post);
     CreateMotionBlur();
     ORV::COrv7ResourceManager::GetRoot().MakeGroup("CutsceneCommon");
@@ -142,7 +164,7 @@ protected:
     ASSERT_TRUE(cinematest::ShipSegmentOneHeader(
         pGroup, "cd_06",
         {maptest::Data(RowTable()), maptest::Data({0, 0, 0, 0}), maptest::Data(cut), maptest::Data(CurveSet()),
-         maptest::Data(Composite())}));
+         maptest::Data(Composite()), maptest::Data(std::vector<uint8_t>(768, kOwnCurves))}));
   }
   void TearDown() override {
     // A cinema left unfinished keeps the shadow map in its cinema mode.
@@ -162,34 +184,61 @@ protected:
   }
 
   ORV::COrv7ResourceManager* pGroup = nullptr;
-  std::vector<uint8_t> scene, cut;
+  std::vector<uint8_t> scene, cut, sceneCurves;
   PostProcessScene post;
   COrv7CameraSet savedCameras;
 };
 
 TEST_F(CinemaPackageChainTest, TheCutsRecordsReachTheCameraTheCameraSetAndThePostProcessingScene) {
+  post.m_fFNumber = 5.6f;
+  post.m_fFocusDistance = 30.0f;
+  const bool bMadeMapSet = COrv7MapSet::GetInstance() == nullptr;
+  COrv7MapSet* pMapSet = COrv7MapSet::Create();
+  float savedBlock[COrv7MapSet::kBlockFloats];
+  std::memcpy(savedBlock, pMapSet->GetParameterBlock(2, 1), sizeof savedBlock);
   COrv7Cutscene c;
   c.SetResourceGroup(pGroup);
   c.SetCinemaId(cinematest::CinemaId("cd_06"));
+  ASSERT_EQ(Frame(c), 1);
+  // The cinema plays over a scene of its own, a copy of the scene it began over.
+  PostProcessScene& own = c.GetCinemaManager()->GetPostScene();
+  ASSERT_EQ(PostProcessSceneSlot::GetScene(), &own);
+  EXPECT_EQ(own.GetColourCurves(), sceneCurves.data());
+  EXPECT_FLOAT_EQ(own.m_fFNumber, 5.6f);
+  own.m_fFNumber = 9.0f;  // the cut begin rebuilds it
   for (int i = 0; i < 60 && c.GetState() != COrv7Cinema::kStatePlay; ++i) ASSERT_EQ(Frame(c), 1);
   ASSERT_EQ(c.GetState(), COrv7Cinema::kStatePlay);
   c.m_fFrameTime = 1.0f / 30.0f;
   const COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld();
   ASSERT_NE(pDd, nullptr);
   std::vector<float> xs;
+  std::vector<int> curves;  // the active scene's first curve byte, frame by frame
   for (int i = 0; i < 12; ++i) {
     Frame(c);
     xs.push_back(pDd->m_camera.m_locator.m_vPosition.x);
+    const uint8_t* p = PostProcessSceneSlot::GetScene()->GetColourCurves();
+    curves.push_back(p ? p[767] : -1);
   }
+  EXPECT_FLOAT_EQ(own.m_fFNumber, 5.6f) << "rebuilt from the remembered scene at the cut begin";
+  // Frame 2 points the scene at the segment's curves, frame 5 at the second set of the scene's.
+  const auto own77 = std::find(curves.begin(), curves.end(), int{kOwnCurves});
+  ASSERT_NE(own77, curves.end());
+  EXPECT_EQ(std::find(own77, curves.end(), int{kSceneCurves[1]}) - own77, 3);
+  EXPECT_EQ(own.GetColourCurves(), sceneCurves.data() + 768);
+  // The map's sky slot and fog words.
+  EXPECT_EQ(std::memcmp(pMapSet->GetSkyColorSlot(2, 2, 1), kSky, sizeof kSky), 0);
+  EXPECT_EQ(std::memcmp(pMapSet->GetParameterBlock(2, 1) + 179, kFog, sizeof kFog), 0);
+  std::memcpy(pMapSet->GetParameterBlock(2, 1), savedBlock, sizeof savedBlock);
+  if (bMadeMapSet) COrv7MapSet::Destroy();
   EXPECT_NEAR(pDd->m_camera.m_locator.m_vPosition.y, 5.0f, 1e-4f) << "the curve's height";
   EXPECT_NEAR(pDd->m_camera.m_fFieldOfView, CinemaVerticalFov(kPi / 2.0f), 1e-5f);
   EXPECT_GT(xs.back(), xs.front()) << "the camera moves frame by frame";
   EXPECT_NEAR(xs.back() - xs[xs.size() - 2], 1.0f, 1e-3f) << "one curve frame a cinema frame at 30 Hz";
 
-  EXPECT_EQ(post.m_uFlags & 1u, 1u);
-  EXPECT_FLOAT_EQ(post.m_cinema.afSunVector[1], -1.0f);
-  EXPECT_FLOAT_EQ(post.m_cinema.fTone, 0.8f);
-  EXPECT_EQ(post.m_cinema.uWord, 0xFFFFFF7Fu);
+  EXPECT_EQ(own.m_uFlags & 1u, 1u);
+  EXPECT_FLOAT_EQ(own.m_cinema.afSunVector[1], -1.0f);
+  EXPECT_FLOAT_EQ(own.m_cinema.fTone, 0.8f);
+  EXPECT_EQ(own.m_cinema.uWord, 0xFFFFFF7Fu);
   EXPECT_FLOAT_EQ(COrv7CameraSet::GetInstance().m_afFar[0], 5000.0f);
   EXPECT_FLOAT_EQ(COrv7CameraSet::GetInstance().m_afFar[3], 5000.0f);
   EXPECT_EQ(COrv7MotionBlur::GetInstance()->m_bSkip, 1) << "past the cut's first frame";
@@ -197,6 +246,17 @@ TEST_F(CinemaPackageChainTest, TheCutsRecordsReachTheCameraTheCameraSetAndThePos
   for (int i = 0; i < 200 && Frame(c); ++i) {
   }
   EXPECT_EQ(c.GetState(), COrv7Cinema::kStateFinish);
+  // The scene the cinema began over is active again, untouched; the camera keeps the lens.
+  EXPECT_EQ(PostProcessSceneSlot::GetScene(), &post);
+  EXPECT_EQ(post.m_uFlags & 1u, 0u);
+  EXPECT_FLOAT_EQ(post.m_cinema.fTone, 0.0f);
+  EXPECT_EQ(post.GetColourCurves(), sceneCurves.data());
+  const LensBlock& lens = pDd->m_camera.m_lens;
+  EXPECT_EQ(lens.nEnable, 1);
+  EXPECT_EQ(lens.nFlag, 0);
+  EXPECT_FLOAT_EQ(lens.afValue[0], 5.6f);
+  EXPECT_FLOAT_EQ(lens.afValue[1], 30.0f);
+  EXPECT_FLOAT_EQ(lens.afValue[3], 1.6f);
 }
 
 // The same cut's composite effect, directional light and the cinema's music: the composite of the

@@ -13,6 +13,7 @@
 #include "effector/EffectHeaps.h"
 #include "effector/OrderingTable.h"
 #include "effector/ParameterPool.h"
+#include "effector/TrailSegments.h"
 #include "effector/Worker.h"
 #include "render/Light.h"
 #include "render/RenderTexturePool.h"
@@ -652,6 +653,29 @@ TEST_F(EffectBridgeTest, StartsStopsAndTheBudgetOnTheLibrarysWorker) {
   EXPECT_EQ(w.GetInUseCount(), 1536);
   Bridge().ClearAll(false);
   EXPECT_EQ(w.GetInUseCount(), 0);
+}
+
+// The end of the frame empties the library's trail segment table: the next frame's first
+// segment is index 0 at element 0 again.
+TEST_F(EffectBridgeTest, EndFrameResetsTheTrailWriteCounters) {
+  CEffect::SetWorker(nullptr);
+  ASSERT_NE(Effector::CWorker::Get(), nullptr);
+  Effector::TrailSegments& t = Effector::TrailSegments::Get();
+  t.ResetFrame();
+  const uint8_t def[352] = {};
+  int32_t n = -1;
+  for (int i = 0; i < 3; ++i) ASSERT_NE(t.Add(def, 26, &n), nullptr);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(t.GetSegmentCount(), 3);
+  EXPECT_EQ(t.GetElementCount(), 78u);
+  Bridge().EndFrame();
+  EXPECT_EQ(t.GetSegmentCount(), 0);
+  EXPECT_EQ(t.GetElementCount(), 0u);
+  const Effector::STrailSegment* r = t.Add(def, 26, &n);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(r->uVertexStart, 0u);
+  t.ResetFrame();
 }
 
 // No fakes: the bridge carves its block through the library set-up, and the render pass's slot 42

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HudTestBlocks.h"
+#include "core/Clock.h"
 #include "game/input/ControllerManager.h"
 #include "game/mission/RadioManager.h"
 #include "save/SaveProperty.h"
@@ -31,6 +32,14 @@ protected:
   char16_t out[32] = {};
   int32_t n = 0;
 };
+
+// Without a test clock the glyphs follow the global clock as of its last tick: every glyph of a
+// frame shows the same blink half.
+TEST(HudStringMap, WithoutATestClockTheGlyphsFollowTheFrameTime) {
+  SetHudClock(nullptr);
+  const ORV::CGlobalTimer& clock = ORV::CGlobalTimer::GetInstance();
+  EXPECT_EQ(HudNow(), clock.GetFrameTime());
+}
 
 TEST(HudStringMap, LaterEntriesWinAndOutOfRangeSlotsAreSkipped) {
   COrv7HudStringMap m;

@@ -1,0 +1,67 @@
+// The game's mission services: the mission state machine's pause request from the game input,
+// its in-game menus through the UI's game menu controller, the HUD's display flags and the player
+// aircraft of the current object manager. What the game has no owner for yet keeps the default.
+#include "app/EngineHooks.h"
+#include "game/hud/Hud.h"
+#include "game/input/Orv7Input.h"
+#include "game/mission/MissionServices.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "ui/UICtrlGameMenu.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+COrv7UICtrlGameMenu* GameMenu() {
+  return static_cast<COrv7UICtrlGameMenu*>(COrv7UIManager::GetInstance().GetGameMenuCtrl());
+}
+
+ORV::COrv7ObjBase* Player() {
+  ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
+  return m ? m->GetPlayerObj() : nullptr;
+}
+
+class CGameMissionServices : public COrv7MissionServices {
+public:
+  bool IsPauseRequested() override {
+    return (ORV::COrv7Input::GetInstance().m_uPause & ORV::COrv7Input::kPausePressed) != 0;
+  }
+
+  void SetHudFlag(uint32_t uFlag) override {
+    COrv7MissionServices::SetHudFlag(uFlag);
+    ::SetHudFlag(uFlag);
+  }
+  void ClearHudFlag(uint32_t uFlag) override {
+    COrv7MissionServices::ClearHudFlag(uFlag);
+    ::ClearHudFlag(uFlag);
+  }
+
+  void OpenMenu(int32_t nKind) override {
+    COrv7MissionServices::OpenMenu(nKind);
+    if (COrv7UICtrlGameMenu* p = GameMenu()) p->OpenMenu(nKind);
+  }
+  // The menu's movies close themselves; a result outside 1 to 7 asks the mission nothing.
+  void CloseMenu() override {
+    COrv7MissionServices::CloseMenu();
+    COrv7UICtrlGameMenu* p = GameMenu();
+    if (!p || !p->m_bOpen) return;
+    p->ForceCloseMenus();
+    p->CloseMenu(0);
+  }
+  bool IsMenuOpen() override {
+    const COrv7UICtrlGameMenu* p = GameMenu();
+    return p && p->m_bOpen;
+  }
+
+  bool HasPlayer() override { return Player() != nullptr; }
+  bool IsPlayerDestroyed() override {
+    const ORV::COrv7ObjBase* p = Player();
+    return p && p->m_life.IsDead();
+  }
+};
+
+CGameMissionServices g_services;
+
+}  // namespace
+
+void InstallMissionServices() { COrv7MissionServices::SetInstance(&g_services); }
