@@ -750,6 +750,7 @@ TEST_F(VexilMovieDrawTest, TheHudsTargetCommandsReachTheScreenThroughTheTargetsT
   }
   ui.UnbindHudEvent();
   ui.UnloadUIData(3);
+  QxSystemDestroyRenderTexture(0x8900);
 }
 
 }  // namespace
