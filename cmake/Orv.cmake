@@ -46,6 +46,48 @@ function(orv_module_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# orv_source_pch()
+# Every library and program of platform/, src/, tools/ and fuzz/ (not the test programs, which have
+# their own set) uses one precompiled set of the standard headers the sources include most, built once
+# in `orv_source_pch`: parsing those is about a third of a library source's compile, loading them a
+# tenth of a second. Run at the end of the top level's configure, once every target is defined.
+# The set is visible in every such source: include what you use.
+function(orv_source_pch)
+  set(src ${CMAKE_BINARY_DIR}/orv_source_pch.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// Only there to build the sources' precompiled headers.\n")
+  add_library(orv_source_pch OBJECT ${src})
+  target_link_libraries(orv_source_pch PRIVATE Threads::Threads)
+  target_precompile_headers(orv_source_pch PRIVATE
+    <algorithm> <atomic> <cfloat> <chrono> <climits> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <deque> <functional> <initializer_list> <limits> <map> <memory> <mutex> <new> <string>
+    <thread> <unordered_map> <utility> <vector>)
+  set(dirs)
+  orv_added_dirs(dirs ${CMAKE_SOURCE_DIR})
+  list(FILTER dirs INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/(platform|src|tools|fuzz)/")
+  foreach(d ${dirs})
+    get_property(targets DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      get_target_property(own ${t} PRECOMPILE_HEADERS)
+      get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+      if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" AND NOT own AND NOT reuse)
+        target_precompile_headers(${t} REUSE_FROM orv_source_pch)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# orv_added_dirs(<list var> <dir>): appends every folder added below that one (add_subdirectory).
+function(orv_added_dirs var dir)
+  set(out ${${var}})
+  get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${subs})
+    list(APPEND out ${d})
+    orv_added_dirs(out ${d})
+  endforeach()
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
 # orv_library(<target> [DEPS <targets>...] [PRIVATE <targets>...] [EXCLUDE <regex>])
 # DEPS are used in the library's headers, so its callers see them too; PRIVATE only in its sources.
 # A static library of every .cpp below the current folder but those of subfolders that are libraries of
