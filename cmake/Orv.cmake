@@ -57,6 +57,9 @@ function(orv_source_pch)
   file(CONFIGURE OUTPUT ${src} CONTENT "// Only there to build the sources' precompiled headers.\n")
   add_library(orv_source_pch OBJECT ${src})
   target_link_libraries(orv_source_pch PRIVATE Threads::Threads)
+  # Without the header's time in it, clang's precompiled header from the compiler cache is valid in
+  # another clone.
+  target_compile_options(orv_source_pch PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang -fno-pch-timestamp>)
   target_precompile_headers(orv_source_pch PRIVATE
     <algorithm> <atomic> <cfloat> <chrono> <climits> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
     <cstring> <deque> <functional> <initializer_list> <limits> <map> <memory> <mutex> <new> <string>
