@@ -45,11 +45,12 @@ phase() {
   fi
 }
 
-# configure <dir> [cmake options...]; the compiler cache settings are in CMakeLists.txt.
+# configure <dir> [cmake options...]; the compiler cache settings are in CMakeLists.txt. Line
+# tables only instead of full debug information (the same code, a seventh less compile time).
 configure() {
   local dir=$1; shift
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$top" -B "$dir" -G Ninja -DORV_LINE_TABLES=ON "$@" >/dev/null
 }
 
 compile() {
