@@ -155,13 +155,14 @@ function(orv_write_test_path_header)
 endfunction()
 
 # orv_test_flags(<target>)
-# Test sources build for speed of building: -O1 with line tables only in the optimised build types
-# (the libraries under test keep the project's flags). The precompiled headers take the same flags,
+# Test sources build for speed of building: -O0 with line tables only in the optimised build types
+# (the libraries under test keep the project's optimisation; a third less compile time than -O1, and
+# the test programs spend their time in the libraries). The precompiled headers take the same flags,
 # or the compiler would not use them.
 # A type of a source's anonymous namespace under a test class is no fault in a batch of sources
 # compiled as one (see orv_test_unity_sources), though GCC warns of it there.
 function(orv_test_flags target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0 -g1>)
   if(ORV_TEST_UNITY_BATCH GREATER 1)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
