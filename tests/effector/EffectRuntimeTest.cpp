@@ -31,7 +31,7 @@ using Effector::CObserver;
 
 constexpr int32_t kTestKind = 3;       // a kind without continuous rule
 constexpr int32_t kFollowingKind = 16;  // continuous: the node keeps following its owner
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kEffectRuntimeFrame = 1.0f / 60.0f;
 
 // An owner the node hooks read.
 struct FakeOwner {
@@ -121,10 +121,10 @@ TEST_F(EffectRuntime, ANegativeDelayPreRollsEveryEmissionOfTheFirstUpdate) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->m_eState, CGenerator::kRunning);
   EXPECT_FLOAT_EQ(g->m_fPendingAdvance, 0.5f);
-  W().Update(kFrame);
+  W().Update(kEffectRuntimeFrame);
   // 0.5 + 1/60 s covers the emissions at 0, 0.1, ..., 0.5, each with its own age.
   ASSERT_EQ(g->nEmits, 6);
-  for (int i = 0; i < 6; ++i) EXPECT_NEAR(g->ages[i], 0.5f + kFrame - 0.1f * static_cast<float>(i), 1e-5f) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(g->ages[i], 0.5f + kEffectRuntimeFrame - 0.1f * static_cast<float>(i), 1e-5f) << i;
 }
 
 TEST_F(EffectRuntime, EmissionSchedulesByMode) {
@@ -152,7 +152,7 @@ TEST_F(EffectRuntime, EmissionSchedulesByMode) {
     def[3] = 1;
     q.pDefinition = def.data();
     TestGenerator g(q);
-    for (int i = 0; i < c.nFrames; ++i) g.Update(kFrame);
+    for (int i = 0; i < c.nFrames; ++i) g.Update(kEffectRuntimeFrame);
     EXPECT_EQ(g.nEmits, c.nEmits) << c.nMode << " " << c.fInterval;
     EXPECT_EQ(g.nContinues, c.nContinues) << c.nMode << " " << c.fInterval;
     EXPECT_EQ(g.m_eState, c.eState) << c.nMode << " " << c.fInterval;
@@ -227,7 +227,7 @@ TEST_F(EffectRuntime, AnEntryLayerByteOfThreeIsNeverQueued) {
   };
   for (int frame = 0; frame < 2; ++frame) {
     pLayers->ResetFrame();
-    W().Update(kFrame);
+    W().Update(kEffectRuntimeFrame);
     W().BeginFrame();
     W().SortStep();
     W().NodeWaitStep();
@@ -314,11 +314,11 @@ TEST_F(EffectRuntime, AWeaponOwnerReusedForAnotherObjectKillsItsInstance) {
   ASSERT_TRUE(W().StartEffect(Request(0, &weapon)));
   Effector::CNode* pNode = W().GetObserver(0).GetNode();
   EXPECT_FALSE(pNode->OwnerReplaced());
-  W().Update(kFrame);
+  W().Update(kEffectRuntimeFrame);
   EXPECT_EQ(W().GetInUseCount(), 1);
   weapon.uReuse = 8;
   EXPECT_TRUE(pNode->OwnerReplaced());
-  W().Update(kFrame);
+  W().Update(kEffectRuntimeFrame);
   EXPECT_EQ(W().GetInUseCount(), 0);
   EXPECT_FALSE(pNode->OwnerReplaced());  // detached
 }
@@ -410,7 +410,7 @@ TEST_F(EffectRuntime, MakeRoomKillsClassThreeFirstThenClassOne) {
   EXPECT_TRUE(W().MakeRoom());
   EXPECT_EQ(W().GetObserver(2).m_eState, CObserver::kEnding);
   EXPECT_FALSE(W().MakeRoom());
-  W().Update(kFrame);
+  W().Update(kEffectRuntimeFrame);
   EXPECT_EQ(W().GetInUseCount(), 1);
 }
 
@@ -442,7 +442,7 @@ TEST_F(EffectRuntime, StopsByHandleFollowOrLeaveTheObject) {
   W().StopByHandle(100, 1);  // keeps following
   W().StopByHandle(7, 0);    // left where the object was
   owner.position = {50, 2, 3, 1};
-  W().Update(kFrame);
+  W().Update(kEffectRuntimeFrame);
   // Both emit no more and keep the point where they stopped; only the first one's node still
   // follows the object.
   EXPECT_EQ(Gen(0)->m_eState, CGenerator::kStopping);
@@ -566,7 +566,7 @@ TEST_F(EffectRuntime, TheFrameOfSlotsFourToEightForOneInstance) {
   const int32_t nBuilds = g_nBuilds.load();
   std::vector<std::string> trace;
   auto note = [&](const char* what, int32_t n) { trace.push_back(std::string(what) + " " + std::to_string(n)); };
-  W().Update(kFrame);
+  W().Update(kEffectRuntimeFrame);
   CObserver& o = W().GetObserver(0);
   note("state", o.m_eState);
   W().BeginFrame();  // slot 4
@@ -595,7 +595,7 @@ TEST_F(EffectRuntime, TheFrameOfSlotsFourToEightForOneInstance) {
   EXPECT_EQ(trace, golden);
   // Nothing visible: no task is started and nothing is waited for.
   owner.position = {0, 0, -100000, 1};
-  W().Update(kFrame);
+  W().Update(kEffectRuntimeFrame);
   W().BeginFrame();
   W().SortStep();
   EXPECT_EQ(W().GetNodeTaskCount(), 0);
@@ -619,7 +619,7 @@ TEST_F(EffectRuntime, ParallelNodesGiveTheSameRecords) {
     }
     for (int32_t f = 0; f < kFrames; ++f) {
       for (int32_t i = 0; i < kCount; ++i) owners[i].position.x += 0.5f * static_cast<float>(f + i);
-      W().Update(kFrame);
+      W().Update(kEffectRuntimeFrame);
       W().BeginFrame();
       W().SortStep();
       W().NodeWaitStep();
@@ -664,8 +664,8 @@ TEST_F(EffectRuntime, AMissileSmokeGeneratorIsTheMainGenerator) {
   EXPECT_EQ(W().GetObserver(0).m_fPendingTime, 0.0f);
   EXPECT_EQ(W().GetObserver(1).m_pMainGenerator, nullptr);
   EXPECT_EQ(W().GetObserver(1).m_fPendingTime, 0.75f);
-  W().Update(kFrame);
-  EXPECT_NEAR(Gen(1)->m_fElapsed, 0.75f + kFrame, 1e-6f);
+  W().Update(kEffectRuntimeFrame);
+  EXPECT_NEAR(Gen(1)->m_fElapsed, 0.75f + kEffectRuntimeFrame, 1e-6f);
   W().BeginFrame();
   W().SortStep();
   EXPECT_EQ(W().GetObserver(0).m_afViewPosition[2], 0.0f);  // the test kind emits at the origin
@@ -695,7 +695,7 @@ TEST_F(EffectRuntime, AHugePreRollEmitsOnlyTheNewestEmissions) {
     q.pDefinition = def.data();
     TestGenerator g(q);
     g.m_fPendingAdvance = c.fPreRoll;
-    g.Update(kFrame);
+    g.Update(kEffectRuntimeFrame);
     EXPECT_EQ(g.nEmits, c.nEmits) << c.fPreRoll;
     EXPECT_EQ(g.m_eState, c.eState) << c.fPreRoll;
     if (c.nEmits > 0) {

@@ -17,7 +17,7 @@ namespace {
 using gentest::kFrame;
 using gentest::Owner;
 
-constexpr float kPi = 3.14159265f;
+constexpr float kFlashLightGeneratorsPi = 3.14159265f;
 
 class LightKinds : public gentest::CaseKindTest<Owner> {
 protected:
@@ -65,7 +65,7 @@ TEST_F(LightKinds, FlarePlanesTurnBetweenZeroAndPi) {
   struct Case {
     int32_t nPlanes;
     std::vector<float> angles;
-  } kCases[] = {{1, {kPi / 2}}, {3, {0.0f, kPi / 2, kPi}}, {2, {0.0f, kPi}}};
+  } kCases[] = {{1, {kFlashLightGeneratorsPi / 2}}, {3, {0.0f, kFlashLightGeneratorsPi / 2, kFlashLightGeneratorsPi}}, {2, {0.0f, kFlashLightGeneratorsPi}}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.nPlanes);
     Load(3);

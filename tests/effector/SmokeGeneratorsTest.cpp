@@ -21,8 +21,8 @@ namespace {
 using gentest::kFrame;
 using gentest::Owner;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kSmokeGeneratorsNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kSmokeGeneratorsInf = std::numeric_limits<float>::infinity();
 
 class SmokeKinds : public gentest::CaseKindTest<Owner> {
 protected:
@@ -42,7 +42,7 @@ TEST_F(SmokeKinds, LineVaporPointsByLifetime) {
   struct Case {
     float fLife;
     int32_t nPoints;  // -1: not built
-  } kCases[] = {{1.0f, 40}, {0.5f, 25}, {0.0f, -1}, {-1.0f, -1}, {kNaN, -1}, {kInf, -1}, {1e6f, -1}};
+  } kCases[] = {{1.0f, 40}, {0.5f, 25}, {0.0f, -1}, {-1.0f, -1}, {kSmokeGeneratorsNaN, -1}, {kSmokeGeneratorsInf, -1}, {1e6f, -1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.fLife);
     Load(15);
@@ -165,8 +165,8 @@ TEST_F(SmokeKinds, MissileSmokeCapacityByDefinitionAndWeapon) {
   } kCases[] = {
       {5.0f, 2.0f, 7, false, 0, 0, 250},    {5.0f, 2.0f, 32, true, 500, 3, 25},  {5.0f, 2.0f, 32, false, 500, 3, 250},
       {0.5f, 2.0f, 7, false, 0, 0, 333},    {0.0f, 2.0f, 7, false, 0, 0, -1},    {-1.0f, 2.0f, 7, false, 0, 0, -1},
-      {kNaN, 2.0f, 7, false, 0, 0, -1},     {5.0f, 0.0f, 7, false, 0, 0, -1},    {5.0f, 2.0f, 32, true, 1, 1, -1},
-      {5.0f, 2.0f, 32, true, kInf, 1, -1},  {1e-6f, 2.0f, 7, false, 0, 0, -1},
+      {kSmokeGeneratorsNaN, 2.0f, 7, false, 0, 0, -1},     {5.0f, 0.0f, 7, false, 0, 0, -1},    {5.0f, 2.0f, 32, true, 1, 1, -1},
+      {5.0f, 2.0f, 32, true, kSmokeGeneratorsInf, 1, -1},  {1e-6f, 2.0f, 7, false, 0, 0, -1},
   };
   Effector::SGeneratorOwnerHooks h = gentest::ValueHooks();
   h.pfnTrailValues = [](const void* p, float* pSpeed, float* pLife) {
@@ -281,7 +281,7 @@ TEST_F(SmokeKinds, TankSmokeWritesOnlyModerateMoves) {
   EXPECT_EQ(r->nCount, n + 1);
   EXPECT_GE(r->nSegment, 0);
   // What cannot size the ring builds nothing.
-  for (auto [fLife, fInterval] : {std::pair{0.0f, kFrame}, {1.0f, 0.0f}, {kNaN, kFrame}, {1.0f, -1.0f}, {1e9f, 1e-9f}}) {
+  for (auto [fLife, fInterval] : {std::pair{0.0f, kFrame}, {1.0f, 0.0f}, {kSmokeGeneratorsNaN, kFrame}, {1.0f, -1.0f}, {1e9f, 1e-9f}}) {
     Reset();
     Load(16);
     PutF(kLife, fLife);
@@ -422,7 +422,7 @@ TEST_F(SmokeKinds, AFlipBookWithoutAPathRecordsNoFrames) {
   EXPECT_EQ(r->nFrames, 0);
   EXPECT_EQ(Gen()->GetRadius(), 0.0f);
   Reset();
-  for (float f : {0.0f, -1.0f, kNaN}) {
+  for (float f : {0.0f, -1.0f, kSmokeGeneratorsNaN}) {
     Load(29);
     PutF(kLinger, f);
     Commit();

@@ -17,8 +17,8 @@ using gentest::kFrame;
 using gentest::WorldOwner;
 using namespace Effector::sparkdef;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kSparkGeneratorsNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kSparkGeneratorsInf = std::numeric_limits<float>::infinity();
 
 class Spark : public gentest::WorldKindTest {
 protected:
@@ -43,8 +43,8 @@ TEST_F(Spark, CapacityFromTheDefinitionAndNoSparkWithoutAnInterval) {
     int32_t nCapacity;  // -1: not built
   } kCases[] = {
       {0.1f, 1.0f, 0.5f, 6},     {0.1f, 0.2f, 0.5f, 3},  {0.1f, 0.0f, 0.5f, 1},   {0.0f, 1.0f, 0.5f, -1},
-      {-0.1f, 1.0f, 0.5f, -1},   {kNaN, 1.0f, 0.5f, -1}, {kInf, 1.0f, 0.5f, -1},  {0.1f, 1.0f, 0.0f, -1},
-      {0.1f, 1.0f, -1.0f, -1},   {0.1f, 1.0f, kNaN, -1}, {0.1f, kNaN, 0.5f, -1},  {0.1f, -1.0f, 0.5f, -1},
+      {-0.1f, 1.0f, 0.5f, -1},   {kSparkGeneratorsNaN, 1.0f, 0.5f, -1}, {kSparkGeneratorsInf, 1.0f, 0.5f, -1},  {0.1f, 1.0f, 0.0f, -1},
+      {0.1f, 1.0f, -1.0f, -1},   {0.1f, 1.0f, kSparkGeneratorsNaN, -1}, {0.1f, kSparkGeneratorsNaN, 0.5f, -1},  {0.1f, -1.0f, 0.5f, -1},
       {1e-9f, 1e9f, 1e9f, CGeneratorSpark::kMaxBursts},
   };
   for (const Case& c : kCases) {
@@ -223,7 +223,7 @@ TEST_F(LivelyBullet, AGunsTableDrivesTheBullets) {
     float fInterval;
     int32_t nCount;
     bool bBuilt;
-  } kCases[] = {{0.05f, 10, true}, {0.0f, 10, false}, {kNaN, 10, false}, {-1.0f, 10, false}, {0.05f, 0, false}};
+  } kCases[] = {{0.05f, 10, true}, {0.0f, 10, false}, {kSparkGeneratorsNaN, 10, false}, {-1.0f, 10, false}, {0.05f, 0, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.fInterval << " " << c.nCount);
     Commit();
@@ -269,7 +269,7 @@ protected:
 // Size = curve x radius, spin = degrees per second x elapsed + the start angle; no lifetime, no
 // sphere.
 TEST_F(Sphere, SizeSpinAndLifetime) {
-  for (float f : {0.0f, -2.0f, kNaN}) {
+  for (float f : {0.0f, -2.0f, kSparkGeneratorsNaN}) {
     PutF(128, f);
     Commit();
     WorldOwner owner;

@@ -18,7 +18,7 @@ using Effector::CGeneratorWeather;
 using gentest::kFrame;
 using gentest::WorldOwner;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kWeatherGeneratorsNaN = std::numeric_limits<float>::quiet_NaN();
 
 class Weather : public gentest::WorldKindTest {
 protected:
@@ -54,7 +54,7 @@ TEST_F(Weather, ParticleCountUnderTheCloudLayer) {
   } kCases[] = {
       {34, 0, 50, 0.8f, 100.0f, 4000}, {34, 0, 50, 0.8f, 20.0f, 2000}, {34, 0, 50, 0.8f, 40.0f, 4000},
       {34, 0, 50, 0.8f, -1.0f, 0},     {34, 0, 500, 1.0f, 100.0f, 10000}, {7, 0, 50, 0.1f, -500.0f, 5000},
-      {34, 0, 50, kNaN, 100.0f, 0},    {34, 0, 2000000000, 1.0f, 100.0f, 10000}, {34, 0, -5, 1.0f, 100.0f, 0},
+      {34, 0, 50, kWeatherGeneratorsNaN, 100.0f, 0},    {34, 0, 2000000000, 1.0f, 100.0f, 10000}, {34, 0, -5, 1.0f, 100.0f, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.nKind << " " << c.nCount68 << " " << c.fIntensity << " " << c.fBelow);
@@ -158,7 +158,7 @@ TEST_F(Thunder, StepCountAndTheBlockBound) {
     float fLife;
     bool bBuilt;
   } kCases[] = {{0, 1.0f, true},      {120, 1.0f, true},  {121, 1.0f, false}, {1 << 30, 1.0f, false},
-                {-49, 1.0f, true},    {-50, 1.0f, false}, {0, 0.0f, false},   {0, kNaN, false},
+                {-49, 1.0f, true},    {-50, 1.0f, false}, {0, 0.0f, false},   {0, kWeatherGeneratorsNaN, false},
                 {0, -1.0f, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.N << " " << c.fLife);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace KELV;
 
-constexpr uint64_t kHost = 0x0110000100000031ull;
+constexpr uint64_t kKelvNetOpenUdpHost = 0x0110000100000031ull;
 constexpr uint64_t kMember = 0x0110000100000032ull;
 constexpr uint64_t kOther = 0x0110000100000033ull;
 
@@ -41,7 +41,7 @@ TEST_F(KelvNetOpenUdpTest, ClientKeepsFiftyOfSixtyAndStartsAgainAfterClearing) {
   CKelvSteamNetOpenUdpClient client;
   ASSERT_TRUE(client.Open());
   CKelvSteamNetOpenUdpServer host;
-  steamsim::SetUserId(kHost);
+  steamsim::SetUserId(kKelvNetOpenUdpHost);
   ASSERT_TRUE(host.Open());
   const CKelvNetAddress member = To(kMember);
   for (uint8_t i = 0; i < 60; ++i) ASSERT_EQ(host.SendTo(&i, 1, &member), 1);
@@ -54,11 +54,11 @@ TEST_F(KelvNetOpenUdpTest, ClientKeepsFiftyOfSixtyAndStartsAgainAfterClearing) {
   EXPECT_EQ(q.Get(1).pSlot - q.Get(0).pSlot, CKelvNetOpenUdp::kSlotSize);
   SKelvNetAddressRecord r;
   std::memcpy(&r, q.Get(0).abySender, 20);
-  EXPECT_EQ(uint64_t(r.nHostLow) | uint64_t(r.nHostHigh) << 32, kHost);
+  EXPECT_EQ(uint64_t(r.nHostLow) | uint64_t(r.nHostHigh) << 32, kKelvNetOpenUdpHost);
   EXPECT_EQ(steamsim::P2PWaiting(kMember, 10000), 0u);  // the other ten were read and dropped
   const uint8_t* pSlot0 = q.Get(0).pSlot;
   client.ClearReceived();
-  steamsim::SetUserId(kHost);
+  steamsim::SetUserId(kKelvNetOpenUdpHost);
   uint8_t b = 77;
   host.SendTo(&b, 1, &member);
   steamsim::SetUserId(kMember);
@@ -78,11 +78,11 @@ TEST_F(KelvNetOpenUdpTest, BadDatagramsAreDroppedAndThePassGoesOn) {
   std::vector<uint8_t> big(1600, 1);
   CKelvNetPacket tooLong;
   ASSERT_TRUE(tooLong.Build(0, 3, 1, 0, 0, 9, 255, big.data(), 1516, 0));
-  Raw(kHost, kMember, bad.data(), uint32_t(bad.size()));
-  Raw(kHost, kMember, "", 0);
-  Raw(kHost, kMember, "short", 5);
-  Raw(kHost, kMember, tooLong.GetBytes(), uint32_t(tooLong.GetByteCount()));
-  Raw(kHost, kMember, good.GetBytes(), uint32_t(good.GetByteCount()));
+  Raw(kKelvNetOpenUdpHost, kMember, bad.data(), uint32_t(bad.size()));
+  Raw(kKelvNetOpenUdpHost, kMember, "", 0);
+  Raw(kKelvNetOpenUdpHost, kMember, "short", 5);
+  Raw(kKelvNetOpenUdpHost, kMember, tooLong.GetBytes(), uint32_t(tooLong.GetByteCount()));
+  Raw(kKelvNetOpenUdpHost, kMember, good.GetBytes(), uint32_t(good.GetByteCount()));
   steamsim::SetUserId(kMember);
   client.RecvAll();
   ASSERT_EQ(client.GetQueue().GetCount(), 1u);
@@ -91,18 +91,18 @@ TEST_F(KelvNetOpenUdpTest, BadDatagramsAreDroppedAndThePassGoesOn) {
 }
 
 TEST_F(KelvNetOpenUdpTest, ServerCollectsThePassSendersAndForgetsThemAfterwards) {
-  steamsim::SetUserId(kHost);
+  steamsim::SetUserId(kKelvNetOpenUdpHost);
   CKelvSteamNetOpenUdpServer host;
   ASSERT_TRUE(host.Open());
   for (uint64_t nFrom : {kMember, kOther, kMember}) {
     steamsim::SetUserId(nFrom);
     CKelvSteamNetOpenUdpClient c;
     c.Open();
-    const CKelvNetAddress h = To(kHost);
+    const CKelvNetAddress h = To(kKelvNetOpenUdpHost);
     uint8_t ab[7] = {0, 0, 0, 0, 0, 0, 4};
     EXPECT_TRUE(c.SendTo(ab, 7, &h));
   }
-  steamsim::SetUserId(kHost);
+  steamsim::SetUserId(kKelvNetOpenUdpHost);
   host.RecvAll();
   EXPECT_EQ(host.GetQueue().GetCount(), 3u);
   EXPECT_EQ(host.GetPeerCount(), 0u);
@@ -118,11 +118,11 @@ TEST_F(KelvNetOpenUdpTest, ServerCollectsThePassSendersAndForgetsThemAfterwards)
 
 TEST_F(KelvNetOpenUdpTest, ClientTakesThePeerAddress) {
   CKelvSteamNetOpenUdpClient client;
-  const auto r = CKelvNetAddress::MakeRecord(2, 10000, kHost);
+  const auto r = CKelvNetAddress::MakeRecord(2, 10000, kKelvNetOpenUdpHost);
   client.SetPeerAddress(&r);
   SKelvNetAddressRecord out;
   ASSERT_TRUE(client.GetPeerAddress().GetRecord(&out));
-  EXPECT_EQ(out.nHostLow, uint32_t(kHost));
+  EXPECT_EQ(out.nHostLow, uint32_t(kKelvNetOpenUdpHost));
   CKelvSteamNetOpenUdpServer server;
   server.SetPeerAddress(&r);
   EXPECT_FALSE(server.GetPeerAddress().IsValid());

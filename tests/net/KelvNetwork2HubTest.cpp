@@ -27,7 +27,7 @@ namespace {
 
 using namespace KELV;
 
-constexpr uint64_t kHost = 0x0110000100000E01ull;
+constexpr uint64_t kKelvNetwork2HubHost = 0x0110000100000E01ull;
 constexpr uint64_t kClient = 0x0110000100000F02ull;
 int g_nJoinedPipe = -1;
 
@@ -47,7 +47,7 @@ bool HasEvent(CKelvSteamNetwork2* p, int nKind, int32_t nIndex) {
 }
 
 int RunHost() {
-  CKelvSteamNetwork2* p = MakeFacade(kHost);
+  CKelvSteamNetwork2* p = MakeFacade(kKelvNetwork2HubHost);
   if (p == nullptr) return 10;
   CKelvCreateRequest r;
   r.nMaxMembers = 4;

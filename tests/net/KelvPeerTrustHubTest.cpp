@@ -37,9 +37,9 @@ namespace {
 
 using namespace KELV;
 
-constexpr uint64_t kHost = 0x0110000100001E01ull;
-constexpr uint64_t kHonest = 0x0110000100001F02ull;
-constexpr uint64_t kRogue = 0x0110000100002003ull;
+constexpr uint64_t kKelvPeerTrustHubHost = 0x0110000100001E01ull;
+constexpr uint64_t kKelvPeerTrustHubHonest = 0x0110000100001F02ull;
+constexpr uint64_t kKelvPeerTrustHubRogue = 0x0110000100002003ull;
 constexpr int kChannel = 4321;
 
 template <class F>
@@ -111,7 +111,7 @@ int g_nReport = -1;  // a child's write end to the test
 
 // Receives three messages and reports each one's text and sender.
 int RunHubReceiver() {
-  steamsim::SetUserId(kHonest);
+  steamsim::SetUserId(kKelvPeerTrustHubHonest);
   SteamNetworking()->IsP2PPacketAvailable(nullptr, kChannel);  // connects to the hub
   if (write(g_nReport, "up\n", 3) != 3) return 9;
   for (int n = 0; n < 3; ++n) {
@@ -142,22 +142,22 @@ TEST(KelvPeerTrustHubTest, TheHubStampsTheSendersOwnUserAndKeepsAConnectedUser) 
   ASSERT_NE(std::fgets(szUp, sizeof(szUp), pIn), nullptr);
   {
     RawHub rogue(szPort);
-    ASSERT_TRUE(rogue.Hello(kRogue));
+    ASSERT_TRUE(rogue.Hello(kKelvPeerTrustHubRogue));
     usleep(200000);
     // A second connection may not take over a connected user: it stays nobody and sends nothing.
     RawHub taker(szPort);
-    ASSERT_TRUE(taker.Hello(kHonest));
-    ASSERT_TRUE(taker.Message(kHonest, kHost, "taken"));
-    ASSERT_TRUE(rogue.Hello(kHost));  // a connection names its user once
-    ASSERT_TRUE(rogue.Message(kHonest, kHost, "forged"));
-    ASSERT_TRUE(rogue.Message(kHonest, kRogue, "honest"));
-    ASSERT_TRUE(rogue.Message(kHonest, 0, "empty"));
+    ASSERT_TRUE(taker.Hello(kKelvPeerTrustHubHonest));
+    ASSERT_TRUE(taker.Message(kKelvPeerTrustHubHonest, kKelvPeerTrustHubHost, "taken"));
+    ASSERT_TRUE(rogue.Hello(kKelvPeerTrustHubHost));  // a connection names its user once
+    ASSERT_TRUE(rogue.Message(kKelvPeerTrustHubHonest, kKelvPeerTrustHubHost, "forged"));
+    ASSERT_TRUE(rogue.Message(kKelvPeerTrustHubHonest, kKelvPeerTrustHubRogue, "honest"));
+    ASSERT_TRUE(rogue.Message(kKelvPeerTrustHubHonest, 0, "empty"));
     char sz[3][96] = {};
     for (auto& line : sz) ASSERT_NE(std::fgets(line, sizeof(line), pIn), nullptr);
     char szWant[3][96];
     const char* apszText[3] = {"forged", "honest", "empty"};
     for (int i = 0; i < 3; ++i) {
-      std::snprintf(szWant[i], sizeof(szWant[i]), "%s %016llx\n", apszText[i], static_cast<unsigned long long>(kRogue));
+      std::snprintf(szWant[i], sizeof(szWant[i]), "%s %016llx\n", apszText[i], static_cast<unsigned long long>(kKelvPeerTrustHubRogue));
       EXPECT_STREQ(sz[i], szWant[i]) << i;
     }
   }
@@ -175,7 +175,7 @@ int g_nListening = -1;  // the receiver's write end: it listens, then it holds t
 // Accepts one link (index 1: stream channel 20201, datagram channel 20001) and reads its peer's
 // frames and datagrams while an outsider writes into both channels.
 int RunLinkReceiver() {
-  steamsim::SetUserId(kHost);
+  steamsim::SetUserId(kKelvPeerTrustHubHost);
   CKelvSteamNetSocket listen(0);
   const auto l = CKelvNetAddress::MakeRecord(2, kSteamListenChannel, 0);
   listen.Bind(&l, sizeof(l));
@@ -183,8 +183,8 @@ int RunLinkReceiver() {
   if (write(g_nListening, "L", 1) != 1) return 10;
   // The outsider's messages are here before the peer connects.
   if (!Within(10000, [] {
-        return steamsim::P2PWaiting(kHost, kSteamStreamChannelBase + 1) == uint32_t(kForged) &&
-               steamsim::P2PWaiting(kHost, kSteamDatagramChannelBase + 1) == uint32_t(kForged);
+        return steamsim::P2PWaiting(kKelvPeerTrustHubHost, kSteamStreamChannelBase + 1) == uint32_t(kForged) &&
+               steamsim::P2PWaiting(kKelvPeerTrustHubHost, kSteamDatagramChannelBase + 1) == uint32_t(kForged);
       }))
     return 19;
   if (write(g_nListening, "W", 1) != 1) return 10;
@@ -194,7 +194,7 @@ int RunLinkReceiver() {
   auto* pLink = static_cast<CKelvSteamNetSocket*>(link.get());
   if (pLink->GetChannel() != kSteamStreamChannelBase + 1) return 13;
   CKelvSteamNetSocket datagram(1);
-  const auto d = CKelvNetAddress::MakeRecord(2, uint16_t(kSteamDatagramChannelBase + 1), kHonest);
+  const auto d = CKelvNetAddress::MakeRecord(2, uint16_t(kSteamDatagramChannelBase + 1), kKelvPeerTrustHubHonest);
   datagram.Bind(&d, sizeof(d));
   CKelvNetNode node(link.get());
   CKelvNetTCPSpool spool;
@@ -217,7 +217,7 @@ int RunLinkReceiver() {
     while (datagram.RecvFrom(abDatagram, sizeof(abDatagram), &from) > 0) {
       SKelvNetAddressRecord r{};
       from.GetRecord(&r);
-      if ((uint64_t(r.nHostLow) | uint64_t(r.nHostHigh) << 32) != kHonest || abDatagram[0] != 'h') bOk = false;
+      if ((uint64_t(r.nHostLow) | uint64_t(r.nHostHigh) << 32) != kKelvPeerTrustHubHonest || abDatagram[0] != 'h') bOk = false;
       ++nDatagrams;
     }
     return nFrames == kLinkPackets && nDatagrams == kLinkPackets;
@@ -233,21 +233,21 @@ int RunLinkReceiver() {
 
 // The outsider: framed packets on the link's stream channel and datagrams on its datagram channel.
 int RunLinkOutsider() {
-  steamsim::SetUserId(kRogue);
+  steamsim::SetUserId(kKelvPeerTrustHubRogue);
   for (int i = 0; i < kForged; ++i) {
     const uint8_t b = uint8_t(i);
-    kelvsim::SendRaw(kRogue, kHost, kSteamStreamChannelBase + 1, true, E_NET_CMD_DATA, 1, 20001, 20001, 3, 255, &b, 1);
-    SteamNetworking()->SendP2PPacket(kHost, "x", 1, k_EP2PSendUnreliable, kSteamDatagramChannelBase + 1);
+    kelvsim::SendRaw(kKelvPeerTrustHubRogue, kKelvPeerTrustHubHost, kSteamStreamChannelBase + 1, true, E_NET_CMD_DATA, 1, 20001, 20001, 3, 255, &b, 1);
+    SteamNetworking()->SendP2PPacket(kKelvPeerTrustHubHost, "x", 1, k_EP2PSendUnreliable, kSteamDatagramChannelBase + 1);
   }
   usleep(100000);
   return 0;
 }
 
 int RunLinkPeer() {
-  steamsim::SetUserId(kHonest);
+  steamsim::SetUserId(kKelvPeerTrustHubHonest);
   CKelvNetTCPSpool::SetSendItemLimit(20);
   CKelvSteamNetSocket link(0);
-  const auto to = CKelvNetAddress::MakeRecord(2, kSteamListenChannel, kHost);
+  const auto to = CKelvNetAddress::MakeRecord(2, kSteamListenChannel, kKelvPeerTrustHubHost);
   if (!link.Connect(&to, sizeof(to))) return 30;
   if (!Within(10000, [&] { link.IsReadable(); return !link.IsConnectPending(); })) return 31;
   if (link.GetChannel() != kSteamStreamChannelBase + 1) return 32;
@@ -258,7 +258,7 @@ int RunLinkPeer() {
     CKelvSteamNetPacket p;
     if (!p.Build(0, 3, 1, 0, 0, 3, 0, &b, 1, 1)) return 33;
     if (spool.Push(&node, p.GetBytes(), p.GetByteCount()) < 0) return 34;
-    SteamNetworking()->SendP2PPacket(kHost, "h", 1, k_EP2PSendReliable, kSteamDatagramChannelBase + 1);
+    SteamNetworking()->SendP2PPacket(kKelvPeerTrustHubHost, "h", 1, k_EP2PSendReliable, kSteamDatagramChannelBase + 1);
   }
   while (spool.GetCount() > 0)
     if (!spool.PostProc(&node)) return 35;

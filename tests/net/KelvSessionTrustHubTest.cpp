@@ -34,9 +34,9 @@ namespace {
 
 using namespace KELV;
 
-constexpr uint64_t kHost = 0x0110000100002101ull;
-constexpr uint64_t kHonest = 0x0110000100002202ull;
-constexpr uint64_t kRogue = 0x0110000100002303ull;
+constexpr uint64_t kKelvSessionTrustHubHost = 0x0110000100002101ull;
+constexpr uint64_t kKelvSessionTrustHubHonest = 0x0110000100002202ull;
+constexpr uint64_t kKelvSessionTrustHubRogue = 0x0110000100002303ull;
 constexpr int kOneByteDatagrams = 100;
 constexpr int kFlood = 20000;
 constexpr uint16_t kUdpChannel = 10000;
@@ -85,7 +85,7 @@ std::vector<uint8_t> Record(uint8_t nKind, const std::vector<uint8_t>& payload) 
 }
 
 int RunHost() {
-  CKelvSteamNetwork2* p = MakeFacade(kHost);
+  CKelvSteamNetwork2* p = MakeFacade(kKelvSessionTrustHubHost);
   if (p == nullptr) return 10;
   CKelvCreateRequest r;
   r.nMaxMembers = 4;
@@ -104,25 +104,25 @@ int RunHost() {
     const int32_t i = room.FindByUserId(nUser);
     return i >= 0 && room.Slot(i)->m_nStatus == 16;
   };
-  if (!Within(p, 60000, [&] { return joined(kHonest) && joined(kRogue); })) return 14;
-  const int32_t iHonest = room.FindByUserId(kHonest), iRogue = room.FindByUserId(kRogue);
+  if (!Within(p, 60000, [&] { return joined(kKelvSessionTrustHubHonest) && joined(kKelvSessionTrustHubRogue); })) return 14;
+  const int32_t iHonest = room.FindByUserId(kKelvSessionTrustHubHonest), iRogue = room.FindByUserId(kKelvSessionTrustHubRogue);
   const uint32_t nHonestSequence = room.Slot(iHonest)->m_nJoinSequence;
   if (!Within(p, 60000, [&] { return Poll(g_nGoHost) == 'A'; })) return 15;
   Within(p, 1500, [] { return false; });
   // The honest member keeps its slot, its machine and its state.
-  if (!joined(kHonest) || room.FindByUserId(kHonest) != iHonest) return 16;
-  if (room.Slot(iHonest)->GetNodeRecord()->GetPlatformId() != kHonest) return 17;
+  if (!joined(kKelvSessionTrustHubHonest) || room.FindByUserId(kKelvSessionTrustHubHonest) != iHonest) return 16;
+  if (room.Slot(iHonest)->GetNodeRecord()->GetPlatformId() != kKelvSessionTrustHubHonest) return 17;
   if (room.Slot(iHonest)->m_nJoinSequence != nHonestSequence) return 18;
   if (room.Slot(iHonest)->m_nReady != 0) return 19;
   // The ready change written under the honest member's node id came on the rogue's link.
-  if (!joined(kRogue) || room.Slot(iRogue)->m_nReady != 1) return 20;
+  if (!joined(kKelvSessionTrustHubRogue) || room.Slot(iRogue)->m_nReady != 1) return 20;
   // Three join requests refused.
   if (Core(p)->RefusedCount() < 3) return 21;
   CKelvSteamNetModeNetworkServer* pMode = Core(p)->GetServerMode();
   CKelvNetModuleServer* pModule = pMode != nullptr ? pMode->GetServer()->GetModule() : nullptr;
   if (pModule == nullptr) return 22;
-  CKelvNetNodeProc* pHonestLink = pModule->GetDatabase()->Find(NodeIdOf(p, kHonest));
-  CKelvNetNodeProc* pRogueLink = pModule->GetDatabase()->Find(NodeIdOf(p, kRogue));
+  CKelvNetNodeProc* pHonestLink = pModule->GetDatabase()->Find(NodeIdOf(p, kKelvSessionTrustHubHonest));
+  CKelvNetNodeProc* pRogueLink = pModule->GetDatabase()->Find(NodeIdOf(p, kKelvSessionTrustHubRogue));
   if (pHonestLink == nullptr || pRogueLink == nullptr) return 23;
   // The rogue's bytes on the honest link's channels were dropped by its sockets.
   if (Socket(pHonestLink->GetNodeObject()->GetStreamSocket())->GetDroppedCount() < 1) return 24;
@@ -177,18 +177,18 @@ int Join(CKelvSteamNetwork2* p) {
 }
 
 int RunHonest() {
-  CKelvSteamNetwork2* p = MakeFacade(kHonest);
+  CKelvSteamNetwork2* p = MakeFacade(kKelvSessionTrustHubHonest);
   if (p == nullptr) return 30;
   if (const int n = Join(p)) return 30 + n;
   if (!Report('K')) return 37;
   CKelvSteamRoomParam& room = Room(p);
-  if (!Within(p, 60000, [&] { return room.FindByUserId(kRogue) >= 0 && Poll(g_nGoHonest) == 'A'; })) return 38;
+  if (!Within(p, 60000, [&] { return room.FindByUserId(kKelvSessionTrustHubRogue) >= 0 && Poll(g_nGoHonest) == 'A'; })) return 38;
   Within(p, 1500, [] { return false; });
   CKelvSteamNetModeNetworkClient* pMode = Core(p)->GetClientMode();
   CKelvNetModuleClient* pModule = pMode != nullptr ? pMode->GetClient()->GetModule() : nullptr;
   if (pModule == nullptr) return 39;
   // The rogue's remove command on this link's stream was dropped: the rogue stays a member.
-  const uint16_t nRogue = NodeIdOf(p, kRogue);
+  const uint16_t nRogue = NodeIdOf(p, kKelvSessionTrustHubRogue);
   if (nRogue == 0 || pModule->GetDatabase()->Find(nRogue) == nullptr) return 40;
   // Both clients' player entries (the host's link is this client's own entry).
   if (pMode->Players().GetCount() != 2 || pMode->Players().Find(nRogue) < 0) return 41;
@@ -216,49 +216,49 @@ int RunHonest() {
 }
 
 int RunRogue() {
-  CKelvSteamNetwork2* p = MakeFacade(kRogue);
+  CKelvSteamNetwork2* p = MakeFacade(kKelvSessionTrustHubRogue);
   if (p == nullptr) return 50;
   if (const int n = Join(p)) return 50 + n;
-  const uint16_t nOwn = NodeIdOf(p, kRogue), nHonest = NodeIdOf(p, kHonest);
+  const uint16_t nOwn = NodeIdOf(p, kKelvSessionTrustHubRogue), nHonest = NodeIdOf(p, kKelvSessionTrustHubHonest);
   if (nOwn == 0 || nHonest == 0) return 57;
   const int nOwnStream = nOwn + (kSteamStreamChannelBase - kSteamDatagramChannelBase);
   const int nHonestStream = nHonest + (kSteamStreamChannelBase - kSteamDatagramChannelBase);
   const std::vector<uint8_t> ready = Record(23, {1});
   // Its own link, the honest member's node id in the header.
-  kelvsim::SendRaw(kRogue, kHost, nOwnStream, true, E_NET_CMD_DATA, 1, nHonest, nOwn, 3, 255, ready.data(),
+  kelvsim::SendRaw(kKelvSessionTrustHubRogue, kKelvSessionTrustHubHost, nOwnStream, true, E_NET_CMD_DATA, 1, nHonest, nOwn, 3, 255, ready.data(),
                    uint32_t(ready.size()));
   // The honest link's channels at the host.
-  kelvsim::SendRaw(kRogue, kHost, nHonestStream, true, E_NET_CMD_DATA, 1, nHonest, nHonest, 3, 255, ready.data(),
+  kelvsim::SendRaw(kKelvSessionTrustHubRogue, kKelvSessionTrustHubHost, nHonestStream, true, E_NET_CMD_DATA, 1, nHonest, nHonest, 3, 255, ready.data(),
                    uint32_t(ready.size()));
   for (int i = 0; i < kOneByteDatagrams; ++i)
-    SteamNetworking()->SendP2PPacket(kHost, "x", 1, k_EP2PSendUnreliable, nHonest);
+    SteamNetworking()->SendP2PPacket(kKelvSessionTrustHubHost, "x", 1, k_EP2PSendUnreliable, nHonest);
   // A remove command for itself on the honest client's stream, and host records on its mesh channel.
   const uint8_t abOwn[2] = {uint8_t(nOwn), uint8_t(nOwn >> 8)};
-  kelvsim::SendRaw(kRogue, kHonest, nHonestStream, true, E_NET_CMD_REMOVE, 1, nOwn, nHonest, 4, 255, abOwn, 2);
+  kelvsim::SendRaw(kKelvSessionTrustHubRogue, kKelvSessionTrustHubHonest, nHonestStream, true, E_NET_CMD_REMOVE, 1, nOwn, nHonest, 4, 255, abOwn, 2);
   for (uint8_t nKind : {uint8_t(38), uint8_t(37)}) {
     const std::vector<uint8_t> v = Record(nKind, {0});
-    kelvsim::SendRaw(kRogue, kHonest, kSteamMeshChannel, false, E_NET_CMD_DATA, 1, nHonest, nHonest, 3, 255, v.data(),
+    kelvsim::SendRaw(kKelvSessionTrustHubRogue, kKelvSessionTrustHubHonest, kSteamMeshChannel, false, E_NET_CMD_DATA, 1, nHonest, nHonest, 3, 255, v.data(),
                      uint32_t(v.size()));
   }
   // Join requests: for the honest user, listing it, and re-admitting it.
   for (int k = 0; k < 3; ++k) {
     std::vector<uint8_t> payload(355, 0);
-    KelvPut64(payload.data() + 208, k == 1 ? kRogue : kHonest);
-    if (k == 1) KelvPut64(payload.data() + 216, kHonest);
-    KelvPut64(payload.data() + 336, kRogue);
+    KelvPut64(payload.data() + 208, k == 1 ? kKelvSessionTrustHubRogue : kKelvSessionTrustHubHonest);
+    if (k == 1) KelvPut64(payload.data() + 216, kKelvSessionTrustHubHonest);
+    KelvPut64(payload.data() + 336, kKelvSessionTrustHubRogue);
     KelvPut32(payload.data() + 344, 0xFFFFFF00u);
     payload[348] = k == 2 ? 1 : 0;
     payload[350] = 1;
     const std::vector<uint8_t> v = Record(5, payload);
     CKelvNetPacket envelope;
     envelope.Build(0, 3, 1, 0, 0, 9, 255, v.data(), uint32_t(v.size()), 0);
-    SteamNetworking()->SendP2PPacket(kHost, envelope.GetBytes(), uint32_t(envelope.GetByteCount()),
+    SteamNetworking()->SendP2PPacket(kKelvSessionTrustHubHost, envelope.GetBytes(), uint32_t(envelope.GetByteCount()),
                                      k_EP2PSendUnreliable, kUdpChannel);
   }
   // A flood of small packets on its own datagram channel.
   for (int i = 0; i < kFlood; ++i) {
     const uint8_t b = uint8_t(i);
-    kelvsim::SendRaw(kRogue, kHost, nOwn, false, E_NET_CMD_DATA, 1, nOwn, nOwn, 4, 255, &b, 1);
+    kelvsim::SendRaw(kKelvSessionTrustHubRogue, kKelvSessionTrustHubHost, nOwn, false, E_NET_CMD_DATA, 1, nOwn, nOwn, 4, 255, &b, 1);
   }
   if (!Report('A')) return 58;
   // Until the test ends the session.

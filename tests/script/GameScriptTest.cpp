@@ -31,7 +31,7 @@ using namespace ORV::Lua;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kGameScriptFrame = 1.0f / 60.0f;
 
 class GameScriptTest : public ::testing::Test {
 protected:
@@ -88,7 +88,7 @@ protected:
     return b;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) m_pScript->Update(kFrame);
+    for (int i = 0; i < n; ++i) m_pScript->Update(kGameScriptFrame);
   }
   int32_t CountObjects() const {
     int32_t n = 0;
@@ -231,7 +231,7 @@ TEST_F(GameScriptTest, TaskIdsStartAtZeroAfterAReset) {
 TEST_F(GameScriptTest, WaitTimeOfOneSecondResumesInTheUpdateAfterItDropsBelowZero) {
   Run("done = false Game.CreateCoroutine(function() Game.WaitTime(1) done = true end)");
   int nDrop = 0;
-  for (float f = 1.0f; !(f < 0.0f); f -= kFrame) ++nDrop;
+  for (float f = 1.0f; !(f < 0.0f); f -= kGameScriptFrame) ++nDrop;
   Frames(1);  // the first resume attaches the wait
   Frames(nDrop);
   EXPECT_TRUE(Truth("done == false"));
@@ -430,7 +430,7 @@ TEST_F(GameScriptTest, HangarSoldiersGetThreadsOfTheirOwn) {
   m_pManager->UnregisterObj(pFirst, pFirst->m_nObjId);
   DestroyObj(pFirst);
   EXPECT_EQ(pRes->GetHangarThreadCount(), 1u);
-  m_pScript->Update(kFrame);
+  m_pScript->Update(kGameScriptFrame);
   Run("a = nil b = nil hangar_motion = nil hangar_inited = nil OnInit = nil");
   HangarItemLookup() = &FindChunkNone;
   EXPECT_EQ(m_pScript->LoadHangarScript(), -1);
@@ -490,7 +490,7 @@ TEST_F(GameScriptTest, TerminateDeletesTheThreadsAndSoldiersTakeTheirsAnew) {
   EXPECT_TRUE(Truth("calls.began == 2")) << "the soldier's new thread ran the motion script again";
   ASSERT_NE(m_pScript->GetScriptResource(), nullptr);
   EXPECT_EQ(m_pScript->GetScriptResource()->GetHangarThreadCount(), 1u);
-  m_pScript->Update(kFrame);
+  m_pScript->Update(kGameScriptFrame);
   Run("a = nil hangar_inited = nil OnInit = nil");
   HangarItemLookup() = pOld;
 }
@@ -609,10 +609,10 @@ TEST_F(GameScriptTest, WaitsCarryTheirKindsAndNames) {
     EXPECT_EQ(waits[k]->GetKind(), k) << names[k];
     EXPECT_STREQ(waits[k]->GetName(), names[k]);
   }
-  EXPECT_FALSE(frame.Update(kFrame));
-  EXPECT_TRUE(frame.Update(kFrame));
+  EXPECT_FALSE(frame.Update(kGameScriptFrame));
+  EXPECT_TRUE(frame.Update(kGameScriptFrame));
   COrv7ScriptLatentFunc_WaitFrame none(0);
-  EXPECT_TRUE(none.Update(kFrame));
+  EXPECT_TRUE(none.Update(kGameScriptFrame));
 }
 
 }  // namespace
@@ -629,7 +629,7 @@ TEST_F(GameScriptTest, ScriptsAllocateWithinTheirBudgets) {
   EXPECT_EQ(tasks.GetTaskCount(), COrv7ScriptTaskManager::kMaxTasks);
   EXPECT_LT(tasks.CreateSendUserEventTask("e", 0, 0.0f), 0);
   EXPECT_LT(tasks.CreatePlayRadioTask("r", 0, 0.0f), 0);
-  m_pScript->Update(kFrame);  // the coroutines end and leave the list
+  m_pScript->Update(kGameScriptFrame);  // the coroutines end and leave the list
   EXPECT_EQ(tasks.GetTaskCount(), 0u);
   EXPECT_GE(tasks.CreatePlayRadioTask("r", 0, 0.0f), 0);
   Run("ids = nil");
@@ -686,15 +686,15 @@ TEST_F(GameScriptTest, AFramesCoroutinesShareOneBudget) {
   COrv7ScriptTaskManager& tasks = m_pScript->GetTaskManager();
   ASSERT_EQ(tasks.GetTaskCount(), 2u);
   testing::internal::CaptureStderr();
-  tasks.Update(kFrame);
+  tasks.Update(kGameScriptFrame);
   const std::string out = testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("budget"), std::string::npos) << out;
   EXPECT_TRUE(Truth("spins > 0 and after == 0"));
   EXPECT_EQ(tasks.GetTaskCount(), 1u) << "the spinning coroutine failed and ended";
-  tasks.Update(kFrame);
+  tasks.Update(kGameScriptFrame);
   EXPECT_TRUE(Truth("after == 1"));
-  tasks.Update(kFrame);
-  tasks.Update(kFrame);
+  tasks.Update(kGameScriptFrame);
+  tasks.Update(kGameScriptFrame);
   EXPECT_TRUE(Truth("after >= 2"));
   Run("spins = nil after = nil");
 }

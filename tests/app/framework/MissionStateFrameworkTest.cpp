@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kMissionStateFrameworkFrame = 1.0f / 60.0f;
 
 // A mission control whose first phase is a play phase.
 class PlayPhaseControl : public COrv7MissionControl {
@@ -42,14 +42,14 @@ TEST(MissionStateFrameworkTest, BuildsWalksToPlayAndEndsWithTheEndOperation) {
     EXPECT_EQ(control.m_nLastScriptInitFlag, 0);
     EXPECT_EQ(g_pMissionManager->GetPhase(), 1);
     for (int i = 0; i < 4; ++i) {
-      fw.Step(kFrame);
+      fw.Step(kMissionStateFrameworkFrame);
       EXPECT_EQ(g_pMissionManager->GetPhase(), 1) << "frame " << i;
     }
-    fw.Step(kFrame);
+    fw.Step(kMissionStateFrameworkFrame);
     EXPECT_EQ(g_pMissionManager->GetPhase(), 2);
     EXPECT_TRUE(g_pMissionManager->m_state.IsIn(&COrv7MissionState::StatePlay));
     EXPECT_EQ(control.nBegun, 1);
-    for (int i = 0; i < 60; ++i) fw.Step(kFrame);
+    for (int i = 0; i < 60; ++i) fw.Step(kMissionStateFrameworkFrame);
     EXPECT_EQ(control.m_nFrameCounter, 60);
     EXPECT_NEAR(g_pMissionManager->GetMissionTime(), 1.0f, 1e-4f);
     EXPECT_FALSE(fw.HasEnded());
@@ -59,7 +59,7 @@ TEST(MissionStateFrameworkTest, BuildsWalksToPlayAndEndsWithTheEndOperation) {
     EXPECT_EQ(g_pMissionManager->GetPhase(), 8);
     EXPECT_TRUE(g_pMissionManager->IsRestartRequested());
     EXPECT_TRUE(fw.HasEnded());
-    fw.Step(kFrame);
+    fw.Step(kMissionStateFrameworkFrame);
     EXPECT_EQ(control.m_nFrameCounter, 60) << "state 8 steps nothing";
     g_pMissionManager->m_state.m_pMissionControl = pBuilt;
   }

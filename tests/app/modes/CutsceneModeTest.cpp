@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kFlag3 = 1u << 3;
+constexpr uint32_t kCutsceneModeFlag3 = 1u << 3;
 constexpr uint32_t kScene1 = 0xC1, kScene2 = 0xC2, kScene3 = 0xC3;
 
 class CutsceneModeTest : public ::testing::Test {
@@ -36,8 +36,8 @@ protected:
     table = modetest::BuildTable({
         {.nId = 1, .auCutscene = {kScene1, kScene2, kScene3}},
         {.nId = 2},
-        {.nId = 3, .uFlags = kFlag3, .auCutscene = {kScene1, 0, 0}},
-        {.nId = 4, .uFlags = kFlag3},
+        {.nId = 3, .uFlags = kCutsceneModeFlag3, .auCutscene = {kScene1, 0, 0}},
+        {.nId = 4, .uFlags = kCutsceneModeFlag3},
         {.nId = 12, .auCutscene = {kScene1, kScene2, kScene3}},
     });
     ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(table.data(), table.size()), 0);

@@ -8,7 +8,7 @@
 using namespace zylib;
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kRowOpsPi = 3.14159265f;
 
 void ExpectRow(const Vector4& a, const Vector4& b, float eps = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, eps);
@@ -51,21 +51,21 @@ TEST(RowOps, QuaternionRowsOfIdentityAndQuarterTurn) {
 
 TEST(RowOps, AxisAngleMatrixMatchesQuaternionAndNormalises) {
   Matrix44 m, n;
-  AxisAngleMatrix(Vector4{0, 1, 0, 9}, kPi / 2, &m);
+  AxisAngleMatrix(Vector4{0, 1, 0, 9}, kRowOpsPi / 2, &m);
   ExpectRow(m.row[0], {0, 0, -1, 0});
   ExpectRow(m.row[2], {1, 0, 0, 0});
   ExpectRow(m.row[3], {0, 0, 0, 1});
-  AxisAngleMatrixN(Vector4{0, 5, 0, 0}, kPi / 2, &n);
+  AxisAngleMatrixN(Vector4{0, 5, 0, 0}, kRowOpsPi / 2, &n);
   for (int i = 0; i < 4; ++i) ExpectRow(n.row[i], m.row[i]);
   // About z the X axis turns towards Y (right-handed).
-  AxisAngleMatrix(Vector4{0, 0, 1, 0}, kPi / 2, &m);
+  AxisAngleMatrix(Vector4{0, 0, 1, 0}, kRowOpsPi / 2, &m);
   ExpectRow(m.row[0], {0, 1, 0, 0});
 }
 
 TEST(RowOps, AxisAngleToRowsKeepsZeroRowsForAZeroAxis) {
   // The shared rule of this tree: a zero axis gives zero rows, whatever the angle.
   Matrix34 r;
-  AxisAngleToRows(&r, Vector4{0, 0, 0, kPi});
+  AxisAngleToRows(&r, Vector4{0, 0, 0, kRowOpsPi});
   for (int i = 0; i < 3; ++i) ExpectRow(r.row[i], {0, 0, 0, 0});
 }
 
@@ -80,7 +80,7 @@ TEST(RowOps, TransformPointUsesOneForW) {
   Matrix44 t, r, p;
   t.SetIdentity();
   t.row[3] = {1, 0, 0, 1};
-  AxisAngleMatrix(Vector4{0, 0, 1, 0}, kPi / 2, &r);
+  AxisAngleMatrix(Vector4{0, 0, 1, 0}, kRowOpsPi / 2, &r);
   p.Multiply(r, t);
   p.TransformPoint(Vector4{0, 0, 0, 1}, &out);
   ExpectRow(out, {0, 1, 0, 1});
@@ -94,14 +94,14 @@ TEST(RowOps, LocatorResetHeadingAndTurn) {
   ExpectRow(l.m_mtxRotation.row[0], {1, 0, 0, 0});
   EXPECT_FLOAT_EQ(l.GetHeading(), 0.0f);
   l.m_mtxRotation.row[2] = {1, 0, 0, 0};
-  EXPECT_FLOAT_EQ(l.GetHeading(), kPi / 2);
+  EXPECT_FLOAT_EQ(l.GetHeading(), kRowOpsPi / 2);
   l.m_mtxRotation.row[2] = {0, 1, 0, 0};
   EXPECT_EQ(l.GetHeading(), 0.0f);
   l.m_mtxRotation.row[2] = {1e-6f, 0, -1e-6f, 0};
   EXPECT_EQ(l.GetHeading(), 0.0f);
   l.SetIdentity();
   ExpectRow(l.m_vPosition, {0, 0, 0, 7});
-  l.RotateY(kPi / 2);
+  l.RotateY(kRowOpsPi / 2);
   ExpectRow(l.m_mtxRotation.row[0], {0, 0, -1, 0});
   ExpectRow(l.m_mtxRotation.row[1], {0, 1, 0, 0});
   ExpectRow(l.m_mtxRotation.row[2], {1, 0, 0, 0});

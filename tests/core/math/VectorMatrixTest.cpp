@@ -12,7 +12,7 @@
 using namespace zylib;
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kVectorMatrixPi = 3.14159265f;
 
 void ExpectNear(const Vector4& a, const Vector4& b, float eps = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, eps);
@@ -43,7 +43,7 @@ TEST(VectorTest, SmallOperations) {
   c.Cross(a, b);
   ExpectNear(c, {0, 0, 1, 0});
   EXPECT_FLOAT_EQ(Vec3LengthSq(Vector4{1, 2, 3, 9}), 14.0f);
-  EXPECT_NEAR(VectorAngleBetween(a, b), kPi / 2, 1e-6f);
+  EXPECT_NEAR(VectorAngleBetween(a, b), kVectorMatrixPi / 2, 1e-6f);
   EXPECT_TRUE((Vector4{1e-6f, -1e-6f, 0, 1}).IsZero3());
 
   struct LerpCase { float t, x; } lerps[] = {{-1, 1}, {3, 5}, {0.5f, 3}};
@@ -148,7 +148,7 @@ TEST(QuaternionTest, SlerpInverseTowards) {
   ExpectNear(QuaternionInverse(Vector4{0, 0, 0, 0.0001f}), {0, 0, 0, 0}, 0.0f);
   ExpectNear(QuaternionInverse(Vector4{0, 0, 0, 2}), {0, 0, 0, 0.5f});
   Vector4 qa;
-  QuaternionFromAxisAngle(&qa, Vector4{0, 0, 3, kPi});
+  QuaternionFromAxisAngle(&qa, Vector4{0, 0, 3, kVectorMatrixPi});
   ExpectNear(qa, {0, 0, 1, 0});
 
   Matrix34 m;
@@ -162,7 +162,7 @@ TEST(QuaternionTest, SlerpInverseTowards) {
 }
 
 TEST(RotationTest, HeadingDirectionAndInterpolation) {
-  struct H { Vector4 to; float a; } hs[] = {{{1, 0, 0, 0}, kPi / 2}, {{-1, 0, 0, 0}, -kPi / 2}, {{0, 0, -1, 0}, kPi}, {{0, 5, 0, 0}, 0}};
+  struct H { Vector4 to; float a; } hs[] = {{{1, 0, 0, 0}, kVectorMatrixPi / 2}, {{-1, 0, 0, 0}, -kVectorMatrixPi / 2}, {{0, 0, -1, 0}, kVectorMatrixPi}, {{0, 5, 0, 0}, 0}};
   for (auto& h : hs) EXPECT_NEAR(HeadingAngleXZ(Vector4{0, 0, 0, 1}, h.to), h.a, 1e-5f);
 
   // DirectionToEuler inverts the forward row of MatrixRotationYXZ.

@@ -29,8 +29,8 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kDeg = 0.017453292f;
+constexpr float kAircraftNpcPilotDt = 1.0f / 60.0f;
+constexpr float kAircraftNpcPilotDeg = 0.017453292f;
 
 // One model slot whose mesh groups carry the given keys (states read back by key).
 class GroupSlot {
@@ -331,7 +331,7 @@ TEST_F(PilotTest, TheTransitionTablePicksTheStateOfTheResults) {
     a.m_nAvoidance = row.nAvoidance;
     a.m_nEvasionCode = row.nEvasion;
     a.m_nAttackKind = row.nAttack;
-    a.ApplyTransitions(kDt);
+    a.ApplyTransitions(kAircraftNpcPilotDt);
     EXPECT_EQ(static_cast<const void*>(a.GetMainState()), row.pExpected)
         << int(row.uKind) << "/" << int(row.uAction) << "/" << int(row.uMode) << " avoid " << row.nAvoidance
         << " evade " << row.nEvasion << " attack " << row.nAttack;
@@ -340,7 +340,7 @@ TEST_F(PilotTest, TheTransitionTablePicksTheStateOfTheResults) {
   a.ChangeState(&a.m_stateMove);
   a.ChangeSubState(&a.m_stateActFlagCommand);
   a.m_nAvoidance = 1;
-  a.ApplyTransitions(kDt);
+  a.ApplyTransitions(kAircraftNpcPilotDt);
   EXPECT_EQ(a.GetMainState(), &a.m_stateMove);
 }
 
@@ -422,10 +422,10 @@ TEST_F(PilotTest, APitchInputComesOnlyWithinFifteenDegreesOfRoll) {
   } rows[] = {{15.0f, false}, {14.9f, true}, {-14.9f, true}, {-15.0f, false}, {40.0f, false}};
   for (const auto& row : rows) {
     Engine().m_pitchInput = 0.0f;
-    const float a = -row.fDegrees * kDeg;
+    const float a = -row.fDegrees * kAircraftNpcPilotDeg;
     const zylib::Vector4 p = {1000.0f * std::sin(a), 2000.0f + 1000.0f * std::cos(a), 0.0f, 1.0f};
     EXPECT_FALSE(npc->TurnTowardPoint(p, 0.8f, true, false));
-    EXPECT_NEAR(Engine().m_rollTurnAngle, row.fDegrees * kDeg, 1e-5f);
+    EXPECT_NEAR(Engine().m_rollTurnAngle, row.fDegrees * kAircraftNpcPilotDeg, 1e-5f);
     EXPECT_EQ(Engine().m_pitchInput != 0.0f, row.bPitch) << row.fDegrees;
   }
   // Within the nose cone nothing is commanded.
@@ -510,15 +510,15 @@ TEST_F(PilotTest, OfTwoThreatsOnlyTheNearerActsAndTheMissileEvasionStartsOnTheEd
   EXPECT_EQ(a.m_anMissileThreat[1], 1);
   EXPECT_FLOAT_EQ(a.m_afNearestThreat[1], 10000.0f);
   // Published: the continuing threat does not start the evasion again.
-  a.PreUpdate(kDt, 0);
+  a.PreUpdate(kAircraftNpcPilotDt, 0);
   EXPECT_EQ(a.m_anMissileThreat[0], 1);
   a.ChangeSubState(nullptr);
   a.NotifyThreat(near);
   EXPECT_EQ(a.GetSubState(), nullptr);
   EXPECT_EQ(a.m_nEvasionCode, 0);
   // With dogfight patterns every evasion is code 9.
-  a.PreUpdate(kDt, 0);
-  a.PreUpdate(kDt, 0);
+  a.PreUpdate(kAircraftNpcPilotDt, 0);
+  a.PreUpdate(kAircraftNpcPilotDt, 0);
   a.m_pDfm->m_uFlags |= COrv7ObjAircraftNpc2::kDfmPatterns;
   a.NotifyThreat(far);
   EXPECT_EQ(a.m_nEvasionCode, 9);
@@ -526,8 +526,8 @@ TEST_F(PilotTest, OfTwoThreatsOnlyTheNearerActsAndTheMissileEvasionStartsOnTheEd
   // Not while avoiding the floor.
   a.ChangeSubState(nullptr);
   a.m_nEvasionCode = 0;
-  a.PreUpdate(kDt, 0);
-  a.PreUpdate(kDt, 0);
+  a.PreUpdate(kAircraftNpcPilotDt, 0);
+  a.PreUpdate(kAircraftNpcPilotDt, 0);
   a.ChangeState(&a.m_stateAvoidLowest);
   a.NotifyThreat(near);
   EXPECT_EQ(a.GetSubState(), nullptr);
@@ -553,16 +553,16 @@ TEST_F(PilotTest, CountermeasuresGoOnlyWithin400MetresAndTheRequestWaitsUntilThe
   // One threat counted, published 401 m away: the request waits.
   const zylib::Vector4 at = a.GetPosition();
   a.NotifyThreat(SNpcThreat{{at.x + 401.0f, at.y, at.z, 1.0f}, 0, 0});
-  a.UpdateState(kDt);
-  a.PreUpdate(kDt, 0);
+  a.UpdateState(kAircraftNpcPilotDt);
+  a.PreUpdate(kAircraftNpcPilotDt, 0);
   ASSERT_GT(a.GetThreatCount(), 0);
   a.UpdateCountermeasures();
   EXPECT_EQ(a.m_nCountermeasureRequest, 1);
   EXPECT_EQ(a.m_nCountermeasures, 2);
   // 400 m: released and counted; the cooldown starts.
   a.NotifyThreat(SNpcThreat{{at.x + 400.0f, at.y, at.z, 1.0f}, 0, 0});
-  a.UpdateState(kDt);
-  a.PreUpdate(kDt, 0);
+  a.UpdateState(kAircraftNpcPilotDt);
+  a.PreUpdate(kAircraftNpcPilotDt, 0);
   a.UpdateCountermeasures();
   EXPECT_EQ(a.m_nCountermeasureRequest, 0);
   EXPECT_EQ(a.m_nCountermeasures, 1);
@@ -595,13 +595,13 @@ void RecordStep(const COrv7ObjAircraftNpc2&, int32_t n) { g_steps.push_back(n); 
 TEST_F(PilotTest, TheFrameRunsItsTwentyFiveStepsInOrder) {
   COrv7ObjAircraftNpc2::SetStepTrace(&RecordStep);
   g_steps.clear();
-  npc->UpdateLogic(kDt, 0);
+  npc->UpdateLogic(kAircraftNpcPilotDt, 0);
   std::vector<int32_t> golden;
   for (int32_t i = 1; i <= 25; ++i) golden.push_back(i);
   EXPECT_EQ(g_steps, golden);
   // What the steps did: frame step and AI time, the smoothed rates, the cruise hold.
-  EXPECT_FLOAT_EQ(npc->m_fFrameStep, kDt);
-  EXPECT_FLOAT_EQ(npc->m_fAiTime, kDt);
+  EXPECT_FLOAT_EQ(npc->m_fFrameStep, kAircraftNpcPilotDt);
+  EXPECT_FLOAT_EQ(npc->m_fAiTime, kAircraftNpcPilotDt);
   EXPECT_FLOAT_EQ(npc->GetMoveSpeed(), npc->GetCruiseSpeed());
   EXPECT_EQ(npc->m_nModeValue, 0);
   COrv7ObjAircraftNpc2::SetStepTrace(nullptr);
@@ -637,23 +637,23 @@ TEST_F(PilotTest, OnlyTheDeepestStateUpdatesButAllThreeAdvance) {
   pilot.ChangeState(&m);
   pilot.ChangeSubState(&s);
   pilot.ChangeCommandState(&c);
-  pilot.UpdateLogic(kDt, 0);
+  pilot.UpdateLogic(kAircraftNpcPilotDt, 0);
   EXPECT_EQ(c.n, 1);
   EXPECT_EQ(s.n + m.n, 0);
-  EXPECT_FLOAT_EQ(m.GetElapsed(), kDt);
-  EXPECT_FLOAT_EQ(s.GetElapsed(), kDt);
-  EXPECT_FLOAT_EQ(c.GetElapsed(), kDt);
+  EXPECT_FLOAT_EQ(m.GetElapsed(), kAircraftNpcPilotDt);
+  EXPECT_FLOAT_EQ(s.GetElapsed(), kAircraftNpcPilotDt);
+  EXPECT_FLOAT_EQ(c.GetElapsed(), kAircraftNpcPilotDt);
   pilot.ChangeCommandState(nullptr);
-  pilot.UpdateLogic(kDt, 0);
+  pilot.UpdateLogic(kAircraftNpcPilotDt, 0);
   EXPECT_EQ(s.n, 1);
   EXPECT_EQ(m.n, 0);
   // A manoeuvre of a kind other than 27 suspends every state's update; kind 27 does not.
   pilot.m_maneuver.m_nState = COrv7Obj_MayaManeuver::kPlaying;
   pilot.m_maneuver.m_nKind = 4;
-  pilot.UpdateLogic(kDt, 0);
+  pilot.UpdateLogic(kAircraftNpcPilotDt, 0);
   EXPECT_EQ(s.n, 1);
   pilot.m_maneuver.m_nKind = 27;
-  pilot.UpdateLogic(kDt, 0);
+  pilot.UpdateLogic(kAircraftNpcPilotDt, 0);
   EXPECT_EQ(s.n, 2);
   pilot.m_maneuver.m_nState = COrv7Obj_MayaManeuver::kIdle;
   pilot.ChangeState(nullptr);
@@ -675,15 +675,15 @@ TEST_F(PilotTest, TheUnitsOrderEntryDrivesTheStateAndTheGear) {
   COrv7UnitManager::GetInstance().SetUnit(11, &unit);
   npc->m_nUnitId = 11;
   unit.StartOrder(0);
-  npc->UpdateLogic(kDt, 0);
+  npc->UpdateLogic(kAircraftNpcPilotDt, 0);
   EXPECT_EQ(npc->m_order.uKind, 3);
   EXPECT_EQ(npc->m_order.uKind3Action, 3);
   EXPECT_EQ(npc->GetMainState(), &npc->m_stateStop);
   npc->m_nLeaderValue = 1;
-  npc->UpdateLogic(kDt, 0);
+  npc->UpdateLogic(kAircraftNpcPilotDt, 0);
   EXPECT_EQ(npc->GetMainState(), &npc->m_stateStopWithLeader);
   unit.StartOrder(1);
-  npc->UpdateLogic(kDt, 0);
+  npc->UpdateLogic(kAircraftNpcPilotDt, 0);
   EXPECT_EQ(npc->m_order.uKind, 2);
   EXPECT_EQ(npc->m_order.uAction, 5);
   EXPECT_EQ(npc->m_nModeValue, 4);
@@ -698,14 +698,14 @@ TEST_F(PilotTest, AForcedPoseBeatsAManoeuvreAndTheRelativePathBeatsTheBezier) {
   zylib::Matrix34 level;
   level.SetIdentity();
   Place(level, {0.0f, 2000.0f, 0.0f, 1.0f});
-  a.UpdateFlightMotion(kDt);  // seeds the engine
+  a.UpdateFlightMotion(kAircraftNpcPilotDt);  // seeds the engine
   // A manoeuvre playing (kind other than 27) and the forced pose of the DFM component.
   a.m_maneuver.m_nState = COrv7Obj_MayaManeuver::kPlaying;
   a.m_maneuver.m_nKind = 4;
   a.m_pDfm->m_uFlags |= COrv7ObjAircraftNpc2::kDfmForcedPose;
   a.m_pDfm->m_vPosition = {500.0f, 1500.0f, 250.0f, 1.0f};
   a.m_pDfm->m_vRotation = {0.0f, 1.0f, 0.0f, 0.0f};
-  a.UpdateFlightMotion(kDt);
+  a.UpdateFlightMotion(kAircraftNpcPilotDt);
   EXPECT_FLOAT_EQ(a.m_next.m_vPosition.x, 500.0f);
   EXPECT_FLOAT_EQ(a.m_next.m_vPosition.y, 1500.0f);
   EXPECT_FLOAT_EQ(Engine().m_pose.m_vPosition.z, 250.0f);
@@ -718,7 +718,7 @@ TEST_F(PilotTest, AForcedPoseBeatsAManoeuvreAndTheRelativePathBeatsTheBezier) {
   a.m_relativePath.m_pose.fSpeed = 90.0f;
   a.m_bezier.m_bActive = true;
   a.m_bezier.m_pose.vPosition = {-10.0f, -20.0f, -30.0f, 1.0f};
-  a.UpdateFlightMotion(kDt);
+  a.UpdateFlightMotion(kAircraftNpcPilotDt);
   EXPECT_FLOAT_EQ(a.m_next.m_vPosition.x, 10.0f);
   EXPECT_FLOAT_EQ(Engine().m_speed, 90.0f);
   a.m_relativePath.m_bActive = false;
@@ -775,11 +775,11 @@ TEST_F(PilotTest, TheGearFollowsTheOrderAndTheBankSmoothingLandsOnItsTarget) {
   npc->m_model.m_pActor = nullptr;
   // The smoothed bank moves at most rate x dt and lands on a near target.
   npc->m_afBank[0] = 0.005f;
-  npc->UpdateLogic(kDt, 0);
+  npc->UpdateLogic(kAircraftNpcPilotDt, 0);
   EXPECT_FLOAT_EQ(npc->m_afBank[1], 0.005f);
   npc->m_afBank[0] = 1.0f;
-  npc->UpdateLogic(kDt, 0);
-  EXPECT_NEAR(npc->m_afBank[1], 0.005f + npc->m_afBank[2] * kDt, 1e-6f);
+  npc->UpdateLogic(kAircraftNpcPilotDt, 0);
+  EXPECT_NEAR(npc->m_afBank[1], 0.005f + npc->m_afBank[2] * kAircraftNpcPilotDt, 1e-6f);
 }
 
 TEST_F(PilotTest, TheFollowPointCountsAsLeftOnlyBeyondItsThreshold) {
@@ -865,7 +865,7 @@ TEST_F(PilotTest, TheBankAndPitchRatesAreReRolledEveryFiveSecondsWithinTheirBand
   float fBank = npc->m_afBank[2], fPitch = npc->m_afPitch[2];
   int32_t nRolls = 0;
   for (int32_t i = 0; i < 60 * 21; ++i) {
-    npc->UpdateLogic(kDt, 0);
+    npc->UpdateLogic(kAircraftNpcPilotDt, 0);
     if (npc->m_afBank[2] != fBank || npc->m_afPitch[2] != fPitch) {
       ++nRolls;
       fBank = npc->m_afBank[2];
@@ -893,15 +893,15 @@ TEST_F(PilotTest, AShotDownPilotBrakesAndFallsAndItsEngineKeepsTheFall) {
   npc->m_deathTimer.Start(16.0f, 1);
   float fSlowAt = -1.0f, fStopAt = -1.0f, fStopY = 0.0f;
   for (int32_t k = 1; k <= 60 * 14; ++k) {
-    npc->UpdateLogic(kDt, 0);
-    npc->m_deathTimer.Update(kDt);
-    npc->PostMoveCheck(kDt);
+    npc->UpdateLogic(kAircraftNpcPilotDt, 0);
+    npc->m_deathTimer.Update(kAircraftNpcPilotDt);
+    npc->PostMoveCheck(kAircraftNpcPilotDt);
     // The engine holds the fallen pose: the next frame flies on from it.
     ASSERT_EQ(Engine().m_pose.m_vPosition.y, npc->m_next.m_vPosition.y) << k;
     npc->UpdateTransform(true);
-    if (fSlowAt < 0.0f && npc->GetMoveSpeed() <= 83.333336f) fSlowAt = static_cast<float>(k) * kDt;
+    if (fSlowAt < 0.0f && npc->GetMoveSpeed() <= 83.333336f) fSlowAt = static_cast<float>(k) * kAircraftNpcPilotDt;
     if (fStopAt < 0.0f && npc->GetMoveSpeed() <= 0.0f) {
-      fStopAt = static_cast<float>(k) * kDt;
+      fStopAt = static_cast<float>(k) * kAircraftNpcPilotDt;
       fStopY = npc->m_current.m_vPosition.y;
     }
   }

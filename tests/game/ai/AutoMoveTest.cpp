@@ -19,7 +19,7 @@ namespace {
 using namespace ORV;
 using zylib::Vector4;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kAutoMoveDt = 1.0f / 60.0f;
 
 // An aircraft that flies at a set speed with a set target and a DFM component of its own.
 struct Plane : COrv7ObjBase {
@@ -79,7 +79,7 @@ protected:
     owner->pTarget = target.get();
     move.SetOwner(owner.get());
     // The target has flown +z at 200 per second for three seconds.
-    for (int32_t i = 0; i <= 180; ++i) Advance(i * kDt);
+    for (int32_t i = 0; i <= 180; ++i) Advance(i * kAutoMoveDt);
   }
   void TearDown() override {
     COrv7DFM_Recorder::SetInstance(nullptr);
@@ -134,7 +134,7 @@ TEST_F(AutoMoveTest, FourHundredUnitsAtTwoHundredTakeOneAndAHalfSecondsAndLonger
 TEST_F(AutoMoveTest, ASkippedCurveEndsAtOnceOnTheOwnersNextPose) {
   owner->m_next.m_vPosition = {310.0f, 5.0f, 3.0f, 1.0f};
   const Vector4 offset = {0.0f, 0.0f, 0.0f, 0.0f};
-  move.Start(kDt, 200.0f, &offset, 1);
+  move.Start(kAutoMoveDt, 200.0f, &offset, 1);
   EXPECT_EQ(move.GetState(), COrv7Obj_AutoMove::kDone);
   EXPECT_FLOAT_EQ(move.m_fCurveDuration + move.m_fFollowDuration, 0.0f);
   EXPECT_FLOAT_EQ(move.m_vPosition.x, 310.0f);
@@ -144,14 +144,14 @@ TEST_F(AutoMoveTest, ASkippedCurveEndsAtOnceOnTheOwnersNextPose) {
 
 TEST_F(AutoMoveTest, WithoutATargetItGivesUpAndTheDeathOfTheTargetEndsARun) {
   owner->pTarget = nullptr;
-  move.Start(kDt, 200.0f, nullptr, 0);
+  move.Start(kAutoMoveDt, 200.0f, nullptr, 0);
   EXPECT_EQ(move.GetState(), COrv7Obj_AutoMove::kGivenUp);
   EXPECT_FLOAT_EQ(move.m_vPosition.x, 300.0f + 0.0f);
   owner->pTarget = target.get();
-  move.Start(kDt, 200.0f, nullptr, 0);
+  move.Start(kAutoMoveDt, 200.0f, nullptr, 0);
   ASSERT_EQ(move.GetState(), COrv7Obj_AutoMove::kRunning);
   target->m_life.m_uFlags |= COrv7Obj_Life::kDead;
-  move.Update(kDt);
+  move.Update(kAutoMoveDt);
   EXPECT_EQ(move.GetState(), COrv7Obj_AutoMove::kGivenUp);
 }
 
@@ -171,7 +171,7 @@ TEST_F(AutoMoveTest, AnAimOffsetLongerThanTheAimDistanceAimsAlongTheOffset) {
 }
 
 TEST_F(AutoMoveTest, TheCurveEndsOnTheTrackThenTheLagOnlyShrinksToTheOneAtTheAimDistance) {
-  move.Start(kDt, 200.0f, nullptr, 0);
+  move.Start(kAutoMoveDt, 200.0f, nullptr, 0);
   ASSERT_EQ(move.GetState(), COrv7Obj_AutoMove::kRunning);
   // The curve ends where the target was 200 units of track ago.
   EXPECT_NEAR(move.m_aPoint[3].z, 400.0f, 5.0f);
@@ -183,8 +183,8 @@ TEST_F(AutoMoveTest, TheCurveEndsOnTheTrackThenTheLagOnlyShrinksToTheOneAtTheAim
   float fLastLag = 1e9f;
   bool bFollowed = false;
   for (int32_t i = 1; i < 600 && move.GetState() == COrv7Obj_AutoMove::kRunning; ++i) {
-    Advance(fNow + kDt);
-    move.Update(kDt);
+    Advance(fNow + kAutoMoveDt);
+    move.Update(kAutoMoveDt);
     owner->Place(move.m_vPosition);
     if (move.m_fElapsed > fCurve) {
       bFollowed = true;
@@ -204,7 +204,7 @@ TEST_F(AutoMoveTest, TheCurveEndsOnTheTrackThenTheLagOnlyShrinksToTheOneAtTheAim
 
 TEST_F(AutoMoveTest, TheEstimateIsCurvePlusFollowAndMinusOneOnlyWithoutATarget) {
   const float fEstimate = EstimateAutoMoveTime(200.0f, owner.get(), target.get());
-  move.Start(kDt, 200.0f, nullptr, 0);
+  move.Start(kAutoMoveDt, 200.0f, nullptr, 0);
   EXPECT_NEAR(fEstimate, move.m_fCurveDuration + move.m_fFollowDuration, 1e-4f);
   EXPECT_FLOAT_EQ(EstimateAutoMoveTime(200.0f, owner.get(), nullptr), -1.0f);
 }
@@ -233,14 +233,14 @@ TEST_F(AutoMoveTest, APlayersAimTurnsOntoTheTargetAndItsRollFadeStartsOnce) {
   player.m_current.m_vPosition = player.m_next.m_vPosition = {300.0f, 0.0f, 0.0f, 1.0f};
   player.pTarget = target.get();
   move.SetOwner(&player);
-  move.Start(kDt, 200.0f, nullptr, 0);
+  move.Start(kAutoMoveDt, 200.0f, nullptr, 0);
   ASSERT_EQ(move.GetState(), COrv7Obj_AutoMove::kRunning);
   ASSERT_GT(move.m_fCurveDuration + move.m_fFollowDuration, 1.5f);
   int32_t nFadeStarts = 0;
   bool bFading = false;
   for (int32_t i = 0; i < 600 && move.GetState() == COrv7Obj_AutoMove::kRunning; ++i) {
-    Advance(fNow + kDt);
-    move.Update(kDt);
+    Advance(fNow + kAutoMoveDt);
+    move.Update(kAutoMoveDt);
     const bool bNow = (move.m_uFlags & COrv7Obj_AutoMove::kRollFade) != 0;
     if (bNow && !bFading) ++nFadeStarts;
     bFading = bNow;

@@ -28,8 +28,8 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kDeg = 0.017453292f;
+constexpr float kNpcManoeuvreDt = 1.0f / 60.0f;
+constexpr float kNpcManoeuvreDeg = 0.017453292f;
 
 // Counts the command ends it is told of; flies nothing itself.
 class EndCounter : public IOrv7AircraftNpcSubState {
@@ -101,9 +101,9 @@ protected:
   // One frame of the running command state: elapsed time, then its update.
   void Frame() {
     ClearRequests();
-    npc->m_fFrameStep = kDt;
+    npc->m_fFrameStep = kNpcManoeuvreDt;
     if (IOrv7AircraftNpcCommandState* p = npc->GetCommandState()) {
-      p->AddElapsed(kDt);
+      p->AddElapsed(kNpcManoeuvreDt);
       p->Update();
     }
   }
@@ -150,14 +150,14 @@ TEST_F(ManoeuvreTest, CommandsEndOnTheirGoalOrTheirDurationAndOnlyOnceAFrame) {
     int32_t nEnds;    // ends counted after them
   };
   const Case cases[] = {
-      {"roll already within a degree", 5, 5.0f, 0.5f, 0.0f, 0.5f + 0.5f * kDeg, 0.0f, 0.6f, 1, 1},
+      {"roll already within a degree", 5, 5.0f, 0.5f, 0.0f, 0.5f + 0.5f * kNpcManoeuvreDeg, 0.0f, 0.6f, 1, 1},
       {"roll off target waits for the duration", 5, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f, 0.6f, 29, 0},
       {"roll off target ends at the duration", 5, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f, 0.6f, 31, 1},
-      {"pitch within a degree", 7, 5.0f, 0.0f, 0.3f, 0.0f, 0.3f - 0.5f * kDeg, 0.6f, 1, 1},
+      {"pitch within a degree", 7, 5.0f, 0.0f, 0.3f, 0.0f, 0.3f - 0.5f * kNpcManoeuvreDeg, 0.6f, 1, 1},
       {"straight runs its duration", 0, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f, 14, 0},
       {"straight ends after it", 0, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f, 16, 1},
       {"level, wings and nose level: two phases then the end", 1, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f, 2, 1},
-      {"turn at its bank and pitch, duration out in the same frame", 2, 2.0f * kDt, 0.4f, 0.2f, 0.4f, 0.2f, 0.6f, 2, 1},
+      {"turn at its bank and pitch, duration out in the same frame", 2, 2.0f * kNpcManoeuvreDt, 0.4f, 0.2f, 0.4f, 0.2f, 0.6f, 2, 1},
       {"slalom off target never ends", 8, 0.1f, 0.0f, 0.0f, 0.6f, 0.0f, 0.6f, 120, 0},
       {"slalom on target ends after its duration", 8, 0.1f, 0.6f, 0.0f, 0.6f, 0.0f, 0.6f, 7, 1},
   };
@@ -223,7 +223,7 @@ TEST_F(ManoeuvreTest, AYawEndsOnItsAmountButANegativeInputOnlyAtTheDuration) {
       Frame();
       ++nFrame;
       EXPECT_FLOAT_EQ(Engine().m_yawInput, k.fInput);
-      Engine().m_fYawAngle += Engine().m_yawInput * kDt;
+      Engine().m_fYawAngle += Engine().m_yawInput * kNpcManoeuvreDt;
     }
     EXPECT_EQ(nFrame, k.nEndFrame) << k.fInput;
     npc->ChangeSubState(nullptr, true);
@@ -339,9 +339,9 @@ protected:
   // One frame of the pilot's state levels: all advance, the deepest updates.
   void Step() {
     ClearRequests();
-    npc->m_fFrameStep = kDt;
-    if (npc->GetSubState()) npc->GetSubState()->AddElapsed(kDt);
-    if (npc->GetCommandState()) npc->GetCommandState()->AddElapsed(kDt);
+    npc->m_fFrameStep = kNpcManoeuvreDt;
+    if (npc->GetSubState()) npc->GetSubState()->AddElapsed(kNpcManoeuvreDt);
+    if (npc->GetCommandState()) npc->GetCommandState()->AddElapsed(kNpcManoeuvreDt);
     if (npc->GetCommandState()) npc->GetCommandState()->Update();
     else if (npc->GetSubState()) npc->GetSubState()->Update();
   }
@@ -567,7 +567,7 @@ protected:
   // The main state's frame: its update unless a sub-state runs.
   void Step() {
     ClearRequests();
-    npc->m_fFrameStep = kDt;
+    npc->m_fFrameStep = kNpcManoeuvreDt;
     if (!npc->GetSubState() && npc->GetMainState()) npc->GetMainState()->Update();
   }
   // The knife-edge turn is done.

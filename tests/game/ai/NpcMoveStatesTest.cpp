@@ -25,8 +25,8 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kDeg = 0.017453292f;
+constexpr float kNpcMoveStatesDt = 1.0f / 60.0f;
+constexpr float kNpcMoveStatesDeg = 0.017453292f;
 
 zylib::Matrix34 Attitude(float fBank, float fPitch) {
   const float cb = std::cos(fBank), sb = std::sin(fBank), cp = std::cos(fPitch), sp = std::sin(fPitch);
@@ -72,7 +72,7 @@ protected:
   void Step() {
     ClearRequests();
     if (IOrv7AircraftNpcState* p = npc->GetMainState()) {
-      p->AddElapsed(kDt);
+      p->AddElapsed(kNpcMoveStatesDt);
       if (!npc->GetSubState()) p->Update();
     }
   }
@@ -231,17 +231,17 @@ TEST_F(MoveStatesTest, TheBezierOnAScriptedPathTakesAQuarterOfItsRatesAndArrives
   npc->m_order.uKind = 2;
   npc->m_order.uAction = 12;
   npc->m_order.uFlags = 1u << 21;
-  ASSERT_TRUE(b.Update(kDt));
-  EXPECT_NEAR(b.m_fRate, 100.0f / L + 10.0f / L * kDt, 1e-7f);
+  ASSERT_TRUE(b.Update(kNpcMoveStatesDt));
+  EXPECT_NEAR(b.m_fRate, 100.0f / L + 10.0f / L * kNpcMoveStatesDt, 1e-7f);
   // Far too fast to brake back to the starting 100 in what is left: a quarter of the deceleration.
   b.m_fRate = 900.0f / L;
-  b.Update(kDt);
-  EXPECT_NEAR(b.m_fRate, 900.0f / L - 10.0f / L * kDt, 1e-6f);
+  b.Update(kNpcMoveStatesDt);
+  EXPECT_NEAR(b.m_fRate, 900.0f / L - 10.0f / L * kNpcMoveStatesDt, 1e-6f);
   // Started at the speed it has: it accelerates up to 0.8 of the maximum only.
   b.m_vStartVelocity = {0.0f, 0.0f, 799.9f, 0.0f};
   b.m_fRate = 799.9f / L;
   b.m_fU = 0.0f;
-  b.Update(kDt);
+  b.Update(kNpcMoveStatesDt);
   EXPECT_NEAR(b.m_fRate, 800.0f / L, 1e-6f);
   EXPECT_NEAR(b.GetPose().fSpeed, 800.0f, 0.01f);
   // Straight and level: the pose lies on the line with the curve's heading.
@@ -250,12 +250,12 @@ TEST_F(MoveStatesTest, TheBezierOnAScriptedPathTakesAQuarterOfItsRatesAndArrives
   int32_t nFrames = 0;
   while (b.IsActive() && nFrames < 1000) {
     const float u = b.m_fU;
-    EXPECT_TRUE(b.Update(kDt));
+    EXPECT_TRUE(b.Update(kNpcMoveStatesDt));
     ++nFrames;
     if (!b.IsActive()) EXPECT_LT(u, 1.0f);
   }
   EXPECT_TRUE(b.IsArrived());
-  EXPECT_FALSE(b.Update(kDt));
+  EXPECT_FALSE(b.Update(kNpcMoveStatesDt));
   EXPECT_TRUE(b.IsArrived());
   EXPECT_FLOAT_EQ(b.GetPose().fSpeed, COrv7Obj_MoveOnBezier::kResetSpeed);
 }
@@ -265,7 +265,7 @@ TEST_F(MoveStatesTest, ABezierToItsOwnStartPointArrivesAtOnce) {
   b.Start({0.0f, 0.0f, 0.0f}, Engine().m_pose.m_vPosition, 40.0f, 40.0f, 200.0f);
   EXPECT_FALSE(b.IsActive());
   EXPECT_TRUE(b.IsArrived());
-  EXPECT_FALSE(b.Update(kDt));
+  EXPECT_FALSE(b.Update(kNpcMoveStatesDt));
   EXPECT_TRUE(std::isfinite(b.GetPose().vPosition.x));
 }
 
@@ -352,9 +352,9 @@ TEST_F(MoveStatesTest, AMoveOrderFliesTheBezierFromTheFrameToTheOrdersPoint) {
   bool bStarted = false;
   float fLastZ = 0.0f;
   while (nFrames < 3000) {
-    npc->UpdateLogic(kDt, 0);
+    npc->UpdateLogic(kNpcMoveStatesDt, 0);
     npc->UpdateTransform(false);
-    npc->UpdateVelocity(kDt);
+    npc->UpdateVelocity(kNpcMoveStatesDt);
     ++nFrames;
     if (npc->m_bezier.IsActive()) {
       bStarted = true;
@@ -367,7 +367,7 @@ TEST_F(MoveStatesTest, AMoveOrderFliesTheBezierFromTheFrameToTheOrdersPoint) {
   EXPECT_TRUE(npc->m_bezier.IsArrived());
   EXPECT_NEAR(npc->GetPosition().z, 2500.0f, 50.0f);
   EXPECT_NEAR(npc->GetPosition().y, 2000.0f, 1.0f);
-  npc->UpdateLogic(kDt, 0);
+  npc->UpdateLogic(kNpcMoveStatesDt, 0);
   EXPECT_NE(npc->GetMainState(), &npc->m_stateMoveOnBezier);
   // The engine flies on from the curve's end: no jump back.
   npc->UpdateTransform(false);
@@ -411,18 +411,18 @@ TEST_F(RelativePathTest, TheApproachLastsOneAndAHalfTimesTheCurveAtTheSameSpeed)
   EXPECT_EQ(npc->m_virtualNpc.m_nRestarts, 1);
   int32_t nFrames = 0;
   while (r.GetPhase() == COrv7Obj_RelativeFlightPath::kApproach && nFrames < 4000) {
-    ASSERT_TRUE(r.Update(kDt));
+    ASSERT_TRUE(r.Update(kNpcMoveStatesDt));
     ++nFrames;
   }
   EXPECT_NEAR(static_cast<float>(nFrames), 1800.0f, 2.0f);
   EXPECT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kOnPath);
   // The ride follows the keys by time, then ends and finishes.
-  ASSERT_TRUE(r.Update(kDt));
+  ASSERT_TRUE(r.Update(kNpcMoveStatesDt));
   EXPECT_NEAR(r.GetPose().vPosition.z, 2000.0f + 100.0f * r.GetPathTime(), 1.0f);
   EXPECT_NEAR(r.GetPose().fSpeed, 100.0f, 1e-3f);
-  while (r.Update(kDt) && nFrames < 10000) ++nFrames;
+  while (r.Update(kNpcMoveStatesDt) && nFrames < 10000) ++nFrames;
   EXPECT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kEnded);
-  EXPECT_FALSE(r.Update(kDt));
+  EXPECT_FALSE(r.Update(kNpcMoveStatesDt));
   EXPECT_TRUE(r.IsFinished());
   EXPECT_FALSE(r.IsActive());
 }
@@ -439,8 +439,8 @@ TEST_F(RelativePathTest, PathFlagsFadeTheRidesWobble) {
     r.StartOnPath(&path);
     ASSERT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kOnPath);
     npc->m_virtualNpc.Pose().m_vPosition = {10.0f, 0.0f, 0.0f, 1.0f};
-    r.m_fPathTime = row.fTime - kDt;
-    ASSERT_TRUE(r.Update(kDt));
+    r.m_fPathTime = row.fTime - kNpcMoveStatesDt;
+    ASSERT_TRUE(r.Update(kNpcMoveStatesDt));
     EXPECT_NEAR(r.GetPose().vPosition.x, row.fOffset, 1e-3f) << row.uFlags << " " << row.fTime;
     EXPECT_NEAR(r.m_vPlainPosition.x, 0.0f, 1e-4f);
   }
@@ -479,7 +479,7 @@ TEST_F(RelativePathTest, AnAnchorTurningNinetyDegreesCarriesTheRemainingCurve) {
   ASSERT_TRUE(path.CopyKeyAnchored(0, &k0));
   EXPECT_NEAR(after[3].x, k0.vPosition.x, 1e-2f);
   EXPECT_NEAR(after[3].z, k0.vPosition.z, 1e-2f);
-  ASSERT_TRUE(r.Update(kDt));
+  ASSERT_TRUE(r.Update(kNpcMoveStatesDt));
   EXPECT_GT(r.GetPose().vPosition.x, -1e-3f);
 }
 
@@ -489,7 +489,7 @@ TEST_F(RelativePathTest, AnOwnerOnTheFirstKeyRidesAtOnce) {
   r.SetPath(&path);
   r.StartApproach({0.0f, 0.0f, 0.0f}, 10.0f, 10.0f, 125.0f);
   EXPECT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kOnPath);
-  EXPECT_TRUE(r.Update(kDt));
+  EXPECT_TRUE(r.Update(kNpcMoveStatesDt));
   EXPECT_TRUE(std::isfinite(r.GetPose().vPosition.z));
 }
 
@@ -514,7 +514,7 @@ TEST_F(RelativePathTest, MoveOnPathWithFlagBit11RidesThePathAtOnceAndEndsWhenItF
   EXPECT_EQ(npc->m_relativePath.GetPhase(), COrv7Obj_RelativeFlightPath::kOnPath);
   int32_t nFrames = 0;
   while (npc->GetMainState() == &npc->m_stateMoveOnPath && nFrames < 1000) {
-    npc->m_relativePath.Update(kDt);
+    npc->m_relativePath.Update(kNpcMoveStatesDt);
     Step();
     ++nFrames;
   }
@@ -546,25 +546,25 @@ TEST_F(MoveStatesTest, WithoutPatternsOnlyAvoidPathMovesTheLightPilotAndItSwitch
   v.Restart();
   EXPECT_EQ(v.GetPose().m_vPosition.x, 0.0f);
   Engine().m_speed = 150.0f;
-  v.Step(kDt);
+  v.Step(kNpcMoveStatesDt);
   EXPECT_EQ(v.GetSubState(), v.GetActCommand());
   EXPECT_EQ(v.GetCommandState(), nullptr);
   EXPECT_FLOAT_EQ(v.GetEngine()->m_speed, 150.0f);
-  for (int32_t i = 0; i < 60; ++i) v.Step(kDt);
+  for (int32_t i = 0; i < 60; ++i) v.Step(kNpcMoveStatesDt);
   EXPECT_NEAR(v.GetPose().m_vPosition.x, 0.0f, 1e-4f);
   EXPECT_NEAR(v.GetPose().m_vPosition.y, 0.0f, 1e-4f);
   // Strayed past the return radius: AvoidPath takes over in that step and rolls toward the line.
   v.Pose().m_vPosition = {100.0f, 0.0f, v.GetPose().m_vPosition.z, 1.0f};
-  v.Step(kDt);
+  v.Step(kNpcMoveStatesDt);
   EXPECT_EQ(v.GetSubState(), v.GetAvoidPath());
-  for (int32_t i = 0; i < 20; ++i) v.Step(kDt);
+  for (int32_t i = 0; i < 20; ++i) v.Step(kNpcMoveStatesDt);
   EXPECT_EQ(v.GetSubState(), v.GetAvoidPath());
   EXPECT_GT(std::fabs(BankOfRows(v.GetPose().m_mtxRotation)), 0.01f);
   // Back inside: AvoidPath ends, and the step after it ActCommand starts again.
   v.Pose().m_vPosition = {0.0f, 0.0f, v.GetPose().m_vPosition.z, 1.0f};
-  v.Step(kDt);
+  v.Step(kNpcMoveStatesDt);
   EXPECT_EQ(v.GetSubState(), nullptr);
-  v.Step(kDt);
+  v.Step(kNpcMoveStatesDt);
   EXPECT_EQ(v.GetSubState(), v.GetActCommand());
 }
 

@@ -11,7 +11,7 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kDeg = 3.14159265f / 180.0f;
+constexpr float kArmsBendDeg = 3.14159265f / 180.0f;
 
 class Pilot : public COrv7ObjBase {
 public:
@@ -39,10 +39,10 @@ protected:
   // The forward axis of a rotation turned by the yaw (degrees), after the bend.
   float BentAngle(float fYaw) {
     zylib::Matrix34 m;
-    m.SetRotationY(fYaw * kDeg);
+    m.SetRotationY(fYaw * kArmsBendDeg);
     BendTowardsPlayer(&m, &shooter);
     const zylib::Vector4& f = m.row[2];
-    return std::acos(std::fabs(f.z) > 1.0f ? 1.0f : f.z) / kDeg;
+    return std::acos(std::fabs(f.z) > 1.0f ? 1.0f : f.z) / kArmsBendDeg;
   }
 
   COrv7ObjManager objects;
@@ -77,7 +77,7 @@ TEST_F(ArmsBendTest, OnlyHelicoptersAtEachOtherBend) {
   EXPECT_NEAR(BentAngle(1.5f), 1.5f, 1e-3f);
   player.m_nCategory = kObjCategoryHeli;
   zylib::Matrix34 m;
-  m.SetRotationY(1.5f * kDeg);
+  m.SetRotationY(1.5f * kArmsBendDeg);
   const zylib::Matrix34 before = m;
   BendTowardsPlayer(&m, &player);  // the player itself
   EXPECT_EQ(m.row[2].x, before.row[2].x);

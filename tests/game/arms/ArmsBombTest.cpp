@@ -21,7 +21,7 @@ using zylib::Vector4;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kArmsBombDt = 1.0f / 60.0f;
 
 using Unit = ArmsTestUnit;
 using Bomb = ArmsTestWeapon<COrv7ArmsBehavior_Bomb, SArmsBombState, COrv7Arms::kBomb>;
@@ -74,7 +74,7 @@ protected:
     w->m_uFlags |= COrv7Arms::kLiveShot;
     w->Launch(r);
   }
-  void Step(COrv7ArmsTemplate* w, float dt = kDt) {
+  void Step(COrv7ArmsTemplate* w, float dt = kArmsBombDt) {
     world.BeginFrame();
     if (!w->IsDone()) {
       w->CommitTransform();

@@ -21,7 +21,7 @@ using zylib::Vector4;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kArmsBulletDt = 1.0f / 60.0f;
 
 using Unit = ArmsTestUnit;
 template <class Behavior, class State, int32_t Class>
@@ -85,7 +85,7 @@ protected:
     w->Launch(rec);
   }
   // One frame as the arms manager runs it: commit, step, apply.
-  void Step(COrv7ArmsTemplate* w, float dt = kDt) {
+  void Step(COrv7ArmsTemplate* w, float dt = kArmsBulletDt) {
     world.BeginFrame();
     if (!w->IsDone()) {
       w->CommitTransform();
@@ -133,7 +133,7 @@ TEST_F(ArmsBulletTest, APlayerBulletKeepsSpeedAndHeightToItsRangeTimeAnNpcBullet
     for (int i = 0; i < 20; ++i) Step(&w);
     EXPECT_EQ(w.state.next.m_vPosition.y < 0.0f, c.bDropsEarly) << c.bDropsEarly;
     EXPECT_FLOAT_EQ(w.state.view.fSpeed, fSpeed);
-    EXPECT_NEAR(w.state.next.m_vPosition.z - z0, fSpeed * 20.0f * kDt, 1e-2f);
+    EXPECT_NEAR(w.state.next.m_vPosition.z - z0, fSpeed * 20.0f * kArmsBulletDt, 1e-2f);
     for (int i = 0; i < 40; ++i) Step(&w);
     EXPECT_LT(w.state.next.m_vPosition.y, 0.0f) << "every bullet drops after its range time";
   }

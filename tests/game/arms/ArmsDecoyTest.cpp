@@ -23,7 +23,7 @@ using zylib::Vector4;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kArmsDecoyDt = 1.0f / 60.0f;
 
 using Unit = ArmsTestUnit;
 template <class Behavior, class State, int32_t Class>
@@ -85,7 +85,7 @@ protected:
     w->m_uFlags |= COrv7Arms::kLiveShot;
     w->Launch(rec);
   }
-  void Step(COrv7ArmsTemplate* w, float dt = kDt) {
+  void Step(COrv7ArmsTemplate* w, float dt = kArmsDecoyDt) {
     world.BeginFrame();
     if (!w->IsDone()) {
       w->CommitTransform();
@@ -216,7 +216,7 @@ protected:
   void LaunchBlast(Blast* w, float fExcludedId) {
     w->SetParam(XB::kStartDelay, 0.0f);
     w->SetParam(XB::kMaxRadius, 50.0f);
-    w->SetParam(XB::kSpeed, 50.0f / kDt);
+    w->SetParam(XB::kSpeed, 50.0f / kArmsDecoyDt);
     w->SetParam(XB::kDamage, 7.0f);
     w->state.auParams[XB::kExcludedId] = static_cast<uint32_t>(static_cast<int32_t>(fExcludedId));
     Launch(w, Record(&player, nullptr, {5.0f, 1000.0f, 5.0f, 1.0f}));

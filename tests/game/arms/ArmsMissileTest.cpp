@@ -18,7 +18,7 @@ using zylib::Vector4;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kArmsMissileDt = 1.0f / 60.0f;
 
 class Unit : public COrv7ObjBase {
 public:
@@ -111,7 +111,7 @@ protected:
     w->Launch(rec);
   }
   // One frame as the arms manager runs it: commit, step, apply.
-  void Step(COrv7ArmsTemplate* w, float dt = kDt) {
+  void Step(COrv7ArmsTemplate* w, float dt = kArmsMissileDt) {
     world.BeginFrame();
     if (!w->IsDone()) {
       const Vector4 a = w->m_current.m_vPosition, b = w->m_next.m_vPosition;
@@ -123,7 +123,7 @@ protected:
     if (!w->IsDone()) w->Update(dt);
     if (!w->IsDone()) w->ApplyBehavior(dt);
   }
-  static void MoveTarget(Unit* u, const Vector4& v, float dt = kDt) {
+  static void MoveTarget(Unit* u, const Vector4& v, float dt = kArmsMissileDt) {
     u->m_vVelocity = v;
     u->m_current.m_vPosition.x += v.x * dt;
     u->m_current.m_vPosition.y += v.y * dt;
@@ -164,7 +164,7 @@ TEST_F(ArmsMissileTest, ATargetLeavingTheSeekerConeEndsTrackingForGood) {
     ++nFrames;
   }
   EXPECT_FALSE(m.uFlags & kMslTracking);
-  EXPECT_NEAR(w.state.fAge, 2.0f, 2.0f * kDt);
+  EXPECT_NEAR(w.state.fAge, 2.0f, 2.0f * kArmsMissileDt);
 }
 
 TEST_F(ArmsMissileTest, GuidanceDelayZeroGuidesFromTheFirstFrame) {
@@ -221,7 +221,7 @@ TEST_F(ArmsMissileTest, TheDecayPhaseFollowsItsFormulaUnclamped) {
   m.fSpeed = 400.0f;
   m.fDecaySpeed = -50.0f;
   m.fDecayTime = 2.0f;
-  m.fDecayClock = 1.0f + kDt;
+  m.fDecayClock = 1.0f + kArmsMissileDt;
   Step(&w);
   EXPECT_NEAR(m.fSpeed, -50.0f + 450.0f * 0.5f, 1e-3f);
   m.fDecayClock = 0.0f;
@@ -527,7 +527,7 @@ TEST_F(ArmsMissileTest, VlsBuildsAKickWhileSteeringIsOffAndDecaysItOverTheKickTi
     if (v.nPhase == 2) ++nPhase2Frames;
   }
   EXPECT_EQ(v.nPhase, 4);
-  EXPECT_NEAR(nPhase2Frames * kDt, 0.5f, 3 * kDt);
+  EXPECT_NEAR(nPhase2Frames * kArmsMissileDt, 0.5f, 3 * kArmsMissileDt);
   EXPECT_FLOAT_EQ(v.kick.x, 0.0f);
   EXPECT_FLOAT_EQ(w.state.view.fTurnRateTarget, w.Param(B::kTurnMode0));
   EXPECT_FLOAT_EQ(w.state.view.fSeekerHalfAngle, w.Param(B::kSeekerMode0));
@@ -553,7 +553,7 @@ TEST_F(ArmsMissileTest, A120FrameFlightAgainstAManoeuvringTargetKeepsItsTrack) {
   };
   size_t k = 0;
   for (int32_t i = 0; i < 120; ++i) {
-    const float t = static_cast<float>(i) * kDt;
+    const float t = static_cast<float>(i) * kArmsMissileDt;
     MoveTarget(&enemy, {300.0f * std::cos(t * 2.0f), 40.0f * std::sin(t * 3.0f), -250.0f, 0.0f});
     Step(&w);
     if (k < std::size(golden) && golden[k].nFrame == i) {

@@ -35,7 +35,7 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kArmsOwnKindsPi = 3.14159265f;
 
 float F(const void* p, int32_t nWord) { return ArmsWordFloat(static_cast<const uint32_t*>(p), nWord); }
 

@@ -35,7 +35,7 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kArmsSoundChainDt = 1.0f / 60.0f;
 
 class Pilot : public COrv7ObjPlayer {
 public:
@@ -76,7 +76,7 @@ protected:
     COrv7MissionSound::Get().Reset();
     InstallSoundWorld();
     m_fSavedDelta = CGlobalTimer::GetInstance().m_fFrameDelta;
-    CGlobalTimer::GetInstance().m_fFrameDelta = kDt;
+    CGlobalTimer::GetInstance().m_fFrameDelta = kArmsSoundChainDt;
   }
   void TearDown() override {
     CGlobalTimer::GetInstance().m_fFrameDelta = m_fSavedDelta;
@@ -102,10 +102,10 @@ protected:
   }
   void Frame() {
     intersect.BeginFrame();
-    arms.PreStep(kDt);
-    arms.Step(kDt);
-    arms.Step2(kDt);
-    arms.LateStep(kDt);
+    arms.PreStep(kArmsSoundChainDt);
+    arms.Step(kArmsSoundChainDt);
+    arms.Step2(kArmsSoundChainDt);
+    arms.LateStep(kArmsSoundChainDt);
     COrv7TaskList::Get(0)->Sweep();
     m_pSound->Update();
   }
@@ -175,7 +175,7 @@ TEST_F(ArmsSoundChainTest, ThePlayersGunShotsPlayThePlayerSetsGunCue) {
   COrv7PlayerSoundBase* set = mission.GetPlayerSound();
   SPlayerSoundInput in;
   in.bHasPlayer = true;
-  in.fDelta = kDt;
+  in.fDelta = kArmsSoundChainDt;
   set->SetInput(in);
   set->Start();
   EXPECT_EQ(m_pSound->GetCuePlayingCount(3, 1), 1);

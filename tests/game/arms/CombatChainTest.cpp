@@ -40,8 +40,8 @@ using zylib::Vector4;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kDeg = 3.14159265f / 180.0f;
+constexpr float kCombatChainDt = 1.0f / 60.0f;
+constexpr float kCombatChainDeg = 3.14159265f / 180.0f;
 
 // An aircraft that may be locked while alive; the player variant can fly in DFM.
 class Craft : public COrv7ObjBase {
@@ -145,11 +145,11 @@ protected:
       a.RegisterCollisionShapes(-1);
       a.SetCollisionOwner(a.m_pOwner);
     }
-    arms.PreStep(kDt);
-    arms.Step(kDt);
+    arms.PreStep(kCombatChainDt);
+    arms.Step(kCombatChainDt);
     scene.Step();
-    arms.Step2(kDt);
-    arms.LateStep(kDt);
+    arms.Step2(kCombatChainDt);
+    arms.LateStep(kCombatChainDt);
   }
   COrv7Arms* Fire(int32_t nType, COrv7ObjBase* pShooter, COrv7ObjBase* pTarget) {
     COrv7ArmsSpawnInfo s;
@@ -269,7 +269,7 @@ TEST_F(CombatChainTest, TheTunedLockRecordIsTheOneTheReadersGet) {
   EXPECT_EQ(p->uMaxLocks, 2);
   EXPECT_EQ(p->uMaxCandidates, 6);
   EXPECT_FLOAT_EQ(p->fLockRange, 3000.0f);
-  EXPECT_NEAR(p->fConeAngle, 30.0f * kDeg, 1e-5f);
+  EXPECT_NEAR(p->fConeAngle, 30.0f * kCombatChainDeg, 1e-5f);
   EXPECT_FLOAT_EQ(p->afReload[0], 0.5f);
   EXPECT_EQ(static_cast<const void*>(p), GetLockParams(6, nullptr));
   // The missile slot's reload time is the record's first reload time.
@@ -323,8 +323,8 @@ TEST_F(CombatChainTest, ALockCapableMissileLocksATargetInRangeAndConeOnly) {
   EXPECT_FLOAT_EQ(pilot.m_lockon.m_fLockRange, 3000.0f);
   EXPECT_EQ(pilot.m_lockon.m_pLockParams->uLockFlags, SArmsLockParams::kLocksFlag80 | SArmsLockParams::kLocksFlag02);
 
-  Craft& inCone = Enemy({2000.0f * std::sin(5.0f * kDeg), 0.0f, 2000.0f * std::cos(5.0f * kDeg), 1.0f});
-  Craft& offCone = Enemy({2000.0f * std::sin(40.0f * kDeg), 0.0f, 2000.0f * std::cos(40.0f * kDeg), 1.0f});
+  Craft& inCone = Enemy({2000.0f * std::sin(5.0f * kCombatChainDeg), 0.0f, 2000.0f * std::cos(5.0f * kCombatChainDeg), 1.0f});
+  Craft& offCone = Enemy({2000.0f * std::sin(40.0f * kCombatChainDeg), 0.0f, 2000.0f * std::cos(40.0f * kCombatChainDeg), 1.0f});
   Craft& farAway = Enemy({0.0f, 300.0f, 5000.0f, 1.0f});
   const Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
   // The player plane's order: targeting and the line-of-sight requests in the logic step, the
@@ -337,7 +337,7 @@ TEST_F(CombatChainTest, ALockCapableMissileLocksATargetInRangeAndConeOnly) {
       a.RegisterCollisionShapes(-1);
       a.SetCollisionOwner(a.m_pOwner);
     }
-    pilot.m_lockon.SelectStep(kDt, forward);
+    pilot.m_lockon.SelectStep(kCombatChainDt, forward);
     scene.Step();
     pilot.m_lockon.UpdateMovement();
   }
@@ -377,7 +377,7 @@ TEST_F(CombatChainTest, TheLockOnSeesTheTerrainBetweenThePlayerAndACandidate) {
   for (int32_t i = 0; i < 10; ++i) {
     intersect.BeginFrame();
     scene.NextFrame();
-    pilot.m_lockon.SelectStep(kDt, forward);
+    pilot.m_lockon.SelectStep(kCombatChainDt, forward);
     scene.Step();
     pilot.m_lockon.UpdateMovement();
   }
@@ -431,12 +431,12 @@ TEST_F(CombatChainTest, AHeldGunSpendsOneRoundPerTunedInterval) {
     uint32_t uAtStart = 0;
     for (int32_t i = 0; i < 94; ++i) {
       if (i == 34) uAtStart = gun.m_uAmmo;
-      gun.Update(kDt);
+      gun.Update(kCombatChainDt);
       Frame();
     }
     EXPECT_EQ(uAtStart - gun.m_uAmmo, static_cast<uint32_t>(std::lround(1.0f / fInterval)));
     gun.m_bFireHeld = 0;
-    gun.Update(kDt);
+    gun.Update(kCombatChainDt);
     for (int32_t i = 0; i < 120; ++i) Frame();
   }
   objects.SetPlayer(nullptr);

@@ -19,8 +19,8 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kDeg = 3.14159265f / 180.0f;
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kLockonDeg = 3.14159265f / 180.0f;
+constexpr float kLockonFrame = 1.0f / 60.0f;
 
 class Target : public COrv7ObjBase {
 public:
@@ -72,7 +72,7 @@ protected:
     record.uMaxLocks = uLocks;
     record.uMaxCandidates = 6;
     record.fLockRange = 12000.0f;
-    record.fConeAngle = 60.0f * kDeg;
+    record.fConeAngle = 60.0f * kLockonDeg;
     SetArmsLockParams(6, &record);
     lockon.Reset();
   }
@@ -84,7 +84,7 @@ protected:
     t.m_nSide = 2;
     t.m_uState = COrv7ObjBase::kActive;
     t.m_current.m_mtxRotation.SetIdentity();
-    t.m_current.m_vPosition = {1000.0f * std::sin(fYaw * kDeg), 0.0f, 1000.0f * std::cos(fYaw * kDeg), 1.0f};
+    t.m_current.m_vPosition = {1000.0f * std::sin(fYaw * kLockonDeg), 0.0f, 1000.0f * std::cos(fYaw * kLockonDeg), 1.0f};
     EXPECT_GE(objects.AddObj(&t), 0);
     objects.RefreshSnapshot();
     const int32_t nUnit = 200 + static_cast<int32_t>(units.size());
@@ -94,11 +94,11 @@ protected:
     return t;
   }
   // One frame of the player's targeting: the logic step, then the end-of-update requests.
-  void Frame(float fDelta = kFrame) {
+  void Frame(float fDelta = kLockonFrame) {
     lockon.Update(fDelta, nullptr);
     lockon.RequestOcclusion();
   }
-  void Frames(int32_t n, float fDelta = kFrame) {
+  void Frames(int32_t n, float fDelta = kLockonFrame) {
     for (int32_t i = 0; i < n; ++i) Frame(fDelta);
   }
   int32_t ActiveSeekers() const {
@@ -234,7 +234,7 @@ TEST_F(LockonTest, APoorMainTargetGivesWayToOneThatScoredWellForLong) {
   Frames(2);
   ASSERT_EQ(lockon.m_target.Get(), &a);
   Target& b = Enemy(5.0f);
-  a.m_current.m_vPosition = {1000.0f * std::sin(40.0f * kDeg), 0.0f, 1000.0f * std::cos(40.0f * kDeg), 1.0f};
+  a.m_current.m_vPosition = {1000.0f * std::sin(40.0f * kLockonDeg), 0.0f, 1000.0f * std::cos(40.0f * kLockonDeg), 1.0f};
   // A now scores about 33 (below 50), B about 92. The lists alternate, so B's keep time grows
   // by one frame every second frame: it passes the falling switch delay after about 9.5 s.
   Frames(540);
@@ -352,12 +352,12 @@ TEST_F(LockonTest, InDfmTheMultiLockSeekerTurnsFastAndLocksWithoutDwell) {
   seeker.Init(8, &lockon);
   COrv7ObjHandle h;
   h.Set(&a);
-  seeker.StartLock(h, 200.0f, 12000.0f, 30.0f * kDeg, 0);
+  seeker.StartLock(h, 200.0f, 12000.0f, 30.0f * kLockonDeg, 0);
   EXPECT_FLOAT_EQ(seeker.m_fTrackRate, 1000.0f);
   // 1000 * dt * 0.002230143 = 0.0372 rad a frame: 10 degrees within five frames.
   int32_t nFrames = 0;
   while (!seeker.IsLocked() && nFrames < 20) {
-    seeker.Update(kFrame);
+    seeker.Update(kLockonFrame);
     ++nFrames;
   }
   EXPECT_EQ(nFrames, 5);

@@ -15,7 +15,7 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kDeg = 3.14159265f / 180.0f;
+constexpr float kTargetSamplerDeg = 3.14159265f / 180.0f;
 
 class Target : public COrv7ObjBase {
 public:
@@ -56,7 +56,7 @@ protected:
   // An enemy at the distance, the yaw (degrees) off the player's nose.
   Target& Enemy(float fYaw, float fDistance = 1000.0f) {
     Target& t = targets.emplace_back();
-    Place(t, {fDistance * std::sin(fYaw * kDeg), 0.0f, fDistance * std::cos(fYaw * kDeg), 1.0f});
+    Place(t, {fDistance * std::sin(fYaw * kTargetSamplerDeg), 0.0f, fDistance * std::cos(fYaw * kTargetSamplerDeg), 1.0f});
     return t;
   }
   int32_t Sample(COrv7Obj_TargetSampler& s, float fDelta = 0.1f) { return s.Sample(list, 6, fDelta); }
@@ -114,7 +114,7 @@ TEST_F(TargetSamplerTest, KeepTimeGrowsOnlyAboveTheThreshold) {
   ASSERT_EQ(Sample(sampler, 0.5f), 1);
   EXPECT_FLOAT_EQ(list[0].keepTime, 0.5f);
   // 30 degrees: score 50, below the threshold of 60.
-  t.m_current.m_vPosition = {1000.0f * std::sin(30.0f * kDeg), 0, 1000.0f * std::cos(30.0f * kDeg), 1};
+  t.m_current.m_vPosition = {1000.0f * std::sin(30.0f * kTargetSamplerDeg), 0, 1000.0f * std::cos(30.0f * kTargetSamplerDeg), 1};
   ASSERT_EQ(Sample(sampler, 0.5f), 1);
   EXPECT_FLOAT_EQ(list[0].keepTime, 1.0f);
   ASSERT_EQ(Sample(sampler, 0.5f), 1);
@@ -137,7 +137,7 @@ TEST_F(TargetSamplerTest, VisibilityByAttributeRate) {
   };
   for (const Case& c : cases) {
     t.m_attribute.m_fRate = c.fRate / 0.02f;
-    EXPECT_NEAR(sampler.ComputeVisibility(&t, c.fAngleDeg * kDeg, c.fDistance), c.fWant, 1e-4f)
+    EXPECT_NEAR(sampler.ComputeVisibility(&t, c.fAngleDeg * kTargetSamplerDeg, c.fDistance), c.fWant, 1e-4f)
         << c.fRate << " " << c.fAngleDeg << " " << c.fDistance;
   }
 }
@@ -283,11 +283,11 @@ TEST_F(TargetSamplerTest, AnotherPlayersStealthSkillRaisesItsRateToAtMostTwo) {
   other.m_nUnitId = 250;
   Skills skills;
   // Rate 1: seen within 60 degrees. With the skill the rate is 2 (not 2.5): half at 45 degrees.
-  EXPECT_FLOAT_EQ(sampler.ComputeVisibility(&other, 45.0f * kDeg, 5000.0f), 1.0f);
+  EXPECT_FLOAT_EQ(sampler.ComputeVisibility(&other, 45.0f * kTargetSamplerDeg, 5000.0f), 1.0f);
   COrv7SkillManager::SetInstance(&skills);
-  EXPECT_NEAR(sampler.ComputeVisibility(&other, 45.0f * kDeg, 5000.0f), 0.5f, 1e-4f);
+  EXPECT_NEAR(sampler.ComputeVisibility(&other, 45.0f * kTargetSamplerDeg, 5000.0f), 0.5f, 1e-4f);
   unit.m_nSessionPlayer = 1;
-  EXPECT_FLOAT_EQ(sampler.ComputeVisibility(&other, 45.0f * kDeg, 5000.0f), 1.0f);
+  EXPECT_FLOAT_EQ(sampler.ComputeVisibility(&other, 45.0f * kTargetSamplerDeg, 5000.0f), 1.0f);
   COrv7SkillManager::SetInstance(nullptr);
   COrv7UnitManager::GetInstance().SetUnit(250, nullptr);
   objects.UnregisterObj(&other, other.m_nObjId);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraAsmViewDt = 1.0f / 60.0f;
 
 class AsmViewTest : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ TEST_F(AsmViewTest, WithoutAPlayerThePoseIsIdentity) {
   v.SetPassData(0, &atlas.record, "asm");
   EXPECT_TRUE(v.Start(previous, 0, false));
   owner.m_locator.m_mtxRotation.row[0] = {0.0f, 1.0f, 0.0f, 0.0f};
-  EXPECT_EQ(v.Update(kDt), 0);
+  EXPECT_EQ(v.Update(kCameraAsmViewDt), 0);
   EXPECT_EQ(owner.m_locator.m_mtxRotation.row[0].x, 1.0f);
   EXPECT_EQ(owner.m_locator.m_vPosition.z, 0.0f);
   EXPECT_STREQ(v.GetName(), "ThirdPerson");
@@ -64,17 +64,17 @@ TEST_F(AsmViewTest, WithoutAFocusTargetTheTargetWeightFallsAtOneOverTheBlendTime
   // Focusing: the weight rises.
   d.m_focus.state = CameraFocus::kFocusing;
   d.m_focus.target.Set(&target);
-  for (int32_t i = 0; i < 6; ++i) v.HandleInput(kDt, &in, true, true);
-  EXPECT_NEAR(v.m_look.m_fTarget, 6.0f * kDt / 0.2f, 1e-5f);
+  for (int32_t i = 0; i < 6; ++i) v.HandleInput(kCameraAsmViewDt, &in, true, true);
+  EXPECT_NEAR(v.m_look.m_fTarget, 6.0f * kCameraAsmViewDt / 0.2f, 1e-5f);
   EXPECT_GT(v.m_look.GetTargetBlend(), 0.0f);
-  EXPECT_EQ(v.Update(kDt), 0);
+  EXPECT_EQ(v.Update(kCameraAsmViewDt), 0);
   // Released: it falls by dt / 0.2 a frame down to 0, and the pose no longer turns.
   d.m_focus.state = CameraFocus::kIdle;
   for (int32_t i = 5; i >= 0; --i) {
-    v.HandleInput(kDt, &in, true, true);
-    EXPECT_NEAR(v.m_look.m_fTarget, i * kDt / 0.2f, 1e-5f) << i;
+    v.HandleInput(kCameraAsmViewDt, &in, true, true);
+    EXPECT_NEAR(v.m_look.m_fTarget, i * kCameraAsmViewDt / 0.2f, 1e-5f) << i;
   }
-  v.HandleInput(kDt, &in, true, true);
+  v.HandleInput(kCameraAsmViewDt, &in, true, true);
   EXPECT_EQ(v.m_look.m_fTarget, 0.0f);
   EXPECT_EQ(v.m_look.GetTargetBlend(), 0.0f);
 }

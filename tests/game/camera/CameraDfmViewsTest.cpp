@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kCameraDfmViewsDt = 1.0f / 30.0f;
 constexpr float kDegToRad = 0.017453292f;
 
 // A player with its target; the camera option 110 as the case asks.
@@ -128,10 +128,10 @@ TEST_F(DfmViewTest, ChaseAndCockpitKeepThePlainPoseNearTheNoseOrWithOptionSet) {
       COrv7CameraGame owner(bCockpit ? 4 : 3, &d);
       if (bCockpit) {
         auto v = Started<COrv7CameraImpl_DfmCockpit>(&owner);
-        EXPECT_EQ(v->Update(kDt), 0);
+        EXPECT_EQ(v->Update(kCameraDfmViewsDt), 0);
       } else {
         auto v = Started<COrv7CameraImpl_DfmThirdPerson>(&owner);
-        EXPECT_EQ(v->Update(kDt), 0);
+        EXPECT_EQ(v->Update(kCameraDfmViewsDt), 0);
       }
       return owner.m_locator.m_mtxRotation;
     };
@@ -155,7 +155,7 @@ TEST_F(DfmViewTest, ANewPursuedAircraftEndsTheChaseAtOnce) {
   auto v = Started<COrv7CameraImpl_DfmThirdPerson>(&owner);
   EXPECT_EQ(v->m_nTargetSerial, target.m_nSerial);
   EXPECT_EQ(v->m_relay.m_bSnap, 1);  // the relay's first sample jumps
-  EXPECT_EQ(v->Update(kDt), 0);
+  EXPECT_EQ(v->Update(kCameraDfmViewsDt), 0);
   // Another aircraft takes the pursued aircraft's slot and generation.
   const int32_t nId = target.m_nObjId;
   scope.Remove(&target);
@@ -163,7 +163,7 @@ TEST_F(DfmViewTest, ANewPursuedAircraftEndsTheChaseAtOnce) {
   ASSERT_EQ(other.m_nObjId, nId);
   other.SetGeneration(target.m_nGeneration);
   ASSERT_NE(other.m_nSerial, target.m_nSerial);
-  EXPECT_EQ(v->Update(kDt), 1);
+  EXPECT_EQ(v->Update(kCameraDfmViewsDt), 1);
   zylib::Vector4 t;
   owner.GetTargetPosition(&t);
   EXPECT_EQ(t.z, other.m_current.m_vPosition.z);
@@ -177,10 +177,10 @@ TEST_F(DfmViewTest, PursuitViewsEndFiveSecondsAfterTheHoldEnds) {
   COrv7CameraImpl* views[] = {chase.get(), cockpit.get(), hud.get()};
   for (COrv7CameraImpl* v : views) {
     int32_t nFrame = 0;
-    while (nFrame < 200 && v->Update(kDt) == 0) ++nFrame;
+    while (nFrame < 200 && v->Update(kCameraDfmViewsDt) == 0) ++nFrame;
     EXPECT_GE(nFrame, 149) << v->GetName();
     EXPECT_LE(nFrame, 151) << v->GetName();
-    EXPECT_EQ(v->Update(kDt), 0) << v->GetName();  // the timer counts again from 0
+    EXPECT_EQ(v->Update(kCameraDfmViewsDt), 0) << v->GetName();  // the timer counts again from 0
   }
 }
 
@@ -197,7 +197,7 @@ TEST_F(DfmViewTest, WithoutAPursuedAircraftTheViewsRefuseOrHoldIdentity) {
   chase.SetPassData(0, &atlas.record, "atlas");
   EXPECT_TRUE(chase.Start(previous, 0, false));
   EXPECT_EQ(chase.m_nTargetSerial, 0);
-  EXPECT_EQ(chase.Update(kDt), 0);
+  EXPECT_EQ(chase.Update(kCameraDfmViewsDt), 0);
   EXPECT_EQ(o3.m_locator.m_mtxRotation.row[0].x, 1.0f);
   EXPECT_EQ(o3.m_locator.m_vPosition.z, 0.0f);
 }
@@ -211,7 +211,7 @@ TEST_F(DfmViewTest, APursuedAircraftAtANonFinitePositionCountsAsNone) {
   COrv7CameraGame* owners[] = {&o3, &o4, &o5};
   COrv7CameraImpl* views[] = {chase.get(), cockpit.get(), hud.get()};
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(views[i]->Update(kDt), 0);
+    EXPECT_EQ(views[i]->Update(kCameraDfmViewsDt), 0);
     const zylib::CZyLocator& l = owners[i]->m_locator;
     EXPECT_EQ(l.m_mtxRotation.row[0].x, 1.0f) << views[i]->GetName();
     EXPECT_EQ(l.m_mtxRotation.row[2].z, 1.0f) << views[i]->GetName();
@@ -224,16 +224,16 @@ TEST_F(DfmViewTest, CockpitFreeLookFollowsTheStickAtSevenASecond) {
   auto v = Started<COrv7CameraImpl_DfmCockpit>(&owner);
   GameInputRecord in;
   in.fFreeLookX = 1.0f;
-  v->HandleInput(kDt, &in, true, true);
-  EXPECT_FLOAT_EQ(v->m_fFreeLookX, 7.0f * kDt);
+  v->HandleInput(kCameraDfmViewsDt, &in, true, true);
+  EXPECT_FLOAT_EQ(v->m_fFreeLookX, 7.0f * kCameraDfmViewsDt);
   EXPECT_EQ(v->m_fFreeLookY, 0.0f);
   const float fX = v->m_fFreeLookX;
-  v->HandleInput(kDt, &in, true, false);  // not allowed: heads back to 0
-  EXPECT_FLOAT_EQ(v->m_fFreeLookX, fX - fX * 7.0f * kDt);
+  v->HandleInput(kCameraDfmViewsDt, &in, true, false);  // not allowed: heads back to 0
+  EXPECT_FLOAT_EQ(v->m_fFreeLookX, fX - fX * 7.0f * kCameraDfmViewsDt);
   in.fFreeLookY = std::numeric_limits<float>::quiet_NaN();
-  v->HandleInput(kDt, &in, true, true);
+  v->HandleInput(kCameraDfmViewsDt, &in, true, true);
   EXPECT_TRUE(std::isfinite(v->m_fFreeLookY));
-  EXPECT_EQ(v->Update(kDt), 0);
+  EXPECT_EQ(v->Update(kCameraDfmViewsDt), 0);
 }
 
 TEST_F(DfmViewTest, HudAtRestAsksForThePendingLookAndTakesTheHudLens) {
@@ -241,12 +241,12 @@ TEST_F(DfmViewTest, HudAtRestAsksForThePendingLookAndTakesTheHudLens) {
   auto hud = Started<COrv7CameraImpl_DfmHud>(&owner);
   GameInputRecord in;
   d.m_eventContext.pendingLook = 0;
-  hud->HandleInput(kDt, &in, true, true);
+  hud->HandleInput(kCameraDfmViewsDt, &in, true, true);
   EXPECT_EQ(d.m_eventContext.pendingLook, 1);
   d.m_eventContext.pendingLook = 0;
-  hud->HandleInput(kDt, &in, true, false);  // no free look: not asked
+  hud->HandleInput(kCameraDfmViewsDt, &in, true, false);  // no free look: not asked
   EXPECT_EQ(d.m_eventContext.pendingLook, 0);
-  EXPECT_EQ(hud->Update(kDt), 0);
+  EXPECT_EQ(hud->Update(kCameraDfmViewsDt), 0);
   EXPECT_FLOAT_EQ(owner.m_lens.afValue[3], 0.44f);
 }
 
@@ -258,7 +258,7 @@ TEST_F(DfmViewTest, EntryShotsFollowTheTargetAndTheHudShotEndsWithItsPass) {
   EXPECT_TRUE(entry.Start(previous, 3, false));
   EXPECT_EQ(entry.GetFollowedObject(), &target);
   EXPECT_FLOAT_EQ(entry.GetSpeedScale(), 0.5f);
-  EXPECT_EQ(entry.Update(kDt), 0);
+  EXPECT_EQ(entry.Update(kCameraDfmViewsDt), 0);
 
   COrv7CameraImpl_DfmHudEntry hud(&o8, &d);
   hud.SetPassData(0, &atlas.record, "atlas");
@@ -268,8 +268,8 @@ TEST_F(DfmViewTest, EntryShotsFollowTheTargetAndTheHudShotEndsWithItsPass) {
   EXPECT_TRUE(hud.Start(previous, 5, false));
   EXPECT_EQ(hud.GetFollowedObject(), &target);
   int32_t nFrame = 0;
-  while (nFrame < 200 && hud.Update(kDt) == 0) ++nFrame;
-  EXPECT_NEAR(nFrame * kDt, 2.0f, 2.5f * kDt);
+  while (nFrame < 200 && hud.Update(kCameraDfmViewsDt) == 0) ++nFrame;
+  EXPECT_NEAR(nFrame * kCameraDfmViewsDt, 2.0f, 2.5f * kCameraDfmViewsDt);
   // The eye turns onto the target: its forward axis (-z) points at it.
   const zylib::Vector4 f = o8.m_locator.m_mtxRotation.row[2];
   EXPECT_LT(f.z, -0.9f);

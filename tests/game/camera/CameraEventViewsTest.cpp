@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kCameraEventViewsDt = 1.0f / 30.0f;
 
 class EventViewTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
   template <typename View>
   int32_t FramesToEnd(View& view, int32_t nMax = 600) {
     for (int32_t i = 1; i <= nMax; ++i)
-      if (view.Update(kDt) == 1) return i;
+      if (view.Update(kCameraEventViewsDt) == 1) return i;
     return -1;
   }
   viewtest::ViewWorld world;
@@ -82,7 +82,7 @@ TEST_F(EventViewTest, LeadOutEndsHalfASecondBeforeThePass) {
     ASSERT_TRUE(shot.Start(previous, 2, true));
     d.m_eventContext.SetSequenceKind(7);
     const int32_t nFrames = FramesToEnd(shot);
-    EXPECT_NEAR(nFrames * kDt, 3.0f - fLeadOut, 1.5f * kDt) << fLeadOut;
+    EXPECT_NEAR(nFrames * kCameraEventViewsDt, 3.0f - fLeadOut, 1.5f * kCameraEventViewsDt) << fLeadOut;
     EXPECT_EQ(d.m_eventContext.sequenceKind, -1);  // the point reset
   }
 }
@@ -93,9 +93,9 @@ TEST_F(EventViewTest, HoldKeepsTheLastFrameUntilTheDirectorSwitches) {
   COrv7CameraImpl_OneshotAnimation shot(&owner, &d, true, 0.0f, 0);
   shot.SetPassData(0, &pass.record, "hold");
   ASSERT_TRUE(shot.Start(previous, 2, true));
-  for (int32_t i = 0; i < 90; ++i) ASSERT_EQ(shot.Update(kDt), 0);
+  for (int32_t i = 0; i < 90; ++i) ASSERT_EQ(shot.Update(kCameraEventViewsDt), 0);
   const zylib::Vector4 at3 = owner.m_locator.m_vPosition;
-  for (int32_t i = 0; i < 90; ++i) ASSERT_EQ(shot.Update(kDt), 0);
+  for (int32_t i = 0; i < 90; ++i) ASSERT_EQ(shot.Update(kCameraEventViewsDt), 0);
   EXPECT_EQ(owner.m_locator.m_vPosition.x, at3.x);
   EXPECT_EQ(owner.m_locator.m_vPosition.z, at3.z);
   EXPECT_NEAR(at3.y, 6.0f, 1e-4f);  // the last key
@@ -115,7 +115,7 @@ TEST_F(EventViewTest, ResultPassWrapsAndAdvancesTheWaitingRecordOnce) {
   shot.Start(previous, 2, false);
   EXPECT_EQ(d.m_eventContext.resultPass, -1);
   EXPECT_EQ(w.starts.size(), 1u);  // 396 to 418 notify
-  for (int32_t i = 0; i < 300; ++i) ASSERT_EQ(shot.Update(kDt), 0);
+  for (int32_t i = 0; i < 300; ++i) ASSERT_EQ(shot.Update(kCameraEventViewsDt), 0);
   EXPECT_EQ(w.nAdvances, 1);
   EXPECT_LE(shot.m_fPassTime, 3.0f);
 }
@@ -135,13 +135,13 @@ TEST_F(EventViewTest, KillCamKeepsTheLastSnapshotOfADestroyedSubject) {
   ASSERT_TRUE(shot.Start(previous, 2, true));
   EXPECT_EQ(shot.GetFollowedObject(), &subject);
   subject.m_current.m_vPosition = {120.0f, 5.0f, 0.0f, 1.0f};
-  shot.Update(kDt);
+  shot.Update(kCameraEventViewsDt);
   EXPECT_EQ(shot.m_subjectCopy.m_current.m_vPosition.x, 120.0f);  // refreshed while alive
   EXPECT_EQ(shot.GetFollowedObject(), &subject);
 
   scope.Remove(&subject);
   subject.m_current.m_vPosition = {-999.0f, -999.0f, -999.0f, 1.0f};  // never read again
-  shot.Update(kDt);
+  shot.Update(kCameraEventViewsDt);
   EXPECT_TRUE(shot.IsFollowingSnapshot());
   zylib::Vector4 f = {0.0f, 0.0f, 0.0f, 1.0f};
   shot.GetFollowedPosition(&f);
@@ -214,7 +214,7 @@ TEST_F(EventViewTest, HudOneshotTurnsTowardTheSubjectUnlessModeTwo) {
     d.m_eventContext.SetLookObject(&subject);
     ASSERT_TRUE(view.Start(previous, 2, true));
     EXPECT_EQ(view.GetFollowedObject(), &subject);
-    view.Update(kDt);
+    view.Update(kCameraEventViewsDt);
     // The camera looks down -Z: facing +X means row 2 points to -X.
     const float fFacing = -owner.m_locator.m_mtxRotation.row[2].x;
     if (nMode == 0) {
@@ -251,7 +251,7 @@ TEST_F(EventViewTest, CockpitOneshotVariantZeroEndsAfterSlotTwoAndVariantOneNeve
     d.m_eventContext.SetSequenceKind(5);
     const int32_t nFrames = FramesToEnd(view, 300);
     if (nVariant == 0) {
-      EXPECT_NEAR(nFrames * kDt, 2.0f, 1.5f * kDt);
+      EXPECT_NEAR(nFrames * kCameraEventViewsDt, 2.0f, 1.5f * kCameraEventViewsDt);
       EXPECT_EQ(d.m_eventContext.sequenceKind, -1);
     } else {
       EXPECT_EQ(nFrames, -1);
@@ -330,12 +330,12 @@ TEST_F(EventViewTest, ImpactOfLabelZeroWithoutKeepTargetIsSlowAndClearsTheTimeSc
   EXPECT_STREQ(view.GetPassLabel(), "cockpit impact slow");
   view.SetPassData(2, &slow, "slow");
   int32_t nFrames = 0;
-  while (view.Update(kDt) == 0 && nFrames < 200) {
+  while (view.Update(kCameraEventViewsDt) == 0 && nFrames < 200) {
     EXPECT_EQ(owner.m_flags.bTimeScale, 0);
     ++nFrames;
   }
   EXPECT_EQ(owner.m_flags.bTimeScale, 0);
-  EXPECT_NEAR(nFrames * kDt, 1.5f, 2.0f * kDt);  // the timing pass runs to its last key
+  EXPECT_NEAR(nFrames * kCameraEventViewsDt, 1.5f, 2.0f * kCameraEventViewsDt);  // the timing pass runs to its last key
   EXPECT_EQ(view.m_bEndedByItself, 1);
   // Keep-target 1 gives the normal pass and keeps the sample's flag.
   d.m_eventContext.targetFlags[1] = 1;
@@ -344,7 +344,7 @@ TEST_F(EventViewTest, ImpactOfLabelZeroWithoutKeepTargetIsSlowAndClearsTheTimeSc
   normal.Start(previous, 2, true);
   EXPECT_EQ(normal.GetPassNumber(2), 31);
   normal.SetPassData(2, &slow, "slow");
-  normal.Update(kDt);
+  normal.Update(kCameraEventViewsDt);
   EXPECT_EQ(owner.m_flags.bTimeScale, 1);
 }
 
@@ -360,12 +360,12 @@ TEST_F(EventViewTest, ImpactLooksAtItsTarget) {
   view.SetPassData(0, &atlas.record, "atlas");
   view.Start(previous, 2, true);
   view.SetPassData(2, &timing.record, "timing");
-  view.Update(kDt);
+  view.Update(kCameraEventViewsDt);
   // The yaw fraction of a target behind the plane (+Z is behind: the plane looks down -Z) is
   // clamped; the pose is the atlas's gaze pose on the player's rotation.
   EXPECT_EQ(owner.m_vAnchor.z, player.m_current.m_vPosition.z);
   EXPECT_FLOAT_EQ(owner.m_lens.afValue[3], 0.44f);
-  EXPECT_EQ(view.Update(kDt), 0);
+  EXPECT_EQ(view.Update(kCameraEventViewsDt), 0);
 }
 
 TEST_F(EventViewTest, HelicopterOneshotsTakeTheFocusPassIntoSlotOneAndNeverEnd) {
@@ -390,8 +390,8 @@ TEST_F(EventViewTest, HelicopterOneshotsTakeTheFocusPassIntoSlotOneAndNeverEnd) 
     EXPECT_EQ(world.starts[0], 442);
     pView->SetPassData(1, &timing.record, "timing");
     for (int32_t i = 0; i < 150; ++i) {
-      pView->HandleInput(kDt, nullptr, true, true);
-      ASSERT_EQ(pView->Update(kDt), 0) << pView->GetName();
+      pView->HandleInput(kCameraEventViewsDt, nullptr, true, true);
+      ASSERT_EQ(pView->Update(kCameraEventViewsDt), 0) << pView->GetName();
     }
     EXPECT_FLOAT_EQ(owner.m_lens.afValue[3], 0.44f);
     world.ends.clear();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraGunnerViewsDt = 1.0f / 60.0f;
 
 class GunnerViewTest : public ::testing::Test {
 protected:
@@ -52,7 +52,7 @@ TEST_F(GunnerViewTest, SeatViewReachesLocatorBInABlendTimeEasedAtBothEnds) {
   EXPECT_TRUE(v.Start(previous, 0, false));
   float afX[6];
   for (float& f : afX) {
-    EXPECT_EQ(v.Update(kDt), 0);
+    EXPECT_EQ(v.Update(kCameraGunnerViewsDt), 0);
     f = owner.m_vAnchor.x + owner.m_locator.m_vPosition.x;
   }
   // Slow out of A, slow into B: the first step is below the even share, the last one too.
@@ -65,7 +65,7 @@ TEST_F(GunnerViewTest, SeatViewReachesLocatorBInABlendTimeEasedAtBothEnds) {
   EXPECT_EQ(owner.m_lens.nEnable, 1);
   // Released: back to A in the same time.
   seat.m_bSeatView = 0;
-  for (int32_t i = 0; i < 6; ++i) v.Update(kDt);
+  for (int32_t i = 0; i < 6; ++i) v.Update(kCameraGunnerViewsDt);
   EXPECT_NEAR(owner.m_vAnchor.x + owner.m_locator.m_vPosition.x, 0.0f, 1e-5f);
   EXPECT_NEAR(owner.m_fFieldOfView, 0.8f, 1e-6f);
 }
@@ -79,14 +79,14 @@ TEST_F(GunnerViewTest, WithoutASeatTheManagersViewIsKept) {
   COrv7CameraGame owner(69, &d);
   COrv7CameraImpl_Gunner v(&owner, &d);
   v.Start(previous, 0, false);
-  EXPECT_EQ(v.Update(kDt), 0);
+  EXPECT_EQ(v.Update(kCameraGunnerViewsDt), 0);
   EXPECT_EQ(owner.m_locator.m_vPosition.y, 2.0f);
   EXPECT_EQ(owner.m_locator.m_mtxRotation.row[0].x, view.m_locator.m_mtxRotation.row[0].x);
   EXPECT_EQ(owner.m_fFieldOfView, 0.7f);
   EXPECT_NEAR(v.GetFocalLength(), FovToFocalLengthScaled(0.7f * 57.295776f), 1e-4f);
   // A player still at the origin gives no picture.
   seat.m_current.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-  v.Update(kDt);
+  v.Update(kCameraGunnerViewsDt);
   EXPECT_EQ(owner.m_fFieldOfView, 0.0f);
   COrv7CameraManager::Destroy();
 }
@@ -106,13 +106,13 @@ TEST_F(GunnerViewTest, GunshipSwayDecaysByPointNineFiveAndStaysWithinPointTwo) {
   in.fLookB = in.fLookC = 0.0f;
   for (int32_t i = 0; i < 30; ++i) {
     const float fX = v.m_fSwayX;
-    v.HandleInput(kDt, &in, true, true);
+    v.HandleInput(kCameraGunnerViewsDt, &in, true, true);
     EXPECT_FLOAT_EQ(v.m_fSwayX, fX * 0.95f);
   }
   // Free look not allowed: the stick is not read.
   in.fLookB = 1.0f;
   const float fX = v.m_fSwayX;
-  v.HandleInput(kDt, &in, true, false);
+  v.HandleInput(kCameraGunnerViewsDt, &in, true, false);
   EXPECT_FLOAT_EQ(v.m_fSwayX, fX * 0.95f);
 }
 
@@ -125,17 +125,17 @@ TEST_F(GunnerViewTest, GunshipZoomsInItsZoomTimeAndLooksAlongTheViewYaw) {
   seat.m_bZoomView = 1;
   int32_t nFrames = 0;
   while (v.m_fZoomBlend < 1.0f && nFrames < 100) {
-    EXPECT_EQ(v.Update(kDt), 0);
+    EXPECT_EQ(v.Update(kCameraGunnerViewsDt), 0);
     ++nFrames;
   }
-  EXPECT_NEAR(nFrames * kDt, 0.3f, 1.5f * kDt);
+  EXPECT_NEAR(nFrames * kCameraGunnerViewsDt, 0.3f, 1.5f * kCameraGunnerViewsDt);
   EXPECT_NEAR(owner.m_fFieldOfView, FocalLengthToFov(9.0f) * 0.017453292f, 1e-5f);
   // The camera's -z looks 90 degrees off the gunship's heading (the look pose at rest holds the
   // half turn), from the gunship.
   EXPECT_NEAR(owner.m_locator.m_mtxRotation.row[2].x, -1.0f, 1e-5f);
   EXPECT_EQ(owner.m_vAnchor.x, 100.0f);
   seat.m_bZoomView = 0;
-  v.Update(kDt);
+  v.Update(kCameraGunnerViewsDt);
   EXPECT_LT(v.m_fZoomBlend, 1.0f);
 }
 
@@ -146,7 +146,7 @@ TEST_F(GunnerViewTest, MonitorTakesItsFieldOfViewAndTheSightTurnedHalfAround) {
     owner.m_lens.nEnable = 1;
     COrv7CameraImpl_GunShipGunnerVision v(&owner, &d, n);
     EXPECT_TRUE(v.Start(previous, 0, false));
-    EXPECT_EQ(v.Update(kDt), 0);
+    EXPECT_EQ(v.Update(kCameraGunnerViewsDt), 0);
     EXPECT_NEAR(owner.m_fFieldOfView, FocalLengthToFov(afFocal[n]) * 3.1415927f / 180.0f, 1e-6f);
     EXPECT_EQ(owner.m_lens.nEnable, 0);
     EXPECT_FLOAT_EQ(owner.m_lens.afValue[0], 2.4f);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kCameraHudViewsDt = 1.0f / 30.0f;
 
 float Angle(const zylib::Vector4& a, const zylib::Vector4& b) {
   const float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
@@ -68,7 +68,7 @@ TEST_F(HudViewTest, ImpactStoppedEarlyTellsTheEventEndWithOne) {
     view.SetPassData(2, &pass.record, "impact");
     int32_t nFrames = 0, nResult = 0;
     while (nResult == 0 && nFrames < 200) {
-      nResult = view.Update(kDt);
+      nResult = view.Update(kCameraHudViewsDt);
       ++nFrames;
       if (bEarly && nFrames == 10) break;
     }
@@ -121,7 +121,7 @@ TEST_F(HudViewTest, HeliAimTurnsAThirdOfTheWayEachFrameButTheFirst) {
   COrv7CameraImpl_HudHeli view(&owner, &d);
   view.SetPassData(0, &atlas.record, "atlas");
   ASSERT_TRUE(view.Start(previous, 2, false));
-  view.Update(kDt);
+  view.Update(kCameraHudViewsDt);
   const zylib::Vector4 q1 = view.m_qAim;
 
   player.m_current.m_vPosition = {10.0f, 0.0f, 10.0f, 1.0f};
@@ -129,14 +129,14 @@ TEST_F(HudViewTest, HeliAimTurnsAThirdOfTheWayEachFrameButTheFirst) {
   COrv7CameraImpl_HudHeli fresh(&freshOwner, &d);
   fresh.SetPassData(0, &atlas.record, "atlas");
   fresh.Start(previous, 2, false);
-  fresh.Update(kDt);
+  fresh.Update(kCameraHudViewsDt);
   const zylib::Vector4 g = fresh.m_qAim;  // a first frame takes the aim at once
   const float fGap = Angle(q1, g);
   ASSERT_GT(fGap, 0.1f);
 
-  view.Update(kDt);
+  view.Update(kCameraHudViewsDt);
   EXPECT_NEAR(Angle(q1, view.m_qAim), 0.3f * fGap, 1e-3f);
-  view.Update(kDt);
+  view.Update(kCameraHudViewsDt);
   EXPECT_NEAR(Angle(view.m_qAim, g), 0.49f * fGap, 1e-3f);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraImplCockpitHeliDt = 1.0f / 60.0f;
 
 float XAt(const CameraPassRecord& r, float t) {
   CameraPassSample s;
@@ -43,7 +43,7 @@ TEST(CameraImplCockpitHeli, FollowsTheHelicopterAndStartsTheGazeOnTheFirstFrame)
   COrv7CameraImpl_CockpitHeli view(&owner, nullptr);
   CameraView previous;
   EXPECT_FALSE(view.Start(previous, -1, false));
-  EXPECT_EQ(view.Update(kDt), 0);
+  EXPECT_EQ(view.Update(kCameraImplCockpitHeliDt), 0);
   EXPECT_EQ(owner.m_locator.m_mtxRotation.row[0].x, 1.0f);  // identity without a pass
   atlasdata::Atlas atlas;
   view.SetPassData(0, &atlas.record, "atlas");
@@ -51,8 +51,8 @@ TEST(CameraImplCockpitHeli, FollowsTheHelicopterAndStartsTheGazeOnTheFirstFrame)
   EXPECT_NE(view.m_fLimitLeft, 0.0f);
   EXPECT_EQ(view.m_bFirstFrame, 1);
   for (int32_t i = 0; i < 30; ++i) {
-    view.HandleInput(kDt, nullptr, true, true);
-    EXPECT_EQ(view.Update(kDt), 0);
+    view.HandleInput(kCameraImplCockpitHeliDt, nullptr, true, true);
+    EXPECT_EQ(view.Update(kCameraImplCockpitHeliDt), 0);
   }
   EXPECT_EQ(view.m_bFirstFrame, 0);
   EXPECT_EQ(owner.m_vAnchor.z, 3.0f);

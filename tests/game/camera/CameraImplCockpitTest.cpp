@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraImplCockpitDt = 1.0f / 60.0f;
 
 TEST(CameraImplCockpit, CameraTenEndsAfterFiveSecondsThenCountsAgain) {
   camerafakes::ObjectScope scope;
@@ -87,13 +87,13 @@ TEST(CameraImplCockpit, TargetStraightAheadLeavesTheGazeAtZero) {
   ASSERT_TRUE(view.Start(previous, -1, false));
   view.m_fTargetYaw = 0.0f;
   view.m_fTargetPitch = 0.0f;
-  for (int32_t i = 0; i < 30; ++i) view.Update(kDt);
+  for (int32_t i = 0; i < 30; ++i) view.Update(kCameraImplCockpitDt);
   EXPECT_EQ(view.m_fGazeYaw, 0.0f);
   EXPECT_EQ(view.m_fGazePitch, 0.0f);
   EXPECT_EQ(view.m_bGazeStarted, 1);
   // A bearing off to the side moves the gaze by at most 0.1 a frame.
   view.m_fTargetPitch = 1.0f;
-  view.Update(kDt);
+  view.Update(kCameraImplCockpitDt);
   EXPECT_FLOAT_EQ(view.m_fGazePitch, 0.1f);
 }
 
@@ -111,7 +111,7 @@ TEST(CameraImplCockpit, ZeroLookLimitLeavesTheGazeUnstepped) {
   view.m_fGazeYaw = 0.3f;
   view.m_fTargetPitch = 0.5f;
   view.m_fTargetYaw = -0.5f;
-  view.Update(kDt);
+  view.Update(kCameraImplCockpitDt);
   EXPECT_EQ(view.m_fGazeYaw, 0.3f);
   EXPECT_EQ(view.m_fGazePitch, 0.0f);
   EXPECT_EQ(view.m_bGazeStarted, 0);
@@ -125,7 +125,7 @@ TEST(CameraImplCockpit, WithoutAPassTheViewFollowsTheAircraft) {
   scope.Add(&player);
   COrv7CameraGame owner(1, nullptr);
   COrv7CameraImpl_Cockpit view(&owner, nullptr);
-  EXPECT_EQ(view.Update(kDt), 0);
+  EXPECT_EQ(view.Update(kCameraImplCockpitDt), 0);
   for (int32_t r = 0; r < 3; ++r) {
     EXPECT_FLOAT_EQ(owner.m_locator.m_mtxRotation.row[r].x, player.m_current.m_mtxRotation.row[r].x);
     EXPECT_FLOAT_EQ(owner.m_locator.m_mtxRotation.row[r].z, player.m_current.m_mtxRotation.row[r].z);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraImplThirdPersonHeliDt = 1.0f / 60.0f;
 constexpr float kNear = COrv7CameraImpl_ThirdPersonHeli::kNear;
 constexpr float kFar = COrv7CameraImpl_ThirdPersonHeli::kFar;
 
@@ -33,9 +33,9 @@ TEST(CameraImplThirdPersonHeli, DistanceStaysInRangeAndEasesToTheChosenEnd) {
   EXPECT_EQ(view.m_fDistanceTo, kNear);
   EXPECT_EQ(view.m_fZoomTimer, 1.0f);
   // Released at first: the ease starts halfway and ends at the near end.
-  view.HandleInput(kDt, nullptr, true, true);
+  view.HandleInput(kCameraImplThirdPersonHeliDt, nullptr, true, true);
   EXPECT_NEAR(view.m_fDistance, 0.5f * (kNear + kFar), 0.1f);  // one frame past halfway
-  for (int32_t i = 0; i < 120; ++i) view.HandleInput(kDt, nullptr, true, true);
+  for (int32_t i = 0; i < 120; ++i) view.HandleInput(kCameraImplThirdPersonHeliDt, nullptr, true, true);
   EXPECT_EQ(view.m_fDistance, kNear);
 
   const struct {
@@ -47,17 +47,17 @@ TEST(CameraImplThirdPersonHeli, DistanceStaysInRangeAndEasesToTheChosenEnd) {
     in.fLookB = 1.0f;
     view.m_fDistance = kNear;
     for (int32_t i = 0; i < c.nHeld; ++i) {
-      view.HandleInput(kDt, &in, true, true);
+      view.HandleInput(kCameraImplThirdPersonHeliDt, &in, true, true);
       EXPECT_GE(view.m_fDistance, kNear);
       EXPECT_LE(view.m_fDistance, kFar);
     }
     const float fHeld = view.m_fDistance;
     EXPECT_EQ(view.m_fDistanceTo, c.fEnd) << c.nHeld;
     in.fLookB = 0.0f;
-    view.HandleInput(kDt, &in, true, true);
+    view.HandleInput(kCameraImplThirdPersonHeliDt, &in, true, true);
     EXPECT_NEAR(view.m_fDistance, fHeld, 0.01f);  // no jump on release
     for (int32_t i = 0; i < 130; ++i) {
-      view.HandleInput(kDt, &in, true, true);
+      view.HandleInput(kCameraImplThirdPersonHeliDt, &in, true, true);
       EXPECT_GE(view.m_fDistance, kNear);
       EXPECT_LE(view.m_fDistance, kFar);
     }
@@ -72,13 +72,13 @@ TEST(CameraImplThirdPersonHeli, StartNeedsAPassAndUpdateReportsZero) {
   COrv7CameraImpl_ThirdPersonHeli view(&owner, nullptr);
   CameraView previous;
   EXPECT_FALSE(view.Start(previous, -1, false));
-  EXPECT_EQ(view.Update(kDt), 0);
+  EXPECT_EQ(view.Update(kCameraImplThirdPersonHeliDt), 0);
   EXPECT_EQ(owner.m_locator.m_vPosition.x, 0.0f);
   view.SetPassData(0, &atlas.record, "atlas");
   EXPECT_TRUE(view.Start(previous, -1, false));
   for (int32_t i = 0; i < 60; ++i) {
-    view.HandleInput(kDt, nullptr, true, true);
-    EXPECT_EQ(view.Update(kDt), 0);
+    view.HandleInput(kCameraImplThirdPersonHeliDt, nullptr, true, true);
+    EXPECT_EQ(view.Update(kCameraImplThirdPersonHeliDt), 0);
   }
   EXPECT_EQ(owner.m_vAnchor.y, 50.0f);
   const zylib::Vector4& p = owner.m_locator.m_vPosition;
@@ -94,7 +94,7 @@ TEST(CameraImplThirdPersonHeli, NotAHelicopterChoosesNoEnds) {
   COrv7CameraGame owner(65, nullptr);
   COrv7CameraImpl_ThirdPersonHeli view(&owner, nullptr);
   EXPECT_EQ(view.m_fZoomTimer, 0.0f);
-  view.HandleInput(kDt, nullptr, true, true);
+  view.HandleInput(kCameraImplThirdPersonHeliDt, nullptr, true, true);
   EXPECT_EQ(view.m_fDistance, kNear);
   COrv7CameraImplFactory factory(&owner, nullptr);
   COrv7CameraImpl* pView = factory.Create(65);

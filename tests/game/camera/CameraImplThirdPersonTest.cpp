@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraImplThirdPersonDt = 1.0f / 60.0f;
 
 TEST(CameraImplThirdPerson, StartNeedsAPassAndUpdateKeepsIdentityWithout) {
   camerafakes::ObjectScope scope;
@@ -25,7 +25,7 @@ TEST(CameraImplThirdPerson, StartNeedsAPassAndUpdateKeepsIdentityWithout) {
   COrv7CameraImpl_ThirdPerson view(&owner, nullptr);
   CameraView previous;
   EXPECT_FALSE(view.Start(previous, -1, false));
-  EXPECT_EQ(view.Update(kDt), 0);
+  EXPECT_EQ(view.Update(kCameraImplThirdPersonDt), 0);
   EXPECT_EQ(owner.m_locator.m_vPosition.x, 0.0f);
   EXPECT_EQ(owner.m_locator.m_mtxRotation.row[0].x, 1.0f);
   EXPECT_EQ(owner.m_locator.m_mtxRotation.row[2].z, 1.0f);
@@ -43,7 +43,7 @@ TEST(CameraImplThirdPerson, SwayReturnsToCentreAndBlendsTracksEqually) {
   COrv7CameraImpl_ThirdPerson view(&owner, nullptr);
   GameInputRecord in;
   view.m_fSway = 0.9f;
-  for (int32_t i = 0; i < 600; ++i) view.HandleInput(kDt, &in, true, true);
+  for (int32_t i = 0; i < 600; ++i) view.HandleInput(kCameraImplThirdPersonDt, &in, true, true);
   EXPECT_NEAR(view.m_fSway, 0.5f, 1e-4f);
   // With the sway at 0.5 the pose takes the two sway tracks halfway each.
   atlasdata::Atlas atlas;

@@ -18,7 +18,7 @@ using zylib::Vector4;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kCameraLegacyPi = 3.1415927f;
 
 class ArmsFake : public ORV::COrv7Arms {
 public:
@@ -247,10 +247,10 @@ TEST_F(LegacyCameraTest, SpeedZoomAboveTheSpeedOfSoundWhenLookingAhead) {
     EXPECT_NEAR(hud.GetFieldOfView(), c.fFov, 1e-5f) << c.fSpeed;
   }
   world.fSpeed = 2.0f * v;
-  hud.m_locator.m_mtxRotation.SetRotationY(kPi / 2.0f);
+  hud.m_locator.m_mtxRotation.SetRotationY(kCameraLegacyPi / 2.0f);
   hud.ApplySpeedZoom();
   EXPECT_FLOAT_EQ(hud.GetFieldOfView(), 0.8f) << "sideways";
-  hud.m_locator.m_mtxRotation.SetRotationY(kPi / 4.0f);
+  hud.m_locator.m_mtxRotation.SetRotationY(kCameraLegacyPi / 4.0f);
   hud.ApplySpeedZoom();
   EXPECT_NEAR(hud.GetFieldOfView(), 1.0f, 1e-5f) << "half the weight at 45 degrees";
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraLookGoldenDt = 1.0f / 60.0f;
 constexpr int32_t kFrames = 300;
 
 GameInputRecord ScriptedInput(int32_t i) {
@@ -62,8 +62,8 @@ void RunTrack(int32_t nCamera, Pose* pOut) {
   for (int32_t i = 0; i < kFrames; ++i) {
     player.m_current.m_mtxRotation.SetRotationY(0.002f * static_cast<float>(i));
     const GameInputRecord in = ScriptedInput(i);
-    view.HandleInput(kDt, &in, true, true);
-    EXPECT_EQ(view.Update(kDt), 0);
+    view.HandleInput(kCameraLookGoldenDt, &in, true, true);
+    EXPECT_EQ(view.Update(kCameraLookGoldenDt), 0);
     if (i % 50 == 49) {
       const zylib::CZyLocator& l = owner.m_locator;
       pOut[n++] = {l.m_vPosition.x, l.m_vPosition.y, l.m_vPosition.z, l.m_mtxRotation.row[0].x,

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kCameraMathPi = 3.14159265f;
 
 zylib::Matrix44 Identity() {
   zylib::Matrix44 m;
@@ -84,11 +84,11 @@ TEST_F(CameraMathTest, DirectionAngles) {
     zylib::Vector4 to;
     float fPitch, fYaw;
   } cases[] = {
-      {{0.0f, 10.0f, 0.0f, 1.0f}, kPi * 0.5f, 0.0f},   // straight up
+      {{0.0f, 10.0f, 0.0f, 1.0f}, kCameraMathPi * 0.5f, 0.0f},   // straight up
       {{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 0.0f},          // the same point
       {{0.0f, 0.0f, -5.0f, 1.0f}, 0.0f, 0.0f},         // looking down -z
-      {{3.0f, 0.0f, 0.0f, 1.0f}, 0.0f, -kPi * 0.5f},
-      {{0.0f, 0.0f, 5.0f, 1.0f}, 0.0f, kPi},
+      {{3.0f, 0.0f, 0.0f, 1.0f}, 0.0f, -kCameraMathPi * 0.5f},
+      {{0.0f, 0.0f, 5.0f, 1.0f}, 0.0f, kCameraMathPi},
   };
   for (const auto& c : cases) {
     zylib::Vector4 out = {9.0f, 9.0f, 9.0f, 9.0f};
@@ -102,10 +102,10 @@ TEST_F(CameraMathTest, DirectionAngles) {
 TEST_F(CameraMathTest, InterpolateRotationHalfway) {
   zylib::Matrix34 a, b, out;
   a.SetIdentity();
-  b.SetRotationY(kPi * 0.5f);
+  b.SetRotationY(kCameraMathPi * 0.5f);
   InterpolateRotation(a, b, 0.5f, &out);
   zylib::Matrix34 expected;
-  expected.SetRotationY(kPi * 0.25f);
+  expected.SetRotationY(kCameraMathPi * 0.25f);
   for (int r = 0; r < 3; ++r) {
     EXPECT_NEAR(out.row[r].x, expected.row[r].x, 1e-5f);
     EXPECT_NEAR(out.row[r].y, expected.row[r].y, 1e-5f);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraModeInputRelaysDt = 1.0f / 60.0f;
 
 void PutFloat(std::vector<uint8_t>* p, size_t uOffset, float f) { std::memcpy(p->data() + uOffset, &f, 4); }
 
@@ -67,7 +67,7 @@ protected:
 };
 
 void Step(COrv7CameraASMThirdPersonInputRelay* r, const GameInputRecord* pIn, int32_t nFrames) {
-  for (int32_t i = 0; i < nFrames; ++i) r->Update(kDt, pIn, true);
+  for (int32_t i = 0; i < nFrames; ++i) r->Update(kCameraModeInputRelaysDt, pIn, true);
 }
 
 TEST_F(AsmRelayTest, ABomberTakesItsOwnTimingsWhateverTheCameraType) {
@@ -98,16 +98,16 @@ TEST_F(AsmRelayTest, AxisCTravelsAtConstantSpeedBothWays) {
   in.fLookC = -1.0f;
   float fPrev = r.m_aAxis[2].fValue;
   for (int32_t i = 0; i < 60; ++i) {
-    r.Update(kDt, &in, true);
-    EXPECT_NEAR(fPrev - r.m_aAxis[2].fValue, 0.5f * kDt / 2.0f, 1e-5f) << i;
+    r.Update(kCameraModeInputRelaysDt, &in, true);
+    EXPECT_NEAR(fPrev - r.m_aAxis[2].fValue, 0.5f * kCameraModeInputRelaysDt / 2.0f, 1e-5f) << i;
     fPrev = r.m_aAxis[2].fValue;
   }
   EXPECT_EQ(r.m_auState[2], 0u);
   in.fLookC = 1.0f;
-  r.Update(kDt, &in, true);
+  r.Update(kCameraModeInputRelaysDt, &in, true);
   EXPECT_EQ(r.m_auState[2], 1u);
   EXPECT_EQ(r.m_aAxis[2].fTo, 1.0f);
-  EXPECT_NEAR(r.m_aAxis[2].fValue - fPrev, (1.0f - fPrev) * kDt / 2.0f, 1e-5f);
+  EXPECT_NEAR(r.m_aAxis[2].fValue - fPrev, (1.0f - fPrev) * kCameraModeInputRelaysDt / 2.0f, 1e-5f);
 }
 
 TEST_F(AsmRelayTest, AxisBSettlesOnTheSideLastPushedTo) {
@@ -130,7 +130,7 @@ TEST_F(AsmRelayTest, AxisBSettlesOnTheSideLastPushedTo) {
     EXPECT_EQ(r.m_fTravelHint, 2.0f);
     EXPECT_EQ(r.m_nSide, c.nSide);
     in.fLookB = 0.0f;
-    r.Update(kDt, &in, true);
+    r.Update(kCameraModeInputRelaysDt, &in, true);
     EXPECT_EQ(r.m_fTravelHint, 1.0f);
     Step(&r, &in, 150);
     EXPECT_EQ(r.m_aAxis[1].fValue, c.fRest) << c.fPush;
@@ -148,7 +148,7 @@ TEST_F(AsmRelayTest, NoInputOrInputOffRestsAxisA) {
   in.fViewTurnLeft = 120.0f;
   Step(&r, &in, 130);
   EXPECT_EQ(r.m_aAxis[0].fValue, 1.0f);
-  for (int32_t i = 0; i < 130; ++i) r.Update(kDt, &in, false);
+  for (int32_t i = 0; i < 130; ++i) r.Update(kCameraModeInputRelaysDt, &in, false);
   EXPECT_EQ(r.m_aAxis[0].fValue, 0.5f);
   in.fViewTurnRight = 240.0f;
   Step(&r, &in, 130);
@@ -231,7 +231,7 @@ TEST_F(DfmRelayTest, OutputsFollowTheTargetTangentClampedAtPointTwo) {
     r.Reset();
     Aim(c.x, c.y, c.z);
     r.RequestSnap();
-    r.Update(kDt, nullptr, false, true);
+    r.Update(kCameraModeInputRelaysDt, nullptr, false, true);
     EXPECT_FLOAT_EQ(r.m_fOutX, c.fOutX) << c.x << " " << c.y << " " << c.z;
     EXPECT_FLOAT_EQ(r.m_fOutY, c.fOutY) << c.x << " " << c.y << " " << c.z;
   }
@@ -239,26 +239,26 @@ TEST_F(DfmRelayTest, OutputsFollowTheTargetTangentClampedAtPointTwo) {
 
 TEST_F(DfmRelayTest, SnapJumpsOnceThenTrackingSmooths) {
   Aim(10.0f, 0.0f, 100.0f);
-  r.Update(kDt, nullptr, false, true);
-  EXPECT_NEAR(r.m_fDirX, 0.1f * 10.0f * kDt, 1e-6f);
+  r.Update(kCameraModeInputRelaysDt, nullptr, false, true);
+  EXPECT_NEAR(r.m_fDirX, 0.1f * 10.0f * kCameraModeInputRelaysDt, 1e-6f);
   r.RequestSnap();
-  r.Update(kDt, nullptr, false, true);
+  r.Update(kCameraModeInputRelaysDt, nullptr, false, true);
   EXPECT_FLOAT_EQ(r.m_fDirX, 0.1f);
   EXPECT_EQ(r.m_bSnap, 0);
   Aim(0.0f, 0.0f, 100.0f);
-  r.Update(kDt, nullptr, false, true);
-  EXPECT_NEAR(r.m_fDirX, 0.1f - 0.1f * 10.0f * kDt, 1e-6f);
+  r.Update(kCameraModeInputRelaysDt, nullptr, false, true);
+  EXPECT_NEAR(r.m_fDirX, 0.1f - 0.1f * 10.0f * kCameraModeInputRelaysDt, 1e-6f);
 }
 
 TEST_F(DfmRelayTest, PullWeightFallsByATenthPerUpdateWhileTheCircleRests) {
   Aim(10.0f, 0.0f, 100.0f);
   pilot.dfm.circle.m_fProgress = 1.0f;
-  r.Update(kDt, nullptr, true, true);
+  r.Update(kCameraModeInputRelaysDt, nullptr, true, true);
   EXPECT_EQ(r.m_fPullWeight, 1.0f);
   EXPECT_NEAR(r.m_fPullX, 0.01f, 1e-6f);  // the step limit
   pilot.dfm.circle.m_fProgress = 0.0f;
   for (int32_t i = 1; i <= 12; ++i) {
-    r.Update(kDt, nullptr, true, true);
+    r.Update(kCameraModeInputRelaysDt, nullptr, true, true);
     EXPECT_NEAR(r.m_fPullWeight, std::fmax(1.0f - 0.1f * i, 0.0f), 1e-5f) << i;
   }
   EXPECT_EQ(r.m_fPullWeight, 0.0f);
@@ -267,38 +267,38 @@ TEST_F(DfmRelayTest, PullWeightFallsByATenthPerUpdateWhileTheCircleRests) {
 TEST_F(DfmRelayTest, NoTargetOrANonFiniteOneKeepsTheOutputs) {
   Aim(10.0f, 5.0f, 100.0f);
   r.RequestSnap();
-  r.Update(kDt, nullptr, true, true);
+  r.Update(kCameraModeInputRelaysDt, nullptr, true, true);
   const float fX = r.m_fOutX, fY = r.m_fOutY;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const float bad[][3] = {{nan, 0, 100}, {0, inf, 100}, {0, 0, -inf}};
   for (const auto& b : bad) {
     Aim(b[0], b[1], b[2]);
-    r.Update(kDt, nullptr, true, true);
+    r.Update(kCameraModeInputRelaysDt, nullptr, true, true);
     EXPECT_EQ(r.m_fOutX, fX);
     EXPECT_EQ(r.m_fOutY, fY);
     EXPECT_TRUE(std::isfinite(r.m_fDirX) && std::isfinite(r.m_fPullX));
   }
   pilot.pTarget = nullptr;
   Aim(-50.0f, 0.0f, 100.0f);
-  r.Update(kDt, nullptr, true, true);
+  r.Update(kCameraModeInputRelaysDt, nullptr, true, true);
   EXPECT_EQ(r.m_fOutX, fX);
 }
 
 TEST_F(DfmRelayTest, AxisTravelsInTwoSecondsThroughSetGoal) {
   GameInputRecord in;
   in.fViewTurnLeft = 120.0f;
-  r.Update(kDt, &in, false, true);
+  r.Update(kCameraModeInputRelaysDt, &in, false, true);
   EXPECT_EQ(r.m_uState, 0u);
   EXPECT_EQ(r.m_axis.fFrom, 0.5f);
   EXPECT_EQ(r.m_axis.fTo, 1.0f);
   EXPECT_EQ(r.m_axis.fDistance, 0.5f);
-  for (int32_t i = 0; i < 118; ++i) r.Update(kDt, &in, false, true);
+  for (int32_t i = 0; i < 118; ++i) r.Update(kCameraModeInputRelaysDt, &in, false, true);
   EXPECT_LT(r.m_axis.fValue, 1.0f);
-  r.Update(kDt, &in, false, true);
-  r.Update(kDt, &in, false, true);
+  r.Update(kCameraModeInputRelaysDt, &in, false, true);
+  r.Update(kCameraModeInputRelaysDt, &in, false, true);
   EXPECT_EQ(r.m_axis.fValue, 1.0f);
-  r.Update(kDt, &in, false, false);  // input off: back to rest
+  r.Update(kCameraModeInputRelaysDt, &in, false, false);  // input off: back to rest
   EXPECT_EQ(r.m_uState, 2u);
   EXPECT_EQ(r.m_axis.fTo, 0.5f);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kCameraRoundViewsDt = 1.0f / 30.0f;
 
 class RoundViewTest : public ::testing::Test {
 protected:
@@ -57,7 +57,7 @@ TEST_F(RoundViewTest, LabelOutsideTheTableRefusesCockpitAndHudAndEndsTheChaseAtO
   EXPECT_FALSE(chase.Start(previous, 0, false));
   d.m_nRaisedEvents = 0;
   chaseOwner.m_locator.m_mtxRotation.row[0] = {0.0f, 1.0f, 0.0f, 0.0f};
-  EXPECT_EQ(chase.Update(kDt), 1);
+  EXPECT_EQ(chase.Update(kCameraRoundViewsDt), 1);
   EXPECT_EQ(CountRaised(33), 1);
   EXPECT_EQ(chaseOwner.m_locator.m_mtxRotation.row[0].x, 1.0f);  // identity
   EXPECT_EQ(d.m_focus.shotIndex, 1);
@@ -74,9 +74,9 @@ TEST_F(RoundViewTest, Event33IsRaisedOncePerView) {
     EXPECT_EQ(pView->GetPassNumber(1), 229);
     d.m_nRaisedEvents = 0;
     int32_t nFrames = 0;
-    while (pView->Update(kDt) == 0 && nFrames < 400) ++nFrames;
+    while (pView->Update(kCameraRoundViewsDt) == 0 && nFrames < 400) ++nFrames;
     EXPECT_GT(nFrames, 90);
-    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(pView->Update(kDt), 1);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(pView->Update(kCameraRoundViewsDt), 1);
     EXPECT_EQ(CountRaised(33), 1);
     const zylib::Vector4& p = pView->GetOwner()->m_locator.m_vPosition;
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kCameraSpecialViewsDt = 1.0f / 30.0f;
 
 struct World : viewtest::ViewWorld {
   void CameraEventStartFlag(uint8_t uFlag, int32_t, int32_t) override { flags.push_back(uFlag); }
@@ -90,9 +90,9 @@ TEST_F(SpecialViewTest, GazeWithTwoPassesPlaysTheFirstRaisesOnceAndTheNextViewPl
   ASSERT_EQ(world.gazeStarts.size(), 1u);
   EXPECT_EQ(world.gazeStarts[0], 231);
   int32_t nFrames = 0;
-  while (view.Update(kDt) == 0 && nFrames < 300) ++nFrames;
-  EXPECT_NEAR(nFrames * kDt, 1.5f, 2.0f * kDt);
-  EXPECT_EQ(view.Update(kDt), 1);  // asks only once
+  while (view.Update(kCameraSpecialViewsDt) == 0 && nFrames < 300) ++nFrames;
+  EXPECT_NEAR(nFrames * kCameraSpecialViewsDt, 1.5f, 2.0f * kCameraSpecialViewsDt);
+  EXPECT_EQ(view.Update(kCameraSpecialViewsDt), 1);  // asks only once
   EXPECT_EQ(RaisedCount(33), 1);
   EXPECT_EQ(d.m_focus.shotIndex, 1);
   EXPECT_EQ(d.m_focus.state, CameraFocus::kFocusing);
@@ -106,8 +106,8 @@ TEST_F(SpecialViewTest, GazeWithTwoPassesPlaysTheFirstRaisesOnceAndTheNextViewPl
   EXPECT_EQ(next.GetPassNumber(0), 232);
   EXPECT_NEAR(next.m_fTimer, 3.0f, 1e-5f);
   nFrames = 0;
-  while (next.Update(kDt) == 0 && nFrames < 300) ++nFrames;
-  EXPECT_NEAR(nFrames * kDt, 2.5f, 2.0f * kDt);
+  while (next.Update(kCameraSpecialViewsDt) == 0 && nFrames < 300) ++nFrames;
+  EXPECT_NEAR(nFrames * kCameraSpecialViewsDt, 2.5f, 2.0f * kCameraSpecialViewsDt);
   EXPECT_EQ(RaisedCount(33), 1);
   EXPECT_EQ(d.m_focus.state, CameraFocus::kIdle);  // the last shot resets the focus
   EXPECT_EQ(next.m_bDone, 1);
@@ -123,8 +123,8 @@ TEST_F(SpecialViewTest, GazeTimerRunningOutMidPassResetsTheFocusAndEnds) {
   EXPECT_TRUE(world.gazeStarts.empty());  // trial
   view.SetPassData(0, &longer.record, "longer");
   int32_t nFrames = 0;
-  while (view.Update(kDt) == 0 && nFrames < 400) ++nFrames;
-  EXPECT_NEAR(nFrames * kDt, 2.0f, 2.0f * kDt);
+  while (view.Update(kCameraSpecialViewsDt) == 0 && nFrames < 400) ++nFrames;
+  EXPECT_NEAR(nFrames * kCameraSpecialViewsDt, 2.0f, 2.0f * kCameraSpecialViewsDt);
   EXPECT_EQ(d.m_focus.state, CameraFocus::kIdle);
   EXPECT_EQ(RaisedCount(33), 0);
 }
@@ -172,8 +172,8 @@ TEST_F(SpecialViewTest, AvoidanceEndsOneSecondBeforeItsPass) {
   EXPECT_STREQ(view.GetPassLabel(), "CAMERA_PASS_HERI_AVOIDANCE_LEFT");
   view.SetPassData(0, &pass.record, "avoid");
   int32_t nFrames = 1;
-  while (view.Update(kDt) == 0 && nFrames < 300) ++nFrames;
-  EXPECT_NEAR(nFrames * kDt, 3.0f, 1.5f * kDt);
+  while (view.Update(kCameraSpecialViewsDt) == 0 && nFrames < 300) ++nFrames;
+  EXPECT_NEAR(nFrames * kCameraSpecialViewsDt, 3.0f, 1.5f * kCameraSpecialViewsDt);
 }
 
 TEST_F(SpecialViewTest, PauseLoopsAndNeverEnds) {
@@ -185,10 +185,10 @@ TEST_F(SpecialViewTest, PauseLoopsAndNeverEnds) {
   EXPECT_TRUE(view.Start(previous, 2, true));
   float fMax = 0.0f;
   for (int32_t i = 0; i < 300; ++i) {
-    ASSERT_EQ(view.Update(kDt), 0);
+    ASSERT_EQ(view.Update(kCameraSpecialViewsDt), 0);
     fMax = std::max(fMax, view.m_fPassTime);
   }
-  EXPECT_LE(fMax, 1.5f + 2.0f * kDt);  // back to 0 at the last key
+  EXPECT_LE(fMax, 1.5f + 2.0f * kCameraSpecialViewsDt);  // back to 0 at the last key
   EXPECT_GT(fMax, 1.4f);
 }
 
@@ -207,7 +207,7 @@ TEST_F(SpecialViewTest, DemoShowsTheManagersSecondView) {
   COrv7CameraImpl_Demo view(&owner, &d);
   EXPECT_TRUE(view.Start(previous, 2, false));
   EXPECT_EQ(world.flags.size(), 1u);
-  EXPECT_EQ(view.Update(kDt), 0);
+  EXPECT_EQ(view.Update(kCameraSpecialViewsDt), 0);
   EXPECT_EQ(owner.m_locator.m_mtxRotation.row[0].z, second.m_locator.m_mtxRotation.row[0].z);
   EXPECT_FLOAT_EQ(owner.m_locator.m_vPosition.x, 11.0f);
   EXPECT_FLOAT_EQ(owner.m_locator.m_vPosition.z, 33.0f);
@@ -237,7 +237,7 @@ TEST_F(SpecialViewTest, SeamlessKeepsItsPoseRelativeToThePlayerExactly) {
   EXPECT_EQ(owner.m_lens.afValue[0], 7.0f);
   EXPECT_FLOAT_EQ(owner.m_fFieldOfView, 0.5f);
   // A player at the reference pose gives back the pose of Start.
-  EXPECT_EQ(view.Update(kDt), 0);
+  EXPECT_EQ(view.Update(kCameraSpecialViewsDt), 0);
   for (int32_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(owner.m_locator.m_mtxRotation.row[i].y, pDd->m_camera.m_locator.m_mtxRotation.row[i].y, 1e-6f);
     EXPECT_NEAR(owner.m_locator.m_mtxRotation.row[i].z, pDd->m_camera.m_locator.m_mtxRotation.row[i].z, 1e-6f);
@@ -255,7 +255,7 @@ TEST_F(SpecialViewTest, SeamlessKeepsItsPoseRelativeToThePlayerExactly) {
   const zylib::Vector4 rowBefore = local(player, owner.m_locator.m_mtxRotation.row[2]);
   player.m_current.m_mtxRotation.SetRotationZ(1.1f);
   player.m_current.m_vPosition = {-40.0f, 300.0f, 12.0f, 1.0f};
-  view.Update(kDt);
+  view.Update(kCameraSpecialViewsDt);
   const zylib::Vector4 q1 = owner.m_locator.m_vPosition;
   const zylib::Vector4& p1 = player.m_current.m_vPosition;
   const zylib::Vector4 after = local(player, {q1.x - p1.x, q1.y - p1.y, q1.z - p1.z, 0.0f});
@@ -284,8 +284,8 @@ TEST_F(SpecialViewTest, BomberAtRestFacesThePredictedImpactOrTheOrigin) {
     view.SetPassData(0, &pass.record, "bomber");
     ASSERT_TRUE(view.Start(previous, 2, true));
     for (int32_t i = 0; i < 10; ++i) {
-      view.HandleInput(kDt, nullptr, true, true);
-      ASSERT_EQ(view.Update(kDt), 0);
+      view.HandleInput(kCameraSpecialViewsDt, nullptr, true, true);
+      ASSERT_EQ(view.Update(kCameraSpecialViewsDt), 0);
     }
     const zylib::Vector4 eye = {owner.m_vAnchor.x + owner.m_locator.m_vPosition.x,
                                 owner.m_vAnchor.y + owner.m_locator.m_vPosition.y,
@@ -301,18 +301,18 @@ TEST_F(SpecialViewTest, BomberYawTargetIsClampedToTheFourthLimit) {
   COrv7CameraImpl_Bomber view(&owner, &d);
   GameInputRecord input;
   input.fLookX = 1.0f;  // full yaw to -pi
-  view.HandleInput(kDt, &input, true, true);
+  view.HandleInput(kCameraSpecialViewsDt, &input, true, true);
   EXPECT_EQ(view.m_fYawTarget, 0.0f);  // no limits before Start
   view.Start(previous, 2, true);
   ASSERT_EQ(view.m_bLimits, 1);
-  view.HandleInput(kDt, &input, true, true);
+  view.HandleInput(kCameraSpecialViewsDt, &input, true, true);
   EXPECT_FLOAT_EQ(view.m_fYawTarget, -view.m_afLimits[3]);
   EXPECT_EQ(view.m_fStickWeight, 1.0f);
   input.fLookX = -1.0f;
-  view.HandleInput(kDt, &input, true, true);
+  view.HandleInput(kCameraSpecialViewsDt, &input, true, true);
   EXPECT_FLOAT_EQ(view.m_fYawTarget, view.m_afLimits[2]);
   // Without free look the stick counts as released.
-  view.HandleInput(kDt, &input, true, false);
+  view.HandleInput(kCameraSpecialViewsDt, &input, true, false);
   EXPECT_EQ(view.m_fYawTarget, 0.0f);
   EXPECT_EQ(view.m_fStickWeight, 0.0f);
 }
@@ -350,7 +350,7 @@ TEST_F(SpecialViewTest, AircraftChangeReportsZeroAndNeverMoves) {
   COrv7CameraImpl_ChangeAircraft view(&owner, &d);
   ASSERT_TRUE(view.Start(last, 2, false));
   player.m_current.m_vPosition = {50.0f, 60.0f, 70.0f, 1.0f};
-  for (int32_t i = 0; i < 30; ++i) ASSERT_EQ(view.Update(kDt), 0);
+  for (int32_t i = 0; i < 30; ++i) ASSERT_EQ(view.Update(kCameraSpecialViewsDt), 0);
   EXPECT_EQ(owner.m_locator.m_vPosition.y, 5.0f);
   EXPECT_EQ(owner.m_locator.m_mtxRotation.row[0].z, last.m_locator.m_mtxRotation.row[0].z);
   EXPECT_EQ(owner.m_vAnchor.x, 100.0f);

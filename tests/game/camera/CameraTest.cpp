@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kCameraPi = 3.14159265f;
 
 bool IsIdentityRotation(const zylib::Matrix44& m) {
   for (int r = 0; r < 3; ++r) {
@@ -68,7 +68,7 @@ TEST(Camera, ConstructionLeavesRotationZeroAndResetMakesItIdentity) {
 TEST(Camera, FocalLengthConversions) {
   COrv7Camera camera;
   camera.Reset();
-  EXPECT_NEAR(camera.GetFocalLength(), 12.0015 / std::tan(23.0 * kPi / 180.0), 1e-3);
+  EXPECT_NEAR(camera.GetFocalLength(), 12.0015 / std::tan(23.0 * kCameraPi / 180.0), 1e-3);
   EXPECT_NEAR(camera.GetFocalLength(), 28.27f, 0.01f);
   camera.m_fFieldOfView = 0.0f;
   EXPECT_EQ(camera.GetFocalLength(), 0.0f);
@@ -179,7 +179,7 @@ TEST(Camera, ProjectionMatrix) {
   set.m_fNear = 1.0f;
   set.m_fFar = 101.0f;
   CameraView view;
-  view.m_fFieldOfView = kPi * 0.5f;
+  view.m_fFieldOfView = kCameraPi * 0.5f;
   zylib::Matrix44 m = view.GetProjectionMatrix();
   EXPECT_NEAR(m.At(0, 0), 0.5f, 1e-6f);
   EXPECT_NEAR(m.At(1, 1), 1.0f, 1e-6f);
@@ -226,14 +226,14 @@ TEST(Camera, EulerAngles) {
   view.m_locator.m_mtxRotation.row[1] = {0.0f, 0.0f, -1.0f, 0.0f};
   view.m_locator.m_mtxRotation.row[2] = {0.0f, 1.0f, 0.0f, 0.0f};
   e = view.GetEulerAngles();
-  EXPECT_FLOAT_EQ(e.x, -kPi * 0.5f);
+  EXPECT_FLOAT_EQ(e.x, -kCameraPi * 0.5f);
   EXPECT_EQ(e.y, 0.0f);
   EXPECT_EQ(e.w, 0.0f);
   // Forward along +x: yaw a quarter turn.
   view.Reset();
   view.m_locator.m_mtxRotation.row[0] = {0.0f, 0.0f, -1.0f, 0.0f};
   view.m_locator.m_mtxRotation.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
-  EXPECT_FLOAT_EQ(view.GetEulerAngles().y, kPi * 0.5f);
+  EXPECT_FLOAT_EQ(view.GetEulerAngles().y, kCameraPi * 0.5f);
 }
 
 TEST(CameraView, DefaultsResetAndCopy) {

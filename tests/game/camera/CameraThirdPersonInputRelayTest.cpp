@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraThirdPersonInputRelayDt = 1.0f / 60.0f;
 
 void Step(COrv7CameraThirdPersonInputRelay* r, const GameInputRecord* pIn, int32_t nFrames, bool bActive = true) {
-  for (int32_t i = 0; i < nFrames; ++i) r->Update(kDt, pIn, bActive);
+  for (int32_t i = 0; i < nFrames; ++i) r->Update(kCameraThirdPersonInputRelayDt, pIn, bActive);
 }
 
 TEST(CameraThirdPersonInputRelay, RestsCentredWithResetStates) {
@@ -32,7 +32,7 @@ TEST(CameraThirdPersonInputRelay, HeldGlanceSwingsOutAndBackThenStays) {
   in.fLookC = 1.0f;
   float fMax = 0.0f;
   for (int32_t i = 0; i < 120; ++i) {
-    r.Update(kDt, &in, true);
+    r.Update(kCameraThirdPersonInputRelayDt, &in, true);
     fMax = std::fmax(fMax, r.GetC());
   }
   EXPECT_EQ(fMax, 1.0f);
@@ -47,7 +47,7 @@ TEST(CameraThirdPersonInputRelay, HeldGlanceSwingsOutAndBackThenStays) {
   in.fLookC = -1.0f;
   fMax = 1.0f;
   for (int32_t i = 0; i < 180; ++i) {
-    r.Update(kDt, &in, true);
+    r.Update(kCameraThirdPersonInputRelayDt, &in, true);
     fMax = std::fmin(fMax, r.GetC());
   }
   EXPECT_EQ(fMax, 0.0f);
@@ -74,7 +74,7 @@ TEST(CameraThirdPersonInputRelay, ReversalRestartsFromTheCurrentValue) {
     EXPECT_GT(fHalf, 0.7f);
     EXPECT_LT(fHalf, 1.0f);
     in.*c.pField = -c.fPush;
-    r.Update(kDt, &in, true);
+    r.Update(kCameraThirdPersonInputRelayDt, &in, true);
     const COrv7CameraThirdPersonInputRelay::Axis& a = r.m_aAxis[c.nAxis];
     EXPECT_EQ(a.uState, 1u);
     EXPECT_EQ(a.fFrom, fHalf);
@@ -83,7 +83,7 @@ TEST(CameraThirdPersonInputRelay, ReversalRestartsFromTheCurrentValue) {
     EXPECT_NEAR(a.fValue, fHalf, 1e-3f);  // no jump
     float fPrev = a.fValue;
     for (int32_t i = 0; i < 117; ++i) {
-      r.Update(kDt, &in, true);
+      r.Update(kCameraThirdPersonInputRelayDt, &in, true);
       EXPECT_LE(r.m_aAxis[c.nAxis].fValue, fPrev);
       fPrev = r.m_aAxis[c.nAxis].fValue;
     }

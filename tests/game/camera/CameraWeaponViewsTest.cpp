@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kCameraWeaponViewsDt = 1.0f / 30.0f;
 
 class WeaponViewTest : public ::testing::Test {
 protected:
@@ -40,15 +40,15 @@ TEST_F(WeaponViewTest, GunEnteredFromTheDfmAndAsmHudsHoldsTheLastFrame) {
     COrv7CameraImpl_Gun view(&owner, &d, 0);
     view.SetPassData(0, &pass.record, "gun");
     ASSERT_TRUE(view.Start(previous, c.nPrevious, false));
-    view.HandleInput(kDt, nullptr, false, false);
-    EXPECT_EQ(view.Update(kDt), 0);
+    view.HandleInput(kCameraWeaponViewsDt, nullptr, false, false);
+    EXPECT_EQ(view.Update(kCameraWeaponViewsDt), 0);
     const float x = owner.m_locator.m_vPosition.x;
     if (c.bHeld) {
       EXPECT_FLOAT_EQ(view.m_fPassTime, 2.0f) << c.nPrevious;
       EXPECT_EQ(view.m_bAtEnd, 1);
       EXPECT_NEAR(x, 3.0f, 1e-4f) << c.nPrevious;
     } else {
-      EXPECT_NEAR(view.m_fPassTime, kDt, 1e-6f) << c.nPrevious;
+      EXPECT_NEAR(view.m_fPassTime, kCameraWeaponViewsDt, 1e-6f) << c.nPrevious;
       EXPECT_LT(x, 0.5f) << c.nPrevious;
     }
   }
@@ -65,10 +65,10 @@ TEST_F(WeaponViewTest, ChaseWhoseMissileIsGoneRaises24EveryFrame) {
   ASSERT_TRUE(view.Start(previous, 0, false));
   EXPECT_EQ(view.GetFollowedObject(), &missile);
   d.m_nRaisedEvents = 0;
-  for (int32_t i = 0; i < 100; ++i) EXPECT_EQ(view.Update(kDt), 0);  // the pass loops
+  for (int32_t i = 0; i < 100; ++i) EXPECT_EQ(view.Update(kCameraWeaponViewsDt), 0);  // the pass loops
   EXPECT_EQ(CountRaised(24), 0);
   scope.Remove(&missile);
-  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(view.Update(kDt), 0);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(view.Update(kCameraWeaponViewsDt), 0);
   EXPECT_EQ(CountRaised(24), 3);
   view.Stop(previous);
   EXPECT_EQ(d.m_eventContext.GetChasedWeapon(), nullptr);
@@ -142,7 +142,7 @@ TEST_F(WeaponViewTest, ImpactPass384GoesOnWith385) {
     view.m_anPassNumber[0] = nPass;
     int32_t nResult = 0, nFrames = 0;
     while (view.GetActivePassNumber() == nPass && nResult == 0 && nFrames < 200) {
-      nResult = view.Update(kDt);
+      nResult = view.Update(kCameraWeaponViewsDt);
       ++nFrames;
     }
     if (nPass == 384) {

@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kViewLookStateDt = 1.0f / 60.0f;
 constexpr float kHalfPi = 1.5707964f;
 
 TEST(ViewLookState, FullStickReachesTheYawLimitInASecond) {
   ViewLookState s;
   GameInputRecord in;
   in.fFreeLookX = 1.0f;
-  for (int32_t i = 0; i < 60; ++i) s.Update(nullptr, 0.2f, kDt, &in, false);
+  for (int32_t i = 0; i < 60; ++i) s.Update(nullptr, 0.2f, kViewLookStateDt, &in, false);
   EXPECT_NEAR(s.m_angles.fYaw, kHalfPi, kHalfPi * 0.001f);
   EXPECT_EQ(s.m_angles.fPitch, 0.0f);
   EXPECT_EQ(s.GetWeight(), 1.0f);
@@ -46,13 +46,13 @@ TEST(ViewLookState, ReleaseSnapsToRest) {
   GameInputRecord in;
   in.fFreeLookX = -0.7f;
   in.fFreeLookY = 0.4f;  // y up is negated: pitch down
-  for (int32_t i = 0; i < 60; ++i) s.Update(nullptr, 0.2f, kDt, &in, false);
+  for (int32_t i = 0; i < 60; ++i) s.Update(nullptr, 0.2f, kViewLookStateDt, &in, false);
   EXPECT_LT(s.m_angles.fYaw, 0.0f);
   EXPECT_LT(s.m_angles.fPitch, 0.0f);
   in = GameInputRecord{};
   bool bSnapped = false;
   for (int32_t i = 0; i < 240 && !bSnapped; ++i) {
-    s.Update(nullptr, 0.2f, kDt, &in, false);
+    s.Update(nullptr, 0.2f, kViewLookStateDt, &in, false);
     bSnapped = s.m_angles.fYaw == 0.0f && s.m_angles.fPitch == 0.0f;
     if (!bSnapped) {
       EXPECT_TRUE(s.m_angles.fYaw == 0.0f || std::fabs(s.m_angles.fYaw) >= 0.001f);
@@ -68,9 +68,9 @@ TEST(ViewLookState, YawPastPiWraps) {
   CameraLookAngles a;
   a.fYawRight = 4.0f;
   a.fYaw = 3.1f;
-  a.Step(kDt, 1.0f, 0.0f);
+  a.Step(kViewLookStateDt, 1.0f, 0.0f);
   EXPECT_LT(a.fYaw, 0.0f);
-  EXPECT_NEAR(a.fYaw, 3.1f + kDt * 7.0f * 0.9f - 6.2831855f, 1e-5f);
+  EXPECT_NEAR(a.fYaw, 3.1f + kViewLookStateDt * 7.0f * 0.9f - 6.2831855f, 1e-5f);
 }
 
 TEST(ViewLookState, FreeLookWeightRamp) {
@@ -88,9 +88,9 @@ TEST(ViewLookState, TargetBlendEasesAndZeroTimeJumps) {
   EXPECT_FLOAT_EQ(s.GetTargetBlend(), 0.5f);
   s.Update(&target, 0.2f, 0.1f, nullptr, false);
   EXPECT_EQ(s.GetTargetBlend(), 1.0f);
-  s.Update(nullptr, 0.0f, kDt, nullptr, false);
+  s.Update(nullptr, 0.0f, kViewLookStateDt, nullptr, false);
   EXPECT_EQ(s.GetTargetBlend(), 0.0f);
-  s.Update(&target, 0.0f, kDt, nullptr, false);
+  s.Update(&target, 0.0f, kViewLookStateDt, nullptr, false);
   EXPECT_EQ(s.GetTargetBlend(), 1.0f);
   EXPECT_TRUE(std::isfinite(s.m_fTarget));
 }
@@ -100,7 +100,7 @@ TEST(ViewLookState, NonFiniteStickIsCentred) {
   GameInputRecord in;
   in.fFreeLookX = std::numeric_limits<float>::quiet_NaN();
   in.fFreeLookY = std::numeric_limits<float>::infinity();
-  for (int32_t i = 0; i < 10; ++i) s.Update(nullptr, 0.2f, kDt, &in, false);
+  for (int32_t i = 0; i < 10; ++i) s.Update(nullptr, 0.2f, kViewLookStateDt, &in, false);
   EXPECT_TRUE(s.IsAtRest());
   CameraPassSample out;
   s.SampleLook(&out, true);

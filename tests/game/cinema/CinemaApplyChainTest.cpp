@@ -29,7 +29,7 @@
 namespace {
 
 using namespace motiontest;
-constexpr float kPi = 3.14159265f;
+constexpr float kCinemaApplyChainPi = 3.14159265f;
 
 // A curve set: the root (node key 0) moves along x with the frame, the rotation is a quarter
 // turn about Y and slot 8, the camera's horizontal angle, is 90 degrees.
@@ -38,7 +38,7 @@ std::vector<uint8_t> CurveSet() {
   c.length = 60;
   const float s = 0.70710678f;
   c.constants = {{1, ORV::TrackQuaternion, 4, 4, 4}, {2, ORV::TrackPosition, 4, 8, 1}};
-  c.constantKeys = {{{}, Floats({0, s, 0, s}), {}, 1}, {{}, Floats({kPi / 2.0f, 0, 0, 0}), {}, 1}};
+  c.constantKeys = {{{}, Floats({0, s, 0, s}), {}, 1}, {{}, Floats({kCinemaApplyChainPi / 2.0f, 0, 0, 0}), {}, 1}};
   c.animated = {{0, ORV::TrackPosition, 3, 0, 4}};
   c.segmentStarts = {0};
   c.segmentKeys = {{{{0, 59}, Floats({0, 5, 0, 59, 5, 0}), {}, 2}}};
@@ -106,10 +106,10 @@ TEST_F(CinemaApplyChainTest, ACameraInstancePlacesTheCutsceneCameraAndTheView) {
   const COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld();
   ASSERT_NE(pDd, nullptr);
   EXPECT_NEAR(pDd->m_camera.m_locator.m_vPosition.x, 20.0f, 1e-4f);
-  EXPECT_NEAR(pDd->m_camera.m_fFieldOfView, CinemaVerticalFov(kPi / 2.0f), 1e-5f);
+  EXPECT_NEAR(pDd->m_camera.m_fFieldOfView, CinemaVerticalFov(kCinemaApplyChainPi / 2.0f), 1e-5f);
   const CameraView& view = COrv7CameraManager::GetInstance()->GetView();
   EXPECT_NEAR(view.m_locator.m_vPosition.x, 20.0f, 1e-4f) << "the manager's view follows the director";
-  EXPECT_NEAR(view.GetFieldOfView(), CinemaVerticalFov(kPi / 2.0f), 1e-5f);
+  EXPECT_NEAR(view.GetFieldOfView(), CinemaVerticalFov(kCinemaApplyChainPi / 2.0f), 1e-5f);
 }
 
 TEST_F(CinemaApplyChainTest, DataThatIsNoPreparedCurveSetMovesNothing) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kCinemaFramePi = 3.14159265f;
 
 TEST(CinemaFrame, TheStickKeepsItsDirectionAndGrowsToOne) {
   float x = 0.3f, y = 0.4f;
@@ -39,7 +39,7 @@ TEST(CinemaFrame, TheStickKeepsItsDirectionAndGrowsToOne) {
 }
 
 TEST(CinemaFrame, TheVerticalFieldOfViewIsTakenAtSixteenByNine) {
-  EXPECT_NEAR(CinemaVerticalFov(kPi / 2.0f) * 180.0f / kPi, 58.7155f, 1e-3f);
+  EXPECT_NEAR(CinemaVerticalFov(kCinemaFramePi / 2.0f) * 180.0f / kCinemaFramePi, 58.7155f, 1e-3f);
   EXPECT_NEAR(CinemaVerticalFov(0.0f), 0.0f, 1e-7f);
   EXPECT_NEAR(LerpClamped(2.0f, 4.0f, 1.5f), 4.0f, 1e-7f);
   EXPECT_NEAR(LerpClamped(2.0f, 4.0f, -1.0f), 2.0f, 1e-7f);
@@ -135,7 +135,7 @@ bool FakeEvaluate(const void*, float fFrame, float afSlots[24]) {
   for (int i = 0; i < 24; ++i) afSlots[i] = 0.0f;
   afSlots[0] = fFrame;  // x follows the frame
   afSlots[7] = 1.0f;    // identity rotation
-  afSlots[8] = kPi / 2.0f;
+  afSlots[8] = kCinemaFramePi / 2.0f;
   afSlots[9] = 90.0f;
   afSlots[12] = 36.0f;
   return true;
@@ -264,7 +264,7 @@ TEST_F(CinemaApplyTest, ACameraInstanceSetsTheCameraAtEachFrameEnd) {
   Send(0x4001, On(2, 4));
   End();
   ASSERT_EQ(g_rec.log, std::vector<std::string>{"camera"});
-  EXPECT_NEAR(g_rec.fFov, CinemaVerticalFov(kPi / 2.0f), 1e-6f);
+  EXPECT_NEAR(g_rec.fFov, CinemaVerticalFov(kCinemaFramePi / 2.0f), 1e-6f);
   EXPECT_NEAR(g_rec.fX, 3.0f, 1e-6f) << "evaluated at the local frame";
   End();
   EXPECT_NEAR(g_rec.fX, 4.0f, 1e-6f);
@@ -284,7 +284,7 @@ TEST_F(CinemaApplyTest, ABoneInstanceTurnsItsCodesAboutTheirAxis) {
   EXPECT_EQ(g_rec.log, (std::vector<std::string>{"bone", "bone"}));
   EXPECT_EQ(g_rec.codes, (std::vector<uint32_t>{32819, 32820}));
   EXPECT_EQ(g_rec.axes, (std::vector<char>{'Y', 'X'}));
-  EXPECT_NEAR(g_rec.fRadians, 90.0f * kPi / 180.0f, 1e-6f) << "slot 9 in degrees";
+  EXPECT_NEAR(g_rec.fRadians, 90.0f * kCinemaFramePi / 180.0f, 1e-6f) << "slot 9 in degrees";
   EXPECT_TRUE(actor.m_uFlags & 0x100);
   EXPECT_NEAR(plane.m_current.GetPosition().x, 0.0f, 1e-6f) << "the object takes the curve's place";
 }
@@ -455,7 +455,7 @@ TEST_F(CinemaApplyTest, APathObjectStandsOnItsBaseAndHeading) {
   ASSERT_NE(manager->BindGameObject(1, 1, 7, 7, &plane), nullptr);
   uint8_t block[28] = {};
   const float afBase[3] = {10.0f, 20.0f, 30.0f};
-  const float fHeading = kPi / 2.0f;
+  const float fHeading = kCinemaFramePi / 2.0f;
   const int32_t nStart = 5;
   std::memcpy(block, afBase, 12);
   std::memcpy(block + 16, &fHeading, 4);

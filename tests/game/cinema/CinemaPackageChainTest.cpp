@@ -40,7 +40,7 @@
 namespace {
 
 using namespace motiontest;
-constexpr float kPi = 3.14159265f;
+constexpr float kCinemaPackageChainPi = 3.14159265f;
 constexpr uint32_t kCutFrames = 40;
 
 // The root moves along x with the frame at height 5; slot 8, the horizontal angle, is 90 degrees.
@@ -48,7 +48,7 @@ std::vector<uint8_t> CurveSet() {
   ClipSpec c;
   c.length = 60;
   c.constants = {{1, ORV::TrackQuaternion, 4, 4, 4}, {2, ORV::TrackPosition, 4, 8, 1}};
-  c.constantKeys = {{{}, Floats({0, 0, 0, 1}), {}, 1}, {{}, Floats({kPi / 2.0f, 0, 0, 0}), {}, 1}};
+  c.constantKeys = {{{}, Floats({0, 0, 0, 1}), {}, 1}, {{}, Floats({kCinemaPackageChainPi / 2.0f, 0, 0, 0}), {}, 1}};
   c.animated = {{0, ORV::TrackPosition, 3, 0, 4}};
   c.segmentStarts = {0};
   c.segmentKeys = {{{{0, 59}, Floats({0, 5, 0, 59, 5, 0}), {}, 2}}};
@@ -231,7 +231,7 @@ TEST_F(CinemaPackageChainTest, TheCutsRecordsReachTheCameraTheCameraSetAndThePos
   std::memcpy(pMapSet->GetParameterBlock(2, 1), savedBlock, sizeof savedBlock);
   if (bMadeMapSet) COrv7MapSet::Destroy();
   EXPECT_NEAR(pDd->m_camera.m_locator.m_vPosition.y, 5.0f, 1e-4f) << "the curve's height";
-  EXPECT_NEAR(pDd->m_camera.m_fFieldOfView, CinemaVerticalFov(kPi / 2.0f), 1e-5f);
+  EXPECT_NEAR(pDd->m_camera.m_fFieldOfView, CinemaVerticalFov(kCinemaPackageChainPi / 2.0f), 1e-5f);
   EXPECT_GT(xs.back(), xs.front()) << "the camera moves frame by frame";
   EXPECT_NEAR(xs.back() - xs[xs.size() - 2], 1.0f, 1e-3f) << "one curve frame a cinema frame at 30 Hz";
 

@@ -21,7 +21,7 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kAircraftNpcDt = 1.0f / 60.0f;
 
 // Unit 7: one AI aircraft member (unit kind 0).
 class MissionRecords : public COrv7MissionData {
@@ -65,7 +65,7 @@ protected:
   }
   // One frame: the object's step, then its next pose taken.
   static void Frame(COrv7ObjAircraftNpc2* p) {
-    p->Update(kDt);
+    p->Update(kAircraftNpcDt);
     p->UpdateTransform(false);
   }
 
@@ -148,7 +148,7 @@ TEST_F(AircraftNpcTest, HeldOrShotDownAircraftAreNotMovedByTheEngine) {
   EXPECT_GT(p->m_current.m_vPosition.z, start.z);
   const float z = p->m_current.m_vPosition.z;
   p->m_life.m_uFlags |= COrv7Obj_Life::kDead;
-  p->UpdateFlightMotion(kDt);
+  p->UpdateFlightMotion(kAircraftNpcDt);
   EXPECT_FLOAT_EQ(p->m_next.m_vPosition.z, z);
 }
 
@@ -159,7 +159,7 @@ TEST_F(AircraftNpcTest, WithoutAnEngineMakerOrAFlightComponentTheEngineStaysStil
     COrv7ObjAircraftNpc2 bare;
     EXPECT_EQ(bare.m_pFlightEngine, nullptr);
     bare.Reset();
-    bare.UpdateLogic(kDt, 0);  // nothing to fly
+    bare.UpdateLogic(kAircraftNpcDt, 0);  // nothing to fly
     EXPECT_FLOAT_EQ(bare.GetMoveSpeed(), 0.0f);
     EXPECT_FLOAT_EQ(bare.GetCruiseSpeed(), COrv7ObjAircraftNpc2::kDefaultCruise);
   }
@@ -172,7 +172,7 @@ TEST_F(AircraftNpcTest, WithoutAnEngineMakerOrAFlightComponentTheEngineStaysStil
   loose.Reset();
   EXPECT_EQ(loose.m_pFlightEngine->m_pSpec, nullptr);
   EXPECT_FLOAT_EQ(loose.GetMoveSpeed(), COrv7ObjAircraftNpc2::kDefaultCruise);
-  loose.UpdateLogic(kDt, 0);
+  loose.UpdateLogic(kAircraftNpcDt, 0);
   EXPECT_FLOAT_EQ(loose.m_next.m_vPosition.z, 0.0f);
 }
 

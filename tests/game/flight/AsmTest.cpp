@@ -16,8 +16,8 @@ namespace {
 
 using namespace ORV;
 using Asm = COrv7Obj_Asm;
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kDeg = 0.017453292f;
+constexpr float kAsmDt = 1.0f / 60.0f;
+constexpr float kAsmDeg = 0.017453292f;
 
 class AsmTest : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
   Asm& a() { return plane->m_dfm.m_asm; }
   void Aim(COrv7ObjBase* p) { plane->m_lockon.m_target.Set(p); }
   void PostAt(float d, float deg) {
-    path.m_entries[0].keys[0] = {d * std::sin(deg * kDeg), 1000.0f, d * std::cos(deg * kDeg), 1.0f};
+    path.m_entries[0].keys[0] = {d * std::sin(deg * kAsmDeg), 1000.0f, d * std::cos(deg * kAsmDeg), 1.0f};
   }
 
   std::unique_ptr<COrv7ObjManager> m = std::make_unique<COrv7ObjManager>();
@@ -62,16 +62,16 @@ TEST_F(AsmTest, APostWithinRangeAndAngleSetsReady) {
       {1999.0f, 0.0f, true}, {1999.0f, 19.9f, true}, {2001.0f, 0.0f, false}, {1500.0f, 20.5f, false}};
   for (const auto& c : cases) {
     PostAt(c.d, c.deg);
-    a().UpdateReadiness(kDt);
+    a().UpdateReadiness(kAsmDt);
     EXPECT_EQ((a().m_uFlags & Asm::kReadyPost) != 0, c.ready) << c.d << " " << c.deg;
     EXPECT_EQ(a().m_fCharge > 0.0f, c.ready);
     EXPECT_TRUE(a().IsReady());  // the target stands at a post entry
   }
   // A target change clears the charge at once.
   PostAt(1000.0f, 0.0f);
-  a().UpdateReadiness(kDt);
+  a().UpdateReadiness(kAsmDt);
   Aim(nullptr);
-  a().UpdateReadiness(kDt);
+  a().UpdateReadiness(kAsmDt);
   EXPECT_EQ(a().m_uFlags & (Asm::kReadyPost | Asm::kReadyFree), 0u);
   EXPECT_FLOAT_EQ(a().m_fCharge, 0.0f);
 }
@@ -107,13 +107,13 @@ TEST_F(AsmTest, StartWithNothingToFlyEndsAtOnce) {
 TEST_F(AsmTest, AContainerRunBlendsInThenFollowsTheTube) {
   Aim(container.get());
   PostAt(1500.0f, 0.0f);
-  a().UpdateReadiness(kDt);
+  a().UpdateReadiness(kAsmDt);
   ASSERT_TRUE(a().CanStart());
   a().Start();
   EXPECT_TRUE(a().m_uFlags & Asm::kContainerRun);
   EXPECT_TRUE(a().m_uFlags & Asm::kEntering);
   EXPECT_TRUE(a().m_uFlags & Asm::kEntryAtPost);
-  for (int32_t i = 0; i < 40; ++i) a().Update(kDt);
+  for (int32_t i = 0; i < 40; ++i) a().Update(kAsmDt);
   EXPECT_FALSE(a().m_uFlags & Asm::kEntering);
   EXPECT_TRUE(a().m_uFlags & Asm::kFollowing);
   EXPECT_EQ(a().m_tube.m_nResult, 0);
@@ -143,10 +143,10 @@ TEST_F(AsmTest, AFreeRunFollowsItsTwoPointPathUntilNoEnemyIsInTheCone) {
   // No enemy at all: the run ends after the idle time (position 8, 1 s).
   int32_t frames = 0;
   while ((a().m_uFlags & Asm::kFollowing) && frames < 200) {
-    a().Update(kDt);
+    a().Update(kAsmDt);
     ++frames;
   }
-  EXPECT_NEAR(static_cast<float>(frames) * kDt, Asm::Tuning(8), 2.0f * kDt);
+  EXPECT_NEAR(static_cast<float>(frames) * kAsmDt, Asm::Tuning(8), 2.0f * kAsmDt);
   EXPECT_EQ(ev.nFreeEnds, 1);
   EXPECT_EQ(ev.nEnds, 0);
   EXPECT_TRUE(a().m_uFlags & Asm::kEnded);

@@ -19,7 +19,7 @@ using ORV::COrv7IntersectRequest;
 
 namespace {
 
-constexpr float kKmh = ORV::FlightParameters::kKmhToMs;
+constexpr float kAssistsKmh = ORV::FlightParameters::kKmhToMs;
 
 class AssistTest : public ::testing::Test {
 protected:
@@ -181,7 +181,7 @@ TEST(FlightAssists, LandingAssistCapsTheThrottle) {
   } rows[] = {{400, 1, 1}, {500, 1, 0.5f}, {550, 1, 0}, {600, 0.8f, 0}, {500, 0, -0.2f}, {500, -0.9f, -1}};
   for (const Row& r : rows) {
     float n = r.in;
-    EXPECT_TRUE(landing.Apply(n, r.kmh * kKmh));
+    EXPECT_TRUE(landing.Apply(n, r.kmh * kAssistsKmh));
     EXPECT_NEAR(n, r.out, 1e-4f) << r.kmh << " " << r.in;
   }
 }

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace ORV;
-constexpr float kDeg = 0.017453292f;
+constexpr float kAutoControlDeg = 0.017453292f;
 
 class AutoControlTest : public ::testing::Test {
 protected:
@@ -72,15 +72,15 @@ TEST_F(AutoControlTest, WithoutAPursuitThePlaneFliesOnItsOwnEngine) {
 TEST_F(AutoControlTest, ABlendOntoThePathHandsItsRestToThePathInTheSameUpdate) {
   Pursue();
   // The pursued aircraft flies at 179.8 degrees of yaw; the plane at -179.8 and rolled.
-  zylib::MatrixRotationYXZ(&npc->m_current.m_mtxRotation, {0.0f, 179.8f * kDeg, 0.0f});
-  zylib::MatrixRotationYXZ(&plane->m_current.m_mtxRotation, {0.0f, -179.8f * kDeg, 0.4f});
+  zylib::MatrixRotationYXZ(&npc->m_current.m_mtxRotation, {0.0f, 179.8f * kAutoControlDeg, 0.0f});
+  zylib::MatrixRotationYXZ(&plane->m_current.m_mtxRotation, {0.0f, -179.8f * kAutoControlDeg, 0.4f});
   ac().Start();
   ASSERT_EQ(ac().GetMode(), COrv7Obj_AutoControl::kBlending);
   ac().Update(1.0f);  // half way
   EXPECT_FLOAT_EQ(ac().m_fBlendDuration, 2.0f);
   EXPECT_NEAR(ac().m_vPosition.z, 100.0f, 1e-3f);
   EXPECT_NEAR(ac().m_vAngles.z, 0.2f, 1e-5f) << "roll blends to 0";
-  EXPECT_NEAR(std::fabs(ac().m_vAngles.y), 180.0f * kDeg, 1e-4f) << "the short way round";
+  EXPECT_NEAR(std::fabs(ac().m_vAngles.y), 180.0f * kAutoControlDeg, 1e-4f) << "the short way round";
   EXPECT_NEAR(ac().m_vVelocity.z, 100.0f, 1e-3f);
   ac().Update(1.5f);
   EXPECT_EQ(ac().GetMode(), COrv7Obj_AutoControl::kOnPath);

@@ -21,7 +21,7 @@
 namespace {
 
 using namespace ORV;
-constexpr float kDeg = 0.017453292f;
+constexpr float kChaseAssistDeg = 0.017453292f;
 
 struct Pursued : COrv7ObjBase {
   Pursued() {
@@ -82,7 +82,7 @@ protected:
   void At(float t) { g_pMissionManager->m_fMissionTime = t; }
   // The target at a yaw angle (degrees) and distance from the plane, level with it.
   void Place(float fYaw, float fDistance) {
-    const zylib::Vector4 p = {fDistance * std::sin(fYaw * kDeg), 1000.0f, fDistance * std::cos(fYaw * kDeg), 1.0f};
+    const zylib::Vector4 p = {fDistance * std::sin(fYaw * kChaseAssistDeg), 1000.0f, fDistance * std::cos(fYaw * kChaseAssistDeg), 1.0f};
     target->m_current.m_vPosition = target->m_next.m_vPosition = p;
   }
   // The blend's weights with the level record already taken (no change blend).
@@ -104,20 +104,20 @@ TEST_F(ChaseTest, BlendResetAndAngleSteps) {
   EXPECT_FLOAT_EQ(blend.m_fTargetSpeed, 166.66667f);
   EXPECT_FLOAT_EQ(blend.m_fStartFactor, 1.0f);
   EXPECT_FLOAT_EQ(blend.m_fFromPositionWeight, 1.0f);
-  EXPECT_FLOAT_EQ(blend.GetAngleStep(), 10.0f * kDeg);
-  EXPECT_FLOAT_EQ(blend.GetAngleStep2(), 20.0f * kDeg);
+  EXPECT_FLOAT_EQ(blend.GetAngleStep(), 10.0f * kChaseAssistDeg);
+  EXPECT_FLOAT_EQ(blend.GetAngleStep2(), 20.0f * kChaseAssistDeg);
   EXPECT_FLOAT_EQ(blend.GetIntroFactor(), 1.0f);
   EXPECT_FLOAT_EQ(blend.GetChangeFraction(), 1.0f);
 }
 
 TEST_F(ChaseTest, TheBlendReadsTheOwnersBlendRecordNotItsDfmLevelRecord) {
   ResetDfmTablesForTest();
-  EXPECT_FLOAT_EQ(blend.GetAngleStep(), 10.0f * kDeg);
+  EXPECT_FLOAT_EQ(blend.GetAngleStep(), 10.0f * kChaseAssistDeg);
   EXPECT_FLOAT_EQ(blend.GetAngleScaleA(1.0f), 0.2f);
   SDfmLevelRecord r = GetDfmLevelRecord(0);
   r.af[41] = 45.0f;
   SetDfmLevelRecord(r, 0);
-  EXPECT_FLOAT_EQ(blend.GetAngleStep(), 10.0f * kDeg);
+  EXPECT_FLOAT_EQ(blend.GetAngleStep(), 10.0f * kChaseAssistDeg);
   // The target 300 away lies beyond the near distance 200: the far set's weights at angle 0.
   float p = 0.0f, s = 0.0f;
   Weights(&p, &s);
@@ -298,12 +298,12 @@ TEST_F(FollowTest, AHitFadesTheWeightOutAfterItsDelay) {
 
 TEST_F(FollowTest, TheConeKeepsTheChasePoseWithinItsLimit) {
   f.m_tuning.fConeLimit = 30.0f;
-  dfm().m_vRotation = {0.0f, 90.0f * kDeg, 0.0f, 0.0f};
+  dfm().m_vRotation = {0.0f, 90.0f * kChaseAssistDeg, 0.0f, 0.0f};
   f.LimitRecordToCone();
   zylib::Matrix34 rows;
   zylib::MatrixRotationYXZ(&rows, {dfm().m_vRotation.x, dfm().m_vRotation.y, dfm().m_vRotation.z});
   const zylib::Vector4 to = {0.0f, 0.0f, 1.0f, 0.0f};
-  EXPECT_NEAR(zylib::CalcVectorAngle(rows.row[2], to), 30.0f * kDeg, 1e-4f);
+  EXPECT_NEAR(zylib::CalcVectorAngle(rows.row[2], to), 30.0f * kChaseAssistDeg, 1e-4f);
   // Inside the cone nothing moves.
   const zylib::Vector4 before = dfm().m_vRotation;
   f.LimitRecordToCone();
@@ -320,7 +320,7 @@ TEST_F(FollowTest, TheAssistTurnsThePoseTowardsThePursuedByItsWeight) {
   EXPECT_TRUE(f.m_uFlags & COrv7Obj_FollowSupport::kRotationReady);
   EXPECT_FLOAT_EQ(dfm().m_vRotation.y, 0.0f);
   f.Update(0.1f);
-  EXPECT_NEAR(dfm().m_vRotation.y, 0.95f * 40.0f * kDeg, 1e-4f);
+  EXPECT_NEAR(dfm().m_vRotation.y, 0.95f * 40.0f * kChaseAssistDeg, 1e-4f);
   // A pursued aircraft whose DFM component bars the assist.
   dfm().m_vRotation = {0.0f, 0.0f, 0.0f, 0.0f};
   target->dfm.m_uFlags |= 0x40u;
@@ -371,7 +371,7 @@ TEST_F(FollowTest, APoseNoticeTakesTheFollowRotationFromTheManoeuvrePose) {
   Place(0.0f, 300.0f);
   f.ComputeFollowRotation();
   EXPECT_NEAR(f.m_vRotation.w, 1.0f, 1e-5f);
-  dfm().m_vRotation = {0.0f, 90.0f * kDeg, 0.0f, 0.0f};
+  dfm().m_vRotation = {0.0f, 90.0f * kChaseAssistDeg, 0.0f, 0.0f};
   dfm().OnManeuverPose();
   EXPECT_TRUE(f.m_uFlags & COrv7Obj_FollowSupport::kRotationReady);
   // A turn of 90 degrees about the vertical: w = cos 45 degrees.

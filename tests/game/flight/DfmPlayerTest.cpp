@@ -29,50 +29,50 @@ namespace {
 using namespace ORV;
 using Player = COrv7Obj_DfmPlayer;
 using Snap = COrv7Obj_DfmCirclePlayer::CSnap;
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kDeg = 0.017453292f;
+constexpr float kDfmPlayerDt = 1.0f / 60.0f;
+constexpr float kDfmPlayerDeg = 0.017453292f;
 
 // ---- Snap.
 
 TEST(DfmSnapTest, SnapsInAtFourDegreesWithAGrowingStepAndRestsOnTheTarget) {
   Snap s;
   s.SetPlayerTuning();
-  const float a = 4.0f * kDeg;
-  EXPECT_FLOAT_EQ(s.Step(kDt, a), a);
+  const float a = 4.0f * kDfmPlayerDeg;
+  EXPECT_FLOAT_EQ(s.Step(kDfmPlayerDt, a), a);
   EXPECT_EQ(s.m_nState, 1);
   float prev = a, step = 0.0f;
   int32_t frames = 0;
   while (s.m_nState == 1 && frames < 1000) {
-    const float v = s.Step(kDt, a);
+    const float v = s.Step(kDfmPlayerDt, a);
     if (s.m_nState == 1) {
-      step += 0.8f * kDt;
+      step += 0.8f * kDfmPlayerDt;
       EXPECT_NEAR(prev - v, step, 1e-6f);
       prev = v;
     }
     ++frames;
   }
   EXPECT_EQ(s.m_nState, 2);
-  EXPECT_FLOAT_EQ(s.Step(kDt, a), 0.0f);
+  EXPECT_FLOAT_EQ(s.Step(kDfmPlayerDt, a), 0.0f);
 }
 
 TEST(DfmSnapTest, HoldsUntilTenDegreesAndThreeTenthsThenSwingsBackSlowly) {
   Snap s;
   s.SetPlayerTuning();
   s.m_nState = 2;
-  const float far = 11.0f * kDeg;
+  const float far = 11.0f * kDfmPlayerDeg;
   // Past 10 degrees but before 0.3 s: held on the target.
-  for (int32_t i = 0; i < 17; ++i) EXPECT_FLOAT_EQ(s.Step(kDt, far), 0.0f);
+  for (int32_t i = 0; i < 17; ++i) EXPECT_FLOAT_EQ(s.Step(kDfmPlayerDt, far), 0.0f);
   EXPECT_EQ(s.m_nState, 2);
   // Within 10 degrees after the hold: still held.
   Snap t = s;
-  EXPECT_FLOAT_EQ(t.Step(0.1f, 9.0f * kDeg), 0.0f);
+  EXPECT_FLOAT_EQ(t.Step(0.1f, 9.0f * kDfmPlayerDeg), 0.0f);
   EXPECT_EQ(t.m_nState, 2);
   s.Step(0.1f, far);
   EXPECT_EQ(s.m_nState, 3);
   float v = s.m_fValue, step = 0.0f;
   for (int32_t i = 0; i < 5; ++i) {
-    const float w = s.Step(kDt, far);
-    step += 0.05f * kDt;
+    const float w = s.Step(kDfmPlayerDt, far);
+    step += 0.05f * kDfmPlayerDt;
     EXPECT_NEAR(w - v, step, 1e-6f);
     v = w;
   }
@@ -100,12 +100,12 @@ class DfmButtonTest : public ::testing::Test {
 protected:
   void SetUp() override { CreateMissionManager(); }
   void TearDown() override { DeleteMissionManager(); }
-  // Advances to time t in frames of at most kDt, pressing at t.
+  // Advances to time t in frames of at most kDfmPlayerDt, pressing at t.
   bool PressAt(float t) {
-    while (now + kDt < t) {
-      now += kDt;
+    while (now + kDfmPlayerDt < t) {
+      now += kDfmPlayerDt;
       g_pMissionManager->m_fMissionTime = now;
-      b.Step(kDt, 0);
+      b.Step(kDfmPlayerDt, 0);
     }
     const float dt = t - now;
     now = t;
@@ -242,7 +242,7 @@ protected:
   }
   void Aim() { plane->m_lockon.m_target.Set(target.get()); }
   void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dfm().Update(kDt);
+    for (int32_t i = 0; i < n; ++i) dfm().Update(kDfmPlayerDt);
   }
 
   std::unique_ptr<COrv7ObjManager> m = std::make_unique<COrv7ObjManager>();
@@ -270,16 +270,16 @@ TEST_F(DfmPlayerTest, EntryWindowOpensAfterTheFullHoldAndABreakStartsTheCooldown
   Aim();
   ASSERT_TRUE(dfm().CanStart(false, false));
   // Hold time 2 s (circle tuning entry 26).
-  for (int32_t i = 0; i < 119; ++i) dfm().UpdateEntry(kDt);
+  for (int32_t i = 0; i < 119; ++i) dfm().UpdateEntry(kDfmPlayerDt);
   EXPECT_FALSE(dfm().m_entryWindow.IsRunning());
-  dfm().UpdateEntry(kDt);
-  dfm().UpdateEntry(kDt);
+  dfm().UpdateEntry(kDfmPlayerDt);
+  dfm().UpdateEntry(kDfmPlayerDt);
   EXPECT_TRUE(dfm().m_entryWindow.IsRunning());
   EXPECT_TRUE(dfm().IsEntryWindowOpen());
   EXPECT_FALSE(dfm().m_entryCooldown.IsRunning());
   // The target closes inside the entry distance: the window breaks, the cooldown starts.
   target->m_current.m_vPosition.z = 200.0f;
-  dfm().UpdateEntry(kDt);
+  dfm().UpdateEntry(kDfmPlayerDt);
   EXPECT_FALSE(dfm().m_entryWindow.IsRunning());
   EXPECT_TRUE(dfm().m_entryCooldown.IsRunning());
   EXPECT_FLOAT_EQ(dfm().m_fEntryRangeTime, 0.0f);
@@ -288,12 +288,12 @@ TEST_F(DfmPlayerTest, EntryWindowOpensAfterTheFullHoldAndABreakStartsTheCooldown
 TEST_F(DfmPlayerTest, AimErrorIsZeroOnTheFirstFrameWithinTolerances) {
   Aim();
   dfm().m_fAngleError = 0.3f;
-  dfm().UpdateChaseAngle(kDt);
+  dfm().UpdateChaseAngle(kDfmPlayerDt);
   EXPECT_FLOAT_EQ(dfm().m_fAngleError, 0.0f);
   // Off by 20 degrees horizontally: grows by 30 dt times the excess.
-  target->m_current.m_vPosition = {300.0f * std::sin(20.0f * kDeg), 1000.0f, 300.0f * std::cos(20.0f * kDeg), 1.0f};
-  dfm().UpdateChaseAngle(kDt);
-  EXPECT_NEAR(dfm().m_fAngleError, 30.0f * kDt * 10.0f * kDeg, 1e-4f);
+  target->m_current.m_vPosition = {300.0f * std::sin(20.0f * kDfmPlayerDeg), 1000.0f, 300.0f * std::cos(20.0f * kDfmPlayerDeg), 1.0f};
+  dfm().UpdateChaseAngle(kDfmPlayerDt);
+  EXPECT_NEAR(dfm().m_fAngleError, 30.0f * kDfmPlayerDt * 10.0f * kDfmPlayerDeg, 1e-4f);
 }
 
 TEST_F(DfmPlayerTest, DistanceRatioFollowsItsFormula) {
@@ -389,13 +389,13 @@ TEST_F(DfmPlayerTest, TailSpinSwitchesThePlanesControlsAndLock) {
   dfm().m_tailSpin.m_trace.m_pPath = nullptr;  // the path ends: wait for level flight
   zylib::MatrixRotationYXZ(&plane->m_next.m_mtxRotation, {0.1f, 0.0f, 0.2f});
   Frames(1);
-  dfm().UpdateMovement(kDt);
+  dfm().UpdateMovement(kDfmPlayerDt);
   ASSERT_EQ(dfm().m_tailSpin.m_nState, COrv7Obj_TailSpin::kWaitingLevel);
   EXPECT_NE(plane->m_uInputLock & COrv7ObjPlayer::kLockFlightSpin, 0u);
   EXPECT_NE(plane->m_engine.m_flags & COrv6FlightEnginePlayer::kLevelForced, 0u);
   plane->m_next.m_mtxRotation.SetIdentity();
   Frames(1);
-  dfm().UpdateMovement(kDt);
+  dfm().UpdateMovement(kDfmPlayerDt);
   EXPECT_EQ(dfm().m_tailSpin.m_nState, COrv7Obj_TailSpin::kFinished);
   EXPECT_EQ(plane->m_uInputLock & COrv7ObjPlayer::kLockFlightSpin, 0u);
   EXPECT_EQ(plane->m_engine.m_flags & COrv6FlightEnginePlayer::kLevelForced, 0u);
@@ -416,7 +416,7 @@ TEST_F(DfmPlayerTest, AScriptedDogfightRunsReadyApproachChaseAttackReady) {
   Aim();
   // Enterable for the hold time, then the window runs and the script asks for the entry.
   for (int32_t i = 0; i < 125 && !dfm().m_entryWindow.IsRunning(); ++i) {
-    At(1.0f + kDt * static_cast<float>(i));
+    At(1.0f + kDfmPlayerDt * static_cast<float>(i));
     Frames(1);
   }
   ASSERT_TRUE(dfm().m_entryWindow.IsRunning());
@@ -454,7 +454,7 @@ TEST_F(DfmPlayerTest, ATargetStraightAheadUsesTheBoresightInBothModes) {
   COrv7Obj_DfmCirclePlayer& c = dfm().m_circle;
   for (bool bAlt : {false, true}) {
     slot.m_nWeaponType = bAlt ? 7 : 1;
-    c.Update(kDt);
+    c.Update(kDfmPlayerDt);
     EXPECT_EQ((c.m_uFlags & COrv7Obj_DfmCircle::kAltAim) != 0, bAlt);
     zylib::Vector2 bore = {-5.0f, -5.0f};
     const bool bValid = c.ProjectBoresight(&bore);

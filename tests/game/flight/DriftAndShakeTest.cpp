@@ -14,11 +14,11 @@ using ORV::DriftInput;
 
 namespace {
 
-constexpr float kKmh = ORV::FlightParameters::kKmhToMs;
-constexpr float kPi = 3.14159265f;
+constexpr float kDriftAndShakeKmh = ORV::FlightParameters::kKmhToMs;
+constexpr float kDriftAndShakePi = 3.14159265f;
 
 // Full brake, full pitch, sliding 10 degrees at 500 km/h.
-constexpr DriftInput kHeld{500.0f * kKmh, 0.17453292f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+constexpr DriftInput kHeld{500.0f * kDriftAndShakeKmh, 0.17453292f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
 class DriftTest : public ::testing::Test {
 protected:
@@ -76,7 +76,7 @@ TEST_F(DriftTest, EndsOneSecondAfterReleaseOrAtOnceBelowTheEndSpeed) {
   EXPECT_TRUE(Run(24, kHeld));
   // Below 200 km/h: at once.
   DriftInput slow = kHeld;
-  slow.speed = 199.0f * kKmh;
+  slow.speed = 199.0f * kDriftAndShakeKmh;
   EXPECT_FALSE(drift.Update(0.01f, slow, false, false, false));
 }
 
@@ -160,8 +160,8 @@ TEST_F(EngineTest, SetDisturbance) {
   zylib::CZyLocator pose;
   pose.m_mtxRotation.SetIdentity();
   engine.ApplyShake(pose, 1.0f);
-  EXPECT_NEAR(engine.m_shakeX, std::sin(2.0f * kPi / 4.0f) * 0.06108652f, 1e-6f);
-  EXPECT_NEAR(engine.m_shakeY, std::sin(2.0f * kPi / 1.3f) * 0.008726646f, 1e-6f);
+  EXPECT_NEAR(engine.m_shakeX, std::sin(2.0f * kDriftAndShakePi / 4.0f) * 0.06108652f, 1e-6f);
+  EXPECT_NEAR(engine.m_shakeY, std::sin(2.0f * kDriftAndShakePi / 1.3f) * 0.008726646f, 1e-6f);
   engine.SetDisturbance(0, false);
   EXPECT_EQ(engine.m_disturbance, nullptr);
   // Without a pattern or buffet the shake rests.
@@ -271,7 +271,7 @@ TEST_F(EngineTest, ElevatorAndAileronInExpertControl) {
 }
 
 TEST_F(EngineTest, FullBrakeAndPitchStartAndEndADriftInTheStep) {
-  engine.SetSpeed(700.0f * kKmh);
+  engine.SetSpeed(700.0f * kDriftAndShakeKmh);
   // Sliding: the travel direction 10 degrees off the nose.
   engine.m_travelDir = {0.0f, -0.17364818f, 0.9848077f, 0.0f};
   int steps = 0;

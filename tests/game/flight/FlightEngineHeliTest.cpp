@@ -11,8 +11,8 @@ namespace {
 
 using namespace ORV;
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kDeg = 0.017453292f;
+constexpr float kFlightEngineHeliDt = 1.0f / 60.0f;
+constexpr float kFlightEngineHeliDeg = 0.017453292f;
 
 HeliFlightParams MakeParams() {
   HeliFlightParams p = {};
@@ -64,7 +64,7 @@ struct Fixture {
     engine.Reset();
   }
   // One frame with the given inputs (pitch, roll, throttle).
-  void Step(float fPitch, float fRoll, float fThrottle = 0.0f, float dt = kDt) {
+  void Step(float fPitch, float fRoll, float fThrottle = 0.0f, float dt = kFlightEngineHeliDt) {
     engine.SetPitchInput(fPitch);
     engine.SetRollInput(fRoll);
     engine.SetThrottleInput(fThrottle);
@@ -93,24 +93,24 @@ TEST(FlightEngineHeliTest, CurvesHoldTheirEndsAndPassThroughTheirPoints) {
   EXPECT_FLOAT_EQ(EvalHeliCurve(k, 1.0f), 0.7f);
   EXPECT_FLOAT_EQ(EvalHeliCurve(k, 5.0f), 1.0f);
   const HeliCurvePoint* t4 = COrv7FlightEnginePlayerHeli::GetCurve(COrv7FlightEnginePlayerHeli::kRollApproach);
-  EXPECT_NEAR(EvalHeliCurve(t4, COrv7FlightEnginePlayerHeli::kMaxBank * 0.5f), 30.0f * kDeg, 1e-6f);
+  EXPECT_NEAR(EvalHeliCurve(t4, COrv7FlightEnginePlayerHeli::kMaxBank * 0.5f), 30.0f * kFlightEngineHeliDeg, 1e-6f);
   const float mid = EvalHeliCurve(t4, COrv7FlightEnginePlayerHeli::kMaxBank * 0.25f);
-  EXPECT_GT(mid, 15.0f * kDeg);
-  EXPECT_LT(mid, 30.0f * kDeg);
+  EXPECT_GT(mid, 15.0f * kFlightEngineHeliDeg);
+  EXPECT_LT(mid, 30.0f * kFlightEngineHeliDeg);
 }
 
 TEST(FlightEngineHeliTest, ReleasingATwentyDegreeBankSwingsTenDegreesTheOtherWayThenLevels) {
   Fixture f;
   for (int i = 0; i < 300; ++i) f.Step(0.0f, 1.0f);
-  ASSERT_NEAR(f.Roll(), -20.0f * kDeg, 1e-4f);
+  ASSERT_NEAR(f.Roll(), -20.0f * kFlightEngineHeliDeg, 1e-4f);
   f.Step(0.0f, 0.0f);
-  EXPECT_NEAR(f.engine.m_rollReturn, 10.0f * kDeg, 1e-4f);
+  EXPECT_NEAR(f.engine.m_rollReturn, 10.0f * kFlightEngineHeliDeg, 1e-4f);
   float fMax = -1.0f;
   for (int i = 0; i < 1200; ++i) {
     f.Step(0.0f, 0.0f);
     fMax = std::max(fMax, f.Roll());
   }
-  EXPECT_NEAR(fMax, 10.0f * kDeg, 1e-3f);
+  EXPECT_NEAR(fMax, 10.0f * kFlightEngineHeliDeg, 1e-3f);
   EXPECT_NEAR(f.Roll(), 0.0f, 1e-6f);
 }
 
@@ -145,18 +145,18 @@ TEST(FlightEngineHeliTest, AFrameTimeSpikeActsOnlyThroughTheMedian) {
   f.engine.SetVelocity({0.0f, 0.0f, 10.0f, 0.0f});
   const float z0 = f.heli.m_current.m_vPosition.z;
   f.Step(0.0f, 0.0f, 0.0f, 1.0f);
-  EXPECT_FLOAT_EQ(f.engine.GetStepTime(), kDt);
-  EXPECT_NEAR(f.heli.m_current.m_vPosition.z - z0, 10.0f * kDt, 1e-4f);
+  EXPECT_FLOAT_EQ(f.engine.GetStepTime(), kFlightEngineHeliDt);
+  EXPECT_NEAR(f.heli.m_current.m_vPosition.z - z0, 10.0f * kFlightEngineHeliDt, 1e-4f);
 }
 
 TEST(FlightEngineHeliTest, EachEngineTakesTheMedianOfItsOwnSamples) {
   Fixture a, b;
   for (int i = 0; i < COrv7FlightEnginePlayerHeli::kTimeSamples; ++i) {
     a.Step(0.0f, 0.0f, 0.0f, 0.5f);
-    b.Step(0.0f, 0.0f, 0.0f, kDt);
+    b.Step(0.0f, 0.0f, 0.0f, kFlightEngineHeliDt);
   }
   EXPECT_FLOAT_EQ(a.engine.GetStepTime(), 0.5f);
-  EXPECT_FLOAT_EQ(b.engine.GetStepTime(), kDt);
+  EXPECT_FLOAT_EQ(b.engine.GetStepTime(), kFlightEngineHeliDt);
 }
 
 TEST(FlightEngineHeliTest, ALongFirstFrameIsFilteredUntilTheSamplesAreIn) {
@@ -164,13 +164,13 @@ TEST(FlightEngineHeliTest, ALongFirstFrameIsFilteredUntilTheSamplesAreIn) {
   const struct {
     float fFirst;
     float fStep;
-  } kCases[] = {{5.0f, kDt}, {1.0f, kDt}, {0.5f, kDt}, {kDt, kDt}};
+  } kCases[] = {{5.0f, kFlightEngineHeliDt}, {1.0f, kFlightEngineHeliDt}, {0.5f, kFlightEngineHeliDt}, {kFlightEngineHeliDt, kFlightEngineHeliDt}};
   for (const auto& c : kCases) {
     Fixture f;
     f.Step(-1.0f, 1.0f, 1.0f, c.fFirst);
     EXPECT_FLOAT_EQ(f.engine.GetStepTime(), c.fStep) << c.fFirst;
     for (int i = 0; i < 120; ++i) {
-      f.Step(-1.0f, 1.0f, 1.0f, kDt);
+      f.Step(-1.0f, 1.0f, 1.0f, kFlightEngineHeliDt);
       const zylib::CZyLocator& p = f.heli.m_current;
       ASSERT_TRUE(std::isfinite(p.m_vPosition.x) && std::isfinite(p.m_vPosition.y) && std::isfinite(p.m_vPosition.z))
           << c.fFirst << " frame " << i;
@@ -265,8 +265,8 @@ TEST(FlightEngineHeliTest, WithinTheMinimumClearanceItRisesAtTenMetresASecond) {
   f.heli.fMinClearance = 10.0f;
   f.heli.m_next.m_vPosition.y = 9.9f;
   f.engine.SetVelocity({0.0f, -3.0f, 0.0f, 0.0f});
-  f.engine.ApplyLimits(kDt);
-  EXPECT_NEAR(f.heli.m_next.m_vPosition.y, 9.9f + 10.0f * kDt, 1e-5f);
+  f.engine.ApplyLimits(kFlightEngineHeliDt);
+  EXPECT_NEAR(f.heli.m_next.m_vPosition.y, 9.9f + 10.0f * kFlightEngineHeliDt, 1e-5f);
   EXPECT_EQ(f.engine.m_velocity.y, 0.0f);
 }
 
@@ -305,7 +305,7 @@ TEST(FlightEngineHeliTest, FullForwardCyclicSettlesAtTheDragSpeedAndTenDegreesPi
   const float vz = f.engine.m_velocity.z;
   EXPECT_NEAR(vz, std::sqrt(p.forwardAccel / p.forwardDrag), 0.01f * std::sqrt(p.forwardAccel / p.forwardDrag));
   EXPECT_NEAR(f.engine.m_velocity.x, 0.0f, 1e-3f);
-  EXPECT_NEAR(f.Pitch(), 10.0f * kDeg, 1e-4f);
+  EXPECT_NEAR(f.Pitch(), 10.0f * kFlightEngineHeliDeg, 1e-4f);
   EXPECT_FALSE(f.engine.m_backwards);
   EXPECT_EQ(f.engine.m_attitude.y, 0.0f);  // no yaw input, no turn
 }
@@ -321,7 +321,7 @@ TEST(FlightEngineHeliTest, FullCollectiveSettlesAtTheVerticalDragSpeed) {
 TEST(FlightEngineHeliTest, FullSideCyclicSettlesAtTwentyDegreesBank) {
   Fixture f;
   for (int i = 0; i < 60 * 10; ++i) f.Step(0.0f, 1.0f);
-  EXPECT_NEAR(std::fabs(f.Roll()), 20.0f * kDeg, 1e-4f);
+  EXPECT_NEAR(std::fabs(f.Roll()), 20.0f * kFlightEngineHeliDeg, 1e-4f);
   EXPECT_GT(f.engine.m_velocity.x, 0.0f);  // toward the right
 }
 

@@ -14,7 +14,7 @@ using ORV::COrv6FlightEnginePlayer;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kFlightEnginePlayerDt = 1.0f / 60.0f;
 
 // A pose turned about its own axes and placed away from the origin.
 void PlacePose(zylib::CZyLocator& pose, float fYaw, const zylib::Vector4& position) {
@@ -34,7 +34,7 @@ protected:
   }
   void TearDown() override {
     GetCurrentSettingParamList().Clear();
-    engine.Step(kDt, true);  // the level back to the empty list's
+    engine.Step(kFlightEnginePlayerDt, true);  // the level back to the empty list's
   }
 
   ORV::COrv7ObjBase owner;
@@ -63,7 +63,7 @@ TEST_F(FlightEnginePlayerTest, ConstructionTakesTheRecord) {
   EXPECT_FLOAT_EQ(e.GetRotRate1(), d.speedRot[5].z);
   EXPECT_FLOAT_EQ(e.GetRotRate2(), d.speedRot[5].y);
   // Stepping without an owner leaves the zero pose as it is.
-  e.Step(kDt, true);
+  e.Step(kFlightEnginePlayerDt, true);
   EXPECT_EQ(e.m_pose.m_mtxRotation.row[0].x, 0.0f);
   EXPECT_FALSE(std::isnan(e.m_pose.m_mtxRotation.row[1].y));
 }
@@ -76,7 +76,7 @@ TEST_F(FlightEnginePlayerTest, NaNSpeedIsZeroInTheSameFrame) {
   engine.m_travelDir.y = 1e30f;
   owner.m_next.m_vPosition.x = nan;
   engine.m_standardControl = false;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_EQ(engine.m_speed, 0.0f);
   EXPECT_EQ(engine.m_localVelocity.x, 0.0f);
   EXPECT_EQ(engine.m_thrustLevel, 0.0f);
@@ -90,14 +90,14 @@ TEST_F(FlightEnginePlayerTest, ControlsOffClearsStallAndBuffet) {
                     COrv6FlightEnginePlayer::kLevelHeld;
   engine.m_stall = 1.0f;
   engine.m_buffet = 0.5f;
-  engine.Step(kDt, false);
+  engine.Step(kFlightEnginePlayerDt, false);
   EXPECT_EQ(engine.m_stall, 0.0f);
   EXPECT_EQ(engine.m_buffet, 0.0f);
   EXPECT_EQ(engine.m_flags & (COrv6FlightEnginePlayer::kStalled | COrv6FlightEnginePlayer::kBuffet |
                               COrv6FlightEnginePlayer::kLevelHeld),
             0u);
   EXPECT_NE(engine.m_flags & COrv6FlightEnginePlayer::kControlsOff, 0u);
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_EQ(engine.m_flags & COrv6FlightEnginePlayer::kControlsOff, 0u);
 }
 
@@ -131,7 +131,7 @@ TEST_F(FlightEnginePlayerTest, SensitivityLevelFromTheSettings) {
   for (const Case& c : cases) {
     GetCurrentSettingParamList().SetValue(115, c.nLevel);
     engine.m_standardControl = c.bStandard;
-    engine.Step(kDt, true);  // the level is taken at the end of the step
+    engine.Step(kFlightEnginePlayerDt, true);  // the level is taken at the end of the step
     EXPECT_EQ(COrv6FlightEnginePlayer::GetStickSensitivityLevel(), c.nLevel);
     engine.SetPitchInput(0.5f);
     engine.SetRollInput(0.5f);
@@ -139,14 +139,14 @@ TEST_F(FlightEnginePlayerTest, SensitivityLevelFromTheSettings) {
     EXPECT_FLOAT_EQ(engine.m_rollInput, c.fRoll) << c.nLevel << " " << c.bStandard;
   }
   GetCurrentSettingParamList().SetValue(115, 3);
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   engine.SetPitchInput(2.0f);
   EXPECT_EQ(engine.m_pitchInput, 1.0f);
   engine.SetRollInput(-2.0f);
   EXPECT_EQ(engine.m_rollInput, -1.0f);
   // Without a stored setting the level reads as absent and acts as 3.
   GetCurrentSettingParamList().Clear();
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   engine.SetPitchInput(0.5f);
   EXPECT_FLOAT_EQ(engine.m_pitchInput, 0.5f);
 }
@@ -157,7 +157,7 @@ TEST_F(FlightEnginePlayerTest, InputsAreFrameScoped) {
   engine.SetThrottleInput(1.0f);
   engine.m_pitchTurnGain = 1.0f;
   engine.m_speedCapOn = 1.0f;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_EQ(engine.m_pitchInput + engine.m_yawInput + engine.m_throttleInput, 0.0f);
   EXPECT_EQ(engine.m_pitchTurnGain + engine.m_speedCapOn, 0.0f);
 }
@@ -191,7 +191,7 @@ TEST_F(FlightEnginePlayerTest, FirstStandardStepAfterResetCopiesTheOwnersPose) {
   // One step moves the pose by about 2.8 m along its heading and turns it very little.
   PlacePose(owner.m_next, 0.7f, {100.0f, 2000.0f, -50.0f, 1.0f});
   engine.ResetState();
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_NEAR(engine.m_pose.m_vPosition.y, 2000.0f, 0.1f);
   EXPECT_NEAR(engine.m_pose.m_vPosition.x, 100.0f + 2.78f * std::sin(0.7f), 0.1f);
   EXPECT_NEAR(engine.m_pose.m_mtxRotation.row[2].x, std::sin(0.7f), 1e-3f);
@@ -199,13 +199,13 @@ TEST_F(FlightEnginePlayerTest, FirstStandardStepAfterResetCopiesTheOwnersPose) {
   EXPECT_EQ(owner.m_next.m_mtxRotation.row[2].x, engine.m_pose.m_mtxRotation.row[2].x);
   // Later steps keep the engine's pose: an outside change of the owner's pose is overwritten.
   PlacePose(owner.m_next, -0.3f, {0.0f, 10.0f, 0.0f, 1.0f});
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_NEAR(owner.m_next.m_vPosition.y, 2000.0f, 0.1f);
   EXPECT_NEAR(owner.m_next.m_mtxRotation.row[2].x, std::sin(0.7f), 1e-3f);
   // Until the next state reset.
   PlacePose(owner.m_next, -0.3f, {0.0f, 10.0f, 0.0f, 1.0f});
   engine.ResetState();
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_NEAR(engine.m_pose.m_vPosition.y, 10.0f, 0.1f);
   EXPECT_NEAR(engine.m_pose.m_mtxRotation.row[2].x, std::sin(-0.3f), 1e-3f);
 }
@@ -213,7 +213,7 @@ TEST_F(FlightEnginePlayerTest, FirstStandardStepAfterResetCopiesTheOwnersPose) {
 TEST_F(FlightEnginePlayerTest, ExpertStepMovesTheOwnerAndCopiesItBack) {
   engine.m_standardControl = false;
   PlacePose(owner.m_next, 0.4f, {5.0f, 1500.0f, 6.0f, 1.0f});
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_FLOAT_EQ(engine.m_pose.m_vPosition.y, 1500.0f);
   EXPECT_FLOAT_EQ(engine.m_pose.m_mtxRotation.row[0].z, -std::sin(0.4f));
 }
@@ -247,7 +247,7 @@ TEST_F(FlightEnginePlayerTest, TheSameInputsAfterAResetFlyTheSameTrack) {
       engine.SetThrottleInput(1.0f);
       engine.SetRollInput(n < 60 ? 1.0f : 0.0f);
       engine.SetPitchInput(n >= 60 && n < 180 ? -1.0f : 0.0f);
-      engine.Step(kDt, true);
+      engine.Step(kFlightEnginePlayerDt, true);
     }
     return engine.m_pose;
   };
@@ -282,33 +282,33 @@ TEST_F(FlightEnginePlayerTest, StatusWithAnOwner) {
 TEST_F(FlightEnginePlayerTest, LevelHeldMessage) {
   fakes::RecordingHud hud;
   engine.m_flags |= COrv6FlightEnginePlayer::kLevelHeld;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   ASSERT_EQ(hud.ids.size(), 1u);
   EXPECT_EQ(hud.ids[0], 10);
   EXPECT_EQ(hud.times[0], 0.0f);
   // Not while forced, nor while crash prevention is engaged, nor with the controls off.
   hud.ids.clear();
   engine.m_flags |= COrv6FlightEnginePlayer::kLevelHeld | COrv6FlightEnginePlayer::kLevelForced;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   // A predicted hit under a held level-off engages the pull-up.
   engine.m_flags = COrv6FlightEnginePlayer::kLevelHeld;
   engine.m_crashPrevention.m_danger = 0.5f;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_TRUE(engine.m_crashPrevention.m_flags & ORV::COrv7FlightAssistAirCrashPrevention::kEngaged);
   engine.m_crashPrevention.Reset();
   engine.m_flags = COrv6FlightEnginePlayer::kLevelHeld;
-  engine.Step(kDt, false);
+  engine.Step(kFlightEnginePlayerDt, false);
   EXPECT_FALSE(hud.Has(10));
 }
 
 TEST_F(FlightEnginePlayerTest, CrashDangerMessage) {
   fakes::RecordingHud hud;
   engine.m_crashPrevention.m_flags = ORV::COrv7FlightAssistAirCrashPrevention::kDanger;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_TRUE(hud.Has(9));
   hud.ids.clear();
   engine.m_flags |= COrv6FlightEnginePlayer::kOnGround;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_FALSE(hud.Has(9));
 }
 
@@ -317,19 +317,19 @@ TEST_F(FlightEnginePlayerTest, TakeoffRunEndsAboveTheClimbOutAltitude) {
   engine.m_flags = COrv6FlightEnginePlayer::kTakeoffRun | COrv6FlightEnginePlayer::kGearDown;
   engine.m_standardControl = false;
   owner.m_next.m_vPosition.y = 2400.0f;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_NE(engine.m_flags & COrv6FlightEnginePlayer::kTakeoffRun, 0u);
   owner.m_next.m_vPosition.y = 2600.0f;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_EQ(engine.m_flags & (COrv6FlightEnginePlayer::kTakeoffRun | COrv6FlightEnginePlayer::kGearDown), 0u);
 }
 
 TEST_F(FlightEnginePlayerTest, HitTimerRunsOut) {
   engine.m_hitTimer = 0.02f;
   engine.m_flags |= COrv6FlightEnginePlayer::kHitTimer;
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_NE(engine.m_flags & COrv6FlightEnginePlayer::kHitTimer, 0u);
-  engine.Step(kDt, true);
+  engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_EQ(engine.m_hitTimer, 0.0f);
   EXPECT_EQ(engine.m_flags & COrv6FlightEnginePlayer::kHitTimer, 0u);
 }

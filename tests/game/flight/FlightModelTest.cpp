@@ -14,9 +14,9 @@ using ORV::COrv6FlightEnginePlayer;
 
 namespace {
 
-constexpr float kKmh = ORV::FlightParameters::kKmhToMs;
-constexpr float kDeg = ORV::FlightParameters::kDegToRad;
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kFlightModelKmh = ORV::FlightParameters::kKmhToMs;
+constexpr float kFlightModelDeg = ORV::FlightParameters::kDegToRad;
+constexpr float kFlightModelDt = 1.0f / 60.0f;
 
 struct Inputs {
   float pitch = 0, roll = 0, yaw = 0, throttle = 0, brake = 0;
@@ -24,7 +24,7 @@ struct Inputs {
 
 class Flight {
 public:
-  explicit Flight(bool bStandard, float fAltitude = 3000.0f, float fSpeed = 599.0f * kKmh) {
+  explicit Flight(bool bStandard, float fAltitude = 3000.0f, float fSpeed = 599.0f * kFlightModelKmh) {
     GetCurrentSettingParamList().Clear();
     owner.m_next.m_mtxRotation.SetIdentity();
     owner.m_next.m_vPosition = {0.0f, fAltitude, 0.0f, 1.0f};
@@ -37,7 +37,7 @@ public:
     engine.m_speed = v;
     engine.m_localVelocity.z = v;
   }
-  void Step(const Inputs& in, float dt = kDt) {
+  void Step(const Inputs& in, float dt = kFlightModelDt) {
     engine.SetPitchInput(in.pitch);
     engine.SetRollInput(in.roll);
     engine.SetYawInput(in.yaw);
@@ -93,7 +93,7 @@ TEST(FlightModel, CommandShaping) {
 
 TEST(FlightModel, CapsBySpeed) {
   const ORV::FlightParameters& d = ORV::GetDefaultFlightParameters();
-  Flight f(false, 3000.0f, 3100.0f * kKmh);
+  Flight f(false, 3000.0f, 3100.0f * kFlightModelKmh);
   f.Step(kNeutral);
   EXPECT_EQ(f.engine.m_speedSegment, 9);
   EXPECT_FLOAT_EQ(f.engine.m_pitchCap, d.speedRot[9].x / 6.0f);
@@ -141,7 +141,7 @@ TEST(FlightModel, StallBandAndCeiling) {
   EXPECT_EQ(f.engine.m_stall, 1.0f);
   EXPECT_NE(f.engine.m_flags & COrv6FlightEnginePlayer::kStalled, 0u);
   // Past band fraction 1.98 (13980 m) the pose does not climb, nose up at full speed.
-  Flight g(false, 13990.0f, 2000.0f * kKmh);
+  Flight g(false, 13990.0f, 2000.0f * kFlightModelKmh);
   g.owner.m_next.RotateX(-0.5f);
   const float before = g.Altitude();
   g.Step({0, 0, 0, 1.0f, 0});
@@ -150,26 +150,26 @@ TEST(FlightModel, StallBandAndCeiling) {
 
 TEST(FlightModel, StallSetAndCleared) {
   Flight f(false);
-  f.engine.SetSpeed(160.0f * kKmh);
+  f.engine.SetSpeed(160.0f * kFlightModelKmh);
   EXPECT_NE(f.engine.m_flags & COrv6FlightEnginePlayer::kStalled, 0u);
   EXPECT_EQ(f.engine.m_stall, 1.0f);
-  f.engine.SetSpeed(410.0f * kKmh);
+  f.engine.SetSpeed(410.0f * kFlightModelKmh);
   EXPECT_NE(f.engine.m_flags & COrv6FlightEnginePlayer::kStalled, 0u);
-  f.engine.SetSpeed(416.0f * kKmh);
+  f.engine.SetSpeed(416.0f * kFlightModelKmh);
   EXPECT_EQ(f.engine.m_flags & COrv6FlightEnginePlayer::kStalled, 0u);
   EXPECT_EQ(f.engine.m_stall, 0.0f);
 }
 
 TEST(FlightModel, EqualPitchLimitsActAsAHardLimit) {
   Flight f(false);
-  f.engine.m_params.pitchLimitPre = f.engine.m_params.pitchLimitMax = 20.0f * kDeg;
-  f.owner.m_next.RotateX(-30.0f * kDeg);  // nose 30 degrees up
+  f.engine.m_params.pitchLimitPre = f.engine.m_params.pitchLimitMax = 20.0f * kFlightModelDeg;
+  f.owner.m_next.RotateX(-30.0f * kFlightModelDeg);  // nose 30 degrees up
   f.engine.m_bodyPitchRate = 0.5f;
   f.Step({1, 0, 0, 0.5f, 0.5f});
   EXPECT_EQ(f.engine.m_bodyPitchRate, 0.0f);
   Flight g(false);
-  g.engine.m_params.pitchLimitPre = g.engine.m_params.pitchLimitMax = 20.0f * kDeg;
-  g.owner.m_next.RotateX(-30.0f * kDeg);
+  g.engine.m_params.pitchLimitPre = g.engine.m_params.pitchLimitMax = 20.0f * kFlightModelDeg;
+  g.owner.m_next.RotateX(-30.0f * kFlightModelDeg);
   g.Step({-1, 0, 0, 0.5f, 0.5f});
   EXPECT_LT(g.engine.m_bodyPitchRate, 0.0f);  // pitching down is free
 }
@@ -179,12 +179,12 @@ TEST(FlightModel, TrimHoldsAltitudeAndSpeed) {
     Flight f(bStandard);
     for (int i = 0; i < 60 * 60; ++i) f.Step(kNeutral);
     EXPECT_NEAR(f.Altitude(), 3000.0f, 0.01f) << bStandard;
-    EXPECT_NEAR(f.engine.m_speed / kKmh, 599.0f, 0.1f) << bStandard;
+    EXPECT_NEAR(f.engine.m_speed / kFlightModelKmh, 599.0f, 0.1f) << bStandard;
   }
 }
 
 TEST(FlightModel, TurnRatesAt1600) {
-  const float v = 1600.0f * kKmh;
+  const float v = 1600.0f * kFlightModelKmh;
   auto settle = [&](bool bStandard, const Inputs& in) {
     auto f = std::make_unique<Flight>(bStandard, 3000.0f, v);
     for (int i = 0; i < 240; ++i) {
@@ -249,8 +249,8 @@ TEST(FlightModel, ScriptAtThreeRates) {
   const Track t120 = RunScript(120);
   std::printf("script end: 30 Hz %.2f m %.2f km/h sink %.2f m; 60 Hz %.2f m %.2f km/h sink %.2f m; "
               "120 Hz %.2f m %.2f km/h sink %.2f m\n",
-              t30.altitude, t30.speed / kKmh, t30.sink, t60.altitude, t60.speed / kKmh, t60.sink, t120.altitude,
-              t120.speed / kKmh, t120.sink);
+              t30.altitude, t30.speed / kFlightModelKmh, t30.sink, t60.altitude, t60.speed / kFlightModelKmh, t60.sink, t120.altitude,
+              t120.speed / kFlightModelKmh, t120.sink);
   EXPECT_FALSE(std::isnan(t30.altitude + t60.altitude + t120.altitude));
 }
 
@@ -277,7 +277,7 @@ TEST(FlightModel, LevelBankSinkAtThreeRates) {
   const Sink s60 = RunLevelBank(60);
   const Sink s120 = RunLevelBank(120);
   std::printf("90 degree bank, 3 s: sink 30 Hz %.2f m, 60 Hz %.2f m, 120 Hz %.2f m; speed %.2f, %.2f, %.2f km/h\n",
-              s30.altitude, s60.altitude, s120.altitude, s30.speed / kKmh, s60.speed / kKmh, s120.speed / kKmh);
+              s30.altitude, s60.altitude, s120.altitude, s30.speed / kFlightModelKmh, s60.speed / kFlightModelKmh, s120.speed / kFlightModelKmh);
   // The sink term is applied twice a step and not scaled to the rate: the coarser step sinks more.
   EXPECT_GT(s60.altitude, 0.0f);
   EXPECT_GT(s30.altitude, s60.altitude);

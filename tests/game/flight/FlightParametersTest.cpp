@@ -17,8 +17,8 @@ using flighttest::Blob;
 
 namespace {
 
-constexpr float kKmh = FlightParameters::kKmhToMs;
-constexpr float kDeg = FlightParameters::kDegToRad;
+constexpr float kFlightParametersKmh = FlightParameters::kKmhToMs;
+constexpr float kFlightParametersDeg = FlightParameters::kDegToRad;
 
 struct Expect {
   const char* pszName;
@@ -42,16 +42,16 @@ TEST(FlightParameters, DefaultsAreTheConvertedValues) {
   const FlightParameters p;
   EXPECT_FLOAT_EQ(p.speedMax, 847.22223f);
   EXPECT_FLOAT_EQ(p.pitchLimitMax, 6.2831855f);
-  ExpectAll({{"speedRot5.x", p.speedRot[5].x, 260 * kDeg},
-             {"speedRot5.y", p.speedRot[5].y, 85 * kDeg},
-             {"rotGravR6.y", p.rotGravR[6].y, 2.5f * kDeg},
+  ExpectAll({{"speedRot5.x", p.speedRot[5].x, 260 * kFlightParametersDeg},
+             {"speedRot5.y", p.speedRot[5].y, 85 * kFlightParametersDeg},
+             {"rotGravR6.y", p.rotGravR[6].y, 2.5f * kFlightParametersDeg},
              {"speedRotBias1.z", p.speedRotBias[1].z, 0.3f},
              {"speedRotBias0.z", p.speedRotBias[0].z, 1.0f},
-             {"speedGraph9", p.speedGraph[9], 3000 * kKmh},
-             {"gndSpeedTakeoffHigh", p.gndSpeedTakeoffHigh, 300 * kKmh},
+             {"speedGraph9", p.speedGraph[9], 3000 * kFlightParametersKmh},
+             {"gndSpeedTakeoffHigh", p.gndSpeedTakeoffHigh, 300 * kFlightParametersKmh},
              {"speedDownerR", p.speedDownerR, -0.4f},
-             {"drift.speedDecMax", p.drift.speedDecMax, 1500 * kKmh},
-             {"impactRotZMax", p.impactRotZMax, 42 * kDeg}});
+             {"drift.speedDecMax", p.drift.speedDecMax, 1500 * kFlightParametersKmh},
+             {"impactRotZMax", p.impactRotZMax, 42 * kFlightParametersDeg}});
   EXPECT_TRUE(p.miscFlag);
   EXPECT_TRUE(p.drift.isEndReleaseThrottle);
   EXPECT_TRUE(p.IsFinite());
@@ -62,49 +62,49 @@ TEST(FlightParameters, LayoutBFillsEveryFieldItNames) {
   const Blob b = flighttest::MakeV90();
   FlightParameters p;
   ASSERT_TRUE(p.LoadBlobV90(b.data(), b.size()));
-  ExpectAll({{"speedRot0.x", p.speedRot[0].x, 1 * kDeg},
-             {"speedRot9.z", p.speedRot[9].z, 30 * kDeg},
-             {"rotGravR0.x", p.rotGravR[0].x, 31 * kDeg},
-             {"speedGraph0", p.speedGraph[0], 61 * kKmh},
+  ExpectAll({{"speedRot0.x", p.speedRot[0].x, 1 * kFlightParametersDeg},
+             {"speedRot9.z", p.speedRot[9].z, 30 * kFlightParametersDeg},
+             {"rotGravR0.x", p.rotGravR[0].x, 31 * kFlightParametersDeg},
+             {"speedGraph0", p.speedGraph[0], 61 * kFlightParametersKmh},
              {"diffNoseVelocityR9", p.diffNoseVelocityR[9], 80},
              {"speedRotBiasASM.x", p.speedRotBiasASM.x, 100},
              {"addRotR.x", p.addRotR.x, 103},
              {"decRotR.z", p.decRotR.z, 114},
              {"standardYawNormal", p.standardYawNormal, 200},
              {"pitchUpDownR", p.pitchUpDownR, 203},
-             {"stdArtificialRoll", p.stdArtificialRoll, 204 * kDeg},
-             {"rollLimitMaxGear", p.rollLimitMaxGear, 212 * kDeg},
+             {"stdArtificialRoll", p.stdArtificialRoll, 204 * kFlightParametersDeg},
+             {"rollLimitMaxGear", p.rollLimitMaxGear, 212 * kFlightParametersDeg},
              {"dfmRotBiasDecele", p.dfmRotBiasDecele, 215},
              {"acceleR", p.acceleR, 300},
              {"thrustMinWait", p.thrustMinWait, 302},
              {"thrustMaxWait", p.thrustMaxWait, 304},
              {"powerAfterBurnerR", p.powerAfterBurnerR, 305},
              {"speedRollDownerR", p.speedRollDownerR, 308},
-             {"speedBreak", p.speedBreak, 309 * kKmh},
-             {"speedMin", p.speedMin, 314 * kKmh},
-             {"gndSpeedTakeoff", p.gndSpeedTakeoff, 315 * kKmh},
-             {"gndSpeedTakeoffHigh", p.gndSpeedTakeoffHigh, 315 * kKmh * 1.25f},
-             {"gndSpeedTakeoffMid", p.gndSpeedTakeoffMid, 315 * kKmh * 1.09f},
+             {"speedBreak", p.speedBreak, 309 * kFlightParametersKmh},
+             {"speedMin", p.speedMin, 314 * kFlightParametersKmh},
+             {"gndSpeedTakeoff", p.gndSpeedTakeoff, 315 * kFlightParametersKmh},
+             {"gndSpeedTakeoffHigh", p.gndSpeedTakeoffHigh, 315 * kFlightParametersKmh * 1.25f},
+             {"gndSpeedTakeoffMid", p.gndSpeedTakeoffMid, 315 * kFlightParametersKmh * 1.09f},
              {"gndDrag1", p.gndDrag1, 317},
              {"gun addrotRBias.x", p.addrotRBias[1].x, 400},
              {"gun speedRotBias.x", p.speedRotBias[1].x, 403},
              {"spmissile speedRotBias.z", p.speedRotBias[3].z, 417},
              {"springConstRotX", p.springConstRotX, 500},
-             {"impactRotXMax", p.impactRotXMax, 505 * kDeg},
+             {"impactRotXMax", p.impactRotXMax, 505 * kFlightParametersDeg},
              {"impactDamageMin", p.impactDamageMin, 508},
              {"maxHp", p.maxHp, 600},
-             {"drift.addRadStartingPitch", p.drift.addRadStartingPitch, 602 * kDeg},
-             {"drift.radLimit", p.drift.radLimit, 606 * kDeg},
-             {"drift.speedDecMax", p.drift.speedDecMax, 610 * kKmh},
+             {"drift.addRadStartingPitch", p.drift.addRadStartingPitch, 602 * kFlightParametersDeg},
+             {"drift.radLimit", p.drift.radLimit, 606 * kFlightParametersDeg},
+             {"drift.speedDecMax", p.drift.speedDecMax, 610 * kFlightParametersKmh},
              {"drift.startInputTime", p.drift.startInputTime, 611},
-             {"drift.stopDiffRadian", p.drift.stopDiffRadian, 614 * kDeg},
+             {"drift.stopDiffRadian", p.drift.stopDiffRadian, 614 * kFlightParametersDeg},
              {"buffetRecoverySpeedRate", p.buffetRecoverySpeedRate, 700},
-             {"buffetRotY", p.buffetRotY, 702 * kDeg},
+             {"buffetRotY", p.buffetRotY, 702 * kFlightParametersDeg},
              {"buffetRotXFreq", p.buffetRotXFreq, 703},
              {"altStall1", p.altStall1, 709},
              {"npcSphereRadius", p.npcSphereRadius, 800},
              {"playerSphereDist", p.playerSphereDist, 803},
-             {"startAngle", p.startAngle, 804 * kDeg},
+             {"startAngle", p.startAngle, 804 * kFlightParametersDeg},
              {"headOnAngle", p.headOnAngle, 806}});
   EXPECT_EQ(p.selectSpeed, 7);
   EXPECT_EQ(p.selectAir2Ground, 12);
@@ -128,13 +128,13 @@ TEST(FlightParameters, LayoutACopiesTheNpcSphereAndKeepsWhatItDoesNotName) {
   ASSERT_TRUE(p.LoadBlobV71(b.data(), b.size()));
   ExpectAll({{"addRotR.x", p.addRotR.x, 100},
              {"decRotR.z", p.decRotR.z, 111},
-             {"rollLimitMax", p.rollLimitMax, 208 * kDeg},
+             {"rollLimitMax", p.rollLimitMax, 208 * kFlightParametersDeg},
              {"dfmInputThrustRate", p.dfmInputThrustRate, 209},
              {"acceleR", p.acceleR, 212},
              {"powerAfterBurnerR", p.powerAfterBurnerR, 214},
              {"afterburnerWait", p.afterburnerWait, 215},
-             {"speedBreak", p.speedBreak, 219 * kKmh},
-             {"speedMin", p.speedMin, 224 * kKmh},
+             {"speedBreak", p.speedBreak, 219 * kFlightParametersKmh},
+             {"speedMin", p.speedMin, 224 * kFlightParametersKmh},
              {"timeMax", p.timeMax, 504},
              {"stealth", p.stealth, 601},
              {"altStall0", p.altStall0, 708},
@@ -142,13 +142,13 @@ TEST(FlightParameters, LayoutACopiesTheNpcSphereAndKeepsWhatItDoesNotName) {
              {"npcSphereDist", p.npcSphereDist, 801},
              {"playerSphereRadius", p.playerSphereRadius, 800},
              {"playerSphereDist", p.playerSphereDist, 801},
-             {"startAngle", p.startAngle, 802 * kDeg},
+             {"startAngle", p.startAngle, 802 * kFlightParametersDeg},
              {"thrustMinWait", p.thrustMinWait, 9.0f},
              {"bomb speedRotBias.y", p.speedRotBias[2].y, 0.7f},
              {"spmissile addrotRBias.x", p.addrotRBias[3].x, 0.9f},
              {"headOnAngle", p.headOnAngle, 4.0f},
              {"gndSpeedTakeoffHigh", p.gndSpeedTakeoffHigh, fTakeoffHigh},
-             {"pitchLimitMaxGear", p.pitchLimitMaxGear, 40 * kDeg}});
+             {"pitchLimitMaxGear", p.pitchLimitMaxGear, 40 * kFlightParametersDeg}});
   EXPECT_EQ(p.selectDefence, 10);
 }
 
@@ -203,12 +203,12 @@ TEST(FlightParameters, RejectedWordMovesOnToTheSecondSource) {
   second.F(472, 1000.0f);  // speedBreak
   FlightParameters p;
   ASSERT_TRUE(ORV::LoadFlightParameterSources(p, {rejected.data(), rejected.size()}, {second.data(), second.size()}));
-  EXPECT_FLOAT_EQ(p.speedBreak, 1000 * kKmh);
+  EXPECT_FLOAT_EQ(p.speedBreak, 1000 * kFlightParametersKmh);
   // A short first item moves on too; nothing loads when both fail.
   const Blob first = flighttest::MakeV90();
   FlightParameters q;
   ASSERT_TRUE(ORV::LoadFlightParameterSources(q, {first.data(), 700}, {second.data(), second.size()}));
-  EXPECT_FLOAT_EQ(q.speedBreak, 1000 * kKmh);
+  EXPECT_FLOAT_EQ(q.speedBreak, 1000 * kFlightParametersKmh);
   FlightParameters r;
   const FlightParameters before = r;
   EXPECT_FALSE(ORV::LoadFlightParameterSources(r, {nullptr, 0}, {rejected.data(), rejected.size()}));
@@ -216,7 +216,7 @@ TEST(FlightParameters, RejectedWordMovesOnToTheSecondSource) {
   // The first source wins when it loads.
   FlightParameters s;
   ASSERT_TRUE(ORV::LoadFlightParameterSources(s, {first.data(), first.size()}, {second.data(), second.size()}));
-  EXPECT_FLOAT_EQ(s.speedBreak, 309 * kKmh);
+  EXPECT_FLOAT_EQ(s.speedBreak, 309 * kFlightParametersKmh);
 }
 
 TEST(FlightParameters, TextRecomputesTakeoffSpeedsWithoutTheKey) {
@@ -226,10 +226,10 @@ TEST(FlightParameters, TextRecomputesTakeoffSpeedsWithoutTheKey) {
   p.gndSpeedTakeoffMid = 0.0f;
   ASSERT_TRUE(p.LoadText(text.c_str(), text.size()));
   EXPECT_FLOAT_EQ(p.maxHp, 250.0f);
-  EXPECT_FLOAT_EQ(p.gndSpeedTakeoffHigh, 220 * kKmh * 1.25f);
-  EXPECT_FLOAT_EQ(p.gndSpeedTakeoffMid, 220 * kKmh * 1.09f);
-  EXPECT_NEAR(p.gndSpeedTakeoffHigh / kKmh, 275.0f, 1e-3f);
-  EXPECT_NEAR(p.gndSpeedTakeoffMid / kKmh, 239.8f, 1e-3f);
+  EXPECT_FLOAT_EQ(p.gndSpeedTakeoffHigh, 220 * kFlightParametersKmh * 1.25f);
+  EXPECT_FLOAT_EQ(p.gndSpeedTakeoffMid, 220 * kFlightParametersKmh * 1.09f);
+  EXPECT_NEAR(p.gndSpeedTakeoffHigh / kFlightParametersKmh, 275.0f, 1e-3f);
+  EXPECT_NEAR(p.gndSpeedTakeoffMid / kFlightParametersKmh, 239.8f, 1e-3f);
 }
 
 TEST(FlightParameters, TextConvertsAndTakesTheLargestFloatAsAbsent) {
@@ -246,8 +246,8 @@ TEST(FlightParameters, TextConvertsAndTakesTheLargestFloatAsAbsent) {
   const FlightParameters d;
   ASSERT_TRUE(p.LoadText(text.c_str(), text.size()));
   ExpectAll({{"speedMax", p.speedMax, d.speedMax},
-             {"speedMin", p.speedMin, 180 * kKmh},
-             {"speedRot5.z", p.speedRot[5].z, 180 * kDeg},
+             {"speedMin", p.speedMin, 180 * kFlightParametersKmh},
+             {"speedRot5.z", p.speedRot[5].z, 180 * kFlightParametersDeg},
              {"speedRot5.x", p.speedRot[5].x, d.speedRot[5].x},
              {"acceleR", p.acceleR, 2.5f},
              {"bomb speedRotBias.z", p.speedRotBias[2].z, 0.75f}});
@@ -352,11 +352,11 @@ TEST(FlightParameters, TextReadsAllKeys) {
                         pGot + i <= reinterpret_cast<const uint8_t*>(&p.selectAir2Ground)) ||
                        pGot + i == reinterpret_cast<const uint8_t*>(&p.drift.isEndReleaseThrottle);
     if (!bWord) {
-      EXPECT_TRUE(f == 3.25f || f == 3.25f * kKmh || f == 3.25f * kDeg) << "offset " << i << ": " << f;
+      EXPECT_TRUE(f == 3.25f || f == 3.25f * kFlightParametersKmh || f == 3.25f * kFlightParametersDeg) << "offset " << i << ": " << f;
     }
   }
   EXPECT_EQ(nChanged, FlightParameters::kTextKeyCount + 2);
   EXPECT_EQ(p.selectAir2Ground, 3);
   EXPECT_FALSE(p.drift.isEndReleaseThrottle);
-  EXPECT_FLOAT_EQ(p.gndSpeedTakeoffHigh, 3.25f * kKmh * 1.25f);
+  EXPECT_FLOAT_EQ(p.gndSpeedTakeoffHigh, 3.25f * kFlightParametersKmh * 1.25f);
 }

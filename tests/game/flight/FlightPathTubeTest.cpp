@@ -13,8 +13,8 @@
 namespace {
 
 using namespace ORV;
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kDeg = 0.017453292f;
+constexpr float kFlightPathTubeDt = 1.0f / 60.0f;
+constexpr float kFlightPathTubeDeg = 0.017453292f;
 
 struct Craft : COrv7ObjBase {
   Craft() {
@@ -26,7 +26,7 @@ struct Craft : COrv7ObjBase {
     m_current.m_vPosition = m_next.m_vPosition = {x, y, z, 1.0f};
   }
   void Heading(float deg) {
-    m_current.m_mtxRotation.SetRotationY(deg * kDeg);
+    m_current.m_mtxRotation.SetRotationY(deg * kFlightPathTubeDeg);
     m_next.m_mtxRotation = m_current.m_mtxRotation;
   }
 };
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(FlightPathTubeTest, OnTheCentreLineStrengthIsZeroAndTheRotationKept) {
-  tube.Update(kDt);
+  tube.Update(kFlightPathTubeDt);
   EXPECT_EQ(tube.m_nResult, 0);
   EXPECT_FLOAT_EQ(tube.m_last.fStrength, 0.0f);
   EXPECT_FLOAT_EQ(tube.m_vRotation.y, 0.0f);
@@ -61,12 +61,12 @@ TEST_F(FlightPathTubeTest, OnTheCentreLineStrengthIsZeroAndTheRotationKept) {
 
 TEST_F(FlightPathTubeTest, StrengthAtTheMarginEdgeAndFailureAtTheWall) {
   craft->Place(500.0f - 90.0f, 1000.0f, 500.0f);
-  tube.Update(kDt);
+  tube.Update(kFlightPathTubeDt);
   EXPECT_EQ(tube.m_nResult, 0);
   EXPECT_NEAR(tube.m_last.fStrength, 0.1f, 1e-5f);
   EXPECT_TRUE(tube.m_last.uFlags & COrv7Obj_FlightPathTube::kNearSide);
   craft->Place(500.0f, 1000.0f, 500.0f);
-  tube.Update(kDt);
+  tube.Update(kFlightPathTubeDt);
   EXPECT_EQ(tube.m_nResult, 2);
   EXPECT_EQ(tube.m_pPath, nullptr);
 }
@@ -74,27 +74,27 @@ TEST_F(FlightPathTubeTest, StrengthAtTheMarginEdgeAndFailureAtTheWall) {
 TEST_F(FlightPathTubeTest, HeadingLimits) {
   craft->Heading(89.0f);
   craft->Place(450.0f, 1000.0f, 500.0f);
-  tube.Update(kDt);
+  tube.Update(kFlightPathTubeDt);
   EXPECT_EQ(tube.m_nResult, 0);
   EXPECT_NEAR(tube.m_last.fHeadingFactor, 1.0f / 90.0f, 1e-4f);
   craft->Heading(136.0f);
-  tube.Update(kDt);
+  tube.Update(kFlightPathTubeDt);
   EXPECT_EQ(tube.m_nResult, 2);
 }
 
 TEST_F(FlightPathTubeTest, PastTheLastSegmentTheRunEndsWithOne) {
   craft->Place(0.0f, 1000.0f, 2100.0f);
-  tube.Update(kDt);
+  tube.Update(kFlightPathTubeDt);
   EXPECT_EQ(tube.m_nResult, 1);
   EXPECT_EQ(tube.m_pPath, nullptr);
 }
 
 TEST_F(FlightPathTubeTest, AShrinkingOffsetGetsNoCorrection) {
   craft->Place(470.0f, 1000.0f, 500.0f);
-  tube.Update(kDt);
+  tube.Update(kFlightPathTubeDt);
   EXPECT_GT(tube.m_last.fStrength, 0.1f);
   craft->Place(460.0f, 1000.0f, 510.0f);
-  tube.Update(kDt);
+  tube.Update(kFlightPathTubeDt);
   EXPECT_FLOAT_EQ(tube.m_last.fStrength, 0.0f);
   EXPECT_EQ(tube.m_last.uFlags & COrv7Obj_FlightPathTube::kNearSide, 0u);
 }
@@ -113,7 +113,7 @@ TEST_F(FlightPathTubeTest, SetSizeRefusesZeroNegativeAndNonFiniteValues) {
   EXPECT_FLOAT_EQ(tube.GetWidth(), 200.0f);
   EXPECT_FLOAT_EQ(tube.GetMargin(), 40.0f);
   craft->Place(70.0f, 1000.0f, 500.0f);
-  tube.Update(kDt);
+  tube.Update(kFlightPathTubeDt);
   EXPECT_NEAR(tube.m_last.fStrength, 0.1f + 10.0f / 40.0f * 0.1f, 1e-5f);
 }
 

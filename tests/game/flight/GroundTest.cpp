@@ -20,9 +20,9 @@ using ORV::FlightCollisionHit;
 
 namespace {
 
-constexpr float kKmh = ORV::FlightParameters::kKmhToMs;
-constexpr float kDeg = ORV::FlightParameters::kDegToRad;
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kGroundKmh = ORV::FlightParameters::kKmhToMs;
+constexpr float kGroundDeg = ORV::FlightParameters::kDegToRad;
+constexpr float kGroundDt = 1.0f / 60.0f;
 constexpr float kRollDecel = 4.1666665f;
 
 class GroundTest : public ::testing::Test {
@@ -47,7 +47,7 @@ protected:
     plane.m_current.Assign(plane.m_next);
   }
   // One frame as the owner runs it: the step, then the height above ground.
-  void Step(float fThrottle, float fPitch = 0.0f, float dt = kDt) {
+  void Step(float fThrottle, float fPitch = 0.0f, float dt = kGroundDt) {
     engine.SetThrottleInput(fThrottle);
     engine.SetPitchInput(fPitch);
     engine.Step(dt, true);
@@ -111,7 +111,7 @@ TEST_F(GroundTest, NoGroundHeightMeansNoTouchdown) {
   EXPECT_FALSE(engine.m_flags & COrv6FlightEnginePlayer::kOnGround);
   // Nor is a collision answered.
   const FlightCollisionHit hit = GroundHit({0.0f, 1.0f, 0.0f, 0.0f});
-  EXPECT_EQ(engine.ResolveCollision(kDt, {0.0f, -50.0f, 100.0f, 0.0f}, &hit), 0.0f);
+  EXPECT_EQ(engine.ResolveCollision(kGroundDt, {0.0f, -50.0f, 100.0f, 0.0f}, &hit), 0.0f);
 }
 
 TEST_F(GroundTest, RollBelow55DeceleratesAtIdleOnly) {
@@ -121,13 +121,13 @@ TEST_F(GroundTest, RollBelow55DeceleratesAtIdleOnly) {
   int steps = 0;
   while (engine.m_speed > 0.0f && steps < 10000) {
     Step(0.0f);
-    if (steps < 5 && engine.m_speed > 2.7777777f) EXPECT_NEAR(last - engine.m_speed, kRollDecel * kDt, 1e-5f);
+    if (steps < 5 && engine.m_speed > 2.7777777f) EXPECT_NEAR(last - engine.m_speed, kRollDecel * kGroundDt, 1e-5f);
     last = engine.m_speed;
     ++steps;
   }
   EXPECT_TRUE(engine.m_flags & COrv6FlightEnginePlayer::kRollout);
   EXPECT_FALSE(engine.m_flags & COrv6FlightEnginePlayer::kLandingApproach);
-  EXPECT_LE(engine.m_rollDistance, v0 * v0 / (2.0f * kRollDecel) + v0 * kDt);
+  EXPECT_LE(engine.m_rollDistance, v0 * v0 / (2.0f * kRollDecel) + v0 * kGroundDt);
   EXPECT_GT(engine.m_rollDistance, 0.0f);
   EXPECT_TRUE(engine.IsStoppedOnGround());
 }
@@ -148,7 +148,7 @@ TEST_F(GroundTest, RollAbove55FollowsTheDrag) {
   for (int i = 1; i <= 600; ++i) {
     Step(0.0f);
     if (engine.m_speed < 15.277778f) break;
-    const float t = static_cast<float>(i) * kDt;
+    const float t = static_cast<float>(i) * kGroundDt;
     EXPECT_NEAR(engine.m_speed / (v0 * std::exp(-0.25f * t)), 1.0f, 0.01f) << t;
     ++checked;
   }
@@ -229,7 +229,7 @@ TEST_F(GroundTest, CollisionPushCapsTheSpeed) {
   engine.UpdateHeightAboveGround();
   engine.SetSpeed(250.0f);
   const FlightCollisionHit hit = GroundHit({0.0f, 0.0f, -1.0f, 0.0f});
-  const float damage = engine.ResolveCollision(kDt, {0.0f, 0.0f, 250.0f, 0.0f}, &hit);
+  const float damage = engine.ResolveCollision(kGroundDt, {0.0f, 0.0f, 250.0f, 0.0f}, &hit);
   EXPECT_GT(damage, 0.0f);
   ASSERT_TRUE(engine.m_flags & COrv6FlightEnginePlayer::kCollisionPush);
   Step(1.0f);
@@ -241,13 +241,13 @@ TEST_F(GroundTest, SecondCollisionWithinOneSecondDoesNoDamage) {
   engine.UpdateHeightAboveGround();
   const FlightCollisionHit hit = GroundHit({0.0f, 0.0f, -1.0f, 0.0f});
   const zylib::Vector4 v = {0.0f, 0.0f, 200.0f, 0.0f};
-  EXPECT_GT(engine.ResolveCollision(kDt, v, &hit), 0.0f);
+  EXPECT_GT(engine.ResolveCollision(kGroundDt, v, &hit), 0.0f);
   for (int i = 0; i < 30; ++i) Step(0.5f);
-  EXPECT_EQ(engine.ResolveCollision(kDt, v, &hit), 0.0f);
+  EXPECT_EQ(engine.ResolveCollision(kGroundDt, v, &hit), 0.0f);
   EXPECT_TRUE(engine.m_flags & COrv6FlightEnginePlayer::kHitTimer);
   for (int i = 0; i < 40; ++i) Step(0.5f);
   EXPECT_FALSE(engine.m_flags & COrv6FlightEnginePlayer::kHitTimer);
-  EXPECT_GT(engine.ResolveCollision(kDt, v, &hit), 0.0f);
+  EXPECT_GT(engine.ResolveCollision(kGroundDt, v, &hit), 0.0f);
 }
 
 TEST_F(GroundTest, GrazingHitWithTheAssistOption) {
@@ -261,12 +261,12 @@ TEST_F(GroundTest, GrazingHitWithTheAssistOption) {
   for (const Row& r : rows) {
     engine.m_hitTimer = 0.0f;
     const FlightCollisionHit hit = GroundHit({0.0f, 1.0f, 0.0f, 0.0f});
-    EXPECT_NEAR(engine.ResolveCollision(kDt, {0.0f, 0.0f, r.speed, 0.0f}, &hit), r.damage, 1e-3f) << r.speed;
+    EXPECT_NEAR(engine.ResolveCollision(kGroundDt, {0.0f, 0.0f, r.speed, 0.0f}, &hit), r.damage, 1e-3f) << r.speed;
   }
   // A head-on hit at the option's side: more.
   engine.m_hitTimer = 0.0f;
   const FlightCollisionHit wall = GroundHit({0.0f, 0.0f, -1.0f, 0.0f});
-  EXPECT_NEAR(engine.ResolveCollision(kDt, {0.0f, 0.0f, 50.0f, 0.0f}, &wall), 57.5f, 1e-3f);
+  EXPECT_NEAR(engine.ResolveCollision(kGroundDt, {0.0f, 0.0f, 50.0f, 0.0f}, &wall), 57.5f, 1e-3f);
   GetCurrentSettingParamList().Clear();
 }
 
@@ -275,25 +275,25 @@ TEST_F(GroundTest, HardHitWithoutTheOptionIsFatal) {
   engine.UpdateHeightAboveGround();
   engine.m_timeSinceDfm = 10.0f;
   const FlightCollisionHit wall = GroundHit({0.0f, 0.0f, -1.0f, 0.0f});
-  EXPECT_EQ(engine.ResolveCollision(kDt, {0.0f, 0.0f, 200.0f, 0.0f}, &wall), 999.0f);
+  EXPECT_EQ(engine.ResolveCollision(kGroundDt, {0.0f, 0.0f, 200.0f, 0.0f}, &wall), 999.0f);
   // A graze leaves two hit points.
   engine.m_hitTimer = 0.0f;
   plane.m_life.m_fHitPoints = 70.0f;
   const FlightCollisionHit floor = GroundHit({0.0f, 1.0f, 0.0f, 0.0f});
-  EXPECT_EQ(engine.ResolveCollision(kDt, {0.0f, 0.0f, 200.0f, 0.0f}, &floor), 68.0f);
+  EXPECT_EQ(engine.ResolveCollision(kGroundDt, {0.0f, 0.0f, 200.0f, 0.0f}, &floor), 68.0f);
 }
 
 TEST_F(GroundTest, BadHitsCountAsNoHit) {
   Place(200.0f);
   engine.UpdateHeightAboveGround();
   FlightCollisionHit hit = GroundHit({std::nanf(""), 1.0f, 0.0f, 0.0f});
-  EXPECT_EQ(engine.ResolveCollision(kDt, {0.0f, 0.0f, 100.0f, 0.0f}, &hit), 0.0f);
+  EXPECT_EQ(engine.ResolveCollision(kGroundDt, {0.0f, 0.0f, 100.0f, 0.0f}, &hit), 0.0f);
   hit = GroundHit({0.0f, 1.0f, 0.0f, 0.0f});
   hit.point.x = INFINITY;
-  EXPECT_EQ(engine.ResolveCollision(kDt, {0.0f, 0.0f, 100.0f, 0.0f}, &hit), 0.0f);
-  EXPECT_EQ(engine.ResolveCollision(kDt, {0.0f, 0.0f, 100.0f, 0.0f}, nullptr), 0.0f);
+  EXPECT_EQ(engine.ResolveCollision(kGroundDt, {0.0f, 0.0f, 100.0f, 0.0f}, &hit), 0.0f);
+  EXPECT_EQ(engine.ResolveCollision(kGroundDt, {0.0f, 0.0f, 100.0f, 0.0f}, nullptr), 0.0f);
   hit.uFlags = 0;
-  EXPECT_EQ(engine.ResolveCollision(kDt, {0.0f, 0.0f, 100.0f, 0.0f}, &hit), 0.0f);
+  EXPECT_EQ(engine.ResolveCollision(kGroundDt, {0.0f, 0.0f, 100.0f, 0.0f}, &hit), 0.0f);
   EXPECT_FALSE(engine.m_flags & COrv6FlightEnginePlayer::kCollisionPush);
 }
 
@@ -302,7 +302,7 @@ TEST_F(GroundTest, AlignmentWithoutWheelPointsKeepsThePitch) {
   // Nose 5 degrees up and banked, 3 m above the runway.
   plane.m_next.m_mtxRotation.SetIdentity();
   plane.m_next.RotateY(0.3f);
-  plane.m_next.RotateX(-5.0f * kDeg);
+  plane.m_next.RotateX(-5.0f * kGroundDeg);
   plane.m_next.RotateZ(0.2f);
   plane.m_next.m_vPosition.y = 3.0f;
   engine.UpdateHeightAboveGround();
@@ -310,7 +310,7 @@ TEST_F(GroundTest, AlignmentWithoutWheelPointsKeepsThePitch) {
   Step(0.0f);
   const zylib::Matrix34& m = plane.m_next.m_mtxRotation;
   EXPECT_FALSE(std::isnan(m.row[0].x + m.row[1].y + m.row[2].z));
-  EXPECT_NEAR(std::asin(m.row[2].y), 5.0f * kDeg, 1e-4f);
+  EXPECT_NEAR(std::asin(m.row[2].y), 5.0f * kGroundDeg, 1e-4f);
   EXPECT_NEAR(std::atan2(m.row[2].x, m.row[2].z), 0.3f, 1e-4f);
   EXPECT_NEAR(m.row[0].y, 0.0f, 1e-5f);  // wings level
   EXPECT_NEAR(plane.m_next.m_vPosition.y, 0.0f, 1e-4f);

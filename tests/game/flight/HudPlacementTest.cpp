@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kHudPlacementPi = 3.14159265358979f;
 
 class HudPlacementTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ TEST_F(HudPlacementTest, APointAheadInsideTheFrameKeepsItsPosition) {
   EXPECT_EQ(EdgeClampWithAngle(&at, &fAngle, {0.5f, 0.0f, 10.0f, 1.0f}, kMin, kMax), 1);
   EXPECT_FLOAT_EQ(at.x, 960.0f);
   EXPECT_FLOAT_EQ(at.y, 360.0f);
-  EXPECT_FLOAT_EQ(fAngle, -kPi * 0.5f);
+  EXPECT_FLOAT_EQ(fAngle, -kHudPlacementPi * 0.5f);
   EXPECT_EQ(EdgeKindOfAngle(fAngle), 3);
 }
 

@@ -8,17 +8,17 @@
 namespace {
 
 using namespace ORV;
-constexpr float kDeg = 0.017453292f;
-constexpr float kPi = 3.1415927f;
+constexpr float kNpcHelpersDeg = 0.017453292f;
+constexpr float kNpcHelpersPi = 3.1415927f;
 
 TEST(NpcSteeringTest, HeadingErrorWrapsOnce) {
   COrv7FlightEngineNpc e;
   struct Row {
     float fCurrent, fTarget, fError;
   } rows[] = {
-      {0.0f, kPi, kPi},                 // exactly pi: kept
-      {0.0f, 1.5f * kPi, -0.5f * kPi},  // 3 pi / 2: -pi / 2
-      {0.0f, -1.5f * kPi, 0.5f * kPi},
+      {0.0f, kNpcHelpersPi, kNpcHelpersPi},                 // exactly pi: kept
+      {0.0f, 1.5f * kNpcHelpersPi, -0.5f * kNpcHelpersPi},  // 3 pi / 2: -pi / 2
+      {0.0f, -1.5f * kNpcHelpersPi, 0.5f * kNpcHelpersPi},
       {0.5f, 0.25f, -0.25f},
   };
   for (const Row& r : rows) {
@@ -31,11 +31,11 @@ TEST(NpcSteeringTest, HeadingErrorWrapsOnce) {
 
 TEST(NpcSteeringTest, AHeadingAcrossTheSeamIsReached) {
   COrv7FlightEngineNpc e;
-  e.m_fHeading = 179.8f * kDeg;
-  EXPECT_TRUE(e.SteerToHeading(0.5f, -179.8f * kDeg));
-  EXPECT_NEAR(e.m_fHeadingError, 0.4f * kDeg, 1e-5f);
+  e.m_fHeading = 179.8f * kNpcHelpersDeg;
+  EXPECT_TRUE(e.SteerToHeading(0.5f, -179.8f * kNpcHelpersDeg));
+  EXPECT_NEAR(e.m_fHeadingError, 0.4f * kNpcHelpersDeg, 1e-5f);
   EXPECT_FLOAT_EQ(e.m_rollInput, 0.0f) << "no roll when reached";
-  EXPECT_FALSE(e.SteerToHeading(0.5f, 10.0f * kDeg));
+  EXPECT_FALSE(e.SteerToHeading(0.5f, 10.0f * kNpcHelpersDeg));
   EXPECT_FLOAT_EQ(e.m_rollInput, 0.5f);
 }
 

@@ -34,7 +34,7 @@
 namespace {
 
 using namespace ORV;
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kOnlineDfmLoopbackDt = 1.0f / 60.0f;
 constexpr int32_t kHostMember = 0, kClientMember = 1, kBotMember = 2, kOtherMember = 3;
 
 struct Aircraft : COrv7ObjBase {
@@ -171,10 +171,10 @@ protected:
     }
     AsHost();
     for (const COrv7MissionOnline::SPacket& p : toHost) EXPECT_TRUE(COrv7MissionOnline::Receive(p));
-    int32_t n = COrv7MissionOnline::Update(kDt);
+    int32_t n = COrv7MissionOnline::Update(kOnlineDfmLoopbackDt);
     AsClient();
     for (const COrv7MissionOnline::SPacket& p : toClient) EXPECT_TRUE(COrv7MissionOnline::Receive(p));
-    return n + COrv7MissionOnline::Update(kDt);
+    return n + COrv7MissionOnline::Update(kOnlineDfmLoopbackDt);
   }
   // A record as member nSender would send it at the current time.
   COrv7MissionOnline::SPacket From(int32_t nSender, int32_t nType, const void* pData, uint32_t nSize) const {
@@ -204,9 +204,9 @@ protected:
   }
   // One frame on both sides: the client's player component, then the host's arbitration.
   void Frame() {
-    At(Now() + kDt);
+    At(Now() + kOnlineDfmLoopbackDt);
     AsClient();
-    player->m_dfm.Update(kDt);
+    player->m_dfm.Update(kOnlineDfmLoopbackDt);
     Deliver();
     AsHost();
     g_pDfm->m_arbitration.Update();
@@ -237,7 +237,7 @@ TEST_F(OnlineDfmLoopbackTest, TheHostGrantsTheClientPlayersEntry) {
   // The grant lets the window open 2 s after the first enterable frame.
   while (!player->m_dfm.m_entryWindow.IsRunning() && Now() < t0 + 3.0f) Frame();
   EXPECT_TRUE(player->m_dfm.m_entryWindow.IsRunning());
-  EXPECT_NEAR(Now() - t0, 2.0f, 2.0f * kDt + 1e-4f);
+  EXPECT_NEAR(Now() - t0, 2.0f, 2.0f * kOnlineDfmLoopbackDt + 1e-4f);
   // The host's record of the client's slot 0 is in use until the client cancels it.
   AsHost();
   const COrv7DFM_Arbitration::SRecord& r = g_pDfm->m_arbitration.GetMemberRecord(kClientMember, 0);
@@ -257,7 +257,7 @@ TEST_F(OnlineDfmLoopbackTest, TheHostsBotIsGrantedAChaseAndTheClientEndsIt) {
   EXPECT_TRUE(bot->dfm.online.IsWaiting(nullptr));
   const float t0 = Now();
   while (!bot->dfm.online.IsAccepted(nullptr) && Now() < t0 + 2.0f) {
-    At(Now() + kDt);
+    At(Now() + kOnlineDfmLoopbackDt);
     AsHost();
     bot->dfm.online.RequestEntry(&nLater);
     g_pDfm->m_arbitration.Update();
@@ -394,14 +394,14 @@ TEST_F(OnlineDfmLoopbackTest, TheFrameStepTakesAtMost256RecordsAndAppliesNothing
   const COrv7MissionOnline::SPacket p = From(kHostMember, COrv7MissionOnline::kPacketDfmEndReason, e.data(), 10);
   for (size_t i = 0; i < COrv7MissionOnline::kReceiveCapacity; ++i) ASSERT_TRUE(COrv7MissionOnline::Receive(p));
   EXPECT_FALSE(COrv7MissionOnline::Receive(p));
-  EXPECT_EQ(COrv7MissionOnline::Update(kDt), 256);
+  EXPECT_EQ(COrv7MissionOnline::Update(kOnlineDfmLoopbackDt), 256);
   EXPECT_EQ(botOnClient->dfm.kinds.size(), 256u);
   EXPECT_TRUE(COrv7MissionOnline::GetReceived().empty());
   // Offline the queue is emptied unread.
   COrv7PlayMode::Set(false, false, false);
   ASSERT_FALSE(COrv7PlayMode::IsOnline());
   EXPECT_TRUE(COrv7MissionOnline::Receive(p));
-  EXPECT_EQ(COrv7MissionOnline::Update(kDt), 0);
+  EXPECT_EQ(COrv7MissionOnline::Update(kOnlineDfmLoopbackDt), 0);
   EXPECT_TRUE(COrv7MissionOnline::GetReceived().empty());
   EXPECT_EQ(botOnClient->dfm.kinds.size(), 256u);
 }
@@ -430,7 +430,7 @@ TEST_F(OnlineDfmLoopbackTest, AClientsCancelsWaitInAQueueOfFourForTheFrameStep) 
   EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 4u);
   EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
   // The frame step sends them to the host in order, as DFM data from this member.
-  COrv7MissionOnline::Update(kDt);
+  COrv7MissionOnline::Update(kOnlineDfmLoopbackDt);
   EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
   const std::vector<COrv7MissionOnline::SPacket>& sent = COrv7MissionOnline::GetLoopback();
   ASSERT_EQ(sent.size(), 4u);
@@ -445,7 +445,7 @@ TEST_F(OnlineDfmLoopbackTest, AClientsCancelsWaitInAQueueOfFourForTheFrameStep) 
   COrv7MissionOnline::GetLoopback().clear();
   COrv7MissionOnline::QueueCraArbitration(&c);
   COrv7PlayMode::Set(false, false, false);
-  COrv7MissionOnline::Update(kDt);
+  COrv7MissionOnline::Update(kOnlineDfmLoopbackDt);
   EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
   EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
 }
@@ -460,10 +460,10 @@ TEST_F(OnlineDfmLoopbackTest, TheOnlineAircraftStepsItsForecastAndDfmObjectEachF
   o.Activate();
   ASSERT_TRUE(o.HasState(COrv7ObjBase::kActivated));
   // Attached at rest, the mirror flies on along +z at 166.66667 until samples arrive.
-  o.UpdateLogic(kDt, 0);
+  o.UpdateLogic(kOnlineDfmLoopbackDt, 0);
   EXPECT_FLOAT_EQ(o.m_next.m_vPosition.x, 100.0f);
   EXPECT_FLOAT_EQ(o.m_next.m_vPosition.y, 2000.0f);
-  EXPECT_NEAR(o.m_next.m_vPosition.z, 166.66667f * kDt, 1e-3f);
+  EXPECT_NEAR(o.m_next.m_vPosition.z, 166.66667f * kOnlineDfmLoopbackDt, 1e-3f);
   EXPECT_FLOAT_EQ(o.GetMoveSpeed(), 166.66667f);
   // A second activation does not restart the forecast.
   o.m_forecast.m_vPosition.z = 50.0f;
@@ -473,9 +473,9 @@ TEST_F(OnlineDfmLoopbackTest, TheOnlineAircraftStepsItsForecastAndDfmObjectEachF
   COrv7Obj_Dfm* pDfm = o.GetDfm();
   ASSERT_NE(pDfm, nullptr);
   pDfm->BlockTarget(player.get(), 0.5f);
-  for (int i = 0; i < 27; ++i) o.UpdateLogic(kDt, 0);
+  for (int i = 0; i < 27; ++i) o.UpdateLogic(kOnlineDfmLoopbackDt, 0);
   EXPECT_TRUE(pDfm->m_blockedTargets[0].hObj.IsObject(player.get()));
-  for (int i = 0; i < 6; ++i) o.UpdateLogic(kDt, 0);
+  for (int i = 0; i < 6; ++i) o.UpdateLogic(kOnlineDfmLoopbackDt, 0);
   EXPECT_FALSE(pDfm->m_blockedTargets[0].hObj.IsObject(player.get()));
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 using namespace ORV;
 using Part = COrv7Obj_OnlineDfmPlayer;
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kOnlineDfmPlayerDt = 1.0f / 60.0f;
 
 struct OtherPlane : COrv7ObjBase {
   OtherPlane() {
@@ -104,9 +104,9 @@ protected:
   Part& part() { return plane->m_dfm.m_online; }
   // One frame of the entry step and the part's update.
   void Frame() {
-    At(Now() + kDt);
-    part().UpdateEntry(kDt);
-    float dt = kDt;
+    At(Now() + kOnlineDfmPlayerDt);
+    part().UpdateEntry(kOnlineDfmPlayerDt);
+    float dt = kOnlineDfmPlayerDt;
     part().Update(&dt);
   }
   SDfmData Answer(uint8_t uCode, float fRequestTime, uint8_t uSlot = 0) {
@@ -172,7 +172,7 @@ TEST_F(OnlineDfmPlayerTest, OfflineEverySlotIsAcceptedAndNoneWaits) {
 TEST_F(OnlineDfmPlayerTest, AnEnterableTargetIsAskedForAfterTheDelayAndRenewedEverySecond) {
   ASSERT_TRUE(dfm().CanStart(false, false));
   const float t0 = Now();
-  while (Now() + kDt < t0 + 0.19f) Frame();
+  while (Now() + kOnlineDfmPlayerDt < t0 + 0.19f) Frame();
   EXPECT_TRUE(events.posts.empty());
   while (Now() < t0 + 0.22f) Frame();
   ASSERT_EQ(events.posts.size(), 1u);
@@ -180,13 +180,13 @@ TEST_F(OnlineDfmPlayerTest, AnEnterableTargetIsAskedForAfterTheDelayAndRenewedEv
   EXPECT_EQ(events.posts[0].nSlot, 0);
   EXPECT_EQ(events.posts[0].pTarget, other.get());
   const float fFirst = events.posts[0].fTime;
-  EXPECT_NEAR(fFirst - t0, 0.2f, kDt + 1e-4f);
+  EXPECT_NEAR(fFirst - t0, 0.2f, kOnlineDfmPlayerDt + 1e-4f);
   while (Now() < t0 + 2.6f) Frame();
   ASSERT_EQ(events.posts.size(), 3u);
   for (size_t i = 1; i < 3; ++i) {
     EXPECT_EQ(events.posts[i].nKind, Part::kKindEntryRenewal);
     EXPECT_FLOAT_EQ(events.posts[i].fValue, fFirst);
-    EXPECT_NEAR(events.posts[i].fTime - events.posts[i - 1].fTime, 1.0f, kDt + 1e-4f);
+    EXPECT_NEAR(events.posts[i].fTime - events.posts[i - 1].fTime, 1.0f, kOnlineDfmPlayerDt + 1e-4f);
   }
   const int32_t n0 = 0;
   EXPECT_TRUE(part().IsWaiting(&n0));
@@ -203,16 +203,16 @@ TEST_F(OnlineDfmPlayerTest, AGrantOpensTheWindowAtTwoSecondsForTwoAndIsCancelled
   EXPECT_TRUE(part().IsAccepted(&n0));
   EXPECT_FALSE(part().IsWaiting(&n0));
   while (!dfm().m_entryWindow.IsRunning() && Now() < t0 + 5.0f) Frame();
-  EXPECT_NEAR(Now() - t0, 2.0f, kDt + 1e-4f);
+  EXPECT_NEAR(Now() - t0, 2.0f, kOnlineDfmPlayerDt + 1e-4f);
   EXPECT_TRUE(Sent(Part::kKindCancel).empty());
   const float fOpen = Now();
   while (dfm().m_entryWindow.IsRunning() && Now() < t0 + 8.0f) {
     Frame();
-    if (Now() - fArrival > 2.0f + kDt) {
+    if (Now() - fArrival > 2.0f + kOnlineDfmPlayerDt) {
       ASSERT_EQ(Sent(Part::kKindCancel).size(), 1u);
     }
   }
-  EXPECT_NEAR(Now() - fOpen, 2.0f, 2.0f * kDt + 1e-4f);
+  EXPECT_NEAR(Now() - fOpen, 2.0f, 2.0f * kOnlineDfmPlayerDt + 1e-4f);
   const std::vector<SDfmData> cancels = Sent(Part::kKindCancel);
   ASSERT_EQ(cancels.size(), 1u);
   EXPECT_FLOAT_EQ(cancels[0].fRequestTime, events.posts[0].fTime);
@@ -229,8 +229,8 @@ TEST_F(OnlineDfmPlayerTest, LeavingTheWindowSendsACancelAndStartsTheCooldown) {
   // Closer than the entry distance: no longer enterable.
   other->m_current.m_vPosition.z = 200.0f;
   COrv7MissionOnline::GetLoopback().clear();
-  At(Now() + kDt);
-  part().UpdateEntry(kDt);
+  At(Now() + kOnlineDfmPlayerDt);
+  part().UpdateEntry(kOnlineDfmPlayerDt);
   EXPECT_FALSE(dfm().m_entryWindow.IsRunning());
   EXPECT_FLOAT_EQ(dfm().m_fEntryRangeTime, 0.0f);
   ASSERT_EQ(Sent(Part::kKindCancel).size(), 1u);
@@ -256,7 +256,7 @@ TEST_F(OnlineDfmPlayerTest, TheLastChaseTargetIsNotAskedForWithinSixSeconds) {
 TEST_F(OnlineDfmPlayerTest, ARequestLapsesAfterItsLifeWithoutAnAnswer) {
   SDfmData d = Answer(Part::kKindEntry, Now());
   part().SetRequest(d);
-  float dt = kDt;
+  float dt = kOnlineDfmPlayerDt;
   At(Now() + 1.49f);
   part().Update(&dt);
   const int32_t n0 = 0;
@@ -382,7 +382,7 @@ TEST_F(OnlineDfmPlayerTest, AManoeuvreGrantNeedsAPlayingManoeuvreAndLivesThreeSe
   dfm().m_uFlags |= COrv7Obj_Dfm::kManeuver;
   Give(Answer(Part::kCodeManeuver, 0.0f));
   EXPECT_EQ(part().m_slots[0].answer.uKind, Part::kCodeManeuver);
-  float dt = kDt;
+  float dt = kOnlineDfmPlayerDt;
   At(Now() + 2.99f);
   part().Update(&dt);
   EXPECT_TRUE(IsPresent(part().m_slots[0].answer));
@@ -395,7 +395,7 @@ TEST_F(OnlineDfmPlayerTest, AManoeuvreGrantNeedsAPlayingManoeuvreAndLivesThreeSe
 TEST_F(OnlineDfmPlayerTest, AcknowledgementsGoToTheHostWithKindNineteen) {
   SDfmData d = Answer(18, 9.5f, 2);
   part().StoreAck(d);
-  float dt = kDt;
+  float dt = kOnlineDfmPlayerDt;
   part().Update(&dt);
   const std::vector<SDfmData> acks = Sent(Part::kKindAck);
   ASSERT_EQ(acks.size(), 1u);
@@ -440,8 +440,8 @@ TEST_F(OnlineDfmPlayerTest, MarkSupportStartSetsTheStartVariantOfAGrantedRecord)
 TEST_F(OnlineDfmPlayerTest, TheComponentWaitsForTheGrantBeforeTheWindowOpens) {
   EXPECT_EQ(dfm().GetOnlineDfmB(), &part());
   for (int32_t i = 0; i < 200; ++i) {
-    At(Now() + kDt);
-    dfm().Update(kDt);
+    At(Now() + kOnlineDfmPlayerDt);
+    dfm().Update(kOnlineDfmPlayerDt);
   }
   EXPECT_FALSE(dfm().m_entryWindow.IsRunning());
   EXPECT_TRUE(dfm().IsIn(&COrv7Obj_DfmPlayer::StateReady));
@@ -534,7 +534,7 @@ TEST_F(OnlineDfmPlayerTest, AWingmanInAnAirStrikeRunIsHeldWhileItRunsInRange) {
   EXPECT_EQ(r.nState, SDfmSupport::kWingmanStrike);
   EXPECT_TRUE(events.posts.empty());
   // In range only while its path exists.
-  float dt = kDt;
+  float dt = kOnlineDfmPlayerDt;
   part().Update(&dt);
   EXPECT_EQ(r.bInRange, 0);
   COrv7FlightPathDataBase::Create();
@@ -634,8 +634,8 @@ TEST_F(OnlineDfmPlayerTest, AGrantedRescueStartsTheApproachBehindTheWingmansChas
   plane->m_lockon.m_target.Set(enemy.get());
   const SDfmSupport& r = part().m_support[0];
   auto Tick = [&] {
-    At(Now() + kDt);
-    dfm().Update(kDt);
+    At(Now() + kOnlineDfmPlayerDt);
+    dfm().Update(kOnlineDfmPlayerDt);
   };
   // The ready state finds the wingman, then asks the host for the rescue in slot 1.
   Tick();
@@ -674,8 +674,8 @@ TEST_F(OnlineDfmPlayerTest, ASupportEntryWhoseAircraftIsGoneIsDropped) {
   part().m_support[1].hOther.Set(enemy.get());
   ASSERT_TRUE(part().MarkSupportStart(1));
   m->UnregisterObj(enemy.get(), 33);
-  At(Now() + kDt);
-  dfm().Update(kDt);
+  At(Now() + kOnlineDfmPlayerDt);
+  dfm().Update(kOnlineDfmPlayerDt);
   EXPECT_TRUE(dfm().IsIn(&COrv7Obj_DfmPlayer::StateReady));
   EXPECT_EQ(part().m_nActiveSupport, -1);
   EXPECT_EQ(dfm().m_hStartTarget.Get(), nullptr);

@@ -36,7 +36,7 @@ using ORV::CObjEffectBridgeFake;
 using ORV::CObjEffectBridgeInstall;
 using treetest::Ramp;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPlayerGunnerHeliDt = 1.0f / 60.0f;
 
 class ZoomRecorder : public COrv7MissionEventSink {
 public:
@@ -103,7 +103,7 @@ protected:
   void Frame(uint32_t uPressed = 0, uint32_t uHeld = 0) {
     input.uPressed = uPressed;
     input.uHeld = uHeld;
-    seat.UpdateLogic(kDt, 0);
+    seat.UpdateLogic(kPlayerGunnerHeliDt, 0);
   }
   ORV::COrv7MotionNode_GunnerBlend* Aim() { return figure.m_pMotionRoot->GetGunnerCrossfade()->GetAimBlend(); }
   // A registered set with one clip whose root x is the frame and y the given height.
@@ -182,7 +182,7 @@ TEST_F(PlayerGunnerHeliTest, DisabledWeaponIgnoresTheFireButtonsButAims) {
   EXPECT_EQ(gun.m_bFirePressed, 0);
   EXPECT_EQ(gun.m_bFireHeld, 0);
   const float fRate = DoorGunnerCameraParameters().afRate[2];
-  EXPECT_NEAR(seat.m_fAimFirst, -fRate * kDt, 1e-6f);
+  EXPECT_NEAR(seat.m_fAimFirst, -fRate * kPlayerGunnerHeliDt, 1e-6f);
   seat.EnableWeapon(true);
   Frame(COrv7ObjPlayerGunnerHeli::kFire, COrv7ObjPlayerGunnerHeli::kFire);
   EXPECT_EQ(gun.m_bFirePressed, 1);
@@ -200,8 +200,8 @@ TEST_F(PlayerGunnerHeliTest, OfTwoChannelsTheLargerAimsAndZoomSlows) {
   Frame(0, COrv7ObjPlayerGunnerHeli::kZoom);
   const float fZoom = DoorGunnerCameraParameters().afZoomRate[2];
   EXPECT_TRUE(seat.m_bZoom);
-  EXPECT_NEAR(seat.m_fAimFirst, -0.5f * fZoom * kDt, 1e-6f);
-  EXPECT_NEAR(seat.m_fAimSecond, -0.9f * fZoom * kDt, 1e-6f);
+  EXPECT_NEAR(seat.m_fAimFirst, -0.5f * fZoom * kPlayerGunnerHeliDt, 1e-6f);
+  EXPECT_NEAR(seat.m_fAimSecond, -0.9f * fZoom * kPlayerGunnerHeliDt, 1e-6f);
 }
 
 TEST_F(PlayerGunnerHeliTest, LockedControlsOrAMissingGunStopTheAim) {
@@ -482,7 +482,7 @@ TEST_F(PlayerGunnerHeliTest, AShortOrDamagedMotionItemLeavesTheFigureWithoutMoti
     EXPECT_EQ(bare.m_pMotionPlayer->m_library.GetCount(), 0) << bytes.size();
     EXPECT_EQ(bare.m_pMotionRoot->GetGunnerCrossfade()->GetAimBlend()->GetAimNode(1)->m_pClip, nullptr);
     bare.SetSeat(&seat);
-    bare.UpdateFromSeat(kDt);
+    bare.UpdateFromSeat(kPlayerGunnerHeliDt);
     EXPECT_FLOAT_EQ(bare.m_current.m_vPosition.y, 200.0f);
     bare.Release();
     bare.m_model.m_pActor = nullptr;

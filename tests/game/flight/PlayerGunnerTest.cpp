@@ -19,7 +19,7 @@ namespace {
 using ORV::COrv7ObjPlayerGunner;
 using zylib::Vector4;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPlayerGunnerDt = 1.0f / 60.0f;
 constexpr float kHalf = 0.70710677f;
 
 // A crash block: frame time 1 s, three frames: the start, 10 m along x turned 90 degrees about
@@ -84,7 +84,7 @@ protected:
     manager->SetPlayer(nullptr);
     ORV::SetCurrentObjManager(nullptr);
   }
-  void Frame(float dt = kDt) {
+  void Frame(float dt = kPlayerGunnerDt) {
     intersect.BeginFrame();
     seat.Update(dt);
     seat.UpdateMovement(dt);
@@ -114,7 +114,7 @@ TEST_F(PlayerGunnerTest, NeverStepsTheFlightEngine) {
   EXPECT_FLOAT_EQ(seat.m_current.m_vPosition.z, 0.0f);
   EXPECT_FLOAT_EQ(seat.m_engine.m_pose.m_vPosition.z, pose.z);
   EXPECT_FLOAT_EQ(seat.m_engine.m_speed, fSpeed);
-  EXPECT_FLOAT_EQ(seat.m_fFrameTime, kDt);
+  EXPECT_FLOAT_EQ(seat.m_fFrameTime, kPlayerGunnerDt);
 }
 
 TEST_F(PlayerGunnerTest, DelayGrowsWithTheDistanceOfTheCause) {
@@ -130,8 +130,8 @@ TEST_F(PlayerGunnerTest, DelayGrowsWithTheDistanceOfTheCause) {
   near.m_current.m_vPosition = {5.0f, 6.0f, 7.0f, 1.0f};
   near.StartCrashMotion({5.0f, 6.0f, 7.0f, 1.0f}, 1.0f, 1.0f);
   EXPECT_FLOAT_EQ(near.m_fCrashDelay, 0.0f);
-  near.StepCrashTimer(kDt);
-  EXPECT_FLOAT_EQ(near.m_fCrashTime, kDt);
+  near.StepCrashTimer(kPlayerGunnerDt);
+  EXPECT_FLOAT_EQ(near.m_fCrashTime, kPlayerGunnerDt);
 }
 
 TEST_F(PlayerGunnerTest, StrengthIsClampedAndZeroStartsNothing) {
@@ -202,15 +202,15 @@ TEST_F(PlayerGunnerTest, EndOfTheBlockIsAppliedOnceAndStops) {
 TEST_F(PlayerGunnerTest, HalfSecondDelayThenCountsWhileDying) {
   seat.StartCrashMotion({50.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 1.0f);
   ASSERT_FLOAT_EQ(seat.m_fCrashDelay, 0.5f);
-  for (int i = 0; i < 29; ++i) seat.UpdateLogic(kDt, 0);
+  for (int i = 0; i < 29; ++i) seat.UpdateLogic(kPlayerGunnerDt, 0);
   EXPECT_FLOAT_EQ(seat.m_fCrashTime, 0.0f);
-  for (int i = 0; i < 2; ++i) seat.UpdateLogic(kDt, 0);
+  for (int i = 0; i < 2; ++i) seat.UpdateLogic(kPlayerGunnerDt, 0);
   EXPECT_GT(seat.m_fCrashTime, 0.0f);
   EXPECT_FLOAT_EQ(seat.m_fCrashDelay, 0.0f);
   const float fBefore = seat.m_fCrashTime;
   Kill();
-  for (int i = 0; i < 10; ++i) seat.PostMoveCheck(kDt);
-  EXPECT_NEAR(seat.m_fCrashTime, fBefore + 10.0f * kDt, 1e-5f);
+  for (int i = 0; i < 10; ++i) seat.PostMoveCheck(kPlayerGunnerDt);
+  EXPECT_NEAR(seat.m_fCrashTime, fBefore + 10.0f * kPlayerGunnerDt, 1e-5f);
 }
 
 TEST_F(PlayerGunnerTest, DeadSeatIgnoresCinemaPosesButFollowsItsCurve) {
@@ -218,12 +218,12 @@ TEST_F(PlayerGunnerTest, DeadSeatIgnoresCinemaPosesButFollowsItsCurve) {
   zylib::CZyLocator pose;
   pose.m_mtxRotation.SetIdentity();
   pose.m_vPosition = {3.0f, 4.0f, 5.0f, 1.0f};
-  seat.UpdateLogic(kDt, 0);
+  seat.UpdateLogic(kPlayerGunnerDt, 0);
   seat.SetCinemaPose(pose, &curve, 60.0f);
   EXPECT_EQ(seat.m_pPathMotion, &curve);
   EXPECT_FLOAT_EQ(seat.m_fPathTime, 2.0f);
   EXPECT_FLOAT_EQ(seat.m_current.m_vPosition.x, 3.0f);
-  EXPECT_NEAR(seat.m_vVelocity.x, 3.0f / kDt, 1e-2f);
+  EXPECT_NEAR(seat.m_vVelocity.x, 3.0f / kPlayerGunnerDt, 1e-2f);
 
   Kill();
   pose.m_vPosition = {-50.0f, 0.0f, 0.0f, 1.0f};
@@ -251,7 +251,7 @@ TEST_F(PlayerGunnerTest, CurveWithCrashMotionLaidOver) {
 
 TEST_F(PlayerGunnerTest, RestartResetsTheBlock) {
   seat.StartCrashMotion({0.0f, 0.0f, 0.0f, 1.0f}, 0.5f, 0.4f);
-  seat.UpdateLogic(kDt, 0);
+  seat.UpdateLogic(kPlayerGunnerDt, 0);
   seat.Restart();
   EXPECT_FALSE(seat.m_bCrashActive);
   EXPECT_FLOAT_EQ(seat.m_fCrashStrength, 1.0f);

@@ -19,7 +19,7 @@ namespace {
 using ORV::COrv7InputRecord;
 using ORV::COrv7ObjPlayerGunnerGunship;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPlayerGunshipDt = 1.0f / 60.0f;
 
 class RecordingGunship : public COrv7ObjPlayerGunnerGunship {
 public:
@@ -62,8 +62,8 @@ protected:
     input.uPressed = uPressed;
     input.uHeld = uHeld;
     intersect.BeginFrame();
-    seat.UpdateLogic(kDt, 0);
-    seat.UpdateMovement(kDt);
+    seat.UpdateLogic(kPlayerGunshipDt, 0);
+    seat.UpdateMovement(kPlayerGunshipDt);
     input.uPressed = 0;
   }
 
@@ -136,7 +136,7 @@ TEST_F(PlayerGunshipTest, OfTwoChannelsOnOneAxisOnlyTheLargerActs) {
     input.afAnalog[2] = c.a;
     input.afAnalog[4] = c.b;
     Frame();
-    EXPECT_NEAR(seat.m_fViewPitch, seat.m_fAimRate * kDt * -c.expected, 1e-6f) << c.a << " " << c.b;
+    EXPECT_NEAR(seat.m_fViewPitch, seat.m_fAimRate * kPlayerGunshipDt * -c.expected, 1e-6f) << c.a << " " << c.b;
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(PlayerGunshipTest, HookAnimationRunsOnceStarted) {
   seat.StartHookAnimation();
   Frame();
   Frame();
-  EXPECT_FLOAT_EQ(seat.m_fHookTime, 2.0f * kDt);
+  EXPECT_FLOAT_EQ(seat.m_fHookTime, 2.0f * kPlayerGunshipDt);
   seat.Restart();
   EXPECT_FALSE(seat.m_bHookRunning);
   EXPECT_FLOAT_EQ(seat.m_fHookTime, 0.0f);

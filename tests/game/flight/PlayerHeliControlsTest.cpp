@@ -36,8 +36,8 @@ namespace {
 using namespace ORV;
 using zylib::Vector4;
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
+constexpr float kPlayerHeliControlsDt = 1.0f / 60.0f;
+constexpr float kPlayerHeliControlsPi = 3.14159265f;
 
 // Flight-map actions behind the helicopter controls.
 enum : uint32_t { kActStickY = 0, kActStickX = 1, kActGun = 6, kActRightY = 12, kActRightX = 13, kActEvade = 23 };
@@ -134,8 +134,8 @@ struct Fixture {
   void Release() { map.m_uCurrent = map.m_uPressed = 0; }
   // The helicopter's own logic and movement, then the pose committed as the object step does.
   void Step() {
-    heli.UpdateLogic(kDt, 0);
-    heli.UpdateMovement(kDt);
+    heli.UpdateLogic(kPlayerHeliControlsDt, 0);
+    heli.UpdateMovement(kPlayerHeliControlsDt);
     heli.m_current.Assign(heli.m_next);
     map.m_uPressed = 0;
   }
@@ -155,7 +155,7 @@ struct Fixture {
 };
 
 TEST(PlayerHeliControlsTest, ForwardCyclicWithTheGunTurnedASideMovesTowardTheGunsView) {
-  for (float fOffset : {0.0f, 0.5f * kPi * 0.6f}) {
+  for (float fOffset : {0.0f, 0.5f * kPlayerHeliControlsPi * 0.6f}) {
     Fixture f;
     f.heli.m_data.fGunYawLimit = 2.0f;
     f.heli.m_fViewYawOffset = fOffset;
@@ -181,14 +181,14 @@ TEST(PlayerHeliControlsTest, InTheGunCameraTheRightStickYawsTheGunUpToItsLimitTh
   for (int i = 0; i < 120; ++i) f.Step();
   EXPECT_GT(f.heli.m_fViewYawOffset, -f.heli.m_data.fGunYawLimit);
   EXPECT_LT(f.heli.m_fViewYawOffset, -f.heli.m_data.fGunYawLimit + 0.02f);
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_FLOAT_EQ(f.heli.m_afRecordedInputs[2], -1.0f);  // beyond the limit the stick yaws the body
 
   Fixture g;
   g.heli.nCamera = 65;
   g.Axis(kActRightX, 1.0f);
-  g.heli.UpdateLogic(kDt, 0);
-  g.heli.UpdateLogic(kDt, 0);
+  g.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
+  g.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_EQ(g.heli.m_fViewYawOffset, 0.0f);
   EXPECT_FLOAT_EQ(g.heli.m_afRecordedInputs[2], -1.0f);
 }
@@ -196,14 +196,14 @@ TEST(PlayerHeliControlsTest, InTheGunCameraTheRightStickYawsTheGunUpToItsLimitTh
 TEST(PlayerHeliControlsTest, TheRightStickPitchesTheGunWithinItsLimitsAndTheResetReturnsIt) {
   Fixture f;
   f.Axis(kActRightY, 1.0f);
-  for (int i = 0; i < 120; ++i) f.heli.UpdateLogic(kDt, 0);
+  for (int i = 0; i < 120; ++i) f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_FLOAT_EQ(f.heli.m_fGunPitch, f.heli.m_data.fGunPitchUpper);
   f.Axis(kActRightY, 0.0f);
   f.map.m_uCurrent = 0x40000u;
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_TRUE(f.heli.m_bGunReturn);
   f.map.m_uCurrent = 0;
-  for (int i = 0; i < 60; ++i) f.heli.UpdateLogic(kDt, 0);
+  for (int i = 0; i < 60; ++i) f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_FLOAT_EQ(f.heli.m_fGunPitch, COrv7ObjPlayerHeli::kGunRestPitch);
   EXPECT_FALSE(f.heli.m_bGunReturn);
 }
@@ -215,7 +215,7 @@ TEST(PlayerHeliControlsTest, TheViewEaseTurnsTheHelicopterToWhereTheGunLooks) {
   float fTurned = 0.0f;
   for (int i = 0; i < 40; ++i) {
     f.heli.m_fHeadingChange = 0.0f;
-    f.heli.EaseViewYaw(kDt);
+    f.heli.EaseViewYaw(kPlayerHeliControlsDt);
     fTurned += f.heli.m_fHeadingChange;
     EXPECT_NEAR(f.heli.m_fViewYawOffset + fTurned, 0.5f, 1e-5f) << i;  // moved, never lost
   }
@@ -255,22 +255,22 @@ TEST(PlayerHeliControlsTest, TheEvasionButtonEvadesTheTrackedWeaponWhileTheWindo
   Fixture f;
   Weapon* w = f.AddWeapon({0.0f, 200.0f, 200.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
   f.shooter.m_current.m_vPosition = {0.0f, 250.0f, 900.0f, 1.0f};
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_TRUE(f.heli.m_bEvasionWindow);
   EXPECT_EQ(f.events.nEvasions, 0);
   f.Axis(kActStickX, -0.5f);
   f.Press(kActEvade);
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_EQ(f.events.nEvasions, 1);
   EXPECT_EQ(f.events.pLastWeapon, w);
   EXPECT_EQ(f.events.nLastSide, 1);
   EXPECT_EQ(f.heli.m_maneuver.m_nKind, 31);
   EXPECT_EQ(f.heli.m_pEvasionShooter, &f.shooter);
   EXPECT_FLOAT_EQ(f.heli.m_evasionTarget.z, 900.0f);
-  EXPECT_EQ(f.heli.m_fSinceEvasion, kDt);  // counted on in the same step
+  EXPECT_EQ(f.heli.m_fSinceEvasion, kPlayerHeliControlsDt);  // counted on in the same step
   // The cooldown of chain count 0 holds the next press back.
   f.Press(kActEvade);
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_EQ(f.events.nEvasions, 1);
   EXPECT_FALSE(f.heli.m_bEvasionWindow);
 }
@@ -281,7 +281,7 @@ TEST(PlayerHeliControlsTest, NoInputWhileTheControlsAreOffOrHeld) {
     if (n == 0) f.heli.m_nControlsEnabled = 0;
     if (n == 1) f.heli.m_uState |= COrv7ObjPlayer::kControlHold;
     f.Axis(kActStickY, -1.0f);
-    f.heli.UpdateLogic(kDt, 0);
+    f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
     EXPECT_EQ(f.heli.m_afRecordedInputs[0], 0.0f) << n;
     EXPECT_EQ(f.heli.m_input.m_nWrite, 0) << n;
   }
@@ -316,7 +316,7 @@ TEST(PlayerHeliContactsTest, AGentleSlopeUnderTheBodyLiftsItToTheClearance) {
   const float s = std::sin(0.35f), c = std::cos(0.35f);  // 20 degrees
   f.heli.m_next.m_vPosition = {0.0f, 200.5f, 0.0f, 1.0f};
   f.Body({0.0f, 200.0f, 1.0f, 1.0f}, {0.0f, c, -s, 0.0f});
-  f.heli.ResolveContacts(kDt);
+  f.heli.ResolveContacts(kPlayerHeliControlsDt);
   EXPECT_FLOAT_EQ(f.heli.m_next.m_vPosition.y, 200.0f + 3.0f);  // min(sqrt(4.5^2 - 1), 3)
   EXPECT_EQ(f.heli.m_fStun, 0.0f);
 }
@@ -325,7 +325,7 @@ TEST(PlayerHeliContactsTest, AWallBouncesTheHelicopterBackAndStunsIt) {
   ContactFixture f;
   f.heli.m_next.m_vPosition = {0.0f, 200.0f, 0.2f, 1.0f};
   f.Body({0.0f, 200.0f, 4.0f, 1.0f}, {0.0f, 0.0f, -1.0f, 0.0f});
-  f.heli.ResolveContacts(kDt);
+  f.heli.ResolveContacts(kPlayerHeliControlsDt);
   EXPECT_FLOAT_EQ(f.heli.m_next.m_vPosition.z, 0.0f);  // depth 0: stays where it was
   EXPECT_FLOAT_EQ(f.heli.m_fStun, COrv7ObjPlayerHeli::kStunTime);
   EXPECT_LT(f.heli.m_engine.m_velocity.z, 0.0f);
@@ -338,15 +338,15 @@ TEST(PlayerHeliContactsTest, ASettlingStepForcesTheLandingAndTheHelicopterRisesO
   f.heli.m_next.m_vPosition = {0.0f, 200.0f, 0.0f, 1.0f};
   f.Body({0.0f, 199.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
   f.Probe({0.0f, 199.5f, -5.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
-  f.heli.ResolveContacts(kDt);
-  EXPECT_FLOAT_EQ(f.heli.m_next.m_vPosition.y, 200.0f + 2.0f * kDt);
+  f.heli.ResolveContacts(kPlayerHeliControlsDt);
+  EXPECT_FLOAT_EQ(f.heli.m_next.m_vPosition.y, 200.0f + 2.0f * kPlayerHeliControlsDt);
   EXPECT_EQ(f.heli.m_uContacts & 0x4u, 0x4u);
 }
 
 TEST(PlayerHeliContactsTest, NoHitLeavesTheMoveAlone) {
   ContactFixture f;
   f.heli.m_next.m_vPosition = {1.0f, 201.0f, 2.0f, 1.0f};
-  f.heli.ResolveContacts(kDt);
+  f.heli.ResolveContacts(kPlayerHeliControlsDt);
   EXPECT_FLOAT_EQ(f.heli.m_next.m_vPosition.z, 2.0f);
   EXPECT_EQ(f.heli.m_fStun, 0.0f);
 }
@@ -362,7 +362,7 @@ TEST(PlayerHeliContactsTest, TheAimHitSetsTheViewAnglesAndTheAimDirection) {
   f.heli.UpdateAimDirection();
   const float fPitch = std::atan2(100.0f, std::sqrt(2.0f) * 100.0f);
   EXPECT_NEAR(f.heli.m_fViewPitch, fPitch, 1e-5f);
-  EXPECT_NEAR(f.heli.m_fViewYaw, 0.25f * kPi, 1e-5f);
+  EXPECT_NEAR(f.heli.m_fViewYaw, 0.25f * kPlayerHeliControlsPi, 1e-5f);
   EXPECT_NEAR(f.heli.m_aimDirection.y, std::sin(fPitch), 1e-5f);
   // Without a hit the aim follows the gun.
   f.heli.m_collision.m_pAim = nullptr;
@@ -390,7 +390,7 @@ TEST(PlayerHeliContactsTest, TheVerticalSpeedGaugeKeepsItsValueWhenNoTimePasses)
   Fixture f;
   f.heli.m_fLastAltitude = 200.0f;
   f.heli.m_next.m_vPosition.y = 201.0f;
-  f.heli.UpdateInstruments(kDt);
+  f.heli.UpdateInstruments(kPlayerHeliControlsDt);
   const float fRate = f.heli.m_partAnimation.m_gauges.fClimbRate;
   EXPECT_NEAR(fRate, 3600.0f, 0.5f);
   f.heli.m_next.m_vPosition.y = 205.0f;
@@ -450,14 +450,14 @@ TEST(PlayerHeliSeparationTest, AnOverlappingHelicopterPushesOnlyAfterTheFirstSec
   // 6 ahead: radii 10 + 10 along the forward axes overlap.
   f.Place({0.0f, 200.0f, 6.0f, 1.0f}, kObjCategoryHeli, COrv7ObjBase::kActivated);
   f.Commit();
-  f.heli.SeparateFromHelis(kDt);
+  f.heli.SeparateFromHelis(kPlayerHeliControlsDt);
   EXPECT_FALSE(f.heli.m_bSeparationActive);
   EXPECT_FLOAT_EQ(f.heli.m_next.m_vPosition.z, 0.0f);
   f.heli.m_fFrameTimer = 1.5f;
   f.heli.m_bSeparationAllowed = true;
-  f.heli.SeparateFromHelis(kDt);
+  f.heli.SeparateFromHelis(kPlayerHeliControlsDt);
   EXPECT_TRUE(f.heli.m_bSeparationActive);
-  EXPECT_NEAR(f.heli.m_next.m_vPosition.z, 6.0f - (6.0f + 100.0f * kDt), 1e-4f);
+  EXPECT_NEAR(f.heli.m_next.m_vPosition.z, 6.0f - (6.0f + 100.0f * kPlayerHeliControlsDt), 1e-4f);
 }
 
 TEST(PlayerHeliSeparationTest, HiddenOrOtherObjectsAndFarHelicoptersDoNotPush) {
@@ -468,7 +468,7 @@ TEST(PlayerHeliSeparationTest, HiddenOrOtherObjectsAndFarHelicoptersDoNotPush) {
   f.Place({0.0f, 200.0f, -6.0f, 1.0f}, kObjCategoryAircraft, COrv7ObjBase::kActivated);    // not a helicopter
   f.Place({8.5f, 200.0f, 0.0f, 1.0f}, kObjCategoryHeli, COrv7ObjBase::kActivated);         // 4 + 4 across: clear
   f.Commit();
-  f.heli.SeparateFromHelis(kDt);
+  f.heli.SeparateFromHelis(kPlayerHeliControlsDt);
   EXPECT_FALSE(f.heli.m_bSeparationActive);
   EXPECT_EQ(f.heli.m_next.m_vPosition.x, 0.0f);
   EXPECT_EQ(f.heli.m_next.m_vPosition.z, 0.0f);
@@ -487,13 +487,13 @@ TEST(PlayerHeliControlsTest, LockedInputFiresNothingAndStartsNoEvasion) {
   EXPECT_TRUE(f.heli.IsAutoControlActive());
   f.Press(kActGun);
   f.Press(kActEvade);
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_EQ(gun.m_bFireHeld, 0);
   EXPECT_EQ(f.events.nEvasions, 0);
   f.heli.UnlockInput(false, false, false);
   EXPECT_FALSE(f.heli.IsAutoControlActive());
   f.Press(kActGun);
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_EQ(gun.m_bFireHeld, 1);
   EXPECT_TRUE(f.heli.IsGunFiring());
   gun.m_bOverheated = 1;
@@ -556,14 +556,14 @@ TEST(PlayerHeliControlsTest, TheGunEffectRunsOnlyInTheFrameOfAnUnlockedGunPress)
   f.heli.m_effect.CreatePlayerEffect(&f.heli);
   COrv7Obj_PlayerEffect& effect = *f.heli.m_effect.m_pPlayerEffect;
   f.Press(kActGun);
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_EQ(effect.m_bGunEffect, 1);
   f.map.m_uPressed = 0;  // still held
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_EQ(effect.m_bGunEffect, 0);
   f.heli.LockInput(false, false, false);
   f.Press(kActGun);
-  f.heli.UpdateLogic(kDt, 0);
+  f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
   EXPECT_EQ(effect.m_bGunEffect, 0);
   // The player-effect step runs every frame.
   EXPECT_EQ(effect.m_nUpdates, 3);
@@ -576,10 +576,10 @@ TEST(PlayerHeliControlsTest, AnEvasionPlaysTheOneShotOfItsSide) {
     ORV::CObjEffectBridgeInstall install(&bridge);
     f.heli.m_effect.CreatePlayerEffect(&f.heli);
     f.AddWeapon({0.0f, 200.0f, 200.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
-    f.heli.UpdateLogic(kDt, 0);
+    f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
     f.Axis(kActStickX, fStick);
     f.Press(kActEvade);
-    f.heli.UpdateLogic(kDt, 0);
+    f.heli.UpdateLogic(kPlayerHeliControlsDt, 0);
     ASSERT_EQ(f.events.nEvasions, 1);
     int nEvasionEffects = 0;
     for (const auto& s : bridge.starts) {
@@ -600,16 +600,16 @@ public:
 
 TEST(PlayerHeliContactsTest, TheClockShowsTheStartClockPlusTheMissionTime) {
   Fixture f;
-  f.heli.UpdateInstruments(kDt);
+  f.heli.UpdateInstruments(kPlayerHeliControlsDt);
   EXPECT_EQ(f.heli.m_partAnimation.m_gauges.fClock, 0.0f);  // no mission
   CreateMissionManager();
   g_pMissionManager->m_fMissionTime = 12.5f;
   StartClock data;
   COrv7MissionData::SetInstance(&data);
-  f.heli.UpdateInstruments(kDt);
+  f.heli.UpdateInstruments(kPlayerHeliControlsDt);
   EXPECT_EQ(f.heli.m_partAnimation.m_gauges.fClock, 36012.5f);
   COrv7MissionData::SetInstance(nullptr);
-  f.heli.UpdateInstruments(kDt);
+  f.heli.UpdateInstruments(kPlayerHeliControlsDt);
   EXPECT_EQ(f.heli.m_partAnimation.m_gauges.fClock, 12.5f);
   DeleteMissionManager();
 }
@@ -700,7 +700,7 @@ TEST(PlayerHeliControlsTest, TheSnapTakesItsCandidateFromTheLockOnList) {
   ASSERT_EQ(f.heli.CollectSnapTargets(out, 1), 1);
   EXPECT_EQ(out[0].nKind, COrv7ObjPlayerHeliSnapPtr::kObject);
   EXPECT_EQ(out[0].pObj, &target);
-  f.heli.m_snap.Update(kDt);
+  f.heli.m_snap.Update(kPlayerHeliControlsDt);
   EXPECT_EQ(f.heli.m_snap.m_candidate.pObj, &target);
   manager->UnregisterObj(&target, target.m_nObjId);
   manager->UnregisterObj(&dead, dead.m_nObjId);

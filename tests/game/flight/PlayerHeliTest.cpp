@@ -10,7 +10,7 @@ namespace {
 
 using namespace ORV;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPlayerHeliDt = 1.0f / 60.0f;
 
 SOrv7HeliData Data() {
   SOrv7HeliData d = {};
@@ -65,10 +65,10 @@ TEST(PlayerHeliTest, AfterABounceTheControlsAreDeadForAboutThreeTenthsOfASecond)
   EXPECT_NEAR(f.heli.m_engine.m_velocity.z, -7.0f, 1e-5f);  // at least 7 back
   int nDead = 0;
   for (int i = 0; i < 60; ++i) {
-    f.heli.ApplyControls(-1.0f, 0.0f, 0.0f, 0.0f, kDt);
+    f.heli.ApplyControls(-1.0f, 0.0f, 0.0f, 0.0f, kPlayerHeliDt);
     if (f.heli.m_engine.m_pitchInput == 0.0f) ++nDead;
   }
-  EXPECT_NEAR(nDead * kDt, 0.3f, 1.5f * kDt);
+  EXPECT_NEAR(nDead * kPlayerHeliDt, 0.3f, 1.5f * kPlayerHeliDt);
 }
 
 TEST(PlayerHeliTest, ASecondBounceWhileStunnedStopsTheHelicopter) {
@@ -91,9 +91,9 @@ TEST(PlayerHeliTest, EvasionsStepTheChainUpToFourAndAPauseResetsIt) {
     EXPECT_EQ(f.heli.m_nChain, n);
     EXPECT_EQ(f.heli.m_nEvasionSide, 1);
     EXPECT_EQ(f.heli.m_maneuver.m_nKind, 31);
-    for (int i = 0; i < 60; ++i) f.heli.UpdateLogic(kDt, 0);
+    for (int i = 0; i < 60; ++i) f.heli.UpdateLogic(kPlayerHeliDt, 0);
   }
-  for (int i = 0; i < 60 * 6; ++i) f.heli.UpdateLogic(kDt, 0);
+  for (int i = 0; i < 60 * 6; ++i) f.heli.UpdateLogic(kPlayerHeliDt, 0);
   f.heli.StartEvasion(0.5f);
   EXPECT_EQ(f.heli.m_nChain, 0);
   EXPECT_EQ(f.heli.m_maneuver.m_nKind, 30);
@@ -102,7 +102,7 @@ TEST(PlayerHeliTest, EvasionsStepTheChainUpToFourAndAPauseResetsIt) {
 TEST(PlayerHeliTest, NoTrackedWeaponNoEvasion) {
   Fixture f;
   EXPECT_FALSE(f.heli.CanEvade());
-  EXPECT_FALSE(f.heli.StepEvasionSkill(kDt));
+  EXPECT_FALSE(f.heli.StepEvasionSkill(kPlayerHeliDt));
 }
 
 TEST(PlayerHeliTest, TheStoryWindWithNegativeDamageCostsNoHitPoints) {

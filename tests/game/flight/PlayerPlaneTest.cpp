@@ -33,7 +33,7 @@ using ORV::COrv7ObjPlayerPlane;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPlayerPlaneDt = 1.0f / 60.0f;
 
 class PlayerPlaneTest : public ::testing::Test {
 protected:
@@ -65,7 +65,7 @@ protected:
     CameraSlowMotion::State() = CameraSlowMotion::Values();
   }
   // One frame as the object manager runs it for the player.
-  void Frame(float dt = kDt) {
+  void Frame(float dt = kPlayerPlaneDt) {
     scene.NextFrame();
     intersect.BeginFrame();
     plane.Update(dt);
@@ -125,7 +125,7 @@ TEST_F(PlayerPlaneTest, BothYawInputsHeldInTheAirRequestTheLevelOffAfterAFifthOf
 TEST_F(PlayerPlaneTest, BothYawTimerDoesNotGrowOnTheGround) {
   plane.m_engine.m_flags |= COrv6FlightEnginePlayer::kOnGround;
   input.uHeld = 0x4u | 0x8u;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(plane.m_fBothYawTime, 0.0f);
 }
 
@@ -141,7 +141,7 @@ TEST_F(PlayerPlaneTest, InputLocksZeroTheirInputs) {
     input.uHeld = 0x4u | 0x10u;  // one yaw and the throttle
     input.afAnalog[0] = 0.5f;
     input.afAnalog[1] = -0.5f;
-    plane.UpdateLogic(kDt, 0);
+    plane.UpdateLogic(kPlayerPlaneDt, 0);
     EXPECT_EQ(plane.m_afFrameInputs[0] != 0.0f, c.bFlightKept) << c.uLock;
     EXPECT_EQ(plane.m_afFrameInputs[1] != 0.0f, c.bFlightKept) << c.uLock;
     EXPECT_EQ(plane.m_afFrameInputs[2] != 0.0f, c.bFlightKept) << c.uLock;
@@ -154,12 +154,12 @@ TEST_F(PlayerPlaneTest, TheStickAxesFollowTheStickUnderEveryLock) {
   input.afAnalog[1] = -1.5f;  // roll: horizontal, clamped
   for (uint32_t uLock : {0x0u, 0x20u, 0x40u}) {
     plane.m_uInputLock = uLock;
-    plane.UpdateLogic(kDt, 0);
+    plane.UpdateLogic(kPlayerPlaneDt, 0);
     EXPECT_FLOAT_EQ(ORV::StickAxes.fHorizontal, -1.0f) << uLock;
     EXPECT_FLOAT_EQ(ORV::StickAxes.fVertical, 0.5f) << uLock;
   }
   plane.m_nControlsEnabled = 0;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_FLOAT_EQ(ORV::StickAxes.fHorizontal, 0.0f);
   EXPECT_FLOAT_EQ(ORV::StickAxes.fVertical, 0.0f);
 }
@@ -167,7 +167,7 @@ TEST_F(PlayerPlaneTest, TheStickAxesFollowTheStickUnderEveryLock) {
 TEST_F(PlayerPlaneTest, ControlsDisabledMapNothing) {
   plane.m_nControlsEnabled = 0;
   input.uHeld = 0x10u;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(plane.m_afFrameInputs[3], 0.0f);
 }
 
@@ -175,10 +175,10 @@ TEST_F(PlayerPlaneTest, AnalogThrottleOfThrottleModeOnePassesThrough) {
   ORV::GetPlaneInputSettings().bAnalogThrottle = 1;
   input.afAnalog[4] = 0.5f;
   ORV::g_nThrottleMode = 1;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_FLOAT_EQ(plane.m_afFrameInputs[3], 0.5f);
   ORV::g_nThrottleMode = 0;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_FLOAT_EQ(plane.m_afFrameInputs[3], COrv6FlightEnginePlayer::InputCurve(0.5f, 1));
 }
 
@@ -189,7 +189,7 @@ TEST_F(PlayerPlaneTest, APlaneBelowTheGroundIsLiftedAndDamagesItself) {
   plane.m_next.m_vPosition.y = -6.0f;
   plane.m_engine.SetSpeed(100.0f);
   plane.impacts.clear();
-  plane.UpdateMovement(kDt);
+  plane.UpdateMovement(kPlayerPlaneDt);
   EXPECT_FLOAT_EQ(plane.m_current.m_vPosition.y, 20.0f);
   EXPECT_FLOAT_EQ(plane.m_next.m_vPosition.y, 20.0f);
   EXPECT_NEAR(plane.m_engine.m_speed, 30.0f, 1e-3f);
@@ -207,7 +207,7 @@ TEST_F(PlayerPlaneTest, APlaneAboveTheGroundTakesNoGroundDamage) {
   plane.m_current.m_vPosition.y = -4.0f;
   plane.m_next.m_vPosition.y = -4.0f;
   plane.impacts.clear();
-  plane.UpdateMovement(kDt);
+  plane.UpdateMovement(kPlayerPlaneDt);
   EXPECT_FLOAT_EQ(plane.m_current.m_vPosition.y, -4.0f);
   EXPECT_TRUE(plane.impacts.empty());
 }
@@ -253,7 +253,7 @@ TEST_F(PlayerPlaneTest, RetractingGearStopsUpAtZero) {
 
 TEST_F(PlayerPlaneTest, ClimbRateKeepsItsLastValueOnAFrameWithoutTime) {
   plane.m_fLastAltitude = plane.m_next.m_vPosition.y - 1.0f;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   const float fRate = plane.m_partAnimation.m_gauges.fClimbRate;
   ASSERT_TRUE(std::isfinite(fRate));
   EXPECT_NE(fRate, 0.0f);
@@ -272,7 +272,7 @@ TEST_F(PlayerPlaneTest, SlowMotionFliesStraightAtTheAnchorVelocity) {
   ASSERT_GT(std::fabs(v.z) + std::fabs(v.x) + std::fabs(v.y), 1.0f);
   for (int32_t i = 0; i < 30; ++i) Frame();
   const float t = plane.m_fSlowTime;
-  EXPECT_NEAR(t, 30 * kDt, 1e-5f);
+  EXPECT_NEAR(t, 30 * kPlayerPlaneDt, 1e-5f);
   EXPECT_NEAR(plane.m_current.m_vPosition.x, p.x + v.x * t, 1e-2f);
   EXPECT_NEAR(plane.m_current.m_vPosition.y, p.y + v.y * t, 1e-2f);
   EXPECT_NEAR(plane.m_current.m_vPosition.z, p.z + v.z * t, 1e-2f);
@@ -370,13 +370,13 @@ TEST_F(PlayerPlaneTest, PlayerEffectsOfThePlane) {
   plane.m_engine.m_hasAfterburner = true;
   plane.m_engine.m_afterburner = 1.0f;
   plane.m_engine.m_flags |= COrv6FlightEnginePlayer::kOnGround;
-  fx.Update(kDt, 0, 0, 0, 0, 0, 0, 0, 0);
-  fx.Update(kDt, 0, 0, 0, 0, 0, 0, 0, 0);
+  fx.Update(kPlayerPlaneDt, 0, 0, 0, 0, 0, 0, 0, 0);
+  fx.Update(kPlayerPlaneDt, 0, 0, 0, 0, 0, 0, 0, 0);
   for (int32_t n : {11, 12, 13}) EXPECT_EQ(bridge.Count(n), 1) << n;
   EXPECT_FALSE(bridge.Started(5));  // on the ground: no spray
   plane.m_engine.m_afterburner = 0.5f;
   plane.m_engine.m_flags &= ~COrv6FlightEnginePlayer::kOnGround;
-  fx.Update(kDt, 0, 0, 0, 0, 0, 0, 0, 0);
+  fx.Update(kPlayerPlaneDt, 0, 0, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(bridge.stopped.size(), 3u);
   for (int32_t i = 25; i <= 27; ++i) EXPECT_EQ(fx.m_anHandle[i], -1);
   EXPECT_TRUE(bridge.Started(5) || bridge.Started(6) || bridge.Started(4));  // airborne and low
@@ -407,14 +407,14 @@ TEST_F(PlayerPlaneTest, GunPressStartsTheGunEffectUnlessTheGunIsLocked) {
   ORV::COrv7Obj_PlayerEffect* pEffect = plane.m_effect.m_pPlayerEffect;
   ASSERT_NE(pEffect, nullptr);
   input.uPressed = 0x40u;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(pEffect->m_bGunEffect, 1);
   plane.m_uInputLock = ORV::COrv7ObjPlayer::kLockGun;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(pEffect->m_bGunEffect, 0);
   // A mission's gun request fires through the lock once.
   plane.m_uRequest |= COrv7ObjPlayerPlane::kReqFireGun;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(pEffect->m_bGunEffect, 1);
   EXPECT_EQ(plane.m_uRequest & COrv7ObjPlayerPlane::kReqFireGun, 0u);
   EXPECT_GT(pEffect->m_nUpdates, 0);
@@ -434,7 +434,7 @@ TEST_F(PlayerPlaneTest, WeaponButtonsSetTheSlotsFireFlagsAndLocksBlockThem) {
   w.m_apSelectable[1] = &special;
   input.uPressed = 0x40u | 0x80u | 0x100u | 0x200u;
   input.uHeld = 0x40u;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(gun.m_bFirePressed, 1);
   EXPECT_EQ(gun.m_bFireHeld, 1);
   EXPECT_EQ(flare.m_bFirePressed, 1);
@@ -447,7 +447,7 @@ TEST_F(PlayerPlaneTest, WeaponButtonsSetTheSlotsFireFlagsAndLocksBlockThem) {
   flare.ClearFireFlags();
   special.ClearFireFlags();
   plane.m_uInputLock = 0x04u | 0x08u | 0x01u | 0x200u;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(gun.m_bFirePressed, 0);
   EXPECT_EQ(gun.m_bFireHeld, 0);
   EXPECT_EQ(special.m_bFirePressed, 0);
@@ -457,7 +457,7 @@ TEST_F(PlayerPlaneTest, WeaponButtonsSetTheSlotsFireFlagsAndLocksBlockThem) {
   // The control hold fires nothing.
   plane.m_uInputLock = 0;
   plane.SetControlHold(true);
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(gun.m_bFirePressed, 0);
   EXPECT_EQ(special.m_bFirePressed, 0);
   w.m_pGun = nullptr;
@@ -467,17 +467,17 @@ TEST_F(PlayerPlaneTest, WeaponButtonsSetTheSlotsFireFlagsAndLocksBlockThem) {
 
 TEST_F(PlayerPlaneTest, ATapOfTheFocusButtonCyclesTheTarget) {
   input.uHeld = 0x400u;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(plane.m_lockon.m_nCycles, 0);
   input.uHeld = 0;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(plane.m_lockon.m_nCycles, 1);
   EXPECT_NE(plane.m_uRequest & COrv7ObjPlayerPlane::kReqFocusCycled, 0u);
   // A hold past the focus hold time does not cycle.
   input.uHeld = 0x400u;
-  for (int32_t i = 0; i < 60; ++i) plane.UpdateLogic(kDt, 0);
+  for (int32_t i = 0; i < 60; ++i) plane.UpdateLogic(kPlayerPlaneDt, 0);
   input.uHeld = 0;
-  plane.UpdateLogic(kDt, 0);
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
   EXPECT_EQ(plane.m_lockon.m_nCycles, 1);
 }
 
@@ -494,7 +494,7 @@ void HitRequest(objtest::CollisionScene* pScene, ORV::COrv7IntersectManager* pIn
 TEST_F(PlayerPlaneTest, SweepQueuesItsSegmentsAndTakesTheFirstHitInItsReadingOrder) {
   for (int32_t i = 0; i < 5; ++i) Frame();
   intersect.BeginFrame();
-  plane.Update(kDt);
+  plane.Update(kPlayerPlaneDt);
   // Without a model every attach point is the origin: the six point segments run from the
   // current to the next position.
   for (int32_t i = 0; i < 6; ++i) {
@@ -511,7 +511,7 @@ TEST_F(PlayerPlaneTest, SweepQueuesItsSegmentsAndTakesTheFirstHitInItsReadingOrd
   HitRequest(&scene, &intersect, &plane.m_apSweep[3], b);
   scene.Step();
   plane.impacts.clear();
-  plane.UpdateMovement(kDt);
+  plane.UpdateMovement(kPlayerPlaneDt);
   // Segment 3 is read before segment 1.
   EXPECT_EQ(plane.m_engine.m_crashPos.x, b.x);
   EXPECT_EQ(plane.m_engine.m_crashPos.z, b.z);
@@ -528,11 +528,11 @@ TEST_F(PlayerPlaneTest, ADyingPlaneThatHitsSomethingCrashesAndLeavesTheWorld) {
   ASSERT_TRUE(plane.HasState(ORV::COrv7ObjBase::kActivated));
   for (int32_t i = 0; i < 3; ++i) Frame();
   intersect.BeginFrame();
-  plane.Update(kDt);
+  plane.Update(kPlayerPlaneDt);
   plane.m_life.Kill(0x8u);
   HitRequest(&scene, &intersect, &plane.m_apSweep[0], {0.0f, 0.0f, 0.0f, 1.0f});
   scene.Step();
-  plane.UpdateMovement(kDt);
+  plane.UpdateMovement(kPlayerPlaneDt);
   EXPECT_FALSE(plane.HasState(ORV::COrv7ObjBase::kActivated));
 }
 
@@ -583,9 +583,9 @@ protected:
         p.SetGearSequence(true, false);
       }
       intersect.BeginFrame();
-      p.Update(kDt);
-      p.UpdateMovement(kDt);
-      p.UpdateAfterMove(kDt);
+      p.Update(kPlayerPlaneDt);
+      p.UpdateMovement(kPlayerPlaneDt);
+      p.UpdateAfterMove(kPlayerPlaneDt);
       p.UpdateTransform(false);
       zylib::Vector4 a;
       p.COrv7ObjBase::GetRotationAngles(&a);

@@ -8,7 +8,7 @@ using ORV::COrv7FlightEngineSpecBias;
 
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kPursuitBiasDt = 0.1f;
 
 class Aircraft : public ORV::COrv7ObjBase {
 public:
@@ -24,8 +24,8 @@ struct Rules {
 // Steps until the given time (from 0) with the phase flags held.
 void RunFor(COrv7FlightEngineSpecBias& b, float& t, float until, bool bChasing, bool bEscaping) {
   while (t + 1e-4f < until) {
-    b.Update(kDt, bChasing, bEscaping, 0.0f, nullptr);
-    t += kDt;
+    b.Update(kPursuitBiasDt, bChasing, bEscaping, 0.0f, nullptr);
+    t += kPursuitBiasDt;
   }
 }
 
@@ -37,7 +37,7 @@ TEST(FlightEngineSpecBias, AfterAnEscapeTheRotationFactorHoldsThenRamps) {
   float t = 0.0f;
   RunFor(b, t, 1.0f, false, true);
   EXPECT_EQ(b.m_state, 2);
-  b.Update(kDt, false, false, 0.0f, nullptr);  // the escape ends: timer 0
+  b.Update(kPursuitBiasDt, false, false, 0.0f, nullptr);  // the escape ends: timer 0
   EXPECT_EQ(b.m_state, 3);
   float since = 0.0f;
   RunFor(b, since, 9.9f, false, false);
@@ -57,7 +57,7 @@ TEST(FlightEngineSpecBias, AfterAChaseTheFactorIsHalf) {
   float t = 0.0f;
   RunFor(b, t, 1.0f, true, false);
   EXPECT_EQ(b.m_state, 1);
-  b.Update(kDt, false, false, 0.0f, nullptr);
+  b.Update(kPursuitBiasDt, false, false, 0.0f, nullptr);
   float since = 0.0f;
   RunFor(b, since, 6.9f, false, false);
   EXPECT_FLOAT_EQ(b.m_rotationFactor, 0.5f);
@@ -73,21 +73,21 @@ TEST(FlightEngineSpecBias, MissionRulesFixTheRotationFactorAndBoostADistantTarge
   target.m_current.m_vPosition = {0.0f, 0.0f, 6000.0f, 1.0f};
   owner.pTarget = &target;
   COrv7FlightEngineSpecBias b;
-  b.Update(kDt, false, true, 0.0f, &owner);
+  b.Update(kPursuitBiasDt, false, true, 0.0f, &owner);
   EXPECT_EQ(b.m_state, 0);
   EXPECT_EQ(b.m_rotationFactor, 1.0f);
   EXPECT_EQ(b.m_boostTarget, 1.0f);  // not while escaping
-  for (int i = 0; i < 10; ++i) b.Update(kDt, false, false, 0.0f, &owner);
+  for (int i = 0; i < 10; ++i) b.Update(kPursuitBiasDt, false, false, 0.0f, &owner);
   EXPECT_FLOAT_EQ(b.m_boostTarget, 5.0f);
   EXPECT_NEAR(b.m_boostFactor, 1.0f + 0.5f * 0.9f, 1e-4f);  // at most 0.5 a second
   // Outside the 20 degree cone or nearer than 1500 m: no boost.
   target.m_current.m_vPosition = {3000.0f, 0.0f, 6000.0f, 1.0f};
-  b.Update(kDt, false, false, 0.0f, &owner);
+  b.Update(kPursuitBiasDt, false, false, 0.0f, &owner);
   EXPECT_EQ(b.m_boostTarget, 1.0f);
   target.m_current.m_vPosition = {0.0f, 0.0f, 1400.0f, 1.0f};
-  b.Update(kDt, false, false, 0.0f, &owner);
+  b.Update(kPursuitBiasDt, false, false, 0.0f, &owner);
   EXPECT_EQ(b.m_boostTarget, 1.0f);
   target.m_current.m_vPosition = {0.0f, 0.0f, 3750.0f, 1.0f};
-  b.Update(kDt, false, false, 0.0f, &owner);
+  b.Update(kPursuitBiasDt, false, false, 0.0f, &owner);
   EXPECT_FLOAT_EQ(b.m_boostTarget, 3.0f);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 using namespace ORV::Hud;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kHudScreenSpacePi = 3.14159265358979f;
 
 // Records the sink's calls.
 struct RecordingDraw : COrv7HudScreenDraw {
@@ -117,7 +117,7 @@ TEST_F(HudScreenSpaceTest, TwoDimensionalOperations) {
   Rotate2D(&r, {1.5f, 0.0f}, 0.0f, 1.0f, true);
   EXPECT_EQ(r.x, 0.0f);
   EXPECT_EQ(r.y, 1.0f);
-  Rotate2D(&r, {1.0f, 0.0f}, kPi / 2.0f);
+  Rotate2D(&r, {1.0f, 0.0f}, kHudScreenSpacePi / 2.0f);
   EXPECT_NEAR(r.y, 1.0f, 1e-6f);
   const zylib::Vector4 t = TransformPoint44(Perspective(), {2.0f, 3.0f, 5.0f, 1.0f});
   EXPECT_EQ(t.x, 2.0f);
@@ -137,26 +137,26 @@ TEST_F(HudScreenSpaceTest, MarkersInsideKeepTheirPositionAndOthersGoToTheBorder)
   EXPECT_EQ(PlaceMarker(&out, &angle, {0.0f, 0.0f, -1.0f, 1.0f}, 400.0f, 300.0f, kMarkerRect), 1);
   EXPECT_FLOAT_EQ(out.x, 640.0f + 400.0f);
   EXPECT_FLOAT_EQ(out.y, 360.0f);
-  EXPECT_FLOAT_EQ(angle, kPi / 2.0f);
+  EXPECT_FLOAT_EQ(angle, kHudScreenSpacePi / 2.0f);
   // Far above: the top edge.
   EXPECT_EQ(PlaceMarker(&out, &angle, {0.0f, 5.0f, 1.0f, 1.0f}, 0.0f, 0.0f, kMarkerRect), 1);
   EXPECT_NEAR(out.x, 640.0f, 1e-3f);
   EXPECT_FLOAT_EQ(out.y, 0.0f);
-  EXPECT_FLOAT_EQ(angle, kPi);
+  EXPECT_FLOAT_EQ(angle, kHudScreenSpacePi);
   // Ellipse mode off screen to the left.
   EXPECT_EQ(PlaceMarker(&out, &angle, {-5.0f, 0.0f, 1.0f, 1.0f}, 200.0f, 100.0f, kMarkerEllipse), 1);
   EXPECT_NEAR(out.x, 440.0f, 1e-3f);
-  EXPECT_NEAR(angle, kPi / 2.0f, 1e-5f);
+  EXPECT_NEAR(angle, kHudScreenSpacePi / 2.0f, 1e-5f);
   // Plain mode behind.
   EXPECT_EQ(PlaceMarker(&out, &angle, {0.0f, 0.0f, -1.0f, 1.0f}, 0.0f, 0.0f, kMarkerPlain), -1);
   EXPECT_EQ(out.x, 0.0f);
   EXPECT_EQ(angle, 0.0f);
   // A rectangle given by corners: inside, then below it.
   EXPECT_EQ(PlaceMarkerInRect(&out, &angle, {0.0f, 0.0f, 1.0f, 1.0f}, {540.0f, 310.0f}, {740.0f, 410.0f}), 0);
-  EXPECT_FLOAT_EQ(angle, -kPi / 2.0f);
+  EXPECT_FLOAT_EQ(angle, -kHudScreenSpacePi / 2.0f);
   EXPECT_EQ(PlaceMarkerInRect(&out, &angle, {0.0f, -0.9f, 1.0f, 1.0f}, {540.0f, 310.0f}, {740.0f, 410.0f}), 1);
   EXPECT_NEAR(out.y, 410.0f, 1e-3f);
-  EXPECT_FLOAT_EQ(angle, -kPi / 2.0f);
+  EXPECT_FLOAT_EQ(angle, -kHudScreenSpacePi / 2.0f);
 }
 
 TEST_F(HudScreenSpaceTest, Clipping) {

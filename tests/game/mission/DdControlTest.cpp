@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kDdControlFrame = 1.0f / 60.0f;
 constexpr int32_t kMission = 9;  // the play type helper's mission
 
 // A DD list of the given cinema ids; every cinema has phase 0 when bPhaseZero.
@@ -92,7 +92,7 @@ protected:
   uint32_t m_uMissionWord = 0, m_uOnlineWord = 0;
   // Steps at 60 Hz until done (at most n frames).
   void RunToDone(COrv7DdControl& dd, int32_t n = 60) {
-    for (int32_t i = 0; i < n && !dd.IsDone(); ++i) dd.Step(kFrame);
+    for (int32_t i = 0; i < n && !dd.IsDone(); ++i) dd.Step(kDdControlFrame);
   }
 
   FakeDdSource source;
@@ -109,7 +109,7 @@ TEST_F(DdControlTest, FreeMissionNeverPlaysADd) {
   EXPECT_TRUE(dd.IsFadeIn());
   EXPECT_FALSE(dd.HasCinema());
   COrv7DdControl dd2;
-  dd2.Step(kFrame);
+  dd2.Step(kDdControlFrame);
   EXPECT_TRUE(dd2.IsDone());
   EXPECT_TRUE(dd2.IsFadeIn());
 }
@@ -166,21 +166,21 @@ TEST_F(DdControlTest, EachReadinessTestHoldsTheStartAndStepRetriesEveryFrame) {
     services.*t = false;
     COrv7DdControl dd;
     EXPECT_FALSE(dd.StartNext());
-    dd.Step(kFrame);
-    dd.Step(kFrame);
+    dd.Step(kDdControlFrame);
+    dd.Step(kDdControlFrame);
     EXPECT_FALSE(dd.IsStarted());
     EXPECT_FALSE(dd.IsDone());
     services.*t = true;
-    dd.Step(kFrame);
+    dd.Step(kDdControlFrame);
     EXPECT_TRUE(dd.IsStarted());
   }
   services.bOutstanding = true;
   COrv7DdControl dd;
   EXPECT_FALSE(dd.StartNext());
-  dd.Step(kFrame);
+  dd.Step(kDdControlFrame);
   EXPECT_FALSE(dd.IsStarted());
   services.bOutstanding = false;
-  dd.Step(kFrame);
+  dd.Step(kDdControlFrame);
   EXPECT_TRUE(dd.IsStarted());
 }
 
@@ -200,17 +200,17 @@ TEST_F(DdControlTest, CoopSkipNeedsEveryPresentPlayer) {
   COrv7DdControl dd;
   ASSERT_TRUE(dd.StartNext());
   services.bSkip = true;
-  dd.Step(kFrame);
+  dd.Step(kDdControlFrame);
   EXPECT_EQ(dd.GetSkipVotes(), 1u);
   EXPECT_FALSE(dd.IsSkipped());
   // A peer's vote for another player and out-of-range indices count for nothing.
   dd.SetSkipVote(2, 1);
   dd.SetSkipVote(1, 3);
   dd.SetSkipVote(1, -1);
-  dd.Step(kFrame);
+  dd.Step(kDdControlFrame);
   EXPECT_FALSE(dd.IsSkipped());
   dd.SetSkipVote(1, 1);
-  dd.Step(kFrame);
+  dd.Step(kDdControlFrame);
   EXPECT_TRUE(dd.IsSkipped());
   EXPECT_TRUE(dd.IsFadeIn());
   EXPECT_TRUE(dd.IsDone());
@@ -224,14 +224,14 @@ TEST_F(DdControlTest, ClientSendsItsVoteAndTakesTheAllVoteOnlyFromTheHost) {
   COrv7DdControl dd;
   ASSERT_TRUE(dd.StartNext());
   services.bSkip = true;
-  dd.Step(kFrame);
+  dd.Step(kDdControlFrame);
   EXPECT_EQ(services.nVotesSent, 1);
   EXPECT_EQ(dd.GetSkipVotes(), 0u);
   dd.SetSkipVote(1, 0);
   EXPECT_EQ(dd.GetSkipVotes(), 0u);
   dd.SetSkipVote(COrv7DdControl::kHostIndex, 0);
   EXPECT_EQ(dd.GetSkipVotes(), 7u);
-  dd.Step(kFrame);
+  dd.Step(kDdControlFrame);
   EXPECT_TRUE(dd.IsSkipped());
   EXPECT_TRUE(dd.IsDone());
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kMissionRulesFrame = 1.0f / 60.0f;
 constexpr uint32_t kOffline = COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules;
 
 class PlayModeScope {
@@ -102,20 +102,20 @@ TEST(MissionControlTest, PlayerHoldWithANegativeTimeEndsAtTheNextUpdate) {
   control.Reset();
   control.StartPlayerHold(-2.0f);
   EXPECT_TRUE(control.IsPlayerHeld());
-  control.Update(kFrame);
+  control.Update(kMissionRulesFrame);
   EXPECT_FALSE(control.IsPlayerHeld());
   control.StartPlayerHold(0.5f);
-  for (int i = 0; i < 29; ++i) control.Update(kFrame);
+  for (int i = 0; i < 29; ++i) control.Update(kMissionRulesFrame);
   EXPECT_TRUE(control.IsPlayerHeld());
-  control.Update(kFrame);
-  control.Update(kFrame);
+  control.Update(kMissionRulesFrame);
+  control.Update(kMissionRulesFrame);
   EXPECT_FALSE(control.IsPlayerHeld());
 }
 
 TEST(MissionControlTest, CheckpointRestoreRestartsTheClockAndBoundsItsValues) {
   COrv7MissionControl control;
   control.Reset();
-  for (int i = 0; i < 90; ++i) control.Update(kFrame);
+  for (int i = 0; i < 90; ++i) control.Update(kMissionRulesFrame);
   control.m_nObjective = 2;
   ORV::SuspensionEntryBlock block{};
   control.SaveCheckpoint(&block);
@@ -128,8 +128,8 @@ TEST(MissionControlTest, CheckpointRestoreRestartsTheClockAndBoundsItsValues) {
   retry.Reset();
   retry.RestoreCheckpoint(&block);
   EXPECT_NEAR(retry.m_aTimers[0].fValue, 1.5f, 1e-4f);
-  retry.Update(kFrame);
-  EXPECT_NEAR(retry.m_aTimers[0].fValue, 1.5f + kFrame, 1e-4f) << "counting up";
+  retry.Update(kMissionRulesFrame);
+  EXPECT_NEAR(retry.m_aTimers[0].fValue, 1.5f + kMissionRulesFrame, 1e-4f) << "counting up";
   EXPECT_EQ(retry.m_nObjective, 2);
 
   struct Case {
@@ -161,7 +161,7 @@ TEST(MissionDirectorTest, ClearWaitsOfMissionAndVersusRules) {
     EXPECT_FLOAT_EQ(d.m_fEndDelay, 40.0f);
     int nFrames = 0;
     while (!d.IsDone() && nFrames < 10000) {
-      d.Update(kFrame);
+      d.Update(kMissionRulesFrame);
       ++nFrames;
     }
     // 40 s of delay, the notice, then the 3 s clear wait.
@@ -201,11 +201,11 @@ TEST(MissionDirectorTest, ClientStaysInTheEndDelayUntilTheHostsNotice) {
   PlayModeScope client(kOffline, COrv7PlayMode::kClient);
   COrv7MissionClearDirector d;
   d.StartClear(0.0f, 0.0f, COrv7MissionClearDirector::kEndDelay | COrv7MissionClearDirector::kNoCoopMinimum, 0);
-  for (int i = 0; i < 60 * 60; ++i) d.Update(kFrame);
+  for (int i = 0; i < 60 * 60; ++i) d.Update(kMissionRulesFrame);
   EXPECT_EQ(d.m_nStep, COrv7MissionClearDirector::kEndOfMissionDelay);
-  d.ForceFinish(kFrame);
+  d.ForceFinish(kMissionRulesFrame);
   EXPECT_EQ(d.m_nStep, COrv7MissionClearDirector::kClearWait);
-  d.Update(kFrame);
+  d.Update(kMissionRulesFrame);
   EXPECT_TRUE(d.IsDone());
 }
 
@@ -226,7 +226,7 @@ TEST(MissionDirectorTest, FailedKindsCloseInOnePointFiveOrThreeSeconds) {
     EXPECT_EQ(d.m_nKind, c.nKind);
     int nFrames = 0;
     while (!d.IsDone() && nFrames < 100000) {
-      d.Update(kFrame);
+      d.Update(kMissionRulesFrame);
       ++nFrames;
     }
     EXPECT_NEAR(nFrames / 60.0f, c.fWait + c.fClose, 0.05f) << c.nKind;
@@ -237,9 +237,9 @@ TEST(MissionDirectorTest, FailedKindsCloseInOnePointFiveOrThreeSeconds) {
   COrv7MissionFailedDirector d;
   d.Reset();
   d.SetFailureKind(1);
-  d.Update(kFrame);
+  d.Update(kMissionRulesFrame);
   d.SkipShortWait();
-  d.Update(kFrame);
+  d.Update(kMissionRulesFrame);
   EXPECT_TRUE(d.IsDone());
   COrv7MissionFailedDirector::SetKindLookup(nullptr);
 }
@@ -263,7 +263,7 @@ TEST(ScreenFadeTest, FadeTimersDriveTheColourWords) {
   // A fade out over 3 s on the second word; equal alphas keep their value.
   StartSecondScreenFade(0, 1.0f, 0.0f, 3.0f);
   EXPECT_EQ(state.m_auFadeColour[1], 255u);
-  for (int i = 0; i < 90; ++i) state.Update(kFrame);
+  for (int i = 0; i < 90; ++i) state.Update(kMissionRulesFrame);
   EXPECT_NEAR(static_cast<int>(state.m_auFadeColour[1]), 127, 1);
   CancelScreenFades();
   EXPECT_EQ(state.GetCount(), 0);
@@ -510,7 +510,7 @@ TEST_F(CheckpointStoreTest, ResumedRecordReadsNonFiniteTimesAsNotSet) {
 }
 
 TEST_F(CheckpointStoreTest, RetryFromTheCheckpointRestoresTheControl) {
-  for (int i = 0; i < 120; ++i) control.Update(kFrame);
+  for (int i = 0; i < 120; ++i) control.Update(kMissionRulesFrame);
   control.m_nObjective = 1;
   store.Save(0);
   // A retry: the checkpoint is restored into the reset control through the state's start.

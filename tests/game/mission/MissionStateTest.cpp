@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kMissionStateFrame = 1.0f / 60.0f;
 
 // A control whose phase list is one play phase; its next phase ends the list.
 class PlayPhaseControl : public COrv7MissionControl {
@@ -65,7 +65,7 @@ protected:
   // Start and step until the play state (5 frames: the init tick and four start-wait ticks).
   void StartToPlay() {
     manager.Start(0);
-    for (int i = 0; i < 5; ++i) manager.Update(kFrame);
+    for (int i = 0; i < 5; ++i) manager.Update(kMissionStateFrame);
     ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   }
   TestServices services;
@@ -138,14 +138,14 @@ TEST(MissionStateMasksTest, DdFramePacingAddsFloorOfSixtyFourTimesTheFrameLessTw
 TEST_F(MissionStateTest, StartWaitLeavesOnTheFourthTick) {
   manager.Start(0);
   EXPECT_EQ(manager.GetPhase(), 1);
-  manager.Update(kFrame);  // the init state's tick enters the start wait
+  manager.Update(kMissionStateFrame);  // the init state's tick enters the start wait
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateStartWait));
   for (int i = 0; i < 3; ++i) {
-    manager.Update(kFrame);
+    manager.Update(kMissionStateFrame);
     EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateStartWait)) << "tick " << i + 1;
     EXPECT_EQ(manager.GetPhase(), 1);
   }
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   EXPECT_EQ(manager.GetPhase(), 2);
   EXPECT_EQ(COrv7MissionEvent::GetInstance()->m_state.GetCount(1), 1);
@@ -159,10 +159,10 @@ TEST_F(MissionStateTest, WithoutAPlayPhaseTheStartGoesToTheDemoAndBackToPlay) {
   } demo;
   manager.m_state.m_pMissionControl = &demo;
   manager.Start(0);
-  for (int i = 0; i < 5; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 5; ++i) manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateDemo));
   // No DD cinema: the demo finds its DD done on its first tick and play begins.
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   EXPECT_EQ(manager.m_state.m_dd.m_nSeamlessEvents, 1);
   manager.m_state.m_pMissionControl = &control;
@@ -171,7 +171,7 @@ TEST_F(MissionStateTest, WithoutAPlayPhaseTheStartGoesToTheDemoAndBackToPlay) {
 TEST_F(MissionStateTest, PlayStepsTheControlAndItsClock) {
   StartToPlay();
   const int32_t nFrames = control.m_nFrameCounter;
-  for (int i = 0; i < 60; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 60; ++i) manager.Update(kMissionStateFrame);
   EXPECT_EQ(control.m_nFrameCounter, nFrames + 60);
   EXPECT_NEAR(manager.GetMissionTime(), 1.0f, 1e-4f);
 }
@@ -180,35 +180,35 @@ TEST_F(MissionStateTest, FailedDirectorLeadsToGameOverAndConfirmAfterOneSecond) 
   StartToPlay();
   EXPECT_TRUE(control.GameOver(1, 0));
   // Kind 1 (no tips table): a 40 s wait (skipped once it runs), then the 3 s close.
-  ORV::CGlobalTimer::GetInstance().m_fFrameDelta = kFrame;
-  manager.Update(kFrame);
+  ORV::CGlobalTimer::GetInstance().m_fFrameDelta = kMissionStateFrame;
+  manager.Update(kMissionStateFrame);
   control.SkipFailedWait();
   for (int i = 0; i < 200 && !manager.m_state.IsGameOver(); ++i) {
-    ORV::CGlobalTimer::GetInstance().m_fFrameDelta = kFrame;
-    manager.Update(kFrame);
+    ORV::CGlobalTimer::GetInstance().m_fFrameDelta = kMissionStateFrame;
+    manager.Update(kMissionStateFrame);
   }
   ASSERT_TRUE(manager.m_state.IsGameOver());
   EXPECT_EQ(manager.GetPhase(), 5);
   services.uActions = COrv7MissionServices::kConfirmBit;
-  for (int i = 0; i < 59; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 59; ++i) manager.Update(kMissionStateFrame);
   EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(1), 0) << "the first second ignores the confirm";
-  manager.Update(kFrame);
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(1), 1);
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(1), 1) << "once per game over";
 }
 
 TEST_F(MissionStateTest, OfflinePauseWaitsForTheMenu) {
   StartToPlay();
   services.bPause = true;
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePause));
   EXPECT_EQ(services.m_nLastMenu, 1);
   EXPECT_TRUE(ORV::CGlobalTimer::GetInstance().m_bScaleLock);
   services.bPause = false;
   services.CloseMenu();
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   EXPECT_FALSE(ORV::CGlobalTimer::GetInstance().m_bScaleLock);
 }
@@ -224,14 +224,14 @@ TEST_F(MissionStateTest, DestroyedOnlineForFourSecondsGoesToCoopDownOrRespawn) {
     services.bDestroyed = false;
     services.bMenuOpen = false;
     manager.Start(0);
-    for (int i = 0; i < 6; ++i) manager.Update(kFrame);
+    for (int i = 0; i < 6; ++i) manager.Update(kMissionStateFrame);
     ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay)) << c.bCoop;
     services.bDestroyed = true;
     // 4.0 s at 60 Hz: the timer reaches 4.0 on the 240th frame (within float rounding).
-    for (int i = 0; i < 238; ++i) manager.Update(kFrame);
+    for (int i = 0; i < 238; ++i) manager.Update(kMissionStateFrame);
     EXPECT_FALSE(manager.m_state.IsIn(&COrv7MissionState::StateCoopDown));
     EXPECT_FALSE(manager.m_state.IsIn(&COrv7MissionState::StateRespawn));
-    for (int i = 0; i < 4; ++i) manager.Update(kFrame);
+    for (int i = 0; i < 4; ++i) manager.Update(kMissionStateFrame);
     if (c.bCoop) {
       EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateCoopDown));
     } else {
@@ -247,12 +247,12 @@ TEST_F(MissionStateTest, CoopClientIdleForSixtySecondsOpensTheOnlinePauseMenu) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kClient);
   services.nSync = 1;
   manager.Start(0);
-  for (int i = 0; i < 6; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 6; ++i) manager.Update(kMissionStateFrame);
   ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   control.m_nState = COrv7MissionControl::kFailed;
-  for (int i = 0; i < 3590; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 3590; ++i) manager.Update(kMissionStateFrame);
   EXPECT_EQ(services.GetCount(COrv7MissionServices::kMenuOpened), 0);
-  for (int i = 0; i < 20; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 20; ++i) manager.Update(kMissionStateFrame);
   EXPECT_EQ(services.GetCount(COrv7MissionServices::kMenuOpened), 1);
   EXPECT_EQ(services.m_nLastMenu, 2);
 }
@@ -260,12 +260,12 @@ TEST_F(MissionStateTest, CoopClientIdleForSixtySecondsOpensTheOnlinePauseMenu) {
 TEST_F(MissionStateTest, OnlineStartSynchronisesThenPlays) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
   manager.Start(0);
-  for (int i = 0; i < 5; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 5; ++i) manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateOnlineStart));
   EXPECT_EQ(manager.GetPhase(), 6);
   EXPECT_EQ(services.m_nLastSync, 2);
   services.nSync = 1;
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   EXPECT_EQ(services.GetCount(COrv7MissionServices::kSyncEnded), 1);
 }
@@ -274,15 +274,15 @@ TEST_F(MissionStateTest, NetworkProblemEndsTheOnlineMissionOncePhaseTwoOrFour) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
   services.nSync = 1;
   manager.Start(0);
-  for (int i = 0; i < 6; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 6; ++i) manager.Update(kMissionStateFrame);
   ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   services.nOnlinePhase = 1;
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateNetworkLost));
   EXPECT_EQ(manager.GetPhase(), 5);
   EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), 0);
   services.nOnlinePhase = 2;
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_EQ(services.nOnlinePhase, 6);
   EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), 1);
 }
@@ -291,20 +291,20 @@ TEST_F(MissionStateTest, OnlinePauseKeepsPlayingAndBlocksTheOfflinePause) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
   services.nSync = 1;
   manager.Start(0);
-  for (int i = 0; i < 6; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 6; ++i) manager.Update(kMissionStateFrame);
   ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   services.bPause = true;
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateOnlinePause));
   EXPECT_EQ(services.m_nLastMenu, 2);
   const int32_t nFrames = control.m_nFrameCounter;
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_EQ(control.m_nFrameCounter, nFrames + 1) << "the play goes on under the menu";
   EXPECT_TRUE(manager.m_state.m_uFlags & COrv7MissionState::kOnlinePauseThisFrame);
   EXPECT_EQ(manager.GetPhase(), 2);
   services.bPause = false;
   services.CloseMenu();
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   EXPECT_FALSE(manager.m_state.IsIn(&COrv7MissionState::StateOnlinePause));
 }
@@ -312,15 +312,15 @@ TEST_F(MissionStateTest, OnlinePauseKeepsPlayingAndBlocksTheOfflinePause) {
 TEST_F(MissionStateTest, TutorialPauseTakenInPlayAndDroppedWhenFailed) {
   StartToPlay();
   manager.m_state.RequestTutorialPause(7, 0.5f);
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsTutorialPause());
   EXPECT_EQ(manager.GetPhase(), 5);
-  for (int i = 0; i < 31; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 31; ++i) manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   EXPECT_FLOAT_EQ(manager.m_state.m_fTutorialPauseWait, 1.0f);
   control.m_nState = COrv7MissionControl::kFailed;
   manager.m_state.RequestTutorialPause(8, 0.5f);
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_FALSE(manager.m_state.IsTutorialPause());
   EXPECT_EQ(manager.m_state.m_nPendingTutorialPause, 0);
 }
@@ -332,7 +332,7 @@ TEST_F(MissionStateTest, RestartRequestHoldsStateEightUntilTheNextStart) {
   EXPECT_TRUE(manager.IsRestartRequested());
   EXPECT_EQ(services.GetCount(COrv7MissionServices::kPadMotorsStopped), 1);
   const int32_t nFrames = control.m_nFrameCounter;
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_EQ(control.m_nFrameCounter, nFrames);
   manager.Start(1);
   EXPECT_FALSE(manager.IsRestartRequested()) << "a retry lets the mission sounds resume";
@@ -364,7 +364,7 @@ TEST_F(MissionStateTest, DestructionReachesTheControlOnlyInPlay) {
   manager.Start(0);
   manager.OnObjDestroyed(&attacker, &victim, nullptr);
   EXPECT_EQ(control.m_score.m_nTotal, 0);
-  for (int i = 0; i < 5; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 5; ++i) manager.Update(kMissionStateFrame);
   manager.OnObjDestroyed(&attacker, &victim, nullptr);
   EXPECT_EQ(control.m_score.m_nTotal, 300);
 }
@@ -381,12 +381,12 @@ TEST(MissionStateReplayTest, AReplayPlayGoesToTheReplayStateAndEndsWhenPlaybackF
   COrv7MissionServices::SetInstance(&services);
   COrv7MissionManager manager;
   manager.Start(0);
-  for (int i = 0; i < 5; ++i) manager.Update(kFrame);
+  for (int i = 0; i < 5; ++i) manager.Update(kMissionStateFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateReplay));
   EXPECT_EQ(manager.GetPhase(), 3);
   EXPECT_EQ(manager.m_state.m_replay.m_nMode, 3);
   EXPECT_EQ(services.m_nLastMenu, 4);
-  manager.Update(kFrame);
+  manager.Update(kMissionStateFrame);
   EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), 1) << "the failed playback start ends the replay";
   COrv7MissionServices::SetInstance(nullptr);
   COrv7MissionEvent::Destroy();

@@ -69,7 +69,7 @@ std::vector<uint8_t> Dfm(uint8_t uMode, std::initializer_list<std::pair<int, uin
   return v;
 }
 
-constexpr uint32_t kWing = 0x1111, kLead = 0x2222, kTank = 0x3333;
+constexpr uint32_t kRadioConditionOpsWing = 0x1111, kLead = 0x2222, kTank = 0x3333;
 
 class RadioConditionOpsTest : public ::testing::Test {
 protected:
@@ -80,11 +80,11 @@ protected:
     COrv7RadioWorld::SetInstance(&world);
     COrv7MissionManager::Create();
     g_pMissionManager->m_fMissionTime = 100.0f;
-    // Player 0, wingman 1 (talker kWing), wingman 2 (also kWing), a tank unit of objects 5, 6.
+    // Player 0, wingman 1 (talker kRadioConditionOpsWing), wingman 2 (also kRadioConditionOpsWing), a tank unit of objects 5, 6.
     world.player = 0;
     world.Add(0).isPlayer = 1;
-    world.Add(1, 100, 0, 0).talkerName = kWing;
-    world.Add(2, 200, 0, 0).talkerName = kWing;
+    world.Add(1, 100, 0, 0).talkerName = kRadioConditionOpsWing;
+    world.Add(2, 200, 0, 0).talkerName = kRadioConditionOpsWing;
     world.Add(5, 1000, 0, 0).team = 2;
     world.Add(6, 1000, 0, 50).team = 2;
     world.units.push_back({kTank, {5, 6}});
@@ -92,8 +92,8 @@ protected:
     SRadioLine line;
     line.conditions.push_back(SRadioCondition());
     src.lines = {line, line, line};
-    src.talkerNames = {kWing};
-    src.actors = {Words({kWing, 0, 0}), Words({0, kTank, 0}), Words({0, 0, 0}), Words({kLead, 0, 0})};
+    src.talkerNames = {kRadioConditionOpsWing};
+    src.actors = {Words({kRadioConditionOpsWing, 0, 0}), Words({0, kTank, 0}), Words({0, 0, 0}), Words({kLead, 0, 0})};
     src.damageTests = {DamageTest(50, 0, 0, {}), DamageTest(0, 0, 1, {0, 1}), DamageTest(50, 0, 0, {1}),
                        DamageTest(40, 0, 0, {0, 3})};
     src.groups = {{1, 2}};

@@ -21,7 +21,7 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> w) {
     for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(u >> (8 * i)));
   return v;
 }
-constexpr uint32_t kWing = 0x1111;
+constexpr uint32_t kRadioContainersWing = 0x1111;
 
 class RadioContainersTest : public ::testing::Test {
 protected:
@@ -32,15 +32,15 @@ protected:
     COrv7RadioWorld::SetInstance(&world);
     world.player = 0;
     world.Add(0).isPlayer = 1;
-    world.Add(3, 100, 0, 0).talkerName = kWing;
-    world.Add(8, 200, 0, 0).talkerName = kWing;
+    world.Add(3, 100, 0, 0).talkerName = kRadioContainersWing;
+    world.Add(8, 200, 0, 0).talkerName = kRadioContainersWing;
     world.Add(9, 900, 0, 0).team = 2;
     SRadioScriptSource src;
     SRadioLine l;
     l.conditions.push_back(SRadioCondition());
     src.lines = {l};
-    src.talkerNames = {kWing};
-    src.actors = {Words({kWing, 0, 0}), Words({0, 0, 0})};
+    src.talkerNames = {kRadioContainersWing};
+    src.actors = {Words({kRadioContainersWing, 0, 0}), Words({0, 0, 0})};
     blob = WriteRadioScriptSet(src);
     ASSERT_TRUE(set.Load(blob.data(), blob.size()));
     box.Bind(set);
@@ -60,7 +60,7 @@ TEST_F(RadioContainersTest, BindsByTalkerAndToThePlayer) {
   ASSERT_EQ(box.EntryCount(), 2);
   EXPECT_EQ(box.Entry(0)->kind, 1);
   EXPECT_EQ(box.Entry(0)->id, 3);
-  EXPECT_EQ(box.Entry(0)->talker, kWing);
+  EXPECT_EQ(box.Entry(0)->talker, kRadioContainersWing);
   EXPECT_EQ(box.Entry(1)->id, 0) << "a record without keys binds the player";
   EXPECT_EQ(box.Entry(2), nullptr);
   EXPECT_EQ(box.Entry(-1), nullptr);
@@ -69,14 +69,14 @@ TEST_F(RadioContainersTest, BindsByTalkerAndToThePlayer) {
 }
 
 TEST_F(RadioContainersTest, ShiftTalkerMovesTheBindingToTheSecondObject) {
-  EXPECT_TRUE(box.ShiftTalker(kWing, 1));
+  EXPECT_TRUE(box.ShiftTalker(kRadioContainersWing, 1));
   EXPECT_EQ(box.Binding(0)->objectId, 8);
   EXPECT_EQ(box.Binding(0)->index, 1);
   EXPECT_EQ(box.Entry(0)->id, 8);
   EXPECT_EQ(box.Entry(0)->index, 1);
-  EXPECT_FALSE(box.ShiftTalker(kWing, 2048));
-  EXPECT_FALSE(box.ShiftTalker(kWing, -1));
-  EXPECT_TRUE(box.ShiftTalker(kWing, 5));
+  EXPECT_FALSE(box.ShiftTalker(kRadioContainersWing, 2048));
+  EXPECT_FALSE(box.ShiftTalker(kRadioContainersWing, -1));
+  EXPECT_TRUE(box.ShiftTalker(kRadioContainersWing, 5));
   EXPECT_EQ(box.Binding(0)->objectId, 0xFFFF) << "no sixth object of that talker";
 }
 
@@ -124,7 +124,7 @@ TEST_F(RadioContainersTest, HitsKillsAndTargetsLiveTenFrames) {
 
 TEST_F(RadioContainersTest, TalkerLifeAndRepeat) {
   SRadioLine line;
-  line.talker = kWing;
+  line.talker = kRadioContainersWing;
   line.kind = 2;
   EXPECT_TRUE(box.IsTalkerAlive(line));
   world.objs[3].lifeFlags = 0x1;
@@ -174,13 +174,13 @@ TEST_F(RadioContainersTest, TheManagerAsksTheSetsContainerForItsTalkers) {
   radio.BindObjects();
   SRadioLine line;
   line.kind = 2;
-  line.talker = kWing;
+  line.talker = kRadioContainersWing;
   EXPECT_TRUE(radio.IsTalkerAvailable(0, line));
   EXPECT_FALSE(radio.IsTalkerAvailable(3, line)) << "a set with no container binding";
   EXPECT_FALSE(radio.IsTalkerAvailable(7, line)) << "a set out of range";
   world.objs[3].lifeFlags = 0x1;
   EXPECT_FALSE(radio.IsTalkerAvailable(0, line));
-  radio.SetExtraTalker(kWing, 0);
+  radio.SetExtraTalker(kRadioContainersWing, 0);
   EXPECT_TRUE(radio.IsTalkerAvailable(0, line)) << "an extra talker";
   EXPECT_EQ(radio.GetTalkerBelong(0, line), 0);
   line.talker = 0x7777;
@@ -191,7 +191,7 @@ TEST_F(RadioContainersTest, TheManagerAsksTheSetsContainerForItsTalkers) {
   COrv7PlayMode::Set(false, true, false);
   EXPECT_TRUE(radio.IsTalkerAvailable(0, line)) << "outside mission rules";
   COrv7PlayMode::Set(true, true, false);
-  line.talker = kWing;
+  line.talker = kRadioContainersWing;
   EXPECT_TRUE(radio.CheckTalkerRepeat(line));
   EXPECT_TRUE(radio.CheckTalkerRepeat(line)) << "the clock is not past 3 s";
 }

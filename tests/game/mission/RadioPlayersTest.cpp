@@ -23,8 +23,8 @@
 #include "xaudio2/sim.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr uint32_t kWing = 0x1234, kTower = 0x5678, kSelf = 0x9999;
+constexpr float kRadioPlayersFrame = 1.0f / 60.0f;
+constexpr uint32_t kRadioPlayersWing = 0x1234, kTower = 0x5678, kSelf = 0x9999;
 
 uint32_t ZeroRoll(uint32_t) { return 0; }
 
@@ -123,8 +123,8 @@ protected:
     std::vector<int> phases;
     for (int i = 0; i < n; ++i) {
       if (m_pSound) m_pSound->Update();
-      p.Update(kFrame);
-      m_mission.m_fMissionTime += kFrame;
+      p.Update(kRadioPlayersFrame);
+      m_mission.m_fMissionTime += kRadioPlayersFrame;
       if (phases.empty() || phases.back() != p.phase) phases.push_back(p.phase);
     }
     return phases;
@@ -146,7 +146,7 @@ TEST_F(RadioPlayersTest, AScannedLinePlaysItsNoisesAndVoiceAndReportsItsEnd) {
   line.kind = 0;
   line.noiseCue = 3;  // start noise 4, end noise 5
   Load(1, {line});
-  m_radio.Update(kFrame);  // scanned, queued, started on main
+  m_radio.Update(kRadioPlayersFrame);  // scanned, queued, started on main
   COrv7RadioPlayBase& main = m_radio.Player(0);
   ASSERT_EQ(main.line, &L(0));
   EXPECT_EQ(S(0).playing, 1);
@@ -170,8 +170,8 @@ TEST_F(RadioPlayersTest, AScannedLinePlaysItsNoisesAndVoiceAndReportsItsEnd) {
     }
     if (phases.empty() || phases.back() != main.phase) phases.push_back(main.phase);
     m_pSound->Update();
-    m_mission.m_fMissionTime += kFrame;
-    m_radio.Update(kFrame);
+    m_mission.m_fMissionTime += kRadioPlayersFrame;
+    m_radio.Update(kRadioPlayersFrame);
   }
   phases.push_back(main.phase);
   EXPECT_EQ(phases, (std::vector<int>{4, 6, 7, 0}));
@@ -265,7 +265,7 @@ TEST_F(RadioPlayersTest, ALoopingChainOfTaggedLinesEnds) {
 
 TEST_F(RadioPlayersTest, SubtitleModes) {
   SRadioLine line = Line(0);
-  line.talker = kWing;
+  line.talker = kRadioPlayersWing;
   Load(1, {line});
   SRadioLine& l = const_cast<SRadioLine&>(L(0));
   COrv7RadioPlayBase& main = m_radio.Player(0);
@@ -296,7 +296,7 @@ TEST_F(RadioPlayersTest, SubtitleModes) {
   l.ownTalkerMode = 1;
   l.subtitleMode = 1;
   EXPECT_FALSE(main.IsSubtitleAllowed(kSelf));
-  EXPECT_TRUE(main.IsSubtitleAllowed(kWing));
+  EXPECT_TRUE(main.IsSubtitleAllowed(kRadioPlayersWing));
   setting.SetVoiceLanguage(acVoice, false);
   setting.SetCaptionLanguage(acCaption, false);
 }
@@ -304,7 +304,7 @@ TEST_F(RadioPlayersTest, SubtitleModes) {
 TEST_F(RadioPlayersTest, MainTakesTheForegroundFromSub) {
   SRadioLine subLine = Line(0), mainLine = Line(1);
   subLine.kind = 1;
-  subLine.talker = kWing;
+  subLine.talker = kRadioPlayersWing;
   mainLine.talker = kTower;
   mainLine.volume = 90;
   Load(1, {subLine, mainLine});
@@ -325,7 +325,7 @@ TEST_F(RadioPlayersTest, MainTakesTheForegroundFromSub) {
 
 TEST_F(RadioPlayersTest, ALineWaitsWhileItsTalkerSpeaksElsewhereUnlessItsQueueModeIsThree) {
   SRadioLine talk = Line(0), again = Line(1), urgent = Line(2);
-  talk.talker = again.talker = urgent.talker = kWing;
+  talk.talker = again.talker = urgent.talker = kRadioPlayersWing;
   talk.kind = 1;
   urgent.queueMode = 3;
   Load(1, {talk, again, urgent});
@@ -342,14 +342,14 @@ TEST_F(RadioPlayersTest, StopTalkerStopsOnlyTheConversationsWithThatTalker) {
   SRadioLine a = Line(0), b = Line(1), c = Line(2);
   a.talker = kTower;
   a.nextLine = 1;
-  b.talker = kWing;  // later in main's conversation
+  b.talker = kRadioPlayersWing;  // later in main's conversation
   c.kind = 1;
   c.talker = kSelf;
   Load(1, {a, b, c});
   COrv7PlayMode::Set(false, true, false);  // versus
   ASSERT_TRUE(m_radio.TryPlay(L(0), S(0)));
   ASSERT_TRUE(m_radio.TryPlay(L(2), S(2)));
-  m_radio.StopTalker(kWing);
+  m_radio.StopTalker(kRadioPlayersWing);
   EXPECT_FALSE(m_radio.Player(0).IsBusy());
   EXPECT_TRUE(m_radio.Player(1).IsBusy());
   EXPECT_EQ(S(0).playing, 0);
@@ -383,9 +383,9 @@ TEST_F(RadioPlayersTest, MachineVoiceAndControlRules) {
   COrv7RadioPlayBase& control = m_radio.Player(3);
   ASSERT_TRUE(m_radio.TryPlay(L(2), S(2)));
   EXPECT_EQ(control.phase, 6);
-  control.Update(kFrame);
+  control.Update(kRadioPlayersFrame);
   EXPECT_EQ(control.line, &L(3)) << "chained";
-  control.Update(kFrame);
+  control.Update(kRadioPlayersFrame);
   EXPECT_FALSE(control.IsBusy());
   EXPECT_EQ(S(2).finished, 1);
   EXPECT_EQ(S(3).finished, 1);
@@ -411,7 +411,7 @@ TEST_F(RadioPlayersTest, MutedStatesPauseTheVoiceAndTheReplaySpeedStopsIt) {
   // The replay at a changed speed stops it at once.
   m_mission.m_state.m_nPhase = 3;
   m_world.bSpeedChanged = true;
-  m_radio.Update(kFrame);
+  m_radio.Update(kRadioPlayersFrame);
   EXPECT_FALSE(main.IsBusy());
   EXPECT_EQ(S(0).playing, 0);
   m_radio.ReplayLine(1, 0);
@@ -463,14 +463,14 @@ TEST_F(RadioPlayersTest, AnOnlineMessageFindsItsLineTakesTheSendersTalkerAndPlay
   EXPECT_EQ(st.talkerTextAlt, 77);
   EXPECT_EQ(st.preCue, 5);
   EXPECT_EQ(st.requestMode, 1);
-  m_radio.ProcessQueue(kFrame);
+  m_radio.ProcessQueue(kRadioPlayersFrame);
   COrv7RadioPlayBase& main = m_radio.Player(0);
   ASSERT_EQ(main.line, &L(0, 2));
-  main.Update(kFrame);
+  main.Update(kRadioPlayersFrame);
   EXPECT_EQ(main.phase, 4) << "another member's message plays its noise";
-  main.Update(kFrame);
+  main.Update(kRadioPlayersFrame);
   EXPECT_EQ(main.phase, 5) << "then the sender's name call";
-  main.Update(kFrame);
+  main.Update(kRadioPlayersFrame);
   EXPECT_EQ(m_radio.m_auNameTextId[0], 77u);
   EXPECT_EQ(m_radio.m_auNameTextId[1], 77u);
 }
@@ -488,10 +488,10 @@ TEST_F(RadioPlayersTest, CommitAndEndSetTheLinesMissionFlags) {
   line.endFlagKey = 0x52;
   line.endFlagValue = -2;
   Load(1, {line});
-  m_radio.Update(kFrame);
+  m_radio.Update(kRadioPlayersFrame);
   EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x51), 3);
   EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x52), 0);
-  for (int i = 0; i < 5; ++i) m_radio.Update(kFrame);
+  for (int i = 0; i < 5; ++i) m_radio.Update(kRadioPlayersFrame);
   EXPECT_EQ(S(0).finished, 1);
   EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x52), -2);
   COrv7FlightMissionControl::SetCurrent(nullptr);
@@ -508,12 +508,12 @@ TEST_F(RadioPlayersTest, ReleasingTheSetsDropsAPlayingLineWithoutItsEndFlag) {
   line.endFlagKey = 0x52;
   line.endFlagValue = 7;
   Load(1, {line});
-  m_radio.Update(kFrame);
+  m_radio.Update(kRadioPlayersFrame);
   ASSERT_TRUE(m_radio.Player(0).IsBusy());
   m_radio.ReleaseSets();
   EXPECT_FALSE(m_radio.Player(0).IsBusy());
   EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x52), 0) << "the mission is over: the line's end has no effect";
-  m_radio.Update(kFrame);
+  m_radio.Update(kRadioPlayersFrame);
   EXPECT_FALSE(m_radio.Player(0).IsBusy());
   COrv7FlightMissionControl::SetCurrent(nullptr);
 }

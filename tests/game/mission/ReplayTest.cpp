@@ -22,7 +22,7 @@ namespace {
 
 using namespace replaytest;
 using Record = SReplayData;
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kReplayDt = 1.0f / 60.0f;
 
 class ReplayTest : public ::testing::Test {
 protected:
@@ -66,12 +66,12 @@ protected:
   }
   // One recorded frame as the framework runs it.
   void RecordFrame(COrv7ReplayManager& m, const std::function<void(COrv7ReplayStore&)>& events = {}) {
-    w.fTime += kDt;
+    w.fTime += kReplayDt;
     m.GetStore().RecordFrameHeader();
     Pose(w.fTime);
     if (events) events(m.GetStore());
-    m.Update(kDt);
-    m.LateUpdate(kDt);
+    m.Update(kReplayDt);
+    m.LateUpdate(kReplayDt);
   }
   void RecordFrames(COrv7ReplayManager& m, int32_t nFrames, const std::function<void(int32_t, COrv7ReplayStore&)>& events = {}) {
     for (int32_t k = 0; k < nFrames; ++k) {
@@ -346,18 +346,18 @@ TEST_F(ReplayTest, SpeedSkipAndTheEndFade) {
   const COrv7ReplayPlay& p = m.GetPlay();
   EXPECT_EQ(p.GetWarning(), 0u);
   w.fFast = w.fSlow = 1.0f;
-  m.Update(kDt);
+  m.Update(kReplayDt);
   EXPECT_EQ(w.fTimeScale, 3.25f);
   w.fFast = w.fSlow = 0.0f;
   // Up to 2 s before the end: the end fade starts once.
-  while (p.GetEnd()->fTime - p.GetTime() > 2.0f) m.Update(kDt);
+  while (p.GetEnd()->fTime - p.GetTime() > 2.0f) m.Update(kReplayDt);
   EXPECT_EQ(p.GetWarning(), 1u);
   EXPECT_FLOAT_EQ(w.fades.back()[3], 2.1f);
   const size_t nFades = w.fades.size();
-  m.Update(kDt);
+  m.Update(kReplayDt);
   EXPECT_EQ(w.fades.size(), nFades);
   w.bSkip = true;
-  m.Update(kDt);
+  m.Update(kReplayDt);
   EXPECT_EQ(m.GetMode(), COrv7ReplayManager::kFinished);
 }
 
@@ -371,7 +371,7 @@ TEST_F(ReplayTest, TheMenuReadsThePlaybackClockAndTheProgressBar) {
   w.bSaveEnabled = false;
   EXPECT_EQ(m.QueryMenuValue(6013), 0);
   ASSERT_TRUE(m.StartPlay(2));
-  for (int32_t k = 0; k < 60 * 75 && m.GetPlay().GetTime() - m.GetPlay().GetLoopStart()->fTime < 61.5f; ++k) m.Update(kDt);
+  for (int32_t k = 0; k < 60 * 75 && m.GetPlay().GetTime() - m.GetPlay().GetLoopStart()->fTime < 61.5f; ++k) m.Update(kReplayDt);
   EXPECT_EQ(m.QueryMenuValue(8101), 1);
   EXPECT_EQ(m.QueryMenuValue(8102), 1);
   EXPECT_EQ(m.QueryMenuValue(1), 0);
@@ -388,7 +388,7 @@ TEST_F(ReplayTest, ALoopWithoutACompleteFrameEndsThePlayback) {
   const int32_t nZero = 0;
   std::memcpy(h->abPayload + 4, &nZero, 4);
   m.GetPlay().Seek(nullptr);
-  m.Update(kDt);
+  m.Update(kReplayDt);
   EXPECT_EQ(m.GetMode(), COrv7ReplayManager::kFinished);
 }
 
@@ -546,9 +546,9 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
     std::vector<float> clock;
     for (int32_t k = 1;; ++k) {
       const float fBefore = play.GetTime();
-      w.fPlayTime = fBefore + kDt;
-      m.Update(kDt);
-      m.LateUpdate(kDt);
+      w.fPlayTime = fBefore + kReplayDt;
+      m.Update(kReplayDt);
+      m.LateUpdate(kReplayDt);
       if (play.GetTime() < fBefore) break;  // looped
       ASSERT_LT(static_cast<size_t>(k), headerTimes.size());
       EXPECT_EQ(play.GetTime(), headerTimes[static_cast<size_t>(k)]) << k;

@@ -25,7 +25,7 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kObjGroundPi = std::numbers::pi_v<float>;
 
 // A flight component whose entries are ready on demand and that records what fires.
 class FlightProbe : public COrv7Obj_Flight {
@@ -69,12 +69,12 @@ TEST_F(ObjGroundTest, ConstructsAsKindNineCategorySix) {
 }
 
 TEST_F(ObjGroundTest, HeadingErrorOfPiTurnsPositive) {
-  g.m_fTargetHeading = kPi;
+  g.m_fTargetHeading = kObjGroundPi;
   g.UpdateHullMove(0.1f);
   EXPECT_NEAR(COrv7ObjGround::HeadingOf(g.m_next.m_mtxRotation.row[2]), 0.1f, 1e-5f);
   // Just past pi the shorter way is negative.
   g.m_next.Assign(g.m_current);
-  g.m_fTargetHeading = kPi + 0.01f;
+  g.m_fTargetHeading = kObjGroundPi + 0.01f;
   g.UpdateHullMove(0.1f);
   EXPECT_NEAR(COrv7ObjGround::HeadingOf(g.m_next.m_mtxRotation.row[2]), -0.1f, 1e-5f);
 }
@@ -83,7 +83,7 @@ TEST_F(ObjGroundTest, GoalStraightBehindTurnsExtraAtQuarterArrival) {
   // Current heading 0; a goal 20 m behind.
   EXPECT_EQ(g.SteerToPoint({0.0f, 0.0f, -20.0f, 1.0f}, 4.0f, 0.0f, 0.0f), COrv7ObjGround::kSteerTravelling);
   EXPECT_FLOAT_EQ(g.m_fTargetSpeed, 1.0f);
-  EXPECT_NEAR(g.m_fTargetHeading, kPi + 0.17453292f, 1e-5f);
+  EXPECT_NEAR(g.m_fTargetHeading, kObjGroundPi + 0.17453292f, 1e-5f);
   // Closer than 10 m the current heading is kept, the extra turn still comes.
   EXPECT_EQ(g.SteerToPoint({0.0f, 0.0f, -5.0f, 1.0f}, 4.0f, 0.0f, 0.0f), COrv7ObjGround::kSteerTravelling);
   EXPECT_NEAR(g.m_fTargetHeading, 0.17453292f, 1e-6f);
@@ -166,7 +166,7 @@ TEST_F(ObjGroundTest, TurretLimitsZeroLeaveItFree) {
   g.m_target.SetFromObject(&target);
   ASSERT_EQ(g.GetTarget(), &target);
   for (int i = 0; i < 10; ++i) g.UpdateAttack(1.0f);
-  EXPECT_NEAR(std::fabs(g.m_fTurretYaw), kPi, 1e-4f);
+  EXPECT_NEAR(std::fabs(g.m_fTurretYaw), kObjGroundPi, 1e-4f);
   // Limits clamp before the wrap.
   g.m_fTurretYaw = 0.0f;
   param.fYawMax = 0.5f;
@@ -349,7 +349,7 @@ TEST_F(ObjGroundTest, TypeSixFourSevenHoldsAnObstacleBoxUntilReset) {
   COrv7Actor actor;
   g.m_model.m_pActor = &actor;
   g.m_nTypeId = COrv7ObjGround::kStaticBoxType;
-  g.m_current.m_mtxRotation = COrv7ObjGround::YawRows(kPi * 0.5f);  // facing +X
+  g.m_current.m_mtxRotation = COrv7ObjGround::YawRows(kObjGroundPi * 0.5f);  // facing +X
   g.m_current.m_vPosition = {10.0f, 0.0f, 20.0f, 1.0f};
   g.UpdateLogic(0.1f, 0);
   ASSERT_EQ(g.m_nStaticBox, 1);
@@ -358,7 +358,7 @@ TEST_F(ObjGroundTest, TypeSixFourSevenHoldsAnObstacleBoxUntilReset) {
   EXPECT_NEAR(box.vCentre.x, 110.0f, 1e-3f);
   EXPECT_NEAR(box.vCentre.y, 3.7f, 1e-4f);
   EXPECT_NEAR(box.vCentre.z, 20.0f, 1e-3f);
-  EXPECT_NEAR(box.fYaw, kPi * 0.5f, 1e-5f);
+  EXPECT_NEAR(box.fYaw, kObjGroundPi * 0.5f, 1e-5f);
   EXPECT_FLOAT_EQ(box.vHalfExtents.z, 192.25f * 0.5f);
   g.UpdateLogic(0.1f, 0);  // keeps its box
   EXPECT_EQ(g.m_nStaticBox, 1);
@@ -379,7 +379,7 @@ TEST_F(ObjGroundTest, FireInDfmSwapsGunTypesAndLeavesFromTheTurret) {
   g.m_pFlight = &flight;
   g.m_model.m_vCentre = {1.0f, 2.0f, 3.0f, 1.0f};
   g.m_model.UpdateWorldCentres(g.m_current);  // the model centre in the world: the object stands at the origin
-  g.m_fTurretYaw = kPi * 0.5f;
+  g.m_fTurretYaw = kObjGroundPi * 0.5f;
   for (const auto& [from, to, dfm] : {std::tuple{37, 37, false}, {37, 42, true}, {38, 43, true}, {39, 39, true}}) {
     DfmPlayer player;
     m->m_pPlayer = dfm ? &player : nullptr;

@@ -10,7 +10,7 @@ namespace {
 
 using namespace ORV;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kObjHeliFlightPathDt = 1.0f / 60.0f;
 
 struct Heli : COrv7ObjBase {
   float GetMoveSpeed() override { return fMoveSpeed; }
@@ -84,7 +84,7 @@ TEST(ObjHeliFlightPathTest, TheApproachEndsOnThePathStartThenThePathRunsToItsEnd
   ASSERT_GT(fDuration, 1.0f);
   int nSteps = 0;
   while (f.path.m_nState == COrv7ObjHeli_FlightPath::kApproach && nSteps < 10000) {
-    f.path.Update(kDt);
+    f.path.Update(kObjHeliFlightPathDt);
     ++nSteps;
     if (f.path.m_approach.m_fTime + 1.0f >= fDuration) {
       EXPECT_NEAR(f.path.m_angles.y, 0.0f, 1e-5f);  // the final tangent, along +z
@@ -94,10 +94,10 @@ TEST(ObjHeliFlightPathTest, TheApproachEndsOnThePathStartThenThePathRunsToItsEnd
   EXPECT_NEAR(f.path.m_position.z, 400.0f, 1e-3f);
   EXPECT_EQ(f.path.m_position.w, 0.0f);
   EXPECT_EQ(f.path.m_nState, COrv7ObjHeli_FlightPath::kPath);
-  f.path.Update(kDt);
+  f.path.Update(kObjHeliFlightPathDt);
   EXPECT_EQ(f.path.m_nState, COrv7ObjHeli_FlightPath::kPath) << "the trace still runs its path";
   f.path.m_trace.m_pPath = nullptr;  // the trace reaches the path's end
-  f.path.Update(kDt);
+  f.path.Update(kObjHeliFlightPathDt);
   EXPECT_EQ(f.path.m_nState, COrv7ObjHeli_FlightPath::kIdle);
   EXPECT_EQ(f.events.pEnded, &f.heli);
 }
@@ -108,7 +108,7 @@ TEST(ObjHeliFlightPathTest, AnApproachOfNoLengthArrivesAtOnce) {
   f.SetPathStart({0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f});
   f.path.Start(&f.record);
   EXPECT_EQ(f.path.m_approach.m_fDuration, 0.0f);
-  f.path.Update(kDt);
+  f.path.Update(kObjHeliFlightPathDt);
   EXPECT_EQ(f.path.m_position.x, 0.0f);
   EXPECT_EQ(f.path.m_position.y, 0.0f);
   EXPECT_EQ(f.path.m_position.z, 0.0f);

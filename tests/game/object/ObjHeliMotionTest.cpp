@@ -10,8 +10,8 @@ namespace {
 
 using namespace ORV;
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr float kDeg = 0.017453292f;
+constexpr float kObjHeliMotionDt = 1.0f / 60.0f;
+constexpr float kObjHeliMotionDeg = 0.017453292f;
 
 bool IsIdentity(const zylib::Matrix34& m) {
   const float e[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -26,7 +26,7 @@ TEST(ObjHeliDamageTest, AVerticalOrEmptyHitGivesNoRocking) {
     COrv7ObjHeli_Damage d;
     d.Start(h, 100.0f);
     EXPECT_EQ(d.m_fTarget, 0.0f);
-    for (int i = 0; i < 60; ++i) d.Update(kDt);
+    for (int i = 0; i < 60; ++i) d.Update(kObjHeliMotionDt);
     EXPECT_EQ(d.m_fAngle, 0.0f);
     EXPECT_TRUE(IsIdentity(d.m_rotation));
   }
@@ -34,17 +34,17 @@ TEST(ObjHeliDamageTest, AVerticalOrEmptyHitGivesNoRocking) {
 
 TEST(ObjHeliDamageTest, ATenDegreeRockingSwingsBackToMinusTwoAndSettlesAtZero) {
   COrv7ObjHeli_Damage d;
-  d.Start({1.0f, 0.0f, 0.0f, 0.0f}, 10.0f * kDeg / COrv7ObjHeli_Damage::kAnglePerHit);
-  EXPECT_NEAR(d.m_fTarget, 10.0f * kDeg, 1e-5f);
+  d.Start({1.0f, 0.0f, 0.0f, 0.0f}, 10.0f * kObjHeliMotionDeg / COrv7ObjHeli_Damage::kAnglePerHit);
+  EXPECT_NEAR(d.m_fTarget, 10.0f * kObjHeliMotionDeg, 1e-5f);
   float fMax = 0.0f, fMin = 0.0f;
   for (int i = 0; i < 600; ++i) {
-    d.Update(kDt);
+    d.Update(kObjHeliMotionDt);
     fMax = std::max(fMax, d.m_fAngle);
     fMin = std::min(fMin, d.m_fAngle);
     EXPECT_LE(std::fabs(d.m_fSpeed), COrv7ObjHeli_Damage::kSpeedLimit + 1e-6f);
   }
-  EXPECT_NEAR(fMax, 10.0f * kDeg, 1e-5f);
-  EXPECT_NEAR(fMin, -2.0f * kDeg, 1e-5f);
+  EXPECT_NEAR(fMax, 10.0f * kObjHeliMotionDeg, 1e-5f);
+  EXPECT_NEAR(fMin, -2.0f * kObjHeliMotionDeg, 1e-5f);
   EXPECT_EQ(d.m_fAngle, 0.0f);
   EXPECT_EQ(d.m_fTarget, 0.0f);
   EXPECT_TRUE(IsIdentity(d.m_rotation));
@@ -55,7 +55,7 @@ TEST(ObjHeliDamageTest, TheRockingTurnsAboutTheHorizontalAxisAcrossTheHit) {
   d.Start({1.0f, 0.0f, 0.0f, 0.0f}, 50.0f);
   EXPECT_NEAR(d.m_axis.x, 0.0f, 1e-6f);
   EXPECT_NEAR(std::fabs(d.m_axis.z), 1.0f, 1e-6f);
-  d.Update(kDt);
+  d.Update(kObjHeliMotionDt);
   EXPECT_FALSE(IsIdentity(d.m_rotation));
 }
 
@@ -76,15 +76,15 @@ TEST(ObjHeliHalcyneTest, BlastStrengthAndAmplitudeFollowTheDistance) {
 TEST(ObjHeliHalcyneTest, ThePushDecaysAndTheShakeFadesOutOverTenSeconds) {
   COrv7ObjHeli_Halcyne h;
   h.Start({0.0f, 0.0f, 550.0f, 0.0f});
-  h.Update(kDt);
-  EXPECT_NEAR(h.m_push.z, 150.0f * kDt, 1e-4f);
-  EXPECT_NEAR(h.m_fStrength, 150.0f * (1.0f - kDt), 1e-3f);
+  h.Update(kObjHeliMotionDt);
+  EXPECT_NEAR(h.m_push.z, 150.0f * kObjHeliMotionDt, 1e-4f);
+  EXPECT_NEAR(h.m_fStrength, 150.0f * (1.0f - kObjHeliMotionDt), 1e-3f);
   for (int i = 0; i < 60 * 11; ++i) {
-    h.Update(kDt);
+    h.Update(kObjHeliMotionDt);
     for (int a = 0; a < 3; ++a) EXPECT_LE(std::fabs(h.m_afAngle[a]), COrv7ObjHeli_Halcyne::kLimits[a]);
   }
   EXPECT_GE(h.m_fTime, 10.0f);
-  EXPECT_LT(h.m_fTime, 10.0f + kDt * 1.5f);
+  EXPECT_LT(h.m_fTime, 10.0f + kObjHeliMotionDt * 1.5f);
   EXPECT_EQ(h.GetFade(), 0.0f);
   for (float a : h.m_afAngle) EXPECT_EQ(a, 0.0f);
 }
@@ -93,7 +93,7 @@ TEST(ObjHeliHoveringTest, AnglesStayWithinTheirLimitsWhateverTheDraws) {
   RandomSeed(1234);
   COrv7ObjHeli_Hovering hv;
   float fMax[3] = {0, 0, 0};
-  for (float dt : {kDt, 0.5f, 3.0f}) {
+  for (float dt : {kObjHeliMotionDt, 0.5f, 3.0f}) {
     for (int i = 0; i < 20000; ++i) {
       hv.Update(dt);
       for (int a = 0; a < 3; ++a) {

@@ -24,7 +24,7 @@ namespace {
 
 using namespace ORV;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kObjHeliDt = 1.0f / 60.0f;
 
 SHeliNpcParams Params(float fMinSpeed) {
   SHeliNpcParams p = {};
@@ -57,7 +57,7 @@ struct Fixture {
     heli.SetParams(&params);
   }
   void Frame() {
-    heli.UpdateLogic(kDt, 0);
+    heli.UpdateLogic(kObjHeliDt, 0);
     heli.m_current.Assign(heli.m_next);
   }
   SHeliNpcParams params;
@@ -127,11 +127,11 @@ TEST(ObjHeliTest, BelowTheWantedAltitudeItClimbsAtTenMetresASecond) {
   Fixture f;
   f.heli.m_fTargetAltitude = 400.0f;
   f.Frame();
-  EXPECT_NEAR(f.heli.m_current.m_vPosition.y, 300.0f + 10.0f * kDt, 1e-4f);
+  EXPECT_NEAR(f.heli.m_current.m_vPosition.y, 300.0f + 10.0f * kObjHeliDt, 1e-4f);
   f.heli.m_fTargetAltitude = 303.0f;  // within the 5 m margin above: kept
   const float y = f.heli.m_current.m_vPosition.y;
   f.Frame();
-  EXPECT_NEAR(f.heli.m_current.m_vPosition.y, 303.0f > y ? std::fmin(303.0f, y + 10.0f * kDt) : y, 1e-4f);
+  EXPECT_NEAR(f.heli.m_current.m_vPosition.y, 303.0f > y ? std::fmin(303.0f, y + 10.0f * kObjHeliDt) : y, 1e-4f);
 }
 
 TEST(ObjHeliTest, TheHoverWobbleFadesWithSpeedAndIsGoneAt100) {
@@ -144,7 +144,7 @@ TEST(ObjHeliTest, TheHoverWobbleFadesWithSpeedAndIsGoneAt100) {
     f.heli.m_fTargetSpeed = fSpeed;
     float fMaxDiff = 0.0f;
     for (int i = 0; i < 120; ++i) {
-      f.heli.UpdateLogic(kDt, 0);
+      f.heli.UpdateLogic(kObjHeliDt, 0);
       for (int r = 0; r < 3; ++r) {
         const zylib::Vector4& a = f.heli.m_next.m_mtxRotation.row[r];
         const zylib::Vector4& b = f.heli.m_body.m_mtxRotation.row[r];
@@ -166,7 +166,7 @@ TEST(ObjHeliTest, TheBodyTiltsWithItsSpeedUpToItsLimits) {
   f.params.fAccel = 1000.0f;
   f.heli.m_fTargetSpeed = 100.0f;
   for (int i = 0; i < 60 * 3; ++i) {
-    f.heli.UpdateLogic(kDt, 0);
+    f.heli.UpdateLogic(kObjHeliDt, 0);
     f.heli.m_current.Assign(f.heli.m_body);
   }
   EXPECT_NEAR(f.heli.m_body.GetPitch(), COrv7ObjHeli::kMaxBodyPitch, 1e-5f);
@@ -306,12 +306,12 @@ TEST(ObjHeliTest, WhileCirclingThePointStaysInsideTheUnitsAltitudeBand) {
   f.heli.m_target.m_uUnitId = 3;
   f.heli.m_target.m_uMemberIndex = 0;
   f.unit.m_fMaxAltitude = 500.0f;
-  f.heli.UpdateAttack(kDt);
+  f.heli.UpdateAttack(kObjHeliDt);
   EXPECT_LE(f.heli.m_fTargetAltitude, 500.0f);
   EXPECT_GE(f.heli.m_fTargetAltitude, 480.0f);
   f.unit.m_fMaxAltitude = 9999.0f;
   f.unit.m_fMinAltitude = 1200.0f;
-  f.heli.UpdateAttack(kDt);
+  f.heli.UpdateAttack(kObjHeliDt);
   EXPECT_EQ(f.heli.m_fTargetAltitude, 1200.0f);
 }
 
@@ -379,11 +379,11 @@ TEST(ObjHeliTest, TheWreckSnapshotIsTakenWhenTheDyingTimerRunsOut) {
   SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
   snap = SObjTransformSnapshot();
   f.heli.m_deathTimer.Start(1.0f, 1);
-  f.heli.PostMoveCheck(kDt);
+  f.heli.PostMoveCheck(kObjHeliDt);
   EXPECT_EQ(snap.abFlags[0], 0);
   EXPECT_TRUE(f.heli.HasState(COrv7ObjBase::kActive));
   f.heli.m_deathTimer.Start(0.0f, 1);
-  f.heli.PostMoveCheck(kDt);
+  f.heli.PostMoveCheck(kObjHeliDt);
   EXPECT_EQ(snap.abFlags[0], 1);
   EXPECT_EQ(snap.abFlags[1], 1);
   EXPECT_EQ(snap.position.y, 300.0f);
@@ -538,15 +538,15 @@ TEST(ObjHeliTest, TheMissionsAltitudeBandBoundsTheCirclePoint) {
   f.heli.m_target.m_uUnitId = 3;
   f.heli.m_target.m_uMemberIndex = 0;
   records.band = {0.0f, 500.0f};
-  f.heli.UpdateAttack(kDt);
+  f.heli.UpdateAttack(kObjHeliDt);
   EXPECT_LE(f.heli.m_fTargetAltitude, 500.0f);
   records.band = {1200.0f, 9999.0f};
-  f.heli.UpdateAttack(kDt);
+  f.heli.UpdateAttack(kObjHeliDt);
   EXPECT_EQ(f.heli.m_fTargetAltitude, 1200.0f);
   // A band with a non-finite end falls back to the unit's own band.
   records.band = {NAN, 500.0f};
   f.unit.m_fMinAltitude = 1500.0f;
-  f.heli.UpdateAttack(kDt);
+  f.heli.UpdateAttack(kObjHeliDt);
   EXPECT_EQ(f.heli.m_fTargetAltitude, 1500.0f);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using namespace ORV;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kObjPlayerHeliBehaviorDt = 1.0f / 60.0f;
 
 struct Owner : COrv7ObjBase {
   Owner() {
@@ -31,7 +31,7 @@ float Deviation(const zylib::Matrix34& m) {
 TEST(ObjPlayerHeliBehaviorTest, WithoutAnOwnerUpdateAndKnockDoNothing) {
   COrv7ObjPlayerHeli_Behavior b;
   b.Knock({1.0f, 0.0f, 0.0f, 0.0f}, 50.0f);
-  b.Update(kDt);
+  b.Update(kObjPlayerHeliBehaviorDt);
   EXPECT_EQ(b.m_damage.m_fTarget, 0.0f);
   for (float a : b.m_hovering.m_afAngle) EXPECT_EQ(a, 0.0f);
 }
@@ -43,7 +43,7 @@ TEST(ObjPlayerHeliBehaviorTest, AKnockWhileStillRockingIsDropped) {
   b.Knock({1.0f, 0.0f, 0.0f, 0.0f}, 50.0f);
   const float fTarget = b.m_damage.m_fTarget;
   EXPECT_NEAR(fTarget, 0.1f, 1e-6f);
-  b.Update(kDt);
+  b.Update(kObjPlayerHeliBehaviorDt);
   b.Knock({0.0f, 0.0f, 1.0f, 0.0f}, 200.0f);
   EXPECT_EQ(b.m_damage.m_fTarget, fTarget);
 }
@@ -65,12 +65,12 @@ TEST(ObjPlayerHeliBehaviorTest, AtFiftyMetresASecondOnlyTheDamageRockingApplies)
   RandomSeed(5);
   for (int i = 0; i < 30; ++i) {
     o.m_next.m_mtxRotation.SetIdentity();
-    b.Update(kDt);
+    b.Update(kObjPlayerHeliBehaviorDt);
     EXPECT_LT(Deviation(o.m_next.m_mtxRotation), 1e-6f);
   }
   b.Knock({1.0f, 0.0f, 0.0f, 0.0f}, 50.0f);
   o.m_next.m_mtxRotation.SetIdentity();
-  b.Update(kDt);
+  b.Update(kObjPlayerHeliBehaviorDt);
   EXPECT_GT(Deviation(o.m_next.m_mtxRotation), 1e-6f);
   // At rest the wobble shows.
   COrv7ObjPlayerHeli_Behavior rest;
@@ -79,7 +79,7 @@ TEST(ObjPlayerHeliBehaviorTest, AtFiftyMetresASecondOnlyTheDamageRockingApplies)
   float fMax = 0.0f;
   for (int i = 0; i < 120; ++i) {
     still.m_next.m_mtxRotation.SetIdentity();
-    rest.Update(kDt);
+    rest.Update(kObjPlayerHeliBehaviorDt);
     fMax = std::fmax(fMax, Deviation(still.m_next.m_mtxRotation));
   }
   EXPECT_GT(fMax, 1e-6f);

@@ -10,7 +10,7 @@ namespace {
 
 using namespace ORV;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kObjPlayerHeliSnapDt = 1.0f / 60.0f;
 
 struct Target : COrv7ObjBase {
   explicit Target(float x, float y, float z) {
@@ -49,13 +49,13 @@ TEST(ObjPlayerHeliSnapTest, TheCorrectionNeverExceedsItsRateTimesTheStep) {
   Fixture f;
   Target t(600.0f, 400.0f, 100.0f);
   f.owner.pCandidate = &t;
-  f.snap.Update(kDt);
+  f.snap.Update(kObjPlayerHeliSnapDt);
   f.snap.Start();
   for (int i = 0; i < 30; ++i) {
-    f.snap.Update(kDt);
+    f.snap.Update(kObjPlayerHeliSnapDt);
     const float len = std::hypot(f.snap.m_fPitchCorrection, f.snap.m_fYawCorrection);
-    EXPECT_LE(len, 1.0f * kDt + 1e-6f);
-    EXPECT_GT(len, 0.9f * kDt);
+    EXPECT_LE(len, 1.0f * kObjPlayerHeliSnapDt + 1e-6f);
+    EXPECT_GT(len, 0.9f * kObjPlayerHeliSnapDt);
   }
   EXPECT_GT(f.snap.m_fPitchCorrection, 0.0f);  // target above
   EXPECT_GT(f.snap.m_fYawCorrection, 0.0f);    // target to the +x side
@@ -71,13 +71,13 @@ TEST(ObjPlayerHeliSnapTest, NoPitchCorrectionPushesTheGunBeyondItsLimits) {
   for (const Case& c : cases) {
     f.owner.pCandidate = c.pTarget;
     f.owner.fPitch = c.fGunPitch;
-    f.snap.Update(kDt);
+    f.snap.Update(kObjPlayerHeliSnapDt);
     f.snap.Start();
-    f.snap.Update(kDt);
+    f.snap.Update(kObjPlayerHeliSnapDt);
     EXPECT_EQ(f.snap.m_fPitchCorrection, 0.0f) << c.fGunPitch;
   }
   f.owner.fPitch = 0.0f;
-  f.snap.Update(kDt);
+  f.snap.Update(kObjPlayerHeliSnapDt);
   EXPECT_LT(f.snap.m_fPitchCorrection, 0.0f);
 }
 
@@ -85,10 +85,10 @@ TEST(ObjPlayerHeliSnapTest, ATargetOutOfRangeIsDroppedAndADeadOneIsReplaced) {
   Fixture f;
   Target near(0.0f, 0.0f, 1000.0f), other(0.0f, 0.0f, 800.0f);
   f.owner.pCandidate = &near;
-  f.snap.Update(kDt);
+  f.snap.Update(kObjPlayerHeliSnapDt);
   f.snap.Start();
   near.m_current.m_vPosition.z = 1600.0f;
-  f.snap.Update(kDt);
+  f.snap.Update(kObjPlayerHeliSnapDt);
   EXPECT_EQ(f.snap.m_target.nKind, COrv7ObjPlayerHeliSnapPtr::kNone);
   EXPECT_TRUE(f.snap.IsActive());
 
@@ -96,11 +96,11 @@ TEST(ObjPlayerHeliSnapTest, ATargetOutOfRangeIsDroppedAndADeadOneIsReplaced) {
   f.snap.Start();
   f.owner.pCandidate = &other;
   near.m_uState &= ~0x2u;  // out of the world
-  f.snap.Update(kDt);
+  f.snap.Update(kObjPlayerHeliSnapDt);
   EXPECT_EQ(f.snap.m_target.pObj, &other);
   EXPECT_TRUE(f.snap.m_bReacquired);
   EXPECT_TRUE(f.snap.m_bHasTarget);
-  EXPECT_FLOAT_EQ(f.snap.m_fTimer, 1.0f - kDt);
+  EXPECT_FLOAT_EQ(f.snap.m_fTimer, 1.0f - kObjPlayerHeliSnapDt);
 }
 
 // Each new target of the player's snap is reported to the mission events; keeping the same one
@@ -114,7 +114,7 @@ TEST(ObjPlayerHeliSnapTest, ANewTargetIsReportedToTheMissionEvents) {
   Fixture f;
   Target first(0.0f, 0.0f, 1000.0f), second(0.0f, 0.0f, 800.0f);
   f.owner.pCandidate = &first;
-  f.snap.Update(kDt);
+  f.snap.Update(kObjPlayerHeliSnapDt);
   f.snap.Start();
   f.snap.Start();
   EXPECT_EQ(sink.nSnaps, 1);
@@ -124,11 +124,11 @@ TEST(ObjPlayerHeliSnapTest, ANewTargetIsReportedToTheMissionEvents) {
   // A dead target is replaced by the candidate: a new target again.
   f.snap.Start();
   f.owner.pCandidate = &second;
-  f.snap.Update(kDt);
+  f.snap.Update(kObjPlayerHeliSnapDt);
   first.m_uState &= ~0x2u;
   f.snap.SetCandidate({COrv7ObjPlayerHeliSnapPtr::kObject, &first});
   f.owner.pCandidate = &second;
-  f.snap.Update(kDt);
+  f.snap.Update(kObjPlayerHeliSnapDt);
   EXPECT_EQ(f.snap.m_target.pObj, &second);
   EXPECT_EQ(sink.nSnaps, 4);
   COrv7MissionEventSink::SetDefault(nullptr);
@@ -137,7 +137,7 @@ TEST(ObjPlayerHeliSnapTest, ANewTargetIsReportedToTheMissionEvents) {
 TEST(ObjPlayerHeliSnapTest, WithoutATargetAndWithTheTimerOutTheCorrectionsStayZero) {
   Fixture f;
   for (int i = 0; i < 5; ++i) {
-    f.snap.Update(kDt);
+    f.snap.Update(kObjPlayerHeliSnapDt);
     EXPECT_EQ(f.snap.m_fPitchCorrection, 0.0f);
     EXPECT_EQ(f.snap.m_fYawCorrection, 0.0f);
   }

@@ -20,7 +20,7 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kObjScriptControlPi = std::numbers::pi_v<float>;
 
 class Shooter : public COrv7ObjBase {
 public:
@@ -214,7 +214,7 @@ TEST_F(ObjScriptControlTest, AimTurnsAQuarterTurnASecondTowardsATargetBehind) {
   owner.m_target.SetFromObject(&target);
   owner.m_model.m_vCentre = {0.0f, 0.0f, 0.0f, 1.0f};
   pControl->Aim(0.5f);
-  EXPECT_NEAR(pControl->m_vAimDirection.z, std::cos(kPi / 4.0f), 1e-4f);
+  EXPECT_NEAR(pControl->m_vAimDirection.z, std::cos(kObjScriptControlPi / 4.0f), 1e-4f);
   pControl->Aim(0.5f);
   EXPECT_NEAR(pControl->m_vAimDirection.z, 0.0f, 1e-4f);
   pControl->Aim(1.0f);
@@ -224,7 +224,7 @@ TEST_F(ObjScriptControlTest, AimTurnsAQuarterTurnASecondTowardsATargetBehind) {
                         pControl->m_vAimDirection.z * pControl->m_vAimDirection.z),
               1.0f, 1e-5f);
   // Straight behind: yaw atan2(-z, x) + pi/2.
-  EXPECT_NEAR(owner.fYaw, std::atan2(1.0f, 0.0f) + kPi / 2.0f, 1e-3f);
+  EXPECT_NEAR(owner.fYaw, std::atan2(1.0f, 0.0f) + kObjScriptControlPi / 2.0f, 1e-3f);
   // A helicopter aims at once.
   pControl->Reset();
   owner.m_nCategory = 5;
@@ -245,7 +245,7 @@ TEST_F(ObjScriptControlTest, HostCarriesTheOwner) {
   EXPECT_NE(owner.m_attribute.m_uFlags & 0x208u, 0u);
   host.m_next.m_vPosition = {20.0f, 5.0f, 0.0f, 1.0f};
   host.m_next.m_mtxRotation.SetIdentity();
-  host.m_next.RotateY(kPi / 2.0f);
+  host.m_next.RotateY(kObjScriptControlPi / 2.0f);
   pControl->FollowHost(0.1f);
   const zylib::Vector4& p = owner.m_next.m_vPosition;
   EXPECT_NEAR(p.y, 7.0f, 1e-4f);

@@ -13,7 +13,7 @@ using physics::RigidBody;
 using physics::Vector3;
 
 namespace {
-constexpr float kDeg = 0.017453292f;
+constexpr float kForceGeneratorDeg = 0.017453292f;
 
 struct Named : physics::ForceGenerator {
     explicit Named(char c, std::string* log) : name(c), out(log) {}
@@ -70,7 +70,7 @@ TEST(AircraftDestructionForce, SpinTimesGateAndDivide) {
         ORV::CrtSeed(7);
         COrv7AircraftDestructionForceGenerator g;
         g.Setup(0, 1, 90.0f, c.time, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Quaternion());
-        const float expected = c.spins ? (2.0f * r / 32767.0f - 1.0f) * 90.0f * kDeg / c.divisor : 0.0f;
+        const float expected = c.spins ? (2.0f * r / 32767.0f - 1.0f) * 90.0f * kForceGeneratorDeg / c.divisor : 0.0f;
         EXPECT_FLOAT_EQ(g.yawRate, expected) << c.time;
     }
 }
@@ -102,7 +102,7 @@ TEST(AircraftDestructionForce, SideZeroReversesPushA) {
         body.calculateDerivedData();
         body.contactFlags = c.flags;
         g.updateForce(&body, 0.1f);
-        EXPECT_NEAR(body.getRotation().z, c.sign * 10.0f * kDeg * 0.1f, 1e-6f) << c.flags;
+        EXPECT_NEAR(body.getRotation().z, c.sign * 10.0f * kForceGeneratorDeg * 0.1f, 1e-6f) << c.flags;
     }
 }
 

@@ -13,7 +13,7 @@ using physics::testing::Scene;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+constexpr float kSceneDt = 1.0f / 60;
 
 // Room for rounding in the energy sums: a millimetre of height for every kilogram.
 double EnergySlack(const Scene& scene) {
@@ -40,7 +40,7 @@ TEST(Scene, BoxDroppedOnThePlaneSettlesAndSleeps) {
         RigidBody* body = scene.boxes[0]->body;
         int steps = 0;
         while (body->getAwake() && steps < 1200) {
-            scene.Step(kDt);
+            scene.Step(kSceneDt);
             ++steps;
         }
         EXPECT_FALSE(body->getAwake());
@@ -59,7 +59,7 @@ TEST(Scene, BoxDroppedOnThePlaneSettlesAndSleeps) {
         EXPECT_LT(std::fabs(body->m_position.x - c.start.x), 5.0f);
         // Asleep, it stays where it is.
         Vector3 rest = body->m_position;
-        for (int i = 0; i < 120; ++i) scene.Step(kDt);
+        for (int i = 0; i < 120; ++i) scene.Step(kSceneDt);
         EXPECT_EQ(body->m_position.y, rest.y);
     }
 }
@@ -81,7 +81,7 @@ TEST(Scene, SmallStackStaysStable) {
         for (int i = 0; i < 3; ++i)
             scene.boxes.push_back(MakeDebris(Vector3(c.xStep * i, h + 2 * h * i - 0.005f * i, 0), Vector3(h, h, h)));
         for (int step = 0; step < c.steps; ++step) {
-            scene.Step(kDt);
+            scene.Step(kSceneDt);
             for (int i = 0; i < 3; ++i) {
                 const RigidBody* b = scene.boxes[i]->body;
                 ASSERT_FALSE(b->isStopped());
@@ -100,7 +100,7 @@ TEST(Scene, BoxRestsOnAnObstacle) {
     scene.statics[0]->flags |= 1;
     scene.boxes.push_back(MakeBox(Vector3(0.3f, 2.0f, 0.2f), Vector3(0.3f, 0.3f, 0.3f)));
     RigidBody* body = scene.boxes[0]->body;
-    for (int i = 0; i < 600 && body->getAwake(); ++i) scene.Step(kDt);
+    for (int i = 0; i < 600 && body->getAwake(); ++i) scene.Step(kSceneDt);
     EXPECT_FALSE(body->getAwake());
     EXPECT_NEAR(body->m_position.y, 1.3f, 0.05f);
     EXPECT_EQ(scene.statics[0]->body->m_position.y, 0.5f);  // obstacles never move
@@ -116,7 +116,7 @@ TEST(Scene, ThreeBoxStackStandsWithoutEnergyGainAndSleeps) {
         const double start = scene.Energy();
         const double slack = EnergySlack(scene);
         for (int step = 0; step < 600; ++step) {
-            scene.Step(kDt);
+            scene.Step(kSceneDt);
             ASSERT_LE(scene.Energy(), start + slack) << "step " << step;
             for (int i = 0; i < 3; ++i) {
                 const RigidBody* b = scene.boxes[i]->body;
@@ -140,7 +140,7 @@ TEST(Scene, BoxDroppedOffCentreOntoAnotherComesToRest) {
         const double slack = EnergySlack(scene);
         int step = 0;
         for (; step < 900 && scene.Awake() > 0; ++step) {
-            scene.Step(kDt);
+            scene.Step(kSceneDt);
             ASSERT_LE(scene.Energy(), start + slack) << "step " << step;
         }
         EXPECT_EQ(scene.Awake(), 0);
@@ -178,7 +178,7 @@ TEST(Scene, EqualBoxesMeetingHeadOnEndMovingApart) {
                 const double start = scene.Energy();
                 const double slack = EnergySlack(scene);
                 for (int step = 0; step < 240; ++step) {
-                    scene.Step(kDt);
+                    scene.Step(kSceneDt);
                     ASSERT_LE(scene.Energy(), start + slack) << "step " << step;
                 }
                 // Never both the same way: the left box ends going left (or still), the right one
@@ -221,7 +221,7 @@ TEST(Scene, SingleBoxNeverGainsEnergy) {
             const double slack = EnergySlack(scene);
             int step = 0;
             for (; step < 900 && body->getAwake(); ++step) {
-                scene.Step(kDt);
+                scene.Step(kSceneDt);
                 ASSERT_LE(scene.Energy(), start + slack) << "step " << step;
             }
             EXPECT_FALSE(body->getAwake());
@@ -247,7 +247,7 @@ TEST(Scene, BoxDroppedOffCentreOntoAnotherRestsOnItFromEveryHeight) {
             const RigidBody* top = scene.boxes[1]->body;
             int step = 0;
             for (; step < 900 && scene.Awake() > 0; ++step) {
-                scene.Step(kDt);
+                scene.Step(kSceneDt);
                 ASSERT_LE(scene.Energy(), start + slack) << "step " << step;
                 ASSERT_LT(std::fabs(top->m_position.z), 0.05f) << "step " << step;
             }
@@ -271,7 +271,7 @@ TEST(Scene, ThreeBoxStackLeftAwakeHoldsItsColumn) {
         }
         float drift = 0.0f;
         for (int step = 0; step < 600; ++step) {
-            scene.Step(kDt);
+            scene.Step(kSceneDt);
             for (int i = 0; i < 3; ++i) {
                 const RigidBody* b = scene.boxes[i]->body;
                 ASSERT_TRUE(b->getAwake());

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kSideA = 0x20000000;
 constexpr int32_t kSideB = 0x40000000;
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kBotAIFrame = 1.0f / 60.0f;
 
 class BotAITest : public ::testing::Test {
 protected:
@@ -99,17 +99,17 @@ TEST_F(BotAITest, TheWaveIsZeroForAMinuteThenSwingsAgainstTheLeader) {
   Add(new COrv7ObjBase(), 1, kSideA, 0x10, 0.0f, 0.0f);
   COrv7ObjBase* pBaseB = Add(new COrv7ObjBase(), 2, kSideB, 0x10, 4000.0f, 0.0f);
   pBaseB->m_life.m_fHitPoints = 50.0f;  // side 0 leads by 0.5
-  for (int32_t i = 0; i < 60 * 59; ++i) bot().Update(kFrame);
+  for (int32_t i = 0; i < 60 * 59; ++i) bot().Update(kBotAIFrame);
   EXPECT_EQ(bot().m_meta.m_fWave, 0.0f);
   EXPECT_FLOAT_EQ(bot().m_meta.m_afBias[0], 0.125f);
   EXPECT_FLOAT_EQ(bot().m_meta.m_afBias[1], -0.125f);
   EXPECT_EQ(bot().m_meta.m_fWaveSign, -1.0f);
-  for (int32_t i = 0; i < 60 * 31; ++i) bot().Update(kFrame);  // 90 s: a quarter period in
+  for (int32_t i = 0; i < 60 * 31; ++i) bot().Update(kBotAIFrame);  // 90 s: a quarter period in
   EXPECT_NEAR(bot().m_meta.m_fWave, -1.0f, 1e-3f);
   EXPECT_NEAR(bot().m_meta.m_afBias[0], 0.125f - 0.5f, 1e-3f);
   // A base below a tenth of its hit points forces its side's bias to -1.
   pBaseB->m_life.m_fHitPoints = 5.0f;
-  bot().Update(kFrame);
+  bot().Update(kBotAIFrame);
   EXPECT_EQ(bot().m_meta.m_afBias[1], -1.0f);
 }
 
@@ -139,14 +139,14 @@ TEST_F(BotAITest, ADestructionCountsKillsAndRiskUnlessItsReasonIsIgnored) {
 TEST_F(BotAITest, AMarkedBaseMakesItsSideDefensiveForThreeSeconds) {
   COrv7ObjBase* pBaseA = Add(new COrv7ObjBase(), 1, kSideA, 0x10, 0.0f, 0.0f);
   Add(new COrv7ObjBase(), 2, kSideB, 0x10, 4000.0f, 0.0f);
-  bot().Update(kFrame);
+  bot().Update(kBotAIFrame);
   EXPECT_EQ(bot().m_board.m_aBases[0].pObj, pBaseA);
   EXPECT_FLOAT_EQ(bot().m_board.m_fLargestDistance, 4000.0f);
   EXPECT_EQ(bot().GetTeam(0)->m_bDefensive, 0);
   Damage(pBaseA, kSideB);
   int32_t nFrames = 0;
   for (; nFrames < 600; ++nFrames) {
-    bot().Update(kFrame);
+    bot().Update(kBotAIFrame);
     if (!bot().GetTeam(0)->m_bDefensive) break;
   }
   EXPECT_NEAR(nFrames, 180, 1);
@@ -158,7 +158,7 @@ TEST_F(BotAITest, ASquadWithABotAttacksAndOneWithoutKeepsItsTarget) {
   COrv7ObjBase* pBaseB = Add(new COrv7ObjBase(), 2, kSideB, 0x10, 4000.0f, 0.0f);
   COrv7ObjBase* pHeli = AddMember(new COrv7ObjBotHeli(), 10, 0, 0, 0, 500.0f);
   AddMember(new COrv7ObjBase(), 11, 1, 0, 1, 500.0f);  // squad 1: a human only
-  bot().Update(kFrame);
+  bot().Update(kBotAIFrame);
   const COrv7BotSquadAI* pSquad = bot().GetSquad(0, 0);
   ASSERT_EQ(pSquad->m_nMembers, 1);
   EXPECT_EQ(pSquad->m_apMembers[0], pHeli);
@@ -171,7 +171,7 @@ TEST_F(BotAITest, ASquadWithABotAttacksAndOneWithoutKeepsItsTarget) {
   // Under battle royale squads keep what they had.
   COrv7OnlineGameInfo::GetInstance().m_nRule = 2;
   const_cast<COrv7BotSquadAI*>(pSquad)->m_pTarget = nullptr;
-  bot().Update(kFrame);
+  bot().Update(kBotAIFrame);
   EXPECT_EQ(pSquad->m_pTarget, nullptr);
 }
 
@@ -179,7 +179,7 @@ TEST_F(BotAITest, WithoutBasesOrObjectivesTheFirstOfEqualPilotsIsTheTarget) {
   COrv7ObjBase* pFirst = Add(new COrv7ObjBotHeli(), 20, kSideB, 0, 100.0f, 0.0f);
   Add(new COrv7ObjBotHeli(), 21, kSideB, 0, 0.0f, 100.0f);
   AddMember(new COrv7ObjBotHeli(), 10, 0, 0, 0, 0.0f);
-  bot().Update(kFrame);
+  bot().Update(kBotAIFrame);
   EXPECT_EQ(bot().GetSquad(0, 0)->m_pTarget, pFirst);
   EXPECT_FLOAT_EQ(bot().GetSquad(0, 0)->m_fScore, 30.0f + 50.0f);
   // A defensive squad does not look for pilots: nothing wins, the old target stays, score 0.
@@ -191,12 +191,12 @@ TEST_F(BotAITest, WithoutBasesOrObjectivesTheFirstOfEqualPilotsIsTheTarget) {
 TEST_F(BotAITest, TheSiblingSquadsTargetWeighsLess) {
   COrv7ObjBase* pFirst = Add(new COrv7ObjBase(), 1, kSideB, 0x20, 100.0f, 0.0f);
   AddMember(new COrv7ObjBotHeli(), 10, 0, 0, 0, 0.0f);
-  bot().Update(kFrame);
+  bot().Update(kBotAIFrame);
   EXPECT_EQ(bot().GetSquad(0, 0)->m_pTarget, pFirst);
   EXPECT_FLOAT_EQ(bot().GetSquad(0, 0)->m_fScore, 130.0f);
   // The second squad has the same target: one member each takes trunc(2.5 x 2) = 5 off.
   AddMember(new COrv7ObjBotHeli(), 11, 1, 0, 1, 0.0f);
-  bot().Update(kFrame);
+  bot().Update(kBotAIFrame);
   EXPECT_EQ(bot().GetSquad(0, 1)->m_pTarget, pFirst);
   EXPECT_FLOAT_EQ(bot().GetSquad(0, 1)->m_fScore, 125.0f);
 }
@@ -206,7 +206,7 @@ TEST_F(BotAITest, AFifthMemberOfASquadIsDropped) {
   for (int32_t i = 0; i < 5; ++i) {
     AddMember(new COrv7ObjBotHeli(), 10 + i, i, 0, 0, 0.0f);
   }
-  bot().Update(kFrame);
+  bot().Update(kBotAIFrame);
   EXPECT_EQ(bot().GetSquad(0, 0)->m_nMembers, COrv7BotSquadAI::kMembers);
   EXPECT_EQ(bot().GetSquad(0, 0)->m_pTarget, pTarget);
 }

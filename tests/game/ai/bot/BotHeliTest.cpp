@@ -19,7 +19,7 @@ using namespace ORV;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kBotHeliDt = 1.0f / 60.0f;
 
 class Missile : public COrv7Arms {
 public:
@@ -80,7 +80,7 @@ protected:
   // Sets the AI's record as its frame step leaves it, then applies it.
   void Apply(const SBotHeliControl& c) {
     heli.m_ai.m_control = c;
-    heli.ApplyControls(kDt);
+    heli.ApplyControls(kBotHeliDt);
   }
 
   COrv7ObjBotHeli heli;
@@ -157,7 +157,7 @@ TEST_F(BotHeliTest, TheHeadingHoldTurnsTheBodyAfterTheAimYaw) {
   heli.m_current.m_mtxRotation.SetIdentity();
   heli.m_fAimYaw = 0.25f;
   for (int32_t i = 0; i < 30; ++i) {
-    heli.UpdateLogic(kDt, 0);
+    heli.UpdateLogic(kBotHeliDt, 0);
     heli.m_current.Assign(heli.m_next);  // the frame commits the pose
   }
   zylib::EulerAngles a;
@@ -208,13 +208,13 @@ TEST_F(BotHeliTest, EvasiveStepsRunZeroToFourAndStayUntilTheResetTimeHasPassed) 
     // The clock runs with the missile looking elsewhere, so the AI's own evasive presses
     // (mode 6) stay out of the count.
     m->m_pTarget = nullptr;
-    for (int32_t i = 0; i < 60 * 3 + 5; ++i) heli.UpdateLogic(kDt, 0);
+    for (int32_t i = 0; i < 60 * 3 + 5; ++i) heli.UpdateLogic(kBotHeliDt, 0);
     m->m_pTarget = &heli;
   }
   EXPECT_EQ(events.nEvasions, 6);
   EXPECT_EQ(events.pLastHeli, &heli);
   m->m_pTarget = nullptr;
-  for (int32_t i = 0; i < 60 * 6; ++i) heli.UpdateLogic(kDt, 0);
+  for (int32_t i = 0; i < 60 * 6; ++i) heli.UpdateLogic(kBotHeliDt, 0);
   m->m_pTarget = &heli;
   press.fRoll = 0.5f;
   Apply(press);
@@ -262,7 +262,7 @@ TEST_F(BotHeliTest, TheStatusRecordAndTheTransformSnapshots) {
   EXPECT_EQ(heli.m_snapshot.m_vPosition.y, fAt);
   EXPECT_EQ(heli.m_previous.m_vPosition.y, fAt);
   heli.m_current.m_vPosition.y = fAt + 10.0f;
-  heli.UpdateLogic(kDt, 0);
+  heli.UpdateLogic(kBotHeliDt, 0);
   EXPECT_EQ(heli.m_previous.m_vPosition.y, fAt);
   EXPECT_EQ(heli.m_snapshot.m_vPosition.y, fAt + 10.0f);
 }
@@ -295,7 +295,7 @@ TEST_F(BotHeliTest, AnIncomingMissileOverridesEveryModeAndClearsTheTarget) {
     ai.SetMode(nMode);
     ai.m_pTarget = &enemy;
     m->m_pTarget = &heli;
-    ai.Update(kDt);
+    ai.Update(kBotHeliDt);
     EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kEvade) << nMode;
     // Step 6 hands over to the manoeuvre or the shot at the missile in the same frame.
     EXPECT_TRUE(ai.m_nStep == 24 || ai.m_nStep == 25) << nMode << " " << ai.m_nStep;
@@ -304,13 +304,13 @@ TEST_F(BotHeliTest, AnIncomingMissileOverridesEveryModeAndClearsTheTarget) {
   }
   // Gone past the helicopter: evading ends and the pilot decides again.
   m->m_current.m_vPosition = {0.0f, 200.0f, -50.0f, 1.0f};
-  ai.Update(kDt);
+  ai.Update(kBotHeliDt);
   EXPECT_EQ(ai.m_pIncoming, nullptr);
   EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kDecide);
   // The nearest of two approaching missiles is the incoming one.
   Missile* pNear = AddMissile({0.0f, 200.0f, 500.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
   m->m_current.m_vPosition = {0.0f, 200.0f, 3000.0f, 1.0f};
-  ai.Update(kDt);
+  ai.Update(kBotHeliDt);
   EXPECT_EQ(ai.m_pIncoming, pNear);
   ai.m_pEngageCandidate = nullptr;
 }
@@ -325,13 +325,13 @@ TEST(BotHeliAITest, ModesAndStepsRunOutIntoTheirSuccessors) {
   EXPECT_EQ(ai.m_nPrevMode, COrv7ObjBotHeliAI::kDecide);
   EXPECT_GE(ai.m_fStepTime, 0.0f);
   EXPECT_LE(ai.m_fStepTime, 1.0f);
-  for (int32_t i = 0; i < 61; ++i) ai.Update(kDt);
+  for (int32_t i = 0; i < 61; ++i) ai.Update(kBotHeliDt);
   EXPECT_EQ(ai.m_nStep, 16);  // start -> choose approach within a second
   EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kEngage);
   ai.SetMode(COrv7ObjBotHeliAI::kIdle);
-  for (int32_t i = 0; i < 59; ++i) ai.Update(kDt);
+  for (int32_t i = 0; i < 59; ++i) ai.Update(kBotHeliDt);
   EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kIdle);
-  for (int32_t i = 0; i < 3; ++i) ai.Update(kDt);
+  for (int32_t i = 0; i < 3; ++i) ai.Update(kBotHeliDt);
   EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kDecide);
   // Out-of-range modes and steps are refused.
   ai.SetMode(7);
@@ -341,7 +341,7 @@ TEST(BotHeliAITest, ModesAndStepsRunOutIntoTheirSuccessors) {
   EXPECT_EQ(ai.m_nStep, 1);
   // The record keeps the last frame's buttons for the press test.
   ai.m_control.uButtons = SBotHeliControl::kGun;
-  ai.Update(kDt);
+  ai.Update(kBotHeliDt);
   EXPECT_EQ(ai.m_control.uPrevButtons, SBotHeliControl::kGun);
   EXPECT_EQ(ai.m_control.uButtons, 0u);
 }
@@ -358,7 +358,7 @@ TEST_F(BotHeliTest, EvadingPressesTheEvasiveButtonOrShootsTheMissileWithTheGunOn
   bool abSeen[2] = {false, false};
   for (int32_t n = 0; n < 40 && !(abSeen[0] && abSeen[1]); ++n) {
     ai.Reset();
-    ai.Update(kDt);
+    ai.Update(kBotHeliDt);
     ASSERT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kEvade);
     ASSERT_TRUE(ai.m_nStep == 24 || ai.m_nStep == 25);
     abSeen[ai.m_nStep - 24] = true;
@@ -367,18 +367,18 @@ TEST_F(BotHeliTest, EvadingPressesTheEvasiveButtonOrShootsTheMissileWithTheGunOn
   // 25: the gun at the missile, never a missile of its own.
   ai.SetStep(25);
   ai.m_fFireCooldown = 0.0f;
-  ai.Update(kDt);
+  ai.Update(kBotHeliDt);
   EXPECT_EQ(ai.GetControl().uButtons, SBotHeliControl::kAim | SBotHeliControl::kGun);
   // 24: pressed while the helicopter can start a manoeuvre, which it then does.
   ai.SetStep(24);
   heli.FindThreat();
   ASSERT_EQ(heli.m_threat.Get(), m);
-  ai.Update(kDt);
+  ai.Update(kBotHeliDt);
   EXPECT_EQ(ai.GetControl().uButtons, SBotHeliControl::kEvasive);
-  heli.ApplyControls(kDt);
+  heli.ApplyControls(kBotHeliDt);
   EXPECT_EQ(events.nEvasions, 1);
   EXPECT_EQ(heli.m_fSinceEvasive, 0.0f);
-  ai.Update(kDt);
+  ai.Update(kBotHeliDt);
   EXPECT_EQ(ai.GetControl().uButtons, 0u);  // just started one: nothing to press
 }
 
@@ -412,7 +412,7 @@ TEST_F(BotHeliTest, ItsButtonsReachTheGunAndLaunchersAndTheSnapPartTurnsTheAim) 
     r.uPrevButtons = c.uPrev;
     r.uButtons = c.uNow;
     heli.m_ai.m_control = r;
-    heli.ApplyControls(kDt);
+    heli.ApplyControls(kBotHeliDt);
     EXPECT_EQ(e.m_pGun->m_bFirePressed, c.eGunPressed) << c.uNow;
     EXPECT_EQ(e.m_pGun->m_bFireHeld, c.eGunHeld) << c.uNow;
     EXPECT_EQ(e.m_nSelected, c.eSlot) << c.uNow;
@@ -420,7 +420,7 @@ TEST_F(BotHeliTest, ItsButtonsReachTheGunAndLaunchersAndTheSnapPartTurnsTheAim) 
     EXPECT_EQ(e.m_apSelectable[e.m_nSelected]->m_bFireHeld, c.eFireHeld) << c.uNow;
   }
   heli.m_ai.m_control.uButtons = C::kGun;
-  heli.ApplyControls(kDt);
+  heli.ApplyControls(kBotHeliDt);
   EXPECT_TRUE(heli.IsGunFiring());
   // The snap part pulls the aim toward a target below, at its rate and within the pitch limits.
   heli.m_data.fGunPitchUpper = 0.2f;
@@ -435,7 +435,7 @@ TEST_F(BotHeliTest, ItsButtonsReachTheGunAndLaunchersAndTheSnapPartTurnsTheAim) 
   float fLast = heli.m_fAimPitch;
   for (int32_t i = 0; i < 60; ++i) {
     heli.UpdateWeaponDirection(0.0f, 0.0f);
-    heli.m_snap.Update(kDt);
+    heli.m_snap.Update(kBotHeliDt);
     heli.UpdateAim();
     EXPECT_LE(heli.m_fAimPitch, fLast + 1e-6f);
     EXPECT_GE(heli.m_fAimPitch, -0.3f);
@@ -447,7 +447,7 @@ TEST_F(BotHeliTest, ItsButtonsReachTheGunAndLaunchersAndTheSnapPartTurnsTheAim) 
   heli.m_fAimYaw = 0.49f;
   heli.m_afTurn[1] = 0.0f;
   heli.UpdateWeaponDirection(0.0f, 0.0f);
-  heli.m_snap.Update(kDt);
+  heli.m_snap.Update(kBotHeliDt);
   heli.UpdateAim();
   EXPECT_FLOAT_EQ(heli.m_fAimYaw, 0.49f);
   EXPECT_NE(heli.m_afTurn[1], 0.0f);

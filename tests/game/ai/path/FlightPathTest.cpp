@@ -15,7 +15,7 @@ namespace {
 
 using pathtest::Key;
 using pathtest::Straight;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kFlightPathPi = 3.14159265358979f;
 
 struct Path {
   std::vector<SFlightPathKey> keys;
@@ -120,7 +120,7 @@ TEST(FlightPath, AnchorHeadingTurnsKeysAndWrapsOnce) {
   p.path.SetCentre({0.0f, 0.0f, 0.0f, 1.0f});
   SFlightPathKey k;
   ASSERT_TRUE(p.path.CopyKeyAnchored(0, &k));
-  EXPECT_NEAR(k.vRotation.y, 3.0f + kPi / 2.0f - 2.0f * kPi, 1e-5f);
+  EXPECT_NEAR(k.vRotation.y, 3.0f + kFlightPathPi / 2.0f - 2.0f * kFlightPathPi, 1e-5f);
   EXPECT_NEAR(k.vPosition.x, 0.0f, 1e-4f);  // x' = x cos h + z sin h
   EXPECT_NEAR(k.vPosition.z, -10.0f, 1e-4f);
   EXPECT_NEAR(k.vVelocity.x, 1.0f, 1e-5f);
