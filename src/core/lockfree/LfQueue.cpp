@@ -397,7 +397,7 @@ int32_t RingPop(LfQueue* q, void** ppItem) {
   for (;;) {
     LfQueueRing* r = q->headRing.load(std::memory_order_acquire);
     uint64_t pos = r->deqPos.load(std::memory_order_relaxed);
-    uint32_t mask = 0, spins = 0;
+    uint32_t spins = 0;
     for (;;) {
       LfQueueSlot& slot = r->Slot(pos);
       const uint64_t seq = slot.seq.load(std::memory_order_seq_cst);
@@ -410,8 +410,8 @@ int32_t RingPop(LfQueue* q, void** ppItem) {
           if (ppItem) *ppItem = reinterpret_cast<void*>(item);
           return LF_OK;
         }
-        // Poppers that lost the position fall out of step instead of retrying in lockstep.
-        mask = LfBackoff(mask) & kLfSwapBackoffCap;
+        // A lost swap leaves the position's line here with the position that won: try that one at
+        // once (a back-off hands the line to the next popper and was measured slower).
       } else if (dif < 0) {
         // The slot has no item for this lap. Every position below the push position was claimed.
         const uint64_t e = r->enqPos.load(std::memory_order_seq_cst);
