@@ -14,7 +14,6 @@
 #include "app/settings/GfxSettings.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectFrame.h"
-#include "effector/SmokeGenerators.h"
 #include "game/camera/CameraManager.h"
 #include "game/cinema/Cinema.h"
 #include "game/effect/EffectBridgeFixture.h"
@@ -27,15 +26,12 @@ namespace fxframeworks {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr uint32_t kScene = 0x7E57FEC7u;
 
-// The demo effect data whose continuous definition is a missile smoke of 3 s of life.
-ORV::DplBuildItem SmokeData() {
-  ORV::DplBuildItem root = effecttest::DemoDataPackage();
-  std::vector<uint8_t> d = effecttest::DemoDefinitions();
-  const size_t g = effecttest::BfxDefinitionAt(4, 2);
-  effecttest::PutF(&d, g + Effector::missiledef::kLife, 3.0f);
-  effecttest::PutF(&d, g + Effector::missiledef::kStep, 50.0f);
-  root.children[1].data = d;
-  return root;
+// Steps the framework until its cinema plays.
+template <class Framework>
+void StepUntilPlaying(Framework& fw, COrv7Cinema* const& pCinema) {
+  for (int32_t n = 0; n < 60 && pCinema && pCinema->GetState() != COrv7Cinema::kStatePlay; ++n) fw.Step(kDt);
+  ASSERT_NE(pCinema, nullptr);
+  ASSERT_EQ(pCinema->GetState(), COrv7Cinema::kStatePlay);
 }
 
 class FrameworkEffectsTest : public ::testing::Test {
@@ -44,7 +40,7 @@ protected:
     COrv7Property::GetInstance() = COrv7Property{};
     COrv7RenderPass::Create();
     g_GraphicsSettings.m_fRenderAspect = 1.7777778f;
-    m_data = std::make_unique<effecttest::LoadedPackage>(SmokeData());
+    m_data = std::make_unique<effecttest::LoadedPackage>(effecttest::MissileSmokeDataPackage(3.0f, 50.0f));
     effecttest::StartEffect(nullptr, nullptr, *m_data);
     ASSERT_NE(Effector::CWorker::Get(), nullptr);
     Effector::CWorker::Get()->ResetObservers();
@@ -118,8 +114,7 @@ TEST_F(FrameworkEffectsTest, AnEffectStartedInACutsceneFollowsAndEnds) {
   COrv7CutsceneFramework fw;
   fw.m_uCinemaArgument = kScene;
   ASSERT_TRUE(fw.Build());
-  for (int32_t n = 0; n < 60 && g_pCutsceneCinema->GetState() != COrv7Cinema::kStatePlay; ++n) fw.Step(kDt);
-  ASSERT_EQ(g_pCutsceneCinema->GetState(), COrv7Cinema::kStatePlay);
+  ASSERT_NO_FATAL_FAILURE(StepUntilPlaying(fw, g_pCutsceneCinema));
   ExpectTheEffectRuns([&](float dt) { fw.Step(dt); }, SceneObject());
   EXPECT_FALSE(fw.IsFinished());
   fw.Shutdown();
@@ -160,8 +155,7 @@ TEST_F(FrameworkEffectsTest, AnEffectStartedInTheHangarFollowsAndEnds) {
   hangartest::HangarScene scene(600);
   COrv7HangarFramework fw;
   ASSERT_TRUE(fw.Build());
-  for (int32_t n = 0; n < 60 && g_pHangarCinema->GetState() != COrv7Cinema::kStatePlay; ++n) fw.Step(kDt);
-  ASSERT_EQ(g_pHangarCinema->GetState(), COrv7Cinema::kStatePlay);
+  ASSERT_NO_FATAL_FAILURE(StepUntilPlaying(fw, g_pHangarCinema));
   ExpectTheEffectRuns([&](float dt) { fw.Step(dt); }, SceneObject());
   EXPECT_FALSE(fw.IsDone());
   fw.Shutdown();
