@@ -96,7 +96,7 @@ void COrv7CutsceneFramework::Step(float fDelta) {
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Update(fDelta);
     UpdateCommon();
     StepEffects(fDelta);
-    // A cut jump steps the effects once more (the new cut's effects start on it).
+    // The frame the cinema moves to another cut steps the effects once more.
     if (const int32_t nCut = CurrentCut(g_pCutsceneCinema); nCut != m_nLastCut) {
       m_nLastCut = nCut;
       StepEffects(fDelta);

@@ -43,10 +43,7 @@ void SetupArmsTuner(bool bOnlineFree) { ORV::COrv7ArmsNewTuner::GetInstance().Lo
 
 COrv7ArmsManager::COrv7ArmsManager(COrv7ArmsResource* pResource) : m_pResource(pResource) {}
 
-COrv7ArmsManager::~COrv7ArmsManager() {
-  Shutdown();
-  RemoveRenderingEvent();
-}
+COrv7ArmsManager::~COrv7ArmsManager() { Shutdown(); }
 
 void COrv7ArmsManager::Init() {
   if (!m_pArena) m_pArena = static_cast<uint8_t*>(GetProgramHeap().AllocAligned(kArenaBytes, 16));
