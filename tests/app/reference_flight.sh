@@ -29,7 +29,8 @@ unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT
 pid=$!
 written() { grep -ac '^\[d3d9\] frame [0-9]* written' "$out/run.log"; }
 n1= n4=
-for _ in $(seq 6000); do
+# Bounded by the test's time limit (a loaded machine draws a frame in seconds), not a count of polls.
+while [ "$SECONDS" -lt 3600 ]; do
   if [ -z "$n1" ] && grep -aq '^flight: .* t 1\.' "$out/run.log"; then n1=$(written); fi
   if [ -z "$n4" ] && grep -aq '^flight: .* t 4\.' "$out/run.log"; then n4=$(written); fi
   [ -n "$n4" ] && [ "$(written)" -ge $((n4 + 3)) ] && break
