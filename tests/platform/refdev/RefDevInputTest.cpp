@@ -101,13 +101,7 @@ TEST_F(RefDevTest, EveryQuadStartsFromZeroedOutputsAndTemporaries) {
       "  endif",
       "endif",
   });
-  IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 3, 0, 9, 0}});
-  ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040u, 1.0f, 0), D3D_OK);
-  ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
-  m_pDevice->SetPixelShader(pPs);
-  m_pDevice->SetVertexDeclaration(pDecl);
-  ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kQuad, 16), D3D_OK);
-  ASSERT_EQ(m_pDevice->EndScene(), D3D_OK);
+  DrawWholeTarget(pPs, 0xFF203040u);
   const std::vector<uint32_t> px = BackBuffer();
   for (int y = 0; y < 64; y += 7)
     for (int x = 0; x < 64; x += 5) {
