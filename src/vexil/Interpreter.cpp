@@ -143,7 +143,7 @@ void LimitReached(InterpreterContext* c) {
 
 class Machine {
 public:
-  explicit Machine(InterpreterContext* c) : m_c(c), m_stack(c->m_stack) {}
+  explicit Machine(InterpreterContext* c) : m_c(c), m_stack(c->m_stack), m_pTypes(TypeTable(kTypeNull)) {}
 
   void Run(const uint8_t* pCode, uint32_t nLength);
 
@@ -182,6 +182,29 @@ private:
     if (!m || !m->ppInternedStrings || i >= m->nStrings) return nullptr;
     return m->ppInternedStrings[i];
   }
+  // A slot for one push: in place when the block has room, else after a growth (which may hit
+  // the memory limit, so the run checks it before its next step). Null, the run ended, when the
+  // stack is at its cap or memory ran out.
+  Value* PushSlot() {
+    if (m_stack.Depth() < kActionMaxStack)
+      if (Value* s = m_stack.PushSlot()) return s;
+    m_bCheck = true;
+    if (m_stack.Depth() >= kActionMaxStack || !m_stack.Reserve(1)) {
+      m_c->m_bAbort = true;
+      return nullptr;
+    }
+    return &m_stack.Top();
+  }
+  // Numbers of both operands on top (integers or floats, both above the block's floor).
+  bool NumericPair() {
+    const size_t n = m_stack.Depth();
+    if (n < m_c->m_nStackFloor + 2) return false;
+    const ValueType* a = m_stack.SlotFromTop(1).pType;
+    const ValueType* b = m_stack.Top().pType;
+    const ValueType* i = m_pTypes + kTypeInteger;
+    return (a == i || a == i + 1) && (b == i || b == i + 1);
+  }
+  bool FastBinary(uint8_t op);
   bool DoPush(const uint8_t* p, uint32_t n);
   bool DefineFunction(const uint8_t* pData, uint32_t nData, bool bVersion2, const uint8_t* pBlockEnd,
                       uint32_t* pBodyLength);
@@ -201,74 +224,136 @@ private:
 
   InterpreterContext* m_c;
   ValueStack& m_stack;
+  const ValueType* const m_pTypes;  // the built-in tables, by type code
+  // The abort flag and the memory limit are read before the next step only after a step that
+  // may have changed them (one that called out, allocated or grew the stack).
+  bool m_bCheck = true;
   Value m_scratch;
 };
 
-// Items up to the record's end; an item whose data would run past it ends the block.
+// Sets the value to a float, NaN as its one pattern.
+inline void StoreNumber(Value& v, const ValueType* pNumber, float f) {
+  v.pType = pNumber;
+  if (f == f) v.u.f = f;
+  else v.u.bits = 0x7FC00000u;
+}
+
+// Add, subtract, multiply, divide, typed add and less of two numbers, as the operators' tables
+// give them: integers add, subtract and multiply with wrapping, everything else in floats, and
+// a less with NaN on either side is undefined. The operands are primitives: nothing is released.
+bool Machine::FastBinary(uint8_t op) {
+  if (!NumericPair()) return false;
+  Value& l = m_stack.SlotFromTop(1);
+  const Value& r = m_stack.Top();
+  const ValueType* const pInt = m_pTypes + kTypeInteger;
+  const bool bInts = l.pType == pInt && r.pType == pInt;
+  const float a = l.pType == pInt ? float(l.u.i) : l.u.f;
+  const float b = r.pType == pInt ? float(r.u.i) : r.u.f;
+  switch (op) {
+    case 0x0A: case 0x47:
+      if (bInts) l.u.i = int32_t(uint32_t(l.u.i) + uint32_t(r.u.i));
+      else StoreNumber(l, pInt + 1, a + b);
+      break;
+    case 0x0B:
+      if (bInts) l.u.i = int32_t(uint32_t(l.u.i) - uint32_t(r.u.i));
+      else StoreNumber(l, pInt + 1, a - b);
+      break;
+    case 0x0C:
+      if (bInts) l.u.i = int32_t(uint32_t(l.u.i) * uint32_t(r.u.i));
+      else StoreNumber(l, pInt + 1, a * b);
+      break;
+    case 0x0D: StoreNumber(l, pInt + 1, a / b); break;
+    default:  // 0x48
+      if (bInts) {
+        l.pType = m_pTypes + kTypeBoolean;
+        l.u.i = l.u.i < r.u.i ? 1 : 0;
+      } else if (a != a || b != b) {
+        l.pType = m_pTypes + kTypeUndefined;
+        l.u.pObject = nullptr;
+      } else {
+        l.pType = m_pTypes + kTypeBoolean;
+        l.u.i = a < b ? 1 : 0;
+      }
+      break;
+  }
+  m_stack.Drop(1);
+  return true;
+}
+
+// Items up to the record's end; an item whose data would run past it ends the block. Each item
+// is written straight into its stack slot.
 bool Machine::DoPush(const uint8_t* p, uint32_t n) {
+  const FrameRecord* f = m_c->m_pFrame;
+  const MovieData* m = f ? f->pMovie : nullptr;
+  const InternedName* const* ppStrings = m ? m->ppInternedStrings : nullptr;
+  const uint32_t nStrings = ppStrings ? m->nStrings : 0;
+  const ValueType* const T = m_pTypes;
   uint32_t i = 0;
   while (i < n) {
     const uint8_t t = p[i++];
-    Value v;
-    auto need = [&](uint32_t k) { return n - i >= k; };
+    const uint32_t nLeft = n - i;
+    const ValueType* pType;
+    ValuePayload u{};
     switch (t) {
       case 0:
-      case 9: {
-        if (!need(2)) return false;
-        const InternedName* s = StringAt(p[i] | (p[i + 1] << 8));
-        i += 2;
-        if (!s) return false;
-        v.SetName(s);
-        break;
-      }
+      case 9:
       case 8: {
-        if (!need(1)) return false;
-        const InternedName* s = StringAt(p[i++]);
-        if (!s) return false;
-        v.SetName(s);
+        const uint32_t nSize = t == 8 ? 1 : 2;
+        if (nLeft < nSize) return false;
+        const uint32_t k = t == 8 ? p[i] : uint32_t(p[i] | (p[i + 1] << 8));
+        i += nSize;
+        if (k >= nStrings || !ppStrings[k]) return false;
+        pType = T + kTypeName;
+        u.pName = ppStrings[k];
         break;
       }
       case 1: {
-        if (!need(4)) return false;
-        float f;
-        std::memcpy(&f, p + i, 4);
+        if (nLeft < 4) return false;
+        float v;
+        std::memcpy(&v, p + i, 4);
         i += 4;
-        v.SetNumber(f);
-        break;
+        Value* s = PushSlot();
+        if (!s) return false;
+        s->SetNumber(v);
+        continue;
       }
-      case 2: v.SetNull(); break;
-      case 3: v.SetUndefined(); break;
+      case 2: pType = T + kTypeNull; break;
+      case 3: pType = T + kTypeUndefined; break;
       case 4: {
-        if (!need(1)) return false;
+        if (nLeft < 1) return false;
         const uint8_t r = p[i++];
-        FrameRecord* f = m_c->m_pFrame;
-        if (f && r < f->nRegisters) v = f->pRegisters[r];
-        else v.SetUndefined();
-        break;
+        Value* s = PushSlot();
+        if (!s) return false;
+        if (f && r < f->nRegisters) *s = f->pRegisters[r];
+        else s->SetUndefined();
+        continue;
       }
       case 5:
-        if (!need(1)) return false;
-        v.SetBoolean(p[i++] != 0);
+        if (nLeft < 1) return false;
+        pType = T + kTypeBoolean;
+        u.i = p[i++] != 0;
         break;
       case 6: {
-        if (!need(8)) return false;
+        if (nLeft < 8) return false;
         double d;
         std::memcpy(&d, p + i, 8);
         i += 8;
-        v.SetNumber(static_cast<float>(d));
-        break;
+        Value* s = PushSlot();
+        if (!s) return false;
+        s->SetNumber(static_cast<float>(d));
+        continue;
       }
-      case 7: {
-        if (!need(4)) return false;
-        int32_t k;
-        std::memcpy(&k, p + i, 4);
+      case 7:
+        if (nLeft < 4) return false;
+        pType = T + kTypeInteger;
+        std::memcpy(&u.i, p + i, 4);
         i += 4;
-        v.SetInteger(k);
         break;
-      }
       default: continue;  // only the type byte
     }
-    if (!Push(v)) return false;
+    Value* s = PushSlot();
+    if (!s) return false;
+    s->Replace(pType, u);
   }
   return true;
 }
@@ -592,15 +677,21 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
   const uint8_t* const pEnd = pCode + nLength;
   const uint8_t* p = pCode;
   InterpreterContext* c = m_c;
+  // Every step counts against the budget; the abort flag and the memory limit are read before
+  // the first step and after any step that may have changed them.
+  m_bCheck = true;
   while (p < pEnd) {
-    if (c->m_bAbort) return;
+    if (m_bCheck && c->m_bAbort) return;
     if (c->m_nStepsLeft == 0) {
       c->m_bAbort = true;
       return;
     }
-    if (c->Memory()->LimitHit()) {
-      LimitReached(c);
-      return;
+    if (m_bCheck) {
+      if (c->Memory()->LimitHit()) {
+        LimitReached(c);
+        return;
+      }
+      m_bCheck = false;
     }
     --c->m_nStepsLeft;
     const uint8_t op = *p;
@@ -615,6 +706,53 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       if (uint32_t(pEnd - pData) < nData) return;
       pNext = pData + nData;
     }
+    // Steps that neither call out nor allocate (a push that grows the stack asks for the check).
+    switch (op) {
+      case 0x96:
+        if (!DoPush(pData, nData)) return;
+        p = pNext;
+        continue;
+      case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x47: case 0x48:
+        if (FastBinary(op)) {
+          p = pNext;
+          continue;
+        }
+        break;
+      case 0x4C:
+        if (m_stack.Depth() > c->m_nStackFloor && m_stack.Depth() < kActionMaxStack) {
+          if (Value* s = m_stack.PushSlot()) {
+            *s = m_stack.SlotFromTop(1);
+            p = pNext;
+            continue;
+          }
+        }
+        break;
+      case 0x17:
+        if (m_stack.Depth() > c->m_nStackFloor) m_stack.Drop(1);
+        p = pNext;
+        continue;
+      case 0x99: case 0x9D: {
+        if (nData < 2) return;
+        const int16_t nOffset = int16_t(pData[0] | (pData[1] << 8));
+        bool bJump = true;
+        if (op == 0x9D) {
+          bJump = false;
+          if (m_stack.Depth() > c->m_nStackFloor) {
+            bJump = ToBoolean(m_stack.Top());
+            m_stack.Drop(1);
+          }
+        }
+        if (bJump) {
+          const ptrdiff_t nTarget = (pNext - pCode) + nOffset;
+          if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) return;
+          pNext = pCode + nTarget;
+        }
+        p = pNext;
+        continue;
+      }
+      default: break;
+    }
+    m_bCheck = true;
     auto u16 = [&](uint32_t k) -> uint32_t { return k + 1 < nData ? uint32_t(pData[k] | (pData[k + 1] << 8)) : 0xFFFFFFFFu; };
     switch (op) {
       case 0x04: if (Sprite* s = TargetSprite(c)) s->NextFrame(); break;
@@ -1027,21 +1165,6 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         RunWith(o, pNext, nBody);
         --c->m_nDepth;
         pNext += nBody;
-        break;
-      }
-      case 0x96:
-        if (!DoPush(pData, nData)) return;
-        break;
-      case 0x99: case 0x9D: {
-        if (nData < 2) return;
-        const int16_t nOffset = int16_t(u16(0));
-        bool bJump = true;
-        if (op == 0x9D) bJump = ToBoolean(Pop());
-        if (bJump) {
-          const ptrdiff_t nTarget = (pNext - pCode) + nOffset;
-          if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) return;
-          pNext = pCode + nTarget;
-        }
         break;
       }
       case 0x9A: {
