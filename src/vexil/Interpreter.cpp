@@ -19,6 +19,9 @@
 namespace vexil {
 namespace {
 
+// Arguments and registers of a call up to this count are kept on the machine stack.
+constexpr uint32_t kLocalValues = 8;
+
 Object* AsObject(const Value& v) {
   const intptr_t c = v.Code();
   if (c < kTypeObject || c == 20 || !v.u.pObject) return nullptr;
@@ -158,22 +161,24 @@ private:
     return false;
   }
   // Below the bottom of the running frame block's stack reads undefined.
-  Value Pop() {
+  [[gnu::always_inline]] Value Pop() {
     if (m_stack.Depth() > m_c->m_nStackFloor) return m_stack.Pop();
     Value v;
     v.SetUndefined();
     return v;
   }
-  Value& Top() {
-    if (m_stack.Depth() <= m_c->m_nStackFloor) {
-      Value u;
-      u.SetUndefined();
-      if (!m_stack.PushValue(u)) {
-        // No slot to give: the run ends and the caller works on a scratch value.
-        m_c->m_bAbort = true;
-        m_scratch.SetUndefined();
-        return m_scratch;
-      }
+  [[gnu::always_inline]] Value& Top() {
+    if (m_stack.Depth() > m_c->m_nStackFloor) return m_stack.Top();
+    return TopBelowFloor();
+  }
+  [[gnu::noinline]] Value& TopBelowFloor() {
+    Value u;
+    u.SetUndefined();
+    if (!m_stack.PushValue(u)) {
+      // No slot to give: the run ends and the caller works on a scratch value.
+      m_c->m_bAbort = true;
+      m_scratch.SetUndefined();
+      return m_scratch;
     }
     return m_stack.Top();
   }
@@ -204,7 +209,32 @@ private:
     const ValueType* i = m_pTypes + kTypeInteger;
     return (a == i || a == i + 1) && (b == i || b == i + 1);
   }
-  bool FastBinary(uint8_t op);
+  [[gnu::always_inline]] bool FastBinary(uint8_t op);
+  // One integer or one string item, the assembler's usual push, else the general form.
+  [[gnu::always_inline]] bool PushRecord(const uint8_t* p, uint32_t n) {
+    if (m_stack.Depth() < kActionMaxStack) {
+      ValuePayload u{};
+      const ValueType* pType = nullptr;
+      if (n == 5 && p[0] == 7) {
+        std::memcpy(&u.i, p + 1, 4);
+        pType = m_pTypes + kTypeInteger;
+      } else if (n == 3 && (p[0] == 0 || p[0] == 9)) {
+        const MovieData* m = m_c->m_pFrame ? m_c->m_pFrame->pMovie : nullptr;
+        const uint32_t k = uint32_t(p[1] | (p[2] << 8));
+        if (m && m->ppInternedStrings && k < m->nStrings && m->ppInternedStrings[k]) {
+          u.pName = m->ppInternedStrings[k];
+          pType = m_pTypes + kTypeName;
+        }
+      }
+      if (pType) {
+        if (Value* s = m_stack.PushSlot()) {
+          s->Replace(pType, u);
+          return true;
+        }
+      }
+    }
+    return DoPush(p, n);
+  }
   bool DoPush(const uint8_t* p, uint32_t n);
   bool DefineFunction(const uint8_t* pData, uint32_t nData, bool bVersion2, const uint8_t* pBlockEnd,
                       uint32_t* pBodyLength);
@@ -241,7 +271,7 @@ inline void StoreNumber(Value& v, const ValueType* pNumber, float f) {
 // Add, subtract, multiply, divide, typed add and less of two numbers, as the operators' tables
 // give them: integers add, subtract and multiply with wrapping, everything else in floats, and
 // a less with NaN on either side is undefined. The operands are primitives: nothing is released.
-bool Machine::FastBinary(uint8_t op) {
+inline bool Machine::FastBinary(uint8_t op) {
   if (!NumericPair()) return false;
   Value& l = m_stack.SlotFromTop(1);
   const Value& r = m_stack.Top();
@@ -360,14 +390,20 @@ bool Machine::DoPush(const uint8_t* p, uint32_t n) {
 
 void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArgs) {
   if (nArgs < 0) nArgs = 0;
-  std::vector<Value> args;
   const size_t nHave = m_stack.Depth();
   const int32_t nTake = nArgs > int32_t(nHave) ? int32_t(nHave) : nArgs;
-  args.reserve(size_t(nTake));
-  for (int32_t i = 0; i < nTake; ++i) args.push_back(Pop());
+  // A few arguments live in the call's own slots.
+  Value local[kLocalValues];
+  std::vector<Value> more;
+  Value* pArgs = local;
+  if (nTake > int32_t(kLocalValues)) {
+    more.resize(size_t(nTake));
+    pArgs = more.data();
+  }
+  for (int32_t i = 0; i < nTake; ++i) pArgs[i] = Pop();
   Value result;
   result.SetUndefined();
-  CallValue(m_c, callable, self, args.data(), nTake, result);
+  CallValue(m_c, callable, self, pArgs, nTake, result);
   Push(result);
 }
 
@@ -709,7 +745,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
     // Steps that neither call out nor allocate (a push that grows the stack asks for the check).
     switch (op) {
       case 0x96:
-        if (!DoPush(pData, nData)) return;
+        if (!PushRecord(pData, nData)) return;
         p = pNext;
         continue;
       case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x47: case 0x48:
@@ -738,7 +774,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         if (op == 0x9D) {
           bJump = false;
           if (m_stack.Depth() > c->m_nStackFloor) {
-            bJump = ToBoolean(m_stack.Top());
+            const Value& t = m_stack.Top();
+            bJump = t.pType == m_pTypes + kTypeBoolean ? t.u.i != 0 : ToBoolean(t);
             m_stack.Drop(1);
           }
         }
@@ -1368,10 +1405,16 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   f.pTarget = pCaller ? pCaller->pTarget : nullptr;
   f.pScope = pScope;
   f.thisValue = thisValue;
-  std::vector<Value> regs(fn->m_nRegisters < 4 ? 4 : fn->m_nRegisters);
-  for (Value& r : regs) r.SetUndefined();
-  f.pRegisters = regs.data();
-  f.nRegisters = uint32_t(regs.size());
+  const uint32_t nRegisters = fn->m_nRegisters < 4 ? 4 : fn->m_nRegisters;
+  Value local[kLocalValues];
+  std::vector<Value> more;
+  f.pRegisters = local;
+  if (nRegisters > kLocalValues) {
+    more.resize(nRegisters);
+    f.pRegisters = more.data();
+  }
+  f.nRegisters = nRegisters;
+  for (uint32_t i = 0; i < nRegisters; ++i) f.pRegisters[i].SetUndefined();
   const uint16_t nFlags = fn->m_nFlags;
   uint32_t nNext = 1;
   auto preload = [&](const Value& v) {
