@@ -1,5 +1,6 @@
 #include "vexil/Interpreter.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +261,18 @@ private:
   bool m_bCheck = true;
   Value m_scratch;
 };
+
+// The opcodes the run takes without the general switch.
+enum FastKind : uint8_t { kFastNone, kFastPush, kFastBinary, kFastDuplicate, kFastPop, kFastJump };
+constexpr auto kFastKind = [] {
+  std::array<uint8_t, 256> a{};
+  a[0x96] = kFastPush;
+  for (uint8_t op : {0x0A, 0x0B, 0x0C, 0x0D, 0x47, 0x48}) a[op] = kFastBinary;
+  a[0x4C] = kFastDuplicate;
+  a[0x17] = kFastPop;
+  a[0x99] = a[0x9D] = kFastJump;
+  return a;
+}();
 
 // Sets the value to a float, NaN as its one pattern.
 inline void StoreNumber(Value& v, const ValueType* pNumber, float f) {
@@ -742,19 +755,20 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       if (uint32_t(pEnd - pData) < nData) return;
       pNext = pData + nData;
     }
-    // Steps that neither call out nor allocate (a push that grows the stack asks for the check).
-    switch (op) {
-      case 0x96:
+    // Steps that neither call out nor allocate (a push that grows the stack asks for the check),
+    // dispatched through one dense table.
+    switch (kFastKind[op]) {
+      case kFastPush:
         if (!PushRecord(pData, nData)) return;
         p = pNext;
         continue;
-      case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x47: case 0x48:
+      case kFastBinary:
         if (FastBinary(op)) {
           p = pNext;
           continue;
         }
         break;
-      case 0x4C:
+      case kFastDuplicate:
         if (m_stack.Depth() > c->m_nStackFloor && m_stack.Depth() < kActionMaxStack) {
           if (Value* s = m_stack.PushSlot()) {
             *s = m_stack.SlotFromTop(1);
@@ -763,11 +777,11 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
           }
         }
         break;
-      case 0x17:
+      case kFastPop:
         if (m_stack.Depth() > c->m_nStackFloor) m_stack.Drop(1);
         p = pNext;
         continue;
-      case 0x99: case 0x9D: {
+      case kFastJump: {
         if (nData < 2) return;
         const int16_t nOffset = int16_t(pData[0] | (pData[1] << 8));
         bool bJump = true;
