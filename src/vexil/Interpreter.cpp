@@ -192,8 +192,13 @@ private:
   // the memory limit, so the run checks it before its next step). Null, the run ended, when the
   // stack is at its cap or memory ran out.
   Value* PushSlot() {
-    if (m_stack.Depth() < kActionMaxStack)
-      if (Value* s = m_stack.PushSlot()) return s;
+    if (m_stack.Depth() < kActionMaxStack) {
+      if (Value* s = m_stack.PushSlot()) {
+        // A reference left in the slot is released by the push, which may run a destructor.
+        if (s->IsCounted()) m_bCheck = true;
+        return s;
+      }
+    }
     m_bCheck = true;
     if (m_stack.Depth() >= kActionMaxStack || !m_stack.Reserve(1)) {
       m_c->m_bAbort = true;
@@ -229,6 +234,7 @@ private:
       }
       if (pType) {
         if (Value* s = m_stack.PushSlot()) {
+          if (s->IsCounted()) m_bCheck = true;
           s->Replace(pType, u);
           return true;
         }
@@ -771,6 +777,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case kFastDuplicate:
         if (m_stack.Depth() > c->m_nStackFloor && m_stack.Depth() < kActionMaxStack) {
           if (Value* s = m_stack.PushSlot()) {
+            if (s->IsCounted()) m_bCheck = true;
             *s = m_stack.SlotFromTop(1);
             p = pNext;
             continue;
