@@ -28,7 +28,18 @@ bool IsSet(int32_t nKey) {
   return v != 0 && v != COrv7SettingParamList::kAbsent;
 }
 
-bool FirstHalf() { return std::fmod(HudNow(), 0.6) < 0.3; }
+// The clock moves once a frame and every glyph of the frame reads it: the half is kept for the
+// last reading.
+bool FirstHalf() {
+  thread_local double t_dLast = -1.0;
+  thread_local bool t_bFirst = true;
+  const double t = HudNow();
+  if (t != t_dLast) {
+    t_bFirst = std::fmod(t, 0.6) < 0.3;
+    t_dLast = t;
+  }
+  return t_bFirst;
+}
 uint32_t Blink(uint32_t a, uint32_t b) { return FirstHalf() ? a : b; }
 
 // Copies at most nCapacity - 1 characters and a terminating zero; the count copied.
