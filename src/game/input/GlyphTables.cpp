@@ -574,11 +574,12 @@ private:
   std::vector<Run> m_runs;
   std::vector<const GlyphRule*> m_rows;
 };
-const RuleIndex& KeyboardRuleIndex() {
+// Inlined: read several times a look-up, where a call costs more than the guard test.
+inline __attribute__((always_inline)) const RuleIndex& KeyboardRuleIndex() {
   static const RuleIndex s(KeyboardGlyphRules());
   return s;
 }
-const RuleIndex& JoystickRuleIndex() {
+inline __attribute__((always_inline)) const RuleIndex& JoystickRuleIndex() {
   static const RuleIndex s(JoystickGlyphRules());
   return s;
 }
