@@ -662,8 +662,9 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
     // The joystick reads its own rows where it has them for the glyph, else the keyboard's.
     const bool bJoystickRows = bJoystick && !joystick.For(g).empty();
     const RuleIndex& index = bJoystickRows ? joystick : keyboard;
-    // No row of the glyph applies in this situation: none can hit.
-    if (!(index.Situations(g) & sit.uSit)) return static_cast<uint16_t>(g);
+    // No row of the glyph applies in this situation: none can hit (the situation's rows are
+    // none then).
+    if (!bTable && !(index.Situations(g) & sit.uSit)) return static_cast<uint16_t>(g);
     std::span<const GlyphRule* const> rules =
         bTable ? SituationRows(m_glyphRows, bJoystickRows, index, g, sit.uSit, key) : index.For(g);
     auto setOf = [&](Set e) -> BindingSet& {
