@@ -1441,6 +1441,7 @@ int D3DPERF_EndEvent() {
   return 0;
 }
 void D3DPERF_SetMarker(D3DCOLOR color, const char16_t* pszName) { LogMarker("D3DPERF_SetMarker", color, pszName); }
+DWORD D3DPERF_GetStatus() { return Logging() ? 1u : 0u; }
 
 namespace d3d9sim {
 void Reset() {

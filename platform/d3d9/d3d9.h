@@ -439,3 +439,5 @@ IDirect3D9* Direct3DCreate9(UINT uSdkVersion);
 int D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* pszName);
 int D3DPERF_EndEvent();
 void D3DPERF_SetMarker(D3DCOLOR color, const char16_t* pszName);
+// Nonzero while something records the markers and events (a call log is kept).
+DWORD D3DPERF_GetStatus();

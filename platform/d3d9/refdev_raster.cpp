@@ -783,8 +783,9 @@ struct Rasterizer {
   }
 
   // Colours of a quad's four lanes; lanes the pixel program kills clear their bit in *pLive.
+  // *pRun is the triangle's: its inputs the draw does not map stay 0 from quad to quad.
   void ShadeQuad(const Tri& t, int32_t qx, int32_t qy, const float (*w)[3], uint32_t* pLive, float (*colour)[4],
-                 float* pDepth, bool* pBudget) const {
+                 float* pDepth, bool* pBudget, ShaderRun* pRun) const {
     float attr[kLanes][kVaryings][4];
     for (int l = 0; l < kLanes; ++l) Attributes(t, w[l], attr[l], d.wanted, d.nWanted);
     if (!st.pPixelShader) {
@@ -808,12 +809,14 @@ struct Rasterizer {
       }
       return;
     }
-    ShaderRun run;
+    ShaderRun& run = *pRun;
     run.pConstants = st.pPixelConstants;
     run.nConstants = 224;
     CSampler sampler(st, false);
     run.pSampler = &sampler;
     run.face = t.bFront ? 1.0f : -1.0f;
+    // A pixel program writes only its colours (oC0..oC3) and depth; unwritten ones read 0.
+    for (int l = 0; l < kLanes; ++l) std::memset(run.outputs[l], 0, sizeof(run.outputs[l][0]) * 4);
     for (int l = 0; l < kLanes; ++l) {
       for (int i = 0; i < kPixelInputs; ++i)
         if (d.psMap[i] >= 0) std::memcpy(run.inputs[l][i], attr[l][d.psMap[i]], 16);
@@ -854,6 +857,7 @@ struct Rasterizer {
     const int32_t rx0 = std::max(bounds.x0, minX), rx1 = std::min(bounds.x1 - 1, maxX);
     const int32_t ry0 = std::max({bounds.y0, y0, minY}), ry1 = std::min({bounds.y1 - 1, y1 - 1, maxY});
     const double inv = 1.0 / static_cast<double>(t.area);
+    ShaderRun run;
     for (int32_t qy = minY; qy <= maxY; qy += 2) {
       // The columns where a lane of either row can be in: quads outside them have none.
       int64_t xl = INT64_MAX, xr = INT64_MIN;
@@ -901,13 +905,13 @@ struct Rasterizer {
                                                    static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
               live &= ~(1u << l);
           if (!live) continue;
-          ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget);
+          ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget, &run);
           for (int l = 0; l < kLanes; ++l)
             if ((live >> l) & 1)
               Colour(ops, static_cast<uint32_t>(qx + (l & 1)), static_cast<uint32_t>(qy + (l >> 1)), colour[l]);
           continue;
         }
-        ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget);
+        ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget, &run);
         for (int l = 0; l < kLanes; ++l)
           if ((live >> l) & 1) Output(ops, qx + (l & 1), qy + (l >> 1), z[l], t.bFront, colour[l]);
       }
@@ -1016,6 +1020,7 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
         t.iw[0] = a.pos[3], t.iw[1] = b.pos[3], t.iw[2] = b.pos[3];
         t.z[0] = a.pos[2], t.z[1] = b.pos[2], t.z[2] = b.pos[2];
         t.bFront = true;
+        ShaderRun run;
         for (int s = 0; s < std::max(1, steps) + (bPoints ? 0 : 0); ++s) {
           const float f = steps ? static_cast<float>(s) / static_cast<float>(steps) : 0.0f;
           const int32_t px = static_cast<int32_t>(std::floor(a.pos[0] + dx * f + 0.5f));
@@ -1027,7 +1032,7 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
           for (float& zz : z) zz = a.pos[2] + (b.pos[2] - a.pos[2]) * f;
           uint32_t live = 1;
           float colour[kLanes][4];
-          raster.ShadeQuad(t, px, py, w, &live, colour, z, &bBudget);
+          raster.ShadeQuad(t, px, py, w, &live, colour, z, &bBudget, &run);
           if (live & 1) Output(raster.ops, px, py, z[0], true, colour[0]);
         }
       }

@@ -79,6 +79,7 @@ struct Dst {
 struct Instr {
   uint16_t nOp = 0;
   uint8_t nCtrl = 0;
+  uint8_t nSrcs = 0;  // source operands
   bool bPred = false;
   Src pred;
   Dst dst;
@@ -97,6 +98,7 @@ struct ShaderProgram {
   uint8_t defined[256] = {};
   int32_t ints[16][4] = {};
   bool bools[16] = {};
+  uint32_t nTemps = 0;  // temporaries r0.. up to the highest one named
   ShaderSignature sig;
 };
 
@@ -291,6 +293,7 @@ struct Parser {
         if (info.nDst < 0) return Fail("unknown instruction " + std::to_string(op));
         Instr in;
         in.nOp = op;
+        in.nSrcs = static_cast<uint8_t>(info.nSrc);
         in.nCtrl = static_cast<uint8_t>((t >> 16) & 0xFF);
         in.bPred = (t & 0x10000000u) != 0;
         if (info.nDst && !ParseDst(end, &in.dst)) return false;
@@ -309,6 +312,17 @@ struct Parser {
       if (!bEnd) return Fail("no end token");
     }
     if (out->code.size() > kMaxShaderSteps) out->sig.bWithinBudget = false;
+    // A run clears only the temporaries the program names (they read 0 until written).
+    auto temp = [&](uint8_t nType, uint32_t nLast) {
+      if (nType == kTemp) out->nTemps = std::max<uint32_t>(out->nTemps, std::min<uint32_t>(nLast + 1u, 32u));
+    };
+    for (const Instr& in : out->code) {
+      temp(in.dst.nType, in.dst.nNum);
+      temp(in.pred.nType, in.pred.nNum);
+      for (const Src& src : in.src) temp(src.nType, src.nNum);
+      // A matrix's rows are the registers after its second operand.
+      if (in.nOp >= kM4x4 && in.nOp <= kM3x2) temp(in.src[1].nType, in.src[1].nNum + 3u);
+    }
     return Link();
   }
   bool CheckOperands(const Instr& in) {
@@ -416,13 +430,15 @@ struct Machine {
   const ShaderProgram& prog;
   ShaderRun& run;
   int nLanes;
-  float r[kLanes][32][4] = {};
+  float r[kLanes][32][4];  // r0 .. r(nTemps - 1) of the run's lanes are cleared
   int32_t a0[kLanes][4] = {};
   bool pr[kLanes][4] = {};
   int32_t aL = 0;
   uint32_t nSteps = 0;
 
-  Machine(const ShaderProgram& p, ShaderRun& rn, int n) : prog(p), run(rn), nLanes(n) {}
+  Machine(const ShaderProgram& p, ShaderRun& rn, int n) : prog(p), run(rn), nLanes(n) {
+    for (int l = 0; l < nLanes; ++l) std::memset(r[l], 0, sizeof(float) * 4 * prog.nTemps);
+  }
 
   const float* Constant(int32_t nIndex) const {
     static const float kZero[4] = {};
@@ -439,14 +455,15 @@ struct Machine {
   }
   void Read(const Src& s, int lane, float v[4]) const {
     float raw[4] = {};
+    const float* p = raw;
     switch (s.nType) {
-      case kTemp: std::memcpy(raw, r[lane][s.nNum], 16); break;
+      case kTemp: p = r[lane][s.nNum]; break;
       case kInput: {
         const int32_t i = RelIndex(s, lane);
-        if (i >= 0 && i < 16) std::memcpy(raw, run.inputs[lane][i], 16);
+        if (i >= 0 && i < 16) p = run.inputs[lane][i];
         break;
       }
-      case kConst: std::memcpy(raw, Constant(RelIndex(s, lane)), 16); break;
+      case kConst: p = Constant(RelIndex(s, lane)); break;
       case kConstInt:
         for (int c = 0; c < 4; ++c) raw[c] = static_cast<float>(prog.ints[s.nNum][c]);
         break;
@@ -464,8 +481,12 @@ struct Machine {
         break;
       default: break;
     }
+    if (s.nMod == 0) {
+      for (int c = 0; c < 4; ++c) v[c] = p[s.swz[c]];
+      return;
+    }
     for (int c = 0; c < 4; ++c) {
-      float x = raw[s.swz[c]];
+      float x = p[s.swz[c]];
       switch (s.nMod) {
         case 1: x = -x; break;
         case 2: x = x - 0.5f; break;
@@ -514,6 +535,10 @@ struct Machine {
           if ((d.nMask >> c) & 1 && (!in.bPred || PredBit(in.pred, lane, c))) pr[lane][c] = v[c] != 0.0f;
         return;
       default: return;
+    }
+    if (d.nMask == 15 && !d.bSat && !in.bPred) {
+      std::memcpy(pOut, v, 16);
+      return;
     }
     for (int c = 0; c < 4; ++c) {
       if (!((d.nMask >> c) & 1) || (in.bPred && !PredBit(in.pred, lane, c))) continue;
@@ -583,10 +608,9 @@ struct Machine {
   // One lane's arithmetic.
   void Alu(const Instr& in, int l) {
     float a[4] = {}, b[4] = {}, c[4] = {}, v[4] = {};
-    const OpInfo info = Info(in.nOp);
-    if (info.nSrc > 0) Read(in.src[0], l, a);
-    if (info.nSrc > 1) Read(in.src[1], l, b);
-    if (info.nSrc > 2) Read(in.src[2], l, c);
+    if (in.nSrcs > 0) Read(in.src[0], l, a);
+    if (in.nSrcs > 1) Read(in.src[1], l, b);
+    if (in.nSrcs > 2) Read(in.src[2], l, c);
     switch (in.nOp) {
       case kMov: case kMova: std::memcpy(v, a, 16); break;
       case kAdd: for (int i = 0; i < 4; ++i) v[i] = a[i] + b[i]; break;
@@ -707,9 +731,13 @@ struct Machine {
     const auto& code = prog.code;
     const uint32_t nAll = (1u << nLanes) - 1;
     uint32_t mask = nAll;
-    std::vector<Block> blocks;
-    std::vector<LoopFrame> loops;
-    std::vector<CallFrame> calls;
+    // The flow stacks of this thread's runs, kept from run to run (a run is never nested).
+    static thread_local std::vector<Block> blocks;
+    static thread_local std::vector<LoopFrame> loops;
+    static thread_local std::vector<CallFrame> calls;
+    blocks.clear();
+    loops.clear();
+    calls.clear();
     uint32_t pc = 0, end = prog.nMainEnd;
     auto broken = [&]() { return loops.empty() ? 0u : loops.back().nBroken; };
     while (pc < end) {

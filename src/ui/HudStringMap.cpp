@@ -28,7 +28,18 @@ bool IsSet(int32_t nKey) {
   return v != 0 && v != COrv7SettingParamList::kAbsent;
 }
 
-bool FirstHalf() { return std::fmod(HudNow(), 0.6) < 0.3; }
+// The clock moves once a frame and every glyph of the frame reads it: the half is kept for the
+// last reading.
+bool FirstHalf() {
+  thread_local double t_dLast = -1.0;
+  thread_local bool t_bFirst = true;
+  const double t = HudNow();
+  if (t != t_dLast) {
+    t_bFirst = std::fmod(t, 0.6) < 0.3;
+    t_dLast = t;
+  }
+  return t_bFirst;
+}
 uint32_t Blink(uint32_t a, uint32_t b) { return FirstHalf() ? a : b; }
 
 // Copies at most nCapacity - 1 characters and a terminating zero; the count copied.
@@ -94,16 +105,17 @@ void COrv7HudTextCharaConv::SetParam(int32_t i, const char16_t* pText, uint32_t 
   m_aParam[i] = {pText, pText ? uLength : 0};
 }
 
-int32_t COrv7HudTextCharaConv::Glyph(uint32_t uCode, uint32_t uGlyph, char16_t* pOutput) {
-  pOutput[0] = static_cast<char16_t>(CControllerManagerX360::GetInstance().GetGlyphForKey(uCode, uGlyph));
+int32_t COrv7HudTextCharaConv::Glyph(CControllerManagerX360& m, uint32_t uCode, uint32_t uGlyph, char16_t* pOutput) {
+  pOutput[0] = static_cast<char16_t>(m.GetGlyphForKey(uCode, uGlyph));
   return 1;
 }
 
-int32_t COrv7HudTextCharaConv::Translate(uint32_t uCode, uint32_t uGlyph, char16_t* pOutput, int32_t nCapacity) {
+int32_t COrv7HudTextCharaConv::Translate(CControllerManagerX360& m, uint32_t uCode, uint32_t uGlyph, char16_t* pOutput,
+                                         int32_t nCapacity) {
   // The manager writes up to ten characters: into a buffer of its own, then what fits.
   uint16_t run[16] = {};
   int32_t n = 0;
-  CControllerManagerX360::GetInstance().TranslateGlyph(uCode, uGlyph, &n, run);
+  m.TranslateGlyph(uCode, uGlyph, &n, run);
   if (n < 0) n = 0;
   if (n > 16) n = 16;
   if (n > nCapacity) n = nCapacity;
@@ -119,20 +131,21 @@ int32_t COrv7HudTextCharaConv::HudGlyph(uint32_t c, char16_t* o, int32_t nCap) {
   const uint32_t b = Blink(0xE116, 0xE106), cc = Blink(0xE114, 0xE104);
   const uint32_t d = Blink(0xE117, 0xE107), e = Blink(0xE115, 0xE105);
   const uint32_t f = Blink(0xE107, 0xE117), g = Blink(0xE106, 0xE116);
-  auto G = [&](uint32_t x) { return Glyph(c, x, o); };
-  auto S = [&](int32_t k, uint32_t x, uint32_t y) { return Glyph(c, IsSet(k) ? x : y, o); };
-  auto T = [&](uint32_t x) { return Translate(c, x, o, nCap); };
+  CControllerManagerX360& m = CControllerManagerX360::GetInstance();
+  auto G = [&](uint32_t x) { return Glyph(m, c, x, o); };
+  auto S = [&](int32_t k, uint32_t x, uint32_t y) { return Glyph(m, c, IsSet(k) ? x : y, o); };
+  auto T = [&](uint32_t x) { return Translate(m, c, x, o, nCap); };
   // S113(b, c) '+' S113(d, e), as far as the output holds.
   auto pair = [&]() {
     char16_t run[3];
-    Glyph(c, IsSet(113) ? b : cc, run);
+    Glyph(m, c, IsSet(113) ? b : cc, run);
     run[1] = u'+';
-    Glyph(c, IsSet(113) ? d : e, run + 2);
+    Glyph(m, c, IsSet(113) ? d : e, run + 2);
     const int32_t n = nCap < 3 ? nCap : 3;
     std::memcpy(o, run, 2 * static_cast<size_t>(n));
     return n;
   };
-  const int32_t nDevice = CControllerManagerX360::GetInstance().m_nActiveDeviceClass;
+  const int32_t nDevice = m.m_nActiveDeviceClass;
   switch (c) {
     case 0xF400: case 0xF421: return G(h);
     case 0xF401: case 0xF420: return G(l);
@@ -190,6 +203,7 @@ int32_t COrv7HudTextCharaConv::ConvertChar(uint32_t uCode, char16_t* pOutput, in
   if (!pOutput || nCapacity <= 0) return 0;
   pOutput[0] = static_cast<char16_t>(uCode);
   if (uCode >= 0xF400 && uCode <= 0xF4FF) return HudGlyph(uCode, pOutput, nCapacity);
+  auto G = [&](uint32_t x) { return Glyph(CControllerManagerX360::GetInstance(), uCode, x, pOutput); };
   if (uCode >= 0xF201 && uCode <= 0xF208) {
     const Param& p = m_aParam[uCode - 0xF201];
     return CopyString(p.pText, p.uLength, pOutput, nCapacity);
@@ -197,13 +211,13 @@ int32_t COrv7HudTextCharaConv::ConvertChar(uint32_t uCode, char16_t* pOutput, in
   if (uCode == 0xF110 || uCode == 0xF111) {
     const bool bSwap = COrv7UIManager::GetInstance().m_nConfirmButtonLayout != 1;
     const bool bConfirm = (uCode == 0xF110) != bSwap;
-    return Glyph(uCode, bConfirm ? Blink(0xE100, 0xE110) : Blink(0xE101, 0xE111), pOutput);
+    return G(bConfirm ? Blink(0xE100, 0xE110) : Blink(0xE101, 0xE111));
   }
   switch (uCode) {
-    case 0xF210: return Glyph(uCode, IsSet(113) ? 0xE106 : 0xE104, pOutput);
-    case 0xF211: return Glyph(uCode, IsSet(113) ? 0xE107 : 0xE105, pOutput);
-    case 0xF212: return Glyph(uCode, 0xE104, pOutput);
-    case 0xF213: return Glyph(uCode, 0xE105, pOutput);
+    case 0xF210: return G(IsSet(113) ? 0xE106 : 0xE104);
+    case 0xF211: return G(IsSet(113) ? 0xE107 : 0xE105);
+    case 0xF212: return G(0xE104);
+    case 0xF213: return G(0xE105);
     default: break;
   }
   if (uCode == 0xF300 || uCode == 0xF301) {

@@ -5,6 +5,8 @@
 
 #include "ui/Text.h"
 
+class CControllerManagerX360;
+
 class COrv7HudStringMap {
 public:
   static constexpr int32_t kSlots = 256;
@@ -48,7 +50,8 @@ public:
   Param m_aParam[kParams] = {};
 
 private:
-  int32_t Glyph(uint32_t uCode, uint32_t uGlyph, char16_t* pOutput);
-  int32_t Translate(uint32_t uCode, uint32_t uGlyph, char16_t* pOutput, int32_t nCapacity);
+  static int32_t Glyph(CControllerManagerX360& m, uint32_t uCode, uint32_t uGlyph, char16_t* pOutput);
+  static int32_t Translate(CControllerManagerX360& m, uint32_t uCode, uint32_t uGlyph, char16_t* pOutput,
+                           int32_t nCapacity);
   int32_t HudGlyph(uint32_t uCode, char16_t* pOutput, int32_t nCapacity);
 };

@@ -1,5 +1,6 @@
 #include "vexil/Interpreter.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,9 @@
 
 namespace vexil {
 namespace {
+
+// Arguments and registers of a call up to this count are kept on the machine stack.
+constexpr uint32_t kLocalValues = 8;
 
 Object* AsObject(const Value& v) {
   const intptr_t c = v.Code();
@@ -143,7 +147,7 @@ void LimitReached(InterpreterContext* c) {
 
 class Machine {
 public:
-  explicit Machine(InterpreterContext* c) : m_c(c), m_stack(c->m_stack) {}
+  explicit Machine(InterpreterContext* c) : m_c(c), m_stack(c->m_stack), m_pTypes(TypeTable(kTypeNull)) {}
 
   void Run(const uint8_t* pCode, uint32_t nLength);
 
@@ -158,22 +162,24 @@ private:
     return false;
   }
   // Below the bottom of the running frame block's stack reads undefined.
-  Value Pop() {
+  [[gnu::always_inline]] Value Pop() {
     if (m_stack.Depth() > m_c->m_nStackFloor) return m_stack.Pop();
     Value v;
     v.SetUndefined();
     return v;
   }
-  Value& Top() {
-    if (m_stack.Depth() <= m_c->m_nStackFloor) {
-      Value u;
-      u.SetUndefined();
-      if (!m_stack.PushValue(u)) {
-        // No slot to give: the run ends and the caller works on a scratch value.
-        m_c->m_bAbort = true;
-        m_scratch.SetUndefined();
-        return m_scratch;
-      }
+  [[gnu::always_inline]] Value& Top() {
+    if (m_stack.Depth() > m_c->m_nStackFloor) return m_stack.Top();
+    return TopBelowFloor();
+  }
+  [[gnu::noinline]] Value& TopBelowFloor() {
+    Value u;
+    u.SetUndefined();
+    if (!m_stack.PushValue(u)) {
+      // No slot to give: the run ends and the caller works on a scratch value.
+      m_c->m_bAbort = true;
+      m_scratch.SetUndefined();
+      return m_scratch;
     }
     return m_stack.Top();
   }
@@ -181,6 +187,60 @@ private:
     const MovieData* m = m_c->m_pFrame ? m_c->m_pFrame->pMovie : nullptr;
     if (!m || !m->ppInternedStrings || i >= m->nStrings) return nullptr;
     return m->ppInternedStrings[i];
+  }
+  // A slot for one push: in place when the block has room, else after a growth (which may hit
+  // the memory limit, so the run checks it before its next step). Null, the run ended, when the
+  // stack is at its cap or memory ran out.
+  Value* PushSlot() {
+    if (m_stack.Depth() < kActionMaxStack) {
+      if (Value* s = m_stack.PushSlot()) {
+        // A reference left in the slot is released by the push, which may run a destructor.
+        if (s->IsCounted()) m_bCheck = true;
+        return s;
+      }
+    }
+    m_bCheck = true;
+    if (m_stack.Depth() >= kActionMaxStack || !m_stack.Reserve(1)) {
+      m_c->m_bAbort = true;
+      return nullptr;
+    }
+    return &m_stack.Top();
+  }
+  // Numbers of both operands on top (integers or floats, both above the block's floor).
+  bool NumericPair() {
+    const size_t n = m_stack.Depth();
+    if (n < m_c->m_nStackFloor + 2) return false;
+    const ValueType* a = m_stack.SlotFromTop(1).pType;
+    const ValueType* b = m_stack.Top().pType;
+    const ValueType* i = m_pTypes + kTypeInteger;
+    return (a == i || a == i + 1) && (b == i || b == i + 1);
+  }
+  [[gnu::always_inline]] bool FastBinary(uint8_t op);
+  // One integer or one string item, the assembler's usual push, else the general form.
+  [[gnu::always_inline]] bool PushRecord(const uint8_t* p, uint32_t n) {
+    if (m_stack.Depth() < kActionMaxStack) {
+      ValuePayload u{};
+      const ValueType* pType = nullptr;
+      if (n == 5 && p[0] == 7) {
+        std::memcpy(&u.i, p + 1, 4);
+        pType = m_pTypes + kTypeInteger;
+      } else if (n == 3 && (p[0] == 0 || p[0] == 9)) {
+        const MovieData* m = m_c->m_pFrame ? m_c->m_pFrame->pMovie : nullptr;
+        const uint32_t k = uint32_t(p[1] | (p[2] << 8));
+        if (m && m->ppInternedStrings && k < m->nStrings && m->ppInternedStrings[k]) {
+          u.pName = m->ppInternedStrings[k];
+          pType = m_pTypes + kTypeName;
+        }
+      }
+      if (pType) {
+        if (Value* s = m_stack.PushSlot()) {
+          if (s->IsCounted()) m_bCheck = true;
+          s->Replace(pType, u);
+          return true;
+        }
+      }
+    }
+    return DoPush(p, n);
   }
   bool DoPush(const uint8_t* p, uint32_t n);
   bool DefineFunction(const uint8_t* pData, uint32_t nData, bool bVersion2, const uint8_t* pBlockEnd,
@@ -201,88 +261,168 @@ private:
 
   InterpreterContext* m_c;
   ValueStack& m_stack;
+  const ValueType* const m_pTypes;  // the built-in tables, by type code
+  // The abort flag and the memory limit are read before the next step only after a step that
+  // may have changed them (one that called out, allocated or grew the stack).
+  bool m_bCheck = true;
   Value m_scratch;
 };
 
-// Items up to the record's end; an item whose data would run past it ends the block.
+// The opcodes the run takes without the general switch.
+enum FastKind : uint8_t { kFastNone, kFastPush, kFastBinary, kFastDuplicate, kFastPop, kFastJump };
+constexpr auto kFastKind = [] {
+  std::array<uint8_t, 256> a{};
+  a[0x96] = kFastPush;
+  for (uint8_t op : {0x0A, 0x0B, 0x0C, 0x0D, 0x47, 0x48}) a[op] = kFastBinary;
+  a[0x4C] = kFastDuplicate;
+  a[0x17] = kFastPop;
+  a[0x99] = a[0x9D] = kFastJump;
+  return a;
+}();
+
+// Sets the value to a float, NaN as its one pattern.
+inline void StoreNumber(Value& v, const ValueType* pNumber, float f) {
+  v.pType = pNumber;
+  if (f == f) v.u.f = f;
+  else v.u.bits = 0x7FC00000u;
+}
+
+// Add, subtract, multiply, divide, typed add and less of two numbers, as the operators' tables
+// give them: integers add, subtract and multiply with wrapping, everything else in floats, and
+// a less with NaN on either side is undefined. The operands are primitives: nothing is released.
+inline bool Machine::FastBinary(uint8_t op) {
+  if (!NumericPair()) return false;
+  Value& l = m_stack.SlotFromTop(1);
+  const Value& r = m_stack.Top();
+  const ValueType* const pInt = m_pTypes + kTypeInteger;
+  const bool bInts = l.pType == pInt && r.pType == pInt;
+  const float a = l.pType == pInt ? float(l.u.i) : l.u.f;
+  const float b = r.pType == pInt ? float(r.u.i) : r.u.f;
+  switch (op) {
+    case 0x0A: case 0x47:
+      if (bInts) l.u.i = int32_t(uint32_t(l.u.i) + uint32_t(r.u.i));
+      else StoreNumber(l, pInt + 1, a + b);
+      break;
+    case 0x0B:
+      if (bInts) l.u.i = int32_t(uint32_t(l.u.i) - uint32_t(r.u.i));
+      else StoreNumber(l, pInt + 1, a - b);
+      break;
+    case 0x0C:
+      if (bInts) l.u.i = int32_t(uint32_t(l.u.i) * uint32_t(r.u.i));
+      else StoreNumber(l, pInt + 1, a * b);
+      break;
+    case 0x0D: StoreNumber(l, pInt + 1, a / b); break;
+    default:  // 0x48
+      if (bInts) {
+        l.pType = m_pTypes + kTypeBoolean;
+        l.u.i = l.u.i < r.u.i ? 1 : 0;
+      } else if (a != a || b != b) {
+        l.pType = m_pTypes + kTypeUndefined;
+        l.u.pObject = nullptr;
+      } else {
+        l.pType = m_pTypes + kTypeBoolean;
+        l.u.i = a < b ? 1 : 0;
+      }
+      break;
+  }
+  m_stack.Drop(1);
+  return true;
+}
+
+// Items up to the record's end; an item whose data would run past it ends the block. Each item
+// is written straight into its stack slot.
 bool Machine::DoPush(const uint8_t* p, uint32_t n) {
+  const FrameRecord* f = m_c->m_pFrame;
+  const MovieData* m = f ? f->pMovie : nullptr;
+  const InternedName* const* ppStrings = m ? m->ppInternedStrings : nullptr;
+  const uint32_t nStrings = ppStrings ? m->nStrings : 0;
+  const ValueType* const T = m_pTypes;
   uint32_t i = 0;
   while (i < n) {
     const uint8_t t = p[i++];
-    Value v;
-    auto need = [&](uint32_t k) { return n - i >= k; };
+    const uint32_t nLeft = n - i;
+    const ValueType* pType;
+    ValuePayload u{};
     switch (t) {
       case 0:
-      case 9: {
-        if (!need(2)) return false;
-        const InternedName* s = StringAt(p[i] | (p[i + 1] << 8));
-        i += 2;
-        if (!s) return false;
-        v.SetName(s);
-        break;
-      }
+      case 9:
       case 8: {
-        if (!need(1)) return false;
-        const InternedName* s = StringAt(p[i++]);
-        if (!s) return false;
-        v.SetName(s);
+        const uint32_t nSize = t == 8 ? 1 : 2;
+        if (nLeft < nSize) return false;
+        const uint32_t k = t == 8 ? p[i] : uint32_t(p[i] | (p[i + 1] << 8));
+        i += nSize;
+        if (k >= nStrings || !ppStrings[k]) return false;
+        pType = T + kTypeName;
+        u.pName = ppStrings[k];
         break;
       }
       case 1: {
-        if (!need(4)) return false;
-        float f;
-        std::memcpy(&f, p + i, 4);
+        if (nLeft < 4) return false;
+        float v;
+        std::memcpy(&v, p + i, 4);
         i += 4;
-        v.SetNumber(f);
-        break;
+        Value* s = PushSlot();
+        if (!s) return false;
+        s->SetNumber(v);
+        continue;
       }
-      case 2: v.SetNull(); break;
-      case 3: v.SetUndefined(); break;
+      case 2: pType = T + kTypeNull; break;
+      case 3: pType = T + kTypeUndefined; break;
       case 4: {
-        if (!need(1)) return false;
+        if (nLeft < 1) return false;
         const uint8_t r = p[i++];
-        FrameRecord* f = m_c->m_pFrame;
-        if (f && r < f->nRegisters) v = f->pRegisters[r];
-        else v.SetUndefined();
-        break;
+        Value* s = PushSlot();
+        if (!s) return false;
+        if (f && r < f->nRegisters) *s = f->pRegisters[r];
+        else s->SetUndefined();
+        continue;
       }
       case 5:
-        if (!need(1)) return false;
-        v.SetBoolean(p[i++] != 0);
+        if (nLeft < 1) return false;
+        pType = T + kTypeBoolean;
+        u.i = p[i++] != 0;
         break;
       case 6: {
-        if (!need(8)) return false;
+        if (nLeft < 8) return false;
         double d;
         std::memcpy(&d, p + i, 8);
         i += 8;
-        v.SetNumber(static_cast<float>(d));
-        break;
+        Value* s = PushSlot();
+        if (!s) return false;
+        s->SetNumber(static_cast<float>(d));
+        continue;
       }
-      case 7: {
-        if (!need(4)) return false;
-        int32_t k;
-        std::memcpy(&k, p + i, 4);
+      case 7:
+        if (nLeft < 4) return false;
+        pType = T + kTypeInteger;
+        std::memcpy(&u.i, p + i, 4);
         i += 4;
-        v.SetInteger(k);
         break;
-      }
       default: continue;  // only the type byte
     }
-    if (!Push(v)) return false;
+    Value* s = PushSlot();
+    if (!s) return false;
+    s->Replace(pType, u);
   }
   return true;
 }
 
 void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArgs) {
   if (nArgs < 0) nArgs = 0;
-  std::vector<Value> args;
   const size_t nHave = m_stack.Depth();
   const int32_t nTake = nArgs > int32_t(nHave) ? int32_t(nHave) : nArgs;
-  args.reserve(size_t(nTake));
-  for (int32_t i = 0; i < nTake; ++i) args.push_back(Pop());
+  // A few arguments live in the call's own slots.
+  Value local[kLocalValues];
+  std::vector<Value> more;
+  Value* pArgs = local;
+  if (nTake > int32_t(kLocalValues)) {
+    more.resize(size_t(nTake));
+    pArgs = more.data();
+  }
+  for (int32_t i = 0; i < nTake; ++i) pArgs[i] = Pop();
   Value result;
   result.SetUndefined();
-  CallValue(m_c, callable, self, args.data(), nTake, result);
+  CallValue(m_c, callable, self, pArgs, nTake, result);
   Push(result);
 }
 
@@ -592,15 +732,21 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
   const uint8_t* const pEnd = pCode + nLength;
   const uint8_t* p = pCode;
   InterpreterContext* c = m_c;
+  // Every step counts against the budget; the abort flag and the memory limit are read before
+  // the first step and after any step that may have changed them.
+  m_bCheck = true;
   while (p < pEnd) {
-    if (c->m_bAbort) return;
+    if (m_bCheck && c->m_bAbort) return;
     if (c->m_nStepsLeft == 0) {
       c->m_bAbort = true;
       return;
     }
-    if (c->Memory()->LimitHit()) {
-      LimitReached(c);
-      return;
+    if (m_bCheck) {
+      if (c->Memory()->LimitHit()) {
+        LimitReached(c);
+        return;
+      }
+      m_bCheck = false;
     }
     --c->m_nStepsLeft;
     const uint8_t op = *p;
@@ -615,6 +761,56 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       if (uint32_t(pEnd - pData) < nData) return;
       pNext = pData + nData;
     }
+    // Steps that neither call out nor allocate (a push that grows the stack asks for the check),
+    // dispatched through one dense table.
+    switch (kFastKind[op]) {
+      case kFastPush:
+        if (!PushRecord(pData, nData)) return;
+        p = pNext;
+        continue;
+      case kFastBinary:
+        if (FastBinary(op)) {
+          p = pNext;
+          continue;
+        }
+        break;
+      case kFastDuplicate:
+        if (m_stack.Depth() > c->m_nStackFloor && m_stack.Depth() < kActionMaxStack) {
+          if (Value* s = m_stack.PushSlot()) {
+            if (s->IsCounted()) m_bCheck = true;
+            *s = m_stack.SlotFromTop(1);
+            p = pNext;
+            continue;
+          }
+        }
+        break;
+      case kFastPop:
+        if (m_stack.Depth() > c->m_nStackFloor) m_stack.Drop(1);
+        p = pNext;
+        continue;
+      case kFastJump: {
+        if (nData < 2) return;
+        const int16_t nOffset = int16_t(pData[0] | (pData[1] << 8));
+        bool bJump = true;
+        if (op == 0x9D) {
+          bJump = false;
+          if (m_stack.Depth() > c->m_nStackFloor) {
+            const Value& t = m_stack.Top();
+            bJump = t.pType == m_pTypes + kTypeBoolean ? t.u.i != 0 : ToBoolean(t);
+            m_stack.Drop(1);
+          }
+        }
+        if (bJump) {
+          const ptrdiff_t nTarget = (pNext - pCode) + nOffset;
+          if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) return;
+          pNext = pCode + nTarget;
+        }
+        p = pNext;
+        continue;
+      }
+      default: break;
+    }
+    m_bCheck = true;
     auto u16 = [&](uint32_t k) -> uint32_t { return k + 1 < nData ? uint32_t(pData[k] | (pData[k + 1] << 8)) : 0xFFFFFFFFu; };
     switch (op) {
       case 0x04: if (Sprite* s = TargetSprite(c)) s->NextFrame(); break;
@@ -1029,21 +1225,6 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         pNext += nBody;
         break;
       }
-      case 0x96:
-        if (!DoPush(pData, nData)) return;
-        break;
-      case 0x99: case 0x9D: {
-        if (nData < 2) return;
-        const int16_t nOffset = int16_t(u16(0));
-        bool bJump = true;
-        if (op == 0x9D) bJump = ToBoolean(Pop());
-        if (bJump) {
-          const ptrdiff_t nTarget = (pNext - pCode) + nOffset;
-          if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) return;
-          pNext = pCode + nTarget;
-        }
-        break;
-      }
       case 0x9A: {
         Value target = Pop();
         Value url = Pop();
@@ -1245,10 +1426,16 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   f.pTarget = pCaller ? pCaller->pTarget : nullptr;
   f.pScope = pScope;
   f.thisValue = thisValue;
-  std::vector<Value> regs(fn->m_nRegisters < 4 ? 4 : fn->m_nRegisters);
-  for (Value& r : regs) r.SetUndefined();
-  f.pRegisters = regs.data();
-  f.nRegisters = uint32_t(regs.size());
+  const uint32_t nRegisters = fn->m_nRegisters < 4 ? 4 : fn->m_nRegisters;
+  Value local[kLocalValues];
+  std::vector<Value> more;
+  f.pRegisters = local;
+  if (nRegisters > kLocalValues) {
+    more.resize(nRegisters);
+    f.pRegisters = more.data();
+  }
+  f.nRegisters = nRegisters;
+  for (uint32_t i = 0; i < nRegisters; ++i) f.pRegisters[i].SetUndefined();
   const uint16_t nFlags = fn->m_nFlags;
   uint32_t nNext = 1;
   auto preload = [&](const Value& v) {

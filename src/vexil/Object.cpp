@@ -39,9 +39,7 @@ Value ValueFromObject(Base* p) {
 // --- member table ---------------------------------------------------------------------------
 
 namespace {
-inline uint32_t BucketOf(const InternedName* pName, uint32_t nBuckets) {
-  return uint32_t((reinterpret_cast<uintptr_t>(pName) / 4) % nBuckets);
-}
+inline uint32_t BucketOf(const InternedName* pName, uint32_t nBuckets) { return MemberBucket(pName, nBuckets); }
 
 void FreeEntry(MemberEntry* p) {
   p->~MemberEntry();

@@ -67,6 +67,19 @@ struct MemberTable {
   uint32_t nEntries = 0;
 };
 
+// The bucket of a name in a table of n buckets (n > 0): the name's address over 4, modulo n.
+// The quotient is estimated in double precision (exact to within one for addresses below 2^54)
+// and corrected, which spares a 64-bit division.
+inline uint32_t MemberBucket(const InternedName* pName, uint32_t n) {
+  const uint64_t x = uint64_t(reinterpret_cast<uintptr_t>(pName)) / 4;
+  if (x >= (uint64_t(1) << 52)) return uint32_t(x % n);
+  const uint64_t q = uint64_t(double(x) / double(n));
+  const int64_t r = int64_t(x - q * n);
+  if (r < 0) return uint32_t(r + int64_t(n));
+  if (r >= int64_t(n)) return uint32_t(r - int64_t(n));
+  return uint32_t(r);
+}
+
 // Grows the table to n plus twice the old bucket count; false when memory ran out.
 bool ResizeMemberTable(MemoryContext* pMemory, uint32_t n, MemberTable* pTable);
 // Releases every entry (value slot, then getter slot) and gives its block back; the table keeps

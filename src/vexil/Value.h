@@ -169,6 +169,9 @@ struct Value {
     p.pObject = pObject;
     Set(pObjectType, p);
   }
+  // Replaces the value by the payload under the table, releasing the old payload; the new one is
+  // not retained (a primitive, or a reference handed over).
+  void Replace(const ValueType* pNewType, ValuePayload p) { Set(pNewType, p); }
   // Forgets a counted payload without releasing it (the collector's clearing).
   void Forget() {
     pType = TypeTable(kTypeNull);

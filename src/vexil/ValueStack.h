@@ -53,6 +53,14 @@ public:
     return PushArguments({&a1, &a2, &a3, &a4}, 4);
   }
 
+  // The next slot when the block has room for it: the depth grows by one and the slot keeps its
+  // old value for the caller to replace; null, nothing changed, when the block is full.
+  Value* PushSlot() {
+    if (m_nDepth >= m_nCapacity) return nullptr;
+    Value* p = m_pBase + m_nDepth++;
+    if (m_nDepth > m_nHighWater) m_nHighWater = m_nDepth;
+    return p;
+  }
   // Typed pushes: the slot's old value is released.
   bool PushValue(const Value& v) {
     if (m_nDepth >= m_nCapacity) return PushValueGrowing(v);

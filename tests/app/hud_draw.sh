@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Flies campaign mission 1 of the demo data in the real orv7, headless, on the simulated clock,
-# with the Direct3D 9 stand-in's call log in a file, and reads the HUD's draws from the log:
+# Reads the call-log flight (call_log_flight.sh: campaign mission 1 of the demo data in the real
+# orv7, headless, on the simulated clock, with the Direct3D 9 stand-in's call log in a file) for the HUD's draws from the log:
 #  - from the first frame the HUD draws until the window closes, every presented frame holds
 #    the "HUD" event group, and the group holds the draws of the demo layout (its three
 #    five-point line frames: the flight-path marker, the speed and the altitude frames) and,
@@ -14,10 +14,10 @@
 #  - the HUD draws for at least 300 frames of the run;
 #  - the enemy fighter's model (the model set's box: a strip of 8 vertices and 32 triangles) is
 #    drawn in at least 250 frames, once a frame while it flies (until the missile destroys it).
-#   hud_draw.sh <orv7> <data folder>
+#   hud_draw.sh <call-log flight folder>
 set -u
 . "$(dirname "$0")/logged_flight.sh"
-fly_with_call_log "$1" "$2" hud 25
+call_log_flight "$1"
 # Per presented frame: whether it held a HUD group, and the layout's line frames inside it (the
 # group may enclose other events; depth counts them).
 awk '

@@ -44,3 +44,14 @@ fly_with_call_log() {
   rc=$?
   if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run exits $rc"; tail -20 "$work/run.log"; fail=1; fi
 }
+
+# call_log_flight <folder>: reads the flight call_log_flight.sh kept in the folder (its calls.log
+# and run.log): sets work (a fresh folder removed at exit, with links to both) and fail=0.
+call_log_flight() {
+  if [ ! -f "$1/calls.log" ] || [ ! -f "$1/run.log" ]; then echo "FAILED: no call-log flight in $1"; exit 1; fi
+  work=$(mktemp -d "/tmp/orv7-calllog-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  ln -s "$1/calls.log" "$work/calls.log"
+  ln -s "$1/run.log" "$work/run.log"
+  fail=0
+}

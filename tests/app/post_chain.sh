@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Flies campaign mission 1 of the demo data in the real orv7, headless, on the simulated clock,
-# with the Direct3D 9 stand-in's call log in a file, and reads the post-process chain from the log:
+# Reads the call-log flight (call_log_flight.sh: campaign mission 1 of the demo data in the real
+# orv7, headless, on the simulated clock, with the Direct3D 9 stand-in's call log in a file) for the post-process chain from the log:
 #  - from the first frame that replays a "PostProcess" buffer until the window closes, every
 #    presented frame replays one "PostProcess" and one "FinalScene" buffer, the first before the
 #    second, and the composed scene comes before the frame's "HUD" group (under the 2D layer);
 #  - the chain runs for at least 300 frames of the run.
-#   post_chain.sh <orv7> <data folder>
+#   post_chain.sh <call-log flight folder>
 set -u
 . "$(dirname "$0")/logged_flight.sh"
-fly_with_call_log "$1" "$2" post 10
+call_log_flight "$1"
 # Per presented frame: its "PostProcess" and "FinalScene" replays and whether they came in order.
 awk '
   /^Present/ { print frame, post, final, bad; frame++; post = 0; final = 0; bad = 0; hud = 0; next }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Flies campaign mission 1 of the demo data in the real orv7, headless, on the simulated clock,
-# with the Direct3D 9 stand-in's call log in a file, and reads the shadow splits from the log.
+# Reads the call-log flight (call_log_flight.sh: campaign mission 1 of the demo data in the real
+# orv7, headless, on the simulated clock, with the Direct3D 9 stand-in's call log in a file) for the shadow splits from the log.
 # From the first frame that draws a split until the window closes, every presented frame:
 #  - draws two splits, each into its own 1024-square of the depth atlas (viewport y 0, then
 #    1024), cleared to depth 1 alone, inside a "COrv7ShadowMap::Exec" event that sets the split
@@ -11,10 +11,10 @@
 #  - hands the scene its shadow constants (vertex registers 197, 201, 205, 209, four each) and
 #    binds the atlas to sampler 13 with border addressing and a white border.
 # The shadows run for at least 300 frames of the run.
-#   shadow_pass.sh <orv7> <data folder>
+#   shadow_pass.sh <call-log flight folder>
 set -u
 . "$(dirname "$0")/logged_flight.sh"
-fly_with_call_log "$1" "$2" shadow 10
+call_log_flight "$1"
 # Per presented frame: frame, splits drawn, splits whose clear, viewport and states were right,
 # splits restored, shadow constant registers set, sampler 13 bound with border addressing.
 awk '

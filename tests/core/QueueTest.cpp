@@ -326,6 +326,20 @@ TEST(LfQueue, NeedsOptions) {
   EXPECT_TRUE(LfNeedsOptions(&p));
 }
 
+namespace {
+// Allocator whose requests fail from the nth on (counting from 1); 0 never fails.
+struct FailingAlloc {
+  int nCalls = 0;
+  int nFailFrom = 0;
+  static void* Alloc(void* pContext, size_t nSize) {
+    auto* self = static_cast<FailingAlloc*>(pContext);
+    if (self->nFailFrom && ++self->nCalls >= self->nFailFrom) return nullptr;
+    return LfDefaultAlloc(nullptr, nSize);
+  }
+  static void Free(void*, void* pBlock) { LfDefaultFree(nullptr, pBlock); }
+};
+}  // namespace
+
 // Several producers and consumers at once: every item is popped exactly once,
 // and each consumer sees each producer's items in push order.
 TEST(LfQueue, MultiProducerMultiConsumerStress) {
@@ -340,6 +354,7 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
     uint32_t flags;
     int32_t block;
     int32_t limit;
+    bool bNoGrowth = false;  // an unbounded queue whose ring cannot grow: pushes wrap it while full
   } variants[] = {
       {"non-blocking", 0, 16, 0},
       {"blocking pop", LF_QUEUE_BLOCKING_POP | LF_QUEUE_SPIN_POP, 16, 0},
@@ -347,10 +362,18 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
       // The job manager's own queues: the task queues and the job queue.
       {"task queue", LF_QUEUE_BLOCKING_PUSH | LF_QUEUE_BLOCKING_POP, 32, 0},
       {"job queue", LF_QUEUE_BLOCKING_POP, 128, 0},
+      {"full ring", 0, 16, 0, true},
   };
   for (const Variant& v : variants) {
     LfCreateParams p = Params(v.flags, v.block, v.limit);
+    FailingAlloc fa;
+    if (v.bNoGrowth) {
+      p.pfnAlloc = FailingAlloc::Alloc;
+      p.pfnFree = FailingAlloc::Free;
+      p.pAllocContext = &fa;
+    }
     Queue q(&p);
+    fa.nFailFrom = v.bNoGrowth ? 1 : 0;
     std::vector<std::atomic<uint8_t>> seen(kProducers * kPerProducer);
     std::atomic<uint32_t> popped{0};
     std::atomic<bool> orderOk{true};
@@ -384,7 +407,10 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
       threads.emplace_back([&, pr] {
         for (uint32_t s = 1; s <= kPerProducer; ++s) {
           uintptr_t x = (uintptr_t(pr + 1) << 32) | s;
-          while (LfQueuePush(q.q, Item(x)) != 0) std::this_thread::yield();
+          while (LfQueuePush(q.q, Item(x)) != 0) {
+            if (std::chrono::steady_clock::now() > deadline) return;
+            std::this_thread::yield();
+          }
         }
       });
     }
@@ -425,20 +451,6 @@ TEST(LfQueue, NodesFreedByAConsumerReachTheProducerWithoutUnboundedGrowth) {
   // Each block of 16 nodes is 512 bytes and its trailer; eight blocks beyond the first at most.
   EXPECT_LE(Usage(q.q) - nStart, 8 * 1024) << Usage(q.q) - nStart;
 }
-
-namespace {
-// Allocator whose requests fail from the nth on (counting from 1); 0 never fails.
-struct FailingAlloc {
-  int nCalls = 0;
-  int nFailFrom = 0;
-  static void* Alloc(void* pContext, size_t nSize) {
-    auto* self = static_cast<FailingAlloc*>(pContext);
-    if (self->nFailFrom && ++self->nCalls >= self->nFailFrom) return nullptr;
-    return LfDefaultAlloc(nullptr, nSize);
-  }
-  static void Free(void*, void* pBlock) { LfDefaultFree(nullptr, pBlock); }
-};
-}  // namespace
 
 // An unbounded queue grows past its first block several times while it is popped from: order,
 // visits and the empty test hold across every growth, and a drained queue grows no further.

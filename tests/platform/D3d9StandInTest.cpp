@@ -239,3 +239,12 @@ TEST(D3d9StandIn, CallsFromSeveralThreads) {
 }
 
 }  // namespace
+
+// Markers and events are recorded while the call log is kept (test programs keep it), and the
+// status says so.
+TEST(D3d9StandIn, PerformanceMarkersAreRecordedWhileTheStatusSaysSo) {
+  d3d9sim::ClearCalls();
+  ASSERT_NE(D3DPERF_GetStatus(), 0u);
+  D3DPERF_SetMarker(0xFF8080FFu, u"RenderTexture = 7");
+  EXPECT_EQ(d3d9sim::CountCalls("D3DPERF_SetMarker 0xFF8080FF RenderTexture = 7"), 1u);
+}

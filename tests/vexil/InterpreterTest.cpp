@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -474,4 +475,141 @@ TEST_F(VexilInterpreter, BytecodeSortsAndJoinsArrays) {
   EXPECT_EQ(Text(s[0]), "10-100-9");
   EXPECT_EQ(Text(s[1]), "9,10,100");
   EXPECT_EQ(ToInteger(s[2]), -1);
+}
+
+namespace {
+// Pushes one value of the operand kinds below.
+void PushOperand(Code& code, const Value& v, uint16_t nText) {
+  switch (v.Code()) {
+    case kTypeInteger: code.PushInt(v.u.i); break;
+    case kTypeNumber: {
+      std::vector<uint8_t> d{1, 0, 0, 0, 0};
+      std::memcpy(d.data() + 1, &v.u.f, 4);
+      code.Long(0x96, d);
+      break;
+    }
+    case kTypeBoolean: code.PushBool(v.u.i != 0); break;
+    case kTypeNull: code.Long(0x96, {2}); break;
+    case kTypeName: code.PushString(nText); break;
+    default: code.PushUndefined(); break;
+  }
+}
+}  // namespace
+
+// Add, subtract, multiply, divide, typed add and less on numbers are taken without the operator
+// tables; for every pair of operand kinds the result is the tables' own, bit for bit.
+TEST_F(VexilInterpreter, NumberOperatorsGiveTheOperatorTablesResults) {
+  std::vector<std::pair<Value, uint16_t>> operands;
+  auto add = [&](Value v, uint16_t nText = 0) { operands.emplace_back(v, nText); };
+  for (int32_t n : {7, -3, 0, INT32_MAX, INT32_MIN}) {
+    Value v;
+    v.SetInteger(n);
+    add(v);
+  }
+  for (float f : {2.5f, -0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                  3e38f}) {
+    Value v;
+    v.SetNumber(f);
+    add(v);
+  }
+  Value t;
+  t.SetBoolean(true);
+  add(t);
+  Value u;
+  u.SetUndefined();
+  add(u);
+  Value z;
+  add(z);  // null
+  for (uint16_t k : {uint16_t(11), uint16_t(0)}) {  // "2" and "hello"
+    Value s;
+    s.SetName(names[k]);
+    add(s, k);
+  }
+  const struct { uint8_t op; BinaryOp o; } kOps[] = {
+      {0x0A, BinaryOp::Add}, {0x0B, BinaryOp::Subtract}, {0x0C, BinaryOp::Multiply},
+      {0x0D, BinaryOp::Divide}, {0x47, BinaryOp::Add}, {0x48, BinaryOp::Less}};
+  for (const auto& op : kOps) {
+    for (const auto& l : operands) {
+      for (const auto& r : operands) {
+        Value want = l.first;
+        if (op.op == 0x47) ApplyTypedAdd(c, want, r.first);
+        else ApplyBinary(op.o, want, r.first);
+        Code code;
+        PushOperand(code, l.first, l.second);
+        PushOperand(code, r.first, r.second);
+        code.Op(op.op);
+        auto s = Run(code);
+        const std::string what = "op " + std::to_string(op.op) + " " + Text(l.first) + ", " + Text(r.first);
+        ASSERT_EQ(s.size(), 1u) << what;
+        ASSERT_EQ(s[0].Code(), want.Code()) << what;
+        if (want.Code() == kTypeName || want.Code() == kTypeString) EXPECT_EQ(Text(s[0]), Text(want)) << what;
+        else if (want.Code() != kTypeUndefined && want.Code() != kTypeNull) EXPECT_EQ(s[0].u.bits, want.u.bits) << what;
+      }
+    }
+  }
+  // An operator with one operand above the block's bottom reads the other as undefined.
+  for (const auto& op : kOps) {
+    Value want;
+    want.SetUndefined();
+    Value r;
+    r.SetInteger(2);
+    if (op.op == 0x47) ApplyTypedAdd(c, want, r);
+    else ApplyBinary(op.o, want, r);
+    auto s = Run(Code().PushInt(2).Op(op.op));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].Code(), want.Code()) << int(op.op);
+  }
+}
+
+// Every step costs one from the run's budget, and a hostile block is stopped within it: loops by
+// the budget, recursion by the call depth, a growing stack at its cap. Nothing after the stop runs.
+TEST_F(VexilInterpreter, HostileLoopsAndRecursionStopWithinTheBudget) {
+  Run(Code().PushInt(1).PushInt(2).Op(0x47).Op(0x4C).Op(0x17).PushInt(3).Op(0x48).Op(0x17).PushInt(0).Op(0x17));
+  EXPECT_EQ(c->m_nStepsLeft, kActionStepBudget - 10);
+  enum Stop { kBudget, kDepth, kStack };
+  struct Case { const char* pWhat; Code code; Stop stop; };
+  const Case kCases[] = {
+      {"a jump to itself", Code().Jump(0x99, -5), kBudget},
+      {"a conditional jump back", Code().PushBool(true).Jump(0x9D, -10), kBudget},
+      {"an arithmetic loop", Code().PushInt(0).PushInt(1).Op(0x47).Jump(0x99, -14), kBudget},
+      {"a loop in a called function", FunctionDef(2, {}, Code().Jump(0x99, -5)).PushInt(0).PushString(2).Op(0x3D),
+       kBudget},
+      {"recursion", FunctionDef(2, {}, Code().PushInt(0).PushString(2).Op(0x3D)).PushInt(0).PushString(2).Op(0x3D),
+       kDepth},
+      {"recursion in a loop",
+       FunctionDef(2, {}, Code().PushInt(0).PushString(2).Op(0x3D).Op(0x17).Jump(0x99, -21))
+           .PushInt(0).PushString(2).Op(0x3D),
+       kDepth},
+      {"pushes in a loop", Code().PushInt(1).Jump(0x99, -13), kStack},
+      {"duplicates in a loop", Code().PushInt(1).Op(0x4C).Jump(0x99, -6), kStack},
+  };
+  for (const Case& k : kCases) {
+    Code code = k.code;
+    code.PushString(15);  // "pass": not reached
+    // One top-level run: calls share its budget.
+    c->m_nDepth = 1;
+    auto s = Run(code);
+    c->m_nDepth = 0;
+    const bool bPassed = !s.empty() && s.back().Code() == kTypeName && Text(s.back()) == "pass";
+    EXPECT_FALSE(bPassed) << k.pWhat;
+    if (k.stop == kBudget) EXPECT_EQ(c->m_nStepsLeft, 0u) << k.pWhat;
+    else EXPECT_GT(c->m_nStepsLeft, 0u) << k.pWhat;
+    if (k.stop == kStack) EXPECT_EQ(s.size(), size_t(kActionMaxStack)) << k.pWhat;
+  }
+}
+
+// The bucket of a member name is its address over 4 modulo the bucket count.
+TEST(VexilMemberBucket, IsTheAddressOverFourModuloTheCount) {
+  const uint64_t kAddresses[] = {0, 4, 0x1000, 0x55d4c3a2b1f0, 0x7ffd12345678, 0x7fffffffffff8, (uint64_t(1) << 54) - 4,
+                                 uint64_t(1) << 54, 0xfffffffffffffffc};
+  const uint32_t kCounts[] = {1, 2, 5, 11, 25, 53, 0x10001, 0xffffff, 0xffffffff};
+  for (uint64_t a : kAddresses) {
+    for (uint32_t n : kCounts) {
+      for (uint64_t d : {uint64_t(0), uint64_t(4) * n, uint64_t(4) * n - 4, uint64_t(4) * n + 4}) {
+        const uint64_t x = a + d;
+        const auto* p = reinterpret_cast<const InternedName*>(uintptr_t(x));
+        EXPECT_EQ(MemberBucket(p, n), uint32_t((x / 4) % n)) << x << " " << n;
+      }
+    }
+  }
 }

@@ -6,7 +6,9 @@
 #include "app/info/InfoTables.h"
 #include "app/settings/GfxSettings.h"
 #include "effector/WorkerEvents.h"
+#include "engine/cinematics/Sequencer.h"
 #include "game/cinema/Cinema.h"
+#include "game/cinema/CinemaManager.h"
 #include "game/effect/Effect.h"
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/arms/ArmsManager.h"
@@ -67,6 +69,11 @@ void COrv7BaseFramework::Shutdown() { ShutdownBase(); }
 
 void COrv7BaseFramework::ShutdownBase() {
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(1)) p->Clear(false);
+  // No effect outlives the scene: the ones left would follow objects that are gone.
+  if (CEffect* pEffect = CEffect::GetInstance()) {
+    pEffect->ClearAll(false);
+    pEffect->DisableRenderEvents();
+  }
   ORV::CGlobalTimer::GetInstance().ResetTimeScale();
   COrv7CameraManager::Destroy();
   GetViewState().bOverride = 0;
@@ -101,6 +108,15 @@ bool COrv7BaseFramework::StepCinemaFrame(COrv7Cinema* p, float fDelta) {
   const int32_t n = p->Update(fDelta);
   p->EndFrame(fDelta);
   return n != 0;
+}
+
+int32_t COrv7BaseFramework::CurrentCut(const COrv7Cinema* p) {
+  const QX::FW::IngameCinematics::Sequencer* s = p ? p->GetCinemaManager()->GetSequencer() : nullptr;
+  return s ? static_cast<int32_t>(s->GetCutID(1)) : 0;
+}
+
+void COrv7BaseFramework::StepEffects(float fDelta) {
+  if (CEffect* pEffect = CEffect::GetInstance()) pEffect->Update(fDelta);
 }
 
 void COrv7BaseFramework::DeleteFrameworkCinema(COrv7Cinema*& p) {

@@ -35,6 +35,11 @@ protected:
   // One frame of a framework's cinema: its begin, update and end of frame with the frame time (a
   // time of 0 keeps the cinema's last one); the update's answer, false once it finished.
   static bool StepCinemaFrame(COrv7Cinema* pCinema, float fDelta);
+  // The cut the cinema's track 1 plays, 0 before it plays or without a cinema.
+  static int32_t CurrentCut(const COrv7Cinema* pCinema);
+  // The effects' frame: run once the objects' actors are posed for the frame (their tasks done),
+  // so that effects follow, emit and end.
+  static void StepEffects(float fDelta);
   // Deletes a framework's cinema and clears the pointer. One deleted between its preparation and
   // its finish finishes first: what it changed (the shadow map's cinema mode, the cinema-active
   // flag, its sounds and movie) is given back.

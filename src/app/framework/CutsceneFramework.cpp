@@ -51,6 +51,7 @@ bool COrv7CutsceneFramework::Build() {
   ResetSceneEvents();
   m_nState = 0;
   m_nFrames = 0;
+  m_nLastCut = 0;
   // The preparation and the (blocking) load of the package take the first steps; a load that
   // fails finishes the cinema.
   for (int32_t nSteps = 0; g_pCutsceneCinema->m_nFirstLoad != 0; ++nSteps) {
@@ -94,6 +95,12 @@ void COrv7CutsceneFramework::Step(float fDelta) {
     if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->UpdateFrame(fDelta);
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Update(fDelta);
     UpdateCommon();
+    StepEffects(fDelta);
+    // The frame the cinema moves to another cut steps the effects once more.
+    if (const int32_t nCut = CurrentCut(g_pCutsceneCinema); nCut != m_nLastCut) {
+      m_nLastCut = nCut;
+      StepEffects(fDelta);
+    }
     ORV::COrv7VibrationManager::GetInstance().Update(fDelta);
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->FrameSetup();
   } else if (COrv7CutsceneResourceManager::GetInstance().m_nState == COrv7CutsceneResourceManager::kStateReleased) {

@@ -34,6 +34,8 @@ public:
   uint8_t m_bUseUiGroup = 0;
   // Frames stepped since the build.
   int32_t m_nFrames = 0;
+  // The cut the cinema played at the last step (0 before it plays).
+  int32_t m_nLastCut = 0;
 
 private:
   // The scene is over: rendering off and the cut-scene resources released.

@@ -11,7 +11,6 @@
 #include "file/resource/ResourceManager.h"
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaManager.h"
-#include "engine/cinematics/Sequencer.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjFactory.h"
@@ -30,13 +29,6 @@ COrv7Cinema* g_pHangarCinema = nullptr;
 
 namespace {
 constexpr int32_t kHangarReleaseSlot = 8;
-
-// The cut track 1 of the hangar scene plays, 0 before it plays.
-int32_t CurrentCut() {
-  const QX::FW::IngameCinematics::Sequencer* p =
-      g_pHangarCinema ? g_pHangarCinema->GetCinemaManager()->GetSequencer() : nullptr;
-  return p ? static_cast<int32_t>(p->GetCutID(1)) : 0;
-}
 }
 
 COrv7HangarFramework::COrv7HangarFramework() {
@@ -98,7 +90,7 @@ bool COrv7HangarFramework::Build() {
     bRunning = StepCinema(0.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  m_nLastCut = CurrentCut();
+  m_nLastCut = CurrentCut(g_pHangarCinema);
   // The hangar's script, once its objects are there.
   if (!m_pGameScript && !COrv7GameScript::GetInstance() && ORV::Lua::GetGlobalVM().GetLuaState()) {
     m_pGameScript = new COrv7GameScript(ORV::Lua::GetGlobalVM());
@@ -156,8 +148,8 @@ void COrv7HangarFramework::Step(float fDelta) {
   } else if (m_nCountdown == kCountdown) {
     bRunning = StepCinema(fDelta);
   }
-  if (CurrentCut() != m_nLastCut) {
-    m_nLastCut = CurrentCut();
+  if (CurrentCut(g_pHangarCinema) != m_nLastCut) {
+    m_nLastCut = CurrentCut(g_pHangarCinema);
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) {
       const int32_t n = CutJumpNumber(c->m_hangarDirector.m_nMode, c->m_hangarDirector.m_bSwitch != 0);
       if (m_pGameScript && n >= 0) m_pGameScript->CallEventInt("OnCutJump", n);
@@ -170,6 +162,7 @@ void COrv7HangarFramework::Step(float fDelta) {
     if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->UpdateFrame(fDelta);
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Update(fDelta);
     UpdateCommon();
+    StepEffects(fDelta);
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->FrameSetup();
     return;
   }

@@ -29,7 +29,8 @@ struct alignas(32) LfNode {  // never straddles a cache line
   std::atomic<uintptr_t> item2;
 };
 
-// A slot of a ring: seq == position for a free slot of that lap, position + 1 once its item is in.
+// A slot of a ring: seq == position + 1 once the item of that position is in. Pops never write
+// slots: a slot is free again once the pop position has passed its previous lap.
 struct LfQueueSlot {
   std::atomic<uint64_t> seq;
   std::atomic<uintptr_t> item;
@@ -44,11 +45,13 @@ constexpr uint64_t kRingClosed = uint64_t(1) << 63;  // in enqPos: no more pushe
 struct alignas(128) LfQueueRing {
   alignas(128) std::atomic<uint64_t> enqPos{0};
   alignas(128) std::atomic<uint64_t> deqPos{0};
-  alignas(128) std::atomic<LfQueueRing*> next{nullptr};
+  // A pop position pushes have seen (never above deqPos): pushes test room against it and read
+  // deqPos, the poppers' line, only when it says the ring is full.
+  alignas(128) std::atomic<uint64_t> deqSeen{0};
+  std::atomic<LfQueueRing*> next{nullptr};
   uint64_t uMask = 0;  // the uMask + 1 slots follow the ring
 
-  // Consecutive positions share lines: a push also reads the next slot, mostly on its own line
-  // (spreading them over lines was measured slower).
+  // Consecutive positions share lines (spreading them over lines was measured slower).
   LfQueueSlot& Slot(uint64_t pos) { return reinterpret_cast<LfQueueSlot*>(this + 1)[pos & uMask]; }
   const LfQueueSlot& Slot(uint64_t pos) const { return reinterpret_cast<const LfQueueSlot*>(this + 1)[pos & uMask]; }
 };
@@ -298,7 +301,7 @@ LfQueueRing* NewRing(LfQueue* q, uint64_t nSlots) {
   auto* slots = reinterpret_cast<LfQueueSlot*>(r + 1);
   for (uint64_t i = 0; i < nSlots; ++i) {
     new (&slots[i]) LfQueueSlot();
-    slots[i].seq.store(i, std::memory_order_relaxed);
+    slots[i].seq.store(0, std::memory_order_relaxed);  // no position's item
     slots[i].item.store(0, std::memory_order_relaxed);
   }
   q->totalNodes.fetch_add(static_cast<int32_t>(nSlots), std::memory_order_relaxed);
@@ -340,6 +343,14 @@ void AwaitPusher(uint32_t* pSpins) {
   else SwitchToThread();
 }
 
+// Raises the ring's seen pop position to d (pop positions only grow).
+void RaiseSeen(LfQueueRing* r, uint64_t d) {
+  uint64_t seen = r->deqSeen.load(std::memory_order_relaxed);
+  while (static_cast<int64_t>(d - seen) > 0 &&
+         !r->deqSeen.compare_exchange_weak(seen, d, std::memory_order_release, std::memory_order_relaxed)) {
+  }
+}
+
 int32_t RingPush(LfQueue* q, uintptr_t item) {
   for (;;) {
     LfQueueRing* r = q->tailRing.load(std::memory_order_acquire);
@@ -347,36 +358,30 @@ int32_t RingPush(LfQueue* q, uintptr_t item) {
     uint32_t mask = 0;
     bool bClosedHere = false;
     while (!(pos & kRingClosed)) {
-      LfQueueSlot& slot = r->Slot(pos);
-      const uint64_t seq = slot.seq.load(std::memory_order_acquire);
-      if (seq == pos) {
-        // One slot stays free (a ring of n slots holds n - 1 items): the next one must be free too.
-        const bool bRoom = r->Slot(pos + 1).seq.load(std::memory_order_acquire) == pos + 1;
-        if (!bRoom && q->budget.load(std::memory_order_relaxed) == 0) return LF_E_PUSH_FAILED;
-        const uint64_t want = bRoom ? pos + 1 : pos | kRingClosed;
-        // seq_cst: pairs with the popper's raise of the waiting count (see LfPopWait).
-        if (r->enqPos.compare_exchange_weak(pos, want, std::memory_order_seq_cst, std::memory_order_relaxed)) {
-          if (!bRoom) {
-            bClosedHere = true;
-            break;
-          }
-          slot.item.store(item, std::memory_order_relaxed);
-          slot.seq.store(pos + 1, std::memory_order_release);
-          LfSignalItem(q->hItems, &q->waitingPoppers);
-          return LF_OK;
-        }
-        mask = LfBackoff(mask) & kLfSwapBackoffCap;
-      } else if (static_cast<int64_t>(seq - pos) < 0) {
-        // The slot still holds the previous lap's item: the ring is full.
-        if (q->budget.load(std::memory_order_relaxed) == 0) return LF_E_PUSH_FAILED;
-        if (r->enqPos.compare_exchange_weak(pos, pos | kRingClosed, std::memory_order_seq_cst,
-                                            std::memory_order_relaxed)) {
+      // One slot stays free (a ring of n slots holds n - 1 items): position pos may be filled once
+      // the pop position is past pos + 1 - n, the previous lap of the next slot.
+      const uint64_t least = pos + 1 - r->uMask;
+      bool bRoom = static_cast<int64_t>(r->deqSeen.load(std::memory_order_acquire) - least) >= 0;
+      if (!bRoom) {
+        const uint64_t d = r->deqPos.load(std::memory_order_acquire);
+        bRoom = static_cast<int64_t>(d - least) >= 0;
+        if (bRoom) RaiseSeen(r, d);
+        else if (q->budget.load(std::memory_order_relaxed) == 0) return LF_E_PUSH_FAILED;
+      }
+      const uint64_t want = bRoom ? pos + 1 : pos | kRingClosed;
+      // seq_cst: pairs with the popper's raise of the waiting count (see LfPopWait).
+      if (r->enqPos.compare_exchange_weak(pos, want, std::memory_order_seq_cst, std::memory_order_relaxed)) {
+        if (!bRoom) {
           bClosedHere = true;
           break;
         }
-      } else {
-        pos = r->enqPos.load(std::memory_order_relaxed);
+        LfQueueSlot& slot = r->Slot(pos);
+        slot.item.store(item, std::memory_order_relaxed);
+        slot.seq.store(pos + 1, std::memory_order_release);
+        LfSignalItem(q->hItems, &q->waitingPoppers);
+        return LF_OK;
       }
+      if (bRoom) mask = LfBackoff(mask) & kLfSwapBackoffCap;
     }
     if (bClosedHere) {
       LfQueueRing* nx = GrowRing(q, r, pos);
@@ -392,20 +397,21 @@ int32_t RingPop(LfQueue* q, void** ppItem) {
   for (;;) {
     LfQueueRing* r = q->headRing.load(std::memory_order_acquire);
     uint64_t pos = r->deqPos.load(std::memory_order_relaxed);
-    uint32_t mask = 0, spins = 0;
+    uint32_t spins = 0;
     for (;;) {
       LfQueueSlot& slot = r->Slot(pos);
       const uint64_t seq = slot.seq.load(std::memory_order_seq_cst);
       const auto dif = static_cast<int64_t>(seq - (pos + 1));
       if (dif == 0) {
-        if (r->deqPos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed, std::memory_order_relaxed)) {
-          const uintptr_t item = slot.item.load(std::memory_order_relaxed);
-          slot.seq.store(pos + r->uMask + 1, std::memory_order_release);  // free for the next lap
+        // The item is read before the claim: once the pop position passes it, a push of the next
+        // lap may overwrite the slot.
+        const uintptr_t item = slot.item.load(std::memory_order_relaxed);
+        if (r->deqPos.compare_exchange_weak(pos, pos + 1, std::memory_order_release, std::memory_order_relaxed)) {
           if (ppItem) *ppItem = reinterpret_cast<void*>(item);
           return LF_OK;
         }
-        // Poppers that lost the position fall out of step instead of retrying in lockstep.
-        mask = LfBackoff(mask) & kLfSwapBackoffCap;
+        // A lost swap leaves the position's line here with the position that won: try that one at
+        // once (a back-off hands the line to the next popper and was measured slower).
       } else if (dif < 0) {
         // The slot has no item for this lap. Every position below the push position was claimed.
         const uint64_t e = r->enqPos.load(std::memory_order_seq_cst);

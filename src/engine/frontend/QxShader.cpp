@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #include "d3d9/d3d9.h"
@@ -198,7 +199,9 @@ int32_t StoreValues(QxShaderConstantRecord* r, const float* pValues, uint32_t nC
 
 ShaderContextXenon* Native(uint32_t nId) {
   IShaderContext* p = nullptr;
-  if (ShaderContextManager::Get().Lookup(nId, &p) != 0) return nullptr;
+  if (ShaderContextManager::Get().Lookup(nId, &p) != 0 || !p) return nullptr;
+  // The class is final: its exact type is tested first, the full cast is for the rest.
+  if (&typeid(*p) == &typeid(ShaderContextXenon)) return static_cast<ShaderContextXenon*>(p);
   return dynamic_cast<ShaderContextXenon*>(p);
 }
 IShaderContext* Context(uint32_t nId) {

@@ -1,6 +1,7 @@
 #include "engine/frontend/QxTexture.h"
 
 #include <new>
+#include <typeinfo>
 
 #include "engine/draw/EngineMemory.h"
 #include "engine/system/QtxrPack.h"
@@ -18,7 +19,18 @@ ITextureContext* Find(uint32_t uId) {
   ITextureContext* p = nullptr;
   return QxTextureLookup(uId, &p) == 0 ? p : nullptr;
 }
-TextureContextCommonXenon* FindNative(uint32_t uId) { return dynamic_cast<TextureContextCommonXenon*>(Find(uId)); }
+// The device-side contexts are of four final classes: their exact type is tested first, and any
+// other context goes through the full cast.
+TextureContextCommonXenon* FindNative(uint32_t uId) {
+  ITextureContext* p = Find(uId);
+  if (!p) return nullptr;
+  const std::type_info* pType = &typeid(*p);
+  if (pType == &typeid(QX::Texture::TextureContextXenon) || pType == &typeid(QX::Texture::TextureContextMipMapXenon) ||
+      pType == &typeid(QX::Texture::TextureContextCubeMapXenon) ||
+      pType == &typeid(QX::Texture::TextureContextMipMapCubeMapXenon))
+    return static_cast<TextureContextCommonXenon*>(p);
+  return dynamic_cast<TextureContextCommonXenon*>(p);
+}
 }  // namespace
 
 int32_t QxTextureInitialize(uint32_t, uint32_t nCapacity) {

@@ -28,6 +28,17 @@ void SubmitEmptyActorTask(int32_t nQueue, CX360Task* pTask) {
   pTask->Signal();
 }
 
+void SubmitActorTaskOfNodes(int32_t nQueue, CX360Task* pTask, uint64_t nNodes) {
+  if (!pTask || nQueue < 0 || nQueue >= TaskThreadSet::kQueueCount) return;
+  if (!g_pSink.load() && nNodes <= kInPlaceActorNodes &&
+      JobManager::GetInstance()->GetTaskThreads().IsQueueIdle(nQueue)) {
+    pTask->Run();
+    pTask->Signal();
+    return;
+  }
+  SubmitActorTask(nQueue, pTask);
+}
+
 void SubmitActorFence(int32_t nQueue, CX360Task* pFence) {
   if (!pFence || nQueue < 0 || nQueue >= TaskThreadSet::kQueueCount) return;
   if (!g_pSink.load()) {

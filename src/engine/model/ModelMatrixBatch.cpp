@@ -127,6 +127,7 @@ void COrv7ModelMatrixBatch::DispatchGroup(int32_t nGroup) {
     items.clear();
     items.reserve(static_cast<size_t>(nCount));
     const int32_t nWalk = nGroup == kSkinning ? m_nSkinned : m_nEntries;
+    uint64_t nNodes = 0;
     for (int32_t i = 0; i < nWalk; ++i) {
       const Entry& e = nGroup == kSkinning ? *m_apSkinned[i] : m_aEntries[i];
       if (e.nQueue != q) continue;
@@ -154,11 +155,12 @@ void COrv7ModelMatrixBatch::DispatchGroup(int32_t nGroup) {
           break;
       }
       items.push_back(it);
+      nNodes += e.pRecord->nNodeCount;
     }
     COrv7ModelMatrixTask& task = Task(nGroup, q);
     task.m_nItems = static_cast<int32_t>(items.size());
     task.m_pItems = items.data();
-    SubmitActorTask(q, &task);
+    SubmitActorTaskOfNodes(q, &task, nNodes);
   }
 }
 

@@ -123,7 +123,9 @@ void COrv7MotionBatch::Dispatch() {
     if (nTotal == 0) {
       SubmitEmptyActorTask(q, &task);
     } else {
-      SubmitActorTask(q, &task);
+      uint64_t nNodes = 0;
+      for (const SMotionArgument* a : args) nNodes += a->nNodeCount;
+      SubmitActorTaskOfNodes(q, &task, nNodes);
     }
   }
   m_bOpen = 0;

@@ -18,7 +18,9 @@ namespace {
 constexpr D3DCOLOR kMarkerColor = 0xFF8080FFu;
 alignas(16) unsigned char g_recordStorage[kMaxRenderTextures * sizeof(Record)];
 
+// Formatted only when something records markers.
 void Marker(const char* pszFormat, int32_t nValue, bool bValue) {
+  if (!D3DPERF_GetStatus()) return;
   char text[64];
   if (bValue) std::snprintf(text, sizeof(text), pszFormat, nValue);
   else std::snprintf(text, sizeof(text), "%s", pszFormat);

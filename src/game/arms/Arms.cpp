@@ -11,6 +11,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
+#include "render/CameraSet.h"
 #include "sound/ArmsSound.h"
 
 namespace ORV {
@@ -333,12 +334,21 @@ void COrv7ArmsTemplate::Render(const ::CameraView* pView) {
   zylib::CZyLocator locator;
   CopyPose(m_current, &locator);
   if (GetBehaviorBase()->IsActive()) GetLocator(&locator);
-  // The part-animation track, level of detail and draw belong to the actor builder (not built).
+  // The player's animated weapon parts run with the weapon's age, 30 frames a second.
+  if (m_pOwner && m_pOwner->IsPlayer() && (pActor->m_uFlags & kAnimatedWeaponFlag) != 0)
+    pActor->SetPartAnimFrame(kAnimatedWeaponTrack, m_fAge * 30.0f, -1);
+  for (int i = 0; i < 3; ++i) pActor->m_mtxRotation.row[i] = locator.m_mtxRotation.row[i];
   pActor->m_vPosition = locator.m_vPosition;
+  // The weapons of a type share their actor: every slot's matrices take this weapon's pose before
+  // the level of detail reads them (they hold the last weapon's, moved to its camera anchor).
+  pActor->UpdateMatricesNow(-2);
+  pActor->UpdateLodAndVisibility(&COrv7CameraSet::GetInstance().m_vOrigin, nullptr, 0);
+  // Drawn relative to the camera anchor; the move runs the chosen slots' render passes.
   if (pView) {
     const zylib::Vector4& a = pView->GetAnchorPosition();
     pActor->Translate(zylib::Vector4{-a.x, -a.y, -a.z, 0.0f});
   }
+  pActor->Draw(-1);
 }
 
 // ---- shared operations ----

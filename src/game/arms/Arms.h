@@ -128,6 +128,11 @@ public:
 
 class COrv7ArmsTemplate : public COrv7Arms {
 public:
+  // An actor with this flag has animated parts: drawn for the player, its part-animation track
+  // of this key shows the weapon's age.
+  static constexpr uint32_t kAnimatedWeaponFlag = 0x400000;
+  static constexpr int32_t kAnimatedWeaponTrack = 226;
+
   COrv7ArmsTemplate() = default;
   ~COrv7ArmsTemplate() override = default;
 
@@ -139,6 +144,7 @@ public:
   void Move(float fDelta) override;
   void Update(float fDelta) override;
   void ApplyBehavior(float fDelta) override;
+  // Draws the weapon's model at its pose, relative to the view's camera anchor.
   void Render(const ::CameraView* pView) override;
   void OnHit(COrv7ObjBase* pObj, const zylib::Vector4& hit, int32_t nValue, float fValue, int32_t nNotify) override;
   void CheckActivation() override;

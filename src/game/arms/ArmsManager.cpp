@@ -11,6 +11,7 @@
 #include "game/object/ObjIterator.h"
 #include "game/object/ObjManager.h"
 #include "physics/collision/CollisionWorld.h"
+#include "render/RenderPass.h"
 #include "render/RenderingEvent.h"
 
 using ORV::COrv7Arms;
@@ -65,6 +66,7 @@ void COrv7ArmsManager::ResetNotify() {
 }
 
 void COrv7ArmsManager::Shutdown() {
+  RemoveRenderingEvent();
   RemoveAll();
   if (m_pArena) GetProgramHeap().Free(m_pArena);
   m_pArena = nullptr;
@@ -305,6 +307,24 @@ COrv7RenderingEventBase* COrv7ArmsManager::CreateRenderingEvent(void* p) {
   // A slot holds 64 bytes.
   static_assert(sizeof(Event) <= 64);
   return p ? new (p) Event(this, static_cast<void (COrv7ArmsManager::*)()>(&COrv7ArmsManager::Render)) : nullptr;
+}
+
+void COrv7ArmsManager::EnableRendering(bool bOn) {
+  m_bRendering = bOn ? 1 : 0;
+  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
+  if (!bOn) {
+    RemoveRenderingEvent();
+  } else if (pPass) {
+    const auto* p = dynamic_cast<const COrv7RenderingEvent<COrv7ArmsManager>*>(pPass->PeekEvent(kRenderSlot));
+    if (!p || p->GetTarget() != this) CreateRenderingEvent(pPass->GetEvent(kRenderSlot));
+  }
+}
+
+void COrv7ArmsManager::RemoveRenderingEvent() {
+  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
+  if (!pPass) return;
+  const auto* p = dynamic_cast<const COrv7RenderingEvent<COrv7ArmsManager>*>(pPass->PeekEvent(kRenderSlot));
+  if (p && p->GetTarget() == this) pPass->ResetEvent(kRenderSlot);
 }
 
 // ---- removal ----

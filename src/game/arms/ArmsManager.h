@@ -138,6 +138,7 @@ public:
   COrv7RenderingEventBase* CreateRenderingEvent(void* pSlotStorage);
   // The event's callback.
   void Render();
+  static constexpr uint32_t kRenderSlot = 24;
 
   // Blocks.
   SArmsBlock* AllocBlocks(int32_t n);
@@ -202,7 +203,9 @@ public:
   void Step(float f) { ++m_nSteps; Update(f); }
   void Step2(float f) { ++m_nSteps2; LateUpdate(f); }
   void LateStep(float f) { ++m_nLateSteps; PostUpdate(f); }
-  void EnableRendering(bool bOn) { m_bRendering = bOn ? 1 : 0; }
+  // On: the drawing event stands in render-pass slot kRenderSlot (when the render pass exists);
+  // off: the manager's event leaves the slot.
+  void EnableRendering(bool bOn);
   void Release() { ++m_nReleases; Shutdown(); }
 
   // The object layer's queries (the arms class of a type's template or of a weapon in flight).
@@ -292,6 +295,8 @@ public:
 
 private:
   void BuildPools();
+  // Empties the drawing slot when it holds this manager's event.
+  void RemoveRenderingEvent();
   void ReleaseGenerator(COrv7ArmsGenerator* pGenerator, bool bRaiseEvent);
   void Compact();
   int32_t CountLive() const;

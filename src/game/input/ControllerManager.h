@@ -13,6 +13,10 @@
 
 #include "game/input/BindingSet.h"
 
+namespace glyph {
+struct GlyphRule;
+}
+
 namespace QX {
 struct QxInputSlotState;
 }
@@ -276,6 +280,29 @@ public:
   GlyphTable m_keyGlyphsA, m_keyGlyphsB, m_joyGlyphsA, m_joyGlyphsB;
   // The clock the blink phase reads (the global clock's seconds when null).
   double (*m_pfnGlyphClock)() = nullptr;
+  // 0: every glyph look-up scans its rule rows instead of the rows chosen for the situation.
+  uint8_t m_bGlyphRowTable = 1;
+
+  // The rule rows of each glyph that can hold in one situation (player kind, phase, mission
+  // manager, glyph display, flight command, menu-input flag), in rule order; the context, the
+  // blink phase and the bindings are still tested at each look-up. Chosen per glyph on its
+  // first look-up in the situation, all dropped when the situation changes.
+  struct GlyphRowTable {
+    struct Key {
+      int32_t nKind = 0, nPhase = 0, nCommand = 0;
+      uint8_t bManager = 0, bGlyphDisplay = 0, bMenuInput = 0, bValid = 0;
+      bool operator==(const Key&) const = default;
+    };
+    struct Run {
+      uint32_t nBegin = 0;
+      uint16_t nCount = 0;
+      uint16_t nBuilt = 0;  // the situation number the run was chosen in
+    };
+    Key key;
+    uint16_t nSituation = 0;  // counts the situations; 0 is never one
+    std::vector<Run> runs;    // by rule table, glyph and situation bit
+    std::vector<const glyph::GlyphRule*> rows;
+  };
 
 private:
   // Mapping steps.
@@ -296,5 +323,6 @@ private:
   BindingSet& GlyphJoystickSet(uint32_t uContext, bool bTranslate);
   void TranslateJoystickRun(uint32_t uContext, uint32_t uGlyph, int32_t& n, uint16_t* run);
   BindingSet m_glyphScratch;
+  GlyphRowTable m_glyphRows;
   void SendPadVibration(int32_t nEntry, QX::QxInputSlotState& vc, bool bJoystick);
 };

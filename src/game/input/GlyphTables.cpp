@@ -560,6 +560,9 @@ public:
     if (g < m_nFirst || g - m_nFirst >= m_runs.size()) return 0;
     return m_runs[g - m_nFirst].uSituations;
   }
+  // The glyph's place in the dense table (a glyph with rows only).
+  uint32_t Place(uint32_t g) const { return g - m_nFirst; }
+  uint32_t Size() const { return static_cast<uint32_t>(m_runs.size()); }
 
 private:
   struct Run {
@@ -571,13 +574,66 @@ private:
   std::vector<Run> m_runs;
   std::vector<const GlyphRule*> m_rows;
 };
-const RuleIndex& KeyboardRuleIndex() {
+// Inlined: read several times a look-up, where a call costs more than the guard test.
+inline __attribute__((always_inline)) const RuleIndex& KeyboardRuleIndex() {
   static const RuleIndex s(KeyboardGlyphRules());
   return s;
 }
-const RuleIndex& JoystickRuleIndex() {
+inline __attribute__((always_inline)) const RuleIndex& JoystickRuleIndex() {
   static const RuleIndex s(JoystickGlyphRules());
   return s;
+}
+
+using RowKey = CControllerManagerX360::GlyphRowTable::Key;
+
+// The tests of a row that only read the situation, so hold for every look-up in it.
+bool HoldsInSituation(const GlyphRule& r, uint32_t uSit, const RowKey& k) {
+  if (!(r.uSituations & uSit)) return false;
+  if (r.uKinds && !(k.nKind >= 3 && k.nKind <= 6 && (r.uKinds & (1u << k.nKind)))) return false;
+  switch (r.eExtra) {
+    case Extra::None:
+    case Extra::Blink: return true;
+    case Extra::Phase3: return k.nPhase == 3;
+    case Extra::Phase4: return k.nPhase == 4;
+    case Extra::NoMissionManager: return !k.bManager;
+    case Extra::GlyphDisplay: return k.bGlyphDisplay != 0;
+    case Extra::Command1: return k.nCommand == 1;
+    case Extra::Command2: return k.nCommand == 2;
+    case Extra::Command3: return k.nCommand == 3;
+    case Extra::Command4: return k.nCommand == 4;
+    case Extra::MenuInputClear: return k.bMenuInput == 0;
+  }
+  return true;
+}
+
+// The rows of glyph g (a glyph with rows in the index) that hold in the situation, in rule
+// order, up to the first that holds in every context, phase of the blink and binding.
+std::span<const GlyphRule* const> SituationRows(CControllerManagerX360::GlyphRowTable& t, bool bJoystickRows,
+                                                const RuleIndex& index, uint32_t g, uint32_t uSit,
+                                                const RowKey& key) {
+  static const uint32_t nKeyboard = KeyboardRuleIndex().Size();
+  if (!(t.key == key) || t.nSituation == 0) {
+    t.key = key;
+    t.rows.clear();
+    if (++t.nSituation == 0 || t.runs.empty()) {
+      t.runs.assign(3 * (nKeyboard + JoystickRuleIndex().Size()), {});
+      t.nSituation = 1;
+    }
+  }
+  const uint32_t nSit = static_cast<uint32_t>(__builtin_ctz(uSit));
+  auto& run = t.runs[3 * ((bJoystickRows ? nKeyboard : 0) + index.Place(g)) + nSit];
+  if (run.nBuilt != t.nSituation) {
+    run.nBuilt = t.nSituation;
+    run.nBegin = static_cast<uint32_t>(t.rows.size());
+    for (const GlyphRule* pRule : index.For(g)) {
+      const GlyphRule& r = *pRule;
+      if (!HoldsInSituation(r, uSit, key)) continue;
+      t.rows.push_back(pRule);
+      if (r.auContexts[0] == 0 && r.eExtra != Extra::Blink && !r.bNeedBound) break;
+    }
+    run.nCount = static_cast<uint16_t>(t.rows.size() - run.nBegin);
+  }
+  return {t.rows.data() + run.nBegin, run.nCount};
 }
 
 }  // namespace
@@ -591,20 +647,26 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
   Situation sit = CurrentSituation(m_bMenuInput != 0);
   const bool bManager = g_pMissionManager != nullptr;
   uint32_t g = uGlyph & 0xFFFFu;
-  if (KeyboardRuleIndex().For(g).empty()) {
+  const RuleIndex& keyboard = KeyboardRuleIndex();
+  const RuleIndex& joystick = JoystickRuleIndex();
+  if (keyboard.For(g).empty()) {
     if (!bJoystick) m_bLockOnPrompt = 0;
     return static_cast<uint16_t>(g);
   }
   const char* pszJoystick = m_szLastJoystickName;
+  const RowKey key = {sit.nKind, sit.nPhase, m_nFlightCommand, bManager, m_bGlyphDisplay, m_bMenuInput, 1};
+  const bool bTable = m_bGlyphRowTable != 0;
   // One reading of the clock for the whole look-up: every blinking row sees the same half.
   int32_t nBlink = -1;
   for (int32_t nStep = 0; nStep < 32; ++nStep) {
     // The joystick reads its own rows where it has them for the glyph, else the keyboard's.
-    const RuleIndex& index =
-        bJoystick && !JoystickRuleIndex().For(g).empty() ? JoystickRuleIndex() : KeyboardRuleIndex();
-    // No row of the glyph applies in this situation: none can hit.
-    if (!(index.Situations(g) & sit.uSit)) return static_cast<uint16_t>(g);
-    std::span<const GlyphRule* const> rules = index.For(g);
+    const bool bJoystickRows = bJoystick && !joystick.For(g).empty();
+    const RuleIndex& index = bJoystickRows ? joystick : keyboard;
+    // No row of the glyph applies in this situation: none can hit (the situation's rows are
+    // none then).
+    if (!bTable && !(index.Situations(g) & sit.uSit)) return static_cast<uint16_t>(g);
+    std::span<const GlyphRule* const> rules =
+        bTable ? SituationRows(m_glyphRows, bJoystickRows, index, g, sit.uSit, key) : index.For(g);
     auto setOf = [&](Set e) -> BindingSet& {
       switch (e) {
         case Set::S: break;
@@ -622,27 +684,12 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
     const GlyphRule* pHit = nullptr;
     for (const GlyphRule* pRule : rules) {
       const GlyphRule& r = *pRule;
-      if (r.uGlyph != g || !(r.uSituations & sit.uSit)) continue;
-      if (r.uKinds && !(sit.nKind >= 3 && sit.nKind <= 6 && (r.uKinds & (1u << sit.nKind)))) continue;
+      if (!bTable && !HoldsInSituation(r, sit.uSit, key)) continue;
       if (!HasContext(r, uContext)) continue;
-      bool bExtra = true;
-      switch (r.eExtra) {
-        case Extra::None: break;
-        case Extra::Phase3: bExtra = sit.nPhase == 3; break;
-        case Extra::Phase4: bExtra = sit.nPhase == 4; break;
-        case Extra::NoMissionManager: bExtra = !bManager; break;
-        case Extra::GlyphDisplay: bExtra = m_bGlyphDisplay != 0; break;
-        case Extra::Blink:
-          if (nBlink < 0) nBlink = IsBlinkPhase(0.3f, 0.3f) ? 1 : 0;
-          bExtra = nBlink != 0;
-          break;
-        case Extra::Command1: bExtra = m_nFlightCommand == 1; break;
-        case Extra::Command2: bExtra = m_nFlightCommand == 2; break;
-        case Extra::Command3: bExtra = m_nFlightCommand == 3; break;
-        case Extra::Command4: bExtra = m_nFlightCommand == 4; break;
-        case Extra::MenuInputClear: bExtra = m_bMenuInput == 0; break;
+      if (r.eExtra == Extra::Blink) {
+        if (nBlink < 0) nBlink = IsBlinkPhase(0.3f, 0.3f) ? 1 : 0;
+        if (!nBlink) continue;
       }
-      if (!bExtra) continue;
       if (r.bNeedBound && setOf(r.eSet)[r.nAction] == 0) continue;
       pHit = &r;
       break;

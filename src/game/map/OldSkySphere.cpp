@@ -263,18 +263,28 @@ void COrv7OldSkySphere::FillVertices(float* pOut, float fBrightness) const {
       aca[n] = static_cast<int32_t>((r.uColourA >> (8 * n)) & 0xFF);
       acb[n] = static_cast<int32_t>((r.uColourB >> (8 * n)) & 0xFF);
     }
-    for (uint32_t j = 0; j < uCount; ++j) {
-      float* v = pOut + 8 * (uFirst + j);
-      v[0] = s_columns.afSin[j] * r.fRadius * 1024.0f;
-      v[1] = r.fHeight * 1024.0f;
-      v[2] = s_columns.afCos[j] * r.fRadius * 1024.0f;
-      v[3] = 1.0f;
+    // Columns j and 32 - j share their factor, so their colours: the 17 distinct ones first.
+    const uint32_t uColours = uCount < 17 ? uCount : 17;
+    float afColour[17][3];
+    for (uint32_t j = 0; j < uColours; ++j) {
       const float t = ColumnFactor(j);
       for (uint32_t n = 0; n < 3; ++n) {
         // Factors above 1 extrapolate; the byte is kept within 0..255 instead of wrapping.
         const int32_t c = std::clamp(aca[n] + static_cast<int32_t>(std::floor(static_cast<float>(acb[n] - aca[n]) * t)), 0, 255);
-        v[4 + n] = static_cast<float>(c) / 255.0f * fBrightness;
+        afColour[j][n] = static_cast<float>(c) / 255.0f * fBrightness;
       }
+    }
+    const float fRadius = r.fRadius, fHeight = r.fHeight * 1024.0f;
+    for (uint32_t j = 0; j < uCount; ++j) {
+      float* v = pOut + 8 * (uFirst + j);
+      v[0] = s_columns.afSin[j] * fRadius * 1024.0f;
+      v[1] = fHeight;
+      v[2] = s_columns.afCos[j] * fRadius * 1024.0f;
+      v[3] = 1.0f;
+      const float* c = afColour[j <= 16 ? j : 32 - j];
+      v[4] = c[0];
+      v[5] = c[1];
+      v[6] = c[2];
       v[7] = fFog;
     }
   }

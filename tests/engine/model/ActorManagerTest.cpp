@@ -162,6 +162,47 @@ TEST_F(ActorManagerTest, FencesOfIdleQueuesAreDoneAtOnceAndABusyQueuesFenceWaits
   CloseHandle(gate);
 }
 
+// Records the thread it ran on.
+class ThreadTask : public CX360Task {
+public:
+  void RunItem(int32_t) override {}
+  void Run() override { m_id = std::this_thread::get_id(); }
+  std::thread::id m_id;
+};
+
+// A small task on an idle queue runs on the calling thread at once; a larger one, or one behind a
+// busy queue's tasks, runs on the queue's thread after them.
+TEST_F(ActorManagerTest, SmallTasksOfIdleQueuesRunOnTheCallingThread) {
+  SetActorTaskSink(nullptr);
+  TaskThreadSet& tasks = JobManager::GetInstance()->GetTaskThreads();
+  for (int q = 0; q < 4; ++q)
+    for (int i = 0; i < 2000 && !tasks.IsQueueIdle(q); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::thread::id self = std::this_thread::get_id();
+  struct Case {
+    uint64_t nNodes;
+    bool bHere;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, true}, Case{kInPlaceActorNodes, true}, Case{kInPlaceActorNodes + 1, false}}) {
+    ThreadTask t;
+    SubmitActorTaskOfNodes(2, &t, c.nNodes);
+    t.Wait();
+    EXPECT_EQ(t.m_id == self, c.bHere) << c.nNodes;
+    EXPECT_NE(t.m_id, std::thread::id()) << c.nNodes;
+  }
+  HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  GateTask held(gate);
+  tasks.Submit(3, &held);
+  ThreadTask behind;
+  SubmitActorTaskOfNodes(3, &behind, 1);
+  EXPECT_EQ(WaitForSingleObject(behind.GetDoneEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(behind.m_id, std::thread::id());
+  SetEvent(gate);
+  behind.Wait();
+  EXPECT_NE(behind.m_id, self);
+  EXPECT_EQ(WaitForSingleObject(held.GetDoneEvent(), 0), WAIT_OBJECT_0);
+  CloseHandle(gate);
+}
+
 TEST_F(ActorManagerTest, TaskChoiceComparesTwoNeighbouringQueues) {
   COrv7Actor a;
   a.m_uFlags |= COrv7Actor::kMeshSetReady;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effector/MissileSmokePalette.h"
+#include "effector/SmokeGenerators.h"
 #include "effector/EffectFileBuilder.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectNode.h"
@@ -201,6 +202,18 @@ inline ORV::DplBuildItem DemoDataPackage(bool bWrongBlocks = false) {
     }
     root.children.push_back(DataItem(std::vector<uint8_t>(sizes[i] + (bWrongBlocks ? 4 : 0), 1)));
   }
+  return root;
+}
+
+// The demo effect data with its continuous definition a missile smoke that can be built: fLife s
+// of life, a key every fStep m.
+inline ORV::DplBuildItem MissileSmokeDataPackage(float fLife, float fStep) {
+  ORV::DplBuildItem root = DemoDataPackage();
+  std::vector<uint8_t> d = DemoDefinitions();
+  const size_t g = BfxDefinitionAt(4, 2);
+  PutF(&d, g + Effector::missiledef::kLife, fLife);
+  PutF(&d, g + Effector::missiledef::kStep, fStep);
+  root.children[1].data = d;
   return root;
 }
 

@@ -30,18 +30,6 @@ ORV::DplBuildItem FighterSet() {
                       PackageItem({::DataItem(block)})});
 }
 
-// The demo effect data with its continuous definition a missile smoke that can be built: 3 s of
-// life, a key every 50 m.
-ORV::DplBuildItem EffectData() {
-  ORV::DplBuildItem root = effecttest::DemoDataPackage();
-  std::vector<uint8_t> d = effecttest::DemoDefinitions();
-  const size_t g = effecttest::BfxDefinitionAt(4, 2);
-  effecttest::PutF(&d, g + Effector::missiledef::kLife, 3.0f);
-  effecttest::PutF(&d, g + Effector::missiledef::kStep, 50.0f);
-  root.children[1].data = d;
-  return root;
-}
-
 zylib::Vector4 Place(const zylib::Matrix44& m, const zylib::Vector4& v) {
   zylib::Vector4 out;
   m.TransformPoint(v, &out);
@@ -51,7 +39,7 @@ zylib::Vector4 Place(const zylib::Matrix44& m, const zylib::Vector4& v) {
 class ModelPointFollowTest : public effecttest::EffectBridgeTest {
 protected:
   void SetUp() override {
-    package = std::make_unique<effecttest::LoadedPackage>(EffectData());
+    package = std::make_unique<effecttest::LoadedPackage>(effecttest::MissileSmokeDataPackage(3.0f, 50.0f));
     effecttest::StartEffect(&worker, &world, *package);
     CEffect::SetWorker(nullptr);
     CEffect::SetWorld(nullptr);

@@ -2,6 +2,7 @@
 // astral bodies' recorded sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -187,6 +188,41 @@ TEST(SkySphere, VertexColoursStayWithinAByte) {
   EXPECT_EQ(v[8 * 896 + 7], 1.0f);  // the bottom pole's fog factor
   EXPECT_EQ(v[8 * 32 + 7], 0.0f);
   EXPECT_FLOAT_EQ(v[8 * (32 * 16) + 7], 0.4f);
+}
+
+// Every vertex against the per-vertex rule: position from the ring and the column's angle,
+// each colour byte blended by the column's factor and kept within a byte, then scaled.
+TEST(SkySphere, EveryVertexFollowsItsRingAndColumn) {
+  struct Case {
+    uint32_t uA, uB;
+    float fBrightness;
+  };
+  const Case cases[] = {{0x00000000u, 0x00FFFFFFu, 1.0f}, {0x00FF8040u, 0x00102030u, 0.75f}, {0x00123456u, 0x00123456u, 2.0f}};
+  for (const Case& c : cases) {
+    COrv7OldSkySphere sky;
+    for (uint32_t i = 0; i < COrv7OldSkySphere::kRings; ++i)
+      sky.m_aRing[i] = {0.03f * static_cast<float>(i), 0.5f - 0.04f * static_cast<float>(i), c.uA + i, c.uB - i};
+    std::vector<float> v(897 * 8, -1.0f);
+    sky.FillVertices(v.data(), c.fBrightness);
+    for (uint32_t i = 0; i < COrv7OldSkySphere::kRings; ++i) {
+      const SSkyRing& r = sky.m_aRing[i];
+      const uint32_t uCount = (i == 0 || i == COrv7OldSkySphere::kRings - 1) ? 1 : 32;
+      const uint32_t uFirst = i == 0 ? 0 : i == COrv7OldSkySphere::kRings - 1 ? 896 : 32 * i;
+      for (uint32_t j = 0; j < uCount; ++j) {
+        const float* p = &v[8 * (uFirst + j)];
+        const float a = static_cast<float>(j) * 3.14159265358979f / 16.0f;
+        EXPECT_EQ(p[0], std::sin(a) * r.fRadius * 1024.0f) << i << " " << j;
+        EXPECT_EQ(p[1], r.fHeight * 1024.0f);
+        EXPECT_EQ(p[2], std::cos(a) * r.fRadius * 1024.0f) << i << " " << j;
+        for (uint32_t n = 0; n < 3; ++n) {
+          const int32_t ca = static_cast<int32_t>((r.uColourA >> (8 * n)) & 0xFF);
+          const int32_t cb = static_cast<int32_t>((r.uColourB >> (8 * n)) & 0xFF);
+          const int32_t k = std::clamp(ca + static_cast<int32_t>(std::floor(static_cast<float>(cb - ca) * sky.ColumnFactor(j))), 0, 255);
+          EXPECT_EQ(p[4 + n], static_cast<float>(k) / 255.0f * c.fBrightness) << i << " " << j << " " << n;
+        }
+      }
+    }
+  }
 }
 
 namespace {

@@ -1,7 +1,10 @@
 // Button glyph tables and the glyph translation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "game/input/ControllerManager.h"
@@ -141,6 +144,136 @@ TEST_F(GlyphTest, EveryRuleGlyphResolves) {
   g_pMissionManager = nullptr;
   for (const glyph::GlyphRule& r : glyph::KeyboardGlyphRules()) (void)m.GetGlyphForKey(0xF400, r.uGlyph);
   SUCCEED();
+}
+
+// Every glyph of the rules in every context the rules name and every situation: the rows kept
+// for the situation give the glyph and prompt flags the full row scan gives, bound and unbound,
+// with the situation and the bindings changing between look-ups.
+class GlyphRowsTest : public GlyphTest {
+protected:
+  // Every action of every set bound to its own code (keycaps, or joystick inputs in the joystick
+  // sets), or every set empty.
+  void Bind(bool bUnbound) {
+    BindingSet* keys[] = {&m.m_defaultMenuKeys,  &m.m_defaultPlaneKeys,  &m.m_defaultHeliKeys,  &m.m_defaultGunnerKeys,
+                          &m.m_planeKeys,        &m.m_heliKeys,          &m.m_gunnerKeys,        &m.m_defaultMenuMouse,
+                          &m.m_defaultPlaneMouse, &m.m_defaultHeliMouse, &m.m_defaultGunnerMouse, &m.m_planeMouse,
+                          &m.m_heliMouse,        &m.m_gunnerMouse};
+    BindingSet* sticks[] = {&m.m_defaultMenuJoystick, &m.m_defaultPlaneJoystick, &m.m_defaultHeliJoystick,
+                            &m.m_defaultGunnerJoystick};
+    const auto caps = glyph::KeycapGlyphs();
+    const auto joys = glyph::JoystickGlyphs();
+    for (size_t i = 0; i < std::size(keys); ++i) {
+      keys[i]->clear();
+      for (int b = 0; b < 31 && !bUnbound; ++b) (*keys[i])[1 << b] = caps[(7 * b + 3 * i) % caps.size()].nCode;
+    }
+    for (size_t i = 0; i < std::size(sticks); ++i) {
+      sticks[i]->clear();
+      for (int b = 0; b < 31 && !bUnbound; ++b) (*sticks[i])[1 << b] = joys[1 + (b + 5 * i) % (joys.size() - 1)].nCode;
+    }
+  }
+};
+
+TEST_F(GlyphRowsTest, SituationRowsMatchTheRuleScan) {
+  // Each glyph with the contexts its rows and the rows of the glyphs it stands for name, and
+  // three others.
+  std::map<uint32_t, std::set<uint32_t>> named = {{0xE0FF, {}}, {0xE1FF, {}}};
+  const auto kb = glyph::KeyboardGlyphRules(), js = glyph::JoystickGlyphRules();
+  for (auto rules : {kb, js})
+    for (const glyph::GlyphRule& r : rules) {
+      named[r.uGlyph].insert({0u, 0xF400u, 0xF4FFu});
+      if (r.eResult == glyph::Result::As) named[r.uAs];
+      for (uint16_t c : r.auContexts)
+        if (c) named[r.uGlyph].insert(c);
+    }
+  for (int pass = 0; pass < 8; ++pass)
+    for (auto rules : {kb, js})
+      for (const glyph::GlyphRule& r : rules)
+        if (r.eResult == glyph::Result::As) {
+          const std::set<uint32_t> more = named[r.uAs];
+          named[r.uGlyph].insert(more.begin(), more.end());
+        }
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;  // context, glyph
+  for (const auto& [g, ctxs] : named)
+    for (uint32_t c : ctxs) pairs.push_back({c, g});
+  std::snprintf(m.m_szLastJoystickName, sizeof(m.m_szLastJoystickName), "%s", "Test Stick");
+  struct Sit {
+    int kind;  // 0: no mission manager, 1: a manager without a player
+    int menu, phase, command;
+  };
+  std::vector<Sit> sits;
+  for (int menu = 0; menu < 2; ++menu) {
+    sits.push_back({0, menu, 2, 0});
+    sits.push_back({1, menu, 2, 0});
+    for (int kind = 2; kind <= 7; ++kind) {
+      for (int phase : {2, 3, 4}) sits.push_back({kind, menu, phase, 0});
+      for (int command = 1; command <= 4; ++command) sits.push_back({kind, menu, 2, command});
+    }
+  }
+  struct State {
+    Sit s;
+    int display;
+  };
+  auto apply = [&](const State& st) {
+    if (st.s.kind == 0) {
+      g_pMissionManager = nullptr;
+      m.m_bMenuInput = static_cast<uint8_t>(st.s.menu);
+    } else {
+      Mission(static_cast<EObjKind>(st.s.kind), st.s.menu != 0, st.s.phase);
+      if (st.s.kind == 1) objects.m_pPlayer = nullptr;
+    }
+    m.m_nFlightCommand = st.s.command;
+    m.m_bGlyphDisplay = static_cast<uint8_t>(st.display);
+  };
+  // The state differing from st in one thing, which n chooses.
+  auto neighbour = [](State st, size_t n) {
+    switch (n % 5) {
+      case 0: st.s.command = (st.s.command + 1) % 5; break;
+      case 1: st.s.phase = st.s.phase == 4 ? 2 : st.s.phase + 1; break;
+      case 2: st.s.menu ^= 1; break;
+      case 3: st.display ^= 1; break;
+      default: st.s.kind = (st.s.kind + 1) % 8; break;
+    }
+    return st;
+  };
+  int64_t nCompared = 0, nBound = 0;
+  for (int device : {CControllerManagerX360::kClassKeyboard, CControllerManagerX360::kClassJoystick})
+    for (int unbound = 0; unbound < 2; ++unbound) {
+      // The bindings change under rows already chosen for the situation.
+      Bind(unbound != 0);
+      m.m_nActiveDeviceClass = device;
+      for (const Sit& s : sits)
+        for (int display = 0; display < 2; ++display)
+          for (double t : {0.1, 0.4}) {
+            g_dClock = t;
+            const State st = {s, display};
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                const auto [ctx, g] = pairs[i];
+                // Rows chosen in a neighbouring situation first, then the table in this one
+                // and the scan.
+                m.m_bGlyphRowTable = 1;
+                apply(neighbour(st, i));
+                (void)m.GetGlyphForKey(ctx, g);
+                apply(st);
+                uint32_t got[2];
+                uint8_t flags[2][4];
+                for (int scan = 0; scan < 2; ++scan) {
+                  m.m_bGlyphRowTable = scan ? 0 : 1;
+                  m.m_bFlightPrompt = m.m_bMenuPrompt = m.m_bThrottlePrompt = m.m_bLockOnPrompt = 7;
+                  got[scan] = m.GetGlyphForKey(ctx, g);
+                  const uint8_t f[4] = {m.m_bFlightPrompt, m.m_bMenuPrompt, m.m_bThrottlePrompt, m.m_bLockOnPrompt};
+                  std::copy(f, f + 4, flags[scan]);
+                }
+                ASSERT_EQ(got[0], got[1]) << std::hex << "device " << device << " kind " << s.kind << " menu "
+                                          << s.menu << " phase " << s.phase << " command " << s.command
+                                          << " display " << display << " t " << t << " unbound " << unbound
+                                          << " context " << ctx << " glyph " << g;
+                ASSERT_TRUE(std::equal(flags[0], flags[0] + 4, flags[1])) << std::hex << ctx << " " << g;
+                nBound += got[0] != (g & 0xFFFFu);
+                ++nCompared;
+              }
+          }
+    }
+  EXPECT_GT(nBound, nCompared / 20);  // the rows do translate: not every glyph stays itself
 }
 
 // Joystick users: the joystick sets and tables, the menu device set for the menu keys.

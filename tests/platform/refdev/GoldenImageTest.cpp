@@ -295,14 +295,7 @@ TEST_F(RefDevTest, ShaderWithLoopAndPredicate) {
       "endif",
       "ret",
   });
-  IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 3, 0, 9, 0}});
-  ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
-  ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
-  m_pDevice->SetPixelShader(pPs);
-  m_pDevice->SetVertexDeclaration(pDecl);
-  const float quad[4][4] = {{-0.5f, -0.5f, 0.5f, 1}, {63.5f, -0.5f, 0.5f, 1}, {-0.5f, 63.5f, 0.5f, 1}, {63.5f, 63.5f, 0.5f, 1}};
-  ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 16), D3D_OK);
-  ASSERT_EQ(m_pDevice->EndScene(), D3D_OK);
+  DrawWholeTarget(pPs, 0xFF000000u);
   const std::vector<uint32_t> px = BackBuffer();
   EXPECT_EQ(px[0] & 0xFFFFFFu, 0xFF4020u);          // left: red, half green, blue 1/8
   EXPECT_EQ(px[40] & 0xFF0000u, 0u);                // right: red removed by the predicate

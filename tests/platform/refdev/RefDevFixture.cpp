@@ -133,6 +133,18 @@ IDirect3DVertexDeclaration9* RefDevTest::Decl(const std::vector<D3DVERTEXELEMENT
   return p;
 }
 
+void RefDevTest::DrawWholeTarget(IDirect3DPixelShader9* pPs, D3DCOLOR clear) {
+  IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 3, 0, 9, 0}});
+  ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+  m_pDevice->SetPixelShader(pPs);
+  m_pDevice->SetVertexDeclaration(pDecl);
+  const float w = static_cast<float>(m_w) - 0.5f, h = static_cast<float>(m_h) - 0.5f;
+  const float quad[4][4] = {{-0.5f, -0.5f, 0.5f, 1}, {w, -0.5f, 0.5f, 1}, {-0.5f, h, 0.5f, 1}, {w, h, 0.5f, 1}};
+  ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 16), D3D_OK);
+  ASSERT_EQ(m_pDevice->EndScene(), D3D_OK);
+}
+
 IDirect3DTexture9* RefDevTest::Texture(UINT w, UINT h, D3DFORMAT f, const void* pBits, size_t nRowBytes, UINT nRows,
                                        DWORD dwUsage, D3DPOOL ePool) {
   IDirect3DTexture9* p = nullptr;

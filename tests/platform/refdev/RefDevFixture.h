@@ -24,6 +24,9 @@ protected:
   // The vertex and pixel programs of a built-in shader description (src/engine/frontend/shaders).
   void BuiltIn(const char* pszFile, IDirect3DVertexShader9** ppVs, IDirect3DPixelShader9** ppPs);
   IDirect3DVertexDeclaration9* Decl(const std::vector<D3DVERTEXELEMENT9>& elements);
+  // Clears the target (to the colour) and the depth, then draws the whole target with the pixel
+  // program over transformed positions, in one scene.
+  void DrawWholeTarget(IDirect3DPixelShader9* pPs, D3DCOLOR clear);
   IDirect3DTexture9* Texture(UINT w, UINT h, D3DFORMAT f, const void* pBits, size_t nRowBytes, UINT nRows,
                              DWORD dwUsage = 0, D3DPOOL ePool = D3DPOOL_MANAGED);
   // The back buffer's pixels (0xAARRGGBB).

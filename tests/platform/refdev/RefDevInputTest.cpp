@@ -80,6 +80,36 @@ TEST_F(RefDevTest, ShaderThatRunsTooLongIsStoppedAtItsBudget) {
   EXPECT_EQ(m_pDevice->EndScene(), D3D_OK);
 }
 
+// Every quad starts from zeroed colour outputs and temporaries, whatever the quads before it
+// left: the left half writes r7 and oC0 white; on the right the top writes no colour and the
+// bottom adds blue to an r7 it never wrote.
+TEST_F(RefDevTest, EveryQuadStartsFromZeroedOutputsAndTemporaries) {
+  MakeDevice(64, 64);
+  IDirect3DPixelShader9* pPs = PixelShader({
+      "dcl vPos.xy",
+      "def c0, 32, 32, 0, 0",
+      "def c1, 1, 1, 1, 1",
+      "def c2, 0, 0, 0.5, 1",
+      "setp_lt p0.xy, vPos.xy, c0.xy",
+      "if p0.x",
+      "  mov r7, c1",
+      "  mov oC0, r7",
+      "endif",
+      "if !p0.x",
+      "  if !p0.y",
+      "    add oC0, r7, c2",
+      "  endif",
+      "endif",
+  });
+  DrawWholeTarget(pPs, 0xFF203040u);
+  const std::vector<uint32_t> px = BackBuffer();
+  for (int y = 0; y < 64; y += 7)
+    for (int x = 0; x < 64; x += 5) {
+      const uint32_t want = x < 32 ? 0xFFFFFFu : y < 32 ? 0x000000u : 0x000080u;
+      EXPECT_EQ(px[y * 64 + x] & 0xFFFFFFu, want) << "pixel " << x << ", " << y;
+    }
+}
+
 TEST_F(RefDevTest, DrawsPastTheirBuffersAreRefused) {
   MakeDevice(64, 64);
   IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 3, 0, 9, 0}});
