@@ -1274,6 +1274,7 @@ struct RunScope {
       if (m_c->Memory()->LimitHit() && !m_c->m_bAbort) LimitReached(m_c);
       m_c->m_bAbort = false;
       m_c->Memory()->ClearBudget();
+      m_c->ReleaseSpareScopes();
       // The end of a top-level run is a clean-up point: popped values and old blocks go.
       m_c->CleanUpStack();
     }
@@ -1402,6 +1403,48 @@ void CallValue(InterpreterContext* c, const Value& callable, const Value& thisVa
   c->Call(callable, thisValue, pArgs, nArgs, result);
 }
 
+namespace {
+// What a new activation object and its scope node charge the run's memory budget: the object,
+// its five buckets and the node, each with its block header.
+constexpr size_t kActivationBuckets = 5;
+constexpr size_t kActivationCharge = (sizeof(Object) + kBlockHeaderSize) +
+                                     (kActivationBuckets * sizeof(MemberEntry*) + kBlockHeaderSize) +
+                                     (sizeof(EnvList) + kBlockHeaderSize);
+
+// A spare scope node of the run, linked to pNext, with its empty activation object; null when
+// there is none or the budget cannot take what new ones would charge (the caller then makes them,
+// charging as before).
+EnvList* TakeSpareScope(InterpreterContext* c, EnvList* pNext) {
+  if (!c->m_nSpareScopes) return nullptr;
+  EnvList* p = c->m_apSpareScopes[c->m_nSpareScopes - 1];
+  // A prototype table changed since the node was kept: a new object takes its place.
+  if (p->Scope()->Proto() != c->Prototype(kTypeObject)) {
+    c->ReleaseSpareScopes();
+    return nullptr;
+  }
+  if (!c->Memory()->Charge(kActivationCharge)) return nullptr;
+  c->m_apSpareScopes[--c->m_nSpareScopes] = nullptr;
+  p->Relink(pNext);
+  return p;
+}
+
+// Keeps a returned call's scope node (the caller's reference passes to the spare list) when
+// nobody else holds it or its activation object, and the object is as new once emptied.
+bool KeepSpareScope(InterpreterContext* c, EnvList* p) {
+  Object* o = p->Scope();
+  if (c->m_nDepth == 0 || c->m_nSpareScopes >= InterpreterContext::kSpareScopeCount || p->m_nStrong != 1 ||
+      p->m_nWeak != 1 || !o || o->m_nStrong != 1 || o->m_nWeak != 1 || o->IsCleared() ||
+      o->Members().nBuckets != kActivationBuckets || o->Proto() != c->Prototype(kTypeObject) || o->Constructor())
+    return false;
+  o->EmptyMembers();
+  p->Relink(nullptr);
+  // Releases run by the emptying cannot reach the node, but stay exact.
+  if (p->m_nStrong != 1 || o->m_nStrong != 1 || o->Members().nEntries) return false;
+  c->m_apSpareScopes[c->m_nSpareScopes++] = p;
+  return true;
+}
+}  // namespace
+
 void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisValue, const Value* pArgs, int nArgs,
                         Value& result) {
   result.SetUndefined();
@@ -1413,12 +1456,19 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   }
   // The function's object stays alive for the call.
   Value keep = ValueFromObject(fn);
-  Object* pActivation = NewObject(c);
-  if (!pActivation) return;
-  EnvList* pScope = NewEnvList(c, fn->Scope(), pActivation);
-  if (!pScope) {
-    Release(pActivation);
-    return;
+  EnvList* pScope = TakeSpareScope(c, fn->Scope());
+  Object* pActivation = nullptr;
+  if (pScope) {
+    pActivation = pScope->Scope();
+    Retain(pActivation);
+  } else {
+    pActivation = NewObject(c);
+    if (!pActivation) return;
+    pScope = NewEnvList(c, fn->Scope(), pActivation);
+    if (!pScope) {
+      Release(pActivation);
+      return;
+    }
   }
   FrameRecord* pCaller = c->m_pFrame;
   FrameRecord f;
@@ -1474,7 +1524,7 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   c->m_pFrame = pCaller;
   if (c->m_stack.Depth() > nDepth) result = c->m_stack.Top();
   c->m_stack.SetDepth(nDepth < c->m_stack.Depth() ? nDepth : c->m_stack.Depth());
-  Release(f.pScope);
+  if (f.pScope != pScope || !KeepSpareScope(c, pScope)) Release(f.pScope);
   f.pScope = nullptr;
 }
 

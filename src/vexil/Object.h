@@ -256,6 +256,13 @@ public:
   void VisitReferences(RefVisitor& v) override;
   EnvList* Next() const { return m_pNext; }
   Object* Scope() const { return m_pObject; }
+  // Points the node at another next node (the new one is retained before the old one goes).
+  void Relink(EnvList* pNext) {
+    Retain(pNext);
+    EnvList* pOld = m_pNext;
+    m_pNext = pNext;
+    Release(pOld);
+  }
 
 private:
   EnvList* m_pNext;  // strong

@@ -613,3 +613,85 @@ TEST(VexilMemberBucket, IsTheAddressOverFourModuloTheCount) {
     }
   }
 }
+
+namespace {
+
+// function f(x) { var v = x; if (x < 1) return 0; return f(x - 1) + v; }
+Code SummingRecursion() {
+  Code call = Code().PushString(3).Op(0x1C).PushInt(1).Op(0x0B).PushInt(1).PushString(2).Op(0x3D);
+  call.PushString(10).Op(0x1C).Op(0x47).Op(0x3E);
+  Code body = Code().PushString(10).PushString(3).Op(0x1C).Op(0x3C);
+  body.PushString(3).Op(0x1C).PushInt(1).Op(0x48).Jump(0x9D, int16_t(call.Size()));
+  body.b.insert(body.b.end(), call.b.begin(), call.b.end());
+  body.PushInt(0).Op(0x3E);
+  return FunctionDef(2, {3}, body);
+}
+
+// function f(x) { return function() { return x; }; }  a = f(5); o = f(6); a(); o();
+Code CapturedActivations() {
+  Code code = FunctionDef(2, {3}, FunctionDef(14, {}, Code().PushString(3).Op(0x1C).Op(0x3E)).Op(0x3E));
+  code.PushString(4).PushInt(5).PushInt(1).PushString(2).Op(0x3D).Op(0x1D);
+  code.PushString(9).PushInt(6).PushInt(1).PushString(2).Op(0x3D).Op(0x1D);
+  code.PushInt(0).PushString(4).Op(0x3D).PushInt(0).PushString(9).Op(0x3D);
+  return code;
+}
+
+}  // namespace
+
+// Calls of one run reuse the activation objects of returned calls that nothing kept: what a
+// closure captured stays its own, each level of a recursion keeps its locals, and calls ended
+// mid-way by the budget or the depth leave the next calls as they were.
+TEST_F(VexilInterpreter, ReturnedCallsActivationsAreReusedOnlyWhenNothingKeptThem) {
+  struct Case { const char* pWhat; Code code; std::vector<int32_t> want; bool bCheck; };
+  Code recursion = SummingRecursion().PushInt(20).PushInt(1).PushString(2).Op(0x3D);
+  // function f(x) { var v = x; for (;;) v = 1; }  f(3)
+  Code endless = FunctionDef(2, {3}, Code().PushString(10).PushString(3).Op(0x1C).Op(0x3C).PushString(10).PushInt(1)
+                                         .Op(0x1D).Jump(0x99, -20));
+  endless.PushInt(3).PushInt(1).PushString(2).Op(0x3D);
+  // function f(x) { var v = x; f(x); }  f(3)
+  Code deep = FunctionDef(2, {3}, Code().PushString(10).PushString(3).Op(0x1C).Op(0x3C).PushString(3).Op(0x1C)
+                                      .PushInt(1).PushString(2).Op(0x3D));
+  deep.PushInt(3).PushInt(1).PushString(2).Op(0x3D);
+  const Case kCases[] = {
+      {"a captured activation read after its call returned", CapturedActivations(), {5, 6}, true},
+      {"recursion past the spare count", recursion, {210}, true},
+      {"a call ended by the step budget", endless, {}, false},
+      {"captures after the budget stop", CapturedActivations(), {5, 6}, true},
+      {"recursion ended at the call depth", deep, {}, false},
+      {"recursion after the depth stop", recursion, {210}, true},
+  };
+  for (const Case& k : kCases) {
+    // One run of nested calls: the spare objects carry from case to case.
+    c->m_nDepth = 1;
+    auto s = Run(k.code);
+    c->m_nDepth = 0;
+    if (!k.bCheck) continue;
+    ASSERT_EQ(s.size(), k.want.size()) << k.pWhat;
+    for (size_t i = 0; i < s.size(); ++i) {
+      EXPECT_EQ(s[i].Code(), kTypeInteger) << k.pWhat;
+      EXPECT_EQ(s[i].u.i, k.want[i]) << k.pWhat << " " << i;
+    }
+  }
+  EXPECT_GT(c->m_nSpareScopes, 0u);
+
+  // A reused activation charges the run's memory budget what a new one would: with none left the
+  // call fails as before.
+  c->m_nDepth = 1;
+  Code ret7 = FunctionDef(2, {}, Code().PushInt(7).Op(0x3E)).PushInt(0).PushString(2).Op(0x3D);
+  c->Memory()->SetBudget(kActionAllocBudget);
+  auto s = Run(ret7);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].u.i, 7);
+  ASSERT_GT(c->m_nSpareScopes, 0u);
+  c->Memory()->SetBudget(0);
+  const Code call = Code().PushInt(0).PushString(2).Op(0x3D);
+  s = Run(call);
+  EXPECT_TRUE(c->Memory()->LimitHit());
+  EXPECT_TRUE(s.empty() || s.back().Code() != kTypeInteger);
+  c->Memory()->ClearBudget();
+  c->m_nDepth = 0;
+
+  // The end of a top-level run lets the spare objects go.
+  RunFrameActions(c, &md, recursion.b.data(), recursion.Size(), root);
+  EXPECT_EQ(c->m_nSpareScopes, 0u);
+}

@@ -501,6 +501,7 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
 }
 
 void ResetContext(InterpreterContext* c) {
+  c->ReleaseSpareScopes();
   c->m_pNativeUser = nullptr;
   c->m_lastCallResult.SetNull();
   c->m_externalHold.SetNull();

@@ -16,7 +16,16 @@ bool InterpreterContext::Init(MemoryContext* pMemory) {
 
 void ReleaseScriptContext(ScriptContext& s);
 
+void InterpreterContext::ReleaseSpareScopes() {
+  while (m_nSpareScopes) {
+    EnvList* p = m_apSpareScopes[--m_nSpareScopes];
+    m_apSpareScopes[m_nSpareScopes] = nullptr;
+    Release(p);
+  }
+}
+
 void InterpreterContext::DropRoots() {
+  ReleaseSpareScopes();
   m_stack.Destroy();
   m_targets.clear();
   m_targets.shrink_to_fit();

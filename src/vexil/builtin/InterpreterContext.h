@@ -14,6 +14,7 @@
 namespace vexil {
 
 class DisplayObject;
+class EnvList;
 class MemoryContext;
 class NativeFunction2;
 class Object;
@@ -105,6 +106,12 @@ public:
       m_stack.ReleaseRetiredBlocks();
     }
   }
+  // Scope nodes of returned calls whose activation object nobody else held, kept for the next
+  // calls of the run (each holds one strong reference; its activation is empty, its next node null).
+  static constexpr uint32_t kSpareScopeCount = 16;
+  EnvList* m_apSpareScopes[kSpareScopeCount] = {};
+  uint32_t m_nSpareScopes = 0;
+  void ReleaseSpareScopes();
   // Nesting of object texts (a toString converting objects in turn).
   uint32_t m_nTextDepth = 0;
   bool m_bAbort = false;
