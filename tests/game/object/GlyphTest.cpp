@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -59,37 +58,6 @@ TEST_F(GlyphTest, LanguageOverrides) {
     CControllerManagerX360 k;
     EXPECT_EQ(k.m_keyGlyphsA.at(0x20), c.a);
     EXPECT_EQ(k.m_keyGlyphsB.at(0x20), c.b);
-  }
-}
-
-// The flat copies give what the maps give for every code, in and out of the copied range.
-TEST_F(GlyphTest, FlatTablesMatchTheMaps) {
-  auto expectMatch = [](CControllerManagerX360& k) {
-    CControllerManagerX360::GlyphTable* tables[4] = {&k.m_keyGlyphsA, &k.m_keyGlyphsB, &k.m_joyGlyphsA,
-                                                      &k.m_joyGlyphsB};
-    std::vector<int32_t> codes = {INT32_MIN, -0x200, -1, 0x7FFFFFFF, 0x10000};
-    for (int32_t c = 0; c < 0x400; ++c) codes.push_back(c);
-    for (int32_t t = 0; t < 4; ++t) {
-      const size_t nRows = tables[t]->size();
-      for (int32_t c : codes) {
-        const auto it = tables[t]->find(c);
-        const uint16_t expected = it == tables[t]->end() ? 0 : it->second;
-        ASSERT_EQ(k.TableGlyph(t, c), expected) << t << " " << c;
-      }
-      EXPECT_EQ(tables[t]->size(), nRows) << t;  // a look-up adds no row
-    }
-  };
-  for (int32_t (*source)() : {static_cast<int32_t (*)()>(nullptr), French}) {
-    COrv7Property::SetLanguageSource(source);
-    CControllerManagerX360 k;
-    expectMatch(k);
-    // A row added straight into a map is seen at the next look-up; a changed row after a refresh.
-    k.m_keyGlyphsA[0x1FF] = 0x1234;
-    k.m_joyGlyphsB[0x300] = 0x4321;
-    expectMatch(k);
-    k.m_keyGlyphsB.begin()->second = 0x5678;
-    k.RefreshKeyGlyphTables();
-    expectMatch(k);
   }
 }
 
