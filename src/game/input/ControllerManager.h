@@ -270,8 +270,6 @@ public:
 
   // ---- Button glyphs ----
   using GlyphTable = std::map<int32_t, uint16_t>;
-  // The mission situation a glyph look-up reads once and hands down.
-  struct GlyphSituation;
   // One glyph for a pad-button glyph, by the device in use (low 16 bits).
   uint32_t GetGlyphForKey(uint32_t uContext, uint32_t uGlyph);
   // A context marker as a run of up to ten glyphs; the count is 1, 2, 3, 4 or 10.
@@ -280,12 +278,6 @@ public:
   bool IsBlinkPhase(float a, float b) const;
   // Keycap tables A and B (keyboard and mouse codes), joystick tables A and B.
   GlyphTable m_keyGlyphsA, m_keyGlyphsB, m_joyGlyphsA, m_joyGlyphsB;
-  // Rebuilds the flat copies of the four tables; whoever changes a table's rows calls it (a row
-  // added without it is seen by the size check and rebuilds them at the next look-up).
-  void RefreshKeyGlyphTables();
-  // The glyph of a code in table 0-3 (keycaps A, B, joystick A, B): 0 where the table has none.
-  uint16_t TableGlyph(int32_t nTable, int32_t nCode);
-  static constexpr int32_t kFlatGlyphCodes = 0x200;
   // The clock the blink phase reads (the global clock's seconds when null).
   double (*m_pfnGlyphClock)() = nullptr;
   // 0: every glyph look-up scans its rule rows instead of the rows chosen for the situation.
@@ -322,18 +314,15 @@ private:
   void ApplyMouseMove(const mapping::MouseRule& r, int32_t nMode, int32_t nAction, int32_t d, QX::QxInputSlotState& vc);
   void ApplyButton(mapping::Op eOp, int32_t nV, float fValue, int32_t nAction, uint32_t h, bool bJoystick,
                    QX::QxInputSlotState& vc);
-  uint16_t KeyboardGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S, const GlyphSituation& sit);
-  uint16_t RuleGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S, bool bJoystick, GlyphSituation sit);
+  uint16_t KeyboardGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S);
+  uint16_t RuleGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S, bool bJoystick);
   uint16_t CodeGlyph(int32_t nCode, bool bTableB);
   uint16_t JoystickCodeGlyph(int32_t nCode, bool bTableB);
-  BindingSet& GlyphKeySet(uint32_t uContext, bool bNoMissionMenuKeys, const GlyphSituation& s);
+  BindingSet& GlyphKeySet(uint32_t uContext, bool bNoMissionMenuKeys);
   // The joystick set of the glyph rules (bTranslate: the set of the run translation).
-  BindingSet& GlyphJoystickSet(uint32_t uContext, bool bTranslate, const GlyphSituation& s);
+  BindingSet& GlyphJoystickSet(uint32_t uContext, bool bTranslate);
   void TranslateJoystickRun(uint32_t uContext, uint32_t uGlyph, int32_t& n, uint16_t* run);
   BindingSet m_glyphScratch;
-  // The four tables by code 0 to 0x1FF (0 where a table has no row), and their sizes when copied.
-  uint16_t m_auFlatGlyphs[4][kFlatGlyphCodes] = {};
-  size_t m_auFlatGlyphRows[4] = {~size_t{0}, ~size_t{0}, ~size_t{0}, ~size_t{0}};
   GlyphRowTable m_glyphRows;
   void SendPadVibration(int32_t nEntry, QX::QxInputSlotState& vc, bool bJoystick);
 };

@@ -438,17 +438,11 @@ constexpr uint16_t kSpace = 0x20, kPlus = 0x2B;
 
 int32_t Setting(int32_t nKey) { return GetCurrentSettingParamList().GetValue(nKey); }
 
-}  // namespace
-
-struct CControllerManagerX360::GlyphSituation {
+struct Situation {
   uint32_t uSit = kNone;  // a whole word: the struct is returned in registers without a partial write
   int32_t nKind = 0;  // the player's kind in a mission, else 0
   int32_t nPhase = 0;
 };
-
-namespace {
-
-using Situation = CControllerManagerX360::GlyphSituation;
 
 // Inlined: returned through the stack, its words were read back before they were all written.
 inline __attribute__((always_inline)) Situation CurrentSituation(bool bMenu) {
@@ -482,13 +476,11 @@ bool MouseMovementCode(int32_t nCode) { return nCode >= 300 && nCode <= 349; }
 void CControllerManagerX360::BuildKeyGlyphs() {
   FillTables(m_keyGlyphsA, m_keyGlyphsB, KeycapGlyphs(), true);
   FillTables(m_joyGlyphsA, m_joyGlyphsB, JoystickGlyphs(), true);
-  RefreshKeyGlyphTables();
 }
 
 void CControllerManagerX360::BuildKeyGlyphsAlt() {
   FillTables(m_keyGlyphsA, m_keyGlyphsB, KeycapGlyphs(), false);
   FillTables(m_joyGlyphsA, m_joyGlyphsB, JoystickGlyphs(), false);
-  RefreshKeyGlyphTables();
 }
 
 void CControllerManagerX360::ApplyLanguageKeyGlyphs() {
@@ -496,7 +488,6 @@ void CControllerManagerX360::ApplyLanguageKeyGlyphs() {
     m_keyGlyphsA[g.nCode] = g.uA;
     m_keyGlyphsB[g.nCode] = g.uB;
   }
-  RefreshKeyGlyphTables();
 }
 
 bool CControllerManagerX360::IsBlinkPhase(float a, float b) const {
@@ -507,30 +498,12 @@ bool CControllerManagerX360::IsBlinkPhase(float a, float b) const {
   return std::fmod(t, p) < static_cast<double>(b);
 }
 
-void CControllerManagerX360::RefreshKeyGlyphTables() {
-  const GlyphTable* apTables[4] = {&m_keyGlyphsA, &m_keyGlyphsB, &m_joyGlyphsA, &m_joyGlyphsB};
-  for (int32_t i = 0; i < 4; ++i) {
-    uint16_t* pFlat = m_auFlatGlyphs[i];
-    std::fill(pFlat, pFlat + kFlatGlyphCodes, uint16_t{0});
-    for (const auto& [nCode, uGlyph] : *apTables[i])
-      if (static_cast<uint32_t>(nCode) < static_cast<uint32_t>(kFlatGlyphCodes)) pFlat[nCode] = uGlyph;
-    m_auFlatGlyphRows[i] = apTables[i]->size();
-  }
+uint16_t CControllerManagerX360::CodeGlyph(int32_t nCode, bool bTableB) {
+  return (bTableB ? m_keyGlyphsB : m_keyGlyphsA)[nCode];
 }
 
-uint16_t CControllerManagerX360::TableGlyph(int32_t nTable, int32_t nCode) {
-  GlyphTable& t = nTable == 0 ? m_keyGlyphsA : nTable == 1 ? m_keyGlyphsB : nTable == 2 ? m_joyGlyphsA : m_joyGlyphsB;
-  if (static_cast<uint32_t>(nCode) < static_cast<uint32_t>(kFlatGlyphCodes)) {
-    if (t.size() != m_auFlatGlyphRows[nTable]) RefreshKeyGlyphTables();
-    return m_auFlatGlyphs[nTable][nCode];
-  }
-  const auto it = t.find(nCode);
-  return it == t.end() ? uint16_t{0} : it->second;
-}
-
-uint16_t CControllerManagerX360::CodeGlyph(int32_t nCode, bool bTableB) { return TableGlyph(bTableB ? 1 : 0, nCode); }
-
-BindingSet& CControllerManagerX360::GlyphKeySet(uint32_t uContext, bool bNoMissionMenuKeys, const Situation& s) {
+BindingSet& CControllerManagerX360::GlyphKeySet(uint32_t uContext, bool bNoMissionMenuKeys) {
+  const Situation s = CurrentSituation(m_bMenuInput != 0);
   int32_t nKind = s.nKind;
   if (s.uSit == kNone) {
     if (bNoMissionMenuKeys) return m_defaultMenuKeys;
@@ -665,14 +638,13 @@ std::span<const GlyphRule* const> SituationRows(CControllerManagerX360::GlyphRow
 
 }  // namespace
 
-uint16_t CControllerManagerX360::KeyboardGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S,
-                                              const Situation& sit) {
+uint16_t CControllerManagerX360::KeyboardGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S) {
   m_bThrottlePrompt = 0;
-  return RuleGlyph(uContext, uGlyph, S, false, sit);
+  return RuleGlyph(uContext, uGlyph, S, false);
 }
 
-uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S, bool bJoystick,
-                                          Situation sit) {
+uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S, bool bJoystick) {
+  Situation sit = CurrentSituation(m_bMenuInput != 0);
   const bool bManager = g_pMissionManager != nullptr;
   uint32_t g = uGlyph & 0xFFFFu;
   const RuleIndex& keyboard = KeyboardRuleIndex();
@@ -745,10 +717,11 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
 }
 
 uint16_t CControllerManagerX360::JoystickCodeGlyph(int32_t nCode, bool bTableB) {
-  return TableGlyph(bTableB ? 3 : 2, nCode);
+  return (bTableB ? m_joyGlyphsB : m_joyGlyphsA)[nCode];
 }
 
-BindingSet& CControllerManagerX360::GlyphJoystickSet(uint32_t uContext, bool bTranslate, const Situation& s) {
+BindingSet& CControllerManagerX360::GlyphJoystickSet(uint32_t uContext, bool bTranslate) {
+  const Situation s = CurrentSituation(m_bMenuInput != 0);
   const char* pszName = m_szLastJoystickName;
   int32_t nKind = s.nKind;
   if (s.uSit == kNone) {
@@ -785,8 +758,7 @@ uint32_t CControllerManagerX360::GetGlyphForKey(uint32_t uContext, uint32_t uGly
       BuildKeyGlyphs();
       BuildKeyGlyphsAlt();
     }
-    const Situation s = CurrentSituation(m_bMenuInput != 0);
-    return RuleGlyph(uContext, uGlyph, GlyphJoystickSet(uContext, false, s), true, s);
+    return RuleGlyph(uContext, uGlyph, GlyphJoystickSet(uContext, false), true);
   }
   if (m_keyGlyphsA.empty() || m_keyGlyphsB.empty()) {
     BuildKeyGlyphs();
@@ -795,7 +767,7 @@ uint32_t CControllerManagerX360::GetGlyphForKey(uint32_t uContext, uint32_t uGly
   }
   const Situation s = CurrentSituation(m_bMenuInput != 0);
   if (s.uSit != kNone && (s.nKind < 3 || s.nKind > 6)) return uGlyph & 0xFFFFu;
-  return KeyboardGlyph(uContext, uGlyph, GlyphKeySet(uContext, false, s), s);
+  return KeyboardGlyph(uContext, uGlyph, GlyphKeySet(uContext, false));
 }
 
 void CControllerManagerX360::TranslateGlyph(uint32_t uContext, uint32_t uGlyph, int32_t* pnCount, uint16_t* pRun) {
@@ -842,7 +814,7 @@ void CControllerManagerX360::TranslateGlyph(uint32_t uContext, uint32_t uGlyph, 
   }
   const Situation s = CurrentSituation(m_bMenuInput != 0);
   const bool bMission = s.uSit != kNone;
-  BindingSet& S = GlyphKeySet(uContext, true, s);
+  BindingSet& S = GlyphKeySet(uContext, true);
   auto glyphOf = [&](int32_t nAction, bool bAllA) {
     const int32_t nCode = S[nAction];
     return CodeGlyph(nCode, !bAllA && MouseMovementCode(nCode));
@@ -920,7 +892,7 @@ void CControllerManagerX360::TranslateGlyph(uint32_t uContext, uint32_t uGlyph, 
 
 void CControllerManagerX360::TranslateJoystickRun(uint32_t uContext, uint32_t uGlyph, int32_t& n, uint16_t* run) {
   const Situation s = CurrentSituation(m_bMenuInput != 0);
-  BindingSet& S = GlyphJoystickSet(uContext, true, s);
+  BindingSet& S = GlyphJoystickSet(uContext, true);
   auto glyphOf = [&](int32_t nAction) { return JoystickCodeGlyph(S[nAction], false); };
   auto four = [&](const int32_t (&acts)[4]) {
     for (int32_t i = 0; i < 4; ++i) run[i] = glyphOf(acts[i]);
