@@ -217,9 +217,11 @@ inline ORV::DplBuildItem MissileSmokeDataPackage(float fLife, float fStep) {
   return root;
 }
 
-// Empties the effect blocks, makes the assign table when there is none, then makes the effect
-// bridge over the worker and world and loads the package's effect data.
+// Empties the effect blocks, makes the assign table when there is none, then makes a new effect
+// bridge over the worker and world and loads the package's effect data. A bridge left by an
+// earlier test (the Init worker makes one) has finished its load steps and would load nothing.
 inline void StartEffect(Effector::IRequestWorker* pWorker, IEffectWorld* pWorld, LoadedPackage& data) {
+  CEffect::Destroy();
   Effector::CBFX::Get().Reset();
   Effector::CBCF::Get().Reset();
   Effector::CBSO::Get().Reset();
