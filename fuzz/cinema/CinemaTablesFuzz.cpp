@@ -6,7 +6,7 @@
 
 #include "common/FuzzInput.h"
 #include "game/cinema/CinemaCaptionManager.h"
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 #include "game/cinema/CinemaSoundManager.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "file/resource/ResourceManager.h"
 #include "effector/EffectFiles.h"
 #include "game/camera/CameraParameter.h"
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 #include "game/effect/Debris.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/Effect.h"

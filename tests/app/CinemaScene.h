@@ -12,7 +12,7 @@
 #include "cinefile/CinemaWriter.h"
 #include "core/NameHash.h"
 #include "file/resource/ResourceManager.h"
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 
 namespace cinematest {
 

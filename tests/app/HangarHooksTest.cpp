@@ -20,7 +20,7 @@
 #include "app/HangarHooks.h"
 #include "app/framework/DemoMission.h"
 #include "app/framework/HangarFramework.h"
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 #include "game/cinema/CinemaManager.h"
 #include "save/CurrentSetup.h"
 #include "app/settings/GfxSettings.h"

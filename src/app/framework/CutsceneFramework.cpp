@@ -6,7 +6,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaManager.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "game/object/ObjManager.h"
 #include "game/object/Vibration.h"
 #include "physics/collision/CollisionWorld.h"

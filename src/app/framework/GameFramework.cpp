@@ -1,7 +1,7 @@
 #include "app/framework/GameFramework.h"
 
 #include "app/info/InfoTables.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "game/cinema/GunnerSceneCinema.h"
 #include "core/math/Random.h"
 #include "file/dpl/DplPackage.h"

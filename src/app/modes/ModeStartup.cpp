@@ -5,7 +5,7 @@
 #include "app/Language.h"
 #include "app/ModeInit.h"
 #include "app/ModeTable.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "file/ProfileRecord.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"

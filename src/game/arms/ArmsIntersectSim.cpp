@@ -5,7 +5,7 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
-#include "game/hud/SampleFilter.h"
+#include "core/math/SampleFilter.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjMapper.h"

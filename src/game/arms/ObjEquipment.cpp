@@ -24,7 +24,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/hud/Hud.h"
+#include "game/object/HudRequests.h"
 #include "sound/Sound.h"
 #include "engine/model/ActorBuilder.h"
 #include "engine/model/ActorSkeleton.h"
@@ -149,7 +149,7 @@ void COrv7ObjEquipmentWorld::OnGunIdle(float fDelta) {
 }
 
 void COrv7ObjEquipmentWorld::RequestHudMessage(int32_t nMessage) {
-  if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->RequestMessage(nMessage, 0.0f);
+  ::RequestHudMessage(nMessage);
 }
 
 bool COrv7ObjEquipmentWorld::HasLock(const ORV::COrv7ObjBase* pOwner) {

@@ -12,7 +12,7 @@
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
-#include "game/hud/Hud.h"
+#include "game/object/HudRequests.h"
 #include "game/object/ObjManager.h"
 
 namespace ORV {

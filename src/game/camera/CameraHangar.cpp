@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/cinema/CinemaManager.h"
 #include "engine/model/Actor.h"
 #include "game/camera/CameraHangarDirector.h"
+#include "game/camera/CameraHangarScene.h"
 #include "game/camera/CameraHangarManual.h"
 #include "game/camera/CameraHangarSnapshot.h"
 #include "game/camera/CameraHangarWeapon.h"
@@ -55,8 +55,9 @@ Matrix34 Then(const Matrix34& a, const Matrix34& b) {
 // Keeps the direction's height and horizontal length, turns it to the camera's horizontal
 // forward direction, and publishes it normalised.
 void ReaimSceneDirection(const Matrix34& rotation) {
-  if (!g_pHangarScene) return;
-  Vector4& v = g_pHangarScene->GetCinemaManager()->m_vDirection;
+  Vector4* pDirection = HangarSceneDirection();
+  if (!pDirection) return;
+  Vector4& v = *pDirection;
   const Vector4& f = rotation.row[2];
   const float fForward = std::sqrt(f.x * f.x + f.z * f.z);
   if (fForward > kTinyAxis) {

@@ -1,9 +1,9 @@
 #include "game/camera/CameraHangarDirector.h"
 
-#include "game/cinema/CinemaManager.h"
 #include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraHangar.h"
 #include "game/camera/CameraHangarManual.h"
+#include "game/camera/CameraHangarScene.h"
 #include "game/camera/CameraHangarSnapshot.h"
 #include "game/camera/CameraHangarWeapon.h"
 #include "game/camera/CameraManager.h"
@@ -44,7 +44,7 @@ const CameraView& COrv7CameraHangarDirector::ManagerView() const {
 }
 
 void COrv7CameraHangarDirector::Initialize(int32_t nMode) {
-  if (!g_pHangarScene) return;
+  if (!HangarSceneExists()) return;
   COrv7CameraDirector::Initialize(nMode);
   Finalize();
   m_pSceneCamera = new COrv7CameraHangar();
@@ -114,7 +114,7 @@ void COrv7CameraHangarDirector::SetObject(int32_t nSlot, int32_t nMode) {
 }
 
 void COrv7CameraHangarDirector::SetMode(int32_t nMode, int32_t nValue, int32_t nKind) {
-  if (!g_pHangarScene || !HasCameras() || nMode == m_nMode) return;
+  if (!HangarSceneExists() || !HasCameras() || nMode == m_nMode) return;
   if (nMode < 1 || nMode > kModeCount) return;
   m_nMode = nMode;
   m_bSwitch = 1;
@@ -144,7 +144,7 @@ void COrv7CameraHangarDirector::SetMode(int32_t nMode, int32_t nValue, int32_t n
     default:
       break;
   }
-  g_pHangarScene->GetCinemaManager()->RequestState(nState);
+  RequestHangarSceneState(nState);
   SetCamera(row.camera == kManual ? static_cast<COrv7CameraIF*>(m_pManualCamera) : m_pSceneCamera, true);
 }
 

@@ -14,7 +14,7 @@
 #include "game/camera/CameraViewMath.h"
 #include "game/camera/CameraViewState.h"
 #include "game/camera/CameraViewStateWords.h"
-#include "game/hud/Hud.h"
+#include "game/object/HudRequests.h"
 #include "game/object/ObjBase.h"
 #include "game/mission/ObjHandle.h"
 #include "game/object/ObjPlayer.h"

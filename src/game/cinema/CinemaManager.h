@@ -11,7 +11,7 @@
 #include "core/math/Vector.h"
 #include "game/cinema/CinemaObject.h"
 #include "game/cinema/CinemaResource.h"
-#include "game/cinema/CinemaSegmentFiles.h"
+#include "game/resource/CinemaSegmentFiles.h"
 #include "game/cinema/CinemaSoundManager.h"
 #include "render/PostProcessScene.h"
 

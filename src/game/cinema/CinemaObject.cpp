@@ -13,8 +13,9 @@
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/Actor.h"
 #include "file/dpl/DplPackage.h"
+#include "game/camera/CameraHangarScene.h"
 #include "game/cinema/CinemaFrame.h"
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
 #include "game/effect/Effect.h"
@@ -37,6 +38,20 @@
 #include "win32/misc.h"
 
 namespace cine = QX::FW::IngameCinematics;
+
+namespace {
+
+// The hangar cameras' view of the hangar scene (installed with the cinema object's code: any
+// program that can make a scene has this file).
+const SOrv7HangarSceneCalls kHangarSceneCalls = {
+    []() -> zylib::Vector4* { return g_pHangarScene ? &g_pHangarScene->GetCinemaManager()->m_vDirection : nullptr; },
+    [](int32_t nState) {
+      if (g_pHangarScene) g_pHangarScene->GetCinemaManager()->RequestState(nState);
+    },
+};
+const bool s_bHangarSceneCallsInstalled = (SetHangarSceneCalls(&kHangarSceneCalls), true);
+
+}  // namespace
 
 namespace {
 

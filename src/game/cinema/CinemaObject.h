@@ -95,5 +95,3 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
 
 // The hangar scene, null while none exists.
 inline IOrv7CinemaObject* g_pHangarScene = nullptr;
-// Where the scene reads its direction from; null while nothing reads it.
-inline zylib::Vector4* g_pSceneDirection = nullptr;

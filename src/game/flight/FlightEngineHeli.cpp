@@ -7,7 +7,7 @@
 #include "app/info/InfoTables.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
-#include "game/hud/Hud.h"
+#include "game/object/HudRequests.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
@@ -538,7 +538,7 @@ void COrv7FlightEnginePlayerHeli::ApplyMissionArea() {
     m_velocity.x *= 0.9f;
     m_velocity.z *= 0.9f;
     if (m_owner->IsPlayer()) {
-      if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->RequestMessage(5, 0.0f);
+      RequestHudMessage(5);
     }
   }
 }

@@ -9,7 +9,7 @@
 
 #include "core/math/Locator.h"
 #include "game/flight/FlightEngineBase.h"
-#include "game/hud/SampleFilter.h"
+#include "core/math/SampleFilter.h"
 
 namespace ORV {
 

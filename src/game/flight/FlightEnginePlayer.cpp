@@ -6,7 +6,7 @@
 #include "game/resource/GameResource.h"
 #include "file/resource/ResourceDpl.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/hud/Hud.h"
+#include "game/object/HudRequests.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
@@ -52,10 +52,6 @@ void ScrubVector(zylib::Vector4& v) {
 void SetIdentityPose(zylib::CZyLocator& pose) {
   pose.m_mtxRotation.SetIdentity();
   pose.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-}
-
-void RequestHudMessage(int32_t nId) {
-  if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->RequestMessage(nId, 0.0f);
 }
 
 // The player object's DFM player component, or null.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/hud/HudScreenSpace.h"
+#include "ui/HudScreenSpace.h"
 
 namespace {
 constexpr float kPi = 3.14159265358979f;

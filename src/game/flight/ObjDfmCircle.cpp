@@ -7,7 +7,7 @@
 #include "core/math/ScreenSize.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
-#include "game/hud/HudScreenSpace.h"
+#include "ui/HudScreenSpace.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"

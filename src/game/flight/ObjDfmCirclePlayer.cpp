@@ -6,7 +6,7 @@
 #include "core/math/Rotation.h"
 #include "core/math/ScreenSize.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
-#include "game/hud/HudScreenSpace.h"
+#include "ui/HudScreenSpace.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 

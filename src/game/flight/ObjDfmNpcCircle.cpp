@@ -9,7 +9,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
-#include "game/hud/HudScreenSpace.h"
+#include "ui/HudScreenSpace.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 

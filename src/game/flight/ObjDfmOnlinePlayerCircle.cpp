@@ -10,7 +10,7 @@
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/hud/HudScreenSpace.h"
+#include "ui/HudScreenSpace.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"

@@ -317,13 +317,38 @@ void COrv7Hud::DrawOverlay() {
   if (CurrentPlayType() == 4) m_gunner.DrawOverlay();
 }
 
-void SetHudFlag(uint32_t uBits) {
-  if (COrv7Hud* p = COrv7Hud::GetInstance()) p->GetParameter().SetFlag(uBits);
-}
+namespace {
 
-void ClearHudFlag(uint32_t uBits) {
-  if (COrv7Hud* p = COrv7Hud::GetInstance()) p->GetParameter().ClearFlag(uBits);
-}
+// The requests of the lower game libraries, answered by the HUD that exists (none: nothing).
+const SOrv7HudRequests kHudRequests = {
+    [](uint32_t uBits) {
+      if (COrv7Hud* p = COrv7Hud::GetInstance()) p->GetParameter().SetFlag(uBits);
+    },
+    [](uint32_t uBits) {
+      if (COrv7Hud* p = COrv7Hud::GetInstance()) p->GetParameter().ClearFlag(uBits);
+    },
+    []() -> uint32_t {
+      COrv7Hud* p = COrv7Hud::GetInstance();
+      return p ? p->GetParameter().GetFlags() : 0u;
+    },
+    [](int32_t nId) {
+      if (COrv7Hud* p = COrv7Hud::GetInstance()) p->RequestMessage(nId, 0.0f);
+    },
+    [](int32_t nObjective) {
+      if (COrv7Hud* p = COrv7Hud::GetInstance()) p->AddObjectiveInfo(nObjective);
+    },
+    [](uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) {
+      if (COrv7Hud* p = COrv7Hud::GetInstance()) p->ShowRadioSubtitle(uSpeakerText, uArgb, uLineText);
+    },
+    [](const ORV::COrv7ObjBase* pAttacker, const zylib::Vector4& direction, int32_t nKind) {
+      if (COrv7Hud* p = COrv7Hud::GetInstance()) p->GetParameter().AddDamageDirection(pAttacker, direction, nKind);
+    },
+};
+
+// Installed with the HUD's code: any program that can make a HUD has this file.
+const bool s_bHudRequestsInstalled = (SetHudRequests(&kHudRequests), true);
+
+}  // namespace
 
 void COrv7HudRadar::Step(float fDelta) {
   ++s_nRadarSteps;

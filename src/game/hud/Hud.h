@@ -9,6 +9,7 @@
 #include "game/hud/HudFlight.h"
 #include "game/hud/HudGunner.h"
 #include "game/hud/HudParameter.h"
+#include "game/object/HudRequests.h"
 
 namespace ORV {
 class COrv7Actor;
@@ -92,10 +93,6 @@ public:
   SRadioSubtitle m_radioSubtitle;
   int32_t m_bRadioSubtitleAsked = 0;
 };
-
-// The paused flag of the HUD's display flags (no HUD: nothing).
-void SetHudFlag(uint32_t uBits);
-void ClearHudFlag(uint32_t uBits);
 
 class COrv7HudRadar {
 public:

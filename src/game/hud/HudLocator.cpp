@@ -20,7 +20,7 @@
 #include "game/hud/HudLabelText.h"
 #include "game/hud/HudModelDraw.h"
 #include "game/hud/HudParameter.h"
-#include "game/hud/HudScreenSpace.h"
+#include "ui/HudScreenSpace.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/object/HudRequests.h"
 
 namespace ORV {
 class COrv7ObjBase;
@@ -75,13 +76,8 @@ public:
   float GetShakeBoost() const { return m_fShakeBoost; }
   // Online hits by weapons of class 1 or 3 (object layer): counted by kind 1 or 2 until the
   // weapon markers draw them.
-  static void AddWeaponHitMarker(const void* /*pWeapon*/, int32_t nKind) {
-    if (nKind == 1 || nKind == 2) ++WeaponHitMarkers()[nKind - 1];
-  }
-  static int32_t* WeaponHitMarkers() {
-    static int32_t s_anMarkers[2] = {0, 0};
-    return s_anMarkers;
-  }
+  static void AddWeaponHitMarker(const void* /*pWeapon*/, int32_t nKind) { AddHudWeaponHitMarker(nKind); }
+  static int32_t* WeaponHitMarkers() { return HudWeaponHitMarkers(); }
 
   uint32_t m_uFlags = 0;
   int32_t m_nLayer = 1;

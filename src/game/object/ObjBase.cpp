@@ -10,7 +10,7 @@
 #include "game/flight/DfmArbitration.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/OnlineDfmRequest.h"
-#include "game/hud/HudParameter.h"
+#include "game/object/HudRequests.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionManager.h"
 #include "game/unit/UnitManager.h"
@@ -385,8 +385,8 @@ int32_t COrv7ObjBase::OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t 
   if (COrv7PlayMode::IsOnline() && IsPlayer() && impact.fDamage > 0.0f && k != 24 && k != 46 && k != 48 && k != 53 &&
       k != 60 && pArms) {
     if (const SArmsWeapon* pWeapon = pArms->FindWeapon(impact.attacker.m_nId, impact.nWeaponSerial)) {
-      if (pWeapon->nClass == 1) COrv7HudParameter::AddWeaponHitMarker(pWeapon, 1);
-      else if (pWeapon->nClass == 3) COrv7HudParameter::AddWeaponHitMarker(pWeapon, 2);
+      if (pWeapon->nClass == 1) AddHudWeaponHitMarker(1);
+      else if (pWeapon->nClass == 3) AddHudWeaponHitMarker(2);
     }
   }
   return m_life.TakeDamage(impact, nWord, nSender) ? 1 : 0;

@@ -1,8 +1,8 @@
 #include "game/object/ObjDdServices.h"
 
 #include "app/info/InfoTables.h"
-#include "game/cinema/CinemaInfoManager.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CinemaInfoManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "game/mission/DdControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"

@@ -13,7 +13,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/ObjDfm.h"
 #include "game/camera/CameraShakeRequest.h"
-#include "game/hud/Hud.h"
+#include "game/object/HudRequests.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionEventSink.h"
@@ -286,11 +286,10 @@ public:
   }
   void ShowHudMessage(uint32_t uMessage) override {
     COrv7MissionEventServices::ShowHudMessage(uMessage);
-    if (COrv7Hud* p = COrv7Hud::GetInstance()) p->RequestMessage(static_cast<int32_t>(uMessage), 0.0f);
+    RequestHudMessage(static_cast<int32_t>(uMessage));
   }
   uint32_t GetHudDisplayFlags() override {
-    COrv7Hud* p = COrv7Hud::GetInstance();
-    return p ? p->GetParameter().GetFlags() : 0u;
+    return ::GetHudDisplayFlags();
   }
   void SetHudDisplayFlag(uint32_t uFlag) override {
     COrv7MissionEventServices::SetHudDisplayFlag(uFlag);
@@ -298,7 +297,7 @@ public:
   }
   void ShowObjective(int32_t nObjective) override {
     COrv7MissionEventServices::ShowObjective(nObjective);
-    if (COrv7Hud* p = COrv7Hud::GetInstance()) p->AddObjectiveInfo(nObjective);
+    AddHudObjectiveInfo(nObjective);
   }
   // The tips information's entry value of the message id (1 when absent).
   int32_t GetTipsValue(int32_t nMessageId) override {

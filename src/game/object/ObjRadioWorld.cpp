@@ -7,7 +7,7 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/hud/Hud.h"
+#include "game/object/HudRequests.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjManager.h"
@@ -114,8 +114,7 @@ bool COrv7ObjRadioWorld::UnitPosition(int32_t n, float* pXyz) const {
 }
 
 uint32_t COrv7ObjRadioWorld::HudDisplayFlags() const {
-  const COrv7Hud* p = COrv7Hud::GetInstance();
-  return p ? const_cast<COrv7Hud*>(p)->GetParameter().GetFlags() : 0;
+  return GetHudDisplayFlags();
 }
 
 bool COrv7ObjRadioWorld::HasTrackedWeaponType(uint32_t uType) const {
@@ -285,7 +284,7 @@ void COrv7ObjRadioWorld::PlayVibration(uint32_t uPattern) {
 }
 
 void COrv7ObjRadioWorld::ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) {
-  if (COrv7Hud* p = COrv7Hud::GetInstance()) p->ShowRadioSubtitle(uSpeakerText, uArgb, uLineText);
+  ShowHudRadioSubtitle(uSpeakerText, uArgb, uLineText);
 }
 
 }  // namespace ORV

@@ -14,7 +14,7 @@
 #include "game/object/UnitAircraftObject.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "online/NetGame.h"
 #include "ui/UIManager.h"
 

@@ -15,7 +15,7 @@
 #include "file/dpl/DplList.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"

@@ -7,7 +7,7 @@
 
 #include "app/framework/CutsceneFramework.h"
 #include "app/framework/HangarFramework.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "app/settings/GfxSettings.h"
 #include "game/cinema/CinemaManager.h"
 #include "engine/cinematics/Sequencer.h"

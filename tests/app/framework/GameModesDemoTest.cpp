@@ -30,7 +30,7 @@
 #include "app/framework/DemoMissionFixture.h"
 #include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "app/modes/ModeGame.h"
 #include "core/Clock.h"
 #include "core/NameHash.h"

@@ -16,7 +16,7 @@
 #include "game/cinema/Cinema.h"
 #include "game/input/ControllerManager.h"
 #include "game/object/ObjManager.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"

@@ -5,7 +5,7 @@
 
 #include "game/arms/ArmsIntersectSim.h"
 #include "game/arms/classes/ArmsClassTable.h"
-#include "game/hud/SampleFilter.h"
+#include "core/math/SampleFilter.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"

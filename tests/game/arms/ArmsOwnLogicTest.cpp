@@ -17,7 +17,7 @@
 #include "game/arms/classes/ArmsOwnLogic.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/arms/classes/ArmsTuner.h"
-#include "game/hud/HudNotifyArmsEnd.h"
+#include "game/object/HudNotifyArmsEnd.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjManager.h"

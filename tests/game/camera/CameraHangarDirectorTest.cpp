@@ -1,4 +1,5 @@
 #include "game/camera/CameraHangarDirector.h"
+#include "game/camera/CameraHangarScene.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CinemaTestData.h"
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 #include "render/RenderPass.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaFrame.h"
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"

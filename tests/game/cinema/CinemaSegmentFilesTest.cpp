@@ -7,8 +7,8 @@
 
 #include "CinemaTestData.h"
 #include "MapTestPackages.h"
-#include "game/cinema/CinemaInfoManager.h"
-#include "game/cinema/CinemaSegmentFiles.h"
+#include "game/resource/CinemaInfoManager.h"
+#include "game/resource/CinemaSegmentFiles.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "CinemaTestData.h"
 #include "MapTestPackages.h"
-#include "game/cinema/CinemaInfoManager.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CinemaInfoManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "save/ProfileManager.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"

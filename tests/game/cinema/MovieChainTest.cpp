@@ -5,9 +5,9 @@
 
 #include "CinemaTestData.h"
 #include "game/cinema/Cinema.h"
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 #include "game/cinema/CinemaManager.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "movie/MovieFixture.h"
 #include "movie/MovieManager.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
-#include "game/hud/HudScreenSpace.h"
+#include "ui/HudScreenSpace.h"
 #include "render/RenderTexturePool.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/model/Actor.h"
 #include "fakes/ObjectServiceFakes.h"
 #include "game/ai/path/FlightPathDataBase.h"
-#include "game/hud/HudParameter.h"
+#include "game/object/HudRequests.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjTestSupport.h"
 #include "game/unit/UnitManager.h"
@@ -237,10 +237,10 @@ TEST_F(FrameStepTest, DamageMarksWeaponClassAndDirectionMarkers) {
   i.uKind = 7;
   i.fDamage = 1.0f;
   i.nWeaponSerial = 77;
-  const int32_t nBefore = COrv7HudParameter::WeaponHitMarkers()[0];
+  const int32_t nBefore = HudWeaponHitMarkers()[0];
   p.OnDamage(&i, 0);
   EXPECT_EQ(p.m_nLastHitWeaponClass, 3);
-  EXPECT_EQ(COrv7HudParameter::WeaponHitMarkers()[0], nBefore + 1);
+  EXPECT_EQ(HudWeaponHitMarkers()[0], nBefore + 1);
   SArmsImpactData k0;
   k0.uKind = 0;
   p.OnDamage(&k0, 0);

@@ -9,8 +9,8 @@
 #include "game/resource/GameResourceLoader.h"
 #include "file/resource/ResourceManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/cinema/CinemaInfoManager.h"
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CinemaInfoManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "save/Property.h"
 
 using namespace ORV;

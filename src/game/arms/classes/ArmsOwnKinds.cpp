@@ -16,7 +16,7 @@
 #include "game/flight/DfmStateQuery.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/hud/Hud.h"
+#include "game/object/HudRequests.h"
 #include "game/object/Vibration.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/arms/classes/ArmsBehavior_Missile.h"
-#include "game/hud/Hud.h"
+#include "game/object/HudRequests.h"
 #include "game/map/MapGroundArea.h"
 #include "game/mission/MissionData.h"
 #include "physics/manager/DebrisManager.h"
@@ -14,7 +14,7 @@ using zylib::Vector4;
 
 void COrv7ArmsMissileWorld::AddDamageDirection(const COrv7ObjBase* pOwner, const Vector4& direction, int32_t nKind) {
   // The kind rides in the marker's ageing flag: both kinds age.
-  if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->GetParameter().AddDamageDirection(pOwner, direction, nKind);
+  AddHudDamageDirection(pOwner, direction, nKind);
 }
 
 void COrv7ArmsMissileWorld::ApplyDebrisImpulse(const Vector4& position, const Vector4& direction, float fStrength,

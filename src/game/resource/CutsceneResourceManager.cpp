@@ -1,4 +1,4 @@
-#include "game/cinema/CutsceneResourceManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include "core/NameHash.h"
 #include "file/dpl/DplList.h"
 #include "file/resource/ResourceManager.h"
-#include "game/cinema/CinemaInfoManager.h"
-#include "game/cinema/CinemaSegmentFiles.h"
+#include "game/resource/CinemaInfoManager.h"
+#include "game/resource/CinemaSegmentFiles.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/resource/GameResource.h"

@@ -1,4 +1,4 @@
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "game/cinema/CinemaSegmentFiles.h"
+#include "game/resource/CinemaSegmentFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
-#include "game/cinema/CinemaInfoManager.h"
+#include "game/resource/CinemaInfoManager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/hud/HudScreenSpace.h"
+#include "ui/HudScreenSpace.h"
 
 #include <cmath>
 
