@@ -25,7 +25,7 @@
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerPlane.h"
-#include "game/object/ObjRenderer.h"
+#include "game/world/ObjRenderer.h"
 #include "game/object/ObjSoundWorld.h"
 #include "render/Light.h"
 #include "render/RenderPass.h"

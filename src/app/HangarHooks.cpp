@@ -8,7 +8,7 @@
 #include "engine/model/Actor.h"
 #include "game/cinema/Cinema.h"
 #include "game/mission/PostProcessTimer.h"
-#include "game/object/HangarObjects.h"
+#include "game/world/HangarObjects.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"

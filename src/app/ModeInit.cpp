@@ -32,7 +32,7 @@
 #include "game/object/Vibration.h"
 #include "game/map/MapSet.h"
 #include "game/object/ManeuverDataBase.h"
-#include "game/object/ObjBreakupView.h"
+#include "game/world/ObjBreakupView.h"
 #include "physics/manager/DebrisManager.h"
 #include "render/Light.h"
 #include "render/PostEffects.h"

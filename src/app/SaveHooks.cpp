@@ -7,7 +7,7 @@
 #include "app/modes/ModeGame.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "game/mission/ReplayManager.h"
-#include "game/object/ObjReplayWorld.h"
+#include "game/world/ObjReplayWorld.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "save/ReplayViewerInfo.h"

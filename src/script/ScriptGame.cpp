@@ -24,7 +24,7 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
-#include "game/camera/CameraScriptRequests.h"
+#include "game/world/CameraScriptRequests.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/GunnerMissionControl.h"

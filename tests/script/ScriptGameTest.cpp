@@ -13,7 +13,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/camera/CameraScriptRequests.h"
+#include "game/world/CameraScriptRequests.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"

@@ -14,7 +14,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjManager.h"
-#include "game/object/ObjRenderer.h"
+#include "game/world/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/CameraSet.h"
 #include "render/RenderPass.h"

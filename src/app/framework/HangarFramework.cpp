@@ -15,7 +15,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
-#include "game/object/ObjRenderer.h"
+#include "game/world/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "save/Property.h"

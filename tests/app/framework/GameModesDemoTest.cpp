@@ -69,7 +69,7 @@
 #include "save/SaveLoadManager.h"
 #include "steam/remote_storage.h"
 #include "steam/sim_storage.h"
-#include "game/object/ObjReplayWorld.h"
+#include "game/world/ObjReplayWorld.h"
 #include "core/ProgramHeap.h"
 #include "save/ReplayViewerInfo.h"
 #include "game/object/info/AircraftInformation.h"

@@ -14,7 +14,7 @@
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
-#include "game/object/ObjMissionEventServices.h"
+#include "game/world/ObjMissionEventServices.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineArmsPackets.h"

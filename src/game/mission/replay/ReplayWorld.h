@@ -1,5 +1,5 @@
 // What the replay reads of the running game and asks of it. The game installs its own world over
-// the objects, units, cameras and sounds (game/object/ObjReplayWorld.h); the default answers a
+// the objects, units, cameras and sounds (game/world/ObjReplayWorld.h); the default answers a
 // world without objects and does nothing.
 #pragma once
 #include <cstddef>

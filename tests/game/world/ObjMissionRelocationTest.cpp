@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "ObjTestSupport.h"
+#include "game/object/ObjTestSupport.h"
 #include "core/NameHash.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
-#include "game/object/ObjMissionEventServices.h"
+#include "game/world/ObjMissionEventServices.h"
 
 using namespace ORV;
 

@@ -3,9 +3,9 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/object/ObjComponents.h"
 #include "game/map/Map.h"
-#include "game/object/ObjMissionWorld.h"
+#include "game/world/ObjMissionWorld.h"
 #include "game/object/ObjPlayerPlane.h"
-#include "ObjTestSupport.h"
+#include "game/object/ObjTestSupport.h"
 
 using namespace ORV;
 

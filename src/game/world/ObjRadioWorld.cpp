@@ -1,4 +1,4 @@
-#include "game/object/ObjRadioWorld.h"
+#include "game/world/ObjRadioWorld.h"
 
 #include "game/ai/path/AsmPath.h"
 #include "game/ai/path/FlightPathDataBase.h"

@@ -7,7 +7,7 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/object/ObjPlayerPlane.h"
-#include "game/object/HangarObjects.h"
+#include "game/world/HangarObjects.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 

@@ -7,7 +7,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
-#include "game/object/ObjMissionEventServices.h"
+#include "game/world/ObjMissionEventServices.h"
 #include "online/MissionOnline.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/object/ObjReplayWorld.h"
+#include "game/world/ObjReplayWorld.h"
 
 #include "game/input/Orv7Input.h"
 

@@ -1,4 +1,4 @@
-#include "game/object/ObjMissionEventServices.h"
+#include "game/world/ObjMissionEventServices.h"
 
 #include <cstring>
 
@@ -21,7 +21,7 @@
 #include "game/mission/MissionScore.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
-#include "game/object/ObjRadioWorld.h"
+#include "game/world/ObjRadioWorld.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionSound.h"

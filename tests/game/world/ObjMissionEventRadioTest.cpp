@@ -8,7 +8,7 @@
 #include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/radio/RadioScriptWriter.h"
-#include "game/object/ObjMissionEventServices.h"
+#include "game/world/ObjMissionEventServices.h"
 
 TEST(ObjMissionEventRadioTest, OnlineRestartResetsTheRadio) {
   const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();

@@ -1,7 +1,7 @@
 // The weapon effect test of the player's own weapons.
 #include <gtest/gtest.h>
 
-#include "game/effect/EffectQueries.h"
+#include "game/world/EffectQueries.h"
 #include "game/object/ObjBase.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/object/ObjRenderer.h"
+#include "game/world/ObjRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/object/ObjRenderer.h"
+#include "game/world/ObjRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,10 @@
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/HangarObjects.h"
+#include "game/world/HangarObjects.h"
 #include "game/mission/MissionModelSet.h"
 #include "game/object/ObjPlayerPlane.h"
-#include "ObjTestSupport.h"
+#include "game/object/ObjTestSupport.h"
 #include "render/RenderPass.h"
 #include "render/Light.h"
 #include "render/RenderTexturePool.h"

@@ -1,4 +1,4 @@
-#include "game/object/ObjBreakupView.h"
+#include "game/world/ObjBreakupView.h"
 
 #include <cstring>
 #include <vector>

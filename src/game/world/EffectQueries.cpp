@@ -1,4 +1,4 @@
-#include "game/effect/EffectQueries.h"
+#include "game/world/EffectQueries.h"
 
 #include "game/object/ObjBase.h"
 

@@ -1,4 +1,4 @@
-#include "game/camera/CameraScriptRequests.h"
+#include "game/world/CameraScriptRequests.h"
 
 #include "game/camera/CameraGameDirector.h"
 

@@ -21,7 +21,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjBreakupView.h"
+#include "game/world/ObjBreakupView.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjSoundWorld.h"

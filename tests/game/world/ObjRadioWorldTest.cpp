@@ -5,15 +5,15 @@
 
 #include <cstring>
 
-#include "ObjTestSupport.h"
+#include "game/object/ObjTestSupport.h"
 #include "game/ai/path/AsmPath.h"
 #include "game/ai/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/radio/RadioScriptWriter.h"
-#include "game/object/ObjMissionWorld.h"
-#include "game/object/ObjRadioWorld.h"
+#include "game/world/ObjMissionWorld.h"
+#include "game/world/ObjRadioWorld.h"
 #include "game/unit/UnitManager.h"
 #include "ui/HudRenderer.h"
 

@@ -1,4 +1,4 @@
-#include "game/object/ObjDdServices.h"
+#include "game/world/ObjDdServices.h"
 
 #include "app/info/InfoTables.h"
 #include "game/resource/CinemaInfoManager.h"

@@ -1,4 +1,4 @@
-#include "game/object/HangarObjects.h"
+#include "game/world/HangarObjects.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,11 +1,11 @@
-#include "game/object/ObjMissionWorld.h"
+#include "game/world/ObjMissionWorld.h"
 
 #include "game/map/Map.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
-#include "game/object/ObjRadioWorld.h"
+#include "game/world/ObjRadioWorld.h"
 
 namespace ORV {
 

@@ -9,7 +9,7 @@
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjBreakupView.h"
+#include "game/world/ObjBreakupView.h"
 #include "game/object/ObjGround.h"
 #include "physics/manager/DebrisManager.h"
 #include "physics/debris/Breakup.h"
