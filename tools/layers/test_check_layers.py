@@ -15,6 +15,7 @@ from contextlib import redirect_stdout
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
+import cut_report  # noqa: E402
 
 REAL_ROOT = None
 REAL_GRAPH = None
@@ -122,6 +123,27 @@ class PlantedTree(unittest.TestCase):
                 os.remove(os.path.join(self.root, path))
         rc, out = run(self.root)
         self.assertEqual(rc, 0, out)
+
+    def test_a_planned_cut_lists_the_includes_across_it(self):
+        # orv_mid cut in two: Mid.h below, the ext folder above; a planted include of ext from Mid.h.
+        self.write("plan.txt", "low: core/*\nmidbase: mid/*\nmidtop: mid/ext/*\nassign low: mid/Low.h\n")
+        self.write("src/mid/Low.h", "#pragma once\n")
+        self.write("src/mid/Mid.cpp", '#include "mid/Low.h"\n#include "mid/Mid.h"\n')
+        plan = os.path.join(self.root, "plan.txt")
+        buf = io.StringIO()
+        with redirect_stdout(buf):
+            rc = cut_report.main(["--root", self.root, "--plan", plan])
+        self.assertEqual(rc, 0, buf.getvalue())
+        self.write("src/mid/Mid.h", '#pragma once\n#include "core/Core.h"\n#include "mid/ext/Ext.h"\n')
+        self.write("src/mid/Low.h", '#pragma once\n#include "mid/Mid.h"\n')
+        buf = io.StringIO()
+        with redirect_stdout(buf):
+            rc = cut_report.main(["--root", self.root, "--plan", plan])
+        out = buf.getvalue()
+        self.assertEqual(rc, 1, out)
+        self.assertIn("src/mid/Mid.h:3: midbase includes src/mid/ext/Ext.h (midtop)", out)
+        self.assertIn("src/mid/Low.h:2: low includes src/mid/Mid.h (midbase)", out)
+        self.assertIn("cut: 2 upward use(s)", out)
 
     def test_unresolved_and_system_includes_are_not_offences(self):
         self.write("src/core/Gen.cpp", '#include "generated/Thing.h"\n#include <top/Top.h>\n')
