@@ -12,7 +12,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/ai/BotAI.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/camera/CameraManager.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 #include "game/mission/MissionData.h"
 #include "game/object/ObjBase.h"
 #include "game/mission/PlayMode.h"

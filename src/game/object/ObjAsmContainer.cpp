@@ -1,6 +1,6 @@
 #include "game/object/ObjAsmContainer.h"
 
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjFactory.h"

@@ -18,7 +18,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjAircraft.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"

@@ -9,7 +9,7 @@
 
 #include "app/info/InfoTables.h"
 #include "core/NameHash.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/camera/CameraParameter.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ConeRadarManager.h"

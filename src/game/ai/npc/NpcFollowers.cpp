@@ -9,7 +9,7 @@
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfm.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/ObjHeliFlightPath.h"
 

@@ -4,8 +4,8 @@
 
 #include "game/ai/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/path/FlightPath.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPath.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"

@@ -11,7 +11,7 @@
 #include "game/ai/npc/NpcFollowers.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/ai/npc/VirtualNpcStates.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/object/ObjManager.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 
 class COrv7OffsetFlightPath {
 public:

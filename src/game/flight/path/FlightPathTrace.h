@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/math/Vector.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 
 namespace ORV {
 

@@ -1,4 +1,4 @@
-#include "game/ai/path/FlightPathTrace.h"
+#include "game/flight/path/FlightPathTrace.h"
 
 namespace ORV {
 

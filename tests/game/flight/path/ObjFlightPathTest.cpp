@@ -1,4 +1,4 @@
-#include "game/ai/path/ObjFlightPath.h"
+#include "game/flight/path/ObjFlightPath.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "PathData.h"
-#include "game/ai/path/FlightPathDataBase.h"
-#include "game/ai/path/OffsetFlightPath.h"
+#include "game/flight/path/FlightPathDataBase.h"
+#include "game/flight/path/OffsetFlightPath.h"
 #include "game/mission/MissionEventSink.h"
 
 namespace {

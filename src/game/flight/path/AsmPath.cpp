@@ -1,9 +1,9 @@
-#include "game/ai/path/AsmPath.h"
+#include "game/flight/path/AsmPath.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/unit/UnitManager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/NameHash.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 
 namespace pathtest {
 

@@ -1,4 +1,4 @@
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 
 #include <algorithm>
 #include <cmath>

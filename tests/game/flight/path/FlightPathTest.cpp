@@ -1,4 +1,4 @@
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PathData.h"
-#include "game/ai/path/FlightPathTrace.h"
+#include "game/flight/path/FlightPathTrace.h"
 #include "game/unit/UnitManager.h"
 
 namespace {

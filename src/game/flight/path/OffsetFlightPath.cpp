@@ -1,4 +1,4 @@
-#include "game/ai/path/OffsetFlightPath.h"
+#include "game/flight/path/OffsetFlightPath.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/ai/path/AsmPath.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/AsmPath.h"
+#include "game/flight/path/FlightPath.h"
 
 class COrv7FlightPathDataBase {
 public:

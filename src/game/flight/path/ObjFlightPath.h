@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 
 namespace ORV {
 

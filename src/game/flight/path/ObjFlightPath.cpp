@@ -1,4 +1,4 @@
-#include "game/ai/path/ObjFlightPath.h"
+#include "game/flight/path/ObjFlightPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/camera/CameraMath.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/ObjHeliFlightPath.h"

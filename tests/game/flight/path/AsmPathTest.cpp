@@ -1,4 +1,4 @@
-#include "game/ai/path/AsmPath.h"
+#include "game/flight/path/AsmPath.h"
 
 #include <gtest/gtest.h>
 

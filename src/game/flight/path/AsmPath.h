@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 
 class COrv7AsmPath : public COrv7FlightPathBase {
 public:

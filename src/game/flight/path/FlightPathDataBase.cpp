@@ -1,4 +1,4 @@
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 
 #include "core/NameHash.h"
 #include "core/math/MemoryStream.h"
