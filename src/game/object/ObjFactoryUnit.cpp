@@ -5,6 +5,9 @@
 
 #include "core/NameHash.h"
 #include "game/resource/PlayerSwitchManager.h"
+#include "game/ai/ObjSupportAircraft.h"
+#include "game/ai/bot/ObjBotAircraft.h"
+#include "game/ai/bot/ObjBotHeli.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionMemberRecords.h"

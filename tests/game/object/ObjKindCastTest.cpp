@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "game/ai/ObjAircraftNpc2.h"
+#include "game/ai/bot/ObjBotAircraft.h"
+#include "game/ai/bot/ObjBotHeli.h"
 #include "game/object/ObjAsmContainer.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjGround.h"

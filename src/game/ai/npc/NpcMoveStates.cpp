@@ -2,7 +2,7 @@
 // movement and patrol states (None, paths, Bezier flight, station keeping, loiter).
 #include <cmath>
 
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/path/FlightPath.h"
 #include "game/flight/path/FlightPathDataBase.h"

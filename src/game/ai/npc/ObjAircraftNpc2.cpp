@@ -4,8 +4,8 @@
 
 #include "engine/model/Actor.h"
 #include "engine/model/ActorSkeleton.h"
-#include "game/ai/NpcFlightSpec.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcFlightSpec.h"
+#include "game/object/NpcAiData.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/flight/FlightEngineNpc.h"

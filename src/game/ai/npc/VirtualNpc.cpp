@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/math/Random.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcAiData.h"
 #include "game/ai/npc/NpcCommandFlight.h"
 #include "game/ai/npc/NpcFollowers.h"
 #include "game/ai/npc/NpcMath.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "game/ai/ObjAutoMove.h"
+#include "game/flight/ObjAutoMove.h"
 #include "core/math/Locator.h"
 #include "core/math/Matrix.h"
 #include "game/flight/DfmRecorder.h"

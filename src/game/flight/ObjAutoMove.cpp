@@ -1,6 +1,6 @@
 // The auto-move part: curve planning, the curve and track-following phases, the aim of a player
 // owner and the path checks along the planned curve.
-#include "game/ai/ObjAutoMove.h"
+#include "game/flight/ObjAutoMove.h"
 
 #include <algorithm>
 #include <cmath>

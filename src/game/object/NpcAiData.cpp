@@ -1,4 +1,4 @@
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcAiData.h"
 
 #include <cstring>
 
