@@ -1,6 +1,6 @@
 #include "game/flight/UnitAircraftMaker.h"
 
-#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
@@ -17,7 +17,7 @@ COrv7FlightEngineNpc* MakeNpcFlightEngine() { return new COrv7FlightEngineNpc();
 }  // namespace
 
 void InstallFlightObjClasses() {
-  COrv7ObjAircraftNpc2::SetFlightEngineMaker(&MakeNpcFlightEngine);
+  COrv7ObjAircraftNpc::SetFlightEngineMaker(&MakeNpcFlightEngine);
   COrv7Obj_Factory::InstallClass<COrv7ObjPlayerPlane>(COrv7Obj_Factory::kClassPlayerPlane);
   COrv7Obj_Factory::InstallClass<COrv7ObjPlayerHeli>(COrv7Obj_Factory::kClassPlayerHeli);
   COrv7Obj_Factory::InstallClass<COrv7ObjPlayerGunnerHeli>(COrv7Obj_Factory::kClassPlayerGunnerHeli);
