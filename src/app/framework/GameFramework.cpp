@@ -206,6 +206,7 @@ void COrv7GameFramework::Build() {
 
   ORV::COrv7ObjMissionWorld::Install(true);
   ORV::COrv7ObjMissionEvents::Install(true);
+  COrv7BotAI::InstallNotices(true);
   ORV::COrv7ObjDdServices::Install(true);
   CreateMissionManager()->Setup(m_pMissionTree && m_pMissionTree->IsLoaded() ? &m_pMissionTree->GetRoot() : nullptr);
   if (m_pMissionTree && m_pMissionTree->IsLoaded()) {
@@ -723,6 +724,7 @@ void COrv7GameFramework::Shutdown() {
   DeleteMissionManager();
   ORV::COrv7ObjMissionWorld::Install(false);
   ORV::COrv7ObjMissionEvents::Install(false);
+  COrv7BotAI::InstallNotices(false);
   ORV::COrv7ObjDdServices::Install(false);
   ORV::COrv7ObjMissionModels::Install(false);
   ORV::SetCurrentObjManager(nullptr);

@@ -4,14 +4,16 @@
 #include <cmath>
 
 #include "app/info/InfoTables.h"
-#include "game/ai/BotRiskMap.h"
+#include "game/unit/BotRiskMap.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/mission/DominationControl.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjMissionEventServices.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 
@@ -379,6 +381,22 @@ COrv7BotAI& COrv7BotAI::GetInstance() {
   static COrv7BotAI s_bot;
   return s_bot;
 }
+
+namespace {
+// The objects' notices as the bot AI takes them.
+class BotNotices : public COrv7MissionEventSink {
+public:
+  void OnObjDestroyed(ORV::COrv7ObjBase* pObj, uint32_t uCause) override {
+    COrv7BotAI::GetInstance().OnObjectDestroyed(pObj, uCause);
+  }
+  void OnObjDamaged(ORV::COrv7ObjBase* pObj, const ORV::SArmsImpactData& impact) override {
+    COrv7BotAI::GetInstance().OnObjectDamaged(pObj, &impact);
+  }
+};
+BotNotices g_botNotices;
+}  // namespace
+
+void COrv7BotAI::InstallNotices(bool bOn) { ORV::COrv7ObjMissionEvents::SetOnlineReceiver(bOn ? &g_botNotices : nullptr); }
 
 void COrv7BotAI::Reset() {
   m_board.Reset();

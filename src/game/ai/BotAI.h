@@ -117,6 +117,9 @@ public:
   static constexpr uint32_t kIgnoredReason = 0x202808u;
   // Constructed on first use.
   static COrv7BotAI& GetInstance();
+  // Has the objects' destroy and damage notices of online play reach it (the game framework, with
+  // the mission events), or with false no longer.
+  static void InstallNotices(bool bOn);
   virtual ~COrv7BotAI() = default;
   void Reset();
   void Update(float fDelta);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/info/InfoTables.h"
-#include "game/ai/BotAI.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsImpact.h"
 #include "game/arms/ArmsImpactData.h"
@@ -488,6 +487,8 @@ bool ReadHit(const SArmsHitEvent& hit, uint8_t* pRecord, int32_t* pnKind) {
 
 constexpr int32_t kMissionEventTailSpinEnd = 52;
 
+COrv7MissionEventSink* g_pOnlineReceiver = nullptr;
+
 // The objects' notifications reach the hub's parts.
 class Forwarder : public COrv7MissionEventSink {
 public:
@@ -504,7 +505,7 @@ public:
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnTargetChanged(pObj, pNew, pPrevious);
   }
   void OnObjDestroyed(COrv7ObjBase* pObj, uint32_t uCause) override {
-    if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDestroyed(pObj, uCause);
+    if (COrv7PlayMode::IsOnline() && g_pOnlineReceiver) g_pOnlineReceiver->OnObjDestroyed(pObj, uCause);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDestroyed(pObj, uCause);
   }
   void OnObjDestroyCompleted(COrv7ObjBase* pObj) override {
@@ -524,7 +525,7 @@ public:
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnHeliSnapTarget();
   }
   void OnObjDamaged(COrv7ObjBase* pObj, const SArmsImpactData& impact) override {
-    if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDamaged(pObj, &impact);
+    if (COrv7PlayMode::IsOnline() && g_pOnlineReceiver) g_pOnlineReceiver->OnObjDamaged(pObj, impact);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, static_cast<int32_t>(impact.uKind), impact.attacker.Get());
   }
   void OnArmsImpact(const SArmsImpactData& impact) override {
@@ -564,6 +565,8 @@ FlagWorld g_flagWorld;
 Forwarder g_forwarder;
 
 }  // namespace
+
+void COrv7ObjMissionEvents::SetOnlineReceiver(COrv7MissionEventSink* pReceiver) { g_pOnlineReceiver = pReceiver; }
 
 void COrv7ObjMissionEvents::Install(bool bOn) {
   if (bOn) {

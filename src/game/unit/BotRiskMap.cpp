@@ -1,4 +1,4 @@
-#include "game/ai/BotRiskMap.h"
+#include "game/unit/BotRiskMap.h"
 
 #include <algorithm>
 #include <cmath>
