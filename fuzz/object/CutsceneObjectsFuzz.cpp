@@ -7,7 +7,7 @@
 #include "../common/FuzzInput.h"
 #include "game/object/CinemaResource.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjManager.h"
 
 using ORV::COrv7Obj_Factory;

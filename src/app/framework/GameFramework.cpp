@@ -20,7 +20,7 @@
 #include "game/effect/Effect.h"
 #include "game/flight/DFM.h"
 #include "game/flight/UnitAircraftMaker.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjMissionWorld.h"
 #include "game/input/Orv7Input.h"

@@ -16,7 +16,7 @@
 #include "game/object/ObjAsmContainer.h"
 #include "game/object/ObjBailout.h"
 #include "game/object/ObjCinema.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMapobj.h"
 #include "game/object/ObjSimpleKinds.h"

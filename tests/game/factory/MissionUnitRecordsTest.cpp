@@ -11,13 +11,13 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionMemberRecords.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionData.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 #include "paramtree/PackedTree.h"
-#include "MissionUnitImage.h"
+#include "game/object/MissionUnitImage.h"
 
 using namespace ORV;
 using paramtree::Node;

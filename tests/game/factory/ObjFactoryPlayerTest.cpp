@@ -15,7 +15,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/object/info/AircraftInformation.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjManager.h"

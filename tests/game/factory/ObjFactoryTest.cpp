@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjGunnerGround.h"
 #include "game/object/ObjHuman.h"

@@ -1,13 +1,15 @@
 // The object factory's unit-member operations (which class a unit member gets, its set-up from
-// the unit and the mission data, registration with its leader as parent, the player switch) and
-// the objects made from model sets (the player's aircraft, model and hangar objects).
+// the unit and the mission data, the player switch) and the classes it installs in the factory
+// base.
 #include <algorithm>
 
 #include "core/NameHash.h"
 #include "game/resource/PlayerSwitchManager.h"
+#include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/ObjSupportAircraft.h"
 #include "game/ai/bot/ObjBotAircraft.h"
 #include "game/ai/bot/ObjBotHeli.h"
+#include "game/factory/ObjFactory.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionMemberRecords.h"
@@ -15,7 +17,6 @@
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"
-#include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionData.h"
 #include "game/object/ObjOnlineKinds.h"
@@ -51,14 +52,7 @@ COrv7ObjBase* MakeUnitClass() {
 
 }  // namespace
 
-int32_t COrv7Obj_Factory::GetUnitMemberSlot(const COrv7Unit* pUnit) {
-  if (!pUnit) return -1;
-  if (const auto* pBot = dynamic_cast<const COrv7UnitBot*>(pUnit)) return pBot->m_nBotSlot;
-  if (pUnit->IsPlayerUnit())
-    if (const auto* pPlayer = dynamic_cast<const COrv7UnitPlayer*>(pUnit)) return pPlayer->m_nSessionSlot;
-  if (pUnit->IsOtherPlayerUnit()) return pUnit->m_nSessionPlayer;
-  return -1;
-}
+void COrv7Obj_Factory::Install() { InstallClass<COrv7ObjAircraftNpc2>(kClassAircraftNpc); }
 
 int32_t COrv7Obj_Factory::GetOnlineMemberAircraftCategory(int32_t nMemberSlot) {
   if (nMemberSlot == -1) return 0;
@@ -80,6 +74,7 @@ int32_t COrv7Obj_Factory::GetUnitMemberAircraft(const COrv7Unit* pUnit, int32_t 
 
 COrv7ObjBase* COrv7Obj_Factory::CreateObjForUnitMember(const COrv7Unit* pUnit, int32_t nMember) {
   if (!pUnit) return nullptr;
+  Install();
   const bool bDecides = !IsOnlineClient();
   if (pUnit->IsPlayerUnit()) return CreatePlayerPlaneObj(0);
   if (pUnit->IsOtherPlayerUnit()) {
@@ -211,49 +206,6 @@ void COrv7Obj_Factory::SwitchPlayerAircraft() {
     sw.SetRecordObjects(pPlayer, pNew, apSwitch[0], apSwitch[1]);
   }
   if (bPending) sw.SwitchPlayer(0, 0);
-}
-
-namespace {
-COrv7ObjBase* AddToCurrentManager(COrv7ObjBase* pObj) {
-  COrv7ObjManager* pManager = CurrentObjManager();
-  if (pObj && (!pManager || pManager->AddObj(pObj) < 0)) {
-    COrv7Obj_Factory::DestroyObj(pObj);
-    return nullptr;
-  }
-  return pObj;
-}
-}  // namespace
-
-COrv7ObjBase* COrv7Obj_Factory::CreatePlayerAircraft(int32_t nResourceMember, uint32_t uAircraftId,
-                                                     CDplPackage* pModelSet, CDplPackage* pBodySet,
-                                                     CDplPackage* pExtraSet) {
-  COrv7ObjBase* pObj = CreatePlayerClassForCategory(GetAircraftCategory(uAircraftId));
-  if (!pObj) return nullptr;
-  pObj->m_nTypeId = static_cast<int32_t>(COrv7AircraftInformation::GetBaseNumber(uAircraftId));
-  pObj->m_nSide = 1;
-  pObj->m_attribute.m_uNameKey = CalcCrc32("PLAYER");
-  pObj->m_nOptionWord = 0;
-  BuildPlayerActorFromSets(pObj, nResourceMember, uAircraftId, pModelSet, pBodySet, pExtraSet);
-  return AddToCurrentManager(pObj);
-}
-
-COrv7ObjBase* COrv7Obj_Factory::CreateModelObj(int32_t nResourceMember, CDplPackage* pModelSet) {
-  COrv7ObjBase* pObj = CreateTyped<COrv7ObjBase>();
-  if (!pObj) return nullptr;
-  pObj->m_nSide = 0;
-  pObj->m_nOptionWord = 0;
-  BuildActorFromModelSet(pObj, nResourceMember, pModelSet);
-  return AddToCurrentManager(pObj);
-}
-
-COrv7ObjBase* COrv7Obj_Factory::CreateHangarModelObj(int32_t nModelId) {
-  COrv7ObjBase* pObj = CreateTyped<COrv7ObjBase>();
-  if (!pObj) return nullptr;
-  pObj->m_nSide = 0;
-  pObj->m_nOptionWord = 0;
-  pObj->m_nCategory = 3;
-  if (COrv7Actor* pActor = GetHangarActor(nModelId)) pObj->m_model.SetActor(pActor);
-  return AddToCurrentManager(pObj);
 }
 
 }  // namespace ORV

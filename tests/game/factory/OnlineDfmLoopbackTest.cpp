@@ -23,7 +23,7 @@
 #include "game/mission/MissionOnlineDfmEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"

@@ -1,4 +1,4 @@
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +10,6 @@
 #include "core/NameHash.h"
 #include "core/ProgramHeap.h"
 #include "core/SystemHeap.h"
-#include "game/ai/ObjAircraftNpc2.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAsmContainer.h"
@@ -24,6 +23,7 @@
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjSimpleKinds.h"
 #include "game/object/info/AircraftInformation.h"
+#include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 #include "save/Property.h"
@@ -65,6 +65,12 @@ COrv7ObjBase* Make() {
   return Place(ObjHeap().AllocAligned(sizeof(T), 16), [](void* p) -> COrv7ObjBase* { return new (p) T(); });
 }
 
+// A class a library above installs (null until it has).
+template <int32_t Class>
+COrv7ObjBase* MakeInstalled() {
+  return COrv7Obj_FactoryBase::CreateClass(Class);
+}
+
 // A class not built yet: its nearest built base, given the class's object kind.
 template <class T, int32_t Kind>
 COrv7ObjBase* MakeAs() {
@@ -75,9 +81,9 @@ COrv7ObjBase* MakeAs() {
 
 struct InstalledClass {
   uint32_t uSize = 0;
-  COrv7Obj_Factory::PlacementCtor pfnCtor = nullptr;
+  COrv7Obj_FactoryBase::PlacementCtor pfnCtor = nullptr;
 };
-InstalledClass g_aFlightClass[COrv7Obj_Factory::kFlightClasses];
+InstalledClass g_aFlightClass[COrv7Obj_FactoryBase::kFlightClasses];
 
 using Creator = COrv7ObjBase* (*)();
 
@@ -90,8 +96,8 @@ struct UnitKindRow {
 constexpr Creator kGround = Make<COrv7ObjGround>;
 constexpr Creator kOnlineGround = Make<COrv7ObjOnlineGround>;
 
-const UnitKindRow kUnitKinds[COrv7Obj_Factory::kMaxUnitKind + 1] = {
-    {Make<COrv7ObjAircraftNpc2>, Make<COrv7ObjOnlineAircraft>, 4},
+const UnitKindRow kUnitKinds[COrv7Obj_FactoryBase::kMaxUnitKind + 1] = {
+    {MakeInstalled<COrv7Obj_FactoryBase::kClassAircraftNpc>, Make<COrv7ObjOnlineAircraft>, 4},
     {Make<COrv7ObjHeli>, Make<COrv7ObjOnlineHeli>, 5},
     {Make<COrv7ObjMapobj>, nullptr, 11},
     {kGround, kOnlineGround, 6},
@@ -117,7 +123,7 @@ struct KeyRow {
   int32_t nCategory;
 };
 
-const KeyRow kKeyRows[COrv7Obj_Factory::kScriptKeys] = {
+const KeyRow kKeyRows[COrv7Obj_FactoryBase::kScriptKeys] = {
     {Make<COrv7ObjBase>, 2},
     {kGround, 6},
     {Make<COrv7ObjHuman>, 7},
@@ -145,27 +151,27 @@ void NamedSetup(COrv7ObjBase* pObj, const char* pszName, int32_t nModelId) {
 
 }  // namespace
 
-void COrv7Obj_Factory::InstallCreator(int32_t nClass, uint32_t uSize, PlacementCtor pfnCtor) {
+void COrv7Obj_FactoryBase::InstallCreator(int32_t nClass, uint32_t uSize, PlacementCtor pfnCtor) {
   if (nClass < 0 || nClass >= kFlightClasses) return;
   g_aFlightClass[nClass] = {uSize, pfnCtor};
 }
 
-void* COrv7Obj_Factory::AllocBlock(uint32_t uSize) { return ObjHeap().AllocAligned(uSize, 16); }
+void* COrv7Obj_FactoryBase::AllocBlock(uint32_t uSize) { return ObjHeap().AllocAligned(uSize, 16); }
 
-COrv7ObjBase* COrv7Obj_Factory::PlaceInBlock(void* pBlock, PlacementCtor pfnCtor) { return Place(pBlock, pfnCtor); }
+COrv7ObjBase* COrv7Obj_FactoryBase::PlaceInBlock(void* pBlock, PlacementCtor pfnCtor) { return Place(pBlock, pfnCtor); }
 
-COrv7ObjBase* COrv7Obj_Factory::CreateClass(int32_t nClass) {
+COrv7ObjBase* COrv7Obj_FactoryBase::CreateClass(int32_t nClass) {
   if (nClass < 0 || nClass >= kFlightClasses || !g_aFlightClass[nClass].pfnCtor) return nullptr;
   const InstalledClass& c = g_aFlightClass[nClass];
   return Place(ObjHeap().AllocAligned(c.uSize, 16), c.pfnCtor);
 }
 
-int32_t COrv7Obj_Factory::GetAircraftCategory(uint32_t uAircraftId) {
+int32_t COrv7Obj_FactoryBase::GetAircraftCategory(uint32_t uAircraftId) {
   const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
   return pInfo ? pInfo->GetParam(uAircraftId, 0) : 0;
 }
 
-int32_t COrv7Obj_Factory::AircraftClassOfCategory(int32_t nCategory) {
+int32_t COrv7Obj_FactoryBase::AircraftClassOfCategory(int32_t nCategory) {
   switch (nCategory) {
     case 0: return 1;
     case 1: return 3;
@@ -178,7 +184,7 @@ int32_t COrv7Obj_Factory::AircraftClassOfCategory(int32_t nCategory) {
   }
 }
 
-COrv7ObjBase* COrv7Obj_Factory::CreatePlayerClassForCategory(int32_t nCategory) {
+COrv7ObjBase* COrv7Obj_FactoryBase::CreatePlayerClassForCategory(int32_t nCategory) {
   switch (nCategory) {
     case 3: return CreateClass(kClassPlayerHeli);
     case 4: return CreateClass(kClassPlayerGunnerHeli);
@@ -187,12 +193,12 @@ COrv7ObjBase* COrv7Obj_Factory::CreatePlayerClassForCategory(int32_t nCategory) 
   }
 }
 
-COrv7ObjBase* COrv7Obj_Factory::CreatePlayerPlaneObj(uint32_t uAircraftId) {
+COrv7ObjBase* COrv7Obj_FactoryBase::CreatePlayerPlaneObj(uint32_t uAircraftId) {
   if (uAircraftId == 0) uAircraftId = PlayerAircraftId();
   return CreateClass(GetAircraftCategory(uAircraftId) == 3 ? kClassPlayerHeli : kClassPlayerPlane);
 }
 
-COrv7ObjBase* COrv7Obj_Factory::CreatePlayerSeatObj() {
+COrv7ObjBase* COrv7Obj_FactoryBase::CreatePlayerSeatObj() {
   const uint32_t uAircraftId = PlayerAircraftId();
   const int32_t nCategory = GetAircraftCategory(uAircraftId);
   COrv7ObjManager* pManager = CurrentObjManager();
@@ -220,7 +226,7 @@ COrv7ObjBase* COrv7Obj_Factory::CreatePlayerSeatObj() {
   return pObj;
 }
 
-bool COrv7Obj_Factory::CreateGunnerPair() {
+bool COrv7Obj_FactoryBase::CreateGunnerPair() {
   COrv7ObjManager* pManager = CurrentObjManager();
   if (!pManager || GetAircraftCategory(PlayerAircraftId()) != 4) return false;
   COrv7ObjBase* pPlayer = pManager->GetPlayerObj();
@@ -253,7 +259,7 @@ bool COrv7Obj_Factory::CreateGunnerPair() {
   return true;
 }
 
-int32_t COrv7Obj_Factory::GetObjInfoValue(const COrv7ObjBase* pObj) {
+int32_t COrv7Obj_FactoryBase::GetObjInfoValue(const COrv7ObjBase* pObj) {
   if (!pObj || pObj->IsPlayerOrBot() || pObj->m_nTypeId == 0xFFFF) return 0;
   const uint8_t* pRec = COrv7ObjectInformation::GetInstance().FindRecord(pObj->m_nTypeId);
   int32_t n = 0;
@@ -261,7 +267,7 @@ int32_t COrv7Obj_Factory::GetObjInfoValue(const COrv7ObjBase* pObj) {
   return n;
 }
 
-int32_t COrv7Obj_Factory::GetAircraftClass(const COrv7ObjBase* pObj) {
+int32_t COrv7Obj_FactoryBase::GetAircraftClass(const COrv7ObjBase* pObj) {
   if (!pObj) return 0;
   if (!pObj->IsPlayerOrBot()) {
     if (pObj->m_nTypeId == 0xFFFF) return 0;
@@ -280,7 +286,7 @@ int32_t COrv7Obj_Factory::GetAircraftClass(const COrv7ObjBase* pObj) {
       static_cast<uint32_t>(pRecord->nBaseNumber), static_cast<uint32_t>(pRecord->nVariant))));
 }
 
-int32_t COrv7Obj_Factory::RegisterUnitMember(COrv7ObjBase* pObj, int32_t nSlot, int32_t nLeader) {
+int32_t COrv7Obj_FactoryBase::RegisterUnitMember(COrv7ObjBase* pObj, int32_t nSlot, int32_t nLeader) {
   COrv7ObjManager* pManager = CurrentObjManager();
   if (!pObj || !pManager) return -1;
   const int32_t nId = pManager->RegisterObj(pObj, nSlot);
@@ -293,7 +299,7 @@ int32_t COrv7Obj_Factory::RegisterUnitMember(COrv7ObjBase* pObj, int32_t nSlot, 
   return nId;
 }
 
-COrv7ObjBase* COrv7Obj_Factory::FindObjByNameHash(uint32_t uNameHash) {
+COrv7ObjBase* COrv7Obj_FactoryBase::FindObjByNameHash(uint32_t uNameHash) {
   const COrv7ObjManager* pManager = GetObjManager(0);
   if (!pManager) return nullptr;
   for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i)
@@ -301,9 +307,9 @@ COrv7ObjBase* COrv7Obj_Factory::FindObjByNameHash(uint32_t uNameHash) {
   return nullptr;
 }
 
-bool COrv7Obj_Factory::Owns(const COrv7ObjBase* pObj) { return pObj && Live().count(pObj) != 0; }
+bool COrv7Obj_FactoryBase::Owns(const COrv7ObjBase* pObj) { return pObj && Live().count(pObj) != 0; }
 
-COrv7ObjBase* COrv7Obj_Factory::CreateByUnitKind(int32_t nUnitKind, bool bOnline) {
+COrv7ObjBase* COrv7Obj_FactoryBase::CreateByUnitKind(int32_t nUnitKind, bool bOnline) {
   if (nUnitKind < 0 || nUnitKind > kMaxUnitKind) return nullptr;
   const UnitKindRow& row = kUnitKinds[nUnitKind];
   const Creator pfn = bOnline && row.pfnMirror ? row.pfnMirror : row.pfnOffline;
@@ -312,7 +318,7 @@ COrv7ObjBase* COrv7Obj_Factory::CreateByUnitKind(int32_t nUnitKind, bool bOnline
   return pObj;
 }
 
-COrv7ObjBase* COrv7Obj_Factory::CreateByKey(int32_t nKey) {
+COrv7ObjBase* COrv7Obj_FactoryBase::CreateByKey(int32_t nKey) {
   if (nKey < 0 || nKey >= kScriptKeys) return nullptr;
   COrv7ObjBase* pObj = kKeyRows[nKey].pfn();
   if (!pObj) return nullptr;
@@ -321,7 +327,7 @@ COrv7ObjBase* COrv7Obj_Factory::CreateByKey(int32_t nKey) {
   return pObj;
 }
 
-int32_t COrv7Obj_Factory::DestroyObj(COrv7ObjBase* pObj) {
+int32_t COrv7Obj_FactoryBase::DestroyObj(COrv7ObjBase* pObj) {
   if (!pObj) return 0;
   if (Live().erase(pObj) == 0) {
     delete pObj;  // made outside the factory: deleted as it was made, its actor left to its maker
@@ -335,6 +341,58 @@ int32_t COrv7Obj_Factory::DestroyObj(COrv7ObjBase* pObj) {
   return 1;
 }
 
-int32_t COrv7Obj_Factory::GetHeapBytesInUse() { return ObjHeap().GetBytesInUse(); }
+int32_t COrv7Obj_FactoryBase::GetHeapBytesInUse() { return ObjHeap().GetBytesInUse(); }
+
+int32_t COrv7Obj_FactoryBase::GetUnitMemberSlot(const COrv7Unit* pUnit) {
+  if (!pUnit) return -1;
+  if (const auto* pBot = dynamic_cast<const COrv7UnitBot*>(pUnit)) return pBot->m_nBotSlot;
+  if (pUnit->IsPlayerUnit())
+    if (const auto* pPlayer = dynamic_cast<const COrv7UnitPlayer*>(pUnit)) return pPlayer->m_nSessionSlot;
+  if (pUnit->IsOtherPlayerUnit()) return pUnit->m_nSessionPlayer;
+  return -1;
+}
+
+namespace {
+COrv7ObjBase* AddToCurrentManager(COrv7ObjBase* pObj) {
+  COrv7ObjManager* pManager = CurrentObjManager();
+  if (pObj && (!pManager || pManager->AddObj(pObj) < 0)) {
+    COrv7Obj_FactoryBase::DestroyObj(pObj);
+    return nullptr;
+  }
+  return pObj;
+}
+}  // namespace
+
+COrv7ObjBase* COrv7Obj_FactoryBase::CreatePlayerAircraft(int32_t nResourceMember, uint32_t uAircraftId,
+                                                     CDplPackage* pModelSet, CDplPackage* pBodySet,
+                                                     CDplPackage* pExtraSet) {
+  COrv7ObjBase* pObj = CreatePlayerClassForCategory(GetAircraftCategory(uAircraftId));
+  if (!pObj) return nullptr;
+  pObj->m_nTypeId = static_cast<int32_t>(COrv7AircraftInformation::GetBaseNumber(uAircraftId));
+  pObj->m_nSide = 1;
+  pObj->m_attribute.m_uNameKey = CalcCrc32("PLAYER");
+  pObj->m_nOptionWord = 0;
+  BuildPlayerActorFromSets(pObj, nResourceMember, uAircraftId, pModelSet, pBodySet, pExtraSet);
+  return AddToCurrentManager(pObj);
+}
+
+COrv7ObjBase* COrv7Obj_FactoryBase::CreateModelObj(int32_t nResourceMember, CDplPackage* pModelSet) {
+  COrv7ObjBase* pObj = CreateTyped<COrv7ObjBase>();
+  if (!pObj) return nullptr;
+  pObj->m_nSide = 0;
+  pObj->m_nOptionWord = 0;
+  BuildActorFromModelSet(pObj, nResourceMember, pModelSet);
+  return AddToCurrentManager(pObj);
+}
+
+COrv7ObjBase* COrv7Obj_FactoryBase::CreateHangarModelObj(int32_t nModelId) {
+  COrv7ObjBase* pObj = CreateTyped<COrv7ObjBase>();
+  if (!pObj) return nullptr;
+  pObj->m_nSide = 0;
+  pObj->m_nOptionWord = 0;
+  pObj->m_nCategory = 3;
+  if (COrv7Actor* pActor = GetHangarActor(nModelId)) pObj->m_model.SetActor(pActor);
+  return AddToCurrentManager(pObj);
+}
 
 }  // namespace ORV

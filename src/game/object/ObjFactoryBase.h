@@ -1,6 +1,8 @@
-// The object factory (COrv7Obj_Factory) and the mission script's older factory. The script's form
-// (COrv7ObjFactory) is a least form: every kind a plain object base with the kind's object kind
-// and its script-control component.
+// The object factory's part below the kinds it cannot name: the object heap (16-byte aligned
+// blocks, the set of its live blocks, DestroyObj), the classes the libraries above install, the
+// unit-kind and script-key tables, the player's, model and hangar objects, the cut-scene object
+// lists and the aircraft class look-ups. The object factory (game/factory/ObjFactory.h) adds the
+// unit members over it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,19 +20,21 @@ class COrv7Unit;
 
 // Makes and deletes the objects of a mission from one object heap (16-byte aligned blocks).
 // Classes not built yet are made as their nearest built base with the class's object kind.
-class COrv7Obj_Factory {
+class COrv7Obj_FactoryBase {
 public:
-  virtual ~COrv7Obj_Factory() = default;
+  virtual ~COrv7Obj_FactoryBase() = default;
   static constexpr int32_t kMaxUnitKind = 18;
   static constexpr int32_t kScriptKeys = 10;
 
-  // Classes the flight library builds; it installs their creators (InstallClass), and until it
-  // has, asking for one gives null.
+  // Classes the libraries above build: the flight library's player classes and the AI aircraft
+  // (unit kind 0), which the object factory of game/factory installs. Each installs their
+  // creators (InstallClass), and until it has, asking for one gives null.
   enum EFlightClass : int32_t {
     kClassPlayerPlane,
     kClassPlayerHeli,
     kClassPlayerGunnerHeli,
     kClassPlayerGunnerGunship,
+    kClassAircraftNpc,
     kFlightClasses
   };
   // Constructs the class in a block of the class's size.
@@ -121,31 +125,8 @@ public:
   // The script key's class with the row's category and a script control component; null for an
   // unknown key. Not registered in a manager.
   static COrv7ObjBase* CreateByKey(int32_t nKey);
-  // The unit member's class: the player's plane or helicopter, another player's, a bot's (its
-  // mirror on a client), a support aircraft's, else the member record's unit kind (the online
-  // mirror on a client for units with flag 0x100). Null without a unit or a member record.
-  static COrv7ObjBase* CreateObjForUnitMember(const COrv7Unit* pUnit, int32_t nMember);
-  // The aircraft category of a session member's aircraft (base number, variant 1); 0 for -1.
-  static int32_t GetOnlineMemberAircraftCategory(int32_t nMemberSlot);
-  // The member's aircraft number: the player's base number, another player's online base number
-  // (0 without a slot), else the mission data's (-1 without a record).
-  static int32_t GetUnitMemberAircraft(const COrv7Unit* pUnit, int32_t nMember);
   // The session slot of a player, other-player or bot unit; -1 for others.
   static int32_t GetUnitMemberSlot(const COrv7Unit* pUnit);
-  // The object's type id, side, unit and member, option word, class and information value from
-  // the unit, its flight records and, online, its control flags; then its actor.
-  static void SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit* pUnit, int32_t nMember);
-  // Online play only: the first of the unit's flags 0x100..0x800 and the first of its data
-  // flags adds its control bit; the online member slot from the unit.
-  static void ApplyUnitControlFlags(COrv7ObjBase* pObj, const COrv7Unit* pUnit);
-  // The member's object, set up and registered at the slot (kObjIdAnyFree: the first free one),
-  // its leader member becoming its parent. Null when nothing was made or the slot is refused.
-  static COrv7ObjBase* CreateUnitMemberObj(int32_t nUnitIndex, int32_t nMember, int32_t nSlot);
-  // Every member of every unit of the unit manager, then a pending player switch.
-  static void CreateAllUnitObjs();
-  // With a pending switch (mode 1) and a current player: the second player object made, set up
-  // from the player's unit and handed to the switch manager with the two switch objects.
-  static void SwitchPlayerAircraft();
   // The player's aircraft by its category (3 helicopter, 4 door-gunner seat, 6 gunship seat,
   // else the plane), named "PLAYER", side 1, its actor from the three sets; added to the current
   // object manager. Null when nothing was made or the manager is full.

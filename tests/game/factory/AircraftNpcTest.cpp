@@ -13,7 +13,7 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjComponents.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
