@@ -157,9 +157,7 @@ void COrv7Obj_FactoryBase::InstallCreator(int32_t nClass, uint32_t uSize, Placem
 }
 
 void* COrv7Obj_FactoryBase::AllocBlock(uint32_t uSize) { return ObjHeap().AllocAligned(uSize, 16); }
-
 COrv7ObjBase* COrv7Obj_FactoryBase::PlaceInBlock(void* pBlock, PlacementCtor pfnCtor) { return Place(pBlock, pfnCtor); }
-
 COrv7ObjBase* COrv7Obj_FactoryBase::CreateClass(int32_t nClass) {
   if (nClass < 0 || nClass >= kFlightClasses || !g_aFlightClass[nClass].pfnCtor) return nullptr;
   const InstalledClass& c = g_aFlightClass[nClass];
@@ -308,7 +306,6 @@ COrv7ObjBase* COrv7Obj_FactoryBase::FindObjByNameHash(uint32_t uNameHash) {
 }
 
 bool COrv7Obj_FactoryBase::Owns(const COrv7ObjBase* pObj) { return pObj && Live().count(pObj) != 0; }
-
 COrv7ObjBase* COrv7Obj_FactoryBase::CreateByUnitKind(int32_t nUnitKind, bool bOnline) {
   if (nUnitKind < 0 || nUnitKind > kMaxUnitKind) return nullptr;
   const UnitKindRow& row = kUnitKinds[nUnitKind];
@@ -342,7 +339,6 @@ int32_t COrv7Obj_FactoryBase::DestroyObj(COrv7ObjBase* pObj) {
 }
 
 int32_t COrv7Obj_FactoryBase::GetHeapBytesInUse() { return ObjHeap().GetBytesInUse(); }
-
 int32_t COrv7Obj_FactoryBase::GetUnitMemberSlot(const COrv7Unit* pUnit) {
   if (!pUnit) return -1;
   if (const auto* pBot = dynamic_cast<const COrv7UnitBot*>(pUnit)) return pBot->m_nBotSlot;
@@ -364,8 +360,8 @@ COrv7ObjBase* AddToCurrentManager(COrv7ObjBase* pObj) {
 }  // namespace
 
 COrv7ObjBase* COrv7Obj_FactoryBase::CreatePlayerAircraft(int32_t nResourceMember, uint32_t uAircraftId,
-                                                     CDplPackage* pModelSet, CDplPackage* pBodySet,
-                                                     CDplPackage* pExtraSet) {
+                                                         CDplPackage* pModelSet, CDplPackage* pBodySet,
+                                                         CDplPackage* pExtraSet) {
   COrv7ObjBase* pObj = CreatePlayerClassForCategory(GetAircraftCategory(uAircraftId));
   if (!pObj) return nullptr;
   pObj->m_nTypeId = static_cast<int32_t>(COrv7AircraftInformation::GetBaseNumber(uAircraftId));

@@ -45,8 +45,8 @@ COrv7Obj_FactoryBase::SCutsceneObjectList::Entry COrv7Obj_FactoryBase::SCutscene
 }
 
 COrv7Actor* COrv7Obj_FactoryBase::BuildCinemaEntryActor(IOrv7CinemaResource* pCinema, int32_t nModelSet,
-                                                    int32_t nVariant, int32_t nId, int32_t nCutIndex,
-                                                    uint32_t uTextureIdBase) {
+                                                        int32_t nVariant, int32_t nId, int32_t nCutIndex,
+                                                        uint32_t uTextureIdBase) {
   if (!pCinema || nModelSet < 0 || nModelSet >= IOrv7CinemaResource::kModelSets || nVariant < 0) return nullptr;
   CDplPackage* pModels = nullptr;
   CDplPackage* pTextures = nullptr;
@@ -66,8 +66,8 @@ COrv7Actor* COrv7Obj_FactoryBase::BuildCinemaEntryActor(IOrv7CinemaResource* pCi
 }
 
 int32_t COrv7Obj_FactoryBase::BuildCutsceneObjects(COrv7ObjManager* pTarget, const void* pList, size_t uSize,
-                                               int32_t nCutIndex, uint32_t uTextureIdBase,
-                                               IOrv7CinemaResource* pCinema) {
+                                                   int32_t nCutIndex, uint32_t uTextureIdBase,
+                                                   IOrv7CinemaResource* pCinema) {
   SCutsceneObjectList list;
   if (!pTarget || !list.Attach(pList, uSize)) return 0;
   pTarget->Clear(false);
