@@ -16,6 +16,7 @@
 
 #include "game/ai/BotAI.h"
 #include "game/unit/BotRiskMap.h"
+#include "game/ai/bot/ObjBotAircraft.h"
 #include "game/ai/bot/ObjBotHeli.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/object/ObjBase.h"
