@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/ai/path/FlightPathDataBase.h"
-#include "game/ai/path/FlightPathTrace.h"
-#include "game/ai/path/OffsetFlightPath.h"
+#include "game/flight/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathTrace.h"
+#include "game/flight/path/OffsetFlightPath.h"
 
 namespace {
 void Walk(const COrv7FlightPathBase& p) {

@@ -7,7 +7,7 @@
 #include "../common/FuzzInput.h"
 #include "game/object/CinemaResource.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjManager.h"
 
 using ORV::COrv7Obj_Factory;
@@ -34,6 +34,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  COrv7Obj_Factory::Install();  // the AI aircraft of type-0 entries, as the game has it
   const std::vector<uint8_t> bytes(pData, pData + nSize);
   std::vector<uint8_t> work = bytes;
   COrv7Obj_Factory::SCutsceneObjectList list;

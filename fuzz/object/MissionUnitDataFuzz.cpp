@@ -9,7 +9,7 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionData.h"
 #include "game/unit/UnitFactory.h"

@@ -22,7 +22,7 @@
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/world/ObjRenderer.h"

@@ -38,7 +38,7 @@ void InstallMissionSoundHooks();
 // What the in-game menus reach of the mission and the HUD, and the menu background's cut-scene.
 void InstallMenuHooks();
 // The mission state machine's services over the game input, the UI's game menu controller, the
-// HUD and the player aircraft (src/app/GameMissionServices.cpp).
+// HUD and the player aircraft (src/app/GameMissionServices.cpp), and the object factory's classes.
 void InstallMissionServices();
 // The aircraft-select screens' hangar: its framework, resources, scene and the players' hangar
 // aircraft, and the screens' two sounds (src/app/HangarHooks.cpp).

@@ -1,7 +1,9 @@
 // The game's mission services: the mission state machine's pause request from the game input,
 // its in-game menus through the UI's game menu controller, the HUD's display flags and the player
 // aircraft of the current object manager. What the game has no owner for yet keeps the default.
+// With them, the classes the object factory installs in its base (the AI aircraft).
 #include "app/EngineHooks.h"
+#include "game/factory/ObjFactory.h"
 #include "game/hud/Hud.h"
 #include "game/input/Orv7Input.h"
 #include "game/mission/MissionServices.h"
@@ -64,4 +66,7 @@ CGameMissionServices g_services;
 
 }  // namespace
 
-void InstallMissionServices() { COrv7MissionServices::SetInstance(&g_services); }
+void InstallMissionServices() {
+  COrv7MissionServices::SetInstance(&g_services);
+  ORV::COrv7Obj_Factory::Install();
+}

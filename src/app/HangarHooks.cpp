@@ -10,7 +10,7 @@
 #include "game/mission/PostProcessTimer.h"
 #include "game/world/HangarObjects.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"

@@ -33,7 +33,7 @@
 #include "game/mission/RadioManager.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"

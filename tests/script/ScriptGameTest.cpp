@@ -17,7 +17,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"

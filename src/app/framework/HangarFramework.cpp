@@ -13,7 +13,7 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjFactory.h"
+#include "game/factory/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/world/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/info/InfoTables.h"
-#include "game/ai/BotRiskMap.h"
+#include "game/unit/BotRiskMap.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionManager.h"

@@ -12,8 +12,8 @@
 #include "game/ai/npc/NpcFollowers.h"
 #include "game/ai/npc/NpcStates.h"
 #include "game/flight/NpcFireControl.h"
-#include "game/object/ObjAircraft.h"
 #include "game/object/ObjAOA.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/object/ObjImbalance.h"
 #include "game/object/ObjMayaManeuver.h"
 #include "game/mission/ObjHandle.h"
@@ -50,13 +50,6 @@ struct NpcOrderSnapshot {
   uint16_t uTargetMember = 0xFFFF;
 };
 
-// A threat approaching the aircraft: its position, kind and class.
-struct SNpcThreat {
-  zylib::Vector4 vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-  int32_t nKind = 0;
-  int32_t nClass = 0;
-};
-
 // Values of the pilot's dogfight tuning (defaults until a tuning record names their places).
 struct SNpcPilotTuning {
   float afHitStrength[2] = {0.5f, 1.0f};
@@ -84,14 +77,8 @@ enum ENpcMainMode : int32_t {
   kModeStopWithLeader = 7,
 };
 
-class COrv7ObjAircraftNpc2 : public COrv7ObjAircraft {
+class COrv7ObjAircraftNpc2 : public COrv7ObjAircraftNpc {
 public:
-  // Makes the aircraft's flight engine. The flight library installs it (InstallFlightObjClasses);
-  // an aircraft made while none is installed has no engine and stays where it is placed.
-  using FlightEngineMaker = COrv7FlightEngineNpc* (*)();
-  static void SetFlightEngineMaker(FlightEngineMaker pfnMaker);
-  static FlightEngineMaker GetFlightEngineMaker();
-
   // Cruise speed (m/s) of an engine without a performance record.
   static constexpr float kDefaultCruise = 166.66667f;
   // Control bit 8: the aircraft holds still; bits 1 and 14 together: pose effects.
@@ -176,7 +163,7 @@ public:
   virtual void UpdateFlightMotion(float fDelta);
   virtual void UpdateTargeting(float fDelta);
   virtual bool GetFormationPoint(zylib::Vector4* pOut, int32_t nIndex);
-  virtual bool CanAttackTarget();
+  bool CanAttackTarget() override;
 
   // ---- state machine
   void ChangeState(IOrv7AircraftNpcState* pNew);
@@ -214,7 +201,7 @@ public:
   bool IsAwayFromFollowPoint() const;
 
   // ---- threats and attacks
-  void NotifyThreat(const SNpcThreat& threat);
+  void NotifyThreat(const SNpcThreat& threat) override;
   void OnThreatened(const COrv7ObjBase* pWeaponOwner, const COrv7ObjBase* pWeaponTarget);
   void StartMissileEvasion(int32_t nKind);
   void UpdateCountermeasures();
@@ -247,7 +234,7 @@ public:
 
   // ---- data
   float GetCruiseSpeed() const;
-  bool IsFlatTurning() const;
+  bool IsFlatTurning() const override;
   // The performance record the engine flies on (the default one without own data).
   const NpcFlightSpec* GetEngineSpec() const;
   const SNpcAircraftData* GetAircraftData() const;
@@ -261,18 +248,23 @@ public:
 
   // What the engine, the DFM component and the follow support read.
   const IOrv7AircraftNpcState* GetCurrentState() const { return m_pCurrentState; }
-  bool IsFarFromMoveTarget() const { return m_bFarFromMoveTarget; }
-  bool IsDfmOpponentOfAnyPlayer() const { return m_bDfmOpponent; }
-  bool IsBusy() const { return m_anSpecialState[0] != 0 || m_anSpecialState[1] != 0; }
-  bool IsManeuverPlaying() const { return m_maneuver.IsPlaying(); }
-  int32_t SelectedMainMode() const { return m_nMainMode; }
+  bool IsFarFromMoveTarget() const override { return m_bFarFromMoveTarget; }
+  bool IsDfmOpponentOfAnyPlayer() const override { return m_bDfmOpponent; }
+  bool IsBusy() const override { return m_anSpecialState[0] != 0 || m_anSpecialState[1] != 0; }
+  bool IsManeuverPlaying() const override { return m_maneuver.IsPlaying(); }
+  int32_t SelectedMainMode() const override { return m_nMainMode; }
   // Resets the relative path, keeping its reference object.
-  void ResetRelativeFlightPath() {
+  void ResetRelativeFlightPath() override {
     ++m_nRelativePathResets;
     m_relativePath.Reset(true);
   }
-  // Forgets a player, other-player or bot target once the DFM component has neither bit 0x1 nor 0x2.
-  void DropPlayerTarget();
+  bool IsMovingWithObj() const override { return m_pCurrentState == &m_stateMoveWithObj; }
+  bool IsAttackingBack() const override { return m_pCurrentState == &m_stateAttackBack; }
+  COrv7FlightEngineNpc* GetFlightEngine() const override { return m_pFlightEngine; }
+  zylib::Matrix34& GetMotionMatrix() override { return m_mtxMotion; }
+  const void* GetFlightPathData() const override { return m_pFlightPath; }
+  const COrv7FlightPathBase* GetRelativePath() const override { return m_relativePath.GetPath(); }
+  uint32_t GetDfmRole() const override { return m_uDfmRole; }
 
   // 1, 2: the pose (position w 1; pitch, heading, bank).
   zylib::Vector4 m_vPosePosition = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -6,7 +6,7 @@
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceManager.h"
 #include "game/cinema/CinemaManager.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "win32/misc.h"
 
 namespace {
@@ -149,7 +149,7 @@ bool IOrv7CinemaResource::LoadSegment(Context*, uint32_t s) {
       uint64_t uListSize = 0;
       files.GetPartList(static_cast<int32_t>(s) - 1, &pList, &uListSize);
       if (pList && slot.pObjects)
-        ORV::COrv7Obj_Factory::BuildCutsceneObjects(slot.pObjects, pList, static_cast<size_t>(uListSize),
+        ORV::COrv7Obj_FactoryBase::BuildCutsceneObjects(slot.pObjects, pList, static_cast<size_t>(uListSize),
                                                     static_cast<int32_t>(s),
                                                     m_nSlot == 1 ? 0x8000000u : 0x4000000u, this);
       slot.nComplete = 1;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/object/ObjAircraftNpc.h"
+#include "game/flight/path/FlightPath.h"
 #include "game/mission/MissionData.h"
 #include "game/object/ObjBase.h"
 #include "game/mission/PlayMode.h"
@@ -194,9 +194,9 @@ void SetBlendArrayRecord0(const SDfmBlendLevelRecord& record) { CopyBlend(&Data(
 uint32_t GetBlendLevelDataSize() { return sizeof(Data().aBlend); }
 
 int32_t GetNpcPathDfmLevel(COrv7ObjBase* pObj) {
-  COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::Cast(pObj);
+  COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(pObj);
   if (!pNpc || !pNpc->IsNpcModeOneOrTwo()) return 0;
-  const COrv7FlightPathBase* pPath = pNpc->m_relativePath.GetPath();
+  const COrv7FlightPathBase* pPath = pNpc->GetRelativePath();
   return pPath ? pPath->m_nDfmBlendLevel : 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/object/ObjBase.h"
 
 namespace ORV {
@@ -95,16 +95,13 @@ int COrv7FlightEngineBase::TurnYawToward(float dt) {
   return TurnTowardStep(m_yawRate, m_yawTurnGain, m_yawTurnAngle, GetRotRate2(), dt);
 }
 
-bool IsMovingWithObject(const COrv7ObjAircraftNpc2* pOwner) {
-  return pOwner && pOwner->GetCurrentState() == &pOwner->m_stateMoveWithObj;
-}
+bool IsMovingWithObject(const COrv7ObjAircraftNpc* pOwner) { return pOwner && pOwner->IsMovingWithObj(); }
 
-bool IsAttackingPlayerClosely(const COrv7ObjAircraftNpc2* pOwner) {
+bool IsAttackingPlayerClosely(const COrv7ObjAircraftNpc* pOwner) {
   if (!pOwner) return false;
-  COrv7ObjBase* pTarget = const_cast<COrv7ObjAircraftNpc2*>(pOwner)->GetTarget();
+  COrv7ObjBase* pTarget = const_cast<COrv7ObjAircraftNpc*>(pOwner)->GetTarget();
   if (!pTarget || !pTarget->IsPlayer()) return false;
-  const COrv7AircraftNpcState* pState = pOwner->GetCurrentState();
-  return pState == &pOwner->m_stateAttackBack || pState == &pOwner->m_stateMoveWithObj;
+  return pOwner->IsAttackingBack() || pOwner->IsMovingWithObj();
 }
 
 }  // namespace ORV

@@ -8,7 +8,7 @@
 namespace ORV {
 
 class COrv7ObjBase;
-class COrv7ObjAircraftNpc2;
+class COrv7ObjAircraftNpc;
 
 // Filled by GetStatus; the caller owns it.
 struct FlightEngineStatus {
@@ -93,7 +93,7 @@ inline float ClampInput(float v, float lo, float hi) {
 }
 
 // NPC-owner queries of the NPC flight engine.
-bool IsAttackingPlayerClosely(const COrv7ObjAircraftNpc2* pOwner);
-bool IsMovingWithObject(const COrv7ObjAircraftNpc2* pOwner);
+bool IsAttackingPlayerClosely(const COrv7ObjAircraftNpc* pOwner);
+bool IsMovingWithObject(const COrv7ObjAircraftNpc* pOwner);
 
 }  // namespace ORV

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/math/Matrix.h"
-#include "game/ai/NpcFlightSpec.h"
-#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/NpcFlightSpec.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
 #include "game/object/ObjManager.h"
@@ -69,8 +69,8 @@ COrv7FlightEngineNpc::~COrv7FlightEngineNpc() {
 bool COrv7FlightEngineNpc::IsFlat() const { return m_pSpec && (m_pSpec->uFlags & NpcFlightSpec::kFlatYaw) != 0; }
 
 bool COrv7FlightEngineNpc::IsCatchingUp() const {
-  const COrv7ObjAircraftNpc2* p = COrv7ObjAircraftNpc2::CastConst(m_owner);
-  return p && p->GetCurrentState() == &p->m_stateMoveWithObj && p->IsFarFromMoveTarget();
+  const COrv7ObjAircraftNpc* p = COrv7ObjAircraftNpc::CastConst(m_owner);
+  return p && p->IsMovingWithObj() && p->IsFarFromMoveTarget();
 }
 
 float COrv7FlightEngineNpc::GetRotRate0() { return m_pSpec ? m_pSpec->fPitchRateLimit * AccelFactor() : 0.0f; }
@@ -169,7 +169,7 @@ void COrv7FlightEngineNpc::Update(float dt) {
   m_attitude.y = Atan2Tiny(fwd.x, fwd.z);
   m_attitude.z = Atan2Tiny(right.y, up.y);
 
-  COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::Cast(m_owner);
+  COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(m_owner);
   const bool bFlat = IsFlat();
 
   // Roll.

@@ -6,7 +6,7 @@
 
 namespace ORV {
 
-class COrv7ObjAircraftNpc2;
+class COrv7ObjAircraftNpc;
 class COrv7ObjBase;
 
 class COrv7NpcFireControl {
@@ -16,7 +16,7 @@ public:
   static constexpr int32_t kLaunchers = 4;
   static constexpr int32_t kPendingWeaponType = 29;
 
-  void SetOwner(COrv7ObjAircraftNpc2* pOwner) { m_pOwner = pOwner; }
+  void SetOwner(COrv7ObjAircraftNpc* pOwner) { m_pOwner = pOwner; }
   void Reset();
   // The one-shot fire becomes due after 0.5 .. 1.5 s.
   void Arm();
@@ -24,7 +24,7 @@ public:
   void UpdateFiring(float dt);
   void FirePending();
 
-  COrv7ObjAircraftNpc2* m_pOwner = nullptr;
+  COrv7ObjAircraftNpc* m_pOwner = nullptr;
   uint32_t m_uFlags = 0;
   float m_fAimTime[kEntries] = {};
   float m_fLockTime[kEntries] = {};

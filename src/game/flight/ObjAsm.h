@@ -6,8 +6,8 @@
 
 #include "core/Clock.h"
 #include "core/math/Vector.h"
-#include "game/ai/path/FlightPathDataBase.h"
-#include "game/ai/FlightPathGroup.h"
+#include "game/flight/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathGroup.h"
 #include "game/flight/ObjFlightPathTube.h"
 #include "game/object/ObjGearSpin.h"
 #include "game/mission/ObjHandle.h"

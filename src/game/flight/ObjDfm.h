@@ -7,7 +7,7 @@
 
 #include "core/Clock.h"
 #include "core/math/Vector.h"
-#include "game/ai/ObjAutoMove.h"
+#include "game/flight/ObjAutoMove.h"
 #include "game/flight/ObjDfmAttackCounter.h"
 #include "game/flight/ObjDfmStart.h"
 #include "game/mission/ObjHandle.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/math/Rotation.h"
-#include "game/ai/ObjAutoMove.h"
+#include "game/flight/ObjAutoMove.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"

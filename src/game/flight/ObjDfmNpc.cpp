@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/math/Matrix.h"
-#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfmNpcCircle.h"
 #include "game/flight/ObjDfmOnlinePlayerCircle.h"
@@ -85,7 +85,7 @@ uint32_t HandleBits(const COrv7ObjBase* p) {
 
 }  // namespace
 
-void COrv7ObjAircraftNpc2::DropPlayerTarget() {
+void COrv7ObjAircraftNpc::DropPlayerTarget() {
   const COrv7Obj_Dfm* pDfm = GetDfm();
   if (pDfm && (pDfm->m_uFlags & (COrv7Obj_Dfm::kEngaged | COrv7Obj_Dfm::kChase))) return;
   COrv7ObjBase* pTarget = GetTarget();
@@ -120,8 +120,8 @@ void COrv7Obj_DfmNpc::EnterState() {
 
 bool COrv7Obj_DfmNpc::CanStart(bool /*bIgnoreEscape*/, bool /*bSkipStartCheck*/) {
   // Only AI aircraft carry the role bits yet; other owners count as allowed.
-  const COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::CastConst(m_pOwner);
-  if (pNpc && (pNpc->m_uDfmRole & 0x1u) == 0) return false;
+  const COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::CastConst(m_pOwner);
+  if (pNpc && (pNpc->GetDfmRole() & 0x1u) == 0) return false;
   return COrv7Obj_Dfm::CanStart(false, false);
 }
 
@@ -421,7 +421,7 @@ State COrv7Obj_DfmNpc::StateSearch(int32_t e, int32_t) {
   }
   // The local-versus-player-side test of the aircraft is not built: a remote player's aircraft.
   bool bAsk = COrv7PlayMode::IsOnline() && m_pOnline && t->IsOtherPlayer();
-  COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::Cast(m_pOwner);
+  COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(m_pOwner);
   const bool bMet = IsCurrentTargetValid() && pNpc && pNpc->HasAttackOrder() && pNpc->CanAttackTarget() &&
                     !pNpc->IsManeuverPlaying() && !(m_uFlags & kLost) && !m_pOwner->GetOnlineForecast() &&
                     m_start.IsInEntryRange(t, false) && m_start.IsInEntryAngle(t, false);
@@ -541,7 +541,7 @@ State COrv7Obj_DfmNpc::StateChase(int32_t e, int32_t) {
       BlockChaseTarget();
       EndChase();
       if (!(m_uFlags & kTargetManeuver)) m_trace.ClearTarget();
-      if (COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::Cast(m_pOwner)) pNpc->DropPlayerTarget();
+      if (COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(m_pOwner)) pNpc->DropPlayerTarget();
       m_uFlags &= ~kTargetManeuver;
       m_uRequests &= ~(kReqEndChase | kReqAttack | kReqEscape);
       m_vSpare[1] = 0.0f;
@@ -631,7 +631,7 @@ State COrv7Obj_DfmNpc::StateLostTarget(int32_t e, int32_t) {
       return parent;
   }
   m_lostTimer.Update(m_fFrameTime);
-  const COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::CastConst(m_pOwner);
+  const COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::CastConst(m_pOwner);
   const int32_t nMode = pNpc ? pNpc->SelectedMainMode() : 0;
   // The phase lives until the lost timer runs out: it follows the recording for the delay it had,
   // then flies straight.

@@ -4,7 +4,7 @@
 
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
-#include "game/ai/FlightPathGroup.h"
+#include "game/flight/path/FlightPathGroup.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"

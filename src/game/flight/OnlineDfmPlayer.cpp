@@ -5,7 +5,7 @@
 
 #include "game/flight/DFM.h"
 #include "game/flight/DfmTuning.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionOnlineDfmEvent.h"

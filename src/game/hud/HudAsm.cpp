@@ -7,7 +7,7 @@
 #include "core/math/ScreenSize.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraMath.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "ui/VirtualScreen.h"
 #include "game/hud/Hud.h"

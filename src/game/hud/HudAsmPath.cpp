@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/math/ScreenSize.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/flight/ScreenClip.h"
 #include "ui/VirtualScreen.h"

@@ -15,7 +15,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjCapitalBits.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjIterator.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
@@ -337,7 +337,7 @@ void DrawMemberAircraft(const COrv7ObjBase& obj, const SOrv7OnlinePlayerRecord& 
   const char16_t* pszName = HF::DisplayText(obj.m_nNameId);
   if (!pszName) return;
   COrv7HudFlightDraw& draw = COrv7HudFlightDraw::Get();
-  const int32_t nCategory = ORV::COrv7Obj_Factory::GetAircraftCategory(static_cast<uint32_t>(record.nBaseAircraft));
+  const int32_t nCategory = ORV::COrv7Obj_FactoryBase::GetAircraftCategory(static_cast<uint32_t>(record.nBaseAircraft));
   if (nCategory >= 0 && nCategory <= 4)
     draw.Object(240 + static_cast<uint32_t>(nCategory), Add(base, Pixels(bRight ? -14.0f : 0.0f, 17.0f)), uColour, 2,
                 1.0f, 0.0f, false);

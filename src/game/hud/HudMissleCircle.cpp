@@ -5,7 +5,7 @@
 
 #include "game/arms/ObjEquipment.h"
 #include "core/math/ScreenSize.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/ArmsLockArea.h"
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"

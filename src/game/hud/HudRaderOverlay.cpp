@@ -5,7 +5,7 @@
 
 #include "core/math/Rotation.h"
 #include "core/math/Vector.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"

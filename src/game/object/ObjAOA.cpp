@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/math/Matrix.h"
-#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfm.h"
 
@@ -28,21 +28,21 @@ void Follow(float* pLoad, float fRate, float fLimit) {
 COrv7Obj_AOA::~COrv7Obj_AOA() = default;
 
 void COrv7Obj_AOA::Update(float fDelta) {
-  COrv7ObjAircraftNpc2* p = COrv7ObjAircraftNpc2::Cast(m_pOwner);
-  if (!p || !p->m_pFlightEngine || !(fDelta > 0.0f)) return;
+  COrv7ObjAircraftNpc* p = COrv7ObjAircraftNpc::Cast(m_pOwner);
+  if (!p || !p->GetFlightEngine() || !(fDelta > 0.0f)) return;
   zylib::Matrix34 inverse = p->m_current.GetMatrix();
   inverse.Invert();
-  const zylib::Vector4 u = inverse.RotateVector(p->m_mtxMotion.row[1]);
+  const zylib::Vector4 u = inverse.RotateVector(p->GetMotionMatrix().row[1]);
   const float pitch = std::atan2(u.z, std::sqrt(u.x * u.x + u.y * u.y)) / fDelta;
-  Follow(&m_fPitchLoad, pitch, p->m_pFlightEngine->GetRotRate0());
+  Follow(&m_fPitchLoad, pitch, p->GetFlightEngine()->GetRotRate0());
   const float turn = std::atan2(u.x, std::sqrt(u.z * u.z + u.y * u.y)) / fDelta;
-  Follow(&m_fTurnLoad, turn, p->m_pFlightEngine->GetRotRate1());
+  Follow(&m_fTurnLoad, turn, p->GetFlightEngine()->GetRotRate1());
 }
 
 void COrv7Obj_AOA::UpdateFromMotion(float fDelta) {
-  COrv7ObjAircraftNpc2* p = COrv7ObjAircraftNpc2::Cast(m_pOwner);
+  COrv7ObjAircraftNpc* p = COrv7ObjAircraftNpc::Cast(m_pOwner);
   if (!p) return;
-  p->m_mtxMotion = p->m_next.GetMatrix();
+  p->GetMotionMatrix() = p->m_next.GetMatrix();
   if (p->m_life.m_uFlags & COrv7Obj_Life::kDeadMask) return;
   if (p->IsFlatTurning()) return;
   if (const COrv7Obj_Dfm* pDfm = p->GetDfm(); pDfm && (pDfm->m_uFlags & 0x40u)) return;

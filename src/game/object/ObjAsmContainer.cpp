@@ -1,9 +1,9 @@
 #include "game/object/ObjAsmContainer.h"
 
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
@@ -105,7 +105,7 @@ bool COrv7ObjAsmContainer::IsTargetable() {
   bool b = COrv7ObjBase::IsTargetable();
   if (Player()) {
     const auto uAircraft = static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId());
-    const int32_t nClass = COrv7Obj_Factory::AircraftClassOfCategory(COrv7Obj_Factory::GetAircraftCategory(uAircraft));
+    const int32_t nClass = COrv7Obj_FactoryBase::AircraftClassOfCategory(COrv7Obj_FactoryBase::GetAircraftCategory(uAircraft));
     b = ApplyTargetRule(b, nClass, m_uNodeFlags, !COrv7PlayMode::IsMissionRules());
   }
   return m_nInRange != 0 && b;

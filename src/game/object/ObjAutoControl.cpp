@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/flight/ObjDfm.h"
 #include "game/object/ObjMayaManeuver.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -52,9 +52,9 @@ void COrv7Obj_AutoControl::Start() {
   COrv7Obj_Dfm* d = m_pPlane->GetDfm();
   if (!d || !(d->m_uFlags & 0x2u)) return;
   COrv7ObjBase* t = d->m_hChaseTarget.Get();
-  const COrv7ObjAircraftNpc2* npc = COrv7ObjAircraftNpc2::CastConst(t);
-  if (!npc || npc->GetCategory() != kObjCategoryAircraft || !npc->m_pFlightPath) return;
-  m_trace.Start(npc->m_pFlightPath);
+  const COrv7ObjAircraftNpc* npc = COrv7ObjAircraftNpc::CastConst(t);
+  if (!npc || npc->GetCategory() != kObjCategoryAircraft || !npc->GetFlightPathData()) return;
+  m_trace.Start(npc->GetFlightPathData());
   // On the path where the aircraft is.
   m_trace.m_position = npc->GetPosition();
   m_trace.m_position.w = 1.0f;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/model/Actor.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"
 #include "game/flight/DfmArbitration.h"

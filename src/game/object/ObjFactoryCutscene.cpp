@@ -6,7 +6,7 @@
 #include "game/object/CinemaResource.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjManager.h"
 #include "win32/misc.h"
 
@@ -19,7 +19,7 @@ constexpr uint32_t kSkinnedCutscene = 0x4000000u;
 constexpr uint32_t kActorSkinned = 0x40u;
 }  // namespace
 
-bool COrv7Obj_Factory::SCutsceneObjectList::Attach(const void* pBlock, size_t uSize) {
+bool COrv7Obj_FactoryBase::SCutsceneObjectList::Attach(const void* pBlock, size_t uSize) {
   m_pBlock = nullptr;
   m_uCount = 0;
   if (!pBlock || uSize < kHeader) return false;
@@ -31,7 +31,7 @@ bool COrv7Obj_Factory::SCutsceneObjectList::Attach(const void* pBlock, size_t uS
   return true;
 }
 
-COrv7Obj_Factory::SCutsceneObjectList::Entry COrv7Obj_Factory::SCutsceneObjectList::GetEntry(uint32_t i) const {
+COrv7Obj_FactoryBase::SCutsceneObjectList::Entry COrv7Obj_FactoryBase::SCutsceneObjectList::GetEntry(uint32_t i) const {
   Entry e{};
   if (!m_pBlock || i >= m_uCount) return e;
   const uint8_t* p = m_pBlock + kHeader + static_cast<size_t>(i) * kEntry;
@@ -44,9 +44,9 @@ COrv7Obj_Factory::SCutsceneObjectList::Entry COrv7Obj_Factory::SCutsceneObjectLi
   return e;
 }
 
-COrv7Actor* COrv7Obj_Factory::BuildCinemaEntryActor(IOrv7CinemaResource* pCinema, int32_t nModelSet,
-                                                    int32_t nVariant, int32_t nId, int32_t nCutIndex,
-                                                    uint32_t uTextureIdBase) {
+COrv7Actor* COrv7Obj_FactoryBase::BuildCinemaEntryActor(IOrv7CinemaResource* pCinema, int32_t nModelSet,
+                                                        int32_t nVariant, int32_t nId, int32_t nCutIndex,
+                                                        uint32_t uTextureIdBase) {
   if (!pCinema || nModelSet < 0 || nModelSet >= IOrv7CinemaResource::kModelSets || nVariant < 0) return nullptr;
   CDplPackage* pModels = nullptr;
   CDplPackage* pTextures = nullptr;
@@ -65,9 +65,9 @@ COrv7Actor* COrv7Obj_Factory::BuildCinemaEntryActor(IOrv7CinemaResource* pCinema
   return BuildActorFromLibrary(pModels, pTextures, nGroup, nId, uBase);
 }
 
-int32_t COrv7Obj_Factory::BuildCutsceneObjects(COrv7ObjManager* pTarget, const void* pList, size_t uSize,
-                                               int32_t nCutIndex, uint32_t uTextureIdBase,
-                                               IOrv7CinemaResource* pCinema) {
+int32_t COrv7Obj_FactoryBase::BuildCutsceneObjects(COrv7ObjManager* pTarget, const void* pList, size_t uSize,
+                                                   int32_t nCutIndex, uint32_t uTextureIdBase,
+                                                   IOrv7CinemaResource* pCinema) {
   SCutsceneObjectList list;
   if (!pTarget || !list.Attach(pList, uSize)) return 0;
   pTarget->Clear(false);

@@ -6,7 +6,7 @@
 #include "core/math/Locator.h"
 #include "core/math/Matrix.h"
 #include "core/math/Rotation.h"
-#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
@@ -267,7 +267,7 @@ void COrv7Obj_FollowSupport::TakeTuning(const float* pLevelBlock, const float* p
 }
 
 bool COrv7Obj_FollowSupport::IsInSpecialState(const COrv7ObjBase* pObj) {
-  const COrv7ObjAircraftNpc2* p = COrv7ObjAircraftNpc2::CastConst(pObj);
+  const COrv7ObjAircraftNpc* p = COrv7ObjAircraftNpc::CastConst(pObj);
   return p && p->IsBusy();
 }
 

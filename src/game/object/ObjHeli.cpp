@@ -7,7 +7,7 @@
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorSkeleton.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraWreckSnapshot.h"

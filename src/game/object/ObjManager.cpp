@@ -8,7 +8,7 @@
 #include "core/NameHash.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/model/Actor.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjInputHooks.h"
 #include "engine/model/ActorManager.h"
 #include "engine/model/ActorModel.h"
@@ -18,7 +18,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjAircraft.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"
@@ -123,7 +123,7 @@ int32_t COrv7ObjHoldInfo::FindMemberObject(int32_t nTeam, int32_t nOnlineKey) co
 COrv7ObjManager* GetObjManager(uint32_t nIndex) { return &g_aManagers[nIndex < 4 ? nIndex : 0]; }
 COrv7ObjManager* CurrentObjManager() { return g_pCurrent; }
 void SetCurrentObjManager(COrv7ObjManager* pManager) { g_pCurrent = pManager; }
-void DestroyObj(COrv7ObjBase* pObj) { COrv7Obj_Factory::DestroyObj(pObj); }
+void DestroyObj(COrv7ObjBase* pObj) { COrv7Obj_FactoryBase::DestroyObj(pObj); }
 
 int32_t COrv7ObjManager::GetRenormalizeStep() { return 60 / (g_nPresentationInterval + 1); }
 void COrv7ObjManager::SetPresentationInterval(int32_t nInterval) { g_nPresentationInterval = std::max(nInterval, 0); }

@@ -7,7 +7,7 @@
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjActorFactory.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjManager.h"
 
 namespace ORV {
@@ -95,7 +95,7 @@ int32_t CreatePlacedObjects(const void* pItem, size_t uSize, const CKeyedTableTe
   for (uint32_t i = 0; i < list.GetCount(); ++i) {
     const SPlacedObjectList::Record r = list.GetRecord(i);
     COrv7Actor* pActor = pModels ? BuildMapObjActor(static_cast<int32_t>(r.uModelId), pModels) : nullptr;
-    auto* pObj = static_cast<COrv7ObjMapobj*>(COrv7Obj_Factory::CreateByUnitKind(2, false));
+    auto* pObj = static_cast<COrv7ObjMapobj*>(COrv7Obj_FactoryBase::CreateByUnitKind(2, false));
     if (!pObj) {
       delete pActor;
       break;
@@ -107,8 +107,8 @@ int32_t CreatePlacedObjects(const void* pItem, size_t uSize, const CKeyedTableTe
     const int32_t nInfoKey = pTypeKeys ? pTypeKeys->GetValue(static_cast<int32_t>(r.uTypeKey)) : 0;
     if (nInfoKey != 0 && info.Exists(nInfoKey)) {
       pObj->m_nTypeId = nInfoKey;
-      pObj->m_nAircraftClass = COrv7Obj_Factory::GetAircraftClass(pObj);
-      pObj->m_nObjInfoValue = COrv7Obj_Factory::GetObjInfoValue(pObj);
+      pObj->m_nAircraftClass = COrv7Obj_FactoryBase::GetAircraftClass(pObj);
+      pObj->m_nObjInfoValue = COrv7Obj_FactoryBase::GetObjInfoValue(pObj);
       pObj->m_attribute.m_auExtra[0] = static_cast<uint32_t>(r.nWord);
     }
     const float fYaw = r.fYawDegrees * 0.017453292f;
@@ -127,7 +127,7 @@ int32_t CreatePlacedObjects(const void* pItem, size_t uSize, const CKeyedTableTe
     if (!COrv7PlayMode::IsPilotMission()) pObj->EnsureScriptControl();
     if (bSetup) pObj->Setup();
     if (pManager->RegisterObj(pObj, kObjIdAnyFree) < 0) {
-      COrv7Obj_Factory::DestroyObj(pObj);
+      COrv7Obj_FactoryBase::DestroyObj(pObj);
       break;
     }
     ++nMade;

@@ -3,10 +3,6 @@
 // player, other-player, bot and support tests; their own steps are not built.
 #pragma once
 
-#include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/ObjSupportAircraft.h"
-#include "game/ai/bot/ObjBotAircraft.h"
-#include "game/ai/bot/ObjBotHeli.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjForecast.h"
 #include "game/object/ObjGround.h"

@@ -11,7 +11,7 @@
 #include "engine/motion/tree/MotionPlayer.h"
 #include "engine/motion/tree/QuatMath.h"
 #include "game/object/ConeRadarManager.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjManager.h"
 
 namespace ORV {
@@ -189,13 +189,13 @@ COrv7ObjConeRadarEffect::COrv7ObjConeRadarEffect(const ::COrv7ConeRadar& cone, c
 void COrv7ObjDesc::Set(COrv7ObjBase* pObj) {
   m_pObj = pObj;
   m_nSerial = pObj ? pObj->m_nSerial : 0;
-  m_bFromHeap = COrv7Obj_Factory::Owns(pObj);
+  m_bFromHeap = COrv7Obj_FactoryBase::Owns(pObj);
 }
 
 COrv7ObjBase* COrv7ObjDesc::Get() const {
   if (!m_pObj) return nullptr;
   // A destroyed object of the heap is not read again.
-  if (m_bFromHeap && !COrv7Obj_Factory::Owns(m_pObj)) return nullptr;
+  if (m_bFromHeap && !COrv7Obj_FactoryBase::Owns(m_pObj)) return nullptr;
   return m_pObj->m_nSerial == m_nSerial ? m_pObj : nullptr;
 }
 

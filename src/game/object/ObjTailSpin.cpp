@@ -6,7 +6,7 @@
 
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/input/StickAxes.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/ai/path/FlightPathTrace.h"
+#include "game/flight/path/FlightPathTrace.h"
 
 namespace ORV {
 

@@ -5,7 +5,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "core/math/Random.h"
-#include "game/ai/BotRiskMap.h"
+#include "game/unit/BotRiskMap.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/object/ObjBase.h"
 #include "game/unit/OnlineHelpers.h"

@@ -11,7 +11,7 @@
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "game/arms/ObjEquipment.h"
@@ -60,7 +60,7 @@ COrv7ObjBase* CreateHangarAircraft(int32_t nPlayer, uint32_t uAircraftId) {
   CDplPackage* apSets[3] = {};
   for (int32_t k = 0; pInfo && k < 3; ++k) apSets[k] = PackageIn(pGroup, pInfo->GetResourceHash(uAircraftId, k));
   COrv7ObjBase* pObj =
-      COrv7Obj_Factory::CreatePlayerAircraft(nPlayer, uAircraftId, apSets[0], apSets[1], apSets[2]);
+      COrv7Obj_FactoryBase::CreatePlayerAircraft(nPlayer, uAircraftId, apSets[0], apSets[1], apSets[2]);
   if (!pObj) return nullptr;
   if (COrv7Actor* a = pObj->GetActor()) {
     static const struct {
@@ -138,7 +138,7 @@ bool RemoveHangarAircraft(int32_t nPlayer, int32_t nObjId) {
   COrv7ObjBase* pObj = pManager && nObjId >= 0 ? pManager->GetObj(nObjId) : nullptr;
   if (!pObj) return false;
   pManager->UnregisterObj(pObj, nObjId);
-  COrv7Obj_Factory::DestroyObj(pObj);
+  COrv7Obj_FactoryBase::DestroyObj(pObj);
   if (COrv7ModelTextureManager* t = COrv7ModelTextureManager::GetInstance())
     t->Unregister(GetMemberResourceGroup(nPlayer), 0);
   return true;

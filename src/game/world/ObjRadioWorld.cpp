@@ -1,7 +1,7 @@
 #include "game/world/ObjRadioWorld.h"
 
-#include "game/ai/path/AsmPath.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/AsmPath.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipment.h"

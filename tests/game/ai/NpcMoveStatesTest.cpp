@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../unit/OrderData.h"
-#include "path/PathData.h"
-#include "game/ai/path/FlightPathDataBase.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/flight/path/PathData.h"
+#include "game/flight/path/FlightPathDataBase.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/npc/VirtualNpcStates.h"
 #include "game/flight/DfmTuning.h"

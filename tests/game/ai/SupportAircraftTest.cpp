@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/info/InfoTables.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjSupportAircraft.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
@@ -17,7 +17,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
@@ -113,11 +113,11 @@ TEST_F(SupportTest, ItIsKind30WithItsFourNamedStatesAndItsOnlineComponent) {
   EXPECT_EQ(COrv7ObjSupportAircraft::SideIndex(kSideB), 1);
   EXPECT_EQ(COrv7ObjSupportAircraft::SideIndex(0), 2);
   // The factory's support class is this one.
-  COrv7ObjBase* pMade = COrv7Obj_Factory::CreateTyped<COrv7ObjSupportAircraft>();
+  COrv7ObjBase* pMade = COrv7Obj_FactoryBase::CreateTyped<COrv7ObjSupportAircraft>();
   ASSERT_NE(pMade, nullptr);
   EXPECT_EQ(pMade->GetKind(), 30);
   EXPECT_TRUE(pMade->IsSupportAircraft());
-  COrv7Obj_Factory::DestroyObj(pMade);
+  COrv7Obj_FactoryBase::DestroyObj(pMade);
 }
 
 TEST_F(SupportTest, AGroundTarget1000AwayTurnsAwayOpensTo1500TurnsBackAndFiresEntry2OnlyInside600) {

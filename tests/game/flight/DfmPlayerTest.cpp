@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/FlightEnginePlayer.h"

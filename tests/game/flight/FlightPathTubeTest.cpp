@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "game/ai/FlightPathGroup.h"
+#include "game/flight/path/FlightPathGroup.h"
 #include "game/flight/ObjFlightPathTube.h"
 #include "game/object/ObjBase.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fakes/MissionOnlineDfmEventFake.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/flight/OnlineDfmPlayer.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/hud/HudAsm.h"
 #include "game/hud/HudParameter.h"
 #include "game/mission/MissionSound.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/hud/HudFlightRecorder.h"

@@ -14,7 +14,7 @@
 #include "game/object/CinemaResource.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/info/AircraftInformation.h"
@@ -173,7 +173,7 @@ TEST_F(ObjActorFactoryTest, PartDataWithAnotherHeaderIsIgnored) {
 TEST_F(ObjActorFactoryTest, MissionActorsComeFromTheMissionPackageAndGoWithTheObject) {
   LoadedPackage mission(PackageItem({Empty(), Empty(), Empty(), Empty(), ModelSets(), Empty()}));
   ASSERT_TRUE(mission.Ok());
-  COrv7ObjBase* pObj = COrv7Obj_Factory::CreateByKey(0);
+  COrv7ObjBase* pObj = COrv7Obj_FactoryBase::CreateByKey(0);
   ASSERT_NE(pObj, nullptr);
   BuildObjActor(pObj, 0);
   EXPECT_EQ(pObj->GetActor(), nullptr) << "no mission package";
@@ -182,7 +182,7 @@ TEST_F(ObjActorFactoryTest, MissionActorsComeFromTheMissionPackageAndGoWithTheOb
   ASSERT_NE(pObj->GetActor(), nullptr);
   BuildObjActor(pObj, 0);  // the earlier actor is deleted, not lost
   EXPECT_NE(pObj->GetActor(), nullptr);
-  EXPECT_EQ(COrv7Obj_Factory::DestroyObj(pObj), 1);
+  EXPECT_EQ(COrv7Obj_FactoryBase::DestroyObj(pObj), 1);
   BuildObjActor(nullptr, 0);
   ReleaseObjActor(nullptr);
 }
@@ -228,15 +228,15 @@ TEST_F(ObjActorFactoryTest, LoadoutMeshIndexIsTheWeaponChoiceAmongTheFour) {
 TEST_F(ObjActorFactoryTest, ModelAndHangarObjectsAreAddedWithTheirActors) {
   LoadedPackage set(PackageItem({Empty(), Empty()}));
   ASSERT_TRUE(set.Ok());
-  EXPECT_EQ(COrv7Obj_Factory::CreateModelObj(0, set.Node()), nullptr) << "no manager";
+  EXPECT_EQ(COrv7Obj_FactoryBase::CreateModelObj(0, set.Node()), nullptr) << "no manager";
   COrv7ObjManager manager;
   SetCurrentObjManager(&manager);
-  COrv7ObjBase* pModel = COrv7Obj_Factory::CreateModelObj(0, set.Node());
+  COrv7ObjBase* pModel = COrv7Obj_FactoryBase::CreateModelObj(0, set.Node());
   ASSERT_NE(pModel, nullptr);
   EXPECT_NE(pModel->GetActor(), nullptr);
   EXPECT_EQ(pModel->m_nSide, 0);
   EXPECT_EQ(manager.GetObj(pModel->m_nObjId), pModel);
-  COrv7ObjBase* pHangar = COrv7Obj_Factory::CreateHangarModelObj(0);
+  COrv7ObjBase* pHangar = COrv7Obj_FactoryBase::CreateHangarModelObj(0);
   ASSERT_NE(pHangar, nullptr);
   EXPECT_EQ(pHangar->GetCategory(), 3);
   EXPECT_EQ(pHangar->GetActor(), nullptr) << "no hangar package";
@@ -275,27 +275,27 @@ TEST_F(ObjActorFactoryTest, CinemaEntriesBuildFromTheirModelSetAndVariant) {
   CinemaFake cinema;
   cinema.pModels = models.Node();
   cinema.pTextures = textures.Node();
-  COrv7Actor* a = COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 1, 0, 3, 0x4000000u);
+  COrv7Actor* a = COrv7Obj_FactoryBase::BuildCinemaEntryActor(&cinema, 2, 1, 0, 3, 0x4000000u);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->m_uTextureIdBase, 0x4000000u + (1u << 20) + 0x200000u);
   EXPECT_EQ(QxTextureGetIdBase(), 0u);
   EXPECT_EQ(cinema.nAskedCut, 3);
   delete a;
   cinema.nAskedCut = -1;
-  a = COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 1, 0, 7, 0u);  // cut 7: group 0, not asked
+  a = COrv7Obj_FactoryBase::BuildCinemaEntryActor(&cinema, 2, 1, 0, 7, 0u);  // cut 7: group 0, not asked
   EXPECT_NE(a, nullptr);
   EXPECT_EQ(cinema.nAskedCut, -1);
   delete a;
-  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 6, 1, 0, 1, 0u), nullptr);  // set 6 and up
-  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 0, 0, 1, 0u), nullptr);  // no such variant
-  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(nullptr, 2, 1, 0, 1, 0u), nullptr);
+  EXPECT_EQ(COrv7Obj_FactoryBase::BuildCinemaEntryActor(&cinema, 6, 1, 0, 1, 0u), nullptr);  // set 6 and up
+  EXPECT_EQ(COrv7Obj_FactoryBase::BuildCinemaEntryActor(&cinema, 2, 0, 0, 1, 0u), nullptr);  // no such variant
+  EXPECT_EQ(COrv7Obj_FactoryBase::BuildCinemaEntryActor(nullptr, 2, 1, 0, 1, 0u), nullptr);
   cinema.pTextures = nullptr;
-  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 1, 0, 1, 0u), nullptr);  // both are needed
+  EXPECT_EQ(COrv7Obj_FactoryBase::BuildCinemaEntryActor(&cinema, 2, 1, 0, 1, 0u), nullptr);  // both are needed
   cinema.pTextures = textures.Node();
   cinema.bSingle = true;
-  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 1, 0, 1, 0u), nullptr);
+  EXPECT_EQ(COrv7Obj_FactoryBase::BuildCinemaEntryActor(&cinema, 2, 1, 0, 1, 0u), nullptr);
   cinema.nSet = cinema.nVariant = 0;
-  a = COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 0, 0, 0, 1, 0x8000000u);
+  a = COrv7Obj_FactoryBase::BuildCinemaEntryActor(&cinema, 0, 0, 0, 1, 0x8000000u);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->m_uTextureIdBase, 0x8000000u + 0x200000u);
   delete a;
@@ -312,7 +312,7 @@ TEST_F(ObjActorFactoryTest, CinemaEntriesBuildFromTheirModelSetAndVariant) {
   list[12] = 3;  // model set
   list[13] = 2;  // variant
   COrv7ObjManager* pCut = GetObjManager(1);
-  EXPECT_EQ(COrv7Obj_Factory::BuildCutsceneObjects(pCut, list.data(), list.size(), 1, 0x4000000u, &cinema), 0);
+  EXPECT_EQ(COrv7Obj_FactoryBase::BuildCutsceneObjects(pCut, list.data(), list.size(), 1, 0x4000000u, &cinema), 0);
   COrv7ObjBase* pObj = nullptr;
   for (int32_t i = 0; i < COrv7ObjManager::kSlots && !pObj; ++i) pObj = pCut->GetObj(i);
   ASSERT_NE(pObj, nullptr);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"

@@ -4,7 +4,7 @@
 
 #include "engine/model/Actor.h"
 #include "fakes/ObjectServiceFakes.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/HudRequests.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjTestSupport.h"

@@ -10,7 +10,7 @@
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
 #include "fakes/DebrisFake.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"

@@ -6,7 +6,7 @@
 #include "ObjTestSupport.h"
 #include "engine/motion/tree/MotionNode_Crossfade.h"
 #include "engine/motion/tree/MotionNode_Oneshot.h"
-#include "game/object/ObjFactory.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjSimpleKinds.h"
 
 using namespace ORV;
@@ -30,11 +30,11 @@ protected:
 TEST_F(ObjRtdSkinTest, IsKindTwentyAndTheFactoryMakesIt) {
   EXPECT_EQ(skin.GetKind(), kObjKindRtdSkin);
   EXPECT_EQ(skin.GetCategory(), 6);
-  COrv7ObjBase* p = COrv7Obj_Factory::CreateByKey(8);
+  COrv7ObjBase* p = COrv7Obj_FactoryBase::CreateByKey(8);
   ASSERT_NE(p, nullptr);
   EXPECT_NE(dynamic_cast<COrv7ObjRtdSkin*>(p), nullptr);
   EXPECT_EQ(p->GetCategory(), 2);
-  COrv7Obj_Factory::DestroyObj(p);
+  COrv7Obj_FactoryBase::DestroyObj(p);
 }
 
 // The first idle call builds the cross-fade of two one-shots and poses the actor by it; a blend

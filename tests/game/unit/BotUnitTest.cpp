@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/ai/BotRiskMap.h"
+#include "game/unit/BotRiskMap.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "game/object/ObjTestSupport.h"
-#include "game/ai/path/AsmPath.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/AsmPath.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"

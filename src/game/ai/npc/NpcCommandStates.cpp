@@ -2,9 +2,9 @@
 // engine requests and reports its end to the owner's sub-state.
 #include <cmath>
 
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcAiData.h"
 #include "game/ai/npc/NpcCommandFlight.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "core/math/Rotation.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfm.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/ObjHeliFlightPath.h"
 

@@ -2,10 +2,10 @@
 // movement and patrol states (None, paths, Bezier flight, station keeping, loiter).
 #include <cmath>
 
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/path/FlightPath.h"
-#include "game/ai/path/FlightPathDataBase.h"
+#include "game/flight/path/FlightPath.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "app/info/InfoTables.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcAiData.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmCircle.h"

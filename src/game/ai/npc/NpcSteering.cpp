@@ -2,9 +2,9 @@
 // point, the control strength of the frame and the speed holds.
 #include <cmath>
 
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcAiData.h"
 #include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"

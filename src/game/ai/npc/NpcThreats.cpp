@@ -6,7 +6,7 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorSkeleton.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcAiData.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"

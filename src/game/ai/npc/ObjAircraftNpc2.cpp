@@ -4,8 +4,8 @@
 
 #include "engine/model/Actor.h"
 #include "engine/model/ActorSkeleton.h"
-#include "game/ai/NpcFlightSpec.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcFlightSpec.h"
+#include "game/object/NpcAiData.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/flight/FlightEngineNpc.h"
@@ -19,7 +19,6 @@ namespace ORV {
 using namespace npc;
 
 namespace {
-COrv7ObjAircraftNpc2::FlightEngineMaker g_pfnEngineMaker = nullptr;
 constexpr int32_t kFormationKeys[4] = {391, 392, 395, 396};
 }  // namespace
 
@@ -38,11 +37,8 @@ void CopyNpcStateName(char* pBuffer, const char* pszName) {
   pBuffer[kNpcStateNameSize - 1] = '\0';
 }
 
-void COrv7ObjAircraftNpc2::SetFlightEngineMaker(FlightEngineMaker pfnMaker) { g_pfnEngineMaker = pfnMaker; }
-COrv7ObjAircraftNpc2::FlightEngineMaker COrv7ObjAircraftNpc2::GetFlightEngineMaker() { return g_pfnEngineMaker; }
-
 COrv7ObjAircraftNpc2::COrv7ObjAircraftNpc2() {
-  if (g_pfnEngineMaker) AdoptFlightEngine(g_pfnEngineMaker());
+  if (FlightEngineMaker pfnMaker = GetFlightEngineMaker()) AdoptFlightEngine(pfnMaker());
   m_mtxPoseOffset.SetIdentity();
   m_pDfm = std::make_unique<COrv7Obj_DfmNpc>();
   m_pPatterns = nullptr;

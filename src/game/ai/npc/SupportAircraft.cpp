@@ -4,7 +4,7 @@
 
 #include "app/info/InfoTables.h"
 #include "game/ai/ObjSupportAircraft.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcAiData.h"
 #include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"

@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "core/math/Random.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/NpcAiData.h"
 #include "game/ai/npc/NpcCommandFlight.h"
 #include "game/ai/npc/NpcFollowers.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/ai/npc/VirtualNpcStates.h"
-#include "game/ai/path/FlightPath.h"
+#include "game/flight/path/FlightPath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/object/ObjManager.h"
 

@@ -6,7 +6,7 @@
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
-#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
@@ -754,7 +754,7 @@ void COrv7ArmsBehavior_Missile::Update(float fDelta) {
   // 4.
   if (pTarget && (m->uFlags & kMslTracking) && !(m->uFlags & (kMslDecoyed | kMslLockShot))) {
     // An AI aircraft reads the threat's position, kind (the weapon type) and class.
-    if (COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::Cast(pTarget)) {
+    if (COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(pTarget)) {
       pNpc->NotifyThreat(SNpcThreat{m_pWeapon->m_current.m_vPosition, static_cast<int32_t>(m_pWeapon->GetType()),
                                     m_pWeapon->GetArmsClass()});
     } else {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "game/ai/BotAI.h"
-#include "game/ai/BotRiskMap.h"
+#include "game/unit/BotRiskMap.h"
+#include "game/ai/bot/ObjBotHeli.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/ai/BotRiskMap.h"
+#include "game/unit/BotRiskMap.h"
 #include "game/ai/bot/BotAngles.h"
 
 namespace {
