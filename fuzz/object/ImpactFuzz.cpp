@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"

@@ -4,7 +4,7 @@
 
 #include "app/info/InfoTables.h"
 #include "engine/model/Actor.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"

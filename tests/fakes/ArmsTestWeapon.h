@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/arms/Arms.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/object/ObjBase.h"
 

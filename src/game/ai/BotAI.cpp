@@ -5,7 +5,7 @@
 
 #include "app/info/InfoTables.h"
 #include "game/ai/BotRiskMap.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"

@@ -5,7 +5,7 @@
 
 #include "game/effect/Effect.h"
 #include "engine/model/Actor.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/camera/CameraDdDirector.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/object/Vibration.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/math/Matrix.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"

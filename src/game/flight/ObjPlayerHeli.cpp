@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/math/ScreenSize.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/arms/ObjLockon.h"
 #include "game/arms/ObjTargetSampler.h"

@@ -9,7 +9,7 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraSlowMotion.h"
 #include "engine/model/Actor.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/IntersectManager.h"

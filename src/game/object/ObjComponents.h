@@ -6,10 +6,10 @@
 #include "core/Clock.h"
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
-#include "game/ai/NpcFlightSpec.h"
-#include "game/ai/npc/NpcAiData.h"
-#include "game/arms/classes/ArmsWeaponRecord.h"
 #include "game/mission/ObjHandle.h"
+#include "game/object/core/ArmsWeaponRecord.h"
+#include "game/object/core/NpcAiData.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/object/ObjMissionData.h"
 
 namespace ORV {
@@ -390,8 +390,9 @@ private:
 class COrv7Obj_ContainerShield {
 public:
   virtual ~COrv7Obj_ContainerShield() = default;
-  void StartProbe(float fDelta);
-  void FinishProbe(float fDelta);
+  // Virtual: the object manager calls them, the flight component's code implements them.
+  virtual void StartProbe(float fDelta);
+  virtual void FinishProbe(float fDelta);
 
   COrv7ObjBase* m_pOwner = nullptr;
   COrv7IntersectRequest* m_pPending = nullptr;
@@ -405,7 +406,8 @@ struct SOrv7MemberWeapon;
 struct SOrv7MemberPilot;
 
 // Flight component of an object that belongs to a mission unit: its mission data, placing at the
-// unit, target choice with the attacker limit, and the three timed weapon entries.
+// unit, target choice with the attacker limit, and the three timed weapon entries. The game makes
+// it (IOrv7ObjWorld::MakeFlight); what the object core calls of it is virtual.
 class COrv7Obj_Flight {
 public:
   enum : uint32_t { kPlaceOnSpawn = 0x8, kSelectedOnly = 0x40, kRangeOverride = 0x80, kOverrideInRange = 0x100 };
@@ -415,16 +417,16 @@ public:
 
   explicit COrv7Obj_Flight(COrv7ObjBase* pOwner);
   virtual ~COrv7Obj_Flight() = default;
-  void CountAttacker(COrv7ObjBase* pAttacker);
-  int32_t SelectTarget();
+  virtual void CountAttacker(COrv7ObjBase* pAttacker);
+  virtual int32_t SelectTarget();
   void ClearFiredFlag10() { m_uFiredMask &= ~0x10u; }
-  void OnSpawn(float fDelta);
+  virtual void OnSpawn(float fDelta);
   void Spawn();
-  void Reset();
-  void PlaceAtUnit();
-  COrv7ObjBase* GetUnitOrderTarget() const;
-  void NotifyUnitDestroyed();
-  void PlaceAtParentNode();
+  virtual void Reset();
+  virtual void PlaceAtUnit();
+  virtual COrv7ObjBase* GetUnitOrderTarget() const;
+  virtual void NotifyUnitDestroyed();
+  virtual void PlaceAtParentNode();
   bool CanSelectTarget();
   void SetTargetUnit(uint32_t uUnit, uint32_t uMember);
   bool CanFire(uint32_t uFlags) const;
@@ -494,7 +496,8 @@ public:
 };
 
 // Script control component: what mission scripts drive on an object: handlers, timed bursts, aim,
-// host carrying, riders, scripted damage and the physics component.
+// host carrying, riders, scripted damage and the physics component. The game makes it
+// (IOrv7ObjWorld::MakeScriptControl); what the object core calls of it is virtual.
 class COrv7Obj_Gunner {
 public:
   static constexpr int32_t kNameSize = 64;
@@ -525,14 +528,14 @@ public:
 
   explicit COrv7Obj_Gunner(COrv7ObjBase* pOwner);
   virtual ~COrv7Obj_Gunner();
-  void Setup();
-  void FollowHost(float fDelta);
-  void PostMoveCheck(float fDelta);
-  void Update(float fDelta);
-  void UpdateMovement(float fDelta);
-  void PostUpdate(float fDelta);
-  void Reset();
-  void OnDestroyed();
+  virtual void Setup();
+  virtual void FollowHost(float fDelta);
+  virtual void PostMoveCheck(float fDelta);
+  virtual void Update(float fDelta);
+  virtual void UpdateMovement(float fDelta);
+  virtual void PostUpdate(float fDelta);
+  virtual void Reset();
+  virtual void OnDestroyed();
   // The belong code was changed.
   void ApplyBelong() { ++m_nBelongApplied; }
   void ApplyMissionMarks(int32_t nPlayType);

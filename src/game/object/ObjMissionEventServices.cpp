@@ -6,7 +6,7 @@
 #include "game/ai/BotAI.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsImpact.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraFocus.h"

@@ -66,6 +66,12 @@ void COrv7Obj_PlayerEffect::StartSkillEffect(float fValue) {
   m_nSkill = Attached(2, fValue);
 }
 
+int32_t COrv7Obj_PlayerEffect::PlayEffectRecord(int32_t nType, int32_t nNumber, float fValue) {
+  return PlayEvent(nType, nNumber, fValue);
+}
+
+void COrv7Obj_PlayerEffect::PlayGroundHitEffect(int32_t nKind, COrv7ObjBase* pOther) { PlayLandingEffect(nKind, pOther); }
+
 int32_t COrv7Obj_PlayerEffect::PlayEvent(int32_t nType, int32_t nNumber, float fValue) {
   if (!m_pOwner || !Bridge().Exists()) return -1;
   switch (nType) {

@@ -5,7 +5,7 @@
 
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/GunnerMissionControl.h"

@@ -7,7 +7,7 @@
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
 #include "file/param/MissionData.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/PlayMode.h"

@@ -10,7 +10,7 @@
 
 #include "app/framework/GameFramework.h"
 #include "app/info/InfoTables.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraModifier.h"

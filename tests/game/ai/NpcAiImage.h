@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 
 namespace ORV::test {
 

@@ -10,9 +10,9 @@
 
 #include "NpcAiImage.h"
 #include "core/math/Random.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/npc/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
 #include "game/flight/UnitAircraftMaker.h"

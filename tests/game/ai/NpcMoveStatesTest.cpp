@@ -11,7 +11,7 @@
 #include "../unit/OrderData.h"
 #include "path/PathData.h"
 #include "game/ai/path/FlightPathDataBase.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/npc/VirtualNpcStates.h"
 #include "game/flight/DfmTuning.h"

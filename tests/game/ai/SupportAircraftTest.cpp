@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/info/InfoTables.h"
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjSupportAircraft.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/UnitAircraftMaker.h"

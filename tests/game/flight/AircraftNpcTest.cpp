@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "game/ai/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/NpcFireControl.h"

@@ -12,7 +12,7 @@
 #include "engine/motion/MotionSetHandles.h"
 #include "engine/motion/tree/MotionNode_Oneshot.h"
 #include "engine/motion/tree/PoseBuffer.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/mission/MissionEventSink.h"

@@ -7,7 +7,7 @@
 #include "game/ai/NpcFlightSpec.h"
 #include "game/ai/npc/NpcAiData.h"
 #include "game/ai/npc/NpcMath.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
 #include "game/mission/PlayMode.h"

@@ -6,7 +6,7 @@
 
 #include "game/ai/BotAI.h"
 #include "game/ai/BotRiskMap.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjManager.h"

@@ -1,0 +1,52 @@
+#include "game/object/core/ObjWorld.h"
+
+#include "game/object/ObjBase.h"
+#include "game/object/ObjEffectBridge.h"
+#include "game/object/ObjManager.h"
+
+namespace ORV {
+
+namespace {
+
+// The bridge of a world without the effect library: no effect starts.
+class CNoEffectBridge : public IOrv7ObjEffectBridge {
+public:
+  bool Exists() override { return false; }
+  int32_t StartAircraftEffect(int32_t, COrv7ObjBase*, float, bool) override { return -1; }
+  int32_t StartPointEffect(int32_t, COrv7ObjBase*, bool) override { return -1; }
+  int32_t StartPointEffectWithSkill(int32_t, COrv7ObjBase*, bool) override { return -1; }
+  int32_t StartEffectAt(int32_t, float, float, float, float) override { return -1; }
+  int32_t StartArmsEffect(int32_t, COrv7ObjBase*) override { return -1; }
+  void StopEffect(int32_t) override {}
+  void FadeOutEffect(int32_t) override {}
+  void StopObjectEffects(COrv7ObjBase*) override {}
+  void ClearPointGroup(COrv7ObjBase*, int32_t) override {}
+  bool IsNearEffect(const COrv7ObjBase*) override { return false; }
+  bool IsInExplosionRange(const COrv7ObjBase*) override { return false; }
+  void PlayExplosionSound(COrv7ObjBase*, int32_t) override {}
+  void RecordEffectStart(COrv7ObjBase*, int32_t, int32_t) override {}
+  void RecordEffectStop(COrv7ObjBase*, int32_t) override {}
+};
+
+IOrv7ObjWorld g_coreWorld;
+IOrv7ObjWorld* g_pWorld = &g_coreWorld;
+
+void DeleteObj(COrv7ObjBase* pObj) { delete pObj; }
+PfnObjDestroyer g_pfnDestroyer = DeleteObj;
+
+}  // namespace
+
+IOrv7ObjEffectBridge& IOrv7ObjWorld::GetEffectBridge() {
+  static CNoEffectBridge s_bridge;
+  return s_bridge;
+}
+
+IOrv7ObjWorld& ObjWorld() { return *g_pWorld; }
+void SetObjWorld(IOrv7ObjWorld* pWorld) { g_pWorld = pWorld ? pWorld : &g_coreWorld; }
+
+void SetObjDestroyer(PfnObjDestroyer pfn) { g_pfnDestroyer = pfn ? pfn : DeleteObj; }
+void DestroyObj(COrv7ObjBase* pObj) {
+  if (pObj) g_pfnDestroyer(pObj);
+}
+
+}  // namespace ORV
