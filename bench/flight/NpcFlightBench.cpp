@@ -13,7 +13,7 @@
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "game/ai/BotRiskMap.h"
 #include "game/ai/bot/ObjBotHeli.h"
 #include "game/object/core/ArmsImpactData.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "online/OnlineGameInfo.h"
 

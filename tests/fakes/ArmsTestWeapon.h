@@ -8,7 +8,7 @@
 #include "game/arms/Arms.h"
 #include "game/object/core/ArmsImpactData.h"
 #include "game/arms/classes/ArmsParamBlock.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

@@ -13,7 +13,7 @@
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using ORV::COrv7ObjBase;
 

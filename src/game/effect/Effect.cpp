@@ -48,7 +48,7 @@
 #include "game/map/Map.h"
 #include "game/mission/ReplayStore.h"
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"

@@ -10,7 +10,7 @@
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/object/Vibration.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "physics/CollisionWorld.h"
 #include "sound/Sound.h"

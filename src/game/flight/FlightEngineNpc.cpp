@@ -7,7 +7,7 @@
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

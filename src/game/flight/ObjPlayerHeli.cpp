@@ -19,7 +19,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjDetectedBy.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "save/SkillManager.h"
 
 namespace ORV {

@@ -12,8 +12,8 @@
 #include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/object/info/AircraftInformation.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
 

@@ -20,7 +20,7 @@
 #include "game/object/ObjGunnerGround.h"
 #include "game/object/ObjHeli.h"
 #include "game/object/ObjHuman.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjMapobj.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjSimpleKinds.h"

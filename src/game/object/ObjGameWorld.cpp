@@ -14,11 +14,11 @@
 #include "game/flight/OnlineDfmRequest.h"
 #include "game/hud/HudParameter.h"
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjEffectBridge.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjEffectBridge.h"
 #include "game/object/ObjInputHooks.h"
 #include "game/object/ObjPlayer.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/core/ObjWorld.h"
 #include "game/unit/UnitManager.h"
 
@@ -36,7 +36,7 @@ public:
   COrv7Obj_Flight* MakeFlight(COrv7ObjBase* pOwner) override { return new COrv7Obj_Flight(pOwner); }
   COrv7Obj_Gunner* MakeScriptControl(COrv7ObjBase* pOwner) override { return new COrv7Obj_Gunner(pOwner); }
   COrv7Obj_PlayerEffect* MakePlayerEffect(COrv7ObjBase* pPlayer) override { return new COrv7Obj_PlayerEffect(pPlayer); }
-  IOrv7ObjEffectBridge& GetEffectBridge() override { return GetObjEffectBridge(); }
+  IOrv7ObjEffectBridge& GetEffectBridge() override { return GameObjEffectBridge(); }
 
   bool HasArms() const override { return COrv7ArmsManager::GetInstance() != nullptr; }
   void OnArmsObjectRemoved(COrv7ObjBase* pObj) override {

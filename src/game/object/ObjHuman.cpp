@@ -19,7 +19,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjHumanScriptLinkOps.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
 #include "game/object/ObjOneshotMotion.h"
 #include "game/object/ObjPhysics.h"

@@ -1,10 +1,10 @@
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 
 #include <algorithm>
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjEffectBridge.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjEffectBridge.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {

@@ -10,9 +10,9 @@
 #include "game/arms/ArmsManager.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjHuman.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjOnlineStealth.h"
 #include "game/object/ObjPhysics.h"
 

@@ -12,9 +12,9 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "physics/collision/CollisionWorld.h"
 

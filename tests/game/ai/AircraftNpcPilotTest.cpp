@@ -21,8 +21,8 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 using namespace ORV;

@@ -20,7 +20,7 @@
 #include "game/mission/MissionFlag.h"
 #include "fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/flight/ObjDfmPlayer.h"
 

@@ -18,7 +18,7 @@
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjFactory.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 #include "game/ai/AircraftTestMission.h"

@@ -16,7 +16,7 @@
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 using zylib::Vector4;

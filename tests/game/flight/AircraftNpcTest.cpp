@@ -12,9 +12,9 @@
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 #include "game/object/ObjFactory.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 using namespace ORV;

@@ -11,7 +11,7 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 
 namespace ORV {

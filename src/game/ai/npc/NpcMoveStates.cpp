@@ -12,7 +12,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/FlightMissionControl.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {

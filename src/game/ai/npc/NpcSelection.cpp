@@ -13,7 +13,7 @@
 #include "game/flight/ObjDfmNpc.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {

@@ -9,7 +9,7 @@
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {

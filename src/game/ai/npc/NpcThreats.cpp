@@ -12,7 +12,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/flight/ObjDfmNpc.h"
 #include "game/mission/MissionFlag.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

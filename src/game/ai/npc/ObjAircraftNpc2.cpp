@@ -11,8 +11,8 @@
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

@@ -14,7 +14,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {

@@ -13,7 +13,7 @@
 #include "game/ai/npc/VirtualNpcStates.h"
 #include "game/ai/path/FlightPath.h"
 #include "game/flight/FlightEngineNpc.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

@@ -1,8 +1,8 @@
 #include "game/object/core/ObjWorld.h"
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjEffectBridge.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjEffectBridge.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 
@@ -41,8 +41,13 @@ IOrv7ObjEffectBridge& IOrv7ObjWorld::GetEffectBridge() {
   return s_bridge;
 }
 
+IOrv7ObjEffectBridge* g_pEffectBridge = nullptr;
+
 IOrv7ObjWorld& ObjWorld() { return *g_pWorld; }
 void SetObjWorld(IOrv7ObjWorld* pWorld) { g_pWorld = pWorld ? pWorld : &g_coreWorld; }
+
+IOrv7ObjEffectBridge& GetObjEffectBridge() { return g_pEffectBridge ? *g_pEffectBridge : ObjWorld().GetEffectBridge(); }
+void SetObjEffectBridge(IOrv7ObjEffectBridge* pBridge) { g_pEffectBridge = pBridge; }
 
 void SetObjDestroyer(PfnObjDestroyer pfn) { g_pfnDestroyer = pfn ? pfn : DeleteObj; }
 void DestroyObj(COrv7ObjBase* pObj) {

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjProxies.h"
-#include "game/object/ObjIterator.h"
-#include "game/object/ObjMapper.h"
+#include "game/object/core/ObjProxies.h"
+#include "game/object/core/ObjIterator.h"
+#include "game/object/core/ObjMapper.h"
 
 namespace ORV {
 

@@ -1,4 +1,4 @@
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,7 +14,7 @@
 #include "engine/model/ActorTranslationJob.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjWorld.h"
 #include "online/OnlineGameInfo.h"
 #include "physics/manager/DebrisManager.h"
@@ -533,7 +533,7 @@ void COrv7ObjManager::UpdateObjects(float fDelta) {
     pObj->Update(fDelta);
     // The object may have left its slot during its own step.
     if (GetObj(nId) != pObj) return;
-    if (pObj->m_pFlight && nId >= 0 && nId % 15 == m_nRoundRobin) pObj->m_pFlight->m_shield.StartProbe(fDelta);
+    if (pObj->m_pFlight && nId >= 0 && nId % 15 == m_nRoundRobin) pObj->m_pFlight->StartShieldProbe(fDelta);
   });
 }
 
@@ -543,7 +543,7 @@ void COrv7ObjManager::UpdateMovements(float fDelta) {
     const int32_t nId = pObj->m_nObjId;
     pObj->UpdateMovement(fDelta);
     if (GetObj(nId) != pObj) return;
-    if (pObj->m_pFlight && nId >= 0 && nId % 15 == m_nRoundRobin) pObj->m_pFlight->m_shield.FinishProbe(fDelta);
+    if (pObj->m_pFlight && nId >= 0 && nId % 15 == m_nRoundRobin) pObj->m_pFlight->FinishShieldProbe(fDelta);
   });
   m_nRoundRobin = (m_nRoundRobin + 1) % 15;
 }

@@ -4,12 +4,12 @@
 #include "core/math/Random.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjEffectBridge.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjEffectBridge.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/core/ObjWorld.h"
 
 namespace ORV {
@@ -17,7 +17,7 @@ namespace ORV {
 namespace {
 COrv7Obj_Effect::Tuning s_tuning = {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
 
-IOrv7ObjEffectBridge& Bridge() { return ObjWorld().GetEffectBridge(); }
+IOrv7ObjEffectBridge& Bridge() { return GetObjEffectBridge(); }
 
 COrv7ObjBase* PlayerObj() {
   const COrv7ObjManager* m = CurrentObjManager();

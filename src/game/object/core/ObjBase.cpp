@@ -1,4 +1,4 @@
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "physics/CollisionWorld.h"
 #include "physics/manager/DebrisManager.h"
 #include "sound/SoundObject.h"
-#include "game/object/ModelGeometry.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ModelGeometry.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/core/ObjWorld.h"
 #include "game/mission/PlayMode.h"
 

@@ -10,7 +10,7 @@
 #include "game/object/core/ArmsWeaponRecord.h"
 #include "game/object/core/NpcAiData.h"
 #include "game/object/core/NpcFlightSpec.h"
-#include "game/object/ObjMissionData.h"
+#include "game/object/core/ObjMissionData.h"
 
 namespace ORV {
 
@@ -390,9 +390,8 @@ private:
 class COrv7Obj_ContainerShield {
 public:
   virtual ~COrv7Obj_ContainerShield() = default;
-  // Virtual: the object manager calls them, the flight component's code implements them.
-  virtual void StartProbe(float fDelta);
-  virtual void FinishProbe(float fDelta);
+  void StartProbe(float fDelta);
+  void FinishProbe(float fDelta);
 
   COrv7ObjBase* m_pOwner = nullptr;
   COrv7IntersectRequest* m_pPending = nullptr;
@@ -427,6 +426,9 @@ public:
   virtual COrv7ObjBase* GetUnitOrderTarget() const;
   virtual void NotifyUnitDestroyed();
   virtual void PlaceAtParentNode();
+  // The line-of-sight probe's two halves, run by the object manager's passes.
+  virtual void StartShieldProbe(float fDelta);
+  virtual void FinishShieldProbe(float fDelta);
   bool CanSelectTarget();
   void SetTargetUnit(uint32_t uUnit, uint32_t uMember);
   bool CanFire(uint32_t uFlags) const;

@@ -5,8 +5,8 @@
 
 #include "core/Clock.h"
 #include "core/math/Locator.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjProxies.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjProxies.h"
 
 class COrv7SoundObjectBase;
 class COrv7ArmsSpawnInfo;

@@ -1,11 +1,11 @@
-#include "game/object/ObjMissionData.h"
+#include "game/object/core/ObjMissionData.h"
 
 #include <cmath>
 
 #include "engine/model/Actor.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjWorld.h"
 
 namespace ORV {

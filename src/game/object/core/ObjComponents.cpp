@@ -1,4 +1,4 @@
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 
 #include <cstdio>
 
@@ -6,8 +6,8 @@
 #include "engine/model/Actor.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/core/ObjWorld.h"
 #include "online/OnlineGameInfo.h"
 
