@@ -1,8 +1,6 @@
 // The game's world of the object core: the weapons, flight models, units, flight paths, camera and
 // concrete kinds behind the core's questions. Installed before main in every program that links the
 // game (the library's link options keep this file in: nothing references it).
-#include <cstring>
-
 #include "engine/model/Actor.h"
 #include "game/ai/path/AsmPath.h"
 #include "game/ai/path/FlightPathDataBase.h"
