@@ -281,6 +281,7 @@ public:
   static const Tuning& GetTuning();
 
   void SetOwner(COrv7ObjBase* pOwner);
+  // The player-effect sub-component, made by the game's world (COrv7Obj_PlayerEffect).
   void CreatePlayerEffect(COrv7ObjBase* pPlayer);
   void Reset();
   void StopAll();

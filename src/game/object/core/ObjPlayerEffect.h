@@ -1,5 +1,6 @@
 // The player aircraft's own effects: vapour, condensation and afterburner levels that fade with
-// the flight inputs and speed, and the damage-level smoke and fire.
+// the flight inputs and speed, and the damage-level smoke and fire. The effect component of the
+// object core holds and calls it; its code is the game's (src/game/object/ObjPlayerEffect.cpp).
 #pragma once
 #include <cstdint>
 
