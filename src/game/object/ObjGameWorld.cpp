@@ -165,11 +165,9 @@ public:
   }
 };
 
-CGameObjWorld g_world;
-
 // Every program of the game answers the core's questions and the input's player queries, before
-// main.
-const bool g_bWorld = (SetObjWorld(&g_world), InstallInputPlayerHooks(), true);
+// main. The world is never destroyed: objects of static storage still ask it as they go at exit.
+const bool g_bWorld = (SetObjWorld(new CGameObjWorld()), InstallInputPlayerHooks(), true);
 
 }  // namespace
 

@@ -28,8 +28,13 @@ public:
   void RecordEffectStop(COrv7ObjBase*, int32_t) override {}
 };
 
-IOrv7ObjWorld g_coreWorld;
-IOrv7ObjWorld* g_pWorld = &g_coreWorld;
+// Never destroyed: objects of static storage still ask the world as they go at exit.
+IOrv7ObjWorld& CoreWorld() {
+  static IOrv7ObjWorld* const s_pWorld = new IOrv7ObjWorld();
+  return *s_pWorld;
+}
+IOrv7ObjWorld* g_pWorld = nullptr;
+IOrv7ObjEffectBridge* g_pEffectBridge = nullptr;  // a test's
 
 void DeleteObj(COrv7ObjBase* pObj) { delete pObj; }
 PfnObjDestroyer g_pfnDestroyer = DeleteObj;
@@ -37,14 +42,12 @@ PfnObjDestroyer g_pfnDestroyer = DeleteObj;
 }  // namespace
 
 IOrv7ObjEffectBridge& IOrv7ObjWorld::GetEffectBridge() {
-  static CNoEffectBridge s_bridge;
-  return s_bridge;
+  static CNoEffectBridge* const s_pBridge = new CNoEffectBridge();
+  return *s_pBridge;
 }
 
-IOrv7ObjEffectBridge* g_pEffectBridge = nullptr;
-
-IOrv7ObjWorld& ObjWorld() { return *g_pWorld; }
-void SetObjWorld(IOrv7ObjWorld* pWorld) { g_pWorld = pWorld ? pWorld : &g_coreWorld; }
+IOrv7ObjWorld& ObjWorld() { return g_pWorld ? *g_pWorld : CoreWorld(); }
+void SetObjWorld(IOrv7ObjWorld* pWorld) { g_pWorld = pWorld; }
 
 IOrv7ObjEffectBridge& GetObjEffectBridge() { return g_pEffectBridge ? *g_pEffectBridge : ObjWorld().GetEffectBridge(); }
 void SetObjEffectBridge(IOrv7ObjEffectBridge* pBridge) { g_pEffectBridge = pBridge; }
