@@ -20,7 +20,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/event/MissionEvent.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"

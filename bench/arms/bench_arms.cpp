@@ -9,7 +9,7 @@
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 

@@ -14,7 +14,7 @@
 #include "game/arms/classes/ArmsBehavior_Explosion.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsParamBlock.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 using zylib::Vector4;

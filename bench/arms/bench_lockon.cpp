@@ -12,7 +12,7 @@
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ObjLockon.h"
 #include "game/arms/ObjTargetSampler.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 
 using namespace ORV;

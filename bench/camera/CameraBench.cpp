@@ -106,7 +106,7 @@ BENCHMARK(BM_TableMemcpy);
 #include <memory>
 
 #include "game/camera/CameraGameDirector.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

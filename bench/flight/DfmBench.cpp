@@ -14,8 +14,8 @@
 #include "game/flight/DfmRecorder.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "online/MissionOnline.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/flight/FlightEnginePlayer.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

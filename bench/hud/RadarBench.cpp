@@ -8,7 +8,7 @@
 
 #include "game/hud/HudRader.h"
 #include "game/hud/HudRaderDraw.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/math/Matrix.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ModelGeometry.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ModelGeometry.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 

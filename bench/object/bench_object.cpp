@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 

@@ -7,8 +7,8 @@
 
 #include "OrderData.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/MissionFlag.h"
 #include "../../tests/fakes/MissionFlagTable.h"

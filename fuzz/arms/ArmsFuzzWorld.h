@@ -7,8 +7,8 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace armsfuzz {
 

@@ -20,7 +20,7 @@
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsTuner.h"
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 #include "ArmsFuzzWorld.h"
 
 namespace {

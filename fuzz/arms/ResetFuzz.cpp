@@ -12,8 +12,8 @@
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsParamBlock.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "game/camera/CameraEventRecord.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraSensorRecord.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "render/ViewEffectObject.h"
 
 namespace {

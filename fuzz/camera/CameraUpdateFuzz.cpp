@@ -17,8 +17,8 @@
 #include "game/camera/CameraImplFactory.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/PlayerCameraParameters.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "game/camera/CameraImplFactory.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraViewState.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"

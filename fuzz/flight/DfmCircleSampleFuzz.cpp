@@ -12,8 +12,8 @@
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmOnlinePlayerCircle.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 

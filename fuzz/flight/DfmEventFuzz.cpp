@@ -9,7 +9,7 @@
 #include "game/flight/ObjDfmNpc.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "common/FuzzInput.h"
 #include "game/flight/FlightEnginePlayer.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "save/SettingParamList.h"
 
 namespace {

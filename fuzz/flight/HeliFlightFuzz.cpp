@@ -13,7 +13,7 @@
 #include "common/FuzzInput.h"
 #include "game/flight/FlightEngineHeli.h"
 #include "game/flight/HeliData.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

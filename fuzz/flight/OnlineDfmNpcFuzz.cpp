@@ -13,8 +13,8 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionOnlineDfmEvent.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "online/MissionOnline.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "../common/FuzzInput.h"
 #include "game/object/CinemaResource.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/factory/ObjFactory.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using ORV::COrv7Obj_Factory;
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
 #include "game/object/ObjForecast.h"
 
 namespace {

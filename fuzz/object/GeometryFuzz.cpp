@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/math/Matrix.h"
-#include "game/object/ModelGeometry.h"
+#include "game/object/core/ModelGeometry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   // An exact-size copy lets the sanitizer see any read past the image.

@@ -8,10 +8,10 @@
 #include "file/param/MissionData.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/factory/ObjFactory.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjMissionData.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjMissionData.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 

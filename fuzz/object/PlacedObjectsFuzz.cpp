@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../common/FuzzInput.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjMapobj.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {

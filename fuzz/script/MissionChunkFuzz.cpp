@@ -19,8 +19,8 @@
 #include "app/AppFuzzFolder.h"
 
 #include "game/mission/GunnerMissionControl.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
 #include "script/GameScript.h"
 #include "script/LuaSandbox.h"

@@ -16,11 +16,11 @@
 #include <string>
 
 #include "common/FuzzInput.h"
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 #include "core/NameHash.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjHuman.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPhysics.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"

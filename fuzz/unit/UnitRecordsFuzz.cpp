@@ -10,8 +10,8 @@
 #include "game/mission/MissionFlag.h"
 #include "../../tests/fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
 

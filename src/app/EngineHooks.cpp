@@ -21,7 +21,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/factory/ObjFactory.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerPlane.h"

@@ -7,8 +7,8 @@
 #include "game/hud/Hud.h"
 #include "game/input/Orv7Input.h"
 #include "game/mission/MissionServices.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UIManager.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/mission/GunnerMissionControl.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjHuman.h"
 #include "script/GameScript.h"
 #include "script/ScriptObjectGroup.h"

@@ -9,7 +9,7 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "script/ScriptWrapper.h"
 

@@ -1,8 +1,8 @@
 #include "script/ScriptCameraBindings.h"
 
 #include "game/camera/CameraGameDirector.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV::Script {
 namespace {

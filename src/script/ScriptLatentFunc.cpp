@@ -5,7 +5,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjGunnerGround.h"
 #include "game/object/ObjHuman.h"
 #include "script/ScriptTaskManager.h"

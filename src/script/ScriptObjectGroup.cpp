@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "script/ScriptInterfaces.h"
 
 void COrv7ScriptObjectGroup::Add(const ORV::COrv7ObjBase* pObj) {

@@ -9,7 +9,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "script/LuaSandbox.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "script/GameScript.h"
 #include "win32/misc.h"
 #include "script/LuaState.h"

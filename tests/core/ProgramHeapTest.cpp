@@ -16,7 +16,6 @@
 #include <sanitizer/asan_interface.h>
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
 #endif
 #endif
 

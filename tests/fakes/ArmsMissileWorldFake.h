@@ -8,8 +8,8 @@
 
 #include "core/math/Matrix.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
 
 class ArmsMissileWorldFake : public ORV::COrv7ArmsMissileWorld {
 public:

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/arms/Arms.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/classes/ArmsParamBlock.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

@@ -1,7 +1,7 @@
 // A player aircraft for camera tests, registered with a current object manager for the life of
 // the scope, with an identity pose at a given position.
 #pragma once
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 
 namespace camerafakes {

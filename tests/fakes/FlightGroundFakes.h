@@ -7,7 +7,7 @@
 
 #include "core/math/Vector.h"
 #include "game/effect/Effect.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "sound/Sound.h"
 

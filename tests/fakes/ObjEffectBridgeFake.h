@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/object/ObjEffectBridge.h"
+#include "game/object/core/ObjEffectBridge.h"
 
 namespace ORV {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionEventSink.h"
 #include "save/SkillManager.h"

@@ -7,7 +7,7 @@
 
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjHuman.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "script/GameScript.h"
 #include "script/HumanScriptLink.h"
 #include "script/LuaState.h"

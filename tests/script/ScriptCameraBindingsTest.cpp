@@ -6,8 +6,8 @@
 #include "core/NameHash.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
 

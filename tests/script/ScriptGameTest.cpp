@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fakes/MissionFlagListFake.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
@@ -19,8 +19,8 @@
 #include "game/mission/PlayMode.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/ObjPlayerPlane.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "physics/manager/DebrisManager.h"
 #include "save/StatsManager.h"
 #include "game/object/ObjHuman.h"

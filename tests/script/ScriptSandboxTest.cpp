@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
 #include "script/GameScript.h"
 #include "script/LuaFunction.h"

@@ -13,7 +13,7 @@
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/world/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/CameraSet.h"

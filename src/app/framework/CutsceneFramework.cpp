@@ -7,7 +7,7 @@
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/resource/CutsceneResourceManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/Vibration.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"

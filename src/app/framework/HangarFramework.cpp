@@ -14,7 +14,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/factory/ObjFactory.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/world/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"

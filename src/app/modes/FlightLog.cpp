@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/EngineHooks.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 constexpr double kDegrees = 57.29577951308232;

@@ -15,8 +15,8 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/replay/ReplayWorld.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 // Category names of the line; the aircraft and ground kinds of the unit kind table.

@@ -12,7 +12,7 @@
 #include "game/input/ControllerManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/resource/CinemaInfoManager.h"
 #include "net/KelvNetwork2.h"

@@ -12,7 +12,6 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/MotionDecoder.h"
 #include "engine/frontend/QxDrawFlags.h"
-#include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/system/DeviceLoss.h"

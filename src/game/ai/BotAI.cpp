@@ -5,13 +5,13 @@
 
 #include "app/info/InfoTables.h"
 #include "game/unit/BotRiskMap.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 
 class COrv7CapitalBattleControl;
 class COrv7DominationControl;

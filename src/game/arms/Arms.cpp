@@ -9,7 +9,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "render/CameraSet.h"
 #include "sound/ArmsSound.h"

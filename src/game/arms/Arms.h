@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/math/Locator.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/mission/ObjHandle.h"
 
 class CameraView;

@@ -8,8 +8,8 @@
 #include "core/math/Rotation.h"
 #include "core/math/Vector.h"
 #include "game/camera/CameraMath.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

@@ -7,13 +7,12 @@
 #include "core/math/Random.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBend.h"
-#include "game/arms/ArmsLockParams.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using ORV::COrv7ObjBase;
 

@@ -9,7 +9,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "online/OnlineGameInfo.h"
 
 using ORV::COrv7Arms;

@@ -13,7 +13,7 @@
 #include "game/arms/ArmsModelTable.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/object/ObjActorFactory.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"

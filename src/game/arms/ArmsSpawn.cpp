@@ -16,7 +16,7 @@
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineArmsPackets.h"
 #include "sound/ArmsSound.h"

@@ -6,7 +6,7 @@
 #include "game/object/Vibration.h"
 #include "game/effect/Effect.h"
 #include "engine/model/Actor.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ObjSeeker.h"

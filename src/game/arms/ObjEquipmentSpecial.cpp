@@ -3,7 +3,7 @@
 #include "core/math/Matrix.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 constexpr int32_t kContinuousType = 16;

@@ -8,8 +8,8 @@
 #include "game/arms/ObjLockon.h"
 #include "game/camera/CameraMath.h"
 #include "game/mission/TutorialControlEvents.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 
 namespace ORV {

@@ -5,9 +5,9 @@
 
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ArmsManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjMapper.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjMapper.h"
 #include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"
 #include "save/SkillManager.h"

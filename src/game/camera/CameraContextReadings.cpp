@@ -1,6 +1,6 @@
 #include "game/camera/CameraContextReadings.h"
 
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

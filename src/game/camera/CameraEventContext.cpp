@@ -13,7 +13,7 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
 #include "game/object/HudRequests.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

@@ -7,7 +7,7 @@
 
 #include "core/NameHash.h"
 #include "core/math/Vector.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/mission/ObjHandle.h"
 
 class CameraPassRecord;

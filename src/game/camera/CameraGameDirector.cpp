@@ -34,7 +34,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayStore.h"
 #include "game/object/info/AircraftInformation.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "render/ViewEffectObject.h"
 #include "save/Property.h"

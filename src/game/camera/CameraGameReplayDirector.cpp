@@ -8,7 +8,7 @@
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraReplayWorld.h"
 #include "game/input/ReplayInputWords.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 zylib::CZyUserInput* g_pUserInput = nullptr;

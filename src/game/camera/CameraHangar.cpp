@@ -12,8 +12,8 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "render/RenderPass.h"
 
 using zylib::Matrix34;

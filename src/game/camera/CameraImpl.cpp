@@ -11,8 +11,8 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraTargetBearing.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 
 using zylib::Matrix34;

@@ -9,7 +9,7 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using zylib::Matrix44;
 using zylib::Vector4;

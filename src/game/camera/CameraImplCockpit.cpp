@@ -9,7 +9,7 @@
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

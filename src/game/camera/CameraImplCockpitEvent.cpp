@@ -13,7 +13,7 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/camera/CameraViewState.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using zylib::Matrix44;
 using zylib::Vector4;

@@ -9,7 +9,7 @@
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/mission/ObjHandle.h"
 
 using zylib::Vector4;

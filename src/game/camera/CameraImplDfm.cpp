@@ -11,7 +11,7 @@
 #include "game/camera/CameraTargetBearing.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;

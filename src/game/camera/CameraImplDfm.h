@@ -7,7 +7,7 @@
 #include "game/camera/CameraThirdPersonInputRelay.h"
 #include "game/camera/DfmTargetProxy.h"
 #include "game/camera/ViewLookState.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 
 // The chase view turned toward a point between the player and the pursued aircraft, the more the
 // further the pursued aircraft is off the nose.

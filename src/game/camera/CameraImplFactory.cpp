@@ -20,7 +20,6 @@
 #include "game/camera/CameraImplBomber.h"
 #include "game/camera/CameraImplCockpitEvent.h"
 #include "game/camera/CameraImplSpecial.h"
-#include "game/camera/CameraModifier.h"
 #include "game/camera/CameraPassDataReflect.h"
 
 using ViewClass = COrv7CameraImplFactory::ViewClass;

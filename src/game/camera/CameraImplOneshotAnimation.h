@@ -4,7 +4,7 @@
 #pragma once
 #include "game/camera/CameraImpl.h"
 #include "game/camera/CameraLookSampling.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 class COrv7CameraImpl_OneshotAnimation : public COrv7CameraImpl {
 public:

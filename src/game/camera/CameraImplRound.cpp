@@ -13,7 +13,7 @@
 #include "game/camera/CameraViewMath.h"
 #include "game/camera/CameraViewState.h"
 #include "game/camera/CameraViewStateWords.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;

@@ -15,8 +15,8 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraViewState.h"
 #include "game/camera/CameraViewStateWords.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;

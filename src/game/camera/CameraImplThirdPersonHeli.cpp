@@ -11,7 +11,7 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/mission/ObjHandle.h"
 
 using zylib::Matrix34;

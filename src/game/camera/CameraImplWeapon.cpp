@@ -15,7 +15,7 @@
 #include "game/camera/CameraViewState.h"
 #include "game/camera/CameraViewStateWords.h"
 #include "game/object/HudRequests.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/mission/ObjHandle.h"
 #include "game/object/ObjPlayer.h"
 

@@ -6,8 +6,8 @@
 
 #include "game/camera/Camera.h"
 #include "game/camera/CameraContextReadings.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
 #include "physics/collision/CollisionWorld.h"
 
 namespace ORV {

@@ -12,7 +12,7 @@
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraTargetBearing.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/camera/ViewLookState.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

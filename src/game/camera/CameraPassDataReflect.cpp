@@ -5,7 +5,7 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"

@@ -5,7 +5,7 @@
 
 #include "core/math/Matrix.h"
 #include "game/arms/Arms.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using zylib::Matrix34;
 using zylib::Vector4;

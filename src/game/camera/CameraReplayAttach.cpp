@@ -6,7 +6,7 @@
 #include "core/math/Bridge.h"
 #include "core/math/Matrix.h"
 #include "game/camera/CameraReplayWorld.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using zylib::Matrix34;
 using zylib::Vector4;

@@ -9,7 +9,7 @@
 #include "game/camera/CameraReplayWorld.h"
 #include "game/input/ReplayInputWords.h"
 #include "game/mission/ReplayManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using zylib::Vector4;
 

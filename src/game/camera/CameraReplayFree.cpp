@@ -7,7 +7,7 @@
 #include "core/math/Matrix.h"
 #include "game/camera/CameraReplayWorld.h"
 #include "game/mission/ReplayManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using zylib::Matrix34;
 using zylib::Vector4;

@@ -14,7 +14,7 @@
 #include "game/camera/CameraLookSampling.h"
 #include "game/camera/CameraTargetBearing.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/mission/PlayMode.h"
 #include "save/SettingParamList.h"

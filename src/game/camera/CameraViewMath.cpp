@@ -6,7 +6,7 @@
 #include "core/math/Rotation.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassRecord.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;

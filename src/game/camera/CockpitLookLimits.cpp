@@ -7,7 +7,7 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 using zylib::Vector4;
 

@@ -17,9 +17,9 @@
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/input/CinemaStickInput.h"
 #include "game/object/ObjAnimation.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "sound/Sound.h"
 #include "ui/UIManager.h"
 

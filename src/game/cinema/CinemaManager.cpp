@@ -19,7 +19,7 @@
 #include "game/cinema/CinemaHeap.h"
 #include "engine/motion/MotionSet.h"
 #include "game/object/ObjCinema.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceReleaser.h"
 #include "render/PostProcessChain.h"

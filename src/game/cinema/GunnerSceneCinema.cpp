@@ -9,7 +9,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/cinema/CinemaManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "win32/misc.h"
 
 namespace cine = QX::FW::IngameCinematics;

@@ -13,8 +13,8 @@
 #include "game/camera/Camera.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjProxies.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjProxies.h"
 
 namespace {
 

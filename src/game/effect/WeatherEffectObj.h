@@ -5,7 +5,7 @@
 
 #include "core/math/Vector.h"
 #include "game/mission/ObjHandle.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

@@ -6,7 +6,7 @@
 #include "game/object/ObjAircraftNpc.h"
 #include "game/flight/path/FlightPath.h"
 #include "game/mission/MissionData.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 

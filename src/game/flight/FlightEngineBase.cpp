@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/object/ObjAircraftNpc.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

@@ -11,7 +11,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "save/SkillManager.h"
 
 namespace ORV {

@@ -7,7 +7,7 @@
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
 #include "game/input/ThrottleMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "save/SkillManager.h"
 
 namespace ORV {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/math/Matrix.h"
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/object/ObjAircraftNpc.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

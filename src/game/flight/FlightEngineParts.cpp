@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
 #include "save/SettingParamList.h"
 #include "save/SkillManager.h"
 

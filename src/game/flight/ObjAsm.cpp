@@ -8,8 +8,8 @@
 #include "game/mission/MissionAsmEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjAsmContainer.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "save/SkillManager.h"
 

@@ -3,7 +3,7 @@
 #include "game/flight/DfmRecorder.h"
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

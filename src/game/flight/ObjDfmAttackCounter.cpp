@@ -8,7 +8,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {

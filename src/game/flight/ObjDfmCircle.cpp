@@ -10,7 +10,7 @@
 #include "ui/HudScreenSpace.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/unit/UnitManager.h"
 #include "save/SkillManager.h"

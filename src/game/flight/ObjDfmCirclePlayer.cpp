@@ -7,7 +7,7 @@
 #include "core/math/ScreenSize.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "ui/HudScreenSpace.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {

@@ -10,8 +10,8 @@
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
 #include "ui/HudScreenSpace.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

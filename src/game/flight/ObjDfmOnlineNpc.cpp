@@ -10,9 +10,9 @@
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjForecast.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "physics/collision/CollisionWorld.h"
 

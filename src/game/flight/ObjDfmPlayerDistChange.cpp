@@ -7,7 +7,7 @@
 #include "core/math/Rotation.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/ObjDfm.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

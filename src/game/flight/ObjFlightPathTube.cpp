@@ -7,7 +7,7 @@
 #include "game/flight/path/FlightPathGroup.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionEventSink.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {

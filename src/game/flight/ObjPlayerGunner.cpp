@@ -8,7 +8,7 @@
 #include "core/math/Rotation.h"
 #include "engine/motion/MotionCurve.h"
 #include "game/object/ObjMissionItem.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "save/SavePropertySetting.h"
 
 namespace ORV {

@@ -10,7 +10,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 
 namespace ORV {
 

@@ -10,7 +10,7 @@
 #include "game/input/PlaneInputSettings.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/ObjDetectedBy.h"
-#include "game/object/ObjEffectBridge.h"
+#include "game/object/core/ObjEffectBridge.h"
 
 namespace ORV {
 

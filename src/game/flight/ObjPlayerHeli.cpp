@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/math/ScreenSize.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/arms/ObjLockon.h"
 #include "game/arms/ObjTargetSampler.h"
@@ -19,7 +19,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjDetectedBy.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "save/SkillManager.h"
 
 namespace ORV {

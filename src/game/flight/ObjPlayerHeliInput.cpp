@@ -12,7 +12,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/mission/MissionEventSink.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerHeli.h"
 
 namespace ORV {

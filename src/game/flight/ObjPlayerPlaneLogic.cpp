@@ -9,7 +9,7 @@
 #include "game/input/PlaneInputSettings.h"
 #include "game/input/StickAxes.h"
 #include "game/input/ThrottleMode.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {

@@ -6,7 +6,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionOnlineDfmEvent.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "online/MissionOnline.h"
 
 namespace ORV {

@@ -15,8 +15,8 @@
 #include "game/hud/HudParameter.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "online/MissionOnline.h"
 

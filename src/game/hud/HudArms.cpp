@@ -15,7 +15,7 @@
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudParameter.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "render/RenderTexturePool.h"
 

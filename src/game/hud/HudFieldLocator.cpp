@@ -5,7 +5,7 @@
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"
 #include "ui/HudRenderer.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "ui/TextDataList.h"
 
 namespace {

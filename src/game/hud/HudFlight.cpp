@@ -2,8 +2,8 @@
 
 #include "engine/frontend/QxModel.h"
 #include "game/arms/ArmsManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 

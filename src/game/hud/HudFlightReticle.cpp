@@ -13,7 +13,7 @@
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudParameter.h"
 #include "ui/HudRenderer.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/hud/HudRaderShared.h"
 #include "ui/HudRenderer.h"
 #include "game/mission/GunnerMissionControl.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
 #include "game/hud/ScriptTargetList.h"

@@ -22,7 +22,7 @@
 #include "game/hud/HudParameter.h"
 #include "ui/HudScreenSpace.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "online/OnlineGameInfo.h"
 #include "render/RenderTexturePool.h"

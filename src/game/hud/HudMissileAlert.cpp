@@ -14,7 +14,7 @@
 #include "game/hud/HudModelDraw.h"
 #include "game/hud/HudParameter.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "render/RenderTexturePool.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "save/Property.h"
 #include "sound/Sound.h"

@@ -13,7 +13,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GameStateRecord.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjRadarRange.h"
 #include "game/unit/UnitManager.h"
 #include "online/RespawnControl.h"

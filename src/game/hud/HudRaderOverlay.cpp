@@ -18,7 +18,7 @@
 #include "ui/HudRenderer.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/object/ConeRadarManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "game/hud/HudRaderShared.h"
 #include "ui/HudRenderer.h"
 #include "game/mission/FlightMissionControl.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjIterator.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjIterator.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjRadarRange.h"
 #include "game/unit/UnitManager.h"
 

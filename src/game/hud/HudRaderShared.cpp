@@ -5,7 +5,7 @@
 #include "app/info/InfoTables.h"
 #include "core/math/Rotation.h"
 #include "game/hud/HudFlightCommon.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "save/Property.h"
 

@@ -18,7 +18,7 @@
 #include "game/map/MapAreaTable.h"
 #include "game/map/MapHeap.h"
 #include "game/map/MapSet.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/map/MapGroundArea.h"
 #include "physics/MapSurfaceProbe.h"
 #include "physics/collision/CollisionHeightField.h"

@@ -19,7 +19,7 @@
 #include "game/map/Map.h"
 #include "game/map/MapAreaTable.h"
 #include "game/map/MapSet.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineNetworkUpdate.h"
 

@@ -9,7 +9,6 @@
 #include "core/Clock.h"
 #include "core/StepDelta.h"
 #include "game/mission/PlayMode.h"
-#include "sound/DebrisSound.h"
 #include "sound/PlayerSound.h"
 #include "sound/Sound.h"
 #include "sound/SoundDirector.h"

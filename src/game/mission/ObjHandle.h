@@ -96,7 +96,7 @@ public:
 };
 
 // What a handle needs of the objects: an object's id and generation, and the object a slot and
-// generation name now. The object library installs it (game/object/ObjProxies.h); until then a
+// generation name now. The object library installs it (game/object/core/ObjProxies.h); until then a
 // handle names no object.
 struct SObjHandleResolver {
   void (*pfnIdentify)(const COrv7ObjBase* pObj, int32_t& nId, int32_t& nGeneration) = nullptr;

@@ -9,7 +9,7 @@
 #include "game/resource/PlayerSwitchManager.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/UnitAircraftObject.h"
 #include "game/object/info/AircraftInformation.h"

@@ -6,8 +6,8 @@
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjPlayerEffect.h"
 
 namespace ORV {
 

@@ -1,7 +1,7 @@
 // The common base of every fixed-wing aircraft object: per-step counters, the parameter word and
 // the crash of a shot-down aircraft (tumbling fall, ground contact).
 #pragma once
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

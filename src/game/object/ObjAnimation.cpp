@@ -9,8 +9,8 @@
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjAnimationTexture.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

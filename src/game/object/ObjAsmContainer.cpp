@@ -4,7 +4,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjFactoryBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 

@@ -6,7 +6,7 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "game/camera/CameraParameter.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

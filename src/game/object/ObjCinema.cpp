@@ -1,7 +1,7 @@
 #include "game/object/ObjCinema.h"
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjPlayerEffect.h"
 
 namespace ORV {
 

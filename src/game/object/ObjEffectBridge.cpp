@@ -1,7 +1,7 @@
-#include "game/object/ObjEffectBridge.h"
+#include "game/object/core/ObjEffectBridge.h"
 
 #include "game/effect/Effect.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjSoundWorld.h"
 #include "game/mission/ReplayStore.h"
 
@@ -42,10 +42,8 @@ public:
 };
 
 CDefaultBridge s_default;
-IOrv7ObjEffectBridge* s_pBridge = &s_default;
 }  // namespace
 
-IOrv7ObjEffectBridge& GetObjEffectBridge() { return *s_pBridge; }
-void SetObjEffectBridge(IOrv7ObjEffectBridge* pBridge) { s_pBridge = pBridge ? pBridge : &s_default; }
+IOrv7ObjEffectBridge& GameObjEffectBridge() { return s_default; }
 
 }  // namespace ORV

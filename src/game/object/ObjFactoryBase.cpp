@@ -1,4 +1,5 @@
 #include "game/object/ObjFactoryBase.h"
+#include "game/object/core/ObjWorld.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@
 #include "game/object/ObjGunnerGround.h"
 #include "game/object/ObjHeli.h"
 #include "game/object/ObjHuman.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjMapobj.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjSimpleKinds.h"
@@ -47,9 +48,12 @@ CProgramHeap& ObjHeap() {
   return g_objHeap;
 }
 
-// The live objects of the heap (objects made elsewhere are deleted as they were made).
+void DestroyFactoryObj(COrv7ObjBase* pObj) { COrv7Obj_FactoryBase::DestroyObj(pObj); }
+
+// The live objects of the heap (objects made elsewhere are deleted as they were made). Before the
+// first one, the factory takes over the object core's DestroyObj.
 std::unordered_set<const COrv7ObjBase*>& Live() {
-  static std::unordered_set<const COrv7ObjBase*> s;
+  static std::unordered_set<const COrv7ObjBase*> s = (SetObjDestroyer(DestroyFactoryObj), std::unordered_set<const COrv7ObjBase*>());
   return s;
 }
 

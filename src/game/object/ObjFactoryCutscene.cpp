@@ -5,9 +5,9 @@
 #include "engine/model/Actor.h"
 #include "game/object/CinemaResource.h"
 #include "game/object/ObjActorFactory.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjFactoryBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "win32/misc.h"
 
 namespace ORV {

@@ -11,9 +11,9 @@
 #include "game/mission/MissionMemberRecords.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjNpcTargetSelector.h"
 #include "game/unit/UnitManager.h"
 
@@ -394,6 +394,9 @@ void COrv7Obj_Flight::NotifyUnitDestroyed() {
 }
 
 void COrv7Obj_Flight::PlaceAtParentNode() { m_missionData.PlaceAtParentNode(m_pOwner); }
+
+void COrv7Obj_Flight::StartShieldProbe(float fDelta) { m_shield.StartProbe(fDelta); }
+void COrv7Obj_Flight::FinishShieldProbe(float fDelta) { m_shield.FinishProbe(fDelta); }
 
 int32_t COrv7Obj_Flight::SelectTarget() {
   if (!m_pOwner || !m_pOwner->IsNpc() || !CanSelectTarget()) return 0;

@@ -8,7 +8,7 @@
 #include "core/math/Rotation.h"
 #include "game/object/ObjAircraftNpc.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 
 namespace ORV {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
 
 namespace ORV {
 

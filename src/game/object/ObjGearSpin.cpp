@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/mission/MissionEventSink.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {

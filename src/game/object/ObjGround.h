@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/motion/tree/MotionNode_Gunner.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

@@ -7,7 +7,7 @@
 
 #include "core/Clock.h"
 #include "core/math/Locator.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjHeliFlightPath.h"
 #include "game/object/ObjHeliMotion.h"
 

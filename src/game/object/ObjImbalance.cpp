@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/math/Random.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

@@ -1,8 +1,8 @@
 #include "game/object/ObjInputHooks.h"
 
 #include "game/input/InputPlayer.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 
 namespace ORV {

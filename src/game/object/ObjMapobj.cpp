@@ -8,7 +8,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjFactoryBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

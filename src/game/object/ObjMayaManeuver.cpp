@@ -11,8 +11,8 @@
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ManeuverDataBase.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

@@ -8,7 +8,7 @@
 #include "engine/motion/tree/MotionNode_Oneshot.h"
 #include "engine/motion/tree/MotionPlayer.h"
 #include "engine/motion/tree/QuatMath.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

@@ -5,8 +5,8 @@
 #include "app/info/InfoTables.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "save/SkillManager.h"
 
 namespace ORV {

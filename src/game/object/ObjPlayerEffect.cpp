@@ -1,10 +1,10 @@
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 
 #include <algorithm>
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjEffectBridge.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjEffectBridge.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {
@@ -65,6 +65,12 @@ void COrv7Obj_PlayerEffect::StartSkillEffect(float fValue) {
   Stop(&m_nSkill);
   m_nSkill = Attached(2, fValue);
 }
+
+int32_t COrv7Obj_PlayerEffect::PlayEffectRecord(int32_t nType, int32_t nNumber, float fValue) {
+  return PlayEvent(nType, nNumber, fValue);
+}
+
+void COrv7Obj_PlayerEffect::PlayGroundHitEffect(int32_t nKind, COrv7ObjBase* pOther) { PlayLandingEffect(nKind, pOther); }
 
 int32_t COrv7Obj_PlayerEffect::PlayEvent(int32_t nType, int32_t nNumber, float fValue) {
   if (!m_pOwner || !Bridge().Exists()) return -1;

@@ -1,7 +1,7 @@
 #include "game/object/ObjPlayerHeliBehavior.h"
 
 #include "core/math/Locator.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

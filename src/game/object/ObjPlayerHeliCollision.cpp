@@ -3,8 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 namespace {

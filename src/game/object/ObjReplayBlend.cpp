@@ -6,7 +6,7 @@
 #include "core/math/Rotation.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjMayaManeuver.h"
 #include "game/object/ObjPlayer.h"
 

@@ -5,14 +5,14 @@
 
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjHuman.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjOnlineStealth.h"
 #include "game/object/ObjPhysics.h"
 

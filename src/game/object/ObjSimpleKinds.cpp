@@ -12,7 +12,7 @@
 #include "engine/motion/tree/QuatMath.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjFactoryBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

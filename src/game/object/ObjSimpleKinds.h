@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 class COrv7ConeRadar;
 

@@ -9,7 +9,7 @@
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/input/StickAxes.h"
 #include "game/mission/MissionEventSink.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjMayaManeuver.h"
 #include "game/object/ObjPlayer.h"
 #include "save/SettingParamList.h"

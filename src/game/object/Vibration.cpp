@@ -10,8 +10,8 @@
 #include "file/resource/ResourceManager.h"
 #include "game/input/Orv7Input.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "win32/misc.h"
 

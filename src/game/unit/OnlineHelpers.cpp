@@ -1,8 +1,8 @@
 #include "game/unit/OnlineHelpers.h"
 
 #include "game/mission/FlightMissionControl.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

@@ -3,8 +3,8 @@
 
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 

@@ -1,7 +1,7 @@
 #include "game/unit/UnitAdjustTarget.h"
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {

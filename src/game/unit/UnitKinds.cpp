@@ -7,7 +7,7 @@
 #include "core/math/Random.h"
 #include "game/unit/BotRiskMap.h"
 #include "game/mission/FlightMissionControl.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/unit/OnlineHelpers.h"
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"

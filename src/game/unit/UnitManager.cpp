@@ -5,8 +5,8 @@
 #include "core/Clock.h"
 #include "core/math/Rotation.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitFactory.h"
 #include "online/OnlineGameInfo.h"
 

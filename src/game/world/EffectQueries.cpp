@@ -1,6 +1,6 @@
 #include "game/world/EffectQueries.h"
 
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 bool IsArmsEffectAllowed(const ORV::COrv7ObjBase* pObj, int32_t nWeaponKind) {
   if (!pObj || !pObj->IsPlayer()) return true;

@@ -6,7 +6,7 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "physics/collision/CollisionModel.h"
 #include "physics/collision/CollisionTypes.h"
 #include "physics/debris/Breakup.h"

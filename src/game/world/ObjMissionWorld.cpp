@@ -2,8 +2,8 @@
 
 #include "game/map/Map.h"
 #include "game/object/ConeRadarManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/world/ObjRadioWorld.h"
 

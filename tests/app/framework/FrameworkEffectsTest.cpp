@@ -17,7 +17,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/cinema/Cinema.h"
 #include "game/effect/EffectBridgeFixture.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "render/RenderPass.h"
 #include "save/Property.h"
 

@@ -19,7 +19,7 @@
 #include "game/camera/CameraHangarManual.h"
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
 #include "render/CinemaShadowControl.h"
 #include "render/RenderPass.h"

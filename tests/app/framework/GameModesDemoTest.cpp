@@ -73,7 +73,7 @@
 #include "core/ProgramHeap.h"
 #include "save/ReplayViewerInfo.h"
 #include "game/object/info/AircraftInformation.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/mission/ObjHandle.h"
 #include "game/unit/UnitFactory.h"

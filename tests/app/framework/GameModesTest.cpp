@@ -26,7 +26,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/info/AircraftInformation.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/resource/CinemaInfoManager.h"
 #include "net/KelvNetwork2.h"
 #include "online/NetGame.h"

@@ -14,7 +14,7 @@
 #include "game/mission/MissionSound.h"
 #include "game/mission/ObjHandle.h"
 #include "game/mission/event/MissionEvent.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "script/LuaState.h"
 #include "sound/PlayerSound.h"

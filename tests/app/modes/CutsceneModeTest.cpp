@@ -15,7 +15,7 @@
 #include "app/CinemaScene.h"
 #include "game/cinema/Cinema.h"
 #include "game/input/ControllerManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/resource/CutsceneResourceManager.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/modes/FlightLog.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/object/ObjAOA.h"

@@ -8,7 +8,7 @@
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjAutoControl.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace {

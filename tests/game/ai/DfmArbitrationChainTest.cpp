@@ -14,7 +14,7 @@
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "online/MissionOnline.h"
 
 using namespace ORV;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

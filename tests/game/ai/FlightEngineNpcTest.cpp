@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/math/Matrix.h"
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/FlightEngineNpc.h"
 

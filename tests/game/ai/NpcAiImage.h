@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 
 namespace ORV::test {
 

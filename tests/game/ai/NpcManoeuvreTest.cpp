@@ -10,9 +10,9 @@
 
 #include "NpcAiImage.h"
 #include "core/math/Random.h"
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
@@ -20,7 +20,7 @@
 #include "game/mission/MissionFlag.h"
 #include "fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/flight/ObjDfmPlayer.h"
 

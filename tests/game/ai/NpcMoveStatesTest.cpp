@@ -11,14 +11,14 @@
 #include "../unit/OrderData.h"
 #include "game/flight/path/PathData.h"
 #include "game/flight/path/FlightPathDataBase.h"
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/npc/VirtualNpcStates.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 using namespace ORV;

@@ -7,7 +7,7 @@
 #include "game/ai/bot/ObjBotAircraft.h"
 #include "game/ai/bot/ObjBotHeli.h"
 #include "game/object/ObjAsmContainer.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjGround.h"
 #include "game/object/ObjHeli.h"
 #include "game/object/ObjHuman.h"

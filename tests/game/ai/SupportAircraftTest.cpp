@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/info/InfoTables.h"
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjSupportAircraft.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
@@ -18,7 +18,7 @@
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjFactoryBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 #include "game/ai/AircraftTestMission.h"

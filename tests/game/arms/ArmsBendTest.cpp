@@ -4,8 +4,8 @@
 
 #include "core/math/Matrix.h"
 #include "game/arms/ArmsBend.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 

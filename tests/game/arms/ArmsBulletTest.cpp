@@ -7,14 +7,14 @@
 #include "fakes/ArmsTestWeapon.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsBehavior_Bullet.h"
 #include "game/arms/classes/ArmsBehavior_Cannon.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 using zylib::Vector4;

@@ -19,8 +19,8 @@
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/MissionData.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 
 using namespace ORV;

@@ -7,7 +7,7 @@
 #include "fakes/ArmsTestWeapon.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsBehavior_ECM.h"
 #include "game/arms/classes/ArmsBehavior_Explosion.h"
@@ -16,7 +16,7 @@
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 using zylib::Vector4;

@@ -20,7 +20,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "render/RenderPass.h"
 
 namespace armsdraw {

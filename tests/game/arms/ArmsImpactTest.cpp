@@ -13,7 +13,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "online/OnlineGameInfo.h"
 
 using namespace ORV;

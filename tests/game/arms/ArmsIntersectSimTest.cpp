@@ -6,9 +6,9 @@
 #include "game/arms/ArmsIntersectSim.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "core/math/SampleFilter.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
 
 using namespace ORV;
 

@@ -11,7 +11,7 @@
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/mission/MissionArmsEvent.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderingEvent.h"
 

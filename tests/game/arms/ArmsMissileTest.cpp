@@ -11,7 +11,7 @@
 #include "game/arms/classes/ArmsBehavior_VLSMissile.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 using zylib::Vector4;

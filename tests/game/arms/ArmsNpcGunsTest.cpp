@@ -16,9 +16,9 @@
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 

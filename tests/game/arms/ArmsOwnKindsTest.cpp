@@ -27,8 +27,8 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/DfmStateQuery.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 
 using namespace ORV;

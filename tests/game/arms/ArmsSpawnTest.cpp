@@ -15,7 +15,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/world/ObjMissionEventServices.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineArmsPackets.h"
 #include "online/OnlineGameInfo.h"

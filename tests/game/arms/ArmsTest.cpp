@@ -10,7 +10,7 @@
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 

@@ -9,7 +9,7 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/TutorialControlEvents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"
 #include "save/SettingParamList.h"

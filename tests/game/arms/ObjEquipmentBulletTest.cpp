@@ -6,7 +6,7 @@
 #include "fakes/EquipmentFake.h"
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/arms/classes/ArmsClassTable.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using namespace ORV;
 

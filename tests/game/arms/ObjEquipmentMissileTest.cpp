@@ -2,7 +2,7 @@
 
 #include "fakes/EquipmentFake.h"
 #include "game/arms/ObjEquipmentMissile.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using namespace ORV;
 

@@ -5,7 +5,7 @@
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentSpecial.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using namespace ORV;
 

@@ -10,7 +10,7 @@
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/arms/ObjEquipmentSpecial.h"
 #include "engine/model/Actor.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
 using namespace ORV;

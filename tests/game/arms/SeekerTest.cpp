@@ -6,8 +6,8 @@
 #include "game/arms/ObjSeeker.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/TutorialControlEvents.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 

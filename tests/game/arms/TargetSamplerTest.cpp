@@ -6,8 +6,8 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjTargetSampler.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "save/SkillManager.h"
 

@@ -7,7 +7,7 @@
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraModifierKinds.h"
 #include "game/camera/CameraShakeRequest.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/camera/CameraTransition.h"
 #include "game/input/GameInputRecord.h"
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 

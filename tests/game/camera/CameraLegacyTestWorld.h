@@ -2,7 +2,7 @@
 // the test. Installed for the life of the scope.
 #pragma once
 #include "game/camera/CameraLegacy.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace camerafakes {
 

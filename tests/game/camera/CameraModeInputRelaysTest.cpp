@@ -11,7 +11,7 @@
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/input/GameInputRecord.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"

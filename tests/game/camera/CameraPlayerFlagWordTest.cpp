@@ -7,7 +7,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImplOneshotAnimation.h"
 #include "game/camera/CameraPlayerReadings.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace {

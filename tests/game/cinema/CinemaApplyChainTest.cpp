@@ -22,7 +22,7 @@
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjCinema.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "render/CameraSet.h"
 #include "ui/UIManager.h"
 

@@ -15,7 +15,7 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjCinema.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace {
 

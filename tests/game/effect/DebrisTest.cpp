@@ -12,7 +12,7 @@
 #include "game/effect/Debris.h"
 #include "game/effect/EffectBridgeFixture.h"
 #include "game/effect/EffectHooks.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "render/RenderPass.h"
 
 namespace {

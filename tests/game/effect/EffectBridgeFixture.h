@@ -20,7 +20,7 @@
 #include "file/dpl/DplTestUtil.h"
 #include "file/dpl/DplWriter.h"
 #include "game/effect/Effect.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace effecttest {
 

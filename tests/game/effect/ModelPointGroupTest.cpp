@@ -10,7 +10,7 @@
 #include "game/effect/EffectBridgeFixture.h"
 #include "game/effect/EffectHooks.h"
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjEffectBridge.h"
+#include "game/object/core/ObjEffectBridge.h"
 
 using namespace effecttest;
 using Effector::ModelEffects;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/NpcFireControl.h"
@@ -12,9 +12,9 @@
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 #include "game/factory/ObjFactory.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 using namespace ORV;

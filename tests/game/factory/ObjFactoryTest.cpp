@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/factory/ObjFactory.h"
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjGunnerGround.h"

@@ -17,7 +17,7 @@
 #include "game/object/ObjBailout.h"
 #include "game/object/ObjCinema.h"
 #include "game/factory/ObjFactory.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjMapobj.h"
 #include "game/object/ObjSimpleKinds.h"
 #include "game/object/UnitAircraftObject.h"

@@ -9,7 +9,7 @@
 #include "game/mission/MissionAsmEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjAsmContainer.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 #include "core/math/Matrix.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "render/RenderTexturePool.h"
 #include "save/SkillManager.h"
 

@@ -5,7 +5,7 @@
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
 #include "game/flight/ObjDfmNpcCircle.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

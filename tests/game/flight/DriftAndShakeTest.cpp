@@ -5,7 +5,7 @@
 
 #include "game/flight/DfmTuning.h"
 #include "game/flight/FlightEnginePlayer.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "save/SettingParamList.h"
 
 using ORV::COrv6FlightEngineDrift;

@@ -5,7 +5,7 @@
 
 #include "game/flight/FlightEngineHeli.h"
 #include "game/mission/FlightMissionControl.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

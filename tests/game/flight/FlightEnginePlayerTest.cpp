@@ -7,7 +7,7 @@
 
 #include "fakes/HudFake.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "save/SettingParamList.h"
 
 using ORV::COrv6FlightEnginePlayer;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/flight/FlightEnginePlayer.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "save/SettingParamList.h"
 
 using ORV::COrv6FlightEnginePlayer;

@@ -8,7 +8,7 @@
 
 #include "game/flight/path/FlightPathGroup.h"
 #include "game/flight/ObjFlightPathTube.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

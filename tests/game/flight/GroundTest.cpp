@@ -12,7 +12,7 @@
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/object/Vibration.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "save/SettingParamList.h"
 
 using ORV::COrv6FlightEnginePlayer;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/motion/MotionCurve.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
 #include "game/object/ObjPlayerGunner.h"
 #include "save/SettingParamList.h"

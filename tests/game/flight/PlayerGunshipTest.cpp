@@ -8,8 +8,8 @@
 
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "save/SettingParamList.h"
 #include "fakes/EquipmentSlotFake.h"

@@ -26,9 +26,9 @@
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerHeli.h"
 
 namespace {

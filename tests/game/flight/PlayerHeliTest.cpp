@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/object/ObjPlayerHeli.h"
 #include "fakes/EquipmentSlotFake.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/flight/FlightEngineParts.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using ORV::COrv7FlightEngineSpecBias;
 

@@ -9,7 +9,7 @@
 #include "game/hud/HudAircraft.h"
 #include "game/hud/HudLockonSeeker.h"
 #include "game/mission/MissionSound.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 #include "online/MissionOnline.h"
 #include "render/RenderTexturePool.h"
 #include "HudFlightRecorder.h"

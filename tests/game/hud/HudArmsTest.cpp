@@ -10,7 +10,7 @@
 #include "game/hud/HudArms.h"
 #include "game/hud/HudParameter.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 #include "HudFlightRecorder.h"
 #include "HudTestEnv.h"
 #include "render/RenderTexturePool.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HudTestEnv.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 

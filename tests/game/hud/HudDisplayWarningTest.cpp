@@ -11,7 +11,7 @@
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/UnitAircraftMaker.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "save/Property.h"
 

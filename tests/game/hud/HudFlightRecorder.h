@@ -7,7 +7,7 @@
 
 #include "core/math/ScreenSize.h"
 #include "game/hud/HudFlightDraw.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "render/RenderTexturePool.h"
 

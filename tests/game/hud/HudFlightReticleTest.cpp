@@ -6,7 +6,7 @@
 #include "game/hud/HudLockonSeeker.h"
 #include "game/hud/HudParameter.h"
 #include "game/mission/MissionSound.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "HudFlightRecorder.h"
 #include "HudTestEnv.h"
 #include "fakes/EquipmentSlotFake.h"

@@ -4,7 +4,7 @@
 #include "engine/frontend/QxModel.h"
 #include "game/arms/ArmsManager.h"
 #include "game/hud/HudFlight.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "fakes/EquipmentSlotFake.h"
 

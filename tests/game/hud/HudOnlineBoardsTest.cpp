@@ -11,7 +11,7 @@
 #include "game/mission/DominationControl.h"
 #include "game/mission/RadioManager.h"
 #include "game/object/ObjCapitalBits.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/SimpleCommunication.h"

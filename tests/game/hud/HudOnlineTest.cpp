@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/hud/HudOnline.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/SimpleCommunication.h"

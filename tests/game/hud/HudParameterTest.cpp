@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/hud/HudParameter.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "render/RenderTexturePool.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GameStateRecord.h"
 #include "game/object/ConeRadarManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjRadarRange.h"
 #include "game/unit/UnitManager.h"
 

@@ -16,7 +16,7 @@
 #include "ui/UIManager.h"
 #include "game/hud/HudTestEnv.h"
 #include "game/input/PlaneInputSettings.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "save/Property.h"
 
 namespace {

@@ -1,26 +1,6 @@
-// Every test of the object program starts with an active collision world at the start of a
-// frame, as the game framework keeps one while a mission plays; the world's steps run on the
-// calling thread.
-#include <gtest/gtest.h>
-
-#include "physics/CollisionWorld.h"
+// The object program's tests start with an active collision world (CollisionWorldListener.h).
+#include "game/object/CollisionWorldListener.h"
 
 namespace {
-
-class ActiveCollisionWorld : public ::testing::EmptyTestEventListener {
-public:
-  void OnTestStart(const ::testing::TestInfo&) override {
-    COrv7CollisionWorld* w = COrv7CollisionWorld::GetInstance();
-    if (!w->IsActive()) w->Init();
-    w->SetRunInPlace(true);
-    w->BeginFrame();
-  }
-  void OnTestProgramEnd(const ::testing::UnitTest&) override { COrv7CollisionWorld::GetInstance()->Destroy(); }
-};
-
-const bool g_bListener = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new ActiveCollisionWorld);
-  return true;
-}();
-
+const bool g_bListener = RegisterActiveCollisionWorld();
 }  // namespace

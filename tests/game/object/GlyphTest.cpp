@@ -10,10 +10,10 @@
 #include "game/input/ControllerManager.h"
 #include "game/input/GlyphRules.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/InputMissionTest.h"
 
 using namespace ORV;

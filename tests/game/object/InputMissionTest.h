@@ -5,8 +5,8 @@
 
 #include "game/input/ControllerManager.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "save/SettingParamList.h"
 
 class InputMissionTest : public ::testing::Test {

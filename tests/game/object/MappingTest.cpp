@@ -9,10 +9,10 @@
 #include "game/input/MappingRules.h"
 #include "game/mission/MissionManager.h"
 #include "game/input/InputPlayer.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "save/ProfileManager.h"
 #include "save/SettingParamList.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/InputMissionTest.h"
 
 using namespace ORV;

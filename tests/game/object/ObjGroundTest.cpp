@@ -10,7 +10,7 @@
 #include "engine/frontend/Qxd20Image.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsNpcTuner.h"
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 #include "game/object/ObjGround.h"
 #include "game/unit/UnitManager.h"
 #include "physics/manager/DebrisManager.h"
@@ -19,7 +19,7 @@
 #include "ObjTestSupport.h"
 #include "fakes/ObjEffectBridgeFake.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjMissionData.h"
+#include "game/object/core/ObjMissionData.h"
 
 using namespace ORV;
 

@@ -3,7 +3,7 @@
 #include "../../fakes/ObjectServiceFakes.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/ObjMissionData.h"
+#include "game/object/core/ObjMissionData.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/unit/UnitManager.h"
 #include "game/object/ObjOnlineStealth.h"

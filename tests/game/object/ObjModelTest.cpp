@@ -11,7 +11,7 @@
 #include "engine/model/ActorTaskQueues.h"
 #include "engine/motion/tree/PoseBuffer.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "CollisionScene.h"
 
 using namespace ORV;

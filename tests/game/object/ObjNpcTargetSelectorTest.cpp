@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/mission/MissionData.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 #include "game/object/ObjNpcTargetSelector.h"
 #include "game/unit/UnitManager.h"
 #include "ObjTestSupport.h"

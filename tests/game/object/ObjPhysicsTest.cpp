@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 #include "game/object/ObjPhysics.h"
 #include "ObjTestSupport.h"
 

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjEffectBridge.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjEffectBridge.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "fakes/ObjEffectBridgeFake.h"
 
 using namespace ORV;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/math/Random.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayerHeliBehavior.h"
 
 namespace {

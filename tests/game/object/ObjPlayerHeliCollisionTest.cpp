@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayerHeliCollision.h"
 #include "physics/CollisionWorld.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/mission/MissionEventSink.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayerHeliSnap.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "save/SettingParamList.h"
 #include "sound/SoundCue.h"
 #include "fakes/EquipmentSlotFake.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/mission/PlayMode.h"
 
 namespace objtest {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/mission/ObjHandle.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 using namespace ORV;

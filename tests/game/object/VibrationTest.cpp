@@ -9,8 +9,8 @@
 #include "engine/frontend/QxInput.h"
 #include "game/input/Orv7Input.h"
 #include "game/object/Vibration.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 

@@ -8,8 +8,8 @@
 #include "fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
 

@@ -11,9 +11,9 @@
 #include "fakes/MissionFlagListFake.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "OrderData.h"
 

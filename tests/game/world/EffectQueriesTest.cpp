@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/world/EffectQueries.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace {
 class Player : public ORV::COrv7ObjBase {

@@ -8,8 +8,8 @@
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/world/HangarObjects.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 using namespace ORV;
 

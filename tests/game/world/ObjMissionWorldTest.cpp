@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/mission/FlightMissionControl.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 #include "game/map/Map.h"
 #include "game/world/ObjMissionWorld.h"
 #include "game/object/ObjPlayerPlane.h"

@@ -15,7 +15,6 @@
 #include "game/world/ObjMissionWorld.h"
 #include "game/world/ObjRadioWorld.h"
 #include "game/unit/UnitManager.h"
-#include "ui/HudRenderer.h"
 
 using namespace ORV;
 

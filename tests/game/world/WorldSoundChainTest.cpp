@@ -22,7 +22,7 @@
 #include "game/mission/MissionSound.h"
 #include "game/object/ObjAircraft.h"
 #include "game/world/ObjBreakupView.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjSoundWorld.h"
 #include "physics/manager/DebrisManager.h"

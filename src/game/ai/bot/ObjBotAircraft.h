@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 
 namespace ORV {
 

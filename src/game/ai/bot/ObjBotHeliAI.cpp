@@ -10,10 +10,10 @@
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjMapper.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjMapper.h"
 
 namespace ORV {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/math/Random.h"
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"

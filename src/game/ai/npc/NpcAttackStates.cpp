@@ -2,7 +2,7 @@
 // the aircraft into position only; the fire logic decides the releases.
 #include <cmath>
 
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"

@@ -2,16 +2,16 @@
 // engine requests and reports its end to the owner's sub-state.
 #include <cmath>
 
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 #include "game/ai/npc/NpcCommandFlight.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 
 namespace ORV {

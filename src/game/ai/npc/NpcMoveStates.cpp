@@ -2,7 +2,7 @@
 // movement and patrol states (None, paths, Bezier flight, station keeping, loiter).
 #include <cmath>
 
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/path/FlightPath.h"
 #include "game/flight/path/FlightPathDataBase.h"
@@ -12,7 +12,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/FlightMissionControl.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {

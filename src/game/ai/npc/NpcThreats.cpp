@@ -6,13 +6,13 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorSkeleton.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/flight/ObjDfmNpc.h"
 #include "game/mission/MissionFlag.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

@@ -4,15 +4,15 @@
 
 #include "engine/model/Actor.h"
 #include "engine/model/ActorSkeleton.h"
-#include "game/object/NpcFlightSpec.h"
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcFlightSpec.h"
+#include "game/object/core/NpcAiData.h"
 #include "game/ai/npc/NpcMath.h"
-#include "game/arms/ArmsImpactData.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

@@ -4,7 +4,7 @@
 
 #include "app/info/InfoTables.h"
 #include "game/ai/ObjSupportAircraft.h"
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 #include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
@@ -14,7 +14,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {

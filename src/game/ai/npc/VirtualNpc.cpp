@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "core/math/Random.h"
-#include "game/object/NpcFlightSpec.h"
+#include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 #include "game/ai/npc/NpcCommandFlight.h"
 #include "game/ai/npc/NpcFollowers.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/ai/npc/VirtualNpcStates.h"
 #include "game/flight/path/FlightPath.h"
 #include "game/flight/FlightEngineNpc.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

@@ -8,8 +8,8 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
 #include "sound/ArmsSound.h"
 
 namespace ORV {

@@ -9,8 +9,8 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "save/ArmsSkillCategory.h"
 #include "save/SkillManager.h"
 

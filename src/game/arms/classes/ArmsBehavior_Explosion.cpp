@@ -5,9 +5,9 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjMapper.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjMapper.h"
 
 namespace ORV {
 

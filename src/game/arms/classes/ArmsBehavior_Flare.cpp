@@ -8,7 +8,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/mission/MissionEventSink.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

@@ -5,7 +5,7 @@
 
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 namespace ORV {
 

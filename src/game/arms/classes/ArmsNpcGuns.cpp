@@ -10,9 +10,9 @@
 #include "game/arms/classes/ArmsOwnerData.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "sound/ArmsSound.h"
 

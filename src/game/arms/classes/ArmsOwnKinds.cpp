@@ -18,8 +18,8 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/object/HudRequests.h"
 #include "game/object/Vibration.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "sound/ArmsSound.h"
 

@@ -12,8 +12,8 @@
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/object/HudNotifyArmsEnd.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

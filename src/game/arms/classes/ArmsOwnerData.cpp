@@ -5,7 +5,7 @@
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 
 namespace ORV {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/arms/classes/ArmsWeaponRecord.h"
+#include "game/object/core/ArmsWeaponRecord.h"
 
 namespace ORV {
 

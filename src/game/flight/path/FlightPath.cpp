@@ -9,7 +9,7 @@
 #include "core/math/Random.h"
 #include "core/math/Rotation.h"
 #include "game/camera/CameraKeyframe.h"
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 #include "game/unit/UnitManager.h"
 #include "physics/collision/CollisionWorld.h"
 

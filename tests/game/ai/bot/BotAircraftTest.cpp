@@ -16,7 +16,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"

@@ -18,8 +18,8 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/CollisionScene.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjManager.h"
 #include "online/OnlineGameInfo.h"
 
 #include "game/ai/AircraftTestMission.h"

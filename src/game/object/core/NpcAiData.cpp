@@ -1,4 +1,4 @@
-#include "game/object/NpcAiData.h"
+#include "game/object/core/NpcAiData.h"
 
 #include <cstring>
 

@@ -8,8 +8,8 @@
 #include "engine/motion/tree/PoseBuffer.h"
 #include "engine/model/ActorSkeleton.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
 
 namespace ORV {
 

@@ -1,7 +1,7 @@
-#include "game/object/ObjProxies.h"
+#include "game/object/core/ObjProxies.h"
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

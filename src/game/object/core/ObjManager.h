@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjProxies.h"
-#include "game/object/ObjIterator.h"
-#include "game/object/ObjMapper.h"
+#include "game/object/core/ObjProxies.h"
+#include "game/object/core/ObjIterator.h"
+#include "game/object/core/ObjMapper.h"
 
 namespace ORV {
 
@@ -170,8 +170,8 @@ COrv7ObjManager* CurrentObjManager();
 // Made current by the game, cut-scene and hangar frameworks and by mission state events.
 void SetCurrentObjManager(COrv7ObjManager* pManager);
 
-// COrv7Obj_Factory::DestroyObj: releases the object and returns it to the object heap (objects
-// made outside the factory are deleted).
+// Releases the object and returns it to where it was made: the factory's heap for its objects
+// (SetObjDestroyer), others are deleted.
 void DestroyObj(COrv7ObjBase* pObj);
 
 }  // namespace ORV

@@ -1,10 +1,10 @@
-#include "game/object/ModelGeometry.h"
+#include "game/object/core/ModelGeometry.h"
 
 #include <cstring>
 
 #include "core/RelOffset.h"
 #include "core/math/Matrix.h"
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 
 namespace ORV {
 

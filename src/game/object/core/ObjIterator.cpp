@@ -1,11 +1,11 @@
-#include "game/object/ObjIterator.h"
+#include "game/object/core/ObjIterator.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 

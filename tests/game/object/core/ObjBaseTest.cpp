@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 using namespace ORV;
 
@@ -107,18 +107,6 @@ TEST(ObjBaseTest, BadPosesAreReplaced) {
   EXPECT_EQ(a.m_next.m_vPosition.y, 0.0f);
   EXPECT_EQ(a.m_next.m_vPosition.z, 0.0f);
   EXPECT_EQ(a.m_next.m_vPosition.w, 0.0f);  // a rejected position leaves w as it was
-}
-
-TEST(ObjBaseTest, OptionalComponentsAreMadeOnceAndReleased) {
-  COrv7ObjBase a;
-  COrv7Obj_Flight* f = a.EnsureFlight();
-  EXPECT_EQ(a.EnsureFlight(), f);
-  EXPECT_NE(a.EnsureScriptControl(), nullptr);
-  EXPECT_EQ(a.EnsureScriptControl(), nullptr);
-  a.Release();
-  EXPECT_EQ(a.m_pFlight, nullptr);
-  EXPECT_EQ(a.m_pScriptControl, nullptr);
-  EXPECT_EQ(a.m_nGeneration, 255);
 }
 
 TEST(ObjBaseTest, SpeedIgnoresTinyVelocity) {

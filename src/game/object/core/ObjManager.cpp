@@ -1,4 +1,4 @@
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjManager.h"
 
 #include <algorithm>
 #include <iterator>
@@ -8,22 +8,17 @@
 #include "core/NameHash.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/model/Actor.h"
-#include "game/object/ObjFactoryBase.h"
-#include "game/object/ObjInputHooks.h"
 #include "engine/model/ActorManager.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
 #include "engine/model/ActorTranslationJob.h"
-#include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjAircraft.h"
-#include "game/flight/path/FlightPathDataBase.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjPlayer.h"
-#include "game/unit/UnitManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjWorld.h"
 #include "online/OnlineGameInfo.h"
 #include "physics/manager/DebrisManager.h"
+#include "render/CameraSet.h"
 #include "render/RenderTexturePool.h"
 
 namespace ORV {
@@ -33,8 +28,6 @@ namespace {
 COrv7ObjManager g_aManagers[4];
 COrv7ObjManager* g_pCurrent = nullptr;
 int32_t g_nPresentationInterval = 0;
-// Every program holding an object manager answers the input's player queries, before main.
-const bool g_bInputPlayerHooks = (InstallInputPlayerHooks(), true);
 
 float DistanceSq(const zylib::Vector4& a, const zylib::Vector4& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -84,17 +77,18 @@ void COrv7ObjHoldInfo::BuildUnitIndex(const COrv7ObjManager& manager) {
 
 void COrv7ObjHoldInfo::BuildMemberTable(const COrv7ObjManager& manager) {
   std::fill(std::begin(m_aMembers), std::end(m_aMembers), MemberRecord{-1, 0xFFFFu, 0xFFFFu, 0, 0});
-  COrv7UnitManager& units = COrv7UnitManager::GetInstance();
+  const IOrv7ObjWorld& world = ObjWorld();
   COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
   const int32_t nGameType = COrv7OnlineSessionSettings::GetInstance().m_nGameType;
-  for (int32_t u = 0; u < COrv7UnitManager::kUnits; ++u) {
-    const COrv7Unit* pUnit = units.GetUnit(u);
-    if (!pUnit || !(pUnit->IsPlayerUnit() || pUnit->IsOtherPlayerUnit() || pUnit->IsBotUnit())) continue;
-    const int32_t nTeam = nGameType != 2 && pUnit->m_nSide != 0x20000000 ? 1 : 0;
+  const int32_t nUnits = world.GetUnitCount();
+  for (int32_t u = 0; u < nUnits; ++u) {
+    int32_t nSide = 0, nOnlineKey = 0;
+    if (!world.GetSessionUnit(u, &nSide, &nOnlineKey)) continue;
+    const int32_t nTeam = nGameType != 2 && nSide != 0x20000000 ? 1 : 0;
     const COrv7ObjBase* pLeader = manager.GetUnitMemberObj(u, 0);
     for (int32_t j = 0; j < kMembers; ++j) {
       const SOrv7OnlinePlayer* pPlayer = info.GetRecord(j);
-      if (!pPlayer || pPlayer->nTeam != nTeam || pPlayer->nOnlineKey != pUnit->m_nOnlineKey) continue;
+      if (!pPlayer || pPlayer->nTeam != nTeam || pPlayer->nOnlineKey != nOnlineKey) continue;
       m_aMembers[j] = {pLeader ? pLeader->m_nObjId : -1, static_cast<uint32_t>(u), 0u, pPlayer->nTeam, pPlayer->nOnlineKey};
     }
   }
@@ -123,7 +117,6 @@ int32_t COrv7ObjHoldInfo::FindMemberObject(int32_t nTeam, int32_t nOnlineKey) co
 COrv7ObjManager* GetObjManager(uint32_t nIndex) { return &g_aManagers[nIndex < 4 ? nIndex : 0]; }
 COrv7ObjManager* CurrentObjManager() { return g_pCurrent; }
 void SetCurrentObjManager(COrv7ObjManager* pManager) { g_pCurrent = pManager; }
-void DestroyObj(COrv7ObjBase* pObj) { COrv7Obj_FactoryBase::DestroyObj(pObj); }
 
 int32_t COrv7ObjManager::GetRenormalizeStep() { return 60 / (g_nPresentationInterval + 1); }
 void COrv7ObjManager::SetPresentationInterval(int32_t nInterval) { g_nPresentationInterval = std::max(nInterval, 0); }
@@ -382,11 +375,7 @@ void COrv7ObjManager::SetIteratorFilter(int32_t nOwner) {
 
 void COrv7ObjManager::CommitPlayerStart() {
   if (!m_pPlayer) return;
-  if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(m_pPlayer)) {
-    pPlayer->CommitStartTransform();
-  } else {
-    m_pPlayer->UpdateTransform(true);
-  }
+  if (!ObjWorld().CommitPlayerStart(m_pPlayer)) m_pPlayer->UpdateTransform(true);
   m_grid.Rebuild(m_iterator);
 }
 
@@ -394,9 +383,17 @@ namespace {
 
 bool IsPathCategory(int32_t c) { return c == 7 || c == 9 || c == 10 || c == 12; }
 
-// True when the unit lists the key among its flight-path keys (the list ends at the first 0).
-bool ListsKey(const COrv7Unit& unit, int32_t nKey) {
-  for (int32_t k : unit.m_anPathKeys) {
+// A unit's flight-path keys (the list ends at the first 0).
+struct PathKeys {
+  const int32_t* pKeys;
+  int32_t nKeys;
+  const int32_t* begin() const { return pKeys; }
+  const int32_t* end() const { return pKeys + nKeys; }
+};
+
+// True when the unit lists the key among its flight-path keys.
+bool ListsKey(const PathKeys& unit, int32_t nKey) {
+  for (int32_t k : unit) {
     if (k == 0) return false;
     if (k == nKey) return true;
   }
@@ -405,30 +402,28 @@ bool ListsKey(const COrv7Unit& unit, int32_t nKey) {
 
 template <typename F>
 void ForEachPathObject(COrv7ObjBase* const* ppObjects, int32_t nSlots, F&& f) {
-  COrv7UnitManager& units = COrv7UnitManager::GetInstance();
+  const IOrv7ObjWorld& world = ObjWorld();
   for (int32_t i = 0; i < nSlots; ++i) {
     COrv7ObjBase* pObj = ppObjects[i];
     if (!pObj || !IsPathCategory(pObj->m_nCategory)) continue;
-    if (const COrv7Unit* pUnit = units.GetUnit(pObj->m_nUnitId)) f(*pObj, *pUnit);
+    int32_t nKeys = 0;
+    if (const int32_t* pKeys = world.GetUnitPathKeys(pObj->m_nUnitId, &nKeys)) f(*pObj, PathKeys{pKeys, nKeys});
   }
 }
 
-// The ASM path with the key; null without a database.
-const COrv7AsmPath* FindAsmPath(int32_t nKey) {
-  const COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
-  return pPaths ? pPaths->FindAsmPath(nKey) : nullptr;
-}
+// The state of the ASM path with the key; false without a database or path.
+bool FindAsmPath(int32_t nKey, SOrv7AsmPathState* pOut) { return ObjWorld().GetAsmPathState(nKey, pOut); }
 
 }  // namespace
 
 void COrv7ObjManager::UpdateHiddenByPath() {
-  ForEachPathObject(m_apObjects, kSlots, [&](COrv7ObjBase& o, const COrv7Unit& unit) {
+  ForEachPathObject(m_apObjects, kSlots, [&](COrv7ObjBase& o, const PathKeys& unit) {
     o.m_uState &= ~COrv7ObjBase::kNotTargetable;
     if (o.m_nCategory == 12) return;
-    for (int32_t k : unit.m_anPathKeys) {
+    for (int32_t k : unit) {
       if (k == 0) break;
-      const COrv7AsmPath* pPath = FindAsmPath(k);
-      if (pPath && (pPath->GetCurrentNodeFlags() & 0x80u) != 0) {
+      SOrv7AsmPathState path;
+      if (FindAsmPath(k, &path) && (path.uNodeFlags & 0x80u) != 0) {
         o.m_uState |= COrv7ObjBase::kHiddenByPath;
         break;
       }
@@ -437,11 +432,12 @@ void COrv7ObjManager::UpdateHiddenByPath() {
 }
 
 void COrv7ObjManager::UpdateTargetsOfPlayerPath(int32_t nPathKey) {
-  const COrv7AsmPath* pPath = FindAsmPath(nPathKey);
-  if (!m_pPlayer || !pPath) return;
-  const int32_t K = pPath->m_nCurrentNodeKey;
-  const bool F = (pPath->GetCurrentNodeFlags() & 0x80u) != 0;
-  ForEachPathObject(m_apObjects, kSlots, [&](COrv7ObjBase& o, const COrv7Unit& unit) {
+  SOrv7AsmPathState path;
+  const bool bPath = FindAsmPath(nPathKey, &path);
+  if (!m_pPlayer || !bPath) return;
+  const int32_t K = path.nNodeKey;
+  const bool F = (path.uNodeFlags & 0x80u) != 0;
+  ForEachPathObject(m_apObjects, kSlots, [&](COrv7ObjBase& o, const PathKeys& unit) {
     const bool bListed = ListsKey(unit, K);
     if (!bListed || o.m_nCategory == 12) o.m_uState |= COrv7ObjBase::kNotTargetable;
     if (F && bListed) o.m_uState &= ~COrv7ObjBase::kHiddenByPath;
@@ -449,12 +445,12 @@ void COrv7ObjManager::UpdateTargetsOfPlayerPath(int32_t nPathKey) {
 }
 
 void COrv7ObjManager::UpdateHiddenByPathCompletion(int32_t nKey) {
-  ForEachPathObject(m_apObjects, kSlots, [&](COrv7ObjBase& o, const COrv7Unit& unit) {
+  ForEachPathObject(m_apObjects, kSlots, [&](COrv7ObjBase& o, const PathKeys& unit) {
     if (o.m_nCategory == 12 || !ListsKey(unit, nKey)) return;
-    for (int32_t k : unit.m_anPathKeys) {
+    for (int32_t k : unit) {
       if (k == 0) break;
-      const COrv7AsmPath* pPath = FindAsmPath(k);
-      if (pPath && (pPath->GetCurrentNodeFlags() & 0x80u) != 0 && !pPath->IsAllFlagged()) return;
+      SOrv7AsmPathState path;
+      if (FindAsmPath(k, &path) && (path.uNodeFlags & 0x80u) != 0 && !path.bAllFlagged) return;
     }
     o.m_uState &= ~COrv7ObjBase::kHiddenByPath;
   });
@@ -483,10 +479,7 @@ void COrv7ObjManager::UpdateFrame(float fDelta) {
 // The equipment actors from the player's aircraft package (the cockpit, extra actor 0, is not
 // equipment) run their motion with the frame.
 void COrv7ObjManager::AdvancePlayerEquipmentMotion(float fDelta) {
-  auto* pPlayer = dynamic_cast<COrv7ObjPlayer*>(m_pPlayer);
-  if (!pPlayer) return;
-  for (int32_t i = 1; i < 5; ++i)
-    if (COrv7Actor* pActor = pPlayer->m_apExtraActor[i]) pActor->AdvanceMotion(fDelta, -1, 1);
+  ObjWorld().AdvancePlayerEquipmentMotion(m_pPlayer, fDelta);
 }
 
 void COrv7ObjManager::RenormalizeMatrices() {
@@ -508,7 +501,7 @@ void COrv7ObjManager::RenormalizeMatrices() {
 
 void COrv7ObjManager::UpdateModels(float fDelta) {
   zylib::Vector4 vReference = {0.0f, 0.0f, 0.0f, 1.0f};
-  if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) vReference = pCameras->GetView().GetWorldPosition();
+  ObjWorld().GetCameraWorldPosition(&vReference);
   const COrv7MissionManager* pMission = g_pMissionManager;
   const bool bCull = COrv7PlayMode::IsPilotMission() && pMission && pMission->m_state.m_nPhase == 2;
   ForEachInSnapshot(*this, [&](COrv7ObjBase* pObj) {
@@ -540,7 +533,7 @@ void COrv7ObjManager::UpdateObjects(float fDelta) {
     pObj->Update(fDelta);
     // The object may have left its slot during its own step.
     if (GetObj(nId) != pObj) return;
-    if (pObj->m_pFlight && nId >= 0 && nId % 15 == m_nRoundRobin) pObj->m_pFlight->m_shield.StartProbe(fDelta);
+    if (pObj->m_pFlight && nId >= 0 && nId % 15 == m_nRoundRobin) pObj->m_pFlight->StartShieldProbe(fDelta);
   });
 }
 
@@ -550,7 +543,7 @@ void COrv7ObjManager::UpdateMovements(float fDelta) {
     const int32_t nId = pObj->m_nObjId;
     pObj->UpdateMovement(fDelta);
     if (GetObj(nId) != pObj) return;
-    if (pObj->m_pFlight && nId >= 0 && nId % 15 == m_nRoundRobin) pObj->m_pFlight->m_shield.FinishProbe(fDelta);
+    if (pObj->m_pFlight && nId >= 0 && nId % 15 == m_nRoundRobin) pObj->m_pFlight->FinishShieldProbe(fDelta);
   });
   m_nRoundRobin = (m_nRoundRobin + 1) % 15;
 }
@@ -629,7 +622,7 @@ void COrv7ObjManager::CrashOne(COrv7ObjBase* pObj, float fDelta) {
       if (s >= 1) {
         const float fTime = static_cast<float>(CGlobalTimer::GetInstance().m_dFrameDelta);
         if (debris.IsRootBreakable(pObj, pActor, fTime))
-          if (auto* pAircraft = dynamic_cast<COrv7ObjAircraft*>(pObj)) pAircraft->FlagCrashMotion();
+          ObjWorld().FlagCrashMotion(pObj);
         for (int32_t nPart = 1; nPart <= 2; ++nPart)
           if (pObj->m_life.GetPartState(nPart) == 1)
             debris.BreakNamedPart(pObj, pActor, fTime, 236 + nPart, 0, 1);
@@ -708,8 +701,8 @@ void COrv7ObjManager::TranslateActorsToView(bool bFlag) {
   zylib::Vector4 v = {0.0f, 0.0f, 0.0f, 1.0f};
   if (bFlag) {
     v = COrv7CameraSet::GetInstance().m_vOrigin;
-  } else if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) {
-    v = pCameras->GetView().GetAnchorPosition();
+  } else {
+    ObjWorld().GetCameraAnchorPosition(&v);
   }
   m_vViewTranslation = {-v.x, -v.y, -v.z, v.w};
   TranslateActors(bFlag);

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "CollisionScene.h"
-#include "ObjTestSupport.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjEffectBridge.h"
+#include "game/object/CollisionScene.h"
+#include "game/object/ObjTestSupport.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjEffectBridge.h"
 #include "physics/CollisionWorld.h"
 
 using ORV::COrv7Obj_Effect;

@@ -1,11 +1,11 @@
-#include "game/object/ObjMapper.h"
+#include "game/object/core/ObjMapper.h"
 
 #include <algorithm>
 #include <iterator>
 #include <cstring>
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjIterator.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjIterator.h"
 
 namespace ORV {
 

@@ -6,11 +6,11 @@
 #include "core/Clock.h"
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
-#include "game/object/NpcFlightSpec.h"
-#include "game/object/NpcAiData.h"
-#include "game/arms/classes/ArmsWeaponRecord.h"
+#include "game/object/core/NpcFlightSpec.h"
+#include "game/object/core/NpcAiData.h"
+#include "game/object/core/ArmsWeaponRecord.h"
 #include "game/mission/ObjHandle.h"
-#include "game/object/ObjMissionData.h"
+#include "game/object/core/ObjMissionData.h"
 
 namespace ORV {
 
@@ -281,6 +281,7 @@ public:
   static const Tuning& GetTuning();
 
   void SetOwner(COrv7ObjBase* pOwner);
+  // The player-effect sub-component, made by the game's world (COrv7Obj_PlayerEffect).
   void CreatePlayerEffect(COrv7ObjBase* pPlayer);
   void Reset();
   void StopAll();
@@ -405,7 +406,8 @@ struct SOrv7MemberWeapon;
 struct SOrv7MemberPilot;
 
 // Flight component of an object that belongs to a mission unit: its mission data, placing at the
-// unit, target choice with the attacker limit, and the three timed weapon entries.
+// unit, target choice with the attacker limit, and the three timed weapon entries. The game makes
+// it (IOrv7ObjWorld::MakeFlight); what the object core calls of it is virtual.
 class COrv7Obj_Flight {
 public:
   enum : uint32_t { kPlaceOnSpawn = 0x8, kSelectedOnly = 0x40, kRangeOverride = 0x80, kOverrideInRange = 0x100 };
@@ -415,16 +417,19 @@ public:
 
   explicit COrv7Obj_Flight(COrv7ObjBase* pOwner);
   virtual ~COrv7Obj_Flight() = default;
-  void CountAttacker(COrv7ObjBase* pAttacker);
-  int32_t SelectTarget();
+  virtual void CountAttacker(COrv7ObjBase* pAttacker);
+  virtual int32_t SelectTarget();
   void ClearFiredFlag10() { m_uFiredMask &= ~0x10u; }
-  void OnSpawn(float fDelta);
+  virtual void OnSpawn(float fDelta);
   void Spawn();
-  void Reset();
-  void PlaceAtUnit();
-  COrv7ObjBase* GetUnitOrderTarget() const;
-  void NotifyUnitDestroyed();
-  void PlaceAtParentNode();
+  virtual void Reset();
+  virtual void PlaceAtUnit();
+  virtual COrv7ObjBase* GetUnitOrderTarget() const;
+  virtual void NotifyUnitDestroyed();
+  virtual void PlaceAtParentNode();
+  // The line-of-sight probe's two halves, run by the object manager's passes.
+  virtual void StartShieldProbe(float fDelta);
+  virtual void FinishShieldProbe(float fDelta);
   bool CanSelectTarget();
   void SetTargetUnit(uint32_t uUnit, uint32_t uMember);
   bool CanFire(uint32_t uFlags) const;
@@ -494,7 +499,8 @@ public:
 };
 
 // Script control component: what mission scripts drive on an object: handlers, timed bursts, aim,
-// host carrying, riders, scripted damage and the physics component.
+// host carrying, riders, scripted damage and the physics component. The game makes it
+// (IOrv7ObjWorld::MakeScriptControl); what the object core calls of it is virtual.
 class COrv7Obj_Gunner {
 public:
   static constexpr int32_t kNameSize = 64;
@@ -525,14 +531,14 @@ public:
 
   explicit COrv7Obj_Gunner(COrv7ObjBase* pOwner);
   virtual ~COrv7Obj_Gunner();
-  void Setup();
-  void FollowHost(float fDelta);
-  void PostMoveCheck(float fDelta);
-  void Update(float fDelta);
-  void UpdateMovement(float fDelta);
-  void PostUpdate(float fDelta);
-  void Reset();
-  void OnDestroyed();
+  virtual void Setup();
+  virtual void FollowHost(float fDelta);
+  virtual void PostMoveCheck(float fDelta);
+  virtual void Update(float fDelta);
+  virtual void UpdateMovement(float fDelta);
+  virtual void PostUpdate(float fDelta);
+  virtual void Reset();
+  virtual void OnDestroyed();
   // The belong code was changed.
   void ApplyBelong() { ++m_nBelongApplied; }
   void ApplyMissionMarks(int32_t nPlayType);

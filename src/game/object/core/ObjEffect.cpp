@@ -2,15 +2,15 @@
 #include <cmath>
 
 #include "core/math/Random.h"
-#include "game/flight/ObjDfm.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/IntersectManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjEffectBridge.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjPlayerEffect.h"
+#include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjEffectBridge.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjPlayerEffect.h"
+#include "game/object/core/ObjWorld.h"
 
 namespace ORV {
 
@@ -45,7 +45,7 @@ void COrv7Obj_Effect::SetOwner(COrv7ObjBase* pOwner) {
 
 void COrv7Obj_Effect::CreatePlayerEffect(COrv7ObjBase* pPlayer) {
   delete m_pPlayerEffect;
-  m_pPlayerEffect = new COrv7Obj_PlayerEffect(pPlayer);
+  m_pPlayerEffect = ObjWorld().MakePlayerEffect(pPlayer);
 }
 
 void COrv7Obj_Effect::Reset() {
@@ -383,7 +383,7 @@ void COrv7Obj_Effect::Update(float fDelta, float fGroundHeight) {
   m_fAcceleration = (fSpeed - m_fPrevSpeed) * 0.033f + m_fAcceleration * 0.967f;
 
   const COrv7Obj_Dfm* pDfm = m_pOwner->GetDfm();
-  const uint32_t uDfm = pDfm ? pDfm->m_uFlags : 0u;
+  const uint32_t uDfm = pDfm ? ObjWorld().GetDfmFlags(pDfm) : 0u;
   const bool bOnset = m_fAcceleration > 10.0f * fDelta;
   bool bVapour = bOnset && ((uDfm & 0x6u) != 0 || fSpeed > 222.22223f);
   if (fSpeed > 408.34802f && m_fAcceleration > -10.0f * fDelta) bVapour = true;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "ModelGeometryFixture.h"
+#include "game/object/ModelGeometryFixture.h"
 #include "core/math/Matrix.h"
 #include "core/math/Vector.h"
-#include "game/object/ModelGeometry.h"
+#include "game/object/core/ModelGeometry.h"
 
 using ORV::COrv7ModelGeometry;
 using zylib::Matrix44;

@@ -6,11 +6,11 @@
 #include <limits>
 #include <memory>
 
-#include "CollisionScene.h"
-#include "ObjTestSupport.h"
-#include "../../physics/collision/CollisionFixtures.h"
+#include "game/object/CollisionScene.h"
+#include "game/object/ObjTestSupport.h"
+#include "physics/collision/CollisionFixtures.h"
 #include "physics/MapSurfaceProbe.h"
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 #include "physics/CollisionWorld.h"
 
 using ORV::COrv7IntersectManager;

@@ -1,4 +1,4 @@
-#include "game/object/IntersectManager.h"
+#include "game/object/core/IntersectManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,9 +6,9 @@
 
 #include "core/ProgramHeap.h"
 #include "physics/MapSurfaceProbe.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjMapper.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjMapper.h"
 #include "physics/CollisionWorld.h"
 #include "physics/collision/CollisionModel.h"
 

@@ -1,25 +1,18 @@
-#include "game/object/ObjBase.h"
+#include "game/object/core/ObjBase.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/model/Actor.h"
-#include "game/flight/path/FlightPathDataBase.h"
-#include "game/arms/ArmsImpactData.h"
-#include "game/arms/ArmsManager.h"
-#include "game/flight/DfmArbitration.h"
-#include "game/flight/ObjDfm.h"
-#include "game/flight/OnlineDfmRequest.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionManager.h"
-#include "game/unit/UnitManager.h"
 #include "physics/CollisionWorld.h"
 #include "physics/manager/DebrisManager.h"
 #include "sound/SoundObject.h"
-#include "game/object/ObjAircraft.h"
-#include "game/object/ModelGeometry.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ModelGeometry.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjWorld.h"
 #include "game/mission/PlayMode.h"
 
 namespace ORV {
@@ -242,7 +235,7 @@ void COrv7ObjBase::Reset() {
   m_deathTimer = Util::CTimer();
   m_lockOnTimer = Util::CTimer();
   m_vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
-  if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->Reset();
+  if (COrv7Obj_Dfm* pDfm = GetDfm()) ObjWorld().ResetDfm(pDfm);
   if (COrv7Actor* pActor = GetActor()) {
     if (g_pMissionManager && !COrv7PlayMode::IsMissionRules()) pActor->Rebuild();
     pActor->Reset();
@@ -275,7 +268,7 @@ void COrv7ObjBase::Release() {
   delete m_pScriptControl;
   m_pScriptControl = nullptr;
   m_effect.Destroy();
-  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->OnObjectRemoved(this);
+  if (ObjWorld().HasArms()) ObjWorld().OnArmsObjectRemoved(this);
   StopSounds();
   m_nGeneration = 255;
 }
@@ -319,9 +312,9 @@ bool COrv7ObjBase::Destroy(uint32_t uCause, float fEffectScale) {
   if (!m_life.Kill(uCause)) return false;
   if (m_pFlight) m_pFlight->NotifyUnitDestroyed();
   if (m_pScriptControl) m_pScriptControl->OnDestroyed();
-  if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnOwnerDestroyed();
+  if (COrv7Obj_Dfm* pDfm = GetDfm()) ObjWorld().OnDfmOwnerDestroyed(pDfm);
   // On the online host the DFM requests against this object are released.
-  if (COrv7DFM_Arbitration* pArbitration = GetHostDfmArbitration()) pArbitration->OnObjectDestroyedHook(this);
+  ObjWorld().OnObjectDestroyedForDfm(this);
   const uint32_t uLife = m_life.m_uFlags;
   if ((uLife & 0x2u) == 0) COrv7MissionEventSink::Get().OnObjDestroyed(this, uCause);
   if ((uLife & 0x6u) != 0) Deactivate();
@@ -356,7 +349,8 @@ int32_t COrv7ObjBase::OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t 
   const uint32_t k = impact.uKind;
   if (k == 0) m_uState |= kHitByKind0;
   if (k == 6) m_uState |= kHitByKind6;
-  COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  IOrv7ObjWorld& world = ObjWorld();
+  const bool bArms = world.HasArms();
   if (g_pMissionManager && (g_pMissionManager->m_nTypeValue == 4 || g_pMissionManager->m_nTypeValue == 201) &&
       k == 1002 && m_nCategory == 11) {
     struct Band {
@@ -371,23 +365,21 @@ int32_t COrv7ObjBase::OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t 
       }
       COrv7ObjManager* pManager = CurrentObjManager();
       COrv7ObjBase* pSource = pManager ? pManager->FindObjByName("09_xx_halcyne_01_01") : nullptr;
-      if (pSource && pArms) {
+      if (pSource && bArms) {
         zylib::Vector4 p = pSource->m_current.m_vPosition;
         p.w = 0.0f;
-        pArms->Launch(pSource, p, 3000.0f, -1.0f, 0.0f, 75, nullptr, 300.0f);
+        world.LaunchArms(pSource, p, 3000.0f, -1.0f, 0.0f, 75, nullptr, 300.0f);
       }
       break;
     }
   }
-  if (pArms) {
-    if (const SArmsTemplate* pTemplate = pArms->GetTemplate(k)) m_nLastHitWeaponClass = pTemplate->nClass;
+  if (bArms) {
+    int32_t nClass = 0;
+    if (world.GetArmsTemplateClass(k, &nClass)) m_nLastHitWeaponClass = nClass;
   }
   if (COrv7PlayMode::IsOnline() && IsPlayer() && impact.fDamage > 0.0f && k != 24 && k != 46 && k != 48 && k != 53 &&
-      k != 60 && pArms) {
-    if (const SArmsWeapon* pWeapon = pArms->FindWeapon(impact.attacker.m_nId, impact.nWeaponSerial)) {
-      if (pWeapon->nClass == 1) AddHudWeaponHitMarker(1);
-      else if (pWeapon->nClass == 3) AddHudWeaponHitMarker(2);
-    }
+      k != 60 && bArms) {
+    world.MarkWeaponHit(impact.attacker.m_nId, impact.nWeaponSerial);
   }
   return m_life.TakeDamage(impact, nWord, nSender) ? 1 : 0;
 }
@@ -427,13 +419,13 @@ void COrv7ObjBase::Deactivate() {
       // would stay in the collision world where it was deactivated.
       pActor->ReleaseCollisionShapes();
     }
-    if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnOwnerDeactivated();
+    if (COrv7Obj_Dfm* pDfm = GetDfm()) ObjWorld().OnDfmOwnerDeactivated(pDfm);
   }
   StopSounds();
 }
 
 void COrv7ObjBase::Fire(const void* pShot) {
-  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->CreateGenerator(pShot);
+  if (ObjWorld().HasArms()) ObjWorld().CreateArmsGenerator(pShot);
   m_effect.PlayFiringEffect(pShot);
 }
 
@@ -477,13 +469,13 @@ void COrv7ObjBase::PostUpdate(float fDelta) {
 }
 
 COrv7Obj_Flight* COrv7ObjBase::EnsureFlight() {
-  if (!m_pFlight) m_pFlight = new COrv7Obj_Flight(this);
+  if (!m_pFlight) m_pFlight = ObjWorld().MakeFlight(this);
   return m_pFlight;
 }
 
 COrv7Obj_Gunner* COrv7ObjBase::EnsureScriptControl() {
   if (m_pScriptControl) return nullptr;
-  m_pScriptControl = new COrv7Obj_Gunner(this);
+  m_pScriptControl = ObjWorld().MakeScriptControl(this);
   return m_pScriptControl;
 }
 
@@ -643,10 +635,9 @@ bool COrv7ObjBase::FollowParent() {
 bool COrv7ObjBase::GetUnitFlightPath(const void** ppPath, int32_t* pnEntry) const {
   *ppPath = nullptr;
   *pnEntry = -1;
-  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId);
-  if (!pUnit) return false;
-  const COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
-  return pPaths && pPaths->FindPathEntry(ppPath, pnEntry, pUnit->m_nPathGroupKey, pUnit->m_nPathEntryKey);
+  int32_t nGroup = 0, nEntry = 0;
+  if (!ObjWorld().GetUnitPathEntryKeys(m_nUnitId, &nGroup, &nEntry)) return false;
+  return ObjWorld().FindPathEntry(ppPath, pnEntry, nGroup, nEntry);
 }
 
 float COrv7ObjBase::GetGroundHeight(const zylib::Vector4& position) {

@@ -1,16 +1,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/effect/Effect.h"
 #include "engine/model/Actor.h"
-#include "game/arms/ArmsImpactData.h"
-#include "game/arms/ArmsManager.h"
-#include "game/flight/ObjDfm.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjWorld.h"
 #include "online/OnlineGameInfo.h"
 #include "physics/manager/DebrisManager.h"
 #include "save/Property.h"
@@ -201,11 +199,11 @@ float COrv7Obj_Life::AdjustForRules(uint32_t uKind, float f) const {
 }
 
 float COrv7Obj_Life::GetClassFactor(const COrv7ObjBase* pAttacker) const {
-  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
-  if (!pArms || !pAttacker || !m_pOwner) return 1.0f;
+  const IOrv7ObjWorld& world = ObjWorld();
+  if (!world.HasArms() || !pAttacker || !m_pOwner) return 1.0f;
   const int32_t r = ClassRow(*m_pOwner), c = ClassColumn(*pAttacker);
   if (r < 0 || c < 0) return 1.0f;
-  return pArms->m_aafClassMatrix[r][c];
+  return world.GetArmsClassFactor(r, c);
 }
 
 float COrv7Obj_Life::GetSkillFactor(int32_t nEffect, bool bSkipHeld, uint32_t uKind) const {
@@ -351,7 +349,7 @@ bool COrv7Obj_Life::Kill(uint32_t uCode) {
   m_uFlags |= uCode;
   if (m_pOwner) {
     if (const COrv7Obj_Dfm* pDfm = m_pOwner->GetDfm())
-      if ((pDfm->m_uFlags & COrv7Obj_Dfm::kKillInDfm) != 0) m_uFlags |= kDiedInDfm;
+      if (ObjWorld().IsDfmKillFlagged(pDfm)) m_uFlags |= kDiedInDfm;
   }
   const uint32_t f = m_uFlags;
   if ((f & (0x800000u | 0x8u | 0x4u)) == 0 && ((f & 0x10u) == 0 || (f & 0x2u) != 0)) return true;
@@ -438,7 +436,7 @@ void COrv7Obj_Life::BreakPart(int32_t nIndex, int32_t nPointId, float fCost) {
   s.nBrokenPointId = static_cast<int16_t>(nPointId);
   m_fHitPoints -= m_fMaxHp * fCost;
   COrv7Actor* pActor = m_pOwner->GetActor();
-  CEffect::StartModelPointEffect(60, m_pOwner, nPointId);
+  ObjWorld().StartModelPointEffect(60, m_pOwner, nPointId);
   pActor->SelectDamageModel(1);
   pActor->SetMeshStateByMask(8);
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance())
@@ -497,7 +495,7 @@ bool COrv7Obj_Life::DamageParts(const SArmsImpactData& impact, float fFactor) {
         }
         if (s.uState != 0) {
           pDebris->SpawnPartDebris(o, pActor, 0, s.nPointKey, 0, 1);
-          if (m_nStage == 4) CEffect::StartModelPointEffect(71 + j, o, 400 + j);
+          if (m_nStage == 4) ObjWorld().StartModelPointEffect(71 + j, o, 400 + j);
         }
       }
     }
@@ -527,7 +525,7 @@ bool COrv7Obj_Life::DamageParts(const SArmsImpactData& impact, float fFactor) {
       }
     }
   }
-  CEffect::StartPointEffect(46, o, impact.fX, impact.fY, impact.fZ);
+  ObjWorld().StartPointEffectAt(46, o, impact.fX, impact.fY, impact.fZ);
   if (bTwoSlots) {
     if (m_aParts[0].uState == 2 && m_aParts[1].uState == 2 && nLastBroken >= 0) {
       m_fHitPoints = 0.0f;

@@ -1,12 +1,12 @@
-#include "game/object/ObjMissionData.h"
+#include "game/object/core/ObjMissionData.h"
 
 #include <cmath>
 
 #include "engine/model/Actor.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/ObjBase.h"
-#include "game/unit/UnitManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjWorld.h"
 
 namespace ORV {
 
@@ -79,8 +79,7 @@ void COrv7Obj_MissionData::Apply(COrv7ObjBase* pObj) {
 
   // From the unit's data. The unit keeps no alert state yet, so its two alert tests (0x2000,
   // 0x1000) never hold.
-  if (const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId)) {
-    const int32_t nUnit = pUnit->GetUnitId();
+  if (int32_t nUnit = 0; ObjWorld().GetUnitId(pObj->m_nUnitId, &nUnit)) {
     if (const SOrv7UnitDataRecord* u = pData ? pData->GetUnitData(nUnit) : nullptr) {
       if (pData->GetUnitTeam(nUnit) == 0) a.m_uFlags |= 0x2000000u;
       if ((u->uFlags & 0x20u) != 0) a.m_uFlags |= 0x8000u;
@@ -135,7 +134,7 @@ void COrv7Obj_MissionData::PlaceAtParentNode(COrv7ObjBase* pObj) {
     pParent = nullptr;
     if (pObj->m_pFlight) {
       // The leader: member 0 of the owner's unit.
-      if (const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId)) pParent = pUnit->GetMemberObj(0);
+      pParent = ObjWorld().GetUnitMemberObj(pObj->m_nUnitId, 0);
     }
   }
   const COrv7Actor* pActor = pParent ? pParent->GetActor() : nullptr;

@@ -1,5 +1,6 @@
 // What the effect component asks of the effect library, the mission sound and the replay store,
-// behind one interface so that a test can watch it. The default forwards to those services.
+// behind one interface so that a test can watch it. The game's world gives the one that forwards
+// to those services.
 #pragma once
 #include <cstdint>
 
@@ -34,8 +35,11 @@ public:
   virtual void RecordEffectStop(COrv7ObjBase* pObj, int32_t nWhich) = 0;
 };
 
-// The bridge in use (the default one unless a test installed another); null restores it.
+// The bridge in use (the world's unless a test installed another); null restores it.
 IOrv7ObjEffectBridge& GetObjEffectBridge();
 void SetObjEffectBridge(IOrv7ObjEffectBridge* pBridge);
+
+// The game's bridge: it forwards to the effect library, the mission sound and the replay store.
+IOrv7ObjEffectBridge& GameObjEffectBridge();
 
 }  // namespace ORV

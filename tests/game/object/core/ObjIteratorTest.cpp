@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ObjTestSupport.h"
+#include "game/object/ObjTestSupport.h"
 
 using namespace ORV;
 using objtest::ManagerTest;

@@ -1,14 +1,14 @@
-#include "game/object/ObjComponents.h"
+#include "game/object/core/ObjComponents.h"
 
 #include <cstdio>
 
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
-#include "game/flight/ObjDfm.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjWorld.h"
 #include "online/OnlineGameInfo.h"
 
 namespace ORV {
@@ -130,9 +130,7 @@ bool COrv7Obj_Online::ApplyRemoteStatus(const uint8_t* pRecord, size_t nSize, in
   m_pOwner->m_life.SetMaxHp(static_cast<float>(pRecord[0]));
   m_pOwner->m_life.m_fHitPoints = static_cast<float>(pRecord[0]);
   m_pOwner->m_attribute.m_fRate = static_cast<float>(pRecord[1]) * 50.0f;
-  if (COrv7Obj_Dfm* pDfm = m_pOwner->GetDfm()) {
-    if (nSize >= 2 + sizeof(pDfm->m_auRemote)) pDfm->InitRemoteBlock(pRecord);
-  }
+  if (COrv7Obj_Dfm* pDfm = m_pOwner->GetDfm()) ObjWorld().ApplyDfmRemoteBlock(pDfm, pRecord, nSize);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The player aircraft's own effects: vapour, condensation and afterburner levels that fade with
-// the flight inputs and speed, and the damage-level smoke and fire.
+// the flight inputs and speed, and the damage-level smoke and fire. The effect component of the
+// object core holds and calls it; its code is the game's (src/game/object/ObjPlayerEffect.cpp).
 #pragma once
 #include <cstdint>
 
@@ -22,9 +23,9 @@ public:
 
   explicit COrv7Obj_PlayerEffect(COrv7ObjBase* pOwner) : m_pOwner(pOwner) { Reset(); }
   virtual ~COrv7Obj_PlayerEffect() = default;
-  void Reset();
-  void StopAll();
-  void Step();
+  virtual void Reset();
+  virtual void StopAll();
+  virtual void Step();
   void ClearLevels();
   void StartBursts() { m_nBursts = 5; }
   void UpdateDamageEffects();
@@ -41,7 +42,7 @@ public:
   // Event types: 1 aircraft effect, 2 effect at the aircraft, 3 attached point effect, 4 point
   // effect, 5 arms effect.
   int32_t PlayEvent(int32_t nType, int32_t nNumber, float fValue);
-  int32_t PlayEffectRecord(int32_t nType, int32_t nNumber, float fValue) { return PlayEvent(nType, nNumber, fValue); }
+  virtual int32_t PlayEffectRecord(int32_t nType, int32_t nNumber, float fValue);
   void StartEffect3();
   void StartEffect89();
   // Touch-down and crash-landing effects by kind (0, 1, 2/6/9) on the object hit.
@@ -64,13 +65,13 @@ public:
   // The cut-scene objects' form: the threshold effects from the working levels.
   void UpdateThresholdEffects();
 
-  // Forwarded by the effect component.
-  void StartShotDownEffect();
-  void PlayFiringEffect(const void* /*pShot*/) {}
-  void PlayEngineEffect(float /*fScale*/) {}
-  void PlayGroundHitEffect(int32_t nKind, COrv7ObjBase* pOther) { PlayLandingEffect(nKind, pOther); }
-  void PlayDeathEffect(float /*fScale*/) {}
-  float GetPartValue(int32_t nIndex) const { return nIndex >= 0 && nIndex < 12 ? m_afPart[nIndex] : 0.0f; }
+  // Forwarded by the effect component (virtual: the component calls them from the object core).
+  virtual void StartShotDownEffect();
+  virtual void PlayFiringEffect(const void* /*pShot*/) {}
+  virtual void PlayEngineEffect(float /*fScale*/) {}
+  virtual void PlayGroundHitEffect(int32_t nKind, COrv7ObjBase* pOther);
+  virtual void PlayDeathEffect(float /*fScale*/) {}
+  virtual float GetPartValue(int32_t nIndex) const { return nIndex >= 0 && nIndex < 12 ? m_afPart[nIndex] : 0.0f; }
   // The player plane's form (dt, throttle, brake, thrust, afterburner, speed x 2, pitch, roll,
   // yaw, drift 1 or 0).
   void Update(float fDelta, float fThrottle, float fBrake, float fThrust, float fAfterburner, float fSpeed2,

@@ -5,8 +5,8 @@
 
 #include "core/Clock.h"
 #include "core/math/Locator.h"
-#include "game/object/ObjComponents.h"
-#include "game/object/ObjProxies.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjProxies.h"
 
 class COrv7SoundObjectBase;
 class COrv7ArmsSpawnInfo;
@@ -179,6 +179,7 @@ public:
   // Told after every spawn attempt of the object's weapon (null when the spawn was refused).
   virtual void OnArmsFired(COrv7Arms* /*pWeapon*/, const ::COrv7ArmsSpawnInfo& /*spawn*/) {}
 
+  // The optional components, made by the game's world (IOrv7ObjWorld; none without one).
   COrv7Obj_Flight* EnsureFlight();
   COrv7Obj_Gunner* EnsureScriptControl();
   void SetGeneration(int32_t nValue) { m_nGeneration = nValue; }

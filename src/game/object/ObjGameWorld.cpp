@@ -1,0 +1,174 @@
+// The game's world of the object core: the weapons, flight models, units, flight paths, camera and
+// concrete kinds behind the core's questions. Installed before main in every program that links the
+// game (the library's link options keep this file in: nothing references it).
+#include "engine/model/Actor.h"
+#include "game/flight/path/AsmPath.h"
+#include "game/flight/path/FlightPathDataBase.h"
+#include "game/arms/ArmsManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/effect/Effect.h"
+#include "game/flight/DfmArbitration.h"
+#include "game/flight/ObjDfm.h"
+#include "game/flight/OnlineDfmRequest.h"
+#include "game/object/HudRequests.h"
+#include "game/object/ObjAircraft.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjEffectBridge.h"
+#include "game/object/ObjInputHooks.h"
+#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjPlayerEffect.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/unit/UnitManager.h"
+
+// Kept in every program by the game library's link options.
+extern "C" const int orv_game_world_anchor = 0;
+
+namespace ORV {
+
+namespace {
+
+const COrv7Unit* UnitOf(int32_t nUnit) { return COrv7UnitManager::GetInstance().GetUnit(nUnit); }
+
+class CGameObjWorld final : public IOrv7ObjWorld {
+public:
+  COrv7Obj_Flight* MakeFlight(COrv7ObjBase* pOwner) override { return new COrv7Obj_Flight(pOwner); }
+  COrv7Obj_Gunner* MakeScriptControl(COrv7ObjBase* pOwner) override { return new COrv7Obj_Gunner(pOwner); }
+  COrv7Obj_PlayerEffect* MakePlayerEffect(COrv7ObjBase* pPlayer) override { return new COrv7Obj_PlayerEffect(pPlayer); }
+  IOrv7ObjEffectBridge& GetEffectBridge() override { return GameObjEffectBridge(); }
+
+  bool HasArms() const override { return COrv7ArmsManager::GetInstance() != nullptr; }
+  void OnArmsObjectRemoved(COrv7ObjBase* pObj) override {
+    if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->OnObjectRemoved(pObj);
+  }
+  void LaunchArms(COrv7ObjBase* pSource, const zylib::Vector4& position, float fSpeed, float fValueA, float fValueB,
+                  int32_t nType, COrv7ObjBase* pTarget, float fValueC) override {
+    if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance())
+      pArms->Launch(pSource, position, fSpeed, fValueA, fValueB, nType, pTarget, fValueC);
+  }
+  bool GetArmsTemplateClass(uint32_t uType, int32_t* pnClass) const override {
+    const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+    const SArmsTemplate* pTemplate = pArms ? pArms->GetTemplate(uType) : nullptr;
+    if (!pTemplate) return false;
+    *pnClass = pTemplate->nClass;
+    return true;
+  }
+  void MarkWeaponHit(int32_t nOwnerId, int32_t nSerial) override {
+    const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+    if (const SArmsWeapon* pWeapon = pArms ? pArms->FindWeapon(nOwnerId, nSerial) : nullptr) {
+      if (pWeapon->nClass == 1) AddHudWeaponHitMarker(1);
+      else if (pWeapon->nClass == 3) AddHudWeaponHitMarker(2);
+    }
+  }
+  void CreateArmsGenerator(const void* pShot) override {
+    if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->CreateGenerator(pShot);
+  }
+  float GetArmsClassFactor(int32_t nRow, int32_t nColumn) const override {
+    const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+    return pArms ? pArms->m_aafClassMatrix[nRow][nColumn] : 1.0f;
+  }
+
+  void StartModelPointEffect(int32_t nNumber, const COrv7Obj* pObj, int32_t nPoint) override {
+    CEffect::StartModelPointEffect(nNumber, pObj, nPoint);
+  }
+  void StartPointEffectAt(int32_t nNumber, const COrv7Obj* pObj, float fX, float fY, float fZ) override {
+    CEffect::StartPointEffect(nNumber, pObj, fX, fY, fZ);
+  }
+
+  void ResetDfm(COrv7Obj_Dfm* pDfm) override { pDfm->Reset(); }
+  void OnDfmOwnerDestroyed(COrv7Obj_Dfm* pDfm) override { pDfm->OnOwnerDestroyed(); }
+  void OnDfmOwnerDeactivated(COrv7Obj_Dfm* pDfm) override { pDfm->OnOwnerDeactivated(); }
+  uint32_t GetDfmFlags(const COrv7Obj_Dfm* pDfm) const override { return pDfm->m_uFlags; }
+  bool IsDfmKillFlagged(const COrv7Obj_Dfm* pDfm) const override {
+    return (pDfm->m_uFlags & COrv7Obj_Dfm::kKillInDfm) != 0;
+  }
+  bool ApplyDfmRemoteBlock(COrv7Obj_Dfm* pDfm, const uint8_t* pRecord, size_t nSize) override {
+    if (nSize < 2 + sizeof(pDfm->m_auRemote)) return false;
+    pDfm->InitRemoteBlock(pRecord);
+    return true;
+  }
+  void OnObjectDestroyedForDfm(COrv7ObjBase* pObj) override {
+    if (COrv7DFM_Arbitration* pArbitration = GetHostDfmArbitration()) pArbitration->OnObjectDestroyedHook(pObj);
+  }
+
+  int32_t GetUnitCount() const override { return COrv7UnitManager::kUnits; }
+  bool GetUnitId(int32_t nUnit, int32_t* pnId) const override {
+    const COrv7Unit* pUnit = UnitOf(nUnit);
+    if (!pUnit) return false;
+    *pnId = pUnit->GetUnitId();
+    return true;
+  }
+  COrv7ObjBase* GetUnitMemberObj(int32_t nUnit, int32_t nMember) const override {
+    const COrv7Unit* pUnit = UnitOf(nUnit);
+    return pUnit ? pUnit->GetMemberObj(nMember) : nullptr;
+  }
+  const int32_t* GetUnitPathKeys(int32_t nUnit, int32_t* pnKeys) const override {
+    const COrv7Unit* pUnit = UnitOf(nUnit);
+    if (!pUnit) return nullptr;
+    *pnKeys = static_cast<int32_t>(sizeof(pUnit->m_anPathKeys) / sizeof(pUnit->m_anPathKeys[0]));
+    return pUnit->m_anPathKeys;
+  }
+  bool GetUnitPathEntryKeys(int32_t nUnit, int32_t* pnGroup, int32_t* pnEntry) const override {
+    const COrv7Unit* pUnit = UnitOf(nUnit);
+    if (!pUnit) return false;
+    *pnGroup = pUnit->m_nPathGroupKey;
+    *pnEntry = pUnit->m_nPathEntryKey;
+    return true;
+  }
+  bool GetSessionUnit(int32_t nUnit, int32_t* pnSide, int32_t* pnOnlineKey) const override {
+    const COrv7Unit* pUnit = UnitOf(nUnit);
+    if (!pUnit || !(pUnit->IsPlayerUnit() || pUnit->IsOtherPlayerUnit() || pUnit->IsBotUnit())) return false;
+    *pnSide = pUnit->m_nSide;
+    *pnOnlineKey = pUnit->m_nOnlineKey;
+    return true;
+  }
+  bool FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t nGroup, int32_t nEntry) const override {
+    const COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
+    return pPaths && pPaths->FindPathEntry(ppPath, pnEntry, nGroup, nEntry);
+  }
+  bool GetAsmPathState(int32_t nKey, SOrv7AsmPathState* pOut) const override {
+    const COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
+    const COrv7AsmPath* pPath = pPaths ? pPaths->FindAsmPath(nKey) : nullptr;
+    if (!pPath) return false;
+    pOut->uNodeFlags = pPath->GetCurrentNodeFlags();
+    pOut->nNodeKey = pPath->m_nCurrentNodeKey;
+    pOut->bAllFlagged = pPath->IsAllFlagged();
+    return true;
+  }
+
+  bool GetCameraWorldPosition(zylib::Vector4* pOut) const override {
+    COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+    if (!pCameras) return false;
+    *pOut = pCameras->GetView().GetWorldPosition();
+    return true;
+  }
+  bool GetCameraAnchorPosition(zylib::Vector4* pOut) const override {
+    COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+    if (!pCameras) return false;
+    *pOut = pCameras->GetView().GetAnchorPosition();
+    return true;
+  }
+
+  bool CommitPlayerStart(COrv7ObjBase* pObj) override {
+    COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(pObj);
+    if (!pPlayer) return false;
+    pPlayer->CommitStartTransform();
+    return true;
+  }
+  void AdvancePlayerEquipmentMotion(COrv7ObjBase* pObj, float fDelta) override {
+    auto* pPlayer = dynamic_cast<COrv7ObjPlayer*>(pObj);
+    if (!pPlayer) return;
+    for (int32_t i = 1; i < 5; ++i)
+      if (COrv7Actor* pActor = pPlayer->m_apExtraActor[i]) pActor->AdvanceMotion(fDelta, -1, 1);
+  }
+  void FlagCrashMotion(COrv7ObjBase* pObj) override {
+    if (auto* pAircraft = dynamic_cast<COrv7ObjAircraft*>(pObj)) pAircraft->FlagCrashMotion();
+  }
+};
+
+// Every program of the game answers the core's questions and the input's player queries, before
+// main. The world is never destroyed: objects of static storage still ask it as they go at exit.
+const bool g_bWorld = (SetObjWorld(new CGameObjWorld()), InstallInputPlayerHooks(), true);
+
+}  // namespace
+
+}  // namespace ORV

@@ -1,0 +1,108 @@
+// What the object core asks of the game above it: the weapons, the flight models, the units and
+// their flight paths, the camera, the concrete kinds and the components made by them. The game
+// installs its world before main; without one (a program of the core alone) nothing of it exists.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "core/math/Vector.h"
+
+namespace ORV {
+
+class COrv7Obj;
+class COrv7ObjBase;
+class COrv7Obj_Dfm;
+class COrv7Obj_Flight;
+class COrv7Obj_Gunner;
+class COrv7Obj_PlayerEffect;
+class IOrv7ObjEffectBridge;
+
+// The state of an ASM path's current node.
+struct SOrv7AsmPathState {
+  uint32_t uNodeFlags = 0;
+  int32_t nNodeKey = 0;
+  bool bAllFlagged = false;
+};
+
+class IOrv7ObjWorld {
+public:
+  virtual ~IOrv7ObjWorld() = default;
+
+  // The components a game kind makes (null: none).
+  virtual COrv7Obj_Flight* MakeFlight(COrv7ObjBase* /*pOwner*/) { return nullptr; }
+  virtual COrv7Obj_Gunner* MakeScriptControl(COrv7ObjBase* /*pOwner*/) { return nullptr; }
+  virtual COrv7Obj_PlayerEffect* MakePlayerEffect(COrv7ObjBase* /*pPlayer*/) { return nullptr; }
+  // The effect component's bridge in use.
+  virtual IOrv7ObjEffectBridge& GetEffectBridge();
+
+  // The arms manager: whether there is one, and what the object layer asks of it.
+  virtual bool HasArms() const { return false; }
+  virtual void OnArmsObjectRemoved(COrv7ObjBase* /*pObj*/) {}
+  virtual void LaunchArms(COrv7ObjBase* /*pSource*/, const zylib::Vector4& /*position*/, float /*fSpeed*/,
+                          float /*fValueA*/, float /*fValueB*/, int32_t /*nType*/, COrv7ObjBase* /*pTarget*/,
+                          float /*fValueC*/) {}
+  // The arms class of the type's template; false without a template.
+  virtual bool GetArmsTemplateClass(uint32_t /*uType*/, int32_t* /*pnClass*/) const { return false; }
+  // The HUD's hit marker for the weapon in flight of that owner and serial (gun or missile).
+  virtual void MarkWeaponHit(int32_t /*nOwnerId*/, int32_t /*nSerial*/) {}
+  virtual void CreateArmsGenerator(const void* /*pShot*/) {}
+  // The arms class matrix's factor (1 without an arms manager).
+  virtual float GetArmsClassFactor(int32_t /*nRow*/, int32_t /*nColumn*/) const { return 1.0f; }
+
+  // The effect library's point effects the life component starts.
+  virtual void StartModelPointEffect(int32_t /*nNumber*/, const COrv7Obj* /*pObj*/, int32_t /*nPoint*/) {}
+  virtual void StartPointEffectAt(int32_t /*nNumber*/, const COrv7Obj* /*pObj*/, float /*fX*/, float /*fY*/,
+                                  float /*fZ*/) {}
+
+  // An object's DFM component (the pointer GetDfm answers).
+  virtual void ResetDfm(COrv7Obj_Dfm* /*pDfm*/) {}
+  virtual void OnDfmOwnerDestroyed(COrv7Obj_Dfm* /*pDfm*/) {}
+  virtual void OnDfmOwnerDeactivated(COrv7Obj_Dfm* /*pDfm*/) {}
+  virtual uint32_t GetDfmFlags(const COrv7Obj_Dfm* /*pDfm*/) const { return 0; }
+  virtual bool IsDfmKillFlagged(const COrv7Obj_Dfm* /*pDfm*/) const { return false; }
+  // A remote status record's DFM block (record bytes from 2); false when the record is too short.
+  virtual bool ApplyDfmRemoteBlock(COrv7Obj_Dfm* /*pDfm*/, const uint8_t* /*pRecord*/, size_t /*nSize*/) {
+    return false;
+  }
+  // The online host's DFM requests against a destroyed object are released.
+  virtual void OnObjectDestroyedForDfm(COrv7ObjBase* /*pObj*/) {}
+
+  // The units: their count, an existing unit's own id (false: no such unit), a member object, its flight-path keys (null none),
+  // the path group and entry keys it names, and a session unit's (player, other player, bot) side
+  // and online key.
+  virtual int32_t GetUnitCount() const { return 0; }
+  virtual bool GetUnitId(int32_t /*nUnit*/, int32_t* /*pnId*/) const { return false; }
+  virtual COrv7ObjBase* GetUnitMemberObj(int32_t /*nUnit*/, int32_t /*nMember*/) const { return nullptr; }
+  virtual const int32_t* GetUnitPathKeys(int32_t /*nUnit*/, int32_t* /*pnKeys*/) const { return nullptr; }
+  virtual bool GetUnitPathEntryKeys(int32_t /*nUnit*/, int32_t* /*pnGroup*/, int32_t* /*pnEntry*/) const {
+    return false;
+  }
+  virtual bool GetSessionUnit(int32_t /*nUnit*/, int32_t* /*pnSide*/, int32_t* /*pnOnlineKey*/) const { return false; }
+  // The flight-path data: a path entry of the group and entry keys, and an ASM path's state.
+  virtual bool FindPathEntry(const void** /*ppPath*/, int32_t* /*pnEntry*/, int32_t /*nGroup*/,
+                             int32_t /*nEntry*/) const {
+    return false;
+  }
+  virtual bool GetAsmPathState(int32_t /*nKey*/, SOrv7AsmPathState* /*pOut*/) const { return false; }
+
+  // The camera: the current view's world and anchor positions (false without a camera manager).
+  virtual bool GetCameraWorldPosition(zylib::Vector4* /*pOut*/) const { return false; }
+  virtual bool GetCameraAnchorPosition(zylib::Vector4* /*pOut*/) const { return false; }
+
+  // The concrete kinds: the player's start transform (false: not a player kind), its equipment
+  // actors' motion, and an aircraft's crash motion.
+  virtual bool CommitPlayerStart(COrv7ObjBase* /*pObj*/) { return false; }
+  virtual void AdvancePlayerEquipmentMotion(COrv7ObjBase* /*pObj*/, float /*fDelta*/) {}
+  virtual void FlagCrashMotion(COrv7ObjBase* /*pObj*/) {}
+};
+
+// The world in use (the core's own, in which nothing exists, until the game installs its own).
+IOrv7ObjWorld& ObjWorld();
+void SetObjWorld(IOrv7ObjWorld* pWorld);
+
+// Releases an object and returns it to where it was made; the object factory installs its own
+// (without one an object is deleted).
+using PfnObjDestroyer = void (*)(COrv7ObjBase* pObj);
+void SetObjDestroyer(PfnObjDestroyer pfn);
+
+}  // namespace ORV

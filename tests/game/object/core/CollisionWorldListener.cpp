@@ -1,0 +1,6 @@
+// The object core program's tests start with an active collision world (CollisionWorldListener.h).
+#include "game/object/CollisionWorldListener.h"
+
+namespace {
+const bool g_bListener = RegisterActiveCollisionWorld();
+}  // namespace
