@@ -56,43 +56,60 @@ inline bool HasStencil(D3DFORMAT f) {
 }
 inline bool IsDepth16(D3DFORMAT f) { return f == D3DFMT_D16 || f == MAKEFOURCC('D', 'F', '1', '6'); }
 
-// Depth-stencil texels: depth in 0..1 and the stencil byte.
-inline void ReadDepth(const Surface& s, uint32_t x, uint32_t y, float* pDepth, uint32_t* pStencil) {
-  *pDepth = 1.0f;
-  *pStencil = 0;
+// A depth in 0..1 as the integer the format stores (16 or 24 bits).
+inline uint32_t QuantiseDepth(D3DFORMAT f, float depth) {
+  depth = std::clamp(depth, 0.0f, 1.0f);
+  if (IsDepth16(f)) return ToUnorm(depth, 16);
+  if (!(depth > 0.0f)) return 0;
+  return static_cast<uint32_t>(std::lrint(static_cast<double>(depth) * 16777215.0));
+}
+
+// Depth-stencil texels as stored: the depth's integer and the stencil byte.
+inline void ReadDepthBits(const Surface& s, uint32_t x, uint32_t y, uint32_t* pDepth, uint32_t* pStencil) {
   const bool b16 = IsDepth16(s.eFormat);
+  *pDepth = b16 ? 0xFFFFu : 0xFFFFFFu;
+  *pStencil = 0;
   const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
   if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
   if (b16) {
     uint16_t v;
     std::memcpy(&v, s.pBits + at, 2);
-    *pDepth = static_cast<float>(v) / 65535.0f;
+    *pDepth = v;
     return;
   }
   uint32_t v;
   std::memcpy(&v, s.pBits + at, 4);
-  *pDepth = static_cast<float>(v >> 8) / 16777215.0f;
+  *pDepth = v >> 8;
   *pStencil = v & 255;
 }
 
-inline void WriteDepth(const Surface& s, uint32_t x, uint32_t y, float depth, uint32_t stencil, bool bDepth,
-                       bool bStencil) {
+inline void WriteDepthBits(const Surface& s, uint32_t x, uint32_t y, uint32_t depth, uint32_t stencil, bool bDepth,
+                           bool bStencil) {
   const bool b16 = IsDepth16(s.eFormat);
   const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
   if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
-  depth = std::clamp(depth, 0.0f, 1.0f);
   if (b16) {
     if (bDepth) {
-      const uint16_t v = static_cast<uint16_t>(ToUnorm(depth, 16));
+      const uint16_t v = static_cast<uint16_t>(depth);
       std::memcpy(s.pBits + at, &v, 2);
     }
     return;
   }
   uint32_t v;
   std::memcpy(&v, s.pBits + at, 4);
-  if (bDepth) v = (v & 255) | (static_cast<uint32_t>(std::lrint(static_cast<double>(depth) * 16777215.0)) << 8);
+  if (bDepth) v = (v & 255) | ((depth & 0xFFFFFFu) << 8);
   if (bStencil && HasStencil(s.eFormat)) v = (v & ~255u) | (stencil & 255);
   std::memcpy(s.pBits + at, &v, 4);
+}
+
+inline void WriteDepth(const Surface& s, uint32_t x, uint32_t y, float depth, uint32_t stencil, bool bDepth,
+                       bool bStencil) {
+  WriteDepthBits(s, x, y, QuantiseDepth(s.eFormat, depth), stencil, bDepth, bStencil);
+}
+
+inline bool IsFloatFormat(D3DFORMAT f) {
+  return f == D3DFMT_R16F || f == D3DFMT_G16R16F || f == D3DFMT_A16B16G16R16F || f == D3DFMT_R32F ||
+         f == D3DFMT_G32R32F || f == D3DFMT_A32B32G32R32F;
 }
 
 }  // namespace refdev

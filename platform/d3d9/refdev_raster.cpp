@@ -136,7 +136,8 @@ void ColorToFloat(D3DCOLOR c, float v[4]) {
   v[3] = static_cast<float>(c >> 24) / 255.0f;
 }
 
-bool Compare(DWORD func, float a, float b) {
+template <typename T>
+bool Compare(DWORD func, T a, T b) {
   switch (func) {
     case 1: return false;
     case 2: return a < b;
@@ -409,6 +410,10 @@ struct CDraw {
       layout.sem[0] = {10, 0}, layout.sem[1] = {10, 1};
       for (int t = 0; t < 8; ++t) layout.sem[2 + t] = {5, static_cast<uint8_t>(t)};
       for (int i = 0; i < 10; ++i) layout.used[i] = true;
+      // A point size element (PSIZE) of the declaration goes to the varying after them.
+      for (size_t e = 0; e < st.nElements; ++e)
+        if (st.pElements[e].Usage == 4 && st.pElements[e].UsageIndex == 0 && st.pElements[e].Stream < 16)
+          layout.nPointSize = 10;
     }
     auto find = [&](Semantic s) {
       for (int i = 0; i < kVaryings; ++i)
@@ -505,6 +510,8 @@ struct CDraw {
         std::memcpy(pOut->var[s.nIndex], in[e], 16);
       } else if (s.nUsage == 5 && s.nIndex < 8) {
         std::memcpy(pOut->var[2 + s.nIndex], in[e], 16);
+      } else if (s.nUsage == 4 && s.nIndex == 0) {
+        pOut->var[10][0] = in[e][0];
       }
     }
     return true;
@@ -661,6 +668,7 @@ struct PixelOps {
   DWORD fs[4] = {}, fd[4] = {}, op[4] = {};  // per channel: source and destination factors, operation
   float k[4] = {};                            // the blend factor colour
   bool b32 = false;                           // a 32-bit colour target
+  bool bFloat = false;                        // a floating-point colour target
 
   explicit PixelOps(const DrawState& st) {
     const DWORD* rs = st.pStates;
@@ -700,6 +708,7 @@ struct PixelOps {
       op[i] = bA && bSep ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP];
     }
     b32 = Is32Bit(st.target.eFormat);
+    bFloat = IsFloatFormat(st.target.eFormat);
     // Depth and stencil may go before the pixel program when its colour, depth and kills
     // cannot change their outcome: the program then runs only for quads with a pixel left
     // (and only one that never reaches its budget, so that a run stopped there is still told).
@@ -713,21 +722,20 @@ struct PixelOps {
 bool DepthStencil(const PixelOps& o, uint32_t ux, uint32_t uy, float z, bool bFront) {
   if (o.pDepth) {
     const Surface& ds = *o.pDepth;
-    float d;
-    uint32_t sv;
-    ReadDepth(ds, ux, uy, &d, &sv);
+    uint32_t d, sv;
+    ReadDepthBits(ds, ux, uy, &d, &sv);
     const int face = o.bStencil && o.bTwoSided && !bFront ? 1 : 0;
-    const bool bStencilPass =
-        !o.bStencil || Compare(o.stFunc[face], static_cast<float>(o.ref & o.mask), static_cast<float>(sv & o.mask));
-    const float zc = std::clamp(z, 0.0f, 1.0f);
-    const bool bDepthPass = !o.bZ || !bStencilPass || Compare(o.zFunc, zc, d);
+    const bool bStencilPass = !o.bStencil || Compare(o.stFunc[face], o.ref & o.mask, sv & o.mask);
+    // The incoming depth as the buffer would store it, compared and written as that value.
+    const uint32_t q = QuantiseDepth(ds.eFormat, z);
+    const bool bDepthPass = !o.bZ || !bStencilPass || Compare(o.zFunc, q, d);
     uint32_t nsv = sv;
     if (o.bStencil) {
       const DWORD op = !bStencilPass ? o.stFail[face] : !bDepthPass ? o.stZFail[face] : o.stPass[face];
       nsv = (sv & ~o.writeMask) | (StencilOp(op, sv, o.ref) & o.writeMask);
     }
     const bool bWriteZ = o.bZ && bStencilPass && bDepthPass && o.bZWrite;
-    if (bWriteZ || nsv != sv) WriteDepth(ds, ux, uy, zc, nsv, bWriteZ, nsv != sv);
+    if (bWriteZ || nsv != sv) WriteDepthBits(ds, ux, uy, q, nsv, bWriteZ, nsv != sv);
     if (!bStencilPass || !bDepthPass) return false;
   }
   return true;
@@ -743,7 +751,8 @@ void Colour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) 
     if (o.b32) ReadTexel32(*o.pTarget, ux, uy, d);
     else ReadTexel(*o.pTarget, ux, uy, d);
     float s[4];
-    for (int i = 0; i < 4; ++i) s[i] = std::clamp(c[i], 0.0f, 1.0f);
+    // Fixed-point targets take sources in 0..1; floating-point ones take them as they are.
+    for (int i = 0; i < 4; ++i) s[i] = o.bFloat ? c[i] : std::clamp(c[i], 0.0f, 1.0f);
     for (int i = 0; i < 4; ++i)
       c[i] = BlendOp(o.op[i], s[i], d[i], BlendFactor(o.fs[i], s, d, o.k, i, i == 3),
                      BlendFactor(o.fd[i], s, d, o.k, i, i == 3));
@@ -996,13 +1005,85 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
     }
     bBudget |= d.bBudget;
     Rasterizer raster(st, d);
-    if (call.eType == D3DPT_POINTLIST || call.eType == D3DPT_LINELIST || call.eType == D3DPT_LINESTRIP) {
-      // Points and lines: one-pixel wide, drawn on the caller's thread.
-      const bool bPoints = call.eType == D3DPT_POINTLIST;
-      const uint32_t nItems = n;
-      for (uint32_t p = 0; p < nItems; ++p) {
-        Vtx a = *refs[bPoints ? p : (call.eType == D3DPT_LINELIST ? 2 * p : p)];
-        Vtx b = bPoints ? a : *refs[call.eType == D3DPT_LINELIST ? 2 * p + 1 : p + 1];
+    const DWORD fill = st.pStates[D3DRS_FILLMODE];
+    const bool bFlat = st.pStates[D3DRS_SHADEMODE] == 1;
+    const bool bLastPixel = st.pStates[D3DRS_LASTPIXEL] != 0;
+    // Flat shading: the colour varyings of a primitive are its first vertex's.
+    auto flat = [&](const Vtx& from, Vtx* pTo) {
+      for (int i = 0; i < kVaryings; ++i)
+        if (d.layout.used[i] && d.layout.sem[i].nUsage == 10) std::memcpy(pTo->var[i], from.var[i], 16);
+    };
+    // A line between two projected vertices, one pixel wide, on the caller's thread; its end
+    // pixel only with LASTPIXEL on.
+    auto line = [&](const Vtx& a, const Vtx& b) {
+      const float dx = b.pos[0] - a.pos[0], dy = b.pos[1] - a.pos[1];
+      const float len = std::max(std::fabs(dx), std::fabs(dy));
+      const int steps = std::isfinite(len) ? std::min(1 << 15, static_cast<int>(std::ceil(len))) : 0;
+      const int nPixels = steps == 0 ? 1 : steps + (bLastPixel ? 1 : 0);
+      Tri t{};
+      t.v[0] = &a, t.v[1] = &b, t.v[2] = &b;
+      t.iw[0] = a.pos[3], t.iw[1] = b.pos[3], t.iw[2] = b.pos[3];
+      t.z[0] = a.pos[2], t.z[1] = b.pos[2], t.z[2] = b.pos[2];
+      t.bFront = true;
+      ShaderRun run;
+      for (int s = 0; s < nPixels; ++s) {
+        const float f = steps ? static_cast<float>(s) / static_cast<float>(steps) : 0.0f;
+        const int32_t px = static_cast<int32_t>(std::floor(a.pos[0] + dx * f + 0.5f));
+        const int32_t py = static_cast<int32_t>(std::floor(a.pos[1] + dy * f + 0.5f));
+        if (px < bounds.x0 || px >= bounds.x1 || py < bounds.y0 || py >= bounds.y1) continue;
+        float w[kLanes][3];
+        for (auto& l : w) l[0] = 1.0f - f, l[1] = f, l[2] = 0.0f;
+        float z[kLanes];
+        for (float& zz : z) zz = a.pos[2] + (b.pos[2] - a.pos[2]) * f;
+        uint32_t live = 1;
+        float colour[kLanes][4];
+        raster.ShadeQuad(t, px, py, w, &live, colour, z, &bBudget, &run);
+        if (live & 1) Output(raster.ops, px, py, z[0], true, colour[0]);
+      }
+    };
+    auto inside = [](const Vtx& v) {
+      for (int plane = 0; plane < 7; ++plane)
+        if (PlaneDistance(v, plane) < 0) return false;
+      return true;
+    };
+    // Triangles to set up: clipped and projected vertices, and three indices each.
+    std::vector<Vtx> clipped;
+    std::vector<std::array<uint32_t, 3>> tris;
+    const uint32_t nPrims = n;
+    // A point (clip space) as a square of its size around its centre: two triangles, with the
+    // sprite's coordinates (0, 0) at the top left to (1, 1) at the bottom right in its texture
+    // coordinates when point sprites are on. A point whose centre is outside the view volume is
+    // dropped.
+    const bool bSprite = st.pStates[D3DRS_POINTSPRITEENABLE] != 0;
+    const float sizeMin = AsFloat(st.pStates[D3DRS_POINTSIZE_MIN]), sizeMax = AsFloat(st.pStates[D3DRS_POINTSIZE_MAX]);
+    auto point = [&](Vtx v) {
+      if (!inside(v)) return;
+      float size = d.layout.nPointSize >= 0 ? v.var[d.layout.nPointSize][0] : AsFloat(st.pStates[D3DRS_POINTSIZE]);
+      size = std::min(std::max(size, sizeMin), sizeMax);
+      if (!(size > 0.0f) || !std::isfinite(size)) return;
+      size = std::min(size, 8192.0f);
+      Project(st.viewport, &v);
+      const uint32_t base = static_cast<uint32_t>(clipped.size());
+      for (int k = 0; k < 4; ++k) {
+        Vtx c = v;
+        const float u = static_cast<float>(k & 1), t = static_cast<float>(k >> 1);
+        c.pos[0] = v.pos[0] + (u - 0.5f) * size;
+        c.pos[1] = v.pos[1] + (t - 0.5f) * size;
+        if (bSprite)
+          for (int i = 0; i < kVaryings; ++i)
+            if (d.layout.used[i] && d.layout.sem[i].nUsage == 5) c.var[i][0] = u * v.pos[3], c.var[i][1] = t * v.pos[3];
+        clipped.push_back(c);
+      }
+      tris.push_back({base, base + 1, base + 2});
+      tris.push_back({base + 1, base + 3, base + 2});
+    };
+    if (call.eType == D3DPT_POINTLIST) {
+      for (uint32_t p = 0; p < nPrims; ++p) point(*refs[p]);
+    } else if (call.eType == D3DPT_LINELIST || call.eType == D3DPT_LINESTRIP) {
+      for (uint32_t p = 0; p < nPrims; ++p) {
+        Vtx a = *refs[call.eType == D3DPT_LINELIST ? 2 * p : p];
+        Vtx b = *refs[call.eType == D3DPT_LINELIST ? 2 * p + 1 : p + 1];
+        if (bFlat) flat(a, &b);
         bool bIn = true;
         for (int plane = 0; plane < 7 && bIn; ++plane) {
           const float da = PlaneDistance(a, plane), db = PlaneDistance(b, plane);
@@ -1013,57 +1094,54 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
         if (!bIn) continue;
         Project(st.viewport, &a);
         Project(st.viewport, &b);
-        const float dx = b.pos[0] - a.pos[0], dy = b.pos[1] - a.pos[1];
-        const int steps = std::min(1 << 15, static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
-        Tri t{};
-        t.v[0] = &a, t.v[1] = &b, t.v[2] = &b;
-        t.iw[0] = a.pos[3], t.iw[1] = b.pos[3], t.iw[2] = b.pos[3];
-        t.z[0] = a.pos[2], t.z[1] = b.pos[2], t.z[2] = b.pos[2];
-        t.bFront = true;
-        ShaderRun run;
-        for (int s = 0; s < std::max(1, steps) + (bPoints ? 0 : 0); ++s) {
-          const float f = steps ? static_cast<float>(s) / static_cast<float>(steps) : 0.0f;
-          const int32_t px = static_cast<int32_t>(std::floor(a.pos[0] + dx * f + 0.5f));
-          const int32_t py = static_cast<int32_t>(std::floor(a.pos[1] + dy * f + 0.5f));
-          if (px < bounds.x0 || px >= bounds.x1 || py < bounds.y0 || py >= bounds.y1) continue;
-          float w[kLanes][3];
-          for (auto& l : w) l[0] = 1.0f - f, l[1] = f, l[2] = 0.0f;
-          float z[kLanes];
-          for (float& zz : z) zz = a.pos[2] + (b.pos[2] - a.pos[2]) * f;
-          uint32_t live = 1;
-          float colour[kLanes][4];
-          raster.ShadeQuad(t, px, py, w, &live, colour, z, &bBudget, &run);
-          if (live & 1) Output(raster.ops, px, py, z[0], true, colour[0]);
-        }
+        line(a, b);
       }
       continue;
-    }
-    // Triangles: assemble, clip, project, set up.
-    std::vector<Vtx> clipped;
-    std::vector<std::array<uint32_t, 3>> tris;
-    std::vector<bool> cw;
-    const uint32_t nTris = n;
-    clipped.reserve(static_cast<size_t>(nTris) * 3 + 16);
-    Vtx poly[10], scratch[10];
-    for (uint32_t p = 0; p < nTris; ++p) {
-      const Vtx *a, *b, *c;
-      if (call.eType == D3DPT_TRIANGLELIST) a = refs[3 * p], b = refs[3 * p + 1], c = refs[3 * p + 2];
-      else if (call.eType == D3DPT_TRIANGLESTRIP) {
-        a = refs[p], b = refs[p + 1], c = refs[p + 2];
-        if (p & 1) std::swap(b, c);
-      } else {
-        a = refs[0], b = refs[p + 1], c = refs[p + 2];
+    } else {
+      // Triangles: assemble, clip, project; in the wireframe and point fill modes the edges or
+      // the vertices of the ones not culled.
+      clipped.reserve(static_cast<size_t>(nPrims) * 3 + 16);
+      Vtx poly[10], scratch[10];
+      for (uint32_t p = 0; p < nPrims; ++p) {
+        const Vtx *a, *b, *c, *first;
+        if (call.eType == D3DPT_TRIANGLELIST) a = refs[3 * p], b = refs[3 * p + 1], c = refs[3 * p + 2], first = a;
+        else if (call.eType == D3DPT_TRIANGLESTRIP) {
+          a = refs[p], b = refs[p + 1], c = refs[p + 2], first = a;
+          if (p & 1) std::swap(b, c);
+        } else {
+          a = refs[0], b = refs[p + 1], c = refs[p + 2], first = b;  // a fan's first vertex after its centre
+        }
+        poly[0] = *a, poly[1] = *b, poly[2] = *c;
+        if (bFlat)
+          for (int k = 0; k < 3; ++k) flat(*first, &poly[k]);
+        const int m = ClipPolygon(poly, 3, scratch);
+        if (m < 3) continue;
+        for (int i = 0; i < m; ++i) Project(st.viewport, &poly[i]);
+        if (fill == 1 || fill == 2) {
+          double area = 0;
+          for (int i = 0; i < m; ++i) {
+            const Vtx &u = poly[i], &v = poly[(i + 1) % m];
+            area += static_cast<double>(u.pos[0]) * v.pos[1] - static_cast<double>(v.pos[0]) * u.pos[1];
+          }
+          if (area == 0 || (cull == 2 && area > 0) || (cull == 3 && area < 0)) continue;
+          if (fill == 2) {
+            for (int i = 0; i < m; ++i) line(poly[i], poly[(i + 1) % m]);
+          } else {
+            for (const Vtx* v : {a, b, c}) {
+              Vtx pv = *v;
+              if (bFlat) flat(*first, &pv);
+              point(pv);
+            }
+          }
+          continue;
+        }
+        const uint32_t base = static_cast<uint32_t>(clipped.size());
+        for (int i = 0; i < m; ++i) clipped.push_back(poly[i]);
+        for (int i = 1; i + 1 < m; ++i) tris.push_back({base, base + i, base + i + 1});
       }
-      poly[0] = *a, poly[1] = *b, poly[2] = *c;
-      const int m = ClipPolygon(poly, 3, scratch);
-      if (m < 3) continue;
-      const uint32_t base = static_cast<uint32_t>(clipped.size());
-      for (int i = 0; i < m; ++i) {
-        Project(st.viewport, &poly[i]);
-        clipped.push_back(poly[i]);
-      }
-      for (int i = 1; i + 1 < m; ++i) tris.push_back({base, base + i, base + i + 1});
     }
+    // Points' squares are never culled.
+    const bool bCull = call.eType != D3DPT_POINTLIST && fill != 1;
     std::vector<Tri> setup;
     setup.reserve(tris.size());
     for (const auto& ix : tris) {
@@ -1079,7 +1157,7 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
       int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
       if (area == 0) continue;
       t.bFront = area > 0;  // clockwise on the screen
-      if ((cull == 2 && t.bFront) || (cull == 3 && !t.bFront)) continue;
+      if (bCull && ((cull == 2 && t.bFront) || (cull == 3 && !t.bFront))) continue;
       if (area < 0) {
         std::swap(t.x[1], t.x[2]), std::swap(t.y[1], t.y[2]), std::swap(t.z[1], t.z[2]);
         std::swap(t.iw[1], t.iw[2]), std::swap(t.v[1], t.v[2]);
