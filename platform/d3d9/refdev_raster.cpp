@@ -476,15 +476,17 @@ struct CDraw {
         if (!sig.inputDeclared[r]) continue;
         for (int e = 0; e < n; ++e)
           if (sems[e] == sig.inputs[r]) {
-            std::memcpy(run.inputs[0][r], in[e], 16);
+            for (int c = 0; c < 4; ++c) run.inputs[r][c][0] = in[e][c];
             break;
           }
       }
       RunShader(*st.pVertexShader, &run, 1);
       bBudget |= run.bBudgetHit;
-      if (layout.nPos >= 0) std::memcpy(pOut->pos, run.outputs[0][layout.nPos], 16);
+      if (layout.nPos >= 0)
+        for (int c = 0; c < 4; ++c) pOut->pos[c] = run.outputs[layout.nPos][c][0];
       for (int o = 0; o < kVaryings; ++o)
-        if (layout.used[o]) std::memcpy(pOut->var[o], run.outputs[0][o], 16);
+        if (layout.used[o])
+          for (int c = 0; c < 4; ++c) pOut->var[o][c] = run.outputs[o][c][0];
       return true;
     }
     // Fixed pipeline: transformed positions are screen positions; untransformed ones pass
@@ -825,18 +827,20 @@ struct Rasterizer {
     run.pSampler = &sampler;
     run.face = t.bFront ? 1.0f : -1.0f;
     // A pixel program writes only its colours (oC0..oC3) and depth; unwritten ones read 0.
-    for (int l = 0; l < kLanes; ++l) std::memset(run.outputs[l], 0, sizeof(run.outputs[l][0]) * 4);
+    std::memset(run.outputs, 0, sizeof(run.outputs[0]) * 4);
     for (int l = 0; l < kLanes; ++l) {
       for (int i = 0; i < kPixelInputs; ++i)
-        if (d.psMap[i] >= 0) std::memcpy(run.inputs[l][i], attr[l][d.psMap[i]], 16);
-      run.pos[l][0] = static_cast<float>(qx + (l & 1));
-      run.pos[l][1] = static_cast<float>(qy + (l >> 1));
+        if (d.psMap[i] >= 0)
+          for (int c = 0; c < 4; ++c) run.inputs[i][c][l] = attr[l][d.psMap[i]][c];
+      run.pos[0][l] = static_cast<float>(qx + (l & 1));
+      run.pos[1][l] = static_cast<float>(qy + (l >> 1));
       run.depth[l] = pDepth[l];
     }
     RunShader(*st.pPixelShader, &run, kLanes);
     *pBudget |= run.bBudgetHit;
     *pLive &= ~run.nKilled;
-    for (int l = 0; l < kLanes; ++l) std::memcpy(colour[l], run.outputs[l][0], 16);
+    for (int l = 0; l < kLanes; ++l)
+      for (int c = 0; c < 4; ++c) colour[l][c] = run.outputs[0][c][l];
     if (Signature(*st.pPixelShader).bWritesDepth)
       for (int l = 0; l < kLanes; ++l) pDepth[l] = run.depth[l];
   }
