@@ -10,7 +10,22 @@
 
 namespace refdev {
 
-float HalfToFloat(uint16_t h);
+inline float HalfToFloat(uint16_t h) {
+  const uint32_t s = static_cast<uint32_t>(h >> 15) << 31, e = (h >> 10) & 31, m = h & 1023;
+  uint32_t u;
+  if (e == 0) {
+    const float v = static_cast<float>(m) * 5.9604644775390625e-8f;  // m * 2^-24, exact
+    std::memcpy(&u, &v, 4);
+    u |= s;
+  } else if (e == 31) {
+    u = s | 0x7F800000u | (m ? 0x400000u : 0u);
+  } else {
+    u = s | ((e + 112) << 23) | (m << 13);
+  }
+  float v;
+  std::memcpy(&v, &u, 4);
+  return v;
+}
 uint16_t FloatToHalf(float f);
 bool IsBlockFormat(D3DFORMAT f);
 uint32_t TexelBytes(D3DFORMAT f);
@@ -61,7 +76,12 @@ inline uint32_t QuantiseDepth(D3DFORMAT f, float depth) {
   depth = std::clamp(depth, 0.0f, 1.0f);
   if (IsDepth16(f)) return ToUnorm(depth, 16);
   if (!(depth > 0.0f)) return 0;
-  return static_cast<uint32_t>(std::lrint(static_cast<double>(depth) * 16777215.0));
+  // Nearest, ties to even.
+  const double t = static_cast<double>(depth) * 16777215.0;
+  uint32_t q = static_cast<uint32_t>(t);
+  const double frac = t - static_cast<double>(q);
+  if (frac > 0.5 || (frac == 0.5 && (q & 1))) ++q;
+  return q;
 }
 
 // Depth-stencil texels as stored: the depth's integer and the stencil byte.

@@ -211,9 +211,10 @@ public:
 private:
   static float GradientLevel(const Surface& base, float scale, const float* ddx, const float* ddy) {
     const float w = static_cast<float>(base.nWidth) * scale, h = static_cast<float>(base.nHeight) * scale;
-    const float x = std::hypot(ddx[0] * w, ddx[1] * h), y = std::hypot(ddy[0] * w, ddy[1] * h);
-    const float rho = std::max(x, y);
-    return rho > 0.0f ? std::log2(rho) : -16.0f;
+    const float ax = ddx[0] * w, ay = ddx[1] * h, bx = ddy[0] * w, by = ddy[1] * h;
+    // log2 of the longer gradient, from its square.
+    const float rho2 = std::max(ax * ax + ay * ay, bx * bx + by * by);
+    return rho2 > 0.0f ? 0.5f * std::log2(rho2) : -16.0f;
   }
   static void CubeFace(const float c[4], int* pFace, float* pU, float* pV, float* pScale) {
     const float ax = std::fabs(c[0]), ay = std::fabs(c[1]), az = std::fabs(c[2]);
@@ -253,18 +254,46 @@ private:
     const float ax = x - x0, ay = y - y0;
     const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
     float t[4][4];
-    if (Is32Bit(lv.eFormat)) {
-      // The footprint's two columns and two rows addressed once.
+    const int w = static_cast<int>(lv.nWidth), h = static_cast<int>(lv.nHeight);
+    if (lv.pBits && w > 0 && h > 0 &&
+        static_cast<size_t>(h - 1) * lv.nPitch + static_cast<size_t>(w) * TexelBytes(lv.eFormat) <= lv.nBytes &&
+        (Is32Bit(lv.eFormat) || lv.eFormat == D3DFMT_R32F || lv.eFormat == D3DFMT_A16B16G16R16F ||
+         lv.eFormat == D3DFMT_A32B32G32R32F)) {
+      // The footprint's two columns and two rows addressed once, its texels read in place.
       const DWORD au = bCube ? 3 : s[D3DSAMP_ADDRESSU], av = bCube ? 3 : s[D3DSAMP_ADDRESSV];
       bool bx[2] = {false, false}, by[2] = {false, false};
-      const int w = static_cast<int>(lv.nWidth), h = static_cast<int>(lv.nHeight);
       const uint32_t xs[2] = {static_cast<uint32_t>(Address(ix, w, au, &bx[0])),
                               static_cast<uint32_t>(Address(ix + 1, w, au, &bx[1]))};
       const uint32_t ys[2] = {static_cast<uint32_t>(Address(iy, h, av, &by[0])),
                               static_cast<uint32_t>(Address(iy + 1, h, av, &by[1]))};
       for (int k = 0; k < 4; ++k) {
-        if (bx[k & 1] || by[k >> 1]) ColorToFloat(s[D3DSAMP_BORDERCOLOR], t[k]);
-        else ReadTexel32(lv, xs[k & 1], ys[k >> 1], t[k]);
+        if (bx[k & 1] || by[k >> 1]) {
+          ColorToFloat(s[D3DSAMP_BORDERCOLOR], t[k]);
+          continue;
+        }
+        const uint8_t* p = lv.pBits + static_cast<size_t>(ys[k >> 1]) * lv.nPitch;
+        switch (lv.eFormat) {
+          case D3DFMT_R32F:
+            std::memcpy(t[k], p + static_cast<size_t>(xs[k & 1]) * 4, 4);
+            t[k][1] = t[k][2] = t[k][3] = 1.0f;
+            break;
+          case D3DFMT_A32B32G32R32F: std::memcpy(t[k], p + static_cast<size_t>(xs[k & 1]) * 16, 16); break;
+          case D3DFMT_A16B16G16R16F: {
+            uint16_t hv[4];
+            std::memcpy(hv, p + static_cast<size_t>(xs[k & 1]) * 8, 8);
+            for (int c = 0; c < 4; ++c) t[k][c] = HalfToFloat(hv[c]);
+            break;
+          }
+          default: {
+            uint32_t c;
+            std::memcpy(&c, p + static_cast<size_t>(xs[k & 1]) * 4, 4);
+            t[k][0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+            t[k][1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+            t[k][2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+            t[k][3] = lv.eFormat == D3DFMT_A8R8G8B8 ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
+            break;
+          }
+        }
       }
     } else {
       Fetch(lv, s, ix, iy, t[0], bCube);
@@ -722,6 +751,15 @@ struct PixelOps {
 
 // The depth and stencil tests of one pixel with their writes; false when the pixel is dropped.
 bool DepthStencil(const PixelOps& o, uint32_t ux, uint32_t uy, float z, bool bFront) {
+  if (o.pDepth && !o.bStencil) {
+    if (!o.bZ) return true;
+    uint32_t d, sv;
+    ReadDepthBits(*o.pDepth, ux, uy, &d, &sv);
+    const uint32_t q = QuantiseDepth(o.pDepth->eFormat, z);
+    if (!Compare(o.zFunc, q, d)) return false;
+    if (o.bZWrite) WriteDepthBits(*o.pDepth, ux, uy, q, sv, true, false);
+    return true;
+  }
   if (o.pDepth) {
     const Surface& ds = *o.pDepth;
     uint32_t d, sv;
