@@ -152,7 +152,8 @@ bool Compare(DWORD func, T a, T b) {
 
 // ---- textures -------------------------------------------------------------------------------
 
-int Address(int i, int n, DWORD mode, bool* pBorder) {
+inline int Address(int i, int n, DWORD mode, bool* pBorder) {
+  if (mode == 1 && (n & (n - 1)) == 0) return i & (n - 1);  // wrap of a power of two, the common case
   switch (mode) {
     case 2: {  // mirror
       const int period = 2 * n;
@@ -255,10 +256,12 @@ private:
     const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
     float t[4][4];
     const int w = static_cast<int>(lv.nWidth), h = static_cast<int>(lv.nHeight);
-    if (lv.pBits && w > 0 && h > 0 &&
-        static_cast<size_t>(h - 1) * lv.nPitch + static_cast<size_t>(w) * TexelBytes(lv.eFormat) <= lv.nBytes &&
-        (Is32Bit(lv.eFormat) || lv.eFormat == D3DFMT_R32F || lv.eFormat == D3DFMT_A16B16G16R16F ||
-         lv.eFormat == D3DFMT_A32B32G32R32F)) {
+    const uint32_t nInPlace = Is32Bit(lv.eFormat) || lv.eFormat == D3DFMT_R32F ? 4
+                              : lv.eFormat == D3DFMT_A16B16G16R16F           ? 8
+                              : lv.eFormat == D3DFMT_A32B32G32R32F           ? 16
+                                                                             : 0;
+    if (nInPlace && lv.pBits && w > 0 && h > 0 &&
+        static_cast<size_t>(h - 1) * lv.nPitch + static_cast<size_t>(w) * nInPlace <= lv.nBytes) {
       // The footprint's two columns and two rows addressed once, its texels read in place.
       const DWORD au = bCube ? 3 : s[D3DSAMP_ADDRESSU], av = bCube ? 3 : s[D3DSAMP_ADDRESSV];
       bool bx[2] = {false, false}, by[2] = {false, false};
@@ -782,8 +785,45 @@ bool DepthStencil(const PixelOps& o, uint32_t ux, uint32_t uy, float z, bool bFr
 }
 
 // Blending and the colour write of one pixel.
+// Float targets read and written in place: R32F (one channel), A16B16G16R16F, A32B32G32R32F.
+bool FloatColour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) {
+  const Surface& t = *o.pTarget;
+  const D3DFORMAT f = t.eFormat;
+  const uint32_t nBytes = f == D3DFMT_R32F ? 4 : f == D3DFMT_A16B16G16R16F ? 8 : f == D3DFMT_A32B32G32R32F ? 16 : 0;
+  if (!nBytes) return false;
+  const size_t at = static_cast<size_t>(uy) * t.nPitch + static_cast<size_t>(ux) * nBytes;
+  if (!t.pBits || ux >= t.nWidth || uy >= t.nHeight || at + nBytes > t.nBytes) return true;
+  uint8_t* p = t.pBits + at;
+  const int nChannels = f == D3DFMT_R32F ? 1 : 4;
+  float d[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+  if (f == D3DFMT_A16B16G16R16F) {
+    uint16_t h[4];
+    std::memcpy(h, p, 8);
+    for (int i = 0; i < 4; ++i) d[i] = HalfToFloat(h[i]);
+  } else {
+    std::memcpy(d, p, nBytes);
+  }
+  float c[4];
+  std::memcpy(c, colour, 16);
+  if (o.bBlend)
+    for (int i = 0; i < nChannels; ++i)
+      c[i] = BlendOp(o.op[i], colour[i], d[i], BlendFactor(o.fs[i], colour, d, o.k, i, i == 3),
+                     BlendFactor(o.fd[i], colour, d, o.k, i, i == 3));
+  for (int i = 0; i < nChannels; ++i)
+    if ((o.nWrite >> i) & 1) d[i] = c[i];
+  if (f == D3DFMT_A16B16G16R16F) {
+    uint16_t h[4];
+    for (int i = 0; i < 4; ++i) h[i] = FloatToHalf(d[i]);
+    std::memcpy(p, h, 8);
+  } else {
+    std::memcpy(p, d, nBytes);
+  }
+  return true;
+}
+
 void Colour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) {
   if (!o.nWrite) return;
+  if (o.bFloat && FloatColour(o, ux, uy, colour)) return;
   float c[4];
   std::memcpy(c, colour, 16);
   if (o.bBlend) {
@@ -835,9 +875,9 @@ struct Rasterizer {
   // *pRun is the triangle's: its inputs the draw does not map stay 0 from quad to quad.
   void ShadeQuad(const Tri& t, int32_t qx, int32_t qy, const float (*w)[3], uint32_t* pLive, float (*colour)[4],
                  float* pDepth, bool* pBudget, ShaderRun* pRun) const {
-    float attr[kLanes][kVaryings][4];
-    for (int l = 0; l < kLanes; ++l) Attributes(t, w[l], attr[l], d.wanted, d.nWanted);
     if (!st.pPixelShader) {
+      float attr[kLanes][kVaryings][4];
+      for (int l = 0; l < kLanes; ++l) Attributes(t, w[l], attr[l], d.wanted, d.nWanted);
       for (int l = 0; l < kLanes; ++l) {
         float diffuse[4] = {1, 1, 1, 1};
         if (d.ffColor >= 0) std::memcpy(diffuse, attr[l][d.ffColor], 16);
@@ -866,10 +906,23 @@ struct Rasterizer {
     run.face = t.bFront ? 1.0f : -1.0f;
     // A pixel program writes only its colours (oC0..oC3) and depth; unwritten ones read 0.
     std::memset(run.outputs, 0, sizeof(run.outputs[0]) * 4);
+    // The program's inputs, perspective-correct, straight into its lanes.
+    float k[kLanes];
     for (int l = 0; l < kLanes; ++l) {
-      for (int i = 0; i < kPixelInputs; ++i)
-        if (d.psMap[i] >= 0)
-          for (int c = 0; c < 4; ++c) run.inputs[i][c][l] = attr[l][d.psMap[i]][c];
+      const float iw = w[l][0] * t.iw[0] + w[l][1] * t.iw[1] + w[l][2] * t.iw[2];
+      k[l] = iw != 0.0f ? 1.0f / iw : 0.0f;
+    }
+    for (int i = 0; i < kPixelInputs; ++i) {
+      const int v = d.psMap[i];
+      if (v < 0) continue;
+      const float(&a)[4] = t.v[0]->var[v];
+      const float(&b)[4] = t.v[1]->var[v];
+      const float(&c)[4] = t.v[2]->var[v];
+      for (int ch = 0; ch < 4; ++ch)
+        for (int l = 0; l < kLanes; ++l)
+          run.inputs[i][ch][l] = (w[l][0] * a[ch] + w[l][1] * b[ch] + w[l][2] * c[ch]) * k[l];
+    }
+    for (int l = 0; l < kLanes; ++l) {
       run.pos[0][l] = static_cast<float>(qx + (l & 1));
       run.pos[1][l] = static_cast<float>(qy + (l >> 1));
       run.depth[l] = pDepth[l];
