@@ -703,6 +703,7 @@ struct PixelOps {
   float k[4] = {};                            // the blend factor colour
   bool b32 = false;                           // a 32-bit colour target
   bool bFloat = false;                        // a floating-point colour target
+  bool bAddScalar = false;                    // blend op add with factors the same for r, g, b
 
   explicit PixelOps(const DrawState& st) {
     const DWORD* rs = st.pStates;
@@ -743,6 +744,12 @@ struct PixelOps {
     }
     b32 = Is32Bit(st.target.eFormat);
     bFloat = IsFloatFormat(st.target.eFormat);
+    // Factors that are one number for all colour channels: zero, one, source or destination
+    // alpha and their inverses, source alpha saturated.
+    auto scalar = [](DWORD f) { return f == 1 || f == 2 || (f >= 5 && f <= 8) || f == 11; };
+    bAddScalar = true;
+    for (int i = 0; i < 4; ++i) bAddScalar &= op[i] == 1 && scalar(fs[i]) && scalar(fd[i]);
+    bAddScalar &= fs[0] == fs[1] && fs[1] == fs[2] && fd[0] == fd[1] && fd[1] == fd[2];
     // Depth and stencil may go before the pixel program when its colour, depth and kills
     // cannot change their outcome: the program then runs only for quads with a pixel left
     // (and only one that never reaches its budget, so that a run stopped there is still told).
@@ -833,9 +840,17 @@ void Colour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) 
     float s[4];
     // Fixed-point targets take sources in 0..1; floating-point ones take them as they are.
     for (int i = 0; i < 4; ++i) s[i] = o.bFloat ? c[i] : std::clamp(c[i], 0.0f, 1.0f);
-    for (int i = 0; i < 4; ++i)
-      c[i] = BlendOp(o.op[i], s[i], d[i], BlendFactor(o.fs[i], s, d, o.k, i, i == 3),
-                     BlendFactor(o.fd[i], s, d, o.k, i, i == 3));
+    if (o.bAddScalar) {
+      // Added, with factors of a scalar each for colour and for alpha.
+      const float fsc = BlendFactor(o.fs[0], s, d, o.k, 0, false), fdc = BlendFactor(o.fd[0], s, d, o.k, 0, false);
+      const float fsa = BlendFactor(o.fs[3], s, d, o.k, 3, true), fda = BlendFactor(o.fd[3], s, d, o.k, 3, true);
+      for (int i = 0; i < 3; ++i) c[i] = s[i] * fsc + d[i] * fdc;
+      c[3] = s[3] * fsa + d[3] * fda;
+    } else {
+      for (int i = 0; i < 4; ++i)
+        c[i] = BlendOp(o.op[i], s[i], d[i], BlendFactor(o.fs[i], s, d, o.k, i, i == 3),
+                       BlendFactor(o.fd[i], s, d, o.k, i, i == 3));
+    }
   }
   if (o.nWrite == 15 && o.b32) WriteTexel32(*o.pTarget, ux, uy, c);
   else WriteTexel(*o.pTarget, ux, uy, c, o.nWrite);
@@ -904,8 +919,10 @@ struct Rasterizer {
     CSampler sampler(st, false);
     run.pSampler = &sampler;
     run.face = t.bFront ? 1.0f : -1.0f;
-    // A pixel program writes only its colours (oC0..oC3) and depth; unwritten ones read 0.
-    std::memset(run.outputs, 0, sizeof(run.outputs[0]) * 4);
+    // A pixel program writes only its colours (oC0..oC3) and depth; an unwritten oC0 (the one
+    // the target takes) reads 0.
+    for (auto& c : run.outputs[0])
+      for (float& x : c) x = 0.0f;
     // The program's inputs, perspective-correct, straight into its lanes.
     float k[kLanes];
     for (int l = 0; l < kLanes; ++l) {
