@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -491,36 +492,59 @@ struct CDraw {
     return true;
   }
 
+  // Up to kLanes vertices through the vertex program in one run (or the fixed pipeline one by
+  // one); false when one lies past its buffer.
+  bool ShadeMany(const int64_t* pIndices, int nCount, Vtx* pOut) {
+    if (!st.pVertexShader) {
+      for (int i = 0; i < nCount; ++i)
+        if (!Shade(pIndices[i], &pOut[i])) return false;
+      return true;
+    }
+    if (!pRun) pRun = std::make_unique<ShaderRun>();
+    ShaderRun& run = *pRun;
+    std::memset(run.inputs, 0, sizeof(run.inputs));
+    std::memset(run.outputs, 0, sizeof(run.outputs));
+    run.pConstants = st.pVertexConstants;
+    run.nConstants = 256;
+    CSampler sampler(st, true);
+    run.pSampler = &sampler;
+    const ShaderSignature& sig = Signature(*st.pVertexShader);
+    for (int l = 0; l < nCount; ++l) {
+      float in[16][4];
+      Semantic sems[16];
+      int n = 0;
+      if (!Fetch(pIndices[l], in, sems, &n)) return false;
+      for (int r = 0; r < kVertexInputs; ++r) {
+        if (!sig.inputDeclared[r]) continue;
+        for (int e = 0; e < n; ++e)
+          if (sems[e] == sig.inputs[r]) {
+            for (int c = 0; c < 4; ++c) run.inputs[r][c][l] = in[e][c];
+            break;
+          }
+      }
+    }
+    RunShader(*st.pVertexShader, &run, nCount);
+    bBudget |= run.bBudgetHit;
+    for (int l = 0; l < nCount; ++l) {
+      Vtx* v = &pOut[l];
+      std::memset(v, 0, sizeof(Vtx));
+      if (layout.nPos >= 0)
+        for (int c = 0; c < 4; ++c) v->pos[c] = run.outputs[layout.nPos][c][l];
+      for (int o = 0; o < kVaryings; ++o)
+        if (layout.used[o])
+          for (int c = 0; c < 4; ++c) v->var[o][c] = run.outputs[o][c][l];
+    }
+    return true;
+  }
+  std::unique_ptr<ShaderRun> pRun;
+
   bool Shade(int64_t nIndex, Vtx* pOut) {
     float in[16][4];
     Semantic sems[16];
     int n = 0;
     if (!Fetch(nIndex, in, sems, &n)) return false;
     std::memset(pOut, 0, sizeof(Vtx));
-    if (st.pVertexShader) {
-      ShaderRun run;
-      run.pConstants = st.pVertexConstants;
-      run.nConstants = 256;
-      CSampler sampler(st, true);
-      run.pSampler = &sampler;
-      const ShaderSignature& sig = Signature(*st.pVertexShader);
-      for (int r = 0; r < kVertexInputs; ++r) {
-        if (!sig.inputDeclared[r]) continue;
-        for (int e = 0; e < n; ++e)
-          if (sems[e] == sig.inputs[r]) {
-            for (int c = 0; c < 4; ++c) run.inputs[r][c][0] = in[e][c];
-            break;
-          }
-      }
-      RunShader(*st.pVertexShader, &run, 1);
-      bBudget |= run.bBudgetHit;
-      if (layout.nPos >= 0)
-        for (int c = 0; c < 4; ++c) pOut->pos[c] = run.outputs[layout.nPos][c][0];
-      for (int o = 0; o < kVaryings; ++o)
-        if (layout.used[o])
-          for (int c = 0; c < 4; ++c) pOut->var[o][c] = run.outputs[o][c][0];
-      return true;
-    }
+    if (st.pVertexShader) return ShadeMany(&nIndex, 1, pOut);
     // Fixed pipeline: transformed positions are screen positions; untransformed ones pass
     // through the identity transforms into clip space.
     pOut->pos[3] = 1.0f;
@@ -886,29 +910,34 @@ struct Rasterizer {
     }
   }
 
-  // Colours of a quad's four lanes; lanes the pixel program kills clear their bit in *pLive.
-  // *pRun is the triangle's: its inputs the draw does not map stay 0 from quad to quad.
-  void ShadeQuad(const Tri& t, int32_t qx, int32_t qy, const float (*w)[3], uint32_t* pLive, float (*colour)[4],
-                 float* pDepth, bool* pBudget, ShaderRun* pRun) const {
+  // Colours of nQuads quads (lanes 4q..4q+3 the pixels (x, y), (x+1, y), (x, y+1), (x+1, y+1)
+  // of quad q at pQuads[q]); lanes the pixel program kills clear their bit in *pLive. *pRun is
+  // the triangle's: its inputs the draw does not map stay 0 from run to run.
+  void ShadeQuads(const Tri& t, const int32_t (*pQuads)[2], int nQuads, const float (*w)[3], uint32_t* pLive,
+                  float (*colour)[4], float* pDepth, bool* pBudget, ShaderRun* pRun) const {
+    const int nLanes = nQuads * kQuad;
     if (!st.pPixelShader) {
-      float attr[kLanes][kVaryings][4];
-      for (int l = 0; l < kLanes; ++l) Attributes(t, w[l], attr[l], d.wanted, d.nWanted);
-      for (int l = 0; l < kLanes; ++l) {
-        float diffuse[4] = {1, 1, 1, 1};
-        if (d.ffColor >= 0) std::memcpy(diffuse, attr[l][d.ffColor], 16);
-        std::memcpy(colour[l], diffuse, 16);
-      }
-      if (st.apTextures[0] && d.ffTex >= 0) {
-        // Stage 0 as a fresh device has it: colour texture x diffuse, alpha the texture's.
-        float coord[kLanes][4], tex[kLanes][4];
-        for (int l = 0; l < kLanes; ++l) std::memcpy(coord[l], attr[l][d.ffTex], 16);
-        float ddx[4], ddy[4];
-        for (int c = 0; c < 4; ++c) ddx[c] = coord[1][c] - coord[0][c], ddy[c] = coord[2][c] - coord[0][c];
-        CSampler sampler(st, false);
-        sampler.Sample(0, coord, kLanes, ddx, ddy, nullptr, nullptr, tex);
-        for (int l = 0; l < kLanes; ++l) {
-          for (int c = 0; c < 3; ++c) colour[l][c] *= tex[l][c];
-          colour[l][3] = tex[l][3];
+      for (int q = 0; q < nQuads; ++q) {
+        float attr[kQuad][kVaryings][4];
+        for (int l = 0; l < kQuad; ++l) Attributes(t, w[q * kQuad + l], attr[l], d.wanted, d.nWanted);
+        float (*out)[4] = colour + q * kQuad;
+        for (int l = 0; l < kQuad; ++l) {
+          float diffuse[4] = {1, 1, 1, 1};
+          if (d.ffColor >= 0) std::memcpy(diffuse, attr[l][d.ffColor], 16);
+          std::memcpy(out[l], diffuse, 16);
+        }
+        if (st.apTextures[0] && d.ffTex >= 0) {
+          // Stage 0 as a fresh device has it: colour texture x diffuse, alpha the texture's.
+          float coord[kQuad][4], tex[kQuad][4];
+          for (int l = 0; l < kQuad; ++l) std::memcpy(coord[l], attr[l][d.ffTex], 16);
+          float ddx[4], ddy[4];
+          for (int c = 0; c < 4; ++c) ddx[c] = coord[1][c] - coord[0][c], ddy[c] = coord[2][c] - coord[0][c];
+          CSampler sampler(st, false);
+          sampler.Sample(0, coord, kQuad, ddx, ddy, nullptr, nullptr, tex);
+          for (int l = 0; l < kQuad; ++l) {
+            for (int c = 0; c < 3; ++c) out[l][c] *= tex[l][c];
+            out[l][3] = tex[l][3];
+          }
         }
       }
       return;
@@ -925,7 +954,7 @@ struct Rasterizer {
       for (float& x : c) x = 0.0f;
     // The program's inputs, perspective-correct, straight into its lanes.
     float k[kLanes];
-    for (int l = 0; l < kLanes; ++l) {
+    for (int l = 0; l < nLanes; ++l) {
       const float iw = w[l][0] * t.iw[0] + w[l][1] * t.iw[1] + w[l][2] * t.iw[2];
       k[l] = iw != 0.0f ? 1.0f / iw : 0.0f;
     }
@@ -936,21 +965,21 @@ struct Rasterizer {
       const float(&b)[4] = t.v[1]->var[v];
       const float(&c)[4] = t.v[2]->var[v];
       for (int ch = 0; ch < 4; ++ch)
-        for (int l = 0; l < kLanes; ++l)
+        for (int l = 0; l < nLanes; ++l)
           run.inputs[i][ch][l] = (w[l][0] * a[ch] + w[l][1] * b[ch] + w[l][2] * c[ch]) * k[l];
     }
-    for (int l = 0; l < kLanes; ++l) {
-      run.pos[0][l] = static_cast<float>(qx + (l & 1));
-      run.pos[1][l] = static_cast<float>(qy + (l >> 1));
+    for (int l = 0; l < nLanes; ++l) {
+      run.pos[0][l] = static_cast<float>(pQuads[l / kQuad][0] + (l & 1));
+      run.pos[1][l] = static_cast<float>(pQuads[l / kQuad][1] + ((l >> 1) & 1));
       run.depth[l] = pDepth[l];
     }
-    RunShader(*st.pPixelShader, &run, kLanes);
+    RunShader(*st.pPixelShader, &run, nLanes);
     *pBudget |= run.bBudgetHit;
     *pLive &= ~run.nKilled;
-    for (int l = 0; l < kLanes; ++l)
+    for (int l = 0; l < nLanes; ++l)
       for (int c = 0; c < 4; ++c) colour[l][c] = run.outputs[0][c][l];
     if (Signature(*st.pPixelShader).bWritesDepth)
-      for (int l = 0; l < kLanes; ++l) pDepth[l] = run.depth[l];
+      for (int l = 0; l < nLanes; ++l) pDepth[l] = run.depth[l];
   }
 
   // Draws the part of the triangle inside rows [y0, y1).
@@ -979,6 +1008,28 @@ struct Rasterizer {
     const int32_t ry0 = std::max({bounds.y0, y0, minY}), ry1 = std::min({bounds.y1 - 1, y1 - 1, maxY});
     const double inv = 1.0 / static_cast<double>(t.area);
     ShaderRun run;
+    // Quads with a pixel left wait in a batch and are shaded together; a triangle's quads do
+    // not overlap, so their writes may follow in any order.
+    struct {
+      int n = 0;
+      int32_t q[kLanes / kQuad][2];
+      uint32_t live = 0;
+      float w[kLanes][3];
+      float z[kLanes];
+    } batch;
+    auto flush = [&] {
+      if (!batch.n) return;
+      float colour[kLanes][4];
+      ShadeQuads(t, batch.q, batch.n, batch.w, &batch.live, colour, batch.z, pBudget, &run);
+      for (int l = 0; l < batch.n * kQuad; ++l) {
+        if (!((batch.live >> l) & 1)) continue;
+        const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
+        if (ops.bEarly) Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), colour[l]);
+        else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
+      }
+      batch.n = 0;
+      batch.live = 0;
+    };
     for (int32_t qy = minY; qy <= maxY; qy += 2) {
       // The columns where a lane of either row can be in: quads outside them have none.
       int64_t xl = INT64_MAX, xr = INT64_MIN;
@@ -1001,8 +1052,8 @@ struct Rasterizer {
       for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * qx0 + dy[k] * qy;
       for (int32_t qx = qx0; qx <= qx1; qx += 2) {
         uint32_t live = 0;
-        int64_t e[kLanes][3];
-        for (int l = 0; l < kLanes; ++l) {
+        int64_t e[kQuad][3];
+        for (int l = 0; l < kQuad; ++l) {
           const int32_t px = qx + (l & 1), py = qy + (l >> 1);
           bool bIn = px >= rx0 && px <= rx1 && py >= ry0 && py <= ry1;
           for (int k = 0; k < 3; ++k) {
@@ -1013,30 +1064,26 @@ struct Rasterizer {
         }
         for (int k = 0; k < 3; ++k) row[k] += 2 * dx[k];
         if (!live) continue;
-        float w[kLanes][3];
-        float z[kLanes];
-        for (int l = 0; l < kLanes; ++l) {
+        const int nAt = batch.n * kQuad;
+        float(*w)[3] = batch.w + nAt;
+        float* z = batch.z + nAt;
+        for (int l = 0; l < kQuad; ++l) {
           for (int k = 0; k < 3; ++k) w[l][k] = static_cast<float>(static_cast<double>(e[l][k] + bias[k]) * inv);
           z[l] = w[l][0] * t.z[0] + w[l][1] * t.z[1] + w[l][2] * t.z[2] + t.zBias;
         }
-        float colour[kLanes][4];
         if (ops.bEarly) {
-          for (int l = 0; l < kLanes; ++l)
+          for (int l = 0; l < kQuad; ++l)
             if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
                                                    static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
               live &= ~(1u << l);
           if (!live) continue;
-          ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget, &run);
-          for (int l = 0; l < kLanes; ++l)
-            if ((live >> l) & 1)
-              Colour(ops, static_cast<uint32_t>(qx + (l & 1)), static_cast<uint32_t>(qy + (l >> 1)), colour[l]);
-          continue;
         }
-        ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget, &run);
-        for (int l = 0; l < kLanes; ++l)
-          if ((live >> l) & 1) Output(ops, qx + (l & 1), qy + (l >> 1), z[l], t.bFront, colour[l]);
+        batch.q[batch.n][0] = qx, batch.q[batch.n][1] = qy;
+        batch.live |= live << nAt;
+        if (++batch.n == kLanes / kQuad) flush();
       }
     }
+    flush();
   }
 };
 
@@ -1096,24 +1143,30 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
     std::vector<Vtx> shaded;
     std::vector<int32_t> slot;
     std::vector<const Vtx*> refs(nVerts);
+    // The indices to shade, in their first order, then shaded kLanes at a time.
+    std::vector<int64_t> todo;
     if (bDense) {
       slot.assign(static_cast<size_t>(nMax - nMin + 1), -1);
-      shaded.reserve(std::min<size_t>(slot.size(), nVerts));
+      todo.reserve(std::min<size_t>(slot.size(), nVerts));
       for (uint32_t i = 0; i < nVerts; ++i) {
         int32_t& s = slot[static_cast<size_t>(indices[i] - nMin)];
         if (s < 0) {
-          shaded.emplace_back();
-          if (!d.Shade(indices[i], &shaded.back())) return d.error;
-          s = static_cast<int32_t>(shaded.size() - 1);
+          s = static_cast<int32_t>(todo.size());
+          todo.push_back(indices[i]);
         }
       }
+    } else {
+      todo = indices;
+    }
+    shaded.resize(todo.size());
+    for (size_t i = 0; i < todo.size(); i += kLanes) {
+      const int nCount = static_cast<int>(std::min<size_t>(kLanes, todo.size() - i));
+      if (!d.ShadeMany(&todo[i], nCount, &shaded[i])) return d.error;
+    }
+    if (bDense) {
       for (uint32_t i = 0; i < nVerts; ++i) refs[i] = &shaded[static_cast<size_t>(slot[static_cast<size_t>(indices[i] - nMin)])];
     } else {
-      shaded.resize(nVerts);
-      for (uint32_t i = 0; i < nVerts; ++i) {
-        if (!d.Shade(indices[i], &shaded[i])) return d.error;
-        refs[i] = &shaded[i];
-      }
+      for (uint32_t i = 0; i < nVerts; ++i) refs[i] = &shaded[i];
     }
     bBudget |= d.bBudget;
     Rasterizer raster(st, d);
@@ -1149,7 +1202,8 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
         for (float& zz : z) zz = a.pos[2] + (b.pos[2] - a.pos[2]) * f;
         uint32_t live = 1;
         float colour[kLanes][4];
-        raster.ShadeQuad(t, px, py, w, &live, colour, z, &bBudget, &run);
+        const int32_t quad[1][2] = {{px, py}};
+        raster.ShadeQuads(t, quad, 1, w, &live, colour, z, &bBudget, &run);
         if (live & 1) Output(raster.ops, px, py, z[0], true, colour[0]);
       }
     };

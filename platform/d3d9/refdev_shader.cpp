@@ -639,24 +639,31 @@ struct Machine {
       lod[l] = in.nOp == kTexLdl ? coord[l][3] : 0.0f;
       bias[l] = coord[l][3];
     }
-    float ddx[4] = {}, ddy[4] = {};
-    bool bGrad = false;
-    if (in.nOp == kTexLdd) {
-      Vec tx, ty;
-      const Vec& gx = *Read(in.src[2], &tx);
-      const Vec& gy = *Read(in.src[3], &ty);
-      for (int c = 0; c < 4; ++c) ddx[c] = gx.c[c][0], ddy[c] = gy.c[c][0];
-      bGrad = true;
-    } else if (in.nOp == kTex && nLanes == kLanes) {
-      for (int c = 0; c < 4; ++c) {
-        ddx[c] = coord[1][c] - coord[0][c];
-        ddy[c] = coord[2][c] - coord[0][c];
+    Vec tx, ty;
+    const Vec* gx = nullptr;
+    const Vec* gy = nullptr;
+    if (in.nOp == kTexLdd) gx = Read(in.src[2], &tx), gy = Read(in.src[3], &ty);
+    // A pixel program reads quad by quad with the quad's gradients; a vertex program's reads
+    // have none (the level is explicit), nor have texldl's.
+    const bool bQuads = prog.bPixel && nLanes >= kQuad;
+    const int nGroup = bQuads ? kQuad : nLanes;
+    for (int g = 0; g < nLanes; g += nGroup) {
+      if (!((nMask >> g) & ((1u << nGroup) - 1))) continue;  // no lane of the quad is live
+      float ddx[4] = {}, ddy[4] = {};
+      bool bGrad = false;
+      if (gx) {
+        for (int c = 0; c < 4; ++c) ddx[c] = gx->c[c][g], ddy[c] = gy->c[c][g];
+        bGrad = true;
+      } else if (in.nOp == kTex && bQuads) {
+        for (int c = 0; c < 4; ++c) {
+          ddx[c] = coord[g + 1][c] - coord[g][c];
+          ddy[c] = coord[g + 2][c] - coord[g][c];
+        }
+        bGrad = true;
       }
-      bGrad = true;
+      run.pSampler->Sample(in.src[1].nNum, coord + g, nGroup, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
+                           bGrad ? nullptr : lod + g, in.nOp == kTex && (in.nCtrl & 2) ? bias + g : nullptr, out + g);
     }
-    // Without gradients (texldl, or a vertex program's read) the level is explicit.
-    run.pSampler->Sample(in.src[1].nNum, coord, nLanes, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
-                         bGrad ? nullptr : lod, in.nOp == kTex && (in.nCtrl & 2) ? bias : nullptr, out);
     Vec v{};
     for (int l = 0; l < nLanes; ++l)
       for (int c = 0; c < 4; ++c) v.c[c][l] = out[l][in.src[1].swz[c]];
@@ -755,9 +762,9 @@ struct Machine {
     Vec t;
     const Vec& val = *Read(in.src[0], &t);
     Vec v{};
-    if (nLanes == kLanes)
-      for (int l = 0; l < kLanes; ++l) {
-        const int x0 = l & 2, y0 = l & 1;
+    if (prog.bPixel && nLanes >= kQuad)
+      for (int l = 0; l < nLanes; ++l) {
+        const int q = l & ~3, x0 = q | (l & 2), y0 = q | (l & 1);
         for (int c = 0; c < 4; ++c)
           v.c[c][l] = in.nOp == kDsx ? val.c[c][x0 | 1] - val.c[c][x0] : val.c[c][y0 | 2] - val.c[c][y0];
       }
