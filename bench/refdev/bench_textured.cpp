@@ -257,7 +257,11 @@ void FirstFlightFrame(benchmark::State& state) {
 #if defined(ORV_BENCH_ORV7) && defined(ORV_BENCH_DATA) && defined(ORV_BENCH_SCRIPT)
   for (auto _ : state) {
     std::string out;
-    if (!RunChild({"/bin/bash", ORV_BENCH_SCRIPT, ORV_BENCH_ORV7, ORV_BENCH_DATA, "1280x720"}, {}, &out)) {
+    // ORV_BENCH_ORV7 names another build of the game to fly (a before-and-after run).
+    const char* pszGame = std::getenv("ORV_BENCH_ORV7");
+    if (!RunChild({"/bin/bash", ORV_BENCH_SCRIPT, pszGame && *pszGame ? pszGame : ORV_BENCH_ORV7, ORV_BENCH_DATA,
+                   "1280x720"},
+                  {}, &out)) {
       state.SkipWithError("the flight did not run");
       return;
     }
