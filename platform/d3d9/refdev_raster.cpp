@@ -195,6 +195,38 @@ public:
     // The gradients are the quad's: without a cube face's scale every lane has the same level.
     const bool bSharedLevel = !lod && ddx && ddy && !pTex->bCube;
     const float sharedLevel = bSharedLevel ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
+    if (!pTex->bCube && nLanes <= kLanes) {
+      // A 2D texture: when every lane has the same level, the levels and filter are chosen once
+      // and each level's reads prepared once.
+      float level[kLanes];
+      bool bSame = true;
+      for (int l = 0; l < nLanes; ++l) {
+        level[l] = lod ? lod[l] : bSharedLevel ? sharedLevel : 0.0f;
+        if (bias) level[l] += bias[l];
+        level[l] += AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+        bSame &= level[l] == level[0];
+      }
+      if (bSame) {
+        int n0, n1;
+        float f;
+        bool bLinear;
+        Choose(*pTex, s, level[0], &n0, &n1, &f, &bLinear);
+        const LevelView a = View(pTex->surfaces[static_cast<size_t>(n0)], s, false);
+        if (f < 0.0f) {
+          for (int l = 0; l < nLanes; ++l) LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
+          return;
+        }
+        const LevelView b = View(pTex->surfaces[static_cast<size_t>(n1)], s, false);
+        for (int l = 0; l < nLanes; ++l) {
+          const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
+          float ta[4], tb[4];
+          LevelAt(a, bLinear, u, v, ta);
+          LevelAt(b, bLinear, u, v, tb);
+          for (int c = 0; c < 4; ++c) out[l][c] = ta[c] + (tb[c] - ta[c]) * f;
+        }
+        return;
+      }
+    }
     for (int l = 0; l < nLanes; ++l) {
       int face = 0;
       float u = coord[l][0], v = coord[l][1], scale = 1.0f;
@@ -233,22 +265,68 @@ private:
     *pV = (tc / ma + 1.0f) * 0.5f;
     *pScale = 0.5f / ma;
   }
-  static void Fetch(const Surface& lv, const DWORD* s, int x, int y, float out[4], bool bCube) {
-    bool bBorder = false;
-    const DWORD au = bCube ? 3 : s[D3DSAMP_ADDRESSU], av = bCube ? 3 : s[D3DSAMP_ADDRESSV];
-    const int xi = Address(x, static_cast<int>(lv.nWidth), au, &bBorder);
-    const int yi = Address(y, static_cast<int>(lv.nHeight), av, &bBorder);
-    if (bBorder) {
-      ColorToFloat(s[D3DSAMP_BORDERCOLOR], out);
-      return;
-    }
-    if (Is32Bit(lv.eFormat)) ReadTexel32(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
-    else ReadTexel(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+  // What the reads of one level need, found once for all the lanes that read it.
+  struct LevelView {
+    const Surface* pLevel;
+    const DWORD* s;
+    bool bCube;
+    int w, h;
+    float fw, fh;
+    uint32_t nInPlace;  // bytes of a texel read in place; 0: through ReadTexel
+    DWORD au, av;
+  };
+  static LevelView View(const Surface& lv, const DWORD* s, bool bCube) {
+    LevelView v{&lv, s, bCube, static_cast<int>(lv.nWidth), static_cast<int>(lv.nHeight),
+                static_cast<float>(lv.nWidth), static_cast<float>(lv.nHeight), 0,
+                bCube ? 3u : s[D3DSAMP_ADDRESSU], bCube ? 3u : s[D3DSAMP_ADDRESSV]};
+    const uint32_t n = Is32Bit(lv.eFormat) || lv.eFormat == D3DFMT_R32F ? 4
+                       : lv.eFormat == D3DFMT_A16B16G16R16F           ? 8
+                       : lv.eFormat == D3DFMT_A32B32G32R32F           ? 16
+                                                                      : 0;
+    if (n && lv.pBits && v.w > 0 && v.h > 0 &&
+        static_cast<size_t>(v.h - 1) * lv.nPitch + static_cast<size_t>(v.w) * n <= lv.nBytes)
+      v.nInPlace = n;
+    return v;
   }
-  static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {
-    const float fu = u * static_cast<float>(lv.nWidth), fv = v * static_cast<float>(lv.nHeight);
+  // The texel at addressed (x, y) of a level whose texels are read in place.
+  static void InPlace(const LevelView& v, uint32_t x, uint32_t y, float t[4]) {
+    const Surface& lv = *v.pLevel;
+    const uint8_t* p = lv.pBits + static_cast<size_t>(y) * lv.nPitch;
+    switch (lv.eFormat) {
+      case D3DFMT_R32F:
+        std::memcpy(t, p + static_cast<size_t>(x) * 4, 4);
+        t[1] = t[2] = t[3] = 1.0f;
+        break;
+      case D3DFMT_A32B32G32R32F: std::memcpy(t, p + static_cast<size_t>(x) * 16, 16); break;
+      case D3DFMT_A16B16G16R16F: {
+        uint16_t hv[4];
+        std::memcpy(hv, p + static_cast<size_t>(x) * 8, 8);
+        for (int c = 0; c < 4; ++c) t[c] = HalfToFloat(hv[c]);
+        break;
+      }
+      default: {
+        uint32_t c;
+        std::memcpy(&c, p + static_cast<size_t>(x) * 4, 4);
+        t[0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+        t[1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+        t[2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+        t[3] = lv.eFormat == D3DFMT_A8R8G8B8 ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
+        break;
+      }
+    }
+  }
+  static void Texel(const LevelView& v, int x, int y, float out[4]) {
+    bool bBorder = false;
+    const int xi = Address(x, v.w, v.au, &bBorder);
+    const int yi = Address(y, v.h, v.av, &bBorder);
+    if (bBorder) ColorToFloat(v.s[D3DSAMP_BORDERCOLOR], out);
+    else if (v.nInPlace) InPlace(v, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+    else ReadTexel(*v.pLevel, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+  }
+  static void LevelAt(const LevelView& lv, bool bLinear, float u, float v, float out[4]) {
+    const float fu = u * lv.fw, fv = v * lv.fh;
     if (!bLinear) {
-      Fetch(lv, s, static_cast<int>(std::floor(fu)), static_cast<int>(std::floor(fv)), out, bCube);
+      Texel(lv, static_cast<int>(std::floor(fu)), static_cast<int>(std::floor(fv)), out);
       return;
     }
     const float x = fu - 0.5f, y = fv - 0.5f;
@@ -256,90 +334,82 @@ private:
     const float ax = x - x0, ay = y - y0;
     const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
     float t[4][4];
-    const int w = static_cast<int>(lv.nWidth), h = static_cast<int>(lv.nHeight);
-    const uint32_t nInPlace = Is32Bit(lv.eFormat) || lv.eFormat == D3DFMT_R32F ? 4
-                              : lv.eFormat == D3DFMT_A16B16G16R16F           ? 8
-                              : lv.eFormat == D3DFMT_A32B32G32R32F           ? 16
-                                                                             : 0;
-    if (nInPlace && lv.pBits && w > 0 && h > 0 &&
-        static_cast<size_t>(h - 1) * lv.nPitch + static_cast<size_t>(w) * nInPlace <= lv.nBytes) {
-      // The footprint's two columns and two rows addressed once, its texels read in place.
-      const DWORD au = bCube ? 3 : s[D3DSAMP_ADDRESSU], av = bCube ? 3 : s[D3DSAMP_ADDRESSV];
-      bool bx[2] = {false, false}, by[2] = {false, false};
-      const uint32_t xs[2] = {static_cast<uint32_t>(Address(ix, w, au, &bx[0])),
-                              static_cast<uint32_t>(Address(ix + 1, w, au, &bx[1]))};
-      const uint32_t ys[2] = {static_cast<uint32_t>(Address(iy, h, av, &by[0])),
-                              static_cast<uint32_t>(Address(iy + 1, h, av, &by[1]))};
+    // The footprint's two columns and two rows addressed once.
+    bool bx[2] = {false, false}, by[2] = {false, false};
+    const int xs[2] = {Address(ix, lv.w, lv.au, &bx[0]), Address(ix + 1, lv.w, lv.au, &bx[1])};
+    const int ys[2] = {Address(iy, lv.h, lv.av, &by[0]), Address(iy + 1, lv.h, lv.av, &by[1])};
+    if (lv.nInPlace == 4 && Is32Bit(lv.pLevel->eFormat) && !(bx[0] | bx[1] | by[0] | by[1])) {
+      // 32-bit texels inside the level, the common case: read in place without a switch.
+      const Surface& sf = *lv.pLevel;
+      const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
       for (int k = 0; k < 4; ++k) {
-        if (bx[k & 1] || by[k >> 1]) {
-          ColorToFloat(s[D3DSAMP_BORDERCOLOR], t[k]);
-          continue;
-        }
-        const uint8_t* p = lv.pBits + static_cast<size_t>(ys[k >> 1]) * lv.nPitch;
-        switch (lv.eFormat) {
-          case D3DFMT_R32F:
-            std::memcpy(t[k], p + static_cast<size_t>(xs[k & 1]) * 4, 4);
-            t[k][1] = t[k][2] = t[k][3] = 1.0f;
-            break;
-          case D3DFMT_A32B32G32R32F: std::memcpy(t[k], p + static_cast<size_t>(xs[k & 1]) * 16, 16); break;
-          case D3DFMT_A16B16G16R16F: {
-            uint16_t hv[4];
-            std::memcpy(hv, p + static_cast<size_t>(xs[k & 1]) * 8, 8);
-            for (int c = 0; c < 4; ++c) t[k][c] = HalfToFloat(hv[c]);
-            break;
-          }
-          default: {
-            uint32_t c;
-            std::memcpy(&c, p + static_cast<size_t>(xs[k & 1]) * 4, 4);
-            t[k][0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
-            t[k][1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
-            t[k][2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
-            t[k][3] = lv.eFormat == D3DFMT_A8R8G8B8 ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
-            break;
-          }
-        }
+        uint32_t c;
+        std::memcpy(&c, sf.pBits + static_cast<size_t>(ys[k >> 1]) * sf.nPitch + static_cast<size_t>(xs[k & 1]) * 4, 4);
+        t[k][0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+        t[k][1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+        t[k][2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+        t[k][3] = bAlpha ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
       }
     } else {
-      Fetch(lv, s, ix, iy, t[0], bCube);
-      Fetch(lv, s, ix + 1, iy, t[1], bCube);
-      Fetch(lv, s, ix, iy + 1, t[2], bCube);
-      Fetch(lv, s, ix + 1, iy + 1, t[3], bCube);
+      for (int k = 0; k < 4; ++k) {
+        if (bx[k & 1] || by[k >> 1]) ColorToFloat(lv.s[D3DSAMP_BORDERCOLOR], t[k]);
+        else if (lv.nInPlace) InPlace(lv, static_cast<uint32_t>(xs[k & 1]), static_cast<uint32_t>(ys[k >> 1]), t[k]);
+        else ReadTexel(*lv.pLevel, static_cast<uint32_t>(xs[k & 1]), static_cast<uint32_t>(ys[k >> 1]), t[k]);
+      }
     }
     for (int c = 0; c < 4; ++c) {
       const float top = t[0][c] + (t[1][c] - t[0][c]) * ax, bottom = t[2][c] + (t[3][c] - t[2][c]) * ax;
       out[c] = top + (bottom - top) * ay;
     }
   }
-  static void Filter(const Texture& tex, int face, const DWORD* s, float u, float v, float level, float out[4]) {
+  static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {
+    LevelAt(View(lv, s, bCube), bLinear, u, v, out);
+  }
+  // Far and non-finite coordinates as Filter takes them.
+  static float Coordinate(float u) {
     if (!std::isfinite(u)) u = 0.0f;
-    if (!std::isfinite(v)) v = 0.0f;
     // Far coordinates wrap to the same texels; the bound keeps texel indices within int.
-    u = std::clamp(u, -65536.0f, 65536.0f);
-    v = std::clamp(v, -65536.0f, 65536.0f);
+    return std::clamp(u, -65536.0f, 65536.0f);
+  }
+  // The levels and filter a level of detail reads: n0 alone (f < 0), or n0 and n1 mixed by f.
+  static void Choose(const Texture& tex, const DWORD* s, float level, int* pN0, int* pN1, float* pF, bool* pLinear) {
     const int nLevels = static_cast<int>(tex.nLevels);
     const int nTop = static_cast<int>(std::min<DWORD>(s[D3DSAMP_MAXMIPLEVEL], static_cast<DWORD>(nLevels - 1)));
-    const Surface* levels = &tex.surfaces[static_cast<size_t>(face) * tex.nLevels];
     if (!std::isfinite(level)) level = level > 0 ? 32.0f : -32.0f;
+    *pN0 = *pN1 = nTop;
+    *pF = -1.0f;
     if (level <= 0.0f) {
-      Level(levels[nTop], s, s[D3DSAMP_MAGFILTER] >= 2, u, v, out, tex.bCube);
+      *pLinear = s[D3DSAMP_MAGFILTER] >= 2;
       return;
     }
-    const bool bLinear = s[D3DSAMP_MINFILTER] >= 2;
+    *pLinear = s[D3DSAMP_MINFILTER] >= 2;
     const DWORD mip = s[D3DSAMP_MIPFILTER];
-    if (mip == 0 || nLevels == 1) {
-      Level(levels[nTop], s, bLinear, u, v, out, tex.bCube);
-    } else if (mip == 1) {
-      const int n = std::clamp(static_cast<int>(std::floor(level + 0.5f)), nTop, nLevels - 1);
-      Level(levels[n], s, bLinear, u, v, out, tex.bCube);
-    } else {
-      const float l = std::clamp(level, static_cast<float>(nTop), static_cast<float>(nLevels - 1));
-      const int n0 = static_cast<int>(std::floor(l)), n1 = std::min(n0 + 1, nLevels - 1);
-      const float f = l - static_cast<float>(n0);
-      float a[4], b[4];
-      Level(levels[n0], s, bLinear, u, v, a, tex.bCube);
-      Level(levels[n1], s, bLinear, u, v, b, tex.bCube);
-      for (int c = 0; c < 4; ++c) out[c] = a[c] + (b[c] - a[c]) * f;
+    if (mip == 0 || nLevels == 1) return;
+    if (mip == 1) {
+      *pN0 = std::clamp(static_cast<int>(std::floor(level + 0.5f)), nTop, nLevels - 1);
+      return;
     }
+    const float l = std::clamp(level, static_cast<float>(nTop), static_cast<float>(nLevels - 1));
+    *pN0 = static_cast<int>(std::floor(l));
+    *pN1 = std::min(*pN0 + 1, nLevels - 1);
+    *pF = l - static_cast<float>(*pN0);
+  }
+  static void Filter(const Texture& tex, int face, const DWORD* s, float u, float v, float level, float out[4]) {
+    u = Coordinate(u);
+    v = Coordinate(v);
+    const Surface* levels = &tex.surfaces[static_cast<size_t>(face) * tex.nLevels];
+    int n0, n1;
+    float f;
+    bool bLinear;
+    Choose(tex, s, level, &n0, &n1, &f, &bLinear);
+    if (f < 0.0f) {
+      Level(levels[n0], s, bLinear, u, v, out, tex.bCube);
+      return;
+    }
+    float a[4], b[4];
+    Level(levels[n0], s, bLinear, u, v, a, tex.bCube);
+    Level(levels[n1], s, bLinear, u, v, b, tex.bCube);
+    for (int c = 0; c < 4; ++c) out[c] = a[c] + (b[c] - a[c]) * f;
   }
   const DrawState& m_st;
   bool m_bVertex;
