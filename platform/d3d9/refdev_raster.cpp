@@ -1022,10 +1022,12 @@ struct Rasterizer {
     // the target takes) reads 0.
     for (auto& c : run.outputs[0])
       for (float& x : c) x = 0.0f;
-    // The program's inputs, perspective-correct, straight into its lanes.
-    float k[kLanes];
-    for (int l = 0; l < nLanes; ++l) {
-      const float iw = w[l][0] * t.iw[0] + w[l][1] * t.iw[1] + w[l][2] * t.iw[2];
+    // The program's inputs, perspective-correct, straight into its lanes (the weights side by
+    // side, every lane of the run: lanes past nLanes compute from zero weights).
+    float w0[kLanes] = {}, w1[kLanes] = {}, w2[kLanes] = {}, k[kLanes];
+    for (int l = 0; l < nLanes; ++l) w0[l] = w[l][0], w1[l] = w[l][1], w2[l] = w[l][2];
+    for (int l = 0; l < kLanes; ++l) {
+      const float iw = w0[l] * t.iw[0] + w1[l] * t.iw[1] + w2[l] * t.iw[2];
       k[l] = iw != 0.0f ? 1.0f / iw : 0.0f;
     }
     for (int i = 0; i < kPixelInputs; ++i) {
@@ -1034,9 +1036,11 @@ struct Rasterizer {
       const float(&a)[4] = t.v[0]->var[v];
       const float(&b)[4] = t.v[1]->var[v];
       const float(&c)[4] = t.v[2]->var[v];
-      for (int ch = 0; ch < 4; ++ch)
-        for (int l = 0; l < nLanes; ++l)
-          run.inputs[i][ch][l] = (w[l][0] * a[ch] + w[l][1] * b[ch] + w[l][2] * c[ch]) * k[l];
+      for (int ch = 0; ch < 4; ++ch) {
+        const float va = a[ch], vb = b[ch], vc = c[ch];
+        float* pIn = run.inputs[i][ch];
+        for (int l = 0; l < kLanes; ++l) pIn[l] = (w0[l] * va + w1[l] * vb + w2[l] * vc) * k[l];
+      }
     }
     for (int l = 0; l < nLanes; ++l) {
       run.pos[0][l] = static_cast<float>(pQuads[l / kQuad][0] + (l & 1));
