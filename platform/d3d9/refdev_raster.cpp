@@ -15,6 +15,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "d3d9/refdev.h"
 #include "d3d9/refdev_internal.h"
 #include "d3d9/refdev_shader.h"
@@ -212,6 +216,9 @@ public:
         bool bLinear;
         Choose(*pTex, s, level[0], &n0, &n1, &f, &bLinear);
         const LevelView a = View(pTex->surfaces[static_cast<size_t>(n0)], s, false);
+#if defined(__SSE2__)
+        if (f < 0.0f && bLinear && nLanes == kQuad && Bilinear32(a, coord, out)) return;
+#endif
         if (f < 0.0f) {
           for (int l = 0; l < nLanes; ++l) LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
           return;
@@ -362,6 +369,71 @@ private:
       out[c] = top + (bottom - top) * ay;
     }
   }
+#if defined(__SSE2__)
+  // LevelAt's bilinear read of a 32-bit level for the four lanes of a quad at once, the same
+  // arithmetic lane by lane; false (nothing written) where a lane would read the border.
+  static bool Bilinear32(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
+    const Surface& sf = *lv.pLevel;
+    if (lv.nInPlace != 4 || !Is32Bit(sf.eFormat) || lv.au == 4 || lv.av == 4) return false;
+    const __m128 u = _mm_setr_ps(Coordinate(coord[0][0]), Coordinate(coord[1][0]), Coordinate(coord[2][0]),
+                                 Coordinate(coord[3][0]));
+    const __m128 v = _mm_setr_ps(Coordinate(coord[0][1]), Coordinate(coord[1][1]), Coordinate(coord[2][1]),
+                                 Coordinate(coord[3][1]));
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 x = _mm_sub_ps(_mm_mul_ps(u, _mm_set1_ps(lv.fw)), half);
+    const __m128 y = _mm_sub_ps(_mm_mul_ps(v, _mm_set1_ps(lv.fh)), half);
+    // floor: the truncation, one less where that rounded up (|x| < 2^31 here).
+    auto floor4 = [](__m128 a, __m128i* pI) {
+      const __m128i t = _mm_cvttps_epi32(a);
+      const __m128 tf = _mm_cvtepi32_ps(t);
+      const __m128 up = _mm_cmplt_ps(a, tf);
+      *pI = _mm_add_epi32(t, _mm_castps_si128(up));  // up is all ones: -1
+      return _mm_sub_ps(tf, _mm_and_ps(up, _mm_set1_ps(1.0f)));
+    };
+    __m128i ix, iy;
+    const __m128 x0 = floor4(x, &ix), y0 = floor4(y, &iy);
+    const __m128 ax = _mm_sub_ps(x, x0), ay = _mm_sub_ps(y, y0);
+    alignas(16) int32_t xi[4], yi[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(xi), ix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(yi), iy);
+    // The four texels of each lane: [corner][lane].
+    alignas(16) uint32_t texel[4][4];
+    for (int l = 0; l < kQuad; ++l) {
+      bool bBorder = false;
+      const int xs0 = Address(xi[l], lv.w, lv.au, &bBorder), xs1 = Address(xi[l] + 1, lv.w, lv.au, &bBorder);
+      const int ys0 = Address(yi[l], lv.h, lv.av, &bBorder), ys1 = Address(yi[l] + 1, lv.h, lv.av, &bBorder);
+      const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys0) * sf.nPitch;
+      const uint8_t* r1 = sf.pBits + static_cast<size_t>(ys1) * sf.nPitch;
+      std::memcpy(&texel[0][l], r0 + static_cast<size_t>(xs0) * 4, 4);
+      std::memcpy(&texel[1][l], r0 + static_cast<size_t>(xs1) * 4, 4);
+      std::memcpy(&texel[2][l], r1 + static_cast<size_t>(xs0) * 4, 4);
+      std::memcpy(&texel[3][l], r1 + static_cast<size_t>(xs1) * 4, 4);
+    }
+    const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
+    const __m128i m255 = _mm_set1_epi32(255);
+    const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
+    alignas(16) float result[4][4];  // [channel][lane]
+    for (int c = 0; c < 4; ++c) {
+      __m128 t[4];
+      for (int k = 0; k < 4; ++k) {
+        const __m128i raw = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[k]));
+        if (c == 3 && !bAlpha) {
+          t[k] = _mm_set1_ps(1.0f);
+          continue;
+        }
+        const int shift = c == 0 ? 16 : c == 1 ? 8 : c == 2 ? 0 : 24;
+        const __m128i ch = _mm_and_si128(_mm_srl_epi32(raw, _mm_cvtsi32_si128(shift)), m255);
+        t[k] = _mm_mul_ps(_mm_cvtepi32_ps(ch), k255);
+      }
+      const __m128 top = _mm_add_ps(t[0], _mm_mul_ps(_mm_sub_ps(t[1], t[0]), ax));
+      const __m128 bottom = _mm_add_ps(t[2], _mm_mul_ps(_mm_sub_ps(t[3], t[2]), ax));
+      _mm_store_ps(result[c], _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
+    }
+    for (int l = 0; l < kQuad; ++l)
+      for (int c = 0; c < 4; ++c) out[l][c] = result[c][l];
+    return true;
+  }
+#endif
   static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {
     LevelAt(View(lv, s, bCube), bLinear, u, v, out);
   }
@@ -1081,6 +1153,10 @@ struct Rasterizer {
     const int32_t rx0 = std::max(bounds.x0, minX), rx1 = std::min(bounds.x1 - 1, maxX);
     const int32_t ry0 = std::max({bounds.y0, y0, minY}), ry1 = std::min({bounds.y1 - 1, y1 - 1, maxY});
     const double inv = 1.0 / static_cast<double>(t.area);
+    // Each lane's edge values from its quad's first.
+    int64_t offset[kQuad][3];
+    for (int l = 0; l < kQuad; ++l)
+      for (int k = 0; k < 3; ++k) offset[l][k] = (l & 1) * dx[k] + (l >> 1) * dy[k];
     ShaderRun run;
     // Quads with a pixel left wait in a batch and are shaded together; a triangle's quads do
     // not overlap, so their writes may follow in any order.
@@ -1127,11 +1203,16 @@ struct Rasterizer {
       for (int32_t qx = qx0; qx <= qx1; qx += 2) {
         uint32_t live = 0;
         int64_t e[kQuad][3];
+        // A quad inside the bounds tests only its edges.
+        const bool bInside = qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1;
         for (int l = 0; l < kQuad; ++l) {
-          const int32_t px = qx + (l & 1), py = qy + (l >> 1);
-          bool bIn = px >= rx0 && px <= rx1 && py >= ry0 && py <= ry1;
+          bool bIn = bInside;
+          if (!bInside) {
+            const int32_t px = qx + (l & 1), py = qy + (l >> 1);
+            bIn = px >= rx0 && px <= rx1 && py >= ry0 && py <= ry1;
+          }
           for (int k = 0; k < 3; ++k) {
-            e[l][k] = row[k] + (l & 1) * dx[k] + (l >> 1) * dy[k];
+            e[l][k] = row[k] + offset[l][k];
             bIn &= e[l][k] >= 0;
           }
           if (bIn) live |= 1u << l;
