@@ -142,7 +142,7 @@ void ColorToFloat(D3DCOLOR c, float v[4]) {
 }
 
 template <typename T>
-bool Compare(DWORD func, T a, T b) {
+inline __attribute__((always_inline)) bool Compare(DWORD func, T a, T b) {
   switch (func) {
     case 1: return false;
     case 2: return a < b;
