@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "d3d9/refdev.h"
 
 namespace refdev {
@@ -61,8 +65,20 @@ inline void ReadTexel32(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
 inline void WriteTexel32(const Surface& s, uint32_t x, uint32_t y, const float v[4]) {
   const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
   if (!s.pBits || x >= s.nWidth || y >= s.nHeight || at + 4 > s.nBytes) return;
+#if defined(__SSE2__)
+  // ToUnorm of the four at once: NaN and below zero give 0 (max takes its second operand for a
+  // NaN), one and above 255.
+  const __m128 f = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(v), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+  alignas(16) int32_t b[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(b),
+                  _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+  const uint32_t u = (static_cast<uint32_t>(b[0]) << 16) | (static_cast<uint32_t>(b[1]) << 8) |
+                     static_cast<uint32_t>(b[2]) |
+                     ((s.eFormat == D3DFMT_A8R8G8B8 ? static_cast<uint32_t>(b[3]) : 255u) << 24);
+#else
   const uint32_t u = (ToUnorm(v[0], 8) << 16) | (ToUnorm(v[1], 8) << 8) | ToUnorm(v[2], 8) |
                      ((s.eFormat == D3DFMT_A8R8G8B8 ? ToUnorm(v[3], 8) : 255u) << 24);
+#endif
   std::memcpy(s.pBits + at, &u, 4);
 }
 
