@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
   run.pSampler = &sampler;
   for (int l = 0; l < refdev::kLanes; ++l)
     for (int r = 0; r < 16; ++r)
-      for (int c = 0; c < 4; ++c) run.inputs[l][r][c] = static_cast<float>(pInput[(l * 64 + r * 4 + c) % nSize]) / 32.0f;
+      for (int c = 0; c < 4; ++c) run.inputs[r][c][l] = static_cast<float>(pInput[(l * 64 + r * 4 + c) % nSize]) / 32.0f;
   refdev::RunShader(*prog, &run, bPixel ? refdev::kLanes : 1);
   volatile float sink = run.outputs[0][0][0] + run.depth[0];
   (void)sink;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -624,7 +625,16 @@ public:
       if (SUCCEEDED(hr)) {
         const uint32_t n = g_nPresents.fetch_add(1) + 1;
         if (n == 1) std::fprintf(stderr, "[d3d9] first frame presented\n");
-        if (g_bReference && g_frames.count(n)) WriteFrame(n);
+        // The process's CPU time since the previous present: what this frame cost all threads.
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        const double cpuMs = static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) * 1e-6;
+        const double frameMs = cpuMs - m_lastPresentCpuMs;
+        m_lastPresentCpuMs = cpuMs;
+        if (g_bReference && g_frames.count(n)) {
+          if (n > 1) std::fprintf(stderr, "[d3d9] frame %u cost %.1f ms of CPU\n", n, frameMs);
+          WriteFrame(n);
+        }
         if (g_nLoseAtPresent >= 0 && n >= static_cast<uint64_t>(g_nLoseAtPresent)) {
           g_nLoseAtPresent = -1;
           g_eLoss = g_nLoseTests ? ELoss::kLost : ELoss::kNotReset;
@@ -1280,6 +1290,7 @@ public:
 
   std::atomic<ULONG> m_nRef{1};
   std::chrono::steady_clock::time_point m_nextPresent{};
+  double m_lastPresentCpuMs = 0.0;
   D3DPRESENT_PARAMETERS m_params;
   DWORD m_dwFlags;
   DWORD m_adwStates[D3DRS_STATE_COUNT];

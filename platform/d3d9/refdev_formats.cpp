@@ -8,15 +8,7 @@
 
 namespace refdev {
 
-float HalfToFloat(uint16_t h) {
-  const uint32_t s = (h >> 15) & 1, e = (h >> 10) & 31, m = h & 1023;
-  float v;
-  if (e == 0) v = std::ldexp(static_cast<float>(m), -24);
-  else if (e == 31) v = m ? NAN : INFINITY;
-  else v = std::ldexp(static_cast<float>(m | 1024), static_cast<int>(e) - 25);
-  return s ? -v : v;
-}
-
+// Rounds to the nearest half, ties to even.
 uint16_t FloatToHalf(float f) {
   uint32_t u;
   std::memcpy(&u, &f, 4);
@@ -25,15 +17,15 @@ uint16_t FloatToHalf(float f) {
   const float a = std::fabs(f);
   if (a >= 65520.0f) return static_cast<uint16_t>(s | 0x7C00);
   if (a < 6.103515625e-05f) return static_cast<uint16_t>(s | static_cast<uint32_t>(std::lrint(a * 16777216.0f)));
-  int e;
-  const float m = std::frexp(a, &e);  // a = m * 2^e, m in [0.5, 1)
-  uint32_t mant = static_cast<uint32_t>(std::lrint((m * 2.0f - 1.0f) * 1024.0f));
-  uint32_t exp = static_cast<uint32_t>(e - 1 + 15);
-  if (mant == 1024) {
-    mant = 0;
+  uint32_t exp = ((u >> 23) & 255) - 112;
+  const uint32_t mant = u & 0x7FFFFF, rest = mant & 0x1FFF;
+  uint32_t m10 = mant >> 13;
+  if (rest > 0x1000 || (rest == 0x1000 && (m10 & 1))) ++m10;
+  if (m10 == 1024) {
+    m10 = 0;
     ++exp;
   }
-  return static_cast<uint16_t>(s | (exp << 10) | mant);
+  return static_cast<uint16_t>(s | (exp << 10) | m10);
 }
 
 namespace {

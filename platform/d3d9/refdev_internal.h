@@ -6,11 +6,30 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "d3d9/refdev.h"
 
 namespace refdev {
 
-float HalfToFloat(uint16_t h);
+inline float HalfToFloat(uint16_t h) {
+  const uint32_t s = static_cast<uint32_t>(h >> 15) << 31, e = (h >> 10) & 31, m = h & 1023;
+  uint32_t u;
+  if (e == 0) {
+    const float v = static_cast<float>(m) * 5.9604644775390625e-8f;  // m * 2^-24, exact
+    std::memcpy(&u, &v, 4);
+    u |= s;
+  } else if (e == 31) {
+    u = s | 0x7F800000u | (m ? 0x400000u : 0u);
+  } else {
+    u = s | ((e + 112) << 23) | (m << 13);
+  }
+  float v;
+  std::memcpy(&v, &u, 4);
+  return v;
+}
 uint16_t FloatToHalf(float f);
 bool IsBlockFormat(D3DFORMAT f);
 uint32_t TexelBytes(D3DFORMAT f);
@@ -46,8 +65,20 @@ inline void ReadTexel32(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
 inline void WriteTexel32(const Surface& s, uint32_t x, uint32_t y, const float v[4]) {
   const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
   if (!s.pBits || x >= s.nWidth || y >= s.nHeight || at + 4 > s.nBytes) return;
+#if defined(__SSE2__)
+  // ToUnorm of the four at once: NaN and below zero give 0 (max takes its second operand for a
+  // NaN), one and above 255.
+  const __m128 f = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(v), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+  alignas(16) int32_t b[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(b),
+                  _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+  const uint32_t u = (static_cast<uint32_t>(b[0]) << 16) | (static_cast<uint32_t>(b[1]) << 8) |
+                     static_cast<uint32_t>(b[2]) |
+                     ((s.eFormat == D3DFMT_A8R8G8B8 ? static_cast<uint32_t>(b[3]) : 255u) << 24);
+#else
   const uint32_t u = (ToUnorm(v[0], 8) << 16) | (ToUnorm(v[1], 8) << 8) | ToUnorm(v[2], 8) |
                      ((s.eFormat == D3DFMT_A8R8G8B8 ? ToUnorm(v[3], 8) : 255u) << 24);
+#endif
   std::memcpy(s.pBits + at, &u, 4);
 }
 
@@ -56,43 +87,65 @@ inline bool HasStencil(D3DFORMAT f) {
 }
 inline bool IsDepth16(D3DFORMAT f) { return f == D3DFMT_D16 || f == MAKEFOURCC('D', 'F', '1', '6'); }
 
-// Depth-stencil texels: depth in 0..1 and the stencil byte.
-inline void ReadDepth(const Surface& s, uint32_t x, uint32_t y, float* pDepth, uint32_t* pStencil) {
-  *pDepth = 1.0f;
-  *pStencil = 0;
+// A depth in 0..1 as the integer the format stores (16 or 24 bits).
+inline uint32_t QuantiseDepth(D3DFORMAT f, float depth) {
+  depth = std::clamp(depth, 0.0f, 1.0f);
+  if (IsDepth16(f)) return ToUnorm(depth, 16);
+  if (!(depth > 0.0f)) return 0;
+  // Nearest, ties to even.
+  const double t = static_cast<double>(depth) * 16777215.0;
+  uint32_t q = static_cast<uint32_t>(t);
+  const double frac = t - static_cast<double>(q);
+  if (frac > 0.5 || (frac == 0.5 && (q & 1))) ++q;
+  return q;
+}
+
+// Depth-stencil texels as stored: the depth's integer and the stencil byte.
+inline void ReadDepthBits(const Surface& s, uint32_t x, uint32_t y, uint32_t* pDepth, uint32_t* pStencil) {
   const bool b16 = IsDepth16(s.eFormat);
+  *pDepth = b16 ? 0xFFFFu : 0xFFFFFFu;
+  *pStencil = 0;
   const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
   if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
   if (b16) {
     uint16_t v;
     std::memcpy(&v, s.pBits + at, 2);
-    *pDepth = static_cast<float>(v) / 65535.0f;
+    *pDepth = v;
     return;
   }
   uint32_t v;
   std::memcpy(&v, s.pBits + at, 4);
-  *pDepth = static_cast<float>(v >> 8) / 16777215.0f;
+  *pDepth = v >> 8;
   *pStencil = v & 255;
 }
 
-inline void WriteDepth(const Surface& s, uint32_t x, uint32_t y, float depth, uint32_t stencil, bool bDepth,
-                       bool bStencil) {
+inline void WriteDepthBits(const Surface& s, uint32_t x, uint32_t y, uint32_t depth, uint32_t stencil, bool bDepth,
+                           bool bStencil) {
   const bool b16 = IsDepth16(s.eFormat);
   const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
   if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
-  depth = std::clamp(depth, 0.0f, 1.0f);
   if (b16) {
     if (bDepth) {
-      const uint16_t v = static_cast<uint16_t>(ToUnorm(depth, 16));
+      const uint16_t v = static_cast<uint16_t>(depth);
       std::memcpy(s.pBits + at, &v, 2);
     }
     return;
   }
   uint32_t v;
   std::memcpy(&v, s.pBits + at, 4);
-  if (bDepth) v = (v & 255) | (static_cast<uint32_t>(std::lrint(static_cast<double>(depth) * 16777215.0)) << 8);
+  if (bDepth) v = (v & 255) | ((depth & 0xFFFFFFu) << 8);
   if (bStencil && HasStencil(s.eFormat)) v = (v & ~255u) | (stencil & 255);
   std::memcpy(s.pBits + at, &v, 4);
+}
+
+inline void WriteDepth(const Surface& s, uint32_t x, uint32_t y, float depth, uint32_t stencil, bool bDepth,
+                       bool bStencil) {
+  WriteDepthBits(s, x, y, QuantiseDepth(s.eFormat, depth), stencil, bDepth, bStencil);
+}
+
+inline bool IsFloatFormat(D3DFORMAT f) {
+  return f == D3DFMT_R16F || f == D3DFMT_G16R16F || f == D3DFMT_A16B16G16R16F || f == D3DFMT_R32F ||
+         f == D3DFMT_G32R32F || f == D3DFMT_A32B32G32R32F;
 }
 
 }  // namespace refdev

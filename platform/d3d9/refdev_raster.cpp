@@ -11,8 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "d3d9/refdev.h"
 #include "d3d9/refdev_internal.h"
@@ -136,7 +141,8 @@ void ColorToFloat(D3DCOLOR c, float v[4]) {
   v[3] = static_cast<float>(c >> 24) / 255.0f;
 }
 
-bool Compare(DWORD func, float a, float b) {
+template <typename T>
+inline __attribute__((always_inline)) bool Compare(DWORD func, T a, T b) {
   switch (func) {
     case 1: return false;
     case 2: return a < b;
@@ -151,7 +157,8 @@ bool Compare(DWORD func, float a, float b) {
 
 // ---- textures -------------------------------------------------------------------------------
 
-int Address(int i, int n, DWORD mode, bool* pBorder) {
+inline int Address(int i, int n, DWORD mode, bool* pBorder) {
+  if (mode == 1 && (n & (n - 1)) == 0) return i & (n - 1);  // wrap of a power of two, the common case
   switch (mode) {
     case 2: {  // mirror
       const int period = 2 * n;
@@ -192,6 +199,41 @@ public:
     // The gradients are the quad's: without a cube face's scale every lane has the same level.
     const bool bSharedLevel = !lod && ddx && ddy && !pTex->bCube;
     const float sharedLevel = bSharedLevel ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
+    if (!pTex->bCube && nLanes <= kLanes) {
+      // A 2D texture: when every lane has the same level, the levels and filter are chosen once
+      // and each level's reads prepared once.
+      float level[kLanes];
+      bool bSame = true;
+      for (int l = 0; l < nLanes; ++l) {
+        level[l] = lod ? lod[l] : bSharedLevel ? sharedLevel : 0.0f;
+        if (bias) level[l] += bias[l];
+        level[l] += AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+        bSame &= level[l] == level[0];
+      }
+      if (bSame) {
+        int n0, n1;
+        float f;
+        bool bLinear;
+        Choose(*pTex, s, level[0], &n0, &n1, &f, &bLinear);
+        const LevelView a = View(pTex->surfaces[static_cast<size_t>(n0)], s, false);
+#if defined(__SSE2__)
+        if (f < 0.0f && bLinear && nLanes == kQuad && Bilinear32(a, coord, out)) return;
+#endif
+        if (f < 0.0f) {
+          for (int l = 0; l < nLanes; ++l) LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
+          return;
+        }
+        const LevelView b = View(pTex->surfaces[static_cast<size_t>(n1)], s, false);
+        for (int l = 0; l < nLanes; ++l) {
+          const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
+          float ta[4], tb[4];
+          LevelAt(a, bLinear, u, v, ta);
+          LevelAt(b, bLinear, u, v, tb);
+          for (int c = 0; c < 4; ++c) out[l][c] = ta[c] + (tb[c] - ta[c]) * f;
+        }
+        return;
+      }
+    }
     for (int l = 0; l < nLanes; ++l) {
       int face = 0;
       float u = coord[l][0], v = coord[l][1], scale = 1.0f;
@@ -210,9 +252,10 @@ public:
 private:
   static float GradientLevel(const Surface& base, float scale, const float* ddx, const float* ddy) {
     const float w = static_cast<float>(base.nWidth) * scale, h = static_cast<float>(base.nHeight) * scale;
-    const float x = std::hypot(ddx[0] * w, ddx[1] * h), y = std::hypot(ddy[0] * w, ddy[1] * h);
-    const float rho = std::max(x, y);
-    return rho > 0.0f ? std::log2(rho) : -16.0f;
+    const float ax = ddx[0] * w, ay = ddx[1] * h, bx = ddy[0] * w, by = ddy[1] * h;
+    // log2 of the longer gradient, from its square.
+    const float rho2 = std::max(ax * ax + ay * ay, bx * bx + by * by);
+    return rho2 > 0.0f ? 0.5f * std::log2(rho2) : -16.0f;
   }
   static void CubeFace(const float c[4], int* pFace, float* pU, float* pV, float* pScale) {
     const float ax = std::fabs(c[0]), ay = std::fabs(c[1]), az = std::fabs(c[2]);
@@ -229,22 +272,68 @@ private:
     *pV = (tc / ma + 1.0f) * 0.5f;
     *pScale = 0.5f / ma;
   }
-  static void Fetch(const Surface& lv, const DWORD* s, int x, int y, float out[4], bool bCube) {
-    bool bBorder = false;
-    const DWORD au = bCube ? 3 : s[D3DSAMP_ADDRESSU], av = bCube ? 3 : s[D3DSAMP_ADDRESSV];
-    const int xi = Address(x, static_cast<int>(lv.nWidth), au, &bBorder);
-    const int yi = Address(y, static_cast<int>(lv.nHeight), av, &bBorder);
-    if (bBorder) {
-      ColorToFloat(s[D3DSAMP_BORDERCOLOR], out);
-      return;
-    }
-    if (Is32Bit(lv.eFormat)) ReadTexel32(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
-    else ReadTexel(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+  // What the reads of one level need, found once for all the lanes that read it.
+  struct LevelView {
+    const Surface* pLevel;
+    const DWORD* s;
+    bool bCube;
+    int w, h;
+    float fw, fh;
+    uint32_t nInPlace;  // bytes of a texel read in place; 0: through ReadTexel
+    DWORD au, av;
+  };
+  static LevelView View(const Surface& lv, const DWORD* s, bool bCube) {
+    LevelView v{&lv, s, bCube, static_cast<int>(lv.nWidth), static_cast<int>(lv.nHeight),
+                static_cast<float>(lv.nWidth), static_cast<float>(lv.nHeight), 0,
+                bCube ? 3u : s[D3DSAMP_ADDRESSU], bCube ? 3u : s[D3DSAMP_ADDRESSV]};
+    const uint32_t n = Is32Bit(lv.eFormat) || lv.eFormat == D3DFMT_R32F ? 4
+                       : lv.eFormat == D3DFMT_A16B16G16R16F           ? 8
+                       : lv.eFormat == D3DFMT_A32B32G32R32F           ? 16
+                                                                      : 0;
+    if (n && lv.pBits && v.w > 0 && v.h > 0 &&
+        static_cast<size_t>(v.h - 1) * lv.nPitch + static_cast<size_t>(v.w) * n <= lv.nBytes)
+      v.nInPlace = n;
+    return v;
   }
-  static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {
-    const float fu = u * static_cast<float>(lv.nWidth), fv = v * static_cast<float>(lv.nHeight);
+  // The texel at addressed (x, y) of a level whose texels are read in place.
+  static void InPlace(const LevelView& v, uint32_t x, uint32_t y, float t[4]) {
+    const Surface& lv = *v.pLevel;
+    const uint8_t* p = lv.pBits + static_cast<size_t>(y) * lv.nPitch;
+    switch (lv.eFormat) {
+      case D3DFMT_R32F:
+        std::memcpy(t, p + static_cast<size_t>(x) * 4, 4);
+        t[1] = t[2] = t[3] = 1.0f;
+        break;
+      case D3DFMT_A32B32G32R32F: std::memcpy(t, p + static_cast<size_t>(x) * 16, 16); break;
+      case D3DFMT_A16B16G16R16F: {
+        uint16_t hv[4];
+        std::memcpy(hv, p + static_cast<size_t>(x) * 8, 8);
+        for (int c = 0; c < 4; ++c) t[c] = HalfToFloat(hv[c]);
+        break;
+      }
+      default: {
+        uint32_t c;
+        std::memcpy(&c, p + static_cast<size_t>(x) * 4, 4);
+        t[0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+        t[1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+        t[2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+        t[3] = lv.eFormat == D3DFMT_A8R8G8B8 ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
+        break;
+      }
+    }
+  }
+  static void Texel(const LevelView& v, int x, int y, float out[4]) {
+    bool bBorder = false;
+    const int xi = Address(x, v.w, v.au, &bBorder);
+    const int yi = Address(y, v.h, v.av, &bBorder);
+    if (bBorder) ColorToFloat(v.s[D3DSAMP_BORDERCOLOR], out);
+    else if (v.nInPlace) InPlace(v, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+    else ReadTexel(*v.pLevel, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+  }
+  static void LevelAt(const LevelView& lv, bool bLinear, float u, float v, float out[4]) {
+    const float fu = u * lv.fw, fv = v * lv.fh;
     if (!bLinear) {
-      Fetch(lv, s, static_cast<int>(std::floor(fu)), static_cast<int>(std::floor(fv)), out, bCube);
+      Texel(lv, static_cast<int>(std::floor(fu)), static_cast<int>(std::floor(fv)), out);
       return;
     }
     const float x = fu - 0.5f, y = fv - 0.5f;
@@ -252,60 +341,147 @@ private:
     const float ax = x - x0, ay = y - y0;
     const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
     float t[4][4];
-    if (Is32Bit(lv.eFormat)) {
-      // The footprint's two columns and two rows addressed once.
-      const DWORD au = bCube ? 3 : s[D3DSAMP_ADDRESSU], av = bCube ? 3 : s[D3DSAMP_ADDRESSV];
-      bool bx[2] = {false, false}, by[2] = {false, false};
-      const int w = static_cast<int>(lv.nWidth), h = static_cast<int>(lv.nHeight);
-      const uint32_t xs[2] = {static_cast<uint32_t>(Address(ix, w, au, &bx[0])),
-                              static_cast<uint32_t>(Address(ix + 1, w, au, &bx[1]))};
-      const uint32_t ys[2] = {static_cast<uint32_t>(Address(iy, h, av, &by[0])),
-                              static_cast<uint32_t>(Address(iy + 1, h, av, &by[1]))};
+    // The footprint's two columns and two rows addressed once.
+    bool bx[2] = {false, false}, by[2] = {false, false};
+    const int xs[2] = {Address(ix, lv.w, lv.au, &bx[0]), Address(ix + 1, lv.w, lv.au, &bx[1])};
+    const int ys[2] = {Address(iy, lv.h, lv.av, &by[0]), Address(iy + 1, lv.h, lv.av, &by[1])};
+    if (lv.nInPlace == 4 && Is32Bit(lv.pLevel->eFormat) && !(bx[0] | bx[1] | by[0] | by[1])) {
+      // 32-bit texels inside the level, the common case: read in place without a switch.
+      const Surface& sf = *lv.pLevel;
+      const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
       for (int k = 0; k < 4; ++k) {
-        if (bx[k & 1] || by[k >> 1]) ColorToFloat(s[D3DSAMP_BORDERCOLOR], t[k]);
-        else ReadTexel32(lv, xs[k & 1], ys[k >> 1], t[k]);
+        uint32_t c;
+        std::memcpy(&c, sf.pBits + static_cast<size_t>(ys[k >> 1]) * sf.nPitch + static_cast<size_t>(xs[k & 1]) * 4, 4);
+        t[k][0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+        t[k][1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+        t[k][2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+        t[k][3] = bAlpha ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
       }
     } else {
-      Fetch(lv, s, ix, iy, t[0], bCube);
-      Fetch(lv, s, ix + 1, iy, t[1], bCube);
-      Fetch(lv, s, ix, iy + 1, t[2], bCube);
-      Fetch(lv, s, ix + 1, iy + 1, t[3], bCube);
+      for (int k = 0; k < 4; ++k) {
+        if (bx[k & 1] || by[k >> 1]) ColorToFloat(lv.s[D3DSAMP_BORDERCOLOR], t[k]);
+        else if (lv.nInPlace) InPlace(lv, static_cast<uint32_t>(xs[k & 1]), static_cast<uint32_t>(ys[k >> 1]), t[k]);
+        else ReadTexel(*lv.pLevel, static_cast<uint32_t>(xs[k & 1]), static_cast<uint32_t>(ys[k >> 1]), t[k]);
+      }
     }
     for (int c = 0; c < 4; ++c) {
       const float top = t[0][c] + (t[1][c] - t[0][c]) * ax, bottom = t[2][c] + (t[3][c] - t[2][c]) * ax;
       out[c] = top + (bottom - top) * ay;
     }
   }
-  static void Filter(const Texture& tex, int face, const DWORD* s, float u, float v, float level, float out[4]) {
+#if defined(__SSE2__)
+  // LevelAt's bilinear read of a 32-bit level for the four lanes of a quad at once, the same
+  // arithmetic lane by lane; false (nothing written) where a lane would read the border.
+  static bool Bilinear32(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
+    const Surface& sf = *lv.pLevel;
+    if (lv.nInPlace != 4 || !Is32Bit(sf.eFormat) || lv.au == 4 || lv.av == 4) return false;
+    const __m128 u = _mm_setr_ps(Coordinate(coord[0][0]), Coordinate(coord[1][0]), Coordinate(coord[2][0]),
+                                 Coordinate(coord[3][0]));
+    const __m128 v = _mm_setr_ps(Coordinate(coord[0][1]), Coordinate(coord[1][1]), Coordinate(coord[2][1]),
+                                 Coordinate(coord[3][1]));
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 x = _mm_sub_ps(_mm_mul_ps(u, _mm_set1_ps(lv.fw)), half);
+    const __m128 y = _mm_sub_ps(_mm_mul_ps(v, _mm_set1_ps(lv.fh)), half);
+    // floor: the truncation, one less where that rounded up (|x| < 2^31 here).
+    auto floor4 = [](__m128 a, __m128i* pI) {
+      const __m128i t = _mm_cvttps_epi32(a);
+      const __m128 tf = _mm_cvtepi32_ps(t);
+      const __m128 up = _mm_cmplt_ps(a, tf);
+      *pI = _mm_add_epi32(t, _mm_castps_si128(up));  // up is all ones: -1
+      return _mm_sub_ps(tf, _mm_and_ps(up, _mm_set1_ps(1.0f)));
+    };
+    __m128i ix, iy;
+    const __m128 x0 = floor4(x, &ix), y0 = floor4(y, &iy);
+    const __m128 ax = _mm_sub_ps(x, x0), ay = _mm_sub_ps(y, y0);
+    alignas(16) int32_t xi[4], yi[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(xi), ix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(yi), iy);
+    // The four texels of each lane: [corner][lane].
+    alignas(16) uint32_t texel[4][4];
+    for (int l = 0; l < kQuad; ++l) {
+      bool bBorder = false;
+      const int xs0 = Address(xi[l], lv.w, lv.au, &bBorder), xs1 = Address(xi[l] + 1, lv.w, lv.au, &bBorder);
+      const int ys0 = Address(yi[l], lv.h, lv.av, &bBorder), ys1 = Address(yi[l] + 1, lv.h, lv.av, &bBorder);
+      const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys0) * sf.nPitch;
+      const uint8_t* r1 = sf.pBits + static_cast<size_t>(ys1) * sf.nPitch;
+      std::memcpy(&texel[0][l], r0 + static_cast<size_t>(xs0) * 4, 4);
+      std::memcpy(&texel[1][l], r0 + static_cast<size_t>(xs1) * 4, 4);
+      std::memcpy(&texel[2][l], r1 + static_cast<size_t>(xs0) * 4, 4);
+      std::memcpy(&texel[3][l], r1 + static_cast<size_t>(xs1) * 4, 4);
+    }
+    const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
+    const __m128i m255 = _mm_set1_epi32(255);
+    const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
+    alignas(16) float result[4][4];  // [channel][lane]
+    for (int c = 0; c < 4; ++c) {
+      __m128 t[4];
+      for (int k = 0; k < 4; ++k) {
+        const __m128i raw = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[k]));
+        if (c == 3 && !bAlpha) {
+          t[k] = _mm_set1_ps(1.0f);
+          continue;
+        }
+        const int shift = c == 0 ? 16 : c == 1 ? 8 : c == 2 ? 0 : 24;
+        const __m128i ch = _mm_and_si128(_mm_srl_epi32(raw, _mm_cvtsi32_si128(shift)), m255);
+        t[k] = _mm_mul_ps(_mm_cvtepi32_ps(ch), k255);
+      }
+      const __m128 top = _mm_add_ps(t[0], _mm_mul_ps(_mm_sub_ps(t[1], t[0]), ax));
+      const __m128 bottom = _mm_add_ps(t[2], _mm_mul_ps(_mm_sub_ps(t[3], t[2]), ax));
+      _mm_store_ps(result[c], _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
+    }
+    for (int l = 0; l < kQuad; ++l)
+      for (int c = 0; c < 4; ++c) out[l][c] = result[c][l];
+    return true;
+  }
+#endif
+  static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {
+    LevelAt(View(lv, s, bCube), bLinear, u, v, out);
+  }
+  // Far and non-finite coordinates as Filter takes them.
+  static float Coordinate(float u) {
     if (!std::isfinite(u)) u = 0.0f;
-    if (!std::isfinite(v)) v = 0.0f;
     // Far coordinates wrap to the same texels; the bound keeps texel indices within int.
-    u = std::clamp(u, -65536.0f, 65536.0f);
-    v = std::clamp(v, -65536.0f, 65536.0f);
+    return std::clamp(u, -65536.0f, 65536.0f);
+  }
+  // The levels and filter a level of detail reads: n0 alone (f < 0), or n0 and n1 mixed by f.
+  static void Choose(const Texture& tex, const DWORD* s, float level, int* pN0, int* pN1, float* pF, bool* pLinear) {
     const int nLevels = static_cast<int>(tex.nLevels);
     const int nTop = static_cast<int>(std::min<DWORD>(s[D3DSAMP_MAXMIPLEVEL], static_cast<DWORD>(nLevels - 1)));
-    const Surface* levels = &tex.surfaces[static_cast<size_t>(face) * tex.nLevels];
     if (!std::isfinite(level)) level = level > 0 ? 32.0f : -32.0f;
+    *pN0 = *pN1 = nTop;
+    *pF = -1.0f;
     if (level <= 0.0f) {
-      Level(levels[nTop], s, s[D3DSAMP_MAGFILTER] >= 2, u, v, out, tex.bCube);
+      *pLinear = s[D3DSAMP_MAGFILTER] >= 2;
       return;
     }
-    const bool bLinear = s[D3DSAMP_MINFILTER] >= 2;
+    *pLinear = s[D3DSAMP_MINFILTER] >= 2;
     const DWORD mip = s[D3DSAMP_MIPFILTER];
-    if (mip == 0 || nLevels == 1) {
-      Level(levels[nTop], s, bLinear, u, v, out, tex.bCube);
-    } else if (mip == 1) {
-      const int n = std::clamp(static_cast<int>(std::floor(level + 0.5f)), nTop, nLevels - 1);
-      Level(levels[n], s, bLinear, u, v, out, tex.bCube);
-    } else {
-      const float l = std::clamp(level, static_cast<float>(nTop), static_cast<float>(nLevels - 1));
-      const int n0 = static_cast<int>(std::floor(l)), n1 = std::min(n0 + 1, nLevels - 1);
-      const float f = l - static_cast<float>(n0);
-      float a[4], b[4];
-      Level(levels[n0], s, bLinear, u, v, a, tex.bCube);
-      Level(levels[n1], s, bLinear, u, v, b, tex.bCube);
-      for (int c = 0; c < 4; ++c) out[c] = a[c] + (b[c] - a[c]) * f;
+    if (mip == 0 || nLevels == 1) return;
+    if (mip == 1) {
+      *pN0 = std::clamp(static_cast<int>(std::floor(level + 0.5f)), nTop, nLevels - 1);
+      return;
     }
+    const float l = std::clamp(level, static_cast<float>(nTop), static_cast<float>(nLevels - 1));
+    *pN0 = static_cast<int>(std::floor(l));
+    *pN1 = std::min(*pN0 + 1, nLevels - 1);
+    *pF = l - static_cast<float>(*pN0);
+  }
+  static void Filter(const Texture& tex, int face, const DWORD* s, float u, float v, float level, float out[4]) {
+    u = Coordinate(u);
+    v = Coordinate(v);
+    const Surface* levels = &tex.surfaces[static_cast<size_t>(face) * tex.nLevels];
+    int n0, n1;
+    float f;
+    bool bLinear;
+    Choose(tex, s, level, &n0, &n1, &f, &bLinear);
+    if (f < 0.0f) {
+      Level(levels[n0], s, bLinear, u, v, out, tex.bCube);
+      return;
+    }
+    float a[4], b[4];
+    Level(levels[n0], s, bLinear, u, v, a, tex.bCube);
+    Level(levels[n1], s, bLinear, u, v, b, tex.bCube);
+    for (int c = 0; c < 4; ++c) out[c] = a[c] + (b[c] - a[c]) * f;
   }
   const DrawState& m_st;
   bool m_bVertex;
@@ -409,6 +585,10 @@ struct CDraw {
       layout.sem[0] = {10, 0}, layout.sem[1] = {10, 1};
       for (int t = 0; t < 8; ++t) layout.sem[2 + t] = {5, static_cast<uint8_t>(t)};
       for (int i = 0; i < 10; ++i) layout.used[i] = true;
+      // A point size element (PSIZE) of the declaration goes to the varying after them.
+      for (size_t e = 0; e < st.nElements; ++e)
+        if (st.pElements[e].Usage == 4 && st.pElements[e].UsageIndex == 0 && st.pElements[e].Stream < 16)
+          layout.nPointSize = 10;
     }
     auto find = [&](Semantic s) {
       for (int i = 0; i < kVaryings; ++i)
@@ -454,34 +634,59 @@ struct CDraw {
     return true;
   }
 
+  // Up to kLanes vertices through the vertex program in one run (or the fixed pipeline one by
+  // one); false when one lies past its buffer.
+  bool ShadeMany(const int64_t* pIndices, int nCount, Vtx* pOut) {
+    if (!st.pVertexShader) {
+      for (int i = 0; i < nCount; ++i)
+        if (!Shade(pIndices[i], &pOut[i])) return false;
+      return true;
+    }
+    if (!pRun) pRun = std::make_unique<ShaderRun>();
+    ShaderRun& run = *pRun;
+    std::memset(run.inputs, 0, sizeof(run.inputs));
+    std::memset(run.outputs, 0, sizeof(run.outputs));
+    run.pConstants = st.pVertexConstants;
+    run.nConstants = 256;
+    CSampler sampler(st, true);
+    run.pSampler = &sampler;
+    const ShaderSignature& sig = Signature(*st.pVertexShader);
+    for (int l = 0; l < nCount; ++l) {
+      float in[16][4];
+      Semantic sems[16];
+      int n = 0;
+      if (!Fetch(pIndices[l], in, sems, &n)) return false;
+      for (int r = 0; r < kVertexInputs; ++r) {
+        if (!sig.inputDeclared[r]) continue;
+        for (int e = 0; e < n; ++e)
+          if (sems[e] == sig.inputs[r]) {
+            for (int c = 0; c < 4; ++c) run.inputs[r][c][l] = in[e][c];
+            break;
+          }
+      }
+    }
+    RunShader(*st.pVertexShader, &run, nCount);
+    bBudget |= run.bBudgetHit;
+    for (int l = 0; l < nCount; ++l) {
+      Vtx* v = &pOut[l];
+      std::memset(v, 0, sizeof(Vtx));
+      if (layout.nPos >= 0)
+        for (int c = 0; c < 4; ++c) v->pos[c] = run.outputs[layout.nPos][c][l];
+      for (int o = 0; o < kVaryings; ++o)
+        if (layout.used[o])
+          for (int c = 0; c < 4; ++c) v->var[o][c] = run.outputs[o][c][l];
+    }
+    return true;
+  }
+  std::unique_ptr<ShaderRun> pRun;
+
   bool Shade(int64_t nIndex, Vtx* pOut) {
     float in[16][4];
     Semantic sems[16];
     int n = 0;
     if (!Fetch(nIndex, in, sems, &n)) return false;
     std::memset(pOut, 0, sizeof(Vtx));
-    if (st.pVertexShader) {
-      ShaderRun run;
-      run.pConstants = st.pVertexConstants;
-      run.nConstants = 256;
-      CSampler sampler(st, true);
-      run.pSampler = &sampler;
-      const ShaderSignature& sig = Signature(*st.pVertexShader);
-      for (int r = 0; r < kVertexInputs; ++r) {
-        if (!sig.inputDeclared[r]) continue;
-        for (int e = 0; e < n; ++e)
-          if (sems[e] == sig.inputs[r]) {
-            std::memcpy(run.inputs[0][r], in[e], 16);
-            break;
-          }
-      }
-      RunShader(*st.pVertexShader, &run, 1);
-      bBudget |= run.bBudgetHit;
-      if (layout.nPos >= 0) std::memcpy(pOut->pos, run.outputs[0][layout.nPos], 16);
-      for (int o = 0; o < kVaryings; ++o)
-        if (layout.used[o]) std::memcpy(pOut->var[o], run.outputs[0][o], 16);
-      return true;
-    }
+    if (st.pVertexShader) return ShadeMany(&nIndex, 1, pOut);
     // Fixed pipeline: transformed positions are screen positions; untransformed ones pass
     // through the identity transforms into clip space.
     pOut->pos[3] = 1.0f;
@@ -505,6 +710,8 @@ struct CDraw {
         std::memcpy(pOut->var[s.nIndex], in[e], 16);
       } else if (s.nUsage == 5 && s.nIndex < 8) {
         std::memcpy(pOut->var[2 + s.nIndex], in[e], 16);
+      } else if (s.nUsage == 4 && s.nIndex == 0) {
+        pOut->var[10][0] = in[e][0];
       }
     }
     return true;
@@ -661,6 +868,8 @@ struct PixelOps {
   DWORD fs[4] = {}, fd[4] = {}, op[4] = {};  // per channel: source and destination factors, operation
   float k[4] = {};                            // the blend factor colour
   bool b32 = false;                           // a 32-bit colour target
+  bool bFloat = false;                        // a floating-point colour target
+  bool bAddScalar = false;                    // blend op add with factors the same for r, g, b
 
   explicit PixelOps(const DrawState& st) {
     const DWORD* rs = st.pStates;
@@ -700,6 +909,13 @@ struct PixelOps {
       op[i] = bA && bSep ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP];
     }
     b32 = Is32Bit(st.target.eFormat);
+    bFloat = IsFloatFormat(st.target.eFormat);
+    // Factors that are one number for all colour channels: zero, one, source or destination
+    // alpha and their inverses, source alpha saturated.
+    auto scalar = [](DWORD f) { return f == 1 || f == 2 || (f >= 5 && f <= 8) || f == 11; };
+    bAddScalar = true;
+    for (int i = 0; i < 4; ++i) bAddScalar &= op[i] == 1 && scalar(fs[i]) && scalar(fd[i]);
+    bAddScalar &= fs[0] == fs[1] && fs[1] == fs[2] && fd[0] == fd[1] && fd[1] == fd[2];
     // Depth and stencil may go before the pixel program when its colour, depth and kills
     // cannot change their outcome: the program then runs only for quads with a pixel left
     // (and only one that never reaches its budget, so that a run stopped there is still told).
@@ -711,31 +927,76 @@ struct PixelOps {
 
 // The depth and stencil tests of one pixel with their writes; false when the pixel is dropped.
 bool DepthStencil(const PixelOps& o, uint32_t ux, uint32_t uy, float z, bool bFront) {
+  if (o.pDepth && !o.bStencil) {
+    if (!o.bZ) return true;
+    uint32_t d, sv;
+    ReadDepthBits(*o.pDepth, ux, uy, &d, &sv);
+    const uint32_t q = QuantiseDepth(o.pDepth->eFormat, z);
+    if (!Compare(o.zFunc, q, d)) return false;
+    if (o.bZWrite) WriteDepthBits(*o.pDepth, ux, uy, q, sv, true, false);
+    return true;
+  }
   if (o.pDepth) {
     const Surface& ds = *o.pDepth;
-    float d;
-    uint32_t sv;
-    ReadDepth(ds, ux, uy, &d, &sv);
+    uint32_t d, sv;
+    ReadDepthBits(ds, ux, uy, &d, &sv);
     const int face = o.bStencil && o.bTwoSided && !bFront ? 1 : 0;
-    const bool bStencilPass =
-        !o.bStencil || Compare(o.stFunc[face], static_cast<float>(o.ref & o.mask), static_cast<float>(sv & o.mask));
-    const float zc = std::clamp(z, 0.0f, 1.0f);
-    const bool bDepthPass = !o.bZ || !bStencilPass || Compare(o.zFunc, zc, d);
+    const bool bStencilPass = !o.bStencil || Compare(o.stFunc[face], o.ref & o.mask, sv & o.mask);
+    // The incoming depth as the buffer would store it, compared and written as that value.
+    const uint32_t q = QuantiseDepth(ds.eFormat, z);
+    const bool bDepthPass = !o.bZ || !bStencilPass || Compare(o.zFunc, q, d);
     uint32_t nsv = sv;
     if (o.bStencil) {
       const DWORD op = !bStencilPass ? o.stFail[face] : !bDepthPass ? o.stZFail[face] : o.stPass[face];
       nsv = (sv & ~o.writeMask) | (StencilOp(op, sv, o.ref) & o.writeMask);
     }
     const bool bWriteZ = o.bZ && bStencilPass && bDepthPass && o.bZWrite;
-    if (bWriteZ || nsv != sv) WriteDepth(ds, ux, uy, zc, nsv, bWriteZ, nsv != sv);
+    if (bWriteZ || nsv != sv) WriteDepthBits(ds, ux, uy, q, nsv, bWriteZ, nsv != sv);
     if (!bStencilPass || !bDepthPass) return false;
   }
   return true;
 }
 
 // Blending and the colour write of one pixel.
+// Float targets read and written in place: R32F (one channel), A16B16G16R16F, A32B32G32R32F.
+bool FloatColour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) {
+  const Surface& t = *o.pTarget;
+  const D3DFORMAT f = t.eFormat;
+  const uint32_t nBytes = f == D3DFMT_R32F ? 4 : f == D3DFMT_A16B16G16R16F ? 8 : f == D3DFMT_A32B32G32R32F ? 16 : 0;
+  if (!nBytes) return false;
+  const size_t at = static_cast<size_t>(uy) * t.nPitch + static_cast<size_t>(ux) * nBytes;
+  if (!t.pBits || ux >= t.nWidth || uy >= t.nHeight || at + nBytes > t.nBytes) return true;
+  uint8_t* p = t.pBits + at;
+  const int nChannels = f == D3DFMT_R32F ? 1 : 4;
+  float d[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+  if (f == D3DFMT_A16B16G16R16F) {
+    uint16_t h[4];
+    std::memcpy(h, p, 8);
+    for (int i = 0; i < 4; ++i) d[i] = HalfToFloat(h[i]);
+  } else {
+    std::memcpy(d, p, nBytes);
+  }
+  float c[4];
+  std::memcpy(c, colour, 16);
+  if (o.bBlend)
+    for (int i = 0; i < nChannels; ++i)
+      c[i] = BlendOp(o.op[i], colour[i], d[i], BlendFactor(o.fs[i], colour, d, o.k, i, i == 3),
+                     BlendFactor(o.fd[i], colour, d, o.k, i, i == 3));
+  for (int i = 0; i < nChannels; ++i)
+    if ((o.nWrite >> i) & 1) d[i] = c[i];
+  if (f == D3DFMT_A16B16G16R16F) {
+    uint16_t h[4];
+    for (int i = 0; i < 4; ++i) h[i] = FloatToHalf(d[i]);
+    std::memcpy(p, h, 8);
+  } else {
+    std::memcpy(p, d, nBytes);
+  }
+  return true;
+}
+
 void Colour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) {
   if (!o.nWrite) return;
+  if (o.bFloat && FloatColour(o, ux, uy, colour)) return;
   float c[4];
   std::memcpy(c, colour, 16);
   if (o.bBlend) {
@@ -743,10 +1004,19 @@ void Colour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) 
     if (o.b32) ReadTexel32(*o.pTarget, ux, uy, d);
     else ReadTexel(*o.pTarget, ux, uy, d);
     float s[4];
-    for (int i = 0; i < 4; ++i) s[i] = std::clamp(c[i], 0.0f, 1.0f);
-    for (int i = 0; i < 4; ++i)
-      c[i] = BlendOp(o.op[i], s[i], d[i], BlendFactor(o.fs[i], s, d, o.k, i, i == 3),
-                     BlendFactor(o.fd[i], s, d, o.k, i, i == 3));
+    // Fixed-point targets take sources in 0..1; floating-point ones take them as they are.
+    for (int i = 0; i < 4; ++i) s[i] = o.bFloat ? c[i] : std::clamp(c[i], 0.0f, 1.0f);
+    if (o.bAddScalar) {
+      // Added, with factors of a scalar each for colour and for alpha.
+      const float fsc = BlendFactor(o.fs[0], s, d, o.k, 0, false), fdc = BlendFactor(o.fd[0], s, d, o.k, 0, false);
+      const float fsa = BlendFactor(o.fs[3], s, d, o.k, 3, true), fda = BlendFactor(o.fd[3], s, d, o.k, 3, true);
+      for (int i = 0; i < 3; ++i) c[i] = s[i] * fsc + d[i] * fdc;
+      c[3] = s[3] * fsa + d[3] * fda;
+    } else {
+      for (int i = 0; i < 4; ++i)
+        c[i] = BlendOp(o.op[i], s[i], d[i], BlendFactor(o.fs[i], s, d, o.k, i, i == 3),
+                       BlendFactor(o.fd[i], s, d, o.k, i, i == 3));
+    }
   }
   if (o.nWrite == 15 && o.b32) WriteTexel32(*o.pTarget, ux, uy, c);
   else WriteTexel(*o.pTarget, ux, uy, c, o.nWrite);
@@ -782,29 +1052,34 @@ struct Rasterizer {
     }
   }
 
-  // Colours of a quad's four lanes; lanes the pixel program kills clear their bit in *pLive.
-  // *pRun is the triangle's: its inputs the draw does not map stay 0 from quad to quad.
-  void ShadeQuad(const Tri& t, int32_t qx, int32_t qy, const float (*w)[3], uint32_t* pLive, float (*colour)[4],
-                 float* pDepth, bool* pBudget, ShaderRun* pRun) const {
-    float attr[kLanes][kVaryings][4];
-    for (int l = 0; l < kLanes; ++l) Attributes(t, w[l], attr[l], d.wanted, d.nWanted);
+  // Colours of nQuads quads (lanes 4q..4q+3 the pixels (x, y), (x+1, y), (x, y+1), (x+1, y+1)
+  // of quad q at pQuads[q]); lanes the pixel program kills clear their bit in *pLive. *pRun is
+  // the triangle's: its inputs the draw does not map stay 0 from run to run.
+  void ShadeQuads(const Tri& t, const int32_t (*pQuads)[2], int nQuads, const float (*w)[3], uint32_t* pLive,
+                  float (*colour)[4], float* pDepth, bool* pBudget, ShaderRun* pRun) const {
+    const int nLanes = nQuads * kQuad;
     if (!st.pPixelShader) {
-      for (int l = 0; l < kLanes; ++l) {
-        float diffuse[4] = {1, 1, 1, 1};
-        if (d.ffColor >= 0) std::memcpy(diffuse, attr[l][d.ffColor], 16);
-        std::memcpy(colour[l], diffuse, 16);
-      }
-      if (st.apTextures[0] && d.ffTex >= 0) {
-        // Stage 0 as a fresh device has it: colour texture x diffuse, alpha the texture's.
-        float coord[kLanes][4], tex[kLanes][4];
-        for (int l = 0; l < kLanes; ++l) std::memcpy(coord[l], attr[l][d.ffTex], 16);
-        float ddx[4], ddy[4];
-        for (int c = 0; c < 4; ++c) ddx[c] = coord[1][c] - coord[0][c], ddy[c] = coord[2][c] - coord[0][c];
-        CSampler sampler(st, false);
-        sampler.Sample(0, coord, kLanes, ddx, ddy, nullptr, nullptr, tex);
-        for (int l = 0; l < kLanes; ++l) {
-          for (int c = 0; c < 3; ++c) colour[l][c] *= tex[l][c];
-          colour[l][3] = tex[l][3];
+      for (int q = 0; q < nQuads; ++q) {
+        float attr[kQuad][kVaryings][4];
+        for (int l = 0; l < kQuad; ++l) Attributes(t, w[q * kQuad + l], attr[l], d.wanted, d.nWanted);
+        float (*out)[4] = colour + q * kQuad;
+        for (int l = 0; l < kQuad; ++l) {
+          float diffuse[4] = {1, 1, 1, 1};
+          if (d.ffColor >= 0) std::memcpy(diffuse, attr[l][d.ffColor], 16);
+          std::memcpy(out[l], diffuse, 16);
+        }
+        if (st.apTextures[0] && d.ffTex >= 0) {
+          // Stage 0 as a fresh device has it: colour texture x diffuse, alpha the texture's.
+          float coord[kQuad][4], tex[kQuad][4];
+          for (int l = 0; l < kQuad; ++l) std::memcpy(coord[l], attr[l][d.ffTex], 16);
+          float ddx[4], ddy[4];
+          for (int c = 0; c < 4; ++c) ddx[c] = coord[1][c] - coord[0][c], ddy[c] = coord[2][c] - coord[0][c];
+          CSampler sampler(st, false);
+          sampler.Sample(0, coord, kQuad, ddx, ddy, nullptr, nullptr, tex);
+          for (int l = 0; l < kQuad; ++l) {
+            for (int c = 0; c < 3; ++c) out[l][c] *= tex[l][c];
+            out[l][3] = tex[l][3];
+          }
         }
       }
       return;
@@ -815,21 +1090,42 @@ struct Rasterizer {
     CSampler sampler(st, false);
     run.pSampler = &sampler;
     run.face = t.bFront ? 1.0f : -1.0f;
-    // A pixel program writes only its colours (oC0..oC3) and depth; unwritten ones read 0.
-    for (int l = 0; l < kLanes; ++l) std::memset(run.outputs[l], 0, sizeof(run.outputs[l][0]) * 4);
+    // A pixel program writes only its colours (oC0..oC3) and depth; an unwritten oC0 (the one
+    // the target takes) reads 0.
+    for (auto& c : run.outputs[0])
+      for (float& x : c) x = 0.0f;
+    // The program's inputs, perspective-correct, straight into its lanes (the weights side by
+    // side, every lane of the run: lanes past nLanes compute from zero weights).
+    float w0[kLanes] = {}, w1[kLanes] = {}, w2[kLanes] = {}, k[kLanes];
+    for (int l = 0; l < nLanes; ++l) w0[l] = w[l][0], w1[l] = w[l][1], w2[l] = w[l][2];
     for (int l = 0; l < kLanes; ++l) {
-      for (int i = 0; i < kPixelInputs; ++i)
-        if (d.psMap[i] >= 0) std::memcpy(run.inputs[l][i], attr[l][d.psMap[i]], 16);
-      run.pos[l][0] = static_cast<float>(qx + (l & 1));
-      run.pos[l][1] = static_cast<float>(qy + (l >> 1));
+      const float iw = w0[l] * t.iw[0] + w1[l] * t.iw[1] + w2[l] * t.iw[2];
+      k[l] = iw != 0.0f ? 1.0f / iw : 0.0f;
+    }
+    for (int i = 0; i < kPixelInputs; ++i) {
+      const int v = d.psMap[i];
+      if (v < 0) continue;
+      const float(&a)[4] = t.v[0]->var[v];
+      const float(&b)[4] = t.v[1]->var[v];
+      const float(&c)[4] = t.v[2]->var[v];
+      for (int ch = 0; ch < 4; ++ch) {
+        const float va = a[ch], vb = b[ch], vc = c[ch];
+        float* pIn = run.inputs[i][ch];
+        for (int l = 0; l < kLanes; ++l) pIn[l] = (w0[l] * va + w1[l] * vb + w2[l] * vc) * k[l];
+      }
+    }
+    for (int l = 0; l < nLanes; ++l) {
+      run.pos[0][l] = static_cast<float>(pQuads[l / kQuad][0] + (l & 1));
+      run.pos[1][l] = static_cast<float>(pQuads[l / kQuad][1] + ((l >> 1) & 1));
       run.depth[l] = pDepth[l];
     }
-    RunShader(*st.pPixelShader, &run, kLanes);
+    RunShader(*st.pPixelShader, &run, nLanes);
     *pBudget |= run.bBudgetHit;
     *pLive &= ~run.nKilled;
-    for (int l = 0; l < kLanes; ++l) std::memcpy(colour[l], run.outputs[l][0], 16);
+    for (int l = 0; l < nLanes; ++l)
+      for (int c = 0; c < 4; ++c) colour[l][c] = run.outputs[0][c][l];
     if (Signature(*st.pPixelShader).bWritesDepth)
-      for (int l = 0; l < kLanes; ++l) pDepth[l] = run.depth[l];
+      for (int l = 0; l < nLanes; ++l) pDepth[l] = run.depth[l];
   }
 
   // Draws the part of the triangle inside rows [y0, y1).
@@ -857,7 +1153,33 @@ struct Rasterizer {
     const int32_t rx0 = std::max(bounds.x0, minX), rx1 = std::min(bounds.x1 - 1, maxX);
     const int32_t ry0 = std::max({bounds.y0, y0, minY}), ry1 = std::min({bounds.y1 - 1, y1 - 1, maxY});
     const double inv = 1.0 / static_cast<double>(t.area);
+    // Each lane's edge values from its quad's first.
+    int64_t offset[kQuad][3];
+    for (int l = 0; l < kQuad; ++l)
+      for (int k = 0; k < 3; ++k) offset[l][k] = (l & 1) * dx[k] + (l >> 1) * dy[k];
     ShaderRun run;
+    // Quads with a pixel left wait in a batch and are shaded together; a triangle's quads do
+    // not overlap, so their writes may follow in any order.
+    struct {
+      int n = 0;
+      int32_t q[kLanes / kQuad][2];
+      uint32_t live = 0;
+      float w[kLanes][3];
+      float z[kLanes];
+    } batch;
+    auto flush = [&] {
+      if (!batch.n) return;
+      float colour[kLanes][4];
+      ShadeQuads(t, batch.q, batch.n, batch.w, &batch.live, colour, batch.z, pBudget, &run);
+      for (int l = 0; l < batch.n * kQuad; ++l) {
+        if (!((batch.live >> l) & 1)) continue;
+        const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
+        if (ops.bEarly) Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), colour[l]);
+        else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
+      }
+      batch.n = 0;
+      batch.live = 0;
+    };
     for (int32_t qy = minY; qy <= maxY; qy += 2) {
       // The columns where a lane of either row can be in: quads outside them have none.
       int64_t xl = INT64_MAX, xr = INT64_MIN;
@@ -880,42 +1202,43 @@ struct Rasterizer {
       for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * qx0 + dy[k] * qy;
       for (int32_t qx = qx0; qx <= qx1; qx += 2) {
         uint32_t live = 0;
-        int64_t e[kLanes][3];
-        for (int l = 0; l < kLanes; ++l) {
-          const int32_t px = qx + (l & 1), py = qy + (l >> 1);
-          bool bIn = px >= rx0 && px <= rx1 && py >= ry0 && py <= ry1;
+        int64_t e[kQuad][3];
+        // A quad inside the bounds tests only its edges.
+        const bool bInside = qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1;
+        for (int l = 0; l < kQuad; ++l) {
+          bool bIn = bInside;
+          if (!bInside) {
+            const int32_t px = qx + (l & 1), py = qy + (l >> 1);
+            bIn = px >= rx0 && px <= rx1 && py >= ry0 && py <= ry1;
+          }
           for (int k = 0; k < 3; ++k) {
-            e[l][k] = row[k] + (l & 1) * dx[k] + (l >> 1) * dy[k];
+            e[l][k] = row[k] + offset[l][k];
             bIn &= e[l][k] >= 0;
           }
           if (bIn) live |= 1u << l;
         }
         for (int k = 0; k < 3; ++k) row[k] += 2 * dx[k];
         if (!live) continue;
-        float w[kLanes][3];
-        float z[kLanes];
-        for (int l = 0; l < kLanes; ++l) {
+        const int nAt = batch.n * kQuad;
+        float(*w)[3] = batch.w + nAt;
+        float* z = batch.z + nAt;
+        for (int l = 0; l < kQuad; ++l) {
           for (int k = 0; k < 3; ++k) w[l][k] = static_cast<float>(static_cast<double>(e[l][k] + bias[k]) * inv);
           z[l] = w[l][0] * t.z[0] + w[l][1] * t.z[1] + w[l][2] * t.z[2] + t.zBias;
         }
-        float colour[kLanes][4];
         if (ops.bEarly) {
-          for (int l = 0; l < kLanes; ++l)
+          for (int l = 0; l < kQuad; ++l)
             if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
                                                    static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
               live &= ~(1u << l);
           if (!live) continue;
-          ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget, &run);
-          for (int l = 0; l < kLanes; ++l)
-            if ((live >> l) & 1)
-              Colour(ops, static_cast<uint32_t>(qx + (l & 1)), static_cast<uint32_t>(qy + (l >> 1)), colour[l]);
-          continue;
         }
-        ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget, &run);
-        for (int l = 0; l < kLanes; ++l)
-          if ((live >> l) & 1) Output(ops, qx + (l & 1), qy + (l >> 1), z[l], t.bFront, colour[l]);
+        batch.q[batch.n][0] = qx, batch.q[batch.n][1] = qy;
+        batch.live |= live << nAt;
+        if (++batch.n == kLanes / kQuad) flush();
       }
     }
+    flush();
   }
 };
 
@@ -975,34 +1298,113 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
     std::vector<Vtx> shaded;
     std::vector<int32_t> slot;
     std::vector<const Vtx*> refs(nVerts);
+    // The indices to shade, in their first order, then shaded kLanes at a time.
+    std::vector<int64_t> todo;
     if (bDense) {
       slot.assign(static_cast<size_t>(nMax - nMin + 1), -1);
-      shaded.reserve(std::min<size_t>(slot.size(), nVerts));
+      todo.reserve(std::min<size_t>(slot.size(), nVerts));
       for (uint32_t i = 0; i < nVerts; ++i) {
         int32_t& s = slot[static_cast<size_t>(indices[i] - nMin)];
         if (s < 0) {
-          shaded.emplace_back();
-          if (!d.Shade(indices[i], &shaded.back())) return d.error;
-          s = static_cast<int32_t>(shaded.size() - 1);
+          s = static_cast<int32_t>(todo.size());
+          todo.push_back(indices[i]);
         }
       }
+    } else {
+      todo = indices;
+    }
+    shaded.resize(todo.size());
+    for (size_t i = 0; i < todo.size(); i += kLanes) {
+      const int nCount = static_cast<int>(std::min<size_t>(kLanes, todo.size() - i));
+      if (!d.ShadeMany(&todo[i], nCount, &shaded[i])) return d.error;
+    }
+    if (bDense) {
       for (uint32_t i = 0; i < nVerts; ++i) refs[i] = &shaded[static_cast<size_t>(slot[static_cast<size_t>(indices[i] - nMin)])];
     } else {
-      shaded.resize(nVerts);
-      for (uint32_t i = 0; i < nVerts; ++i) {
-        if (!d.Shade(indices[i], &shaded[i])) return d.error;
-        refs[i] = &shaded[i];
-      }
+      for (uint32_t i = 0; i < nVerts; ++i) refs[i] = &shaded[i];
     }
     bBudget |= d.bBudget;
     Rasterizer raster(st, d);
-    if (call.eType == D3DPT_POINTLIST || call.eType == D3DPT_LINELIST || call.eType == D3DPT_LINESTRIP) {
-      // Points and lines: one-pixel wide, drawn on the caller's thread.
-      const bool bPoints = call.eType == D3DPT_POINTLIST;
-      const uint32_t nItems = n;
-      for (uint32_t p = 0; p < nItems; ++p) {
-        Vtx a = *refs[bPoints ? p : (call.eType == D3DPT_LINELIST ? 2 * p : p)];
-        Vtx b = bPoints ? a : *refs[call.eType == D3DPT_LINELIST ? 2 * p + 1 : p + 1];
+    const DWORD fill = st.pStates[D3DRS_FILLMODE];
+    const bool bFlat = st.pStates[D3DRS_SHADEMODE] == 1;
+    const bool bLastPixel = st.pStates[D3DRS_LASTPIXEL] != 0;
+    // Flat shading: the colour varyings of a primitive are its first vertex's.
+    auto flat = [&](const Vtx& from, Vtx* pTo) {
+      for (int i = 0; i < kVaryings; ++i)
+        if (d.layout.used[i] && d.layout.sem[i].nUsage == 10) std::memcpy(pTo->var[i], from.var[i], 16);
+    };
+    // A line between two projected vertices, one pixel wide, on the caller's thread; its end
+    // pixel only with LASTPIXEL on.
+    auto line = [&](const Vtx& a, const Vtx& b) {
+      const float dx = b.pos[0] - a.pos[0], dy = b.pos[1] - a.pos[1];
+      const float len = std::max(std::fabs(dx), std::fabs(dy));
+      const int steps = std::isfinite(len) ? std::min(1 << 15, static_cast<int>(std::ceil(len))) : 0;
+      const int nPixels = steps == 0 ? 1 : steps + (bLastPixel ? 1 : 0);
+      Tri t{};
+      t.v[0] = &a, t.v[1] = &b, t.v[2] = &b;
+      t.iw[0] = a.pos[3], t.iw[1] = b.pos[3], t.iw[2] = b.pos[3];
+      t.z[0] = a.pos[2], t.z[1] = b.pos[2], t.z[2] = b.pos[2];
+      t.bFront = true;
+      ShaderRun run;
+      for (int s = 0; s < nPixels; ++s) {
+        const float f = steps ? static_cast<float>(s) / static_cast<float>(steps) : 0.0f;
+        const int32_t px = static_cast<int32_t>(std::floor(a.pos[0] + dx * f + 0.5f));
+        const int32_t py = static_cast<int32_t>(std::floor(a.pos[1] + dy * f + 0.5f));
+        if (px < bounds.x0 || px >= bounds.x1 || py < bounds.y0 || py >= bounds.y1) continue;
+        float w[kLanes][3];
+        for (auto& l : w) l[0] = 1.0f - f, l[1] = f, l[2] = 0.0f;
+        float z[kLanes];
+        for (float& zz : z) zz = a.pos[2] + (b.pos[2] - a.pos[2]) * f;
+        uint32_t live = 1;
+        float colour[kLanes][4];
+        const int32_t quad[1][2] = {{px, py}};
+        raster.ShadeQuads(t, quad, 1, w, &live, colour, z, &bBudget, &run);
+        if (live & 1) Output(raster.ops, px, py, z[0], true, colour[0]);
+      }
+    };
+    auto inside = [](const Vtx& v) {
+      for (int plane = 0; plane < 7; ++plane)
+        if (PlaneDistance(v, plane) < 0) return false;
+      return true;
+    };
+    // Triangles to set up: clipped and projected vertices, and three indices each.
+    std::vector<Vtx> clipped;
+    std::vector<std::array<uint32_t, 3>> tris;
+    const uint32_t nPrims = n;
+    // A point (clip space) as a square of its size around its centre: two triangles, with the
+    // sprite's coordinates (0, 0) at the top left to (1, 1) at the bottom right in its texture
+    // coordinates when point sprites are on. A point whose centre is outside the view volume is
+    // dropped.
+    const bool bSprite = st.pStates[D3DRS_POINTSPRITEENABLE] != 0;
+    const float sizeMin = AsFloat(st.pStates[D3DRS_POINTSIZE_MIN]), sizeMax = AsFloat(st.pStates[D3DRS_POINTSIZE_MAX]);
+    auto point = [&](Vtx v) {
+      if (!inside(v)) return;
+      float size = d.layout.nPointSize >= 0 ? v.var[d.layout.nPointSize][0] : AsFloat(st.pStates[D3DRS_POINTSIZE]);
+      size = std::min(std::max(size, sizeMin), sizeMax);
+      if (!(size > 0.0f) || !std::isfinite(size)) return;
+      size = std::min(size, 8192.0f);
+      Project(st.viewport, &v);
+      const uint32_t base = static_cast<uint32_t>(clipped.size());
+      for (int k = 0; k < 4; ++k) {
+        Vtx c = v;
+        const float u = static_cast<float>(k & 1), t = static_cast<float>(k >> 1);
+        c.pos[0] = v.pos[0] + (u - 0.5f) * size;
+        c.pos[1] = v.pos[1] + (t - 0.5f) * size;
+        if (bSprite)
+          for (int i = 0; i < kVaryings; ++i)
+            if (d.layout.used[i] && d.layout.sem[i].nUsage == 5) c.var[i][0] = u * v.pos[3], c.var[i][1] = t * v.pos[3];
+        clipped.push_back(c);
+      }
+      tris.push_back({base, base + 1, base + 2});
+      tris.push_back({base + 1, base + 3, base + 2});
+    };
+    if (call.eType == D3DPT_POINTLIST) {
+      for (uint32_t p = 0; p < nPrims; ++p) point(*refs[p]);
+    } else if (call.eType == D3DPT_LINELIST || call.eType == D3DPT_LINESTRIP) {
+      for (uint32_t p = 0; p < nPrims; ++p) {
+        Vtx a = *refs[call.eType == D3DPT_LINELIST ? 2 * p : p];
+        Vtx b = *refs[call.eType == D3DPT_LINELIST ? 2 * p + 1 : p + 1];
+        if (bFlat) flat(a, &b);
         bool bIn = true;
         for (int plane = 0; plane < 7 && bIn; ++plane) {
           const float da = PlaneDistance(a, plane), db = PlaneDistance(b, plane);
@@ -1013,57 +1415,54 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
         if (!bIn) continue;
         Project(st.viewport, &a);
         Project(st.viewport, &b);
-        const float dx = b.pos[0] - a.pos[0], dy = b.pos[1] - a.pos[1];
-        const int steps = std::min(1 << 15, static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
-        Tri t{};
-        t.v[0] = &a, t.v[1] = &b, t.v[2] = &b;
-        t.iw[0] = a.pos[3], t.iw[1] = b.pos[3], t.iw[2] = b.pos[3];
-        t.z[0] = a.pos[2], t.z[1] = b.pos[2], t.z[2] = b.pos[2];
-        t.bFront = true;
-        ShaderRun run;
-        for (int s = 0; s < std::max(1, steps) + (bPoints ? 0 : 0); ++s) {
-          const float f = steps ? static_cast<float>(s) / static_cast<float>(steps) : 0.0f;
-          const int32_t px = static_cast<int32_t>(std::floor(a.pos[0] + dx * f + 0.5f));
-          const int32_t py = static_cast<int32_t>(std::floor(a.pos[1] + dy * f + 0.5f));
-          if (px < bounds.x0 || px >= bounds.x1 || py < bounds.y0 || py >= bounds.y1) continue;
-          float w[kLanes][3];
-          for (auto& l : w) l[0] = 1.0f - f, l[1] = f, l[2] = 0.0f;
-          float z[kLanes];
-          for (float& zz : z) zz = a.pos[2] + (b.pos[2] - a.pos[2]) * f;
-          uint32_t live = 1;
-          float colour[kLanes][4];
-          raster.ShadeQuad(t, px, py, w, &live, colour, z, &bBudget, &run);
-          if (live & 1) Output(raster.ops, px, py, z[0], true, colour[0]);
-        }
+        line(a, b);
       }
       continue;
-    }
-    // Triangles: assemble, clip, project, set up.
-    std::vector<Vtx> clipped;
-    std::vector<std::array<uint32_t, 3>> tris;
-    std::vector<bool> cw;
-    const uint32_t nTris = n;
-    clipped.reserve(static_cast<size_t>(nTris) * 3 + 16);
-    Vtx poly[10], scratch[10];
-    for (uint32_t p = 0; p < nTris; ++p) {
-      const Vtx *a, *b, *c;
-      if (call.eType == D3DPT_TRIANGLELIST) a = refs[3 * p], b = refs[3 * p + 1], c = refs[3 * p + 2];
-      else if (call.eType == D3DPT_TRIANGLESTRIP) {
-        a = refs[p], b = refs[p + 1], c = refs[p + 2];
-        if (p & 1) std::swap(b, c);
-      } else {
-        a = refs[0], b = refs[p + 1], c = refs[p + 2];
+    } else {
+      // Triangles: assemble, clip, project; in the wireframe and point fill modes the edges or
+      // the vertices of the ones not culled.
+      clipped.reserve(static_cast<size_t>(nPrims) * 3 + 16);
+      Vtx poly[10], scratch[10];
+      for (uint32_t p = 0; p < nPrims; ++p) {
+        const Vtx *a, *b, *c, *first;
+        if (call.eType == D3DPT_TRIANGLELIST) a = refs[3 * p], b = refs[3 * p + 1], c = refs[3 * p + 2], first = a;
+        else if (call.eType == D3DPT_TRIANGLESTRIP) {
+          a = refs[p], b = refs[p + 1], c = refs[p + 2], first = a;
+          if (p & 1) std::swap(b, c);
+        } else {
+          a = refs[0], b = refs[p + 1], c = refs[p + 2], first = b;  // a fan's first vertex after its centre
+        }
+        poly[0] = *a, poly[1] = *b, poly[2] = *c;
+        if (bFlat)
+          for (int k = 0; k < 3; ++k) flat(*first, &poly[k]);
+        const int m = ClipPolygon(poly, 3, scratch);
+        if (m < 3) continue;
+        for (int i = 0; i < m; ++i) Project(st.viewport, &poly[i]);
+        if (fill == 1 || fill == 2) {
+          double area = 0;
+          for (int i = 0; i < m; ++i) {
+            const Vtx &u = poly[i], &v = poly[(i + 1) % m];
+            area += static_cast<double>(u.pos[0]) * v.pos[1] - static_cast<double>(v.pos[0]) * u.pos[1];
+          }
+          if (area == 0 || (cull == 2 && area > 0) || (cull == 3 && area < 0)) continue;
+          if (fill == 2) {
+            for (int i = 0; i < m; ++i) line(poly[i], poly[(i + 1) % m]);
+          } else {
+            for (const Vtx* v : {a, b, c}) {
+              Vtx pv = *v;
+              if (bFlat) flat(*first, &pv);
+              point(pv);
+            }
+          }
+          continue;
+        }
+        const uint32_t base = static_cast<uint32_t>(clipped.size());
+        for (int i = 0; i < m; ++i) clipped.push_back(poly[i]);
+        for (int i = 1; i + 1 < m; ++i) tris.push_back({base, base + i, base + i + 1});
       }
-      poly[0] = *a, poly[1] = *b, poly[2] = *c;
-      const int m = ClipPolygon(poly, 3, scratch);
-      if (m < 3) continue;
-      const uint32_t base = static_cast<uint32_t>(clipped.size());
-      for (int i = 0; i < m; ++i) {
-        Project(st.viewport, &poly[i]);
-        clipped.push_back(poly[i]);
-      }
-      for (int i = 1; i + 1 < m; ++i) tris.push_back({base, base + i, base + i + 1});
     }
+    // Points' squares are never culled.
+    const bool bCull = call.eType != D3DPT_POINTLIST && fill != 1;
     std::vector<Tri> setup;
     setup.reserve(tris.size());
     for (const auto& ix : tris) {
@@ -1079,7 +1478,7 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
       int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
       if (area == 0) continue;
       t.bFront = area > 0;  // clockwise on the screen
-      if ((cull == 2 && t.bFront) || (cull == 3 && !t.bFront)) continue;
+      if (bCull && ((cull == 2 && t.bFront) || (cull == 3 && !t.bFront))) continue;
       if (area < 0) {
         std::swap(t.x[1], t.x[2]), std::swap(t.y[1], t.y[2]), std::swap(t.z[1], t.z[2]);
         std::swap(t.iw[1], t.iw[2]), std::swap(t.v[1], t.v[2]);

@@ -425,19 +425,25 @@ struct Parser {
   }
 };
 
-// The state of one run.
+// The state of one run. Registers hold their lanes side by side ([register][component][lane]),
+// so that an instruction is decoded and dispatched once for all its lanes.
+struct Vec {
+  float c[4][kLanes];
+};
+
 struct Machine {
   const ShaderProgram& prog;
   ShaderRun& run;
   int nLanes;
-  float r[kLanes][32][4];  // r0 .. r(nTemps - 1) of the run's lanes are cleared
+  uint32_t nAll;
+  Vec r[32];  // r0 .. r(nTemps - 1) are cleared
   int32_t a0[kLanes][4] = {};
   bool pr[kLanes][4] = {};
   int32_t aL = 0;
   uint32_t nSteps = 0;
 
-  Machine(const ShaderProgram& p, ShaderRun& rn, int n) : prog(p), run(rn), nLanes(n) {
-    for (int l = 0; l < nLanes; ++l) std::memset(r[l], 0, sizeof(float) * 4 * prog.nTemps);
+  Machine(const ShaderProgram& p, ShaderRun& rn, int n) : prog(p), run(rn), nLanes(n), nAll((1u << n) - 1) {
+    std::memset(r, 0, sizeof(Vec) * prog.nTemps);
   }
 
   const float* Constant(int32_t nIndex) const {
@@ -448,103 +454,152 @@ struct Machine {
     if (static_cast<uint32_t>(nIndex) < run.nConstants) return run.pConstants + 4 * nIndex;
     return kZero;
   }
-  int32_t RelIndex(const Src& s, int lane) const {
-    int32_t n = s.nNum;
-    if (s.bRel) n += s.nRelType == kLoop ? aL : a0[lane][s.nRelComp];
-    return n;
+  // The register a source names when the same for every lane; null for per-lane files.
+  const Vec* Register(uint8_t nType, int32_t i) const {
+    switch (nType) {
+      case kTemp: return &r[i];
+      case kInput: return i >= 0 && i < 16 ? reinterpret_cast<const Vec*>(run.inputs[i]) : nullptr;
+      default: return nullptr;
+    }
   }
-  void Read(const Src& s, int lane, float v[4]) const {
-    float raw[4] = {};
-    const float* p = raw;
-    switch (s.nType) {
-      case kTemp: p = r[lane][s.nNum]; break;
-      case kInput: {
-        const int32_t i = RelIndex(s, lane);
-        if (i >= 0 && i < 16) p = run.inputs[lane][i];
-        break;
-      }
-      case kConst: p = Constant(RelIndex(s, lane)); break;
-      case kConstInt:
-        for (int c = 0; c < 4; ++c) raw[c] = static_cast<float>(prog.ints[s.nNum][c]);
-        break;
-      case kConstBool: raw[0] = raw[1] = raw[2] = raw[3] = prog.bools[s.nNum] ? 1.0f : 0.0f; break;
-      case kLoop: raw[0] = raw[1] = raw[2] = raw[3] = static_cast<float>(aL); break;
-      case kAddr:
-        for (int c = 0; c < 4; ++c) raw[c] = static_cast<float>(a0[lane][c]);
-        break;
-      case kPredicate:
-        for (int c = 0; c < 4; ++c) raw[c] = pr[lane][c] ? 1.0f : 0.0f;
-        break;
-      case kMisc:
-        if (s.nNum == 0) std::memcpy(raw, run.pos[lane], 16);
-        else raw[0] = raw[1] = raw[2] = raw[3] = run.face;
-        break;
+  static void Modify(uint8_t nMod, float* x) {
+    switch (nMod) {
+      case 1: for (int l = 0; l < kLanes; ++l) x[l] = -x[l]; break;
+      case 2: for (int l = 0; l < kLanes; ++l) x[l] = x[l] - 0.5f; break;
+      case 3: for (int l = 0; l < kLanes; ++l) x[l] = 0.5f - x[l]; break;
+      case 4: for (int l = 0; l < kLanes; ++l) x[l] = 2.0f * x[l] - 1.0f; break;
+      case 5: for (int l = 0; l < kLanes; ++l) x[l] = 1.0f - 2.0f * x[l]; break;
+      case 6: for (int l = 0; l < kLanes; ++l) x[l] = 1.0f - x[l]; break;
+      case 7: for (int l = 0; l < kLanes; ++l) x[l] = 2.0f * x[l]; break;
+      case 8: for (int l = 0; l < kLanes; ++l) x[l] = -2.0f * x[l]; break;
+      case 11: for (int l = 0; l < kLanes; ++l) x[l] = std::fabs(x[l]); break;
+      case 12: for (int l = 0; l < kLanes; ++l) x[l] = -std::fabs(x[l]); break;
+      case 13: for (int l = 0; l < kLanes; ++l) x[l] = x[l] != 0.0f ? 0.0f : 1.0f; break;
       default: break;
     }
-    if (s.nMod == 0) {
-      for (int c = 0; c < 4; ++c) v[c] = p[s.swz[c]];
-      return;
-    }
-    for (int c = 0; c < 4; ++c) {
-      float x = p[s.swz[c]];
-      switch (s.nMod) {
-        case 1: x = -x; break;
-        case 2: x = x - 0.5f; break;
-        case 3: x = 0.5f - x; break;
-        case 4: x = 2.0f * x - 1.0f; break;
-        case 5: x = 1.0f - 2.0f * x; break;
-        case 6: x = 1.0f - x; break;
-        case 7: x = 2.0f * x; break;
-        case 8: x = -2.0f * x; break;
-        case 11: x = std::fabs(x); break;
-        case 12: x = -std::fabs(x); break;
-        case 13: x = x != 0.0f ? 0.0f : 1.0f; break;
-        default: break;
+  }
+  // A source over all lanes, swizzled and modified; nOffset is added to its register number
+  // (the rows of a matrix).
+  const Vec* Read(const Src& s, Vec* pTmp, uint32_t nOffset = 0) const {
+    const int32_t nNum = static_cast<int32_t>(s.nNum + nOffset);
+    const bool bIdentity = s.swz[0] == 0 && s.swz[1] == 1 && s.swz[2] == 2 && s.swz[3] == 3;
+    if (!s.bRel || s.nRelType == kLoop) {
+      const int32_t i = s.bRel ? nNum + aL : nNum;
+      if (const Vec* p = Register(s.nType, i)) {
+        if (bIdentity && s.nMod == 0) return p;
+        for (int c = 0; c < 4; ++c) std::memcpy(pTmp->c[c], p->c[s.swz[c]], sizeof(float) * kLanes);
+      } else {
+        float raw[4] = {};
+        const float* u = raw;  // the same value in every lane
+        bool bUniform = true;
+        switch (s.nType) {
+          case kInput: break;  // a relative input past the file reads 0
+          case kConst: u = Constant(i); break;
+          case kConstInt:
+            for (int c = 0; c < 4; ++c) raw[c] = static_cast<float>(prog.ints[s.nNum][c]);
+            break;
+          case kConstBool: raw[0] = raw[1] = raw[2] = raw[3] = prog.bools[s.nNum] ? 1.0f : 0.0f; break;
+          case kLoop: raw[0] = raw[1] = raw[2] = raw[3] = static_cast<float>(aL); break;
+          case kMisc:
+            if (s.nNum == 0) {
+              for (int c = 0; c < 4; ++c) std::memcpy(pTmp->c[c], run.pos[s.swz[c]], sizeof(float) * kLanes);
+              bUniform = false;
+            } else {
+              raw[0] = raw[1] = raw[2] = raw[3] = run.face;
+            }
+            break;
+          case kAddr: case kPredicate:
+            for (int c = 0; c < 4; ++c)
+              for (int l = 0; l < kLanes; ++l)
+                pTmp->c[c][l] = s.nType == kAddr ? static_cast<float>(a0[l][s.swz[c]]) : (pr[l][s.swz[c]] ? 1.0f : 0.0f);
+            bUniform = false;
+            break;
+          default: break;
+        }
+        if (bUniform)
+          for (int c = 0; c < 4; ++c) {
+            const float x = u[s.swz[c]];
+            for (int l = 0; l < kLanes; ++l) pTmp->c[c][l] = x;
+          }
       }
-      v[c] = x;
+    } else {
+      // Through a0: each lane its own register.
+      for (int l = 0; l < kLanes; ++l) {
+        const int32_t i = nNum + a0[l][s.nRelComp];
+        const float* p = s.nType == kConst ? Constant(i) : nullptr;
+        float v[4] = {};
+        if (p) std::memcpy(v, p, 16);
+        else if (s.nType == kInput && i >= 0 && i < 16)
+          for (int c = 0; c < 4; ++c) v[c] = run.inputs[i][c][l];
+        for (int c = 0; c < 4; ++c) pTmp->c[c][l] = v[s.swz[c]];
+      }
     }
+    for (int c = 0; c < 4; ++c) Modify(s.nMod, pTmp->c[c]);
+    return pTmp;
   }
   bool PredBit(const Src& s, int lane, int c) const {
     const bool b = pr[lane][s.swz[c]];
     return s.nMod == 13 ? !b : b;
   }
-  void Write(const Instr& in, int lane, const float v[4]) {
+  // Writes the lanes of nMask (the execution mask) through the destination's write mask,
+  // predicate and saturation.
+  void Write(const Instr& in, uint32_t nMask, const Vec& v) {
     const Dst& d = in.dst;
-    float* pOut = nullptr;
+    float (*pOut)[kLanes] = nullptr;
     switch (d.nType) {
-      case kTemp: pOut = r[lane][d.nNum]; break;
+      case kTemp: pOut = r[d.nNum].c; break;
       case kOutput: {
-        const int32_t i = d.bRel ? d.nNum + aL : d.nNum;
+        if (!d.bRel) {
+          pOut = run.outputs[d.nNum];
+          break;
+        }
+        const int32_t i = d.nNum + aL;
         if (i < 0 || i >= kVertexOutputs) return;  // o[aL] past the file
-        pOut = run.outputs[lane][i];
+        pOut = run.outputs[i];
         break;
       }
-      case kColorOut: pOut = run.outputs[lane][d.nNum]; break;
-      case kDepthOut: {
-        if ((d.nMask & 1) && (!in.bPred || PredBit(in.pred, lane, 0)))
-          run.depth[lane] = d.bSat ? std::clamp(v[0], 0.0f, 1.0f) : v[0];
+      case kColorOut: pOut = run.outputs[d.nNum]; break;
+      case kDepthOut:
+        for (int l = 0; l < nLanes; ++l)
+          if ((nMask >> l) & 1 && (d.nMask & 1) && (!in.bPred || PredBit(in.pred, l, 0)))
+            run.depth[l] = d.bSat ? std::clamp(v.c[0][l], 0.0f, 1.0f) : v.c[0][l];
         return;
-      }
       case kAddr:
-        for (int c = 0; c < 4; ++c)
-          if ((d.nMask >> c) & 1 && (!in.bPred || PredBit(in.pred, lane, c)))
-            a0[lane][c] = static_cast<int32_t>(std::lround(std::clamp(v[c], -1e6f, 1e6f)));
+        for (int l = 0; l < nLanes; ++l)
+          for (int c = 0; c < 4; ++c)
+            if ((nMask >> l) & 1 && (d.nMask >> c) & 1 && (!in.bPred || PredBit(in.pred, l, c)))
+              a0[l][c] = static_cast<int32_t>(std::lround(std::clamp(v.c[c][l], -1e6f, 1e6f)));
         return;
       case kPredicate:
-        for (int c = 0; c < 4; ++c)
-          if ((d.nMask >> c) & 1 && (!in.bPred || PredBit(in.pred, lane, c))) pr[lane][c] = v[c] != 0.0f;
+        for (int l = 0; l < nLanes; ++l)
+          for (int c = 0; c < 4; ++c)
+            if ((nMask >> l) & 1 && (d.nMask >> c) & 1 && (!in.bPred || PredBit(in.pred, l, c)))
+              pr[l][c] = v.c[c][l] != 0.0f;
         return;
       default: return;
     }
-    if (d.nMask == 15 && !d.bSat && !in.bPred) {
-      std::memcpy(pOut, v, 16);
+    if (nMask == nAll && !in.bPred) {
+      for (int c = 0; c < 4; ++c) {
+        if (!((d.nMask >> c) & 1)) continue;
+        if (!d.bSat) {
+          std::memcpy(pOut[c], v.c[c], sizeof(float) * kLanes);
+        } else {
+          for (int l = 0; l < kLanes; ++l) {
+            const float x = v.c[c][l];
+            pOut[c][l] = x != x ? 0.0f : std::min(std::max(x, 0.0f), 1.0f);
+          }
+        }
+      }
       return;
     }
-    for (int c = 0; c < 4; ++c) {
-      if (!((d.nMask >> c) & 1) || (in.bPred && !PredBit(in.pred, lane, c))) continue;
-      float x = v[c];
-      if (d.bSat) x = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
-      pOut[c] = x;
+    for (int l = 0; l < nLanes; ++l) {
+      if (!((nMask >> l) & 1)) continue;
+      for (int c = 0; c < 4; ++c) {
+        if (!((d.nMask >> c) & 1) || (in.bPred && !PredBit(in.pred, l, c))) continue;
+        float x = v.c[c][l];
+        if (d.bSat) x = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
+        pOut[c][l] = x;
+      }
     }
   }
   static bool Compare(uint8_t nCtrl, float a, float b) {
@@ -558,153 +613,170 @@ struct Machine {
       default: return false;
     }
   }
-  void Matrix(const Instr& in, int lane, int nRows, int nCols, float v[4]) {
-    float a[4];
-    Read(in.src[0], lane, a);
-    for (int row = 0; row < 4; ++row) v[row] = 0.0f;
+  void Matrix(const Instr& in, int nRows, int nCols, Vec* pV) {
+    Vec ta, tb;
+    const Vec& a = *Read(in.src[0], &ta);
+    for (int row = 0; row < 4; ++row)
+      for (int l = 0; l < kLanes; ++l) pV->c[row][l] = 0.0f;
     for (int row = 0; row < nRows; ++row) {
-      Src m = in.src[1];
-      m.nNum = static_cast<uint16_t>(m.nNum + row);
-      float b[4] = {};
-      if (!m.bRel && m.nNum >= FileSize(m.nType, prog.bPixel)) continue;  // rows past the file read 0
-      Read(m, lane, b);
-      float s = 0.0f;
-      for (int c = 0; c < nCols; ++c) s += a[c] * b[c];
-      v[row] = s;
+      if (!in.src[1].bRel && in.src[1].nNum + row >= FileSize(in.src[1].nType, prog.bPixel)) continue;  // rows past the file read 0
+      const Vec& b = *Read(in.src[1], &tb, static_cast<uint32_t>(row));
+      for (int l = 0; l < kLanes; ++l) {
+        float s = 0.0f;
+        for (int c = 0; c < nCols; ++c) s += a.c[c][l] * b.c[c][l];
+        pV->c[row][l] = s;
+      }
     }
   }
   void Texture(const Instr& in, uint32_t nMask) {
     float coord[kLanes][4] = {}, out[kLanes][4] = {}, lod[kLanes] = {}, bias[kLanes] = {};
+    Vec tc;
+    const Vec& cv = *Read(in.src[0], &tc);
     for (int l = 0; l < nLanes; ++l) {
-      Read(in.src[0], l, coord[l]);
+      for (int c = 0; c < 4; ++c) coord[l][c] = cv.c[c][l];
       if (in.nOp == kTex && (in.nCtrl & 1) && coord[l][3] != 0.0f)  // texldp
         for (int c = 0; c < 3; ++c) coord[l][c] /= coord[l][3];
       lod[l] = in.nOp == kTexLdl ? coord[l][3] : 0.0f;
       bias[l] = coord[l][3];
     }
-    float ddx[4] = {}, ddy[4] = {};
-    bool bGrad = false;
-    if (in.nOp == kTexLdd) {
-      Read(in.src[2], 0, ddx);
-      Read(in.src[3], 0, ddy);
-      bGrad = true;
-    } else if (in.nOp == kTex && nLanes == kLanes) {
-      for (int c = 0; c < 4; ++c) {
-        ddx[c] = coord[1][c] - coord[0][c];
-        ddy[c] = coord[2][c] - coord[0][c];
+    Vec tx, ty;
+    const Vec* gx = nullptr;
+    const Vec* gy = nullptr;
+    if (in.nOp == kTexLdd) gx = Read(in.src[2], &tx), gy = Read(in.src[3], &ty);
+    // A pixel program reads quad by quad with the quad's gradients; a vertex program's reads
+    // have none (the level is explicit), nor have texldl's.
+    const bool bQuads = prog.bPixel && nLanes >= kQuad;
+    const int nGroup = bQuads ? kQuad : nLanes;
+    for (int g = 0; g < nLanes; g += nGroup) {
+      if (!((nMask >> g) & ((1u << nGroup) - 1))) continue;  // no lane of the quad is live
+      float ddx[4] = {}, ddy[4] = {};
+      bool bGrad = false;
+      if (gx) {
+        for (int c = 0; c < 4; ++c) ddx[c] = gx->c[c][g], ddy[c] = gy->c[c][g];
+        bGrad = true;
+      } else if (in.nOp == kTex && bQuads) {
+        for (int c = 0; c < 4; ++c) {
+          ddx[c] = coord[g + 1][c] - coord[g][c];
+          ddy[c] = coord[g + 2][c] - coord[g][c];
+        }
+        bGrad = true;
       }
-      bGrad = true;
+      run.pSampler->Sample(in.src[1].nNum, coord + g, nGroup, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
+                           bGrad ? nullptr : lod + g, in.nOp == kTex && (in.nCtrl & 2) ? bias + g : nullptr, out + g);
     }
-    // Without gradients (texldl, or a vertex program's read) the level is explicit.
-    run.pSampler->Sample(in.src[1].nNum, coord, nLanes, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
-                         bGrad ? nullptr : lod, in.nOp == kTex && (in.nCtrl & 2) ? bias : nullptr, out);
+    Vec v{};
     for (int l = 0; l < nLanes; ++l)
-      if ((nMask >> l) & 1) {
-        float v[4];
-        for (int c = 0; c < 4; ++c) v[c] = out[l][in.src[1].swz[c]];
-        Write(in, l, v);
-      }
+      for (int c = 0; c < 4; ++c) v.c[c][l] = out[l][in.src[1].swz[c]];
+    Write(in, nMask, v);
   }
-  // One lane's arithmetic.
-  void Alu(const Instr& in, int l) {
-    float a[4] = {}, b[4] = {}, c[4] = {}, v[4] = {};
-    if (in.nSrcs > 0) Read(in.src[0], l, a);
-    if (in.nSrcs > 1) Read(in.src[1], l, b);
-    if (in.nSrcs > 2) Read(in.src[2], l, c);
+  // The arithmetic of every lane; the write keeps the lanes of nMask.
+  void Alu(const Instr& in, uint32_t nMask) {
+    Vec ta, tb, tc, v;
+    static const Vec kZeroVec{};
+    const Vec& a = in.nSrcs > 0 ? *Read(in.src[0], &ta) : kZeroVec;
+    const Vec& b = in.nSrcs > 1 ? *Read(in.src[1], &tb) : kZeroVec;
+    const Vec& c = in.nSrcs > 2 ? *Read(in.src[2], &tc) : kZeroVec;
+#define ORV_EACH(expr)                      \
+  for (int i = 0; i < 4; ++i)               \
+    for (int l = 0; l < kLanes; ++l) {      \
+      const float x = a.c[i][l];            \
+      const float y = b.c[i][l];            \
+      const float z = c.c[i][l];            \
+      (void)y, (void)z;                     \
+      v.c[i][l] = (expr);                   \
+    }
+#define ORV_ALL(expr)                       \
+  for (int l = 0; l < kLanes; ++l) {        \
+    const float s = (expr);                 \
+    v.c[0][l] = v.c[1][l] = v.c[2][l] = v.c[3][l] = s; \
+  }
     switch (in.nOp) {
-      case kMov: case kMova: std::memcpy(v, a, 16); break;
-      case kAdd: for (int i = 0; i < 4; ++i) v[i] = a[i] + b[i]; break;
-      case kSub: for (int i = 0; i < 4; ++i) v[i] = a[i] - b[i]; break;
-      case kMul: for (int i = 0; i < 4; ++i) v[i] = a[i] * b[i]; break;
-      case kMad: for (int i = 0; i < 4; ++i) v[i] = a[i] * b[i] + c[i]; break;
-      case kLrp: for (int i = 0; i < 4; ++i) v[i] = a[i] * b[i] + (1.0f - a[i]) * c[i]; break;
-      case kCmp: for (int i = 0; i < 4; ++i) v[i] = a[i] >= 0.0f ? b[i] : c[i]; break;
-      case kMin: for (int i = 0; i < 4; ++i) v[i] = a[i] < b[i] ? a[i] : b[i]; break;
-      case kMax: for (int i = 0; i < 4; ++i) v[i] = a[i] > b[i] ? a[i] : b[i]; break;
-      case kSlt: for (int i = 0; i < 4; ++i) v[i] = a[i] < b[i] ? 1.0f : 0.0f; break;
-      case kSge: for (int i = 0; i < 4; ++i) v[i] = a[i] >= b[i] ? 1.0f : 0.0f; break;
-      case kFrc: for (int i = 0; i < 4; ++i) v[i] = a[i] - std::floor(a[i]); break;
-      case kAbs: for (int i = 0; i < 4; ++i) v[i] = std::fabs(a[i]); break;
-      case kSgn: for (int i = 0; i < 4; ++i) v[i] = a[i] > 0.0f ? 1.0f : (a[i] < 0.0f ? -1.0f : 0.0f); break;
-      case kDp3: v[0] = v[1] = v[2] = v[3] = a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; break;
-      case kDp4: v[0] = v[1] = v[2] = v[3] = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; break;
-      case kDp2Add: v[0] = v[1] = v[2] = v[3] = a[0] * b[0] + a[1] * b[1] + c[0]; break;
-      case kRcp: v[0] = v[1] = v[2] = v[3] = a[3] == 0.0f ? INFINITY : 1.0f / a[3]; break;
-      case kRsq: {
-        const float x = std::fabs(a[3]);
-        v[0] = v[1] = v[2] = v[3] = x == 0.0f ? INFINITY : 1.0f / std::sqrt(x);
+      case kMov: case kMova: ORV_EACH(x); break;
+      case kAdd: ORV_EACH(x + y); break;
+      case kSub: ORV_EACH(x - y); break;
+      case kMul: ORV_EACH(x * y); break;
+      case kMad: ORV_EACH(x * y + z); break;
+      case kLrp: ORV_EACH(x * y + (1.0f - x) * z); break;
+      case kCmp: ORV_EACH(x >= 0.0f ? y : z); break;
+      case kMin: ORV_EACH(x < y ? x : y); break;
+      case kMax: ORV_EACH(x > y ? x : y); break;
+      case kSlt: ORV_EACH(x < y ? 1.0f : 0.0f); break;
+      case kSge: ORV_EACH(x >= y ? 1.0f : 0.0f); break;
+      case kFrc: ORV_EACH(x - std::floor(x)); break;
+      case kAbs: ORV_EACH(std::fabs(x)); break;
+      case kSgn: ORV_EACH(x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f)); break;
+      case kSetp: ORV_EACH(Compare(in.nCtrl, x, y) ? 1.0f : 0.0f); break;
+      case kDp3: ORV_ALL(a.c[0][l] * b.c[0][l] + a.c[1][l] * b.c[1][l] + a.c[2][l] * b.c[2][l]); break;
+      case kDp4:
+        ORV_ALL(a.c[0][l] * b.c[0][l] + a.c[1][l] * b.c[1][l] + a.c[2][l] * b.c[2][l] + a.c[3][l] * b.c[3][l]);
         break;
-      }
-      case kExp: case kExpp: v[0] = v[1] = v[2] = v[3] = std::exp2(a[3]); break;
-      case kLog: case kLogp: {
-        const float x = std::fabs(a[3]);
-        v[0] = v[1] = v[2] = v[3] = x == 0.0f ? -INFINITY : std::log2(x);
+      case kDp2Add: ORV_ALL(a.c[0][l] * b.c[0][l] + a.c[1][l] * b.c[1][l] + c.c[0][l]); break;
+      case kRcp: ORV_ALL(a.c[3][l] == 0.0f ? INFINITY : 1.0f / a.c[3][l]); break;
+      case kRsq: ORV_ALL(a.c[3][l] == 0.0f ? INFINITY : 1.0f / std::sqrt(std::fabs(a.c[3][l]))); break;
+      case kExp: case kExpp: ORV_ALL(std::exp2(a.c[3][l])); break;
+      case kLog: case kLogp: ORV_ALL(a.c[3][l] == 0.0f ? -INFINITY : std::log2(std::fabs(a.c[3][l]))); break;
+      case kPow: ORV_ALL(std::pow(std::fabs(a.c[3][l]), b.c[3][l])); break;
+      case kLit:
+        for (int l = 0; l < kLanes; ++l) {
+          v.c[0][l] = v.c[3][l] = 1.0f;
+          v.c[1][l] = std::max(a.c[0][l], 0.0f);
+          const float p = std::clamp(a.c[3][l], -128.0f, 128.0f);
+          v.c[2][l] = a.c[0][l] > 0.0f && a.c[1][l] > 0.0f ? std::pow(a.c[1][l], p) : 0.0f;
+        }
         break;
-      }
-      case kPow: {
-        const float x = std::fabs(a[3]);
-        v[0] = v[1] = v[2] = v[3] = std::pow(x, b[3]);
+      case kDst:
+        for (int l = 0; l < kLanes; ++l)
+          v.c[0][l] = 1.0f, v.c[1][l] = a.c[1][l] * b.c[1][l], v.c[2][l] = a.c[2][l], v.c[3][l] = b.c[3][l];
         break;
-      }
-      case kLit: {
-        v[0] = v[3] = 1.0f;
-        v[1] = std::max(a[0], 0.0f);
-        const float p = std::clamp(a[3], -128.0f, 128.0f);
-        v[2] = a[0] > 0.0f && a[1] > 0.0f ? std::pow(a[1], p) : 0.0f;
-        break;
-      }
-      case kDst: v[0] = 1.0f, v[1] = a[1] * b[1], v[2] = a[2], v[3] = b[3]; break;
       case kCrs:
-        v[0] = a[1] * b[2] - a[2] * b[1];
-        v[1] = a[2] * b[0] - a[0] * b[2];
-        v[2] = a[0] * b[1] - a[1] * b[0];
+        for (int l = 0; l < kLanes; ++l) {
+          v.c[0][l] = a.c[1][l] * b.c[2][l] - a.c[2][l] * b.c[1][l];
+          v.c[1][l] = a.c[2][l] * b.c[0][l] - a.c[0][l] * b.c[2][l];
+          v.c[2][l] = a.c[0][l] * b.c[1][l] - a.c[1][l] * b.c[0][l];
+          v.c[3][l] = 0.0f;
+        }
         break;
-      case kNrm: {
-        const float s = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
-        const float k = s == 0.0f ? INFINITY : 1.0f / std::sqrt(s);
-        for (int i = 0; i < 4; ++i) v[i] = a[i] * k;
+      case kNrm:
+        for (int l = 0; l < kLanes; ++l) {
+          const float s = a.c[0][l] * a.c[0][l] + a.c[1][l] * a.c[1][l] + a.c[2][l] * a.c[2][l];
+          const float k = s == 0.0f ? INFINITY : 1.0f / std::sqrt(s);
+          for (int i = 0; i < 4; ++i) v.c[i][l] = a.c[i][l] * k;
+        }
         break;
-      }
-      case kSinCos: v[0] = std::cos(a[3]), v[1] = std::sin(a[3]); break;
-      case kM4x4: Matrix(in, l, 4, 4, v); break;
-      case kM4x3: Matrix(in, l, 3, 4, v); break;
-      case kM3x4: Matrix(in, l, 4, 3, v); break;
-      case kM3x3: Matrix(in, l, 3, 3, v); break;
-      case kM3x2: Matrix(in, l, 2, 3, v); break;
-      case kSetp: for (int i = 0; i < 4; ++i) v[i] = Compare(in.nCtrl, a[i], b[i]) ? 1.0f : 0.0f; break;
+      case kSinCos:
+        for (int l = 0; l < kLanes; ++l)
+          v.c[0][l] = std::cos(a.c[3][l]), v.c[1][l] = std::sin(a.c[3][l]), v.c[2][l] = v.c[3][l] = 0.0f;
+        break;
+      case kM4x4: Matrix(in, 4, 4, &v); break;
+      case kM4x3: Matrix(in, 3, 4, &v); break;
+      case kM3x4: Matrix(in, 4, 3, &v); break;
+      case kM3x3: Matrix(in, 3, 3, &v); break;
+      case kM3x2: Matrix(in, 2, 3, &v); break;
       default: return;
     }
-    Write(in, l, v);
+#undef ORV_EACH
+#undef ORV_ALL
+    Write(in, nMask, v);
   }
   void Derivative(const Instr& in, uint32_t nMask) {
-    float val[kLanes][4] = {};
-    for (int l = 0; l < nLanes; ++l) Read(in.src[0], l, val[l]);
-    for (int l = 0; l < nLanes; ++l) {
-      if (!((nMask >> l) & 1)) continue;
-      float v[4] = {};
-      if (nLanes == kLanes) {
-        const int x0 = l & 2, y0 = l & 1;
+    Vec t;
+    const Vec& val = *Read(in.src[0], &t);
+    Vec v{};
+    if (prog.bPixel && nLanes >= kQuad)
+      for (int l = 0; l < nLanes; ++l) {
+        const int q = l & ~3, x0 = q | (l & 2), y0 = q | (l & 1);
         for (int c = 0; c < 4; ++c)
-          v[c] = in.nOp == kDsx ? val[x0 | 1][c] - val[x0][c] : val[y0 | 2][c] - val[y0][c];
+          v.c[c][l] = in.nOp == kDsx ? val.c[c][x0 | 1] - val.c[c][x0] : val.c[c][y0 | 2] - val.c[c][y0];
       }
-      Write(in, l, v);
-    }
+    Write(in, nMask, v);
   }
   uint32_t LaneBits(const Src& s, uint8_t nCtrl, const Src* pOther) {
+    Vec ta, to;
+    const Vec& a = *Read(s, &ta);
+    const Vec* o = pOther ? Read(*pOther, &to) : nullptr;
     uint32_t m = 0;
-    for (int l = 0; l < nLanes; ++l) {
-      float a[4];
-      Read(s, l, a);
-      bool b;
-      if (pOther) {
-        float o[4];
-        Read(*pOther, l, o);
-        b = Compare(nCtrl, a[0], o[0]);
-      } else {
-        b = a[0] != 0.0f;
-      }
-      if (b) m |= 1u << l;
-    }
+    for (int l = 0; l < nLanes; ++l)
+      if (o ? Compare(nCtrl, a.c[0][l], o->c[0][l]) : a.c[0][l] != 0.0f) m |= 1u << l;
     return m;
   }
 
@@ -834,12 +906,12 @@ struct Machine {
         case kTexKill:
           for (int l = 0; l < nLanes; ++l) {
             if (!((mask >> l) & 1)) continue;
-            const float* pv = r[l][in.dst.nNum];
-            float tmp[4] = {};
-            if (in.dst.nType == kInput) pv = run.inputs[l][in.dst.nNum];
-            else if (in.dst.nType != kTemp) pv = tmp;
-            for (int c = 0; c < 4; ++c)
-              if (((in.dst.nMask >> c) & 1) && pv[c] < 0.0f) run.nKilled |= 1u << l;
+            for (int c = 0; c < 4; ++c) {
+              const float x = in.dst.nType == kTemp    ? r[in.dst.nNum].c[c][l]
+                              : in.dst.nType == kInput ? run.inputs[in.dst.nNum][c][l]
+                                                       : 0.0f;
+              if (((in.dst.nMask >> c) & 1) && x < 0.0f) run.nKilled |= 1u << l;
+            }
           }
           break;
         case kTex: case kTexLdl: case kTexLdd:
@@ -849,8 +921,7 @@ struct Machine {
           if (mask) Derivative(in, mask);
           break;
         default:
-          for (int l = 0; l < nLanes; ++l)
-            if ((mask >> l) & 1) Alu(in, l);
+          if (mask) Alu(in, mask);
           break;
       }
       // A label reached by falling through ends a subroutine like ret.

@@ -1,7 +1,7 @@
 // The reference device's shader model 3.0 interpreter. A token stream is checked and decoded
-// once (ParseShader); a vertex program then runs one vertex at a time, a pixel program one 2x2
-// quad at a time (four lanes, so that texture reads see the rate of their coordinates and
-// dsx/dsy work). Every register index is checked against its file when the stream is decoded,
+// once (ParseShader); a vertex program then runs up to 16 vertices at a time, a pixel program
+// up to four 2x2 quads at a time (each quad four lanes, so that texture reads see the rate of
+// their coordinates and dsx/dsy work); each instruction runs for all lanes of the run at once. Every register index is checked against its file when the stream is decoded,
 // relative indices are bounded when they run, and a run stops after kMaxShaderSteps
 // instructions.
 #pragma once
@@ -17,7 +17,8 @@ constexpr uint32_t kMaxShaderSteps = 1u << 16;  // instructions of one vertex or
 constexpr int kVertexInputs = 16;
 constexpr int kVertexOutputs = 12;
 constexpr int kPixelInputs = 10;
-constexpr int kLanes = 4;
+constexpr int kQuad = 4;    // lanes of a 2x2 quad: (0, 0), (1, 0), (0, 1), (1, 1)
+constexpr int kLanes = 16;  // lanes of a run: four quads, or up to 16 vertices
 
 // A semantic of a declared input or output: D3DDECLUSAGE value and usage index.
 struct Semantic {
@@ -63,19 +64,19 @@ struct ShaderRun {
   const float* pConstants = nullptr;  // float4 registers
   uint32_t nConstants = 0;
   ISampler* pSampler = nullptr;
-  // Inputs [lane][register][component]; outputs of a vertex program or the colours and depth of
-  // a pixel program.
-  float inputs[kLanes][16][4] = {};
-  float outputs[kLanes][kVertexOutputs][4] = {};  // vertex: o#; pixel: oC0..3 in 0..3
+  // Inputs [register][component][lane], the lanes side by side; outputs of a vertex program or
+  // the colours and depth of a pixel program.
+  float inputs[16][4][kLanes] = {};
+  float outputs[kVertexOutputs][4][kLanes] = {};  // vertex: o#; pixel: oC0..3 in 0..3
   float depth[kLanes] = {};
-  float pos[kLanes][4] = {};  // vPos
+  float pos[4][kLanes] = {};  // vPos
   float face = 1.0f;          // vFace
   uint32_t nKilled = 0;       // lanes texkill removed
   bool bBudgetHit = false;    // the run stopped at kMaxShaderSteps
 };
 
-// Runs the program over nLanes lanes (1 for a vertex, 4 for a pixel quad: lanes outside the
-// primitive run as helpers for the gradients).
+// Runs the program over nLanes lanes (vertices, or for a pixel program quads of four lanes, 4q to
+// 4q + 3: lanes outside the primitive run as helpers for the gradients).
 void RunShader(const ShaderProgram& program, ShaderRun* pRun, int nLanes);
 
 }  // namespace refdev

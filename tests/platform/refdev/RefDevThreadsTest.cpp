@@ -1,6 +1,7 @@
 // Larger scenes than the golden images, over the paths the rasterizer has fast forms of (the
 // fixed pipeline's texture stage with mip levels and the address modes, programs with cube and
-// 2D reads, depth, two-sided stencil, blending, alpha test, the texel formats, float targets):
+// 2D reads, depth, two-sided stencil, blending, alpha test, the texel formats, float targets,
+// point sprites, the wireframe fill and flat shading):
 // the same bytes on one thread as on two, three and eight.
 #include <gtest/gtest.h>
 
@@ -202,6 +203,62 @@ protected:
     pBack->Release();
   }
 
+  // Point sprites of many sizes through a texturing program, blended; then wireframe and
+  // flat-shaded triangles with lines over them.
+  void PointsAndModes() {
+    IDirect3DTexture9* pTex = Patterned(32, 32, 1, D3DFMT_A8R8G8B8, 41);
+    IDirect3DPixelShader9* pPs =
+        PixelShader({"dcl_texcoord0 v0.xy", "dcl_color v1", "dcl_2d s0", "texld r0, v0, s0", "mul oC0, r0, v1"});
+    struct Sized {
+      float x, y, z, rhw;
+      D3DCOLOR c;
+      float u, v, size;
+    };
+    IDirect3DVertexDeclaration9* pSized =
+        Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 4, 0, 10, 0}, {0, 20, 1, 0, 5, 0}, {0, 28, 0, 0, 4, 0}});
+    struct Coloured {
+      float x, y, z, rhw;
+      D3DCOLOR c;
+    };
+    IDirect3DVertexDeclaration9* pColoured = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 4, 0, 10, 0}});
+    uint32_t seed = 23;
+    std::vector<Sized> points;
+    for (int i = 0; i < 400; ++i)
+      points.push_back({static_cast<float>(Next(&seed) % kW), static_cast<float>(Next(&seed) % kH), 0.5f, 1,
+                        Next(&seed) | 0x80000000u, 0, 0, static_cast<float>(1 + Next(&seed) % 40)});
+    std::vector<Coloured> tris;
+    for (int i = 0; i < 90; ++i)
+      tris.push_back({static_cast<float>(Next(&seed) % kW), static_cast<float>(Next(&seed) % kH), 0.4f, 1,
+                      Next(&seed) | 0xFF000000u});
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_CULLMODE, 1);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_SRCBLEND, 5);
+    m_pDevice->SetRenderState(D3DRS_DESTBLEND, 2);
+    m_pDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    m_pDevice->SetTexture(0, pTex);
+    Samplers(0, 2, 2, 0, 1);
+    m_pDevice->SetPixelShader(pPs);
+    m_pDevice->SetVertexDeclaration(pSized);
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_POINTLIST, static_cast<UINT>(points.size()), points.data(), sizeof(Sized)),
+              D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_pDevice->SetPixelShader(nullptr);
+    m_pDevice->SetTexture(0, nullptr);
+    m_pDevice->SetVertexDeclaration(pColoured);
+    m_pDevice->SetRenderState(D3DRS_SHADEMODE, 1);
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 15, tris.data(), sizeof(Coloured)), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_SHADEMODE, 2);
+    m_pDevice->SetRenderState(D3DRS_FILLMODE, 2);
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 15, tris.data() + 45, sizeof(Coloured)), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_FILLMODE, 3);
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_LINESTRIP, 40, tris.data() + 10, sizeof(Coloured)), D3D_OK);
+    m_pDevice->EndScene();
+  }
+
   std::vector<uint32_t> Drawn(const std::function<void()>& scene, unsigned nThreads) {
     refdev::SetThreads(nThreads);
     MakeDevice(kW, kH);
@@ -224,7 +281,8 @@ TEST_F(RefDevThreadsTest, ScenesDoNotDependOnTheThreadCount) {
   };
   const Scene scenes[] = {{"fixed pipeline textures", [&] { FixedTextured(); }},
                           {"programs, depth and stencil", [&] { Programmed(); }},
-                          {"texel formats and a float target", [&] { Formats(); }}};
+                          {"texel formats and a float target", [&] { Formats(); }},
+                          {"point sprites, fill and shade modes", [&] { PointsAndModes(); }}};
   const unsigned nBefore = refdev::Threads();
   for (const Scene& s : scenes) {
     const std::vector<uint32_t> one = Drawn(s.draw, 1);

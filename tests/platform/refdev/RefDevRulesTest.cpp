@@ -1,0 +1,364 @@
+// The reference rasterizer's rules where a draw's render states choose them: depth compared and
+// written in the buffer's own precision, the end pixel of a line, point sizes and sprites, fill
+// and shade modes, and blending into floating-point targets without clamping the source.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RefDevFixture.h"
+#include "d3d9/refdev_internal.h"
+
+namespace refdevtest {
+namespace {
+
+struct ScreenColour {
+  float x, y, z, rhw;
+  D3DCOLOR c;
+};
+
+DWORD Dword(float f) {
+  DWORD d;
+  std::memcpy(&d, &f, 4);
+  return d;
+}
+
+class RefDevRulesTest : public RefDevTest {
+protected:
+  // Transformed positions with a diffuse colour, no programs.
+  void UseScreenColour() {
+    if (!m_pScreenColour) m_pScreenColour = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 4, 0, 10, 0}});
+    m_pDevice->SetVertexDeclaration(m_pScreenColour);
+    m_pDevice->SetVertexShader(nullptr);
+    m_pDevice->SetPixelShader(nullptr);
+  }
+  // The whole target in one colour at depth z.
+  void WholeQuad(float z, D3DCOLOR c) {
+    UseScreenColour();
+    const float w = static_cast<float>(m_w) - 0.5f, h = static_cast<float>(m_h) - 0.5f;
+    const ScreenColour quad[4] = {{-0.5f, -0.5f, z, 1, c}, {w, -0.5f, z, 1, c}, {-0.5f, h, z, 1, c}, {w, h, z, 1, c}};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenColour)), D3D_OK);
+  }
+  // The pixels of the back buffer that are not the clear colour (low 24 bits).
+  std::vector<std::pair<int, int>> Drawn(uint32_t clear) {
+    std::vector<std::pair<int, int>> out;
+    const std::vector<uint32_t> px = BackBuffer();
+    for (UINT y = 0; y < m_h; ++y)
+      for (UINT x = 0; x < m_w; ++x)
+        if ((px[y * m_w + x] & 0xFFFFFFu) != (clear & 0xFFFFFFu)) out.emplace_back(static_cast<int>(x), static_cast<int>(y));
+    return out;
+  }
+  uint32_t Pixel(int x, int y) { return BackBuffer()[static_cast<size_t>(y) * m_w + x] & 0xFFFFFFu; }
+
+  IDirect3DVertexDeclaration9* m_pScreenColour = nullptr;
+};
+
+// A second draw at the depth the first one wrote: the stored depth and the incoming one are the
+// same number in the buffer's precision, so the equal-including functions pass and the strict
+// ones fail, at every depth and in every format.
+TEST_F(RefDevRulesTest, RedrawAtEqualDepthComparesEqual) {
+  MakeDevice(8, 8);
+  const D3DFORMAT formats[] = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16};
+  const float depths[] = {0.5f, 0.3f, 0.123f, 0.0f, 1.0f, 0.999f, 1.0f / 3.0f, 0.7071f, 1e-4f};
+  struct Func {
+    DWORD func;
+    const char* name;
+    bool bPass;
+  };
+  const Func funcs[] = {{1, "NEVER", false},   {2, "LESS", false},     {3, "EQUAL", true},         {4, "LESSEQUAL", true},
+                        {5, "GREATER", false}, {6, "NOTEQUAL", false}, {7, "GREATEREQUAL", true}, {8, "ALWAYS", true}};
+  for (const D3DFORMAT f : formats) {
+    IDirect3DSurface9* pDepth = nullptr;
+    ASSERT_EQ(m_pDevice->CreateDepthStencilSurface(8, 8, f, D3DMULTISAMPLE_NONE, 0, FALSE, &pDepth, nullptr), D3D_OK);
+    m_pDevice->SetDepthStencilSurface(pDepth);
+    for (const float z : depths)
+      for (const Func& fn : funcs) {
+        ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+        m_pDevice->BeginScene();
+        m_pDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+        m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        m_pDevice->SetRenderState(D3DRS_ZFUNC, 8);
+        WholeQuad(z, 0xFFFF0000u);
+        m_pDevice->SetRenderState(D3DRS_ZFUNC, fn.func);
+        WholeQuad(z, 0xFF00FF00u);
+        // What a passing re-draw wrote is again equal to itself.
+        m_pDevice->SetRenderState(D3DRS_ZFUNC, 3);
+        if (fn.bPass) WholeQuad(z, 0xFF0000FFu);
+        m_pDevice->EndScene();
+        const std::vector<uint32_t> px = BackBuffer();
+        size_t nWrong = 0;
+        for (uint32_t p : px) nWrong += (p & 0xFFFFFFu) != (fn.bPass ? 0x0000FFu : 0xFF0000u);
+        EXPECT_EQ(nWrong, 0u) << fn.name << " at depth " << z << " in format " << f;
+      }
+    m_pDevice->SetDepthStencilSurface(nullptr);
+    pDepth->Release();
+  }
+}
+
+// A line's end pixel is drawn with LASTPIXEL on (the device's default) and left out with it off.
+TEST_F(RefDevRulesTest, LineEndPixelFollowsLastPixel) {
+  MakeDevice(16, 16);
+  struct Case {
+    bool bLast;
+    float x0, y0, x1, y1;
+    size_t nPixels;
+  };
+  const Case cases[] = {{true, 1, 1, 6, 1, 6},  {false, 1, 1, 6, 1, 5},  {true, 2, 3, 2, 12, 10},
+                        {false, 2, 3, 2, 12, 9}, {true, 1, 1, 9, 9, 9},   {false, 1, 1, 9, 9, 8},
+                        {true, 12, 4, 3, 7, 10}, {false, 12, 4, 3, 7, 9}};
+  for (const Case& k : cases) {
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_LASTPIXEL, k.bLast ? TRUE : FALSE);
+    UseScreenColour();
+    const ScreenColour line[2] = {{k.x0, k.y0, 0.5f, 1, 0xFFFFFFFFu}, {k.x1, k.y1, 0.5f, 1, 0xFFFFFFFFu}};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(ScreenColour)), D3D_OK);
+    m_pDevice->EndScene();
+    const auto drawn = Drawn(0);
+    EXPECT_EQ(drawn.size(), k.nPixels) << "line " << k.x0 << "," << k.y0 << " to " << k.x1 << "," << k.y1
+                                       << (k.bLast ? " with" : " without") << " its last pixel";
+    EXPECT_EQ(Pixel(static_cast<int>(k.x0), static_cast<int>(k.y0)), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(static_cast<int>(k.x1), static_cast<int>(k.y1)), k.bLast ? 0xFFFFFFu : 0u);
+  }
+}
+
+// A point is a square of its size around its centre: the render state's size, or the vertex's
+// own, held within the minimum and maximum.
+TEST_F(RefDevRulesTest, PointsAreSquaresOfTheirSize) {
+  MakeDevice(32, 32);
+  struct Case {
+    float state, vertex;  // vertex < 0: no size in the vertex
+    float min, max;
+    float x, y;
+    int side;  // pixels; the square's top-left pixel is centre - side / 2
+  };
+  const Case cases[] = {{1, -1, 1, 64, 16, 16, 1}, {4, -1, 1, 64, 16, 16, 4},  {16, -1, 1, 64, 16, 16, 16},
+                        {1, 4, 1, 64, 10, 12, 4},  {1, 16, 1, 64, 16, 16, 16}, {16, -1, 1, 4, 16, 16, 4},
+                        {1, -1, 4, 64, 16, 16, 4}, {1, -1, 1, 64, 5.3f, 7.7f, 1}};
+  IDirect3DVertexDeclaration9* pSized = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 4, 0, 10, 0}, {0, 20, 0, 0, 4, 0}});
+  for (const Case& k : cases) {
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_POINTSIZE, Dword(k.state));
+    m_pDevice->SetRenderState(D3DRS_POINTSIZE_MIN, Dword(k.min));
+    m_pDevice->SetRenderState(D3DRS_POINTSIZE_MAX, Dword(k.max));
+    UseScreenColour();
+    if (k.vertex >= 0) {
+      struct {
+        ScreenColour v;
+        float size;
+      } p{{k.x, k.y, 0.5f, 1, 0xFFFFFFFFu}, k.vertex};
+      m_pDevice->SetVertexDeclaration(pSized);
+      ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &p, 24), D3D_OK);
+    } else {
+      const ScreenColour p{k.x, k.y, 0.5f, 1, 0xFFFFFFFFu};
+      ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &p, sizeof(p)), D3D_OK);
+    }
+    m_pDevice->EndScene();
+    const auto drawn = Drawn(0);
+    const std::string what = "size " + std::to_string(k.state) + " vertex " + std::to_string(k.vertex) + " in " +
+                             std::to_string(k.min) + ".." + std::to_string(k.max);
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(k.side * k.side)) << what;
+    const int x0 = static_cast<int>(std::ceil(k.x - k.side * 0.5f)), y0 = static_cast<int>(std::ceil(k.y - k.side * 0.5f));
+    for (const auto& [x, y] : drawn) {
+      EXPECT_TRUE(x >= x0 && x < x0 + k.side && y >= y0 && y < y0 + k.side) << what << ": pixel " << x << "," << y;
+    }
+  }
+}
+
+// With point sprites on, a point's texture coordinates run from (0, 0) at its top left to (1, 1)
+// at its bottom right (at the pixel centres); off, they are the vertex's.
+TEST_F(RefDevRulesTest, PointSpriteCoordinates) {
+  MakeDevice(32, 32);
+  IDirect3DPixelShader9* pPs = PixelShader({"def c0, 0, 0, 0, 1", "dcl_texcoord0 v0.xy", "mov r0, c0", "mov r0.xy, v0",
+                                            "mov oC0, r0"});
+  IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 1, 0, 5, 0}});
+  for (const bool bSprite : {true, false}) {
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_POINTSIZE, Dword(16.0f));
+    m_pDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, bSprite ? TRUE : FALSE);
+    m_pDevice->SetVertexDeclaration(pDecl);
+    m_pDevice->SetPixelShader(pPs);
+    const float p[6] = {16, 16, 0.5f, 1, 0.25f, 0.75f};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_POINTLIST, 1, p, sizeof(p)), D3D_OK);
+    m_pDevice->EndScene();
+    const std::vector<uint32_t> px = BackBuffer();
+    for (int y = 8; y < 24; ++y)
+      for (int x = 8; x < 24; ++x) {
+        const float u = bSprite ? (x - 8) / 16.0f : 0.25f, v = bSprite ? (y - 8) / 16.0f : 0.75f;
+        const uint32_t want = (refdev::ToUnorm(u, 8) << 16) | (refdev::ToUnorm(v, 8) << 8);
+        const uint32_t got = px[static_cast<size_t>(y) * 32 + x] & 0xFFFFFFu;
+        EXPECT_LE(std::abs(static_cast<int>(got >> 16) - static_cast<int>(want >> 16)), 1)
+            << (bSprite ? "sprite" : "point") << " pixel " << x << "," << y;
+        EXPECT_LE(std::abs(static_cast<int>((got >> 8) & 255) - static_cast<int>((want >> 8) & 255)), 1)
+            << (bSprite ? "sprite" : "point") << " pixel " << x << "," << y;
+      }
+  }
+  m_pDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
+}
+
+// Fill modes: solid fills the triangle, wireframe draws its edges, point its vertices.
+TEST_F(RefDevRulesTest, FillModes) {
+  MakeDevice(16, 16);
+  struct Case {
+    DWORD fill;
+    bool bInterior;  // pixel (4, 4)
+    bool bLegs;      // pixels (7, 2) and (2, 7) on the top and left edges
+    bool bSlope;     // pixel (7, 7) on the sloped edge (a right edge: outside a filled triangle)
+    size_t nPixels;  // 0: not counted
+  };
+  // The right triangle (2, 2), (12, 2), (2, 12) has 11 pixels on each of its edges, the
+  // corners shared.
+  const Case cases[] = {{3, true, true, false, 0}, {2, false, true, true, 30}, {1, false, false, false, 3}};
+  for (const bool bLast : {true, false})
+    for (const Case& k : cases) {
+      ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+      m_pDevice->BeginScene();
+      m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+      m_pDevice->SetRenderState(D3DRS_CULLMODE, 1);
+      m_pDevice->SetRenderState(D3DRS_LASTPIXEL, bLast ? TRUE : FALSE);
+      m_pDevice->SetRenderState(D3DRS_FILLMODE, k.fill);
+      UseScreenColour();
+      const ScreenColour tri[3] = {{2, 2, 0.5f, 1, 0xFFFFFFFFu}, {12, 2, 0.5f, 1, 0xFFFFFFFFu}, {2, 12, 0.5f, 1, 0xFFFFFFFFu}};
+      ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(ScreenColour)), D3D_OK);
+      m_pDevice->SetRenderState(D3DRS_FILLMODE, 3);
+      m_pDevice->EndScene();
+      const std::string what = "fill mode " + std::to_string(k.fill) + (bLast ? " with" : " without") + " last pixel";
+      EXPECT_EQ(Pixel(4, 4) != 0, k.bInterior) << what;
+      EXPECT_EQ(Pixel(7, 2) != 0, k.bLegs) << what;
+      EXPECT_EQ(Pixel(2, 7) != 0, k.bLegs) << what;
+      EXPECT_EQ(Pixel(7, 7) != 0, k.bSlope) << what;
+      if (k.nPixels) EXPECT_EQ(Drawn(0).size(), k.nPixels) << what;
+      if (k.fill == 1)
+        for (const auto& [x, y] : Drawn(0)) EXPECT_TRUE((x == 2 || x == 12) && (y == 2 || y == 12)) << what;
+    }
+  // Culling holds in every fill mode: the same triangle wound the other way is culled.
+  for (const DWORD fill : {1u, 2u, 3u}) {
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_CULLMODE, 3);
+    m_pDevice->SetRenderState(D3DRS_FILLMODE, fill);
+    UseScreenColour();
+    const ScreenColour tri[3] = {{2, 2, 0.5f, 1, 0xFFFFFFFFu}, {2, 12, 0.5f, 1, 0xFFFFFFFFu}, {12, 2, 0.5f, 1, 0xFFFFFFFFu}};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(ScreenColour)), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_FILLMODE, 3);
+    m_pDevice->EndScene();
+    EXPECT_TRUE(Drawn(0).empty()) << "fill mode " << fill;
+  }
+}
+
+// Flat shading gives every pixel of a triangle the colour of its first vertex; Gouraud shading
+// blends the three.
+TEST_F(RefDevRulesTest, FlatAndGouraudShading) {
+  MakeDevice(16, 16);
+  const D3DCOLOR colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+  // A strip of two triangles: (0, 1, 2) on the upper left, (1, 3, 2) on the lower right.
+  const ScreenColour strip[4] = {{-0.5f, -0.5f, 0.5f, 1, colours[0]}, {15.5f, -0.5f, 0.5f, 1, colours[1]},
+                                 {-0.5f, 15.5f, 0.5f, 1, colours[2]}, {15.5f, 15.5f, 0.5f, 1, colours[3]}};
+  const ScreenColour list[6] = {strip[0], strip[1], strip[2], strip[3], strip[2], strip[1]};
+  struct Case {
+    D3DPRIMITIVETYPE type;
+    const ScreenColour* v;
+    DWORD shade;
+    uint32_t upper, lower;  // expected colours of pixels (2, 2) and (13, 13); 0: blended
+  };
+  const Case cases[] = {{D3DPT_TRIANGLESTRIP, strip, 1, 0xFF0000u, 0x00FF00u},
+                        {D3DPT_TRIANGLELIST, list, 1, 0xFF0000u, 0xFFFF00u},
+                        {D3DPT_TRIANGLESTRIP, strip, 2, 0, 0},
+                        {D3DPT_TRIANGLELIST, list, 2, 0, 0}};
+  for (const Case& k : cases) {
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_CULLMODE, 1);
+    m_pDevice->SetRenderState(D3DRS_SHADEMODE, k.shade);
+    UseScreenColour();
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(k.type, 2, k.v, sizeof(ScreenColour)), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_SHADEMODE, 2);
+    m_pDevice->EndScene();
+    const std::vector<uint32_t> px = BackBuffer();
+    const std::string what = std::string(k.type == D3DPT_TRIANGLESTRIP ? "strip" : "list") + " shade mode " +
+                             std::to_string(k.shade);
+    if (k.upper) {
+      // Every pixel of each triangle has the one colour.
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          if (x + y == 15) continue;  // the shared edge
+          EXPECT_EQ(px[y * 16 + x] & 0xFFFFFFu, x + y < 15 ? k.upper : k.lower) << what << " pixel " << x << "," << y;
+        }
+    } else {
+      EXPECT_NE(px[2 * 16 + 2] & 0xFFFFFFu, 0xFF0000u) << what;
+      EXPECT_NE(px[2 * 16 + 2] & 0xFFFFFFu, px[2 * 16 + 12] & 0xFFFFFFu) << what;
+    }
+  }
+}
+
+// Blending into a floating-point target takes the program's colour as it is (4.0 adds 4.0); a
+// fixed-point target clamps the source to 0..1 first.
+TEST_F(RefDevRulesTest, BlendSourceUnclampedOnFloatTargets) {
+  MakeDevice(4, 4);
+  IDirect3DPixelShader9* pPs = PixelShader({"mov oC0, c0"});
+  struct Case {
+    D3DFORMAT format;
+    float src[4];
+    DWORD srcBlend, destBlend;
+    float want[4];  // the clear colour is (0.25, 0.25, 0.25, 0.25) as 8-bit 64 / 255
+  };
+  const float d = 64.0f / 255.0f;
+  const Case cases[] = {
+      {D3DFMT_A32B32G32R32F, {4, 2, -1, 0.5f}, 2, 2, {4 + d, 2 + d, -1 + d, 0.5f + d}},
+      {D3DFMT_A16B16G16R16F, {4, 2, -1, 0.5f}, 2, 2, {4 + d, 2 + d, -1 + d, 0.5f + d}},
+      {D3DFMT_A32B32G32R32F, {1, 0.5f, 0, 4}, 5, 2, {4 + d, 2 + d, d, 16 + d}},  // source alpha 4 as the factor
+      {D3DFMT_A16B16G16R16F, {1, 0.5f, 0, 4}, 5, 1, {4, 2, 0, 16}},
+      {D3DFMT_A8R8G8B8, {0.25f, 4, -1, 4}, 5, 1, {0.25f, 1, 0, 1}},  // clamped: source alpha 1
+      {D3DFMT_A8R8G8B8, {4, 2, -1, 0.5f}, 2, 2, {1, 1, d, 0.5f + d}}};
+  for (const Case& k : cases) {
+    IDirect3DTexture9* pRt = Texture(4, 4, k.format, nullptr, 0, 0, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    IDirect3DSurface9* pSurface = nullptr;
+    ASSERT_EQ(pRt->GetSurfaceLevel(0, &pSurface), D3D_OK);
+    IDirect3DSurface9* pCopy = nullptr;
+    ASSERT_EQ(m_pDevice->CreateOffscreenPlainSurface(4, 4, k.format, D3DPOOL_SYSTEMMEM, &pCopy, nullptr), D3D_OK);
+    m_pDevice->SetRenderTarget(0, pSurface);
+    m_pDevice->SetDepthStencilSurface(nullptr);
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x40404040u, 1.0f, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_SRCBLEND, k.srcBlend);
+    m_pDevice->SetRenderState(D3DRS_DESTBLEND, k.destBlend);
+    m_pDevice->SetPixelShaderConstantF(0, k.src, 1);
+    IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 3, 0, 9, 0}});
+    m_pDevice->SetVertexDeclaration(pDecl);
+    m_pDevice->SetPixelShader(pPs);
+    const float quad[4][4] = {{-0.5f, -0.5f, 0.5f, 1}, {3.5f, -0.5f, 0.5f, 1}, {-0.5f, 3.5f, 0.5f, 1}, {3.5f, 3.5f, 0.5f, 1}};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 16), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_pDevice->EndScene();
+    ASSERT_EQ(m_pDevice->GetRenderTargetData(pSurface, pCopy), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(pCopy->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    refdev::Surface s;
+    s.pBits = static_cast<uint8_t*>(lr.pBits);
+    s.nPitch = static_cast<uint32_t>(lr.Pitch);
+    s.nWidth = s.nHeight = 4;
+    s.nBytes = static_cast<size_t>(lr.Pitch) * 4;
+    s.eFormat = k.format;
+    float got[4];
+    refdev::ReadTexel(s, 2, 1, got);
+    pCopy->UnlockRect();
+    const float tolerance = k.format == D3DFMT_A32B32G32R32F ? 1e-5f : k.format == D3DFMT_A8R8G8B8 ? 1.0f / 255 : 1.0f / 64;
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(got[c], k.want[c], tolerance) << "format " << k.format << " channel " << c << " source " << k.src[c];
+    m_pDevice->SetRenderTarget(0, nullptr);
+    pSurface->Release();
+    pCopy->Release();
+  }
+}
+
+}  // namespace
+}  // namespace refdevtest
