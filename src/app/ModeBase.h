@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "game/Fsm.h"
+#include "core/Fsm.h"
 #include "app/Mode.h"
 
 template <class T>

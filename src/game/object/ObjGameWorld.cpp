@@ -160,6 +160,20 @@ public:
     for (int32_t i = 1; i < 5; ++i)
       if (COrv7Actor* pActor = pPlayer->m_apExtraActor[i]) pActor->AdvanceMotion(fDelta, -1, 1);
   }
+  void SetPlayerControlHold(COrv7ObjBase* pObj, bool bOn) override {
+    COrv7ObjPlayer* p = COrv7ObjPlayer::From(pObj);
+    if (!p) return;
+    if (bOn)
+      p->SetControlHold(true);
+    else
+      p->ClearControlHold(true);
+  }
+  void LockPlayerInput(COrv7ObjBase* pObj, bool a, bool b, bool c) override {
+    if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(pObj)) p->LockInput(a, b, c);
+  }
+  void UnlockPlayerInput(COrv7ObjBase* pObj, bool a, bool b, bool c) override {
+    if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(pObj)) p->UnlockInput(a, b, c);
+  }
   void FlagCrashMotion(COrv7ObjBase* pObj) override {
     if (auto* pAircraft = dynamic_cast<COrv7ObjAircraft*>(pObj)) pAircraft->FlagCrashMotion();
   }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/Fsm.h"
+#include "core/Fsm.h"
 #include "game/object/ObjGround.h"
 
 class COrv7ScriptPathWalker;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/Fsm.h"
+#include "core/Fsm.h"
 #include "core/NameHash.h"
 #include "core/math/Vector.h"
 #include "engine/motion/tree/MotionNode_Soldier.h"

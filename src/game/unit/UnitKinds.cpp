@@ -11,7 +11,7 @@
 #include "game/unit/OnlineHelpers.h"
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjWorld.h"
 
 namespace ORV {
 
@@ -255,16 +255,9 @@ void COrv7UnitOnlineNpc::Update(float fDelta) {
   SetNextRotation({0.0f, fYaw, 0.0f});
 }
 
-COrv7ObjPlayer* COrv7UnitPlayer::GetAircraft() const { return COrv7ObjPlayer::From(GetMemberObj(0)); }
+COrv7ObjBase* COrv7UnitPlayer::GetAircraft() const { return GetMemberObj(0); }
 
-void COrv7UnitPlayer::SetAircraftHold(bool bOn) const {
-  COrv7ObjPlayer* p = GetAircraft();
-  if (!p) return;
-  if (bOn)
-    p->SetControlHold(true);
-  else
-    p->ClearControlHold(true);
-}
+void COrv7UnitPlayer::SetAircraftHold(bool bOn) const { ObjWorld().SetPlayerControlHold(GetAircraft(), bOn); }
 
 void COrv7UnitPlayer::Reset() {
   COrv7Unit::Reset();
@@ -327,13 +320,13 @@ void COrv7UnitPlayer::ReleaseAll() {
 
 void COrv7UnitPlayer::LockInput(bool a, bool b, bool c) {
   if (COrv7PlayMode::IsMissionRules()) Hold(kInputLock);
-  if (COrv7ObjPlayer* p = GetAircraft()) p->LockInput(a, b, c);
+  ObjWorld().LockPlayerInput(GetAircraft(), a, b, c);
 }
 
 void COrv7UnitPlayer::UnlockInput(bool a, bool b, bool c) {
   Release(kInputLock);
   if (COrv7PlayMode::IsMissionRules()) HoldTimed(kUnlockDelay, kUnlockDelaySeconds);
-  if (COrv7ObjPlayer* p = GetAircraft()) p->UnlockInput(a, b, c);
+  ObjWorld().UnlockPlayerInput(GetAircraft(), a, b, c);
 }
 
 void COrv7UnitPlayer::StartPhase(int32_t nPhase) {

@@ -3,13 +3,12 @@
 #pragma once
 #include <cstdint>
 
-#include "game/Fsm.h"
+#include "core/Fsm.h"
 #include "core/Clock.h"
 #include "game/unit/UnitManager.h"
 
 namespace ORV {
 
-class COrv7ObjPlayer;
 
 // A computer unit and its state machine: standby until an order, a spawn or its own appear check
 // brings it in; active while it steps its orders; leaving once it is done; then a respawn wait or
@@ -101,7 +100,8 @@ public:
   int32_t m_nReleaseAllowed = 0;
 
 protected:
-  COrv7ObjPlayer* GetAircraft() const;
+  // The player aircraft: member 0.
+  COrv7ObjBase* GetAircraft() const;
   void SetAircraftHold(bool bOn) const;
 };
 

@@ -94,6 +94,10 @@ public:
   virtual bool CommitPlayerStart(COrv7ObjBase* /*pObj*/) { return false; }
   virtual void AdvancePlayerEquipmentMotion(COrv7ObjBase* /*pObj*/, float /*fDelta*/) {}
   virtual void FlagCrashMotion(COrv7ObjBase* /*pObj*/) {}
+  // A player kind's control hold and input lock (nothing for another kind).
+  virtual void SetPlayerControlHold(COrv7ObjBase* /*pObj*/, bool /*bOn*/) {}
+  virtual void LockPlayerInput(COrv7ObjBase* /*pObj*/, bool /*a*/, bool /*b*/, bool /*c*/) {}
+  virtual void UnlockPlayerInput(COrv7ObjBase* /*pObj*/, bool /*a*/, bool /*b*/, bool /*c*/) {}
 };
 
 // The world in use (the core's own, in which nothing exists, until the game installs its own).

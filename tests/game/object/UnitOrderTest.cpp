@@ -1,3 +1,4 @@
+// The units' orders over members made by the game (their flight components come from its world).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +16,7 @@
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
-#include "OrderData.h"
+#include "../unit/OrderData.h"
 
 using namespace ORV;
 using ORV::test::OrderData;
