@@ -138,12 +138,7 @@ int32_t FindLabel(const Sprite* s, const InternedName* pLabel) {
 }
 
 // Ends every running block after a refused allocation or a text or array past its cap.
-void LimitReached(InterpreterContext* c) {
-  if (c->m_bAbort) return;
-  c->m_bAbort = true;
-  ++c->m_nLimitErrors;
-  if (c->m_pSystem && c->m_pSystem->m_pTrace) c->m_pSystem->m_pTrace->Trace("action limit: memory or text length");
-}
+void LimitReached(InterpreterContext* c) { c->EndRun(InterpreterContext::kLimitMemory); }
 
 class Machine {
 public:
@@ -154,11 +149,11 @@ public:
 private:
   bool Push(const Value& v) {
     if (m_stack.Depth() >= kActionMaxStack) {
-      m_c->m_bAbort = true;
+      m_c->EndRun(InterpreterContext::kLimitStack);
       return false;
     }
     if (m_stack.PushValue(v)) return true;
-    m_c->m_bAbort = true;
+    m_c->EndRun(InterpreterContext::kLimitMemory);
     return false;
   }
   // Below the bottom of the running frame block's stack reads undefined.
@@ -177,7 +172,7 @@ private:
     u.SetUndefined();
     if (!m_stack.PushValue(u)) {
       // No slot to give: the run ends and the caller works on a scratch value.
-      m_c->m_bAbort = true;
+      m_c->EndRun(InterpreterContext::kLimitMemory);
       m_scratch.SetUndefined();
       return m_scratch;
     }
@@ -200,8 +195,12 @@ private:
       }
     }
     m_bCheck = true;
-    if (m_stack.Depth() >= kActionMaxStack || !m_stack.Reserve(1)) {
-      m_c->m_bAbort = true;
+    if (m_stack.Depth() >= kActionMaxStack) {
+      m_c->EndRun(InterpreterContext::kLimitStack);
+      return nullptr;
+    }
+    if (!m_stack.Reserve(1)) {
+      m_c->EndRun(InterpreterContext::kLimitMemory);
       return nullptr;
     }
     return &m_stack.Top();
@@ -618,6 +617,7 @@ void Machine::Enumerate(const Value& v) {
   Push(n);
   if (v.Code() != kTypeArray) return;
   auto* a = static_cast<Array*>(v.u.pObject);
+  if (!m_c->ChargeElements(a->Length())) return;
   for (uint32_t i = 0; i < a->Length() && !m_c->m_bAbort; ++i) {
     Value k;
     k.SetInteger(int32_t(i));
@@ -738,7 +738,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
   while (p < pEnd) {
     if (m_bCheck && c->m_bAbort) return;
     if (c->m_nStepsLeft == 0) {
-      c->m_bAbort = true;
+      c->EndRun(InterpreterContext::kLimitSteps);
       return;
     }
     if (m_bCheck) {
@@ -858,6 +858,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         const char* tr = ValueText(c, r, &hr, &nr);
         const char* tl = ValueText(c, Top(), &hl, &nl);
         const uint32_t nMin = nl < nr ? nl : nr;
+        // Long texts compare beyond the step: their bytes are charged.
+        if (!c->ChargeBytes(nMin)) return;
         int cmp = std::memcmp(tl, tr, nMin);
         if (cmp == 0) cmp = nl < nr ? -1 : (nl > nr ? 1 : 0);
         Top().SetBoolean(op == 0x13 ? cmp == 0 : (op == 0x29 ? cmp < 0 : cmp > 0));
@@ -901,6 +903,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         Value hl, hr;
         const char* tr = ValueText(c, r, &hr, &nr);
         const char* tl = ValueText(c, Top(), &hl, &nl);
+        if (!c->ChargeBytes(uint64_t(nl) + nr)) return;
         Top() = TextValue(c, tl, nl, tr, nr);
         break;
       }
@@ -1216,7 +1219,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         if (uint32_t(pEnd - pNext) < nBody) return;
         Value o = Pop();
         if (c->m_nDepth >= kActionMaxDepth) {
-          c->m_bAbort = true;
+          c->EndRun(InterpreterContext::kLimitDepth);
           return;
         }
         ++c->m_nDepth;
@@ -1451,7 +1454,7 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   if (!c || !fn || !fn->m_pCode) return;
   RunScope run(c);
   if (c->m_nDepth > kActionMaxDepth) {
-    c->m_bAbort = true;
+    c->EndRun(InterpreterContext::kLimitDepth);
     return;
   }
   // The function's object stays alive for the call.

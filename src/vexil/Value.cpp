@@ -841,7 +841,7 @@ const ValueType* MakeTypeTables(ValueTypeCode nCode) {
 }  // namespace detail
 
 intptr_t NextClassTypeCode() {
-  static intptr_t nCounter = 20;
+  static intptr_t nCounter = kTypeLastBuiltinClass;
   return ++nCounter;
 }
 

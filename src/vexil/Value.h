@@ -35,6 +35,22 @@ enum ValueTypeCode : intptr_t {
   kTypeFunction = 18,
   kTypeNativeClass = 19,
   kTypeFirstClass = 21,
+  // The classes made by the start-up initialisers, in the order of Parts 22.151 and 22.166
+  // (their codes are fixed, whichever is made first); further classes take codes from
+  // NextClassTypeCode, after the closure's.
+  kTypeColorTransform = 21,
+  kTypeMatrix = 22,
+  kTypePoint = 23,
+  kTypeRectangle = 24,
+  kTypeTransform = 25,
+  kTypeSound = 26,
+  kTypeColor = 27,
+  kTypeDate = 28,
+  kTypeMovieClipLoader = 29,
+  kTypeKey = 30,
+  kTypeMouse = 31,
+  kTypeClosure = 32,
+  kTypeLastBuiltinClass = 32,
 };
 
 // A native callback (type code 5 payload, and the callback of a native class). It finds its frame
