@@ -39,7 +39,7 @@ Value ValueFromObject(Base* p) {
 // --- member table ---------------------------------------------------------------------------
 
 namespace {
-inline uint32_t BucketOf(const InternedName* pName, uint32_t nBuckets) { return MemberBucket(pName, nBuckets); }
+inline uint32_t BucketOf(const InternedName* pName, uint32_t nBuckets) { return NameBucket(pName, nBuckets); }
 
 void FreeEntry(MemberEntry* p) {
   p->~MemberEntry();
@@ -135,12 +135,6 @@ void Object::VisitReferences(RefVisitor& v) {
   }
 }
 
-MemberEntry* Object::FindOwn(const InternedName* pName) const {
-  if (!m_members.nBuckets) return nullptr;
-  for (MemberEntry* e = m_members.ppBuckets[BucketOf(pName, m_members.nBuckets)]; e; e = e->pNext)
-    if (e->pName == pName) return e;
-  return nullptr;
-}
 
 MemberEntry* Object::DefineEntry(const InternedName* pName) {
   if (m_bCleared || !pName) return nullptr;

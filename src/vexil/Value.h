@@ -148,6 +148,23 @@ struct Value {
 
   Value() : pType(TypeTable(kTypeNull)) { u.pObject = nullptr; }
   Value(const Value& o) : pType(o.pType), u(o.u) { RetainPayload(pType, u); }
+  // A moved value takes the payload's reference over; the source is left null.
+  Value(Value&& o) noexcept : pType(o.pType), u(o.u) {
+    o.pType = TypeTable(kTypeNull);
+    o.u.pObject = nullptr;
+  }
+  Value& operator=(Value&& o) noexcept {
+    if (this != &o) {
+      const ValueType* pOld = pType;
+      ValuePayload old = u;
+      pType = o.pType;
+      u = o.u;
+      o.pType = TypeTable(kTypeNull);
+      o.u.pObject = nullptr;
+      ReleasePayload(pOld, old);
+    }
+    return *this;
+  }
   Value& operator=(const Value& o) {
     if (this != &o) {
       RetainPayload(o.pType, o.u);

@@ -23,6 +23,10 @@ void InterpreterContext::ReleaseSpareScopes() {
   while (m_nSpareScopes) {
     EnvList* p = m_apSpareScopes[--m_nSpareScopes];
     m_apSpareScopes[m_nSpareScopes] = nullptr;
+    // The tag's weak hold on its function goes too.
+    Object* pOwner = m_apSpareOwners[m_nSpareScopes];
+    m_apSpareOwners[m_nSpareScopes] = nullptr;
+    WeakRelease(pOwner);
     Release(p);
   }
 }

@@ -110,6 +110,10 @@ public:
   // calls of the run (each holds one strong reference; its activation is empty, its next node null).
   static constexpr uint32_t kSpareScopeCount = 16;
   EnvList* m_apSpareScopes[kSpareScopeCount] = {};
+  // The function whose named parameters a spare's activation still holds, each an entry of
+  // undefined (kept for that function's next call), or null when the activation is empty.
+  // (Each a weak reference to the function.)
+  Object* m_apSpareOwners[kSpareScopeCount] = {};
   uint32_t m_nSpareScopes = 0;
   void ReleaseSpareScopes();
   // Nesting of object texts (a toString converting objects in turn).

@@ -302,7 +302,8 @@ template <int kKind, bool kUpper>
 void ChangeCase(InterpreterContext* c, const Value& self, A, int, Value& r) {
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(c, self, &p, &nBytes)) return r.SetUndefined();
+  // Besides the scan of "this": the copy, its change and the new string's copy.
+  if (!ThisText<kKind>(c, self, &p, &nBytes) || !c->ChargeBytes(2 * uint64_t(nBytes))) return r.SetUndefined();
   std::string t(p, nBytes);
   for (char& ch : t) {
     const unsigned char u = static_cast<unsigned char>(ch);
