@@ -907,17 +907,18 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
   // the first step and after any step that may have changed them.
   m_bCheck = true;
   while (p < pEnd) {
-    if (m_bCheck && c->m_bAbort) return;
-    if (c->m_nStepsLeft == 0) {
-      c->EndRun(InterpreterContext::kLimitSteps);
-      return;
-    }
+    // (A memory limit noted meanwhile names the end either way: EndRun prefers it.)
     if (m_bCheck) {
+      if (c->m_bAbort) return;
       if (c->Memory()->LimitHit()) {
         LimitReached(c);
         return;
       }
       m_bCheck = false;
+    }
+    if (c->m_nStepsLeft == 0) {
+      c->EndRun(InterpreterContext::kLimitSteps);
+      return;
     }
     --c->m_nStepsLeft;
     const uint8_t op = *p;
@@ -943,6 +944,20 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         if (pNext < pEnd && c->m_nStepsLeft > 0 && FusedPush(pData, nData, *pNext)) {
           --c->m_nStepsLeft;
           p = pNext + 1;
+          // A compare's conditional jump right after it goes with them (a third step counted).
+          if (*pNext == 0x48 && pEnd - p >= 5 && p[0] == 0x9D && p[1] == 2 && p[2] == 0 && c->m_nStepsLeft > 0) {
+            --c->m_nStepsLeft;
+            const Value& t = m_stack.Top();  // the compare's boolean, or undefined (false)
+            const bool bJump = t.pType == m_pTypes + kTypeBoolean && t.u.i != 0;
+            m_stack.Drop(1);
+            const uint8_t* pAfter = p + 5;
+            if (bJump) {
+              const ptrdiff_t nTarget = (pAfter - pCode) + int16_t(p[3] | (p[4] << 8));
+              if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) return;
+              pAfter = pCode + nTarget;
+            }
+            p = pAfter;
+          }
           continue;
         }
         if (!PushRecord(pData, nData)) return;
