@@ -1476,12 +1476,15 @@ struct RunScope {
       c->m_nStepsLeft = kActionStepBudget;
       c->m_bAbort = false;
       c->Memory()->SetBudget(kActionAllocBudget);
+      m_pOuter = t_pRunningContext;
+      t_pRunningContext = c;
     }
     ++c->m_nDepth;
   }
   ~RunScope() {
     --m_c->m_nDepth;
     if (m_bTop) {
+      t_pRunningContext = m_pOuter;
       // A limit hit after the last step still counts.
       if (m_c->Memory()->LimitHit() && !m_c->m_bAbort) LimitReached(m_c);
       m_c->m_bAbort = false;
@@ -1493,6 +1496,7 @@ struct RunScope {
   }
   InterpreterContext* m_c;
   bool m_bTop;
+  InterpreterContext* m_pOuter = nullptr;
 };
 
 }  // namespace
@@ -1674,7 +1678,8 @@ bool KeepSpareScope(InterpreterContext* c, EnvList* p, const Function* fn) {
       p->m_nWeak != 1 || !o || o->m_nStrong != 1 || o->m_nWeak != 1 || o->IsCleared() ||
       o->Members().nBuckets != kActivationBuckets || o->Proto() != c->Prototype(kTypeObject) || o->Constructor())
     return false;
-  const bool bKeepParams = o->Members().nEntries && HoldsJustTheParams(o, fn);
+  const uint32_t nNamed = NamedParams(fn);
+  const bool bKeepParams = o->Members().nEntries && o->Members().nEntries == nNamed && HoldsJustTheParams(o, fn);
   if (bKeepParams) {
     for (uint32_t i = 0; i < fn->m_nParams; ++i) {
       const FunctionParam& prm = fn->m_pParams[i];
@@ -1686,7 +1691,7 @@ bool KeepSpareScope(InterpreterContext* c, EnvList* p, const Function* fn) {
   }
   p->Relink(nullptr);
   // Releases run by the emptying cannot reach the node, but stay exact.
-  if (p->m_nStrong != 1 || o->m_nStrong != 1 || (bKeepParams ? o->Members().nEntries != NamedParams(fn) : o->Members().nEntries != 0))
+  if (p->m_nStrong != 1 || o->m_nStrong != 1 || o->Members().nEntries != (bKeepParams ? nNamed : 0u))
     return false;
   // The tag holds the function's memory (weakly), so no other function takes its address while
   // the spare names it: the same function's next call finds its parameters' entries as left.

@@ -431,7 +431,9 @@ const InternedName* StringIntern(String* p) {
 
 bool StringEquals(const String* a, const String* b) {
   if (a->Name() && b->Name()) return a->Name() == b->Name();
-  return a->Length() == b->Length() && std::memcmp(a->Text(), b->Text(), a->Length()) == 0;
+  if (a->Length() != b->Length()) return false;
+  ChargeRunningBytes(a->Length());
+  return std::memcmp(a->Text(), b->Text(), a->Length()) == 0;
 }
 
 bool StringAppend(String* p, const String* pOther) {

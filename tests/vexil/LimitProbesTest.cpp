@@ -51,11 +51,11 @@ double CpuMs() {
 // The strings of the probes' movie, by index.
 enum Str : uint16_t {
   kHead, kN, kProto, kI, kS, kT, kIndexOf, kLastIndexOf, kSplit, kJoin, kSort, kArray, kA, kEmpty, kLength,
-  kDone, kCharAt, kConcat, kX, kUnshift, kShift, kReverse, kSlice, kSplice, kToUpper, kStrCount
+  kDone, kCharAt, kConcat, kX, kUnshift, kShift, kReverse, kSlice, kSplice, kToUpper, kY, kD, kParseInt, kStrCount
 };
 const char* const kStrings[] = {"head", "n", "__proto__", "i", "s", "t", "indexOf", "lastIndexOf", "split",
                                 "join", "sort", "Array", "a", "", "length", "done", "charAt", "concat", "x",
-                                "unshift", "shift", "reverse", "slice", "splice", "toUpperCase"};
+                                "unshift", "shift", "reverse", "slice", "splice", "toUpperCase", "y", "d", "parseInt"};
 static_assert(sizeof kStrings / sizeof kStrings[0] == kStrCount, "one text a string");
 
 struct Code {
@@ -289,10 +289,13 @@ TEST_F(VexilLimitProbes, HugeRotationsEndAndReadBackInRange) {
 // block that repeats it until a limit ends it: the natives charge what they scan, copy and sort
 // to the run's step budget, so the block ends by the budget, soon.
 TEST_F(VexilLimitProbes, NativesOnTheLargestTextsAndArraysEndByTheBudget) {
-  // s: 1 MiB of "a"; t: 1 KiB of "a" ending "b" (every position a near match); x: 1 MiB "a" ending "b".
+  // s and y: 1 MiB of "a" (two texts); t: 1 KiB of "a" ending "b" (every position a near match);
+  // x: 1 MiB "a" ending "b"; d: 1 MiB of the digit 1.
   SetVariable(kS, LargestText('a', 'a'));
   SetVariable(kT, LargestText('a', 'b', 1024));
   SetVariable(kX, LargestText('a', 'b'));
+  SetVariable(kY, LargestText('a', 'a'));
+  SetVariable(kD, LargestText('1', '1'));
   // a: the largest array (Array::kMaxLength elements, of numbers).
   Array* pArray = NewArray(c, int32_t(Array::kMaxLength) - 1);
   ASSERT_NE(pArray, nullptr);
@@ -318,6 +321,10 @@ TEST_F(VexilLimitProbes, NativesOnTheLargestTextsAndArraysEndByTheBudget) {
       {"x.split(t)", Code().Call(kX, kSplit, {Code().Get(kT)}).Op(0x17).Forever(), "step budget"},
       {"s.toUpperCase()", Code().Call(kS, kToUpper).Op(0x17).Forever(), ""},
       {"s < x", Code().Get(kS).Get(kX).Op(0x29).Op(0x17).Forever(), "step budget"},
+      {"s == y (equal texts)", Code().Get(kS).Get(kY).Op(0x49).Op(0x17).Forever(), "step budget"},
+      {"s < y (typed)", Code().Get(kS).Get(kY).Op(0x48).Op(0x17).Forever(), "step budget"},
+      {"d * 1 (1 MiB of digits)", Code().Get(kD).I(1).Op(0x0C).Op(0x17).Forever(), "step budget"},
+      {"parseInt(d)", Code().Get(kD).I(1).S(kParseInt).Op(0x3D).Op(0x17).Forever(), "step budget"},
       {"a.join()", Code().Call(kA, kJoin).Op(0x17).Forever(), "step budget"},
       {"a.sort()", Code().Call(kA, kSort).Op(0x17).Forever(), "step budget"},
       {"a.sort(16) (numeric)", Code().Call(kA, kSort, {Code().I(16)}).Op(0x17).Forever(), "step budget"},

@@ -47,6 +47,8 @@ void InterpreterContext::DropRoots() {
   ResetPrototypes();
 }
 
+thread_local InterpreterContext* t_pRunningContext = nullptr;
+
 const char* InterpreterContext::LimitName(RunLimit n) {
   switch (n) {
     case kLimitSteps: return "step budget";

@@ -160,4 +160,13 @@ private:
   Object* m_apPrototypes[kPrototypeCount] = {};
 };
 
+// The context whose top-level run goes on in this thread (null outside runs, set by the run):
+// the text conversions and comparisons of the operator tables, which get no context, charge the
+// bytes they read to its step budget through it.
+extern thread_local InterpreterContext* t_pRunningContext;
+inline void ChargeRunningBytes(uint64_t nBytes) {
+  if (nBytes >= InterpreterContext::kBytesPerStep)
+    if (InterpreterContext* c = t_pRunningContext) c->ChargeBytes(nBytes);
+}
+
 }  // namespace vexil
