@@ -566,9 +566,10 @@ public:
   LocalValues& operator=(const LocalValues&) = delete;
   // The next slot made from the value (moved, no count changes).
   void Add(Value&& v) { new (&m_p[m_nMade++]) Value(static_cast<Value&&>(v)); }
-  void AddUndefined() {
+  // A primitive of the table (no reference).
+  void AddPrimitive(const ValueType* pType) {
     Value* v = new (&m_p[m_nMade++]) Value();
-    v->SetUndefined();
+    v->pType = pType;
   }
   Value* Data() { return m_p; }
 
@@ -589,6 +590,13 @@ void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArg
   Value result;
   result.SetUndefined();
   CallValue(m_c, callable, self, args.Data(), nTake, result);
+  // The result goes to the stack without a copy when the block has room.
+  if (m_stack.Depth() < kActionMaxStack) {
+    if (Value* s = m_stack.PushSlot()) {
+      *s = static_cast<Value&&>(result);
+      return;
+    }
+  }
   Push(result);
 }
 
@@ -1203,9 +1211,15 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         const int32_t nArgs = ToInteger(Pop());
         // The function's name is mostly a plain member of the scope chain.
         const MemberEntry* pFound = n.pType == m_pTypes + kTypeName ? FindVariable(n.u.pName) : nullptr;
-        Value fn = pFound ? pFound->value : GetVariable(c, ToAtom(c, n));
         Value self;
-        CallAndPush(fn, self, nArgs);
+        if (pFound && pFound->value.Code() == kTypeFunction) {
+          // A script function is held by its call from its first step: the member's value is
+          // called as it stands.
+          CallAndPush(pFound->value, self, nArgs);
+        } else {
+          Value fn = pFound ? pFound->value : GetVariable(c, ToAtom(c, n));
+          CallAndPush(fn, self, nArgs);
+        }
         if (c->m_pFrame && c->m_pFrame->pTarget && c->m_pFrame->pTarget->m_bRemoved) return;
         break;
       }
@@ -1741,14 +1755,11 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
     }
   }
   FrameRecord* pCaller = c->m_pFrame;
-  FrameRecord f;
-  f.pMovie = fn->m_pMovie;
-  f.pTarget = pCaller ? pCaller->pTarget : nullptr;
-  f.pScope = pScope;
-  f.thisValue = thisValue;
+  FrameRecord f{fn->m_pMovie, pCaller ? pCaller->pTarget : nullptr, pScope, thisValue, nullptr, 0};
   const uint32_t nRegisters = fn->m_nRegisters < 4 ? 4 : fn->m_nRegisters;
   LocalValues registers{nRegisters};
-  for (uint32_t i = 0; i < nRegisters; ++i) registers.AddUndefined();
+  const ValueType* const pUndefined = TypeTable(kTypeUndefined);
+  for (uint32_t i = 0; i < nRegisters; ++i) registers.AddPrimitive(pUndefined);
   f.pRegisters = registers.Data();
   f.nRegisters = nRegisters;
   const uint16_t nFlags = fn->m_nFlags;
@@ -1772,9 +1783,7 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   }
   if (nFlags & 0x100) preload(ValueFromObject(GlobalObject(c)));
   for (uint32_t i = 0; i < fn->m_nParams; ++i) {
-    Value a;
-    a.SetUndefined();
-    if (int(i) < nArgs) a = pArgs[i];
+    const Value& a = int(i) < nArgs ? pArgs[i] : UndefinedValue();
     const FunctionParam& prm = fn->m_pParams[i];
     if (prm.nRegister) {
       if (prm.nRegister < f.nRegisters) f.pRegisters[prm.nRegister] = a;
@@ -1790,7 +1799,7 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   ActionInterpreter(c, fn->m_pCode, fn->m_nCodeLength);
   c->m_pFrame = pCaller;
   if (c->m_stack.Depth() > nDepth) result = c->m_stack.Top();
-  c->m_stack.SetDepth(nDepth < c->m_stack.Depth() ? nDepth : c->m_stack.Depth());
+  if (c->m_stack.Depth() > nDepth) c->m_stack.Drop(c->m_stack.Depth() - nDepth);
   if (f.pScope != pScope || !KeepSpareScope(c, pScope, fn)) Release(f.pScope);
   f.pScope = nullptr;
 }
