@@ -260,6 +260,9 @@ private:
   bool DefineFunction(const uint8_t* pData, uint32_t nData, bool bVersion2, const uint8_t* pBlockEnd,
                       uint32_t* pBodyLength);
   void CallAndPush(const Value& callable, const Value& self, int32_t nArgs);
+  // CallFunction (0x3D) of the name, the count and the arguments below it on the stack; false
+  // when the block's target went away (the block ends).
+  bool CallFunctionNamed(const Value& n);
   void Construct(const Value& ctor, int32_t nArgs);
   Value StringExtract(const Value& s, int32_t nIndex, int32_t nCount);
   void GetUrl(const InternedName* pUrl, const Value& target);
@@ -598,6 +601,27 @@ void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArg
     }
   }
   Push(result);
+}
+
+bool Machine::CallFunctionNamed(const Value& n) {
+  InterpreterContext* c = m_c;
+  int32_t nArgs;
+  {
+    const Value k = Pop();
+    nArgs = k.pType == m_pTypes + kTypeInteger ? k.u.i : ToInteger(k);
+  }
+  // The function's name is mostly a plain member of the scope chain.
+  const MemberEntry* pFound = n.pType == m_pTypes + kTypeName ? FindVariable(n.u.pName) : nullptr;
+  Value self;
+  if (pFound && pFound->value.Code() == kTypeFunction) {
+    // A script function is held by its call from its first step: the member's value is called
+    // as it stands.
+    CallAndPush(pFound->value, self, nArgs);
+  } else {
+    Value fn = pFound ? pFound->value : GetVariable(c, ToAtom(c, n));
+    CallAndPush(fn, self, nArgs);
+  }
+  return !(c->m_pFrame && c->m_pFrame->pTarget && c->m_pFrame->pTarget->m_bRemoved);
 }
 
 void Machine::Construct(const Value& ctor, int32_t nArgs) {
@@ -949,6 +973,21 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         // counted; with one step left the first runs alone and the budget ends the run as before):
         // a name pushed and read as a variable, an integer pushed and added, subtracted or
         // compared with the top.
+        // A name pushed and called as a function (the call runs as the general step would).
+        if (pNext < pEnd && *pNext == 0x3D && nData == 3 && (pData[0] == 0 || pData[0] == 9) && c->m_nStepsLeft > 0) {
+          const uint32_t k = uint32_t(pData[1] | (pData[2] << 8));
+          if (k < m_nStrings && m_ppStrings[k]) {
+            --c->m_nStepsLeft;
+            m_bCheck = true;
+            ValuePayload u{};
+            u.pName = m_ppStrings[k];
+            Value n;
+            n.Replace(m_pTypes + kTypeName, u);
+            if (!CallFunctionNamed(n)) return;
+            p = pNext + 1;
+            continue;
+          }
+        }
         if (pNext < pEnd && c->m_nStepsLeft > 0 && FusedPush(pData, nData, *pNext)) {
           --c->m_nStepsLeft;
           p = pNext + 1;
@@ -1208,19 +1247,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       }
       case 0x3D: {
         Value n = Pop();
-        const int32_t nArgs = ToInteger(Pop());
-        // The function's name is mostly a plain member of the scope chain.
-        const MemberEntry* pFound = n.pType == m_pTypes + kTypeName ? FindVariable(n.u.pName) : nullptr;
-        Value self;
-        if (pFound && pFound->value.Code() == kTypeFunction) {
-          // A script function is held by its call from its first step: the member's value is
-          // called as it stands.
-          CallAndPush(pFound->value, self, nArgs);
-        } else {
-          Value fn = pFound ? pFound->value : GetVariable(c, ToAtom(c, n));
-          CallAndPush(fn, self, nArgs);
-        }
-        if (c->m_pFrame && c->m_pFrame->pTarget && c->m_pFrame->pTarget->m_bRemoved) return;
+        if (!CallFunctionNamed(n)) return;
         break;
       }
       case 0x40: {

@@ -53,9 +53,9 @@ inline void WeakRetain(RefCountingBase* p) {
 }
 // The ends of a count: the strong count reached zero (clear, then drop the strong side's weak
 // hold) or the weak count did (free). Both run through one work list per thread: an end reached
-// while another is running waits on the list and the outermost end runs them all in turn, so the
+// while another is running waits on the list and the outermost end runs them in turn, so the
 // machine stack never follows the length of a chain (members, prototypes, nested arrays, scope
-// nodes), whatever drops it. Every end has run when the outermost Release returns.
+// nodes), whatever drops it.
 // One outermost release runs at most kEndsPerStep ends; the rest wait, unchanged (their strong
 // count 0, their references held, no weak holder can promote them), for the next outermost release
 // or the next RunWaitingEnds, which the player's step calls with kEndsPerStep. RunAllWaitingEnds

@@ -107,7 +107,8 @@ public:
     }
   }
   // Scope nodes of returned calls whose activation object nobody else held, kept for the next
-  // calls of the run (each holds one strong reference; its activation is empty, its next node null).
+  // calls of the run (each holds one strong reference; its activation is empty, or holds just the
+  // named parameters of the function in m_apSpareOwners, each undefined; its next node null).
   static constexpr uint32_t kSpareScopeCount = 16;
   EnvList* m_apSpareScopes[kSpareScopeCount] = {};
   // The function whose named parameters a spare's activation still holds, each an entry of
