@@ -1,5 +1,6 @@
-// Action blocks in loops of arithmetic, variables, members and calls against the same loops in
-// Lua 5.1; counters give loop iterations per second on both sides.
+// Action blocks in loops of arithmetic, variables, members, calls, array fill and string
+// concatenation against the same loops in Lua 5.1; counters give loop iterations per second on
+// both sides.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -47,7 +48,7 @@ struct Code {
   }
 };
 
-// Strings: 0 "i", 1 "o", 2 "n", 3 "f", 4 "x".
+// Strings: 0 "i", 1 "o", 2 "n", 3 "f", 4 "x", 5 "a", 6 "s", 7 "".
 Code Script(int nKind) {
   Code c;
   switch (nKind) {
@@ -70,6 +71,20 @@ Code Script(int nKind) {
       c.S(1).Op(0x1C).S(2).Op(0x4E).I(kIterations).Op(0x48).LoopTo(n);
       break;
     }
+    case 4: {  // a = []; a[i] = i; i = i + 1 while i < N
+      c.S(5).I(0).Op(0x42).Op(0x1D).S(0).I(0).Op(0x1D);
+      const size_t n = c.b.size();
+      c.S(5).Op(0x1C).S(0).Op(0x1C).S(0).Op(0x1C).Op(0x4F);
+      c.S(0).S(0).Op(0x1C).I(1).Op(0x47).Op(0x1D).S(0).Op(0x1C).I(kIterations).Op(0x48).LoopTo(n);
+      break;
+    }
+    case 5: {  // s = ""; s = s + "x"; i = i + 1 while i < N
+      c.S(6).S(7).Op(0x1D).S(0).I(0).Op(0x1D);
+      const size_t n = c.b.size();
+      c.S(6).S(6).Op(0x1C).S(4).Op(0x47).Op(0x1D);
+      c.S(0).S(0).Op(0x1C).I(1).Op(0x47).Op(0x1D).S(0).Op(0x1C).I(kIterations).Op(0x48).LoopTo(n);
+      break;
+    }
     default: {  // i = f(i) with function f(x) { return x + 1 }
       Code body;
       body.S(4).Op(0x1C).I(1).Op(0x47).Op(0x3E);
@@ -88,20 +103,22 @@ const char* const kLua[] = {
     "i = 0 repeat i = i + 1 until not (i < 1000)",
     "o = {} o.n = 0 repeat o.n = o.n + 1 until not (o.n < 1000)",
     "function f(x) return x + 1 end i = 0 repeat i = f(i) until not (i < 1000)",
+    "a = {} i = 0 repeat a[i] = i i = i + 1 until not (i < 1000)",
+    "s = \"\" i = 0 repeat s = s .. \"x\" i = i + 1 until not (i < 1000)",
 };
 
 void BM_Actions(benchmark::State& state) {
   vexil::System* s = vexil::CreateSystemWithFunctions(vexil::MemoryFunctions{&std::malloc, &std::free});
   vexil::InterpreterContext* c = s->m_pInterpreter;
   std::vector<const vexil::InternedName*> names;
-  for (const char* p : {"i", "o", "n", "f", "x"}) names.push_back(s->InternName(p));
+  for (const char* p : {"i", "o", "n", "f", "x", "a", "s", ""}) names.push_back(s->InternName(p));
   vexil::MovieData md{};
   md.nStrings = uint32_t(names.size());
   md.ppInternedStrings = names.data();
   const Code code = Script(int(state.range(0)));
   vexil::Object* pScope = vexil::NewObject(c);
   // Assignments without a clip target store only into existing members.
-  for (const char* p : {"i", "o"}) vexil::DefineOwnMember(p, pScope, vexil::Value());
+  for (const char* p : {"i", "o", "a", "s"}) vexil::DefineOwnMember(p, pScope, vexil::Value());
   uint64_t nSteps = 0;
   for (auto _ : state) {
     vexil::FrameRecord f;
@@ -124,7 +141,8 @@ void BM_Actions(benchmark::State& state) {
   vexil::Release(pScope);
   vexil::DestroySystem(s);
 }
-BENCHMARK(BM_Actions)->DenseRange(0, 3);
+// 0 stack arithmetic, 1 variable arithmetic, 2 member, 3 call, 4 array fill, 5 string concatenation.
+BENCHMARK(BM_Actions)->DenseRange(0, 5);
 
 void BM_Lua(benchmark::State& state) {
   lua_State* L = luaL_newstate();
@@ -137,7 +155,7 @@ void BM_Lua(benchmark::State& state) {
   state.counters["loops/s"] = benchmark::Counter(double(state.iterations()) * kIterations, benchmark::Counter::kIsRate);
   lua_close(L);
 }
-BENCHMARK(BM_Lua)->DenseRange(0, 3);
+BENCHMARK(BM_Lua)->DenseRange(0, 5);
 
 }  // namespace
 BENCHMARK_MAIN();

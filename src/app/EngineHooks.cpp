@@ -37,6 +37,7 @@
 #include "sound/SoundDirector.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UICtrlMenuBG.h"
+#include "ui/VexilMovie.h"
 #include "win32/misc.h"
 
 namespace {
@@ -223,6 +224,10 @@ void InstallRenderHooks() {
   play.pfnCurrentMissionId = &CurrentMissionId;
   play.pfnMissionRules = &IsMissionRules;
   COrv7ShadowMap::SetPlayHooks(play);
+}
+
+void InstallUiTrace() {
+  COrv7VexilMovie::SetTraceSink([](const char* pszLine) { OutputDebugStringA(pszLine); });
 }
 
 void InstallMenuHooks() {

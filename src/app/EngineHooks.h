@@ -37,6 +37,9 @@ void InstallSoundHooks();
 void InstallMissionSoundHooks();
 // What the in-game menus reach of the mission and the HUD, and the menu background's cut-scene.
 void InstallMenuHooks();
+// The UI movies' trace lines (their trace actions and the limit ends of their script runs) to the
+// debugger output (standard error in a headless run).
+void InstallUiTrace();
 // The mission state machine's services over the game input, the UI's game menu controller, the
 // HUD and the player aircraft (src/app/GameMissionServices.cpp), and the object factory's classes.
 void InstallMissionServices();

@@ -14,6 +14,16 @@
 
 int32_t COrv7VexilMovie::s_nNextId = 1;
 COrv7VexilMovie::EndCreditsDraw COrv7VexilMovie::s_pfnEndCredits = nullptr;
+COrv7VexilMovie::TraceSink COrv7VexilMovie::s_pfnTrace = nullptr;
+
+void COrv7VexilMovie::TraceLines::Trace(const char* pText) {
+  const TraceSink pfn = s_pfnTrace;
+  if (!pfn || !pText) return;
+  // Long texts are cut: a line is for reading.
+  char sz[1024];
+  std::snprintf(sz, sizeof(sz), "[ui] movie %d: %.960s\n", int(m_pOwner->m_nNumber), pText);
+  pfn(sz);
+}
 
 int32_t COrv7VexilMovie::Load(COrv7VexilData* pData, int32_t nNumber, int32_t nRenderTarget, COrv7UIMemory* pMemory,
                               COrv7VexilMovie* pParent) {
@@ -30,6 +40,8 @@ int32_t COrv7VexilMovie::Load(COrv7VexilData* pData, int32_t nNumber, int32_t nR
   m_renderer.SetOwner(this);
   m_pSystem->m_pRenderer = &m_renderer;
   m_pSystem->m_pKeyInput = &m_keyInput;
+  m_pSystem->m_pTrace = &m_trace;
+  m_nNumber = nNumber;
   std::snprintf(m_szName, sizeof(m_szName), "%d", nNumber);
   vexil::Movie* pMovie = m_pSystem->LoadMovie(m_szName, pData->GetMovieBytes(), pData->GetMovieSize(), 0);
   m_pPlayer = pMovie ? m_pSystem->CreatePlayer(pMovie, 0) : nullptr;

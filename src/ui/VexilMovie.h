@@ -7,6 +7,7 @@
 #include "ui/VexilAlloc.h"
 #include "ui/VexilKeyInput.h"
 #include "ui/VexilRenderer.h"
+#include "vexil/System.h"
 
 class COrv7UIDrawContext;
 class COrv7UIMemory;
@@ -95,8 +96,25 @@ public:
   // Draws the end-credits controller into the context for movies with the end-credits flag.
   using EndCreditsDraw = void (*)(COrv7UIDrawContext* pContext);
   static void SetEndCreditsDraw(EndCreditsDraw pfn) { s_pfnEndCredits = pfn; }
+  // Where the movies' trace lines go (the trace action's texts, and the ends of their script runs
+  // by a limit): one line each, "[ui] movie N: text" and a newline, N the movie's number. The game
+  // installs it at start-up (its debugger output: standard error in a headless run); none
+  // installed, the lines go nowhere.
+  using TraceSink = void (*)(const char* pszLine);
+  static void SetTraceSink(TraceSink pfn) { s_pfnTrace = pfn; }
+  static TraceSink GetTraceSink() { return s_pfnTrace; }
 
 private:
+  // The library instance's trace output: the movie's lines to the installed sink.
+  class TraceLines : public vexil::TraceOutput {
+  public:
+    explicit TraceLines(COrv7VexilMovie* pOwner) : m_pOwner(pOwner) {}
+    void Trace(const char* pText) override;
+
+  private:
+    COrv7VexilMovie* m_pOwner;
+  };
+
   void StoreVariables(const char* psz, size_t nLength);
   static char* CopyString(const char* psz, size_t nLength);
 
@@ -109,6 +127,7 @@ private:
   COrv7VexilAlloc m_alloc;
   COrv7VexilRenderer m_renderer;
   COrv7VexilKeyInput m_keyInput;
+  TraceLines m_trace{this};
   COrv7UIStatisticsGraph* m_pGraph = nullptr;
   int32_t m_nId = 0;
   int32_t m_nNumber = 0;
@@ -125,6 +144,7 @@ private:
 
   static int32_t s_nNextId;
   static EndCreditsDraw s_pfnEndCredits;
+  static TraceSink s_pfnTrace;
 };
 
 // Splits "name=value&..." (read to at most 2048 characters) into its variables: the name is what

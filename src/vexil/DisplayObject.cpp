@@ -219,8 +219,14 @@ void DisplayObject::SetRotation(float s) {
   if (std::isnan(s)) return;
   TakeControl();
   if (std::isfinite(s)) {
-    while (s > 180.0f) s -= 360.0f;
-    while (s < -180.0f) s += 360.0f;
+    // Into -180..180 as steps of 360 would bring it (above 180 down to at most 180, below -180
+    // up to at least -180), by the remainder: a loop of steps never ends past 2^33, where a step
+    // no longer changes the angle.
+    if (s > 180.0f || s < -180.0f) {
+      s = std::fmod(s, 360.0f);
+      if (s > 180.0f) s -= 360.0f;
+      else if (s < -180.0f) s += 360.0f;
+    }
   } else {
     s = NAN;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "vexil/DisplayObject.h"
@@ -138,12 +139,7 @@ int32_t FindLabel(const Sprite* s, const InternedName* pLabel) {
 }
 
 // Ends every running block after a refused allocation or a text or array past its cap.
-void LimitReached(InterpreterContext* c) {
-  if (c->m_bAbort) return;
-  c->m_bAbort = true;
-  ++c->m_nLimitErrors;
-  if (c->m_pSystem && c->m_pSystem->m_pTrace) c->m_pSystem->m_pTrace->Trace("action limit: memory or text length");
-}
+void LimitReached(InterpreterContext* c) { c->EndRun(InterpreterContext::kLimitMemory); }
 
 class Machine {
 public:
@@ -154,11 +150,11 @@ public:
 private:
   bool Push(const Value& v) {
     if (m_stack.Depth() >= kActionMaxStack) {
-      m_c->m_bAbort = true;
+      m_c->EndRun(InterpreterContext::kLimitStack);
       return false;
     }
     if (m_stack.PushValue(v)) return true;
-    m_c->m_bAbort = true;
+    m_c->EndRun(InterpreterContext::kLimitMemory);
     return false;
   }
   // Below the bottom of the running frame block's stack reads undefined.
@@ -177,7 +173,7 @@ private:
     u.SetUndefined();
     if (!m_stack.PushValue(u)) {
       // No slot to give: the run ends and the caller works on a scratch value.
-      m_c->m_bAbort = true;
+      m_c->EndRun(InterpreterContext::kLimitMemory);
       m_scratch.SetUndefined();
       return m_scratch;
     }
@@ -200,8 +196,12 @@ private:
       }
     }
     m_bCheck = true;
-    if (m_stack.Depth() >= kActionMaxStack || !m_stack.Reserve(1)) {
-      m_c->m_bAbort = true;
+    if (m_stack.Depth() >= kActionMaxStack) {
+      m_c->EndRun(InterpreterContext::kLimitStack);
+      return nullptr;
+    }
+    if (!m_stack.Reserve(1)) {
+      m_c->EndRun(InterpreterContext::kLimitMemory);
       return nullptr;
     }
     return &m_stack.Top();
@@ -216,6 +216,15 @@ private:
     return (a == i || a == i + 1) && (b == i || b == i + 1);
   }
   [[gnu::always_inline]] bool FastBinary(uint8_t op);
+  // GetVariable and SetVariable of a name on the stack, when a plain member of the scope chain
+  // answers (no getter or setter to call, no clip's children to look through, no global): the
+  // entry found as GetVariable and SetVariable would find it, else null (the general step).
+  const MemberEntry* FindVariable(const InternedName* pName);
+  MemberEntry* FindVariableToSet(const InternedName* pName);
+  [[gnu::always_inline]] bool FastGetVariable();
+  // The push record and the one-byte step after it as one, when both take their quick forms.
+  [[gnu::always_inline]] bool FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp);
+  [[gnu::always_inline]] bool FastSetVariable();
   // One integer or one string item, the assembler's usual push, else the general form.
   [[gnu::always_inline]] bool PushRecord(const uint8_t* p, uint32_t n) {
     if (m_stack.Depth() < kActionMaxStack) {
@@ -225,17 +234,22 @@ private:
         std::memcpy(&u.i, p + 1, 4);
         pType = m_pTypes + kTypeInteger;
       } else if (n == 3 && (p[0] == 0 || p[0] == 9)) {
-        const MovieData* m = m_c->m_pFrame ? m_c->m_pFrame->pMovie : nullptr;
         const uint32_t k = uint32_t(p[1] | (p[2] << 8));
-        if (m && m->ppInternedStrings && k < m->nStrings && m->ppInternedStrings[k]) {
-          u.pName = m->ppInternedStrings[k];
+        if (k < m_nStrings && m_ppStrings[k]) {
+          u.pName = m_ppStrings[k];
           pType = m_pTypes + kTypeName;
         }
       }
       if (pType) {
         if (Value* s = m_stack.PushSlot()) {
-          if (s->IsCounted()) m_bCheck = true;
-          s->Replace(pType, u);
+          // A reference left in the slot is released by the push, which may run a destructor.
+          if (s->IsCounted()) {
+            m_bCheck = true;
+            s->Replace(pType, u);
+          } else {
+            s->pType = pType;
+            s->u = u;
+          }
           return true;
         }
       }
@@ -246,6 +260,9 @@ private:
   bool DefineFunction(const uint8_t* pData, uint32_t nData, bool bVersion2, const uint8_t* pBlockEnd,
                       uint32_t* pBodyLength);
   void CallAndPush(const Value& callable, const Value& self, int32_t nArgs);
+  // CallFunction (0x3D) of the name, the count and the arguments below it on the stack; false
+  // when the block's target went away (the block ends).
+  bool CallFunctionNamed(const Value& n);
   void Construct(const Value& ctor, int32_t nArgs);
   Value StringExtract(const Value& s, int32_t nIndex, int32_t nCount);
   void GetUrl(const InternedName* pUrl, const Value& target);
@@ -262,6 +279,9 @@ private:
   InterpreterContext* m_c;
   ValueStack& m_stack;
   const ValueType* const m_pTypes;  // the built-in tables, by type code
+  // The string table of the running block's movie (its frame record keeps it for the run).
+  const InternedName* const* m_ppStrings = nullptr;
+  uint32_t m_nStrings = 0;
   // The abort flag and the memory limit are read before the next step only after a step that
   // may have changed them (one that called out, allocated or grew the stack).
   bool m_bCheck = true;
@@ -269,16 +289,144 @@ private:
 };
 
 // The opcodes the run takes without the general switch.
-enum FastKind : uint8_t { kFastNone, kFastPush, kFastBinary, kFastDuplicate, kFastPop, kFastJump };
+enum FastKind : uint8_t { kFastNone, kFastPush, kFastBinary, kFastDuplicate, kFastPop, kFastJump, kFastGetVar, kFastSetVar };
 constexpr auto kFastKind = [] {
   std::array<uint8_t, 256> a{};
   a[0x96] = kFastPush;
+  a[0x1C] = kFastGetVar;
+  a[0x1D] = kFastSetVar;
   for (uint8_t op : {0x0A, 0x0B, 0x0C, 0x0D, 0x47, 0x48}) a[op] = kFastBinary;
   a[0x4C] = kFastDuplicate;
   a[0x17] = kFastPop;
   a[0x99] = a[0x9D] = kFastJump;
   return a;
 }();
+
+inline void StoreNumber(Value& v, const ValueType* pNumber, float f);
+
+bool IsClipObject(const Object* o) {
+  for (const ValueType* t = o->Type(); t; t = t->pBase)
+    if (t->nCode == kTypeMovieClip) return true;
+  return false;
+}
+
+const MemberEntry* Machine::FindVariable(const InternedName* pName) {
+  const FrameRecord* f = m_c->m_pFrame;
+  for (EnvList* e = f ? f->pScope : nullptr; e; e = e->Next()) {
+    Object* o = e->Scope();
+    if (!o) continue;
+    int nDepth = 0;
+    for (Object* q = o; q && nDepth < 256; q = q->Proto(), ++nDepth) {
+      if (const MemberEntry* m = q->FindOwn(pName)) {
+        if (m->IsAccessor()) return nullptr;
+        m_c->m_pFoundHolder = q;
+        return m;
+      }
+    }
+    // A clip answers its children by instance name too.
+    if (IsClipObject(o)) return nullptr;
+  }
+  return nullptr;
+}
+
+MemberEntry* Machine::FindVariableToSet(const InternedName* pName) {
+  const FrameRecord* f = m_c->m_pFrame;
+  for (EnvList* e = f ? f->pScope : nullptr; e; e = e->Next()) {
+    Object* o = e->Scope();
+    if (!o) continue;
+    if (MemberEntry* m = o->FindOwn(pName)) return m->IsAccessor() ? nullptr : m;
+    // A prototype's plain member lets the search go on to the next node; its accessor would be
+    // called.
+    int nDepth = 0;
+    for (Object* q = o->Proto(); q && nDepth < 256; q = q->Proto(), ++nDepth) {
+      if (const MemberEntry* m = q->FindOwn(pName)) {
+        if (m->IsAccessor()) return nullptr;
+        break;
+      }
+    }
+  }
+  return nullptr;
+}
+
+inline bool Machine::FastGetVariable() {
+  if (m_stack.Depth() <= m_c->m_nStackFloor) return false;
+  Value& t = m_stack.Top();
+  if (t.pType != m_pTypes + kTypeName) return false;
+  const MemberEntry* m = FindVariable(t.u.pName);
+  if (!m) return false;
+  new (&t) Value(m->value);  // the name held no reference: nothing is released
+  return true;
+}
+
+inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
+  if (n == 3 && (p[0] == 0 || p[0] == 9) && nextOp == 0x1C) {
+    // push "name"; getvar
+    const uint32_t k = uint32_t(p[1] | (p[2] << 8));
+    if (k >= m_nStrings || !m_ppStrings[k] || m_stack.Depth() >= kActionMaxStack) return false;
+    const MemberEntry* m = FindVariable(m_ppStrings[k]);
+    if (!m) return false;
+    Value* s = m_stack.PushSlot();
+    if (!s) return false;
+    if (s->IsCounted()) {
+      // The push's release may run a destructor, after which the run looks at its flags before
+      // the next step: the two steps go one by one.
+      m_stack.Drop(1);
+      return false;
+    }
+    new (s) Value(m->value);
+    return true;
+  }
+  if (n == 5 && p[0] == 7 && (nextOp == 0x47 || nextOp == 0x0A || nextOp == 0x0B || nextOp == 0x48)) {
+    // push integer; add, subtract or less with the number on top (the push's slot is left as it
+    // was: the operator's pop would free it at once)
+    if (m_stack.Depth() <= m_c->m_nStackFloor || m_stack.Depth() >= kActionMaxStack) return false;
+    Value& l = m_stack.Top();
+    const ValueType* const pInt = m_pTypes + kTypeInteger;
+    if (l.pType != pInt && l.pType != pInt + 1) return false;
+    int32_t r;
+    std::memcpy(&r, p + 1, 4);
+    const bool bInt = l.pType == pInt;
+    const float a = bInt ? float(l.u.i) : l.u.f;
+    const float b = float(r);
+    switch (nextOp) {
+      case 0x0A: case 0x47:
+        if (bInt) l.u.i = int32_t(uint32_t(l.u.i) + uint32_t(r));
+        else StoreNumber(l, pInt + 1, a + b);
+        break;
+      case 0x0B:
+        if (bInt) l.u.i = int32_t(uint32_t(l.u.i) - uint32_t(r));
+        else StoreNumber(l, pInt + 1, a - b);
+        break;
+      default:  // 0x48
+        if (bInt) {
+          l.pType = m_pTypes + kTypeBoolean;
+          l.u.i = l.u.i < r ? 1 : 0;
+        } else if (a != a) {
+          l.pType = m_pTypes + kTypeUndefined;
+          l.u.pObject = nullptr;
+        } else {
+          l.pType = m_pTypes + kTypeBoolean;
+          l.u.i = a < b ? 1 : 0;
+        }
+        break;
+    }
+    return true;
+  }
+  return false;
+}
+
+inline bool Machine::FastSetVariable() {
+  if (m_stack.Depth() < m_c->m_nStackFloor + 2) return false;
+  const Value& n = m_stack.SlotFromTop(1);
+  if (n.pType != m_pTypes + kTypeName) return false;
+  MemberEntry* m = FindVariableToSet(n.u.pName);
+  if (!m) return false;
+  // The old value's release may run a destructor: the run looks at its flags before the next step.
+  if (m->value.IsCounted()) m_bCheck = true;
+  m->value = m_stack.Top();
+  m_stack.Drop(2);
+  return true;
+}
 
 // Sets the value to a float, NaN as its one pattern.
 inline void StoreNumber(Value& v, const ValueType* pNumber, float f) {
@@ -407,23 +555,73 @@ bool Machine::DoPush(const uint8_t* p, uint32_t n) {
   return true;
 }
 
+// Values made in place in raw slots (only as many as are used), destroyed with the holder.
+class LocalValues {
+public:
+  explicit LocalValues(uint32_t n) : m_n(n) {
+    m_p = n <= kLocalValues ? reinterpret_cast<Value*>(m_acSlots) : static_cast<Value*>(::operator new(sizeof(Value) * n));
+  }
+  ~LocalValues() {
+    for (uint32_t i = m_nMade; i-- > 0;) m_p[i].~Value();
+    if (m_n > kLocalValues) ::operator delete(m_p);
+  }
+  LocalValues(const LocalValues&) = delete;
+  LocalValues& operator=(const LocalValues&) = delete;
+  // The next slot made from the value (moved, no count changes).
+  void Add(Value&& v) { new (&m_p[m_nMade++]) Value(static_cast<Value&&>(v)); }
+  // A primitive of the table (no reference).
+  void AddPrimitive(const ValueType* pType) {
+    Value* v = new (&m_p[m_nMade++]) Value();
+    v->pType = pType;
+  }
+  Value* Data() { return m_p; }
+
+private:
+  alignas(Value) unsigned char m_acSlots[sizeof(Value) * kLocalValues];
+  Value* m_p;
+  uint32_t m_n;
+  uint32_t m_nMade = 0;
+};
+
 void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArgs) {
   if (nArgs < 0) nArgs = 0;
   const size_t nHave = m_stack.Depth();
   const int32_t nTake = nArgs > int32_t(nHave) ? int32_t(nHave) : nArgs;
   // A few arguments live in the call's own slots.
-  Value local[kLocalValues];
-  std::vector<Value> more;
-  Value* pArgs = local;
-  if (nTake > int32_t(kLocalValues)) {
-    more.resize(size_t(nTake));
-    pArgs = more.data();
-  }
-  for (int32_t i = 0; i < nTake; ++i) pArgs[i] = Pop();
+  LocalValues args{uint32_t(nTake)};
+  for (int32_t i = 0; i < nTake; ++i) args.Add(Pop());
   Value result;
   result.SetUndefined();
-  CallValue(m_c, callable, self, pArgs, nTake, result);
+  CallValue(m_c, callable, self, args.Data(), nTake, result);
+  // The result goes to the stack without a copy when the block has room.
+  if (m_stack.Depth() < kActionMaxStack) {
+    if (Value* s = m_stack.PushSlot()) {
+      *s = static_cast<Value&&>(result);
+      return;
+    }
+  }
   Push(result);
+}
+
+bool Machine::CallFunctionNamed(const Value& n) {
+  InterpreterContext* c = m_c;
+  int32_t nArgs;
+  {
+    const Value k = Pop();
+    nArgs = k.pType == m_pTypes + kTypeInteger ? k.u.i : ToInteger(k);
+  }
+  // The function's name is mostly a plain member of the scope chain.
+  const MemberEntry* pFound = n.pType == m_pTypes + kTypeName ? FindVariable(n.u.pName) : nullptr;
+  Value self;
+  if (pFound && pFound->value.Code() == kTypeFunction) {
+    // A script function is held by its call from its first step: the member's value is called
+    // as it stands.
+    CallAndPush(pFound->value, self, nArgs);
+  } else {
+    Value fn = pFound ? pFound->value : GetVariable(c, ToAtom(c, n));
+    CallAndPush(fn, self, nArgs);
+  }
+  return !(c->m_pFrame && c->m_pFrame->pTarget && c->m_pFrame->pTarget->m_bRemoved);
 }
 
 void Machine::Construct(const Value& ctor, int32_t nArgs) {
@@ -618,6 +816,7 @@ void Machine::Enumerate(const Value& v) {
   Push(n);
   if (v.Code() != kTypeArray) return;
   auto* a = static_cast<Array*>(v.u.pObject);
+  if (!m_c->ChargeElements(a->Length())) return;
   for (uint32_t i = 0; i < a->Length() && !m_c->m_bAbort; ++i) {
     Value k;
     k.SetInteger(int32_t(i));
@@ -732,21 +931,26 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
   const uint8_t* const pEnd = pCode + nLength;
   const uint8_t* p = pCode;
   InterpreterContext* c = m_c;
+  if (const MovieData* m = c->m_pFrame ? c->m_pFrame->pMovie : nullptr; m && m->ppInternedStrings) {
+    m_ppStrings = m->ppInternedStrings;
+    m_nStrings = m->nStrings;
+  }
   // Every step counts against the budget; the abort flag and the memory limit are read before
   // the first step and after any step that may have changed them.
   m_bCheck = true;
   while (p < pEnd) {
-    if (m_bCheck && c->m_bAbort) return;
-    if (c->m_nStepsLeft == 0) {
-      c->m_bAbort = true;
-      return;
-    }
+    // (A memory limit noted meanwhile names the end either way: EndRun prefers it.)
     if (m_bCheck) {
+      if (c->m_bAbort) return;
       if (c->Memory()->LimitHit()) {
         LimitReached(c);
         return;
       }
       m_bCheck = false;
+    }
+    if (c->m_nStepsLeft == 0) {
+      c->EndRun(InterpreterContext::kLimitSteps);
+      return;
     }
     --c->m_nStepsLeft;
     const uint8_t op = *p;
@@ -765,6 +969,44 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
     // dispatched through one dense table.
     switch (kFastKind[op]) {
       case kFastPush:
+        // Two steps as one where the second needs nothing the first could change (both steps are
+        // counted; with one step left the first runs alone and the budget ends the run as before):
+        // a name pushed and read as a variable, an integer pushed and added, subtracted or
+        // compared with the top.
+        // A name pushed and called as a function (the call runs as the general step would).
+        if (pNext < pEnd && *pNext == 0x3D && nData == 3 && (pData[0] == 0 || pData[0] == 9) && c->m_nStepsLeft > 0) {
+          const uint32_t k = uint32_t(pData[1] | (pData[2] << 8));
+          if (k < m_nStrings && m_ppStrings[k]) {
+            --c->m_nStepsLeft;
+            m_bCheck = true;
+            ValuePayload u{};
+            u.pName = m_ppStrings[k];
+            Value n;
+            n.Replace(m_pTypes + kTypeName, u);
+            if (!CallFunctionNamed(n)) return;
+            p = pNext + 1;
+            continue;
+          }
+        }
+        if (pNext < pEnd && c->m_nStepsLeft > 0 && FusedPush(pData, nData, *pNext)) {
+          --c->m_nStepsLeft;
+          p = pNext + 1;
+          // A compare's conditional jump right after it goes with them (a third step counted).
+          if (*pNext == 0x48 && pEnd - p >= 5 && p[0] == 0x9D && p[1] == 2 && p[2] == 0 && c->m_nStepsLeft > 0) {
+            --c->m_nStepsLeft;
+            const Value& t = m_stack.Top();  // the compare's boolean, or undefined (false)
+            const bool bJump = t.pType == m_pTypes + kTypeBoolean && t.u.i != 0;
+            m_stack.Drop(1);
+            const uint8_t* pAfter = p + 5;
+            if (bJump) {
+              const ptrdiff_t nTarget = (pAfter - pCode) + int16_t(p[3] | (p[4] << 8));
+              if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) return;
+              pAfter = pCode + nTarget;
+            }
+            p = pAfter;
+          }
+          continue;
+        }
         if (!PushRecord(pData, nData)) return;
         p = pNext;
         continue;
@@ -788,6 +1030,18 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         if (m_stack.Depth() > c->m_nStackFloor) m_stack.Drop(1);
         p = pNext;
         continue;
+      case kFastGetVar:
+        if (FastGetVariable()) {
+          p = pNext;
+          continue;
+        }
+        break;
+      case kFastSetVar:
+        if (FastSetVariable()) {
+          p = pNext;
+          continue;
+        }
+        break;
       case kFastJump: {
         if (nData < 2) return;
         const int16_t nOffset = int16_t(pData[0] | (pData[1] << 8));
@@ -858,6 +1112,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         const char* tr = ValueText(c, r, &hr, &nr);
         const char* tl = ValueText(c, Top(), &hl, &nl);
         const uint32_t nMin = nl < nr ? nl : nr;
+        // Long texts compare beyond the step: their bytes are charged.
+        if (!c->ChargeBytes(nMin)) return;
         int cmp = std::memcmp(tl, tr, nMin);
         if (cmp == 0) cmp = nl < nr ? -1 : (nl > nr ? 1 : 0);
         Top().SetBoolean(op == 0x13 ? cmp == 0 : (op == 0x29 ? cmp < 0 : cmp > 0));
@@ -901,6 +1157,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         Value hl, hr;
         const char* tr = ValueText(c, r, &hr, &nr);
         const char* tl = ValueText(c, Top(), &hl, &nl);
+        if (!c->ChargeBytes(uint64_t(nl) + nr)) return;
         Top() = TextValue(c, tl, nl, tr, nr);
         break;
       }
@@ -990,11 +1247,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       }
       case 0x3D: {
         Value n = Pop();
-        const int32_t nArgs = ToInteger(Pop());
-        Value fn = GetVariable(c, ToAtom(c, n));
-        Value self;
-        CallAndPush(fn, self, nArgs);
-        if (c->m_pFrame && c->m_pFrame->pTarget && c->m_pFrame->pTarget->m_bRemoved) return;
+        if (!CallFunctionNamed(n)) return;
         break;
       }
       case 0x40: {
@@ -1216,7 +1469,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         if (uint32_t(pEnd - pNext) < nBody) return;
         Value o = Pop();
         if (c->m_nDepth >= kActionMaxDepth) {
-          c->m_bAbort = true;
+          c->EndRun(InterpreterContext::kLimitDepth);
           return;
         }
         ++c->m_nDepth;
@@ -1264,12 +1517,15 @@ struct RunScope {
       c->m_nStepsLeft = kActionStepBudget;
       c->m_bAbort = false;
       c->Memory()->SetBudget(kActionAllocBudget);
+      m_pOuter = t_pRunningContext;
+      t_pRunningContext = c;
     }
     ++c->m_nDepth;
   }
   ~RunScope() {
     --m_c->m_nDepth;
     if (m_bTop) {
+      t_pRunningContext = m_pOuter;
       // A limit hit after the last step still counts.
       if (m_c->Memory()->LimitHit() && !m_c->m_bAbort) LimitReached(m_c);
       m_c->m_bAbort = false;
@@ -1281,6 +1537,7 @@ struct RunScope {
   }
   InterpreterContext* m_c;
   bool m_bTop;
+  InterpreterContext* m_pOuter = nullptr;
 };
 
 }  // namespace
@@ -1411,10 +1668,29 @@ constexpr size_t kActivationCharge = (sizeof(Object) + kBlockHeaderSize) +
                                      (kActivationBuckets * sizeof(MemberEntry*) + kBlockHeaderSize) +
                                      (sizeof(EnvList) + kBlockHeaderSize);
 
-// A spare scope node of the run, linked to pNext, with its empty activation object; null when
-// there is none or the budget cannot take what new ones would charge (the caller then makes them,
-// charging as before).
-EnvList* TakeSpareScope(InterpreterContext* c, EnvList* pNext) {
+// The parameters of the function that are named (not in registers).
+uint32_t NamedParams(const Function* fn) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < fn->m_nParams; ++i) n += (!fn->m_pParams[i].nRegister && fn->m_pParams[i].pName) ? 1 : 0;
+  return n;
+}
+
+// Whether the activation holds exactly the function's named parameters as plain members.
+bool HoldsJustTheParams(const Object* o, const Function* fn) {
+  if (o->Members().nEntries != NamedParams(fn)) return false;
+  for (uint32_t i = 0; i < fn->m_nParams; ++i) {
+    const FunctionParam& prm = fn->m_pParams[i];
+    if (prm.nRegister || !prm.pName) continue;
+    const MemberEntry* e = o->FindOwn(prm.pName);
+    if (!e || e->IsAccessor()) return false;
+  }
+  return true;
+}
+
+// A spare scope node of the run, linked to pNext, with its activation object: empty, or holding
+// the named parameters of the function *ppOwner names (each undefined). Null when there is none or
+// the budget cannot take what new ones would charge (the caller then makes them, charging as before).
+EnvList* TakeSpareScope(InterpreterContext* c, EnvList* pNext, const Object** ppOwner) {
   if (!c->m_nSpareScopes) return nullptr;
   EnvList* p = c->m_apSpareScopes[c->m_nSpareScopes - 1];
   // A prototype table changed since the node was kept: a new object takes its place.
@@ -1423,23 +1699,46 @@ EnvList* TakeSpareScope(InterpreterContext* c, EnvList* pNext) {
     return nullptr;
   }
   if (!c->Memory()->Charge(kActivationCharge)) return nullptr;
-  c->m_apSpareScopes[--c->m_nSpareScopes] = nullptr;
+  --c->m_nSpareScopes;
+  // The caller holds the function it calls: the weak hold of the tag can go at once.
+  *ppOwner = c->m_apSpareOwners[c->m_nSpareScopes];
+  c->m_apSpareScopes[c->m_nSpareScopes] = nullptr;
+  c->m_apSpareOwners[c->m_nSpareScopes] = nullptr;
+  WeakRelease(const_cast<Object*>(*ppOwner));
   p->Relink(pNext);
   return p;
 }
 
 // Keeps a returned call's scope node (the caller's reference passes to the spare list) when
-// nobody else holds it or its activation object, and the object is as new once emptied.
-bool KeepSpareScope(InterpreterContext* c, EnvList* p) {
+// nobody else holds it or its activation object, and the object is as new once emptied. When it
+// holds just the function's named parameters, their entries stay (their values released) for the
+// function's next call, which stores its arguments in them.
+bool KeepSpareScope(InterpreterContext* c, EnvList* p, const Function* fn) {
   Object* o = p->Scope();
   if (c->m_nDepth == 0 || c->m_nSpareScopes >= InterpreterContext::kSpareScopeCount || p->m_nStrong != 1 ||
       p->m_nWeak != 1 || !o || o->m_nStrong != 1 || o->m_nWeak != 1 || o->IsCleared() ||
       o->Members().nBuckets != kActivationBuckets || o->Proto() != c->Prototype(kTypeObject) || o->Constructor())
     return false;
-  o->EmptyMembers();
+  const uint32_t nNamed = NamedParams(fn);
+  const bool bKeepParams = o->Members().nEntries && o->Members().nEntries == nNamed && HoldsJustTheParams(o, fn);
+  if (bKeepParams) {
+    for (uint32_t i = 0; i < fn->m_nParams; ++i) {
+      const FunctionParam& prm = fn->m_pParams[i];
+      if (prm.nRegister || !prm.pName) continue;
+      if (MemberEntry* e = o->FindOwn(prm.pName)) e->value.SetUndefined();
+    }
+  } else {
+    o->EmptyMembers();
+  }
   p->Relink(nullptr);
   // Releases run by the emptying cannot reach the node, but stay exact.
-  if (p->m_nStrong != 1 || o->m_nStrong != 1 || o->Members().nEntries) return false;
+  if (p->m_nStrong != 1 || o->m_nStrong != 1 || o->Members().nEntries != (bKeepParams ? nNamed : 0u))
+    return false;
+  // The tag holds the function's memory (weakly), so no other function takes its address while
+  // the spare names it: the same function's next call finds its parameters' entries as left.
+  Object* pOwner = bKeepParams ? const_cast<Function*>(fn) : nullptr;
+  WeakRetain(pOwner);
+  c->m_apSpareOwners[c->m_nSpareScopes] = pOwner;
   c->m_apSpareScopes[c->m_nSpareScopes++] = p;
   return true;
 }
@@ -1451,16 +1750,28 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   if (!c || !fn || !fn->m_pCode) return;
   RunScope run(c);
   if (c->m_nDepth > kActionMaxDepth) {
-    c->m_bAbort = true;
+    c->EndRun(InterpreterContext::kLimitDepth);
     return;
   }
   // The function's object stays alive for the call.
-  Value keep = ValueFromObject(fn);
-  EnvList* pScope = TakeSpareScope(c, fn->Scope());
+  struct Hold {
+    explicit Hold(Function* p) : m_p(p->m_nStrong > 0 ? p : nullptr) { Retain(m_p); }
+    ~Hold() { Release(m_p); }
+    Function* m_p;
+  } keep(fn);
+  const Object* pOwner = nullptr;
+  EnvList* pScope = TakeSpareScope(c, fn->Scope(), &pOwner);
   Object* pActivation = nullptr;
+  // A spare whose activation holds this function's parameters takes the arguments in place.
+  bool bParamsHeld = false;
   if (pScope) {
     pActivation = pScope->Scope();
     Retain(pActivation);
+    if (pOwner) {
+      // (Left by this function's last call, the activation holds just its parameters.)
+      bParamsHeld = pOwner == fn;
+      if (!bParamsHeld) pActivation->EmptyMembers();
+    }
   } else {
     pActivation = NewObject(c);
     if (!pActivation) return;
@@ -1471,21 +1782,13 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
     }
   }
   FrameRecord* pCaller = c->m_pFrame;
-  FrameRecord f;
-  f.pMovie = fn->m_pMovie;
-  f.pTarget = pCaller ? pCaller->pTarget : nullptr;
-  f.pScope = pScope;
-  f.thisValue = thisValue;
+  FrameRecord f{fn->m_pMovie, pCaller ? pCaller->pTarget : nullptr, pScope, thisValue, nullptr, 0};
   const uint32_t nRegisters = fn->m_nRegisters < 4 ? 4 : fn->m_nRegisters;
-  Value local[kLocalValues];
-  std::vector<Value> more;
-  f.pRegisters = local;
-  if (nRegisters > kLocalValues) {
-    more.resize(nRegisters);
-    f.pRegisters = more.data();
-  }
+  LocalValues registers{nRegisters};
+  const ValueType* const pUndefined = TypeTable(kTypeUndefined);
+  for (uint32_t i = 0; i < nRegisters; ++i) registers.AddPrimitive(pUndefined);
+  f.pRegisters = registers.Data();
   f.nRegisters = nRegisters;
-  for (uint32_t i = 0; i < nRegisters; ++i) f.pRegisters[i].SetUndefined();
   const uint16_t nFlags = fn->m_nFlags;
   uint32_t nNext = 1;
   auto preload = [&](const Value& v) {
@@ -1507,14 +1810,14 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   }
   if (nFlags & 0x100) preload(ValueFromObject(GlobalObject(c)));
   for (uint32_t i = 0; i < fn->m_nParams; ++i) {
-    Value a;
-    a.SetUndefined();
-    if (int(i) < nArgs) a = pArgs[i];
+    const Value& a = int(i) < nArgs ? pArgs[i] : UndefinedValue();
     const FunctionParam& prm = fn->m_pParams[i];
     if (prm.nRegister) {
       if (prm.nRegister < f.nRegisters) f.pRegisters[prm.nRegister] = a;
     } else if (prm.pName) {
-      DefineOwnMember(prm.pName, pActivation, a);
+      MemberEntry* e = bParamsHeld ? pActivation->FindOwn(prm.pName) : nullptr;
+      if (e) e->value = a;
+      else DefineOwnMember(prm.pName, pActivation, a);
     }
   }
   Release(pActivation);
@@ -1523,8 +1826,8 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   ActionInterpreter(c, fn->m_pCode, fn->m_nCodeLength);
   c->m_pFrame = pCaller;
   if (c->m_stack.Depth() > nDepth) result = c->m_stack.Top();
-  c->m_stack.SetDepth(nDepth < c->m_stack.Depth() ? nDepth : c->m_stack.Depth());
-  if (f.pScope != pScope || !KeepSpareScope(c, pScope)) Release(f.pScope);
+  if (c->m_stack.Depth() > nDepth) c->m_stack.Drop(c->m_stack.Depth() - nDepth);
+  if (f.pScope != pScope || !KeepSpareScope(c, pScope, fn)) Release(f.pScope);
   f.pScope = nullptr;
 }
 

@@ -79,6 +79,8 @@ MemoryContext::MemoryContext(MemoryAllocator* pBacking) : m_pBacking(pBacking) {
 }
 
 MemoryContext::~MemoryContext() {
+  // No object may wait for its end in memory that goes now.
+  RunAllWaitingEnds();
   for (int i = kObjectPoolCount; i-- > 0;) m_objects[i].Release();
   for (int i = kGeneralPoolCount; i-- > 0;) m_general[i].Release();
 }
@@ -87,12 +89,17 @@ void* Allocate(MemoryContext* pContext, size_t nSize) {
   if (nSize > SIZE_MAX - kBlockHeaderSize) return nullptr;
   const size_t nTotal = nSize + kBlockHeaderSize;
   if (!pContext->Charge(nTotal)) return nullptr;
+  void* p;
   if (nTotal > kGeneralPoolMax) {
     MemoryAllocator* pBacking = pContext->GetBacking();
-    return WriteHeader(pBacking->Allocate(nTotal), pBacking);
+    p = WriteHeader(pBacking->Allocate(nTotal), pBacking);
+  } else {
+    FixedAllocator& pool = pContext->GeneralPool(int((nTotal - 1) / 8));
+    p = WriteHeader(pool.Allocate(nTotal), &pool);
   }
-  FixedAllocator& pool = pContext->GeneralPool(int((nTotal - 1) / 8));
-  return WriteHeader(pool.Allocate(nTotal), &pool);
+  // A refusal of the allocator ends a run as the budget's does.
+  if (!p) pContext->NoteLimit(MemoryContext::kLimitMemory);
+  return p;
 }
 
 void* AllocateZeroed(MemoryContext* pContext, size_t nSize) {
@@ -104,7 +111,9 @@ void* AllocateZeroed(MemoryContext* pContext, size_t nSize) {
 void* AllocateObject(MemoryContext* pContext, size_t nSize) {
   if (nSize > kObjectMaxSize || !pContext->Charge(nSize + kBlockHeaderSize)) return nullptr;
   FixedAllocator& pool = pContext->ObjectPool(int((nSize + kBlockHeaderSize - 1) / 8));
-  return WriteHeader(pool.Allocate(nSize + kBlockHeaderSize), &pool);
+  void* p = WriteHeader(pool.Allocate(nSize + kBlockHeaderSize), &pool);
+  if (!p) pContext->NoteLimit(MemoryContext::kLimitMemory);
+  return p;
 }
 
 MemoryAllocator* BlockOwner(const void* pBlock) {

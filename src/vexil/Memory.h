@@ -110,30 +110,43 @@ public:
     m_nBudget = nBytes;
     m_bBudget = true;
     m_bLimitHit = false;
+    m_nLimit = kLimitNone;
   }
   void ClearBudget() {
     m_bBudget = false;
     m_bLimitHit = false;
+    m_nLimit = kLimitNone;
   }
   // False (the limit hit) when the bytes do not fit what is left.
   bool Charge(size_t nBytes) {
     if (!m_bBudget) return true;
     if (nBytes > m_nBudget) {
-      m_bLimitHit = true;
+      NoteLimit(kLimitMemory);
       return false;
     }
     m_nBudget -= nBytes;
     return true;
   }
-  void NoteLimit() { m_bLimitHit = true; }
-  void ClearLimit() { m_bLimitHit = false; }
+  // Which limit was hit first: the memory budget (or a refused allocation), the text cap, the
+  // array cap.
+  enum Limit : uint8_t { kLimitNone, kLimitMemory, kLimitText, kLimitArray };
+  void NoteLimit(Limit n = kLimitMemory) {
+    if (!m_bLimitHit) m_nLimit = n;
+    m_bLimitHit = true;
+  }
+  void ClearLimit() {
+    m_bLimitHit = false;
+    m_nLimit = kLimitNone;
+  }
   bool LimitHit() const { return m_bLimitHit; }
+  Limit LimitKind() const { return m_nLimit; }
 
 private:
   MemoryAllocator* m_pBacking;
   size_t m_nBudget = 0;
   bool m_bBudget = false;
   bool m_bLimitHit = false;
+  Limit m_nLimit = kLimitNone;
   FixedAllocator m_general[kGeneralPoolCount];
   FixedAllocator m_objects[kObjectPoolCount];
 };

@@ -163,14 +163,7 @@ void SortEntriesWithFunction(InterpreterContext* c, SortEntry* p, size_t n, cons
   // a script run each call costs a step, and a spent run stops calling: the sort still ends.
   const Value held = compare;
   auto before = [&](const SortEntry& a, const SortEntry& b) {
-    if (c->m_bAbort) return false;
-    if (c->m_nDepth > 0) {
-      if (c->m_nStepsLeft == 0) {
-        c->m_bAbort = true;
-        return false;
-      }
-      --c->m_nStepsLeft;
-    }
+    if (c->m_bAbort || !c->ChargeSteps(1)) return false;
     Value args[2] = {a.key, b.key};
     Value self;
     self.SetNull();
@@ -231,11 +224,21 @@ void BuildFieldSortEntries(InterpreterContext* c, const std::vector<Value>& elem
 // comparison function the keys are compared by it.
 // The elements are copied first: key texts and the comparison function may run scripts that
 // change the array, and the sorted result is made from the copy.
+// A sort of n elements over the levels charges the run's step budget before it starts: a step
+// for each element's key and for each of the about n log2 n comparisons of each level. False (the
+// run ended by its budget, nothing sorted) when the budget cannot take it.
+bool ChargeSort(InterpreterContext* c, uint64_t n, uint64_t nLevels) {
+  uint64_t nLog = 1;
+  while ((uint64_t(1) << nLog) < n) ++nLog;
+  return c->ChargeSteps(nLevels * (n + n * nLog));
+}
+
 bool BuildSorted(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
                  const Value* pCompare, std::vector<Value>& elements, std::vector<SortEntry>& records) {
   if (pCompare) nFlags &= ~uint32_t(kSortNumeric | kSortCaseInsensitive);
   const detail::sort_key_convert& conv = detail::ConverterFor(nFlags);
   const uint32_t n = pArray->Length();
+  if (!ChargeSort(c, n, 1)) return false;
   elements.assign(pArray->Elements(), pArray->Elements() + n);
   if (pMember) BuildFieldSortEntries(c, elements, conv, pMember, records);
   else BuildSortEntries(c, elements, conv, records);
@@ -294,6 +297,7 @@ bool SortArrayOn(InterpreterContext* c, Array* pArray, const InternedName* const
   if (n < 2 || nLevels == 0) return true;
   // Each level is one more nested pass: a script's long name list is cut to a fixed depth.
   if (nLevels > kMaxSortOnLevels) nLevels = kMaxSortOnLevels;
+  if (!ChargeSort(c, n, nLevels)) return false;
   std::vector<Value> elements(pArray->Elements(), pArray->Elements() + n);
   std::vector<SortEntry> records;
   records.reserve(n);

@@ -39,7 +39,7 @@ Value ValueFromObject(Base* p) {
 // --- member table ---------------------------------------------------------------------------
 
 namespace {
-inline uint32_t BucketOf(const InternedName* pName, uint32_t nBuckets) { return MemberBucket(pName, nBuckets); }
+inline uint32_t BucketOf(const InternedName* pName, uint32_t nBuckets) { return NameBucket(pName, nBuckets); }
 
 void FreeEntry(MemberEntry* p) {
   p->~MemberEntry();
@@ -135,12 +135,6 @@ void Object::VisitReferences(RefVisitor& v) {
   }
 }
 
-MemberEntry* Object::FindOwn(const InternedName* pName) const {
-  if (!m_members.nBuckets) return nullptr;
-  for (MemberEntry* e = m_members.ppBuckets[BucketOf(pName, m_members.nBuckets)]; e; e = e->pNext)
-    if (e->pName == pName) return e;
-  return nullptr;
-}
 
 MemberEntry* Object::DefineEntry(const InternedName* pName) {
   if (m_bCleared || !pName) return nullptr;
@@ -354,7 +348,7 @@ uint32_t String::Length() const { return m_pName ? m_pName->Length() : m_nLength
 bool String::Reserve(size_t n) {
   if (n <= m_nCapacity) return true;
   if (n > kMaxLength) {
-    m_pContext->Memory()->NoteLimit();
+    m_pContext->Memory()->NoteLimit(MemoryContext::kLimitText);
     return false;
   }
   size_t nCap = size_t(m_nCapacity) * 2;
@@ -385,7 +379,7 @@ bool String::Append(const char* pText, size_t nLength) {
     m_nLength = pName->Length();
   }
   if (nLength > kMaxLength - m_nLength) {
-    m_pContext->Memory()->NoteLimit();
+    m_pContext->Memory()->NoteLimit(MemoryContext::kLimitText);
     return false;
   }
   if (!Reserve(m_nLength + nLength)) return false;
@@ -437,7 +431,9 @@ const InternedName* StringIntern(String* p) {
 
 bool StringEquals(const String* a, const String* b) {
   if (a->Name() && b->Name()) return a->Name() == b->Name();
-  return a->Length() == b->Length() && std::memcmp(a->Text(), b->Text(), a->Length()) == 0;
+  if (a->Length() != b->Length()) return false;
+  ChargeRunningBytes(a->Length());
+  return std::memcmp(a->Text(), b->Text(), a->Length()) == 0;
 }
 
 bool StringAppend(String* p, const String* pOther) {
@@ -515,11 +511,15 @@ void Array::VisitReferences(RefVisitor& v) {
 bool Array::Resize(uint32_t n) {
   if (m_bCleared) return false;
   if (n > kMaxLength) {
-    m_pContext->Memory()->NoteLimit();
+    m_pContext->Memory()->NoteLimit(MemoryContext::kLimitArray);
     return false;
   }
+  // The elements made or dropped are charged to the run's step budget (a length set back and
+  // forth costs what it does).
+  if (!m_pContext->ChargeElements(n > m_nLength ? n - m_nLength : m_nLength - n)) return false;
   if (n > m_nCapacity) {
-    uint32_t nCap = m_nCapacity ? m_nCapacity * 2 : 4;
+    // A first vector of three fits a general pool block with its header.
+    uint32_t nCap = m_nCapacity ? m_nCapacity * 2 : 3;
     if (nCap < n) nCap = n;
     if (nCap > kMaxLength) nCap = kMaxLength;
     auto* p = static_cast<Value*>(Allocate(m_pContext->Memory(), sizeof(Value) * nCap));
@@ -592,7 +592,7 @@ bool ArraySetElement(Array* p, int32_t nIndex, const Value& value) {
   }
   const uint32_t n = uint32_t(nIndex);
   if (n >= Array::kMaxLength) {
-    p->Context()->Memory()->NoteLimit();
+    p->Context()->Memory()->NoteLimit(MemoryContext::kLimitArray);
     return false;
   }
   if (n >= p->Length() && !p->Resize(n + 1)) return false;
@@ -604,6 +604,8 @@ Array* ArrayCut(Array* p, uint32_t nStart, uint32_t nCount) {
   const uint32_t nLen = p->Length();
   if (nStart > nLen) nStart = nLen;
   if (nCount > nLen - nStart) nCount = nLen - nStart;
+  // The elements after the cut move down: charged to the run's budget.
+  if (!p->Context()->ChargeElements(nLen - nStart)) return nullptr;
   Array* pOut = NewArray(p->Context(), int32_t(nCount));
   if (!pOut) return nullptr;
   Value* e = p->Elements();
@@ -621,7 +623,7 @@ bool ArrayInsert(Array* p, uint32_t nIndex, const Value& value) {
   const uint32_t nLen = p->Length();
   if (nIndex > nLen) nIndex = nLen;
   const Value copy = value;
-  if (!p->Resize(nLen + 1)) return false;
+  if (!p->Context()->ChargeElements(nLen - nIndex) || !p->Resize(nLen + 1)) return false;
   Value* e = p->Elements();
   for (uint32_t i = nLen; i > nIndex; --i) e[i] = e[i - 1];
   e[nIndex] = copy;
@@ -630,10 +632,20 @@ bool ArrayInsert(Array* p, uint32_t nIndex, const Value& value) {
 
 Array* ArraySplice(Array* p, uint32_t nStart, uint32_t nDelete, const Value* pItems, uint32_t nItems) {
   Array* pRemoved = ArrayCut(p, nStart, nDelete);
-  if (!pRemoved) return nullptr;
-  const uint32_t nAt = nStart > p->Length() ? p->Length() : nStart;
-  for (uint32_t i = 0; i < nItems; ++i)
-    if (!ArrayInsert(p, nAt + i, pItems[i])) break;
+  if (!pRemoved || nItems == 0) return pRemoved;
+  // The items go in with one move of the elements after them (not one move per item).
+  const uint32_t nLen = p->Length();
+  const uint32_t nAt = nStart > nLen ? nLen : nStart;
+  if (uint64_t(nLen) + nItems > Array::kMaxLength) {
+    p->Context()->Memory()->NoteLimit(MemoryContext::kLimitArray);
+    return pRemoved;
+  }
+  // The items may be elements of the array itself: copies are taken before the move.
+  std::vector<Value> items(pItems, pItems + nItems);
+  if (!p->Context()->ChargeElements(uint64_t(nLen - nAt) + nItems) || !p->Resize(nLen + nItems)) return pRemoved;
+  Value* e = p->Elements();
+  for (uint32_t i = nLen; i-- > nAt;) e[i + nItems] = e[i];
+  for (uint32_t i = 0; i < nItems; ++i) e[nAt + i] = items[i];
   return pRemoved;
 }
 

@@ -6,6 +6,7 @@
 
 #include "vexil/RefCountingBase.h"
 #include "vexil/Value.h"
+#include "vexil/builtin/NameTable.h"
 
 namespace vexil {
 
@@ -67,17 +68,48 @@ struct MemberTable {
   uint32_t nEntries = 0;
 };
 
+namespace detail {
+// 1/n for the bucket counts of the growth rule (5, 11, 23, ...: (6 << k) - 1).
+struct BucketReciprocals {
+  static constexpr int kCount = 26;
+  double a[kCount];
+  constexpr BucketReciprocals() : a() {
+    for (int k = 0; k < kCount; ++k) a[k] = 1.0 / double((uint64_t(6) << k) - 1);
+  }
+};
+inline constexpr BucketReciprocals kBucketReciprocals{};
+}  // namespace detail
+
 // The bucket of a name in a table of n buckets (n > 0): the name's address over 4, modulo n.
-// The quotient is estimated in double precision (exact to within one for addresses below 2^54)
-// and corrected, which spares a 64-bit division.
+// The quotient is estimated in double precision (exact to within one for addresses below 2^52)
+// and corrected, which spares a 64-bit division; for the counts of the growth rule the estimate
+// multiplies by a reciprocal from a table, sparing the floating division too.
 inline uint32_t MemberBucket(const InternedName* pName, uint32_t n) {
   const uint64_t x = uint64_t(reinterpret_cast<uintptr_t>(pName)) / 4;
   if (x >= (uint64_t(1) << 52)) return uint32_t(x % n);
-  const uint64_t q = uint64_t(double(x) / double(n));
+  const uint64_t m = uint64_t(n) + 1;
+  const int k = __builtin_ctzll(m) - 1;
+  uint64_t q;
+  // (The quotient is below 2^52: a signed conversion takes it.)
+  if (k >= 0 && k < detail::BucketReciprocals::kCount && (uint64_t(6) << k) == m)
+    q = uint64_t(int64_t(double(int64_t(x)) * detail::kBucketReciprocals.a[k]));
+  else
+    q = uint64_t(int64_t(double(int64_t(x)) / double(n)));
   const int64_t r = int64_t(x - q * n);
   if (r < 0) return uint32_t(r + int64_t(n));
   if (r >= int64_t(n)) return uint32_t(r - int64_t(n));
   return uint32_t(r);
+}
+
+// The same for a name the name table made: the first counts' buckets are kept in the record.
+inline uint32_t NameBucket(const InternedName* pName, uint32_t n) {
+  switch (n) {
+    case 5: return pName->abBucket[0];
+    case 11: return pName->abBucket[1];
+    case 23: return pName->abBucket[2];
+    case 47: return pName->abBucket[3];
+    default: return MemberBucket(pName, n);
+  }
 }
 
 // Grows the table to n plus twice the old bucket count; false when memory ran out.
@@ -123,7 +155,12 @@ public:
   // Own entries, then the prototype chain; accessors answer their getter's result.
   virtual Value GetMember(const InternedName* pName, bool* pFound);
 
-  MemberEntry* FindOwn(const InternedName* pName) const;
+  MemberEntry* FindOwn(const InternedName* pName) const {
+    if (!m_members.nBuckets) return nullptr;
+    for (MemberEntry* e = m_members.ppBuckets[NameBucket(pName, m_members.nBuckets)]; e; e = e->pNext)
+      if (e->pName == pName) return e;
+    return nullptr;
+  }
   bool DeleteMember(const InternedName* pName);
   // Deletes every own member.
   void EmptyMembers() { EmptyMemberTable(&m_members); }

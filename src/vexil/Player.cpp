@@ -237,6 +237,8 @@ void Player::Advance() {
   PlayerState& s = *m_pState;
   InterpreterContext* pContext = m_pLibrary->m_pInterpreter;
   Player* pPrevious = pContext->MakeCurrent(this);
+  // A long chain dropped earlier goes on ending, a slice a step.
+  RunWaitingEnds(kEndsPerStep);
   s.nCommandBudget = kFrameCommandBudget;
   if (m_pKeyInput) DispatchKeys(this, pContext);
   if (m_pPointerInput) DispatchPointer(this, pContext);

@@ -2,6 +2,7 @@
 // clears its references) and a weak count (at zero its memory goes back), and the visit of held
 // references that the cycle collector drives.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace vexil {
@@ -50,15 +51,41 @@ inline void Retain(RefCountingBase* p) {
 inline void WeakRetain(RefCountingBase* p) {
   if (p) ++p->m_nWeak;
 }
+// The ends of a count: the strong count reached zero (clear, then drop the strong side's weak
+// hold) or the weak count did (free). Both run through one work list per thread: an end reached
+// while another is running waits on the list and the outermost end runs them in turn, so the
+// machine stack never follows the length of a chain (members, prototypes, nested arrays, scope
+// nodes), whatever drops it.
+// One outermost release runs at most kEndsPerStep ends; the rest wait, unchanged (their strong
+// count 0, their references held, no weak holder can promote them), for the next outermost release
+// or the next RunWaitingEnds, which the player's step calls with kEndsPerStep. RunAllWaitingEnds
+// runs every one: the collector and the tear-down of a library instance or a memory context call
+// it before any memory goes.
+void EndStrong(RefCountingBase* p);
+void EndWeak(RefCountingBase* p);
+constexpr size_t kEndsPerStep = size_t{1} << 17;
+// Answers how many still wait.
+size_t RunWaitingEnds(size_t nMax);
+void RunAllWaitingEnds();
+// While one lives (the outermost), every end waits; its end runs one slice of them, as one
+// outermost release would (a player's tear-down drops its objects so).
+class EndBatch {
+public:
+  EndBatch();
+  ~EndBatch();
+  EndBatch(const EndBatch&) = delete;
+  EndBatch& operator=(const EndBatch&) = delete;
+
+private:
+  bool m_bOwner;
+};
+
 inline void WeakRelease(RefCountingBase* p) {
-  if (p && p->m_nWeak-- == 1) p->Free();
+  if (p && p->m_nWeak-- == 1) EndWeak(p);
 }
 inline void Release(RefCountingBase* p) {
   if (!p) return;
-  if (p->m_nStrong-- == 1) {
-    p->ClearReferences();
-    WeakRelease(p);
-  }
+  if (p->m_nStrong-- == 1) EndStrong(p);
 }
 
 template <class T>

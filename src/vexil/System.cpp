@@ -91,7 +91,11 @@ void UnlinkPlayer(System* s, Player* p) {
 
 // Tears the player down, frees its handle and releases its movie.
 void DestroyHandle(Player* p) {
-  TearDownPlayer(p);
+  {
+    // What the player held ends a slice now, the rest at the next steps (or with the instance).
+    EndBatch batch;
+    TearDownPlayer(p);
+  }
   Movie* pMovie = p->m_pMovie;
   DeleteBlock(p);
   if (pMovie) pMovie->Release();
@@ -459,6 +463,7 @@ bool DestroySystem(System* s) {
   MemoryAllocator* pAllocator = s->m_pAllocator;
   MemoryContext* pMemory = s->m_pMemory;
   DropEverything(s);
+  RunAllWaitingEnds();
   if (s->m_pInterpreter) {
     s->m_pInterpreter->DropRoots();
     CollectCycles(s->m_pInterpreter);

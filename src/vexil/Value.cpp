@@ -54,6 +54,9 @@ double TextToNumber(const char* p, uint32_t n) {
   const char* pEnd = p + n;
   const char* q = p;
   while (q < pEnd && IsSpace(*q)) ++q;
+  // The bytes a long text's conversion reads are charged to the running script (the digits
+  // twice: strtod's scan and its conversion).
+  ChargeRunningBytes(uint64_t(q - p));
   if (q == pEnd) return kNaN;
   // Decimal only: hexadecimal, infinity and NaN spellings are not numbers here.
   const char* d = q;
@@ -62,6 +65,7 @@ double TextToNumber(const char* p, uint32_t n) {
   if (*d == '0' && d + 1 < pEnd && (d[1] == 'x' || d[1] == 'X')) return kNaN;
   char* pStop = nullptr;
   const double v = std::strtod(q, &pStop);
+  ChargeRunningBytes(2 * uint64_t(pStop - q));
   if (pStop == q || pStop != pEnd) return kNaN;
   return double(ToFloat(v));
 }
@@ -78,7 +82,9 @@ int32_t TextToInteger(const char* p) {
   bool bNeg = false;
   if (*p == '+' || *p == '-') bNeg = *p++ == '-';
   uint32_t n = 0;
+  const char* pDigits = p;
   while (*p >= '0' && *p <= '9') n = n * 10 + uint32_t(*p++ - '0');
+  ChargeRunningBytes(uint64_t(p - pDigits));
   return int32_t(bNeg ? 0u - n : n);
 }
 
@@ -124,7 +130,11 @@ float TextNumberOf(const String* p) { return float(TextToNumber(p->Text(), p->Le
 bool SamePayload(const Value& a, const Value& b) {
   return a.pType == b.pType && std::memcmp(&a.u, &b.u, sizeof(a.u)) == 0;
 }
-bool SameText(const char* a, uint32_t na, const char* b, uint32_t nb) { return na == nb && std::memcmp(a, b, na) == 0; }
+bool SameText(const char* a, uint32_t na, const char* b, uint32_t nb) {
+  if (na != nb) return false;
+  ChargeRunningBytes(na);
+  return std::memcmp(a, b, na) == 0;
+}
 
 // --- numeric operators (slots 4 to 18) ---------------------------------------------------------
 
@@ -472,6 +482,7 @@ void LessNumbers(Value& l, float a, float b) {
 }
 bool TextBefore(const char* a, uint32_t na, const char* b, uint32_t nb) {
   const uint32_t n = na < nb ? na : nb;
+  ChargeRunningBytes(n);
   const int c = std::memcmp(a, b, n);
   return c < 0 || (c == 0 && na < nb);
 }
@@ -841,7 +852,7 @@ const ValueType* MakeTypeTables(ValueTypeCode nCode) {
 }  // namespace detail
 
 intptr_t NextClassTypeCode() {
-  static intptr_t nCounter = 20;
+  static intptr_t nCounter = kTypeLastBuiltinClass;
   return ++nCounter;
 }
 
@@ -870,7 +881,13 @@ Value ValueToNumber(const Value& v) {
     case kTypeNumber: r = v; break;
     case kTypeName:
     case kTypeString:
-    case kTypeStringObject: r.SetNumber(ToFloat(std::strtod(TextOf(v), nullptr))); break;
+    case kTypeStringObject: {
+      const char* t = TextOf(v);
+      char* pStop = nullptr;
+      r.SetNumber(ToFloat(std::strtod(t, &pStop)));
+      ChargeRunningBytes(2 * uint64_t(pStop - t));
+      break;
+    }
     case kTypeNumberObject: r.SetNumber(HeldFloat(v)); break;
     default: r.SetInteger(0);
   }

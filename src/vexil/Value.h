@@ -35,6 +35,22 @@ enum ValueTypeCode : intptr_t {
   kTypeFunction = 18,
   kTypeNativeClass = 19,
   kTypeFirstClass = 21,
+  // The classes made by the start-up initialisers, in the order of Parts 22.151 and 22.166
+  // (their codes are fixed, whichever is made first); further classes take codes from
+  // NextClassTypeCode, after the closure's.
+  kTypeColorTransform = 21,
+  kTypeMatrix = 22,
+  kTypePoint = 23,
+  kTypeRectangle = 24,
+  kTypeTransform = 25,
+  kTypeSound = 26,
+  kTypeColor = 27,
+  kTypeDate = 28,
+  kTypeMovieClipLoader = 29,
+  kTypeKey = 30,
+  kTypeMouse = 31,
+  kTypeClosure = 32,
+  kTypeLastBuiltinClass = 32,
 };
 
 // A native callback (type code 5 payload, and the callback of a native class). It finds its frame
@@ -132,6 +148,23 @@ struct Value {
 
   Value() : pType(TypeTable(kTypeNull)) { u.pObject = nullptr; }
   Value(const Value& o) : pType(o.pType), u(o.u) { RetainPayload(pType, u); }
+  // A moved value takes the payload's reference over; the source is left null.
+  Value(Value&& o) noexcept : pType(o.pType), u(o.u) {
+    o.pType = TypeTable(kTypeNull);
+    o.u.pObject = nullptr;
+  }
+  Value& operator=(Value&& o) noexcept {
+    if (this != &o) {
+      const ValueType* pOld = pType;
+      ValuePayload old = u;
+      pType = o.pType;
+      u = o.u;
+      o.pType = TypeTable(kTypeNull);
+      o.u.pObject = nullptr;
+      ReleasePayload(pOld, old);
+    }
+    return *this;
+  }
   Value& operator=(const Value& o) {
     if (this != &o) {
       RetainPayload(o.pType, o.u);

@@ -92,34 +92,35 @@ void StringObject::VisitReferences(RefVisitor& v) {
 
 // --- class tables, tests and casts -------------------------------------------------------------
 
-ClassTable::ClassTable() {
+ClassTable::ClassTable() : ClassTable(NextClassTypeCode()) {}
+ClassTable::ClassTable(intptr_t nCode) {
   table = *TypeTable(kTypeObject);
-  table.nCode = NextClassTypeCode();
+  table.nCode = nCode;
   table.pBase = TypeTable(kTypeObject);
 }
 
 const ValueType* ClosureType() {
-  static ClassTable t;
+  static ClassTable t(kTypeClosure);
   return &t.table;
 }
 const ValueType* PointType() {
-  static ClassTable t;
+  static ClassTable t(kTypePoint);
   return &t.table;
 }
 const ValueType* RectangleType() {
-  static ClassTable t;
+  static ClassTable t(kTypeRectangle);
   return &t.table;
 }
 const ValueType* ColorTransformType() {
-  static ClassTable t;
+  static ClassTable t(kTypeColorTransform);
   return &t.table;
 }
 const ValueType* MatrixType() {
-  static ClassTable t;
+  static ClassTable t(kTypeMatrix);
   return &t.table;
 }
 const ValueType* TransformType() {
-  static ClassTable t;
+  static ClassTable t(kTypeTransform);
   return &t.table;
 }
 

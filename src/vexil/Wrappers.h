@@ -106,7 +106,9 @@ private:
 // A class type table: the Object table's operations with the next class code and the Object
 // table as its base.
 struct ClassTable {
+  // A class of the next free code, or of its fixed one (the built-in classes).
   ClassTable();
+  explicit ClassTable(intptr_t nCode);
   ValueType table;
 };
 // A new object of a class with the prototype the context holds for its code, as a value (null
@@ -224,7 +226,5 @@ void RegisterStringObjectMembers(InterpreterContext* pContext, Object* pPrototyp
 void RegisterAtomMembers(InterpreterContext* pContext, Object* pPrototype);
 void RegisterStringMembers(InterpreterContext* pContext, Object* pPrototype);
 void RegisterStringClassMembers(InterpreterContext* pContext, Object* pClass);
-// Makes the elements from nFrom to the end undefined (new slots of a length the script gave).
-void FillUndefined(Array* p, uint32_t nFrom);
 
 }  // namespace vexil

@@ -213,6 +213,7 @@ void InstallSaveHooks() {}
 void InstallRenderHooks() {}
 void InstallSoundHooks() {}
 void InstallMenuHooks() {}
+void InstallUiTrace() {}
 void InstallMissionServices() {}
 void InstallHangarHooks() {}
 void COrv7Input::StepControllers(float) { Rec("COrv7Input::StepControllers"); }

@@ -160,6 +160,37 @@ TEST_F(VexilMovieTest, CreateRunsTheMovieAndItsMessageReachesTheListeners) {
   EXPECT_EQ(RootString(p, "r"), "9");
 }
 
+std::vector<std::string> g_traceLines;
+
+// The movie's trace action and the end of its run by the step budget reach the game's sink, one
+// line each with the movie's number.
+TEST_F(VexilMovieTest, TracesAndLimitEndsReachTheInstalledSink) {
+  // trace("r"); then a jump to itself.
+  std::string text = uitest::kSendMsgMovie;
+  const std::string block = "  block 96 03 00 00 04 00 26 99 02 00 fb ff 00\n";
+  const size_t at = text.find("  block ");
+  text.replace(at, text.find('\n', at) + 1 - at, block);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(vxbmovie::BuildMovie(text, bytes, &error)) << error;
+  movie = bytes;
+  g_traceLines.clear();
+  const COrv7VexilMovie::TraceSink pfnSaved = COrv7VexilMovie::GetTraceSink();
+  COrv7VexilMovie::SetTraceSink([](const char* psz) { g_traceLines.push_back(psz); });
+  const int32_t nId = list.Create(&Data(0, 0), 42, 3, nullptr);
+  ASSERT_GT(nId, 0);
+  list.StepAll();
+  COrv7VexilMovie::SetTraceSink(pfnSaved);
+  EXPECT_EQ(g_traceLines, (std::vector<std::string>{"[ui] movie 42: r\n",
+                                                    "[ui] movie 42: action limit: step budget in movie 42\n"}));
+  // Without a sink the lines go nowhere.
+  COrv7VexilMovie::SetTraceSink(nullptr);
+  g_traceLines.clear();
+  list.StepAll();
+  COrv7VexilMovie::SetTraceSink(pfnSaved);
+  EXPECT_TRUE(g_traceLines.empty());
+}
+
 TEST_F(VexilMovieTest, ForceCloseAllCallsTheScriptFunctionOfEveryMovie) {
   const int32_t a = list.Create(&Data(0, 0), 1, 0, nullptr);
   const int32_t b = list.Create(&Data(1, 0), 2, 0, nullptr);

@@ -39,7 +39,8 @@ TEST_F(VexilArrayClass, TheConstructorTakesOneNumberAsALength) {
   Value three = s->New("Array", {Int(3)});
   ASSERT_NE(Of(three), nullptr);
   EXPECT_EQ(Length(three), 3);
-  EXPECT_EQ(Of(three)->Elements()[2].Code(), kTypeUndefined);
+  // New elements are null, as those of every growth (Part 21.120).
+  EXPECT_EQ(Of(three)->Elements()[2].Code(), kTypeNull);
   Value text = s->New("Array", {s->Name("3")});
   EXPECT_EQ(Length(text), 1);
   EXPECT_EQ(Text(text), "3");
@@ -60,7 +61,7 @@ TEST_F(VexilArrayClass, LengthAssignmentsResizeWithinTheCap) {
   EXPECT_EQ(Text(a), "1");
   s->Set(a, "length", Int(5));
   EXPECT_EQ(Length(a), 5);
-  EXPECT_EQ(Text(a), "1,undefined,undefined,undefined,undefined");
+  EXPECT_EQ(Text(a), "1,null,null,null,null");
   EXPECT_EQ(ToInteger(s->Call(a, "size")), 5);
   s->Set(a, "length", Int(1000000000));  // refused: unchanged
   EXPECT_EQ(Length(a), 5);

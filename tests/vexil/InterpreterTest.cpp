@@ -602,7 +602,7 @@ TEST_F(VexilInterpreter, HostileLoopsAndRecursionStopWithinTheBudget) {
 TEST(VexilMemberBucket, IsTheAddressOverFourModuloTheCount) {
   const uint64_t kAddresses[] = {0, 4, 0x1000, 0x55d4c3a2b1f0, 0x7ffd12345678, 0x7fffffffffff8, (uint64_t(1) << 54) - 4,
                                  uint64_t(1) << 54, 0xfffffffffffffffc};
-  const uint32_t kCounts[] = {1, 2, 5, 11, 25, 53, 0x10001, 0xffffff, 0xffffffff};
+  const uint32_t kCounts[] = {1, 2, 5, 11, 23, 25, 47, 53, 95, 0x10001, 0xffffff, 100663295, 201326591, 402653183, 0xffffffff};
   for (uint64_t a : kAddresses) {
     for (uint32_t n : kCounts) {
       for (uint64_t d : {uint64_t(0), uint64_t(4) * n, uint64_t(4) * n - 4, uint64_t(4) * n + 4}) {
@@ -611,6 +611,15 @@ TEST(VexilMemberBucket, IsTheAddressOverFourModuloTheCount) {
         EXPECT_EQ(MemberBucket(p, n), uint32_t((x / 4) % n)) << x << " " << n;
       }
     }
+  }
+}
+
+// The buckets a name record keeps for the first counts of the growth rule are the computed ones.
+TEST_F(VexilInterpreter, NameRecordsKeepTheirFirstBuckets) {
+  for (int i = 0; i < 200; ++i) {
+    const InternedName* p = sys->InternName(("name" + std::to_string(i)).c_str());
+    for (uint32_t n : {1u, 2u, 5u, 11u, 23u, 47u, 95u, 191u, 1000u})
+      EXPECT_EQ(NameBucket(p, n), MemberBucket(p, n)) << i << " " << n;
   }
 }
 

@@ -48,10 +48,6 @@ int64_t FromEnd(int32_t n, uint32_t nCount) {
 
 }  // namespace
 
-void FillUndefined(Array* p, uint32_t nFrom) {
-  for (uint32_t i = nFrom; i < p->Length(); ++i) p->Elements()[i].SetUndefined();
-}
-
 namespace {
 
 #define ORV_ARRAY(name) void name(InterpreterContext* c, const Value& self, A a, int n, Value& r)
@@ -68,10 +64,9 @@ ORV_ARRAY(SetLength) {
   Array* p = ArrayOf(self);
   if (!p) return;
   const int32_t nLength = ToInteger(Arg(a, n, 0));
-  const uint32_t nOld = p->Length();
+  // New slots are null, as those of every growth (Part 21.120's element rule).
   if (!p->Resize(nLength < 0 ? 0u : uint32_t(nLength))) return;  // past the cap: unchanged
   p->SetNegativeLength(nLength);
-  FillUndefined(p, nOld);
 }
 ORV_ARRAY(Push) {
   (void)c;
@@ -99,6 +94,10 @@ ORV_ARRAY(Concat) {
   r.SetUndefined();
   Array* p = ArrayOf(self);
   if (!p) return;
+  // The elements copied are charged to the run's budget before the copy.
+  uint64_t nCopied = p->Length();
+  for (int k = 0; k < n; ++k) nCopied += ArrayOf(a[k]) ? ArrayOf(a[k])->Length() : 1;
+  if (!c->ChargeElements(nCopied)) return;
   Array* pOut = NewArray(c);
   if (!pOut) return;
   bool bFits = true;
@@ -123,6 +122,7 @@ ORV_ARRAY(Shift) {
     p->Resize(0);
     return;
   }
+  if (!c->ChargeElements(nCount)) return;
   r = p->Elements()[0];
   Value* e = p->Elements();
   for (uint32_t i = 1; i < nCount; ++i) e[i - 1] = e[i];
@@ -135,16 +135,18 @@ ORV_ARRAY(Unshift) {
   if (!p) return;
   const uint32_t nOld = p->Length();
   if (n <= 0) return r.SetInteger(int32_t(nOld));
-  if (uint64_t(nOld) + uint32_t(n) > Array::kMaxLength || !p->Resize(nOld + uint32_t(n))) return;
+  if (uint64_t(nOld) + uint32_t(n) > Array::kMaxLength || !c->ChargeElements(nOld) ||
+      !p->Resize(nOld + uint32_t(n)))
+    return;
   Value* e = p->Elements();
   for (uint32_t i = nOld; i-- > 0;) e[i + uint32_t(n)] = e[i];
   for (int i = 0; i < n; ++i) e[i] = a[i];
   r.SetInteger(int32_t(p->Length()));
 }
 ORV_ARRAY(Reverse) {
-  (void)c; (void)a; (void)n;
+  (void)a; (void)n;
   Array* p = ArrayOf(self);
-  if (!p) return r.SetUndefined();
+  if (!p || !c->ChargeElements(p->Length())) return r.SetUndefined();
   Value* e = p->Elements();
   for (uint32_t i = 0, j = p->Length(); i + 1 < j; ++i, --j) {
     const Value t = e[i];
@@ -161,6 +163,8 @@ ORV_ARRAY(Slice) {
   int64_t nStart = 0, nEnd = nCount;
   if (n >= 1) nStart = FromEnd(ToInteger(a[0]), nCount);
   if (n >= 2) nEnd = FromEnd(ToInteger(a[1]), nCount);
+  if (nStart < nCount && nStart < nEnd && !c->ChargeElements(uint64_t((nEnd < nCount ? nEnd : nCount) - nStart)))
+    return;
   Array* pOut = NewArray(c);
   if (!pOut) return;
   if (nStart < nCount && nStart < nEnd) {
@@ -189,10 +193,17 @@ ORV_ARRAY(Join) {
   r.SetUndefined();
   Array* p = ArrayOf(self);
   if (!p) return;
+  // Each element's text is made and appended: a step of the run's budget each, charged before
+  // the join (the bytes joined are charged after it).
+  if (!c->ChargeSteps(p->Length())) return;
   String* pSeparator = n > 0 ? ToString(c, a[0]) : NewString(c, ",", 1);
   if (!pSeparator) return;
   String* pText = ArrayJoin(p, pSeparator);
   Release(pSeparator);
+  if (pText && !c->ChargeBytes(pText->Length())) {
+    Release(pText);
+    return;
+  }
   Give(r, pText);
 }
 ORV_ARRAY(ToText) {

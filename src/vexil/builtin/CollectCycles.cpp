@@ -60,6 +60,8 @@ private:
 }  // namespace
 
 size_t CollectCycles(InterpreterContext* pContext) {
+  // Objects waiting for their ends are done first: the walk sees only settled counts.
+  RunAllWaitingEnds();
   MemoryContext* pMemory = pContext->Memory();
   CycleVisitor v;
   // Each pass walks the pools' chunks once, in address order.

@@ -62,7 +62,7 @@ CalendarDay CalendarOfDay(int64_t nDay) {
 }
 
 const ValueType* DateType() {
-  static ClassTable t;
+  static ClassTable t(kTypeDate);
   return &t.table;
 }
 

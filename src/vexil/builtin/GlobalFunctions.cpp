@@ -61,10 +61,16 @@ int32_t ReadInteger(const char* p, uint32_t n, int32_t nRadix) {
   int64_t v = 0;
   for (; i < n && DigitValue(p[i]) < nRadix; ++i) {
     v = v * nRadix + DigitValue(p[i]);
-    if (v > int64_t(INT32_MAX) + 1) v = int64_t(INT32_MAX) + 1;
+    // Past the clamp no later digit changes the answer.
+    if (v > int64_t(INT32_MAX) + 1) {
+      v = int64_t(INT32_MAX) + 1;
+      break;
+    }
   }
   if (bNegative) v = -v;
   if (v > INT32_MAX) v = INT32_MAX;
+  // The bytes read are charged to the running script (a digit's test and value, twice a scan's).
+  ChargeRunningBytes(4 * uint64_t(i));
   return int32_t(v);
 }
 

@@ -188,9 +188,9 @@ void ArrayConstruct(InterpreterContext* c, const Value&, A a, int n, Value& r) {
   Array* p = NewArray(c, nLength > 0 ? nLength : 0);
   if (!p) return r.SetUndefined();
   r = Adopt(p);
+  // The elements of a length are null, as those of every growth (Part 21.120's element rule).
   if (bLength) {
     p->SetNegativeLength(nLength);
-    FillUndefined(p, 0);
   } else {
     for (int i = 0; i < n; ++i) ArraySetElement(p, i, a[i]);
   }
@@ -363,10 +363,12 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   ValueStack& s = c->m_stack;
   if (!s.Ensure1000()) return false;
   // The classes of the geometry tables take their codes before the table size is fixed.
-  PointType();
-  RectangleType();
+  // (Their codes are fixed, in the order of Parts 22.151 and 22.166: ColorTransform 21 to
+  // Mouse 31, the closure 32.)
   ColorTransformType();
   MatrixType();
+  PointType();
+  RectangleType();
   TransformType();
   SoundType();
   ColorType();

@@ -1,6 +1,9 @@
 #include "vexil/builtin/InterpreterContext.h"
 
+#include <cstdio>
+
 #include "vexil/Interpreter.h"
+#include "vexil/Memory.h"
 #include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerState.h"
@@ -20,6 +23,10 @@ void InterpreterContext::ReleaseSpareScopes() {
   while (m_nSpareScopes) {
     EnvList* p = m_apSpareScopes[--m_nSpareScopes];
     m_apSpareScopes[m_nSpareScopes] = nullptr;
+    // The tag's weak hold on its function goes too.
+    Object* pOwner = m_apSpareOwners[m_nSpareScopes];
+    m_apSpareOwners[m_nSpareScopes] = nullptr;
+    WeakRelease(pOwner);
     Release(p);
   }
 }
@@ -38,6 +45,43 @@ void InterpreterContext::DropRoots() {
   m_nPrototypeTableSize = 0;
   ReleaseScriptContext(m_ownScript);
   ResetPrototypes();
+}
+
+thread_local InterpreterContext* t_pRunningContext = nullptr;
+
+const char* InterpreterContext::LimitName(RunLimit n) {
+  switch (n) {
+    case kLimitSteps: return "step budget";
+    case kLimitDepth: return "nesting depth";
+    case kLimitStack: return "value stack";
+    case kLimitMemory: return "memory";
+    case kLimitText: return "text length";
+    case kLimitArray: return "array length";
+  }
+  return "?";
+}
+
+void InterpreterContext::EndRun(RunLimit n) {
+  if (m_bAbort) return;
+  m_bAbort = true;
+  switch (m_pMemory ? m_pMemory->LimitKind() : MemoryContext::kLimitNone) {
+    case MemoryContext::kLimitMemory: n = kLimitMemory; break;
+    case MemoryContext::kLimitText: n = kLimitText; break;
+    case MemoryContext::kLimitArray: n = kLimitArray; break;
+    default: break;
+  }
+  ++m_nLimitErrors;
+  TraceOutput* pTrace = m_pSystem ? m_pSystem->m_pTrace : nullptr;
+  if (!pTrace) return;
+  const Movie* pMovie = m_pCurrentPlayer ? m_pCurrentPlayer->m_pMovie : nullptr;
+  const char* pName = pMovie && pMovie->GetName() ? pMovie->GetName() : "(none)";
+  char ac[160];
+  std::snprintf(ac, sizeof ac, "action limit: %s in movie %.100s", LimitName(n), pName);
+  pTrace->Trace(ac);
+}
+
+void InterpreterContext::EndRunByMemoryLimit() {
+  if (m_pMemory && m_pMemory->LimitHit()) EndRun(kLimitMemory);
 }
 
 void InterpreterContext::Destroy() {

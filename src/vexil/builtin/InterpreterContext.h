@@ -107,21 +107,67 @@ public:
     }
   }
   // Scope nodes of returned calls whose activation object nobody else held, kept for the next
-  // calls of the run (each holds one strong reference; its activation is empty, its next node null).
+  // calls of the run (each holds one strong reference; its activation is empty, or holds just the
+  // named parameters of the function in m_apSpareOwners, each undefined; its next node null).
   static constexpr uint32_t kSpareScopeCount = 16;
   EnvList* m_apSpareScopes[kSpareScopeCount] = {};
+  // The function whose named parameters a spare's activation still holds, each an entry of
+  // undefined (kept for that function's next call), or null when the activation is empty.
+  // (Each a weak reference to the function.)
+  Object* m_apSpareOwners[kSpareScopeCount] = {};
   uint32_t m_nSpareScopes = 0;
   void ReleaseSpareScopes();
   // Nesting of object texts (a toString converting objects in turn).
   uint32_t m_nTextDepth = 0;
   bool m_bAbort = false;
-  // Runs ended by the memory budget or a text or array cap.
+  // Runs ended by a limit: the step budget, the nesting depth, the value stack's cap, the memory
+  // budget (or a refused allocation), a text or array cap.
   uint32_t m_nLimitErrors = 0;
+
+  // The limits that end a top-level run, by the names their traces give them.
+  enum RunLimit : uint8_t { kLimitSteps, kLimitDepth, kLimitStack, kLimitMemory, kLimitText, kLimitArray };
+  static const char* LimitName(RunLimit n);
+  // Ends every running block of the run by the limit: the first end of a run counts in
+  // m_nLimitErrors and is traced ("action limit: <name> in movie <name>") through the library's
+  // trace output. A limit of the memory context noted meanwhile (a refused allocation, a text or
+  // array past its cap) is the cause named, whatever step then found the run unable to go on.
+  void EndRun(RunLimit n);
+  // Ends the run by the memory context's limit, when one was noted.
+  void EndRunByMemoryLimit();
+
+  // Work of a native, or of a step beyond the step itself, charged to the step budget of the
+  // running top-level run: bytes scanned, compared or copied (kBytesPerStep a step), elements
+  // made, moved, sorted or joined (kElementsPerStep a step). False, the run ended by its budget,
+  // when the budget cannot take it (the caller stops its work); outside a run nothing is charged.
+  static constexpr uint64_t kBytesPerStep = 32;
+  static constexpr uint64_t kElementsPerStep = 8;
+  bool ChargeSteps(uint64_t nSteps) {
+    if (m_nDepth == 0) return true;
+    if (m_bAbort) return false;
+    if (nSteps <= m_nStepsLeft) {
+      m_nStepsLeft -= uint32_t(nSteps);
+      return true;
+    }
+    m_nStepsLeft = 0;
+    EndRun(kLimitSteps);
+    return false;
+  }
+  bool ChargeBytes(uint64_t nBytes) { return ChargeSteps(nBytes / kBytesPerStep); }
+  bool ChargeElements(uint64_t nElements) { return ChargeSteps(nElements / kElementsPerStep); }
 
 private:
   MemoryContext* m_pMemory = nullptr;
   NameTable m_names;
   Object* m_apPrototypes[kPrototypeCount] = {};
 };
+
+// The context whose top-level run goes on in this thread (null outside runs, set by the run):
+// the text conversions and comparisons of the operator tables, which get no context, charge the
+// bytes they read to its step budget through it.
+extern thread_local InterpreterContext* t_pRunningContext;
+inline void ChargeRunningBytes(uint64_t nBytes) {
+  if (nBytes >= InterpreterContext::kBytesPerStep)
+    if (InterpreterContext* c = t_pRunningContext) c->ChargeBytes(nBytes);
+}
 
 }  // namespace vexil

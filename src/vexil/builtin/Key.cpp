@@ -10,7 +10,7 @@
 namespace vexil {
 
 const ValueType* KeyType() {
-  static ClassTable t;
+  static ClassTable t(kTypeKey);
   return &t.table;
 }
 

@@ -10,7 +10,7 @@
 namespace vexil {
 
 const ValueType* MouseType() {
-  static ClassTable t;
+  static ClassTable t(kTypeMouse);
   return &t.table;
 }
 

@@ -10,7 +10,7 @@
 namespace vexil {
 
 const ValueType* MovieClipLoaderType() {
-  static ClassTable t;
+  static ClassTable t(kTypeMovieClipLoader);
   return &t.table;
 }
 

@@ -84,6 +84,7 @@ struct NameTable::Page {
 namespace {
 constexpr size_t kRecordAlign = alignof(InternedName);
 constexpr size_t kRecordHeader = offsetof(InternedName, acText);
+static_assert(kRecordHeader == 24, "the record's header keeps its size");
 size_t RoundUp(size_t n) { return (n + kRecordAlign - 1) & ~(kRecordAlign - 1); }
 uint16_t ShortHash(uint32_t h) { return uint16_t((h >> 16) ^ h); }
 }  // namespace
@@ -210,6 +211,8 @@ InternedName* NameTable::NewRecord(uint32_t nHash, const char* a, size_t na, con
   p->nSeparate = bSeparate ? 1 : 0;
   if (bSeparate) p->pText = pHeap;
   p->nId = m_nIds;
+  static constexpr uint32_t kFirstCounts[4] = {5, 11, 23, 47};
+  for (int k = 0; k < 4; ++k) p->abBucket[k] = uint8_t((reinterpret_cast<uintptr_t>(p) / 4) % kFirstCounts[k]);
   InternedName*& pHead = m_ppBuckets[p->nShortHash % m_nBuckets];
   p->pNext = pHead;
   pHead = p;

@@ -18,6 +18,9 @@ struct InternedName {
   uint32_t nId;
   uint16_t nShortHash;
   uint16_t nSeparate;  // 1: pText holds the text
+  // The record's member-table buckets (its address over 4 modulo the count) for tables of 5, 11,
+  // 23 and 47 buckets, the first counts of the growth rule, made with the record.
+  uint8_t abBucket[4];
   union {
     char acText[sizeof(char*)];  // the record runs on past its end for longer inline texts
     char* pText;

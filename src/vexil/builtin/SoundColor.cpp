@@ -32,11 +32,11 @@ void Color::ClearReferences() {
 }  // namespace as10
 
 const ValueType* SoundType() {
-  static ClassTable t;
+  static ClassTable t(kTypeSound);
   return &t.table;
 }
 const ValueType* ColorType() {
-  static ClassTable t;
+  static ClassTable t(kTypeColor);
   return &t.table;
 }
 

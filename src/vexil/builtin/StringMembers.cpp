@@ -7,7 +7,9 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
@@ -25,14 +27,16 @@ const Value& Arg(A a, int n, int i) { return (a && i >= 0 && i < n) ? a[i] : Und
 
 // The text of "this" for the prototype of the type code (17 String object, 6 atom, 8 string),
 // to its end (the first zero byte or its length); false when "this" is not of that kind.
+// Every member scans the text at least once (its end, its characters): the bytes are charged
+// to the run's step budget, and a spent budget answers false too.
 template <int kKind>
-bool ThisText(const Value& self, const char** pp, size_t* pn) {
+bool ThisText(InterpreterContext* c, const Value& self, const char** pp, size_t* pn) {
   const String* s = nullptr;
   if (kKind == kTypeName) {
     if (self.Code() != kTypeName || !self.u.pName) return false;
     *pp = self.u.pName->Text();
     *pn = TextEnd(*pp, self.u.pName->Length());
-    return true;
+    return c->ChargeBytes(*pn);
   }
   if (kKind == kTypeString) {
     if (IsOfType(self, TypeTable(kTypeString))) s = static_cast<const String*>(self.u.pObject);
@@ -42,7 +46,7 @@ bool ThisText(const Value& self, const char** pp, size_t* pn) {
   if (!s) return false;
   *pp = s->Text();
   *pn = TextEnd(*pp, s->Length());
-  return true;
+  return c->ChargeBytes(*pn);
 }
 
 // An argument's atom text, to its end; false when it could not be made.
@@ -51,7 +55,7 @@ bool AtomText(InterpreterContext* c, const Value& v, const char** pp, size_t* pn
   if (!p) return false;
   *pp = p->Text();
   *pn = TextEnd(p->Text(), p->Length());
-  return true;
+  return c->ChargeBytes(*pn);
 }
 
 void GiveText(InterpreterContext* c, Value& r, const char* p, size_t n) {
@@ -69,10 +73,46 @@ void GiveCharacters(InterpreterContext* c, Value& r, const char* p, size_t n, in
   GiveText(c, r, p + x, y > x ? y - x : 0);
 }
 
-// The first byte offset at or after nFrom where the needle begins, or npos.
-size_t FindBytes(const char* p, size_t n, size_t nFrom, const char* q, size_t m) {
+// The first offset where the needle begins in the bytes, or npos: in time linear in both lengths
+// (a needle of many near matches never costs their product).
+size_t SearchBytes(const char* p, size_t n, const char* q, size_t m) {
+  if (m == 0) return 0;
+  if (m > n) return std::string::npos;
+  if (m == 1) {
+    const void* f = std::memchr(p, q[0], n);
+    return f ? size_t(static_cast<const char*>(f) - p) : std::string::npos;
+  }
+  // (AddressSanitizer's memmem checks the whole haystack on each call: a split into many pieces
+  // would cost their product there, so its builds take the portable search.)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+  const void* f = memmem(p, n, q, m);  // two-way search
+  return f ? size_t(static_cast<const char*>(f) - p) : std::string::npos;
+#else
+  // Knuth-Morris-Pratt.
+  std::vector<size_t> fail(m + 1, 0);
+  for (size_t i = 1, k = 0; i < m; ++i) {
+    while (k && q[i] != q[k]) k = fail[k];
+    if (q[i] == q[k]) ++k;
+    fail[i + 1] = k;
+  }
+  for (size_t i = 0, k = 0; i < n; ++i) {
+    while (k && p[i] != q[k]) k = fail[k];
+    if (p[i] == q[k] && ++k == m) return i + 1 - m;
+  }
+  return std::string::npos;
+#endif
+}
+
+// The first byte offset at or after nFrom where the needle begins, or npos. The bytes searched
+// are charged to the run's budget (a spent budget answers npos).
+size_t FindBytes(InterpreterContext* c, const char* p, size_t n, size_t nFrom, const char* q, size_t m) {
   if (nFrom > n) return std::string::npos;
-  return std::string_view(p, n).find(std::string_view(q, m), nFrom);
+  const size_t nAt = SearchBytes(p + nFrom, n - nFrom, q, m);
+  // A search steps over its bytes several times in the worst case (a needle of near matches):
+  // four times a plain scan's charge.
+  const size_t nScanned = (nAt == std::string::npos ? n - nFrom : nAt + m) + m;
+  if (!c->ChargeBytes(4 * uint64_t(nScanned))) return std::string::npos;
+  return nAt == std::string::npos ? nAt : nFrom + nAt;
 }
 
 #define ORV_STRING(name) \
@@ -83,7 +123,7 @@ ORV_STRING(GetLength) {
   (void)c; (void)a; (void)n;
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes)) return r.SetUndefined();
+  if (!ThisText<kKind>(c, self, &p, &nBytes)) return r.SetUndefined();
   r.SetInteger(int32_t(CountCharacters(p, nBytes)));
 }
 // The class prototype's setter: a plain member on the object itself hides the accessor.
@@ -97,7 +137,7 @@ void SetLength(InterpreterContext* c, const Value& self, A a, int n, Value& r) {
 ORV_STRING(CharAt) {
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes)) return r.SetUndefined();
+  if (!ThisText<kKind>(c, self, &p, &nBytes)) return r.SetUndefined();
   int32_t i = 0;
   if (!ValueToIndex(Arg(a, n, 0), &i) || i < 0 || uint32_t(i) >= CountCharacters(p, nBytes))
     return GiveText(c, r, "", 0);
@@ -107,7 +147,7 @@ ORV_STRING(CharCodeAt) {
   (void)c;
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes)) return r.SetUndefined();
+  if (!ThisText<kKind>(c, self, &p, &nBytes)) return r.SetUndefined();
   int32_t i = 0;
   if (!ValueToIndex(Arg(a, n, 0), &i) || i < 0 || uint32_t(i) >= CountCharacters(p, nBytes))
     return r.SetNumber(std::numeric_limits<float>::quiet_NaN());
@@ -116,7 +156,7 @@ ORV_STRING(CharCodeAt) {
 ORV_STRING(Concat) {
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes)) return r.SetUndefined();
+  if (!ThisText<kKind>(c, self, &p, &nBytes)) return r.SetUndefined();
   String* s = NewString(c, p, nBytes);
   if (!s) return r.SetUndefined();
   Value out = ValueFromObject(s);
@@ -125,14 +165,14 @@ ORV_STRING(Concat) {
     const char* q;
     size_t m;
     // Past the text cap the rest is dropped.
-    if (!AtomText(c, a[i], &q, &m) || !s->Append(q, m)) break;
+    if (!AtomText(c, a[i], &q, &m) || !c->ChargeBytes(m) || !s->Append(q, m)) break;
   }
   r = out;
 }
 ORV_STRING(IndexOf) {
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes)) return r.SetUndefined();
+  if (!ThisText<kKind>(c, self, &p, &nBytes)) return r.SetUndefined();
   const char* q;
   size_t m;
   if (!AtomText(c, Arg(a, n, 0), &q, &m)) return r.SetInteger(-1);
@@ -140,13 +180,13 @@ ORV_STRING(IndexOf) {
   if (nStart < 0) nStart = 0;
   const uint32_t nChars = CountCharacters(p, nBytes);
   if (nChars == 0 || uint32_t(nStart) >= nChars) return r.SetInteger(-1);
-  const size_t nAt = FindBytes(p, nBytes, AdvanceCharacters(p, nBytes, uint32_t(nStart)), q, m);
+  const size_t nAt = FindBytes(c, p, nBytes, AdvanceCharacters(p, nBytes, uint32_t(nStart)), q, m);
   r.SetInteger(nAt == std::string::npos ? -1 : int32_t(CountCharacters(p, nAt)));
 }
 ORV_STRING(LastIndexOf) {
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes)) return r.SetUndefined();
+  if (!ThisText<kKind>(c, self, &p, &nBytes)) return r.SetUndefined();
   const char* q;
   size_t m;
   if (!AtomText(c, Arg(a, n, 0), &q, &m)) return r.SetInteger(-1);
@@ -158,14 +198,20 @@ ORV_STRING(LastIndexOf) {
   }
   if (m > nBytes) return r.SetInteger(-1);
   if (nLast > nBytes - m) nLast = nBytes - m;
-  for (size_t i = nLast + 1; i-- > 0;)
-    if (std::memcmp(p + i, q, m) == 0) return r.SetInteger(int32_t(i));
-  r.SetInteger(-1);
+  if (m == 0) return r.SetInteger(int32_t(nLast));
+  // The last match is the first one of the reversed needle in the reversed text, found in
+  // linear time; the copies and the search are charged to the run's budget.
+  const size_t nSpan = nLast + m;
+  if (!c->ChargeBytes(6 * uint64_t(nSpan) + 2 * m)) return r.SetInteger(-1);
+  const std::string text(std::make_reverse_iterator(p + nSpan), std::make_reverse_iterator(p));
+  const std::string needle(std::make_reverse_iterator(q + m), std::make_reverse_iterator(q));
+  const size_t nAt = SearchBytes(text.data(), text.size(), needle.data(), m);
+  r.SetInteger(nAt == std::string::npos ? -1 : int32_t(nSpan - nAt - m));
 }
 ORV_STRING(Slice) {
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes)) return r.SetUndefined();
+  if (!ThisText<kKind>(c, self, &p, &nBytes)) return r.SetUndefined();
   const int64_t nChars = CountCharacters(p, nBytes);
   int64_t nStart = ToInteger(Arg(a, n, 0));
   if (nStart < 0) nStart += nChars;
@@ -183,7 +229,7 @@ ORV_STRING(Slice) {
 ORV_STRING(Substr) {
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes) || n == 0) return r.SetUndefined();
+  if (!ThisText<kKind>(c, self, &p, &nBytes) || n == 0) return r.SetUndefined();
   const int64_t nChars = CountCharacters(p, nBytes);
   int64_t s = ToInteger(a[0]);
   if (s < 0) s += nChars;
@@ -198,7 +244,7 @@ ORV_STRING(Substr) {
 ORV_STRING(Substring) {
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes) || n == 0) return r.SetUndefined();
+  if (!ThisText<kKind>(c, self, &p, &nBytes) || n == 0) return r.SetUndefined();
   const int64_t nChars = CountCharacters(p, nBytes);
   int64_t x = ToInteger(a[0]);
   int64_t y = n >= 2 ? int64_t(ToInteger(a[1])) : nChars;
@@ -213,7 +259,7 @@ ORV_STRING(Split) {
   r.SetUndefined();
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes)) return;
+  if (!ThisText<kKind>(c, self, &p, &nBytes)) return;
   const char* d;
   size_t m;
   if (!AtomText(c, Arg(a, n, 0), &d, &m)) return;
@@ -226,7 +272,9 @@ ORV_STRING(Split) {
   if (!pOut) return;
   Value out = ValueFromObject(pOut);
   Release(pOut);
+  // Each piece is a new string and element: four steps of the run's budget.
   auto emit = [&](const char* x, size_t k) {
+    if (!c->ChargeSteps(4)) return false;
     String* s = NewString(c, x, k);
     if (!s) return false;
     Value v = ValueFromObject(s);
@@ -238,7 +286,8 @@ ORV_STRING(Split) {
       if (!emit(p + i, 1)) break;
   } else if (nMax > 0) {
     for (size_t at = 0;;) {
-      const size_t nFound = FindBytes(p, nBytes, at, d, m);
+      const size_t nFound = FindBytes(c, p, nBytes, at, d, m);
+      if (c->m_bAbort) break;
       if (nFound == std::string::npos) {
         emit(p + at, nBytes - at);
         break;
@@ -253,7 +302,8 @@ template <int kKind, bool kUpper>
 void ChangeCase(InterpreterContext* c, const Value& self, A, int, Value& r) {
   const char* p;
   size_t nBytes;
-  if (!ThisText<kKind>(self, &p, &nBytes)) return r.SetUndefined();
+  // Besides the scan of "this": the copy, its change and the new string's copy.
+  if (!ThisText<kKind>(c, self, &p, &nBytes) || !c->ChargeBytes(2 * uint64_t(nBytes))) return r.SetUndefined();
   std::string t(p, nBytes);
   for (char& ch : t) {
     const unsigned char u = static_cast<unsigned char>(ch);
