@@ -39,7 +39,7 @@ TEST_F(VexilArrayClass, TheConstructorTakesOneNumberAsALength) {
   Value three = s->New("Array", {Int(3)});
   ASSERT_NE(Of(three), nullptr);
   EXPECT_EQ(Length(three), 3);
-  // New elements are null, as those of every growth (Part 21.120).
+  // New elements are null, as those of every growth (the array's element rule).
   EXPECT_EQ(Of(three)->Elements()[2].Code(), kTypeNull);
   Value text = s->New("Array", {s->Name("3")});
   EXPECT_EQ(Length(text), 1);

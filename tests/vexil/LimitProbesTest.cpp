@@ -390,7 +390,7 @@ TEST_F(VexilLimitProbes, EveryLimitEndIsCountedAndTraced) {
 }
 
 // A store past the end, the constructor of a length and the length setter grow an array alike:
-// the new elements are null (Part 21.120's element rule).
+// the new elements are null (the array's element rule).
 TEST_F(VexilLimitProbes, ArrayGrowthByEachWayReadsTheSame) {
   // a = []; a[3] = 7;   head = new Array(4);   n = []; n.length = 4;
   Code code;

@@ -64,7 +64,7 @@ ORV_ARRAY(SetLength) {
   Array* p = ArrayOf(self);
   if (!p) return;
   const int32_t nLength = ToInteger(Arg(a, n, 0));
-  // New slots are null, as those of every growth (Part 21.120's element rule).
+  // New slots are null, as those of every growth (the array's element rule).
   if (!p->Resize(nLength < 0 ? 0u : uint32_t(nLength))) return;  // past the cap: unchanged
   p->SetNegativeLength(nLength);
 }

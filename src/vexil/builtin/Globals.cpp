@@ -188,7 +188,7 @@ void ArrayConstruct(InterpreterContext* c, const Value&, A a, int n, Value& r) {
   Array* p = NewArray(c, nLength > 0 ? nLength : 0);
   if (!p) return r.SetUndefined();
   r = Adopt(p);
-  // The elements of a length are null, as those of every growth (Part 21.120's element rule).
+  // The elements of a length are null, as those of every growth (the array's element rule).
   if (bLength) {
     p->SetNegativeLength(nLength);
   } else {
