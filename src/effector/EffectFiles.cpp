@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "core/math/Locator.h"
 #include "effector/ColourRamps.h"
 #include "effector/DecalSystem.h"
+#include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 
 namespace Effector {
@@ -93,6 +95,12 @@ void ForgetDecalsOf(const uint8_t* pBlock, size_t nSize) {
 
 bool CBFX::Load(uint8_t* p, size_t n, int32_t nSlot) {
   if (!IsValidBlock(p, n, nSlot)) return false;
+  std::vector<int32_t> anPathEntry;
+  try {
+    anPathEntry.assign(static_cast<size_t>(ReadI32(p + 12)), -1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   SSlot& s = m_aSlot[nSlot];
   ForgetDecalsOf(s.pBlock, s.nSize);
   s = SSlot{};
@@ -101,7 +109,7 @@ bool CBFX::Load(uint8_t* p, size_t n, int32_t nSlot) {
   s.nEntries = ReadI32(p + 8);
   s.nDefinitions = ReadI32(p + 12);
   s.nLinks = ReadI32(p + 16);
-  s.anPathEntry.assign(static_cast<size_t>(s.nDefinitions), -1);
+  s.anPathEntry = std::move(anPathEntry);
   if (nSlot == 2) {
     WriteI32(p + 20, 2);
     uint8_t* pEntries = p + kBfxHeaderSize;
@@ -266,13 +274,16 @@ bool CBCF::Parse(const uint8_t* p, size_t n, SSlot* pOut) {
   std::vector<SEntry> aEntry;
   std::vector<uint32_t> anElement;
   aEntry.reserve(static_cast<size_t>(N));
+  // Entries may share an element table, but the references together are held to the words the
+  // block has room for, so the side table grows with the block and not with its square.
+  const uint64_t nMaxElements = n / 4;
   for (int64_t j = 0; j < N; ++j) {
     const uint64_t at = data + (static_cast<uint32_t>(ReadI32(p + kChunkHeaderSize + 4 * j)) & ~3u);
     if (at + 28 > n) return false;
     const int64_t E = ReadI32(p + at + 4), K = ReadI32(p + at + 8);
     if (E < 0 || K < 0) return false;
     const uint64_t elems = at + 28 + static_cast<uint64_t>(E) * 4;
-    if (elems > n) return false;
+    if (elems > n || anElement.size() + static_cast<uint64_t>(E) > nMaxElements) return false;
     aEntry.push_back(SEntry{static_cast<uint32_t>(at), static_cast<uint32_t>(anElement.size()), static_cast<int32_t>(E)});
     for (int64_t i = 0; i < E; ++i) {
       const uint64_t el = elems + (static_cast<uint32_t>(ReadI32(p + at + 28 + 4 * i)) & ~3u);
@@ -304,7 +315,11 @@ bool CBCF::Load(int32_t nSlot, uint8_t* p, size_t n) {
   if (nSlot < 0 || nSlot >= kEffectSlots) return false;
   if (nSlot == 2 && IsLoaded(2)) return false;
   SSlot s;
-  if (!Parse(p, n, &s)) return false;
+  try {
+    if (!Parse(p, n, &s)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;  // refused as a block too large to hold
+  }
   s.pBlock = p;
   s.nSize = n;
   // Each distinct key is searched once per load.
@@ -318,16 +333,64 @@ bool CBCF::Load(int32_t nSlot, uint8_t* p, size_t n) {
     const int32_t nIndex = it->second;
     WriteI16(el + 2, static_cast<int16_t>(nIndex >= 0 && nIndex <= INT16_MAX ? nIndex : -1));
   }
+  ReleaseVertexLists(&m_aSlot[nSlot]);
   m_aSlot[nSlot] = std::move(s);
+  BuildVertexLists(&m_aSlot[nSlot]);
   return true;
 }
 
+// Every type-2 or type-3 element with vertices gets a vertex list of its own.
+void CBCF::BuildVertexLists(SSlot* pSlot) {
+  pSlot->anVertexSlot.assign(pSlot->anElement.size(), -1);
+  CVertexList* pList = CLibrary::GetVertexList();
+  if (!pList) return;
+  std::unordered_map<uint32_t, int32_t> built;  // element offset: its slot
+  for (const SEntry& e : pSlot->aEntry) {
+    const int32_t K = ReadI32(pSlot->pBlock + e.uAt + 8);
+    for (int32_t i = 0; i < e.nElements; ++i) {
+      const size_t k = e.uFirst + static_cast<uint32_t>(i);
+      const uint32_t uAt = pSlot->anElement[k];
+      const uint8_t* el = pSlot->pBlock + uAt;
+      if (el[0] < 2 || ReadI32(el + 24) <= 0) continue;
+      // An element shared by entries keeps the one list built for it.
+      if (auto it = built.find(uAt); it != built.end()) {
+        pSlot->anVertexSlot[k] = it->second;
+        continue;
+      }
+      SPointListItem item{ReadI32(el + 24), uAt + 36u + 16u * static_cast<uint32_t>(K), -1};
+      pList->BuildFromElement(&item, el[0], pSlot->pBlock, static_cast<uint32_t>(pSlot->nSize));
+      pSlot->anVertexSlot[k] = item.nSlot;
+      built.emplace(uAt, item.nSlot);
+    }
+  }
+}
+
+void CBCF::ReleaseVertexLists(SSlot* pSlot) {
+  CVertexList* pList = CLibrary::GetVertexList();
+  // A shared element's slot is named more than once; Release lets go of it the first time.
+  for (const int32_t n : pSlot->anVertexSlot) {
+    if (n < 0 || !pList || !pList->GetSlot(n)) continue;
+    SPointListItem item{0, 0, n};
+    pList->Release(&item);
+  }
+  pSlot->anVertexSlot.clear();
+}
+
+void CBCF::ReleaseVertexLists() {
+  for (SSlot& s : m_aSlot) ReleaseVertexLists(&s);
+}
+
 void CBCF::Unload(int32_t nSlot) {
-  if (nSlot >= 0 && nSlot < kEffectSlots) m_aSlot[nSlot] = SSlot{};
+  if (nSlot < 0 || nSlot >= kEffectSlots) return;
+  ReleaseVertexLists(&m_aSlot[nSlot]);
+  m_aSlot[nSlot] = SSlot{};
 }
 
 void CBCF::Reset() {
-  for (SSlot& s : m_aSlot) s = SSlot{};
+  for (SSlot& s : m_aSlot) {
+    ReleaseVertexLists(&s);
+    s = SSlot{};
+  }
 }
 
 int32_t CBCF::FindKey(uint32_t uKey) const {
@@ -422,8 +485,12 @@ const uint8_t* CBCF::GetVertexBlock(int32_t nIndex, int32_t i) const {
 }
 
 int32_t CBCF::GetVertexListSlot(int32_t nIndex, int32_t i) const {
+  int32_t j = 0;
+  const SSlot* s = SlotOf(nIndex, &j);
   const uint8_t* el = Element(nIndex, i, nullptr);
-  return el && el[0] >= 2 ? ReadI32(el + 28) : 0;
+  if (!s || !el || el[0] < 2) return 0;
+  const size_t k = s->aEntry[static_cast<size_t>(j)].uFirst + static_cast<uint32_t>(i);
+  return k < s->anVertexSlot.size() ? s->anVertexSlot[k] : -1;
 }
 
 zylib::Vector4 DecodePackedRotation(uint32_t u) {
@@ -494,13 +561,15 @@ bool CBSO::Parse(const uint8_t* p, size_t n, std::vector<SEntry>* pEntries, std:
   std::vector<SEntry> aEntry;
   std::vector<uint32_t> anParticle;
   aEntry.reserve(static_cast<size_t>(N));
+  // Shared particle tables count against the block's words as the composite elements do.
+  const uint64_t nMaxParticles = n / 4;
   for (int64_t j = 0; j < N; ++j) {
     const uint64_t at = data + (static_cast<uint32_t>(ReadI32(p + kChunkHeaderSize + 4 * j)) & ~3u);
     if (at + 32 > n) return false;
     const int64_t P = ReadI32(p + at + 4), F = ReadI32(p + at + 8);
     if (P < 0 || F < 0) return false;
     const uint64_t parts = at + 32 + static_cast<uint64_t>(P) * 4;
-    if (parts > n) return false;
+    if (parts > n || anParticle.size() + static_cast<uint64_t>(P) > nMaxParticles) return false;
     aEntry.push_back(SEntry{static_cast<uint32_t>(at), static_cast<uint32_t>(anParticle.size()), static_cast<int32_t>(P)});
     for (int64_t k = 0; k < P; ++k) {
       const uint64_t pa = parts + (static_cast<uint32_t>(ReadI32(p + at + 32 + 4 * k)) & ~3u);
@@ -518,7 +587,11 @@ bool CBSO::IsValidBlock(const uint8_t* p, size_t n) { return Parse(p, n, nullptr
 bool CBSO::Load(uint8_t* p, size_t n) {
   std::vector<SEntry> aEntry;
   std::vector<uint32_t> anParticle;
-  if (!Parse(p, n, &aEntry, &anParticle)) return false;
+  try {
+    if (!Parse(p, n, &aEntry, &anParticle)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;  // refused as a block too large to hold
+  }
   m_pBlock = p;
   m_nSize = n;
   m_aEntry = std::move(aEntry);

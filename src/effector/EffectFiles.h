@@ -111,7 +111,11 @@ public:
   // Types 2 and 3 only (0 or null for the others).
   int32_t GetVertexCount(int32_t nIndex, int32_t i) const;
   const uint8_t* GetVertexBlock(int32_t nIndex, int32_t i) const;
+  // The vertex-list slot the load built for the element's vertices: -1 when it has none or no
+  // slot was free; 0 for types 0 and 1.
   int32_t GetVertexListSlot(int32_t nIndex, int32_t i) const;
+  // Every slot's vertex lists released (the library's teardown, before its list goes).
+  void ReleaseVertexLists();
   // Pose of element i at time t (rotation rows, position row with w 1); 1 while the animation
   // runs, 0 once it has ended.
   int32_t SampleAnimation(float fTime, int32_t nIndex, int32_t i, zylib::Matrix44* pPose) const;
@@ -132,8 +136,11 @@ private:
     size_t nSize = 0;
     std::vector<SEntry> aEntry;
     std::vector<uint32_t> anElement;  // element offsets in the block
+    std::vector<int32_t> anVertexSlot;  // per element: its vertex-list slot, -1 none
   };
   static bool Parse(const uint8_t* pBlock, size_t nSize, SSlot* pOut);
+  static void BuildVertexLists(SSlot* pSlot);
+  static void ReleaseVertexLists(SSlot* pSlot);
   const SSlot* SlotOf(int32_t nIndex, int32_t* pEntry) const;
   const uint8_t* Element(int32_t nIndex, int32_t i, int32_t* pKeys) const;
   SSlot m_aSlot[kEffectSlots];

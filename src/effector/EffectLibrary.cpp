@@ -461,6 +461,7 @@ void CLibrary::TearDown() {
   CStaticGeometry::Get().Destroy();
   CCloudManager::Get().DestroyDeviceObjects();
   if (g_lib.pDeclarations) g_lib.pDeclarations->~CDeclarationSet();
+  CBCF::Get().ReleaseVertexLists();  // the composite elements' lists go with the list
   if (g_lib.pVertexList) g_lib.pVertexList->~CVertexList();
   if (g_lib.pGeometryStream) g_lib.pGeometryStream->~CGeometryStream();
   if (g_lib.pRecordBuffer) g_lib.pRecordBuffer->~CRecordBuffer();

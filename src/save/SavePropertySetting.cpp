@@ -111,6 +111,8 @@ int32_t COrv7SavePropertySetting::SetCaptionLanguage(const char* pszCode, bool b
 void COrv7SavePropertySetting::ApplyOption(int32_t nKey, int32_t nValue) {
   switch (nKey) {
     case 300:
+      // Like the volumes, a value outside the steps 0 to 20 changes nothing.
+      if (nValue < 0 || nValue > 20) break;
       if (g_pfnGamma != nullptr) g_pfnGamma(1.2f - static_cast<float>(nValue) * 0.05f * 0.4f);
       break;
     case 402:

@@ -12,6 +12,9 @@ constexpr uint32_t kGunBank = 3;
 constexpr uint32_t kPitchBank = 7;
 constexpr int32_t kPitchCue = 2;
 constexpr int32_t kTopPriority = 32767;
+constexpr uint32_t kEnvironmentBank = 10;
+constexpr uint32_t kCueBank = 1;
+constexpr uint32_t kSurfaceBank = 2;
 
 float Clamp01(float f) { return std::clamp(f, 0.0f, 1.0f); }
 
@@ -150,6 +153,26 @@ void COrv7PlayerSoundBase::UpdateViewBlend() {
   m_fFacing = (1.0f - fDot) * 0.5f;
 }
 
+void COrv7PlayerSoundBase::UpdateEnvironment() {
+  COrv7Sound* s = GetSoundManager();
+  if (!s || !s->HasBank(kEnvironmentBank) || !m_in.bHasWeather) return;
+  const bool bBelow = m_in.fCameraHeight < m_in.fCloudHeight;
+  const float* w = m_in.afWeather;
+  if (w[0] > 0.0f && bBelow) {
+    if (!m_environment.IsPlaying()) s->Play(&m_environment, kEnvironmentBank, 9, kTopPriority);
+  } else if ((w[1] > 0.0f || w[2] > 0.0f || s->HasCue(kEnvironmentBank, 91)) && bBelow) {
+    if (!m_environment.IsPlaying()) s->Play(&m_environment, kEnvironmentBank, 91, kTopPriority);
+  } else if (m_environment.IsSounding()) {
+    m_environment.Stop(0);
+  }
+  m_environment.SetAisac(5, Clamp01(m_fBlend));
+}
+
+void COrv7PlayerSoundBase::StopStreamsNow() {
+  StopAndReleaseVoices(&m_gun, 1);
+  StopAndReleaseVoices(&m_secondGun, 1);
+}
+
 COrv7PlayerSoundPlane::~COrv7PlayerSoundPlane() {
   for (COrv7SoundHandle* h : {&m_engine, &m_afterburner, &m_nozzle, &m_objectA, &m_objectB, &m_slowDown, &m_speedUp}) {
     h->Stop(0);
@@ -178,6 +201,7 @@ void COrv7PlayerSoundPlane::Update() {
 void COrv7PlayerSoundPlane::UpdateEngine() {
   if (!m_in.bHasPlayer) return;
   COrv7Sound* s = GetSoundManager();
+  UpdateEnvironment();
   UpdateGunTimers();
   UpdateViewBlend();
   Place(m_engine, m_in.position, m_in.displacement);
@@ -205,6 +229,57 @@ void COrv7PlayerSoundPlane::UpdateEngine() {
     s->PlayByName(&m_nozzle, kGunBank, p >= 0.9f ? "NOZZLE_OPEN_FAST" : "NOZZLE_OPEN_SLOW", kTopPriority);
   m_fPrevThrottle = t;
   m_fPrevNozzle = n;
+  UpdateTimeScale();
+}
+
+// The slow-down cue when the timer starts scaling, the speed-up cue once when the scale rises;
+// the scale reaches the engine, afterburner and first object voice.
+void COrv7PlayerSoundPlane::UpdateTimeScale() {
+  COrv7Sound* s = GetSoundManager();
+  if (m_in.bMissionTimeScale) {
+    const bool bScaled = m_in.bTimeScaled;
+    const float k = m_in.fTimeScale;
+    if (bScaled && !m_bLastScaled && !m_bSurfacePlayed) {
+      if (s && !m_slowDown.IsPlaying()) s->Play(&m_slowDown, kCueBank, 6, kTopPriority);
+      m_bSpeedUpPlayed = 0;
+      m_fStoredScale = k;
+    } else if (bScaled) {
+      if (k - m_fStoredScale > 0.001f && !m_bSpeedUpPlayed) {
+        if (s && !m_speedUp.IsPlaying()) s->Play(&m_speedUp, kCueBank, 7, kTopPriority);
+        m_bSpeedUpPlayed = 1;
+      }
+      m_fStoredScale = k;
+    } else if (m_bLastScaled) {
+      m_fStoredScale = 1.0f;
+    }
+    m_bLastScaled = bScaled ? 1 : 0;
+  } else {
+    m_fStoredScale = 1.0f;
+    m_bLastScaled = 0;
+  }
+  for (COrv7SoundHandle* h : {&m_engine, &m_afterburner, &m_objectA}) h->SetAisac(6, m_fStoredScale);
+}
+
+void COrv7PlayerSoundPlane::PlaySurfaceCue() {
+  COrv7Sound* s = GetSoundManager();
+  if (!s) return;
+  const int32_t nCue = (m_in.uStateFlags & 0x20u) && m_in.bSurfaceMarked ? 79 : 67;
+  s->PlayAt(&m_surface, kSurfaceBank, nCue, nullptr, 0);
+  Place(m_surface, m_in.position, m_in.displacement);
+  m_bSurfacePlayed = 1;
+}
+
+void COrv7PlayerSoundPlane::ResetTimeScaleState() {
+  m_bSpeedUpPlayed = 0;
+  m_bLastScaled = 0;
+  m_bSurfacePlayed = 0;
+}
+
+void COrv7PlayerSoundPlane::PlayObjectCues(const SPlayerSoundObject& object) {
+  COrv7Sound* s = GetSoundManager();
+  if (!s || (object.uStateFlags & 1u) == 0) return;
+  s->PlayAt(&m_objectA, kCueBank, 45, &object.position, kTopPriority);
+  s->PlayAt(&m_objectB, kCueBank, 47, &object.position, kTopPriority);
 }
 
 void COrv7PlayerSoundPlane::StopAll() {
@@ -264,6 +339,7 @@ void COrv7PlayerSoundHeli::Start() {
 void COrv7PlayerSoundHeli::Update() {
   if (!m_bStarted || !m_in.bHasPlayer) return;
   UpdateViewBlend();
+  UpdateEnvironment();
   Place(m_mainRotor, m_in.position, m_in.displacement);
   Place(m_secondRotor, m_bSecondRotor ? m_in.secondRotor : m_in.position, m_in.displacement);
   const float fy = std::clamp(m_in.forward.y, -1.0f, 1.0f);
@@ -279,6 +355,13 @@ void COrv7PlayerSoundHeli::StopAll() {
   COrv7PlayerSoundBase::StopAll();
   m_mainRotor.Stop(0);
   m_secondRotor.Stop(0);
+}
+
+void COrv7PlayerSoundHeli::PlaySurfaceCue() {
+  COrv7Sound* s = GetSoundManager();
+  if (!s) return;
+  s->PlayAt(&m_surface, kSurfaceBank, 68, nullptr, 0);
+  Place(m_surface, m_in.position, m_in.displacement);
 }
 
 void COrv7PlayerSoundHeli::OnMissileHit() {
@@ -357,6 +440,11 @@ void COrv7PlayerSoundBomber::Update() {
   m_nLastBay = n;
 }
 
+void COrv7PlayerSoundBomber::ResetTimeScaleState() {
+  COrv7PlayerSoundPlane::ResetTimeScaleState();
+  m_nLastBay = 0;
+}
+
 void COrv7PlayerSoundBomber::StopAll() {
   COrv7PlayerSoundPlane::StopAll();
   m_bay.Stop(0);
@@ -384,6 +472,7 @@ void COrv7PlayerSoundGunship::Start() {
 
 void COrv7PlayerSoundGunship::Update() {
   if (!m_bStarted || !m_in.bHasPlayer) return;
+  UpdateEnvironment();
   UpdateViewBlend();
   const int32_t b = m_in.nViewIndex;
   if (b != m_nLastView) {

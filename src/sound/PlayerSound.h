@@ -1,7 +1,8 @@
 // The player aircraft's sound set: not a task, owned by the mission sound, which starts it, feeds
 // it the player's readings and steps it once a frame. Built: the base (view blend, gun and
-// second-gun cues and timers, hits) and the plane (engine, afterburner, nozzle); the helicopter,
-// door-gunner, bomber and gunship sets are least forms that only record what they are asked.
+// second-gun cues and timers, hits, the map's weather cue) and the plane (engine, afterburner,
+// nozzle, time scale, surface and object cues); the helicopter, door-gunner, bomber and gunship
+// sets over it.
 #pragma once
 #include <cstdint>
 
@@ -30,6 +31,25 @@ struct SPlayerSoundInput {
   zylib::Vector4 secondRotor = {0, 0, 0, 1};
   bool bHasBay = false;  // the bomb-bay equipment
   int32_t nBayState = 0;
+  uint32_t uStateFlags = 0;      // the player's state word
+  bool bSurfaceMarked = false;   // the map's surface mask under the player
+  // The map's weather values and the cloud height the camera's height is held against (none
+  // without the map's environment block).
+  bool bHasWeather = false;
+  float afWeather[3] = {0.0f, 0.0f, 0.0f};
+  float fCloudHeight = 0.0f;
+  float fCameraHeight = 0.0f;
+  // The mission's time-scale flag (set when it plays the slot-7 tone) and the global timer's
+  // scaling flag and active scale.
+  bool bMissionTimeScale = false;
+  bool bTimeScaled = false;
+  float fTimeScale = 1.0f;
+};
+
+// An object whose cues the set plays: its state flags and position.
+struct SPlayerSoundObject {
+  uint32_t uStateFlags = 0;
+  zylib::Vector4 position = {0, 0, 0, 1};
 };
 
 class COrv7PlayerSoundBase {
@@ -49,8 +69,18 @@ public:
   virtual void PlaySecondGun();
   virtual void OnBulletHit(const zylib::Vector4& position);
   virtual void OnMissileHit();
+  // The cue of the surface under the player; sets without one do nothing.
+  virtual void PlaySurfaceCue() {}
+  virtual void ResetTimeScaleState() {}
   // The engine voice stopped with the fade (ms); sets without an engine voice do nothing.
   virtual void StopEngine(int32_t /*nFadeMs*/) {}
+  virtual void StopBay() {}
+  // The object's cues (state flag 1); sets without object cues do nothing.
+  virtual void PlayObjectCues(const SPlayerSoundObject& /*object*/) {}
+  // 1 while the time-scale step saw the timer scaling on its last frame.
+  virtual int32_t GetTimeScaleState() const { return 0; }
+  // The gun and second-gun playbacks stopped at once and their voice records freed.
+  void StopStreamsNow();
 
   Class GetClass() const { return m_eClass; }
   // What the mission sound's events ask of the set; counted until the sets handle them.
@@ -67,6 +97,8 @@ public:
   float GetViewBlend() const { return m_fBlend; }
   bool IsBlending() const { return m_bTransition != 0; }
   const COrv7SoundHandle& GetGunVoice() const { return m_gun; }
+  const COrv7SoundHandle& GetSecondGunVoice() const { return m_secondGun; }
+  const COrv7SoundHandle& GetEnvironmentVoice() const { return m_environment; }
 
 protected:
   // The gun cue by id of the sets other than the plane: the pitch-down cue, else the cue unless
@@ -76,6 +108,8 @@ protected:
   static float Blend(int32_t nIndex) { return kViewBlend[nIndex < 0 ? 0 : nIndex > 4 ? 4 : nIndex]; }
   void UpdateGunTimers();
   void UpdateViewBlend();
+  // The map's weather cue (bank 10) while the camera is below the clouds.
+  void UpdateEnvironment();
 
   SPlayerSoundInput m_in;
   COrv7SoundHandle m_gun, m_secondGun, m_environment;
@@ -98,18 +132,31 @@ public:
   void Update() override;
   void StopAll() override;
   void StopEngine(int32_t nFadeMs) override;
+  void PlaySurfaceCue() override;
+  void ResetTimeScaleState() override;
+  void PlayObjectCues(const SPlayerSoundObject& object) override;
+  int32_t GetTimeScaleState() const override { return m_bLastScaled; }
 
   const COrv7SoundHandle& GetEngineVoice() const { return m_engine; }
   const COrv7SoundHandle& GetAfterburnerVoice() const { return m_afterburner; }
   const COrv7SoundHandle& GetNozzleVoice() const { return m_nozzle; }
+  const COrv7SoundHandle& GetSurfaceVoice() const { return m_surface; }
+  const COrv7SoundHandle& GetObjectVoice(int i) const { return i == 0 ? m_objectA : m_objectB; }
+  const COrv7SoundHandle& GetTimeScaleVoice(int i) const { return i == 0 ? m_slowDown : m_speedUp; }
   float GetAfterburnerIntensity() const { return m_fIntensity; }
+  float GetStoredScale() const { return m_fStoredScale; }
 
 private:
   void UpdateEngine();
+  void UpdateTimeScale();
   COrv7SoundHandle m_engine, m_afterburner, m_surface, m_nozzle, m_objectA, m_objectB, m_slowDown, m_speedUp;
   float m_fPrevThrottle = 0.1f;
   float m_fPrevNozzle = 0.0f;
   float m_fIntensity = 0.0f;
+  float m_fStoredScale = 1.0f;
+  uint8_t m_bSpeedUpPlayed = 0;
+  uint8_t m_bLastScaled = 0;
+  uint8_t m_bSurfacePlayed = 0;
   uint8_t m_bAfterburner = 1;
 };
 
@@ -123,7 +170,9 @@ public:
   void StopAll() override;
   void PlayGun() override { PlayGunCue(3, 18); }
   void OnMissileHit() override;
+  void PlaySurfaceCue() override;
   const COrv7SoundHandle& GetRotorVoice(int i) const { return i == 0 ? m_mainRotor : m_secondRotor; }
+  const COrv7SoundHandle& GetSurfaceVoice() const { return m_surface; }
   float GetPitchValue() const { return m_fPitch; }
 
 private:
@@ -156,6 +205,8 @@ public:
   ~COrv7PlayerSoundBomber() override;
   void Update() override;
   void StopAll() override;
+  void StopBay() override { m_bay.Stop(0); }
+  void ResetTimeScaleState() override;
   const COrv7SoundHandle& GetBayVoice() const { return m_bay; }
 
 private:

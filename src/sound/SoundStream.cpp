@@ -285,25 +285,32 @@ void COrv7Sound::FeedPlaylist(void* pRecord, audiokit::Player* pPlayer) {
   auto* r = static_cast<COrv7SoundPlaylist*>(pRecord);
   CSoundLock lock(r->pLock);
   if (!r->pFeedPlayer || r->pFeedPlayer != pPlayer || !r->pCueIds || r->nCount <= 0) return;
-  if (r->nNext >= r->nCount) {
-    if (r->nLoop < 0 || r->nLoop >= r->nCount) return;  // the end: nothing more is fed
-    r->nNext = r->nLoop;
+  // An entry the sheet does not know is passed over; one walk of the list at most.
+  for (int32_t nTries = 0; nTries <= r->nCount; ++nTries) {
+    if (r->nNext >= r->nCount) {
+      if (r->nLoop < 0 || r->nLoop >= r->nCount) return;  // the end: nothing more is fed
+      r->nNext = r->nLoop;
+    }
+    if (r->nNext < 0) return;
+    const int32_t nEntry = r->pCueIds[r->nNext];
+    if (nEntry == r->nLastFed) {
+      audiokit::ReplayPreviousData(pPlayer);
+    } else {
+      audiokit::WaveInfo info{};
+      if (!audiokit::GetCueWaveInfo(r->pSheet, nEntry, &info)) {
+        ++r->nNext;
+        continue;
+      }
+      const audiokit::WaveBank* pBank =
+          info.bStreamed ? audiokit::GetStreamingWaveBank(r->pSheet) : audiokit::GetMemoryWaveBank(r->pSheet);
+      audiokit::SetNextWave(pPlayer, pBank, info.nWaveId);
+      r->nLastFed = nEntry;
+    }
+    r->nPlaying = r->nNext;
+    ++r->nNext;
+    ++r->nFed;
+    return;
   }
-  if (r->nNext < 0) return;
-  const int32_t nEntry = r->pCueIds[r->nNext];
-  if (nEntry == r->nLastFed) {
-    audiokit::ReplayPreviousData(pPlayer);
-  } else {
-    audiokit::WaveInfo info{};
-    if (!audiokit::GetCueWaveInfo(r->pSheet, nEntry, &info)) return;
-    const audiokit::WaveBank* pBank =
-        info.bStreamed ? audiokit::GetStreamingWaveBank(r->pSheet) : audiokit::GetMemoryWaveBank(r->pSheet);
-    audiokit::SetNextWave(pPlayer, pBank, info.nWaveId);
-    r->nLastFed = nEntry;
-  }
-  r->nPlaying = r->nNext;
-  ++r->nNext;
-  ++r->nFed;
 }
 
 int32_t COrv7Sound::PlayPlaylist(COrv7SoundHandle* pHandle, uint32_t uSlot, const int32_t* pCueIds, int32_t nCount,
@@ -360,7 +367,7 @@ int32_t COrv7Sound::QueuePlaylist(COrv7SoundHandle* pHandle, uint32_t uIndex, ui
   r.pSheet = StreamSheet(uStreamSlot);
   r.nPlaying = nFirstIndex;
   r.nNext = nFirstIndex + 1;
-  r.nLastFed = pCueIds[0];
+  r.nLastFed = pCueIds[nFirstIndex];  // the entry the voice starts on
   r.nFed = 0;
   r.fElapsed = 0.0f;
   r.fDelay = fStartDelay;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/frontend/QxTexture.h"
+#include "engine/system/QtxrPack.h"
 #include "file/dpl/DplPackage.h"
 
 namespace {
@@ -83,6 +84,13 @@ void COrv7UITexture::CreateTexture(uint32_t uSlot, void* pPack, uint32_t uPackSi
   const int32_t nId = COrv7UITextureIDManager::Get().AllocTextureId();
   m_auId[uSlot] = static_cast<uint32_t>(nId);
   if (pPack && pData) QxTextureRelocatePack(pPack, uPackSize, pData, uDataSize);
+  // The page's size, from the pack's first entry.
+  QX::Texture::QtxrWalker w;
+  QX::Texture::QtxrEntry e;
+  if (pPack && w.Begin(pPack, uPackSize, pData, uDataSize) == 0 && w.Next(&e) == 1) {
+    m_auWidth[uSlot] = e.nWidth;
+    m_auHeight[uSlot] = e.nHeight;
+  }
   const int32_t nResult = nId < 0 ? -1
                                   : QxTextureCreateFromPack(pPack, uPackSize, static_cast<uint32_t>(nId), 1,
                                                             static_cast<uint32_t>(m_nGroup), pData, uDataSize);
@@ -153,7 +161,15 @@ uint32_t COrv7UITexture::GetHandle(uint32_t uIndex) const {
   return m_auId[uIndex];
 }
 
+bool COrv7UITexture::GetPageSize(uint32_t uIndex, uint32_t* pWidth, uint32_t* pHeight) const {
+  if (uIndex >= kSlots || m_auWidth[uIndex] == 0 || m_auHeight[uIndex] == 0) return false;
+  if (pWidth) *pWidth = m_auWidth[uIndex];
+  if (pHeight) *pHeight = m_auHeight[uIndex];
+  return true;
+}
+
 void COrv7UITexture::FreeSlots() {
+  for (uint32_t i = 0; i < kSlots; ++i) m_auWidth[i] = m_auHeight[i] = 0;
   for (int32_t i = static_cast<int32_t>(kSlots) - 1; i >= 0; --i) {
     if (m_auId[i] == 0) continue;
     COrv7UITextureIDManager::Get().FreeTextureId(static_cast<int32_t>(m_auId[i]));

@@ -51,6 +51,9 @@ public:
   void GetRect(uint32_t uIndex, SUIRect* pOut) const;
   // The texture id in slot uIndex; 0xFFFFFFFF when none.
   uint32_t GetHandle(uint32_t uIndex) const;
+  // The size in texels of the page in slot uIndex, as its pack gives it; false when the slot has
+  // no page.
+  bool GetPageSize(uint32_t uIndex, uint32_t* pWidth, uint32_t* pHeight) const;
   void Release(bool bReleaseGroup = true);
   // The texture group id; 0 when none.
   uint32_t GetId() const { return m_nGroup < 0 ? 0 : static_cast<uint32_t>(m_nGroup); }
@@ -64,6 +67,8 @@ private:
   void FreeSlots();
 
   uint32_t m_auId[kSlots] = {};
+  uint16_t m_auWidth[kSlots] = {};
+  uint16_t m_auHeight[kSlots] = {};
   int32_t m_nGroup = -1;
   int32_t m_nHighest = -1;
   const CDplPackage* m_pPackage = nullptr;

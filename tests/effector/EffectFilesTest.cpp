@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "effector/ColourRamps.h"
 #include "effector/EffectFileBuilder.h"
 #include "effector/EffectFiles.h"
+#include "effector/EffectHeaps.h"
+#include "effector/EffectLibrary.h"
+#include "effector/EffectLibraryScope.h"
 
 using namespace Effector;
 using namespace effecttest;
@@ -232,4 +237,94 @@ TEST_F(EffectFilesTest, BadCompositeAndPathBlocksAreRefused) {
   }
   EXPECT_FALSE(CBSO::Get().Load(paths.data(), paths.size() - 4));
   EXPECT_EQ(CBSO::Get().FindIndexOrNone(0xA0), 0);
+}
+
+namespace {
+// A chunk file of n entries that all name one entry, whose e table words all name one element
+// (composite) or one particle (path).
+std::vector<uint8_t> SharedTables(const char* szMagic, uint32_t n, uint32_t e) {
+  const bool bComposite = szMagic[1] == 'C';
+  const size_t nEntryHead = bComposite ? 28 : 32;
+  std::vector<uint8_t> b(20 + 4 * static_cast<size_t>(n) + nEntryHead + 4 * static_cast<size_t>(e) + 24, 0);
+  std::memcpy(b.data(), szMagic, 4);
+  std::memcpy(b.data() + 4, "1000", 4);
+  Put32(&b, 8, n);
+  const size_t at = 20 + 4 * static_cast<size_t>(n);
+  Put32(&b, at, 0xAB);
+  Put32(&b, at + 4, e);
+  Put32(&b, at + 8, 0);  // no keys or frames
+  return b;
+}
+}  // namespace
+
+// Entries sharing one table: within the block's words they load, beyond them the block is
+// refused instead of a side table of n x e offsets.
+TEST_F(EffectFilesTest, SharedTablesAreHeldToTheBlocksSize) {
+  const struct {
+    uint32_t n, e;
+    bool bLoads;
+  } cases[] = {{2, 3, true}, {3, 8, true}, {3, 100, false}, {2000, 2000, false}, {8000, 4, false}, {1, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.n << " x " << c.e);
+    auto bcf = SharedTables("BCF ", c.n, c.e);
+    EXPECT_EQ(CBCF::IsValidBlock(bcf.data(), bcf.size()), c.bLoads);
+    EXPECT_EQ(CBCF::Get().Load(1, bcf.data(), bcf.size()), c.bLoads);
+    if (c.bLoads) {
+      EXPECT_EQ(CBCF::Get().GetEntryCount(1), static_cast<int32_t>(c.n));
+      EXPECT_EQ(CBCF::Get().GetElementCount(10000 + static_cast<int32_t>(c.n) - 1), static_cast<int32_t>(c.e));
+    }
+    CBCF::Get().Unload(1);
+    auto bso = SharedTables("BSO ", c.n, c.e);
+    EXPECT_EQ(CBSO::IsValidBlock(bso.data(), bso.size()), c.bLoads);
+    EXPECT_EQ(CBSO::Get().Load(bso.data(), bso.size()), c.bLoads);
+    if (c.bLoads) EXPECT_EQ(CBSO::Get().GetParticleCount(static_cast<int32_t>(c.n) - 1), static_cast<int32_t>(c.e));
+    CBSO::Get().Reset();
+  }
+}
+
+// The load builds a vertex list for every type-2 or type-3 element with vertices (the same
+// element named twice shares one); the unload, a replacing load and the reset let them go.
+TEST_F(EffectFilesTest, CompositeElementsOwnTheirVertexLists) {
+  effecttest::ScopedEffectLibrary library;
+  ASSERT_TRUE(library.IsOwn());
+  CVertexList* pList = CLibrary::GetVertexList();
+  ASSERT_NE(pList, nullptr);
+  const uint32_t id = PackRotation(512, 512, 512, 3);
+  const struct {
+    uint8_t type;
+    int32_t vertices;
+    bool bList;
+  } cases[] = {{2, 3, true}, {3, 2, true}, {2, 0, false}, {0, 0, false}, {1, 0, false}};
+  std::vector<BcfElement> elements;
+  for (const auto& c : cases) elements.push_back({c.type, 0, 0x10, c.vertices});
+  auto bcf = BuildBcf({{0xC1, 1.0f, 0, {{0, 0, 0, id}}, elements}});
+  ASSERT_TRUE(CBCF::Get().Load(0, bcf.data(), bcf.size()));
+  std::vector<int32_t> slots;
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(cases)); ++i) {
+    const int32_t n = CBCF::Get().GetVertexListSlot(0, i);
+    SCOPED_TRACE(i);
+    if (cases[i].bList) {
+      ASSERT_GE(n, 0);
+      EXPECT_NE(pList->GetSlot(n), nullptr);
+      slots.push_back(n);
+    } else {
+      EXPECT_EQ(n, cases[i].type >= 2 ? -1 : 0);
+    }
+  }
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_NE(slots[0], slots[1]);
+  CBCF::Get().Unload(0);
+  for (int32_t n : slots) EXPECT_EQ(pList->GetSlot(n), nullptr) << n;
+
+  // A replacing load and the reset release what the slot held.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(CBCF::Get().Load(1, bcf.data(), bcf.size()));
+    const int32_t n = CBCF::Get().GetVertexListSlot(10000, 0);
+    ASSERT_GE(n, 0);
+    auto other = BuildBcf({{0xD1, 1.0f, 0, {{0, 0, 0, id}}, {{0, 0, 0x10, 0}}}});
+    if (round == 0) ASSERT_TRUE(CBCF::Get().Load(1, other.data(), other.size()));
+    else CBCF::Get().Reset();
+    EXPECT_EQ(pList->GetSlot(n), nullptr);
+    CBCF::Get().Reset();
+  }
 }

@@ -100,3 +100,32 @@ TEST(SavePropertySettingTest, ReadHoldsVolumesAndLanguagesToTheirRanges) {
     EXPECT_EQ(s.GetCurrent().GetValue(c.nKey), c.nRead) << c.nKey << " " << c.nStored;
   }
 }
+
+// Brightness outside its steps 0 to 20 reaches no gamma ramp, whether set by the options screen
+// or read from a settings record; the steps themselves give 1.2 down to 0.8.
+TEST(SavePropertySettingTest, BrightnessOutsideItsStepsLeavesTheGammaAlone) {
+  COrv7SavePropertySetting::SetDisplayGammaRoutine(Gamma);
+  const struct {
+    int32_t nValue;
+    float fGamma;  // -1: not applied
+  } cases[] = {{60, -1.0f}, {100, -1.0f}, {-100, -1.0f}, {2147483647, -1.0f}, {-1, -1.0f}, {21, -1.0f},
+               {0, 1.2f},   {20, 0.8f},   {5, 1.1f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nValue);
+    g_fGamma = -1.0f;
+    COrv7SavePropertySetting::ApplyOption(300, c.nValue);
+    EXPECT_FLOAT_EQ(g_fGamma, c.fGamma);
+    // The same value from a loaded record.
+    std::vector<uint32_t> v(1 + 64 * 2, 0);
+    v[0] = 1;
+    v[1] = 300;
+    v[2] = static_cast<uint32_t>(c.nValue);
+    COrv7SavePropertySetting s;
+    uint32_t uOffset = 0;
+    ASSERT_TRUE(s.Read(v.data(), &uOffset, 0));
+    g_fGamma = -1.0f;
+    s.ApplyAllOptions();
+    EXPECT_FLOAT_EQ(g_fGamma, c.fGamma);
+  }
+  COrv7SavePropertySetting::SetDisplayGammaRoutine(nullptr);
+}

@@ -227,3 +227,204 @@ TEST_F(PlayerSoundTest, GunshipDroneByViewAndDoorGunnerRotorsAndTail) {
   EXPECT_EQ(m_pSound->GetCuePlayingCount(3, 5), 1);
   gunner.StopAll();
 }
+
+namespace {
+// Numbered cues 0..149 in the bank slot (the environment slot without cue 91 when bNoRain).
+void LoadNumberedBank(COrv7Sound* pSound, uint32_t uSlot, std::vector<uint8_t>* pBank, bool bNoRain = false) {
+  std::vector<audiokit::CueDesc> cues;
+  for (int32_t id = 0; id < 150; ++id)
+    if (!(bNoRain && id == 91)) cues.push_back({id, "n" + std::to_string(id), -1, 0, 0, 0});
+  *pBank = audiokit::WriteCueSheet(cues);
+  ASSERT_EQ(pSound->LoadBank(pBank->data(), static_cast<uint32_t>(pBank->size()), uSlot), 1);
+}
+int32_t CueOf(const COrv7SoundHandle& h) { return h.IsValid() && h.GetVoice() ? h.GetVoice()->m_nCue : -1; }
+}  // namespace
+
+// The time-scale step over frames of the mission flag, the timer's scaling flag and scale.
+TEST_F(PlayerSoundTest, TheTimeScaleStepPlaysSlowDownThenSpeedUpOnce) {
+  std::vector<uint8_t> bank1;
+  LoadNumberedBank(m_pSound, 1, &bank1);
+  StartSet();
+  struct Step {
+    bool bMission, bScaled;
+    float fScale;
+    float fStored;
+    int32_t nState;
+    int32_t nSlowPlays, nSpeedPlays;  // cue 6 and cue 7 of bank 1 playing
+  };
+  const Step steps[] = {
+      {false, true, 0.3f, 1.0f, 0, 0, 0},  // without the mission's flag nothing
+      {true, false, 1.0f, 1.0f, 0, 0, 0},
+      {true, true, 0.3f, 0.3f, 1, 1, 0},   // scaling starts: slow-down
+      {true, true, 0.3f, 0.3f, 1, 1, 0},
+      {true, true, 0.5f, 0.5f, 1, 1, 1},   // the scale rises: speed-up
+      {true, true, 0.8f, 0.8f, 1, 1, 1},   // once
+      {true, false, 1.0f, 1.0f, 0, 1, 1},  // scaling ends
+      {false, false, 1.0f, 1.0f, 0, 1, 1},
+  };
+  int i = 0;
+  for (const Step& k : steps) {
+    SCOPED_TRACE(i++);
+    m_in.bMissionTimeScale = k.bMission;
+    m_in.bTimeScaled = k.bScaled;
+    m_in.fTimeScale = k.fScale;
+    Frame();
+    EXPECT_FLOAT_EQ(m_set.GetStoredScale(), k.fStored);
+    EXPECT_EQ(m_set.GetTimeScaleState(), k.nState);
+    EXPECT_EQ(m_pSound->GetCuePlayingCount(1, 6), k.nSlowPlays);
+    EXPECT_EQ(m_pSound->GetCuePlayingCount(1, 7), k.nSpeedPlays);
+    EXPECT_FLOAT_EQ(Aisac(m_set.GetEngineVoice(), 6), k.fStored);
+  }
+  // A surface cue before the scaling holds the slow-down back; the reset lets it play again.
+  COrv7PlayerSoundPlane other;
+  std::vector<uint8_t> bank2;
+  LoadNumberedBank(m_pSound, 2, &bank2);
+  m_in.bMissionTimeScale = true;
+  m_in.bTimeScaled = false;
+  other.SetInput(m_in);
+  other.Start();
+  other.PlaySurfaceCue();
+  m_in.bTimeScaled = true;
+  m_in.fTimeScale = 0.4f;
+  other.SetInput(m_in);
+  other.Update();
+  EXPECT_FALSE(other.GetTimeScaleVoice(0).IsValid());
+  other.ResetTimeScaleState();
+  m_in.bTimeScaled = false;
+  other.SetInput(m_in);
+  other.Update();
+  m_in.bTimeScaled = true;
+  other.SetInput(m_in);
+  other.Update();
+  EXPECT_EQ(CueOf(other.GetTimeScaleVoice(0)), 6);
+  other.StopAll();
+}
+
+TEST_F(PlayerSoundTest, SurfaceAndObjectCues) {
+  std::vector<uint8_t> bank1, bank2;
+  LoadNumberedBank(m_pSound, 1, &bank1);
+  LoadNumberedBank(m_pSound, 2, &bank2);
+  const struct {
+    uint32_t uState;
+    bool bMarked;
+    int32_t nCue;
+  } cases[] = {{0x20, true, 79}, {0x20, false, 67}, {0x00, true, 67}, {0x21, true, 79}};
+  for (const auto& c : cases) {
+    COrv7PlayerSoundPlane set;
+    m_in.uStateFlags = c.uState;
+    m_in.bSurfaceMarked = c.bMarked;
+    m_in.position = {10, 20, 30, 1};
+    set.SetInput(m_in);
+    set.PlaySurfaceCue();
+    EXPECT_EQ(CueOf(set.GetSurfaceVoice()), c.nCue) << c.uState << " " << c.bMarked;
+    set.StopAll();
+    m_pSound->Update();
+  }
+  COrv7PlayerSoundHeli heli;
+  heli.SetInput(m_in);
+  heli.PlaySurfaceCue();
+  EXPECT_EQ(CueOf(heli.GetSurfaceVoice()), 68);
+  heli.StopAll();
+
+  const struct {
+    uint32_t uState;
+    bool bPlays;
+  } objects[] = {{1, true}, {3, true}, {0, false}, {2, false}};
+  for (const auto& o : objects) {
+    COrv7PlayerSoundPlane set;
+    set.SetInput(m_in);
+    set.PlayObjectCues({o.uState, {1, 2, 3, 1}});
+    EXPECT_EQ(CueOf(set.GetObjectVoice(0)), o.bPlays ? 45 : -1) << o.uState;
+    EXPECT_EQ(CueOf(set.GetObjectVoice(1)), o.bPlays ? 47 : -1) << o.uState;
+    set.StopAll();
+    m_pSound->Update();
+  }
+  // The sets without these cues take the calls and play nothing.
+  COrv7PlayerSoundGunship gunship;
+  gunship.PlaySurfaceCue();
+  gunship.PlayObjectCues({1, {0, 0, 0, 1}});
+  EXPECT_EQ(gunship.GetTimeScaleState(), 0);
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(1, 45), 0);
+}
+
+// The weather cue of bank 10 by the map's weather values and the camera against the clouds.
+TEST_F(PlayerSoundTest, TheWeatherCueFollowsTheMapAndTheClouds) {
+  std::vector<uint8_t> bank10;
+  const struct {
+    const char* pszWhat;
+    bool bHasWeather;
+    float w0, w1, w2;
+    float fCamera;
+    bool bNoRain;  // bank 10 without cue 91
+    int32_t nCue;
+  } cases[] = {
+      {"first value, below", true, 1, 0, 0, 100, true, 9},
+      {"first value, above", true, 1, 0, 0, 900, true, -1},
+      {"second value, below", true, 0, 1, 0, 100, false, 91},
+      {"third value, below", true, 0, 0, 1, 100, false, 91},
+      {"second value, above", true, 0, 1, 0, 900, false, -1},
+      {"no values, the bank's rain cue, below", true, 0, 0, 0, 100, false, 91},
+      {"no values, no rain cue", true, 0, 0, 0, 100, true, -1},
+      {"no environment block", false, 1, 1, 1, 100, false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    LoadNumberedBank(m_pSound, 10, &bank10, c.bNoRain);
+    COrv7PlayerSoundPlane set;
+    m_in.bHasWeather = c.bHasWeather;
+    m_in.afWeather[0] = c.w0, m_in.afWeather[1] = c.w1, m_in.afWeather[2] = c.w2;
+    m_in.fCloudHeight = 500.0f;
+    m_in.fCameraHeight = c.fCamera;
+    set.SetInput(m_in);
+    set.Start();
+    EXPECT_EQ(CueOf(set.GetEnvironmentVoice()), c.nCue);
+    set.StopAll();
+    m_pSound->Update();
+  }
+  // Rising above the clouds stops it.
+  LoadNumberedBank(m_pSound, 10, &bank10, true);
+  COrv7PlayerSoundHeli heli;
+  m_in.bHasWeather = true;
+  m_in.afWeather[0] = 1.0f;
+  m_in.fCameraHeight = 100.0f;
+  heli.SetInput(m_in);
+  heli.Start();
+  EXPECT_EQ(CueOf(heli.GetEnvironmentVoice()), 9);
+  m_in.fCameraHeight = 900.0f;
+  heli.SetInput(m_in);
+  heli.Update();
+  m_pSound->Update();
+  EXPECT_FALSE(heli.GetEnvironmentVoice().IsPlaying());
+  heli.StopAll();
+}
+
+TEST_F(PlayerSoundTest, TheBayStopsOnRequestAndTheStreamsStopAtOnce) {
+  std::vector<uint8_t> bank2;
+  LoadNumberedBank(m_pSound, 2, &bank2);
+  COrv7PlayerSoundBomber bomber;
+  m_in.bHasBay = true;
+  m_in.nBayState = 1;
+  bomber.SetInput(m_in);
+  bomber.Start();
+  ASSERT_EQ(CueOf(bomber.GetBayVoice()), 123);
+  bomber.StopBay();
+  m_pSound->Update();
+  EXPECT_FALSE(bomber.GetBayVoice().IsPlaying());
+  bomber.Update();  // the bay stays open: no new cue until the state is reset
+  EXPECT_FALSE(bomber.GetBayVoice().IsPlaying());
+  bomber.ResetTimeScaleState();
+  bomber.Update();
+  EXPECT_EQ(CueOf(bomber.GetBayVoice()), 123);
+
+  bomber.PlayGun();
+  bomber.PlaySecondGun();
+  ASSERT_TRUE(bomber.GetGunVoice().IsValid());
+  ASSERT_TRUE(bomber.GetSecondGunVoice().IsValid());
+  bomber.StopStreamsNow();
+  EXPECT_FALSE(bomber.GetGunVoice().IsValid());
+  EXPECT_FALSE(bomber.GetSecondGunVoice().IsValid());
+  m_pSound->Update();
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(3, kVulcan), 0);
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(2, 56), 0);
+  bomber.StopAll();
+}

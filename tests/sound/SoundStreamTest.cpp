@@ -153,6 +153,35 @@ TEST_F(StreamFixture, AnEntryEqualToTheOneJustFedReplaysThePreviousData) {
   EXPECT_EQ(v.played, (std::vector<int32_t>{7, 7, 8}));
 }
 
+// A playlist queued past its first entry compares the next entries with the one it starts on,
+// and an entry the sheet does not know is passed over.
+struct PlaylistCase {
+  const char* pszWhat;
+  std::vector<int32_t> cues;
+  int32_t nFirst;
+  std::vector<int32_t> played;
+};
+void PrintTo(const PlaylistCase& c, std::ostream* os) { *os << c.pszWhat; }
+class PlaylistEntries : public StreamFixture, public ::testing::WithParamInterface<PlaylistCase> {};
+
+TEST_P(PlaylistEntries, PlayFromTheFirstIndexPassingOverUnknownCues) {
+  const PlaylistCase& c = GetParam();
+  ASSERT_EQ(m_pSound->LoadStreamBank(0, kMusicPath, 0, 1), 1);
+  COrv7SoundHandle h;
+  ASSERT_EQ(m_pSound->QueueStreamPlaylist(&h, 0, 0, c.cues.data(), static_cast<int32_t>(c.cues.size()), c.nFirst,
+                                          -1, 0.0f),
+            1);
+  Frames(40);
+  EXPECT_EQ(StreamView(0).played, c.played);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PlaylistEntries,
+                         ::testing::Values(PlaylistCase{"RepeatAfterTheFirst", {5, 6, 5}, 1, {6, 5}},
+                                           PlaylistCase{"RepeatBeforeTheFirst", {3, 3, 4, 3}, 2, {4, 3}},
+                                           PlaylistCase{"OneUnknown", {1, 77, 2}, 0, {1, 2}},
+                                           PlaylistCase{"UnknownsInARowAndAtTheEnd", {1, 77, 78, 2, 79}, 0, {1, 2}}),
+                         [](const ::testing::TestParamInfo<PlaylistCase>& i) { return i.param.pszWhat; });
+
 TEST_F(StreamFixture, TheDelayedStartWaitsItsDelayAndStopsTheOldPlaylistFirst) {
   ASSERT_EQ(m_pSound->LoadStreamBank(0, kMusicPath, 0, 1), 1);
   static const int32_t kFirst[1] = {40};

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "demodata/UiText.h"
 #include "ui/UIDrawContext.h"
+#include "ui/UITexture.h"
 #include "ui/UIMemory.h"
 #include "ui/UiTestFonts.h"
 #include "ui/UiTestPackages.h"
@@ -184,6 +186,65 @@ TEST_F(FontTest, GlyphQuadsTruncateTowardZeroAndGrowInOutlineMode) {
   EXPECT_FLOAT_EQ(outline[2].y, 15.5f);
   EXPECT_EQ(outline[0].u, 8);
   EXPECT_EQ(outline[2].v, 34);
+}
+
+// A glyph's kerning range may fill the whole pair table.
+TEST_F(FontTest, AGlyphWhosePairsFillTheTableKerns) {
+  Glyph v{'V'};
+  v.kerning = {{'A', -128}, {'L', -64}};
+  uitest::Bytes file = FontFile(0, {{"K", {{'A'}, {'L'}, v}}});
+  // Drop the writer's spare pair: the table holds V's two pairs and no more.
+  const uint32_t uRecord = 20;
+  uint16_t uPairs = 0;
+  std::memcpy(&uPairs, &file[uRecord + 42], 2);
+  ASSERT_EQ(uPairs, 3);
+  uPairs = 2;
+  std::memcpy(&file[uRecord + 42], &uPairs, 2);
+  ASSERT_EQ(Load(file), 0);
+  const struct {
+    uint32_t uPrevious;
+    int32_t nKerning;
+  } cases[] = {{'A', -128}, {'L', -64}, {'V', 0}, {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(fonts.GetGlyph('V', "K", c.uPrevious).nKerning, c.nKerning) << c.uPrevious;
+}
+
+// A font with its own atlas (one 256x64 page) is refused when a glyph lies off the pages.
+TEST_F(FontTest, AGlyphOutsideItsAtlasPageRefusesTheFile) {
+  COrv7UITextureIDManager::Get().Reset();
+  uitest::Bytes header, pack, image;
+  ASSERT_TRUE(demoui::AtlasItems(&header, &pack, &image));
+  const struct {
+    const char* pszWhat;
+    uint16_t uPage, u, v;
+    uint8_t uWidth, uHeight;
+    int32_t nResult;
+  } cases[] = {
+      {"inside", 0, 10, 4, 8, 12, 0},
+      {"at the far corner", 0, 248, 52, 8, 12, 0},
+      {"page 7 of one", 7, 0, 0, 8, 12, -1},
+      {"page 1 of one", 1, 0, 0, 8, 12, -1},
+      {"u 60000", 0, 60000, 0, 8, 12, -1},
+      {"v 1000", 0, 0, 1000, 8, 12, -1},
+      {"one texel past the right", 0, 249, 0, 8, 12, -1},
+      {"one texel past the bottom", 0, 0, 53, 8, 12, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    Glyph g{'B'};
+    g.page = c.uPage, g.u = c.u, g.v = c.v, g.width = c.uWidth, g.height = c.uHeight;
+    const uitest::Bytes file = FontFile(0, {{"Paged", {{'A'}, g}}}, false, 1);
+    packages.push_back(std::make_unique<LoadedPackage>(
+        Package({Item(file), Package({Item(header), Item(pack), Item(image)})})));
+    ASSERT_TRUE(packages.back()->ok);
+    COrv7FontData data;
+    const uint32_t uFree = COrv7UITextureIDManager::Get().GetFreeTextureCount();
+    EXPECT_EQ(data.Load(&fonts, &packages.back()->node, -1), c.nResult);
+    EXPECT_EQ(fonts.FindFont("Paged") != nullptr, c.nResult == 0);
+    if (c.nResult != 0) EXPECT_EQ(COrv7UITextureIDManager::Get().GetFreeTextureCount(), uFree) << "the pages let go";
+    data.Release();
+    EXPECT_EQ(fonts.GetCount(), 0);
+  }
+  COrv7UITextureIDManager::Get().Reset();
 }
 
 }  // namespace

@@ -100,6 +100,22 @@ TEST_F(UICtrlSettingTest, TheWorkingCopyAppliesAtOnceAndCommitsOnlyWhenAsked) {
   EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 2);
 }
 
+// The screen's brightness messages reach the gamma only within the steps 0 to 20.
+TEST_F(UICtrlSettingTest, BrightnessOutsideItsStepsIsNotApplied) {
+  Send(2203, {0});
+  const struct {
+    int32_t nValue;
+    bool bApplied;
+  } cases[] = {{60, false}, {100, false}, {-100, false}, {2147483647, false}, {0, true}, {20, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nValue);
+    g_gamma.clear();
+    Send(2201, {300, c.nValue});
+    EXPECT_EQ(g_gamma.size(), c.bApplied ? 1u : 0u);
+    for (float f : g_gamma) EXPECT_TRUE(f >= 0.8f - 1e-6f && f <= 1.2f + 1e-6f) << f;
+  }
+}
+
 TEST_F(UICtrlSettingTest, LanguagesHelicoptersAndQuit) {
   COrv7PropertyLanguage& language = COrv7Property::GetInstance().m_language;
   language.Reset();

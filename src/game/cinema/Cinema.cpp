@@ -26,6 +26,19 @@ int32_t COrv7Cinema::s_nCinemaActive = 0;
 
 namespace {
 bool NameIs(const char* pszName, const char* pszWanted) { return pszName && strcasecmp(pszName, pszWanted) == 0; }
+
+// The first frame of the n-th cut (from 1) of segment s on the track (an index from 0); 0 when
+// there is none. A cut that was not read starts at the segment's frame 1.
+uint32_t BranchEntryFirstFrame(const CCinemaQFICInfo& info, uint32_t uSegment, uint32_t uTrack, uint32_t n) {
+  if (uSegment < 1 || uSegment > info.GetSegmentCount() || n == 0) return 0;
+  const CCinemaQFICInfo::SRun& run = info.GetRun(uSegment);
+  for (uint32_t i = run.uFirst; i < run.uFirst + run.uCount && i < info.GetEntryCount(); ++i) {
+    const CCinemaQFICInfo::SCutEntry& e = info.GetEntry(i);
+    if (e.uTrack != uTrack || --n > 0) continue;
+    return e.uLength > 0 && e.uFirstFrame > 0 ? e.uFirstFrame : 1;
+  }
+  return 0;
+}
 }  // namespace
 
 COrv7Cinema::SStep COrv7Cinema::ComputeStep(float fFrameTime, float* pRemainder, int32_t nRemaining) {
@@ -265,9 +278,17 @@ bool COrv7Cinema::StatePlay() {
     g = m_nRequestedJump;
     m_nRequestedJump = 0;
   }
-  if (g > 0) {
+  // The target is the g-th cut (from 1) of the current segment on track 1 (entries count tracks
+  // from 0); one past the segment's cuts is dropped.
+  const uint32_t uFirst = g > 0 ? BranchEntryFirstFrame(m.GetSceneInfo(), s, 0, static_cast<uint32_t>(g)) : 0;
+  if (g > 0 && uFirst == 0) {
+    m.m_nPendingBranchTarget = 0;
+    m.m_uPendingBranchCut = 0;
+    m.m_nForcedJump = 0;
+    m.m_nTakenBranch = 0;
+  } else if (g > 0) {
     p->SetSpeed(0.0f);
-    p->SeekFrame(1.0f);
+    p->SeekFrame(static_cast<float>(uFirst));
     SequencerUpdate();
     p->SetSpeed(1.0f);
     m.m_nPendingBranchTarget = 0;

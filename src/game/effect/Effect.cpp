@@ -596,6 +596,15 @@ void CEffect::LoadEffectData(CDplPackage* pData) {
 
 void CEffect::LoadEffectDataStep(CDplPackage* pData) {
   if (m_nLoadSteps >= kLoadSteps) return;
+  // A file too large to hold is left out; the step goes on (it runs on the Init worker).
+  try {
+    LoadEffectDataStepFiles(pData);
+  } catch (const std::bad_alloc&) {
+  }
+  ++m_nLoadSteps;
+}
+
+void CEffect::LoadEffectDataStepFiles(CDplPackage* pData) {
   if (m_nLoadSteps == 0) {
     uint32_t n = 0;
     if (uint8_t* p = DataItem(pData, 0, &n))
@@ -628,7 +637,6 @@ void CEffect::LoadEffectDataStep(CDplPackage* pData) {
     if (ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance())
       t->Resolve(0, kLoadSteps - 1, m_nLoadSteps - 1);
   }
-  ++m_nLoadSteps;
 }
 
 const uint8_t* CEffect::GetParameterBlock(int32_t nSubFile) const {

@@ -302,6 +302,8 @@ public:
   static float GetMapDepthBias();
 
 private:
+  // The files of a load step (the step count unchanged).
+  void LoadEffectDataStepFiles(CDplPackage* pData);
   static void RecordPointStart(const ORV::COrv7Obj* pObj, int32_t nGroup);
   CEffect();
   ~CEffect();

@@ -312,6 +312,7 @@ void COrv7MissionSound::Freeze() {
 void COrv7MissionSound::Halt() {
   m_bStopped = 1;
   StopTones();
+  if (m_pPlayerSound) m_pPlayerSound->PlaySurfaceCue();
   if (COrv7TaskObject* t = m_emergencyLanding.Get()) t->SetPhase(kTaskFinished);
 }
 
@@ -338,6 +339,12 @@ void COrv7MissionSound::ClearSounds() {
     l->KillByKey(2);
     l->KillByKey(4);
   }
+}
+
+void COrv7MissionSound::DropPlayerSounds() {
+  if (m_pPlayerSound) m_pPlayerSound->StopAll();
+  DeletePlayerSound();
+  if (COrv7TaskList* l = Tasks()) l->KillAll();
 }
 
 // Alerts and HUD tones.
@@ -446,6 +453,7 @@ void COrv7MissionSound::OnEvent27() { OneShot(3, 27); }
 void COrv7MissionSound::OnPhaseToneStart(int32_t a, int32_t b) {
   const int32_t nPhase = g_hooks.pfnGetPhase ? g_hooks.pfnGetPhase() : 0;
   if (nPhase == 5 && a == 1 && b == 1) Tone(m_aTones[kTonePhase], 2, 131);
+  if (m_pPlayerSound) m_pPlayerSound->StopBay();
   m_bPhaseTone = 1;
 }
 
@@ -464,7 +472,14 @@ void COrv7MissionSound::OnSpecialToneEnd() {
   m_bTimeScale = 0;
   if (m_bMarker) m_bMarker = 0;
   m_aTones[kToneSpecial].SetAisac(9, 1.0f);
-  if (m_bAlertActive) m_bAlertActive = 0;
+  if (m_bAlertActive) {
+    m_bAlertActive = 0;
+    if (m_pPlayerSound) m_pPlayerSound->StopStreamsNow();
+  }
+}
+
+void COrv7MissionSound::OnPhysicsEvent(const zylib::Vector4& position) {
+  if (m_pPlayerSound && m_pPlayerSound->GetTimeScaleState() == 1) Positioned(1, 8, position);
 }
 
 void COrv7MissionSound::OnBelowPlayerSound(const zylib::Vector4& player) {
@@ -661,6 +676,10 @@ void COrv7MissionSound::FeedPlayerSound() {
   SPlayerSoundInput in;
   if (!g_hooks.pfnGetPlayerSoundInput || !g_hooks.pfnGetPlayerSoundInput(&in)) in.bHasPlayer = false;
   in.fDelta = ORV::GetStepDelta();
+  const ORV::CGlobalTimer& t = ORV::CGlobalTimer::GetInstance();
+  in.bMissionTimeScale = m_bTimeScale != 0;
+  in.bTimeScaled = t.m_abScaled[0] != 0;
+  in.fTimeScale = t.m_afTimeScale[0];
   m_pPlayerSound->SetInput(in);
 }
 

@@ -102,6 +102,8 @@ public:
   void EndEmergencyLanding();
   const COrv7TaskRef& GetEmergencyLanding() const { return m_emergencyLanding; }
   void ClearSounds();
+  // The player sound set stopped and deleted; every task goes.
+  void DropPlayerSounds();
   bool IsRunning() const { return !m_bStopped; }
   bool IsAlertActive() const { return m_bAlertActive == 1 || m_nSlot7Phase > 1; }
 
@@ -136,6 +138,9 @@ public:
   void OnObjectDestroyed(const SMissionSoundObject& o);
   void OnObjectDestroyed2(const SMissionSoundObject& o);
   void OnAircraftEvent(const SMissionSoundObject& o, uint32_t uFlags);
+  // A physics event at the object: cue 8 of bank 1 there while the player set's time-scale step
+  // saw the timer scaling.
+  void OnPhysicsEvent(const zylib::Vector4& position);
 
   // The mission's sound kind and the sound bank resource to load: field 2, 3, 4 give kinds 1, 2,
   // 3 with resources 31, 24, 38; anything else kind 0 and 19.

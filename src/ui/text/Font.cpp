@@ -18,6 +18,25 @@ bool Fits(uint64_t uOffset, uint64_t uCount, uint64_t uEntry, uint64_t uSize) {
 
 uint32_t Code(uint8_t uHigh, uint8_t uLow) { return uint32_t(uHigh) << 8 | uLow; }
 
+// Whether every glyph of the file lies inside an atlas page the set holds.
+bool GlyphsOnTheirPages(const uint8_t* p, const COrv7UITexture& pages) {
+  const uint32_t n = p[15];
+  for (uint32_t i = 0; i < n; ++i) {
+    const int32_t nOffset = static_cast<int32_t>(Read32(p + 16 + 4 * i));
+    if (nOffset <= 0) continue;
+    SubFontRecord r;
+    std::memcpy(&r, p + nOffset, sizeof(r));
+    for (uint32_t k = 0; k < r.uGlyphCount; ++k) {
+      FontGlyph g;
+      std::memcpy(&g, p + r.uGlyphOffset + k * sizeof(FontGlyph), sizeof(g));
+      uint32_t w = 0, h = 0;
+      if (!pages.GetPageSize(g.uPage, &w, &h)) return false;
+      if (uint32_t(g.u) + g.uWidth > w || uint32_t(g.v) + g.uHeight > h) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsInvisibleCode(uint32_t c) {
@@ -57,7 +76,7 @@ int32_t COrv7FontData::Load(COrv7FontManager* pManager, const CDplPackage* pPack
   if (nAtlas >= 0) {
     const CDplPackage* pAtlas = pPackage->GetSubPackage(static_cast<uint32_t>(nAtlas));
     m_bOwnGroup = nTextureArgument < 0;
-    if (!pAtlas || m_textures.Load(pAtlas, nTextureArgument) != 0) {
+    if (!pAtlas || m_textures.Load(pAtlas, nTextureArgument) != 0 || !GlyphsOnTheirPages(p, m_textures)) {
       Release();
       return -1;
     }
@@ -128,7 +147,7 @@ const FontGlyph* COrv7FontParam::FindGlyph(uint32_t uCode) const {
 const KerningPair* COrv7FontParam::FindKerning(uint32_t uFirst, uint32_t uSecond) const {
   if (!m_pKerning || !m_pRecord || m_pRecord->uKerningCount == 0 || uFirst > 0xFFFF) return nullptr;
   const FontGlyph* g = FindGlyph(uSecond);
-  if (!g || g->uKerningCount == 0 || g->uKerningCount >= m_pRecord->uKerningCount) return nullptr;
+  if (!g || g->uKerningCount == 0 || g->uKerningCount > m_pRecord->uKerningCount) return nullptr;
   // The glyph's range must lie inside the pair table.
   const uint32_t uStart = g->uFirstKerning, uEnd = uStart + g->uKerningCount;
   if (uEnd > m_pRecord->uKerningCount) return nullptr;

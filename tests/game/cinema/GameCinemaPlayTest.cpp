@@ -180,4 +180,68 @@ TEST_F(GameCinemaPlayTest, TheShadowMapKeepsTheCinemasModeFromPrepareToFinish) {
   shadows.Uninstall(&pass);
 }
 
+// A scene of two 40-frame cuts whose first cut asks, from its frame 5 on, for a jump: a target
+// inside the segment seeks that cut's first frame (once, and the scene then ends); one past the
+// segment's cuts is dropped and the cuts play through.
+class GameCinemaJumpTest : public GameCinemaPlayTest {
+protected:
+  void SetUp() override {
+    ORV::COrv7ResourceManager::GetRoot().MakeGroup("CutsceneCommon");
+    pGroup = ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup();
+    ASSERT_NE(pGroup, nullptr);
+    scene = cinematest::TrackScene({{11, 12}});
+    cinematest::ShipCinema(pGroup, "cd_05", scene);
+    ASSERT_TRUE(cinematest::ShipSegmentOneHeader(
+        pGroup, "cd_05",
+        {maptest::Data({1, 2, 3}), maptest::Data({'c', 'd'}), maptest::Data(cinefile::WriteCut(MakeCut(11, kCutFrames))),
+         maptest::Data(cinefile::WriteCut(MakeCut(12, kCutFrames)))}));
+  }
+};
+
+TEST_F(GameCinemaJumpTest, AJumpSeeksTheFirstFrameOfItsCutAndATargetPastTheCutsIsDropped) {
+  const struct {
+    int32_t nTarget;
+    bool bSeeks;
+  } cases[] = {{2, true}, {3, false}, {99, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.nTarget);
+    COrv7Cutscene c;
+    c.SetResourceGroup(pGroup);
+    c.SetCinemaId(cinematest::CinemaId("cd_05"));
+    for (int i = 0; i < 60 && c.GetState() != COrv7Cinema::kStatePlay; ++i) ASSERT_EQ(Frame(c), 1);
+    ASSERT_EQ(c.GetState(), COrv7Cinema::kStatePlay);
+    QX::FW::IngameCinematics::Sequencer* p = c.GetCinemaManager()->GetSequencer();
+    ASSERT_NE(p, nullptr);
+    c.m_fFrameTime = 1.0f / 60.0f;
+    int nRequests = 0, nFrames = 0;
+    bool bFirstAfter = false;
+    uint32_t uCutAfter = 0, uFrameAfter = 0;
+    int32_t nResult = 1;
+    for (; nFrames < 600 && nResult; ++nFrames) {
+      const bool bAsk = p->GetCutID(1) == 11 && p->GetFrame() >= 5;
+      if (bAsk) {
+        c.RequestJump(k.nTarget);
+        ++nRequests;
+      }
+      nResult = Frame(c);
+      if (bAsk && !bFirstAfter) {
+        bFirstAfter = true;
+        uCutAfter = p->GetCutID(1);
+        uFrameAfter = p->GetFrame();
+      }
+    }
+    EXPECT_EQ(nResult, 0) << "the scene ends";
+    EXPECT_EQ(c.GetState(), COrv7Cinema::kStateFinish);
+    if (k.bSeeks) {
+      EXPECT_EQ(nRequests, 1);
+      EXPECT_EQ(uCutAfter, 12u);
+      EXPECT_GE(uFrameAfter, kCutFrames + 1);
+      EXPECT_LE(uFrameAfter, kCutFrames + 3);
+    } else {
+      EXPECT_EQ(uCutAfter, 11u);
+      EXPECT_GE(uFrameAfter, 5u) << "no seek back";
+    }
+  }
+}
+
 }  // namespace

@@ -256,4 +256,82 @@ TEST_F(MissionSoundTest, ResetAndStopAllEndTheTasks) {
   EXPECT_TRUE(COrv7TaskList::Get(0)->IsPaused());
   EXPECT_EQ(ms().m_bStayPaused, 1);
 }
+
+// The player set's slots as the mission sound reaches them: the physics cue while the set's
+// time-scale step sees the timer scaling, the surface cue on a halt, the bay on the phase tone,
+// the gun streams when the special tone ends an alert, and the set dropped with every task.
+TEST_F(MissionSoundTest, ThePlayerSetsSlotsAreReachedThroughTheMissionSound) {
+  std::vector<audiokit::CueDesc> cues;
+  for (int32_t i = 0; i < 150; ++i) cues.push_back({i, "n" + std::to_string(i), -1, 0, 0, 0});
+  const std::vector<uint8_t> wide = audiokit::WriteCueSheet(cues);
+  ASSERT_EQ(m_pSound->LoadBank(wide.data(), static_cast<uint32_t>(wide.size()), 2), 1);
+  ORV::CGlobalTimer& timer = ORV::CGlobalTimer::GetInstance();
+  const bool bSavedScaled = timer.m_abScaled[0];
+  const struct {
+    bool bMissionFlag, bScaled;
+    int32_t nPlays;
+  } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bMissionFlag << c.bScaled);
+    ms().m_pPlayerSound = std::make_unique<COrv7PlayerSoundPlane>();
+    SMissionSoundHooks h = COrv7MissionSound::GetHooks();
+    h.pfnGetPlayerSoundInput = [](SPlayerSoundInput* p) {
+      p->bHasPlayer = true;
+      return true;
+    };
+    COrv7MissionSound::SetHooks(h);
+    ms().FeedPlayerSound();
+    ms().GetPlayerSound()->Start();
+    ms().m_bTimeScale = c.bMissionFlag ? 1 : 0;
+    timer.m_abScaled[0] = c.bScaled;
+    ms().Update();
+    ms().OnPhysicsEvent(zylib::Vector4{5, 0, 5, 1});
+    EXPECT_EQ(m_pSound->GetCuePlayingCount(1, 8), c.nPlays);
+    Frames(2);
+    m_pSound->StopAllOneShots();
+    ms().OnPhysicsEvent(zylib::Vector4{5, 0, 5, 1});
+    ms().DropPlayerSounds();
+    Frames(1);
+    m_pSound->StopAll();
+    Frames(1);
+  }
+  timer.m_abScaled[0] = bSavedScaled;
+  ms().m_bTimeScale = 0;
+
+  // The bomber's bay stops on the phase tone; its guns when the special tone ends an alert.
+  auto* pBomber = new COrv7PlayerSoundBomber();
+  ms().m_pPlayerSound.reset(pBomber);
+  SPlayerSoundInput in;
+  in.bHasPlayer = in.bHasBay = true;
+  in.nBayState = 1;
+  pBomber->SetInput(in);
+  pBomber->Start();
+  ASSERT_TRUE(pBomber->GetBayVoice().IsPlaying());
+  ms().OnPhaseToneStart(0, 0);
+  Frames(1);
+  EXPECT_FALSE(pBomber->GetBayVoice().IsPlaying());
+  pBomber->PlaySecondGun();
+  ASSERT_TRUE(pBomber->GetSecondGunVoice().IsValid());
+  ms().OnSpecialToneEnd();
+  EXPECT_TRUE(pBomber->GetSecondGunVoice().IsValid()) << "no alert: the guns go on";
+  ms().m_bAlertActive = 1;
+  ms().OnSpecialToneEnd();
+  EXPECT_FALSE(pBomber->GetSecondGunVoice().IsValid());
+  EXPECT_EQ(ms().m_bAlertActive, 0);
+
+  // A halt plays the surface cue.
+  ms().Halt();
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(2, 67), 1);
+
+  // Dropping the set: stopped, deleted, and every task gone.
+  new (0, COrv7TaskObject::kAnyClass) CIdleTask();
+  Frames(1);
+  ASSERT_EQ(COrv7TaskList::Get(0)->GetCount(), 1);
+  ms().DropPlayerSounds();
+  EXPECT_EQ(ms().GetPlayerSound(), nullptr);
+  Frames(1);
+  EXPECT_EQ(COrv7TaskList::Get(0)->GetCount(), 0);
+  ms().DropPlayerSounds();  // without a set
+}
+
 }  // namespace
