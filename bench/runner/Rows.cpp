@@ -197,10 +197,14 @@ struct Engine {
   }
 };
 
-Row ArenaRow() {
+// nPeerStep: the block the peer takes for a request, 16 bytes (the request's size) or the arena's
+// own step of 128 bytes, so both walk the same memory.
+Row ArenaRow(size_t nPeerStep) {
   Row r;
   r.name = "request arena, 16-byte request built and appended";
-  r.peer = "std::pmr::monotonic_buffer_resource";
+  r.peer = nPeerStep == 16 ? "std::pmr::monotonic_buffer_resource"
+                           : "std::pmr::monotonic_buffer_resource, 128-byte blocks";
+  r.goal = nPeerStep == 16 ? 1.0 : 0;
   r.unit = "request";
   r.project.prepare = [](uint64_t) { static Engine s_engine; };
   r.project.work = [](int, uint64_t n) {
@@ -216,13 +220,13 @@ Row ArenaRow() {
     }
   };
   auto buffer = std::make_shared<std::vector<unsigned char>>(1 << 20);
-  r.peerSide.work = [buffer](int, uint64_t n) {
+  r.peerSide.work = [buffer, nPeerStep](int, uint64_t n) {
     using namespace QX::Draw;
     for (uint64_t done = 0; done < n; done += kFrameRequests) {
       std::pmr::monotonic_buffer_resource arena(buffer->data(), buffer->size());
-      IRequestBase* pTail = new (arena.allocate(16, 16)) RequestNop();
+      IRequestBase* pTail = new (arena.allocate(nPeerStep, 16)) RequestNop();
       for (int i = 0; i < kFrameRequests; ++i) {
-        auto* p = new (arena.allocate(16, 16)) RequestNop();
+        auto* p = new (arena.allocate(nPeerStep, 16)) RequestNop();
         pTail->SetNext(p);
         pTail = p;
       }
@@ -294,7 +298,8 @@ std::vector<Row> RuntimeRows() {
   for (int t : {1, 2, 4}) rows.push_back(StackRow(t));
   rows.push_back(QueueRow(4, true));
   rows.push_back(QueueRow(4, false));
-  rows.push_back(ArenaRow());
+  rows.push_back(ArenaRow(16));
+  rows.push_back(ArenaRow(128));
   rows.push_back(HeapRow(1, 256, 1.0));
   rows.push_back(HeapRow(4, 1024, 0.8));
   rows.push_back(HashRow(8, 1.0));

@@ -23,6 +23,38 @@ void EngineLock::Enter() {
 
 void EngineLock::Leave() { LeaveCriticalSection(&m_cs); }
 
+void EngineBiasedLock::Init() {
+  if (m_lock.IsInitialised()) return;
+  m_lock.Init();
+  m_pOwner.store(&t_inside, std::memory_order_relaxed);
+  m_pBias.store(&t_inside, std::memory_order_release);
+}
+
+void EngineBiasedLock::Delete() {
+  m_pBias.store(nullptr, std::memory_order_relaxed);
+  m_pOwner.store(nullptr, std::memory_order_relaxed);
+  m_lock.Delete();
+}
+
+void EngineBiasedLock::EnterLocked() {
+  m_lock.Enter();
+  Slot* pOwner = m_pBias.load(std::memory_order_relaxed);
+  if (pOwner == nullptr || pOwner == &t_inside) return;  // revoked already, or the owner nested in another lock
+#if defined(__SANITIZE_THREAD__)
+  m_pBias.store(nullptr, std::memory_order_seq_cst);
+#else
+  m_pBias.store(nullptr, std::memory_order_relaxed);
+#endif
+  FlushProcessWriteBuffers();
+  while (pOwner->load(std::memory_order_acquire) == this) SwitchToThread();
+}
+
+// The owner holds the lock either way: unlocked (the bias is there already) or through the inner
+// lock, which keeps every other thread out while the bias comes back.
+void EngineBiasedLock::Rebias() {
+  if (IsOwner()) m_pBias.store(&t_inside, std::memory_order_release);
+}
+
 // The pair's mutex and its wake-up. A store wakes all waiters at once rather than passing one
 // auto-reset wake-up from waiter to waiter: the same waiters return, without a lone waiter
 // spinning on a wake-up it hands to itself.

@@ -2,6 +2,7 @@
 // change wake-up, a named thread with a priority code, a counting semaphore and an id registry
 // guarded by the engine lock.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "engine/texture/IdRegistry.h"
@@ -22,6 +23,97 @@ public:
 private:
   CRITICAL_SECTION m_cs{};
   int32_t m_bInitialised = 0;
+};
+
+// A recursive lock biased to one thread, the one that called Init (the window thread, for the
+// request manager): while no other thread has taken it since the owner's last Rebias, the owner
+// enters and leaves with plain stores and loads, no atomic read-modify-write. The first other
+// thread to enter revokes the bias: it takes the inner lock, clears the bias, runs a barrier on
+// every processor of the process (FlushProcessWriteBuffers) and waits for the owner to leave a
+// section it entered unlocked. Until the owner calls Rebias while holding the lock, the owner
+// takes the inner lock like everyone else.
+//
+// Each thread has one word naming the biased lock whose unlocked section it is in. A thread
+// names the lock there before it reads the bias (the address of its owner's word); a revoker
+// clears the bias before it reads the owner's word. Neither side fences: the revoker's barrier
+// orders the owner's store and load, so either the revoker sees the owner inside and waits, or
+// the owner sees the bias gone and takes the inner lock.
+class EngineBiasedLock {
+public:
+  void Init();
+  void Delete();
+  // Enter gives how the section was entered; Leave takes it back. A nested entry of the owner's
+  // unlocked section takes nothing, so the owner keeps no count.
+  enum Entry : uint8_t { kNested, kOwnerUnlocked, kLocked };
+  Entry Enter() {
+    Slot& inside = t_inside;
+    const EngineBiasedLock* pIn = inside.load(std::memory_order_relaxed);
+    if (pIn == this) return kNested;
+    if (pIn == nullptr) {
+      inside.store(this, std::memory_order_relaxed);
+      OwnerFence();
+      if (m_pBias.load(std::memory_order_acquire) == &inside) return kOwnerUnlocked;
+      inside.store(nullptr, std::memory_order_release);
+    }
+    EnterLocked();
+    return kLocked;
+  }
+  // The owner's unlocked entry alone: false, with nothing taken, when the section needs the
+  // inner lock (another thread, or the bias revoked); the caller then takes the slow path.
+  bool TryEnterUnlocked(Entry* pEntry) {
+    Slot& inside = t_inside;
+    const EngineBiasedLock* pIn = inside.load(std::memory_order_relaxed);
+    if (pIn == this) {
+      *pEntry = kNested;
+      return true;
+    }
+    if (pIn != nullptr) return false;
+    inside.store(this, std::memory_order_relaxed);
+    OwnerFence();
+    if (m_pBias.load(std::memory_order_acquire) == &inside) {
+      *pEntry = kOwnerUnlocked;
+      return true;
+    }
+    inside.store(nullptr, std::memory_order_release);
+    return false;
+  }
+  void Leave(Entry e) {
+    if (e == kOwnerUnlocked) t_inside.store(nullptr, std::memory_order_release);
+    else if (e == kLocked) m_lock.Leave();
+  }
+  class Guard {
+  public:
+    explicit Guard(EngineBiasedLock& lock) : m_lock(lock), m_entry(lock.Enter()) {}
+    ~Guard() { m_lock.Leave(m_entry); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+  private:
+    EngineBiasedLock& m_lock;
+    const Entry m_entry;
+  };
+  // By the owner, while it holds the lock: its next entries are unlocked again.
+  void Rebias();
+  bool IsInitialised() const { return m_lock.IsInitialised(); }
+  bool IsOwner() const { return m_pOwner.load(std::memory_order_relaxed) == &t_inside; }
+  // True while another thread has taken the lock since the owner's last Rebias.
+  bool IsRevoked() const { return m_pBias.load(std::memory_order_relaxed) == nullptr; }
+
+private:
+  using Slot = std::atomic<const EngineBiasedLock*>;
+  static inline thread_local Slot t_inside{nullptr};  // constant-initialised: no guard
+  static void OwnerFence() {
+#if defined(__SANITIZE_THREAD__)
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // the sanitizer does not see the barrier
+#else
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
+  }
+  // The inner lock, revoking the bias first when it is another thread's.
+  void EnterLocked();
+  EngineLock m_lock;
+  std::atomic<Slot*> m_pOwner{nullptr};  // the owner's word, fixed by Init
+  std::atomic<Slot*> m_pBias{nullptr};   // the owner's word while biased, else null
 };
 
 // Scoped Enter/Leave.
