@@ -129,7 +129,7 @@ void Contact::refreshContactVelocity() {
     updateDesiredDeltaVelocity();
 }
 
-void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+bool Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]) {
     // A sleeping body holds like the ground: it does not move until a contact wakes it.
     RigidBody* b0 = m_body[0];
     RigidBody* b1 = m_body[1] && m_body[1]->getAwake() ? m_body[1] : nullptr;
@@ -138,7 +138,7 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
         velocityChange[i].clear();
         rotationChange[i].clear();
     }
-    if (!move0 && !b1) return;
+    if (!move0 && !b1) return false;
     const Matrix3 still;
     const Matrix3& i0 = move0 ? b0->m_inverseInertiaTensorWorld : still;
     const float m0 = move0 ? b0->m_inverseMass : 0.0f;
@@ -179,35 +179,44 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
             k.row[2].z += inverseMass;
             m_impulseToVelocity = k;
             m_impulseToVelocityKey = key;
+            // The divisions of the solve, once: the push per unit of normal speed, and the inverse
+            // of the tangential block (zero when it is not positive: no friction change).
+            m_inverseNormalMass = k.row[0].x > 0.0f ? 1.0f / k.row[0].x : 0.0f;
+            const float det = k.row[1].y * k.row[2].z - k.row[1].z * k.row[2].y;
+            if (det > 0.0f) {
+                const float inv = 1.0f / det;
+                m_inverseTangent[0] = k.row[2].z * inv;
+                m_inverseTangent[1] = -k.row[1].z * inv;
+                m_inverseTangent[2] = -k.row[2].y * inv;
+                m_inverseTangent[3] = k.row[1].y * inv;
+            } else {
+                m_inverseTangent[0] = m_inverseTangent[1] = m_inverseTangent[2] = m_inverseTangent[3] = 0.0f;
+            }
         }
         const Matrix3& k = m_impulseToVelocity;
         // The push along the normal first, then friction against the sliding left after it. Both
         // add up over the resolver's passes: the summed push never pulls, and the summed friction
         // stays within friction times the summed push. (Solving all three together for one point
         // lets the corners of a face trade large opposing friction impulses that set it sliding.)
-        const float kn = k.row[0].x;
-        float pushTotal = m_accumulatedImpulse.x + (kn > 0.0f ? desiredDeltaVelocity / kn : 0.0f);
+        float pushTotal = m_accumulatedImpulse.x + desiredDeltaVelocity * m_inverseNormalMass;
         if (!(pushTotal > 0.0f)) pushTotal = 0.0f;
         const float push = pushTotal - m_accumulatedImpulse.x;
         const float slideY = m_contactVelocity.y + k.row[1].x * push;
         const float slideZ = m_contactVelocity.z + k.row[2].x * push;
-        const float det = k.row[1].y * k.row[2].z - k.row[1].z * k.row[2].y;
-        float frictionY = m_accumulatedImpulse.y;
-        float frictionZ = m_accumulatedImpulse.z;
-        if (det > 0.0f) {
-            frictionY -= (k.row[2].z * slideY - k.row[1].z * slideZ) / det;
-            frictionZ -= (k.row[1].y * slideZ - k.row[2].y * slideY) / det;
-        }
-        const float planar = std::sqrt(frictionY * frictionY + frictionZ * frictionZ);
+        const float frictionY = m_accumulatedImpulse.y - (m_inverseTangent[0] * slideY + m_inverseTangent[1] * slideZ);
+        const float frictionZ = m_accumulatedImpulse.z - (m_inverseTangent[2] * slideY + m_inverseTangent[3] * slideZ);
+        const float planar2 = frictionY * frictionY + frictionZ * frictionZ;
         const float limit = friction * pushTotal;
-        if (planar > limit) {
-            // Outside the cone: slide, with the friction on the cone.
-            const float s = limit / planar;
-            frictionY *= s;
-            frictionZ *= s;
-        }
-        impulseContact = Vector3(push, frictionY - m_accumulatedImpulse.y, frictionZ - m_accumulatedImpulse.z);
-        m_accumulatedImpulse = Vector3(pushTotal, frictionY, frictionZ);
+        float scale = 1.0f;
+        // Outside the cone: slide, with the friction on the cone.
+        if (planar2 > limit * limit) scale = limit / std::sqrt(planar2);
+        impulseContact = Vector3(push, frictionY * scale - m_accumulatedImpulse.y, frictionZ * scale - m_accumulatedImpulse.z);
+        m_accumulatedImpulse = Vector3(pushTotal, frictionY * scale, frictionZ * scale);
+        // Applied as computed, the impulse changes the contact velocity by the matrix times it.
+        if (!applyImpulse(impulseContact, velocityChange, rotationChange)) return false;
+        m_contactVelocity += k.transform(impulseContact);
+        updateDesiredDeltaVelocity();
+        return true;
     }
     if (friction == 0.0f) {
         // Summed over the passes, the push never turns into a pull.
@@ -218,9 +227,10 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
     }
 
     applyImpulse(impulseContact, velocityChange, rotationChange);
+    return false;
 }
 
-void Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+bool Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
     RigidBody* b0 = m_body[0];
     RigidBody* b1 = m_body[1] && m_body[1]->getAwake() ? m_body[1] : nullptr;
     for (unsigned i = 0; i < 2; ++i) {
@@ -230,15 +240,18 @@ void Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange
     Vector3 impulse = contactToWorld.transform(impulseContact);
     impulse.pad = 0.0f;
 
+    bool asGiven = true;
     if (b0->getAwake()) {
         rotationChange[0] = b0->m_inverseInertiaTensorWorld.transform(m_relativeContactPosition[0] % impulse);
         velocityChange[0] = impulse * b0->m_inverseMass;
         if (b0->contactFlags & RigidBody::kInWater) {
             velocityChange[0] *= b0->waterFactor;
             rotationChange[0] *= b0->waterFactor;
-        } else if (velocityChange[0].magnitude() > 1.0f) {
+            asGiven = false;
+        } else if (velocityChange[0].squareMagnitude() > 1.0f) {
             velocityChange[0] *= kLargeChangeScale;
             rotationChange[0] *= kLargeChangeScale;
+            asGiven = false;
         }
         b0->addVelocity(velocityChange[0]);
         b0->addRotation(rotationChange[0]);
@@ -250,6 +263,7 @@ void Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange
         b1->addVelocity(velocityChange[1]);
         b1->addRotation(rotationChange[1]);
     }
+    return asGiven;
 }
 
 void Contact::warmStart(Vector3 worldImpulse, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
@@ -398,36 +412,48 @@ void ContactResolver::findNeighbours(const Contact* c, int numContacts) {
     std::sort(m_bodySlots.begin(), m_bodySlots.end(), [](const BodySlot& a, const BodySlot& b) {
         return a.body != b.body ? std::less<const RigidBody*>()(a.body, b.body) : a.contact < b.contact;
     });
-    // Count, then fill, each contact's list.
+    // Each contact's slots name the run of m_bodySlots that holds its body (contacts in array
+    // order); its list is the merge of its two runs.
+    m_fill.assign(static_cast<size_t>(numContacts) * 4, 0);  // run start and end, slot 0 and slot 1
+    for (size_t g = 0; g < m_bodySlots.size();) {
+        size_t end = g;
+        while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
+        for (size_t e = g; e < end; ++e) {
+            int* run = &m_fill[static_cast<size_t>(m_bodySlots[e].contact) * 4 + m_bodySlots[e].slot * 2];
+            run[0] = static_cast<int>(g);
+            run[1] = static_cast<int>(end);
+        }
+        g = end;
+    }
     m_neighbourStart.assign(static_cast<size_t>(numContacts) + 1, 0);
-    for (size_t g = 0; g < m_bodySlots.size();) {
-        size_t end = g;
-        while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
-        for (size_t e = g; e < end; ++e) m_neighbourStart[m_bodySlots[e].contact + 1] += static_cast<int>(end - g);
-        g = end;
+    for (int i = 0; i < numContacts; ++i) {
+        const int* run = &m_fill[static_cast<size_t>(i) * 4];
+        m_neighbourStart[i + 1] = m_neighbourStart[i] + (run[1] - run[0]) + (run[3] - run[2]);
     }
-    for (int i = 0; i < numContacts; ++i) m_neighbourStart[i + 1] += m_neighbourStart[i];
     m_neighbours.resize(static_cast<size_t>(m_neighbourStart[numContacts]));
-    std::vector<int>& fill = m_fill;
-    fill.assign(m_neighbourStart.begin(), m_neighbourStart.end() - 1);
-    for (size_t g = 0; g < m_bodySlots.size();) {
-        size_t end = g;
-        while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
-        for (size_t e = g; e < end; ++e)
-            for (size_t o = g; o < end; ++o)
-                m_neighbours[fill[m_bodySlots[e].contact]++] = {m_bodySlots[o].contact, m_bodySlots[o].slot,
-                                                                m_bodySlots[e].slot};
-        g = end;
+    // In array order, as a walk over all contacts would meet them (by contact, then the other
+    // contact's slot, then this one's), so that the result does not depend on where the bodies
+    // lie in memory.
+    for (int i = 0; i < numContacts; ++i) {
+        const int* run = &m_fill[static_cast<size_t>(i) * 4];
+        int a = run[0], aEnd = run[1], b = run[2], bEnd = run[3];
+        Neighbour* out = m_neighbours.data() + m_neighbourStart[i];
+        while (a < aEnd || b < bEnd) {
+            bool takeA = b >= bEnd;
+            if (!takeA && a < aEnd) {
+                const BodySlot& x = m_bodySlots[a];
+                const BodySlot& y = m_bodySlots[b];
+                takeA = x.contact != y.contact ? x.contact < y.contact : x.slot <= y.slot;
+            }
+            if (takeA) {
+                *out++ = {m_bodySlots[a].contact, m_bodySlots[a].slot, 0};
+                ++a;
+            } else {
+                *out++ = {m_bodySlots[b].contact, m_bodySlots[b].slot, 1};
+                ++b;
+            }
+        }
     }
-    // In array order, as a walk over all contacts would meet them, so that the result does not
-    // depend on where the bodies lie in memory.
-    for (int i = 0; i < numContacts; ++i)
-        std::sort(m_neighbours.begin() + m_neighbourStart[i], m_neighbours.begin() + m_neighbourStart[i + 1],
-                  [](const Neighbour& a, const Neighbour& b) {
-                      if (a.contact != b.contact) return a.contact < b.contact;
-                      if (a.otherSlot != b.otherSlot) return a.otherSlot < b.otherSlot;
-                      return a.ownSlot < b.ownSlot;
-                  });
 }
 
 void ContactResolver::adjustPositions(Contact* c, int numContacts) {
@@ -523,12 +549,15 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
     Vector3 rotationChange[2];
     warmStartContacts(c, numContacts);
     const float settled = 0.1f * velocityEpsilon;
-    // An impact on a few contacts (a box landing flat on another) needs many passes to settle; a
-    // full contact array keeps the old bound of 20 passes.
+    // An impact on a few contacts (a box landing flat on another) needs many passes to settle, to a
+    // tenth of the epsilon; from kVelocityPassBudget / kMinVelocityPasses contacts on (a pile of
+    // boxes) the passes keep the old bound of 20 and end once no contact changes by the epsilon.
     const unsigned maxPasses = std::clamp(kVelocityPassBudget / static_cast<unsigned>(numContacts), kMinVelocityPasses,
                                           kMaxVelocityPasses);
+    const float done = maxPasses > kMinVelocityPasses ? settled : velocityEpsilon;
+    const float done2 = done * done;
     for (unsigned pass = 0; pass < maxPasses; ++pass) {
-        float largest = 0.0f;
+        float largest2 = 0.0f;  // the largest change of a contact's speed in this pass, squared
         for (int i = 0; i < numContacts; ++i) {
             Contact& ci = c[i];
             if (!ci.m_body[0]) continue;
@@ -545,15 +574,14 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
             }
             matchAwakeState(ci);
             const Vector3 before = ci.m_contactVelocity;
-            ci.applyVelocityChange(velocityChange, rotationChange);
-            ci.refreshContactVelocity();
-            const float change = (ci.m_contactVelocity - before).magnitude();
-            if (change > largest) largest = change;
+            if (!ci.applyVelocityChange(velocityChange, rotationChange)) ci.refreshContactVelocity();
+            const float change2 = (ci.m_contactVelocity - before).squareMagnitude();
+            if (change2 > largest2) largest2 = change2;
             ++velocityIterationsUsed;
         }
-        // Settled to a tenth of the epsilon: a stack left awake then holds still instead of
+        // Settled to a tenth of the epsilon: a small stack left awake then holds still instead of
         // creeping on what each step leaves unsolved.
-        if (pass + 1 >= kPasses && !(largest > settled)) break;
+        if (pass + 1 >= kPasses && !(largest2 > done2)) break;
     }
     rememberContacts(c, numContacts);
 }
