@@ -412,8 +412,8 @@ void ContactResolver::findNeighbours(const Contact* c, int numContacts) {
     std::sort(m_bodySlots.begin(), m_bodySlots.end(), [](const BodySlot& a, const BodySlot& b) {
         return a.body != b.body ? std::less<const RigidBody*>()(a.body, b.body) : a.contact < b.contact;
     });
-    // Each contact's slots name the run of m_bodySlots that holds its body (contacts in array
-    // order); its list is the merge of its two runs.
+    // Each contact's slots name the run of m_bodySlots that holds its body, the contacts of that
+    // body in array order.
     m_fill.assign(static_cast<size_t>(numContacts) * 4, 0);  // run start and end, slot 0 and slot 1
     for (size_t g = 0; g < m_bodySlots.size();) {
         size_t end = g;
@@ -424,35 +424,6 @@ void ContactResolver::findNeighbours(const Contact* c, int numContacts) {
             run[1] = static_cast<int>(end);
         }
         g = end;
-    }
-    m_neighbourStart.assign(static_cast<size_t>(numContacts) + 1, 0);
-    for (int i = 0; i < numContacts; ++i) {
-        const int* run = &m_fill[static_cast<size_t>(i) * 4];
-        m_neighbourStart[i + 1] = m_neighbourStart[i] + (run[1] - run[0]) + (run[3] - run[2]);
-    }
-    m_neighbours.resize(static_cast<size_t>(m_neighbourStart[numContacts]));
-    // In array order, as a walk over all contacts would meet them (by contact, then the other
-    // contact's slot, then this one's), so that the result does not depend on where the bodies
-    // lie in memory.
-    for (int i = 0; i < numContacts; ++i) {
-        const int* run = &m_fill[static_cast<size_t>(i) * 4];
-        int a = run[0], aEnd = run[1], b = run[2], bEnd = run[3];
-        Neighbour* out = m_neighbours.data() + m_neighbourStart[i];
-        while (a < aEnd || b < bEnd) {
-            bool takeA = b >= bEnd;
-            if (!takeA && a < aEnd) {
-                const BodySlot& x = m_bodySlots[a];
-                const BodySlot& y = m_bodySlots[b];
-                takeA = x.contact != y.contact ? x.contact < y.contact : x.slot <= y.slot;
-            }
-            if (takeA) {
-                *out++ = {m_bodySlots[a].contact, m_bodySlots[a].slot, 0};
-                ++a;
-            } else {
-                *out++ = {m_bodySlots[b].contact, m_bodySlots[b].slot, 1};
-                ++b;
-            }
-        }
     }
 }
 
@@ -473,18 +444,21 @@ void ContactResolver::adjustPositions(Contact* c, int numContacts) {
             }
             matchAwakeState(ci);
             ci.applyPositionChange(linearChange, angularChange, moveScale, ci.m_penetration);
-            // Every contact sharing a body with this one (itself included) sees the move.
-            for (int n = m_neighbourStart[i]; n < m_neighbourStart[i + 1]; ++n) {
-                const Neighbour& nb = m_neighbours[n];
-                Contact& cj = c[nb.contact];
-                const unsigned k = nb.otherSlot;
-                const unsigned b = nb.ownSlot;
-                Vector3 delta = linearChange[b] + angularChange[b] % cj.m_relativeContactPosition[k];
-                float along = (delta * cj.m_contactNormal) * moveScale[b];
-                if (k == 0)
-                    cj.m_penetration -= along;
-                else
-                    cj.m_penetration += along;
+            // Every contact sharing a body with this one (itself included) sees the move: the
+            // contacts of body 0, then those of body 1, each in array order.
+            const int* run = &m_fill[static_cast<size_t>(i) * 4];
+            for (unsigned b = 0; b < 2; ++b) {
+                for (int n = run[2 * b]; n < run[2 * b + 1]; ++n) {
+                    const BodySlot& o = m_bodySlots[n];
+                    Contact& cj = c[o.contact];
+                    const unsigned k = o.slot;
+                    Vector3 delta = linearChange[b] + angularChange[b] % cj.m_relativeContactPosition[k];
+                    float along = (delta * cj.m_contactNormal) * moveScale[b];
+                    if (k == 0)
+                        cj.m_penetration -= along;
+                    else
+                        cj.m_penetration += along;
+                }
             }
         }
         ++positionIterationsUsed;
@@ -550,11 +524,13 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
     warmStartContacts(c, numContacts);
     const float settled = 0.1f * velocityEpsilon;
     // An impact on a few contacts (a box landing flat on another) needs many passes to settle, to a
-    // tenth of the epsilon; from kVelocityPassBudget / kMinVelocityPasses contacts on (a pile of
-    // boxes) the passes keep the old bound of 20 and end once no contact changes by the epsilon.
-    const unsigned maxPasses = std::clamp(kVelocityPassBudget / static_cast<unsigned>(numContacts), kMinVelocityPasses,
-                                          kMaxVelocityPasses);
-    const float done = maxPasses > kMinVelocityPasses ? settled : velocityEpsilon;
+    // tenth of the epsilon. A pile of kPileContacts contacts or more runs kPilePasses passes that
+    // end once no contact changes by the epsilon: its many contacts share the work of each pass.
+    const bool pile = static_cast<unsigned>(numContacts) >= kPileContacts;
+    const unsigned maxPasses =
+        pile ? kPilePasses
+             : std::clamp(kVelocityPassBudget / static_cast<unsigned>(numContacts), kMinVelocityPasses, kMaxVelocityPasses);
+    const float done = pile ? velocityEpsilon : settled;
     const float done2 = done * done;
     for (unsigned pass = 0; pass < maxPasses; ++pass) {
         float largest2 = 0.0f;  // the largest change of a contact's speed in this pass, squared

@@ -93,9 +93,9 @@ public:
     // Prepares every contact, then runs five position passes and at least five velocity passes in
     // array order; the velocity passes go on while a pass still changes some contact's speed by
     // more than a tenth of the velocity epsilon, up to kVelocityPassBudget contact solves in all
-    // (within kMinVelocityPasses..kMaxVelocityPasses passes). With kVelocityPassBudget /
-    // kMinVelocityPasses contacts or more (64: a pile of boxes) they run at most 20 passes and end
-    // once no contact's speed changes by more than the epsilon itself. Sleepers that a contact wakes are
+    // (within kMinVelocityPasses..kMaxVelocityPasses passes). With kPileContacts contacts or more
+    // (a pile of boxes) they run at most kPilePasses passes and end once no contact's speed changes
+    // by more than the epsilon itself. Sleepers that a contact wakes are
     // woken at the end: in this call they hold like the ground. Each call starts from the impulses of
     // the last call's matching contacts. The iteration counts only decide whether anything runs.
     void resolveContacts(Contact* contacts, int numContacts, float duration);
@@ -104,6 +104,8 @@ public:
     static constexpr unsigned kMinVelocityPasses = 20;
     static constexpr unsigned kMaxVelocityPasses = 256;
     static constexpr unsigned kVelocityPassBudget = 20 * 64;
+    static constexpr unsigned kPileContacts = 64;
+    static constexpr unsigned kPilePasses = 12;
 
     uint32_t velocityIterations;
     uint32_t positionIterations;
@@ -113,13 +115,9 @@ public:
     uint32_t positionIterationsUsed;  // position passes run in the last call
 
 private:
-    // For every contact, the contacts sharing one of its bodies: (other contact, its body slot,
-    // this contact's body slot). Rebuilt each call; the storage is kept between calls.
-    struct Neighbour {
-        int contact;
-        unsigned otherSlot;
-        unsigned ownSlot;
-    };
+    // Every (body, contact, slot) of the contacts, sorted by body and then contact, so that the
+    // contacts sharing a body are one run; m_fill holds each contact's two runs (start and end for
+    // slot 0, then slot 1). Rebuilt each call; the storage is kept between calls.
     struct BodySlot {
         const RigidBody* body;
         int contact;
@@ -141,8 +139,6 @@ private:
     void rememberContacts(const Contact* contacts, int numContacts);
     std::vector<Remembered> m_remembered;
     std::vector<BodySlot> m_bodySlots;
-    std::vector<int> m_neighbourStart;
-    std::vector<Neighbour> m_neighbours;
     std::vector<int> m_fill;
 
     // Sleepers woken by this call's contacts: they are woken once it ends.
