@@ -35,6 +35,7 @@ struct Result {
   std::string peer;
   int threads = 0;
   int pairs = 0;
+  int cleanPairs = 0;  // pairs in which the scheduler took no core from either side
   uint64_t units = 0;
   double projectNs = 0;  // median time a unit, each side
   double peerNs = 0;
@@ -57,6 +58,7 @@ struct Options {
 // Cores this process may run on.
 std::vector<int> AllowedCores();
 bool PinThisThread(int nCore);
+void UnpinThisThread();  // back to the cores the process started with
 
 Result RunRow(const Row& row, const Options& options);
 void PrintHeader();
