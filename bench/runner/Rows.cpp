@@ -198,23 +198,32 @@ struct Engine {
 };
 
 // nPeerStep: the block the peer takes for a request, 16 bytes (the request's size) or the arena's
-// own step of 128 bytes, so both walk the same memory.
-Row ArenaRow(size_t nPeerStep) {
+// own step of 128 bytes, so both walk the same memory. bScoped: each request built under a
+// RequestBuildScope, as the engine's builders hold one around allocation and queueing; otherwise
+// the two bare calls.
+Row ArenaRow(size_t nPeerStep, bool bScoped) {
   Row r;
-  r.name = "request arena, 16-byte request built and appended";
+  r.name = bScoped ? "request arena, 16-byte request built and appended in the builder's scope"
+                   : "request arena, 16-byte request built and appended (two bare calls)";
   r.peer = nPeerStep == 16 ? "std::pmr::monotonic_buffer_resource"
                            : "std::pmr::monotonic_buffer_resource, 128-byte blocks";
-  r.goal = nPeerStep == 16 ? 1.0 : 0;
+  r.goal = nPeerStep == 16 && !bScoped ? 1.0 : 0;
   r.unit = "request";
   r.project.prepare = [](uint64_t) { static Engine s_engine; };
-  r.project.work = [](int, uint64_t n) {
+  r.project.work = [bScoped](int, uint64_t n) {
     using namespace QX::Draw;
     RequestManager& m = RequestManager::Get();
     for (uint64_t done = 0; done < n; done += kFrameRequests) {
       for (int i = 0; i < kFrameRequests; ++i) {
         void* p;
-        QxDrawAllocRequest(16, &p);
-        m.Append(new (p) RequestNop());
+        if (bScoped) {
+          RequestBuildScope g;
+          if (QxDrawAllocRequest(16, &p) != 0) m.SetOverflow();
+          m.Append(new (p) RequestNop());
+        } else {
+          if (QxDrawAllocRequest(16, &p) != 0) m.SetOverflow();
+          m.Append(new (p) RequestNop());
+        }
       }
       m.DropFrame();
     }
@@ -298,8 +307,9 @@ std::vector<Row> RuntimeRows() {
   for (int t : {1, 2, 4}) rows.push_back(StackRow(t));
   rows.push_back(QueueRow(4, true));
   rows.push_back(QueueRow(4, false));
-  rows.push_back(ArenaRow(16));
-  rows.push_back(ArenaRow(128));
+  rows.push_back(ArenaRow(16, false));
+  rows.push_back(ArenaRow(128, false));
+  rows.push_back(ArenaRow(16, true));
   rows.push_back(HeapRow(1, 256, 1.0));
   rows.push_back(HeapRow(4, 1024, 0.8));
   rows.push_back(HashRow(8, 1.0));

@@ -244,16 +244,12 @@ void DrawOrderSort::MergeSort(Entry* p, uint32_t nCount, Entry* pScratch) {
   MergeRuns(p, 0, nLeft, nCount, pScratch);
 }
 
-namespace {
 // Constant-initialised, so the arena pointer below is fixed before any code runs.
-constinit RequestManager g_manager;
-}  // namespace
+constinit RequestManager g_requestManager;
 
-RequestManager& RequestManager::Get() { return g_manager; }
+constinit RequestArena* const g_pRequestArena = &g_requestManager.Arena();
 
-constinit RequestArena* const g_pRequestArena = &g_manager.Arena();
-
-constinit EngineBiasedLock* const g_pRequestLock = &g_manager.BuildLock();
+constinit EngineBiasedLock* const g_pRequestLock = &g_requestManager.BuildLock();
 
 int32_t QxDrawAllocRequestLocked(uint32_t nSize, void** ppOut) {
   RequestBuildScope g;

@@ -193,6 +193,10 @@ private:
   DrawOrderSort m_sorted;
 };
 
+// The one request manager (RequestManager::Get).
+extern RequestManager g_requestManager;
+inline RequestManager& RequestManager::Get() { return g_requestManager; }
+
 // Held by a thread around building a request and queueing it (allocation, construction, append
 // or push): the frame's hand-off, which switches arena halves and starts a new list, then comes
 // before or after the whole step, never between its allocation and its queueing.
