@@ -33,11 +33,11 @@ private:
 // section it entered unlocked. Until the owner calls Rebias while holding the lock, the owner
 // takes the inner lock like everyone else.
 //
-// Each thread has one word naming the biased lock whose unlocked section it is in. A thread
-// names the lock there before it reads the bias (the address of its owner's word); a revoker
-// clears the bias before it reads the owner's word. Neither side fences: the revoker's barrier
-// orders the owner's store and load, so either the revoker sees the owner inside and waits, or
-// the owner sees the bias gone and takes the inner lock.
+// The owner sets its inside word before it reads the bias; a revoker clears the bias before it
+// reads the inside word. Neither side fences: the revoker's barrier orders the owner's store and
+// load, so either the revoker sees the owner inside and waits, or the owner sees the bias gone
+// and takes the inner lock. The owner is known by the address of a thread-local tag, which no
+// other thread ever reads through.
 class EngineBiasedLock {
 public:
   void Init();
@@ -46,39 +46,31 @@ public:
   // unlocked section takes nothing, so the owner keeps no count.
   enum Entry : uint8_t { kNested, kOwnerUnlocked, kLocked };
   Entry Enter() {
-    Slot& inside = t_inside;
-    const EngineBiasedLock* pIn = inside.load(std::memory_order_relaxed);
-    if (pIn == this) return kNested;
-    if (pIn == nullptr) {
-      inside.store(this, std::memory_order_relaxed);
-      OwnerFence();
-      if (m_pBias.load(std::memory_order_acquire) == &inside) return kOwnerUnlocked;
-      inside.store(nullptr, std::memory_order_release);
-    }
+    Entry e;
+    if (TryEnterUnlocked(&e)) return e;
     EnterLocked();
     return kLocked;
   }
   // The owner's unlocked entry alone: false, with nothing taken, when the section needs the
   // inner lock (another thread, or the bias revoked); the caller then takes the slow path.
   bool TryEnterUnlocked(Entry* pEntry) {
-    Slot& inside = t_inside;
-    const EngineBiasedLock* pIn = inside.load(std::memory_order_relaxed);
-    if (pIn == this) {
+    const void* pSelf = Self();
+    if (m_pOwner.load(std::memory_order_relaxed) != pSelf) return false;
+    if (m_nOwnerInside.load(std::memory_order_relaxed) != 0) {
       *pEntry = kNested;
       return true;
     }
-    if (pIn != nullptr) return false;
-    inside.store(this, std::memory_order_relaxed);
+    m_nOwnerInside.store(1, std::memory_order_relaxed);
     OwnerFence();
-    if (m_pBias.load(std::memory_order_acquire) == &inside) {
+    if (m_pBias.load(std::memory_order_acquire) == pSelf) {
       *pEntry = kOwnerUnlocked;
       return true;
     }
-    inside.store(nullptr, std::memory_order_release);
+    m_nOwnerInside.store(0, std::memory_order_release);
     return false;
   }
   void Leave(Entry e) {
-    if (e == kOwnerUnlocked) t_inside.store(nullptr, std::memory_order_release);
+    if (e == kOwnerUnlocked) m_nOwnerInside.store(0, std::memory_order_release);
     else if (e == kLocked) m_lock.Leave();
   }
   class Guard {
@@ -95,13 +87,15 @@ public:
   // By the owner, while it holds the lock: its next entries are unlocked again.
   void Rebias();
   bool IsInitialised() const { return m_lock.IsInitialised(); }
-  bool IsOwner() const { return m_pOwner.load(std::memory_order_relaxed) == &t_inside; }
+  bool IsOwner() const { return m_pOwner.load(std::memory_order_relaxed) == Self(); }
   // True while another thread has taken the lock since the owner's last Rebias.
   bool IsRevoked() const { return m_pBias.load(std::memory_order_relaxed) == nullptr; }
 
 private:
-  using Slot = std::atomic<const EngineBiasedLock*>;
-  static inline thread_local Slot t_inside{nullptr};  // constant-initialised: no guard
+  static const void* Self() {
+    static thread_local char t_cTag;
+    return &t_cTag;
+  }
   static void OwnerFence() {
 #if defined(__SANITIZE_THREAD__)
     std::atomic_thread_fence(std::memory_order_seq_cst);  // the sanitizer does not see the barrier
@@ -109,11 +103,12 @@ private:
     std::atomic_signal_fence(std::memory_order_seq_cst);
 #endif
   }
-  // The inner lock, revoking the bias first when it is another thread's.
+  // The inner lock, revoking the bias first when the caller is not the owner.
   void EnterLocked();
   EngineLock m_lock;
-  std::atomic<Slot*> m_pOwner{nullptr};  // the owner's word, fixed by Init
-  std::atomic<Slot*> m_pBias{nullptr};   // the owner's word while biased, else null
+  std::atomic<const void*> m_pOwner{nullptr};  // the owner's tag, fixed by Init
+  std::atomic<const void*> m_pBias{nullptr};   // the owner's tag while biased, else null
+  std::atomic<uint32_t> m_nOwnerInside{0};     // the owner is in a section it entered unlocked
 };
 
 // Scoped Enter/Leave.
