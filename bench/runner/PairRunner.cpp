@@ -197,13 +197,13 @@ Result RunRow(const Row& row, const Options& options) {
   const auto w0 = Clock::now();
   r.load1Start = ReadLoad1();
   // A pair counts when the scheduler took no core from either side; pairs that lost a core are
-  // run again, up to four times the pairs asked for, and fill in only when too few were clean.
+  // run again, up to eight times the pairs asked for, and fill in only when too few were clean.
   struct Pair {
     double project, peer;
     long preempted;
   };
   std::vector<Pair> clean, lost;
-  for (int i = 0; static_cast<int>(clean.size()) < options.pairs && i < 4 * options.pairs; ++i) {
+  for (int i = 0; static_cast<int>(clean.size()) < options.pairs && i < 8 * options.pairs; ++i) {
     Sample a, b;
     if (i & 1) {
       b = RunSample(row.peerSide, row.threads, cores, units);

@@ -58,6 +58,7 @@ Row StackRow(int threads) {
   r.peer = "mutex + std::vector";
   r.threads = threads;
   r.goal = threads == 4 ? 1.5 : 0;
+  r.targetMs = threads > 1 ? 1 : 3;  // short: more of a loaded machine's samples keep their cores
   r.unit = "pair";
   r.project.prepare = [st](uint64_t) { LfStackCreate(nullptr, &st->stack); };
   r.project.work = [st](int, uint64_t n) {
@@ -179,7 +180,7 @@ Row QueueRow(int producers, bool bCounted) {
   r.peer = "mutex + std::deque";
   r.threads = 2 * producers;
   r.goal = producers == 4 && bCounted ? 2.0 : 0;
-  r.targetMs = 10;
+  r.targetMs = 2;
   r.unit = "item";
   r.project = QueueSide<LfQueueAdapter>(producers, bCounted);
   r.peerSide = QueueSide<MutexDeque>(producers, bCounted);
@@ -252,6 +253,7 @@ Row HeapRow(int threads, size_t bytes, double goal) {
   r.peer = "glibc malloc";
   r.threads = threads;
   r.goal = goal;
+  r.targetMs = threads > 1 ? 1 : 3;
   r.unit = "pair";
   r.project.work = [bytes](int, uint64_t n) {
     CProgramHeap& heap = GetProgramHeap();
