@@ -395,13 +395,15 @@ void ContactResolver::resolveContacts(Contact* contacts, int numContacts, float 
     for (RigidBody* b : m_toWake) b->setAwake(true);
 }
 
-void ContactResolver::matchAwakeState(const Contact& c) {
-    if (RigidBody* b = c.sleeperToWake())
-        if (std::find(m_toWake.begin(), m_toWake.end(), b) == m_toWake.end()) m_toWake.push_back(b);
-}
-
 void ContactResolver::prepareContacts(Contact* contacts, int numContacts, float duration) {
     for (int i = 0; i < numContacts; ++i) contacts[i].calculateInternals(duration);
+}
+
+inline void ContactResolver::matchAwakeState(const Contact& c) {
+    // Most contacts join two awake bodies, or a body and the ground: nothing to wake.
+    if (!c.m_body[1] || c.m_body[0]->getAwake() == c.m_body[1]->getAwake()) return;
+    if (RigidBody* b = c.sleeperToWake())
+        if (std::find(m_toWake.begin(), m_toWake.end(), b) == m_toWake.end()) m_toWake.push_back(b);
 }
 
 void ContactResolver::findNeighbours(const Contact* c, int numContacts) {
