@@ -3,7 +3,8 @@
 #   ./orv.sh run     install what is missing, build, run orv7 headless
 #   ./orv.sh test    install what is missing, build, run the whole test suite (shuffled too) and fuzz
 #   ./orv.sh shuffle build, run every test program three times in shuffled orders
-#   ./orv.sh bench   build and run the benchmarks
+#   ./orv.sh bench   build, print the pair runner's table of runtime rows (ORV_BENCH_ALL=1: every
+#                    benchmark binary before it)
 #   ./orv.sh asan    build with AddressSanitizer + UBSan and run the tests
 #   ./orv.sh tsan    build with ThreadSanitizer and run the tests
 #   ./orv.sh fuzz    build the fuzz targets with clang and run each briefly
@@ -244,7 +245,11 @@ case "$cmd" in
   bench)
     install_missing
     build "$top/build" -DORV_BENCH=ON
-    for b in $(find "$top/build/bench" -type f -name 'bench_*' -perm -u+x | sort); do "$b"; done
+    # Every bench_* binary with ORV_BENCH_ALL=1; then the pair runner's table (ORV_BENCH_RUNS runs).
+    if [ "${ORV_BENCH_ALL:-0}" = 1 ]; then
+      for b in $(find "$top/build/bench" -type f -name 'bench_*' -perm -u+x | sort); do "$b"; done
+    fi
+    "$top/build/bench/runner/pair_runner" --runs "${ORV_BENCH_RUNS:-1}"
     ;;
   asan)
     install_missing

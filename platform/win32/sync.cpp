@@ -4,7 +4,10 @@
 // on several objects (any or all) and SignalObjectAndWait are atomic tests.
 #include "win32/sync.h"
 
+#include <linux/membarrier.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -492,6 +495,23 @@ void GetSystemInfo(SYSTEM_INFO* pInfo) {
   pInfo->dwAllocationGranularity = 65536;
   std::lock_guard<std::mutex> lk(S().lock);
   pInfo->dwActiveProcessorMask = ProcessMask();
+}
+
+// The kernel's private expedited barrier (registered on first use); where it is missing, a
+// permission change of a touched page, whose TLB shoot-down interrupts every processor that runs
+// the process.
+void FlushProcessWriteBuffers() {
+  static const bool s_bExpedited =
+      syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+  if (s_bExpedited && syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0) return;
+  static std::mutex s_lock;
+  static void* s_pPage = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (s_pPage == MAP_FAILED) return;
+  std::lock_guard<std::mutex> g(s_lock);
+  mprotect(s_pPage, 4096, PROT_READ | PROT_WRITE);
+  static_cast<std::atomic<int>*>(s_pPage)->fetch_add(1);
+  mprotect(s_pPage, 4096, PROT_NONE);
 }
 
 void InitializeCriticalSection(LPCRITICAL_SECTION pcs) { new (&pcs->lock) win32detail::RecursiveLock(); }

@@ -94,6 +94,10 @@ struct SYSTEM_INFO {
 };
 void GetSystemInfo(SYSTEM_INFO* pInfo);
 
+// A full memory barrier on every processor that runs a thread of this process, before the call
+// returns (the slow side of an asymmetric lock whose fast side takes no barrier).
+void FlushProcessWriteBuffers();
+
 // Recursive, like its Win32 namesake.
 struct CRITICAL_SECTION {
   win32detail::RecursiveLock lock;

@@ -49,9 +49,6 @@ inline uint32_t LfThreadStripe() {
 
 // Back-off after a failed swap of a hot top: short, so a lone loser retries soon.
 constexpr uint32_t kLfSwapBackoffCap = 15;
-// The stack's top is fought over by every pusher and popper at once: its losers wait longer, so
-// the winner's line is not taken from it again at once.
-constexpr uint32_t kLfStackBackoffCap = 1023;
 
 // Link(index) gives the node's free-stack link (an atomic word holding an index).
 template <class Link>

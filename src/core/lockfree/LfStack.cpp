@@ -3,6 +3,8 @@
 // fails even when the same node is back on top.
 #include "core/lockfree/LfStack.h"
 
+#include <immintrin.h>
+
 #include <new>
 
 #include "core/lockfree/LfCommon.h"
@@ -11,10 +13,38 @@
 
 namespace {
 constexpr uint32_t kMagic = 0x4C665374;  // "LfSt"
-}
+
+// Elimination slots: a push that loses the swap of the top offers its item in a slot while it
+// backs off, and a pop that loses it looks for offers while it backs off. Such a pair meets off
+// the top's line and is linearised at the hand-over: the push, then at once the pop. Only swaps
+// that failed come here, so a lone thread never touches the slots.
+//
+// A slot's state word is (sequence << 2) | kind. A pusher claims an empty slot (kind 0 to 1),
+// stores the item, and offers it (kind 2, release). A popper reads the item of an offer, then
+// swaps the offer to taken (kind 3); the sequence, raised by every claim, makes a swap based on an
+// earlier offer of the same slot fail. The pusher withdraws an offer by swapping it back to empty,
+// or, finding it taken, empties the slot itself.
+//
+// Back-off here is measured in time-stamp ticks, not in pauses: a pause costs from a few to some
+// tens of nanoseconds depending on the processor.
+constexpr uint32_t kSlots = 4;
+constexpr uint64_t kEmpty = 0, kClaimed = 1, kOffered = 2, kTaken = 3;
+//
+// An offer stands long (about 12 us at 2.7 GHz): with shorter offers (1.5 and 6 us) four threads
+// pushing and popping at once met less often and took 1.3 to 1.7 times as long. The price is a
+// push that no pop meets: it waits that long after each swap it lost.
+constexpr uint64_t kOfferTicks = 32768;
+constexpr uint64_t kStepTicks = 16;  // a back-off step
+constexpr uint32_t kMaxMask = 255;   // back-off of up to 256 steps (about 1.5 us)
+struct alignas(128) EliminationSlot {
+  std::atomic<uint64_t> state{0};
+  std::atomic<uintptr_t> item{0};
+};
+}  // namespace
 
 struct LfStack {
   alignas(64) LfPair top{0};
+  EliminationSlot aSlots[kSlots];
   alignas(128) LfNodePool pool;
   std::atomic<int32_t> waitingPoppers{0};
   HANDLE hItems = nullptr;
@@ -31,6 +61,64 @@ namespace {
 
 inline bool Valid(const LfStack* s) { return s && s->magic.load(std::memory_order_acquire) == kMagic; }
 
+// The end of a back-off of a random number of steps below the mask, and the next mask.
+inline uint64_t BackoffEnd(uint32_t* pMask, uint64_t uExtra) {
+  const uint64_t now = LfReadTimeStamp();
+  const uint64_t end = now + uExtra + ((*pMask & static_cast<uint32_t>(now >> 4)) + 1) * kStepTicks;
+  *pMask = *pMask < kMaxMask ? 2 * *pMask + 1 : kMaxMask;
+  return end;
+}
+
+// Backs off with the item offered in the calling thread's slot meanwhile. True when a popper
+// took it.
+bool OfferDuringBackoff(LfStack* s, uintptr_t uItem, uint32_t* pMask) {
+  const uint64_t end = BackoffEnd(pMask, kOfferTicks);
+  EliminationSlot& e = s->aSlots[LfThreadStripe() % kSlots];
+  uint64_t st = e.state.load(std::memory_order_relaxed);
+  const uint64_t seq = (st >> 2) + 1;
+  if ((st & 3) != kEmpty || !e.state.compare_exchange_strong(st, (seq << 2) | kClaimed, std::memory_order_acquire,
+                                                             std::memory_order_relaxed)) {
+    while (LfReadTimeStamp() < end) _mm_pause();  // the slot is busy: a plain back-off
+    return false;
+  }
+  e.item.store(uItem, std::memory_order_relaxed);
+  const uint64_t offer = (seq << 2) | kOffered;
+  e.state.store(offer, std::memory_order_release);
+  while (e.state.load(std::memory_order_acquire) == offer && LfReadTimeStamp() < end) _mm_pause();
+  uint64_t exp = offer;
+  if (e.state.compare_exchange_strong(exp, seq << 2, std::memory_order_acquire, std::memory_order_acquire))
+    return false;  // withdrawn: nobody came
+  e.state.store(seq << 2, std::memory_order_release);  // taken (kind 3): the slot is free again
+  return true;
+}
+
+// The item of an offer in any slot, the calling thread's first.
+bool TakeOffer(LfStack* s, uint32_t uFirst, uintptr_t* pItem) {
+  for (uint32_t k = 0; k < kSlots; ++k) {
+    EliminationSlot& e = s->aSlots[(uFirst + k) % kSlots];
+    uint64_t st = e.state.load(std::memory_order_acquire);
+    if ((st & 3) != kOffered) continue;
+    const uintptr_t item = e.item.load(std::memory_order_relaxed);
+    if (e.state.compare_exchange_strong(st, (st & ~uint64_t(3)) | kTaken, std::memory_order_acq_rel,
+                                        std::memory_order_relaxed)) {
+      *pItem = item;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Backs off looking for an offer meanwhile. True with its item.
+bool TakeDuringBackoff(LfStack* s, uint32_t* pMask, uintptr_t* pItem) {
+  const uint64_t end = BackoffEnd(pMask, 0);
+  const uint32_t first = LfThreadStripe();
+  do {
+    if (TakeOffer(s, first, pItem)) return true;
+    _mm_pause();
+  } while (LfReadTimeStamp() < end);
+  return false;
+}
+
 int32_t PopOnce(LfStack* s, void** ppItem, bool* pGot) {
   *pGot = false;
   uint64_t top = s->top.load(std::memory_order_acquire);
@@ -44,7 +132,11 @@ int32_t PopOnce(LfStack* s, void** ppItem, bool* pGot) {
                                      std::memory_order_acquire))
       break;
     // Colliding threads fall out of step instead of retrying in lockstep.
-    mask = LfBackoff(mask) & kLfStackBackoffCap;
+    if (uintptr_t item; TakeDuringBackoff(s, &mask, &item)) {
+      *pGot = true;
+      if (ppItem) *ppItem = reinterpret_cast<void*>(item);
+      return item ? LF_OK : LF_E_POP_FAILED;
+    }
     top = s->top.load(std::memory_order_acquire);
   }
   uintptr_t item = s->pool.Resolve(idx)->value.load(std::memory_order_relaxed);
@@ -127,7 +219,10 @@ int32_t LfStackPush(LfStack* s, void* pItem) {
     if (s->top.compare_exchange_weak(top, LfPairMake(idx, LfPairVersion(top)), std::memory_order_seq_cst,
                                      std::memory_order_relaxed))
       break;
-    mask = LfBackoff(mask) & kLfStackBackoffCap;
+    if (OfferDuringBackoff(s, reinterpret_cast<uintptr_t>(pItem), &mask)) {
+      s->pool.Release(idx);
+      return LF_OK;
+    }
     top = s->top.load(std::memory_order_relaxed);
   }
   LfSignalItem(s->hItems, &s->waitingPoppers);

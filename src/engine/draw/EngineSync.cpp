@@ -23,6 +23,39 @@ void EngineLock::Enter() {
 
 void EngineLock::Leave() { LeaveCriticalSection(&m_cs); }
 
+void EngineBiasedLock::Init() {
+  if (m_lock.IsInitialised()) return;
+  m_lock.Init();
+  m_nOwnerInside.store(0, std::memory_order_relaxed);
+  m_pOwner.store(Self(), std::memory_order_relaxed);
+  m_pBias.store(Self(), std::memory_order_release);
+}
+
+void EngineBiasedLock::Delete() {
+  m_pBias.store(nullptr, std::memory_order_relaxed);
+  m_pOwner.store(nullptr, std::memory_order_relaxed);
+  m_lock.Delete();
+}
+
+void EngineBiasedLock::EnterLocked() {
+  m_lock.Enter();
+  if (IsOwner() || m_pBias.load(std::memory_order_relaxed) == nullptr) return;
+#if defined(__SANITIZE_THREAD__)
+  m_pBias.store(nullptr, std::memory_order_seq_cst);
+#else
+  m_pBias.store(nullptr, std::memory_order_relaxed);
+#endif
+  FlushProcessWriteBuffers();
+  std::atomic_thread_fence(std::memory_order_seq_cst);  // this side's half of the pairing, spelled out
+  while (m_nOwnerInside.load(std::memory_order_acquire) != 0) SwitchToThread();
+}
+
+// The owner holds the lock either way: unlocked (the bias is there already) or through the inner
+// lock, which keeps every other thread out while the bias comes back.
+void EngineBiasedLock::Rebias() {
+  if (IsOwner()) m_pBias.store(Self(), std::memory_order_release);
+}
+
 // The pair's mutex and its wake-up. A store wakes all waiters at once rather than passing one
 // auto-reset wake-up from waiter to waiter: the same waiters return, without a lone waiter
 // spinning on a wake-up it hands to itself.

@@ -2,6 +2,7 @@
 // change wake-up, a named thread with a priority code, a counting semaphore and an id registry
 // guarded by the engine lock.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "engine/texture/IdRegistry.h"
@@ -22,6 +23,92 @@ public:
 private:
   CRITICAL_SECTION m_cs{};
   int32_t m_bInitialised = 0;
+};
+
+// A recursive lock biased to one thread, the one that called Init (the window thread, for the
+// request manager): while no other thread has taken it since the owner's last Rebias, the owner
+// enters and leaves with plain stores and loads, no atomic read-modify-write. The first other
+// thread to enter revokes the bias: it takes the inner lock, clears the bias, runs a barrier on
+// every processor of the process (FlushProcessWriteBuffers) and waits for the owner to leave a
+// section it entered unlocked. Until the owner calls Rebias while holding the lock, the owner
+// takes the inner lock like everyone else.
+//
+// The owner sets its inside word before it reads the bias; a revoker clears the bias before it
+// reads the inside word. Neither side fences: the revoker's barrier orders the owner's store and
+// load, so either the revoker sees the owner inside and waits, or the owner sees the bias gone
+// and takes the inner lock. The owner is known by the address of a thread-local tag, which no
+// other thread ever reads through.
+class EngineBiasedLock {
+public:
+  void Init();
+  void Delete();
+  // Enter gives how the section was entered; Leave takes it back. A nested entry of the owner's
+  // unlocked section takes nothing, so the owner keeps no count.
+  enum Entry : uint8_t { kNested, kOwnerUnlocked, kLocked };
+  Entry Enter() {
+    Entry e;
+    if (TryEnterUnlocked(&e)) return e;
+    EnterLocked();
+    return kLocked;
+  }
+  // The owner's unlocked entry alone: false, with nothing taken, when the section needs the
+  // inner lock (another thread, or the bias revoked); the caller then takes the slow path.
+  bool TryEnterUnlocked(Entry* pEntry) {
+    const void* pSelf = Self();
+    if (m_pOwner.load(std::memory_order_relaxed) != pSelf) return false;
+    if (m_nOwnerInside.load(std::memory_order_relaxed) != 0) {
+      *pEntry = kNested;
+      return true;
+    }
+    m_nOwnerInside.store(1, std::memory_order_relaxed);
+    OwnerFence();
+    if (m_pBias.load(std::memory_order_acquire) == pSelf) {
+      *pEntry = kOwnerUnlocked;
+      return true;
+    }
+    m_nOwnerInside.store(0, std::memory_order_release);
+    return false;
+  }
+  void Leave(Entry e) {
+    if (e == kOwnerUnlocked) m_nOwnerInside.store(0, std::memory_order_release);
+    else if (e == kLocked) m_lock.Leave();
+  }
+  class Guard {
+  public:
+    explicit Guard(EngineBiasedLock& lock) : m_lock(lock), m_entry(lock.Enter()) {}
+    ~Guard() { m_lock.Leave(m_entry); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+  private:
+    EngineBiasedLock& m_lock;
+    const Entry m_entry;
+  };
+  // By the owner, while it holds the lock: its next entries are unlocked again.
+  void Rebias();
+  bool IsInitialised() const { return m_lock.IsInitialised(); }
+  bool IsOwner() const { return m_pOwner.load(std::memory_order_relaxed) == Self(); }
+  // True while another thread has taken the lock since the owner's last Rebias.
+  bool IsRevoked() const { return m_pBias.load(std::memory_order_relaxed) == nullptr; }
+
+private:
+  static const void* Self() {
+    static thread_local char t_cTag;
+    return &t_cTag;
+  }
+  static void OwnerFence() {
+#if defined(__SANITIZE_THREAD__)
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // the sanitizer does not see the barrier
+#else
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
+  }
+  // The inner lock, revoking the bias first when the caller is not the owner.
+  void EnterLocked();
+  EngineLock m_lock;
+  std::atomic<const void*> m_pOwner{nullptr};  // the owner's tag, fixed by Init
+  std::atomic<const void*> m_pBias{nullptr};   // the owner's tag while biased, else null
+  std::atomic<uint32_t> m_nOwnerInside{0};     // the owner is in a section it entered unlocked
 };
 
 // Scoped Enter/Leave.

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/draw/EngineSync.h"
+
 class IDirect3DDevice9;
 
 namespace QX::Draw {
@@ -64,14 +66,33 @@ struct RequestArena {
   void* FromHandle(uint32_t h) const { return h ? pBlock + (h - 1) : nullptr; }
 };
 
-// The request manager's arena, the one QxDrawAllocRequest takes from.
+// The request manager's arena, the one QxDrawAllocRequest takes from, and its lock.
 extern RequestArena* const g_pRequestArena;
+extern EngineBiasedLock* const g_pRequestLock;
 
 // Takes a block of the current arena half (size rounded up to 128 bytes). Returns 0, or 1 when
 // the half overflowed: the block is then the half's base, over requests already built, and the
 // caller sets the manager's overflow flag. Runs under the request manager's lock, so any thread
 // may build requests; a thread that builds and queues a request holds RequestBuildScope around
 // both, so that the hand-off cannot switch halves in between.
-int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut);
+int32_t QxDrawAllocRequestLocked(uint32_t nSize, void** ppOut);
+// The same, and the bump itself when the caller is the lock's owner (see EngineBiasedLock).
+inline int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut) {
+  EngineBiasedLock::Entry e;
+  if (!g_pRequestLock->TryEnterUnlocked(&e)) return QxDrawAllocRequestLocked(nSize, ppOut);
+  RequestArena& a = *g_pRequestArena;
+  const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
+  int32_t r = 0;
+  if (nRounded <= static_cast<uint64_t>(a.pLimit - a.pCursor)) {
+    *ppOut = a.pCursor;
+    a.pCursor += nRounded;
+  } else {
+    a.pCursor = a.apHalfBase[a.nCurrent];
+    *ppOut = a.pCursor;
+    r = 1;
+  }
+  g_pRequestLock->Leave(e);
+  return r;
+}
 
 }  // namespace QX::Draw

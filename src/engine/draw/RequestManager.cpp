@@ -244,16 +244,14 @@ void DrawOrderSort::MergeSort(Entry* p, uint32_t nCount, Entry* pScratch) {
   MergeRuns(p, 0, nLeft, nCount, pScratch);
 }
 
-namespace {
 // Constant-initialised, so the arena pointer below is fixed before any code runs.
-constinit RequestManager g_manager;
-}  // namespace
+constinit RequestManager g_requestManager;
 
-RequestManager& RequestManager::Get() { return g_manager; }
+constinit RequestArena* const g_pRequestArena = &g_requestManager.Arena();
 
-constinit RequestArena* const g_pRequestArena = &g_manager.Arena();
+constinit EngineBiasedLock* const g_pRequestLock = &g_requestManager.BuildLock();
 
-int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut) {
+int32_t QxDrawAllocRequestLocked(uint32_t nSize, void** ppOut) {
   RequestBuildScope g;
   RequestArena& a = *g_pRequestArena;
   const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
@@ -267,7 +265,7 @@ int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut) {
   return 1;
 }
 
-void RequestManager::Append(IRequestBase* pRequest) {
+void RequestManager::AppendLocked(IRequestBase* pRequest) {
   RequestBuildScope g;
   if (m_bOverflow.load() || !pRequest || !m_pTail) return;
   m_pTail->SetNext(pRequest);
@@ -285,8 +283,9 @@ uint32_t RequestManager::RenderThreadMain(void* pArg) {
     IRequestBase* pList;
     uint64_t nList;
     {
-      EngineLockGuard g(self->m_lock);
-      pList = self->m_pPending;
+      // Not under the build lock: taking it here would revoke the window thread's bias every
+      // frame. The list was published before the kick that woke this thread.
+      pList = self->m_pPending.load(std::memory_order_acquire);
       std::lock_guard<std::mutex> r(g_releaseLock);
       nList = g_nPendingList;
     }
@@ -327,8 +326,9 @@ uint32_t RequestManager::Stop() {
   }
   WaitIdle();
   {
-    EngineLockGuard g(m_lock);
-    m_pHead = m_pPending = m_pTail = nullptr;
+    EngineBiasedLock::Guard g(m_lock);
+    m_pHead = m_pTail = nullptr;
+    m_pPending.store(nullptr, std::memory_order_release);
   }
   m_state.Set(1, 0);
   const uint32_t nResult = m_thread.Join();
@@ -349,12 +349,13 @@ void RequestManager::FreeArena() {
   RequestBuildScope g;
   if (m_arena.pBlock) EngineMemory::Get().Free(m_arena.pBlock);
   m_arena = RequestArena{};
-  m_pHead = m_pTail = m_pPending = nullptr;
+  m_pHead = m_pTail = nullptr;
+  m_pPending.store(nullptr, std::memory_order_release);
 }
 
 void RequestManager::BeginList() {
   if (!m_arena.pBlock) return;
-  EngineLockGuard g(m_lock);
+  EngineBiasedLock::Guard g(m_lock);
   RequestInitialState* p = Build<RequestInitialState>(16);
   m_pHead = m_pTail = p;
 }
@@ -382,7 +383,7 @@ HRESULT RequestManager::HandOff() {
       EngineDebugPrint("QX::Draw::RequestManager: %u sorted requests dropped outside a scene\n", m_sorted.m_nDropped);
       m_sorted.m_nDropped = 0;
     }
-    m_pPending = m_pHead;
+    m_pPending.store(m_pHead, std::memory_order_release);
     {
       std::lock_guard<std::mutex> r(g_releaseLock);
       g_nPendingList = ++g_nHandOffs;
@@ -392,6 +393,8 @@ HRESULT RequestManager::HandOff() {
     }
     m_arena.Flip();
     BeginList();
+    // A frame boundary: the window thread builds unlocked again until another thread builds.
+    m_lock.Rebias();
   }
   if (HandOffHook pfn = s_pfnHandOffHook.load()) pfn(m_arena.nCurrent);
   if (DynamicVertexBuffer* pBuffer = DynamicVertexBuffer::GetInstance()) pBuffer->UploadAndSwitch();
@@ -414,6 +417,7 @@ void RequestManager::DropFrame() {
   m_arena.Rewind();
   if (DynamicVertexBuffer* pBuffer = DynamicVertexBuffer::GetInstance()) pBuffer->Rewind();
   BeginList();
+  m_lock.Rebias();
 }
 
 void RequestManager::OpenNoSort(DrawOrderBase& order) {
@@ -539,7 +543,8 @@ void RequestManager::DrawSystemStart() {
   RequestManager& m = Get();
   if (m.m_bCreated) return;
   m.m_arena = RequestArena{};
-  m.m_pHead = m.m_pPending = m.m_pTail = nullptr;
+  m.m_pHead = m.m_pTail = nullptr;
+  m.m_pPending.store(nullptr, std::memory_order_relaxed);
   m.m_bCreated = 1;
   Geometry::RequestManager::Get().Start();
   m.Start();

@@ -98,15 +98,25 @@ public:
   int32_t InitArena(uint32_t nSize);
   void FreeArena();
   // Links a request at the tail of the list being built (nothing while the arena has overflowed).
-  void Append(IRequestBase* pRequest);
+  void Append(IRequestBase* pRequest) {
+    EngineBiasedLock::Entry e;
+    if (!m_lock.TryEnterUnlocked(&e)) return AppendLocked(pRequest);
+    if (!m_bOverflow.load(std::memory_order_relaxed) && pRequest && m_pTail) {
+      m_pTail->SetNext(pRequest);
+      m_pTail = pRequest;
+    }
+    m_lock.Leave(e);
+  }
+  void AppendLocked(IRequestBase* pRequest);
+  constexpr EngineBiasedLock& BuildLock() { return m_lock; }
   // The lock of the arena, the list and the scene state (recursive; see RequestBuildScope).
   // False, with nothing taken, while the draw system is stopped.
-  bool Lock() {
-    if (!m_lock.IsInitialised()) return false;
-    m_lock.Enter();
-    return true;
+  // Lock gives how it was taken, Unlock takes that back.
+  using LockEntry = int32_t;
+  LockEntry Lock() { return m_lock.IsInitialised() ? m_lock.Enter() : -1; }
+  void Unlock(LockEntry e) {
+    if (e >= 0) m_lock.Leave(static_cast<EngineBiasedLock::Entry>(e));
   }
-  void Unlock() { m_lock.Leave(); }
   void BeginList();
   HRESULT HandOff();
   void Kick();
@@ -144,7 +154,7 @@ public:
   void SetTarget(IRenderListTarget* pTarget) { m_pTarget = pTarget; }
   constexpr RequestArena& Arena() { return m_arena; }
   const IRequestBase* Head() const { return m_pHead; }
-  const IRequestBase* Pending() const { return m_pPending; }
+  const IRequestBase* Pending() const { return m_pPending.load(std::memory_order_acquire); }
   // Lists the render thread has executed.
   uint64_t ExecutedLists() const;
 
@@ -168,9 +178,11 @@ private:
   std::atomic<int32_t> m_bOverflow{0};
   RequestArena m_arena;
   IRequestBase* m_pHead = nullptr;
-  IRequestBase* m_pPending = nullptr;
+  std::atomic<IRequestBase*> m_pPending{nullptr};  // read by the render thread without the lock
   IRequestBase* m_pTail = nullptr;
-  EngineLock m_lock;
+  // Biased to the thread that started the draw system (the window thread): its requests are
+  // built without an atomic operation while no other thread builds; see EngineBiasedLock.
+  EngineBiasedLock m_lock;
   EngineThread m_thread;
   MutexEventState m_state;
   IRenderListTarget* m_pTarget = nullptr;
@@ -181,20 +193,22 @@ private:
   DrawOrderSort m_sorted;
 };
 
+// The one request manager (RequestManager::Get).
+extern RequestManager g_requestManager;
+inline RequestManager& RequestManager::Get() { return g_requestManager; }
+
 // Held by a thread around building a request and queueing it (allocation, construction, append
 // or push): the frame's hand-off, which switches arena halves and starts a new list, then comes
 // before or after the whole step, never between its allocation and its queueing.
 class RequestBuildScope {
 public:
-  RequestBuildScope() : m_bHeld(RequestManager::Get().Lock()) {}
-  ~RequestBuildScope() {
-    if (m_bHeld) RequestManager::Get().Unlock();
-  }
+  RequestBuildScope() : m_entry(RequestManager::Get().Lock()) {}
+  ~RequestBuildScope() { RequestManager::Get().Unlock(m_entry); }
   RequestBuildScope(const RequestBuildScope&) = delete;
   RequestBuildScope& operator=(const RequestBuildScope&) = delete;
 
 private:
-  const bool m_bHeld;
+  const RequestManager::LockEntry m_entry;
 };
 
 }  // namespace QX::Draw

@@ -129,7 +129,7 @@ void Contact::refreshContactVelocity() {
     updateDesiredDeltaVelocity();
 }
 
-void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+bool Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]) {
     // A sleeping body holds like the ground: it does not move until a contact wakes it.
     RigidBody* b0 = m_body[0];
     RigidBody* b1 = m_body[1] && m_body[1]->getAwake() ? m_body[1] : nullptr;
@@ -138,7 +138,7 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
         velocityChange[i].clear();
         rotationChange[i].clear();
     }
-    if (!move0 && !b1) return;
+    if (!move0 && !b1) return false;
     const Matrix3 still;
     const Matrix3& i0 = move0 ? b0->m_inverseInertiaTensorWorld : still;
     const float m0 = move0 ? b0->m_inverseMass : 0.0f;
@@ -179,35 +179,44 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
             k.row[2].z += inverseMass;
             m_impulseToVelocity = k;
             m_impulseToVelocityKey = key;
+            // The divisions of the solve, once: the push per unit of normal speed, and the inverse
+            // of the tangential block (zero when it is not positive: no friction change).
+            m_inverseNormalMass = k.row[0].x > 0.0f ? 1.0f / k.row[0].x : 0.0f;
+            const float det = k.row[1].y * k.row[2].z - k.row[1].z * k.row[2].y;
+            if (det > 0.0f) {
+                const float inv = 1.0f / det;
+                m_inverseTangent[0] = k.row[2].z * inv;
+                m_inverseTangent[1] = -k.row[1].z * inv;
+                m_inverseTangent[2] = -k.row[2].y * inv;
+                m_inverseTangent[3] = k.row[1].y * inv;
+            } else {
+                m_inverseTangent[0] = m_inverseTangent[1] = m_inverseTangent[2] = m_inverseTangent[3] = 0.0f;
+            }
         }
         const Matrix3& k = m_impulseToVelocity;
         // The push along the normal first, then friction against the sliding left after it. Both
         // add up over the resolver's passes: the summed push never pulls, and the summed friction
         // stays within friction times the summed push. (Solving all three together for one point
         // lets the corners of a face trade large opposing friction impulses that set it sliding.)
-        const float kn = k.row[0].x;
-        float pushTotal = m_accumulatedImpulse.x + (kn > 0.0f ? desiredDeltaVelocity / kn : 0.0f);
+        float pushTotal = m_accumulatedImpulse.x + desiredDeltaVelocity * m_inverseNormalMass;
         if (!(pushTotal > 0.0f)) pushTotal = 0.0f;
         const float push = pushTotal - m_accumulatedImpulse.x;
         const float slideY = m_contactVelocity.y + k.row[1].x * push;
         const float slideZ = m_contactVelocity.z + k.row[2].x * push;
-        const float det = k.row[1].y * k.row[2].z - k.row[1].z * k.row[2].y;
-        float frictionY = m_accumulatedImpulse.y;
-        float frictionZ = m_accumulatedImpulse.z;
-        if (det > 0.0f) {
-            frictionY -= (k.row[2].z * slideY - k.row[1].z * slideZ) / det;
-            frictionZ -= (k.row[1].y * slideZ - k.row[2].y * slideY) / det;
-        }
-        const float planar = std::sqrt(frictionY * frictionY + frictionZ * frictionZ);
+        const float frictionY = m_accumulatedImpulse.y - (m_inverseTangent[0] * slideY + m_inverseTangent[1] * slideZ);
+        const float frictionZ = m_accumulatedImpulse.z - (m_inverseTangent[2] * slideY + m_inverseTangent[3] * slideZ);
+        const float planar2 = frictionY * frictionY + frictionZ * frictionZ;
         const float limit = friction * pushTotal;
-        if (planar > limit) {
-            // Outside the cone: slide, with the friction on the cone.
-            const float s = limit / planar;
-            frictionY *= s;
-            frictionZ *= s;
-        }
-        impulseContact = Vector3(push, frictionY - m_accumulatedImpulse.y, frictionZ - m_accumulatedImpulse.z);
-        m_accumulatedImpulse = Vector3(pushTotal, frictionY, frictionZ);
+        float scale = 1.0f;
+        // Outside the cone: slide, with the friction on the cone.
+        if (planar2 > limit * limit) scale = limit / std::sqrt(planar2);
+        impulseContact = Vector3(push, frictionY * scale - m_accumulatedImpulse.y, frictionZ * scale - m_accumulatedImpulse.z);
+        m_accumulatedImpulse = Vector3(pushTotal, frictionY * scale, frictionZ * scale);
+        // Applied as computed, the impulse changes the contact velocity by the matrix times it.
+        if (!applyImpulse(impulseContact, velocityChange, rotationChange)) return false;
+        m_contactVelocity += k.transform(impulseContact);
+        updateDesiredDeltaVelocity();
+        return true;
     }
     if (friction == 0.0f) {
         // Summed over the passes, the push never turns into a pull.
@@ -218,9 +227,10 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
     }
 
     applyImpulse(impulseContact, velocityChange, rotationChange);
+    return false;
 }
 
-void Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+bool Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
     RigidBody* b0 = m_body[0];
     RigidBody* b1 = m_body[1] && m_body[1]->getAwake() ? m_body[1] : nullptr;
     for (unsigned i = 0; i < 2; ++i) {
@@ -230,15 +240,18 @@ void Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange
     Vector3 impulse = contactToWorld.transform(impulseContact);
     impulse.pad = 0.0f;
 
+    bool asGiven = true;
     if (b0->getAwake()) {
         rotationChange[0] = b0->m_inverseInertiaTensorWorld.transform(m_relativeContactPosition[0] % impulse);
         velocityChange[0] = impulse * b0->m_inverseMass;
         if (b0->contactFlags & RigidBody::kInWater) {
             velocityChange[0] *= b0->waterFactor;
             rotationChange[0] *= b0->waterFactor;
-        } else if (velocityChange[0].magnitude() > 1.0f) {
+            asGiven = false;
+        } else if (velocityChange[0].squareMagnitude() > 1.0f) {
             velocityChange[0] *= kLargeChangeScale;
             rotationChange[0] *= kLargeChangeScale;
+            asGiven = false;
         }
         b0->addVelocity(velocityChange[0]);
         b0->addRotation(rotationChange[0]);
@@ -250,6 +263,7 @@ void Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange
         b1->addVelocity(velocityChange[1]);
         b1->addRotation(rotationChange[1]);
     }
+    return asGiven;
 }
 
 void Contact::warmStart(Vector3 worldImpulse, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
@@ -381,13 +395,15 @@ void ContactResolver::resolveContacts(Contact* contacts, int numContacts, float 
     for (RigidBody* b : m_toWake) b->setAwake(true);
 }
 
-void ContactResolver::matchAwakeState(const Contact& c) {
-    if (RigidBody* b = c.sleeperToWake())
-        if (std::find(m_toWake.begin(), m_toWake.end(), b) == m_toWake.end()) m_toWake.push_back(b);
-}
-
 void ContactResolver::prepareContacts(Contact* contacts, int numContacts, float duration) {
     for (int i = 0; i < numContacts; ++i) contacts[i].calculateInternals(duration);
+}
+
+inline void ContactResolver::matchAwakeState(const Contact& c) {
+    // Most contacts join two awake bodies, or a body and the ground: nothing to wake.
+    if (!c.m_body[1] || c.m_body[0]->getAwake() == c.m_body[1]->getAwake()) return;
+    if (RigidBody* b = c.sleeperToWake())
+        if (std::find(m_toWake.begin(), m_toWake.end(), b) == m_toWake.end()) m_toWake.push_back(b);
 }
 
 void ContactResolver::findNeighbours(const Contact* c, int numContacts) {
@@ -398,36 +414,19 @@ void ContactResolver::findNeighbours(const Contact* c, int numContacts) {
     std::sort(m_bodySlots.begin(), m_bodySlots.end(), [](const BodySlot& a, const BodySlot& b) {
         return a.body != b.body ? std::less<const RigidBody*>()(a.body, b.body) : a.contact < b.contact;
     });
-    // Count, then fill, each contact's list.
-    m_neighbourStart.assign(static_cast<size_t>(numContacts) + 1, 0);
+    // Each contact's slots name the run of m_bodySlots that holds its body, the contacts of that
+    // body in array order.
+    m_fill.assign(static_cast<size_t>(numContacts) * 4, 0);  // run start and end, slot 0 and slot 1
     for (size_t g = 0; g < m_bodySlots.size();) {
         size_t end = g;
         while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
-        for (size_t e = g; e < end; ++e) m_neighbourStart[m_bodySlots[e].contact + 1] += static_cast<int>(end - g);
+        for (size_t e = g; e < end; ++e) {
+            int* run = &m_fill[static_cast<size_t>(m_bodySlots[e].contact) * 4 + m_bodySlots[e].slot * 2];
+            run[0] = static_cast<int>(g);
+            run[1] = static_cast<int>(end);
+        }
         g = end;
     }
-    for (int i = 0; i < numContacts; ++i) m_neighbourStart[i + 1] += m_neighbourStart[i];
-    m_neighbours.resize(static_cast<size_t>(m_neighbourStart[numContacts]));
-    std::vector<int>& fill = m_fill;
-    fill.assign(m_neighbourStart.begin(), m_neighbourStart.end() - 1);
-    for (size_t g = 0; g < m_bodySlots.size();) {
-        size_t end = g;
-        while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
-        for (size_t e = g; e < end; ++e)
-            for (size_t o = g; o < end; ++o)
-                m_neighbours[fill[m_bodySlots[e].contact]++] = {m_bodySlots[o].contact, m_bodySlots[o].slot,
-                                                                m_bodySlots[e].slot};
-        g = end;
-    }
-    // In array order, as a walk over all contacts would meet them, so that the result does not
-    // depend on where the bodies lie in memory.
-    for (int i = 0; i < numContacts; ++i)
-        std::sort(m_neighbours.begin() + m_neighbourStart[i], m_neighbours.begin() + m_neighbourStart[i + 1],
-                  [](const Neighbour& a, const Neighbour& b) {
-                      if (a.contact != b.contact) return a.contact < b.contact;
-                      if (a.otherSlot != b.otherSlot) return a.otherSlot < b.otherSlot;
-                      return a.ownSlot < b.ownSlot;
-                  });
 }
 
 void ContactResolver::adjustPositions(Contact* c, int numContacts) {
@@ -447,18 +446,21 @@ void ContactResolver::adjustPositions(Contact* c, int numContacts) {
             }
             matchAwakeState(ci);
             ci.applyPositionChange(linearChange, angularChange, moveScale, ci.m_penetration);
-            // Every contact sharing a body with this one (itself included) sees the move.
-            for (int n = m_neighbourStart[i]; n < m_neighbourStart[i + 1]; ++n) {
-                const Neighbour& nb = m_neighbours[n];
-                Contact& cj = c[nb.contact];
-                const unsigned k = nb.otherSlot;
-                const unsigned b = nb.ownSlot;
-                Vector3 delta = linearChange[b] + angularChange[b] % cj.m_relativeContactPosition[k];
-                float along = (delta * cj.m_contactNormal) * moveScale[b];
-                if (k == 0)
-                    cj.m_penetration -= along;
-                else
-                    cj.m_penetration += along;
+            // Every contact sharing a body with this one (itself included) sees the move: the
+            // contacts of body 0, then those of body 1, each in array order.
+            const int* run = &m_fill[static_cast<size_t>(i) * 4];
+            for (unsigned b = 0; b < 2; ++b) {
+                for (int n = run[2 * b]; n < run[2 * b + 1]; ++n) {
+                    const BodySlot& o = m_bodySlots[n];
+                    Contact& cj = c[o.contact];
+                    const unsigned k = o.slot;
+                    Vector3 delta = linearChange[b] + angularChange[b] % cj.m_relativeContactPosition[k];
+                    float along = (delta * cj.m_contactNormal) * moveScale[b];
+                    if (k == 0)
+                        cj.m_penetration -= along;
+                    else
+                        cj.m_penetration += along;
+                }
             }
         }
         ++positionIterationsUsed;
@@ -523,12 +525,17 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
     Vector3 rotationChange[2];
     warmStartContacts(c, numContacts);
     const float settled = 0.1f * velocityEpsilon;
-    // An impact on a few contacts (a box landing flat on another) needs many passes to settle; a
-    // full contact array keeps the old bound of 20 passes.
-    const unsigned maxPasses = std::clamp(kVelocityPassBudget / static_cast<unsigned>(numContacts), kMinVelocityPasses,
-                                          kMaxVelocityPasses);
+    // An impact on a few contacts (a box landing flat on another) needs many passes to settle, to a
+    // tenth of the epsilon. A pile of kPileContacts contacts or more runs kPilePasses passes that
+    // end once no contact changes by the epsilon: its many contacts share the work of each pass.
+    const bool pile = static_cast<unsigned>(numContacts) >= kPileContacts;
+    const unsigned maxPasses =
+        pile ? kPilePasses
+             : std::clamp(kVelocityPassBudget / static_cast<unsigned>(numContacts), kMinVelocityPasses, kMaxVelocityPasses);
+    const float done = pile ? velocityEpsilon : settled;
+    const float done2 = done * done;
     for (unsigned pass = 0; pass < maxPasses; ++pass) {
-        float largest = 0.0f;
+        float largest2 = 0.0f;  // the largest change of a contact's speed in this pass, squared
         for (int i = 0; i < numContacts; ++i) {
             Contact& ci = c[i];
             if (!ci.m_body[0]) continue;
@@ -545,15 +552,14 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
             }
             matchAwakeState(ci);
             const Vector3 before = ci.m_contactVelocity;
-            ci.applyVelocityChange(velocityChange, rotationChange);
-            ci.refreshContactVelocity();
-            const float change = (ci.m_contactVelocity - before).magnitude();
-            if (change > largest) largest = change;
+            if (!ci.applyVelocityChange(velocityChange, rotationChange)) ci.refreshContactVelocity();
+            const float change2 = (ci.m_contactVelocity - before).squareMagnitude();
+            if (change2 > largest2) largest2 = change2;
             ++velocityIterationsUsed;
         }
-        // Settled to a tenth of the epsilon: a stack left awake then holds still instead of
+        // Settled to a tenth of the epsilon: a small stack left awake then holds still instead of
         // creeping on what each step leaves unsolved.
-        if (pass + 1 >= kPasses && !(largest > settled)) break;
+        if (pass + 1 >= kPasses && !(largest2 > done2)) break;
     }
     rememberContacts(c, numContacts);
 }

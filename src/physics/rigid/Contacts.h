@@ -44,8 +44,10 @@ public:
 
     // The arrays receive what each present body was changed by. Impulses add up over the calls
     // since calculateInternals: the sum never pulls the bodies together along the normal, and its
-    // friction part stays within friction times its normal part.
-    void applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]);
+    // friction part stays within friction times its normal part. True when the contact velocity
+    // and the change still wanted are up to date (the friction impulse, applied as computed);
+    // otherwise refreshContactVelocity gives them.
+    bool applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]);
     // Starts the summed impulse from a world impulse (the one this contact gave in the last step),
     // trimmed to a push with friction inside the cone, and applies it.
     void warmStart(Vector3 worldImpulse, Vector3 velocityChange[2], Vector3 rotationChange[2]);
@@ -66,12 +68,15 @@ public:
     float desiredDeltaVelocity;
     float m_bounceVelocity;          // separating speed aimed for, along the normal
     Vector3 m_accumulatedImpulse;    // contact space, summed since calculateInternals
-    // Applies an impulse given in contact space to the bodies that can move.
-    void applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]);
+    // Applies an impulse given in contact space to the bodies that can move; false when body 0's
+    // share was scaled (in water, or a large change).
+    bool applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]);
 
     Vector3 m_velocityFromAcceleration;  // contact space, the acceleration share of the velocity
     Matrix3 m_impulseToVelocity;     // contact space, for the bodies that could move when built
     uint32_t m_impulseToVelocityKey = 0;  // which bodies those were; 0 when not built
+    float m_inverseNormalMass = 0.0f;     // with the matrix: 1 / its normal entry, or 0
+    float m_inverseTangent[4] = {};       // with the matrix: the inverse of its tangential block, or 0
 };
 
 class ContactResolver {
@@ -88,7 +93,9 @@ public:
     // Prepares every contact, then runs five position passes and at least five velocity passes in
     // array order; the velocity passes go on while a pass still changes some contact's speed by
     // more than a tenth of the velocity epsilon, up to kVelocityPassBudget contact solves in all
-    // (within kMinVelocityPasses..kMaxVelocityPasses passes). Sleepers that a contact wakes are
+    // (within kMinVelocityPasses..kMaxVelocityPasses passes). With kPileContacts contacts or more
+    // (a pile of boxes) they run at most kPilePasses passes and end once no contact's speed changes
+    // by more than the epsilon itself. Sleepers that a contact wakes are
     // woken at the end: in this call they hold like the ground. Each call starts from the impulses of
     // the last call's matching contacts. The iteration counts only decide whether anything runs.
     void resolveContacts(Contact* contacts, int numContacts, float duration);
@@ -96,7 +103,9 @@ public:
     static constexpr unsigned kPasses = 5;
     static constexpr unsigned kMinVelocityPasses = 20;
     static constexpr unsigned kMaxVelocityPasses = 256;
-    static constexpr unsigned kVelocityPassBudget = 20 * 256;
+    static constexpr unsigned kVelocityPassBudget = 20 * 64;
+    static constexpr unsigned kPileContacts = 64;
+    static constexpr unsigned kPilePasses = 12;
 
     uint32_t velocityIterations;
     uint32_t positionIterations;
@@ -106,13 +115,9 @@ public:
     uint32_t positionIterationsUsed;  // position passes run in the last call
 
 private:
-    // For every contact, the contacts sharing one of its bodies: (other contact, its body slot,
-    // this contact's body slot). Rebuilt each call; the storage is kept between calls.
-    struct Neighbour {
-        int contact;
-        unsigned otherSlot;
-        unsigned ownSlot;
-    };
+    // Every (body, contact, slot) of the contacts, sorted by body and then contact, so that the
+    // contacts sharing a body are one run; m_fill holds each contact's two runs (start and end for
+    // slot 0, then slot 1). Rebuilt each call; the storage is kept between calls.
     struct BodySlot {
         const RigidBody* body;
         int contact;
@@ -134,8 +139,6 @@ private:
     void rememberContacts(const Contact* contacts, int numContacts);
     std::vector<Remembered> m_remembered;
     std::vector<BodySlot> m_bodySlots;
-    std::vector<int> m_neighbourStart;
-    std::vector<Neighbour> m_neighbours;
     std::vector<int> m_fill;
 
     // Sleepers woken by this call's contacts: they are woken once it ends.

@@ -235,7 +235,14 @@ bool RigidBody::integrate(float duration) {
 
     if (canSleep) {
         float current = m_velocity * m_velocity + m_rotation * m_rotation;
-        float bias = static_cast<float>(std::pow(0.5, static_cast<double>(duration)));
+        // The same step length every frame: the power is taken again only when it changes.
+        thread_local float t_biasDuration = -1.0f;
+        thread_local float t_bias = 0.0f;
+        if (duration != t_biasDuration) {
+            t_bias = static_cast<float>(std::pow(0.5, static_cast<double>(duration)));
+            t_biasDuration = duration;
+        }
+        const float bias = t_bias;
         motion = bias * motion + (1.0f - bias) * current;
         if (motion < sleepEpsilon) {
             isAwake = false;

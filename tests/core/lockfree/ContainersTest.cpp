@@ -170,6 +170,38 @@ TEST(LfStack, StressEveryItemOnce) {
   LfStackDestroy(s);
 }
 
+// Under contention pushes and pops meet off the top; a push that a pop met gives its node back,
+// so a bounded stack still takes exactly its limit afterwards, for every bound kind (a table of
+// (flags, limit, items it holds)).
+TEST(LfStack, PushesMetByPopsGiveTheirNodesBack) {
+  struct Case {
+    uint32_t uFlags;
+    int32_t nLimit;
+    int nHolds;
+  };
+  for (const Case& c : {Case{0, 16, 16}, Case{LF_QUEUE_BLOCKING_PUSH, 16, 15}}) {
+    LfCreateParams p = Params(c.uFlags, 16, c.nLimit);
+    p.nPushTimeout = 0;
+    LfStack* s = nullptr;
+    ASSERT_EQ(LfStackCreate(&p, &s), LF_OK);
+    constexpr int kThreads = 4, kPer = 20000;
+    std::atomic<int> nLost{0};
+    RunThreads(kThreads, [&](int id) {
+      for (int i = 0; i < kPer; ++i) {
+        if (LfStackPush(s, P(uintptr_t(id) * kPer + i + 1)) != LF_OK) continue;
+        void* v;
+        if (LfStackPop(s, &v) != LF_OK) nLost.fetch_add(1);
+      }
+    });
+    void* v;
+    while (LfStackPop(s, &v) == LF_OK) nLost.fetch_sub(1);
+    EXPECT_EQ(nLost.load(), 0) << "every item pushed is popped once";
+    for (int i = 0; i < c.nHolds; ++i) EXPECT_EQ(LfStackPush(s, P(i + 1)), LF_OK) << c.uFlags << " " << i;
+    EXPECT_EQ(LfStackPush(s, P(99)), LF_E_PUSH_FAILED) << c.uFlags;
+    LfStackDestroy(s);
+  }
+}
+
 // Pushers and poppers on different threads: the poppers' freed nodes are taken back by the
 // pushers from the poppers' free-node stripes. Every item comes out exactly once.
 TEST(LfStack, StressSeparatePushersAndPoppers) {

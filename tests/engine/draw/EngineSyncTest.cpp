@@ -1,5 +1,5 @@
-// Engine lock, the value pair with two waiters, threads with priority codes, the guarded
-// registry.
+// Engine lock, the biased lock, the value pair with two waiters, threads with priority codes, the
+// guarded registry.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -12,6 +12,7 @@
 
 namespace {
 
+using QX::EngineBiasedLock;
 using QX::EngineLock;
 using QX::EngineThread;
 using QX::MutexEventState;
@@ -27,6 +28,87 @@ TEST(EngineLock, InitAndDeleteTwiceAndReentry) {
   lock.Delete();
   lock.Delete();
   EXPECT_FALSE(lock.IsInitialised());
+}
+
+TEST(EngineBiasedLock, TheOwnerEntersUnlockedUntilAnotherThreadTakesIt) {
+  EngineBiasedLock lock;
+  lock.Init();
+  ASSERT_TRUE(lock.IsOwner());
+  EngineBiasedLock::Entry e = lock.Enter();
+  EXPECT_EQ(e, EngineBiasedLock::kOwnerUnlocked);
+  EXPECT_EQ(lock.Enter(), EngineBiasedLock::kNested);
+  lock.Leave(EngineBiasedLock::kNested);
+  lock.Leave(e);
+
+  std::thread other([&] {
+    EXPECT_FALSE(lock.IsOwner());
+    EngineBiasedLock::Entry o = lock.Enter();
+    EXPECT_EQ(o, EngineBiasedLock::kLocked);
+    EXPECT_TRUE(lock.IsRevoked());
+    EXPECT_EQ(lock.Enter(), EngineBiasedLock::kLocked);  // the inner lock is recursive
+    lock.Leave(EngineBiasedLock::kLocked);
+    lock.Leave(o);
+  });
+  other.join();
+
+  // Revoked: the owner takes the inner lock until it rebiases while holding the lock.
+  e = lock.Enter();
+  EXPECT_EQ(e, EngineBiasedLock::kLocked);
+  lock.Rebias();
+  EXPECT_FALSE(lock.IsRevoked());
+  lock.Leave(e);
+  e = lock.Enter();
+  EXPECT_EQ(e, EngineBiasedLock::kOwnerUnlocked);
+  lock.Leave(e);
+  lock.Delete();
+  EXPECT_FALSE(lock.IsInitialised());
+}
+
+TEST(EngineBiasedLock, ARevokerWaitsForTheOwnersUnlockedSection) {
+  EngineBiasedLock lock;
+  lock.Init();
+  int value = 0;  // plain: the lock alone orders the two threads
+  const EngineBiasedLock::Entry e = lock.Enter();
+  ASSERT_EQ(e, EngineBiasedLock::kOwnerUnlocked);
+  int seen = -1;
+  std::thread other([&] {
+    EngineBiasedLock::Guard g(lock);
+    seen = value;
+  });
+  // The other thread clears the bias before it waits for the owner's section to end.
+  while (!lock.IsRevoked()) std::this_thread::yield();
+  value = 1;
+  lock.Leave(e);
+  other.join();
+  EXPECT_EQ(seen, 1);
+  lock.Delete();
+}
+
+TEST(EngineBiasedLock, CountsExactlyWithTheOwnerRebiasingUnderContention) {
+  EngineBiasedLock lock;
+  lock.Init();
+  constexpr int kThreads = 3, kRounds = 20000;
+  long count = 0;
+  std::atomic<int> started{0};
+  std::vector<std::thread> others;
+  for (int t = 0; t < kThreads; ++t) {
+    others.emplace_back([&] {
+      started.fetch_add(1);
+      for (int i = 0; i < kRounds; ++i) {
+        EngineBiasedLock::Guard g(lock);
+        ++count;
+      }
+    });
+  }
+  while (started.load() < kThreads) std::this_thread::yield();
+  for (int i = 0; i < kRounds; ++i) {
+    EngineBiasedLock::Guard g(lock);
+    ++count;
+    if (i % 64 == 0) lock.Rebias();
+  }
+  for (auto& t : others) t.join();
+  EXPECT_EQ(count, static_cast<long>(kThreads + 1) * kRounds);
+  lock.Delete();
 }
 
 TEST(MutexEventState, ServesTwoWaitersForDifferentValues) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <thread>
 #include <new>
+#include <vector>
 
 #include "d3d9/d3d9.h"
 #include "d3d9/sim.h"
@@ -406,6 +407,44 @@ TEST_F(RequestTest, ReleasesLeftAtStopRunThenAndNoneAreQueuedAfter) {
   EXPECT_EQ(g_releaseThread, std::this_thread::get_id());
   EXPECT_FALSE(m.QueueRelease(RecordRelease, Number(3))) << "no render thread: the caller releases at once";
   EXPECT_EQ(m.PendingReleases(), 0u);
+}
+
+// The window thread builds unlocked while no other thread builds; the first other builder
+// revokes that until the next hand-off. Every request of every thread reaches the list, each
+// thread's in its own order.
+TEST_F(RequestTest, RequestsOfOtherThreadsAndTheWindowThreadAllRun) {
+  RequestManager& m = RequestManager::Get();
+  ASSERT_EQ(m.InitArena(1 << 20), 1);
+  EXPECT_FALSE(m.BuildLock().IsRevoked());
+  constexpr int kThreads = 3, kEach = 200;
+  auto build = [&](int t) {
+    for (int i = 0; i < kEach; ++i) {
+      QX::Draw::RequestBuildScope g;
+      m.Append(Mark(t * 1000 + i));
+    }
+  };
+  std::atomic<int> started{0};
+  std::vector<std::thread> others;
+  for (int t = 1; t <= kThreads; ++t) {
+    others.emplace_back([&, t] {
+      started.fetch_add(1);
+      build(t);
+    });
+  }
+  while (started.load() < kThreads) std::this_thread::yield();
+  build(0);
+  for (auto& t : others) t.join();
+  EXPECT_TRUE(m.BuildLock().IsRevoked());
+  RunFrame();
+  EXPECT_FALSE(m.BuildLock().IsRevoked()) << "the hand-off gives the window thread its bias back";
+
+  ASSERT_EQ(g_ran.size(), static_cast<size_t>((kThreads + 1) * kEach));
+  int next[kThreads + 1] = {};
+  for (int n : g_ran) {
+    const int t = n / 1000;
+    ASSERT_LE(t, kThreads);
+    EXPECT_EQ(n % 1000, next[t]++) << "thread " << t;
+  }
 }
 
 TEST_F(RequestTest, StopWaitsForARunningList) {

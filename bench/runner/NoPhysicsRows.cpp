@@ -1,0 +1,7 @@
+#include "Rows.h"
+
+namespace bench {
+
+std::vector<bench::Row> PhysicsRows() { return {}; }
+
+}  // namespace bench
