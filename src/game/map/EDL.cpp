@@ -5,7 +5,7 @@
 #include <map>
 
 #include "core/math/Vector.h"
-#include "game/effect/Effect.h"
+#include "game/map/MapWorld.h"
 
 namespace ORV {
 
@@ -51,9 +51,9 @@ void StartEntry(void* pContext, int32_t nCell, const float* pfPos, const float* 
   position.z = fZ + pfPos[2];
   position.w = 1.0f;
   const int32_t nNumber = static_cast<int32_t>(uNumber);
-  const bool bContinuous = CEffect::GetEffectClass(nNumber) == 1;
+  const bool bContinuous = MapWorld().pfnEffectClass(nNumber) == 1;
   if (!bContinuous) {
-    CEffect::RequestEffectAt(nNumber, position, c.nStart);
+    MapWorld().pfnRequestEffectAt(nNumber, position, c.nStart);
     return;
   }
   if (!c.bEdlc || !pfRot) return;  // the older format starts only effects that end
@@ -66,11 +66,11 @@ void StartEntry(void* pContext, int32_t nCell, const float* pfPos, const float* 
   MulRows(m, ry);
   MulRows(m, rz);
   float afOrientation[12] = {m[0], m[1], m[2], 0, m[3], m[4], m[5], 0, m[6], m[7], m[8], 0};
-  CEffect::SpawnPlacedEffect(nNumber, position, afOrientation, c.nStart);
+  MapWorld().pfnSpawnPlacedEffect(nNumber, position, afOrientation, c.nStart);
 }
 
 void CountEntry(void* pContext, int32_t, const float*, const float*, uint32_t uNumber) {
-  if (CEffect::GetEffectClass(static_cast<int32_t>(uNumber)) == 1) return;
+  if (MapWorld().pfnEffectClass(static_cast<int32_t>(uNumber)) == 1) return;
   ++(*static_cast<std::map<uint32_t, int32_t>*>(pContext))[uNumber];
 }
 
@@ -145,7 +145,7 @@ int32_t CEDL::CountLargest() const {
 
 void CEDL::Start(int32_t nStart) {
   if (!m_pEdlc && !m_pOld) return;
-  if (m_pEdlc) CEffect::SetPlacedEffectCapacity(CountLargest());
+  if (m_pEdlc) MapWorld().pfnSetPlacedEffectCapacity(CountLargest());
   StartContext c{this, nStart, m_pEdlc != nullptr};
   ForEachEntry(&StartEntry, &c);
 }

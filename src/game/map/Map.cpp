@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "app/info/InfoTables.h"
-#include "game/effect/Effect.h"
 #include "engine/frontend/QxTexture.h"
 #include "file/dpl/DplPackage.h"
 #include "file/resource/MapDataHolder.h"
@@ -18,11 +17,11 @@
 #include "game/map/MapAreaTable.h"
 #include "game/map/MapHeap.h"
 #include "game/map/MapSet.h"
+#include "game/map/MapWorld.h"
 #include "game/object/core/ObjManager.h"
 #include "game/map/MapGroundArea.h"
 #include "physics/MapSurfaceProbe.h"
 #include "physics/collision/CollisionHeightField.h"
-#include "game/object/ObjPlayerPlane.h"
 #include "render/PostProcessChain.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -364,7 +363,7 @@ void COrv7Map::Load(int32_t nMapNumber, int32_t nMissionId, int32_t bByListNumbe
     if (pMain && pMain->GetItemCount() > 0)
       LoadMainPackage(pPackage);
     else
-      m_bEffectsLoaded = CEffect::LoadMapData(pPackage) ? 1 : 0;
+      m_bEffectsLoaded = MapWorld().pfnLoadEffects(pPackage) ? 1 : 0;
     m_bTreesPresent = m_trees.Load(pPackage, nMapNumber) ? 1 : 0;
     if (!m_pAstral) m_pAstral = new AstralBodySet();
     m_scene.m_pSunData = &m_pAstral->m_aBody[0];
@@ -406,7 +405,7 @@ void COrv7Map::LoadMainPackage(const CDplPackage* pPackage) {
   m_bTerrainLoaded = m_terrain.LoadFromPackage(pPackage) ? 1 : 0;
   if (const uint8_t* pRecord = Item(pPackage, 2, &uSize); pRecord && uSize > 0) ApplyEnvironment(pRecord, uSize);
   if (COrv7MapSet* pSet = COrv7MapSet::GetInstance()) pSet->Commit();
-  m_bEffectsLoaded = CEffect::LoadMapData(pPackage) ? 1 : 0;
+  m_bEffectsLoaded = MapWorld().pfnLoadEffects(pPackage) ? 1 : 0;
   const uint8_t* pHolderItem = Item(pMain, 21, &uSize);
   ORV::GetMapDataHolder().SetData(pHolderItem, uSize);
   CreateMapAreaTable();
@@ -426,7 +425,7 @@ void COrv7Map::Unload() {
   if (m_bTexturesCreated && g_textureOps.pfnReleaseGroup) g_textureOps.pfnReleaseGroup(kTextureGroup);
   m_bTexturesCreated = 0;
   if (m_bPartsLoaded) m_parts.Release();
-  if (m_bEffectsLoaded) CEffect::ReleaseMapData();
+  if (m_bEffectsLoaded) MapWorld().pfnReleaseEffects();
   if (m_bSkyLoaded) m_sky.Release();
   if (m_bPlacementLoaded) m_placement.Clear();
   COrv7ResourceManager* pGroup = COrv7ResourceManager::GetMissionResourceGroup();
@@ -488,11 +487,9 @@ float COrv7Map::DepthBiasAt(const float* pAltitude) {
 
 void COrv7Map::UpdatePartsFade(float* pFade) {
   const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
-  const ORV::COrv7ObjPlayerPlane* pPlane =
-      pObjects ? ORV::COrv7ObjPlayerPlane::From(pObjects->GetPlayerObj()) : nullptr;
-  const float* pAltitude = pPlane ? &pPlane->m_fAltitude : nullptr;
+  const float* pAltitude = pObjects ? MapWorld().pfnPlaneAltitude(pObjects->GetPlayerObj()) : nullptr;
   if (pFade) *pFade = PartsFadeAt(pAltitude);
-  if (COrv7Property::GetInstance().GetCurrentPlay().nMapNumber == 3) CEffect::SetMapDepthBias(DepthBiasAt(pAltitude));
+  if (COrv7Property::GetInstance().GetCurrentPlay().nMapNumber == 3) MapWorld().pfnSetEffectDepthBias(DepthBiasAt(pAltitude));
 }
 
 bool COrv7Map::ApplyEnvironment(const void* pRecordIn, uint32_t uSize) {
@@ -520,7 +517,7 @@ bool COrv7Map::ApplyEnvironment(const void* pRecordIn, uint32_t uSize) {
     }
   }
   pSet->Commit();
-  CEffect::ApplyMapEnvironment(ReadF32(r, 16), r, uSize);
+  MapWorld().pfnApplyEffectEnvironment(ReadF32(r, 16), r, uSize);
   g_pMap->ApplyPostProcessSettings(r);
   COrv7ShadowMap::GetInstance()->ApplyEnvironment(r, uSize);
   g_pMap->m_trees.ApplyEnvironment(r, uSize);

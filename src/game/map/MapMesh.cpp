@@ -19,8 +19,8 @@
 #include "game/map/Map.h"
 #include "game/map/MapAreaTable.h"
 #include "game/map/MapSet.h"
+#include "game/map/MapWorld.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineNetworkUpdate.h"
 
 namespace {
@@ -475,9 +475,8 @@ void COrv7MapMesh::Update(float fStep, float fFirstSpeed, float fSecondSpeed) {
   COrv7MapSet* pSet = COrv7MapSet::GetInstance();
   if (pSet) {
     const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
-    const ORV::COrv7ObjPlayerPlane* pPlane =
-        pObjects ? ORV::COrv7ObjPlayerPlane::From(pObjects->GetPlayerObj()) : nullptr;
-    if (pPlane) pSet->BlendByAltitude(pPlane->m_fAltitude);
+    const float* pAltitude = pObjects ? MapWorld().pfnPlaneAltitude(pObjects->GetPlayerObj()) : nullptr;
+    if (pAltitude) pSet->BlendByAltitude(*pAltitude);
   }
   const float k = fStep * kScrollRate;
   const float th = pSet ? pSet->GetOceanBlock(1)[13] * kDegToRad : 0.0f;

@@ -13,9 +13,9 @@
 #include "engine/model/ModelRenderMode.h"
 #include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/VirtualGPU.h"
-#include "game/camera/CameraManager.h"
 #include "game/map/MapMesh.h"
 #include "game/map/MapSet.h"
+#include "game/map/MapWorld.h"
 #include "render/Light.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"
@@ -169,10 +169,10 @@ uint32_t BuildConstants(const COrv7MapMesh& m, SConstant* out) {
   add("ORV_vFogHeightParam", 216, 216, s2[182], s2[179], s2[181], s2[180]);
   float fFovScale = 1.0f;
   zylib::Vector4 vAnchor = {0.0f, 0.0f, 0.0f, 0.0f};
-  if (COrv7CameraManager::Exists()) {
-    const CameraView& view = COrv7CameraManager::GetInstance()->GetView();
-    fFovScale = cams.m_fProjectionScale != 0.0f ? view.GetFieldOfView() / cams.m_fProjectionScale : 0.0f;
-    vAnchor = view.GetAnchorPosition();
+  const SMapWorldCalls& world = MapWorld();
+  if (world.pfnCameraExists()) {
+    fFovScale = cams.m_fProjectionScale != 0.0f ? world.pfnViewFieldOfView() / cams.m_fProjectionScale : 0.0f;
+    vAnchor = world.pfnViewAnchorPosition();
     vAnchor.w = 1.0f;
   }
   add("ORV_vMapParamVS", 142, -1, s2[190], 0.0f, cams.m_afFar[0] * 0.01f - 20.0f, fFovScale);

@@ -14,10 +14,9 @@
 #include "engine/system/TextureStore.h"
 #include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/VirtualGPU.h"
-#include "game/camera/CameraManager.h"
-#include "game/camera/CameraParameterEntry.h"
 #include "game/map/MapMesh.h"
 #include "game/map/MapSet.h"
+#include "game/map/MapWorld.h"
 #include "game/map/trees/TreeCamera.h"
 #include "game/map/trees/TreeManager.h"
 #include "render/CameraFrustums.h"
@@ -227,8 +226,8 @@ void COrv7TreeManager::BakeSprites() {
     if (!D3DXMatrixInverse(&fromView, &fDet, &toModel)) D3DXMatrixIdentity(&fromView);
     Global(13, fromView.m[3][0], fromView.m[3][1], fromView.m[3][2], 0.0f);
     float afOrigin[4] = {0, 0, 0, 0};
-    if (COrv7CameraManager::Exists()) {
-      const zylib::Vector4 anchor = COrv7CameraManager::GetInstance()->GetView().GetAnchorPosition();
+    if (MapWorld().pfnCameraExists()) {
+      const zylib::Vector4 anchor = MapWorld().pfnViewAnchorPosition();
       afOrigin[0] = cameras.m_vOrigin.x + anchor.x;
       afOrigin[1] = cameras.m_vOrigin.y + anchor.y;
       afOrigin[2] = cameras.m_vOrigin.z + anchor.z;
@@ -284,16 +283,17 @@ void COrv7TreeManager::UpdateLod(int32_t nCamera, bool bQuery, float fValue, flo
 }
 
 void COrv7TreeManager::UpdateLodFromCamera() {
-  if (!m_generator.m_bNearModels || !COrv7CameraManager::Exists()) return;
-  const COrv7CameraManager* pManager = COrv7CameraManager::GetInstance();
-  const COrv7CameraDirector* pDirector = pManager->GetCurrentDirector();
-  const int32_t nCamera = pDirector ? pDirector->GetCameraNumber() : -1;
-  const int32_t nKind = pManager->GetCurrentCameraKind();
+  const SMapWorldCalls& world = MapWorld();
+  if (!m_generator.m_bNearModels || !world.pfnCameraExists()) return;
+  const int32_t nCamera = world.pfnCameraNumber();
+  const int32_t nKind = world.pfnCameraKind();
   float fDistance = 0.0f, fValue = 0.0f;
-  const bool bQuery = pManager->GetTargetDistance(&fDistance, &fValue);
-  const SCameraParameterEntry* pEntry = bQuery ? GetCameraParameterEntry(nKind == 1 || nKind == 2 ? nKind : 0) : nullptr;
+  const bool bQuery = world.pfnTargetDistance(&fDistance, &fValue);
+  float fReference = 0.0f;
   // Without an entry there is no reference value, and the factor stays.
-  UpdateLod(nCamera, bQuery, fValue, pEntry ? pEntry->fReference : std::nanf(""));
+  if (!bQuery || !world.pfnParameterReference(nKind == 1 || nKind == 2 ? nKind : 0, &fReference))
+    fReference = std::nanf("");
+  UpdateLod(nCamera, bQuery, fValue, fReference);
 }
 
 void COrv7TreeManager::CullBlocks(const SMapVisibleBlock* pBlocks, uint32_t uCount) {
@@ -309,7 +309,7 @@ void COrv7TreeManager::CullBlocks(const SMapVisibleBlock* pBlocks, uint32_t uCou
   if (bNarrowed) {
     cameras.m_afFar[1] = m_generator.m_draw.fSpriteDistance;
     cameras.m_afFieldOfView[1] =
-        COrv7CameraManager::Exists() ? COrv7CameraManager::GetInstance()->GetView().GetFieldOfView() : 1.0f;
+        MapWorld().pfnCameraExists() ? MapWorld().pfnViewFieldOfView() : 1.0f;
     cameras.UpdateMatrices();
     ComputeCameraFrustums(cameras);
   }
