@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CameraReplayTestWorld.h"
+#include "game/camera/CameraReplayTestWorld.h"
 #include "game/camera/CameraReplayFree.h"
 #include "game/camera/CameraReplayPass.h"
 

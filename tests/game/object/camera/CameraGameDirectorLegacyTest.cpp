@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CameraLegacyTestWorld.h"
+#include "game/camera/CameraLegacyTestWorld.h"
 #include "fakes/CameraPlayerFake.h"
 #include "game/input/GameInputRecord.h"
 

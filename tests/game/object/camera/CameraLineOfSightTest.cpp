@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../fakes/CameraPlayerFake.h"
+#include "fakes/CameraPlayerFake.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraLineOfSight.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CameraReplayTestWorld.h"
+#include "game/camera/CameraReplayTestWorld.h"
 #include "game/camera/CameraReplayAttach.h"
 
 using zylib::Vector4;

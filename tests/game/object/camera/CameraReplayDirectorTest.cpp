@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CameraReplayTestWorld.h"
+#include "game/camera/CameraReplayTestWorld.h"
 #include "engine/frontend/VController.h"
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraReplayDirector.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../fakes/CameraPlayerFake.h"
+#include "fakes/CameraPlayerFake.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/mission/MissionEventSink.h"

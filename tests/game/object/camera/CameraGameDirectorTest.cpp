@@ -372,7 +372,7 @@ TEST_F(DirectorTest, Cameras57And63StopTheGameOverModifier) {
 
 }  // namespace
 
-#include "../../fakes/CameraPlayerFake.h"
+#include "fakes/CameraPlayerFake.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/PlayerCameraParameters.h"
 #include "game/mission/PlayMode.h"
@@ -423,7 +423,7 @@ TEST(GameDirectorInManager, PlayerPlaneBuildsCameraZeroAndYieldsItsView) {
 
 }  // namespace
 
-#include "CameraPassTestData.h"
+#include "game/camera/CameraPassTestData.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraTransition.h"
 
