@@ -19,7 +19,7 @@ protected:
     zylib::RandSeed(3);
     SetReplayWobbleEnabled(true);
   }
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   camerafakes::LegacyWorld legacy;
   camerafakes::ReplayWorld world;
   camerafakes::ReplayFake replay;

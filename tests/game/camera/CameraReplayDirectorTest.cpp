@@ -44,7 +44,7 @@ protected:
     player.m_current.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
     zylib::RandSeed(11);
   }
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   camerafakes::LegacyWorld legacy;
   camerafakes::ReplayWorld world;
   camerafakes::ReplayFake replay;
