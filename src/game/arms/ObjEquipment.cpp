@@ -24,7 +24,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "sound/Sound.h"
 #include "engine/model/ActorBuilder.h"
 #include "engine/model/ActorSkeleton.h"

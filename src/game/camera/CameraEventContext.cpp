@@ -12,7 +12,7 @@
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/object/core/ObjManager.h"
 
 namespace ORV {

@@ -25,17 +25,15 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraModifierKinds.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraTransition.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/arms/ObjEquipment.h"
-#include "game/flight/ObjDfmPlayer.h"
 #include "game/input/GameInputRecord.h"
 #include "game/mission/GameStateRecord.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayStore.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayer.h"
 #include "render/ViewEffectObject.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
@@ -75,14 +73,11 @@ int32_t CameraDirectorWorld::GetGameModeType() { return COrv7PlayMode::IsReplay(
 bool CameraDirectorWorld::IsReplayPlayback() { return COrv7PlayMode::IsReplay(); }
 bool CameraDirectorWorld::IsOnline() { return COrv7PlayMode::IsOnline(); }
 int32_t CameraDirectorWorld::GetSelectedWeaponSlot() {
-  const COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(GetPlayer());
-  return pPlayer ? pPlayer->m_weapons.GetCurrentSlotIndex() : 0;
+  return CameraPlayerReadings().GetSelectedSlotIndex(GetPlayer());
 }
 
 int32_t CameraDirectorWorld::GetSelectedWeaponKind() {
-  const COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(GetPlayer());
-  const ::COrv7ObjEquipment* pSlot = pPlayer ? pPlayer->m_weapons.GetSelectedSlot() : nullptr;
-  return pSlot ? pSlot->m_nWeaponType : 0;
+  return CameraPlayerReadings().GetSelectedWeaponType(GetPlayer());
 }
 
 int32_t CameraDirectorWorld::GetGunnerPlayType() { return ::GetCurrentPlayType(); }
@@ -91,28 +86,19 @@ COrv7ObjBase* CameraDirectorWorld::GetPlayerTarget() {
   COrv7ObjBase* pPlayer = GetPlayer();
   return pPlayer ? pPlayer->GetTarget() : nullptr;
 }
-namespace {
-COrv7Obj_DfmPlayer* PlayerDfm(CameraDirectorWorld* w) {
-  COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(w->GetPlayer());
-  return pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
-}
-}  // namespace
-
 int32_t CameraDirectorWorld::GetDfmBits() {
-  const COrv7Obj_DfmPlayer* pDfm = PlayerDfm(this);
-  if (!pDfm) return -1;
+  if (!CameraPlayerReadings().HasDfmPlayer(GetPlayer())) return -1;
   if (IsReplayPlayback()) {
     const uint32_t w = GetRecordedPlayerModeWord();
     return ((w & 0x20) ? 1 : 0) | ((w & 0x10) ? 2 : 0) | ((w & 0x40) ? 4 : 0) | ((w & 0x400) ? 0x40 : 0);
   }
-  return static_cast<int32_t>(pDfm->m_uFlags & (COrv7Obj_Dfm::kEngaged | COrv7Obj_Dfm::kChase |
-                                                COrv7Obj_Dfm::kEscape | COrv7Obj_Dfm::kManeuver));
+  return static_cast<int32_t>(CameraPlayerReadings().GetDfmPlayerModeFlags(GetPlayer()));
 }
 
 bool CameraDirectorWorld::IsInAsm() {
   if (IsReplayPlayback()) return (GetRecordedPlayerModeWord() & 0x180) != 0;
-  const COrv7Obj_DfmPlayer* pDfm = PlayerDfm(this);
-  return pDfm && (pDfm->m_asm.m_uFlags & 0x60) != 0;
+  return CameraPlayerReadings().HasDfmPlayer(GetPlayer()) &&
+         (CameraPlayerReadings().GetDfmPlayerAsmFlags(GetPlayer()) & 0x60) != 0;
 }
 
 bool CameraDirectorWorld::GetAsmEntryFlag() {
@@ -161,7 +147,7 @@ int32_t CameraDirectorWorld::GetPassType(int32_t nPass) {
 }
 
 void CameraDirectorWorld::TellViewMode(int32_t nMode) {
-  if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(GetPlayer())) pPlayer->SetDisplayMode(nMode);
+  CameraPlayerReadings().SetDisplayMode(GetPlayer(), nMode);
 }
 
 int32_t CameraDirectorWorld::GetSetting(int32_t nKey) { return GetCurrentSettingParamList().GetValue(nKey); }

@@ -1,14 +1,14 @@
 #include "game/camera/CameraGameResource.h"
 
 #include "file/dpl/DplPackage.h"
-#include "game/resource/GameResource.h"
 #include "file/resource/Resource.h"
 #include "file/resource/ResourceDpl.h"
+#include "game/camera/CameraPlayerReadings.h"
 
 namespace {
 
 CDplPackage* Package() {
-  ORV::COrv7Resource* r = GetGameResource().FindPlayerAircraftPackageA();
+  ORV::COrv7Resource* r = ORV::CameraPlayerReadings().FindPlayerAircraftPackage();
   if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return nullptr;
   CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
   return p->IsBegun() ? p : nullptr;

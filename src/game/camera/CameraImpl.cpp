@@ -9,11 +9,11 @@
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraTargetBearing.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;
@@ -79,8 +79,9 @@ void Mirror(Matrix44* m) {
 
 // The flight pose of a player object, else the object's locator.
 const zylib::CZyLocator& FlightPose(const ORV::COrv7ObjBase* pObj) {
-  auto* pPlayer = ORV::COrv7ObjPlayer::From(const_cast<ORV::COrv7ObjBase*>(pObj));
-  return pPlayer ? *pPlayer->GetEngineLocatorA() : pObj->m_current;
+  const zylib::CZyLocator* pPose =
+      ORV::CameraPlayerReadings().GetEngineLocator(const_cast<ORV::COrv7ObjBase*>(pObj), false);
+  return pPose ? *pPose : pObj->m_current;
 }
 
 // The aim point of a game object, else its position.

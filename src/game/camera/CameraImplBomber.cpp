@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/arms/BombPredictor.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
 #include "game/object/core/ObjBase.h"
@@ -57,7 +57,7 @@ Matrix44 RotationY(float a) {
 namespace ORV {
 
 bool CameraDirectorWorld::GetPredictedBombImpact(Vector4* pOut) {
-  return COrv7BombPredictor::Get().GetImpactPoint(GetSelectedWeaponKind(), pOut);
+  return CameraPlayerReadings().GetBombImpactPoint(GetSelectedWeaponKind(), pOut);
 }
 
 }  // namespace ORV

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/Locator.h"
 #include "core/math/Rotation.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraLookSampling.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassRecord.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
-#include "game/object/ObjPlayerGunner.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;
@@ -32,7 +33,13 @@ float Param(size_t uOffset, float fDefault) {
   return p ? p->GetFloat(uOffset) : fDefault;
 }
 
-ORV::COrv7ObjPlayerGunner* Gunner() { return ORV::COrv7ObjPlayerGunner::From(COrv7CameraImpl::GetPlayerObject()); }
+// A gunner seat's camera seat: its two world poses and their fields of view.
+struct Seat {
+  zylib::CZyLocator locatorA;
+  float fFovA = 0.0f;
+  zylib::CZyLocator locatorB;
+  float fFovB = 0.0f;
+};
 
 // Flags 1, 1 and the four values at the offsets.
 LensBlock GunnerLens(size_t u0, size_t u1, size_t u2, size_t u3) {
@@ -61,12 +68,14 @@ int32_t COrv7CameraImpl_Gunner::Update(float fDelta) {
     m_pOwner->m_vAnchor = v.m_vAnchor;
     m_pOwner->m_fFieldOfView = v.m_fFieldOfView;
   }
-  ORV::COrv7ObjPlayerGunner* pGunner = Gunner();
-  if (pGunner && pGunner->m_pCameraSeat) {
-    const ORV::COrv7ObjPlayerGunner::SCameraSeat& seat = *pGunner->m_pCameraSeat;
-    m_fBlendTimer = std::clamp(m_fBlendTimer + (pGunner->m_bSeatView ? fDelta : -fDelta), 0.0f, m_fBlendTime);
+  const ORV::ICameraPlayerReadings& r = ORV::CameraPlayerReadings();
+  ORV::COrv7ObjBase* pSeat = GetPlayerObject();
+  Seat seat;
+  if (r.GetGunnerCameraSeat(pSeat, &seat.locatorA, &seat.fFovA, &seat.locatorB, &seat.fFovB)) {
+    const bool bSeatView = r.IsGunnerSeatView(pSeat);
+    m_fBlendTimer = std::clamp(m_fBlendTimer + (bSeatView ? fDelta : -fDelta), 0.0f, m_fBlendTime);
     const float d = m_fBlendTime > 0.0f ? EaseInOut(-10.0f, m_fBlendTimer / m_fBlendTime, 0.5f, 0.5f)
-                                        : (pGunner->m_bSeatView ? 1.0f : 0.0f);
+                                        : (bSeatView ? 1.0f : 0.0f);
     const Vector4 q = zylib::QuaternionSlerpNormalized(zylib::RotationMatrixToQuaternion(seat.locatorA.m_mtxRotation),
                                                        zylib::RotationMatrixToQuaternion(seat.locatorB.m_mtxRotation), d);
     zylib::QuaternionToMatrix34(&m_pOwner->m_locator.m_mtxRotation, q);
@@ -87,8 +96,10 @@ int32_t COrv7CameraImpl_Gunner::Update(float fDelta) {
 }
 
 float COrv7CameraImpl_Gunner::GetFocalLength() const {
-  const ORV::COrv7ObjPlayerGunner* pGunner = Gunner();
-  if (pGunner && pGunner->m_pCameraSeat) return COrv7CameraImpl::GetFocalLength();
+  Seat seat;
+  if (ORV::CameraPlayerReadings().GetGunnerCameraSeat(GetPlayerObject(), &seat.locatorA, &seat.fFovA, &seat.locatorB,
+                                                      &seat.fFovB))
+    return COrv7CameraImpl::GetFocalLength();
   return FovToFocalLengthScaled(GetFieldOfView() * kRadToDeg);
 }
 
@@ -113,10 +124,9 @@ int32_t COrv7CameraImpl_GunShip::Update(float fDelta) {
     CommitView();
     return 0;
   }
-  const ORV::COrv7ObjPlayerGunner* pGunner = ORV::COrv7ObjPlayerGunner::From(pPlayer);
   const float fZoomTime = Param(256, 0.3f);
   const float fStep = fZoomTime > 0.0f ? fDelta / fZoomTime : 1.0f;
-  m_fZoomBlend = std::clamp(m_fZoomBlend + (pGunner && pGunner->m_bZoomView ? fStep : -fStep), 0.0f, 1.0f);
+  m_fZoomBlend = std::clamp(m_fZoomBlend + (ORV::CameraPlayerReadings().IsGunnerZoomView(pPlayer) ? fStep : -fStep), 0.0f, 1.0f);
 
   Matrix34 heading, yaw, pitch, rows;
   HeadingRotation(pPlayer->m_current.m_mtxRotation, &heading);
@@ -158,8 +168,7 @@ int32_t COrv7CameraImpl_GunShipGunnerVision::Update(float) {
   static constexpr float kMonitorFocal[3] = {2.0f, 7.0f, 13.0f};
   float fFov = Param(kMonitorFov[m_nMonitor], FocalLengthToFov(kMonitorFocal[m_nMonitor]));
   zylib::CZyLocator sight;
-  if (ORV::COrv7ObjPlayer* pPlayer = ORV::COrv7ObjPlayer::From(GetPlayerObject())) {
-    pPlayer->GetAimLocator(&sight, -1, 0);
+  if (ORV::CameraPlayerReadings().GetAimLocator(GetPlayerObject(), &sight, -1, 0)) {
     if (m_pOwner) m_pOwner->m_lens = LensBlock{};
   } else {
     sight.m_mtxRotation.SetIdentity();

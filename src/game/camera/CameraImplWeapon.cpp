@@ -14,10 +14,9 @@
 #include "game/camera/CameraViewMath.h"
 #include "game/camera/CameraViewState.h"
 #include "game/camera/CameraViewStateWords.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/object/core/ObjBase.h"
 #include "game/mission/ObjHandle.h"
-#include "game/object/ObjPlayer.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;
@@ -287,8 +286,8 @@ bool COrv7CameraImpl_MissileImpact::Start(const CameraView&, int32_t nPrevious, 
       if (w == 1 || w == 3 || (w >= 9 && w <= 18)) m_bNotify = 0;
       if (k != 0) {
         if (bSizeCondition) {
-          if (ORV::COrv7ObjPlayer* pPilot = ORV::COrv7ObjPlayer::From(pPlayer)) {
-            const Vector4& f = pPilot->GetEngineLocatorA()->m_mtxRotation.row[2];
+          if (const zylib::CZyLocator* pPose = ORV::CameraPlayerReadings().GetEngineLocator(pPlayer, false)) {
+            const Vector4& f = pPose->m_mtxRotation.row[2];
             SetFixedHeading(std::atan2(f.x, f.z));
           }
         }

@@ -3,13 +3,12 @@
 
 #include "core/math/Matrix.h"
 #include "game/camera/CameraParameter.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraThirdPersonInputRelay.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/flight/ObjDfmCircle.h"
-#include "game/flight/ObjDfmPlayer.h"
 #include "game/input/GameInputRecord.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
@@ -207,12 +206,7 @@ void COrv7CameraDFMThirdPersonInputRelay::Track(float fDelta, bool bDfmActive) {
 
   float e = m_fDirX, f = m_fDirY;
   if (bDfmActive) {
-    float r = 0.0f;
-    if (ORV::COrv7ObjPlayer* pPlane = ORV::COrv7ObjPlayer::From(pPlayer)) {
-      if (ORV::COrv7Obj_DfmPlayer* pDfm = pPlane->GetDfmPlayer()) {
-        if (ORV::COrv7Obj_DfmCircle* pCircle = pDfm->GetCircle()) r = pCircle->GetProgressRatio();
-      }
-    }
+    const float r = ORV::CameraPlayerReadings().GetDfmCircleProgress(pPlayer);
     const float fWeight = r != 0.0f ? EaseInOut(-30.0f, r, 0.5f, 0.5f) : m_fPullWeight - 0.1f;
     m_fPullWeight = Clamp01(fWeight);
     float ux = m_fDirX, uy = m_fDirY;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/math/Matrix.h"
-#include "game/arms/Arms.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/object/core/ObjBase.h"
 
 using zylib::Matrix34;
@@ -130,5 +130,5 @@ bool COrv7CameraArms::RequestFollow(ORV::COrv7Arms* pArms) {
 }
 
 void COrv7CameraArms::ReleaseWeapon(ORV::COrv7Arms* pArms, float) {
-  if (pArms && (pArms->m_uFlags & 2u) != 0) GetLegacyCameraWorld()->NotifyWeapon(pArms);
+  if (ORV::CameraPlayerReadings().IsArmsLaunched(pArms)) GetLegacyCameraWorld()->NotifyWeapon(pArms);
 }

@@ -1,63 +1,62 @@
 #include "game/camera/CameraPlayerReadings.h"
 
+#include "core/math/Locator.h"
 #include "core/math/Matrix.h"
-#include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraParameter.h"
-#include "game/flight/ObjDfm.h"
-#include "game/object/ObjPlayer.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjWorld.h"
 #include "save/SettingParamList.h"
 
 namespace ORV {
 
-COrv7ObjPlayer* GetPlayerPlane(COrv7ObjBase* pPlayer) {
-  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
-  return p && p->GetPlayerType() != 3 && p->GetCategory() != kObjCategoryHeli ? p : nullptr;
+namespace {
+const ICameraPlayerReadings* g_pReadings = nullptr;
+}  // namespace
+
+const ICameraPlayerReadings& CameraPlayerReadings() {
+  static const ICameraPlayerReadings s_empty;
+  return g_pReadings ? *g_pReadings : s_empty;
+}
+
+void SetCameraPlayerReadings(const ICameraPlayerReadings* pReadings) { g_pReadings = pReadings; }
+
+COrv7ObjBase* GetPlayerPlane(COrv7ObjBase* pPlayer) {
+  return CameraPlayerReadings().IsPlayer(pPlayer) && CameraPlayerReadings().IsPlayerPlaneKind(pPlayer) ? pPlayer
+                                                                                                       : nullptr;
 }
 
 int32_t GetPlayerLockState(const COrv7ObjBase* pPlayer) {
-  const COrv7ObjPlayer* p = COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer));
-  if (!p) return 0;
-  const COrv7ObjBase* pTarget = p->m_lockon.m_target.Get();
+  const ICameraPlayerReadings& r = CameraPlayerReadings();
+  if (!r.IsPlayer(pPlayer)) return 0;
+  const COrv7ObjBase* pTarget = r.GetLockTarget(pPlayer);
   if (!pTarget) return 0;
-  return p->m_lockon.IsLockedOn(pTarget) ? 2 : 1;
+  return r.IsLockedOn(pPlayer, pTarget) ? 2 : 1;
 }
 
 COrv7ObjBase* GetPlayerLockedTarget(const COrv7ObjBase* pPlayer) {
   const int32_t nLock = GetPlayerLockState(pPlayer);
   if (nLock != 2 && nLock != 3) return nullptr;
-  return COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer))->m_lockon.m_target.Get();
+  return CameraPlayerReadings().GetLockTarget(pPlayer);
 }
 
 float GetSelectedLauncherLocalX(const COrv7ObjBase* pPlayer) {
-  const COrv7ObjPlayer* p = COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer));
-  const ::COrv7ObjEquipment* pSlot = p ? p->m_weapons.GetSelectedSlot() : nullptr;
-  if (!pSlot) return 0.0f;
-  zylib::Matrix44 m;
-  m.SetZero();
-  pSlot->GetLauncherLocalMatrix(&m, pSlot->GetCurrentLauncher(), -1);
-  return m.row[3].x;
+  return CameraPlayerReadings().GetSelectedLauncherX(pPlayer);
 }
 
-uint32_t GetPlayerFlagWord(const COrv7ObjBase* pPlayer) {
-  const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(const_cast<COrv7ObjBase*>(pPlayer));
-  return p ? p->m_uPlayerFlags : 0u;
-}
+uint32_t GetPlayerFlagWord(const COrv7ObjBase* pPlayer) { return CameraPlayerReadings().GetPlaneFlagWord(pPlayer); }
 
 bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer) {
-  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
-  return p && p->GetDfmPlayer() && (GetPlayerFlagWord(pPlayer) & 0x40u) != 0;
+  return CameraPlayerReadings().HasDfmPlayer(pPlayer) && (GetPlayerFlagWord(pPlayer) & 0x40u) != 0;
 }
 
 bool IsPlayerDfmHeld(COrv7ObjBase* pPlayer) {
-  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
-  return p && p->GetDfmPlayer() && (GetPlayerFlagWord(pPlayer) & 0x10u) != 0;
+  return CameraPlayerReadings().HasDfmPlayer(pPlayer) && (GetPlayerFlagWord(pPlayer) & 0x10u) != 0;
 }
 
 bool TestDfmCameraFlag(COrv7ObjBase* pObj) {
   if (!pObj) return false;
   if (const COrv7Obj_Dfm* pDfm = pObj->GetDfm()) {
-    if ((pDfm->m_uFlags & 0x20u) != 0) return true;
+    if ((ObjWorld().GetDfmFlags(pDfm) & 0x20u) != 0) return true;
   }
   return (GetPlayerControlFlags(pObj) & 0x40u) == 0;
 }
@@ -65,10 +64,9 @@ bool TestDfmCameraFlag(COrv7ObjBase* pObj) {
 void GetViewLocatorRotation(COrv7ObjBase* pPlayer, bool bFlag, zylib::Matrix44* pOut) {
   if (!pOut) return;
   pOut->SetIdentity();
-  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
-  if (!p) return;
+  if (!CameraPlayerReadings().IsPlayer(pPlayer)) return;
   const bool bB = bFlag && GetCurrentSettingParamList().GetValue(COrv7CameraParameter::kCameraTypeSetting) == 0;
-  const zylib::CZyLocator* pLoc = bB ? p->GetEngineLocatorB() : p->GetEngineLocatorA();
+  const zylib::CZyLocator* pLoc = CameraPlayerReadings().GetEngineLocator(pPlayer, bB);
   pOut->SetRotationTranslation(pLoc->m_mtxRotation, 0.0f, 0.0f, 0.0f);
 }
 

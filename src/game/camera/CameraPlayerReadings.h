@@ -3,8 +3,74 @@
 #pragma once
 #include <cstdint>
 
+namespace zylib {
+class CZyLocator;
+struct Vector4;
+}  // namespace zylib
+
 namespace ORV {
+class COrv7Arms;
 class COrv7ObjBase;
+class COrv7Resource;
+
+// What the cameras read of the player's aircraft, its flight model, its weapons and the game's
+// resources. The game installs its readings before main; without them (a program of the cameras
+// alone) no object is a player kind and the readings are empty.
+class ICameraPlayerReadings {
+public:
+  virtual ~ICameraPlayerReadings() = default;
+
+  // A player kind (the player object, plane, helicopter or gunner seats), and the player plane.
+  virtual bool IsPlayer(const COrv7ObjBase* /*pObj*/) const { return false; }
+  virtual bool IsPlayerPlaneKind(const COrv7ObjBase* /*pObj*/) const { return false; }
+  // The player kind's engine locator A or B and its start locator; null for any other object.
+  virtual const zylib::CZyLocator* GetEngineLocator(COrv7ObjBase* /*pObj*/, bool /*bB*/) const { return nullptr; }
+  virtual const zylib::CZyLocator* GetStartLocator(const COrv7ObjBase* /*pObj*/) const { return nullptr; }
+  // The player kind's aim locator; false (nothing written) for any other object.
+  virtual bool GetAimLocator(COrv7ObjBase* /*pObj*/, zylib::CZyLocator* /*pOut*/, int32_t /*nLauncher*/,
+                             int32_t /*nMode*/) const {
+    return false;
+  }
+  virtual void SetDisplayMode(COrv7ObjBase* /*pObj*/, int32_t /*nMode*/) const {}
+  // The player plane's flag word; 0 for any other object.
+  virtual uint32_t GetPlaneFlagWord(const COrv7ObjBase* /*pObj*/) const { return 0; }
+
+  // The lock-on component: whether there is a main target, and whether it is locked.
+  virtual COrv7ObjBase* GetLockTarget(const COrv7ObjBase* /*pObj*/) const { return nullptr; }
+  virtual bool IsLockedOn(const COrv7ObjBase* /*pObj*/, const COrv7ObjBase* /*pTarget*/) const { return false; }
+  // The selected weapon slot: its index, its weapon type, the x of its current launcher's local
+  // position (0 without a slot).
+  virtual int32_t GetSelectedSlotIndex(const COrv7ObjBase* /*pObj*/) const { return 0; }
+  virtual int32_t GetSelectedWeaponType(const COrv7ObjBase* /*pObj*/) const { return 0; }
+  virtual float GetSelectedLauncherX(const COrv7ObjBase* /*pObj*/) const { return 0.0f; }
+  // The bomb predictor's impact point for the weapon kind.
+  virtual bool GetBombImpactPoint(int32_t /*nKind*/, zylib::Vector4* /*pOut*/) const { return false; }
+  // A weapon that has been launched.
+  virtual bool IsArmsLaunched(const COrv7Arms* /*pArms*/) const { return false; }
+
+  // The player kind's DFM player: whether it exists, its engaged, chase, escape and manoeuvre
+  // flags, its ASM flags and its circle's progress ratio (0 without a circle).
+  virtual bool HasDfmPlayer(COrv7ObjBase* /*pObj*/) const { return false; }
+  virtual uint32_t GetDfmPlayerModeFlags(COrv7ObjBase* /*pObj*/) const { return 0; }
+  virtual uint32_t GetDfmPlayerAsmFlags(COrv7ObjBase* /*pObj*/) const { return 0; }
+  virtual float GetDfmCircleProgress(COrv7ObjBase* /*pObj*/) const { return 0.0f; }
+
+  // A gunner seat's camera seat (locators A and B with their fields of view; false without one)
+  // and its seat and zoom views.
+  virtual bool GetGunnerCameraSeat(COrv7ObjBase* /*pObj*/, zylib::CZyLocator* /*pA*/, float* /*pfFovA*/,
+                                   zylib::CZyLocator* /*pB*/, float* /*pfFovB*/) const {
+    return false;
+  }
+  virtual bool IsGunnerSeatView(COrv7ObjBase* /*pObj*/) const { return false; }
+  virtual bool IsGunnerZoomView(COrv7ObjBase* /*pObj*/) const { return false; }
+
+  // The game resource's first package of the player aircraft (null none).
+  virtual COrv7Resource* FindPlayerAircraftPackage() const { return nullptr; }
+};
+
+// The readings in use (empty ones until the game installs its own); null restores those.
+const ICameraPlayerReadings& CameraPlayerReadings();
+void SetCameraPlayerReadings(const ICameraPlayerReadings* pReadings);
 
 inline int32_t GetPlayerFlightState(const COrv7ObjBase* /*pPlayer*/) { return 0; }
 inline uint32_t GetPlayerControlFlags(const COrv7ObjBase* /*pPlayer*/) { return 0; }
@@ -33,9 +99,8 @@ inline bool IsPlayerLookRestricted(const COrv7ObjBase* /*pPlayer*/) { return fal
 // views set and clear while it is up: no flag and no mode word yet.
 inline bool IsUnitDfmEntrySet() { return false; }
 inline void SetPlayerModeBits(COrv7ObjBase* /*pPlayer*/, uint32_t /*uBits*/, bool /*bOn*/) {}
-// The player object as a player aircraft (not a helicopter), or null.
-class COrv7ObjPlayer;
-COrv7ObjPlayer* GetPlayerPlane(COrv7ObjBase* pPlayer);
+// The player object when it is a player aircraft (not a helicopter), or null.
+COrv7ObjBase* GetPlayerPlane(COrv7ObjBase* pPlayer);
 // True while the player's DFM player exists and bit 0x40 of its flag word is set.
 bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer);
 // The same with bit 0x10.

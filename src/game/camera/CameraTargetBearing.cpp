@@ -8,7 +8,7 @@
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjBase.h"
 #include "save/SettingParamList.h"
 
 using zylib::Matrix34;
@@ -55,9 +55,9 @@ Matrix34 GetViewLocatorRows(const ORV::COrv7ObjBase* pPlayer, bool bFlag) {
   rows.SetIdentity();
   if (!pPlayer) return rows;
   rows = pPlayer->m_current.m_mtxRotation;
-  if (auto* p = ORV::COrv7ObjPlayer::From(const_cast<ORV::COrv7ObjBase*>(pPlayer))) {
+  if (ORV::CameraPlayerReadings().IsPlayer(pPlayer)) {
     const bool bB = bFlag && GetCurrentSettingParamList().GetValue(COrv7CameraParameter::kCameraTypeSetting) == 0;
-    rows = bB ? p->GetEngineLocatorB()->m_mtxRotation : p->GetEngineLocatorA()->m_mtxRotation;
+    rows = ORV::CameraPlayerReadings().GetEngineLocator(const_cast<ORV::COrv7ObjBase*>(pPlayer), bB)->m_mtxRotation;
   }
   return rows;
 }

@@ -12,10 +12,10 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraLookSampling.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/camera/CameraTargetBearing.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayer.h"
 #include "game/mission/PlayMode.h"
 #include "save/SettingParamList.h"
 
@@ -350,9 +350,9 @@ bool COrv7CameraTransition_ChangeView::Update(float fDelta, const CameraView& fr
   const float u = Clamp01(m_fElapsed / fLength);
   // The player's rotation turning toward its committed start rotation (a helicopter keeps its own).
   const Matrix34& mtxPlayer = pPlayer->m_current.m_mtxRotation;
-  const ORV::COrv7ObjPlayer* pPilot = ORV::COrv7ObjPlayer::From(const_cast<ORV::COrv7ObjBase*>(pPlayer));
+  const zylib::CZyLocator* pStart = ORV::CameraPlayerReadings().GetStartLocator(pPlayer);
   const bool bHeli = pPlayer->GetCategory() == ORV::kObjCategoryHeli;
-  const Matrix34& mtxSecond = pPilot && !bHeli ? pPilot->m_startLocator.m_mtxRotation : mtxPlayer;
+  const Matrix34& mtxSecond = pStart && !bHeli ? pStart->m_mtxRotation : mtxPlayer;
   Matrix34 r;
   zylib::QuaternionToMatrix34(&r, zylib::QuaternionSlerpNormalized(zylib::RotationMatrixToQuaternion(mtxPlayer),
                                                                    zylib::RotationMatrixToQuaternion(mtxSecond), u));

@@ -7,7 +7,7 @@
 #include "app/info/InfoTables.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"

@@ -6,7 +6,7 @@
 #include "game/resource/GameResource.h"
 #include "file/resource/ResourceDpl.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"

@@ -9,7 +9,7 @@
 #include "game/hud/HudFlight.h"
 #include "game/hud/HudGunner.h"
 #include "game/hud/HudParameter.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 
 namespace ORV {
 class COrv7Actor;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 
 namespace ORV {
 class COrv7ObjBase;

@@ -10,8 +10,9 @@
 #include "game/flight/DfmArbitration.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/OnlineDfmRequest.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjCameraReadings.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjEffectBridge.h"
 #include "game/object/ObjInputHooks.h"
@@ -180,9 +181,11 @@ public:
   }
 };
 
-// Every program of the game answers the core's questions, the input's player queries and the map's
-// calls, before main. The world is never destroyed: objects of static storage still ask it as they go at exit.
-const bool g_bWorld = (SetObjWorld(new CGameObjWorld()), InstallInputPlayerHooks(), InstallMapWorldCalls(), true);
+// Every program of the game answers the core's questions, the input's player queries, the cameras'
+// player readings and the map's calls, before main. The world is never destroyed: objects of static
+// storage still ask it as they go at exit.
+const bool g_bWorld = (SetObjWorld(new CGameObjWorld()), InstallInputPlayerHooks(), InstallCameraPlayerReadings(),
+                       InstallMapWorldCalls(), true);
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/ObjDfm.h"
 #include "game/camera/CameraShakeRequest.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionEventSink.h"

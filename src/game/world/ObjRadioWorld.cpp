@@ -7,7 +7,7 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraAtlasTestData.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
@@ -34,7 +34,7 @@ protected:
   viewtest::ViewWorld world;
   ORV::COrv7CameraGameDirector d;
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   ORV::COrv7ObjBase target;
   atlasdata::Atlas atlas;
   CameraView previous;

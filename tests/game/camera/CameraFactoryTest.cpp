@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraObjectScope.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImpl.h"

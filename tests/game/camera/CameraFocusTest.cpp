@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/mission/MissionEventSink.h"
@@ -39,7 +39,7 @@ protected:
   }
 
   camerafakes::ObjectScope m_scope;
-  camerafakes::PlayerFake m_player;
+  camerafakes::CorePlayerFake m_player;
   ORV::COrv7ObjBase m_target;
   ORV::COrv7CameraGameDirector m_director;
   FocusEvents m_events;

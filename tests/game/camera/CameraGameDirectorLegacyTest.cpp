@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "CameraLegacyTestWorld.h"
-#include "fakes/CameraPlayerFake.h"
+#include "game/camera/CameraLegacyTestWorld.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/input/GameInputRecord.h"
 
 namespace {
@@ -16,7 +16,7 @@ protected:
     director.Initialize(0);
   }
 
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   camerafakes::LegacyWorld world;
   GameInputRecord input;
   COrv7CameraGameDirectorLegacy director;

@@ -372,7 +372,7 @@ TEST_F(DirectorTest, Cameras57And63StopTheGameOverModifier) {
 
 }  // namespace
 
-#include "../../fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/PlayerCameraParameters.h"
 #include "game/mission/PlayMode.h"
@@ -395,7 +395,7 @@ TEST(GameDirectorInManager, PlayerPlaneBuildsCameraZeroAndYieldsItsView) {
   GetCurrentSettingParamList().SetValue(ORV::COrv7CameraGameDirector::kSettingViewChoice, 0);
   COrv7PlayMode::Setup();
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   scope.Add(&player);
   ORV::CurrentObjManager()->SetPlayer(&player);
   COrv7CameraManager::Create();
@@ -423,7 +423,7 @@ TEST(GameDirectorInManager, PlayerPlaneBuildsCameraZeroAndYieldsItsView) {
 
 }  // namespace
 
-#include "CameraPassTestData.h"
+#include "game/camera/CameraPassTestData.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraTransition.h"
 

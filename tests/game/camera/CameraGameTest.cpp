@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraFollowSet.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
@@ -54,7 +54,7 @@ TEST(CameraGameTest, ClonesUpdateIndependently) {
   std::vector<uint8_t> bytes = passdata::MakeRecord(4, o);  // kind 0 at 0.5 s keys
   pBase->SetCockpitPass(0, bytes.data(), bytes.size());
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   player.m_current.m_vPosition = {10.0f, 0.0f, 0.0f, 1.0f};
   scope.Add(&player);
 

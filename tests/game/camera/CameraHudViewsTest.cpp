@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/math/Rotation.h"
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraAtlasTestData.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImplFactory.h"
@@ -30,7 +30,7 @@ protected:
   viewtest::ViewWorld world;
   ORV::COrv7CameraGameDirector d;
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   CameraView previous;
 };
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraAtlasTestData.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImplCockpitHeli.h"
@@ -34,7 +34,7 @@ TEST(CameraImplCockpitHeli, VerticalBlendAtAQuarterIsHalfwayFromDownToLevel) {
 
 TEST(CameraImplCockpitHeli, FollowsTheHelicopterAndStartsTheGazeOnTheFirstFrame) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake heli;
+  camerafakes::CorePlayerFake heli;
   heli.m_nCategory = ORV::kObjCategoryHeli;
   heli.m_current.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
   heli.m_current.m_mtxRotation.SetRotationY(0.3f);

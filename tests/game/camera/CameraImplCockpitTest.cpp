@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/math/Rotation.h"
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraAtlasTestData.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImplCockpit.h"
@@ -20,7 +20,7 @@ constexpr float kCameraImplCockpitDt = 1.0f / 60.0f;
 
 TEST(CameraImplCockpit, CameraTenEndsAfterFiveSecondsThenCountsAgain) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   scope.Add(&player);
   atlasdata::Atlas atlas;
   for (int32_t nCamera : {10, 1}) {
@@ -77,7 +77,7 @@ TEST(CameraImplCockpit, StartReadsTheLookLimitsFromThePass) {
 
 TEST(CameraImplCockpit, TargetStraightAheadLeavesTheGazeAtZero) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   scope.Add(&player);
   atlasdata::Atlas atlas;
   COrv7CameraGame owner(1, nullptr);
@@ -99,7 +99,7 @@ TEST(CameraImplCockpit, TargetStraightAheadLeavesTheGazeAtZero) {
 
 TEST(CameraImplCockpit, ZeroLookLimitLeavesTheGazeUnstepped) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   scope.Add(&player);
   atlasdata::Atlas atlas;
   COrv7CameraGame owner(1, nullptr);
@@ -119,7 +119,7 @@ TEST(CameraImplCockpit, ZeroLookLimitLeavesTheGazeUnstepped) {
 
 TEST(CameraImplCockpit, WithoutAPassTheViewFollowsTheAircraft) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   player.m_current.m_mtxRotation.SetRotationY(0.5f);
   player.m_current.m_vPosition = {10.0f, 20.0f, 30.0f, 1.0f};
   scope.Add(&player);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImpl.h"
 #include "game/camera/CameraPassDataBase.h"
@@ -77,7 +77,7 @@ TEST(CameraImplTest, PassLabelNumbersNamePassesFrom281AndZeroNames17) {
 
 TEST(CameraImplTest, MirrorChangesOnlyKindsZeroAndOne) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   player.m_current.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
   scope.Add(&player);
   ORV::COrv7ObjBase followed;
@@ -110,7 +110,7 @@ TEST(CameraImplTest, MirrorChangesOnlyKindsZeroAndOne) {
 
 TEST(CameraImplTest, KindZeroPlacesTheSampleOnThePlayer) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   player.m_current.m_vPosition = {100.0f, 10.0f, -5.0f, 1.0f};
   scope.Add(&player);
   COrv7CameraGame owner(0, nullptr);
@@ -223,7 +223,7 @@ TEST(CameraImplTest, PassStartCapturesTheFollowedHeading) {
 
 TEST(CameraImplTest, LookAtKindsFaceTheirTarget) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   scope.Add(&player);
   ORV::COrv7ObjBase followed;
   followed.m_nCategory = ORV::kObjCategoryAircraft;  // its aim point is its position
@@ -274,7 +274,7 @@ TEST(CameraImplTest, HeldOrientationIsCapturedOnTheFirstFrame) {
 
 TEST(CameraImplTest, UnplacedKindsKeepThePoseButPassTheFieldOfView) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   scope.Add(&player);
   ORV::COrv7ObjBase followed;
   scope.Add(&followed);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraAtlasTestData.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImplFactory.h"
@@ -22,7 +22,7 @@ struct HeliScope {
     scope.Add(&heli);
   }
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake heli;
+  camerafakes::CorePlayerFake heli;
 };
 
 TEST(CameraImplThirdPersonHeli, DistanceStaysInRangeAndEasesToTheChosenEnd) {
@@ -89,7 +89,7 @@ TEST(CameraImplThirdPersonHeli, StartNeedsAPassAndUpdateReportsZero) {
 
 TEST(CameraImplThirdPersonHeli, NotAHelicopterChoosesNoEnds) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake plane;
+  camerafakes::CorePlayerFake plane;
   scope.Add(&plane);
   COrv7CameraGame owner(65, nullptr);
   COrv7CameraImpl_ThirdPersonHeli view(&owner, nullptr);

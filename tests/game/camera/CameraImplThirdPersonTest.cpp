@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraAtlasTestData.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImplFactory.h"
@@ -18,7 +18,7 @@ constexpr float kCameraImplThirdPersonDt = 1.0f / 60.0f;
 
 TEST(CameraImplThirdPerson, StartNeedsAPassAndUpdateKeepsIdentityWithout) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   player.m_current.m_vPosition = {5.0f, 6.0f, 7.0f, 1.0f};
   scope.Add(&player);
   COrv7CameraGame owner(0, nullptr);
@@ -37,7 +37,7 @@ TEST(CameraImplThirdPerson, StartNeedsAPassAndUpdateKeepsIdentityWithout) {
 
 TEST(CameraImplThirdPerson, SwayReturnsToCentreAndBlendsTracksEqually) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   scope.Add(&player);
   COrv7CameraGame owner(0, nullptr);
   COrv7CameraImpl_ThirdPerson view(&owner, nullptr);
@@ -71,7 +71,7 @@ TEST(CameraImplThirdPerson, NeutralInputOnAFlatAtlasGivesTheNeutralPose) {
 
 TEST(CameraImplThirdPerson, CameraNineEndsFiveSecondsAfterTheHoldClears) {
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   scope.Add(&player);
   atlasdata::Atlas atlas;
   for (int32_t nCamera : {9, 0}) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraObjectScope.h"
 #include "game/camera/CameraGameDirector.h"
 
 namespace {

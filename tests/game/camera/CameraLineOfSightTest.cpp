@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraLineOfSight.h"
 
@@ -72,7 +72,7 @@ protected:
 
   ScriptedQueries m_queries;
   CameraLineOfSight m_los;
-  camerafakes::PlayerFake m_player;
+  camerafakes::CorePlayerFake m_player;
   CameraView m_view;
   ORV::CameraSightFrame m_frame;
 };

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraAtlasTestData.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImplCockpit.h"
@@ -49,7 +49,7 @@ void RunTrack(int32_t nCamera, Pose* pOut) {
     ~Restore() { p->CopyTo(GetCurrentSettingParamList()); }
   } restore{&saved};
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   player.m_current.m_vPosition = {100.0f, 200.0f, 300.0f, 1.0f};
   scope.Add(&player);
   atlasdata::Atlas atlas;

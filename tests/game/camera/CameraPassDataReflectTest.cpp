@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImpl.h"
 #include "game/camera/CameraPassDataBase.h"
@@ -118,7 +118,7 @@ TEST_F(CameraPassDataReflectTest, ArmsViewWithoutAPlayerLeavesTheMirror) {
   EXPECT_STREQ(view.GetPassLabel(), "kept");
   // With a player the slot is assigned and the mirror follows the launcher side (none yet: 0).
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   scope.Add(&player);
   Apply(&view, 25);
   EXPECT_EQ(view.m_bMirror, 0);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CameraReplayTestWorld.h"
+#include "game/camera/CameraReplayTestWorld.h"
 #include "engine/frontend/VController.h"
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraReplayDirector.h"
@@ -44,7 +44,7 @@ protected:
     player.m_current.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
     zylib::RandSeed(11);
   }
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   camerafakes::LegacyWorld legacy;
   camerafakes::ReplayWorld world;
   camerafakes::ReplayFake replay;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CameraReplayTestWorld.h"
+#include "game/camera/CameraReplayTestWorld.h"
 #include "game/camera/CameraReplayFree.h"
 #include "game/camera/CameraReplayPass.h"
 
@@ -19,7 +19,7 @@ protected:
     zylib::RandSeed(3);
     SetReplayWobbleEnabled(true);
   }
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   camerafakes::LegacyWorld legacy;
   camerafakes::ReplayWorld world;
   camerafakes::ReplayFake replay;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CameraReplayTestWorld.h"
+#include "game/camera/CameraReplayTestWorld.h"
 #include "game/camera/CameraReplayAttach.h"
 
 using zylib::Vector4;
@@ -17,7 +17,7 @@ protected:
     zylib::RandSeed(7);
     SetReplayWobbleEnabled(true);
   }
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   camerafakes::LegacyWorld legacy;
   camerafakes::ReplayWorld world;
   camerafakes::ReplayFake replay;

@@ -5,7 +5,7 @@
 
 #include "CameraLegacyTestWorld.h"
 #include "core/math/Bridge.h"
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraReplayWorld.h"
 #include "game/input/ReplayInputWords.h"
 #include "game/mission/ReplayManager.h"

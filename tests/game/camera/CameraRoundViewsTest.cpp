@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraAtlasTestData.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImplFactory.h"
@@ -38,7 +38,7 @@ protected:
   viewtest::ViewWorld world;
   ORV::COrv7CameraGameDirector d;
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   ORV::COrv7ObjBase target;
   atlasdata::Atlas atlas;
   viewtest::Pass focus{8};  // 4 s

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/NameHash.h"
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraDdDirector.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImplBomber.h"
@@ -52,7 +52,7 @@ protected:
   World world;
   ORV::COrv7CameraGameDirector d;
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   ORV::COrv7ObjBase target;
   CameraView previous;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fakes/CameraPlayerFake.h"
+#include "fakes/CameraCorePlayerFake.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImplFactory.h"
 #include "game/camera/CameraImplWeapon.h"
@@ -25,7 +25,7 @@ protected:
   viewtest::ViewWorld world;
   ORV::COrv7CameraGameDirector d;
   camerafakes::ObjectScope scope;
-  camerafakes::PlayerFake player;
+  camerafakes::CorePlayerFake player;
   CameraView previous;
 };
 

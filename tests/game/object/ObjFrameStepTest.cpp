@@ -5,7 +5,7 @@
 #include "engine/model/Actor.h"
 #include "fakes/ObjectServiceFakes.h"
 #include "game/flight/path/FlightPathDataBase.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjTestSupport.h"
 #include "game/unit/UnitManager.h"

@@ -16,7 +16,7 @@
 #include "game/flight/DfmStateQuery.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/object/Vibration.h"
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjBase.h"

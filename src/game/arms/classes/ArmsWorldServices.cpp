@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/arms/classes/ArmsBehavior_Missile.h"
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 #include "game/map/MapGroundArea.h"
 #include "game/mission/MissionData.h"
 #include "physics/manager/DebrisManager.h"

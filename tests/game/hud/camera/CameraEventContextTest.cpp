@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../../fakes/CameraPlayerFake.h"
+#include "fakes/CameraPlayerFake.h"
 #include "game/camera/CameraContextReadings.h"
 #include "game/camera/CameraEventContext.h"
 #include "game/flight/ObjDfm.h"

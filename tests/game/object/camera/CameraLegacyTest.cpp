@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CameraLegacyTestWorld.h"
+#include "game/camera/CameraLegacyTestWorld.h"
 #include "fakes/CameraPlayerFake.h"
 #include "game/camera/CameraPlayerCameras.h"
 #include "game/camera/CameraReplay.h"

@@ -1,4 +1,4 @@
-#include "game/object/HudRequests.h"
+#include "game/object/core/HudRequests.h"
 
 namespace {
 const SOrv7HudRequests* s_pRequests = nullptr;
