@@ -8,6 +8,9 @@ void ResetKeyboard();
 void ResetMisc();
 // The most frames any thread has pumped (the headless run's frame count, read from any thread).
 uint32_t MostPumpedFrames();
+// A line of debugger output about to be written: the close lines (ORV_SIM_CLOSE_AT) count it, and
+// a hold (ORV_SIM_HOLD) keeps its writer here until the hold's frame or the window's close.
+void OnDebugLine(const char* pszLine);
 // Prints a line of what the platform saw to standard error, prefixed "[win32] ".
 void Report(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 }  // namespace win32detail

@@ -158,27 +158,15 @@ in_order "-16 kept across the loss" "$work/loss.log" "QX::System: frame buffer i
   "[d3d9] device lost after 150 frames" "Releasing resources" "[d3d9] device reset after loss" \
   "QX::System: frame buffer is render texture -16" "process exit 0"
 
-# The window closes while the worker still loads: shutdown waits for its whole run. Frames
-# are unpaced, so the close comes early; the count grows until the worker has started first.
-quit_ok=
-# A slow build (sanitizers) may finish the worker within fewer frames: the run counts only when
-# the close falls between the worker's start and its end.
-for frames in 360 300 420 250 500 200 650 150 900 100 60 40 25; do
-  ORV_D3D_UNPACED=1 ORV_SIM_FRAMES=$frames timeout "$run_timeout" "$orv7" 2>"$work/quit.log"
-  rc=$?
-  started=$(grep -nF -m1 "Init worker: loading the common packages" "$work/quit.log" | cut -d: -f1)
-  closed=$(grep -nF -m1 "closing the window" "$work/quit.log" | cut -d: -f1)
-  done_at=$(grep -nF -m1 "Init worker: done" "$work/quit.log" | cut -d: -f1)
-  if [ -n "$started" ] && [ -n "$closed" ] && [ "$started" -lt "$closed" ] &&
-     { [ -z "$done_at" ] || [ "$closed" -lt "$done_at" ]; }; then quit_ok=1; break; fi
-done
-check "early quit exits 0" 0 $rc
-if [ -n "$quit_ok" ]; then
-  in_order "shutdown waits for the Init worker" "$work/quit.log" "Init worker: loading the common packages" \
-    "closing the window" "Init worker: done, 6 of 6 packages loaded" "process exit 0"
-else
-  echo "FAILED: no run closed the window while the Init worker was loading"; fail=1
-fi
+# The window closes while the worker still loads: shutdown waits for its whole run. The close
+# comes the frame after the worker's first step, and the worker is held before its next step
+# until the close, so the close falls inside the worker's run on every machine and load.
+ORV_D3D_UNPACED=1 ORV_SIM_CLOSE_AT="Init worker: loading the common packages" \
+  ORV_SIM_HOLD="Init worker: cinema information" timeout "$run_timeout" "$orv7" 2>"$work/quit.log"
+check "early quit exits 0" 0 $?
+in_order "shutdown waits for the Init worker" "$work/quit.log" "Init worker: loading the common packages" \
+  'after "Init worker: loading the common packages": closing the window' "Init worker: cinema information" \
+  "Init worker: done, 6 of 6 packages loaded" "process exit 0"
 
 # The title with the reference rasterizer on an 800x600 display: frame 240 written as a PNG (the
 # press-start movie: the field, the band and the prompt bar with its text; the screen holds still, so a second
