@@ -18,11 +18,11 @@ void Reset();
 void SetCloseAfterFrames(uint32_t nFrames);
 // Sync points on lines of debugger output, so a test places the close at a named step of another
 // thread. Holds, "TEXT[@F]" entries separated by ';': a thread other than the first window's that
-// writes a line beginning with TEXT waits before it is written until the window has pumped F
+// writes a line holding TEXT waits before it is written until the window has pumped F
 // frames, or without "@F" until WM_CLOSE is posted (a close always lets it go). The headless run
 // reads them from ORV_SIM_HOLD.
 void SetLineHolds(const std::string& spec);
-// Close lines, "TEXT;TEXT...[+N]": once lines beginning with these texts have been written in
+// Close lines, "TEXT;TEXT...[+N]": once lines holding these texts have been written in
 // this order (by any thread), WM_CLOSE is posted N frames (default and at least 1) after the frame
 // the last one was written in. The headless run reads them from ORV_SIM_CLOSE_AT.
 void SetCloseAtLines(const std::string& spec);

@@ -134,9 +134,7 @@ void ReadSyncPoints() {
   ParseCloseAt(std::getenv("ORV_SIM_CLOSE_AT"));
 }
 
-bool StartsWith(const char* pszLine, const std::string& prefix) {
-  return std::strncmp(pszLine, prefix.c_str(), prefix.size()) == 0;
-}
+bool Holds(const char* pszLine, const std::string& text) { return std::strstr(pszLine, text.c_str()) != nullptr; }
 
 void ReadDesktop(LONG* pW, LONG* pH) {
   *pW = 1920;
@@ -218,13 +216,13 @@ void OnDebugLine(const char* pszLine) {
   std::unique_lock<std::recursive_mutex> lock(g_lock);
   ReadSyncPoints();
   if (g_holds.empty() && g_closeAt.empty()) return;
-  if (g_nCloseAtSeen < g_closeAt.size() && StartsWith(pszLine, g_closeAt[g_nCloseAtSeen])) {
+  if (g_nCloseAtSeen < g_closeAt.size() && Holds(pszLine, g_closeAt[g_nCloseAtSeen])) {
     if (++g_nCloseAtSeen == g_closeAt.size()) g_nCloseAtFrame = g_nMostPumped.load(std::memory_order_relaxed);
   }
   Window* w = g_hFirstWindow ? Find(g_hFirstWindow) : nullptr;
   if (!w || w->owner == std::this_thread::get_id() || g_bClosePosted) return;
   for (const LineHold& h : g_holds) {
-    if (!StartsWith(pszLine, h.text)) continue;
+    if (!Holds(pszLine, h.text)) continue;
     if (h.nFrame != 0 && g_nMostPumped.load(std::memory_order_relaxed) >= h.nFrame) return;
     if (h.nFrame != 0)
       win32detail::Report("holding \"%s\" until frame %u", h.text.c_str(), h.nFrame);
