@@ -1,8 +1,11 @@
 #include "win32/window.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -136,6 +139,16 @@ void ReadSyncPoints() {
 
 bool Holds(const char* pszLine, const std::string& text) { return std::strstr(pszLine, text.c_str()) != nullptr; }
 
+// The process's resident memory (the second field of /proc/self/statm, in pages).
+unsigned long ResidentKb() {
+  unsigned long nSize = 0, nResident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu %lu", &nSize, &nResident) != 2) nResident = 0;
+    std::fclose(f);
+  }
+  return nResident * (static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) / 1024);
+}
+
 void ReadDesktop(LONG* pW, LONG* pH) {
   *pW = 1920;
   *pH = 1080;
@@ -166,7 +179,8 @@ void CheckClose(Queue& q) {
   }
   if (g_bClosePosted || !g_hFirstWindow || !Find(g_hFirstWindow)) return;
   if (Find(g_hFirstWindow)->owner != std::this_thread::get_id()) return;
-  if (g_nMarkEvery != 0 && q.nPumped % g_nMarkEvery == 0) win32detail::Report("frame %u pumped", q.nPumped);
+  if (g_nMarkEvery != 0 && q.nPumped % g_nMarkEvery == 0)
+    win32detail::Report("frame %u pumped, resident %lu kB", q.nPumped, ResidentKb());
   int nSignal = g_nSignal.load();
   if (nSignal != 0) {
     win32detail::Report("signal %d: closing the window (WM_CLOSE)", nSignal);
