@@ -77,6 +77,7 @@ uint32_t g_nCloseAtDelay = 1;        // frames after the last of them
 size_t g_nCloseAtSeen = 0;
 uint32_t g_nCloseAtFrame = 0;        // frames pumped when the last was seen
 bool g_bSyncRead = false;
+std::vector<std::pair<std::string, std::atomic<bool>*>> g_watches;
 std::condition_variable_any g_pumped;  // a frame pumped or the close posted, for held lines
 
 void OnSignal(int nSignal) { g_nSignal.store(nSignal); }
@@ -229,6 +230,8 @@ uint32_t MostPumpedFrames() { return g_nMostPumped.load(std::memory_order_relaxe
 void OnDebugLine(const char* pszLine) {
   std::unique_lock<std::recursive_mutex> lock(g_lock);
   ReadSyncPoints();
+  for (auto& w : g_watches)
+    if (Holds(pszLine, w.first)) w.second->store(true);
   if (g_holds.empty() && g_closeAt.empty()) return;
   if (g_nCloseAtSeen < g_closeAt.size() && Holds(pszLine, g_closeAt[g_nCloseAtSeen])) {
     if (++g_nCloseAtSeen == g_closeAt.size()) g_nCloseAtFrame = g_nMostPumped.load(std::memory_order_relaxed);
@@ -250,8 +253,14 @@ void OnDebugLine(const char* pszLine) {
   }
 }
 
+void WatchLine(const char* pszText, std::atomic<bool>* pSeen) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (pszText && *pszText && pSeen) g_watches.emplace_back(pszText, pSeen);
+}
+
 void ResetWindows() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
+  g_watches.clear();
   g_holds.clear();
   g_closeAt.clear();
   g_nCloseAtDelay = 1;

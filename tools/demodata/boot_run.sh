@@ -142,8 +142,10 @@ in_order "title to the free mission and back" "$work/free.log" 'entered mode "Ma
 
 # The demo textures are created, and the frame buffer stays render texture -16 across a device
 # loss: released before the reset, made again after it, while the managed textures stay.
-ORV_D3D_LOSE_DEVICE=150:3 ORV_SIM_FRAMES=300 ORV_D3D_CALL_LOG="$work/loss_calls.log" timeout "$run_timeout" "$orv7" \
-  2>"$work/loss.log"
+# The loss comes 60 frames into the title's press-start screen and the run closes 60 frames after
+# the frame buffer is made again, however many frames loading took.
+ORV_D3D_LOSE_DEVICE='60:3@entered mode "MainMenuStart"' ORV_SIM_CLOSE_AT="Device lost!;render texture -16+60" \
+  ORV_D3D_CALL_LOG="$work/loss_calls.log" timeout "$run_timeout" "$orv7" 2>"$work/loss.log"
 check "device-loss run exits 0" 0 $?
 # The render pass's targets are released with the device and made again after its reset: the
 # frames bind target 3's texture before and after.
@@ -160,7 +162,7 @@ else
   echo "FAILED: group 48 holds $held textures (5 to 12 expected)"; fail=1
 fi
 in_order "-16 kept across the loss" "$work/loss.log" "QX::System: frame buffer is render texture -16" \
-  "[d3d9] device lost after 150 frames" "Releasing resources" "[d3d9] device reset after loss" \
+  "[d3d9] device lost after" "Releasing resources" "[d3d9] device reset after loss" \
   "QX::System: frame buffer is render texture -16" "process exit 0"
 
 # The window closes while the worker still loads: shutdown waits for its whole run. The close
