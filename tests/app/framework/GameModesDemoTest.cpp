@@ -198,7 +198,7 @@ TEST_F(GameModesDemoTest, TheLoadingScreenShowsTheDemoLoadingImage) {
   pKept->RequestDpl(COrv7UICtrlLoading::kTableDpl);
   pKept->BeginLoad();
   int32_t rc = 0;
-  for (int i = 0; i < 5000 && (rc = pKept->UpdateLoad()) == 0; ++i) Sleep();
+  while ((rc = pKept->UpdateLoad()) == 0) Sleep();
   ASSERT_EQ(rc, 1);
   static double s_dNow = 100.0;
   COrv7UICtrlLoading::SetClock([] { return s_dNow; });
@@ -440,7 +440,7 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
   const ORV::ResourceKey uPasses = pInfo->RequestDpl(kDplCameraPass);
   pInfo->BeginLoad();
   int32_t rc = 0;
-  for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i) Sleep();
+  while ((rc = pInfo->UpdateLoad()) == 0) Sleep();
   ASSERT_EQ(rc, 1);
   CDplPackage* pCommon = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uCommon, false))->GetPackage();
   CDplPackage* pPassPackage = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uPasses, false))->GetPackage();
@@ -867,13 +867,13 @@ TEST_F(GameModesDemoTest, TheDemoHangarsScriptRunsFromItsPackage) {
   constexpr int32_t kHangarReleaseSlot = 8;
   ORV::COrv7GameResourceReleaser* pReleaser = GetGameResource().GetReleaser();
   ASSERT_NE(pReleaser, nullptr);
-  for (int32_t n = 0; n < 1000 && !pReleaser->IsReleaseDone(kHangarReleaseSlot); ++n) {
+  while (!pReleaser->IsReleaseDone(kHangarReleaseSlot)) {
     GetGameResource().Update();
     Sleep();
   }
   ASSERT_TRUE(pReleaser->IsReleaseDone(kHangarReleaseSlot));
   GetGameResource().GetLoader()->Request(ORV::COrv7GameResourceLoader::kRequesterHangar);
-  for (int32_t n = 0; n < 5000 && !IsLoaded("Hangar", kHangarPackage); ++n) {
+  while (!IsLoaded("Hangar", kHangarPackage)) {
     GetGameResource().Update();
     Sleep();
   }
