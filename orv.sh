@@ -3,6 +3,7 @@
 #   ./orv.sh run     install what is missing, build, run orv7 headless
 #   ./orv.sh test    install what is missing, build, run the whole test suite (shuffled too) and fuzz
 #   ./orv.sh shuffle build, run every test program three times in shuffled orders
+#   ./orv.sh soak    build, run the long headless runs (2,000,000 frames each, memory kept flat)
 #   ./orv.sh bench   build, print the pair runner's table of runtime rows (ORV_BENCH_ALL=1: every
 #                    benchmark binary before it)
 #   ./orv.sh asan    build with AddressSanitizer + UBSan and run the tests
@@ -242,6 +243,11 @@ case "$cmd" in
     build "$top/build" -DORV_BENCH=OFF
     run_shuffle_repeat "$top/build"
     ;;
+  soak)
+    install_missing
+    build "$top/build" -DORV_BENCH=OFF
+    ctest --test-dir "$top/build" -C Nightly -L soak --output-on-failure
+    ;;
   bench)
     install_missing
     build "$top/build" -DORV_BENCH=ON
@@ -266,7 +272,7 @@ case "$cmd" in
     run_fuzzers
     ;;
   *)
-    echo "usage: $0 run|test|shuffle|bench|asan|tsan|fuzz" >&2
+    echo "usage: $0 run|test|shuffle|soak|bench|asan|tsan|fuzz" >&2
     exit 2
     ;;
 esac

@@ -65,6 +65,13 @@ struct Binder {
 namespace {
 using namespace audiokit;
 
+// A record of what a player was fed or played keeps its last entries only (a long run streams on).
+constexpr size_t kKeptRecords = 256;
+void Keep(std::vector<int32_t>& v, int32_t n) {
+  if (v.size() >= kKeptRecords) v.erase(v.begin());
+  v.push_back(n);
+}
+
 struct Playback {
   Player* pPlayer;
   const Sheet* pSheet;
@@ -253,7 +260,7 @@ PlaybackId Create(Player* pl, bool bPrepare) {
     if (K().nextId == kNoPlayback) K().nextId = 1;
     K().playbacks.emplace(id, p);
     pl->v.current = id;
-    pl->v.played.push_back(p.nWave);
+    Keep(pl->v.played, p.nWave);
     PostRequest(pl, id);
     return id;
   }
@@ -284,7 +291,7 @@ PlaybackId Create(Player* pl, bool bPrepare) {
   if (K().nextId == kNoPlayback) K().nextId = 1;
   K().playbacks.emplace(id, p);
   pl->v.current = id;
-  pl->v.played.push_back(p.nWave);
+  Keep(pl->v.played, p.nWave);
   if (p.bFeeder) PostRequest(pl, id);
   return id;
 }
@@ -427,7 +434,7 @@ void ExecuteMain() {
         p.dWaveMs = 0;
         p.bNext = p.bReplay = false;
         if (p.pPlayer) {
-          p.pPlayer->v.played.push_back(p.nWave);
+          Keep(p.pPlayer->v.played, p.nWave);
           posts.emplace_back(p.pPlayer, id);
         }
       } else {
@@ -756,7 +763,7 @@ bool SetDataRequestCallback(Player* pl, DataRequestFn pfn, void* pUser) {
 void SetNextWave(Player* pl, const WaveBank* b, int32_t n) {
   Guard g(K().lock);
   if (!pl) return;
-  pl->v.fed.push_back(n);
+  Keep(pl->v.fed, n);
   Playback* p = FindPlayback(t_requestPlayback != kNoPlayback ? t_requestPlayback : pl->v.current);
   if (!p || p->pPlayer != pl || !b) return;
   p->bNext = true;
@@ -767,7 +774,7 @@ void SetNextWave(Player* pl, const WaveBank* b, int32_t n) {
 void ReplayPreviousData(Player* pl) {
   Guard g(K().lock);
   if (!pl) return;
-  pl->v.fed.push_back(-1);
+  Keep(pl->v.fed, -1);
   Playback* p = FindPlayback(t_requestPlayback != kNoPlayback ? t_requestPlayback : pl->v.current);
   if (!p || p->pPlayer != pl) return;
   p->bReplay = true;

@@ -34,9 +34,9 @@ struct PlayerView {
   bool bCallback = false;
   // Send levels by channel: speaker and level.
   std::map<int32_t, std::pair<int32_t, float>> sends;
-  // Data given by the callback, in order: wave ids, -1 for the previous data again.
+  // Data given by the callback, in order: wave ids, -1 for the previous data again (the last 256).
   std::vector<int32_t> fed;
-  // Waves a playback of the player has played through (the first one included).
+  // Waves a playback of the player has played through (the first one included; the last 256).
   std::vector<int32_t> played;
 };
 PlayerView View(const audiokit::Player* pPlayer);

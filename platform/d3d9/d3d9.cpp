@@ -23,6 +23,7 @@
 #include "d3d9/refdev.h"
 #include "d3d9/refdev_shader.h"
 #include "d3d9/sim.h"
+#include "win32/detail.h"
 #include "win32/recursive_lock.h"
 #include "win32/sim.h"
 #include "win32/window.h"
@@ -62,6 +63,9 @@ enum class ELoss { kNone, kLost, kNotReset };
 ELoss g_eLoss = ELoss::kNone;
 uint32_t g_nLostTests = 0;
 int64_t g_nLoseAtPresent = -1;  // from ORV_D3D_LOSE_DEVICE
+// "@TEXT" of ORV_D3D_LOSE_DEVICE: presents count from the first after that debugger-output line.
+std::atomic<bool> g_bLoseLineSeen{true};
+int64_t g_nLoseBase = -1;
 uint32_t g_nLoseTests = 3;
 
 void* g_pLastDevice = nullptr;
@@ -180,6 +184,10 @@ void ReadEnvLocked() {
     if (std::sscanf(p, "%u:%u", &f, &n) >= 1 && f < 100000000u && n < 100000u) {
       g_nLoseAtPresent = f;
       g_nLoseTests = n;
+      if (const char* pAt = std::strchr(p, '@'); pAt && pAt[1]) {
+        g_bLoseLineSeen = false;
+        win32detail::WatchLine(pAt + 1, &g_bLoseLineSeen);
+      }
     }
   }
 }
@@ -635,7 +643,8 @@ public:
           if (n > 1) std::fprintf(stderr, "[d3d9] frame %u cost %.1f ms of CPU\n", n, frameMs);
           WriteFrame(n);
         }
-        if (g_nLoseAtPresent >= 0 && n >= static_cast<uint64_t>(g_nLoseAtPresent)) {
+        if (g_nLoseBase < 0 && g_bLoseLineSeen.load()) g_nLoseBase = n - 1;
+        if (g_nLoseAtPresent >= 0 && g_nLoseBase >= 0 && static_cast<int64_t>(n) - g_nLoseBase >= g_nLoseAtPresent) {
           g_nLoseAtPresent = -1;
           g_eLoss = g_nLoseTests ? ELoss::kLost : ELoss::kNotReset;
           g_nLostTests = g_nLoseTests;
@@ -1471,6 +1480,8 @@ void Reset() {
   g_eLoss = ELoss::kNone;
   g_nLostTests = 0;
   g_nLoseAtPresent = -1;
+  g_bLoseLineSeen = true;
+  g_nLoseBase = -1;
   g_nPresents = 0;
   g_nDynamicBuffers = 0;
   g_nDiscardLocks = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,10 +37,15 @@ struct Joystick {
   DIJOYSTATE state{};
   std::deque<HRESULT> stateErrors;
   std::deque<HRESULT> paramResults;
-  std::vector<dinputsim::EffectRecord> effects;
+  std::deque<dinputsim::EffectRecord> effects;  // the last kKeptRecords
   CDevice* pDevice = nullptr;
   unsigned nReads = 0;
+  unsigned nForceUpdates = 0;
 };
+
+// Records keep the last calls only, so a long headless run that polls every frame stays flat;
+// counters keep the totals.
+constexpr size_t kKeptRecords = 256;
 
 struct State {
   std::recursive_mutex lock;
@@ -85,11 +91,8 @@ void ExitReport() {
   State& s = St();
   Lock lock(s.lock);
   for (const auto& j : s.joysticks) {
-    unsigned nForces = 0;
-    for (const auto& e : j->effects)
-      if (e.call == "SetParameters") ++nForces;
     std::fprintf(stderr, "[dinput] joystick \"%s\": %u states read, %u force updates\n", j->desc.name.c_str(),
-                 j->nReads, nForces);
+                 j->nReads, j->nForceUpdates);
   }
 }
 
@@ -166,7 +169,9 @@ public:
       r.dwTriggerButton = peff->dwTriggerButton;
     }
     Lock lock(St().lock);
+    if (r.call == "SetParameters") ++m_joy->nForceUpdates;
     m_joy->effects.push_back(r);
+    if (m_joy->effects.size() > kKeptRecords) m_joy->effects.pop_front();
     return DI_OK;
   }
 
@@ -195,7 +200,7 @@ public:
     char buf[96];
     std::snprintf(buf, sizeof(buf), "SetCooperativeLevel window=%p flags=%u", static_cast<void*>(hWnd), dwFlags);
     Lock lock(St().lock);
-    m_calls.emplace_back(buf);
+    AddCall(buf);
     bool bExcl = (dwFlags & DISCL_EXCLUSIVE) != 0, bNonExcl = (dwFlags & DISCL_NONEXCLUSIVE) != 0;
     bool bFore = (dwFlags & DISCL_FOREGROUND) != 0, bBack = (dwFlags & DISCL_BACKGROUND) != 0;
     if (bExcl == bNonExcl || bFore == bBack || !hWnd) return DIERR_INVALIDPARAM;
@@ -205,7 +210,7 @@ public:
   }
   HRESULT Acquire() override {
     Lock lock(St().lock);
-    m_calls.emplace_back("Acquire");
+    AddCall("Acquire");
     if (m_joy && !m_joy->bAttached) return DIERR_INPUTLOST;
     if (m_bAcquired) return DI_NOEFFECT;
     m_bAcquired = true;
@@ -213,14 +218,14 @@ public:
   }
   HRESULT Unacquire() override {
     Lock lock(St().lock);
-    m_calls.emplace_back("Unacquire");
+    AddCall("Unacquire");
     if (!m_bAcquired) return DI_NOEFFECT;
     m_bAcquired = false;
     return DI_OK;
   }
   HRESULT SetDataFormat(const DIDATAFORMAT* pFormat) override {
     Lock lock(St().lock);
-    m_calls.emplace_back("SetDataFormat " + std::to_string(pFormat ? pFormat->dwDataSize : 0));
+    AddCall("SetDataFormat " + std::to_string(pFormat ? pFormat->dwDataSize : 0));
     const DIDATAFORMAT* pWanted =
         m_kind == Kind::Keyboard ? &c_dfDIKeyboard : m_kind == Kind::Mouse ? &c_dfDIMouse2 : &c_dfDIJoystick;
     if (pFormat != pWanted) return DIERR_INVALIDPARAM;
@@ -230,7 +235,7 @@ public:
   }
   HRESULT GetCapabilities(DIDEVCAPS* pCaps) override {
     Lock lock(St().lock);
-    m_calls.emplace_back("GetCapabilities");
+    AddCall("GetCapabilities");
     if (!pCaps || pCaps->dwSize != sizeof(DIDEVCAPS)) return DIERR_INVALIDPARAM;
     std::memset(reinterpret_cast<uint8_t*>(pCaps) + 4, 0, sizeof(DIDEVCAPS) - 4);
     pCaps->dwFlags = DIDC_ATTACHED;
@@ -255,7 +260,7 @@ public:
     const DWORD dwData = pHeader && pHeader->dwSize >= sizeof(DIPROPDWORD)
                              ? reinterpret_cast<const DIPROPDWORD*>(pHeader)->dwData
                              : 0xFFFFFFFFu;
-    m_calls.emplace_back("SetProperty " + std::to_string(prop) + " " + std::to_string(dwData));
+    AddCall("SetProperty " + std::to_string(prop) + " " + std::to_string(dwData));
     if (!pHeader || pHeader->dwHeaderSize != sizeof(DIPROPHEADER) || pHeader->dwSize != sizeof(DIPROPDWORD))
       return DIERR_INVALIDPARAM;
     if (prop == DIPROP_AUTOCENTER && (m_kind != Kind::Joystick || !m_joy || !m_joy->desc.bForceFeedback))
@@ -266,7 +271,7 @@ public:
     uint32_t nActuators = 0;
     {
       Lock lock(St().lock);
-      m_calls.emplace_back("EnumObjects");
+      AddCall("EnumObjects");
       if (m_joy) nActuators = m_joy->desc.nActuators;
     }
     if (!pfnCallback) return DIERR_INVALIDPARAM;
@@ -286,7 +291,7 @@ public:
   HRESULT GetDeviceState(DWORD cbData, void* pData) override {
     State& s = St();
     Lock lock(s.lock);
-    m_calls.emplace_back("GetDeviceState");
+    AddCall("GetDeviceState");
     if (!pData || !m_pFormat || cbData != m_pFormat->dwDataSize) return DIERR_INVALIDPARAM;
     if (m_kind == Kind::Joystick) {
       if (!m_joy || !m_joy->bAttached) {
@@ -324,12 +329,12 @@ public:
   }
   HRESULT SetEventNotification(HANDLE) override {
     Lock lock(St().lock);
-    m_calls.emplace_back("SetEventNotification");
+    AddCall("SetEventNotification");
     return m_bAcquired ? DIERR_ACQUIRED : DI_OK;
   }
   HRESULT GetDeviceInfo(DIDEVICEINSTANCEA* pInstance) override {
     Lock lock(St().lock);
-    m_calls.emplace_back("GetDeviceInfo");
+    AddCall("GetDeviceInfo");
     if (!pInstance || pInstance->dwSize != sizeof(DIDEVICEINSTANCEA)) return DIERR_INVALIDPARAM;
     std::memset(reinterpret_cast<uint8_t*>(pInstance) + 4, 0, sizeof(DIDEVICEINSTANCEA) - 4);
     if (m_joy) {
@@ -349,7 +354,7 @@ public:
   HRESULT CreateEffect(REFGUID rguid, const DIEFFECT* peff, IDirectInputEffect** ppEffect, IUnknown*) override {
     {
       Lock lock(St().lock);
-      m_calls.emplace_back("CreateEffect");
+      AddCall("CreateEffect");
     }
     if (!ppEffect) return DIERR_INVALIDPARAM;
     *ppEffect = nullptr;
@@ -361,7 +366,14 @@ public:
     return DI_OK;
   }
 
-  std::vector<std::string> m_calls;
+  // The last kKeptRecords calls, and the count of every call by its name (the first word).
+  void AddCall(std::string call) {
+    ++m_counts[call.substr(0, call.find(' '))];
+    m_calls.push_back(std::move(call));
+    if (m_calls.size() > kKeptRecords) m_calls.pop_front();
+  }
+  std::deque<std::string> m_calls;
+  std::map<std::string, uint64_t> m_counts;
   DWORD m_dwLevel = 0;
   bool m_bAcquired = false;
 
@@ -473,7 +485,15 @@ IDirectInputDevice8A* CreateDevice(const char* pszKind) {
 std::vector<std::string> Calls(IDirectInputDevice8A* pDevice) {
   if (!pDevice) return {};
   Lock lock(St().lock);
-  return static_cast<CDevice*>(pDevice)->m_calls;
+  const auto& calls = static_cast<CDevice*>(pDevice)->m_calls;
+  return std::vector<std::string>(calls.begin(), calls.end());
+}
+uint64_t CallCount(IDirectInputDevice8A* pDevice, const char* pszName) {
+  if (!pDevice || !pszName) return 0;
+  Lock lock(St().lock);
+  const auto& counts = static_cast<CDevice*>(pDevice)->m_counts;
+  auto it = counts.find(pszName);
+  return it == counts.end() ? 0 : it->second;
 }
 DWORD CooperativeLevel(IDirectInputDevice8A* pDevice) {
   if (!pDevice) return 0;
@@ -518,7 +538,7 @@ std::vector<EffectRecord> Effects(int n) {
   State& s = St();
   Lock lock(s.lock);
   auto j = FindJoy(s, n);
-  return j ? j->effects : std::vector<EffectRecord>{};
+  return j ? std::vector<EffectRecord>(j->effects.begin(), j->effects.end()) : std::vector<EffectRecord>{};
 }
 void QueueSetParametersResult(int n, HRESULT hr) {
   State& s = St();

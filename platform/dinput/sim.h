@@ -12,7 +12,10 @@ IDirectInputDevice8A* CreateDevice(const char* pszKind);
 // The device's calls in order: "SetCooperativeLevel window=0x10000 flags=5", "Acquire",
 // "SetDataFormat 80", "GetCapabilities", "SetProperty 9 0", "CreateEffect", "Unacquire",
 // "GetDeviceState", "SetEventNotification", "GetDeviceInfo", "EnumObjects", "Release".
+// Only the last 256 calls are kept (a headless run reads the mouse every frame); CallCount
+// gives how often a call was made in all, by its name ("GetDeviceState").
 std::vector<std::string> Calls(IDirectInputDevice8A* pDevice);
+uint64_t CallCount(IDirectInputDevice8A* pDevice, const char* pszName);
 DWORD CooperativeLevel(IDirectInputDevice8A* pDevice);
 bool IsAcquired(IDirectInputDevice8A* pDevice);
 
@@ -45,6 +48,7 @@ struct EffectRecord {
   DWORD dwGain = 0;
   DWORD dwTriggerButton = 0;
 };
+// The last 256 records.
 std::vector<EffectRecord> Effects(int nJoystick);
 // The effect's next SetParameters calls answer these codes (one each).
 void QueueSetParametersResult(int nJoystick, HRESULT hr);

@@ -221,6 +221,7 @@ void SetLastError(DWORD dwError) { t_dwLastError = dwError; }
 
 void OutputDebugStringA(LPCSTR pszText) {
   if (!pszText) return;
+  win32detail::OnDebugLine(pszText);
   std::fputs(pszText, stderr);
   std::fflush(stderr);
 }
@@ -229,7 +230,9 @@ void OutputDebugStringW(LPCWSTR pszText) {
   if (!pszText) return;
   size_t n = 0;
   while (pszText[n]) ++n;
-  std::fputs(Utf16ToUtf8(pszText, n).c_str(), stderr);
+  const std::string line = Utf16ToUtf8(pszText, n);
+  win32detail::OnDebugLine(line.c_str());
+  std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }
 

@@ -16,6 +16,16 @@ void Reset();
 // Frames (empty-queue peeks of the window's thread) after which WM_CLOSE is posted to the
 // first window; 0 never. The headless run reads it from ORV_SIM_FRAMES.
 void SetCloseAfterFrames(uint32_t nFrames);
+// Sync points on lines of debugger output, so a test places the close at a named step of another
+// thread. Holds, "TEXT[@F]" entries separated by ';': a thread other than the first window's that
+// writes a line holding TEXT waits before it is written until the window has pumped F
+// frames, or without "@F" until WM_CLOSE is posted (a close always lets it go). The headless run
+// reads them from ORV_SIM_HOLD.
+void SetLineHolds(const std::string& spec);
+// Close lines, "TEXT;TEXT...[+N]": once lines holding these texts have been written in
+// this order (by any thread), WM_CLOSE is posted N frames (default and at least 1) after the frame
+// the last one was written in. The headless run reads them from ORV_SIM_CLOSE_AT.
+void SetCloseAtLines(const std::string& spec);
 uint32_t GetPumpedFrames();
 // The most frames any thread has pumped (what timed stand-in scripts count).
 uint32_t GetMostPumpedFrames();

@@ -1,8 +1,11 @@
 #include "win32/window.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -63,11 +66,88 @@ std::atomic<int> g_nSignal{0};
 bool g_bSignalsInstalled = false;
 std::vector<win32sim::DefWindowProcCall> g_defCalls;
 
+// Sync points on lines of debugger output (ORV_SIM_HOLD, ORV_SIM_CLOSE_AT).
+struct LineHold {
+  std::string text;
+  uint32_t nFrame = 0;  // 0: until the window is closed
+};
+std::vector<LineHold> g_holds;
+std::vector<std::string> g_closeAt;  // lines to see in order
+uint32_t g_nCloseAtDelay = 1;        // frames after the last of them
+size_t g_nCloseAtSeen = 0;
+uint32_t g_nCloseAtFrame = 0;        // frames pumped when the last was seen
+bool g_bSyncRead = false;
+std::vector<std::pair<std::string, std::atomic<bool>*>> g_watches;
+std::condition_variable_any g_pumped;  // a frame pumped or the close posted, for held lines
+
 void OnSignal(int nSignal) { g_nSignal.store(nSignal); }
 
 Window* Find(HWND hWnd) {
   auto it = g_windows.find(reinterpret_cast<uintptr_t>(hWnd));
   return it == g_windows.end() ? nullptr : &it->second;
+}
+
+// "TEXT[@F];..." into the holds.
+void ParseHolds(const char* pszSpec) {
+  g_holds.clear();
+  std::string spec = pszSpec ? pszSpec : "";
+  size_t i = 0;
+  while (i <= spec.size()) {
+    size_t j = spec.find(';', i);
+    if (j == std::string::npos) j = spec.size();
+    std::string e = spec.substr(i, j - i);
+    i = j + 1;
+    LineHold h;
+    const size_t at = e.rfind('@');
+    if (at != std::string::npos) {
+      h.nFrame = static_cast<uint32_t>(std::strtoul(e.c_str() + at + 1, nullptr, 10));
+      e.resize(at);
+    }
+    h.text = e;
+    if (!h.text.empty()) g_holds.push_back(h);
+  }
+}
+
+// "TEXT;TEXT...[+N]" into the close lines and the delay.
+void ParseCloseAt(const char* pszSpec) {
+  g_closeAt.clear();
+  g_nCloseAtDelay = 1;
+  g_nCloseAtSeen = 0;
+  g_nCloseAtFrame = 0;
+  std::string spec = pszSpec ? pszSpec : "";
+  const size_t plus = spec.rfind('+');
+  if (plus != std::string::npos && plus + 1 < spec.size() &&
+      spec.find_first_not_of("0123456789", plus + 1) == std::string::npos) {
+    const uint32_t n = static_cast<uint32_t>(std::strtoul(spec.c_str() + plus + 1, nullptr, 10));
+    g_nCloseAtDelay = n > 0 ? n : 1;
+    spec.resize(plus);
+  }
+  size_t i = 0;
+  while (i <= spec.size()) {
+    size_t j = spec.find(';', i);
+    if (j == std::string::npos) j = spec.size();
+    if (j > i) g_closeAt.push_back(spec.substr(i, j - i));
+    i = j + 1;
+  }
+}
+
+void ReadSyncPoints() {
+  if (g_bSyncRead) return;
+  g_bSyncRead = true;
+  ParseHolds(std::getenv("ORV_SIM_HOLD"));
+  ParseCloseAt(std::getenv("ORV_SIM_CLOSE_AT"));
+}
+
+bool Holds(const char* pszLine, const std::string& text) { return std::strstr(pszLine, text.c_str()) != nullptr; }
+
+// The process's resident memory (the second field of /proc/self/statm, in pages).
+unsigned long ResidentKb() {
+  unsigned long nSize = 0, nResident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu %lu", &nSize, &nResident) != 2) nResident = 0;
+    std::fclose(f);
+  }
+  return nResident * (static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) / 1024);
 }
 
 void ReadDesktop(LONG* pW, LONG* pH) {
@@ -100,17 +180,23 @@ void CheckClose(Queue& q) {
   }
   if (g_bClosePosted || !g_hFirstWindow || !Find(g_hFirstWindow)) return;
   if (Find(g_hFirstWindow)->owner != std::this_thread::get_id()) return;
-  if (g_nMarkEvery != 0 && q.nPumped % g_nMarkEvery == 0) win32detail::Report("frame %u pumped", q.nPumped);
+  if (g_nMarkEvery != 0 && q.nPumped % g_nMarkEvery == 0)
+    win32detail::Report("frame %u pumped, resident %lu kB", q.nPumped, ResidentKb());
   int nSignal = g_nSignal.load();
   if (nSignal != 0) {
     win32detail::Report("signal %d: closing the window (WM_CLOSE)", nSignal);
   } else if (g_nCloseAfter != 0 && q.nPumped >= g_nCloseAfter) {
     win32detail::Report("%u frames pumped: closing the window (WM_CLOSE)", q.nPumped);
+  } else if (!g_closeAt.empty() && g_nCloseAtSeen == g_closeAt.size() &&
+             q.nPumped >= g_nCloseAtFrame + g_nCloseAtDelay) {
+    win32detail::Report("%u frames pumped, %u after \"%s\": closing the window (WM_CLOSE)", q.nPumped,
+                        q.nPumped - g_nCloseAtFrame, g_closeAt.back().c_str());
   } else {
     return;
   }
   g_bClosePosted = true;
   PostLocked(g_hFirstWindow, WM_CLOSE, 0, 0);
+  g_pumped.notify_all();
 }
 
 bool Matches(const MSG& m, HWND hWnd, UINT uMin, UINT uMax) {
@@ -140,8 +226,48 @@ bool TakeLocked(Queue& q, MSG* pMsg, HWND hWnd, UINT uMin, UINT uMax, bool bRemo
 
 namespace win32detail {
 uint32_t MostPumpedFrames() { return g_nMostPumped.load(std::memory_order_relaxed); }
+
+void OnDebugLine(const char* pszLine) {
+  std::unique_lock<std::recursive_mutex> lock(g_lock);
+  ReadSyncPoints();
+  for (auto& w : g_watches)
+    if (Holds(pszLine, w.first)) w.second->store(true);
+  if (g_holds.empty() && g_closeAt.empty()) return;
+  if (g_nCloseAtSeen < g_closeAt.size() && Holds(pszLine, g_closeAt[g_nCloseAtSeen])) {
+    if (++g_nCloseAtSeen == g_closeAt.size()) g_nCloseAtFrame = g_nMostPumped.load(std::memory_order_relaxed);
+  }
+  Window* w = g_hFirstWindow ? Find(g_hFirstWindow) : nullptr;
+  if (!w || w->owner == std::this_thread::get_id() || g_bClosePosted) return;
+  for (const LineHold& h : g_holds) {
+    if (!Holds(pszLine, h.text)) continue;
+    if (h.nFrame != 0 && g_nMostPumped.load(std::memory_order_relaxed) >= h.nFrame) return;
+    if (h.nFrame != 0)
+      win32detail::Report("holding \"%s\" until frame %u", h.text.c_str(), h.nFrame);
+    else
+      win32detail::Report("holding \"%s\" until the window closes", h.text.c_str());
+    const uint32_t nFrame = h.nFrame;
+    g_pumped.wait(lock, [nFrame] {
+      return g_bClosePosted || !g_hFirstWindow || !Find(g_hFirstWindow) || (nFrame != 0 && g_nMostPumped.load(std::memory_order_relaxed) >= nFrame);
+    });
+    return;
+  }
+}
+
+void WatchLine(const char* pszText, std::atomic<bool>* pSeen) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (pszText && *pszText && pSeen) g_watches.emplace_back(pszText, pSeen);
+}
+
 void ResetWindows() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
+  g_watches.clear();
+  g_holds.clear();
+  g_closeAt.clear();
+  g_nCloseAtDelay = 1;
+  g_nCloseAtSeen = 0;
+  g_nCloseAtFrame = 0;
+  g_bSyncRead = true;
+  g_pumped.notify_all();
   g_classes.clear();
   g_windows.clear();
   g_queues.clear();
@@ -159,6 +285,17 @@ void ResetWindows() {
 }  // namespace win32detail
 
 namespace win32sim {
+void SetLineHolds(const std::string& spec) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  g_bSyncRead = true;
+  ParseHolds(spec.c_str());
+  g_pumped.notify_all();
+}
+void SetCloseAtLines(const std::string& spec) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  g_bSyncRead = true;
+  ParseCloseAt(spec.c_str());
+}
 void SetCloseAfterFrames(uint32_t nFrames) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   g_bCloseRead = true;
@@ -514,6 +651,7 @@ BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax, UINT u
   ++q.nPumped;
   if (q.nPumped > g_nMostPumped.load(std::memory_order_relaxed)) g_nMostPumped.store(q.nPumped, std::memory_order_relaxed);
   CheckClose(q);
+  g_pumped.notify_all();
   return FALSE;
 }
 

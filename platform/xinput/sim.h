@@ -15,7 +15,7 @@ void SetGamepad(DWORD dwPort, const XINPUT_GAMEPAD& pad);
 void QueueCapabilitiesError(DWORD dwPort, DWORD dwError);
 void QueueGetStateError(DWORD dwPort, DWORD dwError);
 void QueueSetStateResult(DWORD dwPort, DWORD dwError);
-// Every XInputSetState call on the port, in order (busy ones too), and the speeds last
+// The last 256 XInputSetState calls on the port, in order (busy ones too), and the speeds last
 // accepted (0, 0 before any).
 std::vector<XINPUT_VIBRATION> SetStateCalls(DWORD dwPort);
 XINPUT_VIBRATION Motors(DWORD dwPort);

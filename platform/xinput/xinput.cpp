@@ -22,9 +22,12 @@ struct Port {
   XINPUT_STATE state{};
   XINPUT_VIBRATION motors{};
   std::deque<DWORD> capsErrors, getErrors, setResults;
-  std::vector<XINPUT_VIBRATION> setCalls;
+  std::deque<XINPUT_VIBRATION> setCalls;  // the last kKeptSetCalls
+  size_t nSetCalls = 0, nRunning = 0;     // all sends, and those with a motor above zero
   unsigned nGetCalls = 0;
 };
+// A headless run may send every frame: the record keeps the last sends, the counts all of them.
+constexpr size_t kKeptSetCalls = 256;
 
 // One step of a timed pad script: from this frame on (of the script's clock) the port holds these
 // controls.
@@ -55,10 +58,8 @@ void ExitReport() {
   for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
     const Port& p = s.ports[i];
     if (!p.bConnected) continue;
-    size_t nRunning = 0;
-    for (const XINPUT_VIBRATION& v : p.setCalls) nRunning += (v.wLeftMotorSpeed || v.wRightMotorSpeed) ? 1 : 0;
     std::fprintf(stderr, "[xinput] pad %u: %u states read, %zu motor sends, %zu above zero (last %u/%u)\n", i,
-                 p.nGetCalls, p.setCalls.size(), nRunning, p.motors.wLeftMotorSpeed, p.motors.wRightMotorSpeed);
+                 p.nGetCalls, p.nSetCalls, p.nRunning, p.motors.wLeftMotorSpeed, p.motors.wRightMotorSpeed);
   }
   if (!s.script.empty()) {
     std::fprintf(stderr, "[xinput] script: %zu of %zu steps played\n", s.nNextStep, s.script.size());
@@ -203,6 +204,9 @@ DWORD XInputSetState(DWORD dwUserIndex, XINPUT_VIBRATION* pVibration) {
   Port* p = Find(s, dwUserIndex);
   if (!p || !pVibration) return ERROR_BAD_ARGUMENTS;
   p->setCalls.push_back(*pVibration);
+  if (p->setCalls.size() > kKeptSetCalls) p->setCalls.pop_front();
+  ++p->nSetCalls;
+  if (pVibration->wLeftMotorSpeed || pVibration->wRightMotorSpeed) ++p->nRunning;
   DWORD dwError;
   if (PopError(p->setResults, &dwError) && dwError != ERROR_SUCCESS) return dwError;
   if (!p->bConnected) return ERROR_DEVICE_NOT_CONNECTED;
@@ -270,7 +274,7 @@ std::vector<XINPUT_VIBRATION> SetStateCalls(DWORD dwPort) {
   State& s = St();
   std::lock_guard<std::mutex> lock(s.lock);
   Port* p = Find(s, dwPort);
-  return p ? p->setCalls : std::vector<XINPUT_VIBRATION>{};
+  return p ? std::vector<XINPUT_VIBRATION>(p->setCalls.begin(), p->setCalls.end()) : std::vector<XINPUT_VIBRATION>{};
 }
 XINPUT_VIBRATION Motors(DWORD dwPort) {
   State& s = St();

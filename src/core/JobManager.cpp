@@ -241,7 +241,11 @@ bool JobQueue::WaitForWork(int32_t nSlot, bool* pbWasIdle) {
     for (int i = 0; i < 8; ++i) _mm_pause();
     bFound = !LfQueueIsEmpty(m_hQueue);
   }
-  if (!bFound) LfQueueWaitForItem(m_hQueue, INFINITE);
+  // A wake-up whose item another thread took leaves the worker idle and asleep again, so after a
+  // flush no worker counts as busy while it holds nothing.
+  if (!bFound)
+    while (LfQueueWaitForItem(m_hQueue, INFINITE) == LF_OK && LfQueueIsEmpty(m_hQueue)) {
+    }
   ResetEvent(idle);
   *pbWasIdle = true;
   return true;

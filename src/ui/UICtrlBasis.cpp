@@ -23,6 +23,7 @@
 #include "ui/VexilMovie.h"
 #include "ui/VexilRenderer.h"
 #include "ui/VexilTextManager.h"
+#include "win32/misc.h"
 
 using ORV::COrv7AircraftInformation;
 using ORV::COrv7MissionInformation;
@@ -344,7 +345,7 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
       char szText[kTextBytes];
       std::snprintf(szText, sizeof(szText), "%.63s # %i", S(1), A(0));
       std::snprintf(g_szLastTrace, sizeof(g_szLastTrace), "BRIX debug: %s\n", szText);
-      std::fputs(g_szLastTrace, stderr);
+      OutputDebugStringA(g_szLastTrace);
       if (pAnswer) pAnswer->SetText(szText);
       return true;
     }

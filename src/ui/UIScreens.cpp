@@ -35,6 +35,7 @@
 #include "ui/VexilTextManager.h"
 #include "ui/TextDataList.h"
 #include "ui/UITexture.h"
+#include "win32/misc.h"
 
 
 namespace {
@@ -105,7 +106,7 @@ void ParseScript(const char* pszScript) {
     // A joined entry names the movie of the entry it joins.
     if (!bBad && bThisJoined && (g_script.empty() || g_script.back().nMovieId != nId)) bBad = true;
     if (bBad) {
-      std::fputs(("COrv7UIManager: ignoring UI script entry \"" + entry + "\"\n").c_str(), stderr);
+      OutputDebugStringA(("COrv7UIManager: ignoring UI script entry \"" + entry + "\"\n").c_str());
       continue;
     }
     if (nId < 0 || nId > 0x7FFFFFFF || nValue < -0x7FFFFFFF || nValue > 0x7FFFFFFF) continue;
@@ -158,13 +159,13 @@ void DeliverMovieMessage(void* pUser, COrv7VexilMovie* pMovie, int32_t nMessageI
     pRecord->nResult = args[0].AsInt();
     char line[80];
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d reports %d\n", pRecord->nMovieId, pRecord->nResult);
-    std::fputs(line, stderr);
+    OutputDebugStringA(line);
   } else if (pRecord && nMessageId == kMenuResultMessage) {
     PostMenuResult(args[0].AsInt(), args[1].AsInt());
     char line[96];
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d gives menu result %d of kind %d\n", pRecord->nMovieId,
                   args[1].AsInt(), args[0].AsInt());
-    std::fputs(line, stderr);
+    OutputDebugStringA(line);
   }
   pCtrls->BroadcastMessage(pRecord, nMessageId, &answer, nGroups, args);
   switch (pAnswer->GetKind()) {
@@ -213,7 +214,7 @@ void COrv7UIManager::ApplyScriptEntry(COrv7UIMovie& movie, int32_t nMenuKind, in
       text += (i == 0 ? " with " : ", ") + std::to_string(pnArgs[i]);
     }
     std::snprintf(line, sizeof(line), "%s\n", text.c_str());
-    std::fputs(line, stderr);
+    OutputDebugStringA(line);
     SUIMovieValue answer;
     DispatchMovieMessage(movie.uHandle, nValue, &answer, nArgs, nArgs > 0 ? args : nullptr);
     return;
@@ -227,7 +228,7 @@ void COrv7UIManager::ApplyScriptEntry(COrv7UIMovie& movie, int32_t nMenuKind, in
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d gives menu result %d of kind %d\n", movie.nMovieId,
                   nValue, nMenuKind);
   }
-  std::fputs(line, stderr);
+  OutputDebugStringA(line);
 }
 
 int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
@@ -533,7 +534,7 @@ uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarg
         char line[112];
         std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d refused by the UI player (%u bytes of movie data)\n",
                       nDataId, pData->GetMovieSize());
-        std::fputs(line, stderr);
+        OutputDebugStringA(line);
         m = COrv7UIMovie{};
         return 0;
       }
@@ -548,7 +549,7 @@ uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarg
     if (pPlayer) pPlayer->SetStartParameters(pszLabel, pszParameter);
     char line[64];
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d loaded\n", nDataId);
-    std::fputs(line, stderr);
+    OutputDebugStringA(line);
     ApplyScript(m);
     if (nAdvance == 1) {
       m.ApplyVariables();

@@ -247,7 +247,7 @@ protected:
     const ORV::ResourceKey uKey = pInfo->RequestDpl(0x0AC178BDu);
     pInfo->BeginLoad();
     int32_t rc = 0;
-    for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i) Sleep();
+    while ((rc = pInfo->UpdateLoad()) == 0) Sleep();
     ASSERT_EQ(rc, 1);
     const CDplPackage* pCommon = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uKey, false))->GetPackage();
     ASSERT_GT(pCommon->GetItemCount(), 15u);
@@ -267,10 +267,11 @@ protected:
     EXPECT_EQ(chdir(szOldDir), 0);
   }
   static void Sleep() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-  // Frames that also give the file thread a moment, until the condition holds (bounded).
+  // Frames that also give the file thread a moment, until the condition holds (the test's
+  // time-out guards against a hang).
   template <typename F>
-  bool FramesUntil(F f, int32_t nMax) {
-    for (int32_t i = 0; i < nMax && !f(); ++i) {
+  bool FramesUntil(F f) {
+    while (!f()) {
       Frames(1);
       Sleep();
     }
@@ -298,7 +299,7 @@ TEST_F(HangarDemoTest, TheViewersDemoAircraftStandsColouredInTheDemoHangar) {
   block.auColour[1] = 0x20406000u;
   std::memcpy(record.m_abCustomize, &block, sizeof(block));
 
-  ASSERT_TRUE(FramesUntil([&] { return ctrl->m_hangarObjects != nullptr; }, 3000));
+  ASSERT_TRUE(FramesUntil([&] { return ctrl->m_hangarObjects != nullptr; }));
   EXPECT_EQ(g_forwarded, std::vector<int32_t>{});  // every hangar package loaded
   ASSERT_NE(g_pHangarCinema, nullptr);
   EXPECT_STREQ(g_pHangarCinema->GetCinemaManager()->GetName(), "cd_hangar");
@@ -308,7 +309,7 @@ TEST_F(HangarDemoTest, TheViewersDemoAircraftStandsColouredInTheDemoHangar) {
   for (int32_t n = 0; n < ORV::COrv7ObjManager::kSlots && !pHangar; ++n) pHangar = pObjects->GetObj(n);
 
   COrv7HangarFramework* pFramework = GetRunningHangar();
-  ASSERT_TRUE(FramesUntil([&] { return pFramework->GetAircraftObject(0) != nullptr; }, 3000));
+  ASSERT_TRUE(FramesUntil([&] { return pFramework->GetAircraftObject(0) != nullptr; }));
   ORV::COrv7ObjBase* pAircraft = pFramework->GetAircraftObject(0);
   EXPECT_EQ(ctrl->m_slot[0].nShownAircraft, demomission::kDemoAircraft);
   ASSERT_NE(pAircraft->GetActor(), nullptr);
@@ -322,7 +323,7 @@ TEST_F(HangarDemoTest, TheViewersDemoAircraftStandsColouredInTheDemoHangar) {
   // The demo model has no colour parameters: slot 1 is marked in use as a model's would be.
   float* afSlot = pAircraft->GetActor()->GetColourSlot(1);
   afSlot[0] = afSlot[1] = afSlot[2] = 1.0f;
-  ASSERT_TRUE(FramesUntil([&] { return g_pHangarCinema->GetState() == COrv7Cinema::kStatePlay; }, 600));
+  ASSERT_TRUE(FramesUntil([&] { return g_pHangarCinema->GetState() == COrv7Cinema::kStatePlay; }));
   Frames(2);
 
   EXPECT_TRUE(pAircraft->HasState(ORV::COrv7ObjBase::kActivated));

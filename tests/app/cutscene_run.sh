@@ -15,7 +15,7 @@ build cut "sed -i 's/^default_aircraft 3\$/default_aircraft 3\\ncutscene1 0x5DF2
   grep -q '^cutscene1 0x5DF2A71F' missions.txt"
 
 cd "$work/cut"
-ORV_SIM_FRAMES=900 timeout 120 "$orv7" 2>"$work/cut.log"
+ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+10' timeout 120 "$orv7" 2>"$work/cut.log"
 check "the run with a cut-scene exits 0" 0 $?
 in_order "the first cut-scene plays its scene and movie, then the flow goes on" "$work/cut.log" \
   'entered mode "CampaignCutScene1"' 'movie: "cd_06" prepared, 1 streams' \
@@ -35,7 +35,7 @@ shown=$(sed -n 's/^\[moviekit\] frames shown: \([0-9]*\)$/\1/p' "$work/cut.log" 
 check "the movie showed its 90 frames by the kit's virtual time" 90 "${shown:-none}"
 
 cd "$work/data"
-ORV_SIM_FRAMES=600 timeout 120 "$orv7" 2>"$work/plain.log"
+ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+10' timeout 120 "$orv7" 2>"$work/plain.log"
 check "the demo data as it is exits 0" 0 $?
 in_order "without a cut-scene the flow reaches the mission" "$work/plain.log" 'entered mode "CampaignCutScene1"' \
   'entered mode "CampaignGame"' "process exit 0"

@@ -43,7 +43,8 @@ check "settings saved" 0 $?
 # A second instance while the first runs (until SIGTERM).
 timeout 30 "$orv7" 2>"$work/first.log" &
 first=$!
-for _ in $(seq 1 100); do grep -qF "[d3d9] first frame presented" "$work/first.log" && break; sleep 0.05; done
+# Until its first frame (it holds the mutex by then), however long that takes; its time-out guards.
+until grep -qF "[d3d9] first frame presented" "$work/first.log"; do kill -0 "$first" 2>/dev/null || break; sleep 0.05; done
 timeout 10 "$orv7" 2>"$work/second.log"
 check "second instance exits 1" 1 $?
 has "second instance saw the mutex" "$work/second.log" "is held by another process"

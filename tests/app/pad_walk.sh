@@ -104,24 +104,27 @@ in_order "the pad reaches the viewer and the options and comes back with B" "$wo
 lacks "every text field of the walked screens has its text and style" "$work/items.log" "VexilText:"
 lacks "every text field of the first walk has its text and style" "$work/walk.log" "VexilText:"
 
-# The top menu with the reference rasterizer: Start held, the frame once the top menu has drawn
-# (it stands from about frame 110; every frame the reference rasterizer draws is slow, so the
-# run stops at 160).
+# The top menu with the reference rasterizer: Start held, every 10th frame written and the run
+# closed 60 frames after the top menu's movie loaded (it stands still by then; every frame the
+# reference rasterizer draws is slow), so the last frame written is the top menu's however many
+# frames loading took.
 ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_XINPUT_SCRIPT="0@0:0x10" \
-  ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_FRAMES=160 ORV_D3D_FRAMES=160 ORV_D3D_FRAMES_DIR="$work/frames" \
-  timeout "$run_timeout" "$orv7" 2>"$work/menu.log"
+  ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_CLOSE_AT="movie 2000 loaded+60" ORV_D3D_FRAMES="$(seq -s, 10 10 30000)" \
+  ORV_D3D_FRAMES_DIR="$work/frames" timeout "$run_timeout" "$orv7" 2>"$work/menu.log"
 check "top-menu frame run exits 0" 0 $?
-in_order "the frame is the top menu's" "$work/menu.log" "movie 2000 loaded" "[d3d9] frame 160 written"
-check "the top menu frame equals the golden image" 0 "$(cmp -s "$golden" "$work/frames/frame_00160.png"; echo $?)"
+menu_frame=$(ls "$work/frames" | sort | tail -1)
+menu_frame=$work/frames/${menu_frame:-none}
+in_order "the frame is the top menu's" "$work/menu.log" "movie 2000 loaded" "[d3d9] frame" "written to $menu_frame"
+check "the top menu frame equals the golden image" 0 "$(cmp -s "$golden" "$menu_frame"; echo $?)"
 # Field, band, the four items and the cursor beside the first.
 check "the top menu frame's pixels" "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
-  "$(python3 "$pixels" "$work/frames/frame_00160.png" 400,20 400,90 400,270 400,337 400,404 300,470 270,270 270,337 \
+  "$(python3 "$pixels" "$menu_frame" 400,20 400,90 400,270 400,337 400,404 300,470 270,270 270,337 \
      2>&1 | paste -sd'|')"
 # The items' texts (CAMPAIGN, FREE MISSION, AIRCRAFT, OPTIONS) in the cursor's white, each centred
 # in its bar (the bars' middles at x 400 and y 270, 337, 404 and 470), and no white text beside
 # or below the bars.
 check "the top menu's item texts" "371 264 428 274|356 330 443 340|371 397 428 407|375 464 425 474|none|none" \
-  "$(python3 "$pixels" "$work/frames/frame_00160.png" 288,250-513,290@239,239,239 288,317-513,357@239,239,239 \
+  "$(python3 "$pixels" "$menu_frame" 288,250-513,290@239,239,239 288,317-513,357@239,239,239 \
      288,384-513,424@239,239,239 288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 \
      2>&1 | paste -sd'|')"
 

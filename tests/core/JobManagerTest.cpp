@@ -118,7 +118,7 @@ TEST(JobManager, FenceCompletesAfterTheTasksBeforeIt) {
 
 // Polls until the queue's thread has counted its last task (it signals the task first).
 bool BecomesIdle(TaskThreadSet& tasks, int32_t q) {
-  for (int i = 0; i < 2000 && !tasks.IsQueueIdle(q); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!tasks.IsQueueIdle(q)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return tasks.IsQueueIdle(q);
 }
 

@@ -241,23 +241,28 @@ TEST(ProgramHeapOperators, OverAlignedTypesGetTaggedAlignedBlocks) {
 
 #if defined(ORV_TEST_ASAN)
 // An array of a type with a destructor carries a count word whose shadow the sanitizer marks;
-// the block goes to the thread cache on delete[] and must come back whole to the next user.
+// the block goes to the thread cache on delete[] and must come back whole to the next user. On a
+// thread of its own, whose cache starts empty: the test thread's may be at its byte limit after
+// the other tests, and then the block goes back to the C runtime instead.
 TEST(ProgramHeapSanitizer, ACachedBlockIsPoisonedWhileCachedAndWholeWhenReused) {
   struct WithDestructor {
     ~WithDestructor() { nSeen = nSeen + 1; }
     uint8_t a[40];
     volatile int nSeen = 0;
   };
-  WithDestructor* pArray = new WithDestructor[4];
-  char* pBlock = reinterpret_cast<char*>(pArray) - sizeof(size_t);
-  const size_t nBytes = 4 * sizeof(WithDestructor) + sizeof(size_t);
-  delete[] pArray;
-  EXPECT_TRUE(__asan_address_is_poisoned(pBlock + 8));
-  char* pNext = static_cast<char*>(::operator new(nBytes));
-  ASSERT_EQ(pNext, pBlock);  // the same block, from the cache
-  EXPECT_EQ(__asan_region_is_poisoned(pNext, nBytes), nullptr);
-  std::memset(pNext, 0x5A, nBytes);
-  ::operator delete(pNext);
+  std::thread fresh([] {
+    WithDestructor* pArray = new WithDestructor[4];
+    char* pBlock = reinterpret_cast<char*>(pArray) - sizeof(size_t);
+    const size_t nBytes = 4 * sizeof(WithDestructor) + sizeof(size_t);
+    delete[] pArray;
+    EXPECT_TRUE(__asan_address_is_poisoned(pBlock + 8));
+    char* pNext = static_cast<char*>(::operator new(nBytes));
+    ASSERT_EQ(pNext, pBlock);  // the same block, from the cache
+    EXPECT_EQ(__asan_region_is_poisoned(pNext, nBytes), nullptr);
+    std::memset(pNext, 0x5A, nBytes);
+    ::operator delete(pNext);
+  });
+  fresh.join();
 }
 #endif
 

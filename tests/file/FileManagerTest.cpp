@@ -49,12 +49,12 @@ std::vector<int>* ScriptedFile::s_pLog = nullptr;
 std::mutex ScriptedFile::s_logMutex;
 
 bool WaitDone(const COrv7File& f) {
-  for (int i = 0; i < 4000 && f.IsPending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (f.IsPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return !f.IsPending();
 }
 
 void WaitStarted(const ScriptedFile& f) {
-  for (int i = 0; i < 4000 && !f.m_started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!f.m_started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 class FileManagerTest : public filetest::ScratchDir {

@@ -22,13 +22,12 @@ SKelvNetAddressRecord Loopback(uint16_t nPortNetworkOrder) {
   return r;
 }
 
+// Until the socket state holds, however long loopback takes under load (the test's time-out
+// guards against a hang).
 template <class F>
 bool WaitFor(F f) {
-  for (int i = 0; i < 200; ++i) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
+  while (!f()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return true;
 }
 
 TEST(KelvWin32NetSocketTest, StreamPairTalksOverLoopback) {

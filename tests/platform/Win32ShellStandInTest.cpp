@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +123,93 @@ TEST(Win32Messages, TheFrameLimitClosesTheFirstWindow) {
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 7u);
   EXPECT_FALSE(IsWindow(h));
+  win32sim::Reset();
+}
+
+// Pumps frames as the game's loop does until WM_QUIT; calls pfnFrame after each frame's pump.
+// Returns the frames pumped.
+template <class F>
+int PumpUntilQuit(F pfnFrame) {
+  MSG msg;
+  for (int nFrames = 0; nFrames < 1000; ++nFrames) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (!GetMessageA(&msg, nullptr, 0, 0)) return nFrames;
+      DispatchMessageA(&msg);
+    }
+    pfnFrame(nFrames + 1);
+  }
+  return -1;
+}
+
+HWND MakeTestWindow() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = CALLBACK_Proc;
+  wc.lpszClassName = "Test";
+  RegisterClassExA(&wc);
+  return CreateWindowExA(0, "Test", "T", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+// A worker started at frame 5 writes "worker: start", then "worker: done", which is held until
+// the window closes; the close comes a set number of frames after the start line. The worker's
+// "done" line is always written after the close, whatever the threads' speeds.
+TEST(Win32Messages, CloseAtALineOfAnotherThreadWhileItsNextLineIsHeld) {
+  const struct {
+    const char* pszCloseAt;
+    int nFrames;
+  } kCases[] = {{"worker: start", 6}, {"worker: start+3", 8}, {"frame five;worker: start+2", 7}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCloseAt);
+    win32sim::Reset();
+    ASSERT_NE(MakeTestWindow(), nullptr);
+    win32sim::SetLineHolds("worker: done");
+    win32sim::SetCloseAtLines(c.pszCloseAt);
+    OutputDebugStringA("worker: done (the window's own thread is never held)\n");
+    std::atomic<uint32_t> nDoneAt{0};
+    std::promise<void> started;
+    std::thread worker;
+    const int nFrames = PumpUntilQuit([&](int nFrame) {
+      if (nFrame != 5) return;
+      OutputDebugStringA("frame five\n");
+      worker = std::thread([&] {
+        OutputDebugStringA("worker: start\n");
+        started.set_value();
+        OutputDebugStringA("worker: done\n");
+        nDoneAt = win32sim::GetMostPumpedFrames();
+      });
+      started.get_future().wait();
+    });
+    worker.join();
+    EXPECT_EQ(nFrames, c.nFrames);
+    EXPECT_GE(nDoneAt.load(), static_cast<uint32_t>(c.nFrames));
+  }
+  win32sim::Reset();
+}
+
+// "TEXT@F" holds the line until frame F; a close before it lets it go as well.
+TEST(Win32Messages, AHeldLineWaitsForItsFrameOrTheClose) {
+  const struct {
+    uint32_t nCloseAfter;
+    uint32_t nFirst, nLast;  // frames within which the worker goes on
+  } kCases[] = {{12, 9, 12}, {6, 6, 6}};
+  for (const auto& c : kCases) {
+    win32sim::Reset();
+    ASSERT_NE(MakeTestWindow(), nullptr);
+    win32sim::SetLineHolds("other: x;worker: step@9");
+    win32sim::SetCloseAfterFrames(c.nCloseAfter);
+    std::atomic<uint32_t> nGoneOnAt{0};
+    std::thread worker;
+    PumpUntilQuit([&](int nFrame) {
+      if (nFrame != 2) return;
+      worker = std::thread([&] {
+        OutputDebugStringA("worker: step\n");
+        nGoneOnAt = win32sim::GetMostPumpedFrames();
+      });
+    });
+    worker.join();
+    EXPECT_GE(nGoneOnAt.load(), c.nFirst);
+    EXPECT_LE(nGoneOnAt.load(), c.nLast);
+  }
   win32sim::Reset();
 }
 

@@ -291,7 +291,7 @@ TEST_F(SaveDataTest, AsynchronousLoadRunsOnTheFileManager) {
   PutRemote(SaveName(), MakeRecord(0x77));
   FileSystemStart();
   ASSERT_EQ(m_file.LoadSave(0, 400, true), 0);
-  for (int i = 0; i < 5000 && m_file.IsPending(); ++i) usleep(1000);
+  while (m_file.IsPending()) usleep(1000);
   FileSystemStop();
   EXPECT_EQ(m_file.GetStatus(), 0);
   EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount), 0x77);

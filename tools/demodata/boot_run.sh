@@ -21,8 +21,10 @@ check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
 }
 
+# Runs that must reach a screen close a set number of frames after the screen's line
+# (ORV_SIM_CLOSE_AT), however many frames loading took; the time-out only guards against a hang.
 # To the title: Init, its worker under Startup, then the press-start screen.
-ORV_SIM_FRAMES=240 ORV_D3D_CALL_LOG="$work/calls.log" timeout "$run_timeout" "$orv7" 2>"$work/title.log"
+ORV_SIM_CLOSE_AT="movie 101000 loaded+120" ORV_D3D_CALL_LOG="$work/calls.log" timeout "$run_timeout" "$orv7" 2>"$work/title.log"
 check "title run exits 0" 0 $?
 # The GPU layer: set up after the shaders, its layers reserved by the worker, reset once by the
 # worker and then after every parity toggle, and its start-up states on the device.
@@ -57,8 +59,9 @@ in_order "the start-up movie reports by itself" "$work/title.log" "movie 100000 
   'entered mode "MainMenuStart"' "movie 101000 loaded"
 grep -qF "movie 101000 reports" "$work/title.log"
 check "the press-start movie waits for Start" 1 $?
-presses=$(for f in $(seq 30 30 1200); do printf '%d@0:0x10;%d@0:0;' "$f" $((f + 4)); done)
-ORV_XINPUT_SCRIPT="${presses%;}" ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" \
+# Start is pressed every 30 frames until the time-out, so a press comes whenever the screen does.
+presses=$(for f in $(seq 30 30 30000); do printf '%d@0:0x10;%d@0:0;' "$f" $((f + 4)); done)
+ORV_XINPUT_SCRIPT="${presses%;}" ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_CLOSE_AT="movie 2000 loaded+10" timeout "$run_timeout" "$orv7" \
   2>"$work/start.log"
 check "Start run exits 0" 0 $?
 in_order "Start leaves the press-start movie for the top menu" "$work/start.log" "movie 100000 reports 0" \
@@ -80,7 +83,8 @@ in_order "the Init worker creates the effect bridge and loads the effect data" "
 # hangar starts: its cinema ("cd_hangar") makes the hangar's object from its scene, the hangar
 # package's script runs with its "OnInit", and the hangar winds down (ending the script) before
 # the viewer is left.
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout "$run_timeout" "$orv7" 2>"$work/viewer.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4,3000/5=1" \
+  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn";movie 2000 loaded+10' timeout "$run_timeout" "$orv7" 2>"$work/viewer.log"
 check "viewer run exits 0" 0 $?
 in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mode "MainMenuStart"' \
   "movie 2000 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
@@ -89,7 +93,7 @@ in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mod
 
 # The viewer kept open until the frames run out: its hangar makes the hangar's object and the
 # aircraft of the viewer's record (0: no aircraft is chosen yet) and puts it on the stand.
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4" ORV_SIM_FRAMES=400 timeout "$run_timeout" "$orv7" 2>"$work/viewer-stay.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4" ORV_SIM_CLOSE_AT="stands in the hangar+30" timeout "$run_timeout" "$orv7" 2>"$work/viewer-stay.log"
 check "viewer stay run exits 0" 0 $?
 in_order "the viewer's hangar shows its aircraft" "$work/viewer-stay.log" 'entered mode "AircraftViewer"' \
   "hangar: the hangar scene made 1 objects" "hangar: player 1's aircraft 0x00000000 stands in the hangar" \
@@ -104,7 +108,8 @@ in_order "the settings controller quits the game" "$work/settings-quit.log" "mov
 
 # New campaign from the top menu: through the check points, cut-scenes and aircraft selection
 # to campaign mission 1 with the demo aircraft, which plays until the frames run out.
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_SIM_FRAMES=600 ORV_D3D_CALL_LOG="$work/campaign_calls.log" timeout "$run_timeout" "$orv7" \
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+120' \
+  ORV_D3D_CALL_LOG="$work/campaign_calls.log" timeout "$run_timeout" "$orv7" \
   2>"$work/campaign.log"
 check "campaign run exits 0" 0 $?
 # The mission's frames run the render pass's sequence: the game surface's targets 3, 5, 6, 9, 7,
@@ -128,7 +133,7 @@ if grep -qF 'entered mode "InterruptShiftDLCLoadError"' "$work/campaign.log"; th
 fi
 # Free mission from the top menu: no aircraft is chosen (the selection screen reports no
 # choice), so the load fails and the run goes back to the menu.
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=5,7000/5=2" ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/free.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=5,7000/5=2" ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/free.log"
 check "free-mission run exits 0" 0 $?
 in_order "title to the free mission and back" "$work/free.log" 'entered mode "MainMenuStart"' \
   'entered mode "FreeMissionEntryPoint"' 'entered mode "ACSelectFreeMission"' 'entered mode "LoadingFreeMissionGame"' \
@@ -137,8 +142,10 @@ in_order "title to the free mission and back" "$work/free.log" 'entered mode "Ma
 
 # The demo textures are created, and the frame buffer stays render texture -16 across a device
 # loss: released before the reset, made again after it, while the managed textures stay.
-ORV_D3D_LOSE_DEVICE=150:3 ORV_SIM_FRAMES=300 ORV_D3D_CALL_LOG="$work/loss_calls.log" timeout "$run_timeout" "$orv7" \
-  2>"$work/loss.log"
+# The loss comes 60 frames into the title's press-start screen and the run closes 60 frames after
+# the frame buffer is made again, however many frames loading took.
+ORV_D3D_LOSE_DEVICE='60:3@entered mode "MainMenuStart"' ORV_SIM_CLOSE_AT="Device lost!;render texture -16+60" \
+  ORV_D3D_CALL_LOG="$work/loss_calls.log" timeout "$run_timeout" "$orv7" 2>"$work/loss.log"
 check "device-loss run exits 0" 0 $?
 # The render pass's targets are released with the device and made again after its reset: the
 # frames bind target 3's texture before and after.
@@ -155,51 +162,44 @@ else
   echo "FAILED: group 48 holds $held textures (5 to 12 expected)"; fail=1
 fi
 in_order "-16 kept across the loss" "$work/loss.log" "QX::System: frame buffer is render texture -16" \
-  "[d3d9] device lost after 150 frames" "Releasing resources" "[d3d9] device reset after loss" \
+  "[d3d9] device lost after" "Releasing resources" "[d3d9] device reset after loss" \
   "QX::System: frame buffer is render texture -16" "process exit 0"
 
-# The window closes while the worker still loads: shutdown waits for its whole run. Frames
-# are unpaced, so the close comes early; the count grows until the worker has started first.
-quit_ok=
-# A slow build (sanitizers) may finish the worker within fewer frames: the run counts only when
-# the close falls between the worker's start and its end.
-for frames in 360 300 420 250 500 200 650 150 900 100 60 40 25; do
-  ORV_D3D_UNPACED=1 ORV_SIM_FRAMES=$frames timeout "$run_timeout" "$orv7" 2>"$work/quit.log"
-  rc=$?
-  started=$(grep -nF -m1 "Init worker: loading the common packages" "$work/quit.log" | cut -d: -f1)
-  closed=$(grep -nF -m1 "closing the window" "$work/quit.log" | cut -d: -f1)
-  done_at=$(grep -nF -m1 "Init worker: done" "$work/quit.log" | cut -d: -f1)
-  if [ -n "$started" ] && [ -n "$closed" ] && [ "$started" -lt "$closed" ] &&
-     { [ -z "$done_at" ] || [ "$closed" -lt "$done_at" ]; }; then quit_ok=1; break; fi
-done
-check "early quit exits 0" 0 $rc
-if [ -n "$quit_ok" ]; then
-  in_order "shutdown waits for the Init worker" "$work/quit.log" "Init worker: loading the common packages" \
-    "closing the window" "Init worker: done, 6 of 6 packages loaded" "process exit 0"
-else
-  echo "FAILED: no run closed the window while the Init worker was loading"; fail=1
-fi
+# The window closes while the worker still loads: shutdown waits for its whole run. The close
+# comes the frame after the worker's first step, and the worker is held before its next step
+# until the close, so the close falls inside the worker's run on every machine and load.
+ORV_D3D_UNPACED=1 ORV_SIM_CLOSE_AT="Init worker: loading the common packages" \
+  ORV_SIM_HOLD="Init worker: cinema information" timeout "$run_timeout" "$orv7" 2>"$work/quit.log"
+check "early quit exits 0" 0 $?
+in_order "shutdown waits for the Init worker" "$work/quit.log" "Init worker: loading the common packages" \
+  'after "Init worker: loading the common packages": closing the window' "Init worker: cinema information" \
+  "Init worker: done, 6 of 6 packages loaded" "process exit 0"
 
-# The title with the reference rasterizer on an 800x600 display: frame 240 written as a PNG (the
-# press-start movie: the field, the band and the prompt bar with its text; the screen holds still, so a second
-# run writes the same bytes), and every built-in and demo shader decoded into a program.
+# The title with the reference rasterizer on an 800x600 display: every 10th frame written as a
+# PNG and the window closed 150 frames after the press-start movie loaded, so the last frame
+# written shows the press-start movie (the field, the band and the prompt bar with its text)
+# however many frames loading took; the screen holds still, so a second run's last frame has
+# the same bytes. Every built-in and demo shader is decoded into a program.
 for r in a b; do
-  ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
-  ORV_SIM_FRAMES=240 ORV_D3D_FRAMES=240 ORV_D3D_FRAMES_DIR="$work/frames-$r" ORV_D3D_CALL_LOG="$work/ref-$r.log" \
+  ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_SIM_CLOSE_AT="movie 101000 loaded+150" \
+  ORV_D3D_FRAMES="$(seq -s, 10 10 30000)" ORV_D3D_FRAMES_DIR="$work/frames-$r" ORV_D3D_CALL_LOG="$work/ref-$r.log" \
     timeout "$run_timeout" "$orv7" 2>"$work/ref-$r.err"
   check "reference title run $r exits 0" 0 $?
 done
-in_order "the title frame is written" "$work/ref-a.err" "[d3d9] frame 240 written to $work/frames-a/frame_00240.png"
-check "the title frame is a PNG file" "89504e47" "$(head -c4 "$work/frames-a/frame_00240.png" | od -An -tx1 | tr -d ' \n')"
-cmp -s "$work/frames-a/frame_00240.png" "$work/frames-b/frame_00240.png"
+last_a=$(ls "$work/frames-a" | sort | tail -1)
+last_b=$(ls "$work/frames-b" | sort | tail -1)
+in_order "the title frame is written" "$work/ref-a.err" "movie 101000 loaded" \
+  "[d3d9] frame $((10#$(echo "${last_a:-frame_0}" | tr -dc 0-9))) written to $work/frames-a/$last_a"
+check "the title frame is a PNG file" "89504e47" "$(head -c4 "$work/frames-a/$last_a" | od -An -tx1 | tr -d ' \n')"
+cmp -s "$work/frames-a/$last_a" "$work/frames-b/$last_b"
 check "two runs write the same frame" 0 $?
 check "the title frame shows the press-start screen" "15 23 47|199 119 39|239 239 239|15 23 47" \
-  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/frame_00240.png" 400,100 400,250 400,441 100,441 |
+  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/$last_a" 400,100 400,250 400,441 100,441 |
      paste -sd'|')"
 # The prompt's text ("PRESS START BUTTON" in the demo font) in the field's colour, centred on the
 # bar (300 to 499 by 434 to 449).
 check "the press-start prompt shows its text" "334 435 466 445" \
-  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/frame_00240.png" 300,434-500,450@15,23,47)"
+  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/$last_a" 300,434-500,450@15,23,47)"
 check "every shader has a program" 0 "$(grep -c 'no program' "$work/ref-a.log")"
 
 exit $fail

@@ -33,7 +33,7 @@ build() {
 # Without the shaders: the other render packages load, and "Init" waits in its apply state.
 build no-shaders shaders
 cd "$work/no-shaders"
-ORV_SIM_FRAMES=240 timeout "$run_timeout" "$orv7" 2>"$work/no-shaders.log"
+ORV_SIM_CLOSE_AT="waiting in the apply state+120" timeout "$run_timeout" "$orv7" 2>"$work/no-shaders.log"
 check "run without the shaders exits 0" 0 $?
 has "Init waits in its apply state" "$work/no-shaders.log" \
   "CModeInit: a render package failed to load; waiting in the apply state"
@@ -42,7 +42,7 @@ lacks "Init does not go on towards Startup" "$work/no-shaders.log" 'entered mode
 # Without the debris package: the worker loads the other five and finishes its run.
 build no-debris debris
 cd "$work/no-debris"
-ORV_SIM_FRAMES=240 timeout "$run_timeout" "$orv7" 2>"$work/no-debris.log"
+ORV_SIM_CLOSE_AT='entered mode "MainMenuStart"+10' timeout "$run_timeout" "$orv7" 2>"$work/no-debris.log"
 check "run without the debris package exits 0" 0 $?
 has "the worker reports the missing package" "$work/no-debris.log" \
   "Init worker: a package failed to load; going on without it"
@@ -53,7 +53,8 @@ has "the title is reached" "$work/no-debris.log" 'entered mode "MainMenuStart"'
 # takes the content-load error route back to the menu.
 build no-aircraft aircraft_3_a
 cd "$work/no-aircraft"
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/no-aircraft.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" \
+  "$orv7" 2>"$work/no-aircraft.log"
 check "run without the aircraft package exits 0" 0 $?
 has "the campaign game is entered" "$work/no-aircraft.log" 'entered mode "CampaignGame"'
 has "the content-load error route is taken" "$work/no-aircraft.log" 'entered mode "InterruptShiftDLCLoadError"'
@@ -63,7 +64,7 @@ has "the menu is reached again" "$work/no-aircraft.log" 'entered mode "MainMenuR
 # player plane flies.
 build no-flight-record aircraft_3_b
 cd "$work/no-flight-record"
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/no-flight-record.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_XINPUT_PADS=0 ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/no-flight-record.log"
 check "run without the flight record exits 0" 0 $?
 has "the campaign game is entered" "$work/no-flight-record.log" 'entered mode "CampaignGame"'
 has "the content-load error route is taken" "$work/no-flight-record.log" 'entered mode "InterruptShiftDLCLoadError"'

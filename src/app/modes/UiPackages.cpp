@@ -8,6 +8,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "save/ProfileManager.h"
+#include "win32/misc.h"
 
 using ORV::COrv7ResourceManager;
 
@@ -57,7 +58,7 @@ bool ReportRefusedScreen(const COrv7Mode& mode, uint32_t uHandle, int32_t nDataI
   char line[160];
   std::snprintf(line, sizeof(line), "%s: screen movie %d refused; %s\n", pszMode, nDataId,
                 bAgain ? "refused again after the content-load error, the screen waits" : "content-load error");
-  std::fputs(line, stderr);
+  OutputDebugStringA(line);
   if (bAgain) return false;
   GetProfileManager().RecordInterrupt(kContentLoadErrorInterrupt);
   return true;

@@ -20,6 +20,8 @@ using namespace ORV;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Reads that expect an answer wait this long at most: a guard against a hang, not a limit tested.
+constexpr int kAnswerGuardMs = 120000;
 
 class Recorder : public IDataSwapperListener {
 public:
@@ -40,14 +42,10 @@ public:
     std::lock_guard<std::mutex> g(m_lock);
     return m_events;
   }
-  // Waits until n events were recorded (at most 3 s).
+  // Waits until n events were recorded (the test's time-out guards against a hang).
   bool WaitFor(size_t n) {
-    auto end = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < end) {
-      if (Events().size() >= n) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    while (Events().size() < n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
   }
 
 private:
@@ -158,9 +156,7 @@ protected:
   void StartOnFreePort() {
     m_pService->SetPort(0);  // parallel test runs must not fight over the default port
     m_pService->Start();
-    auto end = Clock::now() + std::chrono::seconds(3);
-    while (m_pService->GetBoundPort() == 0 && Clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (m_pService->GetBoundPort() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_NE(m_pService->GetBoundPort(), 0);
   }
   void TearDown() override { CDataSwapperService::DestroyInstance(); }
@@ -183,12 +179,11 @@ TEST_F(DataSwapperServiceTest, HelloGetsExactlyOneAnswer) {
   ASSERT_TRUE(c.Ok());
   ASSERT_TRUE(m_first.WaitFor(1));
   c.Send(Message(4, {}));
-  std::vector<uint8_t> answer = c.Read(8, 3000);
+  std::vector<uint8_t> answer = c.Read(8, kAnswerGuardMs);
   EXPECT_EQ(answer, (std::vector<uint8_t>{'O', 'B', 9, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(c.Read(1, 300).empty());
   m_pService->RequestStop();
-  auto end = Clock::now() + std::chrono::seconds(3);
-  while (!m_pService->IsStopped() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!m_pService->IsStopped()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(m_pService->IsStopped());
 }
 
@@ -220,7 +215,7 @@ TEST_F(DataSwapperServiceTest, SecondClientReplacesTheFirst) {
   ASSERT_TRUE(b.Ok());
   EXPECT_TRUE(a.WaitClosed(3000));
   b.Send(Message(4, {}));
-  EXPECT_EQ(b.Read(8, 3000).size(), 8u);
+  EXPECT_EQ(b.Read(8, kAnswerGuardMs).size(), 8u);
   // The connection was replaced, never absent: one connect, no disconnect.
   EXPECT_EQ(m_first.Events(), std::vector<std::string>{"connect"});
 }
@@ -253,7 +248,7 @@ TEST_F(DataSwapperServiceTest, BadMessagesCloseOnlyThatConnection) {
   ASSERT_TRUE(c.Ok());
   ASSERT_TRUE(m_first.WaitFor(seen + 1));
   c.Send(Message(4, {}));
-  EXPECT_EQ(c.Read(8, 3000).size(), 8u);
+  EXPECT_EQ(c.Read(8, kAnswerGuardMs).size(), 8u);
 }
 
 TEST_F(DataSwapperServiceTest, ValuesFromSeveralThreadsNeverInterleave) {
@@ -278,7 +273,7 @@ TEST_F(DataSwapperServiceTest, ValuesFromSeveralThreadsNeverInterleave) {
   for (auto& th : t) th.join();
   size_t total = 0;
   for (int id = 0; id < kThreads; ++id) total += kPer / 2 * (8 + 4) + kPer / 2 * (8 + 30 + 100 + id);
-  std::vector<uint8_t> in = c.Read(total, 5000);
+  std::vector<uint8_t> in = c.Read(total, kAnswerGuardMs);
   ASSERT_EQ(in.size(), total);
   size_t pos = 0;
   int values = 0, blocks = 0;

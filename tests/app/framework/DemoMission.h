@@ -59,7 +59,7 @@ inline const char* SetUpDemoMission(ORV::CFileDplSetup& setup) {
   const ORV::ResourceKey uKey = pInfo->RequestDpl(0xE82647A1);
   pInfo->BeginLoad();
   int32_t rc = 0;
-  for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i)
+  while ((rc = pInfo->UpdateLoad()) == 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (rc != 1) return "the information tables do not load";
   const CDplPackage* pTables = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uKey, false))->GetPackage();

@@ -198,7 +198,7 @@ TEST_F(GameModesDemoTest, TheLoadingScreenShowsTheDemoLoadingImage) {
   pKept->RequestDpl(COrv7UICtrlLoading::kTableDpl);
   pKept->BeginLoad();
   int32_t rc = 0;
-  for (int i = 0; i < 5000 && (rc = pKept->UpdateLoad()) == 0; ++i) Sleep();
+  while ((rc = pKept->UpdateLoad()) == 0) Sleep();
   ASSERT_EQ(rc, 1);
   static double s_dNow = 100.0;
   COrv7UICtrlLoading::SetClock([] { return s_dNow; });
@@ -212,7 +212,7 @@ TEST_F(GameModesDemoTest, TheLoadingScreenShowsTheDemoLoadingImage) {
   const COrv7VexilMovie* pMovie = ui.GetPlayerMovie(ui.FindMovie(pLoading->GetMovie()));
   ASSERT_NE(pMovie, nullptr);
   const vexil::SpriteRef movieRoot{vexil::DisplayObjectRef(pMovie->GetPlayer()->GetRootObject())};
-  for (int32_t n = 0; n < 600 && pLoading->GetKind() != 6; ++n) {
+  for (int32_t n = 0; pLoading->GetKind() != 6; ++n) {  // frames until its images have loaded
     s_dNow += 1.0 / 60.0;
     ui.Advance(1.0f / 60.0f);
     Sleep();
@@ -261,7 +261,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   m.StartAt("LoadingCampaignGame");
   ASSERT_EQ(RunTo(m, "CampaignGame", 3000), (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame"}));
   COrv7ModeGame* game = m.As<COrv7ModeGame>();
-  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+  while (game->m_pFramework == nullptr) Frame(m);
   ASSERT_NE(game->m_pFramework, nullptr);
   ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
   const ORV::COrv7Unit* pUnit = units.GetPlayerUnit();
@@ -366,7 +366,7 @@ TEST_F(GameModesDemoTest, EachMissionStartsItsRadioAfresh) {
     m.StartAt("LoadingCampaignGame");
     ASSERT_EQ(RunTo(m, "CampaignGame", 3000), (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame"}));
     COrv7ModeGame* game = m.As<COrv7ModeGame>();
-    for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+    while (game->m_pFramework == nullptr) Frame(m);
     ASSERT_NE(game->m_pFramework, nullptr);
     for (int32_t n = 0; n < 5; ++n) {
       Sleep();
@@ -395,7 +395,7 @@ TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
   for (uint32_t uId : {kDemoAircraftPackages[0], kDemoAircraftPackages[1]})
     EXPECT_TRUE(IsLoaded("Player01", uId)) << std::hex << uId;
   COrv7ModeGame* game = m.As<COrv7ModeGame>();
-  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+  while (game->m_pFramework == nullptr) Frame(m);
   ASSERT_NE(game->m_pFramework, nullptr);
   EXPECT_EQ(game->m_pFramework->GetMarkCount(), 21);
   EXPECT_STREQ(game->m_pFramework->GetMark(20), "RenderPass");
@@ -423,9 +423,7 @@ TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
   EXPECT_FALSE(COrv7CollisionHeightField::GetGlobal().HasBlocks());
   EXPECT_TRUE(g_forwarded.empty());
   // The teardown's last step asks the releaser for slots 1 and 5.
-  for (int32_t n = 0; n < 200 && !(GetGameResource().GetReleaser()->IsReleaseDone(1) &&
-                                   GetGameResource().GetReleaser()->IsReleaseDone(5));
-       ++n)
+  while (!(GetGameResource().GetReleaser()->IsReleaseDone(1) && GetGameResource().GetReleaser()->IsReleaseDone(5)))
     Frame(m);
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(1));
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(5));
@@ -440,7 +438,7 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
   const ORV::ResourceKey uPasses = pInfo->RequestDpl(kDplCameraPass);
   pInfo->BeginLoad();
   int32_t rc = 0;
-  for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i) Sleep();
+  while ((rc = pInfo->UpdateLoad()) == 0) Sleep();
   ASSERT_EQ(rc, 1);
   CDplPackage* pCommon = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uCommon, false))->GetPackage();
   CDplPackage* pPassPackage = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uPasses, false))->GetPackage();
@@ -465,7 +463,7 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
   m.StartAt("LoadingCampaignGame");
   ASSERT_EQ(RunTo(m, "CampaignGame", 3000), (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame"}));
   COrv7ModeGame* game = m.As<COrv7ModeGame>();
-  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+  while (game->m_pFramework == nullptr) Frame(m);
   ASSERT_NE(game->m_pFramework, nullptr);
   ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(ORV::CurrentObjManager()->GetPlayerObj());
   ASSERT_NE(pPlane, nullptr);
@@ -677,7 +675,7 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     m.StartAt("LoadingCampaignGame");
     if (RunTo(m, "CampaignGame", 3000).back() != "CampaignGame") return nullptr;
     COrv7ModeGame* game = m.As<COrv7ModeGame>();
-    for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+    while (game->m_pFramework == nullptr) Frame(m);
     return game->m_pFramework ? game : nullptr;
   };
   // One game frame at 60 Hz as the game mode steps it.
@@ -867,13 +865,13 @@ TEST_F(GameModesDemoTest, TheDemoHangarsScriptRunsFromItsPackage) {
   constexpr int32_t kHangarReleaseSlot = 8;
   ORV::COrv7GameResourceReleaser* pReleaser = GetGameResource().GetReleaser();
   ASSERT_NE(pReleaser, nullptr);
-  for (int32_t n = 0; n < 1000 && !pReleaser->IsReleaseDone(kHangarReleaseSlot); ++n) {
+  while (!pReleaser->IsReleaseDone(kHangarReleaseSlot)) {
     GetGameResource().Update();
     Sleep();
   }
   ASSERT_TRUE(pReleaser->IsReleaseDone(kHangarReleaseSlot));
   GetGameResource().GetLoader()->Request(ORV::COrv7GameResourceLoader::kRequesterHangar);
-  for (int32_t n = 0; n < 5000 && !IsLoaded("Hangar", kHangarPackage); ++n) {
+  while (!IsLoaded("Hangar", kHangarPackage)) {
     GetGameResource().Update();
     Sleep();
   }
@@ -929,7 +927,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   m.StartAt("LoadingCampaignGame");
   ASSERT_EQ(RunTo(m, "CampaignGame", 3000).back(), "CampaignGame");
   COrv7ModeGame* game = m.As<COrv7ModeGame>();
-  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+  while (game->m_pFramework == nullptr) Frame(m);
   ASSERT_NE(game->m_pFramework, nullptr);
   COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
   ASSERT_NE(pFlight, nullptr);

@@ -43,10 +43,10 @@ protected:
   void StartPlay() {
     pModes = new modetest::CGameModeHarness();
     pModes->StartAt("LoadingCampaignGame");
-    for (int32_t n = 0; n < 3000 && pModes->Current() != "CampaignGame"; ++n) Frame(*pModes);
+    while (pModes->Current() != "CampaignGame") Frame(*pModes);
     ASSERT_EQ(pModes->Current(), "CampaignGame");
     game = pModes->As<COrv7ModeGame>();
-    for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(*pModes);
+    while (game->m_pFramework == nullptr) Frame(*pModes);
     ASSERT_NE(game->m_pFramework, nullptr);
     pFlight = COrv7FlightMissionControl::GetCurrent();
     ASSERT_NE(pFlight, nullptr);

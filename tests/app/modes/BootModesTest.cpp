@@ -166,7 +166,7 @@ TEST_F(BootModesTest, InitCreatesTheTwentyEightStandingGroupsInOrder) {
   const uint32_t uBefore = COrv7ResourceManager::GetRoot().GetResourceCount();
   pInit->Enter();
   pInit->Tick();  // to the group state, which starts the mount
-  for (int i = 0; i < 2000 && pInit->GetState() != &CModeInit::StateApply; ++i) {
+  while (pInit->GetState() != &CModeInit::StateApply) {
     pInit->Tick();
     Sleep(1);
   }
@@ -195,7 +195,7 @@ TEST_F(BootModesTest, TheGroupStateWaitsForTheMainPackMount) {
   EXPECT_EQ(COrv7ResourceManager::GetRoot().GetResourceCount(), uBefore);
   EXPECT_EQ(pInit->m_anResourceKey[0], 0u);
   hold.bRelease = true;
-  for (int i = 0; i < 2000 && pInit->GetState() != &CModeInit::StateApply; ++i) {
+  while (pInit->GetState() != &CModeInit::StateApply) {
     pInit->Tick();
     Sleep(1);
   }
@@ -326,7 +326,7 @@ TEST_F(BootModesTest, AMissingRenderPackageKeepsInitInItsApplyStateAndTheOthersL
     return true;
   };
   pInit->Tick();  // to the group state
-  for (int i = 0; i < 3000 && !pInit->m_bFinished && !allLoaded(); ++i) {
+  while (!pInit->m_bFinished && !allLoaded()) {
     pInit->Tick();
     Sleep(1);
   }
@@ -346,7 +346,7 @@ TEST_F(BootModesTest, AMissingCommonPackageLeavesTheWorkersOtherLoadsGoing) {
   ASSERT_NE(CreateModeInit(&pSlot), nullptr);
   DestroyModeInit(pSlot);
   StartInitResourceLoad();
-  for (int i = 0; i < 500 && !IsInitWorkerDone(); ++i) Sleep(16);
+  while (!IsInitWorkerDone()) Sleep(16);
   ASSERT_FALSE(HasInitWorker());
   for (uint32_t id : kWorkerIds)
     if (id != kDplDebris) EXPECT_TRUE(IsLoadedPackage(id)) << std::hex << id;

@@ -19,7 +19,8 @@ has() {  # name, text
 # The engine threads of a running game (system thread names are cut to 15 bytes).
 "$orv7" 2>"$work/threads.log" &
 running=$!
-for _ in $(seq 1 200); do grep -qF "[d3d9] first frame presented" "$work/threads.log" && break; sleep 0.05; done
+# Until its first frame (its threads run by then), however long that takes; the test's time-out guards.
+until grep -qF "[d3d9] first frame presented" "$work/threads.log"; do kill -0 "$running" 2>/dev/null || break; sleep 0.05; done
 names=$(cat /proc/"$running"/task/*/comm 2>/dev/null)
 kill -TERM "$running"
 wait "$running"

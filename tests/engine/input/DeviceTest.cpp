@@ -330,6 +330,18 @@ TEST_F(JoystickTest, MouseSumsWrapInsteadOfOverflowing) {
   EXPECT_EQ(s.nSumX, -2);
 }
 
+// A poll a frame for ever keeps the mouse's record flat: the last calls are kept, the counts go on.
+TEST_F(JoystickTest, MousePollsKeepABoundedRecord) {
+  QxInputInitialize();
+  IDirectInputDevice8A* pMouse = dinputsim::MouseDevice();
+  const uint64_t n = dinputsim::CallCount(pMouse, "GetDeviceState");
+  for (int i = 0; i < 5000; ++i) QxInputPoll(kMouse);
+  EXPECT_EQ(dinputsim::CallCount(pMouse, "GetDeviceState"), n + 5000);
+  const auto calls = dinputsim::Calls(pMouse);
+  EXPECT_EQ(calls.size(), 256u);
+  EXPECT_EQ(calls.back(), "GetDeviceState");
+}
+
 TEST_F(JoystickTest, MouseLevelActsOnlyOnAChange) {
   QxInputInitialize();
   IDirectInputDevice8A* pMouse = dinputsim::MouseDevice();

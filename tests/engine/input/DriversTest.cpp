@@ -138,6 +138,18 @@ TEST_F(PadTest, VibrationReachesThePadOnTheReadPathAndBusyResends) {
   EXPECT_EQ(xinputsim::SetStateCalls(0).size(), 2u);
 }
 
+// A send every frame for ever keeps the pad's record flat: the last sends are kept.
+TEST_F(PadTest, VibrationSendsKeepABoundedRecord) {
+  for (int i = 0; i < 3000; ++i) {
+    XINPUT_VIBRATION v{static_cast<WORD>(i), 0};
+    XInputSetState(0, &v);
+  }
+  const auto calls = xinputsim::SetStateCalls(0);
+  ASSERT_EQ(calls.size(), 256u);
+  EXPECT_EQ(calls.front().wLeftMotorSpeed, 3000 - 256);
+  EXPECT_EQ(calls.back().wLeftMotorSpeed, 2999);
+}
+
 TEST(ButtonRepeatTest, WholeWordPulsesAtOnceThenAfterTheDelayThenEveryInterval) {
   ButtonRepeat<uint32_t> r;
   r.SetTimes(480, 96);

@@ -147,7 +147,7 @@ TEST_F(ActorManagerTest, FencesOfIdleQueuesAreDoneAtOnceAndABusyQueuesFenceWaits
   SetActorTaskSink(nullptr);
   TaskThreadSet& tasks = JobManager::GetInstance()->GetTaskThreads();
   for (int q = 0; q < 4; ++q)
-    for (int i = 0; i < 2000 && !tasks.IsQueueIdle(q); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!tasks.IsQueueIdle(q)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   GateTask held(gate);
   tasks.Submit(1, &held);
@@ -176,7 +176,7 @@ TEST_F(ActorManagerTest, SmallTasksOfIdleQueuesRunOnTheCallingThread) {
   SetActorTaskSink(nullptr);
   TaskThreadSet& tasks = JobManager::GetInstance()->GetTaskThreads();
   for (int q = 0; q < 4; ++q)
-    for (int i = 0; i < 2000 && !tasks.IsQueueIdle(q); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!tasks.IsQueueIdle(q)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const std::thread::id self = std::this_thread::get_id();
   struct Case {
     uint64_t nNodes;

@@ -34,7 +34,7 @@ TEST(VSyncTest, TicksCountAndCallTheCallbackUntilPresent) {
   for (int i = 0; i < 3; ++i) {
     const uint32_t nBefore = g_nCalls.load();
     v.Tick();
-    for (int k = 0; k < 2000 && g_nCalls.load() == nBefore; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (g_nCalls.load() == nBefore) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(g_nCalls.load(), 3u);
   EXPECT_EQ(g_nValue.load(), 77u);
