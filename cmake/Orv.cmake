@@ -284,3 +284,17 @@ function(orv_fuzzer target)
   target_link_libraries(${target} PRIVATE ${A_DEPS} Threads::Threads)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address)
 endfunction()
+
+# orv_below_game_components(<target>...)
+# Targets below the game library whose code reaches the object components the game library
+# defines (flight, script control, player effect): their type information lives above, so the
+# undefined-behaviour sanitizer's vptr checks, which read it, are left out of these targets.
+function(orv_below_game_components)
+  if(ORV_SANITIZE)
+    foreach(t ${ARGN})
+      if(TARGET ${t})
+        target_compile_options(${t} PRIVATE -fno-sanitize=vptr)
+      endif()
+    endforeach()
+  endif()
+endfunction()

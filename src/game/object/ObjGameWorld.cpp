@@ -36,6 +36,9 @@ public:
   COrv7Obj_Flight* MakeFlight(COrv7ObjBase* pOwner) override { return new COrv7Obj_Flight(pOwner); }
   COrv7Obj_Gunner* MakeScriptControl(COrv7ObjBase* pOwner) override { return new COrv7Obj_Gunner(pOwner); }
   COrv7Obj_PlayerEffect* MakePlayerEffect(COrv7ObjBase* pPlayer) override { return new COrv7Obj_PlayerEffect(pPlayer); }
+  void ReleaseFlight(COrv7Obj_Flight* pFlight) override { delete pFlight; }
+  void ReleaseScriptControl(COrv7Obj_Gunner* pControl) override { delete pControl; }
+  void ReleasePlayerEffect(COrv7Obj_PlayerEffect* pEffect) override { delete pEffect; }
   IOrv7ObjEffectBridge& GetEffectBridge() override { return GameObjEffectBridge(); }
 
   bool HasArms() const override { return COrv7ArmsManager::GetInstance() != nullptr; }

@@ -263,9 +263,9 @@ void COrv7ObjBase::BindComponents() {
 }
 
 void COrv7ObjBase::Release() {
-  delete m_pFlight;
+  ObjWorld().ReleaseFlight(m_pFlight);
   m_pFlight = nullptr;
-  delete m_pScriptControl;
+  ObjWorld().ReleaseScriptControl(m_pScriptControl);
   m_pScriptControl = nullptr;
   m_effect.Destroy();
   if (ObjWorld().HasArms()) ObjWorld().OnArmsObjectRemoved(this);

@@ -33,7 +33,7 @@ bool IsHelicopterKind(int32_t nKind) {
 
 COrv7Obj_Effect::COrv7Obj_Effect() { Reset(); }
 
-COrv7Obj_Effect::~COrv7Obj_Effect() { delete m_pPlayerEffect; }
+COrv7Obj_Effect::~COrv7Obj_Effect() { ObjWorld().ReleasePlayerEffect(m_pPlayerEffect); }
 
 void COrv7Obj_Effect::SetTuning(const Tuning& tuning) { s_tuning = tuning; }
 const COrv7Obj_Effect::Tuning& COrv7Obj_Effect::GetTuning() { return s_tuning; }
@@ -44,7 +44,7 @@ void COrv7Obj_Effect::SetOwner(COrv7ObjBase* pOwner) {
 }
 
 void COrv7Obj_Effect::CreatePlayerEffect(COrv7ObjBase* pPlayer) {
-  delete m_pPlayerEffect;
+  ObjWorld().ReleasePlayerEffect(m_pPlayerEffect);
   m_pPlayerEffect = ObjWorld().MakePlayerEffect(pPlayer);
 }
 
@@ -105,7 +105,7 @@ void COrv7Obj_Effect::StopAll() {
 
 void COrv7Obj_Effect::Destroy() {
   StopAll();
-  delete m_pPlayerEffect;
+  ObjWorld().ReleasePlayerEffect(m_pPlayerEffect);
   m_pPlayerEffect = nullptr;
 }
 

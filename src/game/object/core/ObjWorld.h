@@ -32,6 +32,11 @@ public:
   virtual COrv7Obj_Flight* MakeFlight(COrv7ObjBase* /*pOwner*/) { return nullptr; }
   virtual COrv7Obj_Gunner* MakeScriptControl(COrv7ObjBase* /*pOwner*/) { return nullptr; }
   virtual COrv7Obj_PlayerEffect* MakePlayerEffect(COrv7ObjBase* /*pPlayer*/) { return nullptr; }
+  // Releases what those made (null: nothing); the core never deletes them itself, their code
+  // being the game's.
+  virtual void ReleaseFlight(COrv7Obj_Flight* /*pFlight*/) {}
+  virtual void ReleaseScriptControl(COrv7Obj_Gunner* /*pControl*/) {}
+  virtual void ReleasePlayerEffect(COrv7Obj_PlayerEffect* /*pEffect*/) {}
   // The effect component's bridge in use.
   virtual IOrv7ObjEffectBridge& GetEffectBridge();
 
