@@ -1,9 +1,11 @@
-// Weapon objects: the value interface effects read, the weapon object and the template base of
-// every weapon class; the weapon type table and the template registry.
+// Weapon objects: the weapon object (over the value interface effects read, in the object core:
+// core/ArmsEffectObj.h) and the template base of every weapon class; the weapon type table and the
+// template registry.
 #pragma once
 #include <cstdint>
 
 #include "core/math/Locator.h"
+#include "game/object/core/ArmsEffectObj.h"
 #include "game/object/core/ObjBase.h"
 #include "game/mission/ObjHandle.h"
 
@@ -44,20 +46,6 @@ struct SArmsHitRecord {
   int32_t nValue;
   float fValue;
   int32_t nZero;
-};
-
-class COrv7ArmsEffectObj : public COrv7Obj {
-public:
-  ~COrv7ArmsEffectObj() override = default;
-  virtual float GetFloatValue(int32_t /*nKey*/) const { return 0.0f; }
-  virtual int32_t GetIntValue(int32_t /*nKey*/) const { return 0; }
-  virtual void GetVectorValue(int32_t /*nKey*/, zylib::Vector4* /*pOut*/) const {}
-  virtual void GetMatrixValue(int32_t /*nKey*/, zylib::Matrix44* /*pOut*/) const {}
-  virtual COrv7ObjBase* GetOwner() const { return nullptr; }
-  virtual COrv7ObjBase* GetTarget() const { return nullptr; }
-  virtual COrv7Actor* GetModel() const { return nullptr; }
-  virtual void SetArmsClass(int32_t /*n*/) {}
-  virtual int32_t GetArmsClass() const { return 0; }
 };
 
 class COrv7Arms : public COrv7ArmsEffectObj {

@@ -34,6 +34,7 @@
 #include "effector/cloud/CloudManager.h"
 #include "game/effect/Debris.h"
 #include "game/effect/DemoEffectObjPool.h"
+#include "game/effect/EffectGameCalls.h"
 #include "game/effect/EffectHooks.h"
 #include "effector/EffectRandom.h"
 #include "effector/ModelEffects.h"
@@ -41,12 +42,10 @@
 #include "engine/frontend/QxTexture.h"
 #include "file/dpl/AssignTable.h"
 #include "file/dpl/DplPackage.h"
-#include "game/arms/Arms.h"
-#include "game/camera/CameraManager.h"
 #include "game/effect/WeatherEffectObj.h"
 #include "game/map/Map.h"
 #include "game/mission/ReplayStore.h"
-#include "game/object/ObjAircraft.h"
+#include "game/object/core/ArmsEffectObj.h"
 #include "game/object/core/ObjManager.h"
 #include "render/Light.h"
 #include "render/RenderPass.h"
@@ -202,16 +201,14 @@ SPair DemoPair(int32_t nNumber) {
 SPair AircraftPair(int32_t nEvent, const COrv7Obj* pObj) {
   SPair p;
   const ORV::COrv7AssignFile* f = EffectAssign();
-  const auto* pAircraft = pObj ? dynamic_cast<const ORV::COrv7ObjAircraft*>(pObj) : nullptr;
-  if (f && pAircraft) f->FindForAircraft(nEvent, pAircraft, &p.nSource, &p.nIndex);
+  if (f && pObj) EffectGame().pfnAircraftPair(*f, nEvent, pObj, &p.nSource, &p.nIndex);
   return p;
 }
 
 SPair WeaponPair(int32_t nEvent, const COrv7Obj* pObj) {
   SPair p;
   const ORV::COrv7AssignFile* f = EffectAssign();
-  const auto* pWeapon = pObj ? dynamic_cast<const ORV::COrv7Arms*>(pObj) : nullptr;
-  if (f && pWeapon) f->GetForWeapon(nEvent, pWeapon, &p.nSource, &p.nIndex);
+  if (f && pObj) EffectGame().pfnWeaponPair(*f, nEvent, pObj, &p.nSource, &p.nIndex);
   return p;
 }
 
@@ -351,10 +348,7 @@ CEffect::CEffect() {
   // The library's set-up: the block carved into its objects, the random source, the camera's
   // screen-effect permission, and the effect files answer the assign table.
   Effector::CLibrary::SetUp(m_pLibrary, nArena);
-  Effector::CDamageFrame::SetPermissionQuery([] {
-    const COrv7CameraManager* p = COrv7CameraManager::GetInstance();
-    return !p || p->AllowsScreenEffects();
-  });
+  Effector::CDamageFrame::SetPermissionQuery([] { return EffectGame().pfnAllowsScreenEffects(); });
   Effector::EffectRandom::Get().Init();
   Effector::CParameterPool::SetKillFunction(&CEffect::KillEffect);
   Effector::CReserveTable::SetStartFunction(&StartFollowUp);

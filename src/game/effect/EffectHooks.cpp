@@ -1,7 +1,9 @@
 // What the effect library reads of the game: the objects its nodes follow, the camera manager's
-// view mode and the sort distance scale of the zoomed cameras.
+// view mode and the sort distance scale of the zoomed cameras (the camera's through the game's
+// calls, EffectGameCalls.h).
 #include "game/effect/EffectHooks.h"
 
+#include "game/effect/EffectGameCalls.h"
 #include "game/effect/GeneratorHooks.h"
 
 #include <cstring>
@@ -10,9 +12,6 @@
 #include "effector/EffectObserver.h"
 #include "effector/Worker.h"
 #include "engine/model/ActorEffectHooks.h"
-#include "game/camera/Camera.h"
-#include "game/camera/CameraDirector.h"
-#include "game/camera/CameraManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjProxies.h"
 
@@ -48,27 +47,11 @@ int32_t FarUpdateCounter(const void* p) {
   return const_cast<ORV::COrv7ObjBase*>(static_cast<const ORV::COrv7ObjBase*>(Obj(p)))->GetFarUpdateCounter();
 }
 
-const COrv7CameraIF* CurrentCamera() {
-  const COrv7CameraManager* m = COrv7CameraManager::GetInstance();
-  const COrv7CameraDirector* d = m ? m->GetCurrentDirector() : nullptr;
-  return d ? d->m_pCurrentCamera : nullptr;
-}
-
-int32_t ViewMode() {
-  const COrv7CameraManager* m = COrv7CameraManager::GetInstance();
-  const COrv7CameraDirector* d = m ? m->GetCurrentDirector() : nullptr;
-  return d ? d->m_nEffectiveView : 0;
-}
+int32_t ViewMode() { return EffectGame().pfnViewMode(); }
 
 int32_t ViewFlag() { return 0; }
 
-// The zoomed cameras 72 and 73 scale fade distances by their field of view.
-float DistanceScale() {
-  const COrv7CameraIF* c = COrv7CameraManager::Exists() ? CurrentCamera() : nullptr;
-  if (!c) return 1.0f;
-  const int32_t n = c->GetCameraNumber();
-  return n == 72 || n == 73 ? c->GetFieldOfView() / 0.2f : 1.0f;
-}
+float DistanceScale() { return EffectGame().pfnDistanceScale(); }
 
 // A model point is an entry of the owner actor's effect attachment block (88 bytes).
 bool ReadAttachment(const void* pModelPoint, Effector::SNodeAttachment* pOut) {

@@ -1,17 +1,16 @@
 // What the effect library's spark, bullet, weather and decal kinds read of the game: weapon effect
-// objects, the play, the map's weather and the camera.
+// objects, the play, the map's weather and the camera (the guns and the camera through the game's
+// calls, EffectGameCalls.h).
 #include "app/info/InfoTables.h"
 #include "core/Clock.h"
 #include "effector/GeneratorWorldHooks.h"
-#include "game/arms/Arms.h"
-#include "game/arms/classes/ArmsNpcGuns.h"
-#include "game/camera/CameraDirector.h"
-#include "game/camera/CameraManager.h"
+#include "game/effect/EffectGameCalls.h"
 #include "game/effect/EffectHooks.h"
 #include "game/effect/WeatherEffectObj.h"
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/core/ArmsEffectObj.h"
 
 namespace {
 
@@ -27,28 +26,6 @@ bool VectorValue(const void* p, int32_t nKey, zylib::Vector4* pOut) {
 }
 
 const void* Target(const void* p) { return Weapon(p)->GetTarget(); }
-
-// The burst gun keeps a bullet table; the close-in gun shoots without one.
-bool GunTable(const void* p, Effector::SGunTable* pOut) {
-  const auto* g = dynamic_cast<const ORV::COrv7Arms_NpcMassiveBullet*>(Weapon(p));
-  if (!g) return false;
-  pOut->fInterval = g->m_fBurstInterval;
-  pOut->nKindValue = 2;
-  pOut->nCount = g->m_nBulletCount;
-  return true;
-}
-
-void GunShot(const void* p, int32_t n, Effector::SGunShot* pOut) {
-  // Asking for a shot turns the gun's own state (its aim and sound); effects update on the
-  // window thread, as the weapons do.
-  auto* g = dynamic_cast<ORV::COrv7ArmsShotSource*>(const_cast<ORV::COrv7ArmsEffectObj*>(Weapon(p)));
-  if (!g) return;
-  ORV::SArmsShotRecord r{};
-  g->MakeShot(n, &r);
-  pOut->position = r.position;
-  pOut->direction = r.velocity;
-  pOut->fLife = r.fLife;
-}
 
 int32_t MissionId() {
   const int32_t n = COrv7PlayMode::GetCurrentMissionId();
@@ -82,11 +59,7 @@ void WeatherRow(const void* p, float* pIntensity, zylib::Vector4* pColour) {
   *pColour = Weather(p)->GetColour();
 }
 
-int32_t ViewInside() {
-  const COrv7CameraManager* m = COrv7CameraManager::GetInstance();
-  const COrv7CameraDirector* d = m ? m->GetCurrentDirector() : nullptr;
-  return d && d->m_nEffectiveView == 1 ? 1 : 0;
-}
+int32_t ViewInside() { return EffectGame().pfnViewMode() == 1 ? 1 : 0; }
 
 }  // namespace
 
@@ -95,8 +68,8 @@ void InstallGeneratorWorldHooks() {
   h.pfnArmsClass = &ArmsClass;
   h.pfnVectorValue = &VectorValue;
   h.pfnTarget = &Target;
-  h.pfnGunTable = &GunTable;
-  h.pfnGunShot = &GunShot;
+  h.pfnGunTable = EffectGame().pfnGunTable;
+  h.pfnGunShot = EffectGame().pfnGunShot;
   h.pfnMissionId = &MissionId;
   h.pfnPlayType = &PlayType;
   h.pfnFrameDelta = &FrameDelta;

@@ -1,62 +1,23 @@
 // What the generator kinds read of the objects their nodes follow: the cone object's shape, rows
 // and beam, a weapon effect object's arms class, surface normal, values and muzzle, a demo pool
-// entry's active flag, an aircraft's afterburner level, the replay flag and the online rule.
+// entry's active flag, an aircraft's afterburner level, the replay flag and the online rule. The
+// cone objects and the player plane are the game's: read through its calls (EffectGameCalls.h).
 #include "game/effect/GeneratorHooks.h"
 
 #include "effector/FlashGenerators.h"
 #include "effector/GeneratorKinds.h"
 #include "effector/ImpactGenerators.h"
-#include "game/arms/Arms.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/Effect.h"
+#include "game/effect/EffectGameCalls.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjPlayerPlane.h"
-#include "game/object/ObjSimpleKinds.h"
+#include "game/object/core/ArmsEffectObj.h"
 
 namespace {
-
-const ORV::COrv7ObjConeRadarEffect* Cone(const void* p) {
-  const auto* o = static_cast<const ORV::COrv7Obj*>(p);
-  return o && o->GetKind() == Effector::kObjectKindCone ? static_cast<const ORV::COrv7ObjConeRadarEffect*>(o) : nullptr;
-}
 
 const ORV::COrv7ArmsEffectObj* Weapon(const void* p) {
   const auto* o = static_cast<const ORV::COrv7Obj*>(p);
   return o && o->GetKind() == Effector::kObjectKindWeapon ? static_cast<const ORV::COrv7ArmsEffectObj*>(o) : nullptr;
-}
-
-bool ConeShape(const void* p, float* pWidth, float* pHeight, float* pRange) {
-  const ORV::COrv7ObjConeRadarEffect* c = Cone(p);
-  if (!c) return false;
-  *pWidth = c->GetWidth();
-  *pHeight = c->GetHeight();
-  *pRange = c->GetRemaining();
-  return true;
-}
-
-bool ConeRows(const void* p, zylib::Vector4 aRows[3]) {
-  const ORV::COrv7ObjConeRadarEffect* c = Cone(p);
-  if (!c) return false;
-  for (int i = 0; i < 3; ++i) aRows[i] = c->m_current.GetMatrix().row[i];
-  return true;
-}
-
-// The searchlight's beam is the cone's locator; its outer and inner values the cone's radii at
-// the ceiling and at the apex, its length the height left to the ceiling.
-bool BeamPart(const void* p, zylib::Matrix44* pOut) {
-  const ORV::COrv7ObjConeRadarEffect* c = Cone(p);
-  if (!c) return false;
-  pOut->SetRotationTranslationV(c->m_coneLocator.GetMatrix(), c->m_coneLocator.GetPosition());
-  return true;
-}
-
-bool BeamValues(const void* p, float afValues[3]) {
-  const ORV::COrv7ObjConeRadarEffect* c = Cone(p);
-  if (!c) return false;
-  afValues[0] = c->GetWidth();
-  afValues[1] = c->GetHeight();
-  afValues[2] = c->GetRemaining();
-  return true;
 }
 
 int32_t ArmsClass(const void* p) {
@@ -104,7 +65,8 @@ bool DemoActive(const void* p) {
 float AfterburnerLevel(const void* p) {
   const auto* o = static_cast<const ORV::COrv7Obj*>(p);
   if (o->GetKind() == 24) return 0.0f;
-  if (const auto* plane = dynamic_cast<const ORV::COrv7ObjPlayerPlane*>(o)) return plane->m_engine.m_afterburner;
+  float fLevel = 1.0f;
+  if (EffectGame().pfnPlaneAfterburner(o, &fLevel)) return fLevel;
   return 1.0f;
 }
 
@@ -124,10 +86,10 @@ void InstallGeneratorObjectHooks() {
   o.pfnOnlineRuleKind = &OnlineRuleKind;
   Effector::SetGeneratorOwnerHooks(o);
   Effector::SConeObjectHooks c;
-  c.pfnConeShape = &ConeShape;
-  c.pfnConeRows = &ConeRows;
-  c.pfnBeamPart = &BeamPart;
-  c.pfnBeamValues = &BeamValues;
+  c.pfnConeShape = EffectGame().pfnConeShape;
+  c.pfnConeRows = EffectGame().pfnConeRows;
+  c.pfnBeamPart = EffectGame().pfnBeamPart;
+  c.pfnBeamValues = EffectGame().pfnBeamValues;
   Effector::SetConeObjectHooks(c);
   Effector::SImpactOwnerHooks h;
   h.pfnArmsClass = &ArmsClass;

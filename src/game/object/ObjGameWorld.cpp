@@ -16,6 +16,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjEffectBridge.h"
 #include "game/object/ObjInputHooks.h"
+#include "game/object/EffectGameCalls.h"
 #include "game/object/MapWorldCalls.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjPlayerEffect.h"
@@ -185,10 +186,10 @@ public:
 };
 
 // Every program of the game answers the core's questions, the input's player queries, the cameras'
-// player readings and the map's calls, before main. The world is never destroyed: objects of static
-// storage still ask it as they go at exit.
+// player readings, the map's and the effect bridge's calls, before main. The world is never
+// destroyed: objects of static storage still ask it as they go at exit.
 const bool g_bWorld = (SetObjWorld(new CGameObjWorld()), InstallInputPlayerHooks(), InstallCameraPlayerReadings(),
-                       InstallMapWorldCalls(), true);
+                       InstallMapWorldCalls(), InstallEffectGameCalls(), true);
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 // impact normal, the render pass queues the marks' draw and the bridge's ClearAll empties it.
 #include <gtest/gtest.h>
 
-#include "EffectBridgeFixture.h"
+#include "game/effect/EffectBridgeFixture.h"
 #include "effector/MissileSmokePalette.h"
 #include "effector/DecalSystem.h"
 #include "effector/EffectLibrary.h"
