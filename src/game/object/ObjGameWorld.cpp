@@ -16,6 +16,7 @@
 #include "game/object/core/ObjEffectBridge.h"
 #include "game/object/ObjInputHooks.h"
 #include "game/object/MapWorldCalls.h"
+#include "game/object/ResourceWorldCalls.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/core/ObjWorld.h"
@@ -180,9 +181,11 @@ public:
   }
 };
 
-// Every program of the game answers the core's questions, the input's player queries and the map's
-// calls, before main. The world is never destroyed: objects of static storage still ask it as they go at exit.
-const bool g_bWorld = (SetObjWorld(new CGameObjWorld()), InstallInputPlayerHooks(), InstallMapWorldCalls(), true);
+// Every program of the game answers the core's questions, the input's player queries, the map's and
+// the game resource's calls, before main. The world is never destroyed: objects of static storage
+// still ask it as they go at exit.
+const bool g_bWorld = (SetObjWorld(new CGameObjWorld()), InstallInputPlayerHooks(), InstallMapWorldCalls(),
+                       InstallResourceWorldCalls(), true);
 
 }  // namespace
 
