@@ -7,7 +7,7 @@
 #include "game/object/ObjPlayerGunnerHeli.h"
 #include "game/object/ObjPlayerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
-#include "game/object/UnitAircraftObject.h"
+#include "game/unit/UnitAircraftObject.h"
 #include "save/Property.h"
 
 namespace ORV {

@@ -11,7 +11,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
-#include "game/object/UnitAircraftObject.h"
+#include "game/unit/UnitAircraftObject.h"
 #include "game/object/info/AircraftInformation.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"

@@ -18,6 +18,7 @@
 #include "game/object/ObjInputHooks.h"
 #include "game/object/EffectGameCalls.h"
 #include "game/object/MapWorldCalls.h"
+#include "game/object/ResourceWorldCalls.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/core/ObjWorld.h"
@@ -186,10 +187,10 @@ public:
 };
 
 // Every program of the game answers the core's questions, the input's player queries, the cameras'
-// player readings, the map's and the effect bridge's calls, before main. The world is never
-// destroyed: objects of static storage still ask it as they go at exit.
+// player readings, the map's, the effect bridge's and the game resource's calls, before main. The
+// world is never destroyed: objects of static storage still ask it as they go at exit.
 const bool g_bWorld = (SetObjWorld(new CGameObjWorld()), InstallInputPlayerHooks(), InstallCameraPlayerReadings(),
-                       InstallMapWorldCalls(), InstallEffectGameCalls(), true);
+                       InstallMapWorldCalls(), InstallEffectGameCalls(), InstallResourceWorldCalls(), true);
 
 }  // namespace
 

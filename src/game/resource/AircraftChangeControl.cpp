@@ -5,7 +5,6 @@
 
 #include "core/Clock.h"
 #include "core/NameHash.h"
-#include "game/effect/Effect.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"
 #include "game/resource/GameResourceReleaser.h"
@@ -16,8 +15,9 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/UnitAircraftObject.h"
+#include "game/unit/UnitAircraftObject.h"
 #include "game/object/info/AircraftInformation.h"
+#include "game/resource/ResourceWorld.h"
 #include "game/unit/UnitManager.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
@@ -161,7 +161,7 @@ void COrv7AircraftChangeControl::SpawnChangedAircraft(const SOrv7AircraftChangeE
   COrv7ObjBase* pObj =
       CreateUnitAircraftObject(e.nUnit, bLocal ? kUnitAircraftLocalPlayer : kUnitAircraftOtherPlayer, e.nSlot);
   if (pObj == nullptr) return;
-  if (CEffect* pEffect = CEffect::GetInstance()) pEffect->AttachObject(pObj);
+  ResourceWorld().pfnAttachEffects(pObj);
   pObj->Setup();
   pObj->Reset();
   if (!bLocal) COrv7PlayerSwitchManager::BindObjectToPlayerRecord(nPlayer, pObj);

@@ -1,17 +1,17 @@
 #include "game/resource/GameResourceReleaser.h"
 
-#include "game/effect/Effect.h"
 #include "engine/model/ModelTextureManager.h"
 #include "game/resource/GameResource.h"
 #include "file/resource/LightAllocator.h"
 #include "file/resource/ResourceManager.h"
-#include "game/arms/ArmsManager.h"
-#include "game/arms/ArmsModelTable.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/UnitAircraftObject.h"
+#include "game/object/core/ObjEffectBridge.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/resource/ResourceWorld.h"
+#include "game/unit/UnitAircraftObject.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 #include "game/resource/CutsceneResourceManager.h"
@@ -58,7 +58,7 @@ void COrv7GameResourceReleaser::RequestRelease(int32_t nSlot, bool bNow) {
         if (pObj == nullptr) continue;
         DetachObject(pObj, false);
         if (COrv7PlayMode::IsOnline()) {
-          if (CEffect* pEffect = CEffect::GetInstance()) pEffect->QueueObjectRemoval(pObj);
+          ResourceWorld().pfnQueueEffectRemoval(pObj);
         }
       }
     }
@@ -136,8 +136,8 @@ void COrv7GameResourceReleaser::ReleaseSlot(int32_t nSlot) {
 void COrv7GameResourceReleaser::DetachObject(COrv7ObjBase* pObj, bool bDeactivate) {
   if (pObj == nullptr) return;
   if (bDeactivate) pObj->Deactivate();
-  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->OnObjectRemoved(pObj);
-  if (CEffect* pEffect = CEffect::GetInstance()) pEffect->StopObjectEffects(pObj);
+  ObjWorld().OnArmsObjectRemoved(pObj);
+  ObjWorld().GetEffectBridge().StopObjectEffects(pObj);
 }
 
 void COrv7GameResourceReleaser::QueueObjectDestroy(COrv7ObjBase* pObj, int32_t nManager) {
@@ -145,7 +145,7 @@ void COrv7GameResourceReleaser::QueueObjectDestroy(COrv7ObjBase* pObj, int32_t n
   if (pObj == nullptr || pManager == nullptr || pManager->GetObj(pObj->m_nObjId) != pObj) return;
   DetachObject(pObj, true);
   if (COrv7PlayMode::IsOnline()) {
-    if (CEffect* pEffect = CEffect::GetInstance()) pEffect->QueueObjectRemoval(pObj);
+    ResourceWorld().pfnQueueEffectRemoval(pObj);
   }
   pManager->UnregisterObj(pObj, pObj->m_nObjId);
   if (pObj->IsPlayerOrBot()) {
@@ -171,7 +171,7 @@ bool COrv7GameResourceReleaser::HoldsPlayerObjectOf(int32_t nSessionPlayer) cons
 
 void COrv7GameResourceReleaser::ResetPlayerUi() {
   COrv7UIManager::GetInstance().UnloadUIData(2);
-  COrv7ArmsModelTable::Reset();
+  ResourceWorld().pfnResetArmsModels();
 }
 
 void COrv7GameResourceReleaser::Update() {

@@ -4,11 +4,11 @@
 
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
-#include "game/camera/CameraManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/info/AircraftInformation.h"
+#include "game/resource/ResourceWorld.h"
 #include "save/CurrentSetup.h"
 #include "save/Property.h"
 
@@ -147,7 +147,7 @@ void COrv7PlayerSwitchManager::SwitchPlayer(int32_t nIndex, uint32_t uFlags) {
   } else if (!(uFlags & kSwitchCamera) || m_bCameraSet) {
     return;
   }
-  if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize(0);
+  ResourceWorld().pfnInitializeCamera();
   m_bCameraSet = 1;
 }
 

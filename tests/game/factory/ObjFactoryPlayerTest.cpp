@@ -20,7 +20,7 @@
 #include "game/object/ObjGunner.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
-#include "game/object/UnitAircraftObject.h"
+#include "game/unit/UnitAircraftObject.h"
 #include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
 #include "save/Property.h"

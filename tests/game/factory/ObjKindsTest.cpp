@@ -20,7 +20,7 @@
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjMapobj.h"
 #include "game/object/ObjSimpleKinds.h"
-#include "game/object/UnitAircraftObject.h"
+#include "game/unit/UnitAircraftObject.h"
 
 using namespace ORV;
 using zylib::Vector4;

@@ -1,4 +1,4 @@
-#include "game/object/UnitAircraftObject.h"
+#include "game/unit/UnitAircraftObject.h"
 
 #include <gtest/gtest.h>
 

@@ -4,106 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
-
-#include "core/Clock.h"
-#include "game/resource/GameResource.h"
-#include "game/resource/GameResourceLoader.h"
-#include "game/resource/GameResourceReleaser.h"
-#include "file/resource/ResourceManager.h"
-#include "game/mission/MissionManager.h"
-#include "game/mission/OnlineBattleControl.h"
-#include "game/object/core/ObjBase.h"
-#include "game/object/core/ObjComponents.h"
-#include "game/object/core/ObjManager.h"
-#include "game/object/info/AircraftInformation.h"
-#include "online/NetGame.h"
-#include "online/NetworkError.h"
-#include "online/OnlineGameInfo.h"
-#include "save/Property.h"
-#include "core/NameHash.h"
-#include "game/flight/UnitAircraftMaker.h"
-#include "game/object/UnitAircraftObject.h"
-#include "game/resource/PlayerSwitchManager.h"
-#include "game/unit/UnitManager.h"
+#include "AircraftChangeFixture.h"
 
 using namespace ORV;
 
 namespace {
 
-constexpr uint32_t kAircraft = 0x00050002;  // base 5, variant 2
-constexpr int32_t kPeer = 3;
-
-// Knows one aircraft, whose six packages are 0x500 to 0x505.
-class FakeAircraftInformation : public COrv7AircraftInformation {
-public:
-  bool Exists(uint32_t uId) const override { return uId == kAircraft; }
-  uint32_t GetResourceHash(uint32_t uId, int32_t n) const override {
-    return uId == kAircraft && n >= 0 && n < 6 ? 0x500u + static_cast<uint32_t>(n) : 0u;
-  }
-};
-
-SOrv7AircraftChangeRecord Change(uint32_t uAircraft, int32_t nPlayer, uint8_t uColor = 0) {
-  SOrv7AircraftChangeRecord c{};
-  c.uAircraftId = uAircraft;
-  c.nArmsId = 7;
-  std::memset(c.abColor, uColor, sizeof(c.abColor));
-  c.nSessionPlayer = nPlayer;
-  return c;
-}
-
-class AircraftChangeControlTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
-    for (int n = 1; n <= 16; ++n) {
-      char sz[16];
-      std::snprintf(sz, sizeof(sz), "Player%02d", n);
-      root.MakeGroup(sz);
-    }
-    for (const char* psz : {"ColorCustomizeInit1", "ColorCustomizeInit2"}) root.MakeGroup(psz);
-    g_pMissionManager = &mission;
-    manager = GetObjManager(0);
-    SetCurrentObjManager(manager);
-    manager->m_apMembers[kPeer] = &member;
-    member.m_nObjId = 100;
-    member.m_nUnitId = 12;
-    member.m_nMemberIndex = 0;
-    SOrv7OnlinePlayerRecord* p = COrv7OnlineGameInfo::GetInstance().GetRecord(kPeer);
-    p->nPresent = 1;
-    p->nBaseNumber = 5;
-    p->nVariant = 2;
-    CGlobalTimer::GetInstance().m_fFrameDelta = 1.0f;
-  }
-  void TearDown() override {
-    changes.Clear();
-    loader.CancelAll(false);
-    manager->m_apMembers[kPeer] = nullptr;
-    SetCurrentObjManager(nullptr);
-    g_pMissionManager = nullptr;
-    COrv7OnlineGameInfo::GetInstance().Clear();
-    COrv7AircraftInformation::SetInstance(nullptr);
-    COrv7NetworkError::Destroy();
-    COrv7Property::GetInstance() = COrv7Property{};
-    CGlobalTimer::GetInstance().m_fFrameDelta = 0.0f;
-    COrv7ResourceManager::GetRoot().ClearGroup(false);
-  }
-  void Add(const SOrv7AircraftChangeRecord& c, bool bRelease) { changes.AddChange(&c, bRelease); }
-  // An aircraft object of the peer registered in the member's slot; the releaser destroys it.
-  COrv7ObjBase* PlaceOldObject() {
-    COrv7ObjBase* pObj = new COrv7ObjBase();
-    EXPECT_EQ(manager->RegisterObj(pObj, 100), 100);
-    return pObj;
-  }
-
-  IOrv7GameResource& res = GetGameResource();
-  COrv7AircraftChangeControl& changes = *GetGameResource().GetAircraftChangeControl();
-  COrv7GameResourceLoader& loader = *GetGameResource().GetLoader();
-  COrv7MissionManager mission;
-  COrv7ObjManager* manager = nullptr;
-  COrv7ObjBase member;
-};
+using orv_test_aircraft_change::AircraftChangeControlTest;
+using orv_test_aircraft_change::Change;
+using orv_test_aircraft_change::FakeAircraftInformation;
+using orv_test_aircraft_change::kAircraft;
+using orv_test_aircraft_change::kPeer;
 
 TEST_F(AircraftChangeControlTest, AColourOnlyChangeAppliesWithoutDestroyingOrLoading) {
   const int32_t nDone = GetAircraftChangeDoneCount();
@@ -284,45 +195,3 @@ TEST(AircraftChangeControlNames, ControllerNameKeyFromTheBaseNumber) {
 }
 
 }  // namespace
-
-namespace {
-int32_t g_nRefreshes = 0;
-bool g_bRefreshReload = false;
-void CountRefresh(bool bReload) {
-  ++g_nRefreshes;
-  g_bRefreshReload = bReload;
-}
-}  // namespace
-
-// The local player's changed aircraft: the set-up written, the flight library's player object made
-// in the old slot, the framework's aircraft refresh asked for and the controller named from the
-// session record.
-TEST_F(AircraftChangeControlTest, ALocalChangeSpawnsThePlayerAircraftAndNamesItsController) {
-  ASSERT_EQ(COrv7NetGame::GetOwnPlayerNo(), 0);
-  SetUnitAircraftMaker(&MakeFlightUnitAircraft);
-  COrv7PlayerSwitchManager::SetShellHooks(nullptr, &CountRefresh);
-  COrv7Unit unit;
-  COrv7UnitManager::GetInstance().SetUnit(12, &unit);
-  SOrv7OnlinePlayerRecord* p = COrv7OnlineGameInfo::GetInstance().GetRecord(0);
-  p->nPresent = 1;
-  p->nBaseNumber = 5;
-  SOrv7AircraftChangeEntry e{};
-  e.nUnit = 12;
-  e.nSlot = 101;
-  e.change = Change(kAircraft, 0, 3);
-  g_nRefreshes = 0;
-  changes.SpawnChangedAircraft(e);
-  COrv7ObjBase* pObj = manager->GetObj(101);
-  ASSERT_NE(pObj, nullptr);
-  EXPECT_TRUE(pObj->IsPlayer());
-  EXPECT_EQ(pObj->m_nUnitId, 12);
-  EXPECT_EQ(pObj->m_uControllerNameKey, CalcCrc32("CONT_PLAYER_5"));
-  EXPECT_EQ(g_nRefreshes, 1);
-  EXPECT_TRUE(g_bRefreshReload);
-  EXPECT_EQ(SaveData::GetCurrentPlayerSetup().m_nAircraftId, static_cast<int32_t>(kAircraft));
-  manager->UnregisterObj(pObj, 101);
-  DestroyObj(pObj);
-  COrv7UnitManager::GetInstance().SetUnit(12, nullptr);
-  COrv7PlayerSwitchManager::SetShellHooks(nullptr, nullptr);
-  SetUnitAircraftMaker(nullptr);
-}

@@ -1,5 +1,5 @@
 // Creation of a unit's aircraft object: the player's plane at mission set-up, and what the
-// aircraft change control asks for. The object library does not build the aircraft classes that
+// aircraft change control asks for. The units do not build the aircraft classes that
 // live in the flight library; whoever links that library installs the maker.
 #pragma once
 #include <cstdint>

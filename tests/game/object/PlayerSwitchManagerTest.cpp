@@ -32,6 +32,7 @@ protected:
     manager.Finish();
     COrv7CameraManager::Destroy();
     COrv7PlayerSwitchManager::SetShellHooks(nullptr, nullptr);
+    GetCurrentSetupRecord() = SOrv7CurrentSetup{};  // later tests read it too
   }
   void SetupMode(int32_t nMode) {
     g_nMode = nMode;
