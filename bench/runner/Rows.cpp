@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../runtime/QueueAdapters.h"
 #include "PairRunner.h"
 #include "Rows.h"
 #include "core/NameHash.h"
@@ -82,34 +83,8 @@ Row StackRow(int threads) {
 }
 
 // ---- queue: P producers push `units` items between them, P consumers poll them off.
-struct LfQueueAdapter {
-  LfQueue* q = nullptr;
-  LfQueueAdapter() {
-    LfCreateParams p{};
-    p.uSize = kLfCreateParamsSize;
-    p.nBlockSize = 256;
-    LfQueueCreate(&p, &q);
-  }
-  ~LfQueueAdapter() { LfQueueDestroy(q); }
-  void Push(void* v) { LfQueuePush(q, v); }
-  bool Pop(void*& v) { return LfQueuePop(q, &v) == 0; }
-};
-
-struct MutexDeque {
-  std::mutex m;
-  std::deque<void*> d;
-  void Push(void* v) {
-    std::lock_guard<std::mutex> lk(m);
-    d.push_back(v);
-  }
-  bool Pop(void*& v) {
-    std::lock_guard<std::mutex> lk(m);
-    if (d.empty()) return false;
-    v = d.front();
-    d.pop_front();
-    return true;
-  }
-};
+using benchqueue::LfAdapter;
+using benchqueue::MutexAdapter;
 
 // Consumers count what they pop on one shared word and stop at the total (bCounted), or stop at
 // their first failed pop after every producer is done.
@@ -182,8 +157,8 @@ Row QueueRow(int producers, bool bCounted) {
   r.goal = producers == 4 && bCounted ? 2.0 : 0;
   r.targetMs = 2;
   r.unit = "item";
-  r.project = QueueSide<LfQueueAdapter>(producers, bCounted);
-  r.peerSide = QueueSide<MutexDeque>(producers, bCounted);
+  r.project = QueueSide<LfAdapter>(producers, bCounted);
+  r.peerSide = QueueSide<MutexAdapter>(producers, bCounted);
   return r;
 }
 

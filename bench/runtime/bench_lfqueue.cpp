@@ -11,45 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include "QueueAdapters.h"
 #include "core/lockfree/LfQueue.h"
 
 namespace {
 
 constexpr uint32_t kItems = 200000;
 
-struct LfAdapter {
-  LfQueue* q = nullptr;
-  LfAdapter() {
-    LfCreateParams p{};
-    p.uSize = kLfCreateParamsSize;
-    p.nBlockSize = 256;
-    LfQueueCreate(&p, &q);
-  }
-  ~LfAdapter() { LfQueueDestroy(q); }
-  void Push(void* v) { LfQueuePush(q, v); }
-  bool Pop(void*& v) { return LfQueuePop(q, &v) == 0; }
-};
+using benchqueue::LfAdapter;
+using benchqueue::MutexAdapter;
 
 struct MoodyAdapter {
   moodycamel::ConcurrentQueue<void*> q;
   void Push(void* v) { q.enqueue(v); }
   bool Pop(void*& v) { return q.try_dequeue(v); }
-};
-
-struct MutexAdapter {
-  std::mutex m;
-  std::deque<void*> d;
-  void Push(void* v) {
-    std::lock_guard<std::mutex> lk(m);
-    d.push_back(v);
-  }
-  bool Pop(void*& v) {
-    std::lock_guard<std::mutex> lk(m);
-    if (d.empty()) return false;
-    v = d.front();
-    d.pop_front();
-    return true;
-  }
 };
 
 template <class Q>
