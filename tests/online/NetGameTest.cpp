@@ -125,6 +125,33 @@ TEST(NetGameTimerTest, CountdownNeverNegativeOnTheInjectedClock) {
   EXPECT_FLOAT_EQ(COrv7NetGame::GetCountdownRemaining(), 1.0f);
   g_dNow += 5.0;
   EXPECT_EQ(COrv7NetGame::GetCountdownRemaining(), 0.0f);
+  // Past the 32-bit millisecond tick's wrap the timers still run.
+  g_dNow = 4294967.0;
+  COrv7NetGame::GetState().battleInfo.Start();
+  g_dNow += 16.0;
+  EXPECT_NEAR(COrv7NetGame::GetState().battleInfo.Elapsed(), 16.0, 1e-6);
+  ResetNetGame();
+}
+
+TEST(NetGameStartTest, StartMakesTheFacadeAndOfflineFramesChangeNothing) {
+  ResetWorld();
+  ResetNetGame();
+  COrv7NetGame::Start();
+  ASSERT_TRUE(COrv7NetGame::HasNetwork());
+  EXPECT_TRUE(COrv7NetGame::GetNetwork()->IsInitialized());
+  EXPECT_EQ(COrv7NetGame::GetNetwork()->GetCompatibilityValue(), COrv7NetGame::kNetworkVersion);
+  CKelvNetwork2* p = COrv7NetGame::GetNetwork();
+  COrv7NetGame::Start();
+  EXPECT_EQ(COrv7NetGame::GetNetwork(), p) << "made once";
+  for (int i = 0; i < 3; ++i) {
+    COrv7NetGame::Update();
+    COrv7NetGame::RunSessionStateMachine();
+  }
+  const COrv7NetGame::State& s = COrv7NetGame::GetState();
+  EXPECT_EQ(s.nSessionState, 0);
+  EXPECT_EQ(s.nPhase, 0);
+  EXPECT_EQ(s.nDroppedMessages, 0);
+  EXPECT_FALSE(COrv7NetGame::IsRoomActive());
   ResetNetGame();
 }
 

@@ -72,6 +72,8 @@ TEST_F(NetworkErrorTest, ModeOneTakesOnlyLevelFour) {
   ASSERT_NE(p->GetCurrent(), nullptr);
   EXPECT_EQ(p->GetCurrent()->nCode, 12);
   EXPECT_EQ(COrv7NetGame::GetState().nSessionState, 3) << "a severe error leaves the session";
+  EXPECT_FALSE(p->IsLeaving()) << "offline the leave ends in the same step";
+  EXPECT_EQ(p->GetMode(), 2);
 }
 
 TEST_F(NetworkErrorTest, HigherLevelReplacesTheCurrentAndOnlySomeLeave) {
@@ -84,8 +86,10 @@ TEST_F(NetworkErrorTest, HigherLevelReplacesTheCurrentAndOnlySomeLeave) {
     MakeCurrent(5);  // level 3: leaves
     while (p->IsLeaving()) p->Update();  // offline: the leave ends at once
     COrv7NetGame::GetState().nSessionState = 0;
+    const int32_t nLeaves = COrv7NetGame::GetSessionState().nLeaves;
     p->Push(c.nCode);
     p->Update();
+    EXPECT_EQ(COrv7NetGame::GetSessionState().nLeaves - nLeaves, c.bLeaves ? 1 : 0) << c.nCode;
     ASSERT_NE(p->GetCurrent(), nullptr) << c.nCode;
     EXPECT_EQ(p->GetCurrent()->nCode, c.nCode);
     EXPECT_EQ(COrv7NetGame::GetState().nSessionState == 3, c.bLeaves) << c.nCode;
