@@ -146,7 +146,14 @@ void COrv7NetGame::RunSessionStateMachine() {
 
 CKelvNetwork2* COrv7NetGame::GetNetwork() { return g_pNetwork; }
 bool COrv7NetGame::HasNetwork() { return g_pNetwork != nullptr; }
-void COrv7NetGame::AttachNetwork(CKelvNetwork2* pNetwork) { g_pNetwork = pNetwork != nullptr ? pNetwork : nullptr; }
+void COrv7NetGame::AttachNetwork(CKelvNetwork2* pNetwork) { g_pNetwork = pNetwork; }
+void COrv7NetGame::Shutdown() {
+  if (g_pOwnNetwork != nullptr) {
+    g_pOwnNetwork->Terminate();
+    CKelvSteamNetwork2::Destroy(static_cast<CKelvSteamNetwork2*>(g_pOwnNetwork));
+  }
+  g_pOwnNetwork = g_pNetwork = nullptr;
+}
 
 // ---- session events and errors
 

@@ -107,6 +107,8 @@ public:
   // Uses a facade made elsewhere (tests: several facades in one process); null goes offline. Not
   // owned.
   static void AttachNetwork(CKelvNetwork2* pNetwork);
+  // Destroys the facade Start made (the process lives with it; tests end it) and goes offline.
+  static void Shutdown();
   // The seconds clock of the timers (a 64-bit monotonic clock by default; null restores it).
   using ClockFn = double (*)();
   static void SetClock(ClockFn pfn);

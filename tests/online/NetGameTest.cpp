@@ -17,7 +17,7 @@ double g_dNow = 100.0;
 double TestClock() { return g_dNow; }
 
 void ResetNetGame() {
-  COrv7NetGame::AttachNetwork(nullptr);
+  COrv7NetGame::Shutdown();
   COrv7NetGame::GetState() = COrv7NetGame::State();
   COrv7NetworkError::Destroy();
   SetNetGameCalls({});
