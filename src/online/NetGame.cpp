@@ -10,6 +10,8 @@
 #include "net/KelvSteamNetwork2.h"
 #include "online/NetworkError.h"
 #include "online/netgame/GameParamFactory.h"
+#include "online/netgame/MemberParams.h"
+#include "online/netgame/RoomSettings.h"
 
 using KELV::CKelvRoomMember;
 using KELV::CKelvRoomParam;
@@ -56,8 +58,49 @@ int16_t Get16(const uint8_t* p) {
 
 COrv7NetGame::State& S() { return COrv7NetGame::GetState(); }
 
-// The game state word of a member's user block (after its size word).
-constexpr int32_t kGameStateOffset = 4;
+// The game state word of a member's user block.
+constexpr int32_t kGameStateOffset = 96;
+
+// The lobby record of the room's settings (callbacks 1 and 2).
+uint16_t WriteRoom(KELV::CKelvNetwork0*, uint8_t* pOut, uint32_t nCapacity) {
+  const SOrv7RoomSettings* p = GetRoomSettings();
+  if (p == nullptr || nCapacity < uint32_t(kLobbyRecordSize)) return 0;
+  return static_cast<uint16_t>(PackLobbyRecord(pOut, *p, COrv7NetGame::GetActiveRoom()));
+}
+bool ReadRoom(KELV::CKelvNetwork0*, const uint8_t* p, uint32_t n) {
+  uint8_t* pBlock = COrv7NetGame::GetRoomGameParam();
+  if (pBlock == nullptr || p == nullptr || n != uint32_t(kLobbyRecordSize)) return false;
+  SOrv7RoomSettings settings;
+  std::memcpy(&settings, pBlock, sizeof settings);
+  UnpackLobbyRecord(settings, p, COrv7NetGame::GetActiveRoom());
+  std::memcpy(pBlock, &settings, sizeof settings);
+  COrv7NetGame::GetState().bRoomChanged = 1;
+  COrv7NetGame::UpdateTeamRoomFlag();
+  return true;
+}
+// Member records (callbacks 5 and 6): an empty slot writes 30 zero bytes.
+uint16_t WriteMember(KELV::CKelvNetwork0*, const KELV::CKelvSharedBlock* pBlock, uint8_t* pOut, uint32_t nCapacity) {
+  if (nCapacity < uint32_t(kMemberRecordSize)) return kMemberRecordSize;
+  SOrv7UserBlock* b = pBlock != nullptr && pBlock->Get() != nullptr && pBlock->Size() >= sizeof(SOrv7UserBlock)
+                          ? reinterpret_cast<SOrv7UserBlock*>(pBlock->Get())
+                          : nullptr;
+  if (b == nullptr) {
+    std::memset(pOut, 0, kMemberRecordSize);
+    return kMemberRecordSize;
+  }
+  return static_cast<uint16_t>(PackMemberParams(pOut, b));
+}
+// One record, or a table of sixteen (one per member slot) of which the member's is taken.
+bool ApplyMember(KELV::CKelvNetwork0*, int32_t nMember, const uint8_t* p, uint32_t n) {
+  if (p == nullptr || nMember < 0 || nMember >= COrv7NetGame::kMembers) return false;
+  if (n == uint32_t(kMemberRecordSize)) return UnpackMemberParams(nMember, p, 0);
+  if (n == uint32_t(kMemberRecordSize * COrv7NetGame::kMembers))
+    return UnpackMemberParams(nMember, p + kMemberRecordSize * nMember, nMember);
+  return false;
+}
+void LocalMember(KELV::CKelvNetwork0*, int32_t nMember) {
+  if (nMember >= 0 && nMember < COrv7NetGame::kMembers) InitJoiningMemberParams(nMember);
+}
 
 }  // namespace
 
@@ -85,6 +128,11 @@ void COrv7NetGame::Start() {
   if (g_pNetwork) return;
   ORV::CGameParamFactory factory;
   KELV::SKelvNetCallbacks callbacks;
+  callbacks.pfnWriteRoom = WriteRoom;
+  callbacks.pfnReadRoom = ReadRoom;
+  callbacks.pfnWriteGameParam = WriteMember;
+  callbacks.pfnApplyGameParam = ApplyMember;
+  callbacks.pfnLocalMember = LocalMember;
   callbacks.pfnUserData = ReceiveUserData;
   KELV::SKelvNetworkSettings settings;
   settings.pFactory = &factory;
@@ -112,6 +160,7 @@ void COrv7NetGame::RunSessionStateMachine() {
     DispatchSessionEvents();
   }
   if (CKelvRoomParam* pRoom = GetActiveRoom()) {
+    if (!s.bHost) UpdateRoomRefresh();
     switch (s.nSessionState) {
       case 1:
         if (s.nPhase == 6) {
@@ -280,7 +329,7 @@ uint8_t* COrv7NetGame::GetMemberUserParam(int32_t n) {
   if (pRoom == nullptr || n < 0 || n >= kMembers) return nullptr;
   CKelvRoomMember* p = pRoom->GetMember(n);
   if (p == nullptr || p->m_gameParam.Get() == nullptr ||
-      p->m_gameParam.Size() < uint32_t(kGameStateOffset + 4))
+      p->m_gameParam.Size() < uint32_t(sizeof(SOrv7UserBlock)))
     return nullptr;
   return p->m_gameParam.Get();
 }
@@ -391,6 +440,58 @@ void COrv7NetGame::SetSquadColour(int32_t nTeam, int32_t nSquad, uint8_t nColour
 }
 void COrv7NetGame::ResetSquadColours() {
   for (int i = 0; i < 4; ++i) S().abySquadColour[i] = uint8_t(i);
+}
+
+void COrv7NetGame::UpdateTeamRoomFlag() {
+  const SOrv7RoomSettings* p = GetRoomSettings();
+  S().bTeamRoom = p != nullptr && (p->nRule == 1 || p->nRule == 4) && p->nTeamRoom == 1 ? 1 : 0;
+}
+
+bool COrv7NetGame::SetRoomSettings(const SOrv7RoomSettings& settings) {
+  uint8_t* pBlock = GetRoomGameParam();
+  if (!S().bHost || pBlock == nullptr || g_pNetwork == nullptr) return false;
+  std::memcpy(pBlock, &settings, sizeof settings);
+  S().bRoomChanged = 1;
+  UpdateTeamRoomFlag();
+  return g_pNetwork->StartRoomRequest(nullptr);
+}
+
+bool COrv7NetGame::PublishRoomState(bool bClosed) {
+  CKelvRoomParam* pRoom = GetActiveRoom();
+  if (pRoom == nullptr || GetRoomGameParam() == nullptr) return false;
+  pRoom->m_bClosed = bClosed ? 1 : 0;
+  if (S().bHost) {
+    uint8_t msg[kMessageSize] = {};
+    Put32(msg, 6);
+    msg[4] = pRoom->m_bClosed;
+    const int32_t nOwn = GetOwnPlayerNo();
+    for (int32_t i = 0; i < kMembers; ++i)
+      if (i != nOwn && GetJoinedMember(i) != nullptr) SendToMember(msg, MessageLength(6), i);
+  }
+  return g_pNetwork->StartRoomRequest(nullptr);
+}
+
+int32_t COrv7NetGame::UpdateRoomRefresh() {
+  State& s = S();
+  CKelvRoomParam* pRoom = GetActiveRoom();
+  switch (s.nRefreshStep) {
+    case 1:
+      if (pRoom == nullptr || GetRoomGameParam() == nullptr) {
+        s.nRefreshStep = 0;
+        return 2;
+      }
+      pRoom->m_bClosed = 1;
+      s.nRefreshStep = g_pNetwork->StartRoomRequest(nullptr) ? 2 : 0;
+      return 0;
+    case 2: {
+      g_pNetwork->UpdateRoomRequest();
+      const int32_t n = g_pNetwork->GetRoomRequestResult();
+      if (n == 1) s.bRefreshDone = 1;
+      if (n != 0) s.nRefreshStep = 0;
+      return n;
+    }
+    default: return 0;
+  }
 }
 
 void COrv7NetGame::ResetBattleState() {
@@ -719,18 +820,6 @@ void LeaveBattle() {
   s.nPhase = 4;
 }
 
-void AnswerParameters(int32_t nMember) {
-  const COrv7NetGame::State& s = S();
-  uint8_t msg[COrv7NetGame::kMessageSize] = {};
-  Put32(msg, 2);
-  msg[4] = COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo()) == 6 ? 1 : 0;
-  msg[5] = static_cast<uint8_t>(s.nPhase);
-  Put32(msg + 6, s.countdown.bRunning ? static_cast<int32_t>(s.countdown.Elapsed() * 100.0) : -1);
-  Put16(msg + 10, static_cast<int16_t>(s.nRemainingMs >= 0 ? s.nRemainingMs / 1000 : 0));
-  BuildBattleValues(msg + 12, s.nRule, s);
-  COrv7NetGame::SendToMember(msg, COrv7NetGame::MessageLength(2), nMember);
-}
-
 }  // namespace
 
 void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int32_t nSender) {
@@ -754,7 +843,7 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
     return drop();
   }
   switch (nType) {
-    case 1: AnswerParameters(nSender); break;
+    case 1: OnMemberParams(nSender, m); break;
     case 2: {
       SetMemberGameState(nOwn, m[4] == 1 ? 2 : 1);
       if (m[4] != 0) {
@@ -768,29 +857,21 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
         s.fCountdownDuration = 20.0f - static_cast<float>(nCountdown) / 100.0f;
         s.countdown.Start();
       }
+      for (int32_t i = 0; i < kMembers; ++i)
+        if (GetJoinedMember(i) != nullptr)
+          if (SOrv7UserBlock* b = GetUserBlock(i)) ApplyAircraftRecord(*b, m + 20 + 28 * i);
       if (m[5] != 0 && m[5] != 1) LeaveBattle();
       s.bParamsAccepted = 1;
       break;
     }
     case 3: s.bLobbyProceed = 1; break;
-    case 4: {
-      const bool bAccept = GetMemberGameState(nOwn) != 3 || GetMemberGameState(nSender) == 2;
-      uint8_t msg[kMessageSize] = {};
-      Put32(msg, 5);
-      Put32(msg + 4, (nSender << 1) | (bAccept ? 1 : 0));
-      std::memcpy(msg + 8, m + 5, 28);
-      if (!bAccept) {
-        SendToMember(msg, MessageLength(5), nSender);
-      } else {
-        for (int32_t n = 0; n < kMembers; ++n)
-          if (n != nOwn && GetJoinedMember(n) != nullptr) SendToMember(msg, MessageLength(5), n);
-      }
-      break;
-    }
+    case 4: OnAircraftChangeRequest(nSender, m + 5); break;
     case 5: {
       const int32_t nWord = Get32(m + 4);
       const int32_t nMember = nWord >> 1;
       if (nMember < 0 || nMember >= kMembers) return drop();
+      if (nWord & 1)
+        if (SOrv7UserBlock* b = GetUserBlock(nMember)) ApplyAircraftRecord(*b, m + 8);
       if (nMember == nOwn) {
         s.nAircraftChangeStep = (nWord & 1) ? 2 : 3;
         s.ready.Stop();

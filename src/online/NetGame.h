@@ -31,6 +31,14 @@ struct SNetGameCalls {
   int32_t (*pfnProfileMode)() = nullptr;
   // The mission's online notices: 1 member entered, 2 session ended, 3 member left.
   void (*pfnMissionNotice)(int32_t nKind, int32_t nMember) = nullptr;
+  // The play type of the rule's mission (0 when unknown).
+  int32_t (*pfnMissionPlayType)(int32_t nRule, int32_t nMission) = nullptr;
+  // The player's selected online aircraft (base number, variant; 0 when none).
+  void (*pfnSelectedAircraft)(int32_t* pnBase, int32_t* pnVariant) = nullptr;
+  // An aircraft's online special weapon and six spec ratings.
+  void (*pfnAircraftDetails)(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) = nullptr;
+  // The local player's selected skill deck, pilot level and flags (bit 0: campaign cleared).
+  void (*pfnLocalPlayer)(uint8_t* abySkill6, uint8_t* pnLevel, uint8_t* pnFlags) = nullptr;
 };
 void SetNetGameCalls(const SNetGameCalls& calls);
 const SNetGameCalls& GetNetGameCalls();
@@ -82,6 +90,7 @@ public:
     uint8_t bLobbyProceed = 0;
     uint8_t abReady[kMembers] = {};
     Timer ready;
+    Timer paramTimer;
     std::deque<int32_t> joinQueue;
     int32_t nJoiningMember = -1;
     int32_t nJoinFrame = -1;
@@ -143,6 +152,13 @@ public:
   static void ResetSquadColours();
   static void SetSearching(bool b) { GetState().bSearching = b ? 1 : 0; }
   static void ResetBattleState();
+  // Room settings: the team-room flag from them; the host's change (published by a room request);
+  // the room's closed state (the host tells the members with message 6); a client's refresh
+  // after message 6.
+  static void UpdateTeamRoomFlag();
+  static bool SetRoomSettings(const struct SOrv7RoomSettings& settings);
+  static bool PublishRoomState(bool bClosed);
+  static int32_t UpdateRoomRefresh();
   static void ResetOnline();
 
   // Lobby operations.

@@ -8,22 +8,11 @@
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
 #include "online/netgame/GameParamFactory.h"
+#include "NetGameRoomFixture.h"
 
 namespace {
 
-using namespace kelvfacade;
-
-double g_dNow = 100.0;
-double TestClock() { return g_dNow; }
-
-void ResetNetGame() {
-  COrv7NetGame::Shutdown();
-  COrv7NetGame::GetState() = COrv7NetGame::State();
-  COrv7NetworkError::Destroy();
-  SetNetGameCalls({});
-  COrv7NetGame::SetClock(TestClock);
-  g_dNow = 100.0;
-}
+using namespace netgametest;
 
 TEST(GameParamFactoryTest, BlocksOfEachKind) {
   ORV::COrv7NetworkAllocator alloc;
@@ -154,41 +143,6 @@ TEST(NetGameStartTest, StartMakesTheFacadeAndOfflineFramesChangeNothing) {
   EXPECT_FALSE(COrv7NetGame::IsRoomActive());
   ResetNetGame();
 }
-
-// A host and a client in one process on the stand-in's lobbies; the net game attached to one.
-class NetGameRoomTest : public FacadeTest {
-protected:
-  void SetUp() override {
-    FacadeTest::SetUp();
-    ResetNetGame();
-    Host();
-    ASSERT_EQ(Join(1), 1);
-    ASSERT_TRUE(FramesUntil([&] { return players[1].pNet->IsInRoom(); }, 200));
-    Frames(10);
-  }
-  void TearDown() override {
-    ResetNetGame();
-    FacadeTest::TearDown();
-  }
-  void AsClient() {
-    players[1].Use();
-    COrv7NetGame::AttachNetwork(players[1].pNet);
-    COrv7NetGame::GetState().bHost = 0;
-  }
-  void AsHost() {
-    players[0].Use();
-    COrv7NetGame::AttachNetwork(players[0].pNet);
-    COrv7NetGame::GetState().bHost = 1;
-  }
-  static std::vector<uint8_t> Msg(int32_t nType, int32_t nLength = -1) {
-    std::vector<uint8_t> v(size_t(nLength >= 0 ? nLength : COrv7NetGame::MessageLength(nType)), 0);
-    std::memcpy(v.data(), &nType, 4);
-    return v;
-  }
-  static void Deliver(const std::vector<uint8_t>& v, int32_t nSender) {
-    COrv7NetGame::OnGameMessage(v.data(), uint32_t(v.size()), nSender);
-  }
-};
 
 TEST_F(NetGameRoomTest, RoomAccessors) {
   AsClient();
