@@ -12,6 +12,7 @@
 #include "online/netgame/GameParamFactory.h"
 #include "online/netgame/MemberParams.h"
 #include "online/netgame/RoomSettings.h"
+#include "online/netgame/StartSync.h"
 
 using KELV::CKelvRoomMember;
 using KELV::CKelvRoomParam;
@@ -117,6 +118,11 @@ void COrv7NetGame::Timer::Start() {
 }
 double COrv7NetGame::Timer::Elapsed() const { return bRunning ? Now() - dStart : 0.0; }
 
+COrv7NetGameStartSync& COrv7NetGame::GetStartSync() {
+  static COrv7NetGameStartSync s_sync;
+  return s_sync;
+}
+
 COrv7NetGame::State& COrv7NetGame::GetState() {
   static State s_state;
   return s_state;
@@ -160,9 +166,24 @@ void COrv7NetGame::RunSessionStateMachine() {
     DispatchSessionEvents();
   }
   if (CKelvRoomParam* pRoom = GetActiveRoom()) {
+    UpdateBattleValues();
     if (!s.bHost) UpdateRoomRefresh();
     switch (s.nSessionState) {
-      case 1:
+      case 1: {
+        if (s.bHost) CountMembers();
+        const int32_t nHostState = GetMemberGameState(GetHostPlayerNo());
+        if (nHostState == 1) {
+          if (s.bHost)
+            UpdateHostCountdown();
+          else
+            UpdateClientCountdown();
+        } else if (nHostState == 3 || nHostState == 6) {
+          if (CheckBattleContinues() != 1) {
+            if (s.nPhase == 1) LeaveBattle(s.bHost != 0);
+          } else if (s.bHost) {
+            UpdateJoinQueue();
+          }
+        }
         if (s.nPhase == 6) {
           if (s.bHost) {
             g_pNetwork->SendRoomClosed();
@@ -175,6 +196,7 @@ void COrv7NetGame::RunSessionStateMachine() {
           s.nPhase = 7;
         }
         break;
+      }
       case 6: {
         const COrv7NetworkError* pError = COrv7NetworkError::GetInstance();
         if (GetMemberGameState(GetOwnPlayerNo()) == 2 || (pError != nullptr && pError->IsBusy())) s.nSessionState = 7;
@@ -222,11 +244,7 @@ void COrv7NetGame::DispatchSessionEvents() {
         if (nMember >= 0 && nMember < kMembers) Notice(1, nMember);
         break;
       case 3:
-        if (s.bHost && nMember >= 0 && nMember < kMembers) {
-          bool bQueued = false;
-          for (int32_t n : s.joinQueue) bQueued = bQueued || n == nMember;
-          if (!bQueued) s.joinQueue.push_back(nMember);
-        }
+        if (nMember >= 0 && nMember < kMembers) OnJoinRequest(nMember);
         break;
       case 4:
         Notice(2, -1);
@@ -813,12 +831,6 @@ void ReadBattleValues(const uint8_t* p, COrv7NetGame::State& s) {
   }
 }
 
-// A client leaving the battle it is in (the host's variant closes the room).
-void LeaveBattle() {
-  COrv7NetGame::State& s = S();
-  s.nSessionState = s.bHost ? 7 : 6;
-  s.nPhase = 4;
-}
 
 }  // namespace
 
@@ -860,7 +872,7 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
       for (int32_t i = 0; i < kMembers; ++i)
         if (GetJoinedMember(i) != nullptr)
           if (SOrv7UserBlock* b = GetUserBlock(i)) ApplyAircraftRecord(*b, m + 20 + 28 * i);
-      if (m[5] != 0 && m[5] != 1) LeaveBattle();
+      if (m[5] != 0 && m[5] != 1) LeaveBattle(false);
       s.bParamsAccepted = 1;
       break;
     }
@@ -881,24 +893,21 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
     case 6:
       if (m[4] != 0) s.nRefreshStep = 1;
       break;
-    case 7:
-      s.bSetupReceived = 1;
-      s.nLobbySelection = 0;
-      s.battleInfo.Stop();
-      s.anResult[0] = GetMemberGameState(nOwn) == 4 ? 2 : 1;
-      s.anResult[2] = Get32(m + 132) & 0x7F;
-      s.anResult[3] = (Get32(m + 132) >> 7) & 1;
-      break;
-    case 8: s.nStartSyncStages |= 1u << 3; break;
+    case 7: OnBattleSetup(m); break;
+    case 8: GetStartSync().OnPrepare(); break;
+    case 9: GetStartSync().OnSyncData(nSender, m); break;
+    case 10: GetStartSync().OnAirframes(m); break;
     case 11:
       if (m[28] >= kMembers) return drop();
+      GetStartSync().OnOneAirframe(m);
       break;
+    case 12: OnEntered(nSender); break;
     case 13:
       SetMemberGameState(nSender, 6);
       g_pNetwork->NotifyMembers();
       break;
     case 14: s.nLobbySelection = Get32(m + 4); break;
-    case 15: LeaveBattle(); break;
+    case 15: LeaveBattle(false); break;
     case 16: {
       uint8_t msg[kMessageSize] = {};
       Put32(msg, 17);

@@ -8,6 +8,7 @@
 #include <deque>
 
 class CKelvNetwork2;
+class COrv7NetGameStartSync;
 namespace KELV {
 class CKelvRoomParam;
 class CKelvRoomMember;
@@ -98,11 +99,12 @@ public:
     int32_t nResultState = 0;
     uint8_t bPendingError = 0, bErrorReturn = 0, bParamsExpected = 0, bSetupReceived = 0;
     int32_t anResult[6] = {};
-    uint32_t nStartSyncStages = 0;
     // Counts of game messages dropped as malformed or not the sender's to send.
     int32_t nDroppedMessages = 0;
   };
   static State& GetState();
+  // The battle start synchroniser.
+  static COrv7NetGameStartSync& GetStartSync();
 
   // Creates the session facade (factory, callbacks, version 1011) and starts it.
   static void Start();
@@ -220,6 +222,35 @@ public:
   static void SendLobbyProceed();
   static bool SetLobbySelection(int32_t n);
   static bool RequestLeave();
+
+  // The battle side: member counts, the lobby countdown, the start, the battle set-up and the
+  // online game information, the ready handshake, the join queue, leaving and the battle values.
+  static void CountMembers();
+  static void UpdateHostCountdown();
+  static void UpdateClientCountdown();
+  static bool CanStartBattle();
+  static int32_t GetStartState();
+  static bool StartBattle();
+  static void BuildBattleSetup(uint8_t* pMessage);
+  static void OnBattleSetup(const uint8_t* pMessage);
+  // Entries: null on the host; the sixteen 8-byte entries of message 7 on a client.
+  static void SetupOnlineGameInfo(const uint8_t* pEntries);
+  static void FillPlayerRecord(int32_t n, const uint8_t* pEntries);
+  static bool SendReady();
+  static int32_t GetReadyAckResult();
+  static int32_t UpdateReadyCheck();
+  static void OnJoinRequest(int32_t n);
+  static void UpdateJoinQueue();
+  static bool SendEntered();
+  static bool SendInGame();
+  static void OnEntered(int32_t n);
+  static int32_t CheckBattleContinues();
+  static void LeaveBattle(bool bAsHost);
+  static void EndSession();
+  static void UpdateBattleValues();
+  // The bots' aircraft choice of the host (an aircraft id; 0 leaves the default).
+  using BotAircraftFn = uint32_t (*)(int32_t nPlayer);
+  static void SetBotAircraftChoice(BotAircraftFn pfn);
 
   // The session events of the frame, walked in order, then emptied.
   static void DispatchSessionEvents();
