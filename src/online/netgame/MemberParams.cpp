@@ -253,8 +253,9 @@ bool AssignSlot(bool bByHost, int32_t nMember, SOrv7Slot r) {
   SOrv7UserBlock* b = GetUserBlock(nMember);
   if (b == nullptr) return false;
   State& s = S();
+  // Teams 0, 1 or 2 (unassigned), squads 0, 1 or 8 (unassigned): a peer's other values are refused.
+  if (r.nTeam < 0 || r.nTeam > 2 || !(r.nSquad == 0 || r.nSquad == 1 || r.nSquad == 8)) return false;
   if (!bByHost) {
-    if (r.nTeam > 2 || (r.nSquad > 1 && r.nSquad != 8)) return false;
     b->nTeam = r.nTeam, b->nNumber = r.nNumber, b->nSquad = r.nSquad, b->nPosition = r.nPosition;
     return true;
   }
