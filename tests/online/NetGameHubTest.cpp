@@ -16,6 +16,7 @@
 #include "net/KelvSteamNetwork0.h"
 #include "net/KelvSteamNetwork2.h"
 #include "online/NetGame.h"
+#include "online/NetworkError.h"
 #include "online/OnlineGameInfo.h"
 #include "online/netgame/MemberParams.h"
 #include "online/netgame/StartSync.h"
@@ -182,6 +183,10 @@ void ResetInherited() {
   KelvSetTickSource(nullptr);
   COrv7NetGame::Shutdown();
   COrv7NetGame::GetState() = COrv7NetGame::State();
+  COrv7NetGame::GetStartSync().Release();
+  COrv7NetGame::SetClock(nullptr);
+  SetNetGameCalls({});
+  COrv7NetworkError::Destroy();
 }
 
 // Reads a child's trace up to its "end" line.
