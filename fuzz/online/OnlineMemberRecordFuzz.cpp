@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "OnlineFuzzRoom.h"
 #include "net/KelvNetwork2.h"
 #include "net/KelvSteamNetwork0.h"
 #include "net/KelvSteamNetwork2.h"
@@ -19,28 +20,6 @@ namespace {
 
 using namespace KELV;
 
-CKelvSteamNetwork2* MakeFacade() {
-  static ORV::CGameParamFactory s_factory;
-  SKelvNetCallbacks callbacks;
-  SKelvNetworkSettings settings;
-  settings.pFactory = &s_factory;
-  settings.pCallbacks = &callbacks;
-  settings.nCompatibility = COrv7NetGame::kNetworkVersion;
-  CKelvSteamNetwork2* p = CKelvSteamNetwork2::Create(settings);
-  if (p == nullptr) std::abort();
-  CKelvSteamNetwork0* pCore = static_cast<CKelvSteamNetwork0*>(p->GetCore());
-  CKelvSteamRoomParam& room = pCore->SteamRoom();
-  room.m_nState = 2;
-  room.m_nHostIndex = 0;
-  room.m_nMaxMembers = 8;
-  room.m_roomGameParam = pCore->CreateGameParam(0);
-  for (int32_t i = 0; i < 4; ++i) {
-    CKelvRoomMember* m = room.GetMember(i);
-    m->m_nStatus = 16;
-    m->m_gameParam = pCore->CreateGameParam(2);
-  }
-  return p;
-}
 
 void Check(const SOrv7UserBlock& b) {
   if (b.nTeam < 0 || b.nTeam > 2) std::abort();
@@ -52,7 +31,7 @@ void Check(const SOrv7UserBlock& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static CKelvSteamNetwork2* s_pNet = MakeFacade();
+  static CKelvSteamNetwork2* s_pNet = MakeFuzzRoom();
   COrv7NetGame::AttachNetwork(s_pNet);
   CKelvSteamRoomParam& room = static_cast<CKelvSteamNetwork0*>(s_pNet->GetCore())->SteamRoom();
   for (int32_t i = 0; i < 4; ++i) {
