@@ -37,6 +37,8 @@ void InstallSoundHooks();
 void InstallMissionSoundHooks();
 // What the in-game menus reach of the mission and the HUD, and the menu background's cut-scene.
 void InstallMenuHooks();
+// What online play reads of the message window.
+void InstallOnlineHooks();
 // The UI movies' trace lines (their trace actions and the limit ends of their script runs) to the
 // debugger output (standard error in a headless run).
 void InstallUiTrace();

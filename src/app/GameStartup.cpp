@@ -215,6 +215,7 @@ bool InitializeGame() {
   // 21 - 22. Sound, and last the mode manager, which enters "Init".
   InstallSoundHooks();
   InstallMenuHooks();
+  InstallOnlineHooks();
   InstallUiTrace();
   InstallMissionServices();
   InstallHangarHooks();

@@ -75,6 +75,7 @@ void CKelvRoomMember::CopyFrom(const CKelvRoomMember& other) {
   m_bTalking = other.m_bTalking;
   m_fLatency = other.m_fLatency;
   m_nClass = other.m_nClass;
+  m_nTeam = other.m_nTeam;
 }
 
 void CKelvRoomMember::Reset() {
@@ -93,6 +94,7 @@ void CKelvRoomMember::Reset() {
   m_bTalking = 0;
   m_fLatency = 0.0f;
   m_nClass = 0;
+  m_nTeam = 0;
 }
 
 void CKelvSteamRoomMember::SetUser(const CKelvUserParam& image) {
@@ -157,6 +159,7 @@ void CKelvRoomParam::Reset() {
   m_nFilledSlots = 0;
   m_nFilledPrivateSlots = 0;
   m_nRoomOption = 0;
+  m_bClosed = 0;
   m_nRoomOption2 = 1;
 }
 

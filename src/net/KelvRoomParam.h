@@ -110,6 +110,8 @@ public:
   uint8_t m_bTalking = 0;
   float m_fLatency = 0.0f;
   int32_t m_nClass = 0;
+  // The member's team as the game assigned it (0, 1, 2 unassigned).
+  int32_t m_nTeam = 0;
 };
 
 class CKelvSteamRoomMember : public CKelvRoomMember {
@@ -178,6 +180,8 @@ public:
   void (*m_pfnCreateCallback)(uint32_t) = nullptr;
   uint32_t m_nCallbackValue = 0;
   uint32_t m_nRoomFlags = 0;
+  // The room is closed to joiners (the game's lobby record and room state carry it).
+  uint8_t m_bClosed = 0;
   uint32_t m_anJoinReply[2] = {0, 0};
   CKelvSteamId m_lobbyId;
 };

@@ -1,30 +1,195 @@
-// The online-play manager as the process shell calls it.
+// The online-play manager: owns the session facade and what the game keeps about the room and
+// the battle on top of it (host flag, lobby and battle phases, ready flags, join queue, battle
+// clock and values, squad colours, result state). One program-lifetime object; offline until
+// Start. The process shell calls Update before the mode manager's update (the facade's
+// begin-of-frame step) and RunSessionStateMachine after it (the frame update).
 #pragma once
 #include <cstdint>
+#include <deque>
 
 class CKelvNetwork2;
+class COrv7NetGameStartSync;
+namespace KELV {
+class CKelvRoomParam;
+class CKelvRoomMember;
+struct CKelvSearchEntry;
+struct CKelvCreateRequest;
+}  // namespace KELV
+
+// What online play reads of the libraries above it, installed by the app at start-up: the
+// message window, the lobby screen, the local profile and the mission's online notices. Every
+// entry may be null (the neutral answer is used).
+struct SNetGameCalls {
+  void (*pfnShowMessage)(int32_t nId, bool bHigh) = nullptr;
+  // The message window holds message id (queued, showing or answered and not yet forgotten).
+  bool (*pfnHoldsMessage)(int32_t nId) = nullptr;
+  // The message window holds id and its dialog has answered.
+  bool (*pfnMessageClosed)(int32_t nId) = nullptr;
+  bool (*pfnIsLobbyPageOpen)(int32_t nPage) = nullptr;
+  // The local profile's status word, flag word and the profile manager's mode value.
+  int32_t (*pfnProfileStatus)() = nullptr;
+  uint32_t (*pfnProfileFlags)() = nullptr;
+  int32_t (*pfnProfileMode)() = nullptr;
+  // The mission's online notices: 1 member entered, 2 session ended, 3 member left.
+  void (*pfnMissionNotice)(int32_t nKind, int32_t nMember) = nullptr;
+  // The play type of the rule's mission (0 when unknown).
+  int32_t (*pfnMissionPlayType)(int32_t nRule, int32_t nMission) = nullptr;
+  // The player's selected online aircraft (base number, variant; 0 when none).
+  void (*pfnSelectedAircraft)(int32_t* pnBase, int32_t* pnVariant) = nullptr;
+  // An aircraft's online special weapon and six spec ratings.
+  void (*pfnAircraftDetails)(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) = nullptr;
+  // The local player's selected skill deck, pilot level and flags (bit 0: campaign cleared).
+  void (*pfnLocalPlayer)(uint8_t* abySkill6, uint8_t* pnLevel, uint8_t* pnFlags) = nullptr;
+};
+void SetNetGameCalls(const SNetGameCalls& calls);
+const SNetGameCalls& GetNetGameCalls();
 
 class COrv7NetGame {
 public:
-  // Creates the network session facade.
+  static constexpr int32_t kNetworkVersion = 1011;
+  static constexpr int32_t kMembers = 16;
+
+  // A timer on the seconds clock.
+  struct Timer {
+    double dStart = 0.0;
+    uint8_t bRunning = 0;
+    uint8_t bEnabled = 1;
+    void Start();
+    void Stop() { bRunning = 0; }
+    double Elapsed() const;
+  };
+
+  // Everything the object keeps (tests read and set it).
+  struct State {
+    uint8_t bHost = 0;
+    int32_t nJoinStep = 0;
+    int32_t anLink[4] = {};
+    uint8_t bSearching = 0;
+    int32_t nParamStep = 0;
+    int32_t nRefreshStep = 0;
+    int32_t nAircraftChangeStep = 0;
+    int32_t nLeaveStep = 0;
+    uint8_t bSystemSetup = 0, bRefreshDone = 0, bHostInBattle = 0, bParamsAccepted = 0, bErrorKind = 0;
+    Timer countdown;
+    float fCountdownDuration = 20.0f;
+    Timer battleInfo;
+    Timer battleClock;
+    int32_t nRule = 0;
+    int32_t nRemainingMs = -1;
+    int32_t nTimeLimitMs = 0;
+    float afRatio[2] = {};
+    int32_t anScore[2] = {};
+    int32_t nRoyalePoint = 0, nRoyaleRank = 0;
+    int32_t nLobbySelection = 0;
+    uint8_t bRoomChanged = 0, bTeamRoom = 0;
+    int32_t nLobbyStep = 1;
+    int32_t nSessionState = 0;
+    int32_t nPhase = 0;
+    int32_t nPresence = 0;
+    int32_t anTeamCount[4] = {};
+    int32_t nTakingPart = 0, nReady = 0;
+    uint8_t bLobbyProceed = 0;
+    uint8_t abReady[kMembers] = {};
+    Timer ready;
+    Timer paramTimer;
+    std::deque<int32_t> joinQueue;
+    int32_t nJoiningMember = -1;
+    int32_t nJoinFrame = -1;
+    uint8_t abySquadColour[4] = {0, 1, 2, 3};
+    int32_t nResultState = 0;
+    uint8_t bPendingError = 0, bErrorReturn = 0, bParamsExpected = 0, bSetupReceived = 0;
+    int32_t anResult[6] = {};
+    // Counts of game messages dropped as malformed or not the sender's to send.
+    int32_t nDroppedMessages = 0;
+  };
+  static State& GetState();
+  // The battle start synchroniser.
+  static COrv7NetGameStartSync& GetStartSync();
+
+  // Creates the session facade (factory, callbacks, version 1011) and starts it.
   static void Start();
+  // The facade's begin-of-frame step.
   static void Update();
+  // The frame update after the mode manager: the facade's end-of-frame step, the session events,
+  // the room's per-frame work, the room search and the error update.
   static void RunSessionStateMachine();
-  // The facade, null before Start.
   static CKelvNetwork2* GetNetwork();
   static bool HasNetwork();
+  // Uses a facade made elsewhere (tests: several facades in one process); null goes offline. Not
+  // owned.
+  static void AttachNetwork(CKelvNetwork2* pNetwork);
+  // Destroys the facade Start made (the process lives with it; tests end it) and goes offline.
+  static void Shutdown();
+  // The seconds clock of the timers (a 64-bit monotonic clock by default; null restores it).
+  using ClockFn = double (*)();
+  static void SetClock(ClockFn pfn);
+  static double Now();
 
-  // Leaving the session: no session is ever joined yet, so the leave is done at once (status 0;
-  // 2 would mean in progress) and the session always reports gone.
+  // The room: the facade's current room when it is active (state 2 or 3), else null.
+  static KELV::CKelvRoomParam* GetActiveRoom();
+  static bool IsRoomActive() { return GetActiveRoom() != nullptr; }
+  static KELV::CKelvRoomMember* GetJoinedMember(int32_t n);
+  static int32_t GetOwnPlayerNo();
+  static int32_t GetHostPlayerNo();
+  static uint8_t* GetRoomGameParam();
+  static uint8_t* GetMemberUserParam(int32_t n);
+  static uint8_t* GetOwnUserParam();
+  static int32_t GetMemberGameState(int32_t n);
+  static void SetMemberGameState(int32_t n, int32_t nState);
+  static int32_t GetSearchResultQuality(int32_t i);
+  static int32_t GetMemberQuality(int32_t n);
+  static float GetHalfRoundTrip();
+  static float GetCountdownRemaining();
+  static int32_t GetJoinResult();
+  static int32_t GetParamExchangeResult();
+  static int32_t GetAircraftChangeResult();
+  static int32_t GetResultState();
+  static bool IsBattleRunning();
+  static int32_t IsReadyToEnter();
+  static int32_t GetLobbySelection();
+  static void SetPhase(int32_t n) { GetState().nPhase = n; }
+  static void UpdatePresenceValue();
+  static uint8_t GetSquadColour(int32_t nTeam, int32_t nSquad);
+  static void SetSquadColour(int32_t nTeam, int32_t nSquad, uint8_t nColour);
+  static void ResetSquadColours();
+  static void SetSearching(bool b) { GetState().bSearching = b ? 1 : 0; }
+  static void ResetBattleState();
+  // Room settings: the team-room flag from them; the host's change (published by a room request);
+  // the room's closed state (the host tells the members with message 6); a client's refresh
+  // after message 6.
+  static void UpdateTeamRoomFlag();
+  static bool SetRoomSettings(const struct SOrv7RoomSettings& settings);
+  static bool PublishRoomState(bool bClosed);
+  static int32_t UpdateRoomRefresh();
+  static void ResetOnline();
+
+  // Lobby operations.
+  static bool StartSystemSetup();
+  static int32_t UpdateSystemSetup();
+  static int32_t SelectBestSearchResult();
+  // The choice over given results (null entries and entries without a lobby block are passed
+  // over) and their qualities.
+  static int32_t SelectBestOf(int32_t nCount, const KELV::CKelvSearchEntry* const* apEntry, const int32_t* anQuality);
+  // Hosts a room from the creation request; false when a creation is already running.
+  static bool CreateRoom(const KELV::CKelvCreateRequest& request);
+  static bool JoinRoom();
+  static int32_t UpdateJoin();
+  static bool JoinSearchResult(int32_t i);
+  static void UpdateLeave();
+  static void ResetLeave() { GetState().nLeaveStep = 0; }
+  static bool IsLeaveDone() { return GetState().nLeaveStep == 3; }
+
+  // Leaving the session: the facade's leave procedure (offline: done at once).
   static void BeginLeave();
   static int32_t StepLeave();
+  // Offline 1; left 0; failed 1; running 2.
+  static int32_t GetLeaveState();
   static void EndNetworkSide();
   static bool IsSessionGone();
   static void StepSession();
   // Clears the three session flags and the session data, then resets the network session.
   static void ResetSession();
-  // Non-zero once the network session is closed (1 closed; other values a failure), after
-  // which the online game is reset. No session is ever open: it reads closed at once.
+  // Non-zero once the network session is closed (1 closed; other values a failure).
   static int32_t PollSessionClosed();
   // Connecting to the online service: no service exists, so a connection fails at once
   // (result 0 pending, 1 connected, 2 failed; once non-zero it stays until the next begin).
@@ -40,9 +205,54 @@ public:
     int32_t nLeaves = 0;
   };
   static SessionState& GetSessionState();
-  // This peer's session player index; 0 while no session exists.
-  static int32_t GetOwnPlayerNo();
-  // Tells the session that this peer is slow to load (no session: only counted).
+  // Tells the session that this peer is slow to load (only counted).
   static void NotifySlowLoad();
   static int32_t GetSlowLoadNotices();
+
+  // Game messages (an 816-byte buffer, the type in its first word).
+  static constexpr int32_t kMessageSize = 816;
+  static int32_t MessageLength(const uint8_t* pMessage);
+  static int32_t MessageLength(int32_t nType);
+  static bool SendToHost(const uint8_t* pMessage, int32_t nLength);
+  static bool SendToMember(const uint8_t* pMessage, int32_t nLength, int32_t nMember);
+  // The receive callback: the message as received, its length and the member it came from (the
+  // link's sender). Malformed messages, and messages that are not the sender's to send, are
+  // dropped and counted.
+  static void OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int32_t nSender);
+  static void SendLobbyProceed();
+  static bool SetLobbySelection(int32_t n);
+  static bool RequestLeave();
+
+  // The battle side: member counts, the lobby countdown, the start, the battle set-up and the
+  // online game information, the ready handshake, the join queue, leaving and the battle values.
+  static void CountMembers();
+  static void UpdateHostCountdown();
+  static void UpdateClientCountdown();
+  static bool CanStartBattle();
+  static int32_t GetStartState();
+  static bool StartBattle();
+  static void BuildBattleSetup(uint8_t* pMessage);
+  static void OnBattleSetup(const uint8_t* pMessage);
+  // Entries: null on the host; the sixteen 8-byte entries of message 7 on a client.
+  static void SetupOnlineGameInfo(const uint8_t* pEntries);
+  static void FillPlayerRecord(int32_t n, const uint8_t* pEntries);
+  static bool SendReady();
+  static int32_t GetReadyAckResult();
+  static int32_t UpdateReadyCheck();
+  static void OnJoinRequest(int32_t n);
+  static void UpdateJoinQueue();
+  static bool SendEntered();
+  static bool SendInGame();
+  static void OnEntered(int32_t n);
+  static int32_t CheckBattleContinues();
+  static void LeaveBattle(bool bAsHost);
+  static void EndSession();
+  static void UpdateBattleValues();
+  // The bots' aircraft choice of the host (an aircraft id; 0 leaves the default).
+  using BotAircraftFn = uint32_t (*)(int32_t nPlayer);
+  static void SetBotAircraftChoice(BotAircraftFn pfn);
+
+  // The session events of the frame, walked in order, then emptied.
+  static void DispatchSessionEvents();
+  static void UpdateErrors();
 };

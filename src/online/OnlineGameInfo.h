@@ -27,8 +27,20 @@ struct SOrv7OnlinePlayerRecord {
   uint32_t auColor[6] = {};
   uint8_t abColor[28] = {};
   // The member's name as received (UTF-8, zero-terminated unless it fills the field; outside
-  // input: read bounded). Nothing stores it yet.
-  char acName[32] = {};
+  // input: read bounded); "CPU" for a computer player.
+  char acName[128] = {};
+  // 0 empty, 1 human player, 2 computer player, 3 left the battle (a present record is 1 or 2).
+  int32_t nKind = 0;
+  int32_t nNumber = 0;    // within the team
+  int32_t nSquad = 0;
+  int32_t nPosition = 0;  // within the squad
+  int32_t nLevel = 0;
+  int32_t nSquadColour = 0;
+  int32_t nSkillsWord = 0;     // -1: no skills
+  int16_t nSkillsHalf = 0;     // -1: no skills
+  int32_t anTuning[6] = {};
+  uint8_t nExtra = 0;
+  uint8_t abyAirframe[24] = {};
   // The call-sign number and its suffix number (the numbered text of the UI).
   int32_t nCallSign = 0;
   int32_t nCallSignIndex = -1;
@@ -42,6 +54,28 @@ class COrv7OnlineGameInfo {
 public:
   static constexpr int32_t kPlayers = 16;
   static COrv7OnlineGameInfo& GetInstance();
+  // Clears the battle information: the room settings' defaults (rule 1, mission 0, time limit 60),
+  // every record empty, host flag 1, own member number 0.
+  void Initialize();
+  // The record of player n; player 0's for n outside 0-15.
+  SOrv7OnlinePlayerRecord& GetPlayerRecord(int32_t n);
+  SOrv7OnlinePlayerRecord* GetPlayerOrNull(int32_t n) { return GetRecord(n); }
+  // Setters of player n; n outside 0-15 changes nothing.
+  void SetPlayer(int32_t n, const SOrv7OnlinePlayerRecord& record);
+  void SetKind(int32_t n, int32_t nKind);
+  void MarkEmpty(int32_t n) { SetKind(n, 0); }
+  void MarkLeft(int32_t n) { SetKind(n, 3); }
+  void SetAircraft(int32_t n, int32_t nBase, int32_t nVariant, int32_t nWeapon, const int32_t* anTuning6, uint8_t nExtra);
+  void SetSpecialWeapon(int32_t n, int32_t nArmsId);
+  void SetAirframeRecord(int32_t n, const uint8_t* p24);
+  // A computer player flying the aircraft (base number in bits 16-23, variant in bits 0-7): its
+  // slot, level, colour and airframe record stay.
+  void SetComputerPlayer(int32_t n, uint32_t nAircraftId, int32_t nWeapon, const int32_t* anTuning6);
+
+  // The room settings the battle runs under (the 84 bytes of the room block).
+  int32_t m_anRoomSettings[21] = {};
+  int32_t m_nHost = 1;
+  int32_t m_nOwnMember = 0;
   // The present record of a session player, null for an absent one or an index outside 0-15.
   SOrv7OnlinePlayerRecord* GetPlayer(int32_t nSessionPlayer);
   // The record itself, present or not (null outside 0-15).

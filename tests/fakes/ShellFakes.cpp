@@ -213,6 +213,7 @@ void InstallSaveHooks() {}
 void InstallRenderHooks() {}
 void InstallSoundHooks() {}
 void InstallMenuHooks() {}
+void InstallOnlineHooks() {}
 void InstallUiTrace() {}
 void InstallMissionServices() {}
 void InstallHangarHooks() {}

@@ -1,0 +1,39 @@
+#include "app/EngineHooks.h"
+#include "app/info/InfoTables.h"
+#include "game/object/info/AircraftInformation.h"
+#include "online/NetGame.h"
+#include "ui/MessageWindow.h"
+
+namespace {
+void ShowMessage(int32_t nId, bool bHigh) { COrv7MessageWindow::GetInstance().ShowPriority(nId, bHigh); }
+bool HoldsMessage(int32_t nId) { return COrv7MessageWindow::GetInstance().GetMessageId() == nId; }
+bool MessageClosed(int32_t nId) {
+  COrv7MessageWindow& w = COrv7MessageWindow::GetInstance();
+  return w.GetMessageId() == nId && w.GetResult(nId) > 0;
+}
+// The play type of the room's mission: the rule is the mission group, the mission its number.
+int32_t MissionPlayType(int32_t nRule, int32_t nMission) {
+  const ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
+  const int32_t nId = info.FindMissionInGroup(nRule, nMission);
+  return nId != 0 ? info.GetPlayType(nId) : 0;
+}
+// An aircraft's first weapon and its six spec ratings (variant 1).
+void AircraftDetails(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) {
+  const ORV::COrv7AircraftInformation* p = ORV::COrv7AircraftInformation::GetInstance();
+  if (p == nullptr) return;
+  const uint32_t uId = ORV::COrv7AircraftInformation::MakeAircraftId(static_cast<uint32_t>(nBase), 1);
+  if (p->Find(uId) == nullptr) return;
+  *pnWeapon = p->GetWeaponId(uId, 0);
+  for (int32_t i = 0; i < 6; ++i) anTuning[i] = p->GetSpecRating(uId, i);
+}
+}  // namespace
+
+void InstallOnlineHooks() {
+  SNetGameCalls calls;
+  calls.pfnShowMessage = ShowMessage;
+  calls.pfnHoldsMessage = HoldsMessage;
+  calls.pfnMessageClosed = MessageClosed;
+  calls.pfnMissionPlayType = MissionPlayType;
+  calls.pfnAircraftDetails = AircraftDetails;
+  SetNetGameCalls(calls);
+}

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "NetGameRoomFixture.h"
+#include "online/OnlineGameInfo.h"
+#include "online/netgame/MemberParams.h"
+#include "online/netgame/StartSync.h"
+
+namespace {
+
+using namespace netgametest;
+
+// The host's room with members 0..n-1 joined (0 the host, 1 the real client) and blocks for all.
+class BattleStartTest : public NetGameRoomTest {
+protected:
+  void SetUp() override {
+    NetGameRoomTest::SetUp();
+    AsHost();
+    KELV::CKelvSteamNetwork0& core = players[0].Core();
+    if (core.SteamRoom().m_roomGameParam.Get() == nullptr) core.SteamRoom().m_roomGameParam = core.CreateGameParam(0);
+    for (int32_t i = 0; i < 16; ++i) {
+      KELV::CKelvRoomMember* m = core.SteamRoom().GetMember(i);
+      if (m->m_gameParam.Get() == nullptr) m->m_gameParam = core.CreateGameParam(2);
+    }
+    COrv7NetGame::GetStartSync().Release();
+  }
+  void TearDown() override {
+    COrv7NetGame::GetStartSync().Release();
+    NetGameRoomTest::TearDown();
+  }
+  SOrv7RoomSettings& Settings() { return *reinterpret_cast<SOrv7RoomSettings*>(COrv7NetGame::GetRoomGameParam()); }
+  // Members 0..n-1 joined in the lobby with the given teams (2: unassigned).
+  void Lobby(int32_t nRule, std::initializer_list<int32_t> teams, int32_t nLimit = 8, int32_t nBots = 0) {
+    Settings() = SOrv7RoomSettings{};
+    Settings().nRule = nRule;
+    Settings().nBots = nBots;
+    Settings().nSkills = 2;
+    KELV::CKelvSteamRoomParam& room = players[0].Core().SteamRoom();
+    room.m_nMaxMembers = nLimit;
+    for (int32_t i = 0; i < 16; ++i) room.GetMember(i)->m_nStatus = i < int32_t(teams.size()) ? 16 : 0;
+    int32_t i = 0, anNumber[3] = {};
+    for (int32_t t : teams) {
+      SOrv7UserBlock& b = *GetUserBlock(i);
+      InitUserBlock(b);
+      b.nTeam = t;
+      b.nSquad = t == 2 ? 8 : 0;
+      b.nNumber = t == 2 ? 0 : anNumber[t]++;
+      b.nPosition = b.nNumber;
+      b.nGameState = 1;
+      ++i;
+    }
+  }
+  static std::string Name(int32_t n) { return COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(n).acName; }
+};
+
+TEST_F(BattleStartTest, UnassignedMemberJoinsTheSmallerTeamAtTheLowestFreeNumber) {
+  Lobby(1, {0, 0, 1, 2});
+  ASSERT_TRUE(COrv7NetGame::StartBattle());
+  const SOrv7UserBlock& b = *GetUserBlock(3);
+  EXPECT_EQ(b.nTeam, 1);
+  EXPECT_EQ(b.nNumber, 1);
+  EXPECT_EQ(COrv7NetGame::GetMemberGameState(0), 3);
+  EXPECT_EQ(COrv7NetGame::GetMemberGameState(players[1].Room().m_nOwnIndex), 3) << "the set-up reached the client";
+  EXPECT_EQ(COrv7NetGame::GetMemberGameState(3), 1) << "a member the set-up did not reach goes back to the lobby";
+  EXPECT_EQ(COrv7NetGame::GetState().anResult[2], 4) << "players started";
+}
+
+TEST_F(BattleStartTest, BotsFillTheRoomWithComputerPlayers) {
+  Lobby(2, {2, 2, 2}, 8, 1);
+  ASSERT_TRUE(COrv7NetGame::StartBattle());
+  int32_t nCpu = 0, nHuman = 0;
+  for (int32_t n = 0; n < 16; ++n) {
+    const SOrv7OnlinePlayerRecord& r = COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(n);
+    if (r.nKind == 2) {
+      ++nCpu;
+      EXPECT_EQ(Name(n), "CPU");
+      EXPECT_EQ(r.nSkillsWord, -1);
+    }
+    if (r.nKind == 1) ++nHuman;
+  }
+  EXPECT_EQ(nHuman, 3);
+  EXPECT_EQ(nCpu, 5);
+  EXPECT_EQ(COrv7OnlineGameInfo::GetInstance().m_nHost, 1);
+}
+
+TEST_F(BattleStartTest, JoinerIsCalledNoEarlierThanTheFifthFrame) {
+  Lobby(2, {2, 2});
+  COrv7NetGame::State& s = COrv7NetGame::GetState();
+  const int32_t nClient = players[1].Room().m_nOwnIndex;
+  s.joinQueue.push_back(nClient);
+  s.nJoinFrame = 0;
+  int32_t nFrame = 0;
+  while (s.nJoiningMember < 0 && nFrame < 10) {
+    COrv7NetGame::UpdateJoinQueue();
+    ++nFrame;
+  }
+  EXPECT_EQ(nFrame, 5);
+  EXPECT_EQ(s.nJoiningMember, nClient);
+}
+
+TEST_F(BattleStartTest, ReadyTimeOuts) {
+  struct Case {
+    bool bHost;
+    double dSeconds;
+    int32_t nAck, nCheck;
+  };
+  const Case cases[] = {
+      {false, 9.0, 0, 0}, {false, 11.0, 2, 0}, {false, 121.0, 2, 2}, {true, 61.0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.bHost) {
+      AsHost();
+      Lobby(2, {2, 2});
+      COrv7NetGame::SetMemberGameState(1, 3);
+    } else {
+      AsClient();
+      COrv7NetGame::GetState().abReady[0] = COrv7NetGame::GetState().abReady[1] = 0;
+    }
+    COrv7NetGame::GetState().ready.Start();
+    g_dNow += c.dSeconds;
+    EXPECT_EQ(COrv7NetGame::GetReadyAckResult(), c.nAck) << c.bHost << " " << c.dSeconds;
+    EXPECT_EQ(COrv7NetGame::UpdateReadyCheck(), c.nCheck) << c.bHost << " " << c.dSeconds;
+  }
+}
+
+TEST_F(BattleStartTest, LeavingABattleQueuesItsError) {
+  Lobby(2, {2, 2});
+  COrv7NetworkError* pError = COrv7NetworkError::Create();
+  COrv7NetGame::SetMemberGameState(0, 6);
+  COrv7NetGame::LeaveBattle(true);
+  EXPECT_EQ(COrv7NetGame::GetState().nSessionState, 7);
+  EXPECT_TRUE(pError->IsQueued(77));
+  COrv7NetGame::GetState() = COrv7NetGame::State();
+  AsHost();
+  pError->Reset();
+  COrv7NetGame::SetMemberGameState(0, 1);
+  COrv7NetGame::LeaveBattle(true);
+  EXPECT_EQ(COrv7NetGame::GetState().nSessionState, 0) << "a lobby member leaves nothing";
+  EXPECT_FALSE(pError->IsQueued(77));
+}
+
+TEST_F(BattleStartTest, StartSyncHostAloneFailsAtTheFirstStage) {
+  Lobby(2, {2, 2});
+  COrv7NetGame::SetMemberGameState(1, 0);  // nobody to prepare
+  COrv7NetGameStartSync& sync = COrv7NetGame::GetStartSync();
+  const uint8_t airframe[24] = {1};
+  sync.Start(1, airframe);
+  for (int i = 0; i < 4 && sync.GetResult() == 0; ++i) sync.Update();
+  EXPECT_EQ(sync.GetResult(), 2);
+  EXPECT_TRUE(sync.GetStages() & COrv7NetGameStartSync::kHostStage);
+}
+
+TEST_F(BattleStartTest, StartSyncClientAttemptsApartThenSettles) {
+  AsClient();
+  COrv7NetGameStartSync& sync = COrv7NetGame::GetStartSync();
+  const uint8_t airframe[24] = {2};
+  sync.Start(1, airframe);
+  sync.Update();  // waits for the prepare
+  EXPECT_TRUE(sync.GetStages() & COrv7NetGameStartSync::kWaitPrepare);
+  sync.OnPrepare();
+  sync.Update();
+  EXPECT_EQ(sync.GetAttempts(), 1);
+  g_dNow += 0.4;
+  sync.Update();
+  EXPECT_EQ(sync.GetAttempts(), 1) << "attempts at least 0.5 s apart";
+  g_dNow += 0.2;
+  sync.Update();
+  EXPECT_EQ(sync.GetAttempts(), 2);
+  g_dNow += 0.6;
+  sync.Update();
+  EXPECT_EQ(sync.GetAttempts(), 3);
+  EXPECT_TRUE(sync.GetStages() & COrv7NetGameStartSync::kExchanged) << "the third attempt sends the data";
+  uint8_t msg[COrv7NetGame::kMessageSize] = {};
+  const float fTime = 12.5f;
+  std::memcpy(msg + 4, &fTime, 4);
+  sync.OnAirframes(msg);
+  EXPECT_FLOAT_EQ(sync.GetMissionTime(), 12.5f);
+  EXPECT_LE(sync.GetSettleTime(), 5.0f);
+  g_dNow += sync.GetSettleTime() - 0.1;
+  sync.Update();
+  EXPECT_EQ(sync.GetResult(), 0);
+  g_dNow += 0.2;
+  sync.Update();
+  EXPECT_EQ(sync.GetResult(), 1);
+}
+
+TEST_F(BattleStartTest, StartSyncJoinerSkipsThePrepareAndTheSettle) {
+  AsClient();
+  COrv7NetGameStartSync& sync = COrv7NetGame::GetStartSync();
+  const uint8_t airframe[24] = {3};
+  sync.Start(2, airframe);
+  for (int i = 0; i < 3; ++i) sync.Update();
+  for (int i = 0; i < 3; ++i) {
+    g_dNow += 0.6;
+    sync.Update();
+  }
+  ASSERT_TRUE(sync.GetStages() & COrv7NetGameStartSync::kExchanged);
+  uint8_t msg[COrv7NetGame::kMessageSize] = {};
+  sync.OnAirframes(msg);
+  sync.Update();
+  EXPECT_EQ(sync.GetResult(), 1);
+}
+
+TEST_F(BattleStartTest, ReportedLatenciesAreBounded) {
+  Lobby(2, {2, 2});
+  COrv7NetGameStartSync& sync = COrv7NetGame::GetStartSync();
+  sync.Start(3, nullptr);
+  uint8_t msg[COrv7NetGame::kMessageSize] = {};
+  const int32_t nKind = 3;
+  std::memcpy(msg + 4, &nKind, 4);
+  msg[32] = 0xFF, msg[33] = 0xFF;  // 65 s
+  sync.OnSyncData(1, msg);
+  EXPECT_FLOAT_EQ(GetUserBlock(1)->fLatency, 5.0f);
+}
+
+}  // namespace
