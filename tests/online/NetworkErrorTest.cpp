@@ -111,6 +111,7 @@ TEST_F(NetworkErrorTest, MessageShownWithItsPriorityAndTheLobbyReturn) {
   static bool s_bHigh = false;
   static bool s_bPageOpen = false;
   static bool s_bClosed = false;
+  s_nShown = -1, s_bHigh = false, s_bPageOpen = false, s_bClosed = false;  // a repeated run starts afresh
   SNetGameCalls calls;
   calls.pfnShowMessage = [](int32_t n, bool b) { s_nShown = n, s_bHigh = b; };
   calls.pfnHoldsMessage = [](int32_t) { return true; };
