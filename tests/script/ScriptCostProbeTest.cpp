@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -123,6 +124,56 @@ TEST_F(ScriptCostProbeTest, CWorkOfALibraryCallEndsWithinAFrameAsAScriptError) {
                                      "assert(collectgarbage('setpause', 150) == 101)",
                                      &dSeconds, &bLoaded);
   EXPECT_TRUE(bLoaded) << out;
+}
+
+// Fills the script heap to its cap in a few runs, then constructs objects 1,000 times there.
+constexpr const char* kAtTheCap =
+    "Keep = {}\n"
+    "local function Fill() Keep[#Keep + 1] = ('x'):rep(1024) .. #Keep end\n"
+    "local function FillSmall() Keep[#Keep + 1] = #Keep .. '' end\n"
+    "function OnUserEvent(what)\n"
+    "  if what == 'fill' then\n"
+    "    local x = ('x'):rep(2^18 - 64)\n"
+    "    for i = 1, 16 do if not pcall(function() Keep[#Keep + 1] = x .. #Keep end) then break end end\n"
+    "    return\n"
+    "  end\n"
+    "  collectgarbage('stop')\n"
+    "  while pcall(Fill) do end\n"
+    "  while pcall(FillSmall) do end\n"
+    "  local n = 0\n"
+    "  for i = 1, 1000 do\n"
+    "    if not pcall(Game.ObjectIF) then n = n + 1 end\n"
+    "    if not pcall(Game.LatestDamageInfo) then n = n + 1 end\n"
+    "  end\n"
+    "  collectgarbage('restart')\n"
+    "  Failed = n Keep = nil\n"
+    "end";
+
+TEST_F(ScriptCostProbeTest, ConstructionsAtTheHeapCapFailCleanlyAndLeakNothing) {
+  CLuaVM& vm = GetGlobalVM();
+  lua_State* S = vm.GetLuaState();
+  int32_t anHeap[2] = {};
+  uint32_t anCounted[2] = {};
+  for (int nRound = 0; nRound < 2; ++nRound) {
+    double dSeconds = 0;
+    const std::string out = RunMission(kAtTheCap, &dSeconds);
+    for (int i = 0; i < 12; ++i) m_pScript->CallEventStr("OnUserEvent", "fill");
+    m_pScript->CallEventStr("OnUserEvent", "at the cap");
+    lua_getglobal(S, "Failed");
+    EXPECT_EQ(lua_tonumber(S, -1), 2000) << out;
+    lua_pop(S, 1);
+    COrv7GameScript::SetInstance(nullptr);
+    m_pScript.reset();
+    lua_pushnil(S);
+    lua_setglobal(S, "Failed");
+    vm.CollectGarbage();
+    vm.CollectGarbage();
+    anHeap[nRound] = vm.GetAllocStats().heap->GetBytesInUse();
+    anCounted[nRound] = vm.GetAllocStats().bytesInUse;
+  }
+  // The second round leaves the heap where the first did: failed constructions kept nothing.
+  EXPECT_LT(std::abs(anHeap[1] - anHeap[0]), 16 << 10);
+  EXPECT_LT(std::abs(static_cast<int64_t>(anCounted[1]) - anCounted[0]), 16 << 10);
 }
 
 }  // namespace
