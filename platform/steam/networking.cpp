@@ -54,7 +54,7 @@ uint32_t g_nLoss = 0, g_nDuplicate = 0, g_nDelayMs = 0, g_nRandom = 1;
 // counted and logged (the first drop of a sender and channel, then at every power of two).
 constexpr uint64_t kMailOverhead = 64;  // bytes a message costs besides its body
 constexpr uint64_t kMailBytesPerChannel = 4ull << 20;
-constexpr uint32_t kMailMessagesPerChannel = 8192;
+constexpr uint32_t kMailMessagesPerChannel = 32768;
 constexpr uint64_t kMailBytesPerSender = 16ull << 20;
 constexpr uint64_t kMailBytesPerRecipient = 64ull << 20;
 

@@ -70,11 +70,11 @@ TEST_F(SteamMailBoundTest, ManySmallMessagesOnAChannelAreBoundedByCount) {
   steamsim::SetUserId(kFlooder);
   testing::internal::CaptureStderr();
   const uint8_t b = 7;
-  for (int i = 0; i < 10000; ++i)
+  for (int i = 0; i < 40000; ++i)
     ASSERT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, &b, 1, k_EP2PSendUnreliable, 3));
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(steamsim::P2PWaiting(kReceiver, 3), 8192u);
-  EXPECT_EQ(steamsim::P2PDropped(kReceiver), 10000u - 8192u);
+  EXPECT_EQ(steamsim::P2PWaiting(kReceiver, 3), 32768u);
+  EXPECT_EQ(steamsim::P2PDropped(kReceiver), 40000u - 32768u);
 }
 
 }  // namespace
