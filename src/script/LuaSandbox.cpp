@@ -45,6 +45,17 @@ bool PastDeadline() {
 }
 constexpr int kGrowthsPerClock = 64;
 
+// The cap refused a growth: the collector, which waits for growth the cap no longer gives, gets a
+// full collection before the next outermost run.
+bool g_bCapRefused = false;
+
+void CollectAfterCap(lua_State* L) {
+  // Not on a suspended coroutine: nothing may run on its stack but its resume.
+  if (!g_bCapRefused || g_budget.nDepth != 0 || lua_status(L) != 0) return;
+  g_bCapRefused = false;
+  ScriptCollect(L);
+}
+
 std::chrono::steady_clock::duration RunDuration() {
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(GetScriptLimits().dRunSeconds));
@@ -734,7 +745,10 @@ void ChargeScript(lua_State* L, double n) {
 
 bool ScriptHeapRefuses(uint32_t nInUse, size_t nOld, size_t nNew) {
   if (g_budget.nDepth == 0 || nNew <= nOld) return false;
-  if (static_cast<uint64_t>(nInUse) - nOld + nNew > GetScriptLimits().uHeapBytes) return true;
+  if (static_cast<uint64_t>(nInUse) - nOld + nNew > GetScriptLimits().uHeapBytes) {
+    g_bCapRefused = true;
+    return true;
+  }
   // Growth costs budget too (the library's string functions copy what they allocate); once it is
   // spent, only the little that reporting the error needs is still given.
   const double dLeft = g_budget.dRemaining - static_cast<double>(nNew - nOld) / kBytesPerInstruction;
@@ -751,6 +765,7 @@ bool ScriptHeapRefuses(uint32_t nInUse, size_t nOld, size_t nNew) {
 }
 
 int ScriptPCall(lua_State* L, int nArgs, int nResults, const char* pszWhat) {
+  CollectAfterCap(L);
   const int nFunction = lua_gettop(L) - nArgs;
   PushLayerFunction(L, &g_keyHandler, MessageHandler);
   lua_insert(L, nFunction);
@@ -765,6 +780,7 @@ int ScriptPCall(lua_State* L, int nArgs, int nResults, const char* pszWhat) {
 }
 
 int ScriptResume(lua_State* T, int nArgs, const char* pszWhat) {
+  CollectAfterCap(T);
   int nStatus;
   {
     CScriptRun run;
