@@ -132,6 +132,7 @@ constexpr const char* kAtTheCap =
     "local function Fill() Keep[#Keep + 1] = ('x'):rep(1024) .. #Keep end\n"
     "local function FillSmall() Keep[#Keep + 1] = #Keep .. '' end\n"
     "function OnUserEvent(what)\n"
+    "  if what == 'after' then After = #(('x'):rep(2^20)) return end\n"
     "  if what == 'fill' then\n"
     "    local x = ('x'):rep(2^18 - 64)\n"
     "    for i = 1, 16 do if not pcall(function() Keep[#Keep + 1] = x .. #Keep end) then break end end\n"
@@ -162,6 +163,13 @@ TEST_F(ScriptCostProbeTest, ConstructionsAtTheHeapCapFailCleanlyAndLeakNothing) 
     lua_getglobal(S, "Failed");
     EXPECT_EQ(lua_tonumber(S, -1), 2000) << out;
     lua_pop(S, 1);
+    // What the full heap let go is collected before the next run: it may allocate again.
+    m_pScript->CallEventStr("OnUserEvent", "after");
+    lua_getglobal(S, "After");
+    EXPECT_EQ(lua_tonumber(S, -1), 1 << 20);
+    lua_pop(S, 1);
+    lua_pushnil(S);
+    lua_setglobal(S, "After");
     COrv7GameScript::SetInstance(nullptr);
     m_pScript.reset();
     lua_pushnil(S);
