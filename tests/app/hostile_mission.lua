@@ -33,7 +33,7 @@ local cases = {
   function() for w in ('a'):rep(20000):gmatch('(a*)(a*)(a*)b') do end end,
   function() local s = ('a'):rep(200000) for i = 1, 1e6 do string.find(s, 'b', 1, true) end end,
   function() local s = ('x'):rep(1024):rep(16 * 1024) local t = s .. s .. s end,
-  function() local t = {} for i = 1, 1e8 do t[#t + 1] = ('x'):rep(1024):rep(1024) .. i end end,
+  function() local x = ('x'):rep(2^18) local t = {} for i = 1, 1e8 do t[#t + 1] = x .. i end end,
   function() for i = 1, 1e9 do local s = (''):rep(1e15) end end,
   function() local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end end,
   function() local t = {} for i = 1, 3e5 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end end,

@@ -142,7 +142,7 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
       // Heap: over the cap the script gets Lua's memory error.
       {"local s = ('x'):rep(2^31)", "result larger than the script heap"},
       {"local s = ('x'):rep(1024):rep(16 * 1024) local t = s .. s .. s", "not enough memory"},
-      {"local t = {} for i = 1, 1e8 do t[#t + 1] = ('x'):rep(1024):rep(1024) .. i end", "not enough memory"},
+      {"local x = ('x'):rep(2^18) local t = {} for i = 1, 1e8 do t[#t + 1] = x .. i end", "not enough memory"},
       {"for i = 1, 1e9 do local s = (''):rep(1e15) end", "script budget exceeded"},
       {"local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end", "not enough memory"},
       // Library functions that shift or read whole tables and texts in C are charged.
