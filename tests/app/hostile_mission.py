@@ -110,6 +110,9 @@ def main():
                 if last_mark is not None and (now - last_mark) * 1000 > worst_ms:
                     worst_ms, worst_frame, worst_t = (now - last_mark) * 1000, int(m.group(1)), mission_t
                 last_mark = now
+        # A frame that never ended (the run stalled until the watchdog) counts to its end.
+        if last_mark is not None and not ended and (time.perf_counter() - last_mark) * 1000 > worst_ms:
+            worst_ms, worst_t = (time.perf_counter() - last_mark) * 1000, mission_t
         watchdog.cancel()
         code = proc.wait()
         fail = False
