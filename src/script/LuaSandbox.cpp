@@ -96,6 +96,14 @@ void StoreLayerFunction(lua_State* L, const void* pKey, lua_CFunction pfn) {
 
 int AbsIndex(lua_State* L, int idx) { return idx < 0 && idx > LUA_REGISTRYINDEX ? lua_gettop(L) + idx + 1 : idx; }
 
+// Calls the wrapped library function (upvalue 1) with the arguments on the stack; its results.
+int CallWrapped(lua_State* L, int nResults = LUA_MULTRET) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, nResults);
+  return nResults == LUA_MULTRET ? lua_gettop(L) : nResults;
+}
+
 // "chunk:line: " of the first frame of T with a line, or "" when there is none.
 void FormatWhere(lua_State* T, char* psz, size_t n) {
   psz[0] = '\0';
@@ -298,11 +306,7 @@ int GuardedPattern(lua_State* L, bool bFind, bool bAnchorable) {
     if (dSteps > lim.dPatternSteps) return luaL_error(L, "string pattern: too many matching steps");
   }
   ChargeScript(L, dSteps);
-  const int n = lua_gettop(L);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, n, LUA_MULTRET);
-  return lua_gettop(L);
+  return CallWrapped(L);
 }
 
 int GuardedFind(lua_State* L) { return GuardedPattern(L, true, true); }
@@ -322,10 +326,7 @@ int GuardedRep(lua_State* L) {
     return luaL_error(L, "string.rep: result larger than the script heap");
   // The library copies the text n times.
   ChargeScript(L, static_cast<double>(l) * std::floor(n) / 16.0 + std::floor(n));
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return CallWrapped(L, 1);
 }
 
 // table.insert, remove, sort, concat and maxn walk or shift the whole array part of their table
@@ -334,20 +335,14 @@ int GuardedTableWalk(lua_State* L) {
   double n = lua_istable(L, 1) ? static_cast<double>(lua_objlen(L, 1)) : 0.0;
   if (lua_toboolean(L, lua_upvalueindex(2)) && n > 1) n *= std::log2(n);
   ChargeScript(L, n);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
+  return CallWrapped(L);
 }
 
 // The function table.foreach and foreachi call for every entry: each call is charged, so a
 // built-in function, which runs no instruction, still pays for the walk.
 int ChargedEntryCall(lua_State* L) {
   ChargeScript(L, kEntryCost);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
+  return CallWrapped(L);
 }
 
 int GuardedForeach(lua_State* L) {
@@ -355,10 +350,7 @@ int GuardedForeach(lua_State* L) {
   luaL_checktype(L, 2, LUA_TFUNCTION);
   lua_settop(L, 2);
   lua_pushcclosure(L, ChargedEntryCall, 1);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, 2, LUA_MULTRET);
-  return lua_gettop(L);
+  return CallWrapped(L);
 }
 
 // tonumber: a text longer than any number's is refused before the C library reads it.
@@ -367,10 +359,7 @@ int GuardedToNumber(lua_State* L) {
   if (lua_type(L, 1) == LUA_TSTRING && (lua_tolstring(L, 1, &l), l > kNumberText))
     return luaL_error(L, "tonumber: number text longer than %d bytes", static_cast<int>(kNumberText));
   if (lua_type(L, 1) == LUA_TSTRING) ChargeScript(L, static_cast<double>(l) / kBytesPerConversion);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return CallWrapped(L, 1);
 }
 
 // collectgarbage: a collection or a step costs budget in proportion to the heap; the collector
@@ -386,28 +375,19 @@ int GuardedCollect(lua_State* L) {
     if (!(dStepMul <= kMaxStepMul))
       return luaL_error(L, "collectgarbage: the step multiplier is at most %d", static_cast<int>(kMaxStepMul));
   }
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
+  return CallWrapped(L);
 }
 
 // rawset may not write into a bound class's metatable.
 int GuardedRawset(lua_State* L) {
   if (IsBoundMetatable(L, 1)) return luaL_error(L, "bound classes cannot be changed");
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return CallWrapped(L, 1);
 }
 
 // setfenv may not change a built-in (C) function, which every mission shares.
 int GuardedSetfenv(lua_State* L) {
   if (lua_iscfunction(L, 1)) return luaL_error(L, "setfenv: built-in functions keep their environment");
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return CallWrapped(L, 1);
 }
 
 // Replaces table[name] (a function) by pfn with the old function as upvalue 1 (and upvalue 2 when
@@ -432,10 +412,7 @@ void WrapField(lua_State* L, int nTable, const char* pszName, lua_CFunction pfn,
 // __newindex of a bound class: objects keep the runtime's behaviour, class tables are read-only.
 int GuardedNewIndex(lua_State* L) {
   if (lua_istable(L, 1)) return luaL_error(L, "bound classes cannot be changed");
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 0);
-  return 0;
+  return CallWrapped(L, 0);
 }
 
 // t[k] = the value on top (popped), without metamethods.
