@@ -45,15 +45,26 @@ bool PastDeadline() {
 }
 constexpr int kGrowthsPerClock = 64;
 
-// The cap refused a growth: the collector, which waits for growth the cap no longer gives, gets a
-// full collection before the next outermost run.
+// The cap refused a growth: the collector, which waits for growth the cap no longer gives, gets
+// steps of its work (kCapStepKiB of allocation's worth) before each outermost run until its
+// cycle ends, so a heap full of what scripts let go is collected without one long stall.
 bool g_bCapRefused = false;
+constexpr int kCapStepKiB = 1024;
+
+void Report(lua_State* L, const char* pszWhat, int nStatus);
+
+int CapStepFn(lua_State* L) {
+  if (lua_gc(L, LUA_GCSTEP, kCapStepKiB)) *static_cast<bool*>(lua_touserdata(L, 1)) = false;  // the cycle ended
+  return 0;
+}
 
 void CollectAfterCap(lua_State* L) {
   // Not on a suspended coroutine: nothing may run on its stack but its resume.
   if (!g_bCapRefused || g_budget.nDepth != 0 || lua_status(L) != 0) return;
-  g_bCapRefused = false;
-  ScriptCollect(L);
+  if (lua_cpcall(L, CapStepFn, &g_bCapRefused) != 0) {
+    Report(L, "collection", 0);
+    lua_pop(L, 1);
+  }
 }
 
 std::chrono::steady_clock::duration RunDuration() {
