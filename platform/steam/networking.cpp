@@ -12,8 +12,10 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <tuple>
 #include <thread>
 #include <set>
 #include <utility>
@@ -47,6 +49,55 @@ std::map<std::pair<uint64_t, uint64_t>, Session> g_sessions;     // (local user,
 std::vector<std::pair<uint64_t, uint64_t>> g_requests;           // (recipient, sender)
 uint32_t g_nLoss = 0, g_nDuplicate = 0, g_nDelayMs = 0, g_nRandom = 1;
 
+// Mail waiting for a user is bounded as the platform's own queues are: per sender and channel, per
+// sender over all channels, and per recipient over all senders. What does not fit is dropped,
+// counted and logged (the first drop of a sender and channel, then at every power of two).
+constexpr uint64_t kMailOverhead = 64;  // bytes a message costs besides its body
+constexpr uint64_t kMailBytesPerChannel = 4ull << 20;
+constexpr uint32_t kMailMessagesPerChannel = 32768;
+constexpr uint64_t kMailBytesPerSender = 16ull << 20;
+constexpr uint64_t kMailBytesPerRecipient = 64ull << 20;
+
+struct MailUse {
+  uint64_t nBytes = 0;
+  uint32_t nMessages = 0;
+  uint64_t nDropped = 0;
+};
+std::map<std::tuple<uint64_t, int, uint64_t>, MailUse> g_mailByChannel;  // (recipient, channel, sender)
+std::map<std::pair<uint64_t, uint64_t>, uint64_t> g_mailBySender;         // (recipient, sender): bytes
+std::map<uint64_t, uint64_t> g_mailByRecipient;                           // bytes
+std::map<uint64_t, uint64_t> g_droppedByRecipient;
+
+uint64_t MailCost(size_t nSize) { return uint64_t(nSize) + kMailOverhead; }
+
+// Whether a message of nSize bytes from uFrom fits the mail of uTo on nChannel; counts it if so.
+bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize) {
+  MailUse& use = g_mailByChannel[{uTo, nChannel, uFrom}];
+  uint64_t& nSender = g_mailBySender[{uTo, uFrom}];
+  uint64_t& nRecipient = g_mailByRecipient[uTo];
+  const uint64_t nCost = MailCost(nSize);
+  const char* pszFull = use.nBytes + nCost > kMailBytesPerChannel || use.nMessages >= kMailMessagesPerChannel
+                            ? "the sender's channel"
+                        : nSender + nCost > kMailBytesPerSender       ? "the sender's"
+                        : nRecipient + nCost > kMailBytesPerRecipient ? "the recipient's"
+                                                                       : nullptr;
+  if (pszFull == nullptr) {
+    use.nBytes += nCost;
+    ++use.nMessages;
+    nSender += nCost;
+    nRecipient += nCost;
+    return true;
+  }
+  ++use.nDropped;
+  ++g_droppedByRecipient[uTo];
+  if ((use.nDropped & (use.nDropped - 1)) == 0)
+    std::fprintf(stderr, "[steam] mail for %llu on channel %d from %llu dropped: %s mail is full (%llu dropped)\n",
+                 static_cast<unsigned long long>(uTo), nChannel, static_cast<unsigned long long>(uFrom),
+                 pszFull, static_cast<unsigned long long>(use.nDropped));
+  return false;
+}
+
+
 uint64_t NowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -60,6 +111,43 @@ uint32_t NextPerMille() {
 
 uint64_t CurrentUser() { return SteamUser()->GetSteamID(); }
 
+void ReleaseMailLocked(uint64_t uTo, int nChannel, const Message& m) {
+  const uint64_t nCost = MailCost(m.bytes.size());
+  auto it = g_mailByChannel.find({uTo, nChannel, m.uSender});
+  if (it != g_mailByChannel.end()) {
+    it->second.nBytes -= std::min(it->second.nBytes, nCost);
+    if (it->second.nMessages > 0) --it->second.nMessages;
+    if (it->second.nMessages == 0 && it->second.nDropped == 0) g_mailByChannel.erase(it);
+  }
+  auto itSender = g_mailBySender.find({uTo, m.uSender});
+  if (itSender != g_mailBySender.end()) {
+    itSender->second -= std::min(itSender->second, nCost);
+    if (itSender->second == 0) g_mailBySender.erase(itSender);
+  }
+  auto itRecipient = g_mailByRecipient.find(uTo);
+  if (itRecipient != g_mailByRecipient.end()) {
+    itRecipient->second -= std::min(itRecipient->second, nCost);
+    if (itRecipient->second == 0) g_mailByRecipient.erase(itRecipient);
+  }
+}
+
+// Drops the recipient's whole mail and its counts.
+void ClearMailLocked(uint64_t uUser) {
+  for (auto it = g_mail.begin(); it != g_mail.end();) {
+    if (it->first.first == uUser) it = g_mail.erase(it);
+    else ++it;
+  }
+  for (auto it = g_mailByChannel.begin(); it != g_mailByChannel.end();) {
+    if (std::get<0>(it->first) == uUser) it = g_mailByChannel.erase(it);
+    else ++it;
+  }
+  for (auto it = g_mailBySender.begin(); it != g_mailBySender.end();) {
+    if (it->first.first == uUser) it = g_mailBySender.erase(it);
+    else ++it;
+  }
+  g_mailByRecipient.erase(uUser);
+}
+
 std::deque<Message>::iterator FirstDue(std::deque<Message>& q, uint64_t nNow) {
   return std::find_if(q.begin(), q.end(), [nNow](const Message& m) { return m.nDueMs <= nNow; });
 }
@@ -67,10 +155,7 @@ std::deque<Message>::iterator FirstDue(std::deque<Message>& q, uint64_t nNow) {
 void MarkLostLocked(uint64_t uUser) {
   for (auto& [key, st] : g_sessions)
     if (key.second == uUser) st.bLost = true;
-  for (auto it = g_mail.begin(); it != g_mail.end();) {
-    if (it->first.first == uUser) it = g_mail.erase(it);
-    else ++it;
-  }
+  ClearMailLocked(uUser);
 }
 
 void NoteRequestLocked(uint64_t uTo, uint64_t uFrom) {
@@ -170,8 +255,9 @@ void HubReaderLoop(int fd) {
       const int nChannel = int(uint32_t(body[17]) | uint32_t(body[18]) << 8 | uint32_t(body[19]) << 16 |
                                uint32_t(body[20]) << 24);
       NoteRequestLocked(uTo, uFrom);
-      g_mail[{uTo, nChannel}].push_back(
-          Message{uFrom, 0, std::vector<uint8_t>(body.begin() + steamhub::kMessageHeader, body.end())});
+      if (AdmitMailLocked(uTo, nChannel, uFrom, n - steamhub::kMessageHeader))
+        g_mail[{uTo, nChannel}].push_back(
+            Message{uFrom, 0, std::vector<uint8_t>(body.begin() + steamhub::kMessageHeader, body.end())});
     } else if (body[0] == steamhub::kLost && n == 9) {
       MarkLostLocked(Get64(&body[1]));
     }
@@ -274,8 +360,10 @@ public:
       // Delay is not carried across processes; loss and duplication are.
       return HubSend(uRemote, uSelf, nChannel, int(eType), p, nSize, nCopies);
     }
-    auto& q = g_mail[{uRemote, nChannel}];
-    for (int i = 0; i < nCopies; ++i) q.push_back(Message{uSelf, nDue, std::vector<uint8_t>(p, p + nSize)});
+    for (int i = 0; i < nCopies; ++i) {
+      if (!AdmitMailLocked(uRemote, nChannel, uSelf, nSize)) break;  // sent, and dropped on arrival
+      g_mail[{uRemote, nChannel}].push_back(Message{uSelf, nDue, std::vector<uint8_t>(p, p + nSize)});
+    }
     return true;
   }
 
@@ -304,6 +392,7 @@ public:
     if (nCopy > 0 && pDest != nullptr) std::memcpy(pDest, m->bytes.data(), nCopy);
     if (pnSize != nullptr) *pnSize = nSize;
     if (puRemote != nullptr) *puRemote = m->uSender;
+    ReleaseMailLocked(uSelf, nChannel, *m);
     it->second.erase(m);
     return true;
   }
@@ -323,7 +412,13 @@ public:
     const bool bHad = g_sessions.erase({uSelf, uRemote}) > 0;
     for (auto& [key, q] : g_mail) {
       if (key.first != uSelf) continue;
-      q.erase(std::remove_if(q.begin(), q.end(), [uRemote](const Message& m) { return m.uSender == uRemote; }),
+      const int nChannel = key.second;
+      q.erase(std::remove_if(q.begin(), q.end(),
+                             [&](const Message& m) {
+                               if (m.uSender != uRemote) return false;
+                               ReleaseMailLocked(uSelf, nChannel, m);
+                               return true;
+                             }),
               q.end());
     }
     g_requests.erase(std::remove(g_requests.begin(), g_requests.end(), std::make_pair(uSelf, uRemote)),
@@ -396,6 +491,10 @@ namespace steamsim {
 void ResetP2P() {
   std::lock_guard<std::mutex> lock(g_lock);
   g_mail.clear();
+  g_mailByChannel.clear();
+  g_mailBySender.clear();
+  g_mailByRecipient.clear();
+  g_droppedByRecipient.clear();
   g_sessions.clear();
   g_requests.clear();
   g_nLoss = g_nDuplicate = g_nDelayMs = 0;
@@ -423,6 +522,18 @@ uint32_t P2PWaiting(uint64_t uUser, int nChannel) {
   std::lock_guard<std::mutex> lock(g_lock);
   auto it = g_mail.find({uUser, nChannel});
   return it == g_mail.end() ? 0u : uint32_t(it->second.size());
+}
+
+uint64_t P2PMailBytes(uint64_t uUser) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  auto it = g_mailByRecipient.find(uUser);
+  return it == g_mailByRecipient.end() ? 0u : it->second;
+}
+
+uint64_t P2PDropped(uint64_t uUser) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  auto it = g_droppedByRecipient.find(uUser);
+  return it == g_droppedByRecipient.end() ? 0u : it->second;
 }
 
 void P2PUserLost(uint64_t uUser) {

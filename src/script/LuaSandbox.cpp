@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include "script/LuaState.h"
 #include "win32/misc.h"
@@ -18,14 +22,66 @@ SScriptLimits g_limits{};
 struct SBudget {
   int nDepth = 0;
   double dRemaining = 0;
+  // When the outermost run must end at the latest (steady clock), and growths of the heap until
+  // the clock is read again.
+  std::chrono::steady_clock::time_point deadline;
+  int nGrowthsToClock = 0;
   // The runs of a pass (CScriptPass) take what they spend from it as well.
   int nPassDepth = 0;
   double dPassRemaining = 0;
+  std::chrono::steady_clock::time_point passDeadline;
 };
 SBudget g_budget;
+// Script runs on this thread (scripts run on the main thread; the C library's conversions other
+// threads make are not the script's).
+thread_local int t_nRuns = 0;
+
+// The run's time is its last budget: work the units price low (the collector's above all) cannot
+// keep a run going past it. Over it the budget is spent.
+bool PastDeadline() {
+  if (std::chrono::steady_clock::now() < g_budget.deadline) return false;
+  g_budget.dRemaining = std::min(g_budget.dRemaining, -1.0);
+  return true;
+}
+constexpr int kGrowthsPerClock = 64;
+
+// The cap refused a growth: the collector, which waits for growth the cap no longer gives, gets
+// steps of its work (kCapStepKiB of allocation's worth) before each outermost run until its
+// cycle ends, so a heap full of what scripts let go is collected without one long stall.
+bool g_bCapRefused = false;
+constexpr int kCapStepKiB = 1024;
+
+void Report(lua_State* L, const char* pszWhat, int nStatus);
+
+int CapStepFn(lua_State* L) {
+  if (lua_gc(L, LUA_GCSTEP, kCapStepKiB)) *static_cast<bool*>(lua_touserdata(L, 1)) = false;  // the cycle ended
+  return 0;
+}
+
+void CollectAfterCap(lua_State* L) {
+  // Not on a suspended coroutine: nothing may run on its stack but its resume.
+  if (!g_bCapRefused || g_budget.nDepth != 0 || lua_status(L) != 0) return;
+  if (lua_cpcall(L, CapStepFn, &g_bCapRefused) != 0) {
+    Report(L, "collection", 0);
+    lua_pop(L, 1);
+  }
+}
+
+std::chrono::steady_clock::duration RunDuration() {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(GetScriptLimits().dRunSeconds));
+}
 
 constexpr double kBytesPerInstruction = 16;
 constexpr double kReportReserve = 4096;  // budget units, 64 KiB of allocations
+constexpr double kCollectPerKiB = 16;     // budget units per KiB in use for a collection or step
+constexpr double kMinPause = 100;
+constexpr double kMaxStepMul = 1000;
+// Bytes of a number text the C library converts per budget unit; longer texts than kNumberText
+// are no numbers to scripts.
+constexpr double kBytesPerConversion = 4;
+constexpr size_t kNumberText = 1024;
+constexpr double kEntryCost = 64;  // a call for one table entry, as the instructions of a call
 constexpr const char* kBudgetMessage = "script budget exceeded";
 constexpr const char* kPristine = "CLuaState.Pristine";
 constexpr const char* kPatternSpecials = "^$*+?.([%-";
@@ -50,6 +106,14 @@ void StoreLayerFunction(lua_State* L, const void* pKey, lua_CFunction pfn) {
 }
 
 int AbsIndex(lua_State* L, int idx) { return idx < 0 && idx > LUA_REGISTRYINDEX ? lua_gettop(L) + idx + 1 : idx; }
+
+// Calls the wrapped library function (upvalue 1) with the arguments on the stack; its results.
+int CallWrapped(lua_State* L, int nResults = LUA_MULTRET) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, nResults);
+  return nResults == LUA_MULTRET ? lua_gettop(L) : nResults;
+}
 
 // "chunk:line: " of the first frame of T with a line, or "" when there is none.
 void FormatWhere(lua_State* T, char* psz, size_t n) {
@@ -116,7 +180,7 @@ void CountHook(lua_State* L, lua_Debug*) {
   const int nPeriod = lua_gethookcount(L);
   if (g_budget.nDepth > 0) {
     g_budget.dRemaining -= nPeriod;
-    if (g_budget.dRemaining < 0) {
+    if (g_budget.dRemaining < 0 || PastDeadline()) {
       // Every further instruction fails too, so a pcall inside the script cannot swallow it.
       if (nPeriod != 1) lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
       luaL_error(L, kBudgetMessage);
@@ -195,8 +259,20 @@ double PatternSteps(lua_State* L, int nGsub, const char* s, size_t ls, const cha
       ++i;
       continue;
     }
-    if (c == '%' && i + 1 < lp && (p[i + 1] == 'b' || (p[i + 1] >= '0' && p[i + 1] <= '9'))) {
-      i += p[i + 1] == 'b' ? 4 : 2;
+    if (c == '%' && i + 1 < lp && p[i + 1] == 'b') {
+      // From every opening byte the matcher scans on to the balancing one or the subject's end.
+      if (i + 2 < lp && ls > 0) {
+        double dOpen = 0;
+        for (const char* q = s; (q = static_cast<const char*>(std::memchr(q, p[i + 2], s + ls - q))); ++q) ++dOpen;
+        dChoices *= 1.0 + dOpen * static_cast<double>(ls) / (static_cast<double>(ls) + 1.0);
+      }
+      i += 4;
+      continue;
+    }
+    if (c == '%' && i + 1 < lp && p[i + 1] >= '0' && p[i + 1] <= '9') {
+      // A back-reference compares its capture, at most the subject, at every attempt.
+      dChoices *= 1.0 + static_cast<double>(ls) / kBytesPerInstruction;
+      i += 2;
       continue;
     }
     if (c == '%' && i + 1 < lp && p[i + 1] == 'f') {
@@ -241,11 +317,7 @@ int GuardedPattern(lua_State* L, bool bFind, bool bAnchorable) {
     if (dSteps > lim.dPatternSteps) return luaL_error(L, "string pattern: too many matching steps");
   }
   ChargeScript(L, dSteps);
-  const int n = lua_gettop(L);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, n, LUA_MULTRET);
-  return lua_gettop(L);
+  return CallWrapped(L);
 }
 
 int GuardedFind(lua_State* L) { return GuardedPattern(L, true, true); }
@@ -265,10 +337,7 @@ int GuardedRep(lua_State* L) {
     return luaL_error(L, "string.rep: result larger than the script heap");
   // The library copies the text n times.
   ChargeScript(L, static_cast<double>(l) * std::floor(n) / 16.0 + std::floor(n));
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return CallWrapped(L, 1);
 }
 
 // table.insert, remove, sort, concat and maxn walk or shift the whole array part of their table
@@ -277,39 +346,59 @@ int GuardedTableWalk(lua_State* L) {
   double n = lua_istable(L, 1) ? static_cast<double>(lua_objlen(L, 1)) : 0.0;
   if (lua_toboolean(L, lua_upvalueindex(2)) && n > 1) n *= std::log2(n);
   ChargeScript(L, n);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
+  return CallWrapped(L);
 }
 
-// collectgarbage: a collection or a step costs budget in proportion to the heap.
+// The function table.foreach and foreachi call for every entry: each call is charged, so a
+// built-in function, which runs no instruction, still pays for the walk.
+int ChargedEntryCall(lua_State* L) {
+  ChargeScript(L, kEntryCost);
+  return CallWrapped(L);
+}
+
+int GuardedForeach(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_settop(L, 2);
+  lua_pushcclosure(L, ChargedEntryCall, 1);
+  return CallWrapped(L);
+}
+
+// tonumber: a text longer than any number's is refused before the C library reads it.
+int GuardedToNumber(lua_State* L) {
+  size_t l = 0;
+  if (lua_type(L, 1) == LUA_TSTRING && (lua_tolstring(L, 1, &l), l > kNumberText))
+    return luaL_error(L, "tonumber: number text longer than %d bytes", static_cast<int>(kNumberText));
+  if (lua_type(L, 1) == LUA_TSTRING) ChargeScript(L, static_cast<double>(l) / kBytesPerConversion);
+  return CallWrapped(L, 1);
+}
+
+// collectgarbage: a collection or a step costs budget in proportion to the heap; the collector
+// may not be set to run without pause or to do more than the game's own work per allocation.
 int GuardedCollect(lua_State* L) {
   const char* pszOption = luaL_optstring(L, 1, "collect");
   if (std::strcmp(pszOption, "collect") == 0 || std::strcmp(pszOption, "step") == 0)
-    ChargeScript(L, 1000.0 + 16.0 * lua_gc(L, LUA_GCCOUNT, 0));
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
+    ChargeScript(L, 1000.0 + kCollectPerKiB * lua_gc(L, LUA_GCCOUNT, 0));
+  if (std::strcmp(pszOption, "setpause") == 0 && luaL_optnumber(L, 2, 0) < kMinPause)
+    return luaL_error(L, "collectgarbage: the pause is at least %d", static_cast<int>(kMinPause));
+  if (std::strcmp(pszOption, "setstepmul") == 0) {
+    const double dStepMul = luaL_optnumber(L, 2, 0);
+    if (!(dStepMul <= kMaxStepMul))
+      return luaL_error(L, "collectgarbage: the step multiplier is at most %d", static_cast<int>(kMaxStepMul));
+  }
+  return CallWrapped(L);
 }
 
 // rawset may not write into a bound class's metatable.
 int GuardedRawset(lua_State* L) {
   if (IsBoundMetatable(L, 1)) return luaL_error(L, "bound classes cannot be changed");
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return CallWrapped(L, 1);
 }
 
 // setfenv may not change a built-in (C) function, which every mission shares.
 int GuardedSetfenv(lua_State* L) {
   if (lua_iscfunction(L, 1)) return luaL_error(L, "setfenv: built-in functions keep their environment");
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return CallWrapped(L, 1);
 }
 
 // Replaces table[name] (a function) by pfn with the old function as upvalue 1 (and upvalue 2 when
@@ -334,10 +423,7 @@ void WrapField(lua_State* L, int nTable, const char* pszName, lua_CFunction pfn,
 // __newindex of a bound class: objects keep the runtime's behaviour, class tables are read-only.
 int GuardedNewIndex(lua_State* L) {
   if (lua_istable(L, 1)) return luaL_error(L, "bound classes cannot be changed");
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 0);
-  return 0;
+  return CallWrapped(L, 0);
 }
 
 // t[k] = the value on top (popped), without metamethods.
@@ -598,21 +684,32 @@ void SetScriptInstructionCap(double dInstructions) {
 }
 
 CScriptRun::CScriptRun() {
-  if (g_budget.nDepth++ == 0) g_budget.dRemaining = GetScriptLimits().dInstructions;
+  ++t_nRuns;
+  if (g_budget.nDepth++ == 0) {
+    g_budget.dRemaining = GetScriptLimits().dInstructions;
+    g_budget.deadline = std::chrono::steady_clock::now() + RunDuration();
+    g_budget.nGrowthsToClock = kGrowthsPerClock;
+  }
 }
 
 CScriptRun::~CScriptRun() {
+  --t_nRuns;
   if (--g_budget.nDepth == 0 && g_budget.nPassDepth > 0)
     g_budget.dPassRemaining -= GetScriptLimits().dInstructions - std::max(g_budget.dRemaining, 0.0);
 }
 
 CScriptPass::CScriptPass() {
-  if (g_budget.nPassDepth++ == 0) g_budget.dPassRemaining = GetScriptLimits().dInstructions;
+  if (g_budget.nPassDepth++ == 0) {
+    g_budget.dPassRemaining = GetScriptLimits().dInstructions;
+    g_budget.passDeadline = std::chrono::steady_clock::now() + RunDuration();
+  }
 }
 
 CScriptPass::~CScriptPass() { --g_budget.nPassDepth; }
 
-bool CScriptPass::IsSpent() const { return g_budget.dPassRemaining <= 0; }
+bool CScriptPass::IsSpent() const {
+  return g_budget.dPassRemaining <= 0 || std::chrono::steady_clock::now() >= g_budget.passDeadline;
+}
 
 void SetScriptHook(lua_State* L, bool bOn) {
   if (!L) return;
@@ -628,7 +725,7 @@ bool IsScriptRunning() { return g_budget.nDepth > 0; }
 void ChargeScript(lua_State* L, double n) {
   if (g_budget.nDepth == 0) return;
   g_budget.dRemaining -= n;
-  if (g_budget.dRemaining < 0) {
+  if (g_budget.dRemaining < 0 || PastDeadline()) {
     g_budget.dRemaining = -1;  // spent; what reporting the error needs is still given
     luaL_error(L, kBudgetMessage);
   }
@@ -636,10 +733,17 @@ void ChargeScript(lua_State* L, double n) {
 
 bool ScriptHeapRefuses(uint32_t nInUse, size_t nOld, size_t nNew) {
   if (g_budget.nDepth == 0 || nNew <= nOld) return false;
-  if (static_cast<uint64_t>(nInUse) - nOld + nNew > GetScriptLimits().uHeapBytes) return true;
+  if (static_cast<uint64_t>(nInUse) - nOld + nNew > GetScriptLimits().uHeapBytes) {
+    g_bCapRefused = true;
+    return true;
+  }
   // Growth costs budget too (the library's string functions copy what they allocate); once it is
   // spent, only the little that reporting the error needs is still given.
   const double dLeft = g_budget.dRemaining - static_cast<double>(nNew - nOld) / kBytesPerInstruction;
+  if (--g_budget.nGrowthsToClock <= 0) {
+    g_budget.nGrowthsToClock = kGrowthsPerClock;
+    if (g_budget.dRemaining >= 0) PastDeadline();  // the hook or the next charge raises the error
+  }
   if (dLeft < -kReportReserve) {
     g_budget.dRemaining = std::min(g_budget.dRemaining, -1.0);
     return true;
@@ -649,6 +753,7 @@ bool ScriptHeapRefuses(uint32_t nInUse, size_t nOld, size_t nNew) {
 }
 
 int ScriptPCall(lua_State* L, int nArgs, int nResults, const char* pszWhat) {
+  CollectAfterCap(L);
   const int nFunction = lua_gettop(L) - nArgs;
   PushLayerFunction(L, &g_keyHandler, MessageHandler);
   lua_insert(L, nFunction);
@@ -663,6 +768,7 @@ int ScriptPCall(lua_State* L, int nArgs, int nResults, const char* pszWhat) {
 }
 
 int ScriptResume(lua_State* T, int nArgs, const char* pszWhat) {
+  CollectAfterCap(T);
   int nStatus;
   {
     CScriptRun run;
@@ -729,6 +835,7 @@ void InstallScriptGuards(lua_State* L) {
   WrapField(L, nGlobals, "collectgarbage", GuardedCollect);
   WrapField(L, nGlobals, "rawset", GuardedRawset);
   WrapField(L, nGlobals, "setfenv", GuardedSetfenv);
+  WrapField(L, nGlobals, "tonumber", GuardedToNumber);
   lua_getglobal(L, LUA_STRLIBNAME);
   if (lua_istable(L, -1)) {
     const int nString = lua_gettop(L);
@@ -762,6 +869,8 @@ void InstallScriptGuards(lua_State* L) {
       lua_pushcclosure(L, GuardedTableWalk, 2);
       lua_setfield(L, nTable, pszName);
     }
+    WrapField(L, nTable, "foreach", GuardedForeach);
+    WrapField(L, nTable, "foreachi", GuardedForeach);
   }
   lua_settop(L, top);
 }
@@ -831,3 +940,91 @@ int CollectBoundObject(lua_State* L) {
 }
 
 }  // namespace ORV::Lua
+
+// ---- the C library's work for the Lua core ----
+//
+// The core converts texts to numbers (arithmetic, tonumber, every number argument) with strtod
+// and compares texts with strcoll, inside single instructions. The program's own definitions of
+// the two take the place of the C library's for the Lua library (the executable's symbols come
+// first); a call from the Lua library while a script runs on this thread is charged to the run.
+// Over a budget a number text is no number, and a comparison reads a bounded prefix only, until
+// the count hook ends the run (within its period).
+namespace ORV::Lua {
+namespace {
+
+struct SLuaText {
+  uintptr_t uBegin = 0;
+  uintptr_t uEnd = 0;
+};
+
+int FindLuaText(dl_phdr_info* pInfo, size_t, void* pUser) {
+  auto* pText = static_cast<SLuaText*>(pUser);
+  const uintptr_t uAnchor = reinterpret_cast<uintptr_t>(&lua_newstate);
+  for (int i = 0; i < pInfo->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = pInfo->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X)) continue;
+    const uintptr_t uBegin = pInfo->dlpi_addr + ph.p_vaddr;
+    if (uAnchor >= uBegin && uAnchor < uBegin + ph.p_memsz) {
+      pText->uBegin = uBegin;
+      pText->uEnd = uBegin + ph.p_memsz;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Whether the caller at uReturn is the Lua library, during a script run on this thread.
+bool IsScriptLibraryCall(const void* pReturn) {
+  if (t_nRuns == 0) return false;
+  static const SLuaText s_text = [] {
+    SLuaText text;
+    dl_iterate_phdr(FindLuaText, &text);
+    return text;
+  }();
+  const uintptr_t u = reinterpret_cast<uintptr_t>(pReturn);
+  return u >= s_text.uBegin && u < s_text.uEnd;
+}
+
+// Takes n from the running script's budget without raising (there is no state to raise in);
+// whether it is spent.
+bool ChargeQuietly(double n) {
+  if (g_budget.nDepth == 0) return false;
+  if (g_budget.dRemaining < 0 || PastDeadline()) return true;
+  g_budget.dRemaining -= n;
+  if (g_budget.dRemaining < 0) g_budget.dRemaining = -1;
+  return g_budget.dRemaining < 0;
+}
+
+template <typename Fn>
+Fn NextSymbol(const char* pszName) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, pszName));
+}
+
+}  // namespace
+}  // namespace ORV::Lua
+
+extern "C" double strtod(const char* s, char** ppEnd) {
+  using Fn = double (*)(const char*, char**);
+  static const Fn s_pfnNext = ORV::Lua::NextSymbol<Fn>("strtod");
+  if (ORV::Lua::IsScriptLibraryCall(__builtin_return_address(0))) {
+    const size_t l = strnlen(s, ORV::Lua::kNumberText + 1);
+    if (l > ORV::Lua::kNumberText ||
+        ORV::Lua::ChargeQuietly(static_cast<double>(l) / ORV::Lua::kBytesPerConversion)) {
+      if (ppEnd) *ppEnd = const_cast<char*>(s);
+      return 0;
+    }
+  }
+  return s_pfnNext(s, ppEnd);
+}
+
+extern "C" int strcoll(const char* a, const char* b) {
+  using Fn = int (*)(const char*, const char*);
+  static const Fn s_pfnNext = ORV::Lua::NextSymbol<Fn>("strcoll");
+  if (ORV::Lua::IsScriptLibraryCall(__builtin_return_address(0))) {
+    if (ORV::Lua::ChargeQuietly(0)) return std::strncmp(a, b, ORV::Lua::kNumberText);
+    const size_t l = std::min(std::strlen(a), std::strlen(b));
+    if (ORV::Lua::ChargeQuietly(static_cast<double>(l) / ORV::Lua::kBytesPerInstruction))
+      return std::strncmp(a, b, ORV::Lua::kNumberText);
+  }
+  return s_pfnNext(a, b);
+}

@@ -20,6 +20,7 @@ struct SScriptLimits {
   uint32_t uPatternLength = 256;        // bytes of a pattern
   uint32_t uPatternNesting = 32;        // captures and repeated items of a pattern
   double dPatternSteps = 2'000'000;     // worst-case matcher steps of one call
+  double dRunSeconds = 0.03;           // wall time of a run, whatever its units
 };
 
 const SScriptLimits& GetScriptLimits();

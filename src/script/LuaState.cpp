@@ -2,11 +2,13 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "core/ProgramHeap.h"
+#include "core/SystemHeap.h"
 #include "file/FileDebug.h"
 #include "file/FileIO.h"
 #include "win32/files.h"
@@ -458,11 +460,21 @@ void CLuaCoThread::Release() {
 // ---- allocation ----
 
 void* CLuaAllocStats::Alloc(size_t nSize, uint32_t nAlign) {
-  return heap ? heap->AllocAligned(nSize, nAlign) : nullptr;
+  // Object blocks count against the script heap's cap as Lua's own blocks do.
+  if (!heap || nSize > 0xFFFFFFFFull || ScriptHeapRefuses(bytesInUse, 0, nSize)) return nullptr;
+  void* p = heap->AllocAligned(nSize, nAlign);
+  if (!p) return nullptr;
+  const size_t nBlock = heap->GetUsableSize(p);
+  bytesInUse += static_cast<uint32_t>(nBlock == SysHeap::kSizeError ? nSize : nBlock);
+  if (bytesInUse > peakBytes) peakBytes = bytesInUse;
+  return p;
 }
 
 void CLuaAllocStats::Free(void* p) {
-  if (heap) heap->Free(p);
+  if (!heap || !p) return;
+  const size_t nBlock = heap->GetUsableSize(p);
+  if (nBlock != SysHeap::kSizeError) bytesInUse -= std::min(bytesInUse, static_cast<uint32_t>(nBlock));
+  heap->Free(p);
 }
 
 void* LuaCountingAlloc(void* pUser, void* pBlock, size_t nOldSize, size_t nNewSize) {

@@ -86,21 +86,65 @@ void* NewObject(const SClass& cls, const Script::SScriptResult* pFrom) {
   return p;
 }
 
-void PushNewObject(lua_State* L, const SClass& cls, const Script::SScriptResult* pFrom, bool bCollect) {
-  void* p = NewObject(cls, pFrom);
-  if (!p) {
-    lua_pushnil(L);
-    return;
-  }
-  tolua_pushusertype(L, p, cls.pszType);
-  if (bCollect) tolua_register_gc(L, lua_gettop(L));
-}
-
 void ClearBoxEntry(lua_State* L, int idx, void* p) {
   if (!lua_istable(L, idx)) return;
   lua_pushlightuserdata(L, p);
   lua_pushnil(L);
   lua_rawset(L, idx < 0 ? idx - 2 : idx);
+}
+
+// A block whose boxing failed: every entry the runtime may have made for it goes, and a box made
+// for it holds null, so neither a later block at the same address nor the collector finds it.
+void ForgetNewObject(lua_State* L, void* p) {
+  const int top = lua_gettop(L);
+  lua_getfield(L, LUA_REGISTRYINDEX, "tolua_ubox");
+  if (lua_istable(L, -1)) {
+    lua_pushlightuserdata(L, p);
+    lua_rawget(L, -2);
+    if (void* pBox = lua_touserdata(L, -1); pBox && lua_objlen(L, -1) >= sizeof(void*)) {
+      *static_cast<void**>(pBox) = nullptr;
+    }
+    lua_pop(L, 1);
+    ClearBoxEntry(L, -1, p);
+  }
+  lua_settop(L, top);
+  lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+  ClearBoxEntry(L, -1, p);
+  lua_settop(L, top);
+}
+
+// Boxes the block (upvalues: its class's type name, whether Lua owns it, the block).
+int BoxNewObject(lua_State* L) {
+  void* p = lua_touserdata(L, lua_upvalueindex(3));
+  tolua_pushusertype(L, p, lua_tostring(L, lua_upvalueindex(1)));
+  if (lua_toboolean(L, lua_upvalueindex(2))) tolua_register_gc(L, lua_gettop(L));
+  return 1;
+}
+
+// Boxing runs protected: its arguments become BoxNewObject's upvalues there.
+int ProtectedBox(lua_State* L) {
+  lua_pushcclosure(L, BoxNewObject, 3);
+  lua_call(L, 0, 1);
+  return 1;
+}
+
+// What boxing needs from the script heap before the block is taken is taken first; a memory error
+// while boxing frees the block and is raised again, so construction at the heap's cap leaks none.
+void PushNewObject(lua_State* L, const SClass& cls, const Script::SScriptResult* pFrom, bool bCollect) {
+  if (!lua_checkstack(L, 8)) luaL_error(L, "stack overflow");
+  lua_pushcfunction(L, ProtectedBox);
+  lua_pushstring(L, cls.pszType);
+  lua_pushboolean(L, bCollect);
+  void* p = NewObject(cls, pFrom);
+  if (!p) {
+    lua_pop(L, 3);
+    luaL_error(L, "not enough memory for a %s", cls.pszType);
+  }
+  lua_pushlightuserdata(L, p);
+  if (lua_pcall(L, 3, 1, 0) == 0) return;
+  ForgetNewObject(L, p);
+  FreeScriptObject(p);
+  lua_error(L);
 }
 
 // delete: the block is freed once. The collector entry and the runtime's box of the block are

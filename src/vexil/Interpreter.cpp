@@ -1,5 +1,6 @@
 #include "vexil/Interpreter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "vexil/System.h"
 #include "vexil/Wrappers.h"
 #include "vexil/MovieFormat.h"
+#include "vexil/PlayerState.h"
 #include "vexil/builtin/InterpreterContext.h"
 
 namespace vexil {
@@ -1519,8 +1521,28 @@ struct RunScope {
       c->Memory()->SetBudget(kActionAllocBudget);
       m_pOuter = t_pRunningContext;
       t_pRunningContext = c;
+      StartPlayerBudget();
     }
     ++c->m_nDepth;
+  }
+  // The run may add to the context's memory what is left of its player's budget.
+  void StartPlayerBudget() {
+    m_pPlayer = m_c->m_pCurrentPlayer ? m_c->m_pCurrentPlayer->m_pState : nullptr;
+    if (!m_pPlayer) return;
+    MemoryContext* m = m_c->Memory();
+    m_nLiveAtStart = m->GetLiveBytes();
+    m_pPlayer->nLiveBytes = std::min(m_pPlayer->nLiveBytes, m_nLiveAtStart);
+    const size_t nBudget = m_c->m_nPlayerMemoryBudget;
+    m->SetLiveCap(m_nLiveAtStart + (nBudget - std::min(nBudget, m_pPlayer->nLiveBytes)));
+  }
+  void EndPlayerBudget() {
+    if (!m_pPlayer) return;
+    MemoryContext* m = m_c->Memory();
+    m->ClearLiveCap();
+    if (!m_c->m_pCurrentPlayer || m_c->m_pCurrentPlayer->m_pState != m_pPlayer) return;
+    const size_t nLive = m->GetLiveBytes();
+    size_t& nShare = m_pPlayer->nLiveBytes;
+    nShare = nLive >= m_nLiveAtStart ? nShare + (nLive - m_nLiveAtStart) : nShare - std::min(nShare, m_nLiveAtStart - nLive);
   }
   ~RunScope() {
     --m_c->m_nDepth;
@@ -1533,11 +1555,14 @@ struct RunScope {
       m_c->ReleaseSpareScopes();
       // The end of a top-level run is a clean-up point: popped values and old blocks go.
       m_c->CleanUpStack();
+      EndPlayerBudget();
     }
   }
   InterpreterContext* m_c;
   bool m_bTop;
   InterpreterContext* m_pOuter = nullptr;
+  PlayerState* m_pPlayer = nullptr;
+  size_t m_nLiveAtStart = 0;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@ constexpr uint32_t kActionMaxStack = 1u << 18;
 // a text or an array past its cap (String::kMaxLength, Array::kMaxLength), ends every running
 // block as the step budget does; the context counts it in m_nLimitErrors and traces it.
 constexpr size_t kActionAllocBudget = size_t{1} << 26;
+// The player's memory budget over its runs: kPlayerMemoryBudget (builtin/InterpreterContext.h).
 
 // The state a block runs in: string table, target, scope chain, this-value and registers.
 struct FrameRecord {

@@ -1,5 +1,7 @@
 #include "vexil/Memory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,14 +69,40 @@ void FixedAllocator::Release() {
   m_pFreeList = nullptr;
 }
 
-MemoryContext::MemoryContext(MemoryAllocator* pBacking) : m_pBacking(pBacking) {
+void* CountingBacking::Allocate(size_t nSize) {
+  if (nSize > SIZE_MAX - kPrefixSize) return nullptr;
+  const size_t nTotal = nSize + kPrefixSize;
+  MemoryContext& m = *m_pContext;
+  if (m.m_bLiveCap && nTotal > m.m_nLiveCap - std::min(m.m_nLiveCap, m.m_nLive)) {
+    m.NoteLimit(MemoryContext::kLimitPlayerMemory);
+    return nullptr;
+  }
+  auto* pRaw = static_cast<uint8_t*>(m_pInner->Allocate(nTotal));
+  if (!pRaw) return nullptr;
+  std::memcpy(pRaw, &nTotal, sizeof nTotal);
+  m.m_nLive += nTotal;
+  return pRaw + kPrefixSize;
+}
+
+void CountingBacking::Free(void* pBlock) {
+  if (!pBlock) return;
+  uint8_t* pRaw = static_cast<uint8_t*>(pBlock) - kPrefixSize;
+  size_t nTotal;
+  std::memcpy(&nTotal, pRaw, sizeof nTotal);
+  m_pContext->m_nLive -= std::min(m_pContext->m_nLive, nTotal);
+  m_pInner->Free(pRaw);
+}
+
+MemoryContext::MemoryContext(MemoryAllocator* pBacking, bool bCountLive)
+    : m_pBacking(pBacking), m_counting(pBacking, this), m_bCountLive(bCountLive) {
+  MemoryAllocator* pFrom = GetBacking();
   for (int i = 0; i < kGeneralPoolCount; ++i) {
     const uint32_t nSize = 8u * uint32_t(i + 1);
-    m_general[i].Init(pBacking, nSize, uint32_t(kPoolChunkBytes / nSize));
+    m_general[i].Init(pFrom, nSize, uint32_t(kPoolChunkBytes / nSize));
   }
   for (int i = 0; i < kObjectPoolCount; ++i) {
     const uint32_t nSize = 8u * uint32_t(i + 1);
-    m_objects[i].Init(pBacking, nSize, uint32_t(kPoolChunkBytes / nSize));
+    m_objects[i].Init(pFrom, nSize, uint32_t(kPoolChunkBytes / nSize));
   }
 }
 

@@ -93,14 +93,43 @@ constexpr size_t kObjectPoolMax = 8 * kObjectPoolCount;
 constexpr size_t kObjectMaxSize = kObjectPoolMax - kBlockHeaderSize;
 constexpr size_t kPoolChunkBytes = 1024;
 
+class MemoryContext;
+
+// The context's view of its backing allocator: every block it takes (the pools' chunks and the
+// large blocks) carries its size in a prefix, so the bytes the context holds are known, and while
+// a cap is set a block past it is refused.
+class CountingBacking : public MemoryAllocator {
+public:
+  CountingBacking(MemoryAllocator* pInner, MemoryContext* pContext) : m_pInner(pInner), m_pContext(pContext) {}
+  void* Allocate(size_t nSize) override;
+  void Free(void* pBlock) override;
+  static constexpr size_t kPrefixSize = 16;  // keeps the inner allocator's alignment
+
+private:
+  MemoryAllocator* m_pInner;
+  MemoryContext* m_pContext;
+};
+
 class MemoryContext {
 public:
-  explicit MemoryContext(MemoryAllocator* pBacking);
+  // With bCountLive (a library instance's context) the pools and large blocks come through the
+  // counting view of the backing allocator, so the bytes held are known and can be capped.
+  explicit MemoryContext(MemoryAllocator* pBacking, bool bCountLive = false);
   ~MemoryContext();
   MemoryContext(const MemoryContext&) = delete;
   MemoryContext& operator=(const MemoryContext&) = delete;
 
-  MemoryAllocator* GetBacking() const { return m_pBacking; }
+  // What the pools and large blocks come from: the backing allocator or its counting view.
+  MemoryAllocator* GetBacking() { return m_bCountLive ? &m_counting : m_pBacking; }
+  // Bytes held from the backing allocator now, prefixes included (0 when not counted).
+  size_t GetLiveBytes() const { return m_nLive; }
+  // While set, the context holds at most nBytes from the backing: a block past it is refused
+  // and the limit noted as the player's memory budget.
+  void SetLiveCap(size_t nBytes) {
+    m_nLiveCap = nBytes;
+    m_bLiveCap = true;
+  }
+  void ClearLiveCap() { m_bLiveCap = false; }
   FixedAllocator& GeneralPool(int i) { return m_general[i]; }
   FixedAllocator& ObjectPool(int i) { return m_objects[i]; }
 
@@ -129,7 +158,7 @@ public:
   }
   // Which limit was hit first: the memory budget (or a refused allocation), the text cap, the
   // array cap.
-  enum Limit : uint8_t { kLimitNone, kLimitMemory, kLimitText, kLimitArray };
+  enum Limit : uint8_t { kLimitNone, kLimitMemory, kLimitText, kLimitArray, kLimitPlayerMemory };
   void NoteLimit(Limit n = kLimitMemory) {
     if (!m_bLimitHit) m_nLimit = n;
     m_bLimitHit = true;
@@ -142,7 +171,13 @@ public:
   Limit LimitKind() const { return m_nLimit; }
 
 private:
+  friend class CountingBacking;
   MemoryAllocator* m_pBacking;
+  CountingBacking m_counting;
+  bool m_bCountLive;
+  size_t m_nLive = 0;
+  size_t m_nLiveCap = 0;
+  bool m_bLiveCap = false;
   size_t m_nBudget = 0;
   bool m_bBudget = false;
   bool m_bLimitHit = false;

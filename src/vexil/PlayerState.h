@@ -1,6 +1,7 @@
 // The state block of a running player: its display lists, action queue, frame accumulator,
 // listener vectors and pointer tracker.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct PlayerState {
   // Frame commands the timelines may still execute in this step (script jumps included).
   uint32_t nCommandBudget = 1u << 20;
   bool bLoadSeen = false;  // a poll (or the creation) found the movie data loaded
+  // What the player's runs added to the memory the context holds, summed over its runs (never
+  // more than the context holds); kPlayerMemoryBudget bounds it.
+  size_t nLiveBytes = 0;
   ScriptContext script;    // strong references
 };
 

@@ -419,7 +419,7 @@ System* CreateSystem(MemoryAllocator* pAllocator) {
   }
   auto* s = new (pBlock) System();
   s->m_pAllocator = pAllocator;
-  s->m_pMemory = new (pMemoryBlock) MemoryContext(pAllocator);
+  s->m_pMemory = new (pMemoryBlock) MemoryContext(pAllocator, true);
   void* pInterp = Allocate(s->m_pMemory, sizeof(InterpreterContext));
   if (!pInterp) {
     DestroySystem(s);

@@ -629,7 +629,8 @@ TEST_F(GameScriptTest, ScriptsAllocateWithinTheirBudgets) {
   EXPECT_EQ(tasks.GetTaskCount(), COrv7ScriptTaskManager::kMaxTasks);
   EXPECT_LT(tasks.CreateSendUserEventTask("e", 0, 0.0f), 0);
   EXPECT_LT(tasks.CreatePlayRadioTask("r", 0, 0.0f), 0);
-  m_pScript->Update(kGameScriptFrame);  // the coroutines end and leave the list
+  // The coroutines end and leave the list (a pass past its time leaves the rest to the next).
+  for (int i = 0; i < 100 && tasks.GetTaskCount() > 0; ++i) m_pScript->Update(kGameScriptFrame);
   EXPECT_EQ(tasks.GetTaskCount(), 0u);
   EXPECT_GE(tasks.CreatePlayRadioTask("r", 0, 0.0f), 0);
   Run("ids = nil");

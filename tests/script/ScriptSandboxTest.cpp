@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "core/ProgramHeap.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
@@ -40,6 +43,12 @@ constexpr const char* kProbe =
     "assert(getmetatable('').__index == string)\n"
     "function OnInit() Probed = true end\n";
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kFrameSeconds = 1.0;  // the sanitizers slow every call several times
+#else
+constexpr double kFrameSeconds = 0.1;
+#endif
+
 class ScriptSandboxTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InitGlobalVM(); }
@@ -70,13 +79,16 @@ class ScriptSandboxTest : public ::testing::Test {
     m_pScript.reset();
   }
   // Runs the chunk as a mission's; the debugger output it made.
-  std::string RunMission(const std::string& chunk, bool* pbLoaded = nullptr) {
+  // With pdSeconds, the wall time it took.
+  std::string RunMission(const std::string& chunk, bool* pbLoaded = nullptr, double* pdSeconds = nullptr) {
     StartMission();
     g_chunk = chunk;
     testing::internal::CaptureStderr();
+    const auto t0 = std::chrono::steady_clock::now();
     const bool bLoaded = m_pScript->LoadMissionScript();
     for (int i = 0; i < 3; ++i) m_pScript->Update(1.0f / 60.0f);
     m_pScript->CallEventStr("OnUserEvent", "probe");
+    if (pdSeconds) *pdSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (pbLoaded) *pbLoaded = bLoaded;
     EXPECT_EQ(lua_gettop(L()), 0) << chunk;
     return testing::internal::GetCapturedStderr();
@@ -142,7 +154,7 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
       // Heap: over the cap the script gets Lua's memory error.
       {"local s = ('x'):rep(2^31)", "result larger than the script heap"},
       {"local s = ('x'):rep(1024):rep(16 * 1024) local t = s .. s .. s", "not enough memory"},
-      {"local t = {} for i = 1, 1e8 do t[#t + 1] = ('x'):rep(64):rep(1024) .. i end", "not enough memory"},
+      {"local x = ('x'):rep(2^18) local t = {} for i = 1, 1e8 do t[#t + 1] = x .. i end", "not enough memory"},
       {"for i = 1, 1e9 do local s = (''):rep(1e15) end", "script budget exceeded"},
       {"local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end", "not enough memory"},
       // Library functions that shift or read whole tables and texts in C are charged.
@@ -243,6 +255,118 @@ TEST_F(ScriptSandboxTest, CallsFromTheGameIntoLuaRunProtected) {
   EXPECT_EQ(lua_gettop(L()), 0);
   lua_pushnil(L());
   lua_setmetatable(L(), LUA_GLOBALSINDEX);
+}
+
+TEST_F(ScriptSandboxTest, CWorkOfALibraryCallEndsWithinAFrameAsAScriptError) {
+  struct Case {
+    const char* pszChunk;
+    const char* pszReport;
+  };
+  const Case cases[] = {
+      // Balanced matches scan to the end of the subject from every opening byte.
+      {"local s = ('('):rep(200000) while true do string.find(s, '%b()') end", "string pattern: too many matching steps"},
+      {"local s = ('('):rep(1000) while true do s:gsub('%b()', '') end", "script budget exceeded"},
+      // Texts converted to numbers, by arithmetic and by tonumber.
+      {"local s = ('1'):rep(4 * 2^20) while true do local x = s + 0 end", "attempt to perform arithmetic on local 's'"},
+      {"local s = ('1'):rep(1000) while true do local x = s + 0 end", "[string \"mission\"]:1: "},
+      {"local s = ('1'):rep(4 * 2^20) while true do local x = tonumber(s) end", "number text longer than"},
+      {"local s = ' ' .. ('1'):rep(4 * 2^20) while true do local x = tonumber(s, 16) end", "number text longer than"},
+      {"local s = ('9'):rep(4 * 2^20) while true do local x = math.floor(s) end", "number expected, got string"},
+      // Table walks with a built-in function, which runs no instruction.
+      {"local t = {} for i = 1, 2e4 do t[i] = i end while true do table.foreach(t, math.randomseed) end",
+       "script budget exceeded"},
+      {"local t = {} for i = 1, 2e4 do t[i] = i end while true do table.foreachi(t, math.randomseed) end",
+       "script budget exceeded"},
+      {"local t = {} for i = 1, 2e4 do t[i + 0.5] = i end while true do table.foreach(t, math.randomseed) end",
+       "script budget exceeded"},
+      // The collector set to work without pause on every allocation.
+      {"local keep = {} for i = 1, 2e4 do keep[i] = {} end collectgarbage('setpause', 0)\n"
+       "collectgarbage('setstepmul', 1e9) while true do local t = {} end",
+       "collectgarbage: "},
+      {"local keep = {} for i = 1, 2e4 do keep[i] = {} end collectgarbage('setstepmul', 1e9)\n"
+       "while true do local t = {} end",
+       "collectgarbage: "},
+      {"local keep = {} for i = 1, 2e4 do keep[i] = {} end while true do collectgarbage('step', 1e9) end",
+       "script budget exceeded"},
+      // Many small blocks: the collector's cycles over them cost far more than their bytes.
+      {"local t = {} for i = 1, 1e8 do t[i] = 'k' .. i end", "[string \"mission\"]:1: "},
+      // Long texts compared in C.
+      {"local a = ('x'):rep(4 * 2^20) local b = ('x'):rep(4 * 2^20 - 1) .. 'y' while true do local c = a < b end",
+       "script budget exceeded"},
+  };
+  for (const Case& c : cases) {
+    double dSeconds = 0;
+    const std::string out = RunMission(c.pszChunk, nullptr, &dSeconds);
+    EXPECT_NE(out.find(c.pszReport), std::string::npos) << c.pszChunk << "\n" << out;
+    EXPECT_LT(dSeconds, kFrameSeconds) << c.pszChunk;
+    ExpectCleanNextMission(c.pszChunk);
+  }
+  double dSeconds = 0;
+  bool bLoaded = false;
+  const std::string out = RunMission("assert(tonumber('12') == 12 and '3' + 4 == 7 and tonumber('ff', 16) == 255)\n"
+                                     "local n = 0 table.foreach({1, 2, 3}, function() n = n + 1 end) assert(n == 3)\n"
+                                     "assert(select(2, ('(a)(b)'):gsub('%b()', '')) == 2)\n"
+                                     "assert(collectgarbage('setpause', 150) == 101)",
+                                     &bLoaded, &dSeconds);
+  EXPECT_TRUE(bLoaded) << out;
+}
+
+// Fills the script heap to its cap in a few runs, then constructs objects 1,000 times there.
+constexpr const char* kAtTheCap =
+    "Keep, Failed, After = {}, 0, 0\n"
+    "local function Fill() Keep[#Keep + 1] = ('x'):rep(1024) .. #Keep end\n"
+    "local function FillSmall() Keep[#Keep + 1] = #Keep .. '' end\n"
+    "function OnUserEvent(what)\n"
+    "  if what == 'probe' then return end\n"
+    "  if what == 'after' then After = #(('x'):rep(2^20)) return end\n"
+    "  if what == 'fill' then\n"
+    "    local x = ('x'):rep(2^18 - 64)\n"
+    "    for i = 1, 16 do if not pcall(function() Keep[#Keep + 1] = x .. #Keep end) then break end end\n"
+    "    return\n"
+    "  end\n"
+    "  collectgarbage('stop')\n"
+    "  while pcall(Fill) do end\n"
+    "  while pcall(FillSmall) do end\n"
+    "  local n = 0\n"
+    "  for i = 1, 1000 do\n"
+    "    if not pcall(Game.ObjectIF) then n = n + 1 end\n"
+    "    if not pcall(Game.LatestDamageInfo) then n = n + 1 end\n"
+    "  end\n"
+    "  collectgarbage('restart')\n"
+    "  Keep = nil Failed = n\n"
+    "end";
+
+TEST_F(ScriptSandboxTest, ConstructionsAtTheHeapCapFailCleanlyAndLeakNothing) {
+  CLuaVM& vm = GetGlobalVM();
+  lua_State* S = vm.GetLuaState();
+  int32_t anHeap[2] = {};
+  uint32_t anCounted[2] = {};
+  for (int nRound = 0; nRound < 2; ++nRound) {
+    double dSeconds = 0;
+    const std::string out = RunMission(kAtTheCap, nullptr, &dSeconds);
+    for (int i = 0; i < 12; ++i) m_pScript->CallEventStr("OnUserEvent", "fill");
+    m_pScript->CallEventStr("OnUserEvent", "at the cap");
+    lua_getglobal(S, "Failed");
+    EXPECT_EQ(lua_tonumber(S, -1), 2000) << out;
+    lua_pop(S, 1);
+    // What the full heap let go is collected before the next run: it may allocate again.
+    m_pScript->CallEventStr("OnUserEvent", "after");
+    lua_getglobal(S, "After");
+    EXPECT_EQ(lua_tonumber(S, -1), 1 << 20);
+    lua_pop(S, 1);
+    lua_pushnil(S);
+    lua_setglobal(S, "After");
+    EndMission();
+    lua_pushnil(S);
+    lua_setglobal(S, "Failed");
+    vm.CollectGarbage();
+    vm.CollectGarbage();
+    anHeap[nRound] = vm.GetAllocStats().heap->GetBytesInUse();
+    anCounted[nRound] = vm.GetAllocStats().bytesInUse;
+  }
+  // The second round leaves the heap where the first did: failed constructions kept nothing.
+  EXPECT_LT(std::abs(anHeap[1] - anHeap[0]), 16 << 10);
+  EXPECT_LT(std::abs(static_cast<int64_t>(anCounted[1]) - anCounted[0]), 16 << 10);
 }
 
 TEST(ScriptPanic, AnErrorOutsideEveryProtectedCallIsReportedAndThrownNotExited) {

@@ -4,6 +4,7 @@
 // ASan and UBSan too (./orv.sh asan), where the CPU bound is scaled by kSanitizerSlowdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -214,6 +215,8 @@ TEST_F(VexilLimitProbes, ChainsOfAMillionObjectsAreDroppedAndClosedWithoutDeepCa
       {"array", Code().S(kHead).Get(kHead).I(1).Op(0x42).Op(0x1D)},
   };
   constexpr int32_t kChain = 1000000, kPerBlock = 40000;
+  // A chain of 10^6 objects holds about 210 MB: more than a player's own budget.
+  c->m_nPlayerMemoryBudget = size_t{1} << 30;
   for (bool bClose : {false, true}) {
     for (const Row& row : kRows) {
       SCOPED_TRACE(std::string(row.pWhat) + (bClose ? ", closed with the movie" : ", dropped"));
@@ -387,6 +390,38 @@ TEST_F(VexilLimitProbes, EveryLimitEndIsCountedAndTraced) {
     SCOPED_TRACE(row.pWhat);
     ExpectBounded(row.pWhat, Run(row.code), row.pLimit);
   }
+}
+
+// The player's memory budget holds over its runs: frames that each keep a 16 MiB array end at
+// the budget with its traced error, and what a frame lets go makes room again.
+TEST_F(VexilLimitProbes, ArraysKeptFrameAfterFrameEndAtThePlayersBudget) {
+  MemoryContext* m = c->Memory();
+  const size_t nStart = m->GetLiveBytes();
+  size_t nEnded = 0, nKept = 0;
+  double dWorstMs = 0;
+  for (int32_t i = 0; i < 100; ++i) {
+    // d<i> = new Array(1048575)
+    const Outcome o = Run(Code().S(kD).I(i).Op(0x21).I(1048575).I(1).S(kArray).Op(0x40).Op(0x1D));
+    dWorstMs = std::max(dWorstMs, o.ms);
+    if (o.nErrors == 0) {
+      ++nKept;
+      continue;
+    }
+    ++nEnded;
+    ASSERT_EQ(o.traces.size(), 1u);
+    EXPECT_EQ(o.traces[0], "action limit: player memory in movie 1");
+  }
+  std::printf("probe | 100 frames keeping a 16 MiB array | worst %.2f ms | %zu kept, %zu ended\n", dWorstMs,
+              nKept, nEnded);
+  EXPECT_EQ(nKept, kPlayerMemoryBudget / (16u << 20) - 1);
+  EXPECT_EQ(nEnded, 100u - nKept);
+  EXPECT_LE(m->GetLiveBytes(), nStart + kPlayerMemoryBudget);
+  EXPECT_EQ(player->State().nLiveBytes <= kPlayerMemoryBudget, true);
+  EXPECT_LE(dWorstMs, kCpuBoundMs * kSanitizerSlowdown);
+  // A frame drops one array: the next may keep one again.
+  Run(Code().S(kD).I(0).Op(0x21).Long(0x96, {3}).Op(0x1D));
+  const Outcome o = Run(Code().S(kD).I(200).Op(0x21).I(1048575).I(1).S(kArray).Op(0x40).Op(0x1D));
+  EXPECT_EQ(o.nErrors, 0u);
 }
 
 // A store past the end, the constructor of a length and the length setter grow an array alike:

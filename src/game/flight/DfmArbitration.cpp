@@ -108,6 +108,7 @@ void COrv7DFM_Arbitration::Reset() {
   for (SCancelled& c : m_memberCancelled) c = SCancelled{};
   for (SCancelled& c : m_freeBotCancelled) c = SCancelled{};
   m_nRefused = 0;
+  for (float& f : m_afMemberLatency) f = 0.0f;
 }
 
 COrv7DFM_Arbitration::SCancelled& COrv7DFM_Arbitration::CancelledOf(const SRecord& r) {
@@ -222,7 +223,9 @@ void COrv7DFM_Arbitration::MemberPath(const SDfmData& data, float fRequestTime, 
     r.nState = kStateAhead;
   } else {
     r.nState = kStatePending;
-    r.fLatency = std::fmin(2.0f * (fNow - fRequestTime), 2.0f * GetRequestLife());
+    // The stamp may only shorten the allowance: at most what the host measured for the member.
+    r.fLatency = std::fmin(std::fmin(2.0f * (fNow - fRequestTime), 2.0f * GetRequestLife()),
+                           m_afMemberLatency[nMember]);
   }
   r.nSlot = data.uSlot;
   r.nMember = nMember;
@@ -297,7 +300,9 @@ void COrv7DFM_Arbitration::OnAcknowledge(const SDfmData& data, int32_t nMember) 
   // The client answers after it was asked and before now; any other time is not its answer.
   if (!(data.fSecondTime >= r.fRequestTime) || !(data.fSecondTime <= fNow)) return;
   r.nState = kStatePending;
-  r.fLatency = std::fmin(fNow - data.fSecondTime, 2.0f * GetRequestLife());
+  // The round trip since the host asked (fRenewed), on the host's clock.
+  r.fLatency = std::fmin(std::fmax(fNow - r.fRenewed, 0.0f), 2.0f * GetRequestLife());
+  m_afMemberLatency[nMember] = r.fLatency;
   r.fRenewed = fNow;
 }
 
@@ -305,6 +310,7 @@ void COrv7DFM_Arbitration::UpdateRecord(SRecord& r) {
   if (r.nState != kStateAhead) return;
   SendResult(r);
   r.nState = kStateAwaitAck;
+  r.fRenewed = Now();  // when the host asked: the acknowledgement's round trip starts here
 }
 
 void COrv7DFM_Arbitration::ExpireRecord(SRecord& r) {
@@ -409,10 +415,8 @@ void SortDfmCandidates(SRecord** pp, int32_t n, SRecord** ppScratch) {
 }
 
 float COrv7DFM_Arbitration::GetOrderTime(const SRecord& r) {
-  // A client's stamp counts no earlier than its arrival less a request's life: an earlier stamp
-  // wins no ordering and, with the latency allowance capped the same way, no longer grant.
   if (r.nMember <= 0) return r.fRequestTime;
-  return std::fmax(r.fRequestTime, r.fReceived - GetRequestLife());
+  return r.fReceived;
 }
 
 void COrv7DFM_Arbitration::Resolve() {
@@ -457,6 +461,14 @@ void COrv7DFM_Arbitration::Resolve() {
     apTargetChase[i] = pDfm ? pDfm->m_hChaseTarget.Get() : nullptr;
     if (!IsEngagedState(apCandidates[i]->nState)) anCount[i] = pDfm ? pDfm->m_nPursuerCount : 0;
   }
+  // Whether the aircraft is already among the target's pursuers (so in its pursuer count).
+  auto isPursuing = [](COrv7ObjBase* pTarget, const COrv7ObjBase* pAircraft) {
+    COrv7Obj_Dfm* pDfm = pTarget && pAircraft ? pTarget->GetDfm() : nullptr;
+    if (!pDfm) return false;
+    for (const COrv7ObjHandle& h : pDfm->m_hPursuer)
+      if (h.Get() == pAircraft) return true;
+    return false;
+  };
   // Both name the same live aircraft.
   auto same = [](const COrv7ObjBase* x, const COrv7ObjBase* y) { return x && x == y; };
 
@@ -484,6 +496,12 @@ void COrv7DFM_Arbitration::Resolve() {
     SRecord& c = *apCandidates[i];
     if (c.nState != kStatePending) continue;
     COrv7ObjBase* pRequester = apRequester[i];
+    // A target (or requester) gone since the request is granted nothing.
+    if (!pRequester || !apTarget[i]) {
+      ResetRecord(c, c.nMember);
+      ++m_nRefused;
+      continue;
+    }
     bool bHeld = false;
     for (int32_t j = 0; j < n && !bHeld; ++j) {
       if (j == i || !abTargetDfm[j]) continue;
@@ -503,8 +521,9 @@ void COrv7DFM_Arbitration::Resolve() {
       continue;
     }
     int32_t k = 0;
+    // An engaged chaser already among the target's pursuers is counted there, not again.
     for (int32_t j = 0; j < n; ++j)
-      if (j != i && same(apTarget[j], apTarget[i]) && isEngaged(j)) ++k;
+      if (j != i && same(apTarget[j], apTarget[i]) && isEngaged(j) && !isPursuing(apTarget[i], apRequester[j])) ++k;
     if (anCount[i] + k >= 4) {
       hold(i);
       continue;

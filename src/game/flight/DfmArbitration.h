@@ -97,8 +97,8 @@ public:
   static float GetGrantMargin();
   static float GetBase();
   static float GetGrantDuration(int32_t nKind);
-  // The time a record is ordered by: its request time, for a client's request no earlier than its
-  // arrival less the request life.
+  // The time a record is ordered by, on the host's clock: the host's own request time, a client's
+  // arrival (a client's stamp neither backdates nor advances it).
   static float GetOrderTime(const SRecord& record);
   // The session member of a player or bot aircraft from its online member data; -1 when none.
   static int32_t GetMemberOf(const COrv7ObjBase* pAircraft);
@@ -117,6 +117,9 @@ public:
   SCancelled m_freeBotCancelled[kFreeBotRecords];
   // Requests refused: cancelled, stale, or naming no valid target.
   uint32_t m_nRefused = 0;
+  // Each member's latency as the host measured it (an acknowledgement's round trip on its own
+  // clock); a request's latency allowance never exceeds it, whatever its stamp says.
+  float m_afMemberLatency[kMembers] = {};
 
 private:
   // GetOrderTime for member records; free-bot records keep their request time.

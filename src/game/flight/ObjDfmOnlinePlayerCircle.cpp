@@ -103,7 +103,9 @@ void COrv7Obj_DfmOnlinePlayerCircle::ReceiveSample(const float* pfTime, const SD
   SDfmCircleData d = *pData;
   if (!CheckDfmCircleData(&d)) return;
   const float t = *pfTime;
-  if (m_fPendingTime != 0.0f && (t < m_fPendingTime || t < m_fAppliedTime)) return;
+  // A sample older than the one waiting or the one applied last is dropped.
+  if (m_fPendingTime != 0.0f && t < m_fPendingTime) return;
+  if (m_fAppliedTime != 0.0f && t < m_fAppliedTime) return;
   m_fPendingTime = t;
   m_pending = d;
 }

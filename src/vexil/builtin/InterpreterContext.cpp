@@ -57,6 +57,7 @@ const char* InterpreterContext::LimitName(RunLimit n) {
     case kLimitMemory: return "memory";
     case kLimitText: return "text length";
     case kLimitArray: return "array length";
+    case kLimitPlayerMemory: return "player memory";
   }
   return "?";
 }
@@ -68,6 +69,7 @@ void InterpreterContext::EndRun(RunLimit n) {
     case MemoryContext::kLimitMemory: n = kLimitMemory; break;
     case MemoryContext::kLimitText: n = kLimitText; break;
     case MemoryContext::kLimitArray: n = kLimitArray; break;
+    case MemoryContext::kLimitPlayerMemory: n = kLimitPlayerMemory; break;
     default: break;
   }
   ++m_nLimitErrors;

@@ -1,6 +1,7 @@
 // The interpreter context as far as the object model needs it: the memory, the name table, the
 // prototype table and the holder recorded by the last prototype-chain lookup.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,11 @@ class System;
 struct FrameRecord;
 struct MovieData;
 
+
+// Memory a player's runs together may add to what the context holds (what they keep from one run
+// to the next); a run that would pass it ends as by the run's memory budget, traced as the
+// player's ("action limit: player memory in movie <name>").
+constexpr size_t kPlayerMemoryBudget = size_t{1} << 26;
 
 class InterpreterContext {
 public:
@@ -123,9 +129,14 @@ public:
   // Runs ended by a limit: the step budget, the nesting depth, the value stack's cap, the memory
   // budget (or a refused allocation), a text or array cap.
   uint32_t m_nLimitErrors = 0;
+  // What a player's runs together may add to the memory the context holds (kPlayerMemoryBudget;
+  // harnesses that build more on purpose raise it).
+  size_t m_nPlayerMemoryBudget = kPlayerMemoryBudget;
 
   // The limits that end a top-level run, by the names their traces give them.
-  enum RunLimit : uint8_t { kLimitSteps, kLimitDepth, kLimitStack, kLimitMemory, kLimitText, kLimitArray };
+  enum RunLimit : uint8_t {
+    kLimitSteps, kLimitDepth, kLimitStack, kLimitMemory, kLimitText, kLimitArray, kLimitPlayerMemory
+  };
   static const char* LimitName(RunLimit n);
   // Ends every running block of the run by the limit: the first end of a run counts in
   // m_nLimitErrors and is traced ("action limit: <name> in movie <name>") through the library's

@@ -715,8 +715,8 @@ TEST_F(OnlineDfmHostileTest, AnEarlyStampBeatsNoHonestRequestMadeBeforeItCouldHa
   const COrv7DFM_Arbitration::SRecord& honest = Arbitration().GetMemberRecord(kOtherMember, 0);
   ASSERT_EQ(honest.nState, COrv7DFM_Arbitration::kStatePending);
   ASSERT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStatePending);
-  // The rogue's stamp counts from its arrival less the request life: the honest one was earlier.
-  EXPECT_FLOAT_EQ(COrv7DFM_Arbitration::GetOrderTime(ClientRecord()), 10.0f - COrv7DFM_Arbitration::GetRequestLife());
+  // The rogue's request counts from its arrival: the honest one was earlier.
+  EXPECT_FLOAT_EQ(COrv7DFM_Arbitration::GetOrderTime(ClientRecord()), 10.0f);
   Arbitration().Update();
   EXPECT_EQ(honest.nState, COrv7DFM_Arbitration::kStateGranted);
   EXPECT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStatePending);

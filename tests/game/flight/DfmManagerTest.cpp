@@ -135,6 +135,7 @@ TEST_F(DfmArbitrationTest, GrantLastsTheKindsDurationPlusLatencyAndMargin) {
     At(100.0f);
     SDfmData d = Request(1, 2, c.nKind);
     d.fRequestTime = 99.75f;  // sent a quarter second ago: latency twice that
+    arb.m_afMemberLatency[1] = 0.5f;  // as much as the host measured for the member
     Post(d, 1);
     Arb::SRecord& r = arb.GetMemberRecord(1, 0);
     ASSERT_EQ(r.nState, 3) << c.nKind;
@@ -156,19 +157,23 @@ TEST_F(DfmArbitrationTest, GrantLastsTheKindsDurationPlusLatencyAndMargin) {
 TEST_F(DfmArbitrationTest, EarlierRequestWinsAndEqualTimesKeepTheirOrder) {
   Member(1, 1);
   Member(2, 2);
-  // Both ask about each other: the earlier one is granted, the other held.
+  // Both ask about each other: the one that reached the host first is granted, the other held,
+  // whatever their stamps say.
   SDfmData d1 = Request(1, 2, 2);
   SDfmData d2 = Request(2, 1, 2);
-  d1.fRequestTime = 99.6f;
+  d1.fRequestTime = 99.0f;
   d2.fRequestTime = 99.5f;
-  Post(d1, 1);
+  At(99.8f);
   Post(d2, 2);
+  At(100.0f);
+  Post(d1, 1);
   arb.Resolve();
   EXPECT_EQ(arb.GetMemberRecord(2, 0).nState, 9);
   EXPECT_EQ(arb.GetMemberRecord(1, 0).nState, 3);
-  // Equal times: the first in table order wins.
+  // Equal arrivals: the first in table order wins.
   arb.Reset();
-  d1.fRequestTime = d2.fRequestTime = 99.5f;
+  d1.fRequestTime = 99.6f;
+  d2.fRequestTime = 99.5f;
   Post(d1, 1);
   Post(d2, 2);
   arb.Resolve();
@@ -277,6 +282,49 @@ TEST_F(DfmArbitrationTest, Kind15RenewsAFreeBotsKind7AndIsIgnoredFromAPlayer) {
   EXPECT_FLOAT_EQ(arb.GetMemberRecord(1, 0).fLastTime, 100.0f);
 }
 
+// The host's clock and state decide: a backdated stamp buys no longer grant, a chaser already
+// among the target's pursuers is counted once, a target gone before the resolution is granted
+// nothing.
+TEST_F(DfmArbitrationTest, TheHostsClockAndStateDecideNotAClientsStamp) {
+  for (int i = 1; i <= 4; ++i) Member(i, i);
+  arb.m_afMemberLatency[1] = arb.m_afMemberLatency[2] = 0.2f;
+  SDfmData backdated = Request(1, 5, 2);
+  backdated.fRequestTime = 98.6f;
+  SDfmData fresh = Request(2, 6, 2);
+  fresh.fRequestTime = 99.9f;
+  Post(backdated, 1);
+  Post(fresh, 2);
+  EXPECT_FLOAT_EQ(Arb::GetOrderTime(arb.GetMemberRecord(1, 0)), 100.0f);
+  arb.Resolve();
+  ASSERT_EQ(arb.GetMemberRecord(1, 0).nState, 9);
+  ASSERT_EQ(arb.GetMemberRecord(2, 0).nState, 9);
+  EXPECT_FLOAT_EQ(arb.GetMemberRecord(1, 0).fGrantEnd, arb.GetMemberRecord(2, 0).fGrantEnd);
+
+  // Member 3 is granted aircraft 7 and its chase begins (a pursuer of 7) before the chase-start
+  // hook clears its record; with two more pursuers, member 4 is the fourth.
+  arb.Reset();
+  Post(Request(3, 7, 2), 3);
+  arb.Resolve();
+  ASSERT_EQ(arb.GetMemberRecord(3, 0).nState, 9);
+  for (int i : {3, 5, 6}) ASSERT_EQ(a[7]->dfm.AddPursuer(a[i].get()), 0);
+  ASSERT_EQ(a[7]->dfm.m_nPursuerCount, 3);
+  Post(Request(4, 7, 2), 4);
+  arb.Resolve();
+  EXPECT_EQ(arb.GetMemberRecord(4, 0).nState, 9) << "the granted chaser counts once";
+  a[7]->dfm.ClearPursuers();
+
+  // The target's slot holds another aircraft by the resolution.
+  arb.Reset();
+  COrv7MissionOnline::GetLoopback().clear();
+  Post(Request(1, 6, 2), 1);
+  Arb::SRecord& r = arb.GetMemberRecord(1, 0);
+  r.hTarget.m_uGeneration ^= 1;
+  arb.Resolve();
+  EXPECT_EQ(r.nState, 0);
+  EXPECT_EQ(arb.m_nRefused, 1u);
+  EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
+}
+
 TEST_F(DfmArbitrationTest, AheadRequestAsksForAnAcknowledgement) {
   Member(1, 1);
   SDfmData d = Request(1, 2, 2);
@@ -303,7 +351,9 @@ TEST_F(DfmArbitrationTest, AheadRequestAsksForAnAcknowledgement) {
   ack.fSecondTime = 100.6f;
   arb.OnAcknowledge(ack, 1);
   EXPECT_EQ(r.nState, 3);
-  EXPECT_NEAR(r.fLatency, 0.15f, 1e-5f);
+  // The round trip since the host asked at 100.0, on its own clock, not the answer's stamp.
+  EXPECT_NEAR(r.fLatency, 0.75f, 1e-5f);
+  EXPECT_NEAR(arb.m_afMemberLatency[1], 0.75f, 1e-5f);
 }
 
 TEST_F(DfmArbitrationTest, BadClientRecordsAreDropped) {
@@ -343,6 +393,7 @@ TEST_F(DfmArbitrationTest, LatencyIsClampedToTwiceTheRequestLife) {
   Member(1, 1);
   SDfmData d = Request(1, 2, 2);
   d.fRequestTime = 92.0f;
+  arb.m_afMemberLatency[1] = 5.0f;
   Post(d, 1);
   EXPECT_FLOAT_EQ(arb.GetMemberRecord(1, 0).fLatency, 3.0f);
 }

@@ -97,6 +97,15 @@ TEST_F(DfmOnlinePlayerCircleTest, TheNewerOfTwoPendingSamplesWinsAndAnOlderOneIs
   EXPECT_EQ(circle.m_applied.nKind, 7);
   EXPECT_EQ(circle.m_fPendingTime, 0.0f);
   EXPECT_EQ(circle.m_pending.nKind, SDfmCircleData::kKindNone);
+  // Once applied, a sample older than the applied one is dropped too; a newer one waits.
+  circle.ReceiveSample(&t0, &c);
+  EXPECT_EQ(circle.m_fPendingTime, 0.0f);
+  EXPECT_EQ(circle.m_pending.nKind, SDfmCircleData::kKindNone);
+  circle.Interpolate(0.01f);
+  EXPECT_EQ(circle.m_applied.nKind, 7);
+  const float t3 = 6.5f;
+  circle.ReceiveSample(&t3, &c);
+  EXPECT_FLOAT_EQ(circle.m_fPendingTime, 6.5f);
 }
 
 TEST_F(DfmOnlinePlayerCircleTest, PeerSamplesWithBadFieldsAreRefusedAndRangesClamped) {

@@ -1,9 +1,11 @@
 #include "game/map/trees/TreeGenerator.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "game/map/MapHeap.h"
+#include "win32/misc.h"
 
 namespace {
 
@@ -109,6 +111,7 @@ int32_t COrv7TreeGenerator::Generate() {
   ReleaseLists();
   ReleaseFreeLists();
   m_uRandom = kSeed;
+  m_uRefused = 0;
   int32_t nResult = 0;
   if (ReadTypeMap()) nResult += 1;
   if (ReadPlacement(kBlockA)) nResult += 2;
@@ -120,6 +123,11 @@ int32_t COrv7TreeGenerator::Generate() {
     CopyLists(kBlockB, 4);
     CopyLists(kFree, 16);
     for (uint32_t u = 0; u < m_auItems[kTile]; ++u) PlaceTile(m_apTile[u]);
+  }
+  if (m_uRefused != 0) {
+    char sz[160];
+    std::snprintf(sz, sizeof(sz), "trees: %u cells and tiles refused past the generator's bounds\n", m_uRefused);
+    OutputDebugStringA(sz);
   }
   return nResult;
 }
@@ -140,7 +148,10 @@ bool COrv7TreeGenerator::ReadTypeMap() {
         break;
       }
     if (m_aanCell[kTile][c] >= 0) continue;
-    if (uRead + kTileBytes > uSize) continue;
+    if (uRead + kTileBytes > uSize) {
+      ++m_uRefused;
+      continue;
+    }
     uRead += kTileBytes;
     void* pMemory = MapHeap::Alloc(sizeof(STreeTile));
     if (!pMemory) continue;
@@ -243,7 +254,10 @@ void COrv7TreeGenerator::ReadListCells(int32_t nBlock, uint32_t uTable, bool bWi
       item.apData[k] = pBlock + uStart;
       uBytes += static_cast<uint64_t>(uCount) * uElement;
     }
-    if (uListed + uBytes > uSize) continue;
+    if (uListed + uBytes > uSize) {
+      ++m_uRefused;
+      continue;
+    }
     uListed += uBytes;
     void* pMemory = MapHeap::Alloc(sizeof(STreeListItem));
     if (!pMemory) continue;
@@ -272,7 +286,10 @@ void COrv7TreeGenerator::CountAndAllocate() {
           nTotal += pair[1];
         }
       }
-    if (nTotal > kMaxTileTrees || nPlaced + nTotal > kMaxTrees) nTotal = 0;
+    if (nTotal > kMaxTileTrees || nPlaced + nTotal > kMaxTrees) {
+      ++m_uRefused;
+      nTotal = 0;
+    }
     nPlaced += nTotal;
     for (int32_t k = 0; k < kKinds; ++k) pTile->anCount[k] = nTotal ? static_cast<int32_t>(anCount[k]) : 0;
     pTile->pBuffer = AllocBuffer(4 * static_cast<uint64_t>(nTotal));

@@ -78,6 +78,9 @@ public:
   uint32_t GetItemCount(int32_t nBlock) const { return m_auItems[nBlock]; }
   const STreeTile* GetTile(uint32_t u) const { return u < m_auItems[kTile] ? m_apTile[u] : nullptr; }
   const STreeListItem* GetList(int32_t nBlock, uint32_t u) const;
+  // Cells and tiles the last Generate refused past its bounds (the distinct tiles and records,
+  // the trees of a tile and of all tiles); reported once per load on the debugger output.
+  uint32_t GetRefusedCount() const { return m_uRefused; }
   // Per-kind count of an item (tiles: by type-table kind; lists: by list).
   static uint32_t KindCount(const STreeTile* p, int32_t k) { return static_cast<uint32_t>(p->anCount[k]); }
   static uint32_t KindCount(const STreeListItem* p, int32_t k) { return p->auCount[k]; }
@@ -125,6 +128,7 @@ private:
   int32_t m_aanCell[4][kCells];
   STreeTile* m_apTile[kCells] = {};
   STreeListItem* m_aapList[3][kCells] = {};
+  uint32_t m_uRefused = 0;
 };
 
 static_assert(sizeof(COrv7TreeGenerator::SDrawParameters) == 80, "draw parameters are 80 bytes");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -316,7 +317,12 @@ TEST(TreeGenerator, OverlappingRecordsAreBoundedByTheBlockSize) {
   for (uint32_t c = 0; c < 256; ++c) PutU32(type, 4 * c, 1024 + c);
   COrv7TreeGenerator g;
   Feed(g, {type, {}, {}, free}, TreeRecord(1, 1));
+  testing::internal::CaptureStderr();
   ASSERT_EQ(g.Generate(), 1 + 4);
+  const std::string log = testing::internal::GetCapturedStderr();
+  // The refusals are counted and reported once for the load.
+  EXPECT_GE(g.GetRefusedCount(), 255u + 1u);
+  EXPECT_EQ(log, "trees: " + std::to_string(g.GetRefusedCount()) + " cells and tiles refused past the generator's bounds\n");
   EXPECT_EQ(g.GetItemCount(COrv7TreeGenerator::kTile), 1u);
   EXPECT_EQ(g.GetItemIndex(COrv7TreeGenerator::kTile, 1), -1);
   uint64_t uBytes = 0;
@@ -348,4 +354,12 @@ TEST(TreeGenerator, TilesPastTheTotalTreeCountPlaceNone) {
   EXPECT_EQ(g.GetTile(0)->anCount[1], 24 * 16384);
   EXPECT_EQ(nTotal, 10 * 24 * 16384);
   EXPECT_LE(nTotal, COrv7TreeGenerator::kMaxTrees);
+  EXPECT_EQ(g.GetRefusedCount(), 6u);
+  // A load within the bounds refuses nothing and says nothing.
+  COrv7TreeGenerator h;
+  Feed(h, {TypeMap(1, 1), ExtentBlock(8192, 8192), {}, {}}, TreeRecord(1, 1));
+  testing::internal::CaptureStderr();
+  ASSERT_NE(h.Generate(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(h.GetRefusedCount(), 0u);
 }

@@ -1,0 +1,80 @@
+// The stand-in's mail is bounded per sender and channel, per sender and per recipient; what does
+// not fit is dropped and counted, and what is read makes room again.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "steam/networking.h"
+#include "steam/sim.h"
+#include "steam/sim_networking.h"
+
+namespace {
+
+constexpr uint64_t kReceiver = 0x0110000100000101ull;
+constexpr uint64_t kFlooder = 0x0110000100000102ull;
+constexpr uint64_t kFriend = 0x0110000100000103ull;
+
+class SteamMailBoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override { steamsim::ResetP2P(); }
+  void TearDown() override { steamsim::ResetP2P(); }
+};
+
+TEST_F(SteamMailBoundTest, AGibibyteOfUnreadMailKeepsTheReceiverUnderItsBound) {
+  const std::vector<uint8_t> packet(1 << 20, 0x5A);
+  steamsim::SetUserId(kFlooder);
+  testing::internal::CaptureStderr();
+  // 1 GiB: on one channel, then spread over many channels the receiver never reads.
+  for (int i = 0; i < 512; ++i)
+    ASSERT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, packet.data(), uint32_t(packet.size()),
+                                                 k_EP2PSendReliable, 1));
+  for (int i = 0; i < 512; ++i)
+    ASSERT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, packet.data(), uint32_t(packet.size()),
+                                                 k_EP2PSendReliable, 100 + i));
+  const std::string log = testing::internal::GetCapturedStderr();
+  // One sender holds at most 16 MiB of the receiver's mail, 4 MiB of it on one channel.
+  EXPECT_LE(steamsim::P2PMailBytes(kReceiver), uint64_t{16} << 20);
+  EXPECT_LE(steamsim::P2PWaiting(kReceiver, 1), 4u);
+  EXPECT_GE(steamsim::P2PDropped(kReceiver), 1024u - 16u);
+  EXPECT_NE(log.find("dropped: the sender's channel mail is full (1 dropped)"), std::string::npos) << log;
+  EXPECT_NE(log.find("dropped: the sender's mail is full"), std::string::npos) << log;
+  EXPECT_LT(log.size(), 64u << 10);  // the log is bounded too
+  // Another sender still gets through, and reading makes room for the flooder again.
+  steamsim::SetUserId(kFriend);
+  const uint8_t hello[] = {1, 2, 3};
+  ASSERT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, hello, sizeof(hello), k_EP2PSendReliable, 1));
+  steamsim::SetUserId(kReceiver);
+  std::vector<uint8_t> in(1 << 20);
+  uint32_t nSize = 0;
+  uint64_t uFrom = 0;
+  int nFromFriend = 0, nRead = 0;
+  while (SteamNetworking()->ReadP2PPacket(in.data(), uint32_t(in.size()), &nSize, &uFrom, 1)) {
+    ++nRead;
+    if (uFrom == kFriend) ++nFromFriend;
+  }
+  EXPECT_EQ(nFromFriend, 1);
+  EXPECT_EQ(nRead, 4);  // three of the flooder's fit its channel's 4 MiB
+  steamsim::SetUserId(kFlooder);
+  ASSERT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, packet.data(), uint32_t(packet.size()),
+                                               k_EP2PSendReliable, 1));
+  EXPECT_EQ(steamsim::P2PWaiting(kReceiver, 1), 1u);
+  // Closing the session gives the sender's share back.
+  steamsim::SetUserId(kReceiver);
+  SteamNetworking()->CloseP2PSessionWithUser(kFlooder);
+  EXPECT_EQ(steamsim::P2PMailBytes(kReceiver), 0u);
+}
+
+TEST_F(SteamMailBoundTest, ManySmallMessagesOnAChannelAreBoundedByCount) {
+  steamsim::SetUserId(kFlooder);
+  testing::internal::CaptureStderr();
+  const uint8_t b = 7;
+  for (int i = 0; i < 40000; ++i)
+    ASSERT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, &b, 1, k_EP2PSendUnreliable, 3));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(steamsim::P2PWaiting(kReceiver, 3), 32768u);
+  EXPECT_EQ(steamsim::P2PDropped(kReceiver), 40000u - 32768u);
+}
+
+}  // namespace
