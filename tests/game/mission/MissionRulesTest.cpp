@@ -140,7 +140,10 @@ TEST(MissionControlTest, CheckpointRestoreRestartsTheClockAndBoundsItsValues) {
   } const cases[] = {{0x7FC00000u, 1, 0.0f, 1},   // NaN clock
                      {0x7F800000u, -1, 0.0f, -1},  // infinite clock
                      {0x40000000u, -7, 2.0f, -1},  // objective below -1
-                     {0x40000000u, INT32_MIN, 2.0f, -1}};
+                     {0x40000000u, INT32_MIN, 2.0f, -1},
+                     {0x40000000u, 254, 2.0f, 254},  // the last objective a phase list holds
+                     {0x40000000u, 255, 2.0f, 254},
+                     {0x40000000u, INT32_MAX, 2.0f, 254}};
   for (const Case& c : cases) {
     block.auHead[0] = c.uClock;
     block.auHead[1] = static_cast<uint32_t>(c.nObjective);
