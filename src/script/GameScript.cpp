@@ -354,6 +354,17 @@ int32_t COrv7GameScript::FindObjectivesEntry(const CLuaRef& table) const {
 }
 
 void COrv7GameScript::ChangeState(const CLuaRef& table) {
+  // Begin and end handlers that change the state again nest one change in another: a cycle of
+  // them ends here, before the C stack of the interpreter runs out.
+  if (m_nStateChangeDepth >= kMaxStateChangeDepth) {
+    OutputDebugStringA("lua: Game.ChangeState: state changes nested too deep, the change is refused\n");
+    return;
+  }
+  struct Depth {
+    int32_t& n;
+    explicit Depth(int32_t& r) : n(r) { ++n; }
+    ~Depth() { --n; }
+  } depth(m_nStateChangeDepth);
   lua_State* L = GetMainLuaState();
   if (m_stateTable.IsValid()) {
     if (L) {
