@@ -157,11 +157,12 @@ bool COrv7SuspensionManager::LoadFromSave(const void* pRecord, size_t nSize) {
 
 void COrv7SuspensionManager::CommitToCampaign() {
   if (!IsCampaignCopy()) return;
+  // The suspended flag is set before the save is asked for: the save may be written at once.
+  SetPlaySuspended(1);
   if (std::memcmp(RecordBytes(m_committed) + kExtractOffset, m_abExtract, kExtractSize) != 0) {
     GetSaveRecord().GetCampaign().GetCheckpoint() = m_committed;
     COrv7MissionServices::Get().RequestCampaignSave();
   }
-  SetPlaySuspended(1);
   std::memcpy(m_abExtract, RecordBytes(m_committed) + kExtractOffset, kExtractSize);
 }
 
