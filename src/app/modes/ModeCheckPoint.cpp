@@ -120,6 +120,13 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
     case 3: {
       property.m_nSequenceMode = kSequenceCampaign;
       SOrv7PlayRecord& record = property.GetCurrentPlay();
+      // A continue after a restart: the suspended mission and its level come from the save.
+      const COrv7SavePropertyMission& saved = property.GetPlayRecord();
+      if (m_nArgument == 3 && saved.m_nSuspended == 1 && record.nMissionId == 0 && saved.m_nMissionId != 0) {
+        record.nMissionId = saved.m_nMissionId;
+        record.nMapNumber = missions.GetMapId(saved.m_nMissionId);
+        record.nLevel = saved.m_nLevel;
+      }
       if (record.nMissionId == 0 || missions.GetCategory(record.nMissionId) != 1) {
         record.nMissionId = 1;
         record.nMapNumber = missions.GetMapId(1);
@@ -133,7 +140,8 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
         campaign.nEntryLevel = record.nLevel;
       } else if (property.GetPlayRecord().m_nSuspended == 1) {
         COrv7SuspensionManager::GetInstance().RequestResume();
-        bResetAircraft = false;
+        // The selection flown is kept; after a restart none is, and the default is taken.
+        bResetAircraft = record.aSelect[0].m_nAircraftId == 0;
         m_nFinishIndex = 1;
       }
       SetPresence(3);

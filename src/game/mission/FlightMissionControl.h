@@ -214,6 +214,9 @@ public:
   void RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord) override;
   // The last flight phase's objective number: one below the phase count.
   int32_t GetLastObjective() const override;
+  // A checkpoint was restored and its phase has not begun again (the objective number is one
+  // below the saved one until then).
+  bool IsRestoredPhasePending() const { return m_bRestoredPhasePending; }
   void EnablePhaseNotify() override { m_uControlFlags |= kPhaseNotify; }
   void End() override;
 

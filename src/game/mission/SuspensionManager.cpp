@@ -157,7 +157,11 @@ bool COrv7SuspensionManager::LoadFromSave(const void* pRecord, size_t nSize) {
 
 void COrv7SuspensionManager::CommitToCampaign() {
   if (!IsCampaignCopy()) return;
-  // The suspended flag is set before the save is asked for: the save may be written at once.
+  // The save's play record names the suspended mission and its level; the suspended flag is set
+  // before the save is asked for, which may write it at once.
+  COrv7Property& property = COrv7Property::GetInstance();
+  property.GetPlayRecord().m_nMissionId = property.GetCurrentPlay().nMissionId;
+  property.GetPlayRecord().m_nLevel = property.GetCurrentPlay().nLevel;
   SetPlaySuspended(1);
   if (std::memcmp(RecordBytes(m_committed) + kExtractOffset, m_abExtract, kExtractSize) != 0) {
     GetSaveRecord().GetCampaign().GetCheckpoint() = m_committed;
