@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/info/InfoTables.h"
+#include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
@@ -183,5 +184,5 @@ void COrv7SuspensionManager::SetPlaySuspended(int32_t nValue) {
 
 int32_t COrv7SuspensionManager::GetSavedObjective() const {
   const int32_t n = static_cast<int32_t>(m_working.entryBlock.auHead[1]);
-  return n < -1 ? -1 : n;
+  return n < -1 ? -1 : n > COrv7MissionControl::kLastObjective ? COrv7MissionControl::kLastObjective : n;
 }

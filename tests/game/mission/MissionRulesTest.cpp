@@ -529,3 +529,27 @@ TEST_F(CheckpointStoreTest, RetryFromTheCheckpointRestoresTheControl) {
 }
 
 }  // namespace
+
+namespace {
+// A stored objective at the top of the int range gives the restart DD of the last objective a
+// phase list holds, without overflow; below -1 it reads as -1.
+TEST_F(CheckpointStoreTest, TheRestartDdOfAnOutOfRangeObjectiveIsBounded) {
+  TableSource source;
+  source.phases = {0, 1, 2, 3};
+  COrv7MissionProgress::SetSource(&source);
+  store.MarkAvailable();
+  struct Case {
+    int32_t nStored, nSaved;
+  } const cases[] = {{INT32_MAX, COrv7MissionControl::kLastObjective}, {255, COrv7MissionControl::kLastObjective},
+                     {1, 1}, {-7, -1}, {INT32_MIN, -1}};
+  for (const Case& c : cases) {
+    store.GetWorkingRecord().entryBlock.auHead[1] = static_cast<uint32_t>(c.nStored);
+    EXPECT_EQ(store.GetSavedObjective(), c.nSaved) << c.nStored;
+    EXPECT_EQ(COrv7MissionProgress::GetRestartDdIndex(),
+              COrv7MissionProgress::FindDdIndexForPhase(c.nSaved <= 0 ? 1 : c.nSaved + 1))
+        << c.nStored;
+  }
+  store.ClearRequests();
+  COrv7MissionProgress::SetSource(nullptr);
+}
+}  // namespace
