@@ -171,6 +171,30 @@ TEST_F(CheckPointTest, ContinueWithTheResumeFlagGoesStraightToLoadingKeepingTheA
   }
 }
 
+// After a restart the modes' play record is empty: the continue takes the suspended mission and
+// its level from the save record's campaign play record, and the mission's default aircraft.
+TEST_F(CheckPointTest, ContinueAfterARestartTakesTheSuspendedMissionFromTheSave) {
+  COrv7SavePropertyMission& saved = GetSaveRecord().GetCampaign().m_mission;
+  struct Restore {
+    COrv7SavePropertyMission& r;
+    ~Restore() { r.Reset(); }
+  } restore{saved};
+  saved.m_nSuspended = 1;
+  saved.m_nMissionId = 2;
+  saved.m_nLevel = 3;
+  EXPECT_EQ(Run("CampaignEntryPointContinue"), "LoadingCampaignGame");
+  EXPECT_EQ(Campaign().nMissionId, 2);
+  EXPECT_EQ(Campaign().nMapNumber, 12);
+  EXPECT_EQ(Campaign().nLevel, 3);
+  EXPECT_EQ(Campaign().aSelect[0].m_nAircraftId, (7 << 16) | 1) << "the mission's default aircraft";
+  EXPECT_EQ(COrv7SuspensionManager::GetInstance().m_uFlags & 1u, 1u);
+  // Not suspended: the save's mission is not taken.
+  COrv7Property::GetInstance() = COrv7Property{};
+  saved.m_nSuspended = 0;
+  EXPECT_EQ(Run("CampaignEntryPointContinue"), "CampaignCutScene1");
+  EXPECT_EQ(Campaign().nMissionId, 1);
+}
+
 TEST_F(CheckPointTest, CampaignEntryStartsAtMissionOneUnlessACampaignMissionIsSet) {
   COrv7Property& property = COrv7Property::GetInstance();
   const struct {

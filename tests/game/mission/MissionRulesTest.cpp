@@ -13,6 +13,7 @@
 #include "game/mission/PostProcessTimer.h"
 #include "game/mission/SuspensionManager.h"
 #include "save/Property.h"
+#include "save/SaveProperty.h"
 
 namespace {
 
@@ -377,8 +378,16 @@ public:
     units.push_back(nUnit);
     fElapsed = fSeconds;
   }
+  // The save is asked for with the play record already naming the suspended mission.
+  void RequestCampaignSave() override {
+    COrv7MissionServices::RequestCampaignSave();
+    const COrv7SavePropertyMission& r = COrv7Property::GetInstance().GetPlayRecord();
+    nSavedSuspended = r.m_nSuspended;
+    nSavedMission = r.m_nMissionId;
+  }
   std::vector<int32_t> destroyed, units;
   float fEffect = 0.0f, fElapsed = 0.0f;
+  int32_t nSavedSuspended = -1, nSavedMission = -1;
 };
 
 class CheckpointStoreTest : public ::testing::Test {
@@ -431,9 +440,14 @@ TEST_F(CheckpointStoreTest, CommitSavesOnlyWhenTheControlBytesChanged) {
   store.SetRecording(1);
   SetClock(10.0f);
   store.Save(0);
+  COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 4;
+  COrv7Property::GetInstance().GetCurrentPlay().nLevel = 2;
   store.CommitToCampaign();
   EXPECT_EQ(services.GetCount(COrv7MissionServices::kCampaignSaveRequested), 1);
   EXPECT_EQ(COrv7Property::GetInstance().GetPlayRecord().m_nSuspended, 1);
+  EXPECT_EQ(services.nSavedSuspended, 1) << "the save carries the suspended flag";
+  EXPECT_EQ(services.nSavedMission, 4);
+  EXPECT_EQ(COrv7Property::GetInstance().GetPlayRecord().m_nLevel, 2);
   store.CommitToCampaign();
   EXPECT_EQ(services.GetCount(COrv7MissionServices::kCampaignSaveRequested), 1) << "unchanged: no save";
   // The object removal times lie outside bytes 44 to 3135.
@@ -454,6 +468,8 @@ TEST_F(CheckpointStoreTest, CommitSavesOnlyWhenTheControlBytesChanged) {
   float f;
   std::memcpy(&f, &store.GetCommittedRecord().entryBlock.auHead[0], 4);
   EXPECT_EQ(f, 11.0f);
+  GetSaveRecord().GetCampaign().m_mission.Reset();
+  COrv7Property::GetInstance().m_aPlay[0] = SOrv7PlayRecord{};
 }
 
 TEST_F(CheckpointStoreTest, ObjectRemovedAtTheCheckpointClockIsNotDestroyedAgain) {
