@@ -9,6 +9,7 @@
 #include "game/mission/MissionServices.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "save/SaveLoadManager.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UIManager.h"
 
@@ -53,6 +54,12 @@ public:
   bool IsMenuOpen() override {
     const COrv7UICtrlGameMenu* p = GameMenu();
     return p && p->m_bOpen;
+  }
+
+  // The checkpoint store's commit: the save record, with the campaign's checkpoint, is written.
+  void RequestCampaignSave() override {
+    COrv7MissionServices::RequestCampaignSave();
+    GetSaveLoadManager().Request(2);
   }
 
   bool HasPlayer() override { return Player() != nullptr; }

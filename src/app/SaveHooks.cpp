@@ -7,6 +7,7 @@
 #include "app/modes/ModeGame.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "game/mission/ReplayManager.h"
+#include "game/mission/SuspensionManager.h"
 #include "game/world/ObjReplayWorld.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
@@ -33,6 +34,13 @@ bool ReplayAircraftAvailable(uint32_t uAircraftId) {
   return !COrv7ModeGame::IsAircraftUnavailable(static_cast<int32_t>(uAircraftId));
 }
 
+// The campaign's checkpoint as the save record stored it goes to the checkpoint store, from
+// which a suspended campaign mission resumes.
+void CampaignCheckpointLoaded() {
+  const ORV::SuspensionRecord& stored = GetSaveRecord().GetCampaign().GetCheckpoint();
+  COrv7SuspensionManager::GetInstance().LoadFromSave(&stored, sizeof(stored));
+}
+
 void ReplayAircraftName(int32_t nAircraftNumber, char16_t* pszOut, uint32_t uChars) {
   pszOut[0] = 0;
   char szLabel[24];
@@ -55,4 +63,5 @@ void InstallSaveHooks() {
   aircraft.pfnAvailable = ReplayAircraftAvailable;
   aircraft.pfnName = ReplayAircraftName;
   COrv7SaveLoadManager::SetReplayAircraft(aircraft);
+  COrv7SaveLoadManager::SetSaveDataLoadedRoutine(CampaignCheckpointLoaded);
 }

@@ -111,13 +111,13 @@ struct SOrv7BotAircraftFacts {
 
 
 // A play record: level, mission key, map number and the two aircraft selections (the player's
-// and the second aircraft's).
+// and the second aircraft's). Whether its mission resumes from a saved point is the save
+// record's suspended flag (`COrv7Property::GetPlayRecord`).
 struct SOrv7PlayRecord {
   int32_t nLevel = 1;
   int32_t nMissionId = 0;
   int32_t nMapNumber = 0;
   COrv7SavePropertySelectAircraft aSelect[2];
-  uint8_t bResume = 0;  // the mission resumes from a saved point
 };
 
 // The campaign's progress: the aircraft flown per mission (a key of 0 marks a free entry),

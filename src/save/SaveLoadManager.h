@@ -17,9 +17,13 @@ public:
   // 1 profile load, 2 save, 3 replay load, 4 replay save, 5 replay delete, 6 replay list, 7
   // save-data request.
   // Starts the operation and returns 1; while one runs, keeps the kind as the next one and
-  // returns 0. The replay operations run to their end at once over the remote storage (their
-  // result in m_nStatus: 0 success, -1 failure); the others store nothing yet and end at once.
+  // returns 0. The save record's load (1) and save (2) and the replay operations run to their
+  // end at once over the remote storage (their result in m_nStatus: 0 success, -1 failure); the
+  // others end at once.
   int32_t Request(int32_t nKind);
+  // Called after the save record was read at start-up (the game hands the campaign's stored
+  // checkpoint on); null: none.
+  static void SetSaveDataLoadedRoutine(void (*pfn)());
 
   // The recording a replay save stores: the game installs it (the replay manager is above the
   // save records). Each function answers nothing without a recording.
@@ -95,6 +99,8 @@ public:
   // Always 0 here: storage errors are reported by the operations' own messages.
   int32_t HasError() const { return 0; }
   // The replay operations' steps (Request runs them).
+  void RunLoadAtStart();
+  void RunSave();
   void RunReplayLoad();
   void RunReplaySave();
   void RunReplayList();

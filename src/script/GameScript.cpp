@@ -22,6 +22,7 @@
 #include "script/ScriptObjectGroup.h"
 #include "script/ScriptResource.h"
 #include "script/ScriptLatentFunc.h"
+#include "script/ScriptNesting.h"
 #include "game/mission/ScriptPathWalker.h"
 #include "win32/misc.h"
 
@@ -354,6 +355,13 @@ int32_t COrv7GameScript::FindObjectivesEntry(const CLuaRef& table) const {
 }
 
 void COrv7GameScript::ChangeState(const CLuaRef& table) {
+  // Begin and end handlers that change the state again nest one change in another: a cycle of
+  // them ends here, before the C stack of the interpreter runs out.
+  const CScriptNesting nesting(m_nStateChangeDepth, kMaxStateChangeDepth);
+  if (!nesting.IsEntered()) {
+    OutputDebugStringA("lua: Game.ChangeState: state changes nested too deep, the change is refused\n");
+    return;
+  }
   lua_State* L = GetMainLuaState();
   if (m_stateTable.IsValid()) {
     if (L) {

@@ -28,6 +28,8 @@ class COrv7ScriptObjectGroup;
 class COrv7GameScript {
 public:
   static constexpr int32_t kObjectives = 20;
+  // State changes nested deeper than this (handlers changing state again) are refused.
+  static constexpr int32_t kMaxStateChangeDepth = 32;
   // The path "sim:common/<name>" fits a 256-byte buffer with its terminator.
   static constexpr size_t kIncludePathSize = 256;
   static constexpr size_t kMaxIncludeName = kIncludePathSize - 1 - 11;
@@ -185,6 +187,8 @@ private:
   ORV::Lua::CLuaRef m_aObjectives[kObjectives];
   ORV::Lua::CLuaRef m_stateTable;
   int32_t m_nStateChanges = 0;
+  // State changes under way, one inside another's handlers.
+  int32_t m_nStateChangeDepth = 0;
   std::vector<NodeAction> m_nodeActions;
   ORV::Lua::CLuaRef m_defaultNodeAction;
   std::vector<std::unique_ptr<COrv7ScriptObjectGroup>> m_groups;

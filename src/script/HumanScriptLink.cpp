@@ -12,6 +12,7 @@
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
+#include "script/ScriptNesting.h"
 #include "script/ScriptTaskManager.h"
 #include "win32/misc.h"
 
@@ -115,15 +116,11 @@ bool COrv7HumanScriptLink::CallStateFunction(const char* pszName) {
 void COrv7HumanScriptLink::ChangeScriptState(const CLuaRef& table) {
   // A state function may change the state again (through the soldier's actions): nested changes
   // are capped so that a script cannot recurse without end.
-  if (m_nDepth >= kMaxDepth) {
+  const CScriptNesting nesting(m_nDepth, kMaxDepth);
+  if (!nesting.IsEntered()) {
     OutputDebugStringA("script state: too many nested state changes, change refused\n");
     return;
   }
-  struct Depth {
-    int32_t& n;
-    explicit Depth(int32_t& r) : n(r) { ++n; }
-    ~Depth() { --n; }
-  } depth(m_nDepth);
   const CLuaRef next(table);  // the argument may be one of the entries freed below
   if (m_current.IsValid()) CallStateFunction("OnEndState");
   StopLatent();

@@ -586,3 +586,48 @@ TEST_F(SaveDataTest, TheReplayJobsCheckTheAircraftNameItInTheTitleAndDelete) {
   }
   EXPECT_FALSE(SteamRemoteStorage()->FileExists(name.c_str()));
 }
+
+// The save job writes the whole record, the campaign's suspended flag and checkpoint with it;
+// the load job at start-up reads it back and hands it to the installed routine. A missing file
+// or saving switched off leaves the record as it is.
+TEST_F(SaveDataTest, TheSaveAndLoadJobsCarryTheCampaignCheckpoint) {
+  COrv7SaveLoadManager& slm = GetSaveLoadManager();
+  static int s_nLoaded = 0;
+  s_nLoaded = 0;
+  COrv7SaveLoadManager::SetSaveDataLoadedRoutine([] { ++s_nLoaded; });
+  struct Restore {
+    ~Restore() {
+      COrv7SaveLoadManager::SetSaveDataLoadedRoutine(nullptr);
+      COrv7Property::GetInstance().m_console.m_bSaveEnabled = 1;
+      GetSaveRecord().Reset();
+    }
+  } restore;
+  ASSERT_EQ(slm.Request(1), 1);
+  EXPECT_EQ(slm.m_nStatus, -1) << "no save yet";
+  EXPECT_EQ(s_nLoaded, 0);
+  COrv7SavePropertyCampaign& campaign = GetSaveRecord().GetCampaign();
+  campaign.m_mission.m_nSuspended = 1;
+  campaign.GetCheckpoint().entryBlock.auHead[1] = 1;
+  campaign.GetCheckpoint().entryBlock.aEntries[2].auWords[0] = 7;
+  ASSERT_EQ(slm.Request(2), 1);
+  EXPECT_EQ(slm.m_nStatus, 0);
+  EXPECT_TRUE(slm.IsIdle());
+  GetSaveRecord().Reset();
+  ASSERT_EQ(campaign.m_mission.m_nSuspended, 0);
+  ASSERT_EQ(slm.Request(1), 1);
+  EXPECT_EQ(slm.m_nStatus, 0);
+  EXPECT_EQ(s_nLoaded, 1);
+  EXPECT_EQ(campaign.m_mission.m_nSuspended, 1);
+  EXPECT_EQ(campaign.GetCheckpoint().entryBlock.auHead[1], 1u);
+  EXPECT_EQ(campaign.GetCheckpoint().entryBlock.aEntries[2].auWords[0], 7u);
+  // Saving off: neither job touches the storage or the record.
+  COrv7Property::GetInstance().m_console.m_bSaveEnabled = 0;
+  campaign.m_mission.m_nSuspended = 0;
+  slm.Request(2);
+  slm.Request(1);
+  EXPECT_EQ(s_nLoaded, 1);
+  EXPECT_EQ(campaign.m_mission.m_nSuspended, 0);
+  COrv7Property::GetInstance().m_console.m_bSaveEnabled = 1;
+  slm.Request(1);
+  EXPECT_EQ(campaign.m_mission.m_nSuspended, 1) << "the stored record is still the one saved";
+}

@@ -79,6 +79,7 @@ protected:
     r.SetFromTop(L());
     return r;
   }
+  static bool Truth(const std::string& expr) { return Truth(expr.c_str()); }
   static bool Truth(const char* pszExpr) {
     const std::string s = std::string("return ") + pszExpr;
     EXPECT_EQ(luaL_loadstring(L(), s.c_str()), 0);
@@ -138,6 +139,22 @@ TEST_F(GameScriptTest, BeginAndEndStateAreNeverLookedUpGlobally) {
   m_pScript->ChangeState(Global("c"));
   EXPECT_TRUE(Truth("calls.cb == c and calls.gn == nil"));
   EXPECT_EQ(m_gunner.GetObjectiveNumber(), 1);
+}
+
+// Two states whose begin handlers change to each other: the chain ends, reported as the state
+// change that went too deep, and the script goes on.
+TEST_F(GameScriptTest, ACycleOfStateChangesEndsAndNamesTheStateChange) {
+  Run("a = {} b = {} calls.n = 0\n"
+      "function a.OnBeginState() calls.n = calls.n + 1 Game.ChangeState(b) end\n"
+      "function b.OnBeginState() calls.n = calls.n + 1 Game.ChangeState(a) end");
+  testing::internal::CaptureStderr();
+  m_pScript->ChangeState(Global("a"));
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("lua: Game.ChangeState: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("table look-up"), std::string::npos) << out;
+  EXPECT_TRUE(Truth("calls.n == " + std::to_string(COrv7GameScript::kMaxStateChangeDepth)));
+  Run("calls.ok = true");
+  EXPECT_TRUE(Truth("calls.ok"));
 }
 
 TEST_F(GameScriptTest, NothingReachesLuaDuringReplayPlayback) {

@@ -3,7 +3,8 @@
 //   flag <name> <seconds>
 //   flag <name> destroyed <unit>
 //   flag <name>
-//   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay>]
+//   group <flag group>
+//   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay> [next]]
 //   cut <cut id>
 //   member <unit kind> <hit points> <model radius>
 //   engage <target unit> <distance>
@@ -26,14 +27,16 @@
 // one member and no record (the player's seat needs none). An engage line gives the unit above it
 // a second order step: engage (attack, action 1) the target unit's first member within the
 // distance, with no end condition. The root holds the 542-byte
-// mission header (zero), one phase group (kind 0) over all units, and the unit list; with phase
-// lines also the flag list and the phase list. A flag is mission-wide and starts at 0; with
+// mission header (zero), the phase groups (kind 0; the first over all units) and the unit list; with
+// phase lines also the flag list and the phase list. A flag starts at 0 and belongs to the group of
+// the last group line above it (0, mission-wide, without one; group g > 0 is objective g - 1's, and
+// the groups' lines come in order); there is one phase group for each flag group. With
 // seconds its one rule sets it to 1 once objective 0 has run them, with destroyed once the first
 // member of the unit (its index among the unit lines) is destroyed; a bare flag has no rule (the
 // mission script sets it). A phase is a flight phase over the
 // box around the origin with its time limit and no start message; with a clear flag, that flag's
-// value 1 clears the phase and completes the mission, and the clear waits the clear delay (no
-// end-of-mission delay), else it has no clear flag. A cut line is a cut phase (kind 1) in the
+// value 1 clears the phase and completes the mission (with next: the mission goes on to the next
+// phase), and the clear waits the clear delay (no end-of-mission delay), else it has no clear flag. A cut line is a cut phase (kind 1) in the
 // phase list: the mission's next DD plays there (cut id 0 to 255).
 #include "MissionTree.h"
 
@@ -188,7 +191,7 @@ Node UnitNode(const Unit& u) {
 
 // A flight phase (kind 0): the box (x1, x2, z1, z2), the time limit at 20, the clear delay at 24,
 // the record flags at 40 and the clear flag (0xFFFF none) and value at 44.
-Node FlightPhaseNode(float x, float z, float fLimit, int nClearFlag, float fClearDelay) {
+Node FlightPhaseNode(float x, float z, float fLimit, int nClearFlag, float fClearDelay, bool bNext) {
   Node record;
   record.value.assign(kFlightPhaseBytes, 0);
   PutFloat(record.value, 0, -x);
@@ -200,7 +203,8 @@ Node FlightPhaseNode(float x, float z, float fLimit, int nClearFlag, float fClea
     record.value[44] = record.value[45] = 0xFF;
   } else {
     PutFloat(record.value, 24, fClearDelay);
-    PutWord(record.value, 40, 0x1 | 0x20);  // no end-of-mission delay; the clear completes
+    // No end-of-mission delay; the clear completes the mission unless the next phase follows.
+    PutWord(record.value, 40, bNext ? 0x1 : 0x1 | 0x20);
     record.value[44] = static_cast<uint8_t>(nClearFlag & 0xFF);
     record.value[45] = static_cast<uint8_t>(nClearFlag >> 8);
     record.value[46] = 1;  // clear value 1
@@ -253,11 +257,24 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
   std::vector<Node> phases;
   std::vector<Node> flags;
   std::vector<std::string> flagNames;
+  // The group of the flags that follow, and each group's flag count.
+  int nFlagGroup = 0;
+  std::vector<uint16_t> groupFlags(1, 0);
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
     std::istringstream words(line);
     std::string key;
     if (!(words >> key) || key[0] == '#') continue;
+    if (key == "group") {
+      int nGroup = -1;
+      if (!(words >> nGroup) || nGroup < nFlagGroup || nGroup > 254) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'group <flag group>', groups in order, at most 254\n",
+                     pszIn, nLine);
+        return 1;
+      }
+      nFlagGroup = nGroup;
+      continue;
+    }
     if (key == "flag") {
       std::vector<std::string> args;
       for (std::string w; words >> w;) args.push_back(w);
@@ -290,6 +307,9 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
         }
         flags.push_back(DestroyedFlagNode(name, static_cast<uint32_t>(uUnit)));
       }
+      flags.back().value[6] = static_cast<uint8_t>(nFlagGroup);
+      if (groupFlags.size() <= static_cast<size_t>(nFlagGroup)) groupFlags.resize(static_cast<size_t>(nFlagGroup) + 1, 0);
+      ++groupFlags[static_cast<size_t>(nFlagGroup)];
       flagNames.push_back(name);
       continue;
     }
@@ -298,10 +318,14 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
       std::string clear;
       int nClear = -1;
       const bool bRead = static_cast<bool>(words >> x >> z >> fLimit);
+      bool bNext = false;
       if (bRead && (words >> clear)) {
         for (size_t i = 0; i < flagNames.size(); ++i)
           if (flagNames[i] == clear) nClear = static_cast<int>(i);
-        if (nClear < 0 || !(words >> fDelay) || !(fDelay >= 0) || !std::isfinite(fDelay)) {
+        std::string next;
+        const bool bDelay = static_cast<bool>(words >> fDelay);
+        if (bDelay && (words >> next)) bNext = next == "next";
+        if (nClear < 0 || !bDelay || !(fDelay >= 0) || !std::isfinite(fDelay) || (!next.empty() && !bNext)) {
           std::fprintf(stderr, "missiontable: %s line %d: the clear flag must be a flag above, then a delay\n", pszIn,
                        nLine);
           return 1;
@@ -311,11 +335,11 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
           !std::isfinite(fLimit) || phases.size() >= 255) {
         std::fprintf(stderr,
                      "missiontable: %s line %d: want 'phase <half width> <half depth> <time limit> [<clear flag> "
-                     "<clear delay>]'\n",
+                     "<clear delay> [next]]'\n",
                      pszIn, nLine);
         return 1;
       }
-      phases.push_back(FlightPhaseNode(x, z, fLimit, nClear, fDelay));
+      phases.push_back(FlightPhaseNode(x, z, fLimit, nClear, fDelay, bNext));
       continue;
     }
     if (key == "cut") {
@@ -415,11 +439,19 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
     return 1;
   }
   const uint16_t uCount = static_cast<uint16_t>(units.size());
-  Node group;
-  group.value.assign(6, 0);
-  group.value[2] = static_cast<uint8_t>(uCount & 0xFF);
-  group.value[3] = static_cast<uint8_t>(uCount >> 8);
-  Node groups{{1}, {group}};
+  // One phase group for each flag group: its flag count at 0, its unit count at 2 (all units in
+  // the first).
+  Node groups{{static_cast<uint8_t>(groupFlags.size())}, {}};
+  for (size_t g = 0; g < groupFlags.size(); ++g) {
+    Node group;
+    group.value.assign(6, 0);
+    const uint16_t uUnits = g == 0 ? uCount : 0;
+    group.value[0] = static_cast<uint8_t>(groupFlags[g] & 0xFF);
+    group.value[1] = static_cast<uint8_t>(groupFlags[g] >> 8);
+    group.value[2] = static_cast<uint8_t>(uUnits & 0xFF);
+    group.value[3] = static_cast<uint8_t>(uUnits >> 8);
+    groups.kids.push_back(group);
+  }
   Node unitList{{static_cast<uint8_t>(uCount & 0xFF), static_cast<uint8_t>(uCount >> 8)}, {}};
   for (const Unit& u : units) unitList.kids.push_back(UnitNode(u));
   Node root;

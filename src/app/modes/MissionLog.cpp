@@ -40,6 +40,7 @@ void COrv7MissionLog::Reset() {
   m_bDdPlaying = false;
   m_bEnded = false;
   m_nObjectivesUpdate = -1;
+  m_flagValues.clear();
   m_dLastSecond = 0.0;
   m_fLastPlayback = -1.0f;
   m_nReplayMode = 0;
@@ -177,9 +178,23 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     m_bDdPlaying = bPlaying;
   }
   if (const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent()) {
-    if (pFlight->m_nObjective != m_nObjective) {
+    // A restored checkpoint's number shows once its phase begins again.
+    if (pFlight->m_nObjective != m_nObjective && !pFlight->IsRestoredPhasePending()) {
       m_nObjective = pFlight->m_nObjective;
       std::snprintf(line, sizeof(line), "event: frame %d objective %d\n", nFrame, m_nObjective);
+      Write(line);
+    }
+    // The objectives' flags as they change (a checkpoint's restored values at the first step);
+    // the mission-wide ones are left out.
+    const COrv7MissionFlag& flags = pFlight->m_missionFlag;
+    m_flagValues.resize(static_cast<size_t>(flags.GetCount()), 0);
+    const COrv7MissionFlag::Group* pCommon = flags.GetCommonGroup();
+    for (int32_t i = 0; i < flags.GetCount(); ++i) {
+      if (pCommon && i >= pCommon->nFirst && i < pCommon->nFirst + pCommon->nCount) continue;
+      const int32_t nValue = flags.GetValueByIndex(i);
+      if (nValue == m_flagValues[static_cast<size_t>(i)]) continue;
+      m_flagValues[static_cast<size_t>(i)] = nValue;
+      std::snprintf(line, sizeof(line), "event: frame %d flag %d value %d\n", nFrame, i, nValue);
       Write(line);
     }
     // The script's objectives-update rules: the last one whose flag reached its value.

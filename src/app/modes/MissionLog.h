@@ -32,6 +32,8 @@ private:
   const void* m_apRadioLine[kRadioPlayers] = {};  // each radio line player's line after the last step
   int32_t m_nObjective = -1;
   int32_t m_nObjectivesUpdate = -1;
+  // The values of the objectives' flags (those outside the mission-wide group) after the last step.
+  std::vector<int32_t> m_flagValues;
   int32_t m_nResult = 0;
   bool m_bGameOver = false;
   bool m_bDdPlaying = false;

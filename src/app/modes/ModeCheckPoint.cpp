@@ -94,7 +94,7 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
         ++campaign.nClearCount;
         record.nMissionId = 0;
         record.nMapNumber = 0;
-        record.bResume = 0;
+        property.GetPlayRecord().m_nSuspended = 0;
         m_nFinishIndex = 1;
         bResetAircraft = false;
         SetPresence(0x41);
@@ -111,7 +111,7 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
         property.ApplyPlaySelections();
         if (COrv7Property::GetPlayerAircraftId() != 0) bResetAircraft = false;
       }
-      record.bResume = 0;
+      property.GetPlayRecord().m_nSuspended = 0;
       if (nNext != kMissionWithoutSave) GetSaveLoadManager().Request(kSaveKind);
       SetPresence(3);
       break;
@@ -120,6 +120,13 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
     case 3: {
       property.m_nSequenceMode = kSequenceCampaign;
       SOrv7PlayRecord& record = property.GetCurrentPlay();
+      // A continue after a restart: the suspended mission and its level come from the save.
+      const COrv7SavePropertyMission& saved = property.GetPlayRecord();
+      if (m_nArgument == 3 && saved.m_nSuspended == 1 && record.nMissionId == 0 && saved.m_nMissionId != 0) {
+        record.nMissionId = saved.m_nMissionId;
+        record.nMapNumber = missions.GetMapId(saved.m_nMissionId);
+        record.nLevel = saved.m_nLevel;
+      }
       if (record.nMissionId == 0 || missions.GetCategory(record.nMissionId) != 1) {
         record.nMissionId = 1;
         record.nMapNumber = missions.GetMapId(1);
@@ -128,12 +135,13 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
       const int32_t nMission = record.nMissionId;
       if (m_nArgument == 2) {
         if (nMission > 2 && nMission != 8 && !missions.IsFlag3(nMission)) property.m_bSelectAircraft = 1;
-        record.bResume = 0;
+        property.GetPlayRecord().m_nSuspended = 0;
         campaign.bStartedAtFirstMission = nMission == 1 ? 1 : 0;
         campaign.nEntryLevel = record.nLevel;
-      } else if (record.bResume == 1) {
+      } else if (property.GetPlayRecord().m_nSuspended == 1) {
         COrv7SuspensionManager::GetInstance().RequestResume();
-        bResetAircraft = false;
+        // The selection flown is kept; after a restart none is, and the default is taken.
+        bResetAircraft = record.aSelect[0].m_nAircraftId == 0;
         m_nFinishIndex = 1;
       }
       SetPresence(3);
@@ -144,7 +152,7 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
       break;
     case 5:
       property.m_bAircraftChosen = 0;
-      property.GetCurrentPlay().bResume = 0;
+      property.GetPlayRecord().m_nSuspended = 0;
       SetPresence(3);
       break;
     case 6:

@@ -200,7 +200,8 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
     m_nPauseCounter = 0;
     m_pFramework = new COrv7GameFramework();
     m_pFramework->Build();
-    m_pFramework->Reset(COrv7Property::GetInstance().GetCurrentPlay().bResume ? 3 : 0);
+    // A play record marked suspended resumes its mission from the stored checkpoint.
+    m_pFramework->Reset(COrv7Property::GetInstance().GetPlayRecord().m_nSuspended != 0 ? 3 : 0);
     m_flightLog.Reset();
     m_missionLog.Reset();
     g_uMissionFrames.store(0, std::memory_order_relaxed);

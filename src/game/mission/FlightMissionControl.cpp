@@ -140,6 +140,9 @@ void COrv7FlightMissionControl::End() {
 void COrv7FlightMissionControl::SaveCheckpoint(ORV::SuspensionEntryBlock* pRecord) {
   if (!pRecord) return;
   COrv7MissionControl::SaveCheckpoint(pRecord);
+  // Between a restore and the saved phase's new start the objective number is one below the
+  // saved one: a save then writes the checkpoint it was restored from.
+  if (m_bRestoredPhasePending) pRecord->auHead[1] = static_cast<uint32_t>(m_nObjective + 1);
   pRecord->auHead[2] = static_cast<uint32_t>(m_nPhaseIndex);
   m_missionFlag.SaveCheckpoint(pRecord);
 }
@@ -147,16 +150,29 @@ void COrv7FlightMissionControl::SaveCheckpoint(ORV::SuspensionEntryBlock* pRecor
 void COrv7FlightMissionControl::RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord) {
   if (!pRecord) return;
   COrv7MissionControl::RestoreCheckpoint(pRecord);
-  if (m_nObjective >= 0) --m_nObjective;
+  // The saved objective is entered again by the next flight phase, which counts it up.
+  ORV::SuspensionEntryBlock bounded = *pRecord;
+  bounded.auHead[1] = static_cast<uint32_t>(m_nObjective);
+  if (m_nObjective >= 0) {
+    --m_nObjective;
+    m_bRestoredPhasePending = true;
+  }
   const int32_t nSaved = static_cast<int32_t>(pRecord->auHead[2]);
   const int32_t nCount = GetPhaseCount();
   m_nPhaseIndex = nSaved < 0 ? 0 : nSaved > nCount ? nCount : nSaved;
-  m_missionFlag.RestoreCheckpoint(pRecord);
+  m_missionFlag.RestoreCheckpoint(&bounded);
+}
+
+int32_t COrv7FlightMissionControl::GetLastObjective() const {
+  // Each flight phase entered counts one objective.
+  const int32_t nCount = GetPhaseCount();
+  return nCount > 0 ? nCount - 1 : -1;
 }
 
 void COrv7FlightMissionControl::Reset() {
   COrv7MissionControl::Reset();
   m_nPhaseIndex = 0;
+  m_bRestoredPhasePending = false;
   m_pFlight = nullptr;
   m_missionFlag.Reset();
   m_takeoff.Clear();
@@ -304,6 +320,7 @@ bool COrv7FlightMissionControl::BeginFlightPhase() {
   if (!(uFlags & kRecNoFadeIn))
     if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->FadeIn(0.51f, true);
   ++m_nObjective;
+  m_bRestoredPhasePending = false;
   m_missionFlag.SetObjectiveGroup(m_nObjective);
   if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) {
     p->StartObjectives(m_nObjective);

@@ -126,6 +126,8 @@ public:
 
   COrv7MissionFlag m_missionFlag;
   int32_t m_nFlagGroups = 1;
+  // A checkpoint was restored and its phase has not begun again.
+  bool m_bRestoredPhasePending = false;
   const ORV::MissionPhaseListView* m_pPhases = nullptr;
   const ORV::MissionFlagListView* m_pFlagList = nullptr;
   int32_t m_nPhaseIndex = 0;
@@ -210,6 +212,11 @@ public:
   // The base's restore, the objective one below the saved one, the phase index (a saved index
   // past the phase count reads as the count, a negative one as 0) and the flag values.
   void RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord) override;
+  // The last flight phase's objective number: one below the phase count.
+  int32_t GetLastObjective() const override;
+  // A checkpoint was restored and its phase has not begun again (the objective number is one
+  // below the saved one until then).
+  bool IsRestoredPhasePending() const { return m_bRestoredPhasePending; }
   void EnablePhaseNotify() override { m_uControlFlags |= kPhaseNotify; }
   void End() override;
 

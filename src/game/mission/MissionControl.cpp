@@ -120,9 +120,14 @@ void COrv7MissionControl::RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRe
   MissionTimer& clock = m_aTimers[0];
   clock.StartCountUp();
   clock.fValue = fClock;
-  const int32_t nObjective = static_cast<int32_t>(pRecord->auHead[1]);
-  m_nObjective = nObjective < -1 ? -1 : nObjective;
+  m_nObjective = BoundedObjective(static_cast<int32_t>(pRecord->auHead[1]));
   COrv7MissionServices::Get().SetStatisticsValue(static_cast<int32_t>(pRecord->auHead[4]));
+}
+
+int32_t COrv7MissionControl::BoundedObjective(int32_t nObjective) const {
+  const int32_t nLast = GetLastObjective();
+  if (nObjective < -1) return -1;
+  return nObjective > nLast ? nLast : nObjective;
 }
 
 bool COrv7MissionControl::GameOverNow(int32_t nReason, int32_t nExplicitCode, float fDelta) {

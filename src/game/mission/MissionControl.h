@@ -113,6 +113,12 @@ public:
   // two words and the statistics value; the derived rules add their entries.
   virtual void SaveCheckpoint(ORV::SuspensionEntryBlock* pRecord);
   virtual void RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord);
+  // The highest objective number a restored checkpoint may hold: a phase list has at most 255
+  // phases, so objectives run to 254.
+  static constexpr int32_t kLastObjective = 254;
+  virtual int32_t GetLastObjective() const { return kLastObjective; }
+  // A stored objective number within -1 and the last objective.
+  int32_t BoundedObjective(int32_t nObjective) const;
   // Before every start and retry: flags, result and frame counter to 0, objective -1, every timer
   // reset and stopped, then the mission clock and the phase clock run from 0.
   virtual void Reset();

@@ -514,11 +514,24 @@ void COrv7MissionFlag::SaveCheckpoint(ORV::SuspensionEntryBlock* pRecord) const 
   pRecord->auHead[3] = static_cast<uint32_t>(n);
 }
 
+const COrv7MissionFlag::Group* COrv7MissionFlag::GroupOfObjective(int32_t nObjective) const {
+  // Objectives take their groups in turn from entry 1; one past the table keeps the last one.
+  if (m_nGroups < 2) return nullptr;
+  int32_t nEntry = nObjective < 0 ? 1 : nObjective >= m_nGroups - 1 ? m_nGroups - 1 : nObjective + 1;
+  return &m_pGroups[nEntry];
+}
+
 void COrv7MissionFlag::RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord) {
-  if (!pRecord || !m_pCurrent) return;
+  if (!pRecord) return;
+  // The flags go back into the group they were saved from, the one the saved objective had,
+  // whatever group is current now; that group becomes the current one.
+  const Group* pSaved = GroupOfObjective(static_cast<int32_t>(pRecord->auHead[1]));
+  if (!pSaved) return;
+  m_pCurrent = pSaved;
   const uint32_t uCount = pRecord->auHead[3];
-  for (uint32_t k = 0; k < uCount && k < static_cast<uint32_t>(kCheckpointFlags); ++k) {
-    const int64_t i = static_cast<int64_t>(m_pCurrent->nFirst) + k;
+  const uint32_t uGroupCount = pSaved->nCount > 0 ? static_cast<uint32_t>(pSaved->nCount) : 0u;
+  for (uint32_t k = 0; k < uCount && k < uGroupCount; ++k) {
+    const int64_t i = static_cast<int64_t>(pSaved->nFirst) + k;
     if (i >= m_nCount || i >= kCheckpointFlags) break;
     Record& r = m_pRecords[i];
     const ORV::SuspensionEntry& e = pRecord->aEntries[i];

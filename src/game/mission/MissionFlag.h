@@ -137,7 +137,12 @@ public:
   uint32_t GetStateWord() const { return m_uState; }
 
   void SaveCheckpoint(ORV::SuspensionEntryBlock* pRecord) const;
+  // Restores the saved group's flags (the group of the record's objective number) and makes it
+  // current; no other flag changes.
   void RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord);
+  // The group current while the objective ran: entry objective + 1, entry 1 before the first,
+  // the last entry past the table; null with fewer than 2 groups.
+  const Group* GroupOfObjective(int32_t nObjective) const;
 
   // The condition test of one rule entry (exposed for the radio and the tests).
   bool TestCondition(const ORV::MissionRuleVariantView& entry) const;

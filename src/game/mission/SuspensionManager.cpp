@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/info/InfoTables.h"
+#include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
@@ -157,11 +158,16 @@ bool COrv7SuspensionManager::LoadFromSave(const void* pRecord, size_t nSize) {
 
 void COrv7SuspensionManager::CommitToCampaign() {
   if (!IsCampaignCopy()) return;
+  // The save's play record names the suspended mission and its level; the suspended flag is set
+  // before the save is asked for, which may write it at once.
+  COrv7Property& property = COrv7Property::GetInstance();
+  property.GetPlayRecord().m_nMissionId = property.GetCurrentPlay().nMissionId;
+  property.GetPlayRecord().m_nLevel = property.GetCurrentPlay().nLevel;
+  SetPlaySuspended(1);
   if (std::memcmp(RecordBytes(m_committed) + kExtractOffset, m_abExtract, kExtractSize) != 0) {
     GetSaveRecord().GetCampaign().GetCheckpoint() = m_committed;
     COrv7MissionServices::Get().RequestCampaignSave();
   }
-  SetPlaySuspended(1);
   std::memcpy(m_abExtract, RecordBytes(m_committed) + kExtractOffset, kExtractSize);
 }
 
@@ -178,5 +184,5 @@ void COrv7SuspensionManager::SetPlaySuspended(int32_t nValue) {
 
 int32_t COrv7SuspensionManager::GetSavedObjective() const {
   const int32_t n = static_cast<int32_t>(m_working.entryBlock.auHead[1]);
-  return n < -1 ? -1 : n;
+  return n < -1 ? -1 : n > COrv7MissionControl::kLastObjective ? COrv7MissionControl::kLastObjective : n;
 }

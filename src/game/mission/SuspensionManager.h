@@ -59,7 +59,8 @@ public:
   const ORV::SuspensionRecord& GetWorkingRecord() const { return m_working; }
   ORV::SuspensionRecord& GetWorkingRecord() { return m_working; }
   const ORV::SuspensionRecord& GetCommittedRecord() const { return m_committed; }
-  // The objective number of the saved checkpoint (the working record), -1 at least.
+  // The objective number of the saved checkpoint (the working record), within -1 and the last
+  // objective a phase list holds.
   int32_t GetSavedObjective() const;
   float GetUnitAppearTime(int32_t nUnit) const { return InUnits(nUnit) ? m_afUnitAppear[nUnit] : kUnset; }
   float GetUnitEndTime(int32_t nUnit) const { return InUnits(nUnit) ? m_afUnitEnd[nUnit] : kUnset; }

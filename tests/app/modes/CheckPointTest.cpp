@@ -13,6 +13,7 @@
 #include "save/CurrentSetup.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "save/SaveProperty.h"
 #include "save/SaveLoadManager.h"
 
 namespace {
@@ -68,6 +69,8 @@ protected:
     return "";
   }
   static SOrv7PlayRecord& Campaign() { return COrv7Property::GetInstance().m_aPlay[0]; }
+  // The campaign's suspended flag, kept in the save record.
+  static int32_t& Suspended() { return GetSaveRecord().GetCampaign().m_mission.m_nSuspended; }
   std::vector<uint8_t> table;
 };
 
@@ -90,7 +93,7 @@ TEST_F(CheckPointTest, CampaignWinsMoveOnOrCountAClear) {
     property = COrv7Property{};
     property.m_nSequenceMode = 1;
     Campaign().nMissionId = c.nMission;
-    Campaign().bResume = 1;
+    Suspended() = 1;
     property.m_bAircraftChosen = property.m_bSelectAircraft = 1;
     GetSaveLoadManager().m_nLastRequest = 0;
     EXPECT_EQ(Run("CampaignCheckPoint"), c.pszTo) << c.nMission;
@@ -98,7 +101,7 @@ TEST_F(CheckPointTest, CampaignWinsMoveOnOrCountAClear) {
     EXPECT_EQ(property.m_bAircraftChosen + property.m_bSelectAircraft, 0);
     EXPECT_EQ(Campaign().nMissionId, c.nNext) << c.nMission;
     EXPECT_EQ(Campaign().nMapNumber, c.nMap) << c.nMission;
-    EXPECT_EQ(Campaign().bResume, 0);
+    EXPECT_EQ(Suspended(), 0);
     EXPECT_EQ(Campaign().aSelect[0].m_nAircraftId, c.nAircraft) << c.nMission;
     EXPECT_EQ(property.m_campaign.nClearCount, c.nClears);
     EXPECT_EQ(GetSaveLoadManager().GetLastRequest() == 2, c.bSave) << c.nMission;
@@ -156,7 +159,7 @@ TEST_F(CheckPointTest, ContinueWithTheResumeFlagGoesStraightToLoadingKeepingTheA
   for (bool bResume : {true, false}) {
     property = COrv7Property{};
     Campaign().nMissionId = 2;
-    Campaign().bResume = bResume ? 1 : 0;
+    Suspended() = bResume ? 1 : 0;
     Campaign().aSelect[0].m_nAircraftId = 1234;
     COrv7SuspensionManager::GetInstance().m_uFlags = 0;
     EXPECT_EQ(Run("CampaignEntryPointContinue"), bResume ? "LoadingCampaignGame" : "CampaignCutScene1");
@@ -166,6 +169,30 @@ TEST_F(CheckPointTest, ContinueWithTheResumeFlagGoesStraightToLoadingKeepingTheA
     EXPECT_EQ(COrv7SuspensionManager::GetInstance().m_uFlags & 1u, bResume ? 1u : 0u);
     EXPECT_EQ(Campaign().nMissionId, 2);
   }
+}
+
+// After a restart the modes' play record is empty: the continue takes the suspended mission and
+// its level from the save record's campaign play record, and the mission's default aircraft.
+TEST_F(CheckPointTest, ContinueAfterARestartTakesTheSuspendedMissionFromTheSave) {
+  COrv7SavePropertyMission& saved = GetSaveRecord().GetCampaign().m_mission;
+  struct Restore {
+    COrv7SavePropertyMission& r;
+    ~Restore() { r.Reset(); }
+  } restore{saved};
+  saved.m_nSuspended = 1;
+  saved.m_nMissionId = 2;
+  saved.m_nLevel = 3;
+  EXPECT_EQ(Run("CampaignEntryPointContinue"), "LoadingCampaignGame");
+  EXPECT_EQ(Campaign().nMissionId, 2);
+  EXPECT_EQ(Campaign().nMapNumber, 12);
+  EXPECT_EQ(Campaign().nLevel, 3);
+  EXPECT_EQ(Campaign().aSelect[0].m_nAircraftId, (7 << 16) | 1) << "the mission's default aircraft";
+  EXPECT_EQ(COrv7SuspensionManager::GetInstance().m_uFlags & 1u, 1u);
+  // Not suspended: the save's mission is not taken.
+  COrv7Property::GetInstance() = COrv7Property{};
+  saved.m_nSuspended = 0;
+  EXPECT_EQ(Run("CampaignEntryPointContinue"), "CampaignCutScene1");
+  EXPECT_EQ(Campaign().nMissionId, 1);
 }
 
 TEST_F(CheckPointTest, CampaignEntryStartsAtMissionOneUnlessACampaignMissionIsSet) {
@@ -178,13 +205,13 @@ TEST_F(CheckPointTest, CampaignEntryStartsAtMissionOneUnlessACampaignMissionIsSe
     property = COrv7Property{};
     Campaign().nMissionId = c.nMission;
     Campaign().nLevel = 2;
-    Campaign().bResume = 1;
+    Suspended() = 1;
     EXPECT_EQ(Run("CampaignEntryPoint"), "CampaignCutScene1");
     EXPECT_EQ(Campaign().nMissionId, c.nStart);
     EXPECT_EQ(property.m_bSelectAircraft, c.bSelect ? 1 : 0) << c.nMission;
     EXPECT_EQ(property.m_campaign.bStartedAtFirstMission, c.bFromFirst ? 1 : 0);
     EXPECT_EQ(property.m_campaign.nEntryLevel, 2);
-    EXPECT_EQ(Campaign().bResume, 0);
+    EXPECT_EQ(Suspended(), 0);
   }
 }
 

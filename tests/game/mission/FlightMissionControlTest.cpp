@@ -13,6 +13,8 @@
 #include "game/mission/MissionWorld.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
+#include "game/mission/SuspensionManager.h"
+#include "save/Property.h"
 #include "fakes/MissionFlagListFake.h"
 
 namespace {
@@ -691,6 +693,119 @@ TEST_F(FlightMissionControlTest, CheckpointsHoldThePhaseAndARestoredIndexStaysIn
     EXPECT_EQ(c.GetPhase(), uSaved == 0xFFFFFFFFu ? 0 : 2) << uSaved;
   }
   EXPECT_TRUE(c.IsAllPhasesDone() || c.GetPhase() == 0);
+}
+
+// Three flight phases; flag 100 mission-wide (group 0), 110 and 111 objective 0's (group 1), 120
+// and 121 objective 1's (group 2), which objective 2 keeps. A checkpoint saved at each objective
+// comes back, into the group it was saved from, in a fresh control (a suspended campaign mission
+// resumed after a restart) and in the same control (a retry from the checkpoint); no other flag
+// changes and the saved phase is entered again with its objective number.
+TEST_F(FlightMissionControlTest, CheckpointFlagsComeBackIntoTheirSavedGroup) {
+  const uint32_t kFlags[] = {100, 110, 111, 120, 121};
+  struct Case {
+    int32_t nObjective, nKind;
+  } const cases[] = {{0, 3}, {1, 3}, {2, 3}, {0, 2}, {1, 2}, {2, 2}};
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMode = property.m_nSequenceMode;
+  property.m_nSequenceMode = 1;
+  COrv7SuspensionManager& store = COrv7SuspensionManager::GetInstance();
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << "objective " << t.nObjective << " kind " << t.nKind);
+    Phases phases;
+    for (int i = 0; i < 3; ++i) phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    MissionFlagListFake list;
+    list.Add(100, 0).Add(110, 1).Add(111, 1).Add(120, 2).Add(121, 2);
+    COrv7MissionManager manager;
+    COrv7FlightMissionControl live;
+    g_pMissionManager = &manager;
+    manager.m_state.m_pMissionControl = &live;
+    manager.m_bStarted = true;
+    store.PrepareStart(0);
+    live.SetPhaseList(phases.Build());
+    live.SetFlagList(list.Build(), 3);
+    live.Start();
+    live.BeginPhase();
+    for (int32_t n = 0; n < t.nObjective; ++n) {
+      // Play sets the flags it sees; the next objective's start saves.
+      live.m_missionFlag.SetValueByHash(100, 50 + n);
+      live.m_missionFlag.SetValueByHash(n == 0 ? 110 : 120, 7 + n);
+      live.NextPhase();
+    }
+    ASSERT_EQ(live.m_nObjective, t.nObjective);
+    // The objective's own flags, then the checkpoint as its start takes it.
+    live.m_missionFlag.SetValueByHash(t.nObjective == 0 ? 111 : 121, 30 + t.nObjective);
+    store.Save(0);
+    int32_t anSaved[5];
+    const COrv7MissionFlag::Group* pSaved = live.m_missionFlag.GetCurrentGroup();
+    ASSERT_NE(pSaved, nullptr);
+    for (int32_t i = 0; i < 5; ++i) {
+      const bool bInGroup = i >= pSaved->nFirst && i < pSaved->nFirst + pSaved->nCount;
+      anSaved[i] = bInGroup ? live.m_missionFlag.GetValueByIndex(i) : 0;
+    }
+    // Play goes on and changes every flag before the checkpoint is taken up.
+    for (int32_t i = 0; i < 5; ++i) live.m_missionFlag.ApplyOperation(i, 99, 0);
+
+    COrv7FlightMissionControl fresh;
+    COrv7FlightMissionControl& c = t.nKind == 3 ? fresh : live;
+    if (t.nKind == 3) {
+      // A new process: the campaign save hands the record back, the continue asks for it.
+      const ORV::SuspensionRecord saved = store.GetCommittedRecord();
+      store.Clear();
+      store.PrepareStart(0);
+      ASSERT_TRUE(store.LoadFromSave(&saved, sizeof(saved)));
+      fresh.SetPhaseList(phases.Build());
+      fresh.SetFlagList(list.Build(), 3);
+      fresh.Start();
+      manager.m_state.m_pMissionControl = &fresh;
+      store.RequestResume();
+    }
+    store.PrepareStart(t.nKind);
+    manager.Start(t.nKind);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(c.m_missionFlag.GetValueByIndex(i), anSaved[i]) << "flag " << kFlags[i];
+    EXPECT_EQ(c.m_missionFlag.GetCurrentGroup(), c.m_missionFlag.GroupOfObjective(t.nObjective));
+    EXPECT_EQ(static_cast<int32_t>(store.GetWorkingRecord().entryBlock.auHead[1]), t.nObjective)
+        << "the save after the restore keeps the checkpoint's objective";
+    // A second take-up before the phase begins again gives the same.
+    c.RestoreCheckpoint(&store.GetWorkingRecord().entryBlock);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(c.m_missionFlag.GetValueByIndex(i), anSaved[i]) << "flag " << kFlags[i];
+    c.BeginPhase();
+    EXPECT_EQ(c.m_nObjective, t.nObjective);
+    EXPECT_EQ(c.GetPhase(), t.nObjective);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(c.m_missionFlag.GetValueByIndex(i), anSaved[i]) << "flag " << kFlags[i];
+    store.Clear();
+    store.PrepareStart(0);
+    manager.m_state.m_pMissionControl = nullptr;
+    g_pMissionManager = nullptr;
+  }
+  property.m_nSequenceMode = nMode;
+}
+
+// A stored objective number past the phase list, below -1 or at the top of the int range is
+// clamped at restore: the phase begun next has an objective of the list, and its start's script
+// handler name and the phase after it count on without overflow.
+TEST_F(FlightMissionControlTest, RestoredObjectiveNumbersStayInThePhaseList) {
+  Phases phases;
+  for (int i = 0; i < 3; ++i) phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+  COrv7FlightMissionControl c;
+  Begin(c, &phases);
+  struct Case {
+    int32_t nSaved, nPhase, nBegun;
+  } const cases[] = {{1, 1, 1}, {2, 2, 2}, {3, 2, 2}, {200, 2, 2}, {INT32_MAX, 2, 2},
+                     {-1, 0, 0}, {-2, 0, 0}, {INT32_MIN, 0, 0}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.nSaved);
+    ORV::SuspensionEntryBlock block{};
+    block.auHead[1] = static_cast<uint32_t>(t.nSaved);
+    block.auHead[2] = static_cast<uint32_t>(t.nPhase);
+    c.Reset();
+    c.RestoreCheckpoint(&block);
+    EXPECT_GE(c.m_nObjective, -1);
+    EXPECT_LE(c.m_nObjective, 1);
+    c.BeginPhase();
+    EXPECT_EQ(c.m_nObjective, t.nBegun);
+    c.NextPhase();
+    EXPECT_LE(c.m_nObjective, 3);
+  }
 }
 
 TEST_F(FlightMissionControlTest, AreaRectanglesAndTheBox) {

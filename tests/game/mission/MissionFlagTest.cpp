@@ -429,7 +429,8 @@ TEST_F(MissionFlagTest, CheckpointsHoldTheCurrentGroupAndAreBounded) {
   block.aEntries[3].auWords[0] = 99;
   flags.RestoreCheckpoint(&block);
   EXPECT_EQ(flags.GetRecord(2)->fChangeTime, Flags::kNever);
-  EXPECT_EQ(flags.GetValueByIndex(3), 99) << "the record's count runs to the flag count";
+  EXPECT_EQ(flags.GetValueByIndex(2), 6);
+  EXPECT_EQ(flags.GetValueByIndex(3), 0) << "a count past the saved group stays inside it";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/mission/PostProcessTimer.h"
 #include "game/mission/SuspensionManager.h"
 #include "save/Property.h"
+#include "save/SaveProperty.h"
 
 namespace {
 
@@ -140,7 +141,10 @@ TEST(MissionControlTest, CheckpointRestoreRestartsTheClockAndBoundsItsValues) {
   } const cases[] = {{0x7FC00000u, 1, 0.0f, 1},   // NaN clock
                      {0x7F800000u, -1, 0.0f, -1},  // infinite clock
                      {0x40000000u, -7, 2.0f, -1},  // objective below -1
-                     {0x40000000u, INT32_MIN, 2.0f, -1}};
+                     {0x40000000u, INT32_MIN, 2.0f, -1},
+                     {0x40000000u, 254, 2.0f, 254},  // the last objective a phase list holds
+                     {0x40000000u, 255, 2.0f, 254},
+                     {0x40000000u, INT32_MAX, 2.0f, 254}};
   for (const Case& c : cases) {
     block.auHead[0] = c.uClock;
     block.auHead[1] = static_cast<uint32_t>(c.nObjective);
@@ -374,8 +378,16 @@ public:
     units.push_back(nUnit);
     fElapsed = fSeconds;
   }
+  // The save is asked for with the play record already naming the suspended mission.
+  void RequestCampaignSave() override {
+    COrv7MissionServices::RequestCampaignSave();
+    const COrv7SavePropertyMission& r = COrv7Property::GetInstance().GetPlayRecord();
+    nSavedSuspended = r.m_nSuspended;
+    nSavedMission = r.m_nMissionId;
+  }
   std::vector<int32_t> destroyed, units;
   float fEffect = 0.0f, fElapsed = 0.0f;
+  int32_t nSavedSuspended = -1, nSavedMission = -1;
 };
 
 class CheckpointStoreTest : public ::testing::Test {
@@ -428,9 +440,14 @@ TEST_F(CheckpointStoreTest, CommitSavesOnlyWhenTheControlBytesChanged) {
   store.SetRecording(1);
   SetClock(10.0f);
   store.Save(0);
+  COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 4;
+  COrv7Property::GetInstance().GetCurrentPlay().nLevel = 2;
   store.CommitToCampaign();
   EXPECT_EQ(services.GetCount(COrv7MissionServices::kCampaignSaveRequested), 1);
   EXPECT_EQ(COrv7Property::GetInstance().GetPlayRecord().m_nSuspended, 1);
+  EXPECT_EQ(services.nSavedSuspended, 1) << "the save carries the suspended flag";
+  EXPECT_EQ(services.nSavedMission, 4);
+  EXPECT_EQ(COrv7Property::GetInstance().GetPlayRecord().m_nLevel, 2);
   store.CommitToCampaign();
   EXPECT_EQ(services.GetCount(COrv7MissionServices::kCampaignSaveRequested), 1) << "unchanged: no save";
   // The object removal times lie outside bytes 44 to 3135.
@@ -451,6 +468,8 @@ TEST_F(CheckpointStoreTest, CommitSavesOnlyWhenTheControlBytesChanged) {
   float f;
   std::memcpy(&f, &store.GetCommittedRecord().entryBlock.auHead[0], 4);
   EXPECT_EQ(f, 11.0f);
+  GetSaveRecord().GetCampaign().m_mission.Reset();
+  COrv7Property::GetInstance().m_aPlay[0] = SOrv7PlayRecord{};
 }
 
 TEST_F(CheckpointStoreTest, ObjectRemovedAtTheCheckpointClockIsNotDestroyedAgain) {
@@ -525,4 +544,28 @@ TEST_F(CheckpointStoreTest, RetryFromTheCheckpointRestoresTheControl) {
   EXPECT_EQ(control.m_nObjective, -1);
 }
 
+}  // namespace
+
+namespace {
+// A stored objective at the top of the int range gives the restart DD of the last objective a
+// phase list holds, without overflow; below -1 it reads as -1.
+TEST_F(CheckpointStoreTest, TheRestartDdOfAnOutOfRangeObjectiveIsBounded) {
+  TableSource source;
+  source.phases = {0, 1, 2, 3};
+  COrv7MissionProgress::SetSource(&source);
+  store.MarkAvailable();
+  struct Case {
+    int32_t nStored, nSaved;
+  } const cases[] = {{INT32_MAX, COrv7MissionControl::kLastObjective}, {255, COrv7MissionControl::kLastObjective},
+                     {1, 1}, {-7, -1}, {INT32_MIN, -1}};
+  for (const Case& c : cases) {
+    store.GetWorkingRecord().entryBlock.auHead[1] = static_cast<uint32_t>(c.nStored);
+    EXPECT_EQ(store.GetSavedObjective(), c.nSaved) << c.nStored;
+    EXPECT_EQ(COrv7MissionProgress::GetRestartDdIndex(),
+              COrv7MissionProgress::FindDdIndexForPhase(c.nSaved <= 0 ? 1 : c.nSaved + 1))
+        << c.nStored;
+  }
+  store.ClearRequests();
+  COrv7MissionProgress::SetSource(nullptr);
+}
 }  // namespace

@@ -312,7 +312,8 @@ void COrv7MissionEvent::StartObjectives(int32_t nObjective) {
     store.ClearRequests();
   }
   store.Save(1);
-  if (COrv7PlayMode::GetPlayKind() == 1) store.CommitToCampaign();
+  // Only a campaign play reaches the campaign's save (the store's own test).
+  store.CommitToCampaign();
   s.SetStatisticsRestoring(false);
   s.OnObjectiveMusic(nObjective);
   s.RecordStatistic(COrv7MissionEventServices::kStatObjectiveStart);
