@@ -147,7 +147,9 @@ TEST_F(ReplayTest, KindsOutsideTheTableAndAFullEventQueueRecordNothing) {
   const uint8_t ab[4] = {1, 2, 3, 4};
   EXPECT_EQ(s.PushEvent(ab, 4, 0), 0);
   EXPECT_EQ(s.PushEvent(ab, 4, 34), 0);
-  EXPECT_EQ(m.GetData().m_ring.GetCount(), 0);
+  // Only the frame the record mode opened.
+  ASSERT_EQ(m.GetData().m_ring.GetCount(), 1);
+  EXPECT_EQ(m.GetData().m_ring.Front()->uKind, kKindFrame);
   for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(s.PushEvent2(ab, 4, kKindObjEffect), 1);
   EXPECT_EQ(s.PushEvent2(ab, 4, kKindObjEffect), 0);
   EXPECT_EQ(m.GetData().m_events.GetCount(), 16);
@@ -323,9 +325,9 @@ TEST_F(ReplayTest, MapImageCodes) {
 TEST_F(ReplayTest, CanSaveAndStartNeedThreeAndAHalfSeconds) {
   for (const float fLen : {3.4f, 3.5f}) {
     COrv7ReplayManager m;
-    Begin(m);
     w.fTime = 0.0f;
-    // Headers at 0 and fLen, the latter followed by one more (the newest, still open).
+    // Headers at 0 (the one the record mode opens, and one more) and fLen, the newest, still open.
+    Begin(m);
     m.GetStore().RecordFrameHeader();
     w.fTime = fLen;
     m.GetStore().RecordFrameHeader();
@@ -473,9 +475,11 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
   launch.afPosition[0] = 410.0f, launch.afPosition[1] = 3000.0f, launch.afPosition[2] = 250.0f;
   {
     COrv7ReplayManager m;
-    Begin(m);
     w.fTime = 1.0f;
+    Begin(m);  // opens the first frame
     m.GetStore().RecordMusic(3, 0);
+    // A line of the frame the record mode started in plays back too.
+    m.GetStore().RecordRadio(1, 3);
     RecordFrames(m, 300, [&](int32_t k, COrv7ReplayStore& s) {
       if (k == 30) s.RecordRadio(2, 5);
       if (k == 60) s.RecordFade(0.5f, 1);
@@ -505,7 +509,7 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
       }
     }
   }
-  ASSERT_EQ(headerTimes.size(), 300u);
+  ASSERT_EQ(headerTimes.size(), 301u);
   void* pFile = HeapCopy(img);
   ASSERT_TRUE(GetReplayViewerInfo().Load(pFile, static_cast<int32_t>(img.size())));
 
@@ -536,20 +540,38 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
 
   std::vector<std::vector<Applied>> passes;
   std::vector<std::vector<float>> clocks;
+  // A pass begins with its seek, which plays the first frame: what the seek applied (at the
+  // start, and in the update that loops) belongs to the pass that follows it.
+  const auto split = [](auto& v, size_t n) {
+    std::remove_reference_t<decltype(v)> tail(v.begin() + static_cast<std::ptrdiff_t>(n), v.end());
+    v.resize(n);
+    return tail;
+  };
+  auto carryLog = log;
+  auto carryRadio = w.radio;
+  auto carryCues = w.cues;
+  auto carryLaunches = w.launches;
   for (int32_t nPass = 0; nPass < 2; ++nPass) {
-    log.clear();
+    log = carryLog;
+    w.radio = carryRadio;
+    w.cues = carryCues;
+    w.launches = carryLaunches;
     w.moves.clear();
     w.blocks.clear();
-    w.radio.clear();
-    w.cues.clear();
-    w.launches.clear();
     std::vector<float> clock;
     for (int32_t k = 1;; ++k) {
       const float fBefore = play.GetTime();
+      const size_t anBefore[4] = {log.size(), w.radio.size(), w.cues.size(), w.launches.size()};
       w.fPlayTime = fBefore + kReplayDt;
       m.Update(kReplayDt);
       m.LateUpdate(kReplayDt);
-      if (play.GetTime() < fBefore) break;  // looped
+      if (play.GetTime() < fBefore) {  // looped
+        carryLog = split(log, anBefore[0]);
+        carryRadio = split(w.radio, anBefore[1]);
+        carryCues = split(w.cues, anBefore[2]);
+        carryLaunches = split(w.launches, anBefore[3]);
+        break;
+      }
       ASSERT_LT(static_cast<size_t>(k), headerTimes.size());
       EXPECT_EQ(play.GetTime(), headerTimes[static_cast<size_t>(k)]) << k;
       clock.push_back(play.GetTime());
@@ -587,7 +609,7 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
       }
     }
     EXPECT_GT(nBlocks, 200u);
-    EXPECT_EQ(w.radio, std::vector<int32_t>{205});
+    EXPECT_EQ(w.radio, (std::vector<int32_t>{103, 205}));
     EXPECT_EQ(w.cues, std::vector<int32_t>{3007});
     ASSERT_EQ(w.launches.size(), 1u);
     passes.push_back(log);

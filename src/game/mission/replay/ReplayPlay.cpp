@@ -473,8 +473,12 @@ void COrv7ReplayPlay::Seek(const Record* pHeader) {
   m_pEvent = m_pData->m_events.Front();
   ApplyEvents();
   ApplyRecords(true);
-  if (m_pCursor && m_pCursor->uKind == kKindFrame) {
-    const SReplayFrameData f = PayloadCopy<SReplayFrameData>(*m_pCursor);
+  const Record* pStart = m_pCursor;
+  // The frame the playback starts in is played in this frame, as the mission played it: its
+  // records follow the primed samples and the cursor moves on to the next frame.
+  if (NextHeader(m_pCursor)) ApplyRecords(false);
+  if (pStart && pStart->uKind == kKindFrame) {
+    const SReplayFrameData f = PayloadCopy<SReplayFrameData>(*pStart);
     const float p[3] = {f.afOrigin[0] + f.afPlayer[0], f.afOrigin[1] + f.afPlayer[1], f.afOrigin[2] + f.afPlayer[2]};
     world.PlacePlayer(p, f.nPlayerFlags);
   }
@@ -499,6 +503,14 @@ void COrv7ReplayPlay::Update(float fDelta) {
     m_bPlayedSinceSeek = true;
     if (m_pMusic && m_pMusic->uKind == kKindMusic) GetReplayWorld().PlayMusic(Word(m_pMusic, 0), Word(m_pMusic, 1));
     m_fTime += fDelta;
+    // The clock keeps to the recorded frames: a frame header within a quarter of a step is the
+    // time itself, so rounding never shifts a record into a neighbouring frame.
+    for (const Record* h : {p, NextHeader(p)}) {
+      if (h && std::fabs(h->fTime - m_fTime) < 0.25f * std::fabs(fDelta)) {
+        m_fTime = h->fTime;
+        break;
+      }
+    }
     if (m_bFadeRunning) {
       m_fFadeTimer -= fDelta;
       if (m_fFadeTimer <= 0.0f) {
