@@ -34,8 +34,8 @@ public:
   bool InterpolateVelocity(float* pVel3, const Record* a, const Record* b, float t) const;
   bool GetObjectPoseAt(ORV::Replay::SReplayPose* pOut, int32_t nSlot, float fAhead) const;
   const ORV::Replay::SReplayPlayerBlockD* GetPlayerBlockD() const;
-  // A sample's position plus its frame's origin.
-  void WorldPosition(const Record* pSample, float* pOut3) const;
+  // A sample's position plus its frame's origin; false when that is not finite.
+  bool WorldPosition(const Record* pSample, float* pOut3) const;
   // The sample the forward link of a sample names: same object, not older; else null.
   const Record* NextSample(const Record* p) const;
   const Record* PrevSample(const Record* p) const;
