@@ -494,6 +494,7 @@ void COrv7ReplayPlay::Seek(const Record* pHeader) {
     world.PlacePlayer(p, f.nPlayerFlags);
   }
   m_obj.Update(0.0f, m_fTime);
+  LaunchPending();
   world.RunObjectPass(0.0f);
   FadeIn(1.5f, true);
   world.RestartCameraShot();
@@ -542,6 +543,7 @@ void COrv7ReplayPlay::Update(float fDelta) {
     ApplyEvents();
     ApplyRecords(false);
     m_obj.Update(fDelta, m_fTime);
+    LaunchPending();
     return;
   }
   // A loop that plays no frame at all would seek for ever: the playback ends.
@@ -550,6 +552,20 @@ void COrv7ReplayPlay::Update(float fDelta) {
     return;
   }
   Seek(nullptr);
+}
+
+void COrv7ReplayPlay::LaunchFrom(SReplayLaunchData l) {
+  IReplayWorld& world = GetReplayWorld();
+  const int32_t n = LiveSlot(l.shooter);
+  SReplayObjView v;
+  if (n >= 0 && world.ViewObject(n, &v) && v.bPlayer)
+    for (int32_t i = 0; i < 3; ++i) l.afPosition[i] += v.afPosition[i];
+  world.Launch(l, m_fTime);
+}
+
+void COrv7ReplayPlay::LaunchPending() {
+  for (int32_t i = 0; i < m_nLaunches; ++i) LaunchFrom(m_aLaunches[i]);
+  m_nLaunches = 0;
 }
 
 void COrv7ReplayPlay::ApplySpeed() {
@@ -649,11 +665,15 @@ void COrv7ReplayPlay::Dispatch(const Record& r, bool bSeek) {
     case kKindLaunch: {
       SReplayLaunchData l = PayloadCopy<SReplayLaunchData>(r);
       for (int32_t i = 0; i < 3; ++i) l.afPosition[i] += m_afOrigin[i];
+      // A player's launch leaves the player where this frame puts it: it waits for the objects'
+      // step of the frame (at most a frame's worth; more launch at once).
       const int32_t n = LiveSlot(l.shooter);
       SReplayObjView v;
-      if (n >= 0 && world.ViewObject(n, &v) && v.bPlayer)
-        for (int32_t i = 0; i < 3; ++i) l.afPosition[i] += v.afPosition[i];
-      world.Launch(l, m_fTime);
+      if (n >= 0 && world.ViewObject(n, &v) && v.bPlayer && !bSeek && m_nLaunches < kLaunchesPerFrame) {
+        m_aLaunches[m_nLaunches++] = l;
+        break;
+      }
+      LaunchFrom(l);
       break;
     }
     case kKindArmsDestroy:

@@ -117,6 +117,9 @@ private:
   void ApplyEvents();
   void ApplyRecords(bool bSeek);
   void Dispatch(const Record& r, bool bSeek);
+  // A launch with its frame's origin added: the shooter's position (a player's) added, issued.
+  void LaunchFrom(ORV::Replay::SReplayLaunchData l);
+  void LaunchPending();
   // The frame header the cursor's forward link names, when the chain holds there.
   const Record* NextHeader(const Record* p) const;
 
@@ -139,4 +142,7 @@ private:
   const Record* m_pNextCut = nullptr;
   const Record* m_pEvent = nullptr;
   const Record* m_pMusic = nullptr;
+  static constexpr int32_t kLaunchesPerFrame = 16;
+  ORV::Replay::SReplayLaunchData m_aLaunches[kLaunchesPerFrame] = {};
+  int32_t m_nLaunches = 0;
 };
