@@ -283,6 +283,13 @@ public:
     if (!Resolve(impact.target)) return;
     pArms->ApplyImpact(impact, COrv7PlayMode::IsOnline() ? 1 : 2);
   }
+  // A camera modifier's start or stop goes to the game-replay director of the replay camera
+  // director while that one runs.
+  void CameraRecord(uint32_t uKind, const uint8_t* pPayload) override {
+    COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+    if (!c || uKind != kKindCameraModifier || c->GetCurrentDirector() != &c->m_replayDirector) return;
+    c->m_replayDirector.m_gameReplay.OnModifierRecord(pPayload, CameraRecordSize(uKind));
+  }
   void RadioLine(int32_t nSet, int32_t nLine) override { COrv7RadioManager::GetInstance().ReplayLine(nSet, nLine); }
   void StopAllSounds() override { COrv7MissionSound::Get().StopAll(); }
   void Fade(uint32_t uColour, float fFrom, float fTo, float fSeconds) override {
