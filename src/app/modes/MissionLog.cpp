@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "app/EngineHooks.h"
 #include "game/arms/Arms.h"
@@ -46,7 +48,45 @@ void COrv7MissionLog::Reset() {
   m_nReplayMode = 0;
   m_uPointStarts = CEffect::GetPointStartCount();
   m_live.clear();
+  m_samples.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
+}
+
+void COrv7MissionLog::WriteSamples(int32_t nFrame) {
+  const COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  if (!pReplay || !pObjects) return;
+  const int32_t nMode = pReplay->GetMode();
+  if (nMode != COrv7ReplayManager::kRecording && nMode != COrv7ReplayManager::kPlaying) return;
+  const bool bPlaying = nMode == COrv7ReplayManager::kPlaying;
+  const COrv7ReplayPlay& play = pReplay->GetPlay();
+  const COrv7ReplayStore& store = pReplay->GetStore();
+  m_samples.resize(ORV::COrv7ObjManager::kSlots, {nullptr, 0.0f});
+  char line[256];
+  for (int32_t i = 0; i < pObjects->GetUsedSlotBound() && i < ORV::COrv7ObjManager::kSlots; ++i) {
+    const ORV::COrv7ObjBase* p = pObjects->GetObj(i);
+    if (!p || p->m_nUnitId < 0) continue;
+    using ORV::Replay::SReplayData;
+    const bool bPlayer = p->IsPlayer();
+    const SReplayData* r = bPlaying ? (bPlayer ? play.GetObj().GetStream(4) : play.GetObj().GetCurrent(i))
+                                    : (bPlayer ? store.GetLatestStream(3) : store.GetLatestSample(i));
+    auto& last = m_samples[static_cast<size_t>(i)];
+    if (!r || (r == last.first && r->fTime == last.second)) continue;
+    if (bPlaying && r->fTime != play.GetTime()) continue;
+    last = {r, r->fTime};
+    // Recorded: the record's own position (world until the next frame closes); played: where the
+    // playback put the object.
+    float v[3];
+    if (bPlaying) {
+      v[0] = p->m_next.m_vPosition.x, v[1] = p->m_next.m_vPosition.y, v[2] = p->m_next.m_vPosition.z;
+    } else {
+      std::memcpy(v, r->abPayload + (bPlayer ? offsetof(ORV::Replay::SReplayPlayerLocator, afPosition)
+                                             : offsetof(ORV::Replay::SReplayObjSample, afPosition)), sizeof(v));
+    }
+    std::snprintf(line, sizeof(line), "sample: frame %d %s t %.4f obj %d pos %.4f %.4f %.4f\n", nFrame,
+                  bPlaying ? "played" : "recorded", r->fTime, i, v[0], v[1], v[2]);
+    Write(line);
+  }
 }
 
 void COrv7MissionLog::Write(const char* pszLine) {
@@ -75,6 +115,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     Write(line);
   }
   m_nReplayMode = nReplayMode;
+  WriteSamples(nFrame);
   // Slots past the table's used bound hold nothing, nor did they last frame past the last bound.
   const int32_t nBound = pObjects ? std::max(pObjects->GetUsedSlotBound(), m_nSeenBound) : 0;
   if (pObjects) m_nSeenBound = pObjects->GetUsedSlotBound();

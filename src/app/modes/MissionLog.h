@@ -4,10 +4,13 @@
 // cleared or failed, the game over once the failed director is done, the last phase done (the
 // mission ends), once a second each AI aircraft's position, and each effect a unit member's
 // model starts from its point group; every line carries the mission frame. While a replay plays,
-// once a second of its clock each unit member's played position ("replay:" lines).
+// once a second of its clock each unit member's played position ("replay:" lines); each sample of
+// a unit member as the recording takes it and as the playback plays it at its own time ("sample:"
+// lines: the player's second-locator stream, the others' object samples).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class COrv7MissionLog {
@@ -20,6 +23,7 @@ public:
 
 private:
   void Write(const char* pszLine);
+  void WriteSamples(int32_t nFrame);
 
   struct Seen {
     uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed, 3 out of the world
@@ -43,4 +47,6 @@ private:
   int32_t m_nReplayMode = 0;       // the replay manager's mode at the last step
   uint32_t m_uPointStarts = 0;  // the effect bridge's model-point start count after the last step
   int32_t m_nSeenBound = 0;  // the object table's used slot bound at the last step
+  // Per slot, the replay record last written as a "sample:" line and its time.
+  std::vector<std::pair<const void*, float>> m_samples;
 };

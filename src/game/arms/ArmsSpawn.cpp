@@ -16,6 +16,7 @@
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/ReplayManager.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineArmsPackets.h"
@@ -466,6 +467,36 @@ bool COrv7ArmsManager::CreateGeneratorFromPacket(const SOnlineGeneratorPacket& p
 
 // ---- manager: spawning ----
 
+namespace {
+// A live launch goes to the running recording: the spawn as the replay re-issues it, its position
+// relative to a player shooter.
+void RecordReplayLaunch(const COrv7ArmsSpawnInfo& spawn, COrv7ObjBase* pOwner, COrv7ObjBase* pTarget, bool bMarked) {
+  COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  if (!pReplay || !pReplay->GetStore().IsActive()) return;
+  ORV::Replay::SReplayLaunchData l{};
+  l.nKind = spawn.nWeaponType;
+  l.nValue = spawn.nSerial;
+  l.auBytes[0] = static_cast<uint8_t>(spawn.nSalvoIndex);
+  l.auBytes[1] = spawn.uLockKind;
+  l.auBytes[2] = spawn.uFlag;
+  l.uFlags = static_cast<uint8_t>((spawn.bFinishingShot ? 0x1u : 0u) | (bMarked ? 0x2u : 0u));
+  l.shooter.Set(pOwner);
+  l.target.Set(pTarget);
+  zylib::Vector4 v = spawn.locator.m_vPosition;
+  if (pOwner->IsPlayer()) {
+    const zylib::Vector4& o = pOwner->m_next.m_vPosition;
+    v = {v.x - o.x, v.y - o.y, v.z - o.z, 1.0f};
+  }
+  l.afPosition[0] = v.x, l.afPosition[1] = v.y, l.afPosition[2] = v.z;
+  for (int32_t r = 0; r < 3; ++r) {
+    const zylib::Vector4& row = spawn.locator.m_mtxRotation.row[r];
+    l.afRows[3 * r] = row.x, l.afRows[3 * r + 1] = row.y, l.afRows[3 * r + 2] = row.z;
+  }
+  l.afDirection[0] = spawn.vVelocity.x, l.afDirection[1] = spawn.vVelocity.y, l.afDirection[2] = spawn.vVelocity.z;
+  pReplay->GetStore().RecordLaunch(l);
+}
+}  // namespace
+
 int32_t COrv7ArmsManager::CountLive() const {
   int32_t n = 0;
   for (int32_t i = 0; i < m_nLive; ++i) n += m_apLive[i] ? 1 : 0;
@@ -485,6 +516,7 @@ COrv7Arms* COrv7ArmsManager::SpawnArms(const COrv7ArmsSpawnInfo& spawn) {
   COrv7ObjBase* pTarget = spawn.nTargetId != -1 ? spawn.ResolveTarget() : nullptr;
   if (spawn.nTargetId != -1 && !pTarget) return refuse();
   if (m_pending.GetCount() >= kBlocks) return refuse();
+  const bool bMarked = pTarget && (pTarget->m_uLockMark & 0x10u);
   if (m_pending.GetCount() + m_nLive >= kBlocks && m_pending.GetCount() + CountLive() >= kBlocks) {
     if (!pOwner->IsPlayer() || !EvictOne()) return refuse();
   }
@@ -523,6 +555,7 @@ COrv7Arms* COrv7ArmsManager::SpawnArms(const COrv7ArmsSpawnInfo& spawn) {
   }
   m_pending.PushBack(p);
   if (bLive) {
+    RecordReplayLaunch(spawn, pOwner, pTarget, bMarked);
     ORV::COrv7MissionArmsEvent::OnArmsSpawned(p, spawn);
     pOwner->OnArmsFired(p, spawn);
   }

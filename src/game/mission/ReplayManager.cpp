@@ -85,7 +85,11 @@ void COrv7ReplayManager::SetMode(int32_t nState) {
   m_nState = nState;
   IReplayWorld& world = GetReplayWorld();
   const int32_t nCategory = world.GetAircraftCategory();
+  const bool bWas = m_store.IsActive();
   m_store.SetRecording(nState == kRecording && world.IsPilotMission() && nCategory >= 0 && nCategory <= 2);
+  // Recording that starts in the middle of a frame opens a frame at once: every record follows a
+  // frame header the playback walks.
+  if (!bWas && m_store.IsActive()) m_store.RecordFrameHeader();
 }
 
 bool COrv7ReplayManager::StartPlay(int32_t nType) {

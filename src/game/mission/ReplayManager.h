@@ -78,6 +78,7 @@ public:
   COrv7ReplayPlay& GetPlay() { return m_play; }
   const COrv7ReplayData& GetData() const { return m_data; }
   const COrv7ReplayPlay& GetPlay() const { return m_play; }
+  const COrv7ReplayStore& GetStore() const { return m_store; }
 
   int32_t GetRecordCount() const { return static_cast<int32_t>(m_records.size()); }
   // Null outside 0..count-1.

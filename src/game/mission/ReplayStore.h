@@ -75,6 +75,8 @@ public:
   // The latest sample of an object slot (null none).
   const Record* GetLatestSample(int32_t nSlot) const;
   const Record* GetCurrentFrame() const { return m_pFrame; }
+  // The latest record of a player-state stream (0..3: kinds 6, 7, 8, 10), null none.
+  const Record* GetLatestStream(int32_t i) const { return i >= 0 && i < 4 ? m_apStream[i] : nullptr; }
   uint32_t GetFlags() const { return m_uFlags; }
 
   // The callers in the objects and cameras; each goes to the running replay's store.

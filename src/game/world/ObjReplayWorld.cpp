@@ -2,10 +2,14 @@
 
 #include "game/input/Orv7Input.h"
 
+#include <cfloat>
 #include <cstring>
 
 #include "app/info/InfoTables.h"
 #include "core/Clock.h"
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsManager.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"
@@ -16,6 +20,7 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/replay/ReplayRecords.h"
 #include "game/mission/replay/ReplayWorld.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/info/AircraftInformation.h"
@@ -183,13 +188,23 @@ public:
   }
   void ApplyEntry(int32_t nSlot, const SReplayObjectEntry& e, float t) override {
     COrv7ObjBase* p = ObjAt(nSlot);
-    if (!p) return;
+    if (!p || p->IsPlayer()) return;
     const int32_t c = p->GetCategory();
     if (!(c == 4 || c == 5 || c == 6 || c == 8 || c == 9 || c == 10 || c == 11)) return;
-    if (!(e.fAppear <= t && t < e.fDeactivate)) return;
-    COrv7Unit* u = COrv7UnitManager::GetInstance().GetUnit(p->m_nUnitId);
-    if (u && (u->GetFlags() & 0x1u) == 0)
-      u->Appear({e.afPosition[0], e.afPosition[1], e.afPosition[2], 1.0f}, {e.afAngles[0], e.afAngles[1], e.afAngles[2]});
+    // An object in play before the recording began has no appearance in it; it was there at t
+    // when the recording saw it destroyed or leave later.
+    const bool bBefore = e.fAppear == FLT_MAX && (e.fDestroy != FLT_MAX || e.fDeactivate != FLT_MAX);
+    if ((e.fAppear <= t || bBefore) && t < e.fDeactivate) {
+      COrv7Unit* u = COrv7UnitManager::GetInstance().GetUnit(p->m_nUnitId);
+      // Intact at t but a wreck, or gone, from an earlier pass of the loop: it appears anew.
+      const bool bStale = t < e.fDestroy && (p->m_life.IsDead() || !p->HasState(COrv7ObjBase::kActive));
+      if (bStale && p->HasState(COrv7ObjBase::kActivated)) p->Deactivate();
+      if (u && (((u->GetFlags() & 0x1u) == 0 && !bBefore) || bStale))
+        u->Appear({e.afPosition[0], e.afPosition[1], e.afPosition[2], 1.0f}, {e.afAngles[0], e.afAngles[1], e.afAngles[2]});
+    }
+    // Destroyed, or gone, before the window: the state it had at the window's first frame.
+    if (t >= e.fDestroy && p->m_life.IsAlive()) p->Destroy(0x2808u, 0.0f);
+    if (t >= e.fDeactivate && p->HasState(COrv7ObjBase::kActivated)) p->Deactivate();
   }
   void PlacePlayer(const float* pPos, int32_t /*nStateFlags*/) override {
     COrv7ObjBase* p = ObjAt(GetPlayerSlot());
@@ -210,6 +225,70 @@ public:
   }
   void RunObjectPass(float fDelta) override {
     if (COrv7ObjManager* m = CurrentObjManager()) m->UpdateFrame(fDelta);
+  }
+  void UnitAppear(const SUnitAppearData& data, float fElapsed) override {
+    if (COrv7Unit* u = COrv7UnitManager::GetInstance().GetUnit(data.uUnitId)) {
+      uint8_t ab[sizeof(SUnitAppearData)];
+      std::memcpy(ab, &data, sizeof(ab));
+      u->Spawn(ab, fElapsed);
+    }
+  }
+  // The launch as the arms manager spawns it in replay play: no events, no hits of its own.
+  void Launch(const SReplayLaunchData& l, float /*fTime*/) override {
+    COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+    COrv7ObjBase* pOwner = Resolve(l.shooter);
+    if (!pArms || !pOwner || l.nKind < 0 || l.nKind >= kArmsTypeCount) return;
+    COrv7ObjBase* pTarget = l.target.m_nId >= 0 ? Resolve(l.target) : nullptr;
+    if (l.target.m_nId >= 0 && !pTarget) return;
+    COrv7ArmsSpawnInfo spawn;
+    spawn.InitDefault();
+    spawn.nWeaponType = l.nKind;
+    spawn.nSerial = l.nValue;
+    spawn.nSalvoIndex = l.auBytes[0];
+    spawn.uLockKind = l.auBytes[1];
+    spawn.uFlag = l.auBytes[2];
+    spawn.bFinishingShot = (l.uFlags & 0x1u) ? 1 : 0;
+    spawn.nOwnerId = pOwner->m_nObjId;
+    spawn.nOwnerGeneration = pOwner->m_nGeneration & 0xFF;
+    if (pTarget) {
+      spawn.nTargetId = pTarget->m_nObjId;
+      spawn.nTargetGeneration = pTarget->m_nGeneration & 0xFF;
+      if ((pOwner->IsBot() || (pOwner->m_attribute.m_uControl & 0x1u)) && pTarget->IsPlayer()) spawn.uLockKind = 2;
+      if (l.uFlags & 0x2u) pTarget->m_uLockMark |= 0x10u;
+    }
+    spawn.locator.m_vPosition = {l.afPosition[0], l.afPosition[1], l.afPosition[2], 1.0f};
+    for (int32_t r = 0; r < 3; ++r)
+      spawn.locator.m_mtxRotation.row[r] = {l.afRows[3 * r], l.afRows[3 * r + 1], l.afRows[3 * r + 2], 0.0f};
+    spawn.vVelocity = {l.afDirection[0], l.afDirection[1], l.afDirection[2], 0.0f};
+    pArms->SpawnArms(spawn);
+  }
+  // The recorded hit ends the weapon that made it, where it hit.
+  void ArmsDestroy(const SArmsDestroyData& d) override {
+    COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+    COrv7ObjHandle owner;
+    std::memcpy(static_cast<void*>(&owner), &d.anArms[0], sizeof(owner));
+    COrv7ObjBase* pOwner = Resolve(owner);
+    COrv7Arms* pWeapon = pArms && pOwner ? pArms->FindArms(pOwner->m_nObjId, d.anArms[1]) : nullptr;
+    if (!pWeapon) return;
+    const zylib::Vector4 hit{d.afPosition[0], d.afPosition[1], d.afPosition[2], 1.0f};
+    pWeapon->OnHit(Resolve(d.hit), hit, d.anValues[0], static_cast<float>(d.anValues[1]), 0);
+  }
+  // The recorded impact with its recorded result.
+  void ArmsImpact(const uint8_t* pImpact56) override {
+    COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+    if (!pArms) return;
+    SArmsImpactData impact;
+    static_assert(sizeof(SArmsImpactData) == kArmsImpactSize);
+    std::memcpy(static_cast<void*>(&impact), pImpact56, sizeof(impact));
+    if (!Resolve(impact.target)) return;
+    pArms->ApplyImpact(impact, COrv7PlayMode::IsOnline() ? 1 : 2);
+  }
+  // A camera modifier's start or stop goes to the game-replay director of the replay camera
+  // director while that one runs.
+  void CameraRecord(uint32_t uKind, const uint8_t* pPayload) override {
+    COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+    if (!c || uKind != kKindCameraModifier || c->GetCurrentDirector() != &c->m_replayDirector) return;
+    c->m_replayDirector.m_gameReplay.OnModifierRecord(pPayload, CameraRecordSize(uKind));
   }
   void RadioLine(int32_t nSet, int32_t nLine) override { COrv7RadioManager::GetInstance().ReplayLine(nSet, nLine); }
   void StopAllSounds() override { COrv7MissionSound::Get().StopAll(); }

@@ -147,7 +147,9 @@ TEST_F(ReplayTest, KindsOutsideTheTableAndAFullEventQueueRecordNothing) {
   const uint8_t ab[4] = {1, 2, 3, 4};
   EXPECT_EQ(s.PushEvent(ab, 4, 0), 0);
   EXPECT_EQ(s.PushEvent(ab, 4, 34), 0);
-  EXPECT_EQ(m.GetData().m_ring.GetCount(), 0);
+  // Only the frame the record mode opened.
+  ASSERT_EQ(m.GetData().m_ring.GetCount(), 1);
+  EXPECT_EQ(m.GetData().m_ring.Front()->uKind, kKindFrame);
   for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(s.PushEvent2(ab, 4, kKindObjEffect), 1);
   EXPECT_EQ(s.PushEvent2(ab, 4, kKindObjEffect), 0);
   EXPECT_EQ(m.GetData().m_events.GetCount(), 16);
@@ -323,9 +325,9 @@ TEST_F(ReplayTest, MapImageCodes) {
 TEST_F(ReplayTest, CanSaveAndStartNeedThreeAndAHalfSeconds) {
   for (const float fLen : {3.4f, 3.5f}) {
     COrv7ReplayManager m;
-    Begin(m);
     w.fTime = 0.0f;
-    // Headers at 0 and fLen, the latter followed by one more (the newest, still open).
+    // Headers at 0 (the one the record mode opens, and one more) and fLen, the newest, still open.
+    Begin(m);
     m.GetStore().RecordFrameHeader();
     w.fTime = fLen;
     m.GetStore().RecordFrameHeader();
@@ -473,9 +475,11 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
   launch.afPosition[0] = 410.0f, launch.afPosition[1] = 3000.0f, launch.afPosition[2] = 250.0f;
   {
     COrv7ReplayManager m;
-    Begin(m);
     w.fTime = 1.0f;
+    Begin(m);  // opens the first frame
     m.GetStore().RecordMusic(3, 0);
+    // A line of the frame the record mode started in plays back too.
+    m.GetStore().RecordRadio(1, 3);
     RecordFrames(m, 300, [&](int32_t k, COrv7ReplayStore& s) {
       if (k == 30) s.RecordRadio(2, 5);
       if (k == 60) s.RecordFade(0.5f, 1);
@@ -505,7 +509,7 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
       }
     }
   }
-  ASSERT_EQ(headerTimes.size(), 300u);
+  ASSERT_EQ(headerTimes.size(), 301u);
   void* pFile = HeapCopy(img);
   ASSERT_TRUE(GetReplayViewerInfo().Load(pFile, static_cast<int32_t>(img.size())));
 
@@ -536,20 +540,38 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
 
   std::vector<std::vector<Applied>> passes;
   std::vector<std::vector<float>> clocks;
+  // A pass begins with its seek, which plays the first frame: what the seek applied (at the
+  // start, and in the update that loops) belongs to the pass that follows it.
+  const auto split = [](auto& v, size_t n) {
+    std::remove_reference_t<decltype(v)> tail(v.begin() + static_cast<std::ptrdiff_t>(n), v.end());
+    v.resize(n);
+    return tail;
+  };
+  auto carryLog = log;
+  auto carryRadio = w.radio;
+  auto carryCues = w.cues;
+  auto carryLaunches = w.launches;
   for (int32_t nPass = 0; nPass < 2; ++nPass) {
-    log.clear();
+    log = carryLog;
+    w.radio = carryRadio;
+    w.cues = carryCues;
+    w.launches = carryLaunches;
     w.moves.clear();
     w.blocks.clear();
-    w.radio.clear();
-    w.cues.clear();
-    w.launches.clear();
     std::vector<float> clock;
     for (int32_t k = 1;; ++k) {
       const float fBefore = play.GetTime();
+      const size_t anBefore[4] = {log.size(), w.radio.size(), w.cues.size(), w.launches.size()};
       w.fPlayTime = fBefore + kReplayDt;
       m.Update(kReplayDt);
       m.LateUpdate(kReplayDt);
-      if (play.GetTime() < fBefore) break;  // looped
+      if (play.GetTime() < fBefore) {  // looped
+        carryLog = split(log, anBefore[0]);
+        carryRadio = split(w.radio, anBefore[1]);
+        carryCues = split(w.cues, anBefore[2]);
+        carryLaunches = split(w.launches, anBefore[3]);
+        break;
+      }
       ASSERT_LT(static_cast<size_t>(k), headerTimes.size());
       EXPECT_EQ(play.GetTime(), headerTimes[static_cast<size_t>(k)]) << k;
       clock.push_back(play.GetTime());
@@ -587,7 +609,7 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
       }
     }
     EXPECT_GT(nBlocks, 200u);
-    EXPECT_EQ(w.radio, std::vector<int32_t>{205});
+    EXPECT_EQ(w.radio, (std::vector<int32_t>{103, 205}));
     EXPECT_EQ(w.cues, std::vector<int32_t>{3007});
     ASSERT_EQ(w.launches.size(), 1u);
     passes.push_back(log);
@@ -604,6 +626,186 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
   COrv7ReplayPlay::SetApplyObserver(nullptr);
   m.GetData().Release();
   EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);
+}
+
+// Hostile files. A recording with every kind the scripted world gives, saved; then copies of
+// it with one record made bad: NaN or an infinity in a float field of its kind, or a handle that
+// names no object. The CRCs are made good again, as a forger would. Each bad record is refused
+// alone (nothing not finite reaches the world, the record is never applied) and the rest plays; a
+// time that is not finite or runs back refuses the file whole.
+class ReplayProbeTest : public ReplayTest {
+protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 1;
+    GetCurrentSetupRecord().anWord[5] = 0x30001;
+    COrv7ReplayManager m;
+    w.fTime = 1.0f;
+    Begin(m);
+    SReplayLaunchData launch{};
+    launch.shooter = w.views[1].handle;
+    launch.afPosition[2] = 5.0f;
+    SArmsDestroyData destroy{};
+    destroy.hit = w.views[1].handle;
+    uint8_t abImpact[kArmsImpactSize] = {};
+    RecordFrames(m, 300, [&](int32_t k, COrv7ReplayStore& s) {
+      if (k == 10) s.OnUnitAppear(1);
+      if (k == 20) s.RecordCreate(1);
+      if (k == 30) s.RecordRadio(2, 5);
+      if (k == 60) s.RecordFade(0.5f, 1);
+      if (k == 90) s.RecordLaunch(launch);
+      if (k == 100) s.RecordArmsDestroy(destroy);
+      if (k == 100) s.RecordArmsImpact(abImpact);
+    });
+    m_img = Save(m);
+    m_uRing = 352 + 336 + 48 * ScriptWorld::kSlots + 112 * static_cast<size_t>(m.GetData().m_events.GetCount());
+    m_nRing = m.GetData().m_ring.GetCount();
+  }
+  Record* RecordAt(std::vector<uint8_t>& v, int32_t i) { return reinterpret_cast<Record*>(v.data() + m_uRing + 112 * static_cast<size_t>(i)); }
+  // The ring index of the nth record of a kind (the last one when there are fewer).
+  int32_t Find(uint32_t uKind, int32_t nth) {
+    int32_t nAt = -1;
+    for (int32_t i = 0; i < m_nRing; ++i)
+      if (RecordAt(m_img, i)->uKind == uKind && (nAt = i, nth-- == 0)) break;
+    return nAt;
+  }
+  static void Recrc(std::vector<uint8_t>& v, size_t uRing, int32_t nRing) {
+    const uint32_t a = ReplayRecordCrc(reinterpret_cast<const Record*>(v.data() + uRing));
+    const uint32_t b = ReplayRecordCrc(reinterpret_cast<const Record*>(v.data() + uRing + 112 * static_cast<size_t>(nRing - 1)));
+    std::memcpy(v.data() + 352 + 72, &a, 4);
+    std::memcpy(v.data() + 352 + 76, &b, 4);
+  }
+  struct Played {
+    bool bLoaded = false, bStarted = false, bFinite = true, bBadApplied = false;
+    size_t nApplied = 0, nMoves = 0;
+  };
+  // Loads and plays the image for n frames; pBad (in the image) is watched for.
+  Played Play(const std::vector<uint8_t>& v, int32_t nFrames, const Record* pBad = nullptr) {
+    Played out;
+    void* p = HeapCopy(v);
+    out.bLoaded = GetReplayViewerInfo().Load(p, static_cast<int32_t>(v.size()));
+    if (!out.bLoaded) {
+      GetProgramHeap().Free(p);
+      return out;
+    }
+    static Played* s_pOut = nullptr;
+    static std::vector<uint8_t> s_bad;
+    s_pOut = &out;
+    s_bad = pBad ? Bytes(*pBad) : std::vector<uint8_t>{};
+    COrv7ReplayPlay::SetApplyObserver([](const Record& r, float) {
+      ++s_pOut->nApplied;
+      if (!s_bad.empty() && Bytes(r) == s_bad) s_pOut->bBadApplied = true;
+    });
+    w.bReplay = true;
+    w.moves.clear();
+    w.blocks.clear();
+    w.launches.clear();
+    {
+      COrv7ReplayManager m;
+      m.Initialize();
+      out.bStarted = m.StartPlay(3);
+      for (int32_t k = 0; out.bStarted && k < nFrames; ++k) {
+        m.Update(kReplayDt);
+        m.LateUpdate(kReplayDt);
+      }
+      m.GetData().Release();
+    }
+    w.bReplay = false;
+    COrv7ReplayPlay::SetApplyObserver(nullptr);
+    const auto finite = [](const float* pf, size_t n) {
+      for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(pf[i])) return false;
+      return true;
+    };
+    for (const Move& mv : w.moves) out.bFinite &= finite(mv.m.afPosition, 3) && finite(mv.m.afAngles, 3) &&
+                                                  std::isfinite(mv.m.fParamB) && std::isfinite(mv.m.fThrottle);
+    for (const Block& b : w.blocks)
+      if (b.uKind != kKindPlayerD)
+        for (size_t o = 8; o + 4 <= b.bytes.size(); o += 4) out.bFinite &= finite(reinterpret_cast<const float*>(b.bytes.data() + o), 1);
+    for (const SReplayLaunchData& l : w.launches) out.bFinite &= finite(l.afPosition, 3) && finite(l.afRows, 9);
+    out.nMoves = w.moves.size();
+    return out;
+  }
+  std::vector<uint8_t> m_img;
+  size_t m_uRing = 0;
+  int32_t m_nRing = 0;
+};
+
+TEST_F(ReplayProbeTest, EachBadRecordIsRefusedAloneAndTheRestPlays) {
+  const Played good = Play(m_img, 400);
+  ASSERT_TRUE(good.bLoaded && good.bStarted && good.bFinite);
+  const float fNaN = std::nanf(""), fInf = INFINITY;
+  const struct {
+    uint32_t uKind;
+    int32_t nth;
+    size_t uOffset;  // in the record
+  } probes[] = {
+      {kKindFrame, 40, 8 + 24},          {kKindFrame, 40, 8 + 36},         {kKindFrame, 0, 8 + 24},
+      {kKindFrame, 41, 8 + 8},           {kKindSample, 30, 8 + 24},        {kKindSample, 31, 8 + 52},
+      {kKindSample, 0, 8 + 64},          {kKindUnitAppear, 0, 8 + 4},      {kKindCreate, 0, 8 + 8},
+      {kKindPlayerA, 20, 8 + 8},         {kKindPlayerB, 20, 8 + 60},       {kKindPlayerEffect, 20, 8 + 12},
+      {kKindPlayerLocator, 20, 8 + 8},   {kKindPlayerLocator, 21, 8 + 44}, {kKindLaunch, 0, 8 + 20},
+      {kKindLaunch, 0, 8 + 68},          {kKindArmsDestroy, 0, 8 + 24},    {kKindArmsImpact, 0, 8 + 36},
+      {kKindFade, 0, 8 + 0},
+  };
+  for (const auto& probe : probes) {
+    const int32_t i = Find(probe.uKind, probe.nth);
+    ASSERT_GE(i, 0) << probe.uKind;
+    for (const float f : {fNaN, fInf, -fInf}) {
+      std::vector<uint8_t> v = m_img;
+      std::memcpy(reinterpret_cast<uint8_t*>(RecordAt(v, i)) + probe.uOffset, &f, 4);
+      Recrc(v, m_uRing, m_nRing);
+      const Played p = Play(v, 400, RecordAt(v, i));
+      SCOPED_TRACE(testing::Message() << "kind " << probe.uKind << " +" << probe.uOffset << " = " << f);
+      EXPECT_TRUE(p.bLoaded && p.bStarted);
+      EXPECT_TRUE(p.bFinite);
+      EXPECT_FALSE(p.bBadApplied);
+      EXPECT_GT(p.nApplied, good.nApplied / 2);
+      EXPECT_GT(p.nMoves, good.nMoves / 2);
+    }
+  }
+  // Handles that name no object, or another generation: the record applies to nothing.
+  for (const int16_t nSlot : {int16_t{7}, int16_t{-2}, int16_t{30000}}) {
+    std::vector<uint8_t> v = m_img;
+    for (const uint32_t uKind : {kKindSample, kKindCreate, kKindLaunch}) {
+      const int32_t i = Find(uKind, 5);
+      const size_t uHandle = uKind == kKindSample ? 12 : uKind == kKindLaunch ? 12 : 0;
+      std::memcpy(RecordAt(v, i)->abPayload + uHandle, &nSlot, 2);
+    }
+    Recrc(v, m_uRing, m_nRing);
+    const Played p = Play(v, 400);
+    EXPECT_TRUE(p.bStarted && p.bFinite) << nSlot;
+    EXPECT_GT(p.nMoves, good.nMoves / 2) << nSlot;
+  }
+  // A time that is not finite, or earlier than the record before it: the file is refused.
+  for (const float t : {fNaN, fInf, 0.5f}) {
+    std::vector<uint8_t> v = m_img;
+    std::memcpy(&RecordAt(v, m_nRing / 2)->fTime, &t, 4);
+    Recrc(v, m_uRing, m_nRing);
+    EXPECT_FALSE(Play(v, 1).bLoaded) << t;
+  }
+  std::vector<uint8_t> v = m_img;
+  RecordAt(v, m_nRing / 2)->uKind = 40;
+  Recrc(v, m_uRing, m_nRing);
+  EXPECT_FALSE(Play(v, 1).bLoaded);
+}
+
+// The ring cut at every record boundary. Cut bytes do not add up: refused. A cut whose header
+// counts and CRCs were made to match is a shorter recording whose last links name records that
+// are gone: it plays, or (too short) does not start, and nothing it applies is not finite.
+TEST_F(ReplayProbeTest, ARingCutAtEveryRecordBoundary) {
+  size_t nPlayed = 0;
+  for (int32_t n = 1; n < m_nRing; ++n) {
+    std::vector<uint8_t> v(m_img.begin(), m_img.begin() + static_cast<std::ptrdiff_t>(m_uRing + 112 * static_cast<size_t>(n)));
+    ASSERT_FALSE(Play(v, 1).bLoaded) << n;
+    std::memcpy(v.data() + 352 + 36, &n, 4);
+    Recrc(v, m_uRing, n);
+    const Played p = Play(v, 30);
+    ASSERT_TRUE(p.bLoaded) << n;
+    EXPECT_TRUE(p.bFinite) << n;
+    nPlayed += p.bStarted ? 1 : 0;
+  }
+  EXPECT_GT(nPlayed, static_cast<size_t>(m_nRing) / 5);  // those of 3.5 s and more
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/mission/replay/ReplayData.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -160,8 +161,21 @@ int32_t COrv7ReplayData::MapImage(const void* pImage, int32_t nSize, bool bSkipC
   m_ring.m_nHead = 0;
   m_ring.m_nCount = static_cast<int32_t>(nRing);
   m_bMapped = true;
-  if (CheckRecordCrc() != 0) return kMapSize;
+  if (CheckRecordCrc() != 0 || CheckRecordOrder() != 0) return kMapSize;
   return kMapOk;
+}
+
+int32_t COrv7ReplayData::CheckRecordOrder() const {
+  for (const ORV::Util::CQueueBase<Record>* q : {static_cast<const ORV::Util::CQueueBase<Record>*>(&m_ring),
+                                                static_cast<const ORV::Util::CQueueBase<Record>*>(&m_events)}) {
+    float fLast = -FLT_MAX;
+    for (int32_t i = 0; i < q->GetCount(); ++i) {
+      const Record* p = q->At((q->m_nHead + i) % q->m_nCapacity);
+      if (!p || !IsValidKind(p->uKind) || !std::isfinite(p->fTime) || p->fTime < fLast) return 1;
+      fLast = p->fTime;
+    }
+  }
+  return 0;
 }
 
 int32_t COrv7ReplayData::CheckRecordCrc() const {

@@ -48,6 +48,9 @@ public:
   int32_t MapImage(const void* pImage, int32_t nSize, bool bSkipCounts);
   int32_t CheckHeader(const void* pImage, int32_t nSize, bool bSkipCounts) const;
   int32_t CheckRecordCrc() const;
+  // 1 when a record of either queue has a kind outside the table, a time that is not finite or
+  // one earlier than the record before it; else 0.
+  int32_t CheckRecordOrder() const;
   int32_t GetSaveChunkCount() const;
   void GetSaveChunk(ORV::Replay::SReplaySaveChunk* pOut, int32_t nIndex) const;
   // The saved image's size in bytes.

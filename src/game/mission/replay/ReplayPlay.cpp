@@ -52,6 +52,12 @@ int32_t LiveSlot(const COrv7ObjHandle& h) {
   if (!world.ViewObject(n, &v) || v.handle.m_uGeneration != h.m_uGeneration) return -1;
   return n;
 }
+// An entry whose appearance pose is not finite places nothing.
+bool EntryIsFinite(const SReplayObjectEntry& e) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (!std::isfinite(e.afPosition[i]) || !std::isfinite(e.afAngles[i])) return false;
+  return true;
+}
 constexpr int32_t kStreamKinds[5] = {kKindPlayerA, kKindPlayerB, kKindPlayerD, kKindPlayerEffect, kKindPlayerLocator};
 int32_t StreamIndex(uint32_t uKind) {
   for (int32_t i = 0; i < 5; ++i)
@@ -105,11 +111,11 @@ void COrv7ReplayPlay_Obj::Reset(float t) {
   SReplayObjView v;
   for (int32_t i = 0; i < n; ++i) {
     const SReplayObjectEntry* e = m_pData->GetObjectEntry(i);
-    if (e && world.ViewObject(i, &v)) world.ApplyEntry(i, *e, t);
+    if (e && EntryIsFinite(*e) && world.ViewObject(i, &v)) world.ApplyEntry(i, *e, t);
   }
 }
 
-void COrv7ReplayPlay_Obj::WorldPosition(const Record* s, float* pOut) const {
+bool COrv7ReplayPlay_Obj::WorldPosition(const Record* s, float* pOut) const {
   Floats(s, offsetof(SReplayObjSample, afPosition), pOut, 3);
   const int32_t nFrame = Word(s, 2);
   const Record* h = m_pData ? m_pData->m_ring.Prev(s, nFrame) : nullptr;
@@ -118,6 +124,7 @@ void COrv7ReplayPlay_Obj::WorldPosition(const Record* s, float* pOut) const {
     Floats(h, offsetof(SReplayFrameData, afOrigin), o, 3);
     for (int32_t i = 0; i < 3; ++i) pOut[i] += o[i];
   }
+  return std::isfinite(pOut[0]) && std::isfinite(pOut[1]) && std::isfinite(pOut[2]);
 }
 
 const COrv7ReplayPlay_Obj::Record* COrv7ReplayPlay_Obj::NextSample(const Record* p) const {
@@ -125,7 +132,7 @@ const COrv7ReplayPlay_Obj::Record* COrv7ReplayPlay_Obj::NextSample(const Record*
   const int32_t d = Word(p, 1);
   if (d <= 0) return nullptr;
   const Record* n = m_pData->m_ring.Next(p, d);
-  return SameObject(p, n) && n->fTime >= p->fTime ? n : nullptr;
+  return SameObject(p, n) && n->fTime >= p->fTime && IsPlayableRecord(*n) ? n : nullptr;
 }
 
 const COrv7ReplayPlay_Obj::Record* COrv7ReplayPlay_Obj::PrevSample(const Record* p) const {
@@ -133,11 +140,13 @@ const COrv7ReplayPlay_Obj::Record* COrv7ReplayPlay_Obj::PrevSample(const Record*
   const int32_t d = Word(p, 0);
   if (d <= 0) return nullptr;
   const Record* n = m_pData->m_ring.Prev(p, d);
-  return SameObject(p, n) && n->fTime <= p->fTime ? n : nullptr;
+  return SameObject(p, n) && n->fTime <= p->fTime && IsPlayableRecord(*n) ? n : nullptr;
 }
 
 void COrv7ReplayPlay_Obj::TakeSample(const Record* r, bool bSeek) {
-  if (!r || r->uKind != kKindSample || !m_ppCurrent) return;
+  if (!r || r->uKind != kKindSample || !m_ppCurrent || !IsPlayableRecord(*r)) return;
+  float afWorld[3];
+  if (!WorldPosition(r, afWorld)) return;  // its frame's origin is not finite
   IReplayWorld& world = GetReplayWorld();
   const SReplayObjSample s = PayloadCopy<SReplayObjSample>(*r);
   const int32_t nSlot = SlotOfHandle(s.handle, m_nSlots);
@@ -158,7 +167,7 @@ void COrv7ReplayPlay_Obj::TakeSample(const Record* r, bool bSeek) {
 
 void COrv7ReplayPlay_Obj::SetStream(uint32_t uKind, const Record* r, bool bSeek) {
   const int32_t i = StreamIndex(uKind);
-  if (i < 0 || !r || r->uKind != uKind) return;
+  if (i < 0 || !r || r->uKind != uKind || !IsPlayableRecord(*r)) return;
   if (bSeek && m_apStream[i]) return;
   m_apStream[i] = r;
 }
@@ -176,8 +185,7 @@ void COrv7ReplayPlay_Obj::ClearUnit(uint16_t uUnitId) {
 bool COrv7ReplayPlay_Obj::InterpolatePose(float* pPos, float* pRot, const Record* a, const Record* b, float t) const {
   if (!SameObject(a, b)) return false;
   float p0[3], p1[3], d0[3], d1[3], r0[3], r1[3];
-  WorldPosition(a, p0);
-  WorldPosition(b, p1);
+  if (!WorldPosition(a, p0) || !WorldPosition(b, p1)) return false;
   Floats(a, offsetof(SReplayObjSample, afVelocity), d0, 3);
   Floats(b, offsetof(SReplayObjSample, afVelocity), d1, 3);
   Floats(a, offsetof(SReplayObjSample, afAngles), r0, 3);
@@ -208,6 +216,9 @@ bool COrv7ReplayPlay_Obj::InterpolatePose(float* pPos, float* pRot, const Record
   }
   pPos[0] = vp.x, pPos[1] = vp.y, pPos[2] = vp.z;
   pRot[0] = vr.x, pRot[1] = vr.y, pRot[2] = vr.z;
+  // A pose that overflows places nothing: the object keeps its last one.
+  for (int32_t i = 0; i < 3; ++i)
+    if (!std::isfinite(pPos[i]) || !std::isfinite(pRot[i])) return false;
   return true;
 }
 
@@ -234,7 +245,7 @@ void COrv7ReplayPlay_Obj::ApplyStream(int32_t i, float t) {
   if (uKind != kKindPlayerD) {
     const int32_t d = Word(r, 1);
     n = d > 0 ? m_pData->m_ring.Next(r, d) : nullptr;
-    if (n && !(n->uKind == uKind && n->fTime > r->fTime)) n = nullptr;
+    if (n && !(n->uKind == uKind && n->fTime > r->fTime && IsPlayableRecord(*n))) n = nullptr;
   }
   if (n) {
     const float f = (t - r->fTime) / (n->fTime - r->fTime);
@@ -473,12 +484,17 @@ void COrv7ReplayPlay::Seek(const Record* pHeader) {
   m_pEvent = m_pData->m_events.Front();
   ApplyEvents();
   ApplyRecords(true);
-  if (m_pCursor && m_pCursor->uKind == kKindFrame) {
-    const SReplayFrameData f = PayloadCopy<SReplayFrameData>(*m_pCursor);
+  const Record* pStart = m_pCursor;
+  // The frame the playback starts in is played in this frame, as the mission played it: its
+  // records follow the primed samples and the cursor moves on to the next frame.
+  if (NextHeader(m_pCursor)) ApplyRecords(false);
+  if (pStart && pStart->uKind == kKindFrame && IsPlayableRecord(*pStart)) {
+    const SReplayFrameData f = PayloadCopy<SReplayFrameData>(*pStart);
     const float p[3] = {f.afOrigin[0] + f.afPlayer[0], f.afOrigin[1] + f.afPlayer[1], f.afOrigin[2] + f.afPlayer[2]};
     world.PlacePlayer(p, f.nPlayerFlags);
   }
   m_obj.Update(0.0f, m_fTime);
+  LaunchPending();
   world.RunObjectPass(0.0f);
   FadeIn(1.5f, true);
   world.RestartCameraShot();
@@ -499,6 +515,14 @@ void COrv7ReplayPlay::Update(float fDelta) {
     m_bPlayedSinceSeek = true;
     if (m_pMusic && m_pMusic->uKind == kKindMusic) GetReplayWorld().PlayMusic(Word(m_pMusic, 0), Word(m_pMusic, 1));
     m_fTime += fDelta;
+    // The clock keeps to the recorded frames: a frame header within a quarter of a step is the
+    // time itself, so rounding never shifts a record into a neighbouring frame.
+    for (const Record* h : {p, NextHeader(p)}) {
+      if (h && std::fabs(h->fTime - m_fTime) < 0.25f * std::fabs(fDelta)) {
+        m_fTime = h->fTime;
+        break;
+      }
+    }
     if (m_bFadeRunning) {
       m_fFadeTimer -= fDelta;
       if (m_fFadeTimer <= 0.0f) {
@@ -519,6 +543,7 @@ void COrv7ReplayPlay::Update(float fDelta) {
     ApplyEvents();
     ApplyRecords(false);
     m_obj.Update(fDelta, m_fTime);
+    LaunchPending();
     return;
   }
   // A loop that plays no frame at all would seek for ever: the playback ends.
@@ -527,6 +552,20 @@ void COrv7ReplayPlay::Update(float fDelta) {
     return;
   }
   Seek(nullptr);
+}
+
+void COrv7ReplayPlay::LaunchFrom(SReplayLaunchData l) {
+  IReplayWorld& world = GetReplayWorld();
+  const int32_t n = LiveSlot(l.shooter);
+  SReplayObjView v;
+  if (n >= 0 && world.ViewObject(n, &v) && v.bPlayer)
+    for (int32_t i = 0; i < 3; ++i) l.afPosition[i] += v.afPosition[i];
+  world.Launch(l, m_fTime);
+}
+
+void COrv7ReplayPlay::LaunchPending() {
+  for (int32_t i = 0; i < m_nLaunches; ++i) LaunchFrom(m_aLaunches[i]);
+  m_nLaunches = 0;
 }
 
 void COrv7ReplayPlay::ApplySpeed() {
@@ -546,6 +585,8 @@ void COrv7ReplayPlay::ApplyEvents() {
   const auto& q = m_pData->m_events;
   while (m_pEvent && m_pEvent->fTime <= m_fTime) {
     const Record& r = *m_pEvent;
+    m_pEvent = q.Next(m_pEvent, 1);
+    if (!IsPlayableRecord(r)) continue;
     if (g_pfnObserver) g_pfnObserver(r, m_fTime);
     if (r.uKind == kKindCut && r.abPayload[0] == 1) {
       FadeInCut(1);
@@ -554,9 +595,8 @@ void COrv7ReplayPlay::ApplyEvents() {
       const int32_t nSlot = LiveSlot(e.handle);
       if (nSlot >= 0) GetReplayWorld().ObjectEffect(nSlot, e.nKind, e.nValue, m_fTime - r.fTime);
     } else if (r.uKind == kKindMusic) {
-      m_pMusic = m_pEvent;
+      m_pMusic = &r;
     }
-    m_pEvent = q.Next(m_pEvent, 1);
   }
 }
 
@@ -578,6 +618,8 @@ void COrv7ReplayPlay::ApplyRecords(bool bSeek) {
 }
 
 void COrv7ReplayPlay::Dispatch(const Record& r, bool bSeek) {
+  // A record whose values are not finite is refused; the rest of the replay plays.
+  if (!IsPlayableRecord(r)) return;
   IReplayWorld& world = GetReplayWorld();
   if (!bSeek && g_pfnObserver) g_pfnObserver(r, m_fTime);
   const float fElapsed = m_fTime - r.fTime;
@@ -623,11 +665,15 @@ void COrv7ReplayPlay::Dispatch(const Record& r, bool bSeek) {
     case kKindLaunch: {
       SReplayLaunchData l = PayloadCopy<SReplayLaunchData>(r);
       for (int32_t i = 0; i < 3; ++i) l.afPosition[i] += m_afOrigin[i];
+      // A player's launch leaves the player where this frame puts it: it waits for the objects'
+      // step of the frame (at most a frame's worth; more launch at once).
       const int32_t n = LiveSlot(l.shooter);
       SReplayObjView v;
-      if (n >= 0 && world.ViewObject(n, &v) && v.bPlayer)
-        for (int32_t i = 0; i < 3; ++i) l.afPosition[i] += v.afPosition[i];
-      world.Launch(l, m_fTime);
+      if (n >= 0 && world.ViewObject(n, &v) && v.bPlayer && !bSeek && m_nLaunches < kLaunchesPerFrame) {
+        m_aLaunches[m_nLaunches++] = l;
+        break;
+      }
+      LaunchFrom(l);
       break;
     }
     case kKindArmsDestroy:

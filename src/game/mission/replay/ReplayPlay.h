@@ -34,8 +34,8 @@ public:
   bool InterpolateVelocity(float* pVel3, const Record* a, const Record* b, float t) const;
   bool GetObjectPoseAt(ORV::Replay::SReplayPose* pOut, int32_t nSlot, float fAhead) const;
   const ORV::Replay::SReplayPlayerBlockD* GetPlayerBlockD() const;
-  // A sample's position plus its frame's origin.
-  void WorldPosition(const Record* pSample, float* pOut3) const;
+  // A sample's position plus its frame's origin; false when that is not finite.
+  bool WorldPosition(const Record* pSample, float* pOut3) const;
   // The sample the forward link of a sample names: same object, not older; else null.
   const Record* NextSample(const Record* p) const;
   const Record* PrevSample(const Record* p) const;
@@ -117,6 +117,9 @@ private:
   void ApplyEvents();
   void ApplyRecords(bool bSeek);
   void Dispatch(const Record& r, bool bSeek);
+  // A launch with its frame's origin added: the shooter's position (a player's) added, issued.
+  void LaunchFrom(ORV::Replay::SReplayLaunchData l);
+  void LaunchPending();
   // The frame header the cursor's forward link names, when the chain holds there.
   const Record* NextHeader(const Record* p) const;
 
@@ -139,4 +142,7 @@ private:
   const Record* m_pNextCut = nullptr;
   const Record* m_pEvent = nullptr;
   const Record* m_pMusic = nullptr;
+  static constexpr int32_t kLaunchesPerFrame = 16;
+  ORV::Replay::SReplayLaunchData m_aLaunches[kLaunchesPerFrame] = {};
+  int32_t m_nLaunches = 0;
 };

@@ -157,4 +157,34 @@ float LerpAngle(float a, float b, float f) {
   return a + f * (b - a);
 }
 
+namespace {
+bool FiniteFloats(const SReplayData& r, size_t uOffset, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    float f;
+    std::memcpy(&f, r.abPayload + uOffset + 4 * i, 4);
+    if (!std::isfinite(f)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool IsPlayableRecord(const SReplayData& r) {
+  if (!IsValidKind(r.uKind) || !std::isfinite(r.fTime)) return false;
+  switch (r.uKind) {
+    case kKindFrame: return FiniteFloats(r, 8, 10);            // axes, origin, player
+    case kKindUnitAppear: return FiniteFloats(r, 4, 6);        // position, angles
+    case kKindSample: return FiniteFloats(r, 24, 11);          // pose, velocity, parameter B, throttle
+    case kKindCreate: return FiniteFloats(r, 8, 3);
+    case kKindPlayerA: return FiniteFloats(r, 8, 12);          // the interpolated words 8..55
+    case kKindPlayerB: return FiniteFloats(r, 8, 15);
+    case kKindPlayerEffect: return FiniteFloats(r, 12, 8);
+    case kKindPlayerLocator: return FiniteFloats(r, 8, 12);
+    case kKindLaunch: return FiniteFloats(r, 20, 15);          // position, rows, direction
+    case kKindArmsDestroy: return FiniteFloats(r, 24, 3);
+    case kKindArmsImpact: return FiniteFloats(r, 20, 2) && FiniteFloats(r, 36, 4);
+    case kKindFade: return FiniteFloats(r, 0, 1);
+    default: return true;
+  }
+}
+
 }  // namespace ORV::Replay

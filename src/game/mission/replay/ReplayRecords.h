@@ -329,6 +329,10 @@ struct SReplayPose {
 // 0 when bit 29 is set, else 1 for bit 30, else 2.
 int32_t TeamFromFlags(uint32_t uFlags);
 
+// A record the playback may apply: a kind of the table, a finite time and finite values in every
+// float field its kind carries.
+bool IsPlayableRecord(const SReplayData& r);
+
 // The angle between a and b at f, the short way round.
 float LerpAngle(float a, float b, float f);
 
