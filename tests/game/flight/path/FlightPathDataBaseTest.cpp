@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -152,6 +153,9 @@ TEST(FlightPathDataBase, BadInputLeavesItEmpty) {
       {"negative key count", [](Mission& m) { m.groups[0].paths[0].keyCount = -1; }, 4},
       {"key offset past item 9", [](Mission& m) { m.groups[1].paths[1].keyOffset = 0x7FFFFFF0; }, 4},
       {"name past the stream", [](Mission& m) { m.groups[1].paths[1].name = std::string(5000, 'x'); }, 4},
+      {"a NaN key time", [](Mission& m) { m.keys[1].fTime = NAN; }, 4},
+      {"a NaN key position", [](Mission& m) { m.keys.back().vPosition.y = NAN; }, 4},
+      {"an infinite key velocity", [](Mission& m) { m.keys[0].vVelocity.z = INFINITY; }, 4},
   };
   for (const Case& c : cases) {
     Mission m = TwoGroups();
