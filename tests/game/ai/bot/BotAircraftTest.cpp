@@ -223,6 +223,46 @@ TEST_F(BotAircraftTest, ADistantSquadTargetClearsTheTargetUntilTheBotComesWithin
   bot->ChangeState(nullptr);
 }
 
+// The squad target the bot reached leaves the manager and is freed: the bot, its squad and the
+// blackboard read null (an address sanitizer build sees no read of the freed object).
+TEST_F(BotAircraftTest, ARemovedSquadTargetIsForgottenNotRead) {
+  SetMissionGroup(COrv7ObjBotAircraft::kDomination);
+  bot->m_online.m_nMemberIndex = 3;
+  Register(bot.get(), 10);
+  manager->SetMemberSlot(bot.get());
+  SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
+  r->nPresent = 1;
+  r->nTeam = 0;
+  r->nSubTeam = 1;
+  COrv7ObjBase* pOwn = AddBase(kSideA, 0.0f, 1);
+  COrv7ObjBase* pBase = AddBase(kSideB, 2500.0f, 2);
+  COrv7BotAI::GetInstance().Update(kDt);
+  ASSERT_EQ(bot->GetSquadTarget(), pBase);
+  bot->m_current.m_vPosition = {2000.0f, 1000.0f, 0.0f, 1.0f};
+  bot->UpdateLogic(kDt, 0);
+  bot->UpdateMovement(kDt);
+  bot->UpdateLogic(kDt, 0);
+  ASSERT_EQ(bot->m_pReachedSquadTarget, pBase);
+  bot->m_pPreviousTarget = pBase;
+  bot->m_aCandidates[0].pObj = pBase;
+  manager->UnregisterObj(pBase, 2);
+  std::erase_if(registered, [&](const auto& e) { return e.first == pBase; });
+  std::erase_if(owned, [&](const auto& o) { return o.get() == pBase; });
+  EXPECT_EQ(bot->m_pReachedSquadTarget, nullptr);
+  EXPECT_EQ(bot->m_pPreviousTarget, nullptr);
+  EXPECT_EQ(bot->m_aCandidates[0].pObj, nullptr);
+  EXPECT_EQ(bot->GetSquadTarget(), nullptr);
+  for (int32_t n = 0; n < 120; ++n) {
+    COrv7BotAI::GetInstance().Update(kDt);
+    bot->UpdateLogic(kDt, 0);
+    bot->UpdateMovement(kDt);
+    const COrv7ObjBase* p = bot->GetSquadTarget();
+    ASSERT_TRUE(p == nullptr || p == pOwn) << n;  // the squad may turn to its own base
+    ASSERT_TRUE(bot->GetTarget() == nullptr || bot->GetTarget() == pOwn) << n;
+  }
+  bot->ChangeState(nullptr);
+}
+
 // The chain in play: the bot AI's squad target steers the bot, its engine flies it there.
 TEST_F(BotAircraftTest, TheBotFliesTowardItsSquadsTarget) {
   SetMissionGroup(COrv7ObjBotAircraft::kDomination);
