@@ -71,9 +71,12 @@ void COrv7ObjAircraftNpc2::RunTopState() {
 void COrv7ObjAircraftNpc2::HoldLevel() {
   COrv7FlightEngineNpc* e = m_pFlightEngine;
   if (!e) return;
-  // Wings first: pulling the nose up in a steep bank would turn rather than level.
-  SetBankHold(*e, 1.0f, 0.0f);
-  if (std::fabs(BankOf(e->m_pose.m_mtxRotation)) < kLevelBank) SetPitchHold(*e, 1.0f, 0.0f);
+  // Only axes nothing else asked for this frame. Wings first: pulling the nose up in a steep bank
+  // would turn rather than level.
+  if (e->m_rollInput == 0.0f && e->m_rollTurnGain == 0.0f) SetBankHold(*e, 1.0f, 0.0f);
+  if (e->m_pitchInput == 0.0f && e->m_pitchTurnGain == 0.0f &&
+      std::fabs(BankOf(e->m_pose.m_mtxRotation)) < kLevelBank)
+    SetPitchHold(*e, 1.0f, 0.0f);
 }
 
 void COrv7ObjAircraftNpc2::EaseControlLevels() {
