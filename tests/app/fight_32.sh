@@ -13,7 +13,8 @@ set -u
 demo_setup fight32 "$@"
 tree=$(cd "$(dirname "$7")" && pwd)/$(basename "$7")
 . "$(dirname "$0")/logged_flight.sh"
-build fight32 "cp '$tree' mission_tree.txt"
+# The bench's units 14 to 16 km ahead come 10 km nearer: the fight starts within seconds.
+build fight32 "cp '$tree' mission_tree.txt && sed -i -E 's/^(unit 2 0 -?[0-9]+ [0-9]+ )1([46]000 0 180)\$/\\1\\2/' mission_tree.txt"
 shots=""
 for f in 60 180 300 420 540 660 780 900 1020 1140; do shots="$shots${shots:+;}$f@0:0x2000;$((f + 10))@0:0"; done
 fly_until "$orv7" "$work/a.log" 24 "$work/fight32" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shots"
@@ -40,10 +41,10 @@ stack=$(events "$work/a.log" | awk '/ destroyed obj [0-9]+ aircraft unit [1-4] /
   END { print d ? "stacked" : "one at a time" }')
 check "a missile kills one fighter, not its unit" "one at a time" "$stack"
 # Each wreck: gone 240 to 602 frames after its destruction, or still falling when the run ends.
-wrecks=$(events "$work/a.log" | awk '/ destroyed obj [0-9]+ aircraft unit [1-4] / { d[$5] = $3 } / wreck of obj [0-9]+ gone / { g[$6] = $3 }
+wrecks=$(events "$work/a.log" | awk '/ destroyed obj [0-9]+ aircraft unit [1-4] / { d[$5] = $3 } / wreck of obj [0-9]+ gone / { g[$6] = $3; ng++ }
   { last = $3 } END { bad = ""; for (o in d) { if (o in g) { if (g[o] < d[o] + 240 || g[o] > d[o] + 602) bad = bad " " o ":" g[o] - d[o] }
-    else if (last < d[o] + 240) continue }
+    else if (last > d[o] + 602) bad = bad " " o ":stays"; else n++ }
+    if (ng == 0) bad = bad " none gone"
     print bad == "" ? "fall" : "gone early or late:" bad }')
 check "every wreck falls for its death time" "fall" "$wrecks"
-[ -n "${ORV_KEEP_LOG:-}" ] && cp "$work/a.log" "$ORV_KEEP_LOG"
 exit $fail
