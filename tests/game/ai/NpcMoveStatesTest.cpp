@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../unit/OrderData.h"
+#include "NpcAiImage.h"
 #include "game/flight/path/PathData.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/core/NpcFlightSpec.h"
@@ -633,6 +634,37 @@ TEST_F(MoveStatesTest, WithoutPatternsOnlyAvoidPathMovesTheLightPilotAndItSwitch
   EXPECT_EQ(v.GetSubState(), nullptr);
   v.Step(kNpcMoveStatesDt);
   EXPECT_EQ(v.GetSubState(), v.GetActCommand());
+}
+
+// The light pilot's patterns are set 18 of the table, after the flag-command list; the evasion
+// codes never reach it.
+TEST_F(MoveStatesTest, TheLightPilotFliesPatternSet18) {
+  test::NpcAiImage m;
+  const uint32_t c = m.Command(2.0f, 2);  // a turn
+  m.Slot(NpcActionPatternTable::kVirtualSet, m.Set({{m.Header(100), m.Sequence({c})}}));
+  NpcActionPatternTable table;
+  ASSERT_TRUE(table.Bind(m.m_bytes.data(), m.m_bytes.size(), 0));
+  ASSERT_NE(table.GetSet(NpcActionPatternTable::kVirtualSet), nullptr);
+  EXPECT_EQ(table.GetSet(17), nullptr);  // the flag-command list is no set
+  NpcFlightSpec spec = DefaultNpcFlightSpec();
+  SNpcAircraftData data;
+  data.pPerformance = &spec;
+  data.pPatterns = &table;
+  COrv7ObjAircraftVirtualNpc2& v = npc->m_virtualNpc;
+  v.BindAiData(&data);
+  v.Restart();
+  v.Step(kNpcMoveStatesDt);
+  v.Step(kNpcMoveStatesDt);
+  EXPECT_EQ(v.GetSubState(), v.GetActCommand());
+  EXPECT_EQ(v.GetCommandState(), v.GetCommandStateForKind(2));
+  // An NPC's evasion code 18 finds no set there.
+  npc->m_pPatterns = &table;
+  npc->m_nEvasionCode = 18;
+  npc->ChangeSubState(&npc->m_stateActCommand, true);
+  EXPECT_EQ(npc->m_stateActCommand.m_pPatternSet, nullptr);
+  npc->ChangeSubState(nullptr, true);
+  npc->m_pPatterns = nullptr;
+  v.BindAiData(nullptr);
 }
 
 TEST_F(RelativePathTest, ThePathsBlendLevelIsTheDogfightLevelWhileItIsRidden) {

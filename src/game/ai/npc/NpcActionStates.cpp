@@ -60,7 +60,8 @@ void COrv7AircraftNpcStateActCommand::Enter() {
   if (!pNpc) return;
   const int32_t k = pNpc->m_nEvasionCode;
   const NpcActionPatternTable* pTable = pNpc->m_pPatterns;
-  const NpcPatternSet* pSet = k != 0 && pTable ? pTable->GetSet(k) : nullptr;
+  // The evasion codes' sets are 1..16 (set 18 is the virtual pilot's).
+  const NpcPatternSet* pSet = k >= 1 && k <= 16 && pTable ? pTable->GetSet(k) : nullptr;
   if (!pSet) return;
   m_pPatternSet = pSet;
   int32_t r = (g_pfnDraw ? g_pfnDraw() : RandomInt()) % 100;
