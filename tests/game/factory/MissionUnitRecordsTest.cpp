@@ -37,6 +37,26 @@ protected:
     m_data.SetHeader(m_tree.GetHeader(), m_tree.ValueBytes(m_tree.GetHeader()));
   }
 
+  // The loaded mission's units and their members' objects, as the game framework builds them.
+  std::unique_ptr<COrv7ObjManager> BuildUnitsAndObjects() {
+    COrv7MissionData::SetInstance(&m_data);
+    auto manager = std::make_unique<COrv7ObjManager>();
+    SetCurrentObjManager(manager.get());
+    COrv7UnitManager::CreateInstance();
+    COrv7Unit_Factory& units = COrv7Unit_Factory::GetInstance();
+    units.SetMission(&m_tree);
+    units.CreateAllUnits();
+    COrv7Obj_Factory::CreateAllUnitObjs();
+    return manager;
+  }
+  void TearDownUnitsAndObjects(COrv7ObjManager& manager) {
+    manager.Clear(false);
+    SetCurrentObjManager(nullptr);
+    COrv7UnitManager::DestroyInstance();
+    COrv7Unit_Factory::GetInstance().SetMission(nullptr);
+    COrv7MissionData::SetInstance(nullptr);
+  }
+
   std::vector<uint8_t> m_image;
   COrv7MissionDataTree m_tree;
   COrv7MissionData m_data;
@@ -155,11 +175,7 @@ TEST_F(MissionUnitRecordsTest, CreateAllUnitObjsBuildsTheMembersFromTheRecords) 
   ASSERT_NE(pLead->m_pFlight, nullptr);
   EXPECT_EQ(pLead->m_pFlight->m_missionData.m_pMember, m_data.GetMemberRecord(0, 0));
 
-  manager->Clear(false);
-  SetCurrentObjManager(nullptr);
-  COrv7UnitManager::DestroyInstance();
-  units.SetMission(nullptr);
-  COrv7MissionData::SetInstance(nullptr);
+  TearDownUnitsAndObjects(*manager);
 }
 
 // A member's movement set-up leaf 3 (its weapons) and leaf 4 (its pilot data), as the demo data's
@@ -225,14 +241,7 @@ TEST_F(MissionUnitRecordsTest, AMembersWeaponsAndPilotDataReachItsFlightComponen
   EXPECT_EQ(pWeapons, nullptr);
   EXPECT_EQ(m_data.GetMemberPilot(0, 1), nullptr);
 
-  COrv7MissionData::SetInstance(&m_data);
-  auto manager = std::make_unique<COrv7ObjManager>();
-  SetCurrentObjManager(manager.get());
-  COrv7UnitManager::CreateInstance();
-  COrv7Unit_Factory& units = COrv7Unit_Factory::GetInstance();
-  units.SetMission(&m_tree);
-  units.CreateAllUnits();
-  COrv7Obj_Factory::CreateAllUnitObjs();
+  std::unique_ptr<COrv7ObjManager> manager = BuildUnitsAndObjects();
   COrv7ObjBase* pArmed = manager->GetUnitMemberObj(0, 0);
   COrv7ObjBase* pBare = manager->GetUnitMemberObj(0, 1);
   ASSERT_NE(pArmed, nullptr);
@@ -265,11 +274,7 @@ TEST_F(MissionUnitRecordsTest, AMembersWeaponsAndPilotDataReachItsFlightComponen
   EXPECT_EQ(pBare->m_pFlight->m_pWeaponRecords, nullptr);
   EXPECT_EQ(pBare->m_pFlight->m_pNpcData, nullptr);
 
-  manager->Clear(false);
-  SetCurrentObjManager(nullptr);
-  COrv7UnitManager::DestroyInstance();
-  units.SetMission(nullptr);
-  COrv7MissionData::SetInstance(nullptr);
+  TearDownUnitsAndObjects(*manager);
 }
 
 // A member with movement set-up leaf 5, its place in the unit's formation (20 bytes: offset x, y,
@@ -304,14 +309,7 @@ TEST_F(MissionUnitRecordsTest, AMembersFormationOffsetPlacesItWhenTheUnitAppears
   EXPECT_EQ(m_data.GetMemberFormationOffset(0, 2), nullptr);
   EXPECT_EQ(m_data.GetMemberFormationOffset(0, 9), nullptr);
 
-  COrv7MissionData::SetInstance(&m_data);
-  auto manager = std::make_unique<COrv7ObjManager>();
-  SetCurrentObjManager(manager.get());
-  COrv7UnitManager::CreateInstance();
-  COrv7Unit_Factory& units = COrv7Unit_Factory::GetInstance();
-  units.SetMission(&m_tree);
-  units.CreateAllUnits();
-  COrv7Obj_Factory::CreateAllUnitObjs();
+  std::unique_ptr<COrv7ObjManager> manager = BuildUnitsAndObjects();
   COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(0);
   ASSERT_NE(pUnit, nullptr);
   // The unit heads along +x (a quarter turn): its right is -z, its forward +x.
@@ -333,11 +331,7 @@ TEST_F(MissionUnitRecordsTest, AMembersFormationOffsetPlacesItWhenTheUnitAppears
     EXPECT_NEAR(q->m_current.m_vPosition.z, 0.0f, 1e-3f) << m;
   }
 
-  manager->Clear(false);
-  SetCurrentObjManager(nullptr);
-  COrv7UnitManager::DestroyInstance();
-  units.SetMission(nullptr);
-  COrv7MissionData::SetInstance(nullptr);
+  TearDownUnitsAndObjects(*manager);
 }
 
 }  // namespace

@@ -58,6 +58,16 @@ protected:
     manager->RegisterObj(p, nSlot);
     registered.emplace_back(p, nSlot);
   }
+  // The bot as session member 3 of team 0's squad, in slot 10; the bot AI picks the squad's target.
+  void JoinSquad(int32_t nSquad) {
+    bot->m_online.m_nMemberIndex = 3;
+    Register(bot.get(), 10);
+    manager->SetMemberSlot(bot.get());
+    SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
+    r->nPresent = 1;
+    r->nTeam = 0;
+    r->nSubTeam = nSquad;
+  }
   // A base (role 0x10) of a side at (x, 0, 0), registered in slot nSlot.
   COrv7ObjBase* AddBase(int32_t nSide, float fX, int32_t nSlot) {
     COrv7ObjBase* p = owned.emplace_back(std::make_unique<COrv7ObjBase>()).get();
@@ -187,13 +197,7 @@ TEST_F(BotAircraftTest, AvoidFrontEndsAfterOneSecondAndCapitalBattleChoosesItAga
 TEST_F(BotAircraftTest, ADistantSquadTargetClearsTheTargetUntilTheBotComesWithin2000m) {
   SetMissionGroup(COrv7ObjBotAircraft::kDomination);
   // The bot is session member 3, team 0, squad 1; the bot AI picks the squad's target.
-  bot->m_online.m_nMemberIndex = 3;
-  Register(bot.get(), 10);
-  manager->SetMemberSlot(bot.get());
-  SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
-  r->nPresent = 1;
-  r->nTeam = 0;
-  r->nSubTeam = 1;
+  JoinSquad(1);
   AddBase(kSideA, 0.0f, 1);
   COrv7ObjBase* pBase = AddBase(kSideB, 4000.0f, 2);
   COrv7ObjBase* pOther = owned.emplace_back(std::make_unique<COrv7ObjBase>()).get();
@@ -227,13 +231,7 @@ TEST_F(BotAircraftTest, ADistantSquadTargetClearsTheTargetUntilTheBotComesWithin
 // blackboard read null (an address sanitizer build sees no read of the freed object).
 TEST_F(BotAircraftTest, ARemovedSquadTargetIsForgottenNotRead) {
   SetMissionGroup(COrv7ObjBotAircraft::kDomination);
-  bot->m_online.m_nMemberIndex = 3;
-  Register(bot.get(), 10);
-  manager->SetMemberSlot(bot.get());
-  SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
-  r->nPresent = 1;
-  r->nTeam = 0;
-  r->nSubTeam = 1;
+  JoinSquad(1);
   COrv7ObjBase* pOwn = AddBase(kSideA, 0.0f, 1);
   COrv7ObjBase* pBase = AddBase(kSideB, 2500.0f, 2);
   COrv7BotAI::GetInstance().Update(kDt);
@@ -266,13 +264,7 @@ TEST_F(BotAircraftTest, ARemovedSquadTargetIsForgottenNotRead) {
 // The chain in play: the bot AI's squad target steers the bot, its engine flies it there.
 TEST_F(BotAircraftTest, TheBotFliesTowardItsSquadsTarget) {
   SetMissionGroup(COrv7ObjBotAircraft::kDomination);
-  bot->m_online.m_nMemberIndex = 3;
-  Register(bot.get(), 10);
-  manager->SetMemberSlot(bot.get());
-  SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
-  r->nPresent = 1;
-  r->nTeam = 0;
-  r->nSubTeam = 0;
+  JoinSquad(0);
   AddBase(kSideA, 0.0f, 1);
   // The enemy base lies off to the right: the bot, heading along +z, must turn to reach it.
   COrv7ObjBase* pBase = AddBase(kSideB, 6000.0f, 2);
