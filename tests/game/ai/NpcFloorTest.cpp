@@ -96,13 +96,6 @@ protected:
   COrv7Unit unit;
 };
 
-const char* Name(const IOrv7AircraftNpcState* p) {
-  static char s_sz[kNpcStateNameSize];
-  s_sz[0] = 0;
-  if (p) p->GetName(s_sz);
-  return s_sz;
-}
-
 TEST_F(NpcFloorTest, DivesTowardTheFloorLevelOutAboveIt) {
   const float afFloors[] = {0.0f, 500.0f, 2000.0f};
   const float afDives[] = {15.0f, 25.0f, 35.0f, 45.0f};
@@ -116,9 +109,14 @@ TEST_F(NpcFloorTest, DivesTowardTheFloorLevelOutAboveIt) {
           auto npc = Make(fFloor + 400.0f, fDive * kDegree, fBank * kDegree, fSpeed);
           float fLowest = 1e9f;
           bool bAvoided = false, bClimbing = false;
+          float fLast = npc->m_pFlightEngine->m_speed;
           for (int32_t n = 0; n < 60 * 40 && !bClimbing; ++n) {
             Step(*npc);
-            if (getenv("TRACE") && n % 30 == 0 && fFloor == 0.0f && fBank == 0.0f) printf("  %d y %g pitch %g st %s vy %g\n", n, npc->m_current.m_vPosition.y, npc->m_pFlightEngine->m_attitude.x, Name(npc->GetMainState()), npc->m_vVelocity.y);
+            // The speed changes within the record's acceleration and deceleration.
+            const float fNow = npc->m_pFlightEngine->m_speed;
+            ASSERT_LE(fNow - fLast, spec.fAcceleration * kFrame + 1e-3f) << n;
+            ASSERT_LE(fLast - fNow, spec.fDeceleration * kFrame + 1e-3f) << n;
+            fLast = fNow;
             fLowest = std::fmin(fLowest, npc->m_current.m_vPosition.y);
             bAvoided |= npc->GetMainState() == &npc->m_stateAvoidLowest;
             bClimbing = bAvoided && npc->m_current.m_vPosition.y > fLowest + 50.0f;
@@ -126,7 +124,6 @@ TEST_F(NpcFloorTest, DivesTowardTheFloorLevelOutAboveIt) {
           EXPECT_TRUE(bAvoided) << fFloor << " " << fDive << " " << fBank << " " << fSpeed;
           EXPECT_TRUE(bClimbing) << fFloor << " " << fDive << " " << fBank << " " << fSpeed;
           EXPECT_GE(fLowest, fFloor) << fFloor << " " << fDive << " " << fBank << " " << fSpeed;
-          printf("floor %g dive %g bank %g speed %g lowest %g\n", fFloor, fDive, fBank, fSpeed, fLowest - fFloor);
           npc->ChangeState(nullptr);
         }
   }
