@@ -316,6 +316,11 @@ TEST(FlightPathDataBase, LegsClearWithTheirTargetsAndContainersShowAtSectionStar
   objs[3].m_nKind = ORV::kObjKindAsmContainer;
   objects->SetPlayer(nullptr);
 
+  // The container of a pair: unit 2's, by either of its pairs; unit 1 holds none.
+  EXPECT_EQ(COrv7FlightPathDataBase::FindAsmContainer(Hash("strike"), Hash("leg2")), &objs[3]);
+  EXPECT_EQ(COrv7FlightPathDataBase::FindAsmContainer(Hash("other"), Hash("leg2")), &objs[3]);
+  EXPECT_EQ(COrv7FlightPathDataBase::FindAsmContainer(Hash("strike"), Hash("leg1")), nullptr);
+  EXPECT_EQ(COrv7FlightPathDataBase::FindAsmContainer(0, 0), nullptr);
   int32_t nAlive = 0, nTargets = 0, nTotal = 0;
   a->CountUnitObjects(&nAlive, &nTargets, &nTotal);
   EXPECT_EQ(nTotal, 4);
