@@ -1,6 +1,7 @@
-// One headless mission frame of the demo mission with 32 AI fighters engaging the player plane,
-// which fires a missile every second, through the real mode manager and game framework (the
-// frame the game mode steps at 60 Hz), against the 16.7 ms budget of a 60 Hz frame.
+// One headless mission frame of the demo mission with 32 AI fighters flying at the player plane,
+// every aircraft alive (the fighters start 14 km out and are not within their weapons' range
+// before the bench ends; the player does not fire), through the real mode manager and game
+// framework (the frame the game mode steps at 60 Hz), against the 16.7 ms budget of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,7 +76,6 @@ void BM_MissionFrame32Fighters(benchmark::State& state) {
   const zylib::Vector4 start = pFighter ? pFighter->GetPosition() : zylib::Vector4{};
   for (auto _ : state) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
-    if (pPlane && nFrame % 60 == 0) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
     game->m_pFramework->Step(kDt);
     GetGameResource().Update();
     if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance())
@@ -83,6 +83,12 @@ void BM_MissionFrame32Fighters(benchmark::State& state) {
     ++nFrame;
   }
   state.counters["fighters"] = nFighters;
+  int32_t nAlive = 0;
+  for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots; ++i)
+    if (ORV::COrv7ObjBase* p = pObjects->GetObj(i); p && p->m_nUnitId > 0 && p->GetCategory() == 4 && p->m_life.IsAlive())
+      ++nAlive;
+  state.counters["fighters_alive"] = nAlive;
+  state.counters["player_alive"] = pPlane && pPlane->m_life.IsAlive() ? 1 : 0;
   if (pFighter) {
     const zylib::Vector4& end = pFighter->GetPosition();
     state.counters["fighter_moved_m"] = std::abs(end.z - start.z) + std::abs(end.x - start.x);

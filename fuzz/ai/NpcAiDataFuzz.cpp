@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   NpcActionPatternTable t;
   const bool bBound = t.Bind(block.empty() ? nullptr : block.data(), block.size(), uTable);
   if (!bBound) {
-    for (int32_t k = 0; k <= 17; ++k)
+    for (int32_t k = 0; k <= 19; ++k)
       if (t.GetSet(k)) std::abort();
     if (t.HasFlagCommands() || t.HasTuning()) std::abort();
     return 0;
@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     volatile float f = t.GetTuning(i);
     (void)f;
   }
-  for (int32_t k = 0; k <= 17; ++k) {
+  for (int32_t k = 0; k <= 19; ++k) {
     const NpcPatternSet* s = t.GetSet(k);
     if (!s) continue;
-    if (k < 1 || k > 16 || s->nCount <= 0 || !s->pPatterns) std::abort();
+    if (k < 1 || k > 18 || k == 17 || s->nCount <= 0 || !s->pPatterns) std::abort();
     for (int32_t i = 0; i < s->nCount; ++i) CheckSequence(s->pPatterns[i].sequence, t.GetCommandCount());
   }
   if (t.GetCommandCount() > NpcActionPatternTable::kMaxCommands) std::abort();

@@ -41,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
           for (const char* c = p->pszPathName; *c; ++c) f += static_cast<float>(*c);
       }
       if (const SOrv7FormationRecord* p = data.GetFormation(u, m)) f += static_cast<float>(p->nLeader + p->nHold);
+      if (const SOrv7MemberFormationOffset* p = data.GetMemberFormationOffset(u, m))
+        f += p->vOffset.x + p->vOffset.y + p->vOffset.z + p->fHeadingOffset + static_cast<float>(p->uType);
       if (const SOrv7RouteRecord* p = data.GetMemberRoute(u, m))
         for (int32_t i = 0; i < p->nPoints; ++i) f += p->pPoints[i].vPosition.x + static_cast<float>(p->pPoints[i].uFlags);
     }
@@ -57,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   factory.CreateAllUnits();
   COrv7Obj_Factory::CreateAllUnitObjs();
   objects->SetupAll();
+  // Every unit appears: its members take their places at their formation offsets.
+  for (int32_t u = 0; u < COrv7UnitManager::kUnits; ++u)
+    if (COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(u)) pUnit->Appear({0.0f, 1000.0f, 0.0f, 1.0f}, {0.1f, 2.0f, 0.0f});
   objects->Clear(false);
   SetCurrentObjManager(nullptr);
   COrv7UnitManager::DestroyInstance();

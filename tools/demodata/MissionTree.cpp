@@ -13,6 +13,7 @@
 //          <launch speed> <speed> <acceleration> <turn value> <turn angle> <damage>
 //   pilot <pitch rate> <roll rate> <yaw rate> <cruise> <maximum> <minimum> <further speed>
 //         <acceleration> <deceleration> <countermeasures> <chance> <interval>
+//   formation <x> <y> <z> <heading offset>
 // (position in metres, angles in degrees, times in seconds; '#' starts a comment line). Each unit gets the 89-byte
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
 // step is a phase appear step (trigger 0, key 0, absolute position). A member line gives the unit
@@ -23,7 +24,9 @@
 // entries with their weapon records (kind 1: a salvo weapon, fired within its range; kind 0: fired once the target stayed the aim time in its cone), a pilot line its pilot
 // data (rates in degrees a second, speeds in km/h, accelerations in m/s per second, the countermeasure
 // chance in percent and interval in seconds), both in its movement set-up (leaves 3 and 4; cone in
-// degrees, speeds in km/h, acceleration in km/h per second, turn angle in degrees); a unit without member lines has
+// degrees, speeds in km/h, acceleration in km/h per second, turn angle in degrees), a formation line
+// its place in the unit (leaf 5: the offset along the unit's axes, x right, y up, z forward, and the
+// heading offset); a unit without member lines has
 // one member and no record (the player's seat needs none). An engage line gives the unit above it
 // a second order step: engage (attack, action 1) the target unit's first member within the
 // distance, with no end condition. The root holds the 542-byte
@@ -82,6 +85,8 @@ struct Pilot {
 struct Member {
   uint32_t uKind = 0;
   float fHitPoints = 0, fRadius = 0;
+  bool bFormation = false;
+  float afFormation[4] = {};  // x right, y up, z forward (m), heading offset (degrees)
   std::vector<Weapon> weapons;
   Pilot pilot;
 };
@@ -136,7 +141,13 @@ Node MovementNode(const Member& m) {
     pilot.value[48] = static_cast<uint8_t>(p.uChance);
     PutFloat(pilot.value, 52, p.fInterval);
   }
-  return Node{{}, {Node{}, Node{}, Node{}, weapons, pilot}};
+  Node formation;
+  if (m.bFormation) {
+    formation.value.assign(20, 0);
+    for (size_t k = 0; k < 3; ++k) PutFloat(formation.value, 4 * k, m.afFormation[k]);
+    PutFloat(formation.value, 12, m.afFormation[3] * kDegToRad);
+  }
+  return Node{{}, {Node{}, Node{}, Node{}, weapons, pilot, formation}};
 }
 
 Node UnitNode(const Unit& u) {
@@ -181,7 +192,7 @@ Node UnitNode(const Unit& u) {
       member.value[34] = member.value[35] = 0xFF;  // no aircraft number
       PutFloat(member.value, 36, m.fRadius);
       member.value[52] = member.value[53] = 0xFF;  // no formation leader
-      if (!m.weapons.empty() || m.pilot.bSet) member.kids = {MovementNode(m)};
+      if (!m.weapons.empty() || m.pilot.bSet || m.bFormation) member.kids = {MovementNode(m)};
       members.kids.push_back(member);
     }
   }
@@ -390,6 +401,18 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
         return 1;
       }
       units.back().members.back().weapons.push_back(w);
+      continue;
+    }
+    if (key == "formation") {
+      Member* pm = units.empty() || units.back().members.empty() ? nullptr : &units.back().members.back();
+      float af[4] = {};
+      if (!pm || !(words >> af[0] >> af[1] >> af[2] >> af[3]) || !std::isfinite(af[0] + af[1] + af[2] + af[3])) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'formation <x> <y> <z> <heading offset>' after a member\n",
+                     pszIn, nLine);
+        return 1;
+      }
+      pm->bFormation = true;
+      for (size_t k = 0; k < 4; ++k) pm->afFormation[k] = af[k];
       continue;
     }
     if (key == "pilot") {

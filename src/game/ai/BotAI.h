@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/ai/BotObjRef.h"
 
 class COrv7BotRiskMap;
 namespace ORV {
@@ -32,7 +33,7 @@ public:
   static constexpr int32_t kMembers = 16;
   static constexpr float kMarkerLife = 3.0f;
   struct Entry {
-    ORV::COrv7ObjBase* pObj = nullptr;
+    ORV::COrv7BotObjRef pObj;  // by handle: null once the object leaves the manager
     uint32_t uMarker = 0;  // the attacking weapon's side word; 0 none
     float fTimer = 0.0f;
     float afRisk[2] = {0.0f, 0.0f};
@@ -89,7 +90,7 @@ public:
   int32_t m_nSquad = 0;
   int32_t m_nMembers = 0;
   ORV::COrv7ObjBase* m_apMembers[kMembers] = {};
-  ORV::COrv7ObjBase* m_pTarget = nullptr;
+  ORV::COrv7BotObjRef m_pTarget;  // by handle: kept across frames
   float m_fScore = 0.0f;
 };
 

@@ -227,6 +227,8 @@ public:
   void AgeStates(float fDelta, bool bPreUpdate);
   // Runs the command state, else the sub-state, else the current state.
   void RunTopState();
+  // With no state at all: wings level, then the nose, so an unsteered aircraft flies on level.
+  void HoldLevel();
   // Eases the pitch-rate and accelerator levels toward the flight engine's.
   void EaseControlLevels();
   // Once out of play, asks for the segment this frame's fall sweeps.

@@ -1,6 +1,7 @@
 #include "game/mission/MissionData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct SOrv7MissionMember {
   SOrv7MemberWeapon aWeapons[kMemberWeaponsMax];
   bool bPilot = false;
   SOrv7MemberPilot pilot;
+  bool bFormationOffset = false;
+  SOrv7MemberFormationOffset formationOffset;
 };
 
 struct SOrv7MissionUnit {
@@ -136,6 +139,19 @@ void ReadWeaponsAndPilot(SOrv7MissionMember& m, const MissionMemberView& v, cons
     m.pilot.uCountermeasureChance = p[48];
     m.pilot.fCountermeasureInterval = F32(p + 52);
     m.bPilot = true;
+  }
+  // Leaf 5: the formation offset; a short leaf or a value that is not a number gives none.
+  p = pMove->apLeaves[2] ? pMove->apLeaves[2]->pValue : nullptr;
+  if (p && pfnBytes(pCtx, p) >= kMemberFormationBytes) {
+    SOrv7MemberFormationOffset f;
+    f.vOffset = {F32(p), F32(p + 4), F32(p + 8), 0.0f};
+    f.fHeadingOffset = F32(p + 12);
+    f.uType = p[16];
+    if (std::isfinite(f.vOffset.x) && std::isfinite(f.vOffset.y) && std::isfinite(f.vOffset.z) &&
+        std::isfinite(f.fHeadingOffset)) {
+      m.formationOffset = f;
+      m.bFormationOffset = true;
+    }
   }
 }
 
@@ -256,6 +272,11 @@ int32_t COrv7MissionData::GetMemberWeapons(int32_t nUnitId, int32_t nMember, con
   const SOrv7MissionMember* p = FindMember(nUnitId, nMember);
   if (ppOut) *ppOut = p && p->nWeapons > 0 ? p->aWeapons : nullptr;
   return p ? p->nWeapons : 0;
+}
+
+const SOrv7MemberFormationOffset* COrv7MissionData::GetMemberFormationOffset(int32_t nUnitId, int32_t nMember) const {
+  const SOrv7MissionMember* p = FindMember(nUnitId, nMember);
+  return p && p->bFormationOffset ? &p->formationOffset : nullptr;
 }
 
 const SOrv7MemberPilot* COrv7MissionData::GetMemberPilot(int32_t nUnitId, int32_t nMember) const {

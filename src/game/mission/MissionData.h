@@ -162,11 +162,9 @@ public:
   virtual const ORV::SHeliNpcParams* GetHeliParams(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
     return nullptr;
   }
-  // A member's formation offset and heading offset; none is read from the mission yet (null).
-  virtual const ORV::SOrv7MemberFormationOffset* GetMemberFormationOffset(int32_t /*nUnitId*/,
-                                                                         int32_t /*nMember*/) const {
-    return nullptr;
-  }
+  // A member's formation offset and heading offset (leaf 5 of its movement set-up); null when
+  // the member has none.
+  virtual const ORV::SOrv7MemberFormationOffset* GetMemberFormationOffset(int32_t nUnitId, int32_t nMember) const;
   // A unit's altitude band; none is read from the mission yet (null: 0 to 9999).
   virtual const ORV::SOrv7AltitudeBand* GetUnitAltitudeBand(int32_t /*nUnitId*/) const { return nullptr; }
   // A member's attachment record (parent node, flags, name key, placement); null when none.

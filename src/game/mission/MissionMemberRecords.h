@@ -101,5 +101,8 @@ struct SOrv7MemberPilot {
 constexpr size_t kMemberWeaponBytes = 64;
 constexpr size_t kMemberWeaponsMax = 3;
 constexpr size_t kMemberPilotBytes = 56;
+// Leaf 5 is the member's place in its unit's formation, 20 bytes: the offset x (right), y (up),
+// z (forward) in metres along the unit's axes, the heading offset in radians, the type byte at 16.
+constexpr size_t kMemberFormationBytes = 20;
 
 }  // namespace ORV

@@ -8,6 +8,7 @@
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionData.h"
 #include "game/mission/MissionMemberRecords.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -351,15 +352,25 @@ void COrv7Obj_Flight::PlaceAtUnit() {
   if (!pUnit) return;
   m_pOwner->SetNextPosition(pUnit->m_current.m_vPosition);
   m_pOwner->SetNextMatrix(pUnit->m_current.m_mtxRotation);
+  const zylib::Matrix34& r = pUnit->m_current.m_mtxRotation;
+  // Moves the next position by an offset along the unit's axes.
+  const auto offset = [&](const zylib::Vector4& v) {
+    zylib::Vector4 p = m_pOwner->m_next.m_vPosition;
+    p.x += v.x * r.row[0].x + v.y * r.row[1].x + v.z * r.row[2].x;
+    p.y += v.x * r.row[0].y + v.y * r.row[1].y + v.z * r.row[2].y;
+    p.z += v.x * r.row[0].z + v.y * r.row[1].z + v.z * r.row[2].z;
+    m_pOwner->SetNextPosition(p);
+  };
+  // The member's place in the unit's formation: its offset along the unit's axes and its heading.
+  const COrv7MissionData* pData = COrv7MissionData::GetInstance();
+  if (const SOrv7MemberFormationOffset* f =
+          pData ? pData->GetMemberFormationOffset(m_pOwner->m_nUnitId, m_pOwner->m_nMemberIndex) : nullptr) {
+    offset(f->vOffset);
+    if (f->fHeadingOffset != 0.0f) m_pOwner->Rotate({0.0f, f->fHeadingOffset, 0.0f, 0.0f}, false);
+  }
   const SOrv7AttachRecord* pPlace = m_missionData.m_pAttach;
   if (!pPlace) return;
-  const zylib::Matrix34& r = pUnit->m_current.m_mtxRotation;
-  const zylib::Vector4& v = pPlace->vOffset;
-  zylib::Vector4 p = m_pOwner->m_next.m_vPosition;
-  p.x += v.x * r.row[0].x + v.y * r.row[1].x + v.z * r.row[2].x;
-  p.y += v.x * r.row[0].y + v.y * r.row[1].y + v.z * r.row[2].y;
-  p.z += v.x * r.row[0].z + v.y * r.row[1].z + v.z * r.row[2].z;
-  m_pOwner->SetNextPosition(p);
+  offset(pPlace->vOffset);
   m_pOwner->Rotate(pPlace->vAngles, false);
 }
 

@@ -240,8 +240,13 @@ void COrv7Unit::Appear(const zylib::Vector4& position, const zylib::EulerAngles&
   for (int32_t i = 0; i < m_nMembers; ++i) {
     COrv7ObjBase* p = GetMemberObj(i);
     if (!p) continue;
-    p->m_next.m_mtxRotation = m_current.m_mtxRotation;
-    p->m_next.m_vPosition = m_current.m_vPosition;
+    if (p->m_pFlight) {
+      // The flight component places the member at its offset in the unit's formation.
+      p->m_pFlight->PlaceAtUnit();
+    } else {
+      p->m_next.m_mtxRotation = m_current.m_mtxRotation;
+      p->m_next.m_vPosition = m_current.m_vPosition;
+    }
     p->UpdateTransform(true);
     if (!p->HasState(COrv7ObjBase::kActive)) {
       p->Activate();

@@ -133,6 +133,15 @@ public:
   int32_t m_nSessionPlayer = -1;
   // Flight-path keys, ended by the first 0.
   int32_t m_anPathKeys[6] = {0, 0, 0, 0, 0, 0};
+  // The unit data's six (group id, path id) pairs: a pair whose group is an ASM course ties the
+  // members to that course's leg; two zeros are empty, and the first empty pair ends the list
+  // (nothing fills them from the unit data yet).
+  struct SPathPair {
+    int32_t nGroupId = 0;
+    int32_t nPathId = 0;
+  };
+  static constexpr int32_t kPathPairs = 6;
+  SPathPair m_aPathPairs[kPathPairs] = {};
   // The unit data's path group and entry keys (the unit's flight path).
   int32_t m_nPathGroupKey = 0;
   int32_t m_nPathEntryKey = 0;

@@ -434,10 +434,14 @@ TEST_F(PilotTest, APitchInputComesOnlyWithinFifteenDegreesOfRoll) {
   EXPECT_EQ(Engine().m_rollTurnGain, 0.0f);
 }
 
-TEST_F(PilotTest, SpeedDifferencesOf27Point7OrMoreAccelerateOrBrakeSmallerOnesSetTheSpeed) {
+TEST_F(PilotTest, SpeedDifferencesOf27Point7OrMoreAccelerateOrBrakeSmallerOnesStepWithinTheAcceleration) {
   zylib::Matrix34 level;
   level.SetIdentity();
   Place(level, {0.0f, 2000.0f, 0.0f, 1.0f});
+  const NpcFlightSpec spec = DefaultNpcFlightSpec();
+  Engine().SetSpec(&spec);
+  npc->m_fFrameStep = kAircraftNpcPilotDt;
+  const float fUp = spec.fAcceleration * kAircraftNpcPilotDt, fDown = spec.fDeceleration * kAircraftNpcPilotDt;
   zylib::CZyLocator target;
   target.m_mtxRotation.SetIdentity();
   // Straight ahead, 300 m: within 500 m the blend is 0 and the desired speed the target's.
@@ -445,7 +449,10 @@ TEST_F(PilotTest, SpeedDifferencesOf27Point7OrMoreAccelerateOrBrakeSmallerOnesSe
   const struct {
     float fCurrent, fTarget;
     bool bHold;
-  } rows[] = {{100.0f, 127.75f, true}, {100.0f, 127.65f, false}, {150.0f, 122.25f, true}, {150.0f, 122.35f, false}};
+    float eSpeed;  // without a hold
+  } rows[] = {{100.0f, 127.75f, true, 0.0f},        {100.0f, 127.65f, false, 100.0f + fUp},
+              {150.0f, 122.25f, true, 0.0f},        {150.0f, 122.35f, false, 150.0f - fDown},
+              {100.0f, 100.0f + 0.9f * fUp, false, 100.0f + 0.9f * fUp}, {150.0f, 150.0f - 0.9f * fDown, false, 150.0f - 0.9f * fDown}};
   for (const auto& row : rows) {
     Engine().SetSpeed(row.fCurrent);
     Engine().m_throttleInput = Engine().m_brakeInput = 0.0f;
@@ -457,7 +464,7 @@ TEST_F(PilotTest, SpeedDifferencesOf27Point7OrMoreAccelerateOrBrakeSmallerOnesSe
       EXPECT_FLOAT_EQ(Engine().m_speedCap, row.fTarget);
       EXPECT_FLOAT_EQ(row.fTarget > row.fCurrent ? Engine().m_throttleInput : Engine().m_brakeInput, 0.6f);
     } else {
-      EXPECT_FLOAT_EQ(Engine().m_speed, row.fTarget);
+      EXPECT_FLOAT_EQ(Engine().m_speed, row.eSpeed) << row.fCurrent << " " << row.fTarget;
       EXPECT_EQ(Engine().m_throttleInput + Engine().m_brakeInput, 0.0f);
     }
   }

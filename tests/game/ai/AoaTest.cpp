@@ -12,6 +12,16 @@ namespace {
 
 using namespace ORV;
 
+// A pilot kept in a main state that asks nothing of its engine (without any state it would level).
+class UnsteeredPilot : public COrv7ObjAircraftNpc2 {
+public:
+  struct Quiet : IOrv7AircraftNpcState {
+    void GetName(char* pBuffer) const override { CopyName(pBuffer, "Quiet"); }
+  } quiet;
+  UnsteeredPilot() { quiet.Attach(this); }
+  void ApplyTransitions(float) override { ChangeState(&quiet); }
+};
+
 class AoaTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -30,7 +40,7 @@ protected:
     npc.m_mtxMotion.row[1] = {std::sin(fTurn), std::cos(fPitch) * std::cos(fTurn), std::sin(fPitch), 0.0f};
   }
   NpcFlightSpec spec;
-  COrv7ObjAircraftNpc2 npc;
+  UnsteeredPilot npc;
   COrv7Obj_AOA aoa;
 };
 

@@ -422,6 +422,11 @@ TEST_F(ActionTest, StartDelaysComeFromTheTuningRowWithTheBonusAndDogfightPattern
   npc->ChangeSubState(&act, true);
   EXPECT_FLOAT_EQ(act.m_fStartDelay, 105.0f);
   EXPECT_EQ(npc->m_nEvasionCounter, 2);
+  // From the value after a reset the counter stops at its limit.
+  npc->m_nEvasionCounter = COrv7ObjAircraftNpc2::kEvasionCounterStart;
+  for (int32_t i = 0; i < 3; ++i) npc->ChangeSubState(&act, true);
+  EXPECT_EQ(npc->m_nEvasionCounter, INT32_MAX);
+  EXPECT_FLOAT_EQ(act.m_fStartDelay, 105.0f);
   npc->m_pDfm->m_uFlags &= ~COrv7ObjAircraftNpc2::kDfmPatterns;
 }
 

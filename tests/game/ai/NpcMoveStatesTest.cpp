@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../unit/OrderData.h"
+#include "NpcAiImage.h"
 #include "game/flight/path/PathData.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/core/NpcFlightSpec.h"
@@ -260,6 +261,43 @@ TEST_F(MoveStatesTest, TheBezierOnAScriptedPathTakesAQuarterOfItsRatesAndArrives
   EXPECT_FLOAT_EQ(b.GetPose().fSpeed, COrv7Obj_MoveOnBezier::kResetSpeed);
 }
 
+// The follower advances by distance: on bent curves the step of every frame stays within the speed
+// it reports, and that within the maximum.
+TEST_F(MoveStatesTest, ABezierMoveNeverFliesFasterThanItsSpeed) {
+  COrv7Obj_MoveOnBezier& b = npc->m_bezier;
+  const struct {
+    zylib::Vector4 velocity, target;
+  } rows[] = {
+      {{0.0f, 0.0f, 250.0f, 0.0f}, {0.0f, 2000.0f, 3000.0f, 1.0f}},     // straight on
+      {{0.0f, 0.0f, 250.0f, 0.0f}, {3000.0f, 2000.0f, 500.0f, 1.0f}},   // a hard turn
+      {{0.0f, 0.0f, 250.0f, 0.0f}, {-500.0f, 2000.0f, -2500.0f, 1.0f}}, // back behind
+      {{0.0f, -150.0f, 200.0f, 0.0f}, {800.0f, 3500.0f, 1200.0f, 1.0f}}, // diving, target above
+  };
+  constexpr float kMax = 250.0f;
+  for (const auto& row : rows) {
+    SetAttitude(0.0f, 0.0f);
+    npc->m_vVelocity = row.velocity;
+    b.Start({0.0f, 0.0f, 0.0f}, row.target, 40.0f, 40.0f, kMax);
+    ASSERT_TRUE(b.IsActive());
+    zylib::Vector4 last = Engine().m_pose.m_vPosition;
+    float fFlown = 0.0f;
+    int32_t nFrames = 0;
+    while (b.IsActive() && nFrames < 60 * 120) {
+      ASSERT_TRUE(b.Update(kNpcMoveStatesDt));
+      ++nFrames;
+      if (!b.IsActive()) break;
+      const zylib::Vector4& p = b.GetPose().vPosition;
+      const float d = std::sqrt((p.x - last.x) * (p.x - last.x) + (p.y - last.y) * (p.y - last.y) + (p.z - last.z) * (p.z - last.z));
+      EXPECT_LE(b.GetPose().fSpeed, kMax + 1e-3f) << row.target.x << " frame " << nFrames;
+      if (nFrames > 1) EXPECT_LE(d, b.GetPose().fSpeed * kNpcMoveStatesDt * 1.002f) << row.target.x << " frame " << nFrames;
+      fFlown += d;
+      last = p;
+    }
+    EXPECT_TRUE(b.IsArrived()) << row.target.x;
+    EXPECT_NEAR(fFlown, b.m_fLength, b.m_fLength * 0.01f) << row.target.x;
+  }
+}
+
 TEST_F(MoveStatesTest, ABezierToItsOwnStartPointArrivesAtOnce) {
   COrv7Obj_MoveOnBezier& b = npc->m_bezier;
   b.Start({0.0f, 0.0f, 0.0f}, Engine().m_pose.m_vPosition, 40.0f, 40.0f, 200.0f);
@@ -427,6 +465,36 @@ TEST_F(RelativePathTest, TheApproachLastsOneAndAHalfTimesTheCurveAtTheSameSpeed)
   EXPECT_FALSE(r.IsActive());
 }
 
+TEST_F(RelativePathTest, TheApproachOfABentCurveFliesWithinItsReportedSpeed) {
+  // The path starts off to the side and heads back across: the approach curve bends hard.
+  std::vector<SFlightPathKey> k = pathtest::Straight(5, 100.0f, 2000.0f);
+  for (SFlightPathKey& key : k) {
+    key.vPosition.x += 1500.0f;
+    key.vVelocity = {-100.0f, 0.0f, 0.0f, 0.0f};
+  }
+  UsePath(k);
+  COrv7Obj_RelativeFlightPath& r = npc->m_relativePath;
+  r.SetPath(&path);
+  r.StartApproach({0.0f, 0.0f, 0.0f}, 30.0f, 30.0f, 250.0f);
+  ASSERT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kApproach);
+  zylib::Vector4 last = npc->GetPosition();
+  int32_t nFrames = 0;
+  while (r.GetPhase() == COrv7Obj_RelativeFlightPath::kApproach && nFrames < 60 * 120) {
+    ASSERT_TRUE(r.Update(kNpcMoveStatesDt));
+    ++nFrames;
+    if (r.GetPhase() != COrv7Obj_RelativeFlightPath::kApproach) break;
+    const zylib::Vector4& p = r.GetPose().vPosition;
+    const float d = std::sqrt((p.x - last.x) * (p.x - last.x) + (p.y - last.y) * (p.y - last.y) + (p.z - last.z) * (p.z - last.z));
+    if (nFrames > 1) {
+      EXPECT_LE(d, 250.0f * kNpcMoveStatesDt) << "frame " << nFrames;
+      EXPECT_LE(d, r.GetPose().fSpeed * kNpcMoveStatesDt * 1.005f) << "frame " << nFrames;
+    }
+    EXPECT_LE(r.GetPose().fSpeed, 250.0f) << "frame " << nFrames;
+    last = p;
+  }
+  EXPECT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kOnPath);
+}
+
 TEST_F(RelativePathTest, PathFlagsFadeTheRidesWobble) {
   const struct {
     uint32_t uFlags;
@@ -566,6 +634,37 @@ TEST_F(MoveStatesTest, WithoutPatternsOnlyAvoidPathMovesTheLightPilotAndItSwitch
   EXPECT_EQ(v.GetSubState(), nullptr);
   v.Step(kNpcMoveStatesDt);
   EXPECT_EQ(v.GetSubState(), v.GetActCommand());
+}
+
+// The light pilot's patterns are set 18 of the table, after the flag-command list; the evasion
+// codes never reach it.
+TEST_F(MoveStatesTest, TheLightPilotFliesPatternSet18) {
+  test::NpcAiImage m;
+  const uint32_t c = m.Command(2.0f, 2);  // a turn
+  m.Slot(NpcActionPatternTable::kVirtualSet, m.Set({{m.Header(100), m.Sequence({c})}}));
+  NpcActionPatternTable table;
+  ASSERT_TRUE(table.Bind(m.m_bytes.data(), m.m_bytes.size(), 0));
+  ASSERT_NE(table.GetSet(NpcActionPatternTable::kVirtualSet), nullptr);
+  EXPECT_EQ(table.GetSet(17), nullptr);  // the flag-command list is no set
+  NpcFlightSpec spec = DefaultNpcFlightSpec();
+  SNpcAircraftData data;
+  data.pPerformance = &spec;
+  data.pPatterns = &table;
+  COrv7ObjAircraftVirtualNpc2& v = npc->m_virtualNpc;
+  v.BindAiData(&data);
+  v.Restart();
+  v.Step(kNpcMoveStatesDt);
+  v.Step(kNpcMoveStatesDt);
+  EXPECT_EQ(v.GetSubState(), v.GetActCommand());
+  EXPECT_EQ(v.GetCommandState(), v.GetCommandStateForKind(2));
+  // An NPC's evasion code 18 finds no set there.
+  npc->m_pPatterns = &table;
+  npc->m_nEvasionCode = 18;
+  npc->ChangeSubState(&npc->m_stateActCommand, true);
+  EXPECT_EQ(npc->m_stateActCommand.m_pPatternSet, nullptr);
+  npc->ChangeSubState(nullptr, true);
+  npc->m_pPatterns = nullptr;
+  v.BindAiData(nullptr);
 }
 
 TEST_F(RelativePathTest, ThePathsBlendLevelIsTheDogfightLevelWhileItIsRidden) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -34,6 +35,26 @@ protected:
     ASSERT_TRUE(m_tree.LoadFromItem(m_image.data(), static_cast<uint32_t>(m_image.size())));
     m_data.SetUnitList(m_tree.GetUnitList(), &m_tree, &TreeBytes);
     m_data.SetHeader(m_tree.GetHeader(), m_tree.ValueBytes(m_tree.GetHeader()));
+  }
+
+  // The loaded mission's units and their members' objects, as the game framework builds them.
+  std::unique_ptr<COrv7ObjManager> BuildUnitsAndObjects() {
+    COrv7MissionData::SetInstance(&m_data);
+    auto manager = std::make_unique<COrv7ObjManager>();
+    SetCurrentObjManager(manager.get());
+    COrv7UnitManager::CreateInstance();
+    COrv7Unit_Factory& units = COrv7Unit_Factory::GetInstance();
+    units.SetMission(&m_tree);
+    units.CreateAllUnits();
+    COrv7Obj_Factory::CreateAllUnitObjs();
+    return manager;
+  }
+  void TearDownUnitsAndObjects(COrv7ObjManager& manager) {
+    manager.Clear(false);
+    SetCurrentObjManager(nullptr);
+    COrv7UnitManager::DestroyInstance();
+    COrv7Unit_Factory::GetInstance().SetMission(nullptr);
+    COrv7MissionData::SetInstance(nullptr);
   }
 
   std::vector<uint8_t> m_image;
@@ -154,11 +175,7 @@ TEST_F(MissionUnitRecordsTest, CreateAllUnitObjsBuildsTheMembersFromTheRecords) 
   ASSERT_NE(pLead->m_pFlight, nullptr);
   EXPECT_EQ(pLead->m_pFlight->m_missionData.m_pMember, m_data.GetMemberRecord(0, 0));
 
-  manager->Clear(false);
-  SetCurrentObjManager(nullptr);
-  COrv7UnitManager::DestroyInstance();
-  units.SetMission(nullptr);
-  COrv7MissionData::SetInstance(nullptr);
+  TearDownUnitsAndObjects(*manager);
 }
 
 // A member's movement set-up leaf 3 (its weapons) and leaf 4 (its pilot data), as the demo data's
@@ -224,14 +241,7 @@ TEST_F(MissionUnitRecordsTest, AMembersWeaponsAndPilotDataReachItsFlightComponen
   EXPECT_EQ(pWeapons, nullptr);
   EXPECT_EQ(m_data.GetMemberPilot(0, 1), nullptr);
 
-  COrv7MissionData::SetInstance(&m_data);
-  auto manager = std::make_unique<COrv7ObjManager>();
-  SetCurrentObjManager(manager.get());
-  COrv7UnitManager::CreateInstance();
-  COrv7Unit_Factory& units = COrv7Unit_Factory::GetInstance();
-  units.SetMission(&m_tree);
-  units.CreateAllUnits();
-  COrv7Obj_Factory::CreateAllUnitObjs();
+  std::unique_ptr<COrv7ObjManager> manager = BuildUnitsAndObjects();
   COrv7ObjBase* pArmed = manager->GetUnitMemberObj(0, 0);
   COrv7ObjBase* pBare = manager->GetUnitMemberObj(0, 1);
   ASSERT_NE(pArmed, nullptr);
@@ -264,11 +274,64 @@ TEST_F(MissionUnitRecordsTest, AMembersWeaponsAndPilotDataReachItsFlightComponen
   EXPECT_EQ(pBare->m_pFlight->m_pWeaponRecords, nullptr);
   EXPECT_EQ(pBare->m_pFlight->m_pNpcData, nullptr);
 
-  manager->Clear(false);
-  SetCurrentObjManager(nullptr);
-  COrv7UnitManager::DestroyInstance();
-  units.SetMission(nullptr);
-  COrv7MissionData::SetInstance(nullptr);
+  TearDownUnitsAndObjects(*manager);
+}
+
+// A member with movement set-up leaf 5, its place in the unit's formation (20 bytes: offset x, y,
+// z along the unit's axes, heading offset, type byte), as the demo data's tree writer lays it out.
+Node FormationMember(float x, float y, float z, float fHeading) {
+  Node member = MemberNode(MemberSpec{0});
+  Node formation;
+  formation.value.assign(kMemberFormationBytes, 0);
+  PutF(formation.value, 0, x);
+  PutF(formation.value, 4, y);
+  PutF(formation.value, 8, z);
+  PutF(formation.value, 12, fHeading);
+  formation.value[16] = 2;
+  Node movement;
+  movement.kids = {Node::Empty(), Node::Empty(), Node::Empty(), Node::Empty(), Node::Empty(), formation};
+  member.kids = {movement, Node::Val({0})};
+  return member;
+}
+
+TEST_F(MissionUnitRecordsTest, AMembersFormationOffsetPlacesItWhenTheUnitAppears) {
+  Load(MissionImage({UnitNode(2, 3, {FormationMember(30.0f, 5.0f, -40.0f, 0.5f), FormationMember(NAN, 0.0f, 0.0f, 0.0f),
+                                     MemberNode(MemberSpec{0})})}));
+  const SOrv7MemberFormationOffset* f = m_data.GetMemberFormationOffset(0, 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_FLOAT_EQ(f->vOffset.x, 30.0f);
+  EXPECT_FLOAT_EQ(f->vOffset.y, 5.0f);
+  EXPECT_FLOAT_EQ(f->vOffset.z, -40.0f);
+  EXPECT_FLOAT_EQ(f->fHeadingOffset, 0.5f);
+  EXPECT_EQ(f->uType, 2);
+  // Not a number and no leaf give none.
+  EXPECT_EQ(m_data.GetMemberFormationOffset(0, 1), nullptr);
+  EXPECT_EQ(m_data.GetMemberFormationOffset(0, 2), nullptr);
+  EXPECT_EQ(m_data.GetMemberFormationOffset(0, 9), nullptr);
+
+  std::unique_ptr<COrv7ObjManager> manager = BuildUnitsAndObjects();
+  COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(0);
+  ASSERT_NE(pUnit, nullptr);
+  // The unit heads along +x (a quarter turn): its right is -z, its forward +x.
+  pUnit->Appear({100.0f, 2000.0f, 0.0f, 1.0f}, {0.0f, 1.5707964f, 0.0f});
+  COrv7ObjBase* pLead = manager->GetUnitMemberObj(0, 0);
+  ASSERT_NE(pLead, nullptr);
+  const zylib::Vector4& p = pLead->m_current.m_vPosition;
+  EXPECT_NEAR(p.x, 100.0f - 40.0f, 1e-3f);
+  EXPECT_NEAR(p.y, 2005.0f, 1e-3f);
+  EXPECT_NEAR(p.z, -30.0f, 1e-3f);
+  // Its heading is the unit's plus the offset.
+  const zylib::Vector4& fwd = pLead->m_current.m_mtxRotation.row[2];
+  EXPECT_NEAR(std::atan2(fwd.x, fwd.z), 1.5707964f + 0.5f, 1e-4f);
+  // The members without an offset stand at the unit.
+  for (int32_t m = 1; m < 3; ++m) {
+    const COrv7ObjBase* q = manager->GetUnitMemberObj(0, m);
+    ASSERT_NE(q, nullptr) << m;
+    EXPECT_NEAR(q->m_current.m_vPosition.x, 100.0f, 1e-3f) << m;
+    EXPECT_NEAR(q->m_current.m_vPosition.z, 0.0f, 1e-3f) << m;
+  }
+
+  TearDownUnitsAndObjects(*manager);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/ai/BotObjRef.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/object/core/ObjComponents.h"
 
@@ -104,7 +105,7 @@ public:
   bool HasNeutralCapturePoint() const;
 
   struct Candidate {
-    COrv7ObjBase* pObj = nullptr;
+    COrv7BotObjRef pObj;
     float fDistance = kEmptyDistance;
   };
 
@@ -113,8 +114,9 @@ public:
   int32_t m_nBotAvoidance = kAvoidNone;
   int32_t m_nCommandChoice = kCommandNone;
   float m_fRetargetCountdown = 0.0f;
-  COrv7ObjBase* m_pPreviousTarget = nullptr;
-  COrv7ObjBase* m_pReachedSquadTarget = nullptr;
+  // Held by handle: an object that leaves the manager reads null.
+  COrv7BotObjRef m_pPreviousTarget;
+  COrv7BotObjRef m_pReachedSquadTarget;
   Candidate m_aCandidates[kCandidates];
   COrv7AircraftBotStateMoveToSquadAITarget m_stateMoveToSquadTarget;
   COrv7AircraftBotStateAvoidFront m_stateAvoidFront;

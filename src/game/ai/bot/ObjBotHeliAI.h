@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/ai/BotObjRef.h"
 #include "game/ai/bot/Pathfinding.h"
 
 namespace ORV {
@@ -82,13 +83,14 @@ public:
   void SetStep(int32_t nStep);
 
   const SBotHeliControl& GetControl() const { return m_control; }
-  COrv7ObjBase* GetTarget() const { return m_pTarget; }
+  COrv7ObjBase* GetTarget() const { return m_pTarget.Get(); }
 
   COrv7PathfindingPath m_path;
   COrv7ObjBase* m_pOwner = nullptr;
-  COrv7ObjBase* m_pCandidate = nullptr;
-  COrv7ObjBase* m_pEngageCandidate = nullptr;
-  COrv7ObjBase* m_pTarget = nullptr;
+  // Held by handle: an object that leaves the manager reads null.
+  COrv7BotObjRef m_pCandidate;
+  COrv7BotObjRef m_pEngageCandidate;
+  COrv7BotObjRef m_pTarget;
   COrv7Arms* m_pIncoming = nullptr;
   int32_t m_nMode = kIdle;
   int32_t m_nPrevMode = kIdle;

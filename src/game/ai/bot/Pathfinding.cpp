@@ -202,12 +202,17 @@ COrv7PathfindingPath COrv7Pathfinding::FindPath(const zylib::Vector4& S, const z
     m_grid.SetOutsidePassable(true);
   st->open.Insert(s);
   bool bExhausted = false;
+  // The node met nearest the goal: the route toward it when the goal cannot be reached.
+  const Orv7PathfindingNode* pNearest = nullptr;
+  float fNearest = FLT_MAX;
   while (!st->open.IsEmpty() && !bExhausted) {
     Orv7PathfindingNode* E = st->open.Front();
     st->open.Remove(E);
-    const uint32_t uStep = static_cast<uint32_t>(E->nStep);
-    if (static_cast<uint32_t>(t->nCellI) - static_cast<uint32_t>(E->nCellI) < uStep &&
-        static_cast<uint32_t>(t->nCellJ) - static_cast<uint32_t>(E->nCellJ) < uStep) {
+    // The goal lies within one step of E on both axes: a goal on the low side of a coarse node
+    // is met as well as one on its high side (a step past it may leave the grid).
+    const int64_t nStep64 = E->nStep;
+    if (std::llabs(static_cast<int64_t>(t->nCellI) - E->nCellI) < nStep64 &&
+        std::llabs(static_cast<int64_t>(t->nCellJ) - E->nCellJ) < nStep64) {
       m_nLastOutcome = 0;
       return BuildPath(E);
     }
@@ -257,6 +262,10 @@ COrv7PathfindingPath COrv7Pathfinding::FindPath(const zylib::Vector4& S, const z
           st->open.Insert(N);
         }
       }
+      if (hh < fNearest) {
+        pNearest = N;
+        fNearest = hh;
+      }
     }
   }
   if (bExhausted && !st->open.IsEmpty()) {
@@ -264,7 +273,15 @@ COrv7PathfindingPath COrv7Pathfinding::FindPath(const zylib::Vector4& S, const z
     return BuildPath(st->open.Front());
   }
   m_nLastOutcome = 2;
-  return fallback;
+  // The straight fallback only where it clears the terrain; else as near the goal as the search came.
+  Orv7PathfindingNode a{}, b{};
+  a.position = s->position, a.nCellI = s->nCellI, a.nCellJ = s->nCellJ;
+  b.position = t->position, b.nCellI = t->nCellI, b.nCellJ = t->nCellJ;
+  if (IsLineClear(a, b)) return fallback;
+  COrv7PathfindingPath nearest;
+  if (pNearest) nearest = BuildPath(pNearest);
+  if (nearest.GetCount() == 0) nearest.PushBack(S);
+  return nearest;
 }
 
 COrv7PathfindingPath COrv7Pathfinding::BuildPath(const Orv7PathfindingNode* pEnd) const {

@@ -114,8 +114,9 @@ public:
   const COrv7PathfindingGrid& GetGrid() const { return m_grid; }
 
   // The route from start to goal, ordered from its far end to the start (the last entry is the
-  // start's position): the fallback [goal, start] without a grid or when the goal cannot be
-  // reached, a partial route when the 1024 nodes run out.
+  // start's position): the fallback [goal, start] without a grid, a partial route when the 1024
+  // nodes run out. A goal that cannot be reached gives the fallback only where its straight line
+  // clears the terrain, else the route toward the nearest node met (at least the start).
   COrv7PathfindingPath FindPath(const zylib::Vector4& start, const zylib::Vector4& goal);
   COrv7PathfindingPath BuildPath(const Orv7PathfindingNode* pEnd) const;
   bool IsLineClear(const Orv7PathfindingNode& a, const Orv7PathfindingNode& b) const;

@@ -1,6 +1,7 @@
 // The action sub-states: the weighted command patterns of an evasion code, the mission's command
 // lists, and the knife-edge turn toward a point.
 #include <cmath>
+#include <cstdint>
 
 #include "core/math/Random.h"
 #include "game/object/core/NpcFlightSpec.h"
@@ -59,7 +60,8 @@ void COrv7AircraftNpcStateActCommand::Enter() {
   if (!pNpc) return;
   const int32_t k = pNpc->m_nEvasionCode;
   const NpcActionPatternTable* pTable = pNpc->m_pPatterns;
-  const NpcPatternSet* pSet = k != 0 && pTable ? pTable->GetSet(k) : nullptr;
+  // The evasion codes' sets are 1..16 (set 18 is the virtual pilot's).
+  const NpcPatternSet* pSet = k >= 1 && k <= 16 && pTable ? pTable->GetSet(k) : nullptr;
   if (!pSet) return;
   m_pPatternSet = pSet;
   int32_t r = (g_pfnDraw ? g_pfnDraw() : RandomInt()) % 100;
@@ -87,7 +89,8 @@ void COrv7AircraftNpcStateActCommand::Enter() {
   m_fStartDelay = pTable->GetTuning(nValue) + fBonus;
   if (pNpc->m_pDfm && (pNpc->m_pDfm->m_uFlags & COrv7ObjAircraftNpc2::kDfmPatterns) != 0) {
     if (pNpc->m_nEvasionCounter == 0) m_fStartDelay = 0.0f;
-    ++pNpc->m_nEvasionCounter;
+    // Saturates: the count only tells the first action after a clear from later ones.
+    if (pNpc->m_nEvasionCounter < INT32_MAX) ++pNpc->m_nEvasionCounter;
   }
 }
 

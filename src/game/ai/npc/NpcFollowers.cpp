@@ -133,6 +133,45 @@ void CarryOn(zylib::Vector4* pPosition, const zylib::Vector4& v, float dt) {
 
 }  // namespace
 
+// ---- arc table
+
+void CNpcArcTable::Build(const zylib::Vector4* p) {
+  for (int32_t i = 0; i < 4; ++i) m_aPoint[i] = p[i];
+  m_afLength[0] = 0.0f;
+  zylib::Vector4 prev = Bernstein(p, 0.0f);
+  for (int32_t i = 1; i <= kSegments; ++i) {
+    const zylib::Vector4 at = Bernstein(p, static_cast<float>(i) / static_cast<float>(kSegments));
+    m_afLength[i] = m_afLength[i - 1] + Length3(Sub3(at, prev));
+    prev = at;
+  }
+}
+
+float CNpcArcTable::ParamAt(float f) const {
+  const float fTotal = m_afLength[kSegments];
+  if (!(fTotal > 0.0f) || !(f > 0.0f)) return f >= 1.0f ? 1.0f : 0.0f;
+  if (f >= 1.0f) return 1.0f;
+  const float d = f * fTotal;
+  int32_t lo = 0, hi = kSegments;
+  while (hi - lo > 1) {
+    const int32_t mid = (lo + hi) / 2;
+    if (m_afLength[mid] <= d) lo = mid;
+    else hi = mid;
+  }
+  const float fSpan = m_afLength[hi] - m_afLength[lo];
+  const float t = fSpan > 0.0f ? (d - m_afLength[lo]) / fSpan : 0.0f;
+  const float fLo = static_cast<float>(lo) / static_cast<float>(kSegments);
+  const float fHi = static_cast<float>(hi) / static_cast<float>(kSegments);
+  float u = fLo + t * (fHi - fLo);
+  // One Newton step on the distance from the segment's start: the parameter does not run evenly
+  // inside a segment either.
+  const float fSpeed = Length3(Tangent(m_aPoint, u));
+  if (fSpeed > kTiny) {
+    const float s = m_afLength[lo] + Length3(Sub3(Bernstein(m_aPoint, u), Bernstein(m_aPoint, fLo)));
+    u = Clamp(u + (d - s) / fSpeed, fLo, fHi);
+  }
+  return u;
+}
+
 // ---- Bezier follower
 
 COrv7Obj_MoveOnBezier::COrv7Obj_MoveOnBezier() {
@@ -185,6 +224,7 @@ void COrv7Obj_MoveOnBezier::Start(const zylib::EulerAngles& start, const zylib::
   m_aPoint[2] = Point(Sub3(p3, Scale3(NormalizeGuarded(Sub3(p3, p0)), d)));
   m_aPoint[3] = Point(p3);
   m_fLength = BezierArcLength(m_aPoint[0], m_aPoint[1], m_aPoint[2], m_aPoint[3], 50);
+  m_arc.Build(m_aPoint);
   m_fU = 0.0f;
   m_pNpc->m_virtualNpc.Restart();
   COrv7MissionEventSink::Get().OnPathStart(m_pNpc);
@@ -228,15 +268,17 @@ bool COrv7Obj_MoveOnBezier::Move(float dt) {
     m_nState = kArrived;
     return true;
   }
+  // The progress is the fraction of the length flown; the curve is sampled where that lies.
   const float u = m_fU;
+  const float fCurve = m_arc.ParamAt(u);
   // 4, 5.
   zylib::Vector4 offset;
   zylib::EulerAngles E;
-  const zylib::Vector4 T = CurveWobble(npc, m_aPoint, u, &offset, &E);
+  const zylib::Vector4 T = CurveWobble(npc, m_aPoint, fCurve, &offset, &E);
   // 6, 7.
   const float fWeight = WobbleWeight(u);
   offset = Scale3(offset, fWeight);
-  m_pose.vPosition = Point(Add3(Bernstein(m_aPoint, u), offset));
+  m_pose.vPosition = Point(Add3(Bernstein(m_aPoint, fCurve), offset));
   // 8, 9.
   const zylib::EulerAngles base = DirectionAngles(T);
   if (u >= 0.3f) E = Faded(E, fWeight);
@@ -339,6 +381,7 @@ void COrv7Obj_RelativeFlightPath::StartApproach(const zylib::EulerAngles& start,
   }
   // 3, 4.
   m_fLength = 1.5f * BezierArcLength(m_aPoint[0], m_aPoint[1], m_aPoint[2], m_aPoint[3], 50);
+  m_arc.Build(m_aPoint);
   const SFlightPathKey* pStored = m_pPath->GetKey(0);
   m_vPathStartVelocity = pStored ? pStored->vVelocity : k0.vVelocity;
   m_fU = 0.0f;
@@ -388,11 +431,13 @@ bool COrv7Obj_RelativeFlightPath::Approach(float dt) {
     SetState(kOnPath);
     return true;
   }
+  // The progress is the fraction of the approach flown; the curve is sampled where that lies.
   const float u = m_fU;
+  const float fCurve = m_arc.ParamAt(u);
   // 4, 5.
   zylib::Vector4 offset;
   zylib::EulerAngles K;
-  const zylib::Vector4 T = CurveWobble(npc, m_aPoint, u, &offset, &K);
+  const zylib::Vector4 T = CurveWobble(npc, m_aPoint, fCurve, &offset, &K);
   float w = 1.0f;
   if (u <= 0.1f) w = 10.0f * u;
   else if (bFlag4) w = COrv7Obj_MoveOnBezier::WobbleWeight(u);
@@ -400,7 +445,7 @@ bool COrv7Obj_RelativeFlightPath::Approach(float dt) {
   // 6.
   zylib::Vector4 world[4];
   GetApproachCurve(world);
-  m_vPlainPosition = Point(Bernstein(world, u));
+  m_vPlainPosition = Point(Bernstein(world, fCurve));
   m_pose.vPosition = Point(Add3(m_vPlainPosition, offset));
   // 7.
   zylib::Vector4 d = T;
@@ -431,7 +476,8 @@ bool COrv7Obj_RelativeFlightPath::Approach(float dt) {
   // 10.
   zylib::Vector4 carrier = {0.0f, 0.0f, 0.0f, 0.0f};
   m_pPath->GetCarrierVelocity(&carrier);
-  m_pose.fSpeed = m_fRate * m_fLength + Length(carrier);
+  // The speed flown along the curve: its length is two thirds of the approach length.
+  m_pose.fSpeed = m_fRate * m_fLength * (1.0f / 1.5f) + Length(carrier);
   return true;
 }
 

@@ -33,6 +33,20 @@ struct SNpcFollowerTuning {
 };
 SNpcFollowerTuning& NpcFollowerTuning();
 
+// A cubic Bezier's curve parameter by the fraction of its length flown: equal steps of the
+// fraction are equal distances along the curve (within one of its segments' chords).
+class CNpcArcTable {
+public:
+  static constexpr int32_t kSegments = 128;
+  void Build(const zylib::Vector4* pPoints);
+  // The curve parameter at the fraction of the length (0..1, clamped).
+  float ParamAt(float fFraction) const;
+
+private:
+  zylib::Vector4 m_aPoint[4] = {};
+  float m_afLength[kSegments + 1] = {};  // cumulative chord lengths, the last one the whole
+};
+
 class COrv7Obj_NpcFollowerBase {
 public:
   virtual ~COrv7Obj_NpcFollowerBase() = default;
@@ -108,6 +122,7 @@ public:
   const COrv7FlightPathBase* m_pPath = nullptr;
   const COrv7FlightPathBase* m_pPreviousPath = nullptr;
   zylib::Vector4 m_aPoint[4];
+  CNpcArcTable m_arc;  // the approach curve's parameter by the flown fraction
 
 private:
   void SetState(int32_t nState) {
@@ -152,6 +167,7 @@ public:
   float m_fAcceleration = 0.0f;
   float m_fDeceleration = 0.0f;
   zylib::Vector4 m_aPoint[4];
+  CNpcArcTable m_arc;  // the curve's parameter by the flown fraction of its length
 
 private:
   bool Move(float fDelta);

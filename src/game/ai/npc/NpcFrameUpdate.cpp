@@ -8,6 +8,7 @@
 #include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/object/core/NpcAiData.h"
+#include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
@@ -22,6 +23,9 @@ using namespace npc;
 namespace {
 
 COrv7ObjAircraftNpc2::StepTrace g_pfnTrace = nullptr;
+
+// The bank within which the level hold also levels the nose.
+constexpr float kLevelBank = 0.52359879f;
 
 // Approaches the target by at most rate x dt, landing on it when nearer; kept in -pi..pi.
 void Smooth(float* a, float dt) {
@@ -62,6 +66,17 @@ void COrv7ObjAircraftNpc2::RunTopState() {
   if (m_pCommandState) m_pCommandState->Update();
   else if (m_pSubState) m_pSubState->Update();
   else if (m_pCurrentState) m_pCurrentState->Update();
+}
+
+void COrv7ObjAircraftNpc2::HoldLevel() {
+  COrv7FlightEngineNpc* e = m_pFlightEngine;
+  if (!e) return;
+  // Only axes nothing else asked for this frame. Wings first: pulling the nose up in a steep bank
+  // would turn rather than level.
+  if (e->m_rollInput == 0.0f && e->m_rollTurnGain == 0.0f) SetBankHold(*e, 1.0f, 0.0f);
+  if (e->m_pitchInput == 0.0f && e->m_pitchTurnGain == 0.0f &&
+      std::fabs(BankOf(e->m_pose.m_mtxRotation)) < kLevelBank)
+    SetPitchHold(*e, 1.0f, 0.0f);
 }
 
 void COrv7ObjAircraftNpc2::EaseControlLevels() {
@@ -143,7 +158,13 @@ void COrv7ObjAircraftNpc2::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   m_bDfmOpponent = IsHeldInDogfight();
   // 14.
   ORV_NPC_STEP(14);
-  if (!m_maneuver.IsPlayingFinite()) RunTopState();
+  if (!m_maneuver.IsPlayingFinite()) {
+    if (m_pCurrentState || m_pSubState || m_pCommandState) {
+      RunTopState();
+    } else if (bInPlay) {
+      HoldLevel();
+    }
+  }
   // 15, 16.
   ORV_NPC_STEP(15);
   if (bInPlay) UpdateCountermeasures();

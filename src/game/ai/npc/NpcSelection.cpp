@@ -45,6 +45,20 @@ int32_t CurrentPlayType() {
   return nMission >= 0 ? COrv7MissionInformation::GetInstance().GetPlayType(nMission) : 0;
 }
 
+// Seconds to turn through an angle from a standing rate that ramps up at the acceleration to its
+// limit (the limit alone without an acceleration; 0 without a limit).
+float TurnFromRest(float fAngle, float fLimit, float fAccel) {
+  if (!(fLimit > 0.0f)) return 0.0f;
+  if (!(fAccel > 0.0f)) return fAngle / fLimit;
+  const float fRamp = fLimit / fAccel;
+  const float fRampAngle = 0.5f * fLimit * fRamp;
+  if (fAngle <= fRampAngle) return std::sqrt(2.0f * fAngle / fAccel);
+  return fRamp + (fAngle - fRampAngle) / fLimit;
+}
+
+// The frames between the floor test and the climb state's first request.
+constexpr float kFloorReaction = 2.0f / 60.0f;
+
 }  // namespace
 
 void COrv7ObjAircraftNpc2::ReadUnitOrder() {
@@ -108,9 +122,11 @@ bool COrv7ObjAircraftNpc2::TestFloor() const {
   const zylib::Matrix34& m = m_pFlightEngine->m_pose.m_mtxRotation;
   const float fBank = BankOf(m);
   const float fPitch = std::asin(Clamp(m.row[2].y, -1.0f, 1.0f));
-  float fTime = 0.0f;
-  if (m_pSpec->fPitchRateLimit != 0.0f) fTime += std::fabs(fPitch) / m_pSpec->fPitchRateLimit;
-  if (m_pSpec->fRollRateLimit != 0.0f) fTime += std::fabs(fBank) / m_pSpec->fRollRateLimit;
+  // The climb state starts its rates from rest and the engine ramps them up: the wings first,
+  // then the nose, each from a standstill.
+  float fTime = kFloorReaction;
+  fTime += TurnFromRest(std::fabs(fPitch), m_pSpec->fPitchRateLimit, m_pFlightEngine->GetRotRate0());
+  fTime += TurnFromRest(std::fabs(fBank), m_pSpec->fRollRateLimit, m_pFlightEngine->GetRotRate1());
   return m_pFlightEngine->m_pose.m_vPosition.y - m_order.fFloor <= -(fTime * m_vVelocity.y);
 }
 
@@ -317,6 +333,8 @@ void COrv7ObjAircraftNpc2::ApplyTransitions(float /*fDelta*/) {
       return;
     }
   }
+  // A climb off the floor runs to its end (it ends itself) unless terrain ahead takes over.
+  if (m_pCurrentState == &m_stateAvoidLowest && bOverride) return;
   if (m_pCurrentState == &m_stateAvoidCombatArea || (m_nAvoidance == kAvoidArea && bOverride)) {
     ChangeState(&m_stateAvoidCombatArea);
     return;

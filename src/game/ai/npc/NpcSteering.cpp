@@ -126,8 +126,16 @@ bool COrv7ObjAircraftNpc2::SteerToLocator(const zylib::CZyLocator& target, float
   const float fHeadingNeeded = Atan2Tiny(L.x, L.z);
   // 9 to 11.
   const float v = DesiredSpeed(fTargetSpeed, e.m_speed, fForward, fDist, m_fFrameStep);
-  if (std::fabs(e.m_speed - v) >= 27.7f) e.HoldSpeed(fStrength, v);
-  else e.SetSpeed(v);
+  if (std::fabs(e.m_speed - v) >= 27.7f) {
+    e.HoldSpeed(fStrength, v);
+  } else {
+    // A small difference is closed within what the record's acceleration or deceleration gives
+    // in one frame, never at once.
+    const NpcFlightSpec& spec = EngineSpec(e);
+    const float fStep = (v > e.m_speed ? spec.fAcceleration : spec.fDeceleration) * m_fFrameStep;
+    if (std::fabs(v - e.m_speed) <= fStep) e.SetSpeed(v);
+    else e.SetSpeed(e.m_speed + (v > e.m_speed ? fStep : -fStep));
+  }
   // 12.
   const float fBank = BankOf(R);
   if (L.z == -1.0f) {

@@ -91,7 +91,7 @@ public:
   }
   void Enter() override {
     const NpcActionPatternTable* pTable = m_pOwner ? m_pOwner->GetPatterns() : nullptr;
-    const NpcPatternSet* pSet = pTable ? pTable->GetSet(18) : nullptr;
+    const NpcPatternSet* pSet = pTable ? pTable->GetSet(NpcActionPatternTable::kVirtualSet) : nullptr;
     if (!pSet || pSet->nCount <= 0) return;
     m_pSet = pSet;
     const int32_t r = static_cast<int32_t>(static_cast<uint32_t>(RandomInt()) % 100u);
@@ -222,12 +222,8 @@ COrv7ObjAircraftVirtualNpc2::~COrv7ObjAircraftVirtualNpc2() {
 }
 
 void COrv7ObjAircraftVirtualNpc2::BindAiData(const SNpcAircraftData* pData) {
-  if (pData && pData->pPerformance) {
-    m_pSpec = pData->pPerformance;
-    m_pPatterns = pData->pPatterns;
-  } else {
-    m_pSpec = &DefaultNpcFlightSpec();
-  }
+  m_pPatterns = pData ? pData->pPatterns : nullptr;
+  m_pSpec = pData && pData->pPerformance ? pData->pPerformance : &DefaultNpcFlightSpec();
   m_pEngine->SetSpec(m_pSpec);
   Reset();
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "game/flight/path/FlightPathDataBase.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 namespace {
@@ -173,6 +175,116 @@ void COrv7AsmPath::RebuildActiveLegs() {
     if ((m_apLegs[i]->m_uFlags & 0x1u) || bAfterGap) m_anSectionStarts[m_nSectionCount++] = m_nActiveCount;
     m_anActiveLegs[m_nActiveCount++] = i;
     bAfterGap = false;
+  }
+  NotifyContainers();
+}
+
+namespace {
+
+constexpr uint32_t kTargetStatus = 0x100u;  // attribute status bit 8
+
+// None of the life flags 0x80007F (destroyed).
+bool InPlay(const ORV::COrv7ObjBase* p) { return p->m_life.IsAlive(); }
+bool IsLiveTarget(const ORV::COrv7ObjBase* p) { return InPlay(p) && (p->m_attribute.m_uStatus & kTargetStatus) != 0; }
+
+// Calls f (unit, path id) for each pair of each unit whose group is the course, units in slot order,
+// each unit's pairs up to its first empty one.
+template <class F>
+void ForEachTie(int32_t nAsmId, F f) {
+  const ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
+  for (int32_t u = 0; u < ORV::COrv7UnitManager::kUnits; ++u) {
+    const ORV::COrv7Unit* pUnit = units.GetUnit(u);
+    if (!pUnit) continue;
+    for (const ORV::COrv7Unit::SPathPair& pair : pUnit->m_aPathPairs) {
+      if (pair.nGroupId == 0 && pair.nPathId == 0) break;
+      if (pair.nGroupId == nAsmId) f(*pUnit, pair.nPathId);
+    }
+  }
+}
+
+void Count(int32_t nAsmId, bool bLeg, int32_t nPathId, int32_t* pnAlive, int32_t* pnTargets, int32_t* pnTotal) {
+  int32_t nAlive = 0, nTargets = 0, nTotal = 0;
+  ForEachTie(nAsmId, [&](const ORV::COrv7Unit& unit, int32_t nPair) {
+    if (bLeg && nPair != nPathId) return;
+    for (int32_t m = 0; m < unit.GetMemberCount(); ++m) {
+      const ORV::COrv7ObjBase* p = unit.GetMemberObj(m);
+      if (!p) continue;
+      ++nTotal;
+      if (!InPlay(p)) continue;
+      ++nAlive;
+      if ((p->m_attribute.m_uStatus & kTargetStatus) != 0) ++nTargets;
+    }
+  });
+  if (pnAlive) *pnAlive = nAlive;
+  if (pnTargets) *pnTargets = nTargets;
+  if (pnTotal) *pnTotal = nTotal;
+}
+
+}  // namespace
+
+void COrv7AsmPath::UpdateClearedFlags() {
+  for (int32_t i = 0; i < m_nLegCount; ++i) {
+    if (m_abCleared[i] != 0) continue;
+    const int32_t nPathId = m_apLegs[i]->GetPathId();
+    bool bTarget = false;
+    ForEachTie(m_nAsmId, [&](const ORV::COrv7Unit& unit, int32_t nPair) {
+      if (bTarget || nPair != nPathId) return;
+      for (int32_t m = 0; m < unit.GetMemberCount() && !bTarget; ++m) {
+        const ORV::COrv7ObjBase* p = unit.GetMemberObj(m);
+        bTarget = p && IsLiveTarget(p);
+      }
+    });
+    if (!bTarget) m_abCleared[i] = 1;
+  }
+}
+
+void COrv7AsmPath::MarkLegClearedIfEmpty(int32_t nPathId) {
+  int32_t nTargets = 0;
+  CountLegObjects(nPathId, nullptr, &nTargets, nullptr);
+  if (nTargets != 0) return;
+  for (int32_t i = 0; i < m_nLegCount; ++i)
+    if (m_apLegs[i]->GetPathId() == nPathId) {
+      m_abCleared[i] = 1;
+      return;
+    }
+}
+
+void COrv7AsmPath::CountUnitObjects(int32_t* pnAlive, int32_t* pnTargets, int32_t* pnTotal) const {
+  Count(m_nAsmId, false, 0, pnAlive, pnTargets, pnTotal);
+}
+
+void COrv7AsmPath::CountLegObjects(int32_t nPathId, int32_t* pnAlive, int32_t* pnTargets, int32_t* pnTotal) const {
+  Count(m_nAsmId, true, nPathId, pnAlive, pnTargets, pnTotal);
+}
+
+void COrv7AsmPath::NotifyContainers() const {
+  if (m_nAsmId == 0) return;
+  const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  const ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
+  const bool bHideAll = pPlayer && (pPlayer->m_nAircraftClass < 2 || pPlayer->m_nAircraftClass > 4);
+  const ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
+  for (int32_t u = 0; u < ORV::COrv7UnitManager::kUnits; ++u) {
+    const ORV::COrv7Unit* pUnit = units.GetUnit(u);
+    if (!pUnit) continue;
+    for (int32_t m = 0; m < pUnit->GetMemberCount(); ++m) {
+      ORV::COrv7ObjBase* p = pUnit->GetMemberObj(m);
+      if (!p || p->m_nKind != ORV::kObjKindAsmContainer) continue;
+      if (bHideAll) {
+        p->Deactivate();
+        continue;
+      }
+      for (const ORV::COrv7Unit::SPathPair& pair : pUnit->m_aPathPairs) {
+        if (pair.nGroupId != m_nAsmId) continue;
+        for (int32_t j = 0; j < m_nLegCount; ++j) {
+          if (m_apLegs[j]->GetPathId() != pair.nPathId) continue;
+          if (IsSectionStart(j)) {
+            p->Activate();
+          } else {
+            p->Deactivate();
+          }
+        }
+      }
+    }
   }
 }
 

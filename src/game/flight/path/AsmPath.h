@@ -56,6 +56,17 @@ public:
   int32_t ClassifyTime(float fTime) const;
   const COrv7AsmPath* FindLinkedAsmPath() const;
   const COrv7FlightPath* GetLinkedPathAfter(int32_t nPathId) const;
+  // Leg clearing over the units tied to the course: a leg is cleared once none of its units'
+  // members is a live target (attribute bit 8, not destroyed).
+  void UpdateClearedFlags();
+  void MarkLegClearedIfEmpty(int32_t nPathId);
+  // Over every unit's pairs of this course (and, for a leg, its path id): member objects in total,
+  // those still in play, and those of them that are targets.
+  void CountUnitObjects(int32_t* pnAlive, int32_t* pnTargets, int32_t* pnTotal) const;
+  void CountLegObjects(int32_t nPathId, int32_t* pnAlive, int32_t* pnTargets, int32_t* pnTotal) const;
+  // The ASM containers (object kind 12) of the tied units: shown at the legs that start a section,
+  // hidden elsewhere and for a player aircraft of another class than 2, 3 or 4.
+  void NotifyContainers() const;
   void AddUser() { ++m_nUsers; }
   void RemoveUser() { --m_nUsers; }
 

@@ -38,6 +38,12 @@ float WrapOnce(float a) {
   return a;
 }
 
+bool IsFinite3(const zylib::Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFiniteKey(const SFlightPathKey& k) {
+  return IsFinite3(k.vPosition) && IsFinite3(k.vRotation) && IsFinite3(k.vVelocity) && std::isfinite(k.fTime) &&
+         std::isfinite(k.fScalar);
+}
+
 // Reads a name of nLength bytes into the 32-byte field (cut to 31 bytes and a NUL).
 bool ReadName(ORV::MemoryStream& s, char* pField, int32_t* pnLength) {
   const int32_t nLength = s.ReadS32();
@@ -484,6 +490,12 @@ bool COrv7FlightPathGroup::Load(ORV::MemoryStream& s, const uint8_t* pKeys, uint
     p.m_nKeyCount = nKeys;
     if (nKeys > 0) {
       const uint8_t* pAt = pKeys + nOffset;
+      // Every pose and time a follower reads must be a number.
+      for (int32_t k = 0; k < nKeys; ++k) {
+        SFlightPathKey key;
+        std::memcpy(static_cast<void*>(&key), pAt + 64u * static_cast<size_t>(k), sizeof(key));
+        if (!IsFiniteKey(key)) return false;
+      }
       if (reinterpret_cast<uintptr_t>(pAt) % alignof(SFlightPathKey) != 0) {
         p.m_pOwnedKeys.reset(new SFlightPathKey[static_cast<size_t>(nKeys)]);
         std::memcpy(static_cast<void*>(p.m_pOwnedKeys.get()), pAt, 64u * static_cast<size_t>(nKeys));

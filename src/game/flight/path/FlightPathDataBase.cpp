@@ -3,6 +3,8 @@
 #include "core/NameHash.h"
 #include "core/math/MemoryStream.h"
 #include "core/math/Random.h"
+#include "game/object/core/ObjBase.h"
+#include "game/unit/UnitManager.h"
 
 namespace {
 COrv7FlightPathDataBase* s_pInstance = nullptr;
@@ -198,4 +200,21 @@ bool COrv7FlightPathDataBase::FindAsmStart(COrv7AsmPath** ppPath, int32_t* pnPos
   *ppPath = nullptr;
   *pnPosition = -1;
   return false;
+}
+
+ORV::COrv7ObjBase* COrv7FlightPathDataBase::FindAsmContainer(int32_t nGroupId, int32_t nPathId) {
+  const ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
+  for (int32_t u = 0; u < ORV::COrv7UnitManager::kUnits; ++u) {
+    const ORV::COrv7Unit* pUnit = units.GetUnit(u);
+    if (!pUnit) continue;
+    bool bListed = false;
+    for (const ORV::COrv7Unit::SPathPair& pair : pUnit->m_aPathPairs)
+      bListed |= pair.nGroupId == nGroupId && pair.nPathId == nPathId && (nGroupId != 0 || nPathId != 0);
+    if (!bListed) continue;
+    for (int32_t m = 0; m < pUnit->GetMemberCount(); ++m) {
+      ORV::COrv7ObjBase* p = pUnit->GetMemberObj(m);
+      if (p && p->m_nKind == ORV::kObjKindAsmContainer) return p;
+    }
+  }
+  return nullptr;
 }

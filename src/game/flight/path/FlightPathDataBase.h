@@ -53,6 +53,9 @@ public:
   // A loaded ASM course by its id, else one stored with AddAsmPath by its key.
   COrv7AsmPath* FindAsmPath(int32_t nId) const;
   bool FindAsmStart(COrv7AsmPath** ppPath, int32_t* pnPosition, int32_t nAsmId, int32_t nPathId) const;
+  // The first ASM container (object kind 12) among the members of the units, in slot order, that
+  // list this (group id, path id) pair; null when none does.
+  static ORV::COrv7ObjBase* FindAsmContainer(int32_t nGroupId, int32_t nPathId);
 
   // The first entry of the first group with the group key: null, -1, false (the unit's path is not
   // looked up through here yet).

@@ -84,8 +84,9 @@ bool NpcActionPatternTable::Bind(const uint8_t* pBlock, size_t nSize, size_t nTa
     std::memcpy(m_afTuning, pBlock + auSlot[0], 4u * static_cast<size_t>(m_nTuning));
   }
 
-  // Entries 1..16: a 32-bit count, then (pattern header, command sequence) pairs.
-  for (int32_t k = 1; k <= 16; ++k) {
+  // Entries 1..16 and 18: a 32-bit count, then (pattern header, command sequence) pairs.
+  for (int32_t k = 1; k <= kVirtualSet; ++k) {
+    if (k == 17) continue;
     const uint32_t u = auSlot[k];
     if (IsFill(u) || u == 0 || u > nSize || nSize - u < 4) continue;
     uint32_t n;
@@ -158,7 +159,7 @@ void NpcActionPatternTable::Finish() {
   m_patterns.resize(m_pending.size());
   for (size_t i = 0; i < m_pending.size(); ++i)
     m_patterns[i] = {m_pending[i].uWeight, sequence(m_pending[i].nFirst, m_pending[i].nCount)};
-  for (int32_t k = 1; k <= 16; ++k) {
+  for (int32_t k = 1; k <= kVirtualSet; ++k) {
     const SetRange& r = m_setRanges[k];
     m_sets[k] = {r.bPresent ? m_patterns.data() + r.nFirst : nullptr, r.nCount};
   }
@@ -172,7 +173,7 @@ void NpcActionPatternTable::Finish() {
 float NpcActionPatternTable::GetTuning(int32_t i) const { return i >= 0 && i < m_nTuning ? m_afTuning[i] : 0.0f; }
 
 const NpcPatternSet* NpcActionPatternTable::GetSet(int32_t nCode) const {
-  if (nCode < 1 || nCode > 16 || !m_setRanges[nCode].bPresent) return nullptr;
+  if (nCode < 1 || nCode > kVirtualSet || nCode == 17 || !m_setRanges[nCode].bPresent) return nullptr;
   return &m_sets[nCode];
 }
 

@@ -57,7 +57,9 @@ struct NpcFlagCommand {
 
 class NpcActionPatternTable {
 public:
-  static constexpr int32_t kSlots = 18;        // tuning, sets 1..16, flag-command list
+  // Tuning, sets 1..16, the flag-command list, the virtual pilot's set.
+  static constexpr int32_t kSlots = 19;
+  static constexpr int32_t kVirtualSet = 18;
   static constexpr int32_t kTuningValues = 27;  // values 0..26 are read
   static constexpr int32_t kMaxListCount = 4096;  // sets and flag lists larger than this are bad
   // Budgets of one table: distinct command records and command slots of all its sequences.
@@ -76,7 +78,8 @@ public:
   // Tuning value i, 0 outside the row or without one.
   float GetTuning(int32_t i) const;
   bool HasTuning() const { return m_nTuning > 0; }
-  // The set of evasion code 1..16; null when the aircraft cannot fly that action.
+  // The set of evasion code 1..16, or set 18 (the virtual pilot's); null when the aircraft cannot
+  // fly that action.
   const NpcPatternSet* GetSet(int32_t nCode) const;
   bool HasFlagCommands() const { return m_bHasFlagList; }
   int32_t GetFlagCommandCount() const { return static_cast<int32_t>(m_flagCommands.size()); }
@@ -109,8 +112,8 @@ private:
     bool bPresent;
     int32_t nFirst, nCount;
   };
-  SetRange m_setRanges[17] = {};
-  NpcPatternSet m_sets[17] = {};
+  SetRange m_setRanges[kVirtualSet + 1] = {};
+  NpcPatternSet m_sets[kVirtualSet + 1] = {};
   struct PendingFlag {
     int32_t nFlag, nFirst, nCount;
   };

@@ -58,6 +58,16 @@ protected:
     manager->RegisterObj(p, nSlot);
     registered.emplace_back(p, nSlot);
   }
+  // The bot as session member 3 of team 0's squad, in slot 10; the bot AI picks the squad's target.
+  void JoinSquad(int32_t nSquad) {
+    bot->m_online.m_nMemberIndex = 3;
+    Register(bot.get(), 10);
+    manager->SetMemberSlot(bot.get());
+    SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
+    r->nPresent = 1;
+    r->nTeam = 0;
+    r->nSubTeam = nSquad;
+  }
   // A base (role 0x10) of a side at (x, 0, 0), registered in slot nSlot.
   COrv7ObjBase* AddBase(int32_t nSide, float fX, int32_t nSlot) {
     COrv7ObjBase* p = owned.emplace_back(std::make_unique<COrv7ObjBase>()).get();
@@ -187,13 +197,7 @@ TEST_F(BotAircraftTest, AvoidFrontEndsAfterOneSecondAndCapitalBattleChoosesItAga
 TEST_F(BotAircraftTest, ADistantSquadTargetClearsTheTargetUntilTheBotComesWithin2000m) {
   SetMissionGroup(COrv7ObjBotAircraft::kDomination);
   // The bot is session member 3, team 0, squad 1; the bot AI picks the squad's target.
-  bot->m_online.m_nMemberIndex = 3;
-  Register(bot.get(), 10);
-  manager->SetMemberSlot(bot.get());
-  SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
-  r->nPresent = 1;
-  r->nTeam = 0;
-  r->nSubTeam = 1;
+  JoinSquad(1);
   AddBase(kSideA, 0.0f, 1);
   COrv7ObjBase* pBase = AddBase(kSideB, 4000.0f, 2);
   COrv7ObjBase* pOther = owned.emplace_back(std::make_unique<COrv7ObjBase>()).get();
@@ -223,16 +227,44 @@ TEST_F(BotAircraftTest, ADistantSquadTargetClearsTheTargetUntilTheBotComesWithin
   bot->ChangeState(nullptr);
 }
 
+// The squad target the bot reached leaves the manager and is freed: the bot, its squad and the
+// blackboard read null (an address sanitizer build sees no read of the freed object).
+TEST_F(BotAircraftTest, ARemovedSquadTargetIsForgottenNotRead) {
+  SetMissionGroup(COrv7ObjBotAircraft::kDomination);
+  JoinSquad(1);
+  COrv7ObjBase* pOwn = AddBase(kSideA, 0.0f, 1);
+  COrv7ObjBase* pBase = AddBase(kSideB, 2500.0f, 2);
+  COrv7BotAI::GetInstance().Update(kDt);
+  ASSERT_EQ(bot->GetSquadTarget(), pBase);
+  bot->m_current.m_vPosition = {2000.0f, 1000.0f, 0.0f, 1.0f};
+  bot->UpdateLogic(kDt, 0);
+  bot->UpdateMovement(kDt);
+  bot->UpdateLogic(kDt, 0);
+  ASSERT_EQ(bot->m_pReachedSquadTarget, pBase);
+  bot->m_pPreviousTarget = pBase;
+  bot->m_aCandidates[0].pObj = pBase;
+  manager->UnregisterObj(pBase, 2);
+  std::erase_if(registered, [&](const auto& e) { return e.first == pBase; });
+  std::erase_if(owned, [&](const auto& o) { return o.get() == pBase; });
+  EXPECT_EQ(bot->m_pReachedSquadTarget, nullptr);
+  EXPECT_EQ(bot->m_pPreviousTarget, nullptr);
+  EXPECT_EQ(bot->m_aCandidates[0].pObj, nullptr);
+  EXPECT_EQ(bot->GetSquadTarget(), nullptr);
+  for (int32_t n = 0; n < 120; ++n) {
+    COrv7BotAI::GetInstance().Update(kDt);
+    bot->UpdateLogic(kDt, 0);
+    bot->UpdateMovement(kDt);
+    const COrv7ObjBase* p = bot->GetSquadTarget();
+    ASSERT_TRUE(p == nullptr || p == pOwn) << n;  // the squad may turn to its own base
+    ASSERT_TRUE(bot->GetTarget() == nullptr || bot->GetTarget() == pOwn) << n;
+  }
+  bot->ChangeState(nullptr);
+}
+
 // The chain in play: the bot AI's squad target steers the bot, its engine flies it there.
 TEST_F(BotAircraftTest, TheBotFliesTowardItsSquadsTarget) {
   SetMissionGroup(COrv7ObjBotAircraft::kDomination);
-  bot->m_online.m_nMemberIndex = 3;
-  Register(bot.get(), 10);
-  manager->SetMemberSlot(bot.get());
-  SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
-  r->nPresent = 1;
-  r->nTeam = 0;
-  r->nSubTeam = 0;
+  JoinSquad(0);
   AddBase(kSideA, 0.0f, 1);
   // The enemy base lies off to the right: the bot, heading along +z, must turn to reach it.
   COrv7ObjBase* pBase = AddBase(kSideB, 6000.0f, 2);

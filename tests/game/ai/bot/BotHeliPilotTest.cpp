@@ -594,4 +594,32 @@ TEST_F(BotHeliPilotTest, TheProbesFindTheGroundAheadAndBelowAndTheBlockedLineOfF
   intersect.FreePool();
 }
 
+// An object the bots remember leaves the manager and its memory is freed: the squad, the
+// blackboard and the pilot read null from then on (an address sanitizer build sees no read).
+TEST_F(BotHeliPilotTest, ARemovedTargetIsForgottenNotRead) {
+  COrv7ObjBase* pOwn = AddBase(kSideA, 50.0f, 50.0f, 1);
+  COrv7ObjBase* pEnemy = AddBase(kSideB, 1100.0f, 100.0f, 2);
+  AddHeli({100.0f, 60.0f, 100.0f, 1.0f});
+  COrv7ObjBotHeliAI& ai = heli.m_ai;
+  for (int32_t n = 0; n < 600 && ai.GetTarget() != pEnemy; ++n) Step();
+  ASSERT_EQ(ai.GetTarget(), pEnemy);
+  ai.m_pEngageCandidate = pEnemy;
+  ai.m_pCandidate = pEnemy;
+  ASSERT_EQ(COrv7BotAI::GetInstance().GetSquad(0, 0)->m_pTarget, pEnemy);
+  // The releaser's order: out of the manager, then destroyed.
+  manager->UnregisterObj(pEnemy, 2);
+  std::erase_if(registered, [&](const auto& r) { return r.first == pEnemy; });
+  std::erase_if(owned, [&](const auto& o) { return o.get() == pEnemy; });
+  EXPECT_EQ(ai.GetTarget(), nullptr);
+  EXPECT_EQ(ai.m_pEngageCandidate, nullptr);
+  EXPECT_EQ(COrv7BotAI::GetInstance().GetSquad(0, 0)->m_pTarget, nullptr);
+  EXPECT_EQ(COrv7BotAI::GetInstance().m_board.m_aBases[1].pObj, nullptr);
+  // The squad may turn to its own base; nothing else is left to choose.
+  for (int32_t n = 0; n < 120; ++n) {
+    Step();
+    const COrv7ObjBase* p = ai.GetTarget();
+    ASSERT_TRUE(p == nullptr || p == pOwn) << n;
+  }
+}
+
 }  // namespace

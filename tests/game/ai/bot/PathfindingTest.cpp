@@ -145,6 +145,66 @@ TEST_F(PathfindingTest, StartsInTerrainOrBeyondTheEdgesAndFarGoalsStayWithinThei
   }
 }
 
+// Every waypoint clears the terrain of its cell by 5 m, the start excepted.
+void ExpectWaypointsClear(const COrv7Pathfinding& path, const COrv7PathfindingPath& p, const char* pszCase) {
+  for (int32_t i = 0; i + 1 < p.GetCount(); ++i) {
+    const zylib::Vector4& w = *p.At(i);
+    const int32_t ci = static_cast<int32_t>(std::floor(w.x / 20.0f)), cj = static_cast<int32_t>(std::floor(w.z / 20.0f));
+    EXPECT_GE(w.y, path.GetGrid().GetCellHeight(ci, cj) + 5.0f) << pszCase << " waypoint " << i;
+  }
+}
+
+TEST_F(PathfindingTest, GoalsOnEveryEdgeAndCornerOfALargeGridAreReached) {
+  // 1024 x 1024 cells (20.48 km); the goal on the edge or corner cell, the start 2 to 4 km inward:
+  // past 2 km of cost the steps are coarse, and a goal toward the low edges is met from its high
+  // side, where a step beyond it would leave the grid.
+  constexpr int32_t kCells = 1024;
+  const auto g = Grid(kCells, kCells, 0.0f, 0);
+  ASSERT_TRUE(path.SetGrid(g.data(), g.size()));
+  struct Case {
+    const char* pszName;
+    int32_t nGoalI, nGoalJ;  // cells
+    int32_t nDirI, nDirJ;    // from the goal toward the start
+  };
+  const Case cases[] = {
+      {"low x", 0, 512, 1, 0},       {"high x", kCells - 1, 512, -1, 0}, {"low z", 512, 0, 0, 1},
+      {"high z", 512, kCells - 1, 0, -1}, {"low corner", 0, 0, 1, 1},  {"high corner", kCells - 1, kCells - 1, -1, -1},
+      {"low x high z", 0, kCells - 1, 1, -1}, {"high x low z", kCells - 1, 0, -1, 1},
+  };
+  for (const Case& c : cases) {
+    for (int32_t nAway = 100; nAway < 200; nAway += 7) {
+      const int32_t si = c.nGoalI + c.nDirI * nAway, sj = c.nGoalJ + c.nDirJ * nAway;
+      const zylib::Vector4 start = At(20.0f * static_cast<float>(si) + 10.0f, 100, 20.0f * static_cast<float>(sj) + 10.0f);
+      const zylib::Vector4 goal = At(20.0f * static_cast<float>(c.nGoalI) + 10.0f, 100, 20.0f * static_cast<float>(c.nGoalJ) + 10.0f);
+      const COrv7PathfindingPath p = path.FindPath(start, goal);
+      EXPECT_EQ(path.GetLastOutcome(), 0) << c.pszName << " " << nAway;
+      ASSERT_GE(p.GetCount(), 2) << c.pszName << " " << nAway;
+      EXPECT_EQ(p.Back()->x, start.x) << c.pszName;
+      EXPECT_FALSE(path.GetGrid().IsOutsidePassable()) << c.pszName;
+    }
+  }
+}
+
+TEST_F(PathfindingTest, AGoalAcrossARidgeOnTheLowSideOfASmallGridIsReachedNotFlownThrough) {
+  // 30 x 30 cells: the search can visit them all. Climbing the 500 m ridge makes the steps coarse,
+  // and the goal lies on the low edge beyond it.
+  auto g = Grid(30, 30, 0.0f, 0);
+  for (int32_t j = 0; j < 30; ++j) SetCell(g, 30, 15, j, 50);
+  ASSERT_TRUE(path.SetGrid(g.data(), g.size()));
+  const COrv7PathfindingPath p = path.FindPath(At(510, 100, 310), At(10, 100, 10));
+  EXPECT_EQ(path.GetLastOutcome(), 0);
+  ASSERT_GE(p.GetCount(), 1);
+  ExpectWaypointsClear(path, p, "small grid");
+  // The ridge is crossed through a waypoint over it: no leg runs from one side to the other.
+  bool bOver = false;
+  for (int32_t i = 0; i < p.GetCount(); ++i) {
+    const zylib::Vector4& w = *p.At(i);
+    bOver |= w.x >= 300.0f && w.x < 320.0f && w.y >= 505.0f;
+    if (i + 1 < p.GetCount()) EXPECT_FALSE(std::min(w.x, p.At(i + 1)->x) < 300.0f && std::max(w.x, p.At(i + 1)->x) >= 320.0f) << i;
+  }
+  EXPECT_TRUE(bOver);
+}
+
 TEST_F(PathfindingTest, NonFinitePositionsGiveTheFallback) {
   const auto g = Grid(10, 10, 0.0f, 0);
   ASSERT_TRUE(path.SetGrid(g.data(), g.size()));

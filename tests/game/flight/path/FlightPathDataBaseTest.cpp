@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PathData.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
 namespace {
@@ -152,6 +156,9 @@ TEST(FlightPathDataBase, BadInputLeavesItEmpty) {
       {"negative key count", [](Mission& m) { m.groups[0].paths[0].keyCount = -1; }, 4},
       {"key offset past item 9", [](Mission& m) { m.groups[1].paths[1].keyOffset = 0x7FFFFFF0; }, 4},
       {"name past the stream", [](Mission& m) { m.groups[1].paths[1].name = std::string(5000, 'x'); }, 4},
+      {"a NaN key time", [](Mission& m) { m.keys[1].fTime = NAN; }, 4},
+      {"a NaN key position", [](Mission& m) { m.keys.back().vPosition.y = NAN; }, 4},
+      {"an infinite key velocity", [](Mission& m) { m.keys[0].vVelocity.z = INFINITY; }, 4},
   };
   for (const Case& c : cases) {
     Mission m = TwoGroups();
@@ -270,6 +277,86 @@ TEST(FlightPathDataBase, TheGlobalInstanceAndAnchors) {
   ORV::COrv7UnitManager::DestroyInstance();
   DestroyFlightPathDataBase();
   EXPECT_EQ(COrv7FlightPathDataBase::GetInstance(), nullptr);
+}
+
+// The course's units: a leg clears once its tied units hold no live target, and the ASM containers
+// show at the legs that start a section.
+TEST(FlightPathDataBase, LegsClearWithTheirTargetsAndContainersShowAtSectionStarts) {
+  Mission m = TwoGroups();
+  COrv7FlightPathDataBase db;
+  m.Load(db);
+  COrv7AsmPath* a = db.FindAsmPath(Hash("strike"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->GetLegCount(), 2);
+  auto objects = std::make_unique<ORV::COrv7ObjManager>();
+  ORV::SetCurrentObjManager(objects.get());
+  ORV::COrv7UnitManager::CreateInstance();
+  // Unit 1 (tied to leg1): a target and a bystander; unit 2 (tied to leg2 and to another course):
+  // a target and an ASM container.
+  ORV::COrv7Unit u1, u2;
+  u1.m_nUnitId = 1;
+  u1.m_nMembers = 2;
+  u1.m_aPathPairs[0] = {Hash("strike"), Hash("leg1")};
+  u2.m_nUnitId = 2;
+  u2.m_nMembers = 2;
+  u2.m_aPathPairs[0] = {Hash("other"), Hash("leg2")};
+  u2.m_aPathPairs[1] = {Hash("strike"), Hash("leg2")};
+  ORV::COrv7UnitManager::GetInstance().SetUnit(1, &u1);
+  ORV::COrv7UnitManager::GetInstance().SetUnit(2, &u2);
+  ORV::COrv7ObjBase objs[4];
+  const int32_t aUnit[4] = {1, 1, 2, 2};
+  for (int32_t k = 0; k < 4; ++k) {
+    objs[k].m_nUnitId = aUnit[k];
+    objs[k].m_nMemberIndex = k % 2;
+    objs[k].m_uState |= ORV::COrv7ObjBase::kActive | ORV::COrv7ObjBase::kActivated;
+    ASSERT_EQ(objects->RegisterObj(&objs[k], 10 + k), 10 + k);
+  }
+  objs[0].m_attribute.m_uStatus |= 0x100u;  // targets
+  objs[2].m_attribute.m_uStatus |= 0x100u;
+  objs[3].m_nKind = ORV::kObjKindAsmContainer;
+  objects->SetPlayer(nullptr);
+
+  // The container of a pair: unit 2's, by either of its pairs; unit 1 holds none.
+  EXPECT_EQ(COrv7FlightPathDataBase::FindAsmContainer(Hash("strike"), Hash("leg2")), &objs[3]);
+  EXPECT_EQ(COrv7FlightPathDataBase::FindAsmContainer(Hash("other"), Hash("leg2")), &objs[3]);
+  EXPECT_EQ(COrv7FlightPathDataBase::FindAsmContainer(Hash("strike"), Hash("leg1")), nullptr);
+  EXPECT_EQ(COrv7FlightPathDataBase::FindAsmContainer(0, 0), nullptr);
+  int32_t nAlive = 0, nTargets = 0, nTotal = 0;
+  a->CountUnitObjects(&nAlive, &nTargets, &nTotal);
+  EXPECT_EQ(nTotal, 4);
+  EXPECT_EQ(nAlive, 4);
+  EXPECT_EQ(nTargets, 2);
+  a->UpdateClearedFlags();
+  EXPECT_FALSE(a->IsLegCleared(0));
+  EXPECT_FALSE(a->IsLegCleared(1));
+  a->MarkLegClearedIfEmpty(Hash("leg1"));
+  EXPECT_FALSE(a->IsLegCleared(0));
+  // Leg 2 is no section start while leg 1 flies into it: its container is hidden.
+  a->RebuildActiveLegs();
+  EXPECT_FALSE(objs[3].HasState(ORV::COrv7ObjBase::kActive));
+
+  // Unit 1's target is destroyed: leg 1 clears, leg 2 starts the course and shows its container.
+  objs[0].m_life.Kill(0x1u);
+  a->CountLegObjects(Hash("leg1"), &nAlive, &nTargets, &nTotal);
+  EXPECT_EQ(nTotal, 2);
+  EXPECT_EQ(nAlive, 1);
+  EXPECT_EQ(nTargets, 0);
+  a->UpdateClearedFlags();
+  EXPECT_TRUE(a->IsLegCleared(0));
+  EXPECT_FALSE(a->IsLegCleared(1));
+  a->RebuildActiveLegs();
+  EXPECT_EQ(a->GetActiveCount(), 1);
+  EXPECT_TRUE(objs[3].HasState(ORV::COrv7ObjBase::kActive));
+  // The last target: leg 2 clears when asked for by its path id.
+  objs[2].m_life.Kill(0x1u);
+  a->MarkLegClearedIfEmpty(Hash("leg2"));
+  EXPECT_TRUE(a->IsAllFlagged());
+
+  for (int32_t k = 0; k < 4; ++k) objects->UnregisterObj(&objs[k], 10 + k);
+  ORV::COrv7UnitManager::GetInstance().SetUnit(1, nullptr);
+  ORV::COrv7UnitManager::GetInstance().SetUnit(2, nullptr);
+  ORV::COrv7UnitManager::DestroyInstance();
+  ORV::SetCurrentObjManager(nullptr);
 }
 
 }  // namespace
