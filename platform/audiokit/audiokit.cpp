@@ -151,6 +151,7 @@ struct Kit {
   // kit reports them at Finalize.
   int nCuesStarted = 0;
   std::vector<std::string> loopsStarted;
+  std::map<std::string, int> startsByName;
   // The output's frames an execution (rate over the server frequency, the remainder carried), the
   // mix being built and the buffer handed to the output voice.
   uint32_t uCarry = 0;
@@ -392,6 +393,7 @@ PlaybackId Create(Player* pl, bool bPrepare) {
   if (c->nLimit >= 0 && PlayingCount(pl->pSheet, c->nId) >= c->nLimit) return kNoPlayback;
   if (!bPrepare) {
     ++K().nCuesStarted;
+    ++K().startsByName[c->name];
     if (c->uLengthMs == 0 && std::find(K().loopsStarted.begin(), K().loopsStarted.end(), c->name) == K().loopsStarted.end())
       K().loopsStarted.push_back(c->name);
   }
@@ -473,6 +475,7 @@ bool Initialize(IXAudio2* pEngine, const LibraryConfig& config) {
   K().bInitialized = true;
   K().nCuesStarted = 0;
   K().loopsStarted.clear();
+  K().startsByName.clear();
   return true;
 }
 void Finalize() {
@@ -483,6 +486,9 @@ void Finalize() {
   for (const std::string& n : K().loopsStarted) loops += (loops.empty() ? "" : " ") + n;
   std::fprintf(stderr, "[audiokit] cues started: %d, looping cues started: %zu (%s)\n", K().nCuesStarted,
                K().loopsStarted.size(), loops.c_str());
+  std::string starts;
+  for (const auto& [name, n] : K().startsByName) starts += (starts.empty() ? "" : " ") + name + " " + std::to_string(n);
+  std::fprintf(stderr, "[audiokit] starts by cue: %s\n", starts.c_str());
   if (K().pOutput) {
     K().pOutput->Stop(0, 0);
     K().pOutput->FlushSourceBuffers();

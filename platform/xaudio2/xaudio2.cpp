@@ -456,6 +456,8 @@ CVoice* Master(CEngine* e) {
   return nullptr;
 }
 
+constexpr uint32_t kWavMaxSeconds = 1800;
+
 void OpenWav(State& s, const CVoice& m) {
   if (s.pWav || s.bWavFailed || s.wavPath.empty()) return;
   s.pWav = std::fopen(s.wavPath.c_str(), "wb");
@@ -503,7 +505,18 @@ void RunPassLocked(UINT uFrames, std::vector<std::pair<IXAudio2VoiceCallback*, s
   // What the tests take: at most a minute of the mix.
   if (s.taken.size() + pcm.size() <= static_cast<size_t>(uRate) * uCh * 60) s.taken.insert(s.taken.end(), pcm.begin(), pcm.end());
   OpenWav(s, *m);
-  if (s.pWav && uCh == s.nWavChannels) {
+  // The file stops growing at kWavMaxSeconds of mix (a run left going must not fill the disk).
+  if (s.pWav && uCh == s.nWavChannels && s.nWavFrames + uFrames > static_cast<uint64_t>(s.nWavRate) * kWavMaxSeconds) {
+    std::fprintf(stderr, "[xaudio2] %s: %u s of mix written, the rest is not\n", s.wavPath.c_str(), kWavMaxSeconds);
+    WriteWavHeader(s);
+    std::fclose(s.pWav);
+    s.pWav = nullptr;
+    s.bWavFailed = true;
+  }
+  // The file starts with the first pass that holds sound, so the frames that loading took before
+  // it do not shift what a run writes.
+  const bool bLeadingSilence = s.nWavFrames == 0 && std::all_of(pcm.begin(), pcm.end(), [](int16_t v) { return v == 0; });
+  if (s.pWav && uCh == s.nWavChannels && !bLeadingSilence) {
     if (s.nWavFrames == 0)
       std::fprintf(stderr, "[xaudio2] mix written to %s: %u Hz, %u channels, %u frames a pass, the first at window frame %u\n",
                    s.wavPath.c_str(), uRate, uCh, uFrames, win32sim::GetMostPumpedFrames());
