@@ -23,7 +23,7 @@ struct VoiceRecord {
   UINT uQueued = 0;
   uint64_t nBuffers = 0, nBytes = 0;
   UINT uDevice = 0;
-  uint64_t nSamplesPlayed = 0;  // source frames mixed
+  uint64_t nSamplesPlayed = 0;  // frames of it mixed into the mastering voice
 };
 
 // Devices reported by GetDeviceCount (default 1, or ORV_XAUDIO2_DEVICES); changing the count is a
