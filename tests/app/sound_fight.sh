@@ -8,7 +8,7 @@
 #    within 5 frames of "destroyed", the radio's line 0 is heard within 3 frames of its start
 #    (its noise, then its voice), the engine loop sounds in every frame of play;
 #  - no channel stays at full scale for more than 4 samples; the pause is silent;
-#  - the kit started the launch, destruction, voice and engine cues;
+#  - the kit started the launch, destruction, voice, engine and music cues;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
 #   sound_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
@@ -36,7 +36,7 @@ has "the mix is written" "$work/a.log" '^\[xaudio2\] mix written to .*a\.wav: 48
 has "the player fires" "$work/a.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
 has "the missile destroys the fighter" "$work/a.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
 starts=$(grep -a '^\[audiokit\] starts by cue: ' "$work/a.log" | tail -1)
-for cue in JET_REAR MISSILE_LAUNCH DESTROY_AIR RADIO_NOISE_ON VOICE_START; do
+for cue in JET_REAR MISSILE_LAUNCH DESTROY_AIR RADIO_NOISE_ON VOICE_START BGM_DEMO; do
   case " $starts " in *" $cue "[0-9]*) echo "ok: the kit started $cue" ;; *) echo "FAILED: the kit did not start $cue ($starts)"; fail=1 ;; esac
 done
 python3 "$mix" "$work/a.wav" "$work/a.log" >"$work/a.txt" || { echo "FAILED: the mix does not read"; fail=1; }

@@ -9,7 +9,8 @@ the last frame pumped before it, and pass p of the mix to window frame first + p
 a figure, "name value", for the test to compare:
   passes, frame_samples             the mix's passes and the frames of one pass
   fired, launch_onset               window frames: the player's shot, the first pass from it on
-                                    whose loudness jumps over the frames before it
+                                    whose loudness rises over the loudest of the 20 frames
+                                    before it by a quarter (at least 300)
   destroyed, explosion_peak         the fighter's destruction; the loudest pass of the 3 s after
   radio, radio_onset                "radio line 0 started"; the first pass from it on that jumps
   mission_first, mission_last       the mission's first and last flight lines
@@ -89,7 +90,7 @@ def main():
         before = rms[max(0, p0 - 20):max(0, p0)]
         base = max(before) if before else 0.0
         for p in range(max(0, p0), min(n, p0 + 30)):
-            if rms[p] > base * 1.5 + 50:
+            if rms[p] > base + max(300.0, 0.25 * base):
                 return p + first
         return None
 

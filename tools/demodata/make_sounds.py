@@ -109,8 +109,8 @@ def music(seconds=4.0, rate=RATE):
         t = (i % step) / RATE
         env = math.exp(-t * 6.0)
         f = chords[bar][k]
-        bass = 0.10 * math.sin(2 * math.pi * chords[bar][0] / 2 * i / RATE)
-        v = 0.16 * env * math.sin(2 * math.pi * f * i / RATE)
+        bass = 0.035 * math.sin(2 * math.pi * chords[bar][0] / 2 * i / RATE)
+        v = 0.05 * env * math.sin(2 * math.pi * f * i / RATE)
         out.append((bass + v * (1.0 if k != 2 else 0.5), bass + v * (1.0 if k != 0 else 0.5)))
     return out
 
@@ -137,7 +137,7 @@ def speech(path, text, espeak, index):
     # Tones: a short phrase of beeps, a different pitch for each line.
     out = []
     for k in range(6):
-        out += tone(0.18, 500 + 60 * index + 40 * (k % 3), 0.25)
+        out += tone(0.18, 500 + 60 * index + 40 * (k % 3), 0.15)
         out += [0.0] * int(RATE * 0.06)
     write(path, out)
 
@@ -157,11 +157,11 @@ def main():
     write(p('hit.wav'), burst(0.25, 5, 0.35, 0.002, 0.05, 0.5))
     write(p('missile_launch.wav'), burst(1.2, 6, 0.45, 0.01, 0.4, 0.45, (200.0, 900.0, 0.3)))
     write(p('flyby.wav'), burst(1.0, 7, 0.25, 0.3, 0.3, 0.15, (600.0, 300.0, 0.2)))
-    write(p('explosion.wav'), burst(1.4, 8, 0.9, 0.01, 0.28, 0.08))
+    write(p('explosion.wav'), burst(1.4, 8, 1.0, 0.01, 0.28, 0.2))
     write(p('warning.wav'), tone(1.0, 880.0, 0.2, 0.5, 0.25))
     write(p('lock.wav'), tone(0.5, 1200.0, 0.15, 0.5, 0.1))
-    write(p('radio_noise_on.wav'), burst(0.15, 9, 0.15, 0.005, 0.08, 0.6))
-    write(p('radio_noise_off.wav'), burst(0.2, 10, 0.15, 0.005, 0.1, 0.6))
+    write(p('radio_noise_on.wav'), burst(0.15, 9, 0.06, 0.005, 0.08, 0.6))
+    write(p('radio_noise_off.wav'), burst(0.2, 10, 0.06, 0.005, 0.1, 0.6))
     write(p('music.wav'), music(), channels=2)
     for i, (name, text) in enumerate(RADIO):
         speech(p(name), text, espeak, i)
