@@ -458,6 +458,13 @@ CVoice* Master(CEngine* e) {
 
 constexpr uint32_t kWavMaxSeconds = 1800;
 
+// The engine whose passes are mixed: the first that runs and has a mastering voice.
+CEngine* MixingEngine() {
+  for (CEngine* p : St().engines)
+    if (!p->Stopped() && Master(p)) return p;
+  return nullptr;
+}
+
 void OpenWav(State& s, const CVoice& m) {
   if (s.pWav || s.bWavFailed || s.wavPath.empty()) return;
   s.pWav = std::fopen(s.wavPath.c_str(), "wb");
@@ -476,12 +483,7 @@ void OpenWav(State& s, const CVoice& m) {
 // clamped to 16 bits.
 void RunPassLocked(UINT uFrames, std::vector<std::pair<IXAudio2VoiceCallback*, std::pair<void*, bool>>>* calls) {
   State& s = St();
-  CEngine* e = nullptr;
-  for (CEngine* p : s.engines)
-    if (!p->Stopped() && Master(p)) {
-      e = p;
-      break;
-    }
+  CEngine* e = MixingEngine();
   if (!e || uFrames == 0) return;
   CVoice* m = Master(e);
   const UINT uCh = m->rec.format.nChannels, uRate = m->rec.format.nSamplesPerSec;
@@ -547,12 +549,7 @@ void OnFrame() {
   {
     std::lock_guard<std::recursive_mutex> g(St().lock);
     State& s = St();
-    CEngine* e = nullptr;
-    for (CEngine* p : s.engines)
-      if (!p->Stopped() && Master(p)) {
-        e = p;
-        break;
-      }
+    CEngine* e = MixingEngine();
     if (!e) return;
     const uint32_t uHz = win32sim::GetSimulatedClock() ? win32sim::GetSimulatedClock() : 60u;
     const uint32_t uRate = Master(e)->rec.format.nSamplesPerSec;
