@@ -57,7 +57,8 @@ uint64_t BuffersSubmitted();
 // simulated clock's frames a second, else 60); ORV_XAUDIO2_WAV names a file the passes are
 // written to as 16-bit PCM WAV.
 void RunPass(UINT uFrames);
-// The mastering voice's samples (interleaved) of the passes since the last call (at most a minute).
+// The mastering voice's samples (interleaved) of the passes since the last call (at most the
+// first two seconds of them).
 std::vector<int16_t> TakeMix();
 uint64_t Passes();
 // Forgets the records and the knobs (live voices stay usable).

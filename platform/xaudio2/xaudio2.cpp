@@ -504,8 +504,8 @@ void RunPassLocked(UINT uFrames, std::vector<std::pair<IXAudio2VoiceCallback*, s
   }
   ++s.nPasses;
   s.nFramesMixed += uFrames;
-  // What the tests take: at most a minute of the mix.
-  if (s.taken.size() + pcm.size() <= static_cast<size_t>(uRate) * uCh * 60) s.taken.insert(s.taken.end(), pcm.begin(), pcm.end());
+  // What the tests take: at most two seconds of the mix.
+  if (s.taken.size() + pcm.size() <= static_cast<size_t>(uRate) * uCh * 2) s.taken.insert(s.taken.end(), pcm.begin(), pcm.end());
   OpenWav(s, *m);
   // The file stops growing at kWavMaxSeconds of mix (a run left going must not fill the disk).
   if (s.pWav && uCh == s.nWavChannels && s.nWavFrames + uFrames > static_cast<uint64_t>(s.nWavRate) * kWavMaxSeconds) {
