@@ -65,6 +65,37 @@ std::vector<uint8_t> WriteWaveBank(const std::vector<uint32_t>& lengthsMs) {
   return out;
 }
 
+std::vector<uint8_t> WriteWaveBankPcm(const std::vector<BankWave>& waves) {
+  std::vector<uint8_t> out = {'W', 'A', 'V', '2'};
+  Put32(out, static_cast<uint32_t>(waves.size()));
+  for (const BankWave& w : waves) {
+    Put32(out, w.uLengthMs);
+    PutPcmRecord(out, w.pcm);
+  }
+  for (const BankWave& w : waves) PutPcmSamples(out, w.pcm);
+  return out;
+}
+
+bool ReadWaveBankPcm(const void* pData, size_t uSize, std::vector<BankWave>* pWaves) {
+  pWaves->clear();
+  if (!pData || uSize < 8) return false;
+  const auto* p = static_cast<const uint8_t*>(pData);
+  if (std::memcmp(p, "WAV2", 4) != 0) {
+    std::vector<uint32_t> lengths;
+    if (!ReadWaveBank(pData, uSize, &lengths)) return false;
+    for (uint32_t u : lengths) pWaves->push_back(BankWave{u, Pcm{}});
+    return true;
+  }
+  const uint64_t uCount = Get32(p + 4);
+  if (uCount > (uSize - 8) / kWaveRecordSize) return false;
+  std::vector<Pcm> sounds;
+  if (!ReadPcmBlock(p + 8, kWaveRecordSize, 4, static_cast<size_t>(uCount), p + 8 + uCount * kWaveRecordSize,
+                    p + uSize, &sounds))
+    return false;
+  for (size_t i = 0; i < sounds.size(); ++i) pWaves->push_back(BankWave{Get32(p + 8 + i * kWaveRecordSize), std::move(sounds[i])});
+  return true;
+}
+
 bool ReadWaveBank(const void* pData, size_t uSize, std::vector<uint32_t>* pLengthsMs) {
   if (pLengthsMs) pLengthsMs->clear();
   if (!pData || uSize < 8) return false;

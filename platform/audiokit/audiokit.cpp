@@ -1,6 +1,7 @@
 #include "audiokit/audiokit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 namespace audiokit {
 struct WaveBank {
   std::map<int32_t, uint32_t> waves;  // id -> length in ms
+  std::map<int32_t, Pcm> sounds;      // id -> its samples (a wave without any plays silent)
 };
 struct Sheet {
   std::vector<CueDesc> cues;
@@ -54,6 +56,8 @@ struct Player {
   int32_t nWave = -1;
   DataRequestFn pfnData = nullptr;
   void* pDataUser = nullptr;
+  Source* pSource = nullptr;
+  Listener* pListener = nullptr;
 };
 struct Binder {
   BindId id = kNoBind;
@@ -92,6 +96,11 @@ struct Playback {
   const WaveBank* pNextBank = nullptr;
   int32_t nNextWave = -1;
   bool bReplay = false;
+  // The mix: frames into the wave now playing (< 0: from its start time), ms heard so far (the
+  // fade-in) and the gain of the last frame mixed.
+  double dSrcPos = -1.0;
+  double dHeardMs = 0;
+  float fLastGain = -1.0f;
 };
 
 struct DataRequest {
@@ -142,6 +151,12 @@ struct Kit {
   // kit reports them at Finalize.
   int nCuesStarted = 0;
   std::vector<std::string> loopsStarted;
+  std::map<std::string, int> startsByName;
+  // The output's frames an execution (rate over the server frequency, the remainder carried), the
+  // mix being built and the buffer handed to the output voice.
+  uint32_t uCarry = 0;
+  std::vector<float> mix;
+  std::vector<int16_t> out;
 };
 Kit& K() {
   static Kit k;
@@ -151,8 +166,7 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 thread_local PlaybackId t_requestPlayback = kNoPlayback;
 
-// 800 frames of 2-channel 16-bit silence: one execution at 60 Hz.
-const uint8_t g_silence[3200] = {};
+constexpr uint32_t kOutputRate = 48000;
 
 Playback* FindPlayback(PlaybackId id) {
   auto it = K().playbacks.find(id);
@@ -236,8 +250,117 @@ uint32_t WaveLength(const WaveBank* b, int32_t n) {
 Sheet* NewSheet(std::vector<CueDesc> cues) {
   auto* s = new Sheet();
   s->cues = std::move(cues);
-  for (const CueDesc& c : s->cues) s->memory.waves[c.nId] = c.uLengthMs;
+  for (CueDesc& c : s->cues) {
+    s->memory.waves[c.nId] = c.uLengthMs;
+    if (c.pcm.nChannels) s->memory.sounds[c.nId] = std::move(c.pcm);
+    c.pcm = Pcm{};
+  }
   return s;
+}
+
+const Pcm* SoundOf(const WaveBank* b, int32_t n) {
+  if (!b) return nullptr;
+  auto it = b->sounds.find(n);
+  return it == b->sounds.end() || it->second.Frames() == 0 ? nullptr : &it->second;
+}
+
+// The gain and pan of a playback: the player's volume, its categories' volumes (0 when muted),
+// the fade, and for a 3D player the distance attenuation (full inside the minimum distance, none
+// past the maximum, linear between: the source's range, else the cue's, else the default one)
+// with a constant-power pan on the listener's right axis.
+float Gain(const Playback& p, float* pPan) {
+  *pPan = 0.0f;
+  const Player* pl = p.pPlayer;
+  if (!pl) return 0.0f;
+  float g = std::max(0.0f, pl->v.fVolume);
+  for (int32_t n : pl->v.categories) {
+    auto it = K().categories.find(n);
+    if (it == K().categories.end()) continue;
+    g *= it->second.bMuted ? 0.0f : std::max(0.0f, it->second.fVolume);
+  }
+  if (pl->v.bFader && pl->v.nFadeIn > 0) g *= static_cast<float>(std::min(1.0, p.dHeardMs / pl->v.nFadeIn));
+  if (p.dStopInMs >= 0) {
+    const int32_t nFade = std::max(1, std::max(0, pl->v.nFadeOut) + std::max(0, pl->v.nEndDelay));
+    g *= static_cast<float>(std::clamp(p.dStopInMs / nFade, 0.0, 1.0));
+  }
+  if (pl->pSource && pl->pListener) {
+    const audiokitsim::SourceView& s = pl->pSource->v;
+    const audiokitsim::ListenerView& l = pl->pListener->v;
+    float fMin = s.fMin, fMax = s.fMax;
+    if (fMax <= 0.0f && p.pSheet) {
+      if (const CueDesc* c = p.pSheet->Find(p.nCue); c && c->fMax3D > 0.0f) fMin = c->fMin3D, fMax = c->fMax3D;
+    }
+    if (fMax <= 0.0f) fMin = K().g.afDefaultRange[0], fMax = K().g.afDefaultRange[1];
+    const float dx = s.position.x - l.position.x, dy = s.position.y - l.position.y, dz = s.position.z - l.position.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (std::isfinite(d) && fMax > 0.0f) {
+      if (d >= fMax) g = 0.0f;
+      else if (d > fMin && fMax > fMin) g *= (fMax - d) / (fMax - fMin);
+    }
+    // Right = top x front (a left-handed frame: front +z, top +y, right +x).
+    Vector f = l.front, t = l.top;
+    if (f.x == 0 && f.y == 0 && f.z == 0) f = Vector{0, 0, 1};
+    if (t.x == 0 && t.y == 0 && t.z == 0) t = Vector{0, 1, 0};
+    Vector r{t.y * f.z - t.z * f.y, t.z * f.x - t.x * f.z, t.x * f.y - t.y * f.x};
+    const float rl = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    if (d > 1e-3f && rl > 1e-6f && std::isfinite(rl))
+      *pPan = std::clamp((dx * r.x + dy * r.y + dz * r.z) / (d * rl), -1.0f, 1.0f);
+  }
+  return std::isfinite(g) ? g : 0.0f;
+}
+
+// Mixes uFrames frames of a playback's wave into the kit's mix (stereo): linear resampling to the
+// output rate, looping a wave of no length, the send levels when the player has any.
+void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs) {
+  const Pcm* w = SoundOf(p.pBank, p.nWave);
+  float fPan = 0.0f;
+  const float fGain = Gain(p, &fPan);
+  const float fFrom = p.fLastGain < 0.0f ? fGain : p.fLastGain;
+  p.fLastGain = fGain;
+  p.dHeardMs += dStepMs;
+  if (!w) return;
+  const double dRate = w->uRate;
+  if (p.dSrcPos < 0) p.dSrcPos = p.dWaveMs * dRate / 1000.0;
+  const double dStep = dRate / kOutputRate;
+  const size_t uLen = w->Frames();
+  const bool bLoop = p.uLengthMs == 0 && !p.bFeeder;
+  const uint16_t nCh = w->nChannels;
+  // Channel c to the left and right outputs.
+  float lv[2][2];
+  const float fL = std::cos((fPan + 1.0f) * 0.7853982f), fR = std::sin((fPan + 1.0f) * 0.7853982f);
+  for (int c = 0; c < 2; ++c) {
+    lv[c][0] = nCh == 1 ? fL * 1.4142135f * 0.7071068f : (c == 0 ? 1.0f : 0.0f);
+    lv[c][1] = nCh == 1 ? fR * 1.4142135f * 0.7071068f : (c == 1 ? 1.0f : 0.0f);
+    if (nCh == 2) lv[c][0] *= c == 0 ? std::min(1.0f, 1.0f - fPan) : 1.0f, lv[c][1] *= c == 1 ? std::min(1.0f, 1.0f + fPan) : 1.0f;
+  }
+  if (!p.pPlayer->v.sends.empty()) {
+    for (auto& row : lv) row[0] = row[1] = 0.0f;
+    for (const auto& [nChannel, send] : p.pPlayer->v.sends) {
+      if (nChannel < 0 || nChannel >= nCh) continue;
+      const float f = std::isfinite(send.second) ? std::clamp(send.second, 0.0f, 1.0f) : 0.0f;
+      if (send.first == kSpeakerFrontLeft || send.first == kSpeakerSurroundLeft) lv[nChannel][0] += f;
+      else if (send.first == kSpeakerFrontRight || send.first == kSpeakerSurroundRight) lv[nChannel][1] += f;
+      else if (send.first == kSpeakerCentre) lv[nChannel][0] += f * 0.7071068f, lv[nChannel][1] += f * 0.7071068f;
+    }
+  }
+  float* out = K().mix.data();
+  for (uint32_t i = 0; i < uFrames; ++i) {
+    if (p.dSrcPos >= static_cast<double>(uLen)) {
+      if (!bLoop) break;
+      p.dSrcPos = std::fmod(p.dSrcPos, static_cast<double>(uLen));
+    }
+    const size_t k = static_cast<size_t>(p.dSrcPos);
+    const size_t k1 = k + 1 < uLen ? k + 1 : (bLoop ? 0 : k);
+    const float t = static_cast<float>(p.dSrcPos - static_cast<double>(k));
+    const float g = fFrom + (fGain - fFrom) * (static_cast<float>(i + 1) / static_cast<float>(uFrames));
+    for (uint16_t c = 0; c < nCh; ++c) {
+      const float a = w->samples[k * nCh + c], b = w->samples[k1 * nCh + c];
+      const float v = (a + (b - a) * t) * (g / 32768.0f);
+      out[2 * i] += v * lv[c][0];
+      out[2 * i + 1] += v * lv[c][1];
+    }
+    p.dSrcPos += dStep;
+  }
 }
 
 PlaybackId Create(Player* pl, bool bPrepare) {
@@ -270,6 +393,7 @@ PlaybackId Create(Player* pl, bool bPrepare) {
   if (c->nLimit >= 0 && PlayingCount(pl->pSheet, c->nId) >= c->nLimit) return kNoPlayback;
   if (!bPrepare) {
     ++K().nCuesStarted;
+    ++K().startsByName[c->name];
     if (c->uLengthMs == 0 && std::find(K().loopsStarted.begin(), K().loopsStarted.end(), c->name) == K().loopsStarted.end())
       K().loopsStarted.push_back(c->name);
   }
@@ -351,6 +475,7 @@ bool Initialize(IXAudio2* pEngine, const LibraryConfig& config) {
   K().bInitialized = true;
   K().nCuesStarted = 0;
   K().loopsStarted.clear();
+  K().startsByName.clear();
   return true;
 }
 void Finalize() {
@@ -361,6 +486,9 @@ void Finalize() {
   for (const std::string& n : K().loopsStarted) loops += (loops.empty() ? "" : " ") + n;
   std::fprintf(stderr, "[audiokit] cues started: %d, looping cues started: %zu (%s)\n", K().nCuesStarted,
                K().loopsStarted.size(), loops.c_str());
+  std::string starts;
+  for (const auto& [name, n] : K().startsByName) starts += (starts.empty() ? "" : " ") + name + " " + std::to_string(n);
+  std::fprintf(stderr, "[audiokit] starts by cue: %s\n", starts.c_str());
   if (K().pOutput) {
     K().pOutput->Stop(0, 0);
     K().pOutput->FlushSourceBuffers();
@@ -407,23 +535,40 @@ void ExecuteMain() {
   if (!K().bInitialized) return;
   std::vector<std::pair<Player*, PlaybackId>> posts;
   ++K().nExecutions;
-  const double dStep = 1000.0 / std::max(1.0f, K().g.config.fServerFrequency);
+  const float fHz = std::max(1.0f, K().g.config.fServerFrequency);
+  const double dStep = 1000.0 / fHz;
+  // The output's frames of this execution (800 at 60 Hz).
+  const uint32_t uHz = static_cast<uint32_t>(fHz);
+  const uint32_t uFrames = (kOutputRate + K().uCarry) / uHz;
+  K().uCarry = (kOutputRate + K().uCarry) % uHz;
+  K().mix.assign(static_cast<size_t>(uFrames) * 2, 0.0f);
   std::vector<PlaybackId> ended;
   for (auto& [id, p] : K().playbacks) {
     if (p.nStatus == kPlaybackPreparing) {
-      if (--p.nBuffering <= 0) p.nStatus = kPlaybackPlaying;
+      if (--p.nBuffering <= 0) {
+        p.nStatus = kPlaybackPlaying;
+        // Heard from the execution it is ready in.
+        if (!p.bPaused && !(p.pPlayer && p.pPlayer->v.bPaused)) MixPlayback(p, uFrames, dStep);
+      }
       continue;
     }
     if (p.dStopInMs >= 0) {
       p.dStopInMs -= dStep;
+      MixPlayback(p, uFrames, dStep);
       if (p.dStopInMs <= 0) ended.push_back(id);
       continue;
     }
-    if (p.bPaused || (p.pPlayer && p.pPlayer->v.bPaused)) continue;
+    if (p.bPaused || (p.pPlayer && p.pPlayer->v.bPaused)) {
+      p.fLastGain = 0.0f;  // resumes without a click
+      continue;
+    }
     p.dTimeMs += dStep;
     if (p.bFeeder) {
       p.dWaveMs += dStep;
-      if (p.uLengthMs == 0 || p.dWaveMs < p.uLengthMs) continue;
+      if (p.uLengthMs == 0 || p.dWaveMs < p.uLengthMs) {
+        MixPlayback(p, uFrames, dStep);
+        continue;
+      }
       // The wave is through: the data the callback gave, else the end.
       if (p.bReplay || p.bNext) {
         if (p.bNext) {
@@ -432,7 +577,9 @@ void ExecuteMain() {
           p.uLengthMs = WaveLength(p.pBank, p.nWave);
         }
         p.dWaveMs = 0;
+        p.dSrcPos = 0;
         p.bNext = p.bReplay = false;
+        MixPlayback(p, uFrames, dStep);
         if (p.pPlayer) {
           Keep(p.pPlayer->v.played, p.nWave);
           posts.emplace_back(p.pPlayer, id);
@@ -443,13 +590,18 @@ void ExecuteMain() {
       continue;
     }
     if (p.uLengthMs != 0 && p.dTimeMs >= p.uLengthMs) ended.push_back(id);
+    else MixPlayback(p, uFrames, dStep);
   }
   for (PlaybackId id : ended) Remove(id);
   for (auto& [pl, id] : posts) PostRequest(pl, id);
   if (K().pOutput) {
+    std::vector<int16_t>& out = K().out;
+    out.resize(K().mix.size());
+    for (size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<int16_t>(std::lrintf(std::clamp(K().mix[i], -1.0f, 1.0f) * 32767.0f));
     XAUDIO2_BUFFER b{};
-    b.AudioBytes = sizeof(g_silence);
-    b.pAudioData = g_silence;
+    b.AudioBytes = static_cast<UINT>(out.size() * 2);
+    b.pAudioData = reinterpret_cast<const BYTE*>(out.data());
     K().pOutput->SubmitSourceBuffer(&b, nullptr);
   }
 }
@@ -595,10 +747,13 @@ bool ReadKitFile(const char* pszPath, std::vector<uint8_t>* pOut) {
   return true;
 }
 WaveBank* MakeWaveBank(const uint8_t* p, size_t n) {
-  std::vector<uint32_t> lengths;
-  if (!ReadWaveBank(p, n, &lengths)) return nullptr;
+  std::vector<BankWave> waves;
+  if (!ReadWaveBankPcm(p, n, &waves)) return nullptr;
   auto* b = new WaveBank();
-  for (size_t i = 0; i < lengths.size(); ++i) b->waves[static_cast<int32_t>(i)] = lengths[i];
+  for (size_t i = 0; i < waves.size(); ++i) {
+    b->waves[static_cast<int32_t>(i)] = waves[i].uLengthMs;
+    if (waves[i].pcm.nChannels) b->sounds[static_cast<int32_t>(i)] = std::move(waves[i].pcm);
+  }
   return b;
 }
 const ArchiveItem* FindItem(const Binder* b, uint32_t uId, uint32_t uKind) {
@@ -789,6 +944,8 @@ void ResetParameters(Player* pl) {
   pl->v.categories.clear();
   pl->v.nVoicePriority = 0;
   pl->v.bListener = pl->v.bSource = false;
+  pl->pListener = nullptr;
+  pl->pSource = nullptr;
 }
 void SetVolume(Player* pl, float f) {
   if (pl) pl->v.fVolume = f;
@@ -807,10 +964,16 @@ void SetVoicePriority(Player* pl, int32_t n) {
   if (pl) pl->v.nVoicePriority = std::clamp(n, -255, 255);
 }
 void Set3DListener(Player* pl, Listener* l) {
-  if (pl) pl->v.bListener = l != nullptr;
+  Guard g(K().lock);
+  if (!pl) return;
+  pl->v.bListener = l != nullptr;
+  pl->pListener = l;
 }
 void Set3DSource(Player* pl, Source* s) {
-  if (pl) pl->v.bSource = s != nullptr;
+  Guard g(K().lock);
+  if (!pl) return;
+  pl->v.bSource = s != nullptr;
+  pl->pSource = s;
 }
 PlaybackId Prepare(Player* pl) {
   Guard g(K().lock);
@@ -894,6 +1057,8 @@ Source* CreateSource() {
 void DestroySource(Source* s) {
   Guard g(K().lock);
   if (!s) return;
+  for (Player* pl : K().players)
+    if (pl->pSource == s) pl->pSource = nullptr;
   --K().g.nLiveSources;
   delete s;
 }
@@ -925,6 +1090,8 @@ Listener* CreateListener() {
 void DestroyListener(Listener* l) {
   Guard g(K().lock);
   if (!l) return;
+  for (Player* pl : K().players)
+    if (pl->pListener == l) pl->pListener = nullptr;
   --K().g.nLiveListeners;
   delete l;
 }

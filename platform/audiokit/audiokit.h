@@ -1,6 +1,10 @@
 // Audio middleware kit stand-in: cue sheets, players and playbacks with a virtual play time,
-// voice pools, categories, the 3D listener and sources. Nothing is decoded or mixed: the kit's
-// output is one source voice of the engine it is given, fed one silent buffer per execution.
+// voice pools, categories, the 3D listener and sources. The sounds of cue sheets ("CUE2") and
+// wave banks ("WAV2") are mixed at each execution: resampled to 48000 Hz, through the player's
+// volume, fades, categories (volume, mute), send levels and, for a player with a listener and a
+// source, distance (full inside the minimum, none past the maximum, linear between) and a
+// constant-power pan; the kit's output is one source voice of the engine it is given, fed one
+// buffer of that mix per execution.
 #pragma once
 #include <cstdint>
 
@@ -78,7 +82,8 @@ bool AttachDspBusSetting(const char* pszName);
 // The kit's lock (recursive), held by callers over a sweep of many players.
 void Lock();
 void Unlock();
-// One server step: playbacks advance by 1/frequency s; one silent buffer goes to the output voice.
+// One server step: playbacks advance by 1/frequency s; their mix (48000 / frequency frames) goes
+// to the output voice.
 void ExecuteMain();
 
 // Streaming bandwidth.

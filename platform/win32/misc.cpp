@@ -291,6 +291,7 @@ void SetSimulatedClock(uint32_t nHz) {
   SimClockHz();
   g_nSimClockHz.store(nHz <= 1000 ? nHz : 1000);
 }
+uint32_t GetSimulatedClock() { return SimClockHz(); }
 }  // namespace win32sim
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* pCount) {

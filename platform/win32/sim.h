@@ -34,6 +34,10 @@ uint32_t GetMostPumpedFrames();
 // QueryPerformanceFrequency answers nHz times that, so every frame's delta is the same); 0 reads
 // the real clock (10^9 ticks a second). The headless run reads it from ORV_SIM_CLOCK.
 void SetSimulatedClock(uint32_t nHz);
+uint32_t GetSimulatedClock();  // 0: the real clock
+// Called on the first window's thread after each of its pumps, outside the stand-in's lock (the
+// audio engine's mixing pass on the frame clock). Hooks stay installed; Reset does not remove them.
+void AddFrameHook(void (*pfnHook)());
 
 // Posts a message as a real platform would (appends to the window thread's queue).
 void InjectMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

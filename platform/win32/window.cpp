@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -79,6 +80,7 @@ uint32_t g_nCloseAtFrame = 0;        // frames pumped when the last was seen
 bool g_bSyncRead = false;
 std::vector<std::pair<std::string, std::atomic<bool>*>> g_watches;
 std::condition_variable_any g_pumped;  // a frame pumped or the close posted, for held lines
+std::vector<void (*)()> g_frameHooks;   // run after each pump of the first window's thread
 
 void OnSignal(int nSignal) { g_nSignal.store(nSignal); }
 
@@ -295,6 +297,11 @@ void SetCloseAtLines(const std::string& spec) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   g_bSyncRead = true;
   ParseCloseAt(spec.c_str());
+}
+void AddFrameHook(void (*pfnHook)()) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (pfnHook && std::find(g_frameHooks.begin(), g_frameHooks.end(), pfnHook) == g_frameHooks.end())
+    g_frameHooks.push_back(pfnHook);
 }
 void SetCloseAfterFrames(uint32_t nFrames) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
@@ -644,14 +651,20 @@ BOOL SetWindowPos(HWND hWnd, HWND, int x, int y, int cx, int cy, UINT uFlags) {
 
 BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax, UINT uRemove) {
   if (!pMsg) return FALSE;
-  std::lock_guard<std::recursive_mutex> lock(g_lock);
-  Queue& q = g_queues[std::this_thread::get_id()];
-  if (TakeLocked(q, pMsg, hWnd, uFilterMin, uFilterMax, (uRemove & PM_REMOVE) != 0)) return TRUE;
-  // An empty queue ends one pump: that is the headless run's frame count.
-  ++q.nPumped;
-  if (q.nPumped > g_nMostPumped.load(std::memory_order_relaxed)) g_nMostPumped.store(q.nPumped, std::memory_order_relaxed);
-  CheckClose(q);
-  g_pumped.notify_all();
+  std::vector<void (*)()> hooks;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    Queue& q = g_queues[std::this_thread::get_id()];
+    if (TakeLocked(q, pMsg, hWnd, uFilterMin, uFilterMax, (uRemove & PM_REMOVE) != 0)) return TRUE;
+    // An empty queue ends one pump: that is the headless run's frame count.
+    ++q.nPumped;
+    if (q.nPumped > g_nMostPumped.load(std::memory_order_relaxed)) g_nMostPumped.store(q.nPumped, std::memory_order_relaxed);
+    CheckClose(q);
+    g_pumped.notify_all();
+    const Window* w = g_hFirstWindow ? Find(g_hFirstWindow) : nullptr;
+    if (w && w->owner == std::this_thread::get_id()) hooks = g_frameHooks;
+  }
+  for (auto pfn : hooks) pfn();
   return FALSE;
 }
 

@@ -23,6 +23,7 @@ struct VoiceRecord {
   UINT uQueued = 0;
   uint64_t nBuffers = 0, nBytes = 0;
   UINT uDevice = 0;
+  uint64_t nSamplesPlayed = 0;  // frames of it mixed into the mastering voice
 };
 
 // Devices reported by GetDeviceCount (default 1, or ORV_XAUDIO2_DEVICES); changing the count is a
@@ -48,6 +49,18 @@ const VoiceRecord* Find(const IXAudio2Voice* pVoice);
 // Source voices started at least once, and buffers submitted to all voices.
 int VoicesStarted();
 uint64_t BuffersSubmitted();
+// One processing pass of the engine made first that runs and has a mastering voice: its running
+// source voices' queued 16-bit PCM, resampled to the mastering rate (times the frequency ratio,
+// linearly), through their volume, channel volumes and output matrix (default: mono to every
+// channel, stereo channel to channel), summed, scaled by the mastering voice's volume and clamped.
+// A running game gets a pass after every pump of its window's thread (the mastering rate over the
+// simulated clock's frames a second, else 60); ORV_XAUDIO2_WAV names a file the passes are
+// written to as 16-bit PCM WAV.
+void RunPass(UINT uFrames);
+// The mastering voice's samples (interleaved) of the passes since the last call (at most the
+// first two seconds of them).
+std::vector<int16_t> TakeMix();
+uint64_t Passes();
 // Forgets the records and the knobs (live voices stay usable).
 void Reset();
 }  // namespace xaudio2sim

@@ -1,5 +1,6 @@
 // Audio engine stand-in: the engine interface, its voices and records, created through the COM
-// stand-in. Nothing is mixed or played; what the voices are given is kept for sim.h.
+// stand-in. Source voices of 16-bit PCM are resampled and mixed into the mastering voice once a
+// frame of the window's thread (sim.h); what the voices are given is also kept for sim.h.
 #pragma once
 #include "com/instance.h"
 
@@ -13,6 +14,9 @@
 #define XAUDIO2_E_INVALID_CALL (static_cast<HRESULT>(0x88960001u))
 #define XAUDIO2_E_DEVICE_INVALIDATED (static_cast<HRESULT>(0x88960004u))
 #define XAUDIO2_MAX_QUEUED_BUFFERS 64u
+#define XAUDIO2_END_OF_STREAM 0x0040u
+#define XAUDIO2_LOOP_INFINITE 255u
+#define XAUDIO2_MAX_LOOP_COUNT 254u
 
 extern const CLSID CLSID_XAudio2;
 extern const IID IID_IXAudio2;

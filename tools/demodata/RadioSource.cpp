@@ -4,6 +4,7 @@
 //        while its conditions keep holding; max plays 0 or left out: no limit on how often it is
 //        handed to a player)
 //   cond <op> <combine> <group> <a> <b> <c>                          (of the last line)
+//   voice <cue>   the last line's voice cue (default 0)
 //   group <line> <line>...  (the lines join the group; the first leads, the others are not scanned)   priority <line>
 //   talkers <count>              talker <row> <column> <text key> <name-call cue>
 #include "RadioSource.h"
@@ -95,6 +96,10 @@ int WriteRadioData(const char* pszSource, const char* pszSetOut, const char* psz
           src.lines[members[i]].notScanned = i > 0;  // variants play in their leader's place
         }
       src.groups.push_back(members);
+    } else if (word == "voice") {
+      unsigned cue = 0;
+      bOk = !src.lines.empty() && static_cast<bool>(ss >> cue) && cue <= 0xFFFF;
+      if (bOk) src.lines.back().voiceCue = static_cast<uint16_t>(cue);
     } else if (word == "priority") {
       unsigned m = 0;
       bOk = static_cast<bool>(ss >> m);

@@ -4,6 +4,7 @@
 # -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
 # -DVXBMOVIE=<tool> writes the UI movies, -DCINEFILE=<tool> the cinema files and -DCUESHEET=<tool>
 # the sound banks; by default the vxbmovie, cinefile and cuesheet beside kdfpack's folder.
+# -DESPEAK=<espeak-ng> speaks the radio lines (default: espeak-ng when installed, else tones).
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
 # order) that kdfpack packs into the content pack "datapack.bin"; kdfpack then stores that in
 # the split archive "datafile.kdf", where the game's main-pack mount finds it.
@@ -147,12 +148,47 @@ if(NOT DEFINED CINEFILE)
 endif()
 items_from_text(".cine.txt" "" "${CINEFILE}")
 
-# Sound banks from text: NAME.cues.txt gives the cue sheet NAME.cue (cuesheet's text form).
+# The demo's sounds, synthesised by make_sounds.py into gen/sounds (the radio lines spoken by
+# espeak-ng when -DESPEAK names it or it is installed, else tones).
 if(NOT DEFINED CUESHEET)
   get_filename_component(tools "${KDFPACK}" DIRECTORY)
   set(CUESHEET "${tools}/../cuesheet/cuesheet")
 endif()
-items_from_text(".cues.txt" ".cue" "${CUESHEET}")
+if(NOT DEFINED ESPEAK)
+  find_program(ESPEAK espeak-ng)
+endif()
+if(NOT ESPEAK)
+  set(ESPEAK "")
+endif()
+find_program(PYTHON3 python3 REQUIRED)
+get_filename_component(demodata_tools "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
+execute_process(COMMAND "${PYTHON3}" "${demodata_tools}/make_sounds.py" "${WORK}/gen/sounds" "${ESPEAK}"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make_sounds.py failed (${rc})")
+endif()
+# Sound banks from text: NAME.cues.txt gives the cue sheet NAME.cue with its sounds (cuesheet's
+# text form); NAME.pac.txt the stream archive target/NAME.PAC of the data folder.
+file(GLOB cue_texts "${SOURCE}/*.cues.txt")
+foreach(t IN LISTS cue_texts)
+  get_filename_component(n "${t}" NAME)
+  string(REPLACE ".cues.txt" "" base "${n}")
+  execute_process(COMMAND "${CUESHEET}" --wav "${WORK}/gen/sounds" "${t}" "${WORK}/gen/${base}.cue"
+                  RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cuesheet ${n} failed (${rc})")
+  endif()
+endforeach()
+file(GLOB pac_texts "${SOURCE}/*.pac.txt")
+foreach(t IN LISTS pac_texts)
+  get_filename_component(n "${t}" NAME)
+  string(REPLACE ".pac.txt" "" base "${n}")
+  execute_process(COMMAND "${CUESHEET}" --archive --wav "${WORK}/gen/sounds" "${t}" "${OUT}/target/${base}.PAC"
+                  RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cuesheet --archive ${n} failed (${rc})")
+  endif()
+endforeach()
 
 # UI movies from text: NAME.vxb.txt gives NAME.vxb; ui_movies.txt puts them into UI data
 # packages (generated folders), each movie with its "VXR " header.

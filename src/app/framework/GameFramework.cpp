@@ -45,6 +45,7 @@
 #include "game/mission/RadioManager.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/MissionSound.h"
+#include "sound/Sound.h"
 #include "game/mission/PlayMode.h"
 #include "online/MissionOnline.h"
 #include "game/mission/SuspensionManager.h"
@@ -165,6 +166,7 @@ void COrv7GameFramework::Build() {
   Mark("GameResource");
 
   CDplPackage* pMission = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(), missions.GetField2C(nMission));
+  LoadMissionSoundBanks(pMission);
   Mark("Stats");
 
   // The radio sets: entries 23, 21, 22 and 24 fill sets 0, 1, 2 and 4; entry 25 the talker table.
@@ -671,6 +673,36 @@ void COrv7GameFramework::Step(float fDelta) {
   if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->FrameSetup();
 }
 
+void COrv7GameFramework::LoadMissionSoundBanks(const CDplPackage* pMission) {
+  COrv7Sound* pSound = GetSoundManager();
+  if (!pSound) return;
+  // The mission's positioned sounds are heard as far as the cut-scenes' (a mission the campaign
+  // enters without one would otherwise keep the manager's 100 m and drop every distant cue).
+  pSound->SetDefault3DDistance(kMissionMinDistance, kMissionMaxDistance);
+  COrv7ResourceManager* pGroup = COrv7ResourceManager::GetMissionResourceGroup();
+  const CDplPackage* pCommon = FindPackage(pGroup, ORV::GetDplList().GetDplIdByNumber(kCommonSoundList));
+  // The mission category's package: the resource number the mission sound chooses by the mission.
+  const int32_t nCategory = COrv7MissionSound::Get().SelectMissionSoundKind();
+  const CDplPackage* pCategory =
+      nCategory >= 0 ? FindPackage(pGroup, ORV::GetDplList().GetDplIdByNumber(static_cast<uint32_t>(nCategory))) : nullptr;
+  const struct {
+    const CDplPackage* pPackage;
+    uint32_t uItem, uSlot;
+  } kBanks[] = {{pCommon, 11, 1}, {pCategory, 0, 2}, {pMission, 18, 7}, {pMission, 20, 11}, {pMission, 19, 10},
+                {pMission, kRadioVoiceItem, kRadioVoiceSlot}};
+  for (const auto& b : kBanks) {
+    const void* pData = nullptr;
+    uint32_t uSize = 0;
+    // An item that is not a bank leaves its slot empty.
+    if (GetItem(b.pPackage, b.uItem, &pData, &uSize)) pSound->LoadBank(pData, uSize, b.uSlot);
+  }
+}
+
+void COrv7GameFramework::UnloadMissionSoundBanks() {
+  if (COrv7Sound* pSound = GetSoundManager())
+    for (uint32_t uSlot : {1u, 2u, 7u, 10u, 11u, kRadioVoiceSlot}) pSound->UnloadBank(uSlot);
+}
+
 void COrv7GameFramework::Shutdown() {
   if (m_bShutDown) {
     ShutdownBase();
@@ -678,8 +710,9 @@ void COrv7GameFramework::Shutdown() {
   }
   m_bShutDown = true;
   if ((m_uFlags & kFlagPaused) && !COrv7PlayMode::IsOnline()) Resume();
-  // The mission's sounds end with the mode.
+  // The mission's sounds end with the mode, and its banks with them.
   COrv7MissionSound::Get().StopAll();
+  UnloadMissionSoundBanks();
   COrv7RadioManager::GetInstance().ReleaseSets();
   ORV::COrv7PlayerSwitchManager::GetInstance().Finish();
   if (m_pArms) m_pArms->Release();

@@ -59,8 +59,19 @@ public:
   // script is current; null otherwise).
   COrv7GameScript* GetGameScript() const { return m_pGameScript; }
 
+  // The radio's voice bank 0: mission item 26 in bank slot 8.
+  static constexpr uint32_t kRadioVoiceItem = 26;
+  static constexpr uint32_t kRadioVoiceSlot = 8;
+  static constexpr uint32_t kCommonSoundList = 13;
+  static constexpr float kMissionMinDistance = 100.0f, kMissionMaxDistance = 25000.0f;
+
 private:
   static int32_t ComposeSeed();
+  // The mission's cue banks: common-sound item 11 into slot 1, the mission category's item 0 into
+  // slot 2, mission items 18, 20 and 19 into slots 7, 11 and 10, the radio's voice bank; an item
+  // that is not a bank leaves its slot empty. Unloaded at the teardown.
+  void LoadMissionSoundBanks(const CDplPackage* pMission);
+  void UnloadMissionSoundBanks();
   void ApplyPhaseRenderSettings();
   void ApplyMissionObjectFlags();
   void FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord);

@@ -116,6 +116,16 @@ public:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
         break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
+      // The mission sound's cut-scene kinds 0, 1 and 2 are its event pauses 2, 4 and 8.
+      case kCallSoundCutscene:
+      case kCallSoundCutsceneEnd: {
+        const int32_t nState = eCall == kCallSoundCutscene ? 1 : 0;
+        COrv7MissionSound& sound = COrv7MissionSound::Get();
+        if (nValue == 0) sound.SetEventPause2(nState);
+        else if (nValue == 1) sound.SetEventPause4(nState);
+        else if (nValue == 2) sound.SetEventPause8(nState);
+        break;
+      }
       default: break;
     }
   }

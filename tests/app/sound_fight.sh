@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Plays campaign mission 1 of the demo data as a fight in the real orv7, headless, on the
+# simulated clock, with the mix written as a WAV file (ORV_XAUDIO2_WAV) and a line for every
+# window frame (ORV_SIM_FRAME_MARKS=1); the pad fires at mission frame 60 and presses Start at
+# frame 400 (the pause menu), and the window closes 120 frames after the menu's movie loaded.
+# tests/app/sound_mix.py reads the file against the log:
+#  - the missile's launch cue starts within 2 frames of "fired", the explosion's loudest pass is
+#    within 5 frames of "destroyed", the radio's line 0 is heard within 3 frames of its start
+#    (its noise, then its voice), the engine loop sounds in every frame of play;
+#  - no channel stays at full scale for more than 4 samples; the pause is silent;
+#  - the kit started the launch, destruction, voice, engine and music cues;
+#  - a second run writes the same bytes, and a run without the setting writes no file.
+#   sound_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
+set -u
+. "$(dirname "$0")/demo_copy.sh"
+demo_setup sound "$@"
+mix="$(dirname "$0")/sound_mix.py"
+
+# run <name> [settings...]: the fight up to the pause menu's close; answers its exit code.
+run() {
+  local name=$1
+  shift
+  (cd "$work/data" && exec env ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 \
+     ORV_XINPUT_SCRIPT="60@0:0x2000;70@0:0;400@0:0x0010;410@0:0" ORV_SIM_CLOSE_AT="movie 6000 loaded+120" \
+     "$@" timeout 300 "$orv7" >/dev/null 2>"$work/$name.log")
+}
+figure() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
+within() {  # name, value, from, to
+  if [ "$2" != none ] && [ "$3" != none ] && [ "$2" -ge "$3" ] && [ "$2" -le "$4" ]; then echo "ok: $1 ($2 in $3..$4)"
+  else echo "FAILED: $1 ($2 not in $3..$4)"; fail=1; fi
+}
+
+run a ORV_XAUDIO2_WAV="$work/a.wav"
+check "the fight exits 0" 0 $?
+has "the mix is written" "$work/a.log" '^\[xaudio2\] mix written to .*a\.wav: 48000 Hz, 2 channels, 800 frames a pass'
+has "the player fires" "$work/a.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
+has "the missile destroys the fighter" "$work/a.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
+starts=$(grep -a '^\[audiokit\] starts by cue: ' "$work/a.log" | tail -1)
+for cue in JET_REAR MISSILE_LAUNCH DESTROY_AIR RADIO_NOISE_ON VOICE_START BGM_DEMO; do
+  case " $starts " in *" $cue "[0-9]*) echo "ok: the kit started $cue" ;; *) echo "FAILED: the kit did not start $cue ($starts)"; fail=1 ;; esac
+done
+python3 "$mix" "$work/a.wav" "$work/a.log" >"$work/a.txt" || { echo "FAILED: the mix does not read"; fail=1; }
+cat "$work/a.txt"
+f=$(figure "$work/a.txt" fired); d=$(figure "$work/a.txt" destroyed); r=$(figure "$work/a.txt" radio)
+within "the launch cue starts within 2 frames of the shot" "$(figure "$work/a.txt" launch_onset)" "$f" $((f + 2))
+within "the explosion peaks within 5 frames of the destruction" "$(figure "$work/a.txt" explosion_peak)" "$d" $((d + 5))
+within "the radio's line 0 is heard within 3 frames of its start" "$(figure "$work/a.txt" radio_onset)" "$r" $((r + 3))
+within "the engine loop sounds in every frame of play (quietest RMS)" "$(figure "$work/a.txt" quietest_in_play)" 200 32767
+within "the pause is silent (loudest RMS)" "$(figure "$work/a.txt" loudest_paused)" 0 0
+within "no channel holds full scale for more than 4 samples" "$(figure "$work/a.txt" longest_full_scale)" 0 4
+
+run b ORV_XAUDIO2_WAV="$work/b.wav"
+check "the second fight exits 0" 0 $?
+if cmp -s "$work/a.wav" "$work/b.wav"; then echo "ok: two runs write the same bytes ($(stat -c %s "$work/a.wav") bytes)"
+else echo "FAILED: the two runs' mixes differ"; fail=1; fi
+
+run c
+check "the fight without the setting exits 0" 0 $?
+lacks "without the setting no mix is written" "$work/c.log" '^\[xaudio2\] mix written'
+exit $fail

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Synthesises the demo's sounds as 16-bit PCM WAV files into a folder.
+
+  make_sounds.py <out folder> [espeak-ng]
+
+Engine and afterburner loops, nozzle, gun, hit, missile, fly-by, explosion, warning and radio
+noise tones, a short stereo music loop, and the radio lines: spoken by espeak-ng when its path is
+given and it works, else a tone sequence of the same length class. Everything but the speech is
+computed from fixed seeds, so two runs write the same bytes.
+"""
+import math
+import os
+import struct
+import subprocess
+import sys
+import wave
+
+RATE = 16000
+
+
+class Noise:
+    """A small linear congruential generator: white noise in [-1, 1)."""
+
+    def __init__(self, seed):
+        self.s = seed & 0xFFFFFFFF
+
+    def next(self):
+        self.s = (self.s * 1664525 + 1013904223) & 0xFFFFFFFF
+        return self.s / 2147483648.0 - 1.0
+
+
+def write(path, frames, channels=1, rate=RATE):
+    data = bytearray()
+    for f in frames:
+        for v in (f if channels == 2 else (f,)):
+            data += struct.pack('<h', max(-32767, min(32767, int(round(v * 32767)))))
+    with wave.open(path, 'wb') as w:
+        w.setnchannels(channels)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(data))
+
+
+def lowpass(samples, a):
+    out, y = [], 0.0
+    for x in samples:
+        y += a * (x - y)
+        out.append(y)
+    return out
+
+
+def loop(seconds, partials, noise_level, seed, gain):
+    """A seamless loop: whole cycles of each partial in the loop's length, noise faded across it."""
+    n = int(RATE * seconds)
+    rnd = Noise(seed)
+    raw = lowpass([rnd.next() for _ in range(n)], 0.08)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = sum(a * math.sin(2 * math.pi * round(f * seconds) / seconds * t) for f, a in partials)
+        # The noise's end runs into its start over the last tenth.
+        k = i - int(n * 0.9)
+        nz = raw[i] if k < 0 else raw[i] * (1 - k / (n * 0.1)) + raw[k] * (k / (n * 0.1))
+        out.append(gain * (v + noise_level * nz))
+    return out
+
+
+def burst(seconds, seed, gain, attack, decay, cutoff, sweep=None):
+    n = int(RATE * seconds)
+    rnd = Noise(seed)
+    out, y, phase = [], 0.0, 0.0
+    for i in range(n):
+        t = i / RATE
+        env = min(1.0, t / attack) * math.exp(-max(0.0, t - attack) / decay)
+        y += cutoff * (rnd.next() - y)
+        v = y
+        if sweep:
+            f0, f1, a = sweep
+            phase += 2 * math.pi * (f0 + (f1 - f0) * t / seconds) / RATE
+            v = v * (1 - a) + a * math.sin(phase)
+        out.append(gain * env * v)
+    return out
+
+
+def tone(seconds, freq, gain, on=1.0, period=1.0):
+    n = int(RATE * seconds)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        gate = 1.0 if (t % period) < on * period else 0.0
+        out.append(gain * gate * math.sin(2 * math.pi * freq * t))
+    # 5 ms edges
+    edge = int(RATE * 0.005)
+    for i in range(min(edge, n)):
+        out[i] *= i / edge
+        out[n - 1 - i] *= i / edge
+    return out
+
+
+def music(seconds=4.0, rate=RATE):
+    """Four bars of a chord arpeggio in stereo at 120 beats a minute, looping on the bar."""
+    chords = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 293.66)]
+    n = int(RATE * seconds)
+    out = []
+    step = RATE // 8  # eighth notes
+    for i in range(n):
+        bar = min(3, i * 4 // n)
+        k = (i // step) % 3
+        t = (i % step) / RATE
+        env = math.exp(-t * 6.0)
+        f = chords[bar][k]
+        bass = 0.035 * math.sin(2 * math.pi * chords[bar][0] / 2 * i / RATE)
+        v = 0.05 * env * math.sin(2 * math.pi * f * i / RATE)
+        out.append((bass + v * (1.0 if k != 2 else 0.5), bass + v * (1.0 if k != 0 else 0.5)))
+    return out
+
+
+RADIO = [
+    ('radio_0.wav', 'Player one, weapons free. Engage the bandit ahead.'),
+    ('radio_1.wav', 'Tower here. You are cleared for the exercise.'),
+    ('radio_2.wav', 'Wingman: good kill, good kill.'),
+    ('radio_3.wav', 'Wingman: watch your six.'),
+    ('radio_4.wav', 'Tower: return to base.'),
+]
+
+
+def speech(path, text, espeak, index):
+    if espeak:
+        try:
+            subprocess.run([espeak, '-w', path, '-s', '165', text], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+            with wave.open(path, 'rb') as w:
+                if w.getsampwidth() == 2 and w.getnchannels() in (1, 2) and w.getnframes() > 0:
+                    return
+        except (OSError, subprocess.SubprocessError, wave.Error, EOFError):
+            pass
+    # Tones: a short phrase of beeps, a different pitch for each line.
+    out = []
+    for k in range(6):
+        out += tone(0.18, 500 + 60 * index + 40 * (k % 3), 0.15)
+        out += [0.0] * int(RATE * 0.06)
+    write(path, out)
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.stderr.write('usage: make_sounds.py <out folder> [espeak-ng]\n')
+        return 2
+    out = sys.argv[1]
+    espeak = sys.argv[2] if len(sys.argv) > 2 and sys.argv[2] else None
+    os.makedirs(out, exist_ok=True)
+    p = lambda name: os.path.join(out, name)
+    write(p('engine.wav'), loop(1.0, [(55, 0.5), (110, 0.35), (165, 0.15)], 0.8, 1, 0.14))
+    write(p('afterburner.wav'), loop(1.0, [(45, 0.4), (90, 0.3)], 1.6, 2, 0.18))
+    write(p('nozzle.wav'), burst(0.4, 3, 0.2, 0.05, 0.12, 0.2))
+    write(p('gun.wav'), loop(0.5, [(60, 0.6), (120, 0.4)], 1.0, 4, 0.2))
+    write(p('hit.wav'), burst(0.25, 5, 0.35, 0.002, 0.05, 0.5))
+    write(p('missile_launch.wav'), burst(1.2, 6, 0.45, 0.01, 0.4, 0.45, (200.0, 900.0, 0.3)))
+    write(p('flyby.wav'), burst(1.0, 7, 0.25, 0.3, 0.3, 0.15, (600.0, 300.0, 0.2)))
+    write(p('explosion.wav'), burst(1.4, 8, 1.0, 0.01, 0.28, 0.2))
+    write(p('warning.wav'), tone(1.0, 880.0, 0.2, 0.5, 0.25))
+    write(p('lock.wav'), tone(0.5, 1200.0, 0.15, 0.5, 0.1))
+    write(p('radio_noise_on.wav'), burst(0.15, 9, 0.06, 0.005, 0.08, 0.6))
+    write(p('radio_noise_off.wav'), burst(0.2, 10, 0.06, 0.005, 0.1, 0.6))
+    write(p('music.wav'), music(), channels=2)
+    for i, (name, text) in enumerate(RADIO):
+        speech(p(name), text, espeak, i)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
