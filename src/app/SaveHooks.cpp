@@ -11,6 +11,7 @@
 #include "game/world/ObjReplayWorld.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
+#include "save/platform/AchievementManager.h"
 #include "save/ReplayViewerInfo.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
@@ -52,7 +53,11 @@ void ReplayAircraftName(int32_t nAircraftNumber, char16_t* pszOut, uint32_t uCha
 
 void InstallSaveHooks() {
   COrv7SavePropertySetting::SetDisplayGammaRoutine(VirtualGPU::SetGamma);
-  COrv7SaveProperty::SetAchievementUnlockRoutine(UnlockAchievement);
+  // An older save's achievements count for the run and go to the platform.
+  COrv7SaveProperty::SetAchievementUnlockRoutine([](int32_t n) {
+    UnlockAchievement(n);
+    GetAchievementManager().Unlock(n);
+  });
   COrv7SavePropertyCampaign::SetMissionDefaultsRoutine(MissionDefaults);
   SetAircraftNameTextRoutine(AircraftNameText);
   COrv7Property::SetTextLanguageAvailability(IsCaptionLanguageAvailable);

@@ -78,11 +78,66 @@ public:
 // The static profile manager.
 CProfileManagerSteam& GetProfileManager();
 
+// Gamer icons: the local player's (slot 16) and the online players' (slots 0 to 15) pictures in
+// two textures each, and the queue of icon requests the platform's worker serves. The queue and
+// every record's state and fixed-id flag are shared with that worker under one critical section.
 class COrv7GamerIconManager {
 public:
+  static constexpr int32_t kSlots = 16;
+  static constexpr int32_t kSelf = 16;
+  static constexpr int32_t kQueueSize = 17;
+  enum EState : int32_t { kIdle = 0, kQueued = 1, kLoading = 2, kCancelled = 3, kDone = 4 };
+
+  struct Record {
+    int32_t anTexture[2] = {};
+    uint8_t* apPixels[2] = {};
+    int32_t abCreated[2] = {};
+    int32_t nState = kIdle;
+    int32_t nError = 9;
+    int32_t bFixedId = 0;
+    int32_t bLoaded = 0;
+  };
+
   static COrv7GamerIconManager* Create();
+  COrv7GamerIconManager();
   virtual ~COrv7GamerIconManager();
-  virtual void Start();
+  virtual int32_t GetIconSize(int32_t nIndex);
+  virtual int32_t CreateTextures();
+  virtual int32_t Start();
+  virtual int32_t Stop();
+
+  // 1 when the icon is loading or was queued, 0 otherwise.
+  int32_t RequestIcon(int32_t nSlot, int32_t bFixedId);
+  int32_t RequestSelfIcon();
+  void CancelIcon(int32_t nSlot);
+  void CancelSelfIcon() { CancelIcon(kSelf); }
+  void DropIcon(int32_t nSlot, bool bCancelLoading);
+  void DropSelfIcon(bool bCancelLoading) { DropIcon(kSelf, bCancelLoading); }
+  void DropAllIcons(bool bCancelLoading);
+
+  // The record of a slot (16 the local player's), null outside 0-16.
+  Record* GetRecord(int32_t nSlot);
+  int32_t GetState(int32_t nSlot);
+  int32_t GetQueuedCount();
+
+protected:
+  // The worker's side: the oldest queued slot, -1 when none (call inside the section).
+  int32_t PopRequest();
+  void Lock();
+  void Unlock();
+
+  int32_t m_bQuit = 0;
+  int32_t m_bCancelRequested = 0;
+  int32_t m_bStarted = 0;
+  Record* m_pCurrent = nullptr;
+  int32_t m_nCurrentSlot = -1;
+
+private:
+  void RemoveQueued(int32_t nSlot);
+  Record m_self;
+  Record* m_pRecords = nullptr;
+  int32_t m_anQueue[kQueueSize] = {};
+  int32_t m_nQueued = 0;
 };
 
 class COrv7PresenceCtrl {

@@ -402,8 +402,15 @@ COrv7GamerIconManager* COrv7GamerIconManager::Create() {
   Rec("GamerIconManager::Create");
   return new COrv7GamerIconManager();
 }
+COrv7GamerIconManager::COrv7GamerIconManager() {}
 COrv7GamerIconManager::~COrv7GamerIconManager() { Rec("GamerIconManager::Delete"); }
-void COrv7GamerIconManager::Start() { Rec("GamerIconManager::Start"); }
+int32_t COrv7GamerIconManager::Start() {
+  Rec("GamerIconManager::Start");
+  return 1;
+}
+int32_t COrv7GamerIconManager::Stop() { return 1; }
+int32_t COrv7GamerIconManager::GetIconSize(int32_t) { return 0; }
+int32_t COrv7GamerIconManager::CreateTextures() { return 1; }
 COrv7PresenceCtrl* COrv7PresenceCtrl::Create() {
   Rec("PresenceCtrl::Create");
   if (!g_pPresence) g_pPresence = new COrv7PresenceCtrl();
