@@ -422,6 +422,8 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
       pHud->Start();
     }
   }
+  // The scene's effects cleared and its weather, sand and placed effects started again.
+  if (CEffect* pEffect = CEffect::GetInstance()) pEffect->ResetScene(0.0f, false);
   ORV::COrv7UnitManager::GetInstance().ResetAll();
   if (pObjects) pObjects->RestartAll();
   if (m_pArms) m_pArms->Reset();

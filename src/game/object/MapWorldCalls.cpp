@@ -42,6 +42,7 @@ const SMapWorldCalls kCalls = {
     &CEffect::RequestEffectAt,
     &CEffect::SpawnPlacedEffect,
     &CEffect::SetPlacedEffectCapacity,
+    &CEffect::SetMapLightCount,
 };
 
 }  // namespace
