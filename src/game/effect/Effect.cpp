@@ -16,6 +16,7 @@
 #include "effector/DirtyLens.h"
 #include "effector/AmbientMakers.h"
 #include "render/CameraSet.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "effector/ParameterPool.h"
 #include "effector/SandSystem.h"
@@ -51,6 +52,7 @@
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "render/RenderingEvent.h"
+#include "save/Property.h"
 #include "save/SkillManager.h"
 
 using ORV::COrv7Obj;
@@ -369,8 +371,8 @@ bool IEffectWorld::MapExists() { return COrv7Map::Exists(); }
 uint8_t IEffectWorld::GetSceneResetByte() { return 0; }
 zylib::Vector4 IEffectWorld::GetCameraPosition() { return COrv7CameraSet::GetInstance().m_vCameraPosition; }
 float IEffectWorld::GetMapBlend() { return 0.0f; }
-int32_t IEffectWorld::GetCurrentMapId() { return 0; }
-bool IEffectWorld::MissionManagerExists() { return false; }
+int32_t IEffectWorld::GetCurrentMapId() { return COrv7Property::GetInstance().GetCurrentPlay().nMapNumber; }
+bool IEffectWorld::MissionManagerExists() { return g_pMissionManager != nullptr; }
 
 // ---- life cycle --------------------------------------------------------------------------
 

@@ -82,8 +82,8 @@ public:
   virtual zylib::Vector4 GetCameraPosition();
   // The map's lighting blend value (0 without a map; the map keeps none yet).
   virtual float GetMapBlend();
-  // The active play record's map id (0 without one; the record keeps none yet) and whether the
-  // mission manager exists (none is built yet): together they switch the clouds' near fade.
+  // The current play record's map number and whether the mission manager exists: together
+  // they switch the clouds' near fade.
   virtual int32_t GetCurrentMapId();
   virtual bool MissionManagerExists();
 };
