@@ -503,6 +503,7 @@ void COrv7GameFramework::ResetSubsystems() {
   }
   StartMissionPhase(0);
   if (m_pArms) m_pArms->Reset();
+  if (CEffect* pEffect = CEffect::GetInstance()) pEffect->ResetScene(0.0f, false);
   COrv7CollisionWorld::GetInstance()->ResetPools();
   ApplyMissionObjectFlags();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
