@@ -1506,8 +1506,6 @@ void CEffect::LogStart(int32_t nNumber, uint32_t uKind, const COrv7Obj* pObj, in
   r.afPosition[2] = v.z;
   g_nStarts.store(n + 1, std::memory_order_release);
 }
-
-void CEffect::SetMapLightCount(int32_t nCount) { Effector::CMapLightSprightSet::Get().SetLightCount(nCount); }
 void CEffect::SetTrackedPosition(const zylib::Vector4& position) {
   if (g_pEffectStarter) g_pEffectStarter->SetTrackedPosition(position);
 }

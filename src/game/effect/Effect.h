@@ -289,8 +289,7 @@ public:
   static void SetStartLog(bool bOn);
   static uint32_t GetStartCount();
   static SStartRecord GetStart(uint32_t n);
-  // The map light sprite set's light count (every map-light generator's point capacity).
-  static void SetMapLightCount(int32_t nCount);
+
   // Appends the object to the effect bridge's list of removed objects (online play).
   void QueueObjectRemoval(ORV::COrv7ObjBase* pObj);
   // Enters the object in the effect bridge's object list.
@@ -305,7 +304,7 @@ public:
   static void ApplyMapEnvironment(float fValue, const void* pRecord, uint32_t uSize);
   // 1 when the effect number's definition is continuous, else 0.
   static int32_t GetEffectClass(int32_t nNumber);
-  // Bound of the map's placed effects.
+  // Bound of the map's placed effects: the map light sprite set's light count.
   static void SetPlacedEffectCapacity(int32_t nCapacity);
   static int32_t GetPlacedEffectCapacity();
   // Starts an effect once at a temporary object placed at the position (nStart its start time).

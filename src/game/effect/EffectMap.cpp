@@ -1,11 +1,11 @@
 #include "core/math/Matrix.h"
 #include "core/math/Vector.h"
+#include "effector/LightGenerators.h"
 #include "file/dpl/AssignTable.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/Effect.h"
 
 namespace {
-int32_t g_nPlacedCapacity = 0;
 int32_t g_nRequests = 0;
 int32_t g_nSpawns = 0;
 float g_fMapDepthBias = 0.0f;
@@ -36,8 +36,10 @@ int32_t CEffect::GetEffectClass(int32_t nNumber) {
   t->GetFile(0).GetInSection2(nNumber, &nSource, &nIndex);
   return nSource == 0 && IsContinuousDefinition(nIndex) ? 1 : 0;
 }
-void CEffect::SetPlacedEffectCapacity(int32_t nCapacity) { g_nPlacedCapacity = nCapacity; }
-int32_t CEffect::GetPlacedEffectCapacity() { return g_nPlacedCapacity; }
+// The map light sprite set's light count: every map-light generator holds as many points as the
+// most placed effect of the map has placements.
+void CEffect::SetPlacedEffectCapacity(int32_t nCapacity) { Effector::CMapLightSprightSet::Get().SetLightCount(nCapacity); }
+int32_t CEffect::GetPlacedEffectCapacity() { return Effector::CMapLightSprightSet::Get().GetLightCount(); }
 void CEffect::RequestEffectAt(int32_t nNumber, const zylib::Vector4& position, int32_t nStart) {
   ++g_nRequests;
   StartEffectAt(nNumber, position, static_cast<float>(nStart));

@@ -74,17 +74,7 @@ void CountEntry(void* pContext, int32_t, const float*, const float*, uint32_t uN
   ++(*static_cast<std::map<uint32_t, int32_t>*>(pContext))[uNumber];
 }
 
-void CountContinuousEntry(void* pContext, int32_t, const float*, const float*, uint32_t uNumber) {
-  if (MapWorld().pfnEffectClass(static_cast<int32_t>(uNumber)) == 1) ++*static_cast<int32_t*>(pContext);
-}
-
 }  // namespace
-
-int32_t CEDL::CountContinuous() const {
-  int32_t n = 0;
-  if (m_pEdlc) ForEachEntry(&CountContinuousEntry, &n);
-  return n;
-}
 
 int32_t CEDL::SetData(const void* pData, uint32_t uSize) {
   Clear();
@@ -156,8 +146,6 @@ int32_t CEDL::CountLargest() const {
 void CEDL::Start(int32_t nStart) {
   if (!m_pEdlc && !m_pOld) return;
   if (m_pEdlc) MapWorld().pfnSetPlacedEffectCapacity(CountLargest());
-  // Each map light kind is one generator over all its placements: room for every continuous one.
-  if (m_pEdlc) MapWorld().pfnSetMapLightCount(CountContinuous());
   StartContext c{this, nStart, m_pEdlc != nullptr};
   ForEachEntry(&StartEntry, &c);
 }

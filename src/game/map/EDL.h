@@ -17,8 +17,6 @@ public:
   void Start(int32_t nStart);
   // The count pass: the largest count of non-continuous entries of one effect number.
   int32_t CountLargest() const;
-  // The entries whose effect runs until stopped (the map's lights among them).
-  int32_t CountContinuous() const;
 
   // Calls fn for every entry in cell order with its cell, its position relative to the cell
   // centre (x, z; y absolute), its three rotations (null in the older format) and its effect

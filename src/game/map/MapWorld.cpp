@@ -19,7 +19,6 @@ constexpr SMapWorldCalls kNone = {
     [](int32_t, const zylib::Vector4&, int32_t) {},
     [](int32_t, const zylib::Vector4&, const float*, int32_t) {},
     [](int32_t) {},
-    [](int32_t) {},
 };
 
 SMapWorldCalls g_calls = kNone;
@@ -51,5 +50,4 @@ void SetMapWorldCalls(const SMapWorldCalls* pCalls) {
   Take(g_calls.pfnRequestEffectAt, c.pfnRequestEffectAt, kNone.pfnRequestEffectAt);
   Take(g_calls.pfnSpawnPlacedEffect, c.pfnSpawnPlacedEffect, kNone.pfnSpawnPlacedEffect);
   Take(g_calls.pfnSetPlacedEffectCapacity, c.pfnSetPlacedEffectCapacity, kNone.pfnSetPlacedEffectCapacity);
-  Take(g_calls.pfnSetMapLightCount, c.pfnSetMapLightCount, kNone.pfnSetMapLightCount);
 }

@@ -40,8 +40,6 @@ struct SMapWorldCalls {
   void (*pfnSpawnPlacedEffect)(int32_t nNumber, const zylib::Vector4& position, const float* afOrientation,
                                int32_t nStart);
   void (*pfnSetPlacedEffectCapacity)(int32_t nCapacity);
-  // The map light sprite set's light count: the points a map-light generator can hold.
-  void (*pfnSetMapLightCount)(int32_t nCount);
 };
 
 // The calls in use (the map's own, which find nothing, until the game installs its own).

@@ -42,7 +42,6 @@ const SMapWorldCalls kCalls = {
     &CEffect::RequestEffectAt,
     &CEffect::SpawnPlacedEffect,
     &CEffect::SetPlacedEffectCapacity,
-    &CEffect::SetMapLightCount,
 };
 
 }  // namespace

@@ -187,8 +187,8 @@ TEST_F(EffectBridgeTest, TheMapsPlacedEffectsStartAtTheirPlaces) {
   EXPECT_EQ(e->obj.GetPosition().z, -40.0f);
   EXPECT_EQ(e->obj.m_current.GetMatrix().row[0].z, -1.0f);
   COrv7DemoEffectObjPool::GetInstance()->ResetAll(false);
-  // The map's light count reaches the map light sprite set.
-  CEffect::SetMapLightCount(12);
+  // The placed effects' capacity is the map light sprite set's light count.
+  CEffect::SetPlacedEffectCapacity(12);
   EXPECT_EQ(Effector::CMapLightSprightSet::Get().GetLightCount(), 12);
   Bridge().ClearAll(false);
   EXPECT_EQ(Effector::CMapLightSprightSet::Get().GetLightCount(), 0);
