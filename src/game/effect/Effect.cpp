@@ -114,19 +114,29 @@ COrv7Obj& NextPlaceholder() {
   return s_aPlaceholders[s_nNext++ % 64];
 }
 
-// Starts at a place follow points of their own: an effect may run for seconds after the call.
-COrv7Obj& NextImpactPoint() {
-  static COrv7Obj s_aPoints[256];
-  static uint32_t s_nNext = 0;
-  return s_aPoints[s_nNext++ % 256];
-}
-
 // What a ground impact leaves for its effects once the weapon's stand-in is gone: its place,
 // kind, type, owner, target, arms class and the keyed values its effects read, as they were at
-// the start. A point taken again gets a new serial, so the effects still on it stay where they are.
+// the start; or a bare place for an effect started there. A point taken again gets a new serial,
+// so the effects still on it detach and stay where they are.
 class CImpactPoint : public ORV::COrv7ArmsEffectObj {
 public:
   static constexpr int32_t kKeys = 8;
+  // A place without a weapon: upright, nothing to tell.
+  void Place(const zylib::Vector4& position) {
+    m_current.GetMatrix().SetRotationY(0.0f);
+    m_current.GetPosition() = {position.x, position.y, position.z, 1.0f};
+    m_nKind = ORV::kObjKindArms;
+    m_nTypeId = 0;
+    m_nCategory = 0;
+    ++m_nSerial;
+    m_pOwner = m_pTarget = nullptr;
+    m_nClass = 0;
+    for (int32_t k = 0; k < kKeys; ++k) {
+      m_afFloat[k] = 0.0f;
+      m_anInt[k] = 0;
+      m_abVector[k] = m_abMatrix[k] = false;
+    }
+  }
   void Take(const ORV::COrv7ArmsEffectObj& from) {
     m_current.GetMatrix() = from.m_current.GetMatrix();
     m_current.GetPosition() = from.GetPosition();
@@ -175,6 +185,7 @@ private:
   bool m_abMatrix[kKeys] = {};
 };
 
+// The points of impacts and of starts at a place: an effect may run for seconds after the call.
 CImpactPoint& NextGroundImpact() {
   static CImpactPoint s_aPoints[256];
   static uint32_t s_nNext = 0;
@@ -1475,10 +1486,8 @@ bool CEffect::IsNearEffect(const COrv7Obj* pObj) {
 
 int32_t CEffect::StartEffectAt(int32_t nNumber, const zylib::Vector4& position, float fStartTime) {
   if (!g_pEffect) return -1;
-  COrv7Obj& o = NextImpactPoint();
-  o.m_current.GetMatrix().SetRotationY(0.0f);
-  o.m_current.GetPosition() = {position.x, position.y, position.z, 1.0f};
-  o.m_nTypeId = 0;
+  CImpactPoint& o = NextGroundImpact();
+  o.Place(position);
   return StartCommon(nNumber, &o, fStartTime, false);
 }
 

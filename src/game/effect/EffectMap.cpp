@@ -38,7 +38,9 @@ int32_t CEffect::GetEffectClass(int32_t nNumber) {
 }
 // The map light sprite set's light count: every map-light generator holds as many points as the
 // most placed effect of the map has placements.
-void CEffect::SetPlacedEffectCapacity(int32_t nCapacity) { Effector::CMapLightSprightSet::Get().SetLightCount(nCapacity); }
+void CEffect::SetPlacedEffectCapacity(int32_t nCapacity) {
+  Effector::CMapLightSprightSet::Get().SetLightCount(nCapacity);
+}
 int32_t CEffect::GetPlacedEffectCapacity() { return Effector::CMapLightSprightSet::Get().GetLightCount(); }
 void CEffect::RequestEffectAt(int32_t nNumber, const zylib::Vector4& position, int32_t nStart) {
   ++g_nRequests;
