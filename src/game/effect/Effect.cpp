@@ -1516,7 +1516,11 @@ void CEffect::LogStart(int32_t nNumber, uint32_t uKind, const COrv7Obj* pObj, in
   g_nStarts.store(n + 1, std::memory_order_release);
 }
 void CEffect::SetTrackedPosition(const zylib::Vector4& position) {
-  if (g_pEffectStarter) g_pEffectStarter->SetTrackedPosition(position);
+  if (g_pEffectStarter) {
+    g_pEffectStarter->SetTrackedPosition(position);
+    return;
+  }
+  SetCloudFadeCentre(position);
 }
 void CEffect::QueueObjectRemoval(COrv7ObjBase*) {}
 void CEffect::AttachObject(COrv7ObjBase*) {}

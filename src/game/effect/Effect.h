@@ -262,7 +262,7 @@ public:
   static int32_t StartPointEffectWithSkill(int32_t nNumber, const ORV::COrv7Obj* pObj, bool bRemote);
   // The weapon factories' form: fA non-zero is the reserve flag, fB the start time.
   static int32_t StartArmsEffect(int32_t nNumber, const ORV::COrv7Obj* pObj, float fA = 0.0f, float fB = 0.0f);
-  // The position the running tracked effect follows.
+  // The twister weapon's position every frame: the clouds' near-fade centre (SetCloudFadeCentre).
   static void SetTrackedPosition(const zylib::Vector4& position);
   // Emission ends; what was emitted fades where it is.
   static void FadeOutEffect(int32_t nHandle);
