@@ -12,19 +12,13 @@
 #include "game/arms/ArmsBehavior.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/EffectBridgeFixture.h"
+#include "game/object/EffectTestWeapon.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/core/ObjEffectBridge.h"
 
 using namespace effecttest;
 
 namespace {
-
-class Weapon : public ORV::COrv7Arms {
-public:
-  explicit Weapon(uint32_t uType) : COrv7Arms(uType) {}
-  bool IsFinished() const override { return false; }
-  void OnHit(ORV::COrv7ObjBase*, const zylib::Vector4&, int32_t, float, int32_t) override {}
-};
 
 using Dummy = ORV::COrv7ArmsBehavior::COrv7ArmsEffectDummyObj;
 
@@ -33,7 +27,7 @@ const ORV::COrv7Obj* Followed(const Effector::EffectRequest& r) { return static_
 }  // namespace
 
 TEST_F(EffectBridgeTest, TheWeaponFactoriesFormReachesTheBridge) {
-  Weapon missile(kWeaponType);
+  TestWeapon missile(kWeaponType, 0, nullptr);
   world.bPoints = false;
   // Reserve flag 1 and start time 0.5: the weapon event's own entry on the weapon itself.
   const int32_t h = CEffect::StartArmsEffect(3, &missile, 1.0f, 0.5f);
@@ -44,7 +38,7 @@ TEST_F(EffectBridgeTest, TheWeaponFactoriesFormReachesTheBridge) {
   EXPECT_EQ(worker.requests[0].nPointGroup, 3);
   EXPECT_FLOAT_EQ(worker.requests[0].fStartTime, 0.5f);
   // A type without entries starts nothing.
-  Weapon other(kWeaponType + 1);
+  TestWeapon other(kWeaponType + 1, 0, nullptr);
   EXPECT_EQ(CEffect::StartArmsEffect(3, &other, 0.0f, 0.0f), -1);
 }
 
