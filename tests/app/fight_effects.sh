@@ -3,7 +3,7 @@
 # mission frame 60) in the real orv7, headless, with the effect start lines on (ORV_EFFECT_LOG=1),
 # and reads what the effect bridge started, from the demo's effect assign file:
 #  - the scene's weather effect (effect number 0), the map's light at its place in the map's
-#    placement list (effect number 1) and the fighter's engine (aircraft event 0) at the first
+#    placement list (effect number 2) and the fighter's engine (aircraft event 0) at the first
 #    frame;
 #  - the missile's trail and launch flash (weapon event 0) on the frame it is fired, where the
 #    missile leaves the player plane;
@@ -20,7 +20,7 @@ fly_until "$orv7" "$work/fx.log" 16 "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_SC
 check "the fight with effect lines exits 0" 0 $?
 effects() { grep -a '^effect: frame [0-9]* start ' "$1" | awk '!seen[$0]++'; }
 has "the weather effect starts with the scene" "$work/fx.log" '^effect: frame 1 start 0 kind 2 at '
-has "the map's light starts at its placement" "$work/fx.log" '^effect: frame 1 start 1 kind 2 at 4196.00 50.00 3896.00$'
+has "the map's light starts at its placement" "$work/fx.log" '^effect: frame 1 start 2 kind 2 at 4196.00 50.00 3896.00$'
 has "the fighter's engine starts where it appears" "$work/fx.log" '^effect: frame 1 start 0 kind 0 at 0.00 3000.00 4000.00$'
 fired=$(events "$work/fx.log" | awk '/ fired type 6 .* by obj 0 at obj 1$/ { print $3; exit }')
 down=$(events "$work/fx.log" | awk '/ destroyed obj 1 / { print $3; exit }')
