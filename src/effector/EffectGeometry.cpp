@@ -293,12 +293,16 @@ void DrawIndexedEffect(const uint8_t* d, int32_t nIndexBuffer, int32_t nType, in
   if (bAlpha) EndAlpha();
 }
 
+// An effect whose program is missing is not drawn (the device would draw it with the shaders the
+// draw before it left bound).
 void DrawIndexedPlain(int32_t nIndexBuffer, int32_t nType, int32_t nCount) {
+  if (!VirtualGPU::LastShaderApplied()) return;
   if (VirtualGPU::CIndexBuffer* p = CStaticGeometry::Get().GetIndexBuffer(nIndexBuffer))
     VirtualGPU::DrawIndexedVertices(p, nType, nCount);
 }
 
 void DrawEffectVertices(const uint8_t* d, int32_t nType, int32_t nFirst, int32_t nCount) {
+  if (!VirtualGPU::LastShaderApplied()) return;
   const bool bAlpha = AlphaTestApplies(d);
   if (bAlpha) BeginAlpha(d);
   UseTexturePage(d);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times the headless frame of the title screen and of the first-flight mission.
 
-  frame_time.py ORV7 DATA [--frames N] [--repeat R] [--only title|mission] [--callgrind DIR]
+  frame_time.py ORV7 DATA [--frames N] [--repeat R] [--only title|mission|fight] [--callgrind DIR]
 
 Runs the real orv7 unpaced on the simulated 60 Hz clock in a copy of DATA, with HOME and the
 runtime folder in a temporary folder, and prints for each screen the wall time and the CPU time
@@ -10,7 +10,10 @@ runtime folder in a temporary folder, and prints for each screen the wall time a
   title:    the run that stops at the press-start screen ("movie 101000 loaded"), timed from the
             window's first frame mark (ORV_SIM_FRAME_MARKS) after it to the mark N frames later;
   mission:  the campaign walk with a centred pad, timed from the "flight:" line of mission time
-            1 s to the one N frames later.
+            1 s to the one N frames later;
+  fight:    only when asked (--only fight): the same mission with the pad firing the missile at
+            mission frame 60, from 1 s for N frames but at most 780 (to 14 s): the frames of the
+            missile's trail, the kill's explosion and the falling wreck's smoke.
 Each run is then ended with SIGINT. Each figure is the best and the median of R runs.
 
 With --callgrind DIR every run goes under valgrind's callgrind: its counts are zeroed at the
@@ -36,7 +39,8 @@ TICKS = os.sysconf("SC_CLK_TCK")
 FLIGHT = re.compile(r"^flight: frame (\d+) t ([0-9.]+) s")
 MARK = re.compile(r"^\[win32\] frame (\d+) pumped")
 MARK_EVERY = 100
-GOALS = {"title": 0.15, "mission": 0.6}
+GOALS = {"title": 0.15, "mission": 0.6, "fight": 0.6}
+FIGHT_FRAMES = 780
 
 
 def cpu_seconds(pid):
@@ -56,7 +60,7 @@ class Run:
         self.name = name
         self.frames = frames
         self.profile_dir = profile_dir
-        self.armed = name == "mission"  # the title's marks count once the title shows
+        self.armed = name != "title"  # the title's marks count once the title shows
         self.first = None
         self.start = self.end = None
         self.counted = 0
@@ -67,6 +71,8 @@ class Run:
         if self.name == "title":
             env["ORV_SIM_FRAME_MARKS"] = str(MARK_EVERY)
             env.pop("ORV_UI_SCRIPT", None)
+        elif self.name == "fight":
+            env.update(ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2", ORV_XINPUT_SCRIPT="60@0:0x2000;70@0:0")
         else:
             env.update(ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2", ORV_XINPUT_PADS="0")
         return env
@@ -161,7 +167,7 @@ def main():
     ap.add_argument("data")
     ap.add_argument("--frames", type=int, default=3000)
     ap.add_argument("--repeat", type=int, default=3)
-    ap.add_argument("--only", choices=("title", "mission"))
+    ap.add_argument("--only", choices=("title", "mission", "fight"))
     ap.add_argument("--callgrind", metavar="DIR")
     args = ap.parse_args()
     orv7 = os.path.abspath(args.orv7)
@@ -179,9 +185,10 @@ def main():
         for name in ("ORV_D3D_FAIL_CREATE_DEVICE", "ORV_STEAM_INIT_FAIL", "ORV_XINPUT_SCRIPT", "ORV_XINPUT_PADS",
                      "ORV_D3D_LOSE_DEVICE", "ORV_D3D_CALL_LOG", "ORV_SIM_FRAME_MARKS"):
             env.pop(name, None)
-        for name in ("title", "mission"):
-            if args.only in (None, name):
-                runs = [Run(name, args.frames, profile_dir).go(orv7, data, env, timeout) for _ in range(args.repeat)]
+        for name in ("title", "mission", "fight"):
+            if args.only == name or (args.only is None and name != "fight"):
+                frames = min(args.frames, FIGHT_FRAMES) if name == "fight" else args.frames
+                runs = [Run(name, frames, profile_dir).go(orv7, data, env, timeout) for _ in range(args.repeat)]
                 summary(name, runs)
     except RuntimeError as e:
         print(f"FAILED: {e}")

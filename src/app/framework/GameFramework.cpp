@@ -424,6 +424,8 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
       pHud->Start();
     }
   }
+  // The scene's effects cleared and its weather, sand and placed effects started again.
+  if (CEffect* pEffect = CEffect::GetInstance()) pEffect->ResetScene(0.0f, false);
   ORV::COrv7UnitManager::GetInstance().ResetAll();
   if (pObjects) pObjects->RestartAll();
   if (m_pArms) m_pArms->Reset();
@@ -503,6 +505,7 @@ void COrv7GameFramework::ResetSubsystems() {
   }
   StartMissionPhase(0);
   if (m_pArms) m_pArms->Reset();
+  if (CEffect* pEffect = CEffect::GetInstance()) pEffect->ResetScene(0.0f, false);
   COrv7CollisionWorld::GetInstance()->ResetPools();
   ApplyMissionObjectFlags();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();

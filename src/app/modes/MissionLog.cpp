@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/EngineHooks.h"
@@ -89,6 +90,13 @@ void COrv7MissionLog::WriteSamples(int32_t nFrame) {
   }
 }
 
+void COrv7MissionLog::StartEffectLog() {
+  const char* pszEffectLog = std::getenv("ORV_EFFECT_LOG");
+  m_bEffectLog = pszEffectLog && std::strcmp(pszEffectLog, "1") == 0;
+  CEffect::SetStartLog(m_bEffectLog);
+  m_uEffectStarts = CEffect::GetStartCount();
+}
+
 void COrv7MissionLog::Write(const char* pszLine) {
   m_lines.emplace_back(pszLine);
   DebugPrint(pszLine);
@@ -170,6 +178,18 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     }
   }
   m_uPointStarts = uStarts;
+  // Every effect started since the last step (the ring's last entries at most).
+  const uint32_t uEffects = CEffect::GetStartCount();
+  if (m_bEffectLog) {
+    uint32_t k = uEffects - m_uEffectStarts > CEffect::kStartRing ? uEffects - CEffect::kStartRing : m_uEffectStarts;
+    for (; k != uEffects; ++k) {
+      const CEffect::SStartRecord r = CEffect::GetStart(k);
+      std::snprintf(line, sizeof(line), "effect: frame %d start %d kind %u at %.2f %.2f %.2f\n", nFrame, r.nNumber,
+                    r.uKind, Shown(r.afPosition[0]), Shown(r.afPosition[1]), Shown(r.afPosition[2]));
+      Write(line);
+    }
+  }
+  m_uEffectStarts = uEffects;
   // Weapons launched this frame: the ones live now that were not live before (bullets are one
   // weapon per burst).
   std::vector<const void*> live;

@@ -16,6 +16,9 @@
 class COrv7MissionLog {
 public:
   void Reset();
+  // The effect start lines (ORV_EFFECT_LOG=1) from here on: called before the mission is built,
+  // so that the starts of its build and first reset are written at the first step.
+  void StartEffectLog();
   // After each framework step of mission frame nFrame (the flight log's count).
   void Step(int32_t nFrame, double dTime);
   // The lines written so far (tests read them; the run writes them as they come).
@@ -46,6 +49,8 @@ private:
   float m_fLastPlayback = -1.0f;  // the replay playback's clock at the last step
   int32_t m_nReplayMode = 0;       // the replay manager's mode at the last step
   uint32_t m_uPointStarts = 0;  // the effect bridge's model-point start count after the last step
+  uint32_t m_uEffectStarts = 0;  // its start-log count after the last step
+  bool m_bEffectLog = false;     // ORV_EFFECT_LOG=1: a line for every effect started
   int32_t m_nSeenBound = 0;  // the object table's used slot bound at the last step
   // Per slot, the replay record last written as a "sample:" line and its time.
   std::vector<std::pair<const void*, float>> m_samples;

@@ -198,6 +198,7 @@ int32_t COrv7ModeGame::StateLoad(int32_t nEvent) {
 int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     m_nPauseCounter = 0;
+    m_missionLog.StartEffectLog();
     m_pFramework = new COrv7GameFramework();
     m_pFramework->Build();
     // A play record marked suspended resumes its mission from the stored checkpoint.

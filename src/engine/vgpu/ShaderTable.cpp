@@ -59,11 +59,21 @@ void CreateShaderTable() {
 
 const CShaderTable* GetShaderTable() { return g_pTable.load(std::memory_order_acquire); }
 
+void ReleaseShaderTable() { delete g_pTable.exchange(nullptr, std::memory_order_acq_rel); }
+
+namespace {
+thread_local bool t_bShaderApplied = true;
+}  // namespace
+
 void SetShader(uint32_t nIndex) {
   const CShaderTable* p = GetShaderTable();
   if (!p || nIndex >= kShaderTableSize) return;
-  QxShaderApply(p->m_auShaderId[nIndex]);
+  const uint32_t uId = p->m_auShaderId[nIndex];
+  t_bShaderApplied = uId && QxShaderGetVertexShader(uId) && QxShaderGetPixelShader(uId);
+  QxShaderApply(uId);
 }
+
+bool LastShaderApplied() { return t_bShaderApplied; }
 
 uint32_t GetShaderId(uint32_t nIndex) {
   const CShaderTable* p = GetShaderTable();

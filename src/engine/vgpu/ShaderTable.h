@@ -21,11 +21,17 @@ public:
 
 // Builds the table once (Initialize calls it); later calls keep it.
 void CreateShaderTable();
+// Frees the table (nothing calls it during a run; a test that built one puts the start back).
+void ReleaseShaderTable();
 // The table, null before it is built.
 const CShaderTable* GetShaderTable();
 
 // Index 850 or more (and any index before the table exists) applies nothing.
 void SetShader(uint32_t nIndex);
+// Whether the shader the last SetShader of this thread applied exists with both its programs
+// (true until a SetShader reaches the table): a draw after one that did not would run on what
+// the draw before it left bound.
+bool LastShaderApplied();
 // The engine shader id of an index (0 past the table or before it exists).
 uint32_t GetShaderId(uint32_t nIndex);
 // The index's shader exists with both its programs.

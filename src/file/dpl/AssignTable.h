@@ -63,6 +63,8 @@ public:
   // (game/object/AssignQueries.cpp).
   int32_t FindForAircraft(int32_t nSlot, const COrv7ObjAircraft* pAircraft, int32_t* pSubKind, int32_t* pIndex) const;
   int32_t GetForWeapon(int32_t nSlot, const COrv7Arms* pWeapon, int32_t* pSubKind, int32_t* pIndex) const;
+  // The same by the weapon type id (an effect object standing for a weapon names its type).
+  int32_t GetForWeaponType(int32_t nSlot, uint32_t uType, int32_t* pSubKind, int32_t* pIndex) const;
   int32_t GetInSection2(int32_t nIndex, int32_t* pSubKind, int32_t* pIndex) const;
   int32_t GetInSection3(int32_t nIndex, int32_t* pSubKind, int32_t* pIndex) const;
   uint32_t GetHashInSection3(int32_t nIndex) const;

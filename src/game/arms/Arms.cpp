@@ -159,6 +159,7 @@ void COrv7ArmsBehavior::MakeEffectDummy(COrv7ArmsEffectDummyObj* pOut) const {
   if (!pOut) return;
   pOut->m_pOwner = m_pWeapon ? m_pWeapon->GetOwner() : nullptr;
   pOut->m_pTarget = nullptr;
+  pOut->m_pHit = nullptr;
   pOut->m_vEvent = {0.0f, 0.0f, 0.0f, 0.0f};
   if (m_pWeapon) {
     pOut->m_nTypeId = m_pWeapon->m_nTypeId;

@@ -44,9 +44,12 @@ public:
     COrv7ObjBase* GetTarget() const override { return m_pTarget; }
     void SetArmsClass(int32_t n) override { m_nArmsClass = n; }
     int32_t GetArmsClass() const override { return m_nArmsClass; }
+    // The dummy lives for the start only: its effects follow the object hit, or none.
+    const COrv7Obj* GetEffectAnchor() const override { return m_pHit; }
 
     COrv7ObjBase* m_pOwner = nullptr;
     COrv7ObjBase* m_pTarget = nullptr;
+    COrv7ObjBase* m_pHit = nullptr;
     zylib::Vector4 m_vEvent = {0.0f, 0.0f, 0.0f, 0.0f};
     int32_t m_nArmsClass = 0;
   };

@@ -16,6 +16,7 @@
 #include "effector/DirtyLens.h"
 #include "effector/AmbientMakers.h"
 #include "render/CameraSet.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "effector/ParameterPool.h"
 #include "effector/SandSystem.h"
@@ -51,6 +52,7 @@
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "render/RenderingEvent.h"
+#include "save/Property.h"
 #include "save/SkillManager.h"
 
 using ORV::COrv7Obj;
@@ -110,6 +112,96 @@ COrv7Obj& NextPlaceholder() {
   static COrv7Obj s_aPlaceholders[64];
   static uint32_t s_nNext = 0;
   return s_aPlaceholders[s_nNext++ % 64];
+}
+
+// What a ground impact leaves for its effects once the weapon's stand-in is gone: its place,
+// kind, type, owner, target, arms class and the keyed values its effects read, as they were at
+// the start; or a bare place for an effect started there. A point taken again gets a new serial,
+// so the effects still on it detach and stay where they are.
+class CImpactPoint : public ORV::COrv7ArmsEffectObj {
+public:
+  static constexpr int32_t kKeys = 8;
+  // A place without a weapon: upright, nothing to tell.
+  void Place(const zylib::Vector4& position) {
+    m_current.GetMatrix().SetRotationY(0.0f);
+    m_current.GetPosition() = {position.x, position.y, position.z, 1.0f};
+    m_nKind = ORV::kObjKindArms;
+    m_nTypeId = 0;
+    m_nCategory = 0;
+    ++m_nSerial;
+    m_pOwner = m_pTarget = nullptr;
+    m_nClass = 0;
+    for (int32_t k = 0; k < kKeys; ++k) {
+      m_afFloat[k] = 0.0f;
+      m_anInt[k] = 0;
+      m_abVector[k] = m_abMatrix[k] = false;
+    }
+  }
+  void Take(const ORV::COrv7ArmsEffectObj& from) {
+    m_current.GetMatrix() = from.m_current.GetMatrix();
+    m_current.GetPosition() = from.GetPosition();
+    m_current.GetPosition().w = 1.0f;
+    m_nKind = from.GetKind();
+    m_nTypeId = static_cast<int32_t>(from.GetTypeId());
+    m_nCategory = from.GetCategory();
+    ++m_nSerial;
+    m_pOwner = from.GetOwner();
+    m_pTarget = from.GetTarget();
+    m_nClass = from.GetArmsClass();
+    static const zylib::Vector4 kUnset{-1e30f, -1e30f, -1e30f, -1e30f};
+    for (int32_t k = 0; k < kKeys; ++k) {
+      m_afFloat[k] = from.GetFloatValue(k);
+      m_anInt[k] = from.GetIntValue(k);
+      m_aVector[k] = kUnset;
+      from.GetVectorValue(k, &m_aVector[k]);
+      m_abVector[k] = std::memcmp(&m_aVector[k], &kUnset, sizeof kUnset) != 0;
+      m_aMatrix[k].row[3] = kUnset;
+      from.GetMatrixValue(k, &m_aMatrix[k]);
+      m_abMatrix[k] = std::memcmp(&m_aMatrix[k].row[3], &kUnset, sizeof kUnset) != 0;
+    }
+  }
+  float GetFloatValue(int32_t k) const override { return Key(k) ? m_afFloat[k] : 0.0f; }
+  int32_t GetIntValue(int32_t k) const override { return Key(k) ? m_anInt[k] : 0; }
+  void GetVectorValue(int32_t k, zylib::Vector4* pOut) const override {
+    if (pOut && Key(k) && m_abVector[k]) *pOut = m_aVector[k];
+  }
+  void GetMatrixValue(int32_t k, zylib::Matrix44* pOut) const override {
+    if (pOut && Key(k) && m_abMatrix[k]) *pOut = m_aMatrix[k];
+  }
+  COrv7ObjBase* GetOwner() const override { return m_pOwner; }
+  COrv7ObjBase* GetTarget() const override { return m_pTarget; }
+  int32_t GetArmsClass() const override { return m_nClass; }
+
+private:
+  static bool Key(int32_t k) { return k >= 0 && k < kKeys; }
+  COrv7ObjBase* m_pOwner = nullptr;
+  COrv7ObjBase* m_pTarget = nullptr;
+  int32_t m_nClass = 0;
+  float m_afFloat[kKeys] = {};
+  int32_t m_anInt[kKeys] = {};
+  zylib::Vector4 m_aVector[kKeys] = {};
+  zylib::Matrix44 m_aMatrix[kKeys] = {};
+  bool m_abVector[kKeys] = {};
+  bool m_abMatrix[kKeys] = {};
+};
+
+// The points of impacts and of starts at a place: an effect may run for seconds after the call.
+CImpactPoint& NextGroundImpact() {
+  static CImpactPoint s_aPoints[256];
+  static uint32_t s_nNext = 0;
+  return s_aPoints[s_nNext++ % 256];
+}
+
+// The object a start's effects follow. A weapon-effect object names it: a weapon itself, an
+// impact's stand-in the object hit, or nothing for the ground, which gets a ground impact point
+// that keeps what the stand-in tells.
+const COrv7Obj* FollowedObject(const COrv7Obj* p) {
+  const ORV::COrv7ArmsEffectObj* pArms = AsWeapon(p);
+  if (!pArms) return p;
+  if (const COrv7Obj* pAnchor = pArms->GetEffectAnchor()) return pAnchor;
+  CImpactPoint& o = NextGroundImpact();
+  o.Take(*pArms);
+  return &o;
 }
 
 void StartFollowUp(int32_t nEventKind, int32_t nNumber, const float afRotation[3][4], const float afPosition[4],
@@ -290,8 +382,8 @@ bool IEffectWorld::MapExists() { return COrv7Map::Exists(); }
 uint8_t IEffectWorld::GetSceneResetByte() { return 0; }
 zylib::Vector4 IEffectWorld::GetCameraPosition() { return COrv7CameraSet::GetInstance().m_vCameraPosition; }
 float IEffectWorld::GetMapBlend() { return 0.0f; }
-int32_t IEffectWorld::GetCurrentMapId() { return 0; }
-bool IEffectWorld::MissionManagerExists() { return false; }
+int32_t IEffectWorld::GetCurrentMapId() { return COrv7Property::GetInstance().GetCurrentPlay().nMapNumber; }
+bool IEffectWorld::MissionManagerExists() { return g_pMissionManager != nullptr; }
 
 // ---- life cycle --------------------------------------------------------------------------
 
@@ -736,7 +828,7 @@ void CEffect::ClearDamageFrames() {
   if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Clear();
 }
 
-void CEffect::ResetScene(float /*fMapArgument*/, bool bConditional) {
+void CEffect::ResetScene(float fMapArgument, bool bConditional) {
   if (ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager()) {
     for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots; ++i)
       if (COrv7ObjBase* p = pManager->GetObj(i)) p->m_effect.StopAll();
@@ -744,6 +836,8 @@ void CEffect::ResetScene(float /*fMapArgument*/, bool bConditional) {
   if (bConditional && GetWorld().GetSceneResetByte() == 0) return;
   ClearAll(false);
   StartSceneEffects();
+  // The map's placed effects start on the cleared scene.
+  if (g_pMap) g_pMap->StartPlacedEffects(static_cast<int32_t>(fMapArgument));
 }
 
 void CEffect::ReleaseClouds() { ReleaseMapClouds(); }
@@ -814,6 +908,7 @@ void CEffect::StartSceneEffects() {
     a.nDefinition = p.nIndex;
     a.pObj = &m_pScene->aWeather[0];
     m_pScene->aWeather[0].m_nHandle = RequestEffect(a) ? h : -1;
+    LogStart(0, 2, a.pObj, m_pScene->aWeather[0].m_nHandle);
     m_pScene->aWeather[1].m_nHandle = StartCommon(1, &m_pScene->aWeather[1], 0.0f, false);
     m_pScene->aWeather[2].m_nHandle = StartCommon(3, &m_pScene->aWeather[2], 0.0f, false);
   }
@@ -903,6 +998,7 @@ int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStart
   if (bReserve && nNumber != 22 && ReserveSource(pObj, &source))
     if (Effector::CReserveTable* pTable = Effector::CLibrary::GetReserveTable()) pTable->ReserveByNumber(nNumber, source);
   const int32_t h = pEffect->NextHandle();
+  pObj = FollowedObject(pObj);
   const SPair p = EffectPair(nNumber);
   // Numbers 34 to 39 whose entry's first generator is of type 6 name a sand layer.
   if (nNumber >= 34 && nNumber <= 39 && p.nSource == 0 && p.nIndex >= 0)
@@ -921,7 +1017,9 @@ int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStart
   a.pObj = pObj;
   a.fStartTime = fStartTime;
   a.bGeneratorFlag = nNumber >= 55 && nNumber <= 58 ? 1 : 0;
-  return RequestEffect(a) ? h : -1;
+  const int32_t nResult = RequestEffect(a) ? h : -1;
+  LogStart(nNumber, 2, pObj, nResult);
+  return nResult;
 }
 
 int32_t CEffect::StartEffect(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool bReserve) {
@@ -950,7 +1048,9 @@ int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, 
   bool b2 = false;
   if (nEvent >= 0 && nEvent < 11 && kAircraftEventGroup[nEvent] != kNoGroup)
     b2 = StartModelPointEffects(h, kAircraftEventGroup[nEvent], pAircraft, fStartTime, false, 0, -1, -1);
-  return b1 || b2 ? h : -1;
+  const int32_t nResult = b1 || b2 ? h : -1;
+  LogStart(nEvent, 0, pAircraft, nResult);
+  return nResult;
 }
 
 int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool bReserve, float fStartTime) {
@@ -961,6 +1061,7 @@ int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool b
     if (Effector::CReserveTable* pTable = Effector::CLibrary::GetReserveTable()) pTable->ReserveByEvent(nEvent, source);
   const int32_t h = pEffect->NextHandle();
   SPair p = WeaponPair(nEvent, pWeapon);
+  const COrv7Obj* pFollow = FollowedObject(pWeapon);
   IEffectWorld& world = GetWorld();
   const ORV::COrv7ArmsEffectObj* pArms = AsWeapon(pWeapon);
   const COrv7ObjBase* pOwner = pArms ? pArms->GetOwner() : nullptr;
@@ -983,7 +1084,7 @@ int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool b
     }
     if (nSkill >= 0 && ((bPlayer && world.CheckSkillEffect(nSkill)) ||
                         (bOther && world.CheckPilotSkillEffect(nPilot, nSkill))))
-      StartCommon(nNumber, pWeapon, fStartTime, bReserve);
+      StartCommon(nNumber, pFollow, fStartTime, bReserve);
   }
   int32_t nLevel = 0;
   if (bPlayer)
@@ -1006,15 +1107,18 @@ int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool b
   a.nCullClass = nCull;
   a.nSourceKind = p.nSource;
   a.nDefinition = p.nIndex;
-  a.pObj = pWeapon;
+  a.pObj = pFollow;
   a.fStartTime = fStartTime;
   a.nPointGroup = nEvent;
   a.nSkillLevel = nLevel;
   const bool b1 = RequestEffect(a);
   bool b2 = false;
-  if (nEvent >= 0 && nEvent < 5)
+  // The weapon's own model points; a stand-in has none.
+  if (nEvent >= 0 && nEvent < 5 && pFollow == pWeapon)
     b2 = StartModelPointEffects(h, kArmsEventGroup[nEvent], pWeapon, fStartTime, false, 0, -1, -1);
-  return b1 || b2 ? h : -1;
+  const int32_t nResult = b1 || b2 ? h : -1;
+  LogStart(nEvent, 1, pFollow, nResult);
+  return nResult;
 }
 
 namespace {
@@ -1086,7 +1190,9 @@ int32_t CEffect::StartPointEffect(int32_t nGroup, const COrv7Obj* pObj, bool bAl
   CEffect* pEffect = g_pEffect.load();
   if (!pEffect) return -1;
   const int32_t h = pEffect->NextHandle();
-  return StartModelPointEffects(h, nGroup, pObj, fStartTime, false, bAllPoints ? 0 : 3, -1, -1) ? h : -1;
+  const int32_t nResult = StartModelPointEffects(h, nGroup, pObj, fStartTime, false, bAllPoints ? 0 : 3, -1, -1) ? h : -1;
+  LogStart(nGroup, 6, pObj, nResult);
+  return nResult;
 }
 
 int32_t CEffect::StartPointEffectWithSkill(int32_t nGroup, const COrv7Obj* pAircraft, bool bAllPoints,
@@ -1117,7 +1223,9 @@ int32_t CEffect::StartPointEffectWithSkill(int32_t nGroup, const COrv7Obj* pAirc
       h = g_pEffect.load()->NextHandle();
     }
   }
-  return StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, -1) ? h : -1;
+  const int32_t nResult = StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, -1) ? h : -1;
+  LogStart(nGroup, 7, pAircraft, nResult);
+  return nResult;
 }
 
 int32_t CEffect::StartDemoEffect(int32_t nNumber, const COrv7Obj* pEntry, float fStartTime) {
@@ -1133,7 +1241,9 @@ int32_t CEffect::StartDemoEffect(int32_t nNumber, const COrv7Obj* pEntry, float 
   a.nDefinition = p.nIndex;
   a.pObj = pEntry;
   a.fStartTime = fStartTime;
-  return RequestEffect(a) ? h : -1;
+  const int32_t nResult = RequestEffect(a) ? h : -1;
+  LogStart(nNumber, 3, pEntry, nResult);
+  return nResult;
 }
 
 int32_t CEffect::StartCinemaEffect(uint32_t uKey, uint32_t uHoldKey, const COrv7Obj* pEntry, int32_t nSourceKind,
@@ -1158,7 +1268,9 @@ int32_t CEffect::StartCinemaEffect(uint32_t uKey, uint32_t uHoldKey, const COrv7
   a.fStartTime = fStartTime;
   a.nUserIndex = nEntryIndex;
   a.uHoldKey = uHoldKey;
-  return RequestEffect(a) ? h : -1;
+  const int32_t nResult = RequestEffect(a) ? h : -1;
+  LogStart(nEntryIndex, 4, pEntry, nResult);
+  return nResult;
 }
 
 // ---- recorded starts ---------------------------------------------------------------------
@@ -1321,8 +1433,24 @@ int32_t CEffect::StartEffect(int32_t nNumber, const COrv7Obj* pObj) {
   if (g_pEffectStarter) return g_pEffectStarter->StartEffect(nNumber, pObj);
   return StartCommon(nNumber, pObj, 0.0f, false);
 }
-int32_t CEffect::StartPointEffect(int32_t nNumber, const COrv7Obj* pObj, float, float, float) {
-  return g_pEffectStarter ? g_pEffectStarter->StartPointEffect(nNumber, pObj, false) : -1;
+// On an object: every point of its group; without one: the effect number at the position.
+int32_t CEffect::StartPointEffect(int32_t nNumber, const COrv7Obj* pObj, float x, float y, float z) {
+  if (g_pEffectStarter) return g_pEffectStarter->StartPointEffect(nNumber, pObj, false);
+  if (pObj) return StartPointEffect(nNumber, pObj, true, 0.0f);
+  return StartEffectAt(nNumber, zylib::Vector4{x, y, z, 1.0f}, 0.0f);
+}
+int32_t CEffect::StartModelPointEffect(int32_t nNumber, const COrv7Obj* pObj, int32_t nPoint) {
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
+  const int32_t nResult = StartModelPointEffects(h, nNumber, pObj, 0.0f, false, 1, nPoint, -1) ? h : -1;
+  LogStart(nNumber, 6, pObj, nResult);
+  return nResult;
+}
+int32_t CEffect::StartAircraftEffect(int32_t nNumber, const COrv7Obj* pObj, float fScale, bool /*bRemote*/) {
+  if (nNumber >= 0 && nNumber < static_cast<int32_t>(ORV::kAssignGroupSize))
+    return StartAircraftEffect(nNumber, pObj, fScale);
+  return StartEffect(nNumber, pObj, fScale, false);
 }
 // The equipment's form: every point of the group, started now.
 int32_t CEffect::StartPointEffectWithSkill(int32_t nNumber, const COrv7Obj* pObj, bool) {
@@ -1330,10 +1458,69 @@ int32_t CEffect::StartPointEffectWithSkill(int32_t nNumber, const COrv7Obj* pObj
   return StartPointEffectWithSkill(nNumber, pObj, true, 0.0f);
 }
 int32_t CEffect::StartArmsEffect(int32_t nNumber, const COrv7Obj* pObj, float fA, float fB) {
-  return g_pEffectStarter ? g_pEffectStarter->StartArmsEffect(nNumber, pObj, fA, fB) : -1;
+  if (g_pEffectStarter) return g_pEffectStarter->StartArmsEffect(nNumber, pObj, fA, fB);
+  return StartArmsEffect(nNumber, pObj, fA != 0.0f, fB);
+}
+void CEffect::FadeOutEffect(int32_t nHandle) { StopEmission(nHandle); }
+void CEffect::ClearPointGroup(const COrv7Obj* pObj, int32_t nGroup) { StopPointGroupEffects(pObj, nGroup); }
+
+bool CEffect::IsAircraftEffectShown(float fDistance, const COrv7Obj* pObj) {
+  const COrv7ObjBase* pBase = AsGameObject(pObj);
+  const ORV::COrv7Actor* pActor = pBase ? pBase->GetActor() : nullptr;
+  if (!pActor || fDistance < 400.0f) return true;
+  return (pActor->m_uFlags & 0x204u) == 0 && pActor->m_nCurrentLevel <= 1;
+}
+
+bool CEffect::IsNearEffect(const COrv7Obj* pObj) {
+  const ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
+  const COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
+  float fDistance = 0.0f;
+  if (pPlayer && pObj) {
+    const zylib::Vector4& a = pPlayer->GetPosition();
+    const zylib::Vector4& b = pObj->GetPosition();
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    fDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  return IsAircraftEffectShown(fDistance, pObj);
+}
+
+int32_t CEffect::StartEffectAt(int32_t nNumber, const zylib::Vector4& position, float fStartTime) {
+  if (!g_pEffect) return -1;
+  CImpactPoint& o = NextGroundImpact();
+  o.Place(position);
+  return StartCommon(nNumber, &o, fStartTime, false);
+}
+
+// ---- the log of starts ---------------------------------------------------------------------
+
+namespace {
+std::atomic<bool> g_bStartLog{false};
+std::atomic<uint32_t> g_nStarts{0};
+CEffect::SStartRecord g_aStarts[CEffect::kStartRing];
+}  // namespace
+
+void CEffect::SetStartLog(bool bOn) { g_bStartLog.store(bOn, std::memory_order_relaxed); }
+uint32_t CEffect::GetStartCount() { return g_nStarts.load(std::memory_order_acquire); }
+CEffect::SStartRecord CEffect::GetStart(uint32_t n) { return g_aStarts[n % kStartRing]; }
+
+void CEffect::LogStart(int32_t nNumber, uint32_t uKind, const COrv7Obj* pObj, int32_t nHandle) {
+  if (nHandle == -1 || !g_bStartLog.load(std::memory_order_relaxed)) return;
+  const uint32_t n = g_nStarts.load(std::memory_order_relaxed);
+  SStartRecord& r = g_aStarts[n % kStartRing];
+  r.nNumber = nNumber;
+  r.uKind = uKind;
+  const zylib::Vector4 v = pObj ? pObj->GetPosition() : zylib::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  r.afPosition[0] = v.x;
+  r.afPosition[1] = v.y;
+  r.afPosition[2] = v.z;
+  g_nStarts.store(n + 1, std::memory_order_release);
 }
 void CEffect::SetTrackedPosition(const zylib::Vector4& position) {
-  if (g_pEffectStarter) g_pEffectStarter->SetTrackedPosition(position);
+  if (g_pEffectStarter) {
+    g_pEffectStarter->SetTrackedPosition(position);
+    return;
+  }
+  SetCloudFadeCentre(position);
 }
 void CEffect::QueueObjectRemoval(COrv7ObjBase*) {}
 void CEffect::AttachObject(COrv7ObjBase*) {}

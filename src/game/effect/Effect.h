@@ -82,8 +82,8 @@ public:
   virtual zylib::Vector4 GetCameraPosition();
   // The map's lighting blend value (0 without a map; the map keeps none yet).
   virtual float GetMapBlend();
-  // The active play record's map id (0 without one; the record keeps none yet) and whether the
-  // mission manager exists (none is built yet): together they switch the clouds' near fade.
+  // The current play record's map number and whether the mission manager exists: together
+  // they switch the clouds' near fade.
   virtual int32_t GetCurrentMapId();
   virtual bool MissionManagerExists();
 };
@@ -253,23 +253,43 @@ public:
   // bridge when it exists, else -1.
   static int32_t StartEffect(int32_t nNumber, const ORV::COrv7Obj* pObj);
   static int32_t StartPointEffect(int32_t nNumber, const ORV::COrv7Obj* pObj, float x, float y, float z);
-  static int32_t StartModelPointEffect(int32_t /*nNumber*/, const ORV::COrv7Obj* /*pObj*/, int32_t /*nPoint*/) {
-    return -1;
-  }
-  static int32_t StartAircraftEffect(int32_t /*nNumber*/, const ORV::COrv7Obj* /*pObj*/, float /*fScale*/,
-                                     bool /*bRemote*/) {
-    return -1;
-  }
+  // The point group's effects started at one model point (point number nPoint).
+  static int32_t StartModelPointEffect(int32_t nNumber, const ORV::COrv7Obj* pObj, int32_t nPoint);
+  // Aircraft events 0 to 10 start as StartAircraftEffect with fScale as the start time; the
+  // object component's other numbers (sparks, debris, burn trails) name effect numbers. Online
+  // mirrors start the same effects.
+  static int32_t StartAircraftEffect(int32_t nNumber, const ORV::COrv7Obj* pObj, float fScale, bool bRemote);
   static int32_t StartPointEffectWithSkill(int32_t nNumber, const ORV::COrv7Obj* pObj, bool bRemote);
+  // The weapon factories' form: fA non-zero is the reserve flag, fB the start time.
   static int32_t StartArmsEffect(int32_t nNumber, const ORV::COrv7Obj* pObj, float fA = 0.0f, float fB = 0.0f);
-  // The position the running tracked effect follows.
+  // The twister weapon's position every frame: the clouds' near-fade centre (SetCloudFadeCentre).
   static void SetTrackedPosition(const zylib::Vector4& position);
-  static void FadeOutEffect(int32_t /*nHandle*/) {}
-  // The bridge's operation on one point group of an object.
-  static void ClearPointGroup(const void* /*pObj*/, int32_t /*nGroup*/) {}
-  // The near-effect test (distance to the player) and the explosion-effect distance test.
-  static bool IsNearEffect(const void* /*pObj*/) { return false; }
-  static bool IsInExplosionRange(const void* /*pObj*/) { return false; }
+  // Emission ends; what was emitted fades where it is.
+  static void FadeOutEffect(int32_t nHandle);
+  // The object's effects of one point group stopped (they detach; particles finish).
+  static void ClearPointGroup(const ORV::COrv7Obj* pObj, int32_t nGroup);
+  // The near-effect test: IsAircraftEffectShown at the object's distance from the player.
+  static bool IsNearEffect(const ORV::COrv7Obj* pObj);
+  // True when the object is not a game object, has no model, is nearer than 400 to the viewer
+  // (fDistance: 0 without one) or its model is drawn at level of detail 1 or finer without the
+  // model's flags 0x200 and 0x4.
+  static bool IsAircraftEffectShown(float fDistance, const ORV::COrv7Obj* pObj);
+  // The explosion-effect distance test (no distance is given for it: never).
+  static bool IsInExplosionRange(const ORV::COrv7Obj* /*pObj*/) { return false; }
+
+  // The run's log of started effects (off until switched on): the number started (effect
+  // number, aircraft or weapon event, point group or demo number), the request kind and where
+  // the followed object was. The main thread writes; the mission log reads the last kStartRing.
+  struct SStartRecord {
+    int32_t nNumber = -1;
+    uint32_t uKind = 0;
+    float afPosition[3] = {0.0f, 0.0f, 0.0f};
+  };
+  static constexpr uint32_t kStartRing = 256;
+  static void SetStartLog(bool bOn);
+  static uint32_t GetStartCount();
+  static SStartRecord GetStart(uint32_t n);
+
   // Appends the object to the effect bridge's list of removed objects (online play).
   void QueueObjectRemoval(ORV::COrv7ObjBase* pObj);
   // Enters the object in the effect bridge's object list.
@@ -278,15 +298,19 @@ public:
   // The map's side (EffectMap.cpp): the map package's effect data through LoadMapEffectData.
   static bool LoadMapData(const CDplPackage* pMapPackage);
   static void ReleaseMapData();
-  // The environment record's value at byte 16 and the whole record.
+  // The environment record's value at byte 16 and the whole record: its sand layers and, when
+  // the record reaches them, the cloud parameters at kEnvironmentCloudOffset.
+  static constexpr uint32_t kEnvironmentCloudOffset = 0x6D0, kEnvironmentCloudBytes = 224;
   static void ApplyMapEnvironment(float fValue, const void* pRecord, uint32_t uSize);
   // 1 when the effect number's definition is continuous, else 0.
   static int32_t GetEffectClass(int32_t nNumber);
-  // Bound of the map's placed effects.
+  // Bound of the map's placed effects: the map light sprite set's light count.
   static void SetPlacedEffectCapacity(int32_t nCapacity);
   static int32_t GetPlacedEffectCapacity();
-  // Starts an effect once at a temporary object placed at the position.
+  // Starts an effect once at a temporary object placed at the position (nStart its start time).
   static void RequestEffectAt(int32_t nNumber, const zylib::Vector4& position, int32_t nStart);
+  // The effect number at a position: the handle or -1.
+  static int32_t StartEffectAt(int32_t nNumber, const zylib::Vector4& position, float fStartTime);
   // The demo-effect object pool's spawn: a continuous effect at a place (rows of a 3 x 4
   // rotation in afOrientation).
   static void SpawnPlacedEffect(int32_t nNumber, const zylib::Vector4& position, const float afOrientation[12],
@@ -312,6 +336,7 @@ private:
 
   int32_t NextHandle();
   static int32_t StartCommon(int32_t nNumber, const ORV::COrv7Obj* pObj, float fStartTime, bool bReserve);
+  static void LogStart(int32_t nNumber, uint32_t uKind, const ORV::COrv7Obj* pObj, int32_t nHandle);
   void BuildRenderEvents();
   // Render-pass callbacks.
   void OnFrameBegin();

@@ -24,9 +24,14 @@ int32_t COrv7AssignFile::FindForAircraft(int32_t nSlot, const COrv7ObjAircraft* 
 
 int32_t COrv7AssignFile::GetForWeapon(int32_t nSlot, const COrv7Arms* pWeapon, int32_t* pSubKind,
                                       int32_t* pIndex) const {
+  if (!pWeapon) return Answer(nullptr, pSubKind, pIndex);
+  return GetForWeaponType(nSlot, pWeapon->GetType(), pSubKind, pIndex);
+}
+
+int32_t COrv7AssignFile::GetForWeaponType(int32_t nSlot, uint32_t uType, int32_t* pSubKind, int32_t* pIndex) const {
   const uint8_t* e = nullptr;
-  if (pWeapon && nSlot >= 0 && nSlot < static_cast<int32_t>(kAssignGroupSize))
-    e = SectionEntry(1, static_cast<int64_t>(kAssignGroupSize) * pWeapon->GetType() + nSlot);
+  if (nSlot >= 0 && nSlot < static_cast<int32_t>(kAssignGroupSize))
+    e = SectionEntry(1, static_cast<int64_t>(kAssignGroupSize) * uType + nSlot);
   return Answer(e, pSubKind, pIndex);
 }
 

@@ -124,7 +124,11 @@ void AircraftPair(const COrv7AssignFile& file, int32_t nEvent, const COrv7Obj* p
 
 void WeaponPair(const COrv7AssignFile& file, int32_t nEvent, const COrv7Obj* pObj, int32_t* pSource,
                 int32_t* pIndex) {
-  if (const auto* pWeapon = dynamic_cast<const COrv7Arms*>(pObj)) file.GetForWeapon(nEvent, pWeapon, pSource, pIndex);
+  // A weapon, or an effect object that stands for one at an impact (it carries the weapon's type).
+  if (const auto* pWeapon = dynamic_cast<const COrv7Arms*>(pObj))
+    file.GetForWeapon(nEvent, pWeapon, pSource, pIndex);
+  else if (pObj && pObj->GetKind() == kObjKindArms && dynamic_cast<const COrv7ArmsEffectObj*>(pObj))
+    file.GetForWeaponType(nEvent, static_cast<uint32_t>(pObj->GetTypeId()), pSource, pIndex);
 }
 
 const SEffectGameCalls kCalls = {

@@ -294,7 +294,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   ASSERT_NE(pMapPackage, nullptr);
   const void* pEnvironment = pMapPackage->GetItemData(2);
   const uint32_t uEnvironmentSize = pMapPackage->GetItemSize(2);
-  EXPECT_EQ(uEnvironmentSize, 1744u);
+  EXPECT_EQ(uEnvironmentSize, 1968u);  // with the cloud parameters of its effects
   SMapShadowRecord record;
   ASSERT_TRUE(COrv7ShadowMap::ReadMapShadowRecord(pEnvironment, uEnvironmentSize, &record));
   EXPECT_EQ(record.bEnabled, 0);

@@ -47,6 +47,17 @@ TEST(ShaderTableTest, FindMapShaderClearsBit22) {
 
 class ShaderApplyTest : public shadertest::ShaderTest {};
 
+TEST_F(ShaderApplyTest, TheLastShaderSetTellsWhetherItExists) {
+  ASSERT_EQ(Load(shadertest::Pack("shader 0x0E208207\n")), 1);
+  CreateShaderTable();
+  SetShaderVariant(0, 6);  // no such shader: a draw now would use what was bound before
+  EXPECT_FALSE(LastShaderApplied());
+  SetShader(850);  // beyond the table: nothing applied, the answer stays
+  EXPECT_FALSE(LastShaderApplied());
+  SetShaderVariant(0, 7);
+  EXPECT_TRUE(LastShaderApplied());
+}
+
 TEST_F(ShaderApplyTest, SetShaderVariantAppliesItsTableEntry) {
   ASSERT_EQ(Load(shadertest::Pack("shader 0x0E208207\nshader 0x00410003\n")), 2);
   CreateShaderTable();

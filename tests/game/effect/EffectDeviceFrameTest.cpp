@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@
 #include "effector/ScreenEffects.h"
 #include "effector/cloud/CloudManager.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxShader.h"
+#include "engine/vgpu/ShaderTable.h"
+#include "qsxr/QsxrWriter.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "render/CameraSet.h"
 #include "render/RenderPass.h"
@@ -124,7 +128,28 @@ TEST_F(EffectDeviceFrameTest, AMapsCloudsAreDrawnByTheFrame) {
     for (auto& plane : frustum)
       for (float& w : plane) w = 0.0f;
 
+  // With the shader table but without the cloud programs no cloud is drawn: the device would
+  // draw with what the last draw left bound.
+  ASSERT_EQ(QxShaderInitialize(0x00B43800, 2560), 1);
+  VirtualGPU::CreateShaderTable();
   Frame({42u, 38u});  // the sorted layer 1 and layer 2
+  for (const char* name : {"ObjCloud", "FlatCloud", "HiFlatCloud", "BGFlatCloud", "BGCloud"}) {
+    const std::vector<std::string> calls = DrawCalls(name);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawIndexedPrimitive 4 0 0 4 0 2"), 0) << name;
+  }
+  // The cloud programs 18 to 23 (variant 0 of each).
+  std::string description;
+  for (uint32_t p = 18; p <= 23; ++p) {
+    char line[64];
+    std::snprintf(line, sizeof(line), "shader 0x%08X\n", VirtualGPU::GetShaderId(24 + p * 8));
+    description += line;
+  }
+  std::vector<qsxr::Shader> shaders;
+  std::string error;
+  ASSERT_TRUE(qsxr::ParseDescription(description, &shaders, &error)) << error;
+  const std::vector<uint8_t> pack = qsxr::BuildPack(shaders);
+  ASSERT_EQ(QxShaderCreateFromPack(pack.data(), pack.size(), 0, 0, 16), 6);
+  Frame({42u, 38u});
 
   const std::vector<std::string> obj = DrawCalls("ObjCloud");
   const std::vector<std::string> want = {"SetVertexDeclaration decl", "SetStreamSourceFreq 0 0x40000002",
@@ -155,6 +180,9 @@ TEST_F(EffectDeviceFrameTest, AMapsCloudsAreDrawnByTheFrame) {
   EXPECT_FLOAT_EQ(r80[51], 0.8f);
   EXPECT_FLOAT_EQ(r80[27], 1.0f);
   EXPECT_FALSE(clouds.IsCameraAbove());
+  QxShaderReleaseGroup(16);
+  QxShaderFinalize();
+  VirtualGPU::ReleaseShaderTable();
 }
 
 TEST_F(EffectDeviceFrameTest, ATypeFortyDefinitionPutsDropsOnTheLensThatTheFrameDraws) {

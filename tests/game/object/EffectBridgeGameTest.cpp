@@ -21,6 +21,7 @@
 
 #include "game/arms/Arms.h"
 #include "game/effect/EffectBridgeFixture.h"
+#include "game/object/EffectTestWeapon.h"
 #include "game/object/ObjAircraft.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectLibrary.h"
@@ -39,15 +40,7 @@ public:
   bool m_bPlayer;
 };
 
-class Weapon : public ORV::COrv7Arms {
-public:
-  Weapon(uint32_t uType, int32_t nClass, ORV::COrv7ObjBase* pOwner) : COrv7Arms(uType) {
-    m_nArmsClass = nClass;
-    m_pOwner = pOwner;
-  }
-  bool IsFinished() const override { return false; }
-  void OnHit(ORV::COrv7ObjBase*, const zylib::Vector4&, int32_t, float, int32_t) override {}
-};
+using Weapon = effecttest::TestWeapon;
 
 }  // namespace
 

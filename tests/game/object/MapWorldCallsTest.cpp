@@ -12,6 +12,7 @@
 #include "../map/trees/TreeManagerFixture.h"
 #include "engine/model/ModelRenderMode.h"
 #include "game/camera/CameraManager.h"
+#include "effector/cloud/CloudManager.h"
 #include "game/effect/Effect.h"
 #include "game/map/AstralBodySet.h"
 #include "game/map/EDL.h"
@@ -109,6 +110,8 @@ using namespace mapdemotest;
 
 TEST_F(MapDemoTest, TheDemoMissionLoadsItsMap) {
   COrv7CameraSet::GetInstance().SetAspect(1.7777778f);
+  const bool bEffect = CEffect::Exists();
+  CEffect::Create();
   COrv7Map::Create();
   ASSERT_TRUE(COrv7Map::Exists());
   const int32_t nMap = COrv7MissionInformation::GetInstance().GetMapId(1);
@@ -136,7 +139,18 @@ TEST_F(MapDemoTest, TheDemoMissionLoadsItsMap) {
   CEffect::SetPlacedEffectCapacity(0);
   g_pMap->StartPlacedEffects(0);
   EXPECT_EQ(CEffect::GetPlacedEffectCapacity(), 1);
+  // The map's effect data: its clouds, built at the cloud parameters' heights the environment
+  // record gives, and the effect constants.
+  EXPECT_TRUE(g_pMap->m_bEffectsLoaded);
+  const Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
+  EXPECT_TRUE(clouds.IsLoaded());
+  EXPECT_EQ(clouds.GetObjectCloudCount(), 6);
+  EXPECT_EQ(clouds.GetFlatCloudCount(), 3);
+  EXPECT_EQ(clouds.GetParameters()[14], 3300.0f);
+  EXPECT_NE(CEffect::GetInstance()->GetMapBlock(), nullptr);
   g_pMap->Unload();
+  EXPECT_FALSE(clouds.IsLoaded());
+  if (!bEffect) CEffect::Destroy();
   EXPECT_EQ(MapSurfaceMask::IsMarkedAt(100.0f, 100.0f), -1);
   EXPECT_EQ(g_pMap->m_uMapKey, 0u);
 }

@@ -383,6 +383,7 @@ void COrv7ArmsBehavior_Bullet::PlayImpactEffects(const SHitReport& impact) {
   MakeEffectDummy(&dummy);
   dummy.m_current.m_vPosition = Point(impact.position);
   dummy.m_vEvent = Dir(impact.normal);
+  dummy.m_pHit = impact.pObject;
   CreateEffect(static_cast<uint32_t>(nPhase), &dummy);
 }
 

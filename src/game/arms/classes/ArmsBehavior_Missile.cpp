@@ -958,6 +958,7 @@ void COrv7ArmsBehavior_Missile::PlayImpactEffects(const SHitReport& impact) {
   MakeEffectDummy(&dummy);
   dummy.m_current.m_vPosition = Point(impact.position);
   dummy.m_vEvent = Dir(impact.normal);
+  dummy.m_pHit = impact.pObject;
   CreateEffect(static_cast<uint32_t>(e.nPhase), &dummy);
   m_nLastImpactSound = e.nSound;
   PlayArmsSoundEvent(GetSound(), e.nSound, Point(impact.position), impact.pObject);

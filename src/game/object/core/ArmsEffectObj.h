@@ -22,6 +22,9 @@ public:
   virtual COrv7Actor* GetModel() const { return nullptr; }
   virtual void SetArmsClass(int32_t /*n*/) {}
   virtual int32_t GetArmsClass() const { return 0; }
+  // The object the effects started on this one follow: a weapon itself; an object that only
+  // stands for a place for the length of a start names what was hit there, null for the ground.
+  virtual const COrv7Obj* GetEffectAnchor() const { return this; }
 };
 
 }  // namespace ORV
