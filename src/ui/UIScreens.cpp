@@ -304,6 +304,10 @@ void COrv7UIManager::Finalize() {
   m_bOwnsUIHeap = 0;
   m_bReleasePending = 0;
   m_bInitialized = 0;
+  // Without the UI's steps the menu map steps every frame again.
+  zylib::CZyUserInput& menu = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kMenu];
+  menu.m_bSuspended = false;
+  menu.m_fStepSeconds = 0.0f;
 }
 
 void COrv7UIManager::DrawHudText(uint32_t uTextId, uint32_t uColour) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The front end of the real orv7 as movies, driven by the pad alone (no ORV_UI_SCRIPT), headless
 # in a temporary folder:
-#  - holding Start and A from the process's start (released at mission frame 1) walks the
-#    start-up, press-start, top-menu and mission-select movies into campaign mission 1, and the
-#    flight lines then equal those of the scripted first flight, bit for bit;
-#  - on the window's frames, the pad opens the aircraft viewer and the options from the top menu
-#    and comes back from each with B;
+#  - one press of Start on the press-start screen, A on the top menu and A on the mission select
+#    (each a few frames after its movie loaded) walk the start-up, press-start, top-menu and
+#    mission-select movies into campaign mission 1, and the flight lines then equal those of the
+#    scripted first flight, bit for bit;
+#  - the pad opens the aircraft viewer and the options from the top menu and comes back from
+#    each with B, and the mission select stands until its B or a second A; each press acts once,
+#    a one-frame tap in one run and a press held 8 frames in another;
 #  - with the reference rasterizer on an 800x600 display, holding Start alone stops at the top
 #    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its four items
 #    with their texts in the demo font;
@@ -75,7 +77,9 @@ fly() {
 # The scripted first flight and the pad's walk, each to 62 s of mission time.
 fly "$work/scripted.log" " t 62.00 s " ORV_XINPUT_PADS=0 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
 check "scripted run exits 0" 0 $?
-fly "$work/walk.log" " t 62.00 s " ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0"
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
+walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0"
+fly "$work/walk.log" " t 62.00 s " ORV_XINPUT_SCRIPT="$walk"
 check "pad walk exits 0" 0 $?
 in_order "the pad walks the movies into the mission" "$work/walk.log" "movie 100000 loaded" \
   "movie 100000 reports 0" 'entered mode "MainMenuStart"' "movie 101000 loaded" "movie 101000 reports 1" \
@@ -88,20 +92,34 @@ else
   echo "FAILED: the walk's flight lines ($n lines)"; head -20 "$work/diff.txt"; fail=1
 fi
 
-# The other items with the pad, on the window's frames at 60 Hz (the top menu stands from about
-# frame 60, each screen a few frames after its mode starts): down twice and A open the aircraft
-# viewer, whose B returns to the top menu; there up (round to the fourth item) and A open the
-# options as the menu's child, B closes them, and down (round to the first) and A open the
-# campaign's mission select.
-pad="0@0:0x10;120@0:0;240@0:0x2;246@0:0;280@0:0x2;286@0:0;320@0:0x1000;326@0:0;520@0:0x2000;526@0:0"
-pad="$pad;700@0:0x1;706@0:0;740@0:0x1000;746@0:0;780@0:0x2000;786@0:0;820@0:0x2;826@0:0;860@0:0x1000;866@0:0"
-fly "$work/items.log" "movie 2100 loaded" ORV_D3D_UNPACED= ORV_XINPUT_SCRIPT_CLOCK=window ORV_XINPUT_SCRIPT="$pad"
-check "item walk exits 0" 0 $?
-in_order "the pad reaches the viewer and the options and comes back with B" "$work/items.log" "movie 2000 loaded" \
-  "movie 2000 gives menu result 4 of kind 5" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
-  "movie 3000 gives menu result 1 of kind 5" 'entered mode "MainMenuReturn"' "movie 2000 loaded" \
-  "movie 2300 loaded" "movie 2100 loaded"
-lacks "every text field of the walked screens has its text and style" "$work/items.log" "VexilText:"
+# The other items with the pad, each press some frames after its screen's movie loaded: down
+# twice and A open the aircraft viewer, whose B returns to the top menu; there up (round to the
+# fourth item) and A open the options as the menu's child, B closes them, and down (round to the
+# first) and A open the campaign's mission select, which stands: its B returns to the menu, A
+# opens it again and a second A there chooses the campaign. Once with one-frame taps, once with
+# presses held 8 frames (shorter than the menu's repeat delay: still one action each).
+for hold in 1 8; do
+  up="+$hold@0:0"
+  pad="movie 101000 loaded+30@0:0x10;$up;movie 2000 loaded+30@0:0x2;$up;+10@0:0x2;$up;+10@0:0x1000;$up"
+  pad="$pad;movie 3000 loaded+30@0:0x2000;$up;movie 2000 loaded+30@0:0x1;$up;+10@0:0x1000;$up"
+  pad="$pad;movie 2300 loaded+30@0:0x2000;$up;+10@0:0x2;$up;+10@0:0x1000;$up"
+  pad="$pad;movie 2100 loaded+30@0:0x2000;$up;+10@0:0x1000;$up;movie 2100 loaded+30@0:0x1000;$up"
+  fly "$work/items-$hold.log" 'entered mode "CampaignEntryPoint"' ORV_XINPUT_SCRIPT="$pad"
+  check "item walk (presses of $hold frames) exits 0" 0 $?
+  in_order "the pad reaches the viewer and the options and comes back with B ($hold frames)" "$work/items-$hold.log" \
+    "movie 2000 loaded" "movie 2000 gives menu result 4 of kind 5" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
+    "movie 3000 gives menu result 1 of kind 5" 'entered mode "MainMenuReturn"' "movie 2000 loaded" \
+    "movie 2300 loaded" "movie 2100 loaded" "movie 2100 loaded" "movie 2100 gives menu result 2 of kind 5" \
+    'entered mode "CampaignEntryPoint"'
+  check "each press acted once ($hold frames): one result each, the mission select opened twice" "1 1 2 1" \
+    "$(grep -ac 'movie 2000 gives menu result' "$work/items-$hold.log") \
+$(grep -ac 'movie 3000 gives menu result' "$work/items-$hold.log") \
+$(grep -ac 'movie 2100 loaded' "$work/items-$hold.log") \
+$(grep -ac 'movie 2100 gives menu result' "$work/items-$hold.log")"
+  check "the viewer's B leads back to the top menu, not to the press-start screen ($hold frames)" 1 \
+    "$(grep -ac 'movie 101000 loaded' "$work/items-$hold.log")"
+done
+lacks "every text field of the walked screens has its text and style" "$work/items-1.log" "VexilText:"
 lacks "every text field of the first walk has its text and style" "$work/walk.log" "VexilText:"
 
 # The top menu with the reference rasterizer: Start held, every 10th frame written and the run

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/input/Orv7Input.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 #include "ui/UiInputLevel.h"
@@ -200,7 +201,7 @@ protected:
     Step(2);
   }
   // One press of a menu input (0 up, 1 down, 5 A, 7 B) and two quiet frames; a movie that the
-  // press opened reads the same input.
+  // press opened is handed the same input after it (it reads none on its first step).
   void Press(int32_t nInput) {
     state.uTrigger = 1u << nInput;
     Step(1);
@@ -260,6 +261,30 @@ TEST_F(DemoMenuTest, BackLeavesTheMissionSelectForTheTopMenu) {
   Press(5);
   ASSERT_NE(ui.FindMovieByDataId(2100), nullptr);
   Press(5);
+  EXPECT_EQ(TakeMenuResult(5, -1), 2);
+}
+
+// The mission select opened by A reads the menu map from its next step: the press that opened
+// it is not its own, so it stands until A is pressed again.
+TEST_F(DemoMenuTest, AMovieOpenedByAPressDoesNotActOnIt) {
+  zylib::CZyUserInput& menu = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kMenu];
+  const zylib::CZyUserInput saved = menu;
+  menu.m_bSuspended = false;
+  menu.m_uPulses = menu.m_uPressed = menu.m_uCurrent = 1u << 5;
+  state.uTrigger = 1u << 5;
+  ui.Advance(0.04f);
+  state.uTrigger = 0;
+  ASSERT_NE(ui.FindMovieByDataId(2100), nullptr);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  // The next step: A still held, no new press.
+  menu.m_uPulses = menu.m_uPressed = 0;
+  Step(3);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  ASSERT_NE(ui.FindMovieByDataId(2100), nullptr);
+  // A pressed again chooses the campaign.
+  menu.m_uPulses = menu.m_uPressed = 1u << 5;
+  ui.Advance(0.04f);
+  menu = saved;
   EXPECT_EQ(TakeMenuResult(5, -1), 2);
 }
 
