@@ -262,7 +262,8 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
   menu.m_fAccelRate = 0.0625f;
   menu.m_fAccelCap = 6.0f;
   menu.SetAccelerate(true, {0, 1, 2, 3, 8, 9, 10, 11});
-  input.SetupMenuMap(nPlayers);
+  // The mission's UI (no players of its own) still reads the first pad: its menus take the pad.
+  input.SetupMenuMap(nPlayers > 0 ? nPlayers : 1);
   // The caption language of the settings, for the texts and the HUD.
   char acCaption[3] = {};
   GetSaveRecord().GetSetting().GetCaptionLanguage(acCaption);

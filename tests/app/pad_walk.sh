@@ -122,6 +122,28 @@ done
 lacks "every text field of the walked screens has its text and style" "$work/items-1.log" "VexilText:"
 lacks "every text field of the first walk has its text and style" "$work/walk.log" "VexilText:"
 
+# In the mission, by the pad: Start opens the in-game menu (movie 6000), whose rows resume, retry
+# (the mission again from its start) and quit to the menus; shot down, the game over's A retries.
+ui="100000=0,101000=1,2000/5=2"
+pause="event: frame 1 appeared+1@0:0;objective 0+300@0:0x10;+1@0:0"
+linger=1 fly "$work/resume.log" "movie 6000 sends message 6001" ORV_UI_SCRIPT="$ui" \
+  ORV_XINPUT_SCRIPT="$pause;movie 6000 loaded+30@0:0x1000;+1@0:0"
+in_order "the in-game menu's first row resumes" "$work/resume.log" 'entered mode "CampaignGame"' "movie 6000 loaded" \
+  "movie 6000 sends message 6001 with 0"
+fly "$work/retry.log" "objective 0" ORV_UI_SCRIPT="$ui" ORV_SIM_CLOSE_AT="mission undecided;objective 0+10" \
+  ORV_XINPUT_SCRIPT="$pause;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
+in_order "the in-game menu's second row starts the mission again" "$work/retry.log" "movie 6000 loaded" \
+  "movie 6000 sends message 6001 with 2" "mission undecided" "objective 0"
+fly "$work/quit.log" 'entered mode "MainMenuReturn"' ORV_UI_SCRIPT="$ui" \
+  ORV_XINPUT_SCRIPT="$pause;movie 6000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+in_order "the in-game menu's third row (up from the first) quits to the menus" "$work/quit.log" "movie 6000 loaded" \
+  "movie 6000 sends message 6001 with 3" 'entered mode "MainMenuReturn"'
+fly "$work/gameover.log" "mission undecided" ORV_UI_SCRIPT="$ui" \
+  ORV_XINPUT_SCRIPT="event: frame 1 appeared+1@0:0;game over+60@0:0x1000;+1@0:0"
+in_order "shot down, the game over's A starts the mission again" "$work/gameover.log" "destroyed obj 0" \
+  "mission failed" "game over" "mission undecided"
+lacks "the player's own destruction is no kill of the script's" "$work/gameover.log" "objectives update"
+
 # The top menu with the reference rasterizer: Start held, every 10th frame written and the run
 # closed 60 frames after the top menu's movie loaded (it stands still by then; every frame the
 # reference rasterizer draws is slow), so the last frame written is the top menu's however many
