@@ -126,19 +126,24 @@ lacks "every text field of the first walk has its text and style" "$work/walk.lo
 # (the mission again from its start) and quit to the menus; shot down, the game over's A retries.
 ui="100000=0,101000=1,2000/5=2"
 pause="event: frame 1 appeared+1@0:0;objective 0+300@0:0x10;+1@0:0"
-linger=1 fly "$work/resume.log" "movie 6000 sends message 6001" ORV_UI_SCRIPT="$ui" \
+fly "$work/resume.log" "destroyed obj 0" ORV_UI_SCRIPT="$ui" \
   ORV_XINPUT_SCRIPT="$pause;movie 6000 loaded+30@0:0x1000;+1@0:0"
-in_order "the in-game menu's first row resumes" "$work/resume.log" 'entered mode "CampaignGame"' "movie 6000 loaded" \
-  "movie 6000 sends message 6001 with 0"
-fly "$work/retry.log" "objective 0" ORV_UI_SCRIPT="$ui" ORV_SIM_CLOSE_AT="mission undecided;objective 0+10" \
+in_order "the in-game menu's first row resumes: the fight goes on" "$work/resume.log" 'entered mode "CampaignGame"' \
+  "movie 6000 loaded" "fired type 29 class 1 by obj 1" "destroyed obj 0"
+lacks "the resumed mission does not start again" "$work/resume.log" "mission undecided"
+linger=1 fly "$work/retry.log" "objective -1" ORV_UI_SCRIPT="$ui" \
   ORV_XINPUT_SCRIPT="$pause;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
 in_order "the in-game menu's second row starts the mission again" "$work/retry.log" "movie 6000 loaded" \
-  "movie 6000 sends message 6001 with 2" "mission undecided" "objective 0"
+  "objective -1" "objective 0"
+retry_at=$(grep -naF -m1 "objective -1" "$work/retry.log" | cut -d: -f1)
+down_at=$(grep -naF -m1 "destroyed obj 0" "$work/retry.log" | cut -d: -f1)
+check "the mission started again before the player was shot down" yes \
+  "$([ -n "$retry_at" ] && { [ -z "$down_at" ] || [ "$down_at" -gt "$retry_at" ]; } && echo yes || echo no)"
 fly "$work/quit.log" 'entered mode "MainMenuReturn"' ORV_UI_SCRIPT="$ui" \
   ORV_XINPUT_SCRIPT="$pause;movie 6000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
 in_order "the in-game menu's third row (up from the first) quits to the menus" "$work/quit.log" "movie 6000 loaded" \
-  "movie 6000 sends message 6001 with 3" 'entered mode "MainMenuReturn"'
-fly "$work/gameover.log" "mission undecided" ORV_UI_SCRIPT="$ui" \
+  'entered mode "MainMenuReturn"'
+linger=1 fly "$work/gameover.log" "mission undecided" ORV_UI_SCRIPT="$ui" \
   ORV_XINPUT_SCRIPT="event: frame 1 appeared+1@0:0;game over+60@0:0x1000;+1@0:0"
 in_order "shot down, the game over's A starts the mission again" "$work/gameover.log" "destroyed obj 0" \
   "mission failed" "game over" "mission undecided"
@@ -167,6 +172,17 @@ check "the top menu's item texts" "371 264 428 274|356 330 443 340|371 397 428 4
   "$(python3 "$pixels" "$menu_frame" 288,250-513,290@239,239,239 288,317-513,357@239,239,239 \
      288,384-513,424@239,239,239 288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 \
      2>&1 | paste -sd'|')"
+
+# The cursor where the script puts it: Down once on the top menu (reference rasterizer), the last
+# frame written shows the cursor beside the second item's bar and not beside the first.
+ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
+  ORV_XINPUT_SCRIPT="0@0:0x10;movie 2000 loaded+20@0:0x12;+1@0:0x10" \
+  ORV_SIM_CLOSE_AT="movie 2000 loaded+60" ORV_D3D_FRAMES="$(seq -s, 10 10 30000)" \
+  ORV_D3D_FRAMES_DIR="$work/frames-down" timeout "$run_timeout" "$orv7" 2>"$work/menu-down.log"
+check "top-menu Down frame run exits 0" 0 $?
+down_frame=$(ls "$work/frames-down" | sort | tail -1)
+check "after Down the cursor is beside the second item, not the first" "239 239 239|15 23 47" \
+  "$(python3 "$pixels" "$work/frames-down/${down_frame:-none}" 270,337 270,270 2>&1 | paste -sd'|')"
 
 # A cut top-menu movie: refused, the title takes the content-load error's interrupt back to the
 # title, where the menu, refused again, waits; exit 0.
