@@ -167,7 +167,12 @@ void DeliverMovieMessage(void* pUser, COrv7VexilMovie* pMovie, int32_t nMessageI
                   args[1].AsInt(), args[0].AsInt());
     OutputDebugStringA(line);
   }
-  pCtrls->BroadcastMessage(pRecord, nMessageId, &answer, nGroups, args);
+  // The controllers read their arguments by count: the listeners' group count of a run of one
+  // kind ("II" is one group) would hide every argument after the first.
+  int32_t nCount = nGroups;
+  for (int32_t i = 0; i < 10; ++i)
+    if (pArgs[i].GetKind() != COrv7VexilListenerValue::kNone && i + 1 > nCount) nCount = i + 1;
+  pCtrls->BroadcastMessage(pRecord, nMessageId, &answer, nCount, args);
   switch (pAnswer->GetKind()) {
     case COrv7VexilListenerValue::kInteger: pAnswer->SetInt(answer.AsInt()); break;
     case COrv7VexilListenerValue::kFloat:

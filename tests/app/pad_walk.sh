@@ -122,6 +122,16 @@ done
 lacks "every text field of the walked screens has its text and style" "$work/items-1.log" "VexilText:"
 lacks "every text field of the first walk has its text and style" "$work/walk.log" "VexilText:"
 
+# The options by the pad: up (round to the fourth item) and A open them; right twice steps the
+# brightness (key 300) from 10 to 12, down and left the music volume (key 402) from 15 to 14, and
+# B commits the working copy, asks for the save and returns to the top menu.
+opt="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+opt="$opt;movie 2300 loaded+30@0:0x8;+1@0:0;+10@0:0x8;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x4;+1@0:0;+10@0:0x2000;+1@0:0"
+linger=1 fly "$work/options.log" "the options committed" ORV_XINPUT_SCRIPT="$opt"
+in_order "the options' rows change brightness and a volume and Back commits them" "$work/options.log" \
+  "movie 2300 loaded" "option 300 set to 11" "option 300 set to 12" "option 402 set to 14" "the options committed"
+check "each press stepped once" 3 "$(grep -ac 'COrv7UICtrlSetting: option' "$work/options.log")"
+
 # In the mission, by the pad: Start opens the in-game menu (movie 6000), whose rows resume, retry
 # (the mission again from its start) and quit to the menus; shot down, the game over's A retries.
 ui="100000=0,101000=1,2000/5=2"

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "game/input/Orv7Input.h"
+#include "save/SaveProperty.h"
+#include "save/SavePropertySetting.h"
 #include "ui/UICtrlLoading.h"
+#include "ui/UICtrlSetting.h"
 #include "ui/UIManager.h"
 #include "ui/UiInputLevel.h"
 #include "ui/UiTestPackages.h"
@@ -307,6 +310,32 @@ TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
   EXPECT_EQ(TakeMenuResult(5, -1), -1);
   Press(1);
   EXPECT_EQ(Cursor(top), "0");
+}
+
+// The options rows by the pad: right steps brightness up within its range, down and left the
+// music volume down; Back commits the working copy into the save record's settings.
+TEST_F(DemoMenuTest, TheOptionsStepTheSettingsWithinTheirRangesAndBackCommits) {
+  auto* pSetting = static_cast<COrv7UICtrlSetting*>(ui.FindCtrl(5));
+  ASSERT_NE(pSetting, nullptr);
+  COrv7SavePropertySetting& setting = GetSaveRecord().GetSetting();
+  setting.Reset();
+  Press(0);
+  Press(5);
+  ASSERT_NE(ui.FindMovieByDataId(2300), nullptr);
+  EXPECT_EQ(pSetting->m_working.GetValue(300), 10);
+  Press(3);
+  EXPECT_EQ(pSetting->m_working.GetValue(300), 11);
+  for (int32_t i = 0; i < 12; ++i) Press(3);
+  EXPECT_EQ(pSetting->m_working.GetValue(300), 20);  // the top of the range holds
+  Press(1);
+  Press(2);
+  EXPECT_EQ(pSetting->m_working.GetValue(402), 14);
+  EXPECT_EQ(setting.GetCurrent().GetValue(300), 10);  // not committed yet
+  Press(7);
+  EXPECT_EQ(ui.FindMovieByDataId(2300), nullptr);
+  EXPECT_EQ(setting.GetCurrent().GetValue(300), 20);
+  EXPECT_EQ(setting.GetCurrent().GetValue(402), 14);
+  setting.Reset();
 }
 
 }  // namespace
