@@ -20,6 +20,8 @@ int32_t COrv7SaveLoadManager::Request(int32_t nKind) {
   }
   m_nLastRequest = nKind;
   switch (nKind) {
+    case 1: RunRecordLoad(); break;
+    case 2: RunRecordSave(); break;
     case 3: RunReplayLoad(); break;
     case 4: RunReplaySave(); break;
     case 5: RunReplayDelete(); break;

@@ -18,7 +18,8 @@ public:
   // save-data request.
   // Starts the operation and returns 1; while one runs, keeps the kind as the next one and
   // returns 0. The replay operations run to their end at once over the remote storage (their
-  // result in m_nStatus: 0 success, -1 failure); the others store nothing yet and end at once.
+  // result in m_nStatus: 0 success, -1 failure), and so do the save record's load (1: the save
+  // file read into the record, its options applied) and save (2); the others end at once.
   int32_t Request(int32_t nKind);
 
   // The recording a replay save stores: the game installs it (the replay manager is above the
@@ -99,6 +100,9 @@ public:
   void RunReplaySave();
   void RunReplayList();
   void RunReplayDelete();
+  // The save record's load (1) and save (2) over the remote storage.
+  void RunRecordLoad();
+  void RunRecordSave();
   void ReleaseReplayIndex() {}
   // The result of the last operation (0 success).
   int32_t m_nStatus = 0;

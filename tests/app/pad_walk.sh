@@ -124,13 +124,20 @@ lacks "every text field of the first walk has its text and style" "$work/walk.lo
 
 # The options by the pad: up (round to the fourth item) and A open them; right twice steps the
 # brightness (key 300) from 10 to 12, down and left the music volume (key 402) from 15 to 14, and
-# B commits the working copy, asks for the save and returns to the top menu.
+# B commits the working copy, saves it and returns to the top menu.
 opt="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
 opt="$opt;movie 2300 loaded+30@0:0x8;+1@0:0;+10@0:0x8;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x4;+1@0:0;+10@0:0x2000;+1@0:0"
-linger=1 fly "$work/options.log" "the options committed" ORV_XINPUT_SCRIPT="$opt"
-in_order "the options' rows change brightness and a volume and Back commits them" "$work/options.log" \
-  "movie 2300 loaded" "option 300 set to 11" "option 300 set to 12" "option 402 set to 14" "the options committed"
+# A user of their own, whose save data the first run writes and the second reads: there the same
+# presses step on from the saved values.
+mkdir -p "$work/home-opt/Documents"
+linger=1 fly "$work/options.log" "save data written" HOME="$work/home-opt" ORV_XINPUT_SCRIPT="$opt"
+in_order "the options' rows change brightness and a volume and Back commits and saves them" "$work/options.log" \
+  "no save data read" "movie 2300 loaded" "option 300 set to 11" "option 300 set to 12" "option 402 set to 14" \
+  "the options committed" "save data written (99396 bytes)"
 check "each press stepped once" 3 "$(grep -ac 'COrv7UICtrlSetting: option' "$work/options.log")"
+linger=1 fly "$work/options-2.log" "the options committed" HOME="$work/home-opt" ORV_XINPUT_SCRIPT="$opt"
+in_order "a second process reads the saved settings back" "$work/options-2.log" "save data read" \
+  "movie 2300 loaded" "option 300 set to 13" "option 300 set to 14" "option 402 set to 13"
 
 # In the mission, by the pad: Start opens the in-game menu (movie 6000), whose rows resume, retry
 # (the mission again from its start) and quit to the menus; shot down, the game over's A retries.
