@@ -229,7 +229,9 @@ case "$cmd" in
     phase build cmake --build "$top/build" -j "$jobs" --target orv7 orv_demo_data
     mkdir -p "$top/build/data"
     cd "$top/build/data"
-    ORV_SIM_FRAMES=${ORV_SIM_FRAMES:-300} exec "$top/build/src/app/orv7" "${@:2}"
+    # 300 frames unless the run names its own end (a frame count or a close on a line).
+    if [ -z "${ORV_SIM_CLOSE_AT:-}" ]; then export ORV_SIM_FRAMES=${ORV_SIM_FRAMES:-300}; fi
+    exec "$top/build/src/app/orv7" "${@:2}"
     ;;
   test)
     phase setup install_missing

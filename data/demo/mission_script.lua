@@ -15,7 +15,12 @@ function OnObjectives01Start()
   end
 end
 
+-- Only an enemy the player destroyed counts: not the player itself, nor a kill by another.
 function OnObjDestroyedEvent(object, attacker)
+  local player = Game.GetPlayer()
+  if player == nil or object == nil or attacker == nil or object:IsSame(player) or not attacker:IsSame(player) then
+    return
+  end
   enemies_destroyed = enemies_destroyed + 1
   Game.SetMissionFlag("enemies_down", enemies_destroyed)
   if enemies_destroyed >= enemies then

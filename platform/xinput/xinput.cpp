@@ -1,14 +1,17 @@
 #include "xinput/xinput.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "win32/detail.h"
 #include "win32/sim.h"
 #include "xinput/script.h"
 #include "xinput/sim.h"
@@ -31,10 +34,19 @@ constexpr size_t kKeptSetCalls = 256;
 
 // One step of a timed pad script: from this frame on (of the script's clock) the port holds these
 // controls.
+// A step may wait for a line instead: N window frames after a line of debugger output holding
+// its text ("TEXT+N"), or N window frames after the step before it played ("+N").
 struct ScriptStep {
   uint32_t nFrame;
   DWORD dwPort;
   XINPUT_GAMEPAD pad;
+  enum Kind : uint8_t { kFrame, kAfterLine, kAfterStep } kind = kFrame;
+  std::string text;
+  uint32_t nDelay = 0;
+  bool bArmed = false;
+  bool bDue = false;
+  uint32_t nDue = 0;  // window frames, once known
+  std::atomic<bool>* pSeen = nullptr;
 };
 
 struct State {
@@ -43,6 +55,7 @@ struct State {
   bool bReport = false;
   Port ports[XUSER_MAX_COUNT];
   std::vector<ScriptStep> script;
+  std::deque<std::atomic<bool>> seen;  // the line watches' flags: never freed, the watches keep them
   size_t nNextStep = 0;
   bool bWindowClock = false;  // ORV_XINPUT_SCRIPT_CLOCK=window
   xinputscript::FrameSource pfnFrames = nullptr;
@@ -136,17 +149,44 @@ void ReadEnvLocked(State& s) {
   int nEntry = 0;
   ForEachEntry("ORV_XINPUT_SCRIPT", [&](const std::string& entry) {
     ++nEntry;
-    char* pEnd = nullptr;
-    const unsigned long nFrame = std::strtoul(entry.c_str(), &pEnd, 0);
     DWORD dwPort = 0;
     XINPUT_GAMEPAD pad{};
-    const bool bOrdered = s.script.empty() || nFrame >= s.script.back().nFrame;
-    if (pEnd == entry.c_str() || *pEnd != '@' || nFrame > 0xFFFFFFFFul || !bOrdered ||
-        !ParsePad(pEnd + 1, &dwPort, &pad)) {
+    ScriptStep step{};
+    const size_t at = entry.rfind('@');
+    const std::string when = at == std::string::npos ? std::string() : entry.substr(0, at);
+    const uint32_t nLast = s.script.empty() ? 0 : s.script.back().nFrame;
+    bool bGood = at != std::string::npos && !when.empty() && ParsePad(entry.c_str() + at + 1, &dwPort, &pad);
+    if (bGood) {
+      // "N", "+N" or "TEXT[+N]".
+      const size_t plus = when.rfind('+');
+      const bool bDigitsAfterPlus = plus != std::string::npos && plus + 1 < when.size() &&
+                                    plus + 11 >= when.size() &&
+                                    when.find_first_not_of("0123456789", plus + 1) == std::string::npos;
+      char* pEnd = nullptr;
+      const unsigned long nFrame = std::strtoul(when.c_str(), &pEnd, 0);
+      if (std::isdigit(static_cast<unsigned char>(when[0])) && *pEnd == 0) {
+        bGood = nFrame <= 0xFFFFFFFFul && nFrame >= nLast;
+        step.nFrame = static_cast<uint32_t>(nFrame);
+      } else {
+        const unsigned long nDelay = bDigitsAfterPlus ? std::strtoul(when.c_str() + plus + 1, nullptr, 10) : 0;
+        bGood = nDelay <= 0xFFFFFFFFul && (plus != 0 || bDigitsAfterPlus);
+        step.nDelay = static_cast<uint32_t>(nDelay);
+        step.nFrame = nLast;
+        if (plus == 0) {
+          step.kind = ScriptStep::kAfterStep;
+        } else {
+          step.kind = ScriptStep::kAfterLine;
+          step.text = bDigitsAfterPlus ? when.substr(0, plus) : when;
+        }
+      }
+    }
+    if (!bGood) {
       std::fprintf(stderr, "[xinput] script entry %d \"%s\" skipped\n", nEntry, entry.c_str());
       return;
     }
-    s.script.push_back({static_cast<uint32_t>(nFrame), dwPort, pad});
+    step.dwPort = dwPort;
+    step.pad = pad;
+    s.script.push_back(step);
     Port& port = s.ports[dwPort];
     if (!port.bConnected) {
       port.bConnected = true;
@@ -157,12 +197,44 @@ void ReadEnvLocked(State& s) {
   if (s.bReport) win32sim::AddExitReport(ExitReport);
 }
 
+// Entries that wait for a line watch in order: each for a line written after the one the entry
+// before it waited for (the first from the pads' first read); the line seen, the entry's time is
+// its delay from then.
+void WatchLinesLocked(State& s) {
+  const uint32_t nWindow = win32sim::GetMostPumpedFrames();
+  for (size_t i = s.nNextStep; i < s.script.size(); ++i) {
+    ScriptStep& step = s.script[i];
+    if (step.kind != ScriptStep::kAfterLine || step.bDue) continue;
+    if (!step.bArmed) {
+      step.bArmed = true;
+      step.pSeen = &s.seen.emplace_back(false);
+      win32detail::WatchLine(step.text.c_str(), step.pSeen);
+    }
+    if (!step.pSeen->load()) return;
+    step.bDue = true;
+    step.nDue = nWindow + step.nDelay;
+  }
+}
+
+// Whether a step's time has come; one that counts from the step before it starts counting once
+// that has played.
+bool IsDueLocked(ScriptStep& step, uint32_t nNow) {
+  if (step.kind == ScriptStep::kFrame) return step.nFrame <= nNow;
+  const uint32_t nWindow = win32sim::GetMostPumpedFrames();
+  if (step.kind == ScriptStep::kAfterStep && !step.bDue) {
+    step.bDue = true;
+    step.nDue = nWindow + step.nDelay;
+  }
+  return step.bDue && nWindow >= step.nDue;
+}
+
 // Applies the script steps whose frame has come.
 void StepScriptLocked(State& s) {
   if (s.nNextStep >= s.script.size()) return;
   const uint32_t nNow =
       s.pfnFrames && !s.bWindowClock ? s.pfnFrames() : win32sim::GetMostPumpedFrames();
-  while (s.nNextStep < s.script.size() && s.script[s.nNextStep].nFrame <= nNow) {
+  WatchLinesLocked(s);
+  while (s.nNextStep < s.script.size() && IsDueLocked(s.script[s.nNextStep], nNow)) {
     const ScriptStep& step = s.script[s.nNextStep++];
     Port& port = s.ports[step.dwPort];
     port.state.Gamepad = step.pad;

@@ -6,6 +6,8 @@
 #include "save/Property.h"
 #include "save/SaveData.h"
 #include "save/SaveLoadManager.h"
+#include "save/SaveProperty.h"
+#include "save/SavePropertySetting.h"
 #include "win32/misc.h"
 
 namespace {
@@ -35,6 +37,7 @@ void COrv7SaveLoadManager::RunLoadAtStart() {
     return;
   }
   OutputDebugStringA("save data: loaded\n");
+  GetSaveRecord().GetSetting().ApplyAllOptions();
   if (g_pfnSaveDataLoaded) g_pfnSaveDataLoaded();
   m_nStatus = 0;
 }

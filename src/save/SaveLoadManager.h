@@ -17,9 +17,9 @@ public:
   // 1 profile load, 2 save, 3 replay load, 4 replay save, 5 replay delete, 6 replay list, 7
   // save-data request.
   // Starts the operation and returns 1; while one runs, keeps the kind as the next one and
-  // returns 0. The save record's load (1) and save (2) and the replay operations run to their
-  // end at once over the remote storage (their result in m_nStatus: 0 success, -1 failure); the
-  // others end at once.
+  // returns 0. The save record's load (1: the save file read into the record, its options
+  // applied) and save (2) and the replay operations run to their end at once over the remote
+  // storage (their result in m_nStatus: 0 success, -1 failure); the others end at once.
   int32_t Request(int32_t nKind);
   // Called after the save record was read at start-up (the game hands the campaign's stored
   // checkpoint on); null: none.
@@ -105,6 +105,7 @@ public:
   void RunReplaySave();
   void RunReplayList();
   void RunReplayDelete();
+  // The save record's load (1) and save (2) over the remote storage.
   void ReleaseReplayIndex() {}
   // The result of the last operation (0 success).
   int32_t m_nStatus = 0;

@@ -1,5 +1,7 @@
 #include "ui/UICtrlSetting.h"
 
+#include <cstdio>
+
 #include "core/Task.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
@@ -7,6 +9,7 @@
 #include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
 #include "win32/messages.h"
+#include "win32/misc.h"
 
 namespace {
 
@@ -38,7 +41,12 @@ void COrv7UICtrlSetting::OnMovieMessage(void* /*pMovie*/, int32_t nMessageId, SU
       const int32_t nOld = m_working.GetValue(nKey);
       const int32_t nValue = nMessageId == 2201 ? A(1) : setting.GetDefaults().GetValue(nKey);
       m_working.SetValue(nKey, nValue);
-      if (nOld != nValue) m_nChanged = 1;
+      if (nOld != nValue) {
+        m_nChanged = 1;
+        char line[80];
+        std::snprintf(line, sizeof(line), "COrv7UICtrlSetting: option %d set to %d\n", nKey, nValue);
+        OutputDebugStringA(line);
+      }
       COrv7SavePropertySetting::ApplyOption(nKey, nValue);
       break;
     }
@@ -48,7 +56,10 @@ void COrv7UICtrlSetting::OnMovieMessage(void* /*pMovie*/, int32_t nMessageId, SU
       m_nEntryValue = A(0);
       break;
     case 2204: Answer(m_nChanged == 1 ? 1 : 0); break;
-    case 2205: m_working.CopyTo(setting.GetCurrent()); break;
+    case 2205:
+      m_working.CopyTo(setting.GetCurrent());
+      OutputDebugStringA("COrv7UICtrlSetting: the options committed\n");
+      break;
     case 2207: GetSaveLoadManager().Request(A(0) == 1 ? 9 : 10); break;
     case 2208: Answer(language.CountVoiceLanguages()); break;
     case 2209: Answer(language.GetVoiceLanguageAt(A(0))); break;

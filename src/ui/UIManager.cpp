@@ -34,9 +34,11 @@ void COrv7UIManager::Update() {
   // The profile manager's state word 1 blocks input.
   if (GetProfileManager().m_anPendingEvent[0] == 1) s_bModalInput = true;
   // The menu map is frozen until a UI step has run, so that on frames without one it keeps
-  // its edges for the next step.
+  // its edges for the next step (a press seen meanwhile waits for it); its repeats count the
+  // steps' time, not the frames'.
   zylib::CZyUserInput& menu = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kMenu];
   menu.m_bSuspended = true;
+  menu.m_fStepSeconds = kStepSeconds;
   const float fDelta = ORV::CGlobalTimer::GetInstance().m_fFrameDelta;
   float fSum = s_fAccumulator + fDelta;
   if (!(fSum >= 0.0f)) fSum = 0.0f;

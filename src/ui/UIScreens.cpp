@@ -167,7 +167,12 @@ void DeliverMovieMessage(void* pUser, COrv7VexilMovie* pMovie, int32_t nMessageI
                   args[1].AsInt(), args[0].AsInt());
     OutputDebugStringA(line);
   }
-  pCtrls->BroadcastMessage(pRecord, nMessageId, &answer, nGroups, args);
+  // The controllers read their arguments by count: the listeners' group count of a run of one
+  // kind ("II" is one group) would hide every argument after the first.
+  int32_t nCount = nGroups;
+  for (int32_t i = 0; i < 10; ++i)
+    if (pArgs[i].GetKind() != COrv7VexilListenerValue::kNone && i + 1 > nCount) nCount = i + 1;
+  pCtrls->BroadcastMessage(pRecord, nMessageId, &answer, nCount, args);
   switch (pAnswer->GetKind()) {
     case COrv7VexilListenerValue::kInteger: pAnswer->SetInt(answer.AsInt()); break;
     case COrv7VexilListenerValue::kFloat:
@@ -262,7 +267,8 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
   menu.m_fAccelRate = 0.0625f;
   menu.m_fAccelCap = 6.0f;
   menu.SetAccelerate(true, {0, 1, 2, 3, 8, 9, 10, 11});
-  input.SetupMenuMap(nPlayers);
+  // The mission's UI (no players of its own) still reads the first pad: its menus take the pad.
+  input.SetupMenuMap(nPlayers > 0 ? nPlayers : 1);
   // The caption language of the settings, for the texts and the HUD.
   char acCaption[3] = {};
   GetSaveRecord().GetSetting().GetCaptionLanguage(acCaption);
@@ -304,6 +310,10 @@ void COrv7UIManager::Finalize() {
   m_bOwnsUIHeap = 0;
   m_bReleasePending = 0;
   m_bInitialized = 0;
+  // Without the UI's steps the menu map steps every frame again.
+  zylib::CZyUserInput& menu = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kMenu];
+  menu.m_bSuspended = false;
+  menu.m_fStepSeconds = 0.0f;
 }
 
 void COrv7UIManager::DrawHudText(uint32_t uTextId, uint32_t uColour) {

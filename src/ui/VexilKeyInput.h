@@ -61,6 +61,7 @@ public:
   uint32_t GetUsedGroups() const { return m_uUsedGroups; }
   // The input state polled; null reads the game's menu map.
   void SetInputState(const MenuInputState* pState) { m_pState = pState; }
+  const MenuInputState* GetInputState() const { return m_pState; }
 
 private:
   bool Append(int32_t nKeyCode, int32_t nInput, uint32_t uTrigger, uint32_t uLevel, int32_t nGroup, uint32_t uNameId);

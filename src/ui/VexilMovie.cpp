@@ -6,6 +6,7 @@
 
 #include "ui/UIMemory.h"
 #include "ui/UIStatisticsGraph.h"
+#include "ui/UiInputLevel.h"
 #include "ui/VexilData.h"
 #include "ui/VexilListener.h"
 #include "ui/VexilMessage.h"
@@ -88,7 +89,16 @@ void COrv7VexilMovie::Unload() {
 
 void COrv7VexilMovie::Step() {
   if (m_pPlayer && m_bActive) {
-    m_keyInput.Poll();
+    if (m_bDeferInput) {
+      // Nothing held, pressed or released this step: the press that made the movie is not its own.
+      static const MenuInputState kNone{};
+      const MenuInputState* pOwn = m_keyInput.GetInputState();
+      m_keyInput.SetInputState(&kNone);
+      m_keyInput.Poll();
+      m_keyInput.SetInputState(pOwn);
+    } else {
+      m_keyInput.Poll();
+    }
     m_pPlayer->Advance();
   }
   if (m_pGraph) m_pGraph->Step();
@@ -277,6 +287,7 @@ int32_t COrv7VexilMovieList::Create(COrv7VexilData* pData, int32_t nNumber, int3
   }
   m_apUpdate[u] = pMovie;
   ++m_nUpdate;
+  if (m_nStepping > 0) pMovie->DeferInput();
   auto after = [pMovie](const COrv7VexilMovie* p) {
     return p->GetRenderTarget() > pMovie->GetRenderTarget() ||
            (p->GetRenderTarget() == pMovie->GetRenderTarget() && p->GetDrawPriority() > pMovie->GetDrawPriority());
@@ -322,7 +333,8 @@ void COrv7VexilMovieList::StepAll() {
       i = at + 1;
     }
   }
-  --m_nStepping;
+  if (--m_nStepping == 0)
+    for (int32_t i = 0; i < m_nUpdate; ++i) m_apUpdate[i]->DeferInput(false);
 }
 
 int32_t COrv7VexilMovieList::Close(int32_t nId) {

@@ -77,6 +77,10 @@ public:
   bool IsVisible() const { return m_bVisible != 0; }
   bool IsCloseRequested() const { return m_bCloseRequested != 0; }
   void RequestClose() { m_bCloseRequested = 1; }
+  // Until the list's pass ends, the movie's steps read no input: a movie made during a step
+  // starts reading from the next pass.
+  void DeferInput(bool bOn = true) { m_bDeferInput = bOn ? 1 : 0; }
+  bool IsInputDeferred() const { return m_bDeferInput != 0; }
   COrv7VexilMovie* GetParent() const { return m_pParent; }
   vexil::Player* GetPlayer() const { return m_pPlayer; }
   COrv7VexilData* GetData() const { return m_pData; }
@@ -137,6 +141,7 @@ private:
   uint8_t m_bActive = 1;
   uint8_t m_bVisible = 1;
   uint8_t m_bCloseRequested = 0;
+  uint8_t m_bDeferInput = 0;
   char* m_pszVariables = nullptr;
   char* m_pszStart = nullptr;
   uint8_t m_bEndCredits = 0;

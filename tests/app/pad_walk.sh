@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The front end of the real orv7 as movies, driven by the pad alone (no ORV_UI_SCRIPT), headless
 # in a temporary folder:
-#  - holding Start and A from the process's start (released at mission frame 1) walks the
-#    start-up, press-start, top-menu and mission-select movies into campaign mission 1, and the
-#    flight lines then equal those of the scripted first flight, bit for bit;
-#  - on the window's frames, the pad opens the aircraft viewer and the options from the top menu
-#    and comes back from each with B;
+#  - one press of Start on the press-start screen, A on the top menu and A on the mission select
+#    (each a few frames after its movie loaded) walk the start-up, press-start, top-menu and
+#    mission-select movies into campaign mission 1, and the flight lines then equal those of the
+#    scripted first flight, bit for bit;
+#  - the pad opens the aircraft viewer and the options from the top menu and comes back from
+#    each with B, and the mission select stands until its B or a second A; each press acts once,
+#    a one-frame tap in one run and a press held 8 frames in another;
 #  - with the reference rasterizer on an 800x600 display, holding Start alone stops at the top
 #    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its four items
 #    with their texts in the demo font;
@@ -75,7 +77,9 @@ fly() {
 # The scripted first flight and the pad's walk, each to 62 s of mission time.
 fly "$work/scripted.log" " t 62.00 s " ORV_XINPUT_PADS=0 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
 check "scripted run exits 0" 0 $?
-fly "$work/walk.log" " t 62.00 s " ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0"
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
+walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0"
+fly "$work/walk.log" " t 62.00 s " ORV_XINPUT_SCRIPT="$walk"
 check "pad walk exits 0" 0 $?
 in_order "the pad walks the movies into the mission" "$work/walk.log" "movie 100000 loaded" \
   "movie 100000 reports 0" 'entered mode "MainMenuStart"' "movie 101000 loaded" "movie 101000 reports 1" \
@@ -88,21 +92,79 @@ else
   echo "FAILED: the walk's flight lines ($n lines)"; head -20 "$work/diff.txt"; fail=1
 fi
 
-# The other items with the pad, on the window's frames at 60 Hz (the top menu stands from about
-# frame 60, each screen a few frames after its mode starts): down twice and A open the aircraft
-# viewer, whose B returns to the top menu; there up (round to the fourth item) and A open the
-# options as the menu's child, B closes them, and down (round to the first) and A open the
-# campaign's mission select.
-pad="0@0:0x10;120@0:0;240@0:0x2;246@0:0;280@0:0x2;286@0:0;320@0:0x1000;326@0:0;520@0:0x2000;526@0:0"
-pad="$pad;700@0:0x1;706@0:0;740@0:0x1000;746@0:0;780@0:0x2000;786@0:0;820@0:0x2;826@0:0;860@0:0x1000;866@0:0"
-fly "$work/items.log" "movie 2100 loaded" ORV_D3D_UNPACED= ORV_XINPUT_SCRIPT_CLOCK=window ORV_XINPUT_SCRIPT="$pad"
-check "item walk exits 0" 0 $?
-in_order "the pad reaches the viewer and the options and comes back with B" "$work/items.log" "movie 2000 loaded" \
-  "movie 2000 gives menu result 4 of kind 5" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
-  "movie 3000 gives menu result 1 of kind 5" 'entered mode "MainMenuReturn"' "movie 2000 loaded" \
-  "movie 2300 loaded" "movie 2100 loaded"
-lacks "every text field of the walked screens has its text and style" "$work/items.log" "VexilText:"
+# The other items with the pad, each press some frames after its screen's movie loaded: down
+# twice and A open the aircraft viewer, whose B returns to the top menu; there up (round to the
+# fourth item) and A open the options as the menu's child, B closes them, and down (round to the
+# first) and A open the campaign's mission select, which stands: its B returns to the menu, A
+# opens it again and a second A there chooses the campaign. Once with one-frame taps, once with
+# presses held 8 frames (shorter than the menu's repeat delay: still one action each).
+for hold in 1 8; do
+  up="+$hold@0:0"
+  pad="movie 101000 loaded+30@0:0x10;$up;movie 2000 loaded+30@0:0x2;$up;+10@0:0x2;$up;+10@0:0x1000;$up"
+  pad="$pad;movie 3000 loaded+30@0:0x2000;$up;movie 2000 loaded+30@0:0x1;$up;+10@0:0x1000;$up"
+  pad="$pad;movie 2300 loaded+30@0:0x2000;$up;+10@0:0x2;$up;+10@0:0x1000;$up"
+  pad="$pad;movie 2100 loaded+30@0:0x2000;$up;+10@0:0x1000;$up;movie 2100 loaded+30@0:0x1000;$up"
+  fly "$work/items-$hold.log" 'entered mode "CampaignEntryPoint"' ORV_XINPUT_SCRIPT="$pad"
+  check "item walk (presses of $hold frames) exits 0" 0 $?
+  in_order "the pad reaches the viewer and the options and comes back with B ($hold frames)" "$work/items-$hold.log" \
+    "movie 2000 loaded" "movie 2000 gives menu result 4 of kind 5" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
+    "movie 3000 gives menu result 1 of kind 5" 'entered mode "MainMenuReturn"' "movie 2000 loaded" \
+    "movie 2300 loaded" "movie 2100 loaded" "movie 2100 loaded" "movie 2100 gives menu result 2 of kind 5" \
+    'entered mode "CampaignEntryPoint"'
+  check "each press acted once ($hold frames): one result each, the mission select opened twice" "1 1 2 1" \
+    "$(grep -ac 'movie 2000 gives menu result' "$work/items-$hold.log") \
+$(grep -ac 'movie 3000 gives menu result' "$work/items-$hold.log") \
+$(grep -ac 'movie 2100 loaded' "$work/items-$hold.log") \
+$(grep -ac 'movie 2100 gives menu result' "$work/items-$hold.log")"
+  check "the viewer's B leads back to the top menu, not to the press-start screen ($hold frames)" 1 \
+    "$(grep -ac 'movie 101000 loaded' "$work/items-$hold.log")"
+done
+lacks "every text field of the walked screens has its text and style" "$work/items-1.log" "VexilText:"
 lacks "every text field of the first walk has its text and style" "$work/walk.log" "VexilText:"
+
+# The options by the pad: up (round to the fourth item) and A open them; right twice steps the
+# brightness (key 300) from 10 to 12, down and left the music volume (key 402) from 15 to 14, and
+# B commits the working copy, saves it and returns to the top menu.
+opt="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+opt="$opt;movie 2300 loaded+30@0:0x8;+1@0:0;+10@0:0x8;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x4;+1@0:0;+10@0:0x2000;+1@0:0"
+# A user of their own, whose save data the first run writes and the second reads: there the same
+# presses step on from the saved values.
+mkdir -p "$work/home-opt/Documents"
+linger=1 fly "$work/options.log" "save data: written" HOME="$work/home-opt" ORV_XINPUT_SCRIPT="$opt"
+in_order "the options' rows change brightness and a volume and Back commits and saves them" "$work/options.log" \
+  "save data: not loaded" "movie 2300 loaded" "option 300 set to 11" "option 300 set to 12" "option 402 set to 14" \
+  "the options committed" "save data: written"
+check "each press stepped once" 3 "$(grep -ac 'COrv7UICtrlSetting: option' "$work/options.log")"
+linger=1 fly "$work/options-2.log" "the options committed" HOME="$work/home-opt" ORV_XINPUT_SCRIPT="$opt"
+in_order "a second process reads the saved settings back" "$work/options-2.log" "save data: loaded" \
+  "movie 2300 loaded" "option 300 set to 13" "option 300 set to 14" "option 402 set to 13"
+
+# In the mission, by the pad: Start opens the in-game menu (movie 6000), whose rows resume, retry
+# (the mission again from its start) and quit to the menus; shot down, the game over's A retries.
+ui="100000=0,101000=1,2000/5=2"
+pause="event: frame 1 appeared+1@0:0;objective 0+300@0:0x10;+1@0:0"
+fly "$work/resume.log" "destroyed obj 0" ORV_UI_SCRIPT="$ui" \
+  ORV_XINPUT_SCRIPT="$pause;movie 6000 loaded+30@0:0x1000;+1@0:0"
+in_order "the in-game menu's first row resumes: the fight goes on" "$work/resume.log" 'entered mode "CampaignGame"' \
+  "movie 6000 loaded" "fired type 29 class 1 by obj 1" "destroyed obj 0"
+lacks "the resumed mission does not start again" "$work/resume.log" "mission undecided"
+linger=1 fly "$work/retry.log" "objective -1" ORV_UI_SCRIPT="$ui" \
+  ORV_XINPUT_SCRIPT="$pause;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
+in_order "the in-game menu's second row starts the mission again" "$work/retry.log" "movie 6000 loaded" \
+  "objective -1" "objective 0"
+retry_at=$(grep -naF -m1 "objective -1" "$work/retry.log" | cut -d: -f1)
+down_at=$(grep -naF -m1 "destroyed obj 0" "$work/retry.log" | cut -d: -f1)
+check "the mission started again before the player was shot down" yes \
+  "$([ -n "$retry_at" ] && { [ -z "$down_at" ] || [ "$down_at" -gt "$retry_at" ]; } && echo yes || echo no)"
+fly "$work/quit.log" 'entered mode "MainMenuReturn"' ORV_UI_SCRIPT="$ui" \
+  ORV_XINPUT_SCRIPT="$pause;movie 6000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+in_order "the in-game menu's third row (up from the first) quits to the menus" "$work/quit.log" "movie 6000 loaded" \
+  'entered mode "MainMenuReturn"'
+linger=1 fly "$work/gameover.log" "mission undecided" ORV_UI_SCRIPT="$ui" \
+  ORV_XINPUT_SCRIPT="event: frame 1 appeared+1@0:0;game over+60@0:0x1000;+1@0:0"
+in_order "shot down, the game over's A starts the mission again" "$work/gameover.log" "destroyed obj 0" \
+  "mission failed" "game over" "mission undecided"
+lacks "the player's own destruction is no kill of the script's" "$work/gameover.log" "objectives update"
 
 # The top menu with the reference rasterizer: Start held, every 10th frame written and the run
 # closed 60 frames after the top menu's movie loaded (it stands still by then; every frame the
@@ -127,6 +189,17 @@ check "the top menu's item texts" "371 264 428 274|356 330 443 340|371 397 428 4
   "$(python3 "$pixels" "$menu_frame" 288,250-513,290@239,239,239 288,317-513,357@239,239,239 \
      288,384-513,424@239,239,239 288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 \
      2>&1 | paste -sd'|')"
+
+# The cursor where the script puts it: Down once on the top menu (reference rasterizer), the last
+# frame written shows the cursor beside the second item's bar and not beside the first.
+ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
+  ORV_XINPUT_SCRIPT="0@0:0x10;movie 2000 loaded+20@0:0x12;+1@0:0x10" \
+  ORV_SIM_CLOSE_AT="movie 2000 loaded+60" ORV_D3D_FRAMES="$(seq -s, 10 10 30000)" \
+  ORV_D3D_FRAMES_DIR="$work/frames-down" timeout "$run_timeout" "$orv7" 2>"$work/menu-down.log"
+check "top-menu Down frame run exits 0" 0 $?
+down_frame=$(ls "$work/frames-down" | sort | tail -1)
+check "after Down the cursor is beside the second item, not the first" "239 239 239|15 23 47" \
+  "$(python3 "$pixels" "$work/frames-down/${down_frame:-none}" 270,337 270,270 2>&1 | paste -sd'|')"
 
 # A cut top-menu movie: refused, the title takes the content-load error's interrupt back to the
 # title, where the menu, refused again, waits; exit 0.

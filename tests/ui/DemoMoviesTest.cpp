@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "game/input/Orv7Input.h"
+#include "save/SaveProperty.h"
+#include "save/SavePropertySetting.h"
 #include "ui/UICtrlLoading.h"
+#include "ui/UICtrlSetting.h"
 #include "ui/UIManager.h"
 #include "ui/UiInputLevel.h"
 #include "ui/UiTestPackages.h"
@@ -200,7 +204,7 @@ protected:
     Step(2);
   }
   // One press of a menu input (0 up, 1 down, 5 A, 7 B) and two quiet frames; a movie that the
-  // press opened reads the same input.
+  // press opened is handed the same input after it (it reads none on its first step).
   void Press(int32_t nInput) {
     state.uTrigger = 1u << nInput;
     Step(1);
@@ -263,6 +267,30 @@ TEST_F(DemoMenuTest, BackLeavesTheMissionSelectForTheTopMenu) {
   EXPECT_EQ(TakeMenuResult(5, -1), 2);
 }
 
+// The mission select opened by A reads the menu map from its next step: the press that opened
+// it is not its own, so it stands until A is pressed again.
+TEST_F(DemoMenuTest, AMovieOpenedByAPressDoesNotActOnIt) {
+  zylib::CZyUserInput& menu = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kMenu];
+  const zylib::CZyUserInput saved = menu;
+  menu.m_bSuspended = false;
+  menu.m_uPulses = menu.m_uPressed = menu.m_uCurrent = 1u << 5;
+  state.uTrigger = 1u << 5;
+  ui.Advance(0.04f);
+  state.uTrigger = 0;
+  ASSERT_NE(ui.FindMovieByDataId(2100), nullptr);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  // The next step: A still held, no new press.
+  menu.m_uPulses = menu.m_uPressed = 0;
+  Step(3);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  ASSERT_NE(ui.FindMovieByDataId(2100), nullptr);
+  // A pressed again chooses the campaign.
+  menu.m_uPulses = menu.m_uPressed = 1u << 5;
+  ui.Advance(0.04f);
+  menu = saved;
+  EXPECT_EQ(TakeMenuResult(5, -1), 2);
+}
+
 TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
   // The fourth item; up from the first wraps to it.
   Press(0);
@@ -282,6 +310,32 @@ TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
   EXPECT_EQ(TakeMenuResult(5, -1), -1);
   Press(1);
   EXPECT_EQ(Cursor(top), "0");
+}
+
+// The options rows by the pad: right steps brightness up within its range, down and left the
+// music volume down; Back commits the working copy into the save record's settings.
+TEST_F(DemoMenuTest, TheOptionsStepTheSettingsWithinTheirRangesAndBackCommits) {
+  auto* pSetting = static_cast<COrv7UICtrlSetting*>(ui.FindCtrl(5));
+  ASSERT_NE(pSetting, nullptr);
+  COrv7SavePropertySetting& setting = GetSaveRecord().GetSetting();
+  setting.Reset();
+  Press(0);
+  Press(5);
+  ASSERT_NE(ui.FindMovieByDataId(2300), nullptr);
+  EXPECT_EQ(pSetting->m_working.GetValue(300), 10);
+  Press(3);
+  EXPECT_EQ(pSetting->m_working.GetValue(300), 11);
+  for (int32_t i = 0; i < 12; ++i) Press(3);
+  EXPECT_EQ(pSetting->m_working.GetValue(300), 20);  // the top of the range holds
+  Press(1);
+  Press(2);
+  EXPECT_EQ(pSetting->m_working.GetValue(402), 14);
+  EXPECT_EQ(setting.GetCurrent().GetValue(300), 10);  // not committed yet
+  Press(7);
+  EXPECT_EQ(ui.FindMovieByDataId(2300), nullptr);
+  EXPECT_EQ(setting.GetCurrent().GetValue(300), 20);
+  EXPECT_EQ(setting.GetCurrent().GetValue(402), 14);
+  setting.Reset();
 }
 
 }  // namespace

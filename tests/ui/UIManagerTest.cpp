@@ -1,6 +1,7 @@
 // The UI manager's 30 Hz step and the menu map it freezes between steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,56 @@ TEST_F(UIManagerTest, TheMenuMapKeepsItsEdgesUntilAUIStepHasRun) {
     EXPECT_EQ(menu().m_bSuspended, !r.bStep) << "frame " << n;
     ++n;
   }
+}
+
+// A press and release between two steps, on frames where the map is frozen, still reaches the
+// words once the map steps again, as one press and one release; a press held across steps is
+// pressed once. (The map steps on the frame after a UI step.)
+TEST_F(UIManagerTest, AOneFrameTapOnAFrameWithoutAStepIsKept) {
+  struct Row {
+    uint32_t uHeld;
+    bool bStep;
+    bool bPressed, bReleased;  // in the words after the frame
+  };
+  const Row rows[] = {{0, true, false, false},  {0, false, false, false}, {1u, false, false, false},
+                      {0, false, false, false}, {0, true, false, false},  {0, false, true, true},
+                      {0, true, true, true},    {0, true, false, false},  {1u, true, true, false},
+                      {1u, true, false, false}, {0, true, false, true},   {0, true, false, false}};
+  Frame(0, 0.04f);
+  Frame(0, 0.04f);
+  int n = 0;
+  for (const Row& r : rows) {
+    Frame(r.uHeld, r.bStep ? 0.04f : 0.001f);
+    EXPECT_EQ((menu().m_uPressed & 1u) != 0, r.bPressed) << "frame " << n;
+    EXPECT_EQ((menu().m_uReleased & 1u) != 0, r.bReleased) << "frame " << n;
+    ++n;
+  }
+}
+
+// The menu map's repeats count the UI's steps: a held button pulses on the same steps with frames
+// of 1/30 s and of 0.8 s (the press, then none for the 0.4 s delay).
+TEST_F(UIManagerTest, TheMenuMapRepeatsFollowTheSteps) {
+  std::vector<std::vector<bool>> pulses;
+  for (float dt : {1.0f / 30, 0.8f}) {
+    COrv7UIManager::SetAccumulator(0.0f);
+    Frame(0, dt);
+    Frame(0, dt);
+    std::vector<bool> steps;
+    for (int32_t nFrames = 0; steps.size() < 30 && nFrames < 200; ++nFrames) {
+      const int32_t nBefore = ui.GetStepCount();
+      Frame(1u, dt);
+      if (ui.GetStepCount() != nBefore) steps.push_back((menu().m_uPulses & 1u) != 0);
+    }
+    Frame(0, dt);
+    Frame(0, dt);
+    ASSERT_EQ(steps.size(), 30u) << dt;
+    pulses.push_back(steps);
+  }
+  EXPECT_EQ(pulses[0], pulses[1]);
+  const std::vector<bool>& p = pulses[0];
+  EXPECT_EQ(std::count(p.begin(), p.begin() + 3, true), 1);
+  EXPECT_EQ(std::count(p.begin() + 3, p.begin() + 12, true), 0);
+  EXPECT_GT(std::count(p.begin() + 12, p.end(), true), 2);
 }
 
 TEST_F(UIManagerTest, StepsAreThirtyASecondWhateverTheFrameRate) {

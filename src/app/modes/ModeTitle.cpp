@@ -69,7 +69,7 @@ int32_t CModeMainMenu::StateLoad(int32_t nEvent) {
       if (CDplPackage* p = SubPackage(kDplMenuShared[0], 0)) ui.LoadUIData(p, 5);
       if (CDplPackage* p = SubPackage(kDplMenuShared[1], 1)) ui.LoadUIData(p, 5);
     }
-    TakeMenuResult(kMenuResultKind, -1);
+    ClearMenuResults();
     ui.CreateCtrl(8);
     if (COrv7UICtrl* p = ui.CreateCtrl(10)) {
       p->m_anWord[0] = 2;
@@ -223,6 +223,8 @@ int32_t CModeMainMenu::StateMenu(int32_t nEvent) {
 int32_t CModeMainMenu::LastState(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
+    // A screen's results go with it: a repeat's second result never reaches the next screen.
+    ClearMenuResults();
     GetModeManager().SetInTitle(false);
     ui.DetachRenderEvents();
     if (IsInterruptRequested()) {
@@ -283,7 +285,7 @@ int32_t CModeACSelect::StateLoad(int32_t nEvent) {
     Request(kDplACSelect);
     Request(kDplMenuShared[0]);
     StartUiGroup();
-    TakeMenuResult(kMenuResultKind, -1);
+    ClearMenuResults();
     if (COrv7UICtrlLoading* pLoading = ui.GetLoadingCtrl()) pLoading->Start(1, 0);
   } else if (nEvent == kFsmTick) {
     if (m_bSkipped) return 0;
@@ -317,6 +319,7 @@ int32_t CModeACSelect::StateSelect(int32_t nEvent) {
 int32_t CModeACSelect::LastState(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
+    ClearMenuResults();
     ui.DetachRenderEvents();
   } else if (nEvent == kFsmTick) {
     // The screen's hangar winds down (over the following frames) before the screen goes.

@@ -48,6 +48,8 @@ void CZyUserInput::Reset() {
   m_nTopAction = 0;
   m_bEnabled = true;
   m_bSuspended = false;
+  m_fStepSeconds = 0.0f;
+  m_uHeldPressed = m_uHeldReleased = m_uLastRead = 0;
 }
 
 void CZyUserInput::BeginFrame() {
@@ -65,15 +67,45 @@ void CZyUserInput::Update(float dt) {
   UpdateFrom(slots, dt);
 }
 
+uint32_t CZyUserInput::ReadMask(const QX::QxInputSlotState* slots) {
+  if (!m_bEnabled) return 0;
+  const uint32_t uWords = m_uCurrent;
+  float afAxis[32], afRaw[32];
+  std::memcpy(afAxis, m_afAxis, sizeof(afAxis));
+  std::memcpy(afRaw, m_afAxisRaw, sizeof(afRaw));
+  m_uCurrent = 0;
+  for (uint32_t s = 0; s < kSlotCount; ++s)
+    if (m_aSlot[s].bEnabled) MapSlot(m_aSlot[s], slots[s]);
+  const uint32_t uMask = m_uCurrent;
+  m_uCurrent = uWords;
+  std::memcpy(m_afAxis, afAxis, sizeof(afAxis));
+  std::memcpy(m_afAxisRaw, afRaw, sizeof(afRaw));
+  return uMask;
+}
+
 void CZyUserInput::UpdateFrom(const QX::QxInputSlotState* slots, float dt) {
-  if (m_bSuspended) return;
+  if (m_bSuspended) {
+    // A press and release between two steps still reaches the next one.
+    const uint32_t uNow = ReadMask(slots);
+    m_uHeldPressed |= uNow & ~m_uLastRead;
+    m_uHeldReleased |= m_uLastRead & ~uNow;
+    m_uLastRead = uNow;
+    return;
+  }
   BeginFrame();
   ClearAxes();
-  if (!m_bEnabled) return;
-  for (uint32_t s = 0; s < kSlotCount; ++s) {
-    if (m_aSlot[s].bEnabled) MapSlot(m_aSlot[s], slots[s]);
+  if (m_bEnabled) {
+    for (uint32_t s = 0; s < kSlotCount; ++s) {
+      if (m_aSlot[s].bEnabled) MapSlot(m_aSlot[s], slots[s]);
+    }
   }
-  RepeatStep(dt);
+  // Edges against the last mask read; with no suspended read between, that is the previous step's.
+  const uint32_t uPressed = m_uHeldPressed | (m_uCurrent & ~m_uLastRead);
+  const uint32_t uReleased = m_uHeldReleased | (m_uLastRead & ~m_uCurrent);
+  m_uHeldPressed = m_uHeldReleased = 0;
+  m_uLastRead = m_uCurrent;
+  if (!m_bEnabled) return;
+  RepeatStep(m_fStepSeconds > 0.0f ? m_fStepSeconds : dt, uPressed, uReleased);
 }
 
 namespace {
@@ -119,11 +151,11 @@ void CZyUserInput::MapSlot(const SlotMapping& map, const QX::QxInputSlotState& s
   }
 }
 
-void CZyUserInput::RepeatStep(float dt) {
+void CZyUserInput::RepeatStep(float dt, uint32_t uPressed, uint32_t uReleased) {
   // A frame time that is not finite, or negative, is refused: no repeat time passes.
   if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
-  m_uPressed = m_uCurrent & ~m_uPrevious;
-  m_uReleased = m_uPrevious & ~m_uCurrent;
+  m_uPressed = uPressed;
+  m_uReleased = uReleased;
   m_uPulses = m_uPressed;
   for (uint32_t b = 0; b < 32; ++b) {
     const uint32_t bit = 1u << b;

@@ -82,11 +82,18 @@ class CZyUserInput {
   RepeatRecord m_aRepeat[32];
   int32_t m_nTopAction;  // the highest action number the tables use
   bool m_bEnabled;
-  bool m_bSuspended;  // skips the step, keeping every word and value
+  bool m_bSuspended;  // keeps every word and value; presses and releases seen meanwhile wait for the next step
+  // When positive, each step that runs moves the repeats by this time, whatever the frame's time
+  // (a map read by a consumer of its own fixed rate, such as the UI's steps).
+  float m_fStepSeconds;
+  // Edges seen while suspended, and the last mask read (suspended or not).
+  uint32_t m_uHeldPressed, m_uHeldReleased, m_uLastRead;
 
  private:
   void MapSlot(const SlotMapping& map, const QX::QxInputSlotState& state);
-  void RepeatStep(float dt);
+  // The mask the slots map to now, leaving the words and axes as they are.
+  uint32_t ReadMask(const QX::QxInputSlotState* slots);
+  void RepeatStep(float dt, uint32_t uPressed, uint32_t uReleased);
 };
 
 class CZyVController : public CZyUserInput {

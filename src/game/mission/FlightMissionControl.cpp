@@ -475,7 +475,8 @@ void COrv7FlightMissionControl::ClearMission(float fTimeShift, int32_t nArgument
   if (!m_pFlight || (m_uPhaseFlags & kPhaseClearedByRule)) return;
   const uint32_t uFlags = Read<uint32_t>(m_pFlight, kFlightFlags);
   if ((uFlags & kRecCompletes) || !COrv7PlayMode::IsMissionRules()) {
-    if (m_uControlFlags & kNoMoreScore) return;
+    // A failed mission stays failed.
+    if ((m_uControlFlags & kNoMoreScore) || m_nState == kFailed) return;
     m_fClearTime = m_aTimers[0].fValue;
     m_nState = kCleared;
     m_uControlFlags |= kNoMoreScore;

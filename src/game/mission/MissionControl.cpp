@@ -169,8 +169,10 @@ int32_t COrv7MissionControl::FailureCode(int32_t nReason, int32_t nExplicitCode)
   }
 }
 
+// The result is decided once per start: a cleared mission is not failed afterwards (the player
+// lost in the clear delay keeps the clear), nor a failed one failed again.
 bool COrv7MissionControl::GameOver(int32_t nReason, int32_t nExplicitCode) {
-  if (m_nState == kFailed) return false;
+  if (m_nState != kUndecided) return false;
   m_nState = kFailed;
   m_nGameOverReason = nReason;
   m_nFailureCode = FailureCode(nReason, nExplicitCode);

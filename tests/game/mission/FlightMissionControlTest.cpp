@@ -269,6 +269,40 @@ TEST_F(FlightMissionControlTest, CheckGameOverReasons) {
   world.bEnabled = true;
 }
 
+// The result is decided once per start: a cleared mission whose player is lost in the clear delay
+// (the ground, a collision, shot down, or the area left) stays cleared, and a failed mission is
+// not cleared afterwards.
+TEST_F(FlightMissionControlTest, ClearedThenLostStaysCleared) {
+  struct Case {
+    float x;
+    uint32_t uLife;
+  } cases[] = {{0.0f, 0x40}, {0.0f, 0x20}, {0.0f, 0x1}, {1000.5f, 0}};
+  for (const Case& k : cases) {
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f, 0x8 | 0x20);
+    COrv7FlightMissionControl c;
+    Begin(c, &phases);
+    c.ClearMission(0.0f, 0);
+    ASSERT_EQ(c.m_nState, COrv7MissionControl::kCleared);
+    world.player.position.x = k.x;
+    world.player.uLifeFlags = k.uLife;
+    c.Update(0.1f);
+    EXPECT_EQ(c.m_nState, COrv7MissionControl::kCleared) << k.x << " " << k.uLife;
+    EXPECT_EQ(c.m_uPhaseFlags & COrv7MissionControl::kMissionFailed, 0u) << k.x << " " << k.uLife;
+    EXPECT_FALSE(c.GameOver(3, 0));
+  }
+  world.player.position.x = 0.0f;
+  world.player.uLifeFlags = 0;
+  world.bEnabled = true;
+  Phases phases;
+  phases.AddFlight(1000.0f, 1000.0f, 600.0f, 0x8 | 0x20);
+  COrv7FlightMissionControl c;
+  Begin(c, &phases);
+  ASSERT_TRUE(c.GameOver(3, 0));
+  c.ClearMission(0.0f, 0);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kFailed);
+}
+
 // Online, leaving the area destroys the player (cause bits 3, 11, 13, 20, no effect) and fails
 // nothing; offline it is game over reason 5 and the player is left whole.
 TEST_F(FlightMissionControlTest, OnlineTheAreaDestroysThePlayerInsteadOfFailing) {
