@@ -259,9 +259,13 @@ endfunction()
 function(orv_gtest_entries target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 120 LABELS per_test)
-  add_test(NAME ${target} CONFIGURATIONS Whole COMMAND ${target} --gtest_brief=1
+  # Each program keeps its save files (the Steam stand-in's remote storage) in a folder of its own,
+  # emptied before the run, never in the user's home or beside another program's.
+  set(remote ${CMAKE_CURRENT_BINARY_DIR}/${target}_remote)
+  add_test(NAME ${target} CONFIGURATIONS Whole
+           COMMAND sh -c "rm -rf '${remote}' && exec \"$0\" --gtest_brief=1" $<TARGET_FILE:${target}>
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${target} PROPERTIES LABELS whole_program TIMEOUT 1800)
+  set_tests_properties(${target} PROPERTIES LABELS whole_program TIMEOUT 1800 ENVIRONMENT "ORV_STEAM_REMOTE_DIR=${remote}")
 endfunction()
 
 # orv_shuffle_repeat_test(<target>)
@@ -271,9 +275,12 @@ endfunction()
 # leaves them out, "ctest -C Nightly -L shuffle_repeat" runs them (./orv.sh test after the suite,
 # and ./orv.sh shuffle alone).
 function(orv_shuffle_repeat_test target)
+  set(remote ${CMAKE_CURRENT_BINARY_DIR}/${target}_remote_shuffled)
   add_test(NAME ${target}_shuffle_repeat CONFIGURATIONS Nightly
-           COMMAND ${target} --gtest_repeat=3 --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${target}_shuffle_repeat PROPERTIES LABELS shuffle_repeat TIMEOUT 1800)
+           COMMAND sh -c "rm -rf '${remote}' && exec \"$0\" --gtest_repeat=3 --gtest_shuffle" $<TARGET_FILE:${target}>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${target}_shuffle_repeat PROPERTIES LABELS shuffle_repeat TIMEOUT 1800
+                       ENVIRONMENT "ORV_STEAM_REMOTE_DIR=${remote}")
 endfunction()
 
 # orv_fuzzer(<target> SOURCES <files>... [DEPS <targets>...]) - a libFuzzer target (ORV_FUZZ builds).

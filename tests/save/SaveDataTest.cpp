@@ -134,10 +134,13 @@ TEST_F(SaveDataTest, StorageKeepsAFolderPerAccountWithAQuota) {
 
   // Without a test root: the environment, then $HOME.
   steamsim::SetRemoteRoot(nullptr);
+  const char* pszOld = std::getenv("ORV_STEAM_REMOTE_DIR");
+  const std::string old = pszOld != nullptr ? pszOld : "";
   setenv("ORV_STEAM_REMOTE_DIR", (m_dir / "env").c_str(), 1);
   EXPECT_EQ(steamsim::RemoteFolder(), (m_dir / "env" / "291").string());
   unsetenv("ORV_STEAM_REMOTE_DIR");
   EXPECT_EQ(steamsim::RemoteFolder(), (m_dir / ".local/share/orv7/remote/291").string());
+  if (pszOld != nullptr) setenv("ORV_STEAM_REMOTE_DIR", old.c_str(), 1);
 }
 
 TEST_F(SaveDataTest, StorageWriteFailureLeavesTheOldFileWhole) {
