@@ -2,8 +2,9 @@
 #   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool>
 #         -DMISSIONTABLE=<tool> -P build_demo.cmake
 # -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
-# -DVXBMOVIE=<tool> writes the UI movies, -DCINEFILE=<tool> the cinema files and -DCUESHEET=<tool>
-# the sound banks; by default the vxbmovie, cinefile and cuesheet beside kdfpack's folder.
+# -DVXBMOVIE=<tool> writes the UI movies, -DCINEFILE=<tool> the cinema files, -DCUESHEET=<tool>
+# the sound banks and -DASSETIMPORT=<tool> the packs of PNG textures; by default the vxbmovie,
+# cinefile, cuesheet and assetimport beside kdfpack's folder.
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
 # order) that kdfpack packs into the content pack "datapack.bin"; kdfpack then stores that in
 # the split archive "datafile.kdf", where the game's main-pack mount finds it.
@@ -37,6 +38,23 @@ foreach(t IN LISTS qtxr_texts)
                   RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "kdfpack --qtxr ${n} failed (${rc})")
+  endif()
+endforeach()
+
+# Texture packs from PNG files: NAME.textures.txt (one texture a line, 'ID FILE FORMAT [LEVELS]',
+# the files beside it) gives NAME.qtxr and NAME.qtxd through assetimport --textures.
+if(NOT DEFINED ASSETIMPORT)
+  get_filename_component(tools "${KDFPACK}" DIRECTORY)
+  set(ASSETIMPORT "${tools}/../assets/assetimport")
+endif()
+file(GLOB texture_lists "${SOURCE}/*.textures.txt")
+foreach(t IN LISTS texture_lists)
+  get_filename_component(n "${t}" NAME)
+  string(REPLACE ".textures.txt" "" base "${n}")
+  execute_process(COMMAND "${ASSETIMPORT}" --textures "${t}" "${WORK}/gen/${base}.qtxr" "${WORK}/gen/${base}.qtxd"
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "assetimport --textures ${n} failed (${rc})")
   endif()
 endforeach()
 

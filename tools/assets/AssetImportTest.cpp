@@ -1,0 +1,207 @@
+// The asset importers: PNG textures into packs (texels back from the encoded levels), and their
+// refusals of bad input, which name the file and line or offset and write nothing.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AssetFiles.h"
+#include "PngImage.h"
+#include "TextureImport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PNG of the pixels (RGBA8, or 16-bit gray when bGray16) written with libpng.
+std::vector<uint8_t> MakePng(uint32_t w, uint32_t h, const std::vector<uint8_t>& px, bool bGray16 = false) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep d, png_size_t n) {
+        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        v->insert(v->end(), d, d + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, w, h, bGray16 ? 16 : 8, bGray16 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const size_t row = bGray16 ? w * 2 : w * 4;
+  for (uint32_t y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(&px[y * row]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<uint8_t> Pattern(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> px(size_t{w} * h * 4);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      uint8_t* p = &px[(y * w + x) * 4];
+      // Two flat colours in 4x4 cells, alpha opaque or clear by cell.
+      const bool b = ((x / 4) + (y / 4)) & 1;
+      p[0] = b ? 200 : 20;
+      p[1] = b ? 40 : 180;
+      p[2] = b ? 90 : 60;
+      p[3] = b ? 255 : 0;
+    }
+  return px;
+}
+
+// DXT1 or DXT5 texel (x, y) of the first level, RGB 5:6:5 expanded and the alpha.
+void DecodeTexel(const std::vector<uint8_t>& t, bool bDxt5, uint32_t w, uint32_t x, uint32_t y, int* rgba) {
+  const size_t nBlock = bDxt5 ? 16 : 8;
+  const uint8_t* b = &t[((y / 4) * (w / 4) + x / 4) * nBlock];
+  const uint32_t i = (y % 4) * 4 + (x % 4);
+  if (bDxt5) {
+    uint64_t bits = 0;
+    for (int k = 0; k < 6; ++k) bits |= uint64_t{b[2 + k]} << (8 * k);
+    const int a0 = b[0], a1 = b[1], code = static_cast<int>((bits >> (3 * i)) & 7);
+    rgba[3] = code == 0 ? a0 : code == 1 ? a1 : a0 > a1 ? ((8 - code) * a0 + (code - 1) * a1) / 7 : 0;
+    b += 8;
+  } else {
+    rgba[3] = 255;
+  }
+  const uint16_t c0 = static_cast<uint16_t>(b[0] | b[1] << 8), c1 = static_cast<uint16_t>(b[2] | b[3] << 8);
+  const uint32_t idx = (b[4 + i / 4] >> (2 * (i % 4))) & 3;
+  auto expand = [](uint16_t c, int* o) {
+    o[0] = ((c >> 11) & 31) * 255 / 31;
+    o[1] = ((c >> 5) & 63) * 255 / 63;
+    o[2] = (c & 31) * 255 / 31;
+  };
+  int e0[3], e1[3];
+  expand(c0, e0);
+  expand(c1, e1);
+  ASSERT_TRUE(bDxt5 || c0 > c1 || idx == 0) << "a DXT1 block in its three-colour mode";
+  for (int k = 0; k < 3; ++k)
+    rgba[k] = idx == 0 ? e0[k] : idx == 1 ? e1[k] : idx == 2 ? (2 * e0[k] + e1[k]) / 3 : (e0[k] + 2 * e1[k]) / 3;
+}
+
+class AssetImport : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("orv-assets-" + std::to_string(::getpid()));
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& b) {
+    const std::string p = (m_dir / name).string();
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    return p;
+  }
+  std::string Write(const std::string& name, const std::string& s) { return Write(name, std::vector<uint8_t>(s.begin(), s.end())); }
+  fs::path m_dir;
+};
+
+TEST_F(AssetImport, TexturesComeBackFromEveryFormatWithTheirMips) {
+  const std::vector<uint8_t> px = Pattern(16, 8);
+  assets::RgbaImage image;
+  std::string error;
+  const std::vector<uint8_t> png = MakePng(16, 8, px);
+  ASSERT_TRUE(assets::ReadPngRgba(png.data(), png.size(), "cells.png", &image, &error)) << error;
+  EXPECT_EQ(image.pixels, px);
+  for (const char* format : {"A8R8G8B8", "DXT1", "DXT5"}) {
+    SCOPED_TRACE(format);
+    QtxrTexture t;
+    ASSERT_TRUE(assets::EncodeTexture(image, format, 0, "cells.png", &t, &error)) << error;
+    // 16x8, 8x4, 4x2, 2x1, 1x1.
+    EXPECT_EQ(t.nLevels, 5u);
+    const bool bBlocks = std::strcmp(format, "A8R8G8B8") != 0, bDxt5 = std::strcmp(format, "DXT5") == 0;
+    const size_t nBlock = bDxt5 ? 16 : 8;
+    EXPECT_EQ(t.texels.size(), bBlocks ? (8 + 2 + 1 + 1 + 1) * nBlock : (128 + 32 + 8 + 2 + 1) * 4u);
+    for (uint32_t y = 0; y < 8; ++y)
+      for (uint32_t x = 0; x < 16; ++x) {
+        const uint8_t* p = &px[(y * 16 + x) * 4];
+        int got[4];
+        if (bBlocks) {
+          DecodeTexel(t.texels, bDxt5, 16, x, y, got);
+        } else {
+          const uint8_t* q = &t.texels[(y * 16 + x) * 4];
+          got[0] = q[2], got[1] = q[1], got[2] = q[0], got[3] = q[3];
+        }
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], p[k], bBlocks ? 8 : 0) << x << "," << y;
+        if (!bBlocks || bDxt5) EXPECT_EQ(got[3], p[3]);
+      }
+    // The second level's texel (0, 0) is the mean of the first level's 2x2 (one cell: flat).
+    if (!bBlocks) EXPECT_EQ(t.texels[128 * 4 + 2], 20);
+  }
+  std::vector<QtxrTexture> list(1);
+  ASSERT_TRUE(assets::EncodeTexture(image, "DXT5", 1, "cells.png", &list[0], &error));
+  std::vector<uint8_t> pack, data;
+  ASSERT_TRUE(BuildQtxrPack(list, &pack, &data));
+  ASSERT_GE(data.size(), 128u + 8 * 16);
+  EXPECT_EQ(std::memcmp(data.data() + 84, "DXT5", 4), 0);
+  EXPECT_EQ(pack[16 + 0x13], 2);  // the format code of DXT5
+}
+
+TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
+  Write("a.png", MakePng(8, 8, Pattern(8, 8)));
+  const std::string pack = (m_dir / "t.qtxr").string(), data = (m_dir / "t.qtxd").string();
+  const std::string good = Write("good.txt", "# two textures\n0x100 a.png DXT1\n0x101 a.png A8R8G8B8 1\n");
+  ASSERT_EQ(assets::ImportTextures(good.c_str(), pack.c_str(), data.c_str()), 0);
+  ASSERT_TRUE(fs::exists(pack) && fs::exists(data));
+  fs::remove(pack);
+  fs::remove(data);
+
+  std::vector<uint8_t> cut = MakePng(8, 8, Pattern(8, 8));
+  cut.resize(cut.size() / 2);
+  Write("cut.png", cut);
+  std::vector<uint8_t> gray(8 * 8 * 2, 0x40);
+  Write("deep.png", MakePng(8, 8, gray, true));
+  Write("odd.png", MakePng(6, 8, Pattern(6, 8)));
+  Write("text.png", "not a picture");
+  struct Case {
+    const char* list;
+    const char* message;
+  } cases[] = {
+      {"0x100 a.png DXT1\n0x100 a.png DXT1\n", "bad.txt:2: texture id 0x100 given twice"},
+      {"0x100 a.png\n", "bad.txt:1: want 'ID FILE FORMAT [LEVELS]'"},
+      {"0x100 a.png DXT3\n", "unknown texture format 'DXT3'"},
+      {"0x100 a.png DXT1 9\n", "9 levels asked, the image has 4"},
+      {"0x100 ../a.png DXT1\n", "bad.txt:1: '../a.png': a file inside the list's folder"},
+      {"0x100 missing.png DXT1\n", "missing.png: cannot be read"},
+      {"0x100 text.png DXT1\n", "text.png: offset 0: not a PNG file"},
+      {"0x100 cut.png DXT1\n", "cut.png: offset "},
+      {"0x100 deep.png A8R8G8B8\n", "deep.png: offset "},
+      {"0x100 odd.png DXT5\n", "sides must be multiples of 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    const std::string bad = Write("bad.txt", c.list);
+    std::vector<QtxrTexture> t;
+    std::string error;
+    std::vector<uint8_t> text(c.list, c.list + std::strlen(c.list));
+    EXPECT_FALSE(assets::ReadTextureList(bad, std::string(text.begin(), text.end()), &t, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(assets::ImportTextures(bad.c_str(), pack.c_str(), data.c_str()), 0);
+    EXPECT_FALSE(fs::exists(pack) || fs::exists(data));
+  }
+}
+
+TEST_F(AssetImport, AGrayHeightMapKeepsItsSixteenBits) {
+  std::vector<uint8_t> px(4 * 2 * 2);
+  for (size_t i = 0; i < 8; ++i) {
+    const uint16_t v = static_cast<uint16_t>(i * 9000 + 7);
+    px[2 * i] = static_cast<uint8_t>(v >> 8);  // PNG samples are big-endian
+    px[2 * i + 1] = static_cast<uint8_t>(v);
+  }
+  const std::vector<uint8_t> png = MakePng(4, 2, px, true);
+  assets::Gray16Image g;
+  std::string error;
+  ASSERT_TRUE(assets::ReadPngGray16(png.data(), png.size(), "h.png", &g, &error)) << error;
+  ASSERT_EQ(g.samples.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(g.samples[i], i * 9000 + 7);
+  const std::vector<uint8_t> rgba = MakePng(4, 2, Pattern(4, 2));
+  EXPECT_FALSE(assets::ReadPngGray16(rgba.data(), rgba.size(), "c.png", &g, &error));
+  EXPECT_NE(error.find("c.png: offset "), std::string::npos) << error;
+  EXPECT_NE(error.find("16-bit grayscale"), std::string::npos) << error;
+}
+
+}  // namespace
