@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Reads a first-flight frame (8-bit RGB PNG) and checks the HUD's readouts: the speed and
 altitude numbers drawn inside their frames, centred on the frames' anchors, nothing lit
-elsewhere in the band of the frames, and no black pixel above the horizon or in the radar's
-square.
+elsewhere in the band of the frames, and no black pixel anywhere.
   hud_text_pixels.py <frame.png>"""
 import struct
 import sys
@@ -92,16 +91,8 @@ def main():
         fail = 1
     else:
         print("ok: nothing lit in the frames' band outside the frames and the marker")
-    # Nothing the HUD draws is black: a black pixel is a sprite drawn from an empty texture. The
-    # untextured aircraft ahead of the chase camera is black below the horizon, so the checks are
-    # the sky above it and the radar's square (drawn over the aircraft, its background grey).
-    radar = (int(95 * sx), int((75 if width * 9 < height * 16 else 0) + 507 * sy), int(255 * sx), int(667 * sy))
-    if width * 9 < height * 16:
-        radar = (int(95 * width / 1280.0), int((height - width * 9 / 16.0) / 2 + 507 * width * 9 / 16.0 / 720.0),
-                 int(255 * width / 1280.0), int((height - width * 9 / 16.0) / 2 + 667 * width * 9 / 16.0 / 720.0))
-    area = [(x, y) for y in range(int(height * 0.4)) for x in range(width)]
-    area += [(x, y) for y in range(radar[1] + 2, min(radar[3] - 2, height)) for x in range(radar[0] + 2, radar[2] - 2)]
-    black = [(x, y) for x, y in area if max(rows[y][3 * x:3 * x + 3]) < 8]
+    # Nothing the HUD draws is black: a black pixel is a sprite drawn from an empty texture.
+    black = [(x, y) for y in range(height) for x in range(width) if max(rows[y][3 * x:3 * x + 3]) < 8]
     if black:
         xs, ys = [p[0] for p in black], [p[1] for p in black]
         print("FAILED: %d black pixels, within (%d, %d)-(%d, %d)" % (len(black), min(xs), min(ys), max(xs), max(ys)))

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Reads a first-flight frame (8-bit RGB PNG) and checks that it shows the scene: the sky dome
 covers the frame above the horizon (its most common colour there is the demo sky's blue, not the
-clear colour 0x3A3F4F), the sky is brighter toward the horizon than at the top, and nothing above
-the horizon is black (the untextured aircraft ahead of the chase camera lies below it).
+clear colour 0x3A3F4F), the sky is brighter toward the horizon than at the top, nothing above the
+horizon is black and less than a tenth of the frame is.
   post_frame_pixels.py <frame.png>"""
 import collections
 import os
@@ -41,6 +41,12 @@ def main():
         fail = 1
     def brightness(y):
         return sum(rows[y][3 * (width // 2) + k] for k in range(3))
+    dark = sum(1 for y in range(height) for x in range(width) if max(rows[y][3 * x:3 * x + 3]) < 8)
+    if dark * 10 < width * height:
+        print("ok: %d of %d pixels black" % (dark, width * height))
+    else:
+        print("FAILED: %d of %d pixels black" % (dark, width * height))
+        fail = 1
     low = max(brightness(y) for y in range(height // 2))
     if low > brightness(0) + 30:
         print("ok: the sky brightens toward the horizon (%d at the top, %d at its brightest)" % (brightness(0), low))

@@ -46,6 +46,8 @@ void PutF(Bytes& b, size_t at, float f) {
 float Radius(const Box& b) { return std::sqrt(b.h[0] * b.h[0] + b.h[1] * b.h[1] + b.h[2] * b.h[2]); }
 
 constexpr uint32_t kShaderId = 0x10000010u;
+// The material's diffuse texture: the common texture pack's grey texture (common_textures.qtxr.txt).
+constexpr uint32_t kTextureId = 0x20000100u;
 constexpr uint32_t kSkeletonMagic = 0x00544E4Du;
 
 }  // namespace
@@ -66,7 +68,8 @@ Bytes MeshImage(const Model& m) {
     }
     strip.insert(strip.end(), kFaces[f], kFaces[f] + 4);
   }
-  const size_t nGroup = 48, nSubmesh = 96, nMaterial = 144, nDescriptorEnd = 176;
+  // The material (32 bytes) and its one texture reference (24 bytes).
+  const size_t nGroup = 48, nSubmesh = 96, nMaterial = 144, nDescriptorEnd = 200;
   const size_t nIndexSize = (strip.size() * 2 + 3) & ~size_t{3}, nVertexSize = 8 * kVertexBytes;
   const size_t nIndex = nDescriptorEnd, nVertex = nIndex + nIndexSize, nNames = nVertex + nVertexSize;
   const std::string names = std::string(1, '\0') + m.name + std::string(1, '\0');
@@ -96,6 +99,8 @@ Bytes MeshImage(const Model& m) {
   Put16(b, nSubmesh + 34, 0x0002);
   Put32(b, nSubmesh + 44, 0xFFFFFFFFu);  // no skinned output
   Put32(b, nMaterial, kShaderId);
+  Put16(b, nMaterial + 10, 1);
+  Put32(b, nMaterial + 32, kTextureId);
   std::memcpy(&b[nIndex], strip.data(), strip.size() * 2);
   for (int v = 0; v < 8; ++v) {
     const size_t at = nVertex + kVertexBytes * static_cast<size_t>(v);
