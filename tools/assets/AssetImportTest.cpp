@@ -1,5 +1,6 @@
-// The asset importers: PNG textures into packs (texels back from the encoded levels), and their
-// refusals of bad input, which name the file and line or offset and write nothing.
+// The asset importers: PNG textures into packs (texels back from the encoded levels), OBJ meshes
+// into mesh images (the same triangles back, the engine's check passed), and their refusals of
+// bad input, which name the file and line or offset and write nothing.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "AssetFiles.h"
+#include "ObjImport.h"
+#include "engine/frontend/Qxd20Image.h"
 #include "PngImage.h"
 #include "TextureImport.h"
 
@@ -202,6 +205,144 @@ TEST_F(AssetImport, AGrayHeightMapKeepsItsSixteenBits) {
   EXPECT_FALSE(assets::ReadPngGray16(rgba.data(), rgba.size(), "c.png", &g, &error));
   EXPECT_NE(error.find("c.png: offset "), std::string::npos) << error;
   EXPECT_NE(error.find("16-bit grayscale"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kCube = R"(# a unit cube, one material
+v -1 -1 -1
+v 1 -1 -1
+v 1 1 -1
+v -1 1 -1
+v -1 -1 1
+v 1 -1 1
+v 1 1 1
+v -1 1 1
+vt 0 0
+vt 1 0
+vt 1 1
+vt 0 1
+vn 0 0 -1
+vn 0 0 1
+vn -1 0 0
+vn 1 0 0
+vn 0 -1 0
+vn 0 1 0
+usemtl hull
+f 1/1/1 4/4/1 3/3/1 2/2/1
+f 5/1/2 6/2/2 7/3/2 8/4/2
+f 1/1/3 5/2/3 8/3/3 4/4/3
+f 2/1/4 3/4/4 7/3/4 6/2/4
+f 1/1/5 2/2/5 6/3/5 5/4/5
+f 4/1/6 8/4/6 7/3/6 3/2/6
+)";
+
+// The triangles of a parsed mesh as corner vertices, one list a submesh.
+std::vector<std::vector<assets::ObjVertex>> Corners(const assets::ObjMesh& m) {
+  std::vector<std::vector<assets::ObjVertex>> out;
+  for (const assets::ObjSubmesh& s : m.submeshes) {
+    out.emplace_back();
+    for (uint32_t v : s.triangles) out.back().push_back(m.vertices[v]);
+  }
+  return out;
+}
+
+void ExpectSameCorners(const std::vector<std::vector<assets::ObjVertex>>& a,
+                       const std::vector<std::vector<assets::ObjVertex>>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t s = 0; s < a.size(); ++s) {
+    ASSERT_EQ(a[s].size(), b[s].size()) << "submesh " << s;
+    for (size_t i = 0; i < a[s].size(); ++i) {
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(a[s][i].afPosition[k], b[s][i].afPosition[k]);
+      // Normals go through half floats.
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[s][i].afNormal[k], b[s][i].afNormal[k], 1e-3f);
+      for (int k = 0; k < 2; ++k) EXPECT_EQ(a[s][i].afUv[k], b[s][i].afUv[k]);
+    }
+  }
+}
+
+// The engine's own check of a mesh image in file form (the loader refuses what it fails).
+bool EngineAccepts(std::vector<uint8_t> image) {
+  QX::Model::Qxd20Sizes z{};
+  if (!QX::Model::ReadQxd20Sizes(image.data(), image.size(), &z)) return false;
+  const QX::Model::Qxd20Block b{image.data(), image.size(), image.size() - z.nNames, z.nNames,
+                                z.nIndex, z.nVertex, z.nSkin};
+  return QX::Model::CheckQxd20(b) == 0;
+}
+
+TEST(ObjImport, ACubeComesBackAsTheSameTriangles) {
+  assets::ObjMesh m;
+  std::string error;
+  ASSERT_TRUE(assets::ParseObj("cube.obj", kCube, &m, &error)) << error;
+  ASSERT_EQ(m.submeshes.size(), 1u);
+  EXPECT_EQ(m.submeshes[0].triangles.size(), 36u);  // six quads as fans
+  EXPECT_EQ(m.vertices.size(), 24u);                 // a corner a face: its own normal
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(assets::WriteMeshImage(m, "cube", 0x10000010u, {{"hull", 0x21000001u}}, &image, &error)) << error;
+  EXPECT_TRUE(EngineAccepts(image));
+  std::vector<std::vector<assets::ObjVertex>> back;
+  ASSERT_TRUE(assets::ReadMeshImage(image, &back, &error)) << error;
+  ExpectSameCorners(Corners(m), back);
+}
+
+TEST(ObjImport, TwoMaterialsAreTwoSubmeshesWithTheirTexturesAndPoints) {
+  const std::string obj = std::string(kCube) +
+                          "g roof\nusemtl glass\nv 0 2 0\nf 4/1/6 8/2/6 9/3/6\nf -1 -6 -2\n"
+                          "g point_gun\np 9\n";
+  assets::ObjMesh m;
+  std::string error;
+  ASSERT_TRUE(assets::ParseObj("two.obj", obj, &m, &error)) << error;
+  ASSERT_EQ(m.submeshes.size(), 2u);
+  EXPECT_EQ(m.submeshes[1].material, "glass");
+  EXPECT_EQ(m.submeshes[1].triangles.size(), 6u);
+  ASSERT_EQ(m.points.count("gun"), 1u);
+  EXPECT_EQ(m.points["gun"], (std::vector<float>{0, 2, 0}));
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(assets::WriteMeshImage(m, "two", 0x10000010u, {{"hull", 0x21000001u}, {"glass", 0x21000002u}}, &image,
+                                     &error));
+  EXPECT_TRUE(EngineAccepts(image));
+  std::vector<std::vector<assets::ObjVertex>> back;
+  ASSERT_TRUE(assets::ReadMeshImage(image, &back, &error)) << error;
+  ExpectSameCorners(Corners(m), back);
+  // A material the description does not name a texture for has none; the image still passes.
+  ASSERT_TRUE(assets::WriteMeshImage(m, "two", 0x10000010u, {}, &image, &error));
+  EXPECT_TRUE(EngineAccepts(image));
+}
+
+TEST(ObjImport, BadInputIsRefusedWithItsLine) {
+  struct Case {
+    const char* obj;
+    const char* message;
+  } cases[] = {
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "bad.obj:4: face index 4 is past the vertex list"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", "bad.obj:4: face index -4 is past the vertex list"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/2 2 3\n", "bad.obj:4: texture coordinate index 2 is past its list"},
+      {"v 0 0 0\nv 1 nan 0\n", "bad.obj:2: 'nan' is not a finite number"},
+      {"v 0 0 inf\n", "bad.obj:1: 'inf' is not a finite number"},
+      {"v 0 0 1e9\n", "bad.obj:1: '1e9' is not a finite number"},
+      {"v 0 0\n", "bad.obj:1: want 'v x y z'"},
+      {"v 0 0 0\nv 1 0 0\nf 1 2\n", "bad.obj:3: a face has at least three corners"},
+      {"v 0 0 0\nf 1 1 0\n", "bad.obj:2: face index 0 is past the vertex list"},
+      {"v 0 0 0\np 1\n", "bad.obj:2: a point belongs to a group 'point_NAME'"},
+      {"bogus 1 2\n", "bad.obj:1: unknown element 'bogus'"},
+      {"v 0 0 0\n", "bad.obj: no face"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.obj);
+    assets::ObjMesh m;
+    std::string error;
+    EXPECT_FALSE(assets::ParseObj("bad.obj", c.obj, &m, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_TRUE(m.vertices.empty() && m.submeshes.empty());
+  }
+  std::string many;
+  for (int i = 0; i < 17; ++i) many += "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m" + std::to_string(i) + "\nf -1 -2 -3\n";
+  assets::ObjMesh m;
+  std::string error;
+  EXPECT_FALSE(assets::ParseObj("many.obj", many, &m, &error));
+  EXPECT_NE(error.find("many.obj:85: more than 16 materials"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -128,6 +128,10 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --models failed (${rc})")
 endif()
 
+# The demo aircraft's model set from player_aircraft.txt: the folder gen/player_aircraft (item 0 of
+# its package A).
+missiontable(--aircraft-model "${SOURCE}/player_aircraft.txt" "${WORK}/gen/player_aircraft")
+
 # The demo aircraft's cockpit pass gives the item cockpit_pass.bin.
 execute_process(COMMAND "${MISSIONTABLE}" --cockpit "${WORK}/gen/cockpit_pass.bin" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
