@@ -58,6 +58,17 @@ foreach(t IN LISTS texture_lists)
   endif()
 endforeach()
 
+# The map's terrain from assets/terrain.txt (a 16-bit height PNG, a colour PNG, a tile atlas PNG):
+# the items terrain_height_index, terrain_heights, terrain_tile_index, terrain_tiles and the atlas
+# pack terrain_atlas.qtxr with terrain_atlas.qtxd, through assetimport --terrain.
+if(EXISTS "${SOURCE}/assets/terrain.txt")
+  execute_process(COMMAND "${ASSETIMPORT}" --terrain "${SOURCE}/assets/terrain.txt" "${WORK}/gen/terrain"
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "assetimport --terrain assets/terrain.txt failed (${rc})")
+  endif()
+endif()
+
 # Shader packs from text: NAME.qsxr.txt gives the item NAME.qsxr (@NAME.qsxr names it).
 file(GLOB qsxr_texts "${SOURCE}/*.qsxr.txt")
 foreach(t IN LISTS qsxr_texts)

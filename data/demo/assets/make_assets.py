@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo's authored assets in standard formats, procedurally: the two aircraft as
-Wavefront OBJ meshes with their named points, their textures and the terrain's height and colour
-maps as PNG files. The files it writes are kept beside it as the demo data's sources; run it again
+Wavefront OBJ meshes with their named points, their textures, and the terrain's height map, colour
+map and tile atlas as PNG files. The files it writes are kept beside it as the demo data's sources; run it again
 after changing it:
   python3 data/demo/assets/make_assets.py
 The aircraft point forward along +z with +y up, inside their collision boxes (models.txt): 12 m
@@ -174,6 +174,90 @@ def canopy(path):
     write_png(path, 16, 16, rows)
 
 
+
+
+# The terrain: 32 km x 32 km (grid cells 6 to 9, terrain.txt's "origin 6 6"), 128 m samples. A
+# valley at sea level runs north along the mission's track (|x| < 2.5 km, the ground target's
+# place at z = 12 km on its floor), hills rise east and west of it to about 900 m, the sea lies to
+# the south (behind the start) and in the far west, and the map's edges fall to the sea that
+# lies flat outside it.
+SIDE = 4 * 64 + 1
+SCALE = 0.02  # metres a height unit (terrain.txt's "scale")
+
+
+def terrain_height(x, z):
+    ax = abs(x)
+    if ax < 2500.0:
+        return 0.0
+    t = min(1.0, (ax - 2500.0) / 5000.0)
+    ridge = 0.5 - 0.5 * math.cos(math.pi * t)
+    bumps = 0.65 + 0.2 * math.sin(x * 0.0011) * math.cos(z * 0.0009) + 0.15 * math.sin((x + z) * 0.0023)
+    h = 900.0 * ridge * bumps
+    # The coast: the sea south of z = -9 km and west of x = -12 km; the map's edges sink into it.
+    coast = min(1.0, max(0.0, (z + 9000.0) / 2500.0)) * min(1.0, max(0.0, (x + 12000.0) / 2500.0))
+    edge = min(1.0, (16384.0 - max(ax, abs(z))) / 2000.0)
+    return max(0.0, h * coast * edge)
+
+
+def terrain_class(x, z, h):
+    """The colour map's classes: 0 deep sea, 1 shallow water, 2 sand, 3 grass, 4 forest, 5 rock,
+    6 snow (terrain.txt's "class" lines give their colours)."""
+    sea = z < -9000.0 or x < -12000.0
+    if sea and h < 1.0:
+        return 0 if (z < -10500.0 or x < -13500.0) else 1
+    if h < 1.0 and abs(x) < 150.0:
+        return 1  # the valley's river
+    if h < 20.0 and (z < -8000.0 or x < -11000.0):
+        return 2
+    if h < 250.0:
+        return 3
+    if h < 550.0:
+        return 4
+    if h < 820.0:
+        return 5
+    return 6
+
+
+CLASSES = [(20, 50, 110), (40, 90, 140), (190, 175, 120), (70, 120, 50), (40, 80, 35), (110, 100, 90),
+           (235, 235, 240)]
+
+
+def terrain():
+    rows = []
+    for py in range(SIDE):
+        z = 16384.0 - py * 128.0
+        row = bytearray()
+        for px in range(SIDE):
+            x = -16384.0 + px * 128.0
+            row += struct.pack(">H", int(round(terrain_height(x, z) / SCALE)))
+        rows.append(bytes(row))
+    write_png(os.path.join(HERE, "terrain_heights.png"), SIDE, SIDE, rows, depth=16, colour=0)
+    # The colour map: 256 x 256, 128 m a texel, the class colours.
+    rows = []
+    for py in range(256):
+        z = 16384.0 - (py + 0.5) * 128.0
+        row = bytearray()
+        for px in range(256):
+            x = -16384.0 + (px + 0.5) * 128.0
+            row += bytes(CLASSES[terrain_class(x, z, terrain_height(x, z))])
+        rows.append(bytes(row))
+    write_png(os.path.join(HERE, "terrain_colours.png"), 256, 256, rows)
+    # The atlas: 7 cells of 512 texels with 8-texel borders, each its class colour with a little
+    # grain (ripples on the water, speckles on land).
+    rows = []
+    for y in range(528):
+        row = bytearray()
+        for c, (r, g, b) in enumerate(CLASSES):
+            for x in range(528):
+                if c <= 1:
+                    v = 1.0 + 0.08 * math.sin(x * 0.19 + 3.0 * math.sin(y * 0.05))
+                else:
+                    v = 1.0 + 0.12 * math.sin(x * 0.73 + y * 1.31) * math.sin(x * 0.29 - y * 0.41)
+                row += bytes((min(255, int(r * v)), min(255, int(g * v)), min(255, int(b * v))))
+        rows.append(bytes(row))
+    write_png(os.path.join(HERE, "terrain_atlas.png"), 7 * 528, 528, rows)
+
+
 if __name__ == "__main__":
     player()
     enemy()
@@ -181,3 +265,4 @@ if __name__ == "__main__":
     # The enemy's hull is its colour key in the frames: a saturated red no sky or ground has.
     camouflage(os.path.join(HERE, "enemy_hull.png"), (230, 40, 30), (200, 30, 25), 11)
     canopy(os.path.join(HERE, "canopy.png"))
+    terrain()
