@@ -1,5 +1,6 @@
 // The asset importers: PNG textures into packs (texels back from the encoded levels), OBJ meshes
-// into mesh images (the same triangles back, the engine's check passed), and their refusals of
+// into mesh images (the same triangles back, the engine's check passed), height maps into terrain
+// blocks (the heights back from the collision height field's ground query), and their refusals of
 // bad input, which name the file and line or offset and write nothing.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,6 +14,8 @@
 
 #include "AssetFiles.h"
 #include "ObjImport.h"
+#include "TerrainImport.h"
+#include "physics/collision/CollisionHeightField.h"
 #include "engine/frontend/Qxd20Image.h"
 #include "PngImage.h"
 #include "TextureImport.h"
@@ -343,6 +346,123 @@ TEST(ObjImport, BadInputIsRefusedWithItsLine) {
   std::string error;
   EXPECT_FALSE(assets::ParseObj("many.obj", many, &m, &error));
   EXPECT_NE(error.find("many.obj:85: more than 16 materials"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+class TerrainImport : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("orv-terrain-" + std::to_string(::getpid()));
+    fs::create_directories(m_dir);
+    // A 2 x 2 block height map of known heights (units of 0.5 m): 129 samples a side.
+    std::vector<uint8_t> px(129 * 129 * 2);
+    for (uint32_t y = 0; y < 129; ++y)
+      for (uint32_t x = 0; x < 129; ++x) {
+        const uint16_t v = static_cast<uint16_t>(x * 3 + y * 7);
+        px[(y * 129 + x) * 2] = static_cast<uint8_t>(v >> 8);
+        px[(y * 129 + x) * 2 + 1] = static_cast<uint8_t>(v);
+      }
+    Save("h.png", MakePng(129, 129, px, true));
+    // The colour map: the west half green, the east half sand.
+    std::vector<uint8_t> c(16 * 16 * 4);
+    for (uint32_t i = 0; i < 256; ++i) {
+      const bool bEast = i % 16 >= 8;
+      c[4 * i] = bEast ? 190 : 70, c[4 * i + 1] = bEast ? 175 : 120, c[4 * i + 2] = bEast ? 120 : 50, c[4 * i + 3] = 255;
+    }
+    Save("c.png", MakePng(16, 16, c));
+    Save("a.png", MakePng(assets::kAtlasWidth, assets::kAtlasHeight,
+                          std::vector<uint8_t>(size_t{assets::kAtlasWidth} * assets::kAtlasHeight * 4, 128)));
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+  void Save(const std::string& name, const std::vector<uint8_t>& b) {
+    std::ofstream((m_dir / name).string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+  std::string Description() const { return (m_dir / "terrain.txt").string(); }
+  fs::path m_dir;
+  const std::string m_good =
+      "heights h.png\ncolours c.png\natlas a.png\nscale 0.5\norigin 7 7\nclass 2 190 175 120\n"
+      "class 3 70 120 50\noutside 0\ntexture 0x22000001\n";
+};
+
+TEST_F(TerrainImport, TheHeightMapsKnownHeightsComeBackFromTheCollisionField) {
+  assets::TerrainItems t;
+  std::string error;
+  ASSERT_TRUE(assets::ImportTerrain(Description(), m_good, &t, &error)) << error;
+  ASSERT_EQ(t.heightIndex.size(), 256u);
+  EXPECT_EQ(t.heightIndex[7 * 16 + 7], 1);   // the south-west block
+  EXPECT_EQ(t.heightIndex[8 * 16 + 8], 4);   // the north-east block
+  EXPECT_EQ(t.heightIndex[0], 0);            // the flat ground outside
+  EXPECT_EQ(t.heights.size(), 5u * 65 * 65 * 4 + 4);
+  EXPECT_FLOAT_EQ(t.fHighest, (128 * 3 + 128 * 7) * 0.5f);
+  // Tiles: the west half's tiles take cell 3 (grass), the east half's cell 2 (sand).
+  EXPECT_EQ(t.tiles[(1 * 64 + 0) * 2], 3);
+  EXPECT_EQ(t.tiles[(2 * 64 + 7) * 2], 2);
+  EXPECT_EQ(t.tiles[0], 0);
+  EXPECT_EQ(t.atlas.nId, 0x22000001u);
+  EXPECT_EQ(t.atlas.format, "DXT1");
+
+  COrv7CollisionHeightField& field = COrv7CollisionHeightField::GetGlobal();
+  field.Build(t.heightIndex.data(), reinterpret_cast<const float*>(t.heights.data()),
+              static_cast<uint32_t>(t.heights.size() - 4), 2);
+  // Sample (x, y) of the PNG (its first row north) lies at world x = -8192 + 128 x,
+  // z = -8192 + 128 (128 - y); between samples the field interpolates.
+  struct Probe {
+    uint32_t x, y;
+  } probes[] = {{0, 128}, {127, 1}, {64, 64}, {5, 100}, {126, 127}, {70, 33}};
+  for (const Probe& p : probes) {
+    const zylib::Vector4 at{-8192.0f + 128.0f * p.x, 5000.0f, -8192.0f + 128.0f * (128 - p.y), 1.0f};
+    EXPECT_FLOAT_EQ(GetGroundHeightAt(at), (p.x * 3 + p.y * 7) * 0.5f) << p.x << ", " << p.y;
+  }
+  const zylib::Vector4 mid{-8192.0f + 128.0f * 10.5f, 5000.0f, -8192.0f + 128.0f * 100.0f, 1.0f};
+  EXPECT_FLOAT_EQ(GetGroundHeightAt(mid), (10.5f * 3 + 28 * 7) * 0.5f);
+  // Outside the map the flat block answers 0.
+  EXPECT_FLOAT_EQ(GetGroundHeightAt({30000.0f, 5000.0f, 30000.0f, 1.0f}), 0.0f);
+  field.Release();
+
+  // The whole import writes the six items.
+  Save("terrain.txt", std::vector<uint8_t>(m_good.begin(), m_good.end()));
+  const std::string prefix = (m_dir / "out").string();
+  ASSERT_EQ(assets::ImportTerrainFiles(Description().c_str(), prefix.c_str()), 0);
+  for (const char* s : {"_height_index", "_heights", "_tile_index", "_tiles", "_atlas.qtxr", "_atlas.qtxd"})
+    EXPECT_TRUE(fs::exists(prefix + s)) << s;
+}
+
+TEST_F(TerrainImport, BadInputIsRefusedWithItsFileAndLineAndWritesNothing) {
+  Save("rgb.png", MakePng(129, 129, std::vector<uint8_t>(129 * 129 * 4, 9)));
+  Save("odd.png", MakePng(100, 100, std::vector<uint8_t>(100 * 100 * 2, 0), true));
+  Save("small.png", MakePng(64, 64, std::vector<uint8_t>(64 * 64 * 4, 9)));
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"heights h.png\n", "terrain.txt: no 'colours FILE' line"},
+      {"heights ../h.png\n", "terrain.txt:1: want 'heights FILE'"},
+      {"scale -1\n", "terrain.txt:1: want 'scale METRES'"},
+      {"scale nan\n", "terrain.txt:1: want 'scale METRES'"},
+      {"origin 7 16\n", "terrain.txt:1: want 'origin X Z'"},
+      {"class 7 0 0 0\n", "terrain.txt:1: want 'class CELL R G B'"},
+      {"wrong 1\n", "terrain.txt:1: unknown key 'wrong'"},
+      {std::string("heights rgb.png\n") + m_good.substr(m_good.find('\n') + 1), "rgb.png: offset "},
+      {std::string("heights odd.png\n") + m_good.substr(m_good.find('\n') + 1), "odd.png: a height map is square, 64 n + 1"},
+      {std::string("heights missing.png\n") + m_good.substr(m_good.find('\n') + 1), "missing.png: cannot be read"},
+      {m_good + "origin 15 15\n", "h.png: 2 blocks a side from the origin pass the 16 x 16 grid"},
+      {m_good + "atlas small.png\n", "small.png: an atlas is 3696 x 528"},
+  };
+  const std::string prefix = (m_dir / "out").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    assets::TerrainItems t;
+    std::string error;
+    EXPECT_FALSE(assets::ImportTerrain(Description(), c.text, &t, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    Save("terrain.txt", std::vector<uint8_t>(c.text.begin(), c.text.end()));
+    EXPECT_NE(assets::ImportTerrainFiles(Description().c_str(), prefix.c_str()), 0);
+    EXPECT_FALSE(fs::exists(prefix + "_heights"));
+  }
 }
 
 }  // namespace

@@ -96,16 +96,22 @@ bool ImportTerrain(const std::string& descriptionPath, const std::string& text, 
       return fail("unknown key '" + key + "'");
     }
   }
+  // What the description lacks is named without a line.
+  auto lacks = [&](const std::string& what) {
+    *pError = descriptionPath + ": no '" + what + "' line";
+    *pOut = TerrainItems{};
+    return false;
+  };
   const char* const kNames[3] = {"heights", "colours", "atlas"};
   for (int i = 0; i < 3; ++i)
-    if (files[i].empty()) return fail(std::string("no '") + kNames[i] + " FILE' line");
-  if (fScale < 0) return fail("no 'scale METRES' line");
-  if (ox >= kTerrainGrid) return fail("no 'origin X Z' line");
-  if (nOutside >= kAtlasCells) return fail("no 'outside CELL' line");
-  if (!uTextureId) return fail("no 'texture ID' line");
+    if (files[i].empty()) return lacks(std::string(kNames[i]) + " FILE");
+  if (fScale < 0) return lacks("scale METRES");
+  if (ox >= kTerrainGrid) return lacks("origin X Z");
+  if (nOutside >= kAtlasCells) return lacks("outside CELL");
+  if (!uTextureId) return lacks("texture ID");
   bool bAnyClass = false;
   for (bool b : abClass) bAnyClass |= b;
-  if (!bAnyClass) return fail("no 'class CELL R G B' line");
+  if (!bAnyClass) return lacks("class CELL R G B");
 
   Bytes bytes;
   Gray16Image heights;
