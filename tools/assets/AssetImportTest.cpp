@@ -331,6 +331,8 @@ TEST(ObjImport, BadInputIsRefusedWithItsLine) {
       {"v 0 0 0\np 1\n", "bad.obj:2: a point belongs to a group 'point_NAME'"},
       {"bogus 1 2\n", "bad.obj:1: unknown element 'bogus'"},
       {"v 0 0 0\n", "bad.obj: no face"},
+      // A triangle with a corner twice covers nothing and is left out.
+      {"v 0 0 0\nv 1 0 0\nf 1 1 2\n", "bad.obj: no face"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.obj);

@@ -196,14 +196,18 @@ bool ParseObj(const std::string& name, const std::string& text, ObjMesh* pOut, s
         }
         corners.push_back(it->second);
       }
+      // A triangle with a corner twice covers nothing (the strip could not keep it apart from
+      // its joins): it is left out.
       for (size_t i = 1; i + 1 < corners.size(); ++i)
-        pCurrent->triangles.insert(pCurrent->triangles.end(), {corners[0], corners[i], corners[i + 1]});
+        if (corners[0] != corners[i] && corners[i] != corners[i + 1] && corners[0] != corners[i + 1])
+          pCurrent->triangles.insert(pCurrent->triangles.end(), {corners[0], corners[i], corners[i + 1]});
     } else if (key == "mtllib" || key == "s" || key == "l") {
       // Materials are named by the model's description; smoothing groups and lines draw nothing.
     } else {
       return fail("unknown element '" + key + "'");
     }
   }
+  std::erase_if(pOut->submeshes, [](const ObjSubmesh& m) { return m.triangles.empty(); });
   if (pOut->submeshes.empty()) {
     *pError = name + ": no face";
     *pOut = ObjMesh{};
