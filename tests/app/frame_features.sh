@@ -24,7 +24,8 @@ mkdir -p "$work/frames"
    ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;150@0:0:20600,0;330@0:0:0,0;360@0:0:0,-14000" \
    ORV_D3D_CALL_LOG="$work/calls.log" ORV_D3D_CALL_LOG_VALUES=1 "$orv7" >/dev/null 2>"$work/run.log") &
 pid=$!
-written() { grep -ac '^\[d3d9\] frame [0-9]* written' "$work/run.log" 2>/dev/null; }
+. "$here/frames_written.sh"
+written() { frames_written "$work/run.log"; }
 n2= n5= n7=
 # Bounded by the test's time limit (a loaded machine draws a frame in seconds), not a count of polls.
 while [ "$SECONDS" -lt 3600 ]; do
@@ -40,14 +41,7 @@ wait "$pid"
 rc=$?
 check "the frame run exits 0" 0 "$rc"
 keep() {  # name, index among the frames written
-  local frame
-  frame=$(sed -n 's/^\[d3d9\] frame [0-9]* written to //p' "$work/run.log" | sed -n "${2}p")
-  if [ -n "$frame" ] && [ -f "$frame" ]; then
-    cp "$frame" "$out/$1.png"
-    basename "$frame" >"$out/$1.txt"
-  else
-    echo "FAILED: no $1 frame"; fail=1
-  fi
+  keep_frame "$work/run.log" "$2" "$out/$1" || { echo "FAILED: no $1 frame"; fail=1; }
 }
 if [ -z "$n7" ]; then echo "FAILED: the flight never reaches 7 s"; tail -20 "$work/run.log"; exit 1; fi
 keep level $((n2 + 1))
