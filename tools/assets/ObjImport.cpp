@@ -225,14 +225,14 @@ bool WriteMeshImage(const ObjMesh& mesh, const std::string& modelName, uint32_t 
     return false;
   }
   // Per submesh: its own vertices (indices local to them) and its strip.
-  struct Part {
+  struct SubmeshStrip {
     std::vector<uint32_t> vertices;  // into mesh.vertices
     std::vector<uint16_t> strip;
   };
-  std::vector<Part> parts(nSub);
+  std::vector<SubmeshStrip> parts(nSub);
   float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
   for (size_t s = 0; s < nSub; ++s) {
-    Part& p = parts[s];
+    SubmeshStrip& p = parts[s];
     std::unordered_map<uint32_t, uint16_t> local;
     for (uint32_t v : mesh.submeshes[s].triangles) {
       if (v >= mesh.vertices.size()) {
@@ -314,7 +314,7 @@ bool WriteMeshImage(const ObjMesh& mesh, const std::string& modelName, uint32_t 
   Put16(b, kHeader + 42, static_cast<uint32_t>(nSub));
   Put32(b, kHeader + 44, static_cast<uint32_t>(nSubmeshes));
   for (size_t s = 0; s < nSub; ++s) {
-    const Part& p = parts[s];
+    const SubmeshStrip& p = parts[s];
     const size_t m = nSubmeshes + kSubmesh * s;
     Put32(b, m, static_cast<uint32_t>(indexAt[s]));
     Put32(b, m + 4, static_cast<uint32_t>(vertexAt[s]));
