@@ -2,7 +2,8 @@
 //   model <name> <model-list flags>                   (a model; its index is its place in the file)
 //   box <cx> <cy> <cz> <half x> <half y> <half z>     (the box of the model above, metres)
 //   effect <group> <definition key> <x> <y> <z>        (an effect point of the model above)
-//   mesh <file.obj>                                   (the model's mesh from an OBJ file)
+//   mesh <file.obj>                                   (the model's mesh from an OBJ file; without a
+//                                                      box line its bounds are the collision box)
 //   texture <material> <texture id>                    (the diffuse texture of an OBJ material)
 //   textures <list.textures.txt>                       (the model's own texture pack from PNGs)
 // and an effect's point may be "@NAME", a named point of the model's mesh, for <x> <y> <z>
@@ -291,8 +292,8 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
     }
   }
   for (const Model& m : *pOut) {
-    if (m.box.h[0] <= 0.0f) {
-      std::fprintf(stderr, "%s: the model %s has no box\n", pszSource, m.name.c_str());
+    if (m.box.h[0] <= 0.0f && m.mesh.empty()) {
+      std::fprintf(stderr, "%s: the model %s has no box and no mesh\n", pszSource, m.name.c_str());
       return false;
     }
   }
@@ -313,6 +314,19 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures) {
     if (assets::ReadFileBytes(m->mesh, assets::kMaxObjBytes, &text, &error) &&
         assets::ParseObj(m->mesh, std::string(text.begin(), text.end()), &obj, &error) &&
         assets::WriteMeshImage(obj, m->name, kShaderId, m->textureIds, pMesh, &error)) {
+      // Without a box line the collision box is the mesh's bounds.
+      if (m->box.h[0] <= 0.0f) {
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (const assets::ObjVertex& v : obj.vertices)
+          for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], v.afPosition[k]);
+            hi[k] = std::max(hi[k], v.afPosition[k]);
+          }
+        for (int k = 0; k < 3; ++k) {
+          m->box.c[k] = (lo[k] + hi[k]) * 0.5f;
+          m->box.h[k] = std::max((hi[k] - lo[k]) * 0.5f, 0.01f);
+        }
+      }
       for (Effect& e : m->effects) {
         if (e.point.empty()) continue;
         auto it = obj.points.find(e.point);
