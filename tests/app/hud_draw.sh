@@ -12,8 +12,10 @@
 #  - every such frame also draws the radar's square into its UI render target (one "UI Target"
 #    group), which the HUD group then composites;
 #  - the HUD draws for at least 300 frames of the run;
-#  - the enemy fighter's model (the model set's box: a strip of 8 vertices and 32 triangles) is
-#    drawn in at least 250 frames, once a frame while it flies (until the missile destroys it).
+#  - the enemy fighter's model (model 2 of the model set, imported from assets/enemy.obj: one
+#    submesh, a strip of 336 vertices and 1099 triangles) is drawn in at least 250 frames, once a
+#    frame while it flies (until the missile destroys it), and the player's aircraft (its hull and
+#    canopy submeshes, 296 and 84 vertices) in as many.
 #   hud_draw.sh <call-log flight folder>
 set -u
 . "$(dirname "$0")/logged_flight.sh"
@@ -52,10 +54,17 @@ if [ "$shown" -gt 0 ]; then
 else
   echo "FAILED: the demo mission's clear message never shows"; fail=1
 fi
-boxes=$(grep -ac '^DrawIndexedPrimitive 5 0 0 8 0 32$' "$work/calls.log")
+boxes=$(grep -ac '^DrawIndexedPrimitive 5 0 0 336 0 1099$' "$work/calls.log")
 if [ "$boxes" -ge 250 ]; then
   echo "ok: the fighter's model draws ($boxes draws)"
 else
   echo "FAILED: the fighter's model draws $boxes times"; fail=1
+fi
+hull=$(grep -ac '^DrawIndexedPrimitive 5 0 0 296 0 ' "$work/calls.log")
+canopy=$(grep -ac '^DrawIndexedPrimitive 5 0 0 84 ' "$work/calls.log")
+if [ "$hull" -ge 250 ] && [ "$canopy" -ge 250 ]; then
+  echo "ok: the player's aircraft draws ($hull hull and $canopy canopy draws)"
+else
+  echo "FAILED: the player's aircraft draws $hull hull and $canopy canopy times"; fail=1
 fi
 exit $fail

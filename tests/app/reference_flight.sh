@@ -27,7 +27,8 @@ unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT
    ORV_D3D_FRAMES="$(seq -s, 100 10 6000)" ORV_D3D_FRAMES_DIR="$work/frames" ORV_SIM_FRAMES=0 \
    ORV_D3D_CALL_LOG="$out/calls.log" "$orv7" >/dev/null 2>"$out/run.log") &
 pid=$!
-written() { grep -ac '^\[d3d9\] frame [0-9]* written' "$out/run.log"; }
+. "$(dirname "$0")/frames_written.sh"
+written() { frames_written "$out/run.log"; }
 n1= n4=
 # Bounded by the test's time limit (a loaded machine draws a frame in seconds), not a count of polls.
 while [ "$SECONDS" -lt 3600 ]; do
@@ -44,12 +45,7 @@ fail=0
 if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run exits $rc"; tail -20 "$out/run.log"; fail=1; fi
 # The frames in the order written: each one wanted is written before the run was told to end.
 keep() {  # name, index among the frames written
-  local frame
-  frame=$(sed -n 's/^\[d3d9\] frame [0-9]* written to //p' "$out/run.log" | sed -n "${2}p")
-  if [ -n "$frame" ] && [ -f "$frame" ]; then
-    cp "$frame" "$out/$1.png"
-    basename "$frame" >"$out/$1.txt"
-  fi
+  keep_frame "$out/run.log" "$2" "$out/$1"
 }
 [ -n "$n1" ] && keep post_frame $((n1 + 1))
 [ -n "$n4" ] && keep hud_text $((n4 + 3))

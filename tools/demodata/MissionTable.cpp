@@ -11,6 +11,8 @@
 //   missiontable --radio <radio.txt> <set> <talkers>  (a radio set and talker table, RadioSource.cpp)
 //   missiontable --tuning <tuning.txt> <out>  (the player-side weapon tuning record, ArmsTuning.cpp)
 //   missiontable --models <models.txt> <folder>  (the mission's model set, ModelSet.cpp)
+//   missiontable --aircraft-model <model.txt> <folder>  (an aircraft package's model set: its one
+//                                                 model, ModelSet.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
 //   number, default_aircraft (the aircraft's base number), cutscene1, cutscene2, cutscene3 (the
@@ -194,6 +196,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--tuning") == 0) return WriteArmsTuning(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--models") == 0) return demomodels::WriteModelSet(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--aircraft-model") == 0)
+    return demomodels::WriteAircraftModel(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--ui") == 0) return demoui::WriteMenuUiData(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--loading") == 0) return demoui::WriteLoadingData(argv[2], argv[3]);
   if (argc != 3) {

@@ -2,6 +2,11 @@
 //   model <name> <model-list flags>                   (a model; its index is its place in the file)
 //   box <cx> <cy> <cz> <half x> <half y> <half z>     (the box of the model above, metres)
 //   effect <group> <definition key> <x> <y> <z>        (an effect point of the model above)
+//   mesh <file.obj>                                   (the model's mesh from an OBJ file; without a
+//                                                      box line its bounds are the collision box)
+//   texture <material> <texture id>                    (the diffuse texture of an OBJ material)
+//   textures <list.textures.txt>                       (the model's own texture pack from PNGs)
+// and an effect's point may be "@NAME", a named point of the model's mesh, for <x> <y> <z>
 // ('#' starts a comment line). Each model becomes a model package (a folder): 00 its mesh image
 // (the box as a strip of its six faces), 01 the node data of its one-node skeleton, 02 its
 // collision model (one oriented box part on node 0, the same box), 03 the descriptor table. The
@@ -19,6 +24,9 @@
 #include <sstream>
 
 #include "FileBytes.h"
+#include "assets/AssetFiles.h"
+#include "assets/ObjImport.h"
+#include "assets/TextureImport.h"
 
 
 namespace demomodels {
@@ -46,6 +54,8 @@ void PutF(Bytes& b, size_t at, float f) {
 float Radius(const Box& b) { return std::sqrt(b.h[0] * b.h[0] + b.h[1] * b.h[1] + b.h[2] * b.h[2]); }
 
 constexpr uint32_t kShaderId = 0x10000010u;
+// The material's diffuse texture: the common texture pack's grey texture (common_textures.qtxr.txt).
+constexpr uint32_t kTextureId = 0x20000100u;
 constexpr uint32_t kSkeletonMagic = 0x00544E4Du;
 
 }  // namespace
@@ -66,7 +76,8 @@ Bytes MeshImage(const Model& m) {
     }
     strip.insert(strip.end(), kFaces[f], kFaces[f] + 4);
   }
-  const size_t nGroup = 48, nSubmesh = 96, nMaterial = 144, nDescriptorEnd = 176;
+  // The material (32 bytes) and its one texture reference (24 bytes).
+  const size_t nGroup = 48, nSubmesh = 96, nMaterial = 144, nDescriptorEnd = 200;
   const size_t nIndexSize = (strip.size() * 2 + 3) & ~size_t{3}, nVertexSize = 8 * kVertexBytes;
   const size_t nIndex = nDescriptorEnd, nVertex = nIndex + nIndexSize, nNames = nVertex + nVertexSize;
   const std::string names = std::string(1, '\0') + m.name + std::string(1, '\0');
@@ -75,7 +86,7 @@ Bytes MeshImage(const Model& m) {
   Put32(b, 4, static_cast<uint32_t>(b.size()));
   b[8] = 2;  // version 2.0
   Put16(b, 10, 1);  // one group
-  Put16(b, 14, 1);  // bones 0 to 1
+  Put16(b, 14, 0);  // bones 0 to 0: the skeleton's one node
   Put32(b, 16, static_cast<uint32_t>(nDescriptorEnd - 48));
   Put32(b, 20, static_cast<uint32_t>(nIndexSize));
   Put32(b, 24, static_cast<uint32_t>(nVertexSize));
@@ -96,6 +107,8 @@ Bytes MeshImage(const Model& m) {
   Put16(b, nSubmesh + 34, 0x0002);
   Put32(b, nSubmesh + 44, 0xFFFFFFFFu);  // no skinned output
   Put32(b, nMaterial, kShaderId);
+  Put16(b, nMaterial + 10, 1);
+  Put32(b, nMaterial + 32, kTextureId);
   std::memcpy(&b[nIndex], strip.data(), strip.size() * 2);
   for (int v = 0; v < 8; ++v) {
     const size_t at = nVertex + kVertexBytes * static_cast<size_t>(v);
@@ -176,11 +189,12 @@ Bytes EffectBlock(const std::vector<Effect>& effects) {
   return b;
 }
 
-Bytes Descriptors(uint32_t uListFlags) {
-  static const uint8_t kKinds[] = {1, 3, 9};
-  Bytes b(16 + 16 * sizeof(kKinds), 0);
+Bytes Descriptors(uint32_t uListFlags, bool bTextures) {
+  static const uint8_t kKinds[] = {1, 3, 9, 2};
+  const size_t n = bTextures ? 4 : 3;
+  Bytes b(16 + 16 * n, 0);
   Put32(b, 4, uListFlags);
-  for (size_t i = 0; i < sizeof(kKinds); ++i) b[16 + 16 * i] = kKinds[i];
+  for (size_t i = 0; i < n; ++i) b[16 + 16 * i] = kKinds[i];
   return b;
 }
 
@@ -204,6 +218,7 @@ Bytes SetIndex(size_t nModels, const std::vector<uint32_t>* pExtra) {
 }
 
 bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
+  const std::filesystem::path folder = std::filesystem::path(pszSource).parent_path();
   std::ifstream in(pszSource);
   if (!in) {
     std::fprintf(stderr, "missiontable: cannot read %s\n", pszSource);
@@ -225,16 +240,40 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
         m.uListFlags = static_cast<uint32_t>(u);
         if (bOk) pOut->push_back(m);
       }
+    } else if (key == "mesh" && !pOut->empty() && pOut->back().mesh.empty()) {
+      std::string f;
+      bOk = static_cast<bool>(ss >> f) && f.find("..") == std::string::npos && f[0] != '/';
+      if (bOk) pOut->back().mesh = (folder / f).string();
+    } else if (key == "textures" && !pOut->empty() && pOut->back().textures.empty()) {
+      std::string f;
+      bOk = static_cast<bool>(ss >> f) && f.find("..") == std::string::npos && f[0] != '/';
+      if (bOk) pOut->back().textures = (folder / f).string();
+    } else if (key == "texture" && !pOut->empty()) {
+      std::string mat, id;
+      if (ss >> mat >> id) {
+        char* pEnd = nullptr;
+        const unsigned long u = std::strtoul(id.c_str(), &pEnd, 0);
+        bOk = *pEnd == '\0' && u != 0 && u <= 0xFFFFFFFFul && !pOut->back().textureIds.count(mat);
+        if (bOk) pOut->back().textureIds[mat] = static_cast<uint32_t>(u);
+      }
     } else if (key == "effect" && !pOut->empty()) {
       Effect e;
-      std::string k;
-      if (ss >> e.nGroup >> k >> e.afOffset[0] >> e.afOffset[1] >> e.afOffset[2]) {
+      std::string k, x;
+      if (ss >> e.nGroup >> k >> x) {
         char* pEnd = nullptr;
         const unsigned long u = std::strtoul(k.c_str(), &pEnd, 0);
         e.uKey = static_cast<uint32_t>(u);
         bOk = *pEnd == '\0' && u != 0 && u <= 0xFFFFFFFFul && e.nGroup >= 0 && e.nGroup < 99 &&
               pOut->back().effects.size() < 64;
-        for (float f : e.afOffset) bOk = bOk && std::isfinite(f) && std::fabs(f) < 10000.0f;
+        if (x[0] == '@') {
+          e.point = x.substr(1);
+          bOk = bOk && !e.point.empty();
+        } else {
+          std::istringstream first(x);
+          bOk = bOk && static_cast<bool>(first >> e.afOffset[0]) && first.eof() &&
+                static_cast<bool>(ss >> e.afOffset[1] >> e.afOffset[2]);
+          for (float f : e.afOffset) bOk = bOk && std::isfinite(f) && std::fabs(f) < 10000.0f;
+        }
         if (bOk) pOut->back().effects.push_back(e);
       }
     } else if (key == "box" && !pOut->empty()) {
@@ -246,18 +285,109 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
     if (!bOk || (ss >> rest && rest[0] != '#')) {
       std::fprintf(stderr,
                    "%s:%d: want 'model <name> <flags>', or after a model 'box <cx> <cy> <cz> <hx> <hy> <hz>' "
-                   "(half extents above 0) or 'effect <group 0-98> <key> <x> <y> <z>': %s\n",
+                   "(half extents above 0), 'effect <group 0-98> <key> <x> <y> <z>|@<point>', 'mesh <file.obj>', "
+                   "'texture <material> <id>' or 'textures <list>' (files inside this folder): %s\n",
                    pszSource, nLine, text.c_str());
       return false;
     }
   }
   for (const Model& m : *pOut) {
-    if (m.box.h[0] <= 0.0f) {
-      std::fprintf(stderr, "%s: the model %s has no box\n", pszSource, m.name.c_str());
+    if (m.box.h[0] <= 0.0f && m.mesh.empty()) {
+      std::fprintf(stderr, "%s: the model %s has no box and no mesh\n", pszSource, m.name.c_str());
       return false;
     }
   }
   return true;
+}
+
+// The model's mesh image (from its OBJ file, or its box) and its texture pack (the pack with its
+// images behind it, as one item); the effects' named points resolved. False with a message.
+static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures) {
+  std::string error;
+  if (m->mesh.empty()) {
+    *pMesh = MeshImage(*m);
+    for (const Effect& e : m->effects)
+      if (!e.point.empty()) error = m->name + ": the point '" + e.point + "' needs a mesh";
+  } else {
+    assets::Bytes text;
+    assets::ObjMesh obj;
+    if (assets::ReadFileBytes(m->mesh, assets::kMaxObjBytes, &text, &error) &&
+        assets::ParseObj(m->mesh, std::string(text.begin(), text.end()), &obj, &error) &&
+        assets::WriteMeshImage(obj, m->name, kShaderId, m->textureIds, pMesh, &error)) {
+      // Without a box line the collision box is the mesh's bounds.
+      if (m->box.h[0] <= 0.0f) {
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (const assets::ObjVertex& v : obj.vertices)
+          for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], v.afPosition[k]);
+            hi[k] = std::max(hi[k], v.afPosition[k]);
+          }
+        for (int k = 0; k < 3; ++k) {
+          m->box.c[k] = (lo[k] + hi[k]) * 0.5f;
+          m->box.h[k] = std::max((hi[k] - lo[k]) * 0.5f, 0.01f);
+        }
+      }
+      for (Effect& e : m->effects) {
+        if (e.point.empty()) continue;
+        auto it = obj.points.find(e.point);
+        if (it == obj.points.end()) {
+          error = m->mesh + ": no point '" + e.point + "' (a group 'point_" + e.point + "' with one 'p')";
+          break;
+        }
+        for (int k = 0; k < 3; ++k) e.afOffset[k] = it->second[k];
+      }
+    }
+  }
+  if (error.empty() && !m->textures.empty()) {
+    assets::Bytes list;
+    std::vector<QtxrTexture> t;
+    Bytes pack, images;
+    if (assets::ReadFileBytes(m->textures, 1u << 20, &list, &error) &&
+        assets::ReadTextureList(m->textures, std::string(list.begin(), list.end()), &t, &error)) {
+      if (!BuildQtxrPack(t, &pack, &images)) error = m->textures + ": the textures do not make a pack";
+      pack.insert(pack.end(), images.begin(), images.end());
+      *pTextures = std::move(pack);
+    }
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "missiontable: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Writes model m's package (mesh, skeleton, collision, its texture pack when it has one, the
+// descriptor table last) into the folder at.
+static bool WriteModelPackage(Model* m, uint32_t uFlags, const std::filesystem::path& at) {
+  Bytes mesh, textures;
+  if (!ImportedParts(m, &mesh, &textures)) return false;
+  const bool bTextures = !m->textures.empty();
+  return demodata::WriteFileBytes(at / "00", mesh) && demodata::WriteFileBytes(at / "01", OneNodeSkeleton()) &&
+         demodata::WriteFileBytes(at / "02", CollisionBox(m->box)) &&
+         (!bTextures || demodata::WriteFileBytes(at / "03", textures)) &&
+         demodata::WriteFileBytes(at / (bTextures ? "04" : "03"), Descriptors(uFlags, bTextures));
+}
+
+int WriteAircraftModel(const char* pszSource, const char* pszOut) {
+  std::vector<Model> models;
+  if (!ReadModels(pszSource, &models)) return 1;
+  if (models.size() != 1) {
+    std::fprintf(stderr, "%s: an aircraft package holds one model (this has %zu)\n", pszSource, models.size());
+    return 1;
+  }
+  Model& m = models[0];
+  std::error_code ec;
+  const std::filesystem::path root(pszOut);
+  std::filesystem::remove_all(root, ec);
+  std::filesystem::create_directories(root / "00", ec);
+  const bool bExtra = !m.effects.empty();
+  bool bOk = !ec && WriteModelPackage(&m, m.uListFlags | (bExtra ? 0x100u : 0u), root / "01");
+  if (bOk && bExtra) bOk = demodata::WriteFileBytes(root / "02" / "00", EffectBlock(m.effects));
+  if (!bOk) {
+    std::fprintf(stderr, "missiontable: cannot write the aircraft model under %s\n", pszOut);
+    return 1;
+  }
+  return 0;
 }
 
 int WriteModelSet(const char* pszSource, const char* pszOut) {
@@ -278,10 +408,7 @@ int WriteModelSet(const char* pszSource, const char* pszOut) {
     std::snprintf(name, sizeof name, "%02zu", i + 1);
     const std::filesystem::path at = root / name;
     const uint32_t uFlags = models[i].uListFlags | (extra[i] ? 0x100u : 0u);
-    bOk = demodata::WriteFileBytes(at / "00", MeshImage(models[i])) &&
-          demodata::WriteFileBytes(at / "01", OneNodeSkeleton()) &&
-          demodata::WriteFileBytes(at / "02", CollisionBox(models[i].box)) &&
-          demodata::WriteFileBytes(at / "03", Descriptors(uFlags));
+    bOk = WriteModelPackage(&models[i], uFlags, at);
     if (bOk && extra[i]) {
       std::snprintf(name, sizeof name, "%02u", extra[i]);
       bOk = demodata::WriteFileBytes(root / name / "00", EffectBlock(models[i].effects));

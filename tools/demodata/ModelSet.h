@@ -2,6 +2,7 @@
 // The mission's model set from its text form (ModelSet.cpp): one model package a model, each
 // with its mesh image, its one-node skeleton, its collision model and its descriptor table.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Effect {
   int32_t nGroup = 0;
   uint32_t uKey = 0;
   float afOffset[3] = {0, 0, 0};
+  std::string point;  // a named point of the model's mesh in place of the offset ("@NAME")
 };
 
 struct Model {
@@ -28,6 +30,12 @@ struct Model {
   uint32_t uListFlags = 0;  // the descriptor table's model-list flags (0x10000 an aircraft)
   Box box;
   std::vector<Effect> effects;
+  // From standard formats (paths beside the source): the mesh from a Wavefront OBJ file, the
+  // textures its materials name (material name to texture id), and the model's own texture
+  // pack from a PNG texture list.
+  std::string mesh;
+  std::map<std::string, uint32_t> textureIds;
+  std::string textures;
 };
 
 // The mesh image of a box: one group, one submesh (a strip of its six faces, 16-byte positions),
@@ -37,8 +45,9 @@ Bytes MeshImage(const Model& m);
 Bytes OneNodeSkeleton();
 // A "COLF" collision model: one part, an oriented box on node 0.
 Bytes CollisionBox(const Box& b);
-// The descriptor table of a model package: mesh (kind 1), skeleton (3), collision (9), slot 0.
-Bytes Descriptors(uint32_t uListFlags);
+// The descriptor table of a model package: mesh (kind 1), skeleton (3), collision (9), with
+// bTextures then its texture pack (2), slot 0.
+Bytes Descriptors(uint32_t uListFlags, bool bTextures = false);
 // The model set's index (item 0): model i is the model package of sub-package i + 1. With
 // aExtra (one item number a model, 0 for none) the rows hold a third word, the model's extra
 // package.
@@ -47,9 +56,14 @@ Bytes SetIndex(size_t nModels, const std::vector<uint32_t>* pExtra = nullptr);
 // model-list flags take 0x100 for it): one entry a point, on the skeleton's one node.
 Bytes EffectBlock(const std::vector<Effect>& effects);
 
-// Reads the text source; false (with a message on standard error) on a bad line.
+// Reads the text source; false (with a message on standard error) on a bad line. Its "mesh" and
+// "textures" files are named relative to the source's folder.
 bool ReadModels(const char* pszSource, std::vector<Model>* pOut);
 // Writes the model set as a folder tree under pszOut; 0 on success.
 int WriteModelSet(const char* pszSource, const char* pszOut);
+// Writes the model set of an aircraft package (its item 0) from a source of one model: 00 its
+// texture package (empty: the model carries its own pack), 01 its model package, 02 its extra
+// package (the effect attachment block of its effect points, when it has any); 0 on success.
+int WriteAircraftModel(const char* pszSource, const char* pszOut);
 
 }  // namespace demomodels

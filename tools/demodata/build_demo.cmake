@@ -2,8 +2,9 @@
 #   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool>
 #         -DMISSIONTABLE=<tool> -P build_demo.cmake
 # -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
-# -DVXBMOVIE=<tool> writes the UI movies, -DCINEFILE=<tool> the cinema files and -DCUESHEET=<tool>
-# the sound banks; by default the vxbmovie, cinefile and cuesheet beside kdfpack's folder.
+# -DVXBMOVIE=<tool> writes the UI movies, -DCINEFILE=<tool> the cinema files, -DCUESHEET=<tool>
+# the sound banks and -DASSETIMPORT=<tool> the packs of PNG textures; by default the vxbmovie,
+# cinefile, cuesheet and assetimport beside kdfpack's folder.
 # -DESPEAK=<espeak-ng> speaks the radio lines (default: espeak-ng when installed, else tones).
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
 # order) that kdfpack packs into the content pack "datapack.bin"; kdfpack then stores that in
@@ -40,6 +41,34 @@ foreach(t IN LISTS qtxr_texts)
     message(FATAL_ERROR "kdfpack --qtxr ${n} failed (${rc})")
   endif()
 endforeach()
+
+# Texture packs from PNG files: NAME.textures.txt (one texture a line, 'ID FILE FORMAT [LEVELS]',
+# the files beside it) gives NAME.qtxr and NAME.qtxd through assetimport --textures.
+if(NOT DEFINED ASSETIMPORT)
+  get_filename_component(tools "${KDFPACK}" DIRECTORY)
+  set(ASSETIMPORT "${tools}/../assets/assetimport")
+endif()
+file(GLOB texture_lists "${SOURCE}/*.textures.txt")
+foreach(t IN LISTS texture_lists)
+  get_filename_component(n "${t}" NAME)
+  string(REPLACE ".textures.txt" "" base "${n}")
+  execute_process(COMMAND "${ASSETIMPORT}" --textures "${t}" "${WORK}/gen/${base}.qtxr" "${WORK}/gen/${base}.qtxd"
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "assetimport --textures ${n} failed (${rc})")
+  endif()
+endforeach()
+
+# The map's terrain from assets/terrain.txt (a 16-bit height PNG, a colour PNG, a tile atlas PNG):
+# the items terrain_height_index, terrain_heights, terrain_tile_index, terrain_tiles and the atlas
+# pack terrain_atlas.qtxr with terrain_atlas.qtxd, through assetimport --terrain.
+if(EXISTS "${SOURCE}/assets/terrain.txt")
+  execute_process(COMMAND "${ASSETIMPORT}" --terrain "${SOURCE}/assets/terrain.txt" "${WORK}/gen/terrain"
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "assetimport --terrain assets/terrain.txt failed (${rc})")
+  endif()
+endif()
 
 # Shader packs from text: NAME.qsxr.txt gives the item NAME.qsxr (@NAME.qsxr names it).
 file(GLOB qsxr_texts "${SOURCE}/*.qsxr.txt")
@@ -110,6 +139,10 @@ execute_process(COMMAND "${MISSIONTABLE}" --models "${SOURCE}/models.txt" "${WOR
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --models failed (${rc})")
 endif()
+
+# The demo aircraft's model set from player_aircraft.txt: the folder gen/player_aircraft (item 0 of
+# its package A).
+missiontable(--aircraft-model "${SOURCE}/player_aircraft.txt" "${WORK}/gen/player_aircraft")
 
 # The demo aircraft's cockpit pass gives the item cockpit_pass.bin.
 execute_process(COMMAND "${MISSIONTABLE}" --cockpit "${WORK}/gen/cockpit_pass.bin" RESULT_VARIABLE rc)

@@ -38,8 +38,15 @@ bool FormatOf(const std::string& f, uint8_t* pCode, uint32_t* pBytes) {
   else if (f == "L8") *pCode = 6, *pBytes = 1;
   else if (f == "A8") *pCode = 5, *pBytes = 1;
   else if (f == "DXT1") *pCode = 0, *pBytes = 0;
+  else if (f == "DXT5") *pCode = 2, *pBytes = 0;
   else return false;
   return true;
+}
+
+// Bytes of one level of w x h texels (4x4 blocks of 8 bytes for DXT1, 16 for DXT5).
+size_t LevelBytes(const Texture& t, uint32_t nBytes, uint32_t w, uint32_t h) {
+  if (nBytes) return static_cast<size_t>(w) * h * nBytes;
+  return static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * (t.format == "DXT5" ? 16 : 8);
 }
 
 std::vector<uint8_t> Image(const Texture& t, uint32_t nBytes) {
@@ -51,9 +58,9 @@ std::vector<uint8_t> Image(const Texture& t, uint32_t nBytes) {
   Put32(b, 16, t.nWidth);
   Put32(b, 28, t.nLevels);
   Put32(b, 76, 32);
-  if (t.format == "DXT1") {
+  if (t.format == "DXT1" || t.format == "DXT5") {
     Put32(b, 80, 0x4);
-    std::memcpy(b.data() + 84, "DXT1", 4);
+    std::memcpy(b.data() + 84, t.format.c_str(), 4);
   } else if (t.format == "L8") {
     Put32(b, 80, 0x20000);
     Put32(b, 88, 8);
@@ -71,7 +78,7 @@ std::vector<uint8_t> Image(const Texture& t, uint32_t nBytes) {
   uint32_t w = t.nWidth, h = t.nHeight;
   size_t n = 0;
   for (uint32_t i = 0; i < t.nLevels; ++i) {
-    n += nBytes ? static_cast<size_t>(w) * h * nBytes : static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * 8;
+    n += LevelBytes(t, nBytes, w, h);
     w = w > 1 ? w / 2 : 1;
     h = h > 1 ? h / 2 : 1;
   }
@@ -105,9 +112,10 @@ bool BuildQtxrPack(const std::vector<QtxrTexture>& textures, std::vector<uint8_t
     uint8_t nCode;
     uint32_t nBytes;
     if (!FormatOf(t.format, &nCode, &nBytes)) return false;
-    const size_t nFirst = nBytes ? static_cast<size_t>(t.nWidth) * t.nHeight * nBytes
-                                 : static_cast<size_t>((t.nWidth + 3) / 4) * ((t.nHeight + 3) / 4) * 8;
-    if (t.texels.size() > nFirst) return false;
+    size_t nAll = 0;
+    for (uint32_t i = 0, w = t.nWidth, h = t.nHeight; i < t.nLevels; ++i, w = w > 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1)
+      nAll += LevelBytes(t, nBytes, w, h);
+    if (t.texels.size() > nAll) return false;
     images.push_back(Image(t, nBytes));
     const uint32_t nTable = t.nLevels <= 1 ? 0 : ((t.nLevels - 1) / 4 + 1) * 16;
     std::vector<uint8_t> e(48 + nTable + 32, 0);
@@ -122,8 +130,7 @@ bool BuildQtxrPack(const std::vector<QtxrTexture>& textures, std::vector<uint8_t
     for (uint32_t i = 1; i < t.nLevels; ++i) {
       w = w > 1 ? w / 2 : 1;
       h = h > 1 ? h / 2 : 1;
-      Put32(e, 48 + 4 * (i - 1),
-            nBytes ? w * h * nBytes : ((w + 3) / 4) * ((h + 3) / 4) * 8);
+      Put32(e, 48 + 4 * (i - 1), static_cast<uint32_t>(LevelBytes(t, nBytes, w, h)));
     }
     const size_t x = 48 + nTable;
     std::memcpy(e.data() + x, "eXt", 4);

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// One texture of a pack: its id, size, format ("A8R8G8B8", "L8", "A8" or "DXT1") and levels;
-// its image is the texels given (the first level's bytes, the rest filled) or the fill byte.
+// One texture of a pack: its id, size, format ("A8R8G8B8", "L8", "A8", "DXT1" or "DXT5") and
+// levels; its image is the texels given (the levels' bytes in order, first to last; what they
+// leave is filled) or the fill byte.
 struct QtxrTexture {
   uint32_t nId = 0;
   uint32_t nWidth = 0, nHeight = 0;
@@ -17,7 +18,7 @@ struct QtxrTexture {
 };
 
 // The pack and its image block; false for a format it does not know or more texels than the
-// first level holds.
+// levels hold.
 bool BuildQtxrPack(const std::vector<QtxrTexture>& textures, std::vector<uint8_t>* pPack,
                    std::vector<uint8_t>* pData);
 

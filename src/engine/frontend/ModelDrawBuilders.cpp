@@ -9,6 +9,7 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxShaderPrepare.h"
@@ -23,6 +24,9 @@
 namespace QX::Model {
 
 namespace {
+
+// ORV_mLocal, the built-in per-object constant of the object's matrix.
+constexpr uint32_t kLocalConstant = 2;
 
 using QX::Shader::IShaderContext;
 
@@ -130,6 +134,11 @@ bool Choose(Qxd20SubmeshRecord* sm, uint32_t nPass, bool bRigid, const uint8_t* 
     }
   }
   ApplyConstants(mat, pEnd);
+  // The object's own matrix (the walk's current matrix) is the per-object local constant the
+  // draw captures with the rest.
+  D3DXMATRIX local;
+  QxMatrixGet(&local);
+  QxShaderSetGlobalConstant(kLocalConstant, &local.m[0][0], 0);
   // The registry's values, the material's among them, reach the parameters the stream captures.
   QxShaderPrepareApply(a);
   c->pMaterial = mat;

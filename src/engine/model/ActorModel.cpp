@@ -751,8 +751,14 @@ void COrv7ActorModel::DrawModel(const zylib::Matrix44* pWorld, bool bMaterialSet
   } else {
     const void* pPalette = SkinningPalette(k, m.m_pModel);
     const uint64_t uKey = uint64_t{m.m_auSortKey[0]} | (uint64_t{m.m_auSortKey[1]} << 32);
+    // The palette holds the nodes' whole matrices: the groups on them draw under those alone.
+    QxMatrixPush();
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    QxMatrixSet(&identity);
     if (m.HasSkinSource() && uKey != 0) QxModelDrawSorted(uId, pPalette, &uKey);
     else QxModelDraw(uId, pPalette);
+    QxMatrixPop();
   }
   QxModelSetNormalTopology(nullptr);
   if (bMaterialSet && m.m_pMaterialSet) QxModelSetCurrent(nullptr);

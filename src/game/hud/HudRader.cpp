@@ -288,5 +288,5 @@ void COrv7HudRader::DrawComposite() {
   const ModeEntry& m = s_aModes[m_nMode];
   const int16_t rect[4] = {0, 0, static_cast<int16_t>(m.fSize), static_cast<int16_t>(m.fSize)};
   r->DrawSprite(rect, Vec2{m.fSize, m.fSize}, kCompositeTexture, 0xFFFFFFFFu, 0.0f, 0, kCompositeFlags, Vec2{1.0f, 1.0f},
-                Vec2{m.fAnchorX, m.fAnchorY - m.fSize}, 1.0f, false, false);
+                Vec2{m.fAnchorX, m.fAnchorY - m.fSize}, 1.0f, true, true);
 }

@@ -160,10 +160,11 @@ void COrv7MapMesh::Reset() {
   std::memset(m_aGroup, 0, sizeof(m_aGroup));
 }
 
-uint32_t COrv7MapMesh::FirstTextureId(const uint8_t* pPack, uint32_t uSize) {
+uint32_t COrv7MapMesh::FirstTextureId(const uint8_t* pPack, uint32_t uSize, const uint8_t* pData, uint32_t uDataSize) {
   QX::Texture::QtxrWalker w;
   QX::Texture::QtxrEntry e;
-  if (w.Begin(pPack, uSize) != 0 || w.Next(&e) != 1 || !e.bHasId) return 0;
+  // The walk checks the entry's image against the blocks it is given: the pack's own image block too.
+  if (w.Begin(pPack, uSize, pData, uDataSize) != 0 || w.Next(&e) != 1 || !e.bHasId) return 0;
   return e.nId;
 }
 
@@ -235,7 +236,7 @@ bool COrv7MapMesh::LoadFromPackage(const CDplPackage* pMapPackage) {
       if (g_ops.pfnCreatePack)
         g_ops.pfnCreatePack(const_cast<uint8_t*>(pItem), uPackSize, const_cast<uint8_t*>(pData), uDataSize, true);
       m_apPack[i] = pItem;
-      m_auPackFirstId[i] = FirstTextureId(pItem, uPackSize);
+      m_auPackFirstId[i] = FirstTextureId(pItem, uPackSize, pData, uDataSize);
       m_uPackCount = i + 1;
       if (uPackSize >= 40) {
         m_uAtlasWidth = ReadU16(pItem + 36);
@@ -256,7 +257,7 @@ bool COrv7MapMesh::LoadFromPackage(const CDplPackage* pMapPackage) {
     if (g_ops.pfnCreatePack)
       g_ops.pfnCreatePack(const_cast<uint8_t*>(pExtraPack), uExtraSize, const_cast<uint8_t*>(pExtraData),
                           uExtraDataSize, true);
-    m_uExtraFirstId = FirstTextureId(pExtraPack, uExtraSize);
+    m_uExtraFirstId = FirstTextureId(pExtraPack, uExtraSize, pExtraData, uExtraDataSize);
   }
   // 4. Grid mode by the atlas width, then the atlas rows.
   SetGridMode(m_uAtlasWidth == 3120 ? 1 : 2);

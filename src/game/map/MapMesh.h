@@ -214,5 +214,6 @@ private:
   void BuildInstances();
   void ReleaseGpuData();
   // The texture of the first entry of a pack.
-  static uint32_t FirstTextureId(const uint8_t* pPack, uint32_t uSize);
+  static uint32_t FirstTextureId(const uint8_t* pPack, uint32_t uSize, const uint8_t* pData = nullptr,
+                                 uint32_t uDataSize = 0);
 };

@@ -6,6 +6,9 @@
 
 #include "core/math/ScreenSize.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxShader.h"
+#include "engine/frontend/QxShaderPrepare.h"
+#include "engine/shader/ShaderContext.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
@@ -57,7 +60,14 @@ void ReleaseOwnedMeshCallback(IDirect3DDevice9* pDevice, void* pUser) {
 void DrawCallback(IDirect3DDevice9*, void* pUser) {
   const auto* v = static_cast<const COrv7OldSkySphere::SViewConstants*>(pUser);
   if (!v || !g_bMeshReady) return;
+  // The dome binds its own programs: without them it would draw with whatever the previous draw
+  // left bound, so without its shader it draws nothing.
+  if (!VirtualGPU::HasShader(17)) return;
   VirtualGPU::SetShader(17);
+  if (v->uParameterBytes) {
+    const QxShaderUploadRecord r{VirtualGPU::GetShaderId(17), v->aParameters};
+    QxShaderUploadParameters(&r);
+  }
   VirtualGPU::ApplyStatePreset(10);
   VirtualGPU::SetVertexShaderConstants(95, 4, v->afC95);
   VirtualGPU::SetVertexShaderConstants(96, 16, v->afC96);
@@ -331,6 +341,19 @@ void COrv7OldSkySphere::Draw() {
   v.afC100[1] = uTexH > 1 ? (sh - 1.0f) * 0.5f / static_cast<float>(uTexH - 1) : 0.0f;
   v.afC100[2] = v.afC100[3] = 0.0f;
   v.pVertices = pVertices;
+  // The dome shader's parameters from the frame's constants (view, projection, fog colour).
+  v.uParameterBytes = 0;
+  const uint32_t uShader = VirtualGPU::GetShaderId(17);
+  if (QX::Shader::IShaderContext* s = uShader ? QxShaderGetContext(uShader) : nullptr) {
+    QxShaderPrepareApply(QxShaderFindApply(uShader));
+    uint32_t n = 0;
+    s->GetParameterSize(&n);
+    if (n > 0 && n <= kParameterBytes) {
+      uint8_t* c = v.aParameters;
+      s->WriteParameterValues(&c);
+      v.uParameterBytes = n;
+    }
+  }
   QxDrawPushCallbackOpaque(&DrawCallback, &v);
   ++m_uDraws;
   VirtualGPU::EndEvent();

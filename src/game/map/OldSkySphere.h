@@ -36,6 +36,7 @@ public:
   static constexpr uint32_t kDrawIndices = kColumns * kStripIndices;
   static constexpr uint32_t kVertexBytes = 32768;
   static constexpr uint32_t kIndexBytes = 4288;
+  static constexpr uint32_t kParameterBytes = 512;
 
   COrv7OldSkySphere();
   ~COrv7OldSkySphere();
@@ -73,6 +74,10 @@ public:
     float afC96[16];
     float afC100[4];
     VirtualGPU::CVertexBuffer* pVertices;
+    // The dome shader's parameter values (the view, projection and fog constants it declares),
+    // captured with the frame and uploaded by the draw; 0 bytes: none.
+    uint32_t uParameterBytes;
+    uint8_t aParameters[kParameterBytes];
   } m_aView[2][2] = {};
   uint32_t m_uDraws = 0;
   // The vertices Draw last filled (kFilledFloats of them) and what they were filled from: a frame

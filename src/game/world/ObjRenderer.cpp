@@ -907,6 +907,12 @@ void COrv7Obj_Renderer::SetSceneConstants(uint32_t uTexture) {
     }
   }
   SetConstant("ORV_vCameraOriginPosition", anchor.x, anchor.y, anchor.z, anchor.w);
+  // The view's reversed-depth projection terms (x and y scales, depth scale and offset; w is
+  // minus the view depth): ORV_mView is the view alone, so the scene's shaders project with these.
+  const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const int32_t nView = m_nViewIndex >= 0 && m_nViewIndex < COrv7CameraSet::kCameraCount ? m_nViewIndex : 0;
+  const zylib::Matrix44& proj = cams.m_aCameras[nView].mtxReversedProjection;
+  SetConstant("ORV_vProjParam1", proj.At(0, 0), proj.At(1, 1), proj.At(2, 2), proj.At(3, 2));
   const COrv7TranslucentModelSet* s = COrv7TranslucentModelSet::GetInstance();
   QxModelSetDrawFlags(s && s->m_nDisabled == 1 ? 0 : 4);
   QxDrawPushCallbackOpaque(SetAlphaTest, reinterpret_cast<void*>(1));

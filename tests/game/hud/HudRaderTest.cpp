@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/info/InfoTables.h"
+#include "core/math/ScreenSize.h"
 
 #include "game/arms/ArmsManager.h"
 #include "game/hud/HudFlightRecorder.h"
@@ -14,6 +15,7 @@
 #include "game/hud/HudRader.h"
 #include "ui/HudRenderer.h"
 #include "ui/UIManager.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/HudTestEnv.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/object/core/ObjManager.h"
@@ -271,9 +273,15 @@ TEST(HudRaderComposite, DrawsTheSquareAtTheModeAnchor) {
   targets.RemoveRenderTargets(other.data());
   const std::vector<uint8_t> block = RenderTargetBlock(static_cast<uint32_t>(COrv7HudRenderer::GetTargetId(2)));
   ASSERT_EQ(targets.AddRenderTargets(block.data(), static_cast<uint32_t>(block.size())), 1);
+  // The anchor is in virtual pixels (1280 x 720): it follows the screen like the other parts.
+  zylib::SetScreenSize(1280.0f, 720.0f);
   radar.DrawComposite();
+  zylib::SetScreenSize(800.0f, 600.0f);
+  radar.m_nMode = 0;
+  radar.DrawComposite();
+  zylib::SetScreenSize(0.0f, 0.0f);
   targets.RemoveRenderTargets(block.data());
-  ASSERT_EQ(renderer.GetCommandCount(), 1u);
+  ASSERT_EQ(renderer.GetCommandCount(), 2u);
   const auto* c = reinterpret_cast<const HudSpriteCommand*>(renderer.GetCommand(0));
   EXPECT_EQ(c->h.uKind, kHudCmdSprite);
   EXPECT_EQ(c->h.uFlags, COrv7HudRader::kCompositeFlags);
@@ -282,6 +290,14 @@ TEST(HudRaderComposite, DrawsTheSquareAtTheModeAnchor) {
   EXPECT_EQ(c->anRect[2], 417);
   EXPECT_EQ(c->afPosition[0], 95.0f);
   EXPECT_EQ(c->afPosition[1], 667.0f - 417.0f);
+  EXPECT_EQ(c->bScaleSize, 1);
+  // At 800 x 600 the 16:9 layout is 800 x 450, 75 pixels down: the scope's 160-pixel square from
+  // (95, 507) lies at (59.4, 391.9) and ends at 491.9, inside the screen.
+  c = reinterpret_cast<const HudSpriteCommand*>(renderer.GetCommand(1));
+  EXPECT_EQ(c->anRect[2], 160);
+  EXPECT_NEAR(c->afPosition[0], 95.0f * 800.0f / 1280.0f, 1e-3f);
+  EXPECT_NEAR(c->afPosition[1], 75.0f + 507.0f * 450.0f / 720.0f, 1e-3f);
+  EXPECT_LT(c->afPosition[1] + ScaleY(160.0f), 600.0f);
   renderer.Finalize();
 }
 

@@ -38,8 +38,9 @@ TEST_F(MapDemoTest, TheDemoMapDrawsItsTerrainAndSkyEveryFrame) {
   ASSERT_TRUE(g_pMap->m_bTerrainLoaded);
   ASSERT_TRUE(g_pMap->m_bSkyLoaded);
   const COrv7MapMesh& t = g_pMap->m_terrain;
-  EXPECT_EQ(t.m_uBlockCount, 1u);
-  EXPECT_EQ(t.m_uTileBlocks, 1u);
+  // The imported terrain: the flat block outside it and its 4 x 4 blocks, as many tile blocks.
+  EXPECT_EQ(t.m_uBlockCount, 17u);
+  EXPECT_EQ(t.m_uTileBlocks, 17u);
   ASSERT_EQ(t.m_uPackCount, 1u);
   EXPECT_EQ(t.GetGroup(0, 0)->uCount, 64u);
   EXPECT_FLOAT_EQ(g_pMap->m_sky.GetAltitudeThreshold(1), 2000.0f);

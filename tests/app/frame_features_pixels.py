@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Reads three frames of the first fight's frame run (frame_features.sh) by what they must show,
+not byte for byte:
+  level.png  level flight: the sky above the horizon brighter than the ground below it; the
+             enemy's pixels (its hull's colour key, a saturated red) centred within 8 pixels of
+             the enemy's position projected with the frame's own camera (the view, the
+             projection and the enemy's model matrix its model draw used, from the call log);
+  rolled.png the plane rolled 30 degrees right: the horizon line found in the frame tilted by the
+             logged roll +- 3 degrees, counter-clockwise (rising to the right);
+  pitched.png the nose pitched up: the horizon lower than in level flight.
+  frame_features_pixels.py <folder> <level roll> <rolled roll>
+The folder holds the three PNGs, their present numbers (NAME.txt) and calls.log."""
+import math
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from hud_text_pixels import read_png  # noqa: E402
+
+ENEMY_VERTICES = "DrawIndexedPrimitive 5 0 0 336 0 1099"
+
+
+def horizon_points(width, height, rows):
+    """Per column (every 8th, clear of the frame's edges), the row of the sky's bright horizon
+    band: the brightest bluish pixel of the column."""
+    points = []
+    for x in range(8, width - 8, 8):
+        best, at = -1, None
+        for y in range(height):
+            r, g, b = rows[y][3 * x:3 * x + 3]
+            if b > r + 40 and b > g + 20 and r + g + b > best:
+                best, at = r + g + b, y
+        if at is not None and 2 < at < height - 3:
+            points.append((x, at))
+    return points
+
+
+def fit(points):
+    n = len(points)
+    mx = sum(p[0] for p in points) / n
+    my = sum(p[1] for p in points) / n
+    sxx = sum((p[0] - mx) ** 2 for p in points)
+    sxy = sum((p[0] - mx) * (p[1] - my) for p in points)
+    slope = sxy / sxx
+    return slope, my - slope * mx
+
+
+def tilt(points):
+    """Degrees counter-clockwise of the horizon line (screen y grows downwards), with outliers
+    (the HUD, the aircraft) dropped after a first fit."""
+    slope, icept = fit(points)
+    kept = [p for p in points if abs(p[1] - (slope * p[0] + icept)) < 12]
+    if len(kept) >= 10:
+        slope, icept = fit(kept)
+    return math.degrees(math.atan(-slope)), slope, icept, len(kept)
+
+
+def constants_before(calls, present, draw):
+    """The vertex constants in force at the last `draw` before the frame's present: register ->
+    its values."""
+    mark = "Present frame %d written" % present
+    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
+    start = max(i for i in range(end) if calls[i].startswith(draw))
+    regs = {}
+    for line in calls[:start]:
+        m = re.match(r"SetVertexShaderConstantF (\d+) (\d+) = (.*)", line)
+        if m:
+            base, values = int(m.group(1)), [float(v) for v in m.group(3).split()]
+            for k in range(len(values) // 4):
+                regs[base + k] = values[4 * k:4 * k + 4]
+    return regs
+
+
+def project_enemy(calls, present, width, height):
+    c = constants_before(calls, present, ENEMY_VERTICES)
+    t = c[7][:3]  # the model matrix's translation: the enemy's origin in the view's frame
+    v = [t[0] * c[0][k] + t[1] * c[1][k] + t[2] * c[2][k] + c[3][k] for k in range(3)]
+    p = c[9]
+    w = -v[2]
+    return ((v[0] * p[0] / w + 1) * 0.5 * width, (1 - v[1] * p[1] / w) * 0.5 * height)
+
+
+def main():
+    folder, level_roll, rolled_roll = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
+    fail = 0
+    frames = {}
+    for name in ("level", "rolled", "pitched"):
+        frames[name] = read_png(os.path.join(folder, name + ".png"))
+    width, height, rows = frames["level"]
+
+    # Level flight: the horizon is level; above it the sky, below it the ground, darker.
+    points = horizon_points(width, height, rows)
+    level, slope0, icept0, n0 = tilt(points)
+    y0 = icept0 + slope0 * width / 2
+    if abs(level - level_roll) <= 3:
+        print("ok: in level flight the horizon lies level (%.1f degrees, at y %.0f, %d columns)" % (level, y0, n0))
+    else:
+        print("FAILED: in level flight the horizon tilts %.1f degrees" % level)
+        fail = 1
+
+    def mean_brightness(y_from, y_to):
+        vals = [sum(rows[y][3 * x:3 * x + 3]) for y in range(max(0, y_from), min(height, y_to)) for x in range(0, width, 4)]
+        return sum(vals) / max(1, len(vals))
+    sky, ground = mean_brightness(int(y0) - 120, int(y0) - 20), mean_brightness(int(y0) + 80, height)
+    if sky > ground:
+        print("ok: the sky above the horizon (%.0f) is brighter than the ground below it (%.0f)" % (sky, ground))
+    else:
+        print("FAILED: the sky above the horizon (%.0f) is not brighter than the ground (%.0f)" % (sky, ground))
+        fail = 1
+
+    # The enemy: its colour key's pixels and its projection.
+    red = [(x, y) for y in range(height) for x in range(width)
+           if rows[y][3 * x] > 120 and rows[y][3 * x] > 2.5 * rows[y][3 * x + 1] and rows[y][3 * x] > 2.5 * rows[y][3 * x + 2]]
+    with open(os.path.join(folder, "calls.log"), errors="replace") as f:
+        calls = f.read().splitlines()
+    present = int(open(os.path.join(folder, "level.txt")).read().split("_")[-1].split(".")[0])
+    px, py = project_enemy(calls, present, width, height)
+    if len(red) < 3:
+        print("FAILED: %d pixels of the enemy's colour key in the level frame (its projection at %.1f, %.1f)" %
+              (len(red), px, py))
+        fail = 1
+    else:
+        cx = sum(p[0] for p in red) / len(red)
+        cy = sum(p[1] for p in red) / len(red)
+        d = math.hypot(cx - px, cy - py)
+        if d <= 8:
+            print("ok: the enemy's %d pixels centre on (%.1f, %.1f), %.1f pixels from its projection (%.1f, %.1f)" %
+                  (len(red), cx, cy, d, px, py))
+        else:
+            print("FAILED: the enemy's %d pixels centre on (%.1f, %.1f), %.1f pixels from its projection (%.1f, %.1f)" %
+                  (len(red), cx, cy, d, px, py))
+            fail = 1
+
+    # Rolled 30 degrees right: the horizon tilts as far, counter-clockwise.
+    w, h, r = frames["rolled"]
+    angle, _, _, n = tilt(horizon_points(w, h, r))
+    if abs(angle - rolled_roll) <= 3 and abs(rolled_roll - 30) <= 3:
+        print("ok: rolled %.2f degrees right, the horizon tilts %.1f degrees counter-clockwise (%d columns)" %
+              (rolled_roll, angle, n))
+    else:
+        print("FAILED: rolled %.2f degrees right, the horizon tilts %.1f degrees" % (rolled_roll, angle))
+        fail = 1
+
+    # Pitched up: the horizon lies lower.
+    w, h, r = frames["pitched"]
+    _, slope, icept, _ = tilt(horizon_points(w, h, r))
+    y1 = icept + slope * w / 2
+    if y1 > y0 + 5:
+        print("ok: pitched up, the horizon moves down (y %.0f to %.0f)" % (y0, y1))
+    else:
+        print("FAILED: pitched up, the horizon does not move down (y %.0f to %.0f)" % (y0, y1))
+        fail = 1
+    return fail
+
+
+if __name__ == "__main__":
+    sys.exit(main())

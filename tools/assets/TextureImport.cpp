@@ -1,0 +1,249 @@
+#include "TextureImport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "AssetFiles.h"
+#include "render/CompressBlocks.h"
+
+namespace assets {
+
+namespace {
+
+constexpr size_t kMaxListBytes = 1u << 20;
+constexpr size_t kMaxPngBytes = 64u << 20;
+constexpr size_t kMaxTextures = 4096;
+
+uint32_t FullChain(uint32_t w, uint32_t h) {
+  uint32_t n = 1;
+  while (w > 1 || h > 1) {
+    w = w > 1 ? w / 2 : 1;
+    h = h > 1 ? h / 2 : 1;
+    ++n;
+  }
+  return n;
+}
+
+RgbaImage Half(const RgbaImage& a) {
+  RgbaImage b;
+  b.nWidth = a.nWidth > 1 ? a.nWidth / 2 : 1;
+  b.nHeight = a.nHeight > 1 ? a.nHeight / 2 : 1;
+  b.pixels.resize(size_t{b.nWidth} * b.nHeight * 4);
+  for (uint32_t y = 0; y < b.nHeight; ++y) {
+    for (uint32_t x = 0; x < b.nWidth; ++x) {
+      for (uint32_t c = 0; c < 4; ++c) {
+        uint32_t sum = 0;
+        for (uint32_t dy = 0; dy < 2; ++dy)
+          for (uint32_t dx = 0; dx < 2; ++dx) {
+            const uint32_t sx = std::min(2 * x + dx, a.nWidth - 1), sy = std::min(2 * y + dy, a.nHeight - 1);
+            sum += a.pixels[(size_t{sy} * a.nWidth + sx) * 4 + c];
+          }
+        b.pixels[(size_t{y} * b.nWidth + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return b;
+}
+
+// The 4x4 block at (bx, by), edge texels repeated for levels smaller than a block.
+void Block(const RgbaImage& a, uint32_t bx, uint32_t by, uint8_t* pOut) {
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 4; ++x) {
+      const uint32_t sx = std::min(bx * 4 + x, a.nWidth - 1), sy = std::min(by * 4 + y, a.nHeight - 1);
+      std::copy_n(&a.pixels[(size_t{sy} * a.nWidth + sx) * 4], 4, pOut + (y * 4 + x) * 4);
+    }
+}
+
+// The colour half of an encoded block as a DXT1 block: the four-colour mode needs the first end
+// point above the second, so equal or swapped end points are put right.
+void ColourToDxt1(const uint8_t* pColour, uint8_t* pOut) {
+  uint16_t c0 = static_cast<uint16_t>(pColour[0] | pColour[1] << 8), c1 = static_cast<uint16_t>(pColour[2] | pColour[3] << 8);
+  uint32_t idx = static_cast<uint32_t>(pColour[4] | pColour[5] << 8 | pColour[6] << 16 | pColour[7] << 24);
+  if (c0 < c1) {
+    std::swap(c0, c1);
+    idx ^= 0x55555555u;  // 0 <-> 1, 2 <-> 3
+  } else if (c0 == c1) {
+    idx = 0;
+  }
+  pOut[0] = static_cast<uint8_t>(c0);
+  pOut[1] = static_cast<uint8_t>(c0 >> 8);
+  pOut[2] = static_cast<uint8_t>(c1);
+  pOut[3] = static_cast<uint8_t>(c1 >> 8);
+  for (int i = 0; i < 4; ++i) pOut[4 + i] = static_cast<uint8_t>(idx >> (8 * i));
+}
+
+// An interpolated-alpha block: end points the block's largest and smallest alpha (eight-value
+// mode), each texel the nearest of the eight.
+void AlphaBlock(const uint8_t* pPixels, uint8_t* pOut) {
+  uint8_t lo = 255, hi = 0;
+  for (int i = 0; i < 16; ++i) {
+    lo = std::min(lo, pPixels[i * 4 + 3]);
+    hi = std::max(hi, pPixels[i * 4 + 3]);
+  }
+  pOut[0] = hi;
+  pOut[1] = lo;
+  uint64_t bits = 0;
+  if (hi > lo) {
+    int values[8];
+    values[0] = hi;
+    values[1] = lo;
+    for (int k = 1; k <= 6; ++k) values[1 + k] = ((7 - k) * hi + k * lo + 3) / 7;
+    for (int i = 0; i < 16; ++i) {
+      const int a = pPixels[i * 4 + 3];
+      int best = 0;
+      for (int k = 1; k < 8; ++k)
+        if (std::abs(values[k] - a) < std::abs(values[best] - a)) best = k;
+      bits |= static_cast<uint64_t>(best) << (3 * i);
+    }
+  }
+  for (int i = 0; i < 6; ++i) pOut[2 + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+bool Number(const std::string& s, uint32_t* pOut) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long v = std::strtoul(s.c_str(), &end, 0);
+  if (s.empty() || s[0] == '-' || errno != 0 || end == s.c_str() || *end != 0 || v > 0xFFFFFFFFul) return false;
+  *pOut = static_cast<uint32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t nLevels, const std::string& name,
+                   QtxrTexture* pOut, std::string* pError) {
+  const bool bDxt1 = format == "DXT1", bDxt5 = format == "DXT5";
+  if (!bDxt1 && !bDxt5 && format != "A8R8G8B8") {
+    *pError = name + ": unknown texture format '" + format + "' (A8R8G8B8, DXT1 or DXT5)";
+    return false;
+  }
+  if (image.nWidth == 0 || image.nHeight == 0 || image.nWidth > 4096 || image.nHeight > 4096) {
+    *pError = name + ": a texture is 1 to 4096 texels a side";
+    return false;
+  }
+  if ((bDxt1 || bDxt5) && ((image.nWidth % 4) || (image.nHeight % 4))) {
+    *pError = name + ": a " + format + " texture's sides must be multiples of 4 (it is " +
+              std::to_string(image.nWidth) + " x " + std::to_string(image.nHeight) + ")";
+    return false;
+  }
+  const uint32_t nChain = FullChain(image.nWidth, image.nHeight);
+  if (nLevels == 0) nLevels = nChain;
+  if (nLevels > nChain) {
+    *pError = name + ": " + std::to_string(nLevels) + " levels asked, the image has " + std::to_string(nChain);
+    return false;
+  }
+  QtxrTexture t;
+  t.nWidth = image.nWidth;
+  t.nHeight = image.nHeight;
+  t.format = format;
+  t.nLevels = nLevels;
+  RgbaImage level = image;
+  for (uint32_t l = 0; l < nLevels; ++l) {
+    if (l) level = Half(level);
+    if (!bDxt1 && !bDxt5) {
+      // A8R8G8B8 as a little-endian word: B, G, R, A bytes.
+      for (size_t i = 0; i < level.pixels.size(); i += 4) {
+        const uint8_t* p = &level.pixels[i];
+        t.texels.insert(t.texels.end(), {p[2], p[1], p[0], p[3]});
+      }
+      continue;
+    }
+    const uint32_t bw = (level.nWidth + 3) / 4, bh = (level.nHeight + 3) / 4;
+    for (uint32_t by = 0; by < bh; ++by) {
+      for (uint32_t bx = 0; bx < bw; ++bx) {
+        uint8_t px[64], enc[16], out[16];
+        Block(level, bx, by, px);
+        CBlockCompressor::CompressBlockDxt3(px, enc, CBlockCompressor::FLAG_RGBA);
+        if (bDxt1) {
+          ColourToDxt1(enc + 8, out);
+          t.texels.insert(t.texels.end(), out, out + 8);
+        } else {
+          AlphaBlock(px, out);
+          std::copy_n(enc + 8, 8, out + 8);
+          t.texels.insert(t.texels.end(), out, out + 16);
+        }
+      }
+    }
+  }
+  *pOut = std::move(t);
+  return true;
+}
+
+bool ReadTextureList(const std::string& listPath, const std::string& text, std::vector<QtxrTexture>* pOut,
+                     std::string* pError) {
+  const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
+  std::istringstream in(text);
+  std::string line;
+  int nLine = 0;
+  pOut->clear();
+  while (std::getline(in, line)) {
+    ++nLine;
+    const std::string where = listPath + ":" + std::to_string(nLine) + ": ";
+    if (line.find('\0') != std::string::npos) {
+      *pError = where + "a NUL byte";
+      return false;
+    }
+    std::istringstream words(line);
+    std::string id, file, format, levels, extra;
+    if (!(words >> id) || id[0] == '#') continue;
+    QtxrTexture t;
+    uint32_t nLevels = 0;
+    if (!(words >> file >> format) || !Number(id, &t.nId) || (words >> levels && !Number(levels, &nLevels)) ||
+        (words >> extra)) {
+      *pError = where + "want 'ID FILE FORMAT [LEVELS]'";
+      return false;
+    }
+    if (file.find("..") != std::string::npos || file[0] == '/') {
+      *pError = where + "'" + file + "': a file inside the list's folder";
+      return false;
+    }
+    if (pOut->size() >= kMaxTextures) {
+      *pError = where + "more than " + std::to_string(kMaxTextures) + " textures";
+      return false;
+    }
+    for (const QtxrTexture& o : *pOut)
+      if (o.nId == t.nId) {
+        *pError = where + "texture id " + id + " given twice";
+        return false;
+      }
+    const std::string path = (folder / file).string();
+    Bytes png;
+    RgbaImage image;
+    if (!ReadFileBytes(path, kMaxPngBytes, &png, pError) || !ReadPngRgba(png.data(), png.size(), path, &image, pError)) {
+      *pError = where + *pError;
+      return false;
+    }
+    const uint32_t nId = t.nId;
+    if (!EncodeTexture(image, format, nLevels, where + path, &t, pError)) return false;
+    t.nId = nId;
+    pOut->push_back(std::move(t));
+  }
+  return true;
+}
+
+int ImportTextures(const char* pszList, const char* pszPack, const char* pszData) {
+  std::string error;
+  Bytes list;
+  std::vector<QtxrTexture> textures;
+  if (!ReadFileBytes(pszList, kMaxListBytes, &list, &error) ||
+      !ReadTextureList(pszList, std::string(list.begin(), list.end()), &textures, &error)) {
+    std::fprintf(stderr, "assetimport: %s\n", error.c_str());
+    return 2;
+  }
+  Bytes pack, data;
+  if (!BuildQtxrPack(textures, &pack, &data)) {
+    std::fprintf(stderr, "assetimport: %s: the textures do not make a pack\n", pszList);
+    return 2;
+  }
+  if (!WriteFilesWhole({{pszPack, &pack}, {pszData, &data}}, &error)) {
+    std::fprintf(stderr, "assetimport: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace assets

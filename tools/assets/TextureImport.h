@@ -1,0 +1,29 @@
+// The PNG texture importer: a texture list (one texture a line, "ID FILE FORMAT [LEVELS]") into a
+// texture pack and its image block. FORMAT is A8R8G8B8 (uncompressed), DXT1 (opaque colour) or
+// DXT5 (colour and interpolated alpha), both through the project's block encoder; LEVELS is the
+// mip count (0 or absent: down to 1 x 1), each level a box filter of the one before.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PngImage.h"
+#include "QtxrTool.h"
+
+namespace assets {
+
+// The mip chain's texels of an image in the format (levels as QtxrTexture holds them); false
+// with a message for a format the importer does not write or a block format whose sides are not
+// multiples of 4.
+bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t nLevels, const std::string& name,
+                   QtxrTexture* pOut, std::string* pError);
+
+// Reads the list and its PNG files (paths relative to the list's folder) into textures; errors
+// name the list's file and line, or the PNG and its offset.
+bool ReadTextureList(const std::string& listPath, const std::string& text, std::vector<QtxrTexture>* pOut,
+                     std::string* pError);
+
+// The whole import: list in, pack and image block out, both or neither; returns the exit code.
+int ImportTextures(const char* pszList, const char* pszPack, const char* pszData);
+
+}  // namespace assets
