@@ -8,10 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include <utility>
+
+#include "com/com.h"
 #include "net/KelvNetContext.h"
 #include "net/KelvVoiceChat.h"
 #include "steam/sim.h"
 #include "steam/sim_voice.h"
+#include "xaudio2/sim.h"
 
 namespace voicetest {
 
@@ -145,6 +149,55 @@ struct Room {
     for (size_t i = 0; i < members.size(); ++i) Update(int(i));
     g_nNowMs += nMs;
   }
+};
+
+// The voice chat's engine straight over the audio stand-in (the wrapper lives above this library).
+class EngineAudio final : public IKelvVoiceAudio {
+public:
+  EngineAudio() {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    xaudio2sim::Reset();
+    if (CoCreateInstance(CLSID_XAudio2, nullptr, CLSCTX_INPROC_SERVER, IID_IXAudio2,
+                         reinterpret_cast<void**>(&m_pEngine)) == S_OK) {
+      m_pEngine->Initialize(0, XAUDIO2_ANY_PROCESSOR);
+      m_pEngine->CreateMasteringVoice(&m_pMaster, 1, 11000, 0, 0, nullptr);
+    }
+  }
+  ~EngineAudio() override {
+    for (uint32_t i = 0; i < 16; ++i) ReleaseVoice(i);
+    if (m_pMaster != nullptr) m_pMaster->DestroyVoice();
+    if (m_pEngine != nullptr) m_pEngine->Release();
+    xaudio2sim::Reset();
+    CoUninitialize();
+  }
+  int32_t GetState() override { return m_nState; }
+  void AddListener(IKelvAudioLostAware*) override { ++nListeners; }
+  void RemoveListener(IKelvAudioLostAware*) override { nListeners = 0; }
+  bool TakeDeviceAdded() override { return std::exchange(bAdded, false); }
+  bool TakeDeviceRemoved() override { return std::exchange(bRemoved, false); }
+  HRESULT CreateVoice(uint32_t n, IXAudio2VoiceCallback* pCallback, IXAudio2SourceVoice** pp) override {
+    const WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 11000, 22000, 2, 16, 0};
+    const HRESULT hr = m_pEngine->CreateSourceVoice(pp, &f, 0, 1.0f, pCallback, nullptr, nullptr);
+    if (hr == S_OK) m_apVoice[n] = *pp;
+    return hr;
+  }
+  HRESULT SetVoiceVolume(IXAudio2SourceVoice* p, float f, uint32_t u) override { return p->SetVolume(f, u); }
+  int32_t ReleaseVoice(uint32_t n) override {
+    if (IXAudio2SourceVoice* p = std::exchange(m_apVoice[n], nullptr)) {
+      p->Stop(0, 0);
+      p->FlushSourceBuffers();
+      p->DestroyVoice();
+    }
+    return 0;
+  }
+  float GetVoiceVolume() override { return 0.5f; }
+
+  int32_t m_nState = 1;
+  int nListeners = 0;
+  bool bAdded = false, bRemoved = false;
+  IXAudio2* m_pEngine = nullptr;
+  IXAudio2MasteringVoice* m_pMaster = nullptr;
+  IXAudio2SourceVoice* m_apVoice[16] = {};
 };
 
 // A voice packet of member slot s's id with the tone's data and a relay target.
