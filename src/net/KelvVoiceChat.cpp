@@ -57,15 +57,15 @@ bool KelvReadVoicePacket(const uint8_t* p, uint32_t n, SKelvVoicePacket* pOut) {
 
 // Links over the network modes.
 
-int32_t CKelvVoiceLinkServer::SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot) {
-  return m_p != nullptr ? m_p->SendByPlayerNo(p, n, 0, uint32_t(nSlot), 8, 0) : -1;
+int32_t CKelvVoiceLinkServer::SendVoice(const uint8_t* p, uint32_t n, int32_t, uint16_t nNodeId) {
+  return m_p != nullptr && nNodeId != 0 ? m_p->SendToNode(p, n, 0, nNodeId, 8, 0) : -1;
 }
 const SKelvVoiceRcvInfo* CKelvVoiceLinkServer::GetVoiceList() { return m_p != nullptr ? m_p->Records().GetVoiceList() : nullptr; }
 void CKelvVoiceLinkServer::ReleaseVoiceList() {
   if (m_p != nullptr) m_p->ClearVoiceList();
 }
-int32_t CKelvVoiceLinkClient::SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot) {
-  return m_p != nullptr ? m_p->PacketSendByPlayerNo(p, n, 0, uint32_t(nSlot), 8, 0) : -1;
+int32_t CKelvVoiceLinkClient::SendVoice(const uint8_t* p, uint32_t n, int32_t, uint16_t nNodeId) {
+  return m_p != nullptr && nNodeId != 0 ? m_p->PacketSendToNode(p, n, 0, nNodeId, 8, 0) : -1;
 }
 const SKelvVoiceRcvInfo* CKelvVoiceLinkClient::GetVoiceList() { return m_p != nullptr ? m_p->Records().GetVoiceList() : nullptr; }
 void CKelvVoiceLinkClient::ReleaseVoiceList() {
@@ -550,7 +550,9 @@ void CKelvSteamVoiceChat::Distribute(float fNow) {
     out.nRelay = nRelay;
     uint8_t abyWire[kVoicePacketSize];
     KelvWriteVoicePacket(out, abyWire);
-    m_pLink->SendVoice(abyWire, kVoicePacketSize, h);
+    const CKelvRoomMember* pTarget = RoomMember(h);
+    const CKelvNodeRecord* pNode = pTarget != nullptr ? pTarget->GetNodeRecord() : nullptr;
+    m_pLink->SendVoice(abyWire, kVoicePacketSize, h, pNode != nullptr ? pNode->GetNodeId() : 0);
     ++m_nLastSends;
     if (bOwn) {
       pEntry->nCount += nRelay != kVoiceNoRelay ? 2 : 1;

@@ -48,18 +48,19 @@ bool KelvReadVoicePacket(const uint8_t* p, uint32_t n, SKelvVoicePacket* pOut);
 class IKelvVoiceLink {
 public:
   virtual ~IKelvVoiceLink() = default;
-  // The 1040 bytes to member slot n; negative on failure.
-  virtual int32_t SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot) = 0;
+  // The 1040 bytes to member slot n (whose node id is given); negative on failure.
+  virtual int32_t SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot, uint16_t nNodeId) = 0;
   // Payloads that arrived, each with the node id of the link it came on.
   virtual const SKelvVoiceRcvInfo* GetVoiceList() = 0;
   virtual void ReleaseVoiceList() = 0;
 };
 
-// Over a network mode: voice with stream flag 0, data type 8 and parameter 0 to a player number.
+// Over a network mode: voice with stream flag 0, data type 8 and parameter 0 to the member's node
+// (the modes address members by node id).
 class CKelvVoiceLinkServer final : public IKelvVoiceLink {
 public:
   explicit CKelvVoiceLinkServer(CKelvNetModeNetworkServer* p) : m_p(p) {}
-  int32_t SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot) override;
+  int32_t SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot, uint16_t nNodeId) override;
   const SKelvVoiceRcvInfo* GetVoiceList() override;
   void ReleaseVoiceList() override;
 
@@ -69,7 +70,7 @@ private:
 class CKelvVoiceLinkClient final : public IKelvVoiceLink {
 public:
   explicit CKelvVoiceLinkClient(CKelvNetModeNetworkClient* p) : m_p(p) {}
-  int32_t SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot) override;
+  int32_t SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot, uint16_t nNodeId) override;
   const SKelvVoiceRcvInfo* GetVoiceList() override;
   void ReleaseVoiceList() override;
 

@@ -37,7 +37,7 @@ class PipeLink final : public IKelvVoiceLink {
 public:
   PipeLink(Net* pNet, int nSlot) : m_pNet(pNet), m_nSlot(nSlot) {}
   ~PipeLink() override { ReleaseVoiceList(); }
-  int32_t SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot) override {
+  int32_t SendVoice(const uint8_t* p, uint32_t n, int32_t nSlot, uint16_t) override {
     sent.push_back({nSlot, std::vector<uint8_t>(p, p + n)});
     if (nSlot < 0 || size_t(nSlot) >= m_pNet->links.size() || m_pNet->links[size_t(nSlot)] == nullptr) return -1;
     m_pNet->links[size_t(nSlot)]->Deliver(p, n, NodeOf(m_nSlot));
