@@ -151,17 +151,26 @@ struct Room {
   }
 };
 
+// A fresh audio stand-in and an initialised engine of it (null when it cannot be made); the
+// caller releases it and calls CoUninitialize.
+inline IXAudio2* CreateTestEngine() {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  xaudio2sim::Reset();
+  IXAudio2* p = nullptr;
+  if (CoCreateInstance(CLSID_XAudio2, nullptr, CLSCTX_INPROC_SERVER, IID_IXAudio2, reinterpret_cast<void**>(&p)) != S_OK)
+    return nullptr;
+  if (p->Initialize(0, XAUDIO2_ANY_PROCESSOR) != S_OK) {
+    p->Release();
+    return nullptr;
+  }
+  return p;
+}
+
 // The voice chat's engine straight over the audio stand-in (the wrapper lives above this library).
 class EngineAudio final : public IKelvVoiceAudio {
 public:
-  EngineAudio() {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    xaudio2sim::Reset();
-    if (CoCreateInstance(CLSID_XAudio2, nullptr, CLSCTX_INPROC_SERVER, IID_IXAudio2,
-                         reinterpret_cast<void**>(&m_pEngine)) == S_OK) {
-      m_pEngine->Initialize(0, XAUDIO2_ANY_PROCESSOR);
-      m_pEngine->CreateMasteringVoice(&m_pMaster, 1, 11000, 0, 0, nullptr);
-    }
+  EngineAudio() : m_pEngine(CreateTestEngine()) {
+    if (m_pEngine != nullptr) m_pEngine->CreateMasteringVoice(&m_pMaster, 1, 11000, 0, 0, nullptr);
   }
   ~EngineAudio() override {
     for (uint32_t i = 0; i < 16; ++i) ReleaseVoice(i);

@@ -16,13 +16,8 @@ namespace {
 class VoiceChatAudioTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    xaudio2sim::Reset();
-    IXAudio2* pEngine = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_XAudio2, nullptr, CLSCTX_INPROC_SERVER, IID_IXAudio2,
-                               reinterpret_cast<void**>(&pEngine)),
-              S_OK);
-    ASSERT_EQ(pEngine->Initialize(0, XAUDIO2_ANY_PROCESSOR), S_OK);
+    IXAudio2* pEngine = CreateTestEngine();
+    ASSERT_NE(pEngine, nullptr);
     m_pBrix = new XAudio2Brix(pEngine);
     IXAudio2MasteringVoice* pMaster = nullptr;
     ASSERT_EQ(m_pBrix->CreateMasteringVoice(&pMaster, 1, 11000, 0, 0, nullptr), S_OK);
