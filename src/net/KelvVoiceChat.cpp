@@ -586,7 +586,10 @@ void CKelvSteamVoiceChat::Receive(float fNow) {
     SKelvVoicePacket packet;
     if (!KelvReadVoicePacket(p->pRecord, p->nLength, &packet)) continue;
     packet.nSender = nId;
-    if (m_bEnabled) {
+    // One member holds at most its share of the ring and of the relay pool.
+    int32_t nQueued = 0;
+    for (int32_t k = 0; k < m_nRingCount; ++k) nQueued += m_aRing[(m_nRingHead + k) % kVoiceRingSize].nSender == nSender;
+    if (m_bEnabled && nQueued < kVoiceRingPerMember) {
       const int32_t nAt = (m_nRingHead + m_nRingCount) % kVoiceRingSize;
       if (m_nRingCount == kVoiceRingSize) m_nRingHead = (m_nRingHead + 1) % kVoiceRingSize;
       else ++m_nRingCount;
@@ -597,7 +600,14 @@ void CKelvSteamVoiceChat::Receive(float fNow) {
     const int32_t t = packet.nRelay;
     if (t != kVoiceNoRelay && t < kVoiceMembers && t != nSender && t != nLocal && Joined(t) &&
         RoomMember(t)->GetUserId() != 0) {
-      SRelayEntry& e = FreeRelayEntry();
+      SRelayEntry* pOwnOldest = nullptr;
+      int32_t nHeld = 0;
+      for (SRelayEntry& x : m_aRelay) {
+        if (x.fTime == 0.0f || x.packet.nSender != nId) continue;
+        ++nHeld;
+        if (pOwnOldest == nullptr || x.fTime < pOwnOldest->fTime) pOwnOldest = &x;
+      }
+      SRelayEntry& e = nHeld >= kVoiceRelayPerMember ? *pOwnOldest : FreeRelayEntry();
       e = SRelayEntry{};
       e.fTime = fNow;
       e.packet = packet;

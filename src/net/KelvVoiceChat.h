@@ -26,6 +26,9 @@ constexpr uint32_t kVoicePcmBytes = 22000;
 constexpr int32_t kVoiceBuffersPerMember = 3;
 constexpr int32_t kVoiceRelayEntries = 60;
 constexpr int32_t kVoiceRingSize = 30;
+// What one member's packets may hold of the receive ring and of the relay pool.
+constexpr int32_t kVoiceRingPerMember = 8;
+constexpr int32_t kVoiceRelayPerMember = 4;
 constexpr uint32_t kVoiceDecodeLimit = 15600;
 constexpr uint32_t kVoiceRate = 11000;
 // StepStart called again once started.

@@ -177,15 +177,21 @@ TEST_F(VoiceChatTest, ThreeBuffersPerMemberUntilTheEngineEndsOne) {
   EXPECT_EQ(r.Chat(1).BuffersInUse(0), 1);
 }
 
-TEST_F(VoiceChatTest, AtMost15600BytesAreDecodedAnUpdate) {
-  Room& r = MakeRoom(2);
-  r.Frame();
+// A 1024-byte packet (its data does not decode; it counts all the same).
+std::vector<uint8_t> BigPacket() {
   std::vector<uint8_t> big(kVoicePacketSize, 0);
   SKelvVoicePacket p;
-  p.nSender = UserOf(0);
   p.nSize = kVoiceDataMax;
   KelvWriteVoicePacket(p, big.data());
-  for (int k = 0; k < 30; ++k) r.members[1]->link->Deliver(big.data(), kVoicePacketSize, NodeOf(0));
+  return big;
+}
+
+TEST_F(VoiceChatTest, AtMost15600BytesAreDecodedAnUpdate) {
+  Room& r = MakeRoom(6);
+  r.Frame();
+  const std::vector<uint8_t> big = BigPacket();
+  for (int k = 0; k < 6; ++k)
+    for (int s : {0, 2, 3, 4, 5}) r.members[1]->link->Deliver(big.data(), kVoicePacketSize, NodeOf(s));
   r.Update(1);
   EXPECT_EQ(r.Chat(1).GetLastDecoded(), 16u * kVoiceDataMax);  // stops once past the limit
   EXPECT_EQ(r.Chat(1).GetRingCount(), 30 - 16);
@@ -193,6 +199,30 @@ TEST_F(VoiceChatTest, AtMost15600BytesAreDecodedAnUpdate) {
   r.Update(1);
   EXPECT_EQ(r.Chat(1).GetLastDecoded(), 14u * kVoiceDataMax);
   EXPECT_EQ(r.Chat(1).GetRingCount(), 0);
+}
+
+TEST_F(VoiceChatTest, OneMemberHoldsOnlyItsShareOfTheRingAndThePool) {
+  Room& r = MakeRoom(4);
+  r.Frame();
+  const std::vector<uint8_t> big = BigPacket();
+  for (int k = 0; k < 20; ++k) r.members[1]->link->Deliver(big.data(), kVoicePacketSize, NodeOf(0));
+  r.members[1]->link->Deliver(big.data(), kVoicePacketSize, NodeOf(2));
+  r.Update(1);
+  EXPECT_EQ(r.Chat(1).GetLastDecoded(), uint32_t(kVoiceRingPerMember + 1) * kVoiceDataMax);
+  // Relays: the flooding member's oldest entries make room for its new ones.
+  r.members[1]->link->Deliver(Packet(2, 40, 3).data(), kVoicePacketSize, NodeOf(2));
+  for (int k = 0; k < 20; ++k) r.members[1]->link->Deliver(Packet(0, 40, 3).data(), kVoicePacketSize, NodeOf(0));
+  g_nNowMs += 33;
+  r.Update(1);
+  int nFrom0 = 0, nFrom2 = 0;
+  for (int i = 0; i < kVoiceRelayEntries; ++i) {
+    const auto& e = r.Chat(1).RelayEntry(i);
+    if (e.fTime == 0.0f) continue;
+    nFrom0 += e.packet.nSender == UserOf(0);
+    nFrom2 += e.packet.nSender == UserOf(2);
+  }
+  EXPECT_EQ(nFrom0, kVoiceRelayPerMember);
+  EXPECT_EQ(nFrom2, 1);
 }
 
 TEST_F(VoiceChatTest, ARelayIsPlayedAndForwardedOnceToItsTarget) {
