@@ -32,6 +32,7 @@ protected:
     m_audio.reset();
   }
   Room& MakeRoom(int n, const std::vector<int>& teams = {}, int nOption = 1) {
+    m_room.reset();  // the old room's teardown first: it resets the clock and the users
     m_room = std::make_unique<Room>(n, teams);
     EXPECT_TRUE(m_room->StartAll(nOption));
     return *m_room;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "com/com.h"
 #include "net/KelvNetContext.h"
 #include "net/KelvVoiceChat.h"
+#include "steam/content.h"
 #include "steam/sim.h"
 #include "steam/sim_voice.h"
 #include "xaudio2/sim.h"
@@ -173,7 +175,8 @@ public:
     if (m_pEngine != nullptr) m_pEngine->CreateMasteringVoice(&m_pMaster, 1, 11000, 0, 0, nullptr);
   }
   ~EngineAudio() override {
-    for (uint32_t i = 0; i < 16; ++i) ReleaseVoice(i);
+    for (auto& v : m_voices) Destroy(v.second);
+    m_voices.clear();
     if (m_pMaster != nullptr) m_pMaster->DestroyVoice();
     if (m_pEngine != nullptr) m_pEngine->Release();
     xaudio2sim::Reset();
@@ -187,18 +190,26 @@ public:
   HRESULT CreateVoice(uint32_t n, IXAudio2VoiceCallback* pCallback, IXAudio2SourceVoice** pp) override {
     const WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 11000, 22000, 2, 16, 0};
     const HRESULT hr = m_pEngine->CreateSourceVoice(pp, &f, 0, 1.0f, pCallback, nullptr, nullptr);
-    if (hr == S_OK) m_apVoice[n] = *pp;
+    if (hr == S_OK) m_voices[Key(n)] = *pp;
     return hr;
   }
   HRESULT SetVoiceVolume(IXAudio2SourceVoice* p, float f, uint32_t u) override { return p->SetVolume(f, u); }
   int32_t ReleaseVoice(uint32_t n) override {
-    if (IXAudio2SourceVoice* p = std::exchange(m_apVoice[n], nullptr)) {
-      p->Stop(0, 0);
-      p->FlushSourceBuffers();
-      p->DestroyVoice();
+    auto it = m_voices.find(Key(n));
+    if (it != m_voices.end()) {
+      Destroy(it->second);
+      m_voices.erase(it);
     }
     return 0;
   }
+  static void Destroy(IXAudio2SourceVoice* p) {
+    p->Stop(0, 0);
+    p->FlushSourceBuffers();
+    p->DestroyVoice();
+  }
+  // Several members' voice chats share this engine in one process: each has its own 16 voices,
+  // told apart by the platform user current while it runs.
+  static std::pair<uint64_t, uint32_t> Key(uint32_t n) { return {SteamUser()->GetSteamID(), n}; }
   float GetVoiceVolume() override { return 0.5f; }
 
   int32_t m_nState = 1;
@@ -206,7 +217,7 @@ public:
   bool bAdded = false, bRemoved = false;
   IXAudio2* m_pEngine = nullptr;
   IXAudio2MasteringVoice* m_pMaster = nullptr;
-  IXAudio2SourceVoice* m_apVoice[16] = {};
+  std::map<std::pair<uint64_t, uint32_t>, IXAudio2SourceVoice*> m_voices;
 };
 
 // A voice packet of member slot s's id with the tone's data and a relay target.

@@ -34,10 +34,12 @@ protected:
   std::unique_ptr<Room> m_room;
 };
 
-// One speaker's tone through the recorder, the relays and the wrapper's voices is heard by the
-// others, and the engine's thread hands every buffer back.
+// One speaker's tone through the recorder and the wrapper's voices is heard by the other, and the
+// engine's thread hands every buffer back.
+// The wrapper holds one set of 16 voices, as a process has one voice chat: two members, whose
+// voices take slots 1 and 0.
 TEST_F(VoiceChatAudioTest, AToneIsHeardThroughTheWrapper) {
-  m_room = std::make_unique<Room>(3);
+  m_room = std::make_unique<Room>(2);
   ASSERT_TRUE(m_room->StartAll());
   m_room->Frame();
   ASSERT_NE(m_pBrix->GetIndexedVoice(1), nullptr);  // the wrapper's slot for member 1
@@ -45,7 +47,7 @@ TEST_F(VoiceChatAudioTest, AToneIsHeardThroughTheWrapper) {
   int nQueued = 0;
   for (int k = 0; k < 12; ++k) {
     m_room->Frame();
-    for (int i : {0, 2}) nQueued += m_room->Chat(i).BuffersInUse(1);
+    nQueued += m_room->Chat(0).BuffersInUse(1);
   }
   EXPECT_GT(nQueued, 0);
   xaudio2sim::TakeMix();
@@ -54,7 +56,7 @@ TEST_F(VoiceChatAudioTest, AToneIsHeardThroughTheWrapper) {
   int nPeak = 0;
   for (int16_t v : xaudio2sim::TakeMix()) nPeak = std::max(nPeak, std::abs(int(v)));
   EXPECT_GT(nPeak, 3000);
-  for (int i : {0, 2}) EXPECT_EQ(m_room->Chat(i).BuffersInUse(1), 0);
+  EXPECT_EQ(m_room->Chat(0).BuffersInUse(1), 0);
   EXPECT_TRUE(m_room->Chat(0).IsTalking(1));
 }
 
