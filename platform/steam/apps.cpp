@@ -1,4 +1,5 @@
 #include "steam/apps.h"
+#include "steam/voice.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -39,6 +40,7 @@ public:
     ++g_nAppIdCalls;
     return steamsim::kAppId;
   }
+  const char* GetIPCountry() override { return SteamVoice_GetIPCountry(); }
 };
 CUtils g_utils;
 

@@ -18,6 +18,8 @@ class ISteamUtils {
 public:
   virtual ~ISteamUtils() = default;
   virtual uint32_t GetAppID() = 0;
+  // Two letters of the country of the user's IP address ("" unknown; steam/sim_voice.h).
+  virtual const char* GetIPCountry() = 0;
 };
 
 // The interface while the platform is initialised, else null.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "steam/sim.h"
+#include "steam/voice.h"
 
 namespace {
 
@@ -41,6 +42,25 @@ public:
     std::lock_guard<std::mutex> lock(g_lock);
     ReadEnvironment();
     return g_uUserId;
+  }
+  bool BLoggedOn() override { return steamvoice::LoggedOn(GetSteamID()); }
+  void StartVoiceRecording() override { steamvoice::SetRecording(GetSteamID(), true); }
+  void StopVoiceRecording() override { steamvoice::SetRecording(GetSteamID(), false); }
+  EVoiceResult GetAvailableVoice(uint32_t* pcb, uint32_t* pcbRaw, uint32_t) override {
+    if (pcbRaw != nullptr) *pcbRaw = 0;
+    return steamvoice::Available(GetSteamID(), pcb);
+  }
+  EVoiceResult GetVoice(bool bCompressed, void* pDest, uint32_t cbDest, uint32_t* pn, bool, void*, uint32_t,
+                        uint32_t* pnRaw, uint32_t) override {
+    if (pnRaw != nullptr) *pnRaw = 0;
+    if (pn != nullptr) *pn = 0;
+    if (!bCompressed) return k_EVoiceResultNoData;
+    return steamvoice::Take(GetSteamID(), static_cast<uint8_t*>(pDest), cbDest, pn);
+  }
+  EVoiceResult DecompressVoice(const void* pIn, uint32_t cbIn, void* pDest, uint32_t cbDest, uint32_t* pn,
+                               uint32_t nRate) override {
+    return steamvoice::Decompress(static_cast<const uint8_t*>(pIn), cbIn, static_cast<uint8_t*>(pDest), cbDest, pn,
+                                  nRate);
   }
 };
 

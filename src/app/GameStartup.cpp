@@ -30,6 +30,7 @@
 #include "script/LuaVm.h"
 #include "sound/SoundDirector.h"
 #include "sound/PlatformSound.h"
+#include "sound/VoiceChatAudio.h"
 #include "win32/misc.h"
 #include "win32/sync.h"
 
@@ -220,6 +221,7 @@ bool InitializeGame() {
   InstallMissionServices();
   InstallHangarHooks();
   SoundStartup();  // without an engine the game runs silent
+  InstallVoiceChatAudio();
   GetModeManager().Start();
   return true;
 }

@@ -55,13 +55,13 @@ bool CKelvNetModeRecords::AddSession(const uint8_t* p, int32_t n, uint16_t nSend
   return true;
 }
 
-bool CKelvNetModeRecords::AddVoice(const uint8_t* p, int32_t n) {
+bool CKelvNetModeRecords::AddVoice(const uint8_t* p, int32_t n, uint16_t nSender) {
   if (m_nVoiceCount >= kVoiceRecordCount) {
     KELV_LOG(0x2000, " error too much recv voice data(%d)\n", m_nVoiceCount);
     return false;
   }
   if (n <= 0 || n > kVoiceRecordSize) return false;
-  auto* pNode = new (std::nothrow) SKelvVoiceRcvInfo{m_abyVoice[m_nVoiceCount], nullptr};
+  auto* pNode = new (std::nothrow) SKelvVoiceRcvInfo{m_abyVoice[m_nVoiceCount], nullptr, uint16_t(n), nSender};
   if (pNode == nullptr) return false;
   std::memcpy(pNode->pRecord, p, size_t(n));
   SKelvVoiceRcvInfo** pp = &m_pListRcvVoiceData;
@@ -272,7 +272,7 @@ void CKelvSteamNetModeNetworkClient::PreProc() {
     }
     switch (nType) {
       case 3: m_records.AddSession(ab, n, nSender, kClientSessionRecordLimit); break;
-      case 8: m_records.AddVoice(ab, n); break;
+      case 8: m_records.AddVoice(ab, n, nSender); break;
       case 1:
       case 5:
         // Replay data is the host's own; a client does not keep it.
@@ -455,7 +455,7 @@ void CKelvSteamNetModeNetworkServer::PreProc() {
     }
     switch (nType) {
       case 3: m_records.AddSession(ab, n, nSender, kSessionRecordCount); break;
-      case 8: m_records.AddVoice(ab, n); break;
+      case 8: m_records.AddVoice(ab, n, nSender); break;
       case E_DATATYPE_GAME_TO_ONE: {
         // Node ids are 20000 + index: the byte names the node whose id ends in it.
         CKelvNetModuleServer* m = m_pServer->GetModule();

@@ -27,6 +27,9 @@ struct pSessionRcvInfo {
 struct SKelvVoiceRcvInfo {
   uint8_t* pRecord;
   SKelvVoiceRcvInfo* pNextRcvData;
+  // The payload's length and the node id of the link it came on.
+  uint16_t nLength = 0;
+  uint16_t nSenderNodeId = 0;
 };
 
 struct SKelvNetUserInfo {
@@ -42,7 +45,7 @@ public:
   ~CKelvNetModeRecords();
   // False when the area is full or the payload is longer than a record (nothing kept).
   bool AddSession(const uint8_t* p, int32_t n, uint16_t nSender, int32_t nLimit);
-  bool AddVoice(const uint8_t* p, int32_t n);
+  bool AddVoice(const uint8_t* p, int32_t n, uint16_t nSender = 0);
   void ClearSessionList();
   void ClearVoiceList();
   const pSessionRcvInfo* GetSessionList() const { return m_pListSessionRcvInfo; }

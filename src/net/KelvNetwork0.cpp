@@ -7,6 +7,7 @@
 
 #include "net/KelvNetContext.h"
 #include "net/KelvNetUtil.h"
+#include "net/KelvVoiceChat.h"
 
 namespace KELV {
 
@@ -78,6 +79,20 @@ CKelvNetwork0::~CKelvNetwork0() {
   m_events.Clear();
   m_gameData.Clear();
   if (m_pFactory != nullptr) m_pFactory->Release();
+}
+
+int32_t CKelvNetwork0::GetVoiceStartResult() {
+  if (m_pVoiceChat == nullptr) return 2;
+  const int32_t n = m_pVoiceChat->StepStart();
+  return n == 1 ? 0 : (n == 0 ? 1 : 2);
+}
+
+bool CKelvNetwork0::StopVoiceChat() { return m_pVoiceChat != nullptr && m_pVoiceChat->Stop() == 0; }
+
+int32_t CKelvNetwork0::GetVoiceStopResult() {
+  if (m_pVoiceChat == nullptr) return 2;
+  const int32_t n = m_pVoiceChat->StepStop();
+  return n == 1 ? 0 : (n == 0 ? 1 : 2);
 }
 
 void CKelvNetwork0::GetSystemTime(SKelvSystemTime* pOut) {

@@ -117,6 +117,8 @@ struct SKelvOwnUserInfo {
   char szName[128];
 };
 
+class CKelvVoiceChat;
+
 class CKelvNetwork0 {
 public:
   CKelvNetwork0();
@@ -249,6 +251,13 @@ public:
   const uint64_t* GetLinkFigures() const { return m_anLinkFigures; }
   int32_t GetReservedCounter() const { return m_nReservedCounter; }
   int32_t GetVoiceMode() const { return m_nVoiceMode; }
+  // The voice chat, null when none; its start and stop stepped by the room state and the leave:
+  // 0 running, 1 done, 2 failed or no voice chat.
+  CKelvVoiceChat* GetVoiceChat() const { return m_pVoiceChat; }
+  int32_t GetVoiceStartResult();
+  // True when a voice chat exists and its stop answers 0.
+  bool StopVoiceChat();
+  int32_t GetVoiceStopResult();
   int32_t GetReadyTableStage() const { return m_nReadyTableStage; }
   int32_t GetMemberTableStage() const { return m_nMemberTableStage; }
   int32_t GetReadyChangeStep() const { return m_nReadyChangeStep; }
@@ -258,6 +267,7 @@ protected:
   CKelvEventTable m_timers;
   uint32_t m_nModeFlags = 0;
   int32_t m_nVoiceMode = 1;
+  CKelvVoiceChat* m_pVoiceChat = nullptr;
   int32_t m_nJoinRequestCount = 0;
   uint8_t m_nRoomOptionByte = 0;
   int32_t m_nClassSetting = 0;

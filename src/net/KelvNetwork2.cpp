@@ -1,5 +1,7 @@
 #include "net/KelvNetwork2.h"
 
+#include "net/KelvVoiceChat.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -398,9 +400,13 @@ void CKelvNetwork2::SetVoiceMode(const int32_t* p) {
   KELV_ROOM_CORE();
   c->SetVoiceMode(p);
 }
-// The core makes no voice chat on this platform: the voice settings have nothing to reach.
-void CKelvNetwork2::SetVoiceUserSetting(int32_t, const int32_t*) {}
-void CKelvNetwork2::EnableVoice() {}
+void CKelvNetwork2::SetVoiceUserSetting(int32_t n, const int32_t* pUserIndex) {
+  if (m_pCore == nullptr || m_pCore->GetVoiceChat() == nullptr || pUserIndex == nullptr) return;
+  m_pCore->GetVoiceChat()->SetUserSetting(n, *pUserIndex);
+}
+void CKelvNetwork2::EnableVoice() {
+  if (m_pCore != nullptr && m_pCore->GetVoiceChat() != nullptr) m_pCore->GetVoiceChat()->RequestEnable();
+}
 
 // ---- leave
 

@@ -2,6 +2,7 @@
 
 #include "net/KelvNetContext.h"
 #include "net/KelvNetwork0.h"
+#include "net/KelvVoiceChat.h"
 
 namespace KELV {
 
@@ -35,6 +36,7 @@ void CKelvNetworkLeave::Step() {
   switch (m_nStep) {
     case 1:
       c.ClearJoinTarget();
+      if (c.GetVoiceChat() != nullptr) c.GetVoiceChat()->RequestDisable();
       m_nOutcome = 1;
       Go(2);
       break;
@@ -55,11 +57,15 @@ void CKelvNetworkLeave::Step() {
       Go(5);
       break;
     case 5:
-      // No voice chat exists on this platform: its shutdown is skipped.
-      Go(7);
+      if (c.StopVoiceChat()) {
+        m_nOutcome = 0;
+        Go(6);
+      } else {
+        Go(7);
+      }
       break;
     case 6:
-      if (WaitOver(kVoiceLimit)) Go(7);
+      if (c.GetVoiceStopResult() != 0 || WaitOver(kVoiceLimit)) Go(7);
       break;
     case 7:
       m_nOutcome = 1;

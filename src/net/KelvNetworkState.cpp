@@ -1,5 +1,7 @@
 #include "net/KelvNetworkState.h"
 
+#include "net/KelvVoiceChat.h"
+
 #include <cstring>
 #include <new>
 
@@ -307,11 +309,24 @@ void CKelvSteamNetworkRoom1::StepInRoom() {
       break;
     case 1: m_nSubStep = bActive && m_pCore->AttachVoiceChat() ? 2 : 4; break;
     case 2:
-      // The core makes no voice chat on this platform: nothing to start.
-      m_nSubStep = 4;
+      if (!bActive) {
+        m_nSubStep = 4;
+        break;
+      }
+      switch (m_pCore->GetVoiceStartResult()) {
+        case 1: {
+          const int32_t nMode = 1;
+          m_pCore->SetVoiceMode(&nMode);
+          m_nSubStep = 3;
+          break;
+        }
+        case 0: break;
+        default: m_nSubStep = 4; break;
+      }
       break;
     case 3:
       if (!bActive) m_nSubStep = 4;
+      else if (m_pCore->GetVoiceChat() != nullptr) m_pCore->GetVoiceChat()->Update();
       break;
     default: break;
   }

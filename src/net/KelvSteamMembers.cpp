@@ -7,6 +7,7 @@
 #include "net/KelvNetMode.h"
 #include "net/KelvNetUtil.h"
 #include "net/KelvSteamNetwork0.h"
+#include "net/KelvVoiceChat.h"
 #include "steam/matchmaking.h"
 
 namespace KELV {
@@ -580,6 +581,7 @@ void CKelvSteamNetwork0::OnKeepAliveReply(const uint8_t* p, int32_t n) {
   if (nEcho == 0 || nEcho > m_nKeepAliveSent) return;
   if (nEcho > m_nKeepAliveAnswered) m_nKeepAliveAnswered = nEcho;
   m_nVoiceMode = p[74];
+  if (m_pVoiceChat != nullptr) m_pVoiceChat->SetOption(m_nVoiceMode);
   const uint16_t nVoice = KelvGet16(p + 72);
   for (int32_t i = 0; i < kRoomSlots; ++i) {
     CKelvSteamRoomMember* m = m_room.Slot(i);

@@ -8,6 +8,7 @@
 #include "net/KelvNetMode.h"
 #include "net/KelvNetOpenUdp.h"
 #include "net/KelvNetUtil.h"
+#include "net/KelvVoiceChat.h"
 #include "steam/content.h"
 #include "steam/matchmaking.h"
 #include "steam/networking.h"
@@ -110,6 +111,7 @@ CKelvSteamNetwork0::~CKelvSteamNetwork0() {
   DeleteSearchResults();
   if (m_pSettings != nullptr) KelvFree(m_pSettings);
   CloseUdpEndpoints();
+  DestroyVoiceChat();
   delete m_pServerMode;
   delete m_pClientMode;
 }
@@ -151,7 +153,53 @@ void CKelvSteamNetwork0::SetJoinTarget(const SKelvJoinTarget* p) {
 }
 
 void CKelvSteamNetwork0::SetVoiceMode(const int32_t* p) {
-  if (p != nullptr && m_room.Exists() && m_room.m_bHost) m_nVoiceMode = *p;
+  if (p == nullptr || !m_room.Exists() || !m_room.m_bHost) return;
+  m_nVoiceMode = *p;
+  if (m_pVoiceChat != nullptr) m_pVoiceChat->SetOption(m_nVoiceMode);
+}
+
+bool CKelvSteamNetwork0::CreateVoiceChat() {
+  if (m_pVoiceChat == nullptr) {
+    auto* p = new (std::nothrow) CKelvSteamVoiceChat();
+    if (p != nullptr) p->SetCore(this);
+    m_pVoiceChat = p;
+  }
+  return true;
+}
+
+bool CKelvSteamNetwork0::DestroyVoiceChat() {
+  if (m_pVoiceChat == nullptr) return false;
+  delete m_pVoiceChat;
+  m_pVoiceChat = nullptr;
+  delete m_pVoiceLink;
+  m_pVoiceLink = nullptr;
+  return true;
+}
+
+bool CKelvSteamNetwork0::AttachVoiceChat() {
+  auto* p = static_cast<CKelvSteamVoiceChat*>(m_pVoiceChat);
+  if (p == nullptr || p->Start() != 0) return false;
+  delete m_pVoiceLink;
+  m_pVoiceLink = nullptr;
+  if (m_room.m_bHost) m_pVoiceLink = new (std::nothrow) CKelvVoiceLinkServer(m_pServerMode);
+  else m_pVoiceLink = new (std::nothrow) CKelvVoiceLinkClient(m_pClientMode);
+  p->SetLink(m_pVoiceLink);
+  return true;
+}
+
+void CKelvSteamNetwork0::UpdateTalkFlags() {
+  if (m_pVoiceChat == nullptr || !m_room.IsActive() || !m_pVoiceChat->IsStarted()) return;
+  m_nVoiceFrame = (m_nVoiceFrame + 1) % 16;
+  if (CKelvSteamRoomMember* pOwn = m_room.Slot(m_room.m_nOwnIndex); pOwn != nullptr && pOwn->m_nStatus == 16)
+    pOwn->m_bVoiceOn = m_pVoiceChat->IsMemberVoiceOn(m_room.m_nOwnIndex) ? 1 : 0;
+  uint16_t nMask = 0;
+  for (int32_t i = 0; i < kRoomSlots; ++i) {
+    CKelvSteamRoomMember* m = m_room.Slot(i);
+    if (m->m_nStatus != 16) continue;
+    if (m->m_bVoiceOn) nMask = uint16_t(nMask | 1u << i);
+    m->m_bTalking = m_pVoiceChat->IsTalking(i) ? 1 : 0;
+  }
+  static_cast<CKelvSteamVoiceChat*>(m_pVoiceChat)->SetVoiceOnMask(nMask);
 }
 
 bool CKelvSteamNetwork0::CreateNetworkMode(bool bHost) {
@@ -256,6 +304,7 @@ void CKelvSteamNetwork0::Update() {
   ApplyNewUsers();
   UpdateMembers();
   CheckKeepAlive();
+  UpdateTalkFlags();
   if (m_room.IsActive()) {
     CKelvSteamRoomMember* pOwn = m_room.Slot(m_room.m_nOwnIndex);
     if (pOwn != nullptr && pOwn->m_nStatus == 16) pOwn->m_nLobbyPlatformId = SteamUser()->GetSteamID();

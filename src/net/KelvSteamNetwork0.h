@@ -119,6 +119,12 @@ public:
   void SetJoinTarget(const SKelvJoinTarget* p) override;
   void ClearJoinTarget() override { m_joinTarget.nFlag = 0; }
   void SetVoiceMode(const int32_t* p) override;
+  bool CreateVoiceChat() override;
+  bool DestroyVoiceChat() override;
+  bool AttachVoiceChat() override;
+  // Each frame while the room is usable and the voice chat started: the members' voice-on and
+  // talking states to and from the voice chat.
+  void UpdateTalkFlags();
   bool HasJoinTarget() override { return m_joinTarget.nFlag != 0; }
   bool CreateNetworkMode(bool bHost) override;
   int32_t PollNetworkMode() override;
@@ -342,6 +348,8 @@ private:
   CKelvEventTimer m_keepAliveTimer;  // client: started at each keep-alive sent
   CKelvSteamNetModeNetworkServer* m_pServerMode = nullptr;
   CKelvSteamNetModeNetworkClient* m_pClientMode = nullptr;
+  class IKelvVoiceLink* m_pVoiceLink = nullptr;
+  int32_t m_nVoiceFrame = 0;
   CKelvSteamNetOpenUdpServer* m_pUdpServer = nullptr;
   CKelvSteamNetOpenUdpClient* m_pUdpClient = nullptr;
   CCallResult<CKelvSteamNetwork0, LobbyMatchList_t> m_listResult;

@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "xaudio2/xaudio2.h"
@@ -123,6 +124,9 @@ public:
   bool IsRunning() const { return m_nState.load() == kRunning; }
   bool DeviceAdded() const { return m_bDeviceAdded != 0; }
   bool DeviceRemoved() const { return m_bDeviceRemoved != 0; }
+  // Read and clear the device requests (the voice chat's recorder follows them).
+  bool TakeDeviceAdded() { return std::exchange(m_bDeviceAdded, uint8_t(0)) != 0; }
+  bool TakeDeviceRemoved() { return std::exchange(m_bDeviceRemoved, uint8_t(0)) != 0; }
   IXAudio2MasteringVoice* GetRealMasteringVoice() const;
   XAudio2SourceVoiceBrix* GetMainVoice() const { return m_pMainVoice; }
   XAudio2SourceVoiceBrix* GetIndexedVoice(UINT i) const { return i < kIndexedVoices ? m_apIndexed[i] : nullptr; }

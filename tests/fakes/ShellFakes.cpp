@@ -28,6 +28,7 @@
 #include "save/Property.h"
 #include "script/LuaVm.h"
 #include "sound/PlatformSound.h"
+#include "sound/VoiceChatAudio.h"
 #include "sound/SoundDirector.h"
 #include "sound/XAudio2Brix.h"
 #include "ui/MessageWindow.h"
@@ -293,6 +294,7 @@ int32_t SoundStartup() {
   if (!g_pSound) g_pSound = new CFakeSound();
   return 1;
 }
+void InstallVoiceChatAudio() { Rec("InstallVoiceChatAudio"); }
 void COrv7Sound::Shutdown() {
   Rec("Sound::Shutdown");
   delete g_pSound;

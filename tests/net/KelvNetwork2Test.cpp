@@ -380,7 +380,8 @@ TEST_F(FacadeTest, LeaveWithoutARoomRunsItsStepsInOrder) {
     leave.Step();
   }
   steps.push_back(leave.GetStep());
-  const std::vector<int> want = {1, 2, 3, 4, 5, 7, 10, 11, 12, 13, 17, 18, 16, 19};
+  // The voice chat's stop takes two steps (6).
+  const std::vector<int> want = {1, 2, 3, 4, 5, 6, 6, 7, 10, 11, 12, 13, 17, 18, 16, 19};
   EXPECT_EQ(steps, want);
   EXPECT_EQ(leave.GetResult(), 1);
 }

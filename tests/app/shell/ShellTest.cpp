@@ -154,6 +154,7 @@ const std::vector<std::string> kStartupOrder = {
     "CreateGlobalLuaVm",
     "SysUtilInitRegion 5",
     "SoundStartup",
+    "InstallVoiceChatAudio",
     "ModeManager::Start",
 };
 
