@@ -23,6 +23,7 @@
 #include "save/CurrentSetup.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "save/SaveProperty.h"
 
 namespace demomission {
 
@@ -38,6 +39,8 @@ protected:
     ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
     ORV::COrv7ResourceManager::GetRoot().ClearGroup(false);
     COrv7Property::GetInstance() = COrv7Property{};
+    // A mission's checkpoint marks the save record's campaign suspended: the next test starts anew.
+    GetSaveRecord().Reset();
     GetCurrentSetupRecord().anWord[5] = 0;
     ORV::COrv7ResourceLoaderDpl::CloseStaleFiles();
     ORV::FileSystemStop();

@@ -43,8 +43,10 @@ protected:
   void StartPlay() {
     pModes = new modetest::CGameModeHarness();
     pModes->StartAt("LoadingCampaignGame");
-    while (pModes->Current() != "CampaignGame") Frame(*pModes);
-    ASSERT_EQ(pModes->Current(), "CampaignGame");
+    for (int32_t n = 0; n < 20000 && pModes->Current() != "CampaignGame"; ++n) Frame(*pModes);
+    ASSERT_EQ(pModes->Current(), "CampaignGame")
+        << "loading requests " << GetGameResource().GetLoader()->GetRequestState(1) << " "
+        << GetGameResource().GetLoader()->GetRequestState(7);
     game = pModes->As<COrv7ModeGame>();
     while (game->m_pFramework == nullptr) Frame(*pModes);
     ASSERT_NE(game->m_pFramework, nullptr);
