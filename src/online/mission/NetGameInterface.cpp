@@ -1,0 +1,319 @@
+#include "online/mission/NetGameInterface.h"
+
+#include <cmath>
+
+#include "game/mission/MissionManager.h"
+#include "net/KelvNetContext.h"
+#include "net/KelvNetMode.h"
+#include "net/KelvNetPacket.h"
+#include "net/KelvNetUtil.h"
+#include "online/NetGame.h"
+
+namespace ORV::OnlineGame {
+
+namespace {
+
+constexpr uint8_t kKindToHost = 1;
+constexpr uint8_t kKindBroadcastCopy = 2;
+constexpr uint8_t kKindClientError = 5;
+constexpr uint8_t kKindMesh = 7;
+constexpr int32_t kMaxPlayer = 15;
+// Packets taken from a mode in one poll; what is left is discarded with the frame.
+constexpr int32_t kMaxPollPerFrame = 1024;
+
+bool IsSkippedWhenCongested(uint8_t uType) { return uType == 16 || uType == 24 || uType == 33 || uType == 34; }
+
+bool IsSendableState(int32_t nState, uint8_t uDestination) {
+  if (nState == 6) return true;
+  return nState == 5 && (uDestination & kDestPlayingOnly) == 0;
+}
+
+class CNetGameSession final : public IOrv7MissionSession {
+public:
+  int32_t GetOwnPlayerNo() const override { return COrv7NetGame::GetOwnPlayerNo(); }
+  int32_t GetHostPlayerNo() const override { return COrv7NetGame::GetHostPlayerNo(); }
+  int32_t GetMemberGameState(int32_t n) const override { return COrv7NetGame::GetMemberGameState(n); }
+  bool IsRoomActive() const override { return COrv7NetGame::IsRoomActive(); }
+  float GetMissionTime() const override { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
+};
+
+int32_t PopHeld(KELV::KelvHeldPacketQueue& q, uint8_t* pBuffer, int32_t nCapacity, uint16_t* pnNode, uint8_t* pnKind,
+                uint8_t* pnType) {
+  if (q.empty()) return -1;
+  KELV::CKelvNetPacket* p = q.front();
+  q.pop_front();
+  const int32_t n = p ? static_cast<int32_t>(p->GetPayloadLength()) : 0;
+  if (p && p->GetPayload() && n > 0) std::memcpy(pBuffer, p->GetPayload(), static_cast<size_t>(n < nCapacity ? n : nCapacity));
+  *pnNode = p ? p->GetSenderNodeId() : 0xFFFF;
+  *pnKind = p ? p->GetDataType() : 0;
+  *pnType = p ? p->GetParam() : 0;
+  delete p;
+  return n;
+}
+
+uint8_t PlayerOfNode(uint16_t nNode) {
+  const KELV::SKelvNetContext& c = KELV::KelvNetContext();
+  for (uint8_t i = 0; i <= kMaxPlayer; ++i)
+    if (c.aPlayerNode[i].nNodeId == nNode && nNode != 0) return i;
+  return 255;
+}
+
+class CClientModeLink final : public IOrv7MissionLink {
+public:
+  explicit CClientModeLink(KELV::CKelvNetModeNetworkClient* p) : m_p(p) {}
+  int32_t Pop(uint8_t* b, int32_t n, uint16_t* pn, uint8_t* pk, uint8_t* pt) override {
+    return m_p ? PopHeld(m_p->HeldPackets(), b, n, pn, pk, pt) : -1;
+  }
+  void Discard() override {
+    if (m_p) m_p->ClearHeldPackets();
+  }
+  bool SendToHost(const void* p, uint32_t n, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    return m_p && m_p->PacketSend(p, n, bReliable ? 1 : 0, nKind, nType) >= 0;
+  }
+  bool SendToNode(const void* p, uint32_t n, uint16_t nNode, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    return m_p && m_p->PacketSendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
+  }
+  bool SendByPlayerNo(const void* p, uint32_t n, uint32_t nPlayer, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    return m_p && m_p->PacketSendByPlayerNo(p, n, bReliable ? 1 : 0, nPlayer, nKind, nType) >= 0;
+  }
+  int32_t GetNodeCount() const override { return 0; }
+  uint16_t GetNodeId(int32_t) const override { return 0; }
+  uint8_t GetNodePlayer(uint16_t nNode) const override { return PlayerOfNode(nNode); }
+  uint16_t GetOwnNodeId() const override {
+    uint16_t n = 0;
+    return m_p && m_p->GetMyNodeId(&n) ? n : 0;
+  }
+
+private:
+  KELV::CKelvNetModeNetworkClient* m_p;
+};
+
+class CServerModeLink final : public IOrv7MissionLink {
+public:
+  explicit CServerModeLink(KELV::CKelvNetModeNetworkServer* p) : m_p(p) {}
+  int32_t Pop(uint8_t* b, int32_t n, uint16_t* pn, uint8_t* pk, uint8_t* pt) override {
+    return m_p ? PopHeld(m_p->HeldPackets(), b, n, pn, pk, pt) : -1;
+  }
+  void Discard() override {
+    if (m_p) m_p->ClearHeldPackets();
+  }
+  bool SendToHost(const void*, uint32_t, bool, uint8_t, uint8_t) override { return false; }
+  bool SendToNode(const void* p, uint32_t n, uint16_t nNode, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    return m_p && m_p->SendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
+  }
+  bool SendByPlayerNo(const void* p, uint32_t n, uint32_t nPlayer, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    return m_p && m_p->SendByPlayerNo(p, n, bReliable ? 1 : 0, nPlayer, nKind, nType) >= 0;
+  }
+  int32_t GetNodeCount() const override { return m_p ? m_p->Players().GetCount() : 0; }
+  uint16_t GetNodeId(int32_t i) const override {
+    const auto* e = m_p ? m_p->Players().At(i) : nullptr;
+    return e ? static_cast<uint16_t>(e->nNodeId) : 0;
+  }
+  uint8_t GetNodePlayer(uint16_t nNode) const override { return PlayerOfNode(nNode); }
+  uint16_t GetOwnNodeId() const override { return 1000; }
+
+private:
+  KELV::CKelvNetModeNetworkServer* m_p;
+};
+
+}  // namespace
+
+IOrv7MissionSession& GetNetGameMissionSession() {
+  static CNetGameSession s_session;
+  return s_session;
+}
+
+IOrv7MissionLink* NewClientModeLink(void* pMode) {
+  return new CClientModeLink(static_cast<KELV::CKelvNetModeNetworkClient*>(pMode));
+}
+
+IOrv7MissionLink* NewServerModeLink(void* pMode) {
+  return new CServerModeLink(static_cast<KELV::CKelvNetModeNetworkServer*>(pMode));
+}
+
+bool DecodeReceived(SPacketData* pRecord, const uint8_t* pBytes, int32_t nLength, uint8_t uType) {
+  *pRecord = SPacketData{};
+  if (nLength <= 0 || !ExpandMissionPacket(pRecord, pBytes, static_cast<size_t>(nLength), uType)) return false;
+  if (!std::isfinite(pRecord->fTime) || pRecord->uSender > kMaxPlayer) return false;
+  if ((pRecord->uDestination & kDestBroadcast) == 0 && (pRecord->uDestination & kDestPlayerMask) > kMaxPlayer)
+    return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Client
+
+int32_t COrv7NetGameInterfaceClient::MeasureCongestion(const CPacketQueue& q) {
+  const int32_t n = q.GetCount();
+  m_nCongestion = n >= 20 ? 2 : n >= 10 ? 1 : 0;
+  return m_nCongestion;
+}
+
+void COrv7NetGameInterfaceClient::SendQueue(const CPacketQueue& q) {
+  for (int32_t i = 0; i < q.GetCount(); ++i) {
+    const SPacketData& r = q.At(i);
+    if (m_nCongestion != 0 && IsSkippedWhenCongested(r.uType)) continue;
+    if (r.uDestination & kDestBroadcast) SendToAll(r);
+    else SendToPlayer(r, r.uDestination & kDestPlayerMask);
+  }
+}
+
+void COrv7NetGameInterfaceClient::SendToAll(const SPacketData& r) {
+  if (!m_pLink) return;
+  uint8_t ab[sizeof(SPacketData)];
+  uint32_t n = 0;
+  if (CompactMissionPacketInto(ab, sizeof(ab), r, &n)) m_pLink->SendToHost(ab, n, true, kKindToHost, r.uType);
+}
+
+void COrv7NetGameInterfaceClient::SendToPlayer(const SPacketData& r, int32_t nPlayer) {
+  if (!m_pLink) return;
+  uint8_t ab[sizeof(SPacketData)];
+  uint32_t n = 0;
+  if (CompactMissionPacketInto(ab, sizeof(ab), r, &n))
+    m_pLink->SendByPlayerNo(ab, n, static_cast<uint32_t>(nPlayer), (r.uDestination & kDestReliable) != 0, kKindMesh,
+                            r.uType);
+}
+
+int32_t COrv7NetGameInterfaceClient::PollReceived(CPacketQueue& rq, const IOrv7MissionSession& session) {
+  int32_t nQueued = 0;
+  uint8_t ab[kMaxReceivedPacket];
+  for (int32_t nPolls = 0; m_pLink && nPolls < kMaxPollPerFrame; ++nPolls) {
+    uint16_t nNode = 0;
+    uint8_t uKind = 0, uType = 0;
+    const int32_t nFull = m_pLink->Pop(ab, kMaxReceivedPacket, &nNode, &uKind, &uType);
+    if (nFull < 0) break;
+    const int32_t n = nFull < kMaxReceivedPacket ? nFull : kMaxReceivedPacket;
+    switch (uKind) {
+      case kKindToHost:
+      case kKindClientError: KELV_LOG(0x100, " Error:Client Don't Receive ReplayPacket To Host\n"); break;
+      case kKindBroadcastCopy:
+        nQueued += ReceiveReplayPacket(ab, n, rq, session, uType, uKind, nNode) ? 1 : 0;
+        KELV_LOG(0x10, " Receive ReplayPacket to cl in CL size:%d\n", n);
+        break;
+      case kKindMesh:
+        nQueued += ReceiveReplayPacket(ab, n, rq, session, uType, uKind, nNode) ? 1 : 0;
+        KELV_LOG(0x10, " Receive Mesh ReplayPacket in CL size:%d\n", n);
+        break;
+      default: KELV_LOG(0x10, " recv data, no type\n"); break;
+    }
+  }
+  return nQueued;
+}
+
+bool COrv7NetGameInterfaceClient::ReceiveReplayPacket(const uint8_t* pBytes, int32_t nLength, CPacketQueue& rq,
+                                                      const IOrv7MissionSession& session, uint8_t uType,
+                                                      uint8_t uKind, uint16_t nNode) {
+  SPacketData r;
+  if (!DecodeReceived(&r, pBytes, nLength, uType)) return false;
+  if (r.uSender == session.GetOwnPlayerNo()) return false;
+  // Host-only types come from the host alone; a direct packet only from the player of its link.
+  if (IsHostOnlyPacketType(r.uType) && r.uSender != session.GetHostPlayerNo()) return false;
+  if (uKind == kKindMesh && (!m_pLink || m_pLink->GetNodePlayer(nNode) != r.uSender)) return false;
+  if (!rq.Push(r)) return false;
+  KELV_LOG(0x10, " push replay packet QueueSize:%d in COrv7NetGameInterfaceClient::ReceiveReplayPacket()\n",
+           rq.GetCount());
+  KELV_LOG(0x10, "recv replay packet in cl type:%d, playerNo:%d, toPlayerNo:%d, time:%f\n", r.uType, r.uSender,
+           r.uDestination & kDestPlayerMask, static_cast<double>(r.fTime));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host
+
+int32_t COrv7NetGameInterfaceServer::MeasureCongestion(const CPacketQueue& q) {
+  const int32_t n = q.GetCount();
+  m_nCongestion = n >= 80 ? 2 : n >= 50 ? 1 : 0;
+  return m_nCongestion;
+}
+
+void COrv7NetGameInterfaceServer::SendQueue(const CPacketQueue& q, const IOrv7MissionSession& session) {
+  const int32_t nHost = session.GetHostPlayerNo();
+  for (int32_t i = 0; i < q.GetCount(); ++i) {
+    const SPacketData& r = q.At(i);
+    if (m_nCongestion != 0 && IsSkippedWhenCongested(r.uType)) continue;
+    if (r.uDestination & kDestBroadcast) {
+      SendToAll(r, session);
+    } else {
+      const int32_t nPlayer = r.uDestination & kDestPlayerMask;
+      if (nPlayer != nHost) SendToPlayer(r, nPlayer, session);
+    }
+  }
+}
+
+void COrv7NetGameInterfaceServer::SendToAll(const SPacketData& r, const IOrv7MissionSession& session) {
+  if (!m_pLink) return;
+  uint8_t ab[sizeof(SPacketData)];
+  uint32_t n = 0;
+  if (!CompactMissionPacketInto(ab, sizeof(ab), r, &n)) return;
+  const uint16_t nOwn = m_pLink->GetOwnNodeId();
+  const bool bReliable = (r.uDestination & kDestReliable) != 0;
+  const int32_t nNodes = m_pLink->GetNodeCount();
+  for (int32_t i = 0; i < nNodes && i < 16; ++i) {
+    const uint16_t nNode = m_pLink->GetNodeId(i);
+    const uint8_t uPlayer = m_pLink->GetNodePlayer(nNode);
+    if (uPlayer == 255 || nNode == nOwn) continue;
+    if (!IsSendableState(session.GetMemberGameState(uPlayer), r.uDestination)) continue;
+    m_pLink->SendToNode(ab, n, nNode, bReliable, bReliable ? kKindBroadcastCopy : kKindMesh, r.uType);
+  }
+}
+
+void COrv7NetGameInterfaceServer::SendToPlayer(const SPacketData& r, int32_t nPlayer,
+                                               const IOrv7MissionSession& session) {
+  if (!m_pLink || nPlayer < 0 || nPlayer > kMaxPlayer) return;
+  uint8_t ab[sizeof(SPacketData)];
+  uint32_t n = 0;
+  if (!CompactMissionPacketInto(ab, sizeof(ab), r, &n)) return;
+  if (!IsSendableState(session.GetMemberGameState(nPlayer), r.uDestination)) return;
+  m_pLink->SendByPlayerNo(ab, n, static_cast<uint32_t>(nPlayer), (r.uDestination & kDestReliable) != 0, kKindMesh,
+                          r.uType);
+}
+
+int32_t COrv7NetGameInterfaceServer::PollReceived(CPacketQueue& rq, CPacketQueue& sq,
+                                                  const IOrv7MissionSession& session) {
+  int32_t nQueued = 0;
+  uint8_t ab[kMaxReceivedPacket];
+  for (int32_t nPolls = 0; m_pLink && nPolls < kMaxPollPerFrame; ++nPolls) {
+    uint16_t nNode = 0;
+    uint8_t uKind = 0, uType = 0;
+    const int32_t nFull = m_pLink->Pop(ab, kMaxReceivedPacket, &nNode, &uKind, &uType);
+    if (nFull < 0) break;
+    const int32_t n = nFull < kMaxReceivedPacket ? nFull : kMaxReceivedPacket;
+    SPacketData r;
+    switch (uKind) {
+      case kKindToHost:
+        if (ReceiveReplayPacket(ab, n, rq, session, uType, nNode, &r)) {
+          ++nQueued;
+          PushReplayData(r, sq);
+        }
+        KELV_LOG(0x10, "Receive ReplayPacket to host in HOST size:%d\n", n);
+        break;
+      case kKindMesh:
+        nQueued += ReceiveReplayPacket(ab, n, rq, session, uType, nNode, &r) ? 1 : 0;
+        KELV_LOG(0x10, "Receive Mesh ReplayPacket in HOST size:%d\n", n);
+        break;
+      default: KELV_LOG(0x10, " receive data type error\n"); break;
+    }
+  }
+  return nQueued;
+}
+
+bool COrv7NetGameInterfaceServer::ReceiveReplayPacket(const uint8_t* pBytes, int32_t nLength, CPacketQueue& rq,
+                                                      const IOrv7MissionSession& session, uint8_t uType,
+                                                      uint16_t nNode, SPacketData* pOut) {
+  if (!m_pLink || !DecodeReceived(pOut, pBytes, nLength, uType)) return false;
+  // A record is its link's player's own; host-only types never come from a client.
+  if (m_pLink->GetNodePlayer(nNode) != pOut->uSender || pOut->uSender == session.GetOwnPlayerNo()) return false;
+  if (IsHostOnlyPacketType(pOut->uType)) return false;
+  if (!rq.Push(*pOut)) return false;
+  KELV_LOG(0x10, "recv replay packet in host type:%d, playerNo:%d, time:%f\n", pOut->uType, pOut->uSender,
+           static_cast<double>(pOut->fTime));
+  return true;
+}
+
+void COrv7NetGameInterfaceServer::PushReplayData(const SPacketData& r, CPacketQueue& sq) {
+  KELV_LOG(0x10, "PushReplayData PacketType:%d playerNo:%d, ToPlayerNo:%d in HOST\n", r.uType, r.uSender,
+           r.uDestination & kDestPlayerMask);
+  if (r.uDestination & kDestBroadcast) sq.Push(r);
+}
+
+}  // namespace ORV::OnlineGame
