@@ -253,8 +253,8 @@ int32_t COrv7MissionOnline::Update(float fDelta) {
   mq.nImpacts = 0;
   if (!COrv7PlayMode::HasAuthority()) {
     for (size_t i = 0; i < q.nCount; ++i) SendDfmData(q.aauRecord[i], kToHost);
+    q.nCount = 0;
   }
-  q.nCount = 0;
   COrv7MissionNetwork* pChannel = COrv7MissionNetwork::GetActive();
   if (pChannel) pChannel->Update();
   if (IsEndCountdownRunning() && !mq.aTimer[0].IsRunning()) {
