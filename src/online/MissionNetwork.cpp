@@ -188,11 +188,16 @@ int32_t COrv7MissionNetwork::ApplyReceived() {
   const int32_t nOwn = Session().GetOwnPlayerNo();
   int32_t nTaken = 0;
   while (!m_receiveQueue.IsEmpty()) {
-    const SPacketData r = m_receiveQueue.At(0);
-    m_receiveQueue.PopFront();
-    if (r.uSender == nOwn) continue;
-    if (std::unique_ptr<ORV::OnlineGame::IOrv7PacketData> p = ORV::OnlineGame::CreateOnlinePacketData(r))
+    // Handlers cannot reach the receive queue, so the record stays in place until it is popped.
+    const SPacketData& r = m_receiveQueue.At(0);
+    alignas(std::max_align_t) uint8_t abObject[ORV::OnlineGame::kPacketObjectStorage];
+    ORV::OnlineGame::IOrv7PacketData* p =
+        r.uSender == nOwn ? nullptr : ORV::OnlineGame::ConstructOnlinePacketData(r, abObject, sizeof(abObject));
+    if (p) {
       nTaken += p->Apply(r.fTime, r.uSender) ? 1 : 0;
+      p->~IOrv7PacketData();
+    }
+    m_receiveQueue.PopFront();
   }
   PopSendBlock();
   return nTaken;

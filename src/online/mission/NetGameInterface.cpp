@@ -228,11 +228,14 @@ int32_t COrv7NetGameInterfaceServer::MeasureCongestion(const CPacketQueue& q) {
 
 void COrv7NetGameInterfaceServer::SendQueue(const CPacketQueue& q, const IOrv7MissionSession& session) {
   const int32_t nHost = session.GetHostPlayerNo();
+  // The nodes, their players and states are read once a flush.
+  STarget aTargets[kMaxTargets];
+  const int32_t nTargets = CollectTargets(session, aTargets);
   for (int32_t i = 0; i < q.GetCount(); ++i) {
     const SPacketData& r = q.At(i);
     if (m_nCongestion != 0 && IsSkippedWhenCongested(r.uType)) continue;
     if (r.uDestination & kDestBroadcast) {
-      SendToAll(r, session);
+      SendToTargets(r, aTargets, nTargets);
     } else {
       const int32_t nPlayer = r.uDestination & kDestPlayerMask;
       if (nPlayer != nHost) SendToPlayer(r, nPlayer, session);
@@ -240,21 +243,35 @@ void COrv7NetGameInterfaceServer::SendQueue(const CPacketQueue& q, const IOrv7Mi
   }
 }
 
-void COrv7NetGameInterfaceServer::SendToAll(const SPacketData& r, const IOrv7MissionSession& session) {
-  if (!m_pLink) return;
-  uint8_t ab[sizeof(SPacketData)];
-  uint32_t n = 0;
-  if (!CompactMissionPacketInto(ab, sizeof(ab), r, &n)) return;
+int32_t COrv7NetGameInterfaceServer::CollectTargets(const IOrv7MissionSession& session, STarget* pOut) const {
+  if (!m_pLink) return 0;
   const uint16_t nOwn = m_pLink->GetOwnNodeId();
-  const bool bReliable = (r.uDestination & kDestReliable) != 0;
   const int32_t nNodes = m_pLink->GetNodeCount();
-  for (int32_t i = 0; i < nNodes && i < 16; ++i) {
+  int32_t nTargets = 0;
+  for (int32_t i = 0; i < nNodes && nTargets < kMaxTargets; ++i) {
     const uint16_t nNode = m_pLink->GetNodeId(i);
     const uint8_t uPlayer = m_pLink->GetNodePlayer(nNode);
     if (uPlayer == 255 || nNode == nOwn) continue;
-    if (!IsSendableState(session.GetMemberGameState(uPlayer), r.uDestination)) continue;
-    m_pLink->SendToNode(ab, n, nNode, bReliable, bReliable ? kKindBroadcastCopy : kKindMesh, r.uType);
+    const int32_t nState = session.GetMemberGameState(uPlayer);
+    if (nState == 5 || nState == 6) pOut[nTargets++] = {nNode, nState};
   }
+  return nTargets;
+}
+
+void COrv7NetGameInterfaceServer::SendToTargets(const SPacketData& r, const STarget* pTargets, int32_t nTargets) {
+  uint8_t ab[sizeof(SPacketData)];
+  uint32_t n = 0;
+  if (!m_pLink || !CompactMissionPacketInto(ab, sizeof(ab), r, &n)) return;
+  const bool bReliable = (r.uDestination & kDestReliable) != 0;
+  for (int32_t i = 0; i < nTargets; ++i) {
+    if (!IsSendableState(pTargets[i].nState, r.uDestination)) continue;
+    m_pLink->SendToNode(ab, n, pTargets[i].nNode, bReliable, bReliable ? kKindBroadcastCopy : kKindMesh, r.uType);
+  }
+}
+
+void COrv7NetGameInterfaceServer::SendToAll(const SPacketData& r, const IOrv7MissionSession& session) {
+  STarget aTargets[kMaxTargets];
+  SendToTargets(r, aTargets, CollectTargets(session, aTargets));
 }
 
 void COrv7NetGameInterfaceServer::SendToPlayer(const SPacketData& r, int32_t nPlayer,

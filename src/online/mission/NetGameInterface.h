@@ -93,6 +93,15 @@ public:
   void PushReplayData(const SPacketData& record, CPacketQueue& sendQueue);
 
 private:
+  static constexpr int32_t kMaxTargets = 16;
+  struct STarget {
+    uint16_t nNode;
+    int32_t nState;
+  };
+  // The joining and playing members' nodes other than the host's own.
+  int32_t CollectTargets(const IOrv7MissionSession& session, STarget* pOut) const;
+  void SendToTargets(const SPacketData& record, const STarget* pTargets, int32_t nTargets);
+
   IOrv7MissionLink* m_pLink = nullptr;
   int32_t m_nCongestion = 0;
 };

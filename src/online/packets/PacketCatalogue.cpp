@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "online/MissionOnline.h"
@@ -26,6 +27,7 @@ constexpr int32_t kHostOnlyTypes[] = {4, 11, 23, 31, 32, 33, 38, 40, 41, 44, 45,
 template <int32_t kType>
 class CReceived final : public COrv7PacketData<SPacketPayload<kPayloadSize[kType]>> {
 public:
+  explicit CReceived(const uint8_t* pPayload) { std::memcpy(this->m_data.au, pPayload, sizeof(this->m_data.au)); }
   bool Apply(float fSentTime, int32_t nSender) override {
     // The game's receiver of the type (the online part's appliers).
     return COrv7MissionOnline::ApplyPacket(kType, this->m_data.au, kPayloadSize[kType], fSentTime, nSender);
@@ -37,15 +39,28 @@ std::unique_ptr<IOrv7PacketData> Make(const SPacketData& record) {
   if constexpr (kPayloadSize[kType] == 0) {
     return nullptr;
   } else {
-    auto p = std::make_unique<CReceived<kType>>();
-    SPacketPayload<kPayloadSize[kType]> payload;
-    std::memcpy(payload.au, record.auPayload, sizeof(payload.au));
-    p->SetData(payload);
-    return p;
+    return std::make_unique<CReceived<kType>>(record.auPayload);
+  }
+}
+
+template <int32_t kType>
+IOrv7PacketData* Construct(const SPacketData& record, void* pStorage, size_t nSize) {
+  if constexpr (kPayloadSize[kType] == 0) {
+    return nullptr;
+  } else {
+    static_assert(sizeof(CReceived<kType>) <= kPacketObjectStorage, "packet object storage");
+    if (!pStorage || nSize < sizeof(CReceived<kType>)) return nullptr;
+    return new (pStorage) CReceived<kType>(record.auPayload);
   }
 }
 
 using Maker = std::unique_ptr<IOrv7PacketData> (*)(const SPacketData&);
+using Constructor = IOrv7PacketData* (*)(const SPacketData&, void*, size_t);
+
+template <size_t... I>
+constexpr std::array<Constructor, sizeof...(I)> ConstructTable(std::index_sequence<I...>) {
+  return {&Construct<static_cast<int32_t>(I)>...};
+}
 
 template <size_t... I>
 constexpr std::array<Maker, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
@@ -53,6 +68,7 @@ constexpr std::array<Maker, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
 }
 
 constexpr auto kMakers = MakeTable(std::make_index_sequence<kPacketTypeCount + 1>{});
+constexpr auto kConstructors = ConstructTable(std::make_index_sequence<kPacketTypeCount + 1>{});
 
 template <int32_t kType>
 bool IsType(const IOrv7PacketData& packet) {
@@ -120,6 +136,10 @@ bool ExpandMissionPacket(SPacketData* pRecord, const uint8_t* pBytes, size_t nLe
 
 std::unique_ptr<IOrv7PacketData> CreateOnlinePacketData(const SPacketData& record) {
   return record.uType <= kPacketTypeCount ? kMakers[record.uType](record) : nullptr;
+}
+
+IOrv7PacketData* ConstructOnlinePacketData(const SPacketData& record, void* pStorage, size_t nSize) {
+  return record.uType <= kPacketTypeCount ? kConstructors[record.uType](record, pStorage, nSize) : nullptr;
 }
 
 int32_t GetPacketObjectType(const IOrv7PacketData& packet) {
