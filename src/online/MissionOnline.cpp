@@ -4,7 +4,11 @@
 
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "net/KelvNetwork2.h"
+#include "net/KelvNetMode.h"
+#include "net/KelvSteamNetwork0.h"
 #include "online/MissionNetwork.h"
+#include "online/NetGame.h"
 
 namespace {
 
@@ -182,7 +186,43 @@ COrv7MissionOnline::STimer& COrv7MissionOnline::GetTimer(int32_t n) {
   return Queues().aTimer[n >= 0 && n < kTimerCount ? n : 0];
 }
 
+namespace {
+
+struct SOwnedChannel {
+  std::unique_ptr<ORV::OnlineGame::IOrv7MissionLink> pLink;
+  std::unique_ptr<COrv7MissionNetwork> pChannel;
+};
+
+SOwnedChannel& OwnedChannel() {
+  static SOwnedChannel s_channel;
+  return s_channel;
+}
+
+}  // namespace
+
+void COrv7MissionOnline::Release() {
+  SOwnedChannel& o = OwnedChannel();
+  o.pChannel.reset();
+  o.pLink.reset();
+}
+
+void COrv7MissionOnline::Initialize() {
+  Release();
+  if (!COrv7PlayMode::IsOnline()) return;
+  CKelvNetwork2* pNet = COrv7NetGame::GetNetwork();
+  auto* pCore = pNet ? dynamic_cast<KELV::CKelvSteamNetwork0*>(pNet->GetCore()) : nullptr;
+  if (!pCore) return;
+  const bool bHost = COrv7PlayMode::HasAuthority();
+  SOwnedChannel& o = OwnedChannel();
+  if (bHost && pCore->GetServerMode()) o.pLink.reset(ORV::OnlineGame::NewServerModeLink(pCore->GetServerMode()));
+  else if (!bHost && pCore->GetClientMode()) o.pLink.reset(ORV::OnlineGame::NewClientModeLink(pCore->GetClientMode()));
+  else return;
+  o.pChannel = std::make_unique<COrv7MissionNetwork>();
+  o.pChannel->Initialize(bHost, true, o.pLink.get());
+}
+
 void COrv7MissionOnline::Reset() {
+  if (COrv7MissionNetwork* pChannel = COrv7MissionNetwork::GetActive()) pChannel->Reset();
   ArbitrationQueue().nCount = 0;
   GetReceived().clear();
   SMissionQueues& q = Queues();

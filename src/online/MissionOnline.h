@@ -142,7 +142,12 @@ public:
   // Offline both queues are emptied and nothing is sent or applied. Returns how many received
   // records were taken.
   static int32_t Update(float fDelta);
-  // At mission start: the arbitration and receive queues are emptied.
+  // At an online mission's set-up: the packet channel over the session's network mode (the
+  // server mode on the host, the client mode on a client). Without a session or its mode the
+  // loopback list stays in use. Offline it releases the channel.
+  static void Initialize();
+  static void Release();
+  // At mission start: the queues are emptied, the timers restarted and the channel reset.
   static void Reset();
 
 private:

@@ -123,13 +123,9 @@ IOrv7MissionSession& GetNetGameMissionSession() {
   return s_session;
 }
 
-IOrv7MissionLink* NewClientModeLink(void* pMode) {
-  return new CClientModeLink(static_cast<KELV::CKelvNetModeNetworkClient*>(pMode));
-}
+IOrv7MissionLink* NewClientModeLink(KELV::CKelvNetModeNetworkClient* pMode) { return new CClientModeLink(pMode); }
 
-IOrv7MissionLink* NewServerModeLink(void* pMode) {
-  return new CServerModeLink(static_cast<KELV::CKelvNetModeNetworkServer*>(pMode));
-}
+IOrv7MissionLink* NewServerModeLink(KELV::CKelvNetModeNetworkServer* pMode) { return new CServerModeLink(pMode); }
 
 bool DecodeReceived(SPacketData* pRecord, const uint8_t* pBytes, int32_t nLength, uint8_t uType) {
   *pRecord = SPacketData{};

@@ -8,6 +8,11 @@
 #include "online/mission/QueueStock.h"
 #include "online/packets/PacketCatalogue.h"
 
+namespace KELV {
+class CKelvNetModeNetworkClient;
+class CKelvNetModeNetworkServer;
+}  // namespace KELV
+
 namespace ORV::OnlineGame {
 
 using CPacketQueue = CQueueStock<SPacketData>;
@@ -106,9 +111,9 @@ private:
   int32_t m_nCongestion = 0;
 };
 
-// Links over the networking library's client and server modes (null modes read as no link).
-class IOrv7MissionLinkOwner;
-IOrv7MissionLink* NewClientModeLink(void* pClientMode);
-IOrv7MissionLink* NewServerModeLink(void* pServerMode);
+// Links over the networking library's client and server modes (a null mode reads as no link);
+// the caller owns them.
+IOrv7MissionLink* NewClientModeLink(KELV::CKelvNetModeNetworkClient* pMode);
+IOrv7MissionLink* NewServerModeLink(KELV::CKelvNetModeNetworkServer* pMode);
 
 }  // namespace ORV::OnlineGame
