@@ -6,6 +6,7 @@
 #include "net/KelvNetContext.h"
 #include "net/KelvNetMode.h"
 #include "net/KelvNetPacket.h"
+#include "net/KelvRoomParam.h"
 #include "net/KelvNetUtil.h"
 #include "online/NetGame.h"
 
@@ -51,11 +52,28 @@ int32_t PopHeld(KELV::KelvHeldPacketQueue& q, uint8_t* pBuffer, int32_t nCapacit
   return n;
 }
 
+// The room member on the node (the room's slots are the player numbers); without a room, the
+// library's player node table.
 uint8_t PlayerOfNode(uint16_t nNode) {
+  if (nNode == 0 || nNode == 0xFFFF) return 255;
+  if (const KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom()) {
+    const int32_t n = pRoom->FindByNodeId(nNode);
+    return n >= 0 && n <= kMaxPlayer ? static_cast<uint8_t>(n) : 255;
+  }
   const KELV::SKelvNetContext& c = KELV::KelvNetContext();
   for (uint8_t i = 0; i <= kMaxPlayer; ++i)
     if (c.aPlayerNode[i].nNodeId == nNode && nNode != 0) return i;
   return 255;
+}
+
+// The node of a room member (0 when unknown) and whether it is the room's host.
+uint16_t NodeOfPlayer(uint32_t nPlayer, bool* pbHost) {
+  *pbHost = false;
+  KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom();
+  const KELV::CKelvRoomMember* m = pRoom && nPlayer <= kMaxPlayer ? pRoom->GetMember(static_cast<int32_t>(nPlayer)) : nullptr;
+  if (!m || m->m_nStatus == 0 || !m->GetNodeRecord()) return 0;
+  *pbHost = pRoom->m_nHostIndex == static_cast<int32_t>(nPlayer);
+  return m->GetNodeRecord()->GetNodeId();
 }
 
 class CClientModeLink final : public IOrv7MissionLink {
@@ -73,8 +91,16 @@ public:
   bool SendToNode(const void* p, uint32_t n, uint16_t nNode, bool bReliable, uint8_t nKind, uint8_t nType) override {
     return m_p && m_p->PacketSendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
   }
+  // By the room's member nodes: the host over the host link, another member by its node; without
+  // a room, the library's player node table.
   bool SendByPlayerNo(const void* p, uint32_t n, uint32_t nPlayer, bool bReliable, uint8_t nKind, uint8_t nType) override {
-    return m_p && m_p->PacketSendByPlayerNo(p, n, bReliable ? 1 : 0, nPlayer, nKind, nType) >= 0;
+    if (!m_p) return false;
+    bool bHost = false;
+    const uint16_t nNode = NodeOfPlayer(nPlayer, &bHost);
+    const uint8_t nStream = bReliable ? 1 : 0;
+    if (bHost) return m_p->PacketSend(p, n, nStream, nKind, nType) >= 0;
+    if (nNode != 0) return m_p->PacketSendToNode(p, n, nStream, nNode, nKind, nType) >= 0;
+    return m_p->PacketSendByPlayerNo(p, n, nStream, nPlayer, nKind, nType) >= 0;
   }
   int32_t GetNodeCount() const override { return 0; }
   uint16_t GetNodeId(int32_t) const override { return 0; }
@@ -102,7 +128,11 @@ public:
     return m_p && m_p->SendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
   }
   bool SendByPlayerNo(const void* p, uint32_t n, uint32_t nPlayer, bool bReliable, uint8_t nKind, uint8_t nType) override {
-    return m_p && m_p->SendByPlayerNo(p, n, bReliable ? 1 : 0, nPlayer, nKind, nType) >= 0;
+    if (!m_p) return false;
+    bool bHost = false;
+    const uint16_t nNode = NodeOfPlayer(nPlayer, &bHost);
+    if (nNode != 0 && !bHost) return m_p->SendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
+    return m_p->SendByPlayerNo(p, n, bReliable ? 1 : 0, nPlayer, nKind, nType) >= 0;
   }
   int32_t GetNodeCount() const override { return m_p ? m_p->Players().GetCount() : 0; }
   uint16_t GetNodeId(int32_t i) const override {
