@@ -34,7 +34,7 @@ public:
     SFakeInbound in = inbound.front();
     inbound.pop_front();
     const int32_t n = static_cast<int32_t>(in.bytes.size());
-    std::memcpy(b, in.bytes.data(), static_cast<size_t>(n < cap ? n : cap));
+    if (n > 0) std::memcpy(b, in.bytes.data(), static_cast<size_t>(n < cap ? n : cap));
     *pn = in.nNode;
     *pk = in.nKind;
     *pt = in.nType;
