@@ -48,6 +48,17 @@ public:
   float GetMissionTime() const override { return 1.0f; }
 };
 
+// A channel of the host (or a client) over the counting link (or none).
+struct SBenchChannel {
+  CCountingLink link;
+  CPlayingSession session;
+  COrv7MissionNetwork channel;
+  SBenchChannel(bool bHost, bool bLink) {
+    channel.Initialize(bHost, true, bLink ? &link : nullptr, &session);
+    channel.Reset();
+  }
+};
+
 const uint8_t kTypes[] = {10, 17, 22, 3, 14, 2, 23, 29};
 
 void FillQueue(COrv7MissionNetwork& channel) {
@@ -59,11 +70,9 @@ void FillQueue(COrv7MissionNetwork& channel) {
 }
 
 void BM_HostFlush(benchmark::State& state) {
-  CCountingLink link;
-  CPlayingSession session;
-  COrv7MissionNetwork channel;
-  channel.Initialize(true, true, &link, &session);
-  channel.Reset();
+  SBenchChannel b(true, true);
+  CCountingLink& link = b.link;
+  COrv7MissionNetwork& channel = b.channel;
   for (auto _ : state) {
     FillQueue(channel);
     channel.Flush();
@@ -73,11 +82,9 @@ void BM_HostFlush(benchmark::State& state) {
 BENCHMARK(BM_HostFlush);
 
 void BM_HostFlush_Peer_Arena(benchmark::State& state) {
-  CCountingLink link;
-  CPlayingSession session;
-  COrv7MissionNetwork channel;
-  channel.Initialize(true, true, nullptr, &session);
-  channel.Reset();
+  SBenchChannel b(true, false);
+  CCountingLink& link = b.link;
+  COrv7MissionNetwork& channel = b.channel;
   std::vector<uint8_t> arena(kRecords * sizeof(SPacketData));
   for (auto _ : state) {
     FillQueue(channel);
@@ -97,11 +104,9 @@ void BM_HostFlush_Peer_Arena(benchmark::State& state) {
 BENCHMARK(BM_HostFlush_Peer_Arena);
 
 void BM_HostFlush_BlockPerSend(benchmark::State& state) {
-  CCountingLink link;
-  CPlayingSession session;
-  COrv7MissionNetwork channel;
-  channel.Initialize(true, true, nullptr, &session);
-  channel.Reset();
+  SBenchChannel b(true, false);
+  CCountingLink& link = b.link;
+  COrv7MissionNetwork& channel = b.channel;
   size_t nBlocks = 0;
   for (auto _ : state) {
     FillQueue(channel);
@@ -140,10 +145,8 @@ void FillReceived(COrv7MissionNetwork& channel) {
 
 void BM_ReceiveLoop(benchmark::State& state) {
   for (uint8_t t : kTypes) COrv7MissionOnline::SetPacketApply(t, CountApply);
-  CPlayingSession session;
-  COrv7MissionNetwork channel;
-  channel.Initialize(false, true, nullptr, &session);
-  channel.Reset();
+  SBenchChannel b(false, false);
+  COrv7MissionNetwork& channel = b.channel;
   for (auto _ : state) {
     state.PauseTiming();
     FillReceived(channel);
@@ -156,10 +159,8 @@ BENCHMARK(BM_ReceiveLoop);
 
 void BM_ReceiveLoop_Peer_StackDispatch(benchmark::State& state) {
   for (uint8_t t : kTypes) COrv7MissionOnline::SetPacketApply(t, CountApply);
-  CPlayingSession session;
-  COrv7MissionNetwork channel;
-  channel.Initialize(false, true, nullptr, &session);
-  channel.Reset();
+  SBenchChannel b(false, false);
+  COrv7MissionNetwork& channel = b.channel;
   for (auto _ : state) {
     state.PauseTiming();
     FillReceived(channel);

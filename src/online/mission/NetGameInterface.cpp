@@ -146,6 +146,20 @@ private:
   KELV::CKelvNetModeNetworkServer* m_p;
 };
 
+// Takes the link's packets oldest first (each cut to 2,000 bytes) and hands each to f with its
+// length, sender node, kind and record type; at most kMaxPollPerFrame a call.
+template <class F>
+void PollLink(IOrv7MissionLink* pLink, F f) {
+  uint8_t ab[kMaxReceivedPacket];
+  for (int32_t nPolls = 0; pLink && nPolls < kMaxPollPerFrame; ++nPolls) {
+    uint16_t nNode = 0;
+    uint8_t uKind = 0, uType = 0;
+    const int32_t nFull = pLink->Pop(ab, kMaxReceivedPacket, &nNode, &uKind, &uType);
+    if (nFull < 0) break;
+    f(ab, nFull < kMaxReceivedPacket ? nFull : kMaxReceivedPacket, nNode, uKind, uType);
+  }
+}
+
 }  // namespace
 
 IOrv7MissionSession& GetNetGameMissionSession() {
@@ -202,13 +216,7 @@ void COrv7NetGameInterfaceClient::SendToPlayer(const SPacketData& r, int32_t nPl
 
 int32_t COrv7NetGameInterfaceClient::PollReceived(CPacketQueue& rq, const IOrv7MissionSession& session) {
   int32_t nQueued = 0;
-  uint8_t ab[kMaxReceivedPacket];
-  for (int32_t nPolls = 0; m_pLink && nPolls < kMaxPollPerFrame; ++nPolls) {
-    uint16_t nNode = 0;
-    uint8_t uKind = 0, uType = 0;
-    const int32_t nFull = m_pLink->Pop(ab, kMaxReceivedPacket, &nNode, &uKind, &uType);
-    if (nFull < 0) break;
-    const int32_t n = nFull < kMaxReceivedPacket ? nFull : kMaxReceivedPacket;
+  PollLink(m_pLink, [&](const uint8_t* ab, int32_t n, uint16_t nNode, uint8_t uKind, uint8_t uType) {
     switch (uKind) {
       case kKindToHost:
       case kKindClientError: KELV_LOG(0x100, " Error:Client Don't Receive ReplayPacket To Host\n"); break;
@@ -222,7 +230,7 @@ int32_t COrv7NetGameInterfaceClient::PollReceived(CPacketQueue& rq, const IOrv7M
         break;
       default: KELV_LOG(0x10, " recv data, no type\n"); break;
     }
-  }
+  });
   return nQueued;
 }
 
@@ -314,13 +322,7 @@ void COrv7NetGameInterfaceServer::SendToPlayer(const SPacketData& r, int32_t nPl
 int32_t COrv7NetGameInterfaceServer::PollReceived(CPacketQueue& rq, CPacketQueue& sq,
                                                   const IOrv7MissionSession& session) {
   int32_t nQueued = 0;
-  uint8_t ab[kMaxReceivedPacket];
-  for (int32_t nPolls = 0; m_pLink && nPolls < kMaxPollPerFrame; ++nPolls) {
-    uint16_t nNode = 0;
-    uint8_t uKind = 0, uType = 0;
-    const int32_t nFull = m_pLink->Pop(ab, kMaxReceivedPacket, &nNode, &uKind, &uType);
-    if (nFull < 0) break;
-    const int32_t n = nFull < kMaxReceivedPacket ? nFull : kMaxReceivedPacket;
+  PollLink(m_pLink, [&](const uint8_t* ab, int32_t n, uint16_t nNode, uint8_t uKind, uint8_t uType) {
     SPacketData r;
     switch (uKind) {
       case kKindToHost:
@@ -336,7 +338,7 @@ int32_t COrv7NetGameInterfaceServer::PollReceived(CPacketQueue& rq, CPacketQueue
         break;
       default: KELV_LOG(0x10, " receive data type error\n"); break;
     }
-  }
+  });
   return nQueued;
 }
 
