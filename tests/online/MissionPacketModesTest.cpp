@@ -89,6 +89,23 @@ TEST_F(MissionPacketModes, AClientBroadcastIsRelayedByTheHost) {
   EXPECT_EQ(ModeApplied()[1], 1);
 }
 
+TEST_F(MissionPacketModes, DirectRecordsReachTheirPlayer) {
+  COrv7MissionOnline::SetPacketApply(33, ModeApply22);
+  COrv7MissionOnline::SetPacketApply(19, ModeApply22);
+  uint8_t ab[36] = {3};
+  Use(0);
+  m_aChannel[0].Send(ab, 4, 33, 0x41);  // reliably to player 1
+  Step(0);
+  Use(1);
+  m_aChannel[1].Send(ab, 36, 19, 2);  // unreliably to player 2
+  Step(1);
+  m_s->Frames(3);
+  EXPECT_EQ(Step(1), 1);
+  EXPECT_EQ(Step(2), 1);
+  COrv7MissionOnline::SetPacketApply(33, nullptr);
+  COrv7MissionOnline::SetPacketApply(19, nullptr);
+}
+
 TEST_F(MissionPacketModes, AForgedSenderIsNeitherAppliedNorRelayed) {
   SPacketData forged;
   forged.uSender = 2;  // sent on player 1's link

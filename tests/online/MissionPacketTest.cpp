@@ -294,6 +294,7 @@ TEST_F(MissionPacketPipeline, ClientBroadcastIsRelayedAndForgedSendersAreRefused
   CFakeMissionLink hostLink, aLink, bLink;
   hostLink.nodes = {1000, 20001, 20002};
   hostLink.nodePlayer = {{1000, 0}, {20001, 1}, {20002, 2}};
+  aLink.nodePlayer = bLink.nodePlayer = hostLink.nodePlayer;
   COrv7MissionNetwork host, a;
   host.Initialize(true, true, &hostLink, &hostSession);
   host.Reset();
@@ -362,7 +363,7 @@ TEST_F(MissionPacketPipeline, ClientBroadcastIsRelayedAndForgedSendersAreRefused
   bLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 1000, 2, 23});
   SPacketData mesh = MakeRecord(19, 1, 2);
   CompactMissionPacketInto(ab, sizeof(ab), mesh, &n);
-  bLink.nodePlayer = {{20001, 3}};
+  bLink.nodePlayer = {{1000, 0}, {20001, 3}};
   bLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20001, 7, 19});
   EXPECT_EQ(b.PollReceived(), 0);
 }

@@ -96,34 +96,41 @@ bool Received(const uint8_t*, uint32_t, float, int32_t nSender) {
   return CountReceived(kType, nSender);
 }
 
-// The host sends three scores and an event to all; the client two events to all (relayed by the
-// host, which applies them) and one arbitration record to the host.
+// The client greets the host (type 37, to the host) until the host's batch arrives, so neither
+// side's set-up drops what the other sent; the host sends its batch (three scores and an event to
+// all) once it was greeted; then the client sends two events to all (relayed by the host, which
+// applies them) and one arbitration record to the host.
 int Mission(bool bHost) {
   COrv7PlayMode::Set(false, true, true);
   COrv7PlayMode::SetHost(bHost);
   COrv7MissionOnline::SetPacketApply(21, Received<21>);
   COrv7MissionOnline::SetPacketApply(22, Received<22>);
   COrv7MissionOnline::SetPacketApply(23, Received<23>);
+  COrv7MissionOnline::SetPacketApply(37, Received<37>);
   COrv7MissionOnline::Initialize();
   COrv7MissionOnline::Reset();
   if (COrv7MissionNetwork::GetActive() == nullptr) return 60;
   uint8_t ab[36] = {1};
   const int32_t nHost = COrv7NetGame::GetHostPlayerNo();
   const int32_t nClient = bHost ? 1 : COrv7NetGame::GetOwnPlayerNo();
-  const auto clientHasAll = [&] { return g_anReceived[23][nHost] == 3 && g_anReceived[22][nHost] == 1; };
   bool bDone;
   if (bHost) {
-    // The host's channel is up before it sends; the client answers only once it has them.
+    bDone = Within(20000, [&] {
+      COrv7MissionOnline::Update(0.016f);
+      return g_anReceived[37][nClient] > 0;
+    });
     for (int i = 0; i < 3; ++i) COrv7MissionNetwork::Send(23, ab, 36, 0xE0);
     COrv7MissionNetwork::Send(22, ab, 20, 0xE0);
-    bDone = Within(20000, [&] {
+    bDone = bDone && Within(20000, [&] {
       COrv7MissionOnline::Update(0.016f);
       return g_anReceived[22][nClient] == 2 && g_anReceived[21][nClient] == 1;
     });
   } else {
+    int nFrames = 0;
     bDone = Within(20000, [&] {
+      if (nFrames++ % 10 == 0) COrv7MissionNetwork::Send(37, ab, 4, 0x40);
       COrv7MissionOnline::Update(0.016f);
-      return clientHasAll();
+      return g_anReceived[23][nHost] == 3 && g_anReceived[22][nHost] == 1;
     });
     for (int i = 0; i < 2; ++i) COrv7MissionNetwork::Send(22, ab, 20, 0xE0);
     COrv7MissionNetwork::Send(21, ab, 20, 0x40);
@@ -135,12 +142,13 @@ int Mission(bool bHost) {
   }
   for (int32_t t = 0; t <= 51; ++t) {
     for (int32_t n = 0; n < 16; ++n) {
-      if (g_anReceived[t][n] == 0) continue;
+      if (g_anReceived[t][n] == 0 || t == 37) continue;
       g_trace += "packet type=" + std::to_string(t) + " from=" + (n == nHost ? "host" : "client") + " count=" +
                  std::to_string(g_anReceived[t][n]) + "\n";
     }
   }
   COrv7MissionOnline::Release();
+  for (int32_t t : {21, 22, 23, 37}) COrv7MissionOnline::SetPacketApply(t, nullptr);
   COrv7PlayMode::Clear();
   if (!bDone) return 61;
   return 0;

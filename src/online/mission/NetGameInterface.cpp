@@ -242,7 +242,11 @@ bool COrv7NetGameInterfaceClient::ReceiveReplayPacket(const uint8_t* pBytes, int
   if (r.uSender == session.GetOwnPlayerNo()) return false;
   // Host-only types come from the host alone; a direct packet only from the player of its link.
   if (IsHostOnlyPacketType(r.uType) && r.uSender != session.GetHostPlayerNo()) return false;
-  if (uKind == kKindMesh && (!m_pLink || m_pLink->GetNodePlayer(nNode) != r.uSender)) return false;
+  // A direct packet only from the player of its link; the host's come on this machine's own link.
+  const uint8_t uLinkPlayer = m_pLink ? m_pLink->GetNodePlayer(nNode) : 255;
+  const int32_t nHost = session.GetHostPlayerNo();
+  const bool bFromHost = r.uSender == nHost && (uLinkPlayer == nHost || uLinkPlayer == session.GetOwnPlayerNo());
+  if (uKind == kKindMesh && uLinkPlayer != r.uSender && !bFromHost) return false;
   if (!rq.Push(r)) return false;
   KELV_LOG(0x10, " push replay packet QueueSize:%d in COrv7NetGameInterfaceClient::ReceiveReplayPacket()\n",
            rq.GetCount());
