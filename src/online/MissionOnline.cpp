@@ -4,9 +4,6 @@
 
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "net/KelvNetwork2.h"
-#include "net/KelvNetMode.h"
-#include "net/KelvSteamNetwork0.h"
 #include "online/MissionNetwork.h"
 #include "online/NetGame.h"
 
@@ -209,14 +206,10 @@ void COrv7MissionOnline::Release() {
 void COrv7MissionOnline::Initialize() {
   Release();
   if (!COrv7PlayMode::IsOnline()) return;
-  CKelvNetwork2* pNet = COrv7NetGame::GetNetwork();
-  auto* pCore = pNet ? dynamic_cast<KELV::CKelvSteamNetwork0*>(pNet->GetCore()) : nullptr;
-  if (!pCore) return;
   const bool bHost = COrv7PlayMode::HasAuthority();
   SOwnedChannel& o = OwnedChannel();
-  if (bHost && pCore->GetServerMode()) o.pLink.reset(ORV::OnlineGame::NewServerModeLink(pCore->GetServerMode()));
-  else if (!bHost && pCore->GetClientMode()) o.pLink.reset(ORV::OnlineGame::NewClientModeLink(pCore->GetClientMode()));
-  else return;
+  o.pLink.reset(ORV::OnlineGame::NewSessionModeLink(bHost));
+  if (!o.pLink) return;
   o.pChannel = std::make_unique<COrv7MissionNetwork>();
   o.pChannel->Initialize(bHost, true, o.pLink.get());
 }

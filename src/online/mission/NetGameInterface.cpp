@@ -7,6 +7,8 @@
 #include "net/KelvNetMode.h"
 #include "net/KelvNetPacket.h"
 #include "net/KelvRoomParam.h"
+#include "net/KelvNetwork2.h"
+#include "net/KelvSteamNetwork0.h"
 #include "net/KelvNetUtil.h"
 #include "online/NetGame.h"
 
@@ -76,74 +78,106 @@ uint16_t NodeOfPlayer(uint32_t nPlayer, bool* pbHost) {
   return m->GetNodeRecord()->GetNodeId();
 }
 
+// The session facade's modes, read at each use: a session that ends takes its modes with it.
+KELV::CKelvSteamNetwork0* SessionCore() {
+  CKelvNetwork2* pNet = COrv7NetGame::GetNetwork();
+  return pNet ? dynamic_cast<KELV::CKelvSteamNetwork0*>(pNet->GetCore()) : nullptr;
+}
+KELV::CKelvNetModeNetworkClient* SessionClientMode() {
+  KELV::CKelvSteamNetwork0* p = SessionCore();
+  return p ? p->GetClientMode() : nullptr;
+}
+KELV::CKelvNetModeNetworkServer* SessionServerMode() {
+  KELV::CKelvSteamNetwork0* p = SessionCore();
+  return p ? p->GetServerMode() : nullptr;
+}
+
 class CClientModeLink final : public IOrv7MissionLink {
 public:
-  explicit CClientModeLink(KELV::CKelvNetModeNetworkClient* p) : m_p(p) {}
+  using Getter = KELV::CKelvNetModeNetworkClient* (*)();
+  CClientModeLink(KELV::CKelvNetModeNetworkClient* p, Getter pfnGet) : m_pFixed(p), m_pfnGet(pfnGet) {}
   int32_t Pop(uint8_t* b, int32_t n, uint16_t* pn, uint8_t* pk, uint8_t* pt) override {
-    return m_p ? PopHeld(m_p->HeldPackets(), b, n, pn, pk, pt) : -1;
+    auto* m = Mode();
+    return m ? PopHeld(m->HeldPackets(), b, n, pn, pk, pt) : -1;
   }
   void Discard() override {
-    if (m_p) m_p->ClearHeldPackets();
+    if (auto* m = Mode()) m->ClearHeldPackets();
   }
   bool SendToHost(const void* p, uint32_t n, bool bReliable, uint8_t nKind, uint8_t nType) override {
-    return m_p && m_p->PacketSend(p, n, bReliable ? 1 : 0, nKind, nType) >= 0;
+    auto* m = Mode();
+    return m && m->PacketSend(p, n, bReliable ? 1 : 0, nKind, nType) >= 0;
   }
   bool SendToNode(const void* p, uint32_t n, uint16_t nNode, bool bReliable, uint8_t nKind, uint8_t nType) override {
-    return m_p && m_p->PacketSendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
+    auto* m = Mode();
+    return m && m->PacketSendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
   }
   // By the room's member nodes: the host over the host link, another member by its node; without
   // a room, the library's player node table.
   bool SendByPlayerNo(const void* p, uint32_t n, uint32_t nPlayer, bool bReliable, uint8_t nKind, uint8_t nType) override {
-    if (!m_p) return false;
+    auto* m = Mode();
+    if (!m) return false;
     bool bHost = false;
     const uint16_t nNode = NodeOfPlayer(nPlayer, &bHost);
     const uint8_t nStream = bReliable ? 1 : 0;
-    if (bHost) return m_p->PacketSend(p, n, nStream, nKind, nType) >= 0;
-    if (nNode != 0) return m_p->PacketSendToNode(p, n, nStream, nNode, nKind, nType) >= 0;
-    return m_p->PacketSendByPlayerNo(p, n, nStream, nPlayer, nKind, nType) >= 0;
+    if (bHost) return m->PacketSend(p, n, nStream, nKind, nType) >= 0;
+    if (nNode != 0) return m->PacketSendToNode(p, n, nStream, nNode, nKind, nType) >= 0;
+    return m->PacketSendByPlayerNo(p, n, nStream, nPlayer, nKind, nType) >= 0;
   }
   int32_t GetNodeCount() const override { return 0; }
   uint16_t GetNodeId(int32_t) const override { return 0; }
   uint8_t GetNodePlayer(uint16_t nNode) const override { return PlayerOfNode(nNode); }
   uint16_t GetOwnNodeId() const override {
     uint16_t n = 0;
-    return m_p && m_p->GetMyNodeId(&n) ? n : 0;
+    auto* m = Mode();
+    return m && m->GetMyNodeId(&n) ? n : 0;
   }
 
 private:
-  KELV::CKelvNetModeNetworkClient* m_p;
+  KELV::CKelvNetModeNetworkClient* Mode() const { return m_pfnGet ? m_pfnGet() : m_pFixed; }
+  KELV::CKelvNetModeNetworkClient* m_pFixed;
+  Getter m_pfnGet;
 };
 
 class CServerModeLink final : public IOrv7MissionLink {
 public:
-  explicit CServerModeLink(KELV::CKelvNetModeNetworkServer* p) : m_p(p) {}
+  using Getter = KELV::CKelvNetModeNetworkServer* (*)();
+  CServerModeLink(KELV::CKelvNetModeNetworkServer* p, Getter pfnGet) : m_pFixed(p), m_pfnGet(pfnGet) {}
   int32_t Pop(uint8_t* b, int32_t n, uint16_t* pn, uint8_t* pk, uint8_t* pt) override {
-    return m_p ? PopHeld(m_p->HeldPackets(), b, n, pn, pk, pt) : -1;
+    auto* m = Mode();
+    return m ? PopHeld(m->HeldPackets(), b, n, pn, pk, pt) : -1;
   }
   void Discard() override {
-    if (m_p) m_p->ClearHeldPackets();
+    if (auto* m = Mode()) m->ClearHeldPackets();
   }
   bool SendToHost(const void*, uint32_t, bool, uint8_t, uint8_t) override { return false; }
   bool SendToNode(const void* p, uint32_t n, uint16_t nNode, bool bReliable, uint8_t nKind, uint8_t nType) override {
-    return m_p && m_p->SendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
+    auto* m = Mode();
+    return m && m->SendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
   }
   bool SendByPlayerNo(const void* p, uint32_t n, uint32_t nPlayer, bool bReliable, uint8_t nKind, uint8_t nType) override {
-    if (!m_p) return false;
+    auto* m = Mode();
+    if (!m) return false;
     bool bHost = false;
     const uint16_t nNode = NodeOfPlayer(nPlayer, &bHost);
-    if (nNode != 0 && !bHost) return m_p->SendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
-    return m_p->SendByPlayerNo(p, n, bReliable ? 1 : 0, nPlayer, nKind, nType) >= 0;
+    if (nNode != 0 && !bHost) return m->SendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
+    return m->SendByPlayerNo(p, n, bReliable ? 1 : 0, nPlayer, nKind, nType) >= 0;
   }
-  int32_t GetNodeCount() const override { return m_p ? m_p->Players().GetCount() : 0; }
+  int32_t GetNodeCount() const override {
+    auto* m = Mode();
+    return m ? m->Players().GetCount() : 0;
+  }
   uint16_t GetNodeId(int32_t i) const override {
-    const auto* e = m_p ? m_p->Players().At(i) : nullptr;
+    auto* m = Mode();
+    const auto* e = m ? m->Players().At(i) : nullptr;
     return e ? static_cast<uint16_t>(e->nNodeId) : 0;
   }
   uint8_t GetNodePlayer(uint16_t nNode) const override { return PlayerOfNode(nNode); }
   uint16_t GetOwnNodeId() const override { return 1000; }
 
 private:
-  KELV::CKelvNetModeNetworkServer* m_p;
+  KELV::CKelvNetModeNetworkServer* Mode() const { return m_pfnGet ? m_pfnGet() : m_pFixed; }
+  KELV::CKelvNetModeNetworkServer* m_pFixed;
+  Getter m_pfnGet;
 };
 
 // Takes the link's packets oldest first (each cut to 2,000 bytes) and hands each to f with its
@@ -167,9 +201,14 @@ IOrv7MissionSession& GetNetGameMissionSession() {
   return s_session;
 }
 
-IOrv7MissionLink* NewClientModeLink(KELV::CKelvNetModeNetworkClient* pMode) { return new CClientModeLink(pMode); }
+IOrv7MissionLink* NewClientModeLink(KELV::CKelvNetModeNetworkClient* pMode) { return new CClientModeLink(pMode, nullptr); }
 
-IOrv7MissionLink* NewServerModeLink(KELV::CKelvNetModeNetworkServer* pMode) { return new CServerModeLink(pMode); }
+IOrv7MissionLink* NewServerModeLink(KELV::CKelvNetModeNetworkServer* pMode) { return new CServerModeLink(pMode, nullptr); }
+
+IOrv7MissionLink* NewSessionModeLink(bool bHost) {
+  if (bHost) return SessionServerMode() ? new CServerModeLink(nullptr, SessionServerMode) : nullptr;
+  return SessionClientMode() ? new CClientModeLink(nullptr, SessionClientMode) : nullptr;
+}
 
 bool DecodeReceived(SPacketData* pRecord, const uint8_t* pBytes, int32_t nLength, uint8_t uType) {
   *pRecord = SPacketData{};

@@ -115,5 +115,8 @@ private:
 // the caller owns them.
 IOrv7MissionLink* NewClientModeLink(KELV::CKelvNetModeNetworkClient* pMode);
 IOrv7MissionLink* NewServerModeLink(KELV::CKelvNetModeNetworkServer* pMode);
+// A link over the network game's session: its server mode (host) or client mode, looked up at
+// each use, so a session that ends leaves no dangling mode. Null when the session has no such mode.
+IOrv7MissionLink* NewSessionModeLink(bool bHost);
 
 }  // namespace ORV::OnlineGame
