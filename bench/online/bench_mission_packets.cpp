@@ -81,48 +81,44 @@ void BM_HostFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_HostFlush);
 
-void BM_HostFlush_Peer_Arena(benchmark::State& state) {
+// The peers' flush: every queued record through send(record) each frame, then the queue emptied.
+template <class F>
+void RunPeerFlush(benchmark::State& state, F send) {
   SBenchChannel b(true, false);
-  CCountingLink& link = b.link;
-  COrv7MissionNetwork& channel = b.channel;
-  std::vector<uint8_t> arena(kRecords * sizeof(SPacketData));
   for (auto _ : state) {
-    FillQueue(channel);
-    CPacketQueue& q = channel.SendQueue();
-    size_t nUsed = 0;
-    for (int32_t i = 0; i < q.GetCount(); ++i) {
-      uint32_t n = 0;
-      uint8_t* p = arena.data() + nUsed;
-      if (!CompactMissionPacketInto(p, arena.size() - nUsed, q.At(i), &n)) continue;
-      nUsed += n;
-      for (int k = 0; k < kNodes; ++k) link.SendToNode(p, n, static_cast<uint16_t>(20001 + k), true, 2, q.At(i).uType);
-    }
+    FillQueue(b.channel);
+    CPacketQueue& q = b.channel.SendQueue();
+    for (int32_t i = 0; i < q.GetCount(); ++i) send(b.link, q.At(i));
     q.Clear();
   }
-  benchmark::DoNotOptimize(link.nBytes);
+  benchmark::DoNotOptimize(b.link.nBytes);
+}
+
+void BM_HostFlush_Peer_Arena(benchmark::State& state) {
+  std::vector<uint8_t> arena(kRecords * sizeof(SPacketData));
+  size_t nUsed = 0;
+  RunPeerFlush(state, [&](CCountingLink& link, const SPacketData& r) {
+    uint32_t n = 0;
+    if (nUsed + sizeof(SPacketData) > arena.size()) nUsed = 0;
+    uint8_t* p = arena.data() + nUsed;
+    if (!CompactMissionPacketInto(p, arena.size() - nUsed, r, &n)) return;
+    nUsed += n;
+    for (int k = 0; k < kNodes; ++k) link.SendToNode(p, n, static_cast<uint16_t>(20001 + k), true, 2, r.uType);
+  });
 }
 BENCHMARK(BM_HostFlush_Peer_Arena);
 
 void BM_HostFlush_BlockPerSend(benchmark::State& state) {
-  SBenchChannel b(true, false);
-  CCountingLink& link = b.link;
-  COrv7MissionNetwork& channel = b.channel;
   size_t nBlocks = 0;
-  for (auto _ : state) {
-    FillQueue(channel);
-    CPacketQueue& q = channel.SendQueue();
-    for (int32_t i = 0; i < q.GetCount(); ++i) {
-      for (int k = 0; k < kNodes; ++k) {
-        std::unique_ptr<uint8_t[]> block;
-        uint32_t n = 0;
-        if (!CompactMissionPacket(&block, q.At(i), &n)) continue;
-        ++nBlocks;
-        link.SendToNode(block.get(), n, static_cast<uint16_t>(20001 + k), true, 2, q.At(i).uType);
-      }
+  RunPeerFlush(state, [&](CCountingLink& link, const SPacketData& r) {
+    for (int k = 0; k < kNodes; ++k) {
+      std::unique_ptr<uint8_t[]> block;
+      uint32_t n = 0;
+      if (!CompactMissionPacket(&block, r, &n)) continue;
+      ++nBlocks;
+      link.SendToNode(block.get(), n, static_cast<uint16_t>(20001 + k), true, 2, r.uType);
     }
-    q.Clear();
-  }
-  benchmark::DoNotOptimize(link.nBytes);
+  });
   state.counters["blocks/frame"] = static_cast<double>(nBlocks) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HostFlush_BlockPerSend);
@@ -143,28 +139,27 @@ void FillReceived(COrv7MissionNetwork& channel) {
   }
 }
 
-void BM_ReceiveLoop(benchmark::State& state) {
+// 256 received records a frame, applied by apply(channel).
+template <class F>
+void RunReceive(benchmark::State& state, F apply) {
   for (uint8_t t : kTypes) COrv7MissionOnline::SetPacketApply(t, CountApply);
   SBenchChannel b(false, false);
-  COrv7MissionNetwork& channel = b.channel;
   for (auto _ : state) {
     state.PauseTiming();
-    FillReceived(channel);
+    FillReceived(b.channel);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(channel.ApplyReceived());
+    benchmark::DoNotOptimize(apply(b.channel));
   }
   for (uint8_t t : kTypes) COrv7MissionOnline::SetPacketApply(t, nullptr);
+}
+
+void BM_ReceiveLoop(benchmark::State& state) {
+  RunReceive(state, [](COrv7MissionNetwork& channel) { return channel.ApplyReceived(); });
 }
 BENCHMARK(BM_ReceiveLoop);
 
 void BM_ReceiveLoop_Peer_StackDispatch(benchmark::State& state) {
-  for (uint8_t t : kTypes) COrv7MissionOnline::SetPacketApply(t, CountApply);
-  SBenchChannel b(false, false);
-  COrv7MissionNetwork& channel = b.channel;
-  for (auto _ : state) {
-    state.PauseTiming();
-    FillReceived(channel);
-    state.ResumeTiming();
+  RunReceive(state, [](COrv7MissionNetwork& channel) {
     CPacketQueue& q = channel.ReceiveQueue();
     int32_t nTaken = 0;
     channel.PushSendBlock(COrv7MissionNetwork::kReasonApply);
@@ -175,9 +170,8 @@ void BM_ReceiveLoop_Peer_StackDispatch(benchmark::State& state) {
       q.PopFront();
     }
     channel.PopSendBlock();
-    benchmark::DoNotOptimize(nTaken);
-  }
-  for (uint8_t t : kTypes) COrv7MissionOnline::SetPacketApply(t, nullptr);
+    return nTaken;
+  });
 }
 BENCHMARK(BM_ReceiveLoop_Peer_StackDispatch);
 

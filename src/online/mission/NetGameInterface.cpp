@@ -92,17 +92,33 @@ KELV::CKelvNetModeNetworkServer* SessionServerMode() {
   return p ? p->GetServerMode() : nullptr;
 }
 
-class CClientModeLink final : public IOrv7MissionLink {
+// What both modes' links share: the mode (fixed, or looked up at each use), its held packets and
+// the node-to-player map.
+template <class M>
+class CModeLink : public IOrv7MissionLink {
 public:
-  using Getter = KELV::CKelvNetModeNetworkClient* (*)();
-  CClientModeLink(KELV::CKelvNetModeNetworkClient* p, Getter pfnGet) : m_pFixed(p), m_pfnGet(pfnGet) {}
+  using Getter = M* (*)();
+  CModeLink(M* p, Getter pfnGet) : m_pFixed(p), m_pfnGet(pfnGet) {}
   int32_t Pop(uint8_t* b, int32_t n, uint16_t* pn, uint8_t* pk, uint8_t* pt) override {
-    auto* m = Mode();
+    M* m = Mode();
     return m ? PopHeld(m->HeldPackets(), b, n, pn, pk, pt) : -1;
   }
   void Discard() override {
-    if (auto* m = Mode()) m->ClearHeldPackets();
+    if (M* m = Mode()) m->ClearHeldPackets();
   }
+  uint8_t GetNodePlayer(uint16_t nNode) const override { return PlayerOfNode(nNode); }
+
+protected:
+  M* Mode() const { return m_pfnGet ? m_pfnGet() : m_pFixed; }
+
+private:
+  M* m_pFixed;
+  Getter m_pfnGet;
+};
+
+class CClientModeLink final : public CModeLink<KELV::CKelvNetModeNetworkClient> {
+public:
+  using CModeLink::CModeLink;
   bool SendToHost(const void* p, uint32_t n, bool bReliable, uint8_t nKind, uint8_t nType) override {
     auto* m = Mode();
     return m && m->PacketSend(p, n, bReliable ? 1 : 0, nKind, nType) >= 0;
@@ -125,30 +141,16 @@ public:
   }
   int32_t GetNodeCount() const override { return 0; }
   uint16_t GetNodeId(int32_t) const override { return 0; }
-  uint8_t GetNodePlayer(uint16_t nNode) const override { return PlayerOfNode(nNode); }
   uint16_t GetOwnNodeId() const override {
     uint16_t n = 0;
     auto* m = Mode();
     return m && m->GetMyNodeId(&n) ? n : 0;
   }
-
-private:
-  KELV::CKelvNetModeNetworkClient* Mode() const { return m_pfnGet ? m_pfnGet() : m_pFixed; }
-  KELV::CKelvNetModeNetworkClient* m_pFixed;
-  Getter m_pfnGet;
 };
 
-class CServerModeLink final : public IOrv7MissionLink {
+class CServerModeLink final : public CModeLink<KELV::CKelvNetModeNetworkServer> {
 public:
-  using Getter = KELV::CKelvNetModeNetworkServer* (*)();
-  CServerModeLink(KELV::CKelvNetModeNetworkServer* p, Getter pfnGet) : m_pFixed(p), m_pfnGet(pfnGet) {}
-  int32_t Pop(uint8_t* b, int32_t n, uint16_t* pn, uint8_t* pk, uint8_t* pt) override {
-    auto* m = Mode();
-    return m ? PopHeld(m->HeldPackets(), b, n, pn, pk, pt) : -1;
-  }
-  void Discard() override {
-    if (auto* m = Mode()) m->ClearHeldPackets();
-  }
+  using CModeLink::CModeLink;
   bool SendToHost(const void*, uint32_t, bool, uint8_t, uint8_t) override { return false; }
   bool SendToNode(const void* p, uint32_t n, uint16_t nNode, bool bReliable, uint8_t nKind, uint8_t nType) override {
     auto* m = Mode();
@@ -171,13 +173,7 @@ public:
     const auto* e = m ? m->Players().At(i) : nullptr;
     return e ? static_cast<uint16_t>(e->nNodeId) : 0;
   }
-  uint8_t GetNodePlayer(uint16_t nNode) const override { return PlayerOfNode(nNode); }
   uint16_t GetOwnNodeId() const override { return 1000; }
-
-private:
-  KELV::CKelvNetModeNetworkServer* Mode() const { return m_pfnGet ? m_pfnGet() : m_pFixed; }
-  KELV::CKelvNetModeNetworkServer* m_pFixed;
-  Getter m_pfnGet;
 };
 
 // Takes the link's packets oldest first (each cut to 2,000 bytes) and hands each to f with its
