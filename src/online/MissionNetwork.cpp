@@ -4,6 +4,9 @@
 
 #include "game/mission/event/MissionEvent.h"
 #include "online/MissionOnline.h"
+#include "online/packets/PacketCatalogue.h"
+
+using ORV::OnlineGame::SPacketData;
 
 namespace {
 
@@ -59,6 +62,14 @@ uint32_t COrv7MissionNetwork::GetPayloadSize(int32_t nType) {
 }
 
 bool COrv7MissionNetwork::Send(int32_t nType, const void* pPayload, size_t uSize, uint8_t uDestination) {
+  if (COrv7MissionNetwork* pChannel = GetActive()) {
+    const uint32_t nCatalogue = ORV::OnlineGame::GetPacketPayloadSize(nType);
+    if (nCatalogue == 0 || !pPayload || uSize > nCatalogue || COrv7MissionOnline::IsSendBlocked()) return false;
+    if (!pChannel->IsSendEnabled() || pChannel->IsOffline()) return false;
+    const int32_t nQueued = pChannel->SendQueue().GetCount();
+    pChannel->Send(pPayload, uSize, static_cast<uint8_t>(nType), uDestination);
+    return pChannel->SendQueue().GetCount() > nQueued;
+  }
   const uint32_t nSize = GetPayloadSize(nType);
   if (nSize == 0 || !pPayload || uSize > nSize || COrv7MissionOnline::IsSendBlocked()) return false;
   int32_t nMember;
@@ -77,4 +88,121 @@ void COrv7MissionNetwork::InstallHubReceivers(bool bOn) {
     if (bOn) COrv7MissionOnline::SetPacketApply(r.nType, r.pApply);
     else if (COrv7MissionOnline::GetPacketApply(r.nType) == r.pApply) COrv7MissionOnline::SetPacketApply(r.nType, nullptr);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The channel of an online mission
+
+COrv7MissionNetwork::COrv7MissionNetwork() { m_blocks.reserve(kBlockStackReserve); }
+
+COrv7MissionNetwork::~COrv7MissionNetwork() {
+  if (s_pActive == this) s_pActive = nullptr;
+}
+
+const ORV::OnlineGame::IOrv7MissionSession& COrv7MissionNetwork::Session() const {
+  return m_pSession ? *m_pSession : ORV::OnlineGame::GetNetGameMissionSession();
+}
+
+void COrv7MissionNetwork::Initialize(bool bAuthority, bool bOnline, ORV::OnlineGame::IOrv7MissionLink* pLink,
+                                     const ORV::OnlineGame::IOrv7MissionSession* pSession) {
+  m_uFlags = (m_uFlags & kFlagSendEnabled) | (bAuthority ? kFlagHost : 0u) | (bOnline ? 0u : kFlagOffline);
+  if (!m_pStorage) m_pStorage = std::make_unique<SPacketData[]>(kSendQueueSize + kReceiveQueueSize);
+  m_sendQueue.Attach(m_pStorage.get(), kSendQueueSize);
+  m_receiveQueue.Attach(m_pStorage.get() + kSendQueueSize, kReceiveQueueSize);
+  m_pSession = pSession;
+  m_server.SetLink(IsHostSide() ? pLink : nullptr);
+  m_client.SetLink(IsHostSide() ? nullptr : pLink);
+  if (pLink) pLink->Discard();
+  s_pActive = this;
+}
+
+void COrv7MissionNetwork::Reset() {
+  m_sendQueue.Clear();
+  m_receiveQueue.Clear();
+  m_blocks.clear();
+  EnableSend();
+}
+
+void COrv7MissionNetwork::Send(const void* pPayload, size_t uSize, uint8_t uType, uint8_t uDestination) {
+  if (!m_sendQueue.IsAttached() || !IsSendEnabled() || IsOffline() || uType == 0) return;
+  SPacketData r;
+  r.uSender = static_cast<uint8_t>(Session().GetOwnPlayerNo());
+  // The host's join control answers yes while no join runs: playing-only records may also reach
+  // joining members.
+  r.uDestination = IsHostSide() ? static_cast<uint8_t>(uDestination & ~ORV::OnlineGame::kDestPlayingOnly) : uDestination;
+  r.uType = uType;
+  r.fTime = Session().GetMissionTime();
+  if (pPayload) std::memcpy(r.auPayload, pPayload, uSize < sizeof(r.auPayload) ? uSize : sizeof(r.auPayload));
+  m_sendQueue.Push(r);
+}
+
+void COrv7MissionNetwork::EnableSend() {
+  m_uFlags |= kFlagSendEnabled;
+  m_nBlockReason = kReasonNone;
+}
+
+void COrv7MissionNetwork::DisableSend(int32_t nReason) {
+  m_uFlags &= ~kFlagSendEnabled;
+  m_nBlockReason = nReason;
+}
+
+void COrv7MissionNetwork::PushSendBlock(int32_t nReason) {
+  if (m_blocks.size() < kBlockStackReserve) m_blocks.push_back({static_cast<uint8_t>(IsSendEnabled() ? 1 : 0), nReason});
+  DisableSend(nReason);
+}
+
+void COrv7MissionNetwork::PopSendBlock() {
+  if (m_blocks.empty()) return;
+  const SStoreParam top = m_blocks.back();
+  m_blocks.pop_back();
+  if (top.bEnabled) EnableSend();
+  else DisableSend(m_blocks.empty() ? kReasonEmpty : m_blocks.back().nReason);
+}
+
+void COrv7MissionNetwork::Update() {
+  if (IsOffline()) return;
+  Flush();
+}
+
+void COrv7MissionNetwork::Flush() {
+  if (Session().IsRoomActive()) {
+    if (IsHostSide()) {
+      m_server.MeasureCongestion(m_sendQueue);
+      m_server.SendQueue(m_sendQueue, Session());
+    } else {
+      m_client.MeasureCongestion(m_sendQueue);
+      m_client.SendQueue(m_sendQueue);
+    }
+  }
+  m_sendQueue.Clear();
+}
+
+int32_t COrv7MissionNetwork::PollReceived() {
+  if (IsOffline() || !m_receiveQueue.IsAttached()) return 0;
+  return IsHostSide() ? m_server.PollReceived(m_receiveQueue, m_sendQueue, Session())
+                      : m_client.PollReceived(m_receiveQueue, Session());
+}
+
+int32_t COrv7MissionNetwork::ApplyReceived() {
+  PushSendBlock(kReasonApply);
+  const int32_t nOwn = Session().GetOwnPlayerNo();
+  int32_t nTaken = 0;
+  while (!m_receiveQueue.IsEmpty()) {
+    // Handlers cannot reach the receive queue, so the record stays in place until it is popped.
+    const SPacketData& r = m_receiveQueue.At(0);
+    alignas(std::max_align_t) uint8_t abObject[ORV::OnlineGame::kPacketObjectStorage];
+    ORV::OnlineGame::IOrv7PacketData* p =
+        r.uSender == nOwn ? nullptr : ORV::OnlineGame::ConstructOnlinePacketData(r, abObject, sizeof(abObject));
+    if (p) {
+      nTaken += p->Apply(r.fTime, r.uSender) ? 1 : 0;
+      p->~IOrv7PacketData();
+    }
+    m_receiveQueue.PopFront();
+  }
+  PopSendBlock();
+  return nTaken;
+}
+
+void COrv7MissionNetwork::DiscardReceived() {
+  if (ORV::OnlineGame::IOrv7MissionLink* p = IsHostSide() ? m_server.GetLink() : m_client.GetLink()) p->Discard();
 }

@@ -50,9 +50,14 @@ public:
   static float GetDfmCircleSendInterval() { return 0.1f; }
   // To online member nMember (the owner of the pursued aircraft); nothing while sending is blocked.
   static void SendDfmCircleData(const SDfmCircleData& data, int32_t nMember);
-  // Whether mission messages are held back (nothing blocks them yet but tests).
+  // Whether mission messages are held back (the loopback's send block while records are applied).
   static void SetSendBlocked(bool bBlocked) { s_bSendBlocked = bBlocked; }
   static bool IsSendBlocked() { return s_bSendBlocked; }
+  // The stop flag of the mission's state events: while set the DFM, air-strike-mode and
+  // arbitration sends send nothing; events and unit sends go on.
+  static void Stop() { s_bStopped = true; }
+  static void Resume() { s_bStopped = false; }
+  static bool IsStopped() { return s_bStopped; }
 
   // A 20-byte DFM data record: to the host (kToHost), or from the host to member n.
   static void SendDfmData(const void* pRecord, int32_t nMember);
@@ -87,6 +92,44 @@ public:
   // size is not its type's payload size is dropped. Sending is blocked while the records are
   // applied. Returns how many records their appliers took.
   static int32_t ApplyReceived(std::vector<SPacket>& received);
+  // One received payload to the applier of its type (the channel's packet objects come here).
+  // False when dropped: no applier, a DFM type while the sync block is set, or a size unlike the
+  // type's.
+  static bool ApplyPacket(int32_t nType, const uint8_t* pPayload, uint32_t nSize, float fSentTime, int32_t nSender);
+
+  // The pacing timers: 0 the end countdown, 2 to 17 the aircraft state to players 0 to 15, 18 the
+  // score, 19 the battle-royale points, 20 the support condition.
+  static constexpr int32_t kTimerCount = 22;
+  struct STimer {
+    float fValue = 0.0f;
+    float fRestart = 0.0f;
+    uint32_t uFlags = 0;  // bit 0 running, bit 1 counts up, bit 2 paused
+    void Start(float fFrom, bool bUp) {
+      fValue = fFrom;
+      uFlags = (uFlags & ~3u) | 1u | (bUp ? 2u : 0u);
+    }
+    bool IsRunning() const { return (uFlags & 1u) != 0; }
+    void Advance(float dt);
+  };
+  static STimer& GetTimer(int32_t n);
+  // Starts the battle's end countdown (outcome 0 or 1): 5 seconds less what has elapsed, not below
+  // 0; the host also sends event 4 (outcome 0) or 5. A running countdown is not restarted.
+  static void StartEndCountdown(int32_t nOutcome, float fElapsed);
+  static bool IsEndCountdownRunning() { return (s_uFlags & 3u) != 0; }
+  // What raises the mission event (1 for outcome 1, else 0) when the countdown ends.
+  using MissionEventSink = void (*)(int32_t nEvent);
+  static void SetMissionEventSink(MissionEventSink p) { s_pEventSink = p; }
+
+  // A unit's pending order value (units 0 to 309; the host sends them as (v / 100, v % 100)).
+  static constexpr int32_t kPendingUnits = 310;
+  static void SetPendingUnitOrder(int32_t nUnit, int32_t nValue);
+  static void SendUnitOrderUpdates(int32_t nUnitCount);
+  // A weapon impact (56 bytes; flag byte at 52): sent once with bit 0x08 set; one already
+  // carrying it is not sent again. Queued ones go out in the frame step with bit 0x10.
+  static constexpr uint32_t kArmsImpactSize = 56;
+  static constexpr size_t kArmsImpactQueueSize = 16;
+  static void SendArmsImpact(const uint8_t* pRecord);
+  static void QueueArmsImpact(const uint8_t* pRecord);
 
   // Records the session transport received, waiting for the frame step (at most 256; the
   // transport is not built: in-process peers and tests hand records over with Receive).
@@ -99,11 +142,19 @@ public:
   // Offline both queues are emptied and nothing is sent or applied. Returns how many received
   // records were taken.
   static int32_t Update(float fDelta);
-  // At mission start: the arbitration and receive queues are emptied.
+  // At an online mission's set-up: the packet channel over the session's network mode (the
+  // server mode on the host, the client mode on a client). Without a session or its mode the
+  // loopback list stays in use. Offline it releases the channel.
+  static void Initialize();
+  static void Release();
+  // At mission start: the queues are emptied, the timers restarted and the channel reset.
   static void Reset();
 
 private:
   static inline bool s_bSendBlocked = false;
   static inline bool s_bSyncBlocked = false;
   static inline int32_t s_nLocalMember = 0;
+  static inline bool s_bStopped = false;
+  static inline uint32_t s_uFlags = 0;
+  static inline MissionEventSink s_pEventSink = nullptr;
 };

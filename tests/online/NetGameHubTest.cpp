@@ -1,7 +1,9 @@
 // Two processes over the loopback hub, each with the network game object over its own session
 // facade: one hosts a room, the other finds and joins it; the parameter exchange brings both to
 // the lobby, the host starts the battle, both send ready and run the start synchronisation. Each
-// writes the trace of its member states, which the test compares.
+// writes the trace of its member states, which the test compares. The mission run goes on into an
+// online mission: each side sends mission packets over the packet channel and writes what it
+// received, by type and sender.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,9 @@
 #include "net/KelvNetwork2.h"
 #include "net/KelvSteamNetwork0.h"
 #include "net/KelvSteamNetwork2.h"
+#include "game/mission/PlayMode.h"
+#include "online/MissionNetwork.h"
+#include "online/MissionOnline.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
 #include "online/OnlineGameInfo.h"
@@ -33,6 +38,7 @@ constexpr uint64_t kHostUser = 0x0110000100001101ull;
 constexpr uint64_t kClientUser = 0x0110000100001202ull;
 int g_nTracePipe = -1;
 std::string g_trace;
+bool g_bMission = false;
 
 void Frame() {
   SteamAPI_RunCallbacks();
@@ -78,6 +84,76 @@ bool Setup(uint64_t nUser) {
   return Within(5000, [] { return COrv7NetGame::UpdateSystemSetup() != 0; }) && COrv7NetGame::UpdateSystemSetup() == 1;
 }
 
+// Mission packets received, by type and sender.
+int32_t g_anReceived[52][16] = {};
+bool CountReceived(int32_t nType, int32_t nSender) {
+  if (nType < 0 || nType > 51 || nSender < 0 || nSender > 15) return false;
+  ++g_anReceived[nType][nSender];
+  return true;
+}
+template <int32_t kType>
+bool Received(const uint8_t*, uint32_t, float, int32_t nSender) {
+  return CountReceived(kType, nSender);
+}
+
+// The client greets the host (type 37, to the host) until the host's batch arrives, so neither
+// side's set-up drops what the other sent; the host sends its batch (three scores and an event to
+// all) once it was greeted; then the client sends two events to all (relayed by the host, which
+// applies them) and one arbitration record to the host.
+int Mission(bool bHost) {
+  COrv7PlayMode::Set(false, true, true);
+  COrv7PlayMode::SetHost(bHost);
+  COrv7MissionOnline::SetPacketApply(21, Received<21>);
+  COrv7MissionOnline::SetPacketApply(22, Received<22>);
+  COrv7MissionOnline::SetPacketApply(23, Received<23>);
+  COrv7MissionOnline::SetPacketApply(37, Received<37>);
+  COrv7MissionOnline::Initialize();
+  COrv7MissionOnline::Reset();
+  if (COrv7MissionNetwork::GetActive() == nullptr) return 60;
+  uint8_t ab[36] = {1};
+  const int32_t nHost = COrv7NetGame::GetHostPlayerNo();
+  const int32_t nClient = bHost ? 1 : COrv7NetGame::GetOwnPlayerNo();
+  bool bDone;
+  if (bHost) {
+    bDone = Within(20000, [&] {
+      COrv7MissionOnline::Update(0.016f);
+      return g_anReceived[37][nClient] > 0;
+    });
+    for (int i = 0; i < 3; ++i) COrv7MissionNetwork::Send(23, ab, 36, 0xE0);
+    COrv7MissionNetwork::Send(22, ab, 20, 0xE0);
+    bDone = bDone && Within(20000, [&] {
+      COrv7MissionOnline::Update(0.016f);
+      return g_anReceived[22][nClient] == 2 && g_anReceived[21][nClient] == 1;
+    });
+  } else {
+    int nFrames = 0;
+    bDone = Within(20000, [&] {
+      if (nFrames++ % 10 == 0) COrv7MissionNetwork::Send(37, ab, 4, 0x40);
+      COrv7MissionOnline::Update(0.016f);
+      return g_anReceived[23][nHost] == 3 && g_anReceived[22][nHost] == 1;
+    });
+    for (int i = 0; i < 2; ++i) COrv7MissionNetwork::Send(22, ab, 20, 0xE0);
+    COrv7MissionNetwork::Send(21, ab, 20, 0x40);
+  }
+  // A few frames more: nothing else may arrive (the client's own events come back and are dropped).
+  for (int i = 0; i < 20; ++i) {
+    COrv7MissionOnline::Update(0.016f);
+    Frame();
+  }
+  for (int32_t t = 0; t <= 51; ++t) {
+    for (int32_t n = 0; n < 16; ++n) {
+      if (g_anReceived[t][n] == 0 || t == 37) continue;
+      g_trace += "packet type=" + std::to_string(t) + " from=" + (n == nHost ? "host" : "client") + " count=" +
+                 std::to_string(g_anReceived[t][n]) + "\n";
+    }
+  }
+  COrv7MissionOnline::Release();
+  for (int32_t t : {21, 22, 23, 37}) COrv7MissionOnline::SetPacketApply(t, nullptr);
+  COrv7PlayMode::Clear();
+  if (!bDone) return 61;
+  return 0;
+}
+
 // The exchange, the ready handshake and the start synchronisation, the same on both sides.
 int Battle(bool bHost) {
   COrv7NetGame::GetState().bParamsExpected = 1;
@@ -118,6 +194,9 @@ int Battle(bool bHost) {
   if (COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(nOther).abyAirframe[0] != (bHost ? 0xC1 : 0xA1)) return 50;
   sync.Release();
   Trace("synchronised");
+  if (g_bMission) {
+    if (const int rc = Mission(bHost)) return rc;
+  }
   return Finish();
 }
 
@@ -198,6 +277,46 @@ std::string ReadTrace(int fd) {
     if (s.size() >= 4 && s.compare(s.size() - 4, 4, "end\n") == 0) break;
   }
   return s;
+}
+
+struct SHubTraces {
+  int nHost, nClient;
+  std::string host, client;
+};
+
+SHubTraces RunBoth() {
+  SHubTraces t{-1, -1, "", ""};
+  char szPort[16];
+  const pid_t hub = hubtest::StartHub(szPort);
+  if (hub <= 0) return t;
+  int hostPipe[2], clientPipe[2];
+  if (pipe(hostPipe) != 0 || pipe(clientPipe) != 0) return t;
+  g_nTracePipe = hostPipe[1];
+  const pid_t host = hubtest::Child(RunHost, szPort, ResetInherited);
+  g_nTracePipe = clientPipe[1];
+  const pid_t client = hubtest::Child(RunClient, szPort, ResetInherited);
+  close(hostPipe[1]);
+  close(clientPipe[1]);
+  t.nHost = hubtest::WaitExit(host, 120000);
+  t.nClient = hubtest::WaitExit(client, 120000);
+  t.host = ReadTrace(hostPipe[0]);
+  t.client = ReadTrace(clientPipe[0]);
+  close(hostPipe[0]);
+  close(clientPipe[0]);
+  hubtest::StopHub(hub);
+  return t;
+}
+
+// Nightly (mission_hub): the two processes go on into an online mission and trade packets.
+TEST(NetGameHubTest, DISABLED_HostAndClientPlayAnOnlineMission) {
+  g_bMission = true;
+  const SHubTraces t = RunBoth();
+  g_bMission = false;
+  EXPECT_EQ(t.nHost, 0);
+  EXPECT_EQ(t.nClient, 0);
+  const std::string head = "lobby own=1\nstarted host=3 client=3\nready host=3 client=3\nsynchronised host=6 client=6\n";
+  EXPECT_EQ(t.host, head + "packet type=21 from=client count=1\npacket type=22 from=client count=2\ndone host=6 client=6\nend\n");
+  EXPECT_EQ(t.client, head + "packet type=22 from=host count=1\npacket type=23 from=host count=3\ndone host=6 client=6\nend\n");
 }
 
 TEST(NetGameHubTest, HostAndClientMeetStartAndSynchronise) {

@@ -441,6 +441,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   }
   StartMissionPhase(0);
   COrv7DFM::Reset();
+  COrv7MissionOnline::Initialize();
   COrv7MissionOnline::Reset();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
   // Every start runs the mission's chunk and its "OnInit"; the node network is built once.

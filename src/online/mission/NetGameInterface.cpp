@@ -1,0 +1,403 @@
+#include "online/mission/NetGameInterface.h"
+
+#include <cmath>
+
+#include "game/mission/MissionManager.h"
+#include "net/KelvNetContext.h"
+#include "net/KelvNetMode.h"
+#include "net/KelvNetPacket.h"
+#include "net/KelvRoomParam.h"
+#include "net/KelvNetwork2.h"
+#include "net/KelvSteamNetwork0.h"
+#include "net/KelvNetUtil.h"
+#include "online/NetGame.h"
+
+namespace ORV::OnlineGame {
+
+namespace {
+
+constexpr uint8_t kKindToHost = 1;
+constexpr uint8_t kKindBroadcastCopy = 2;
+constexpr uint8_t kKindClientError = 5;
+constexpr uint8_t kKindMesh = 7;
+constexpr int32_t kMaxPlayer = 15;
+// Packets taken from a mode in one poll; what is left is discarded with the frame.
+constexpr int32_t kMaxPollPerFrame = 1024;
+
+bool IsSkippedWhenCongested(uint8_t uType) { return uType == 16 || uType == 24 || uType == 33 || uType == 34; }
+
+bool IsSendableState(int32_t nState, uint8_t uDestination) {
+  if (nState == 6) return true;
+  return nState == 5 && (uDestination & kDestPlayingOnly) == 0;
+}
+
+class CNetGameSession final : public IOrv7MissionSession {
+public:
+  int32_t GetOwnPlayerNo() const override { return COrv7NetGame::GetOwnPlayerNo(); }
+  int32_t GetHostPlayerNo() const override { return COrv7NetGame::GetHostPlayerNo(); }
+  int32_t GetMemberGameState(int32_t n) const override { return COrv7NetGame::GetMemberGameState(n); }
+  bool IsRoomActive() const override { return COrv7NetGame::IsRoomActive(); }
+  float GetMissionTime() const override { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
+};
+
+int32_t PopHeld(KELV::KelvHeldPacketQueue& q, uint8_t* pBuffer, int32_t nCapacity, uint16_t* pnNode, uint8_t* pnKind,
+                uint8_t* pnType) {
+  if (q.empty()) return -1;
+  KELV::CKelvNetPacket* p = q.front();
+  q.pop_front();
+  const int32_t n = p ? static_cast<int32_t>(p->GetPayloadLength()) : 0;
+  if (p && p->GetPayload() && n > 0) std::memcpy(pBuffer, p->GetPayload(), static_cast<size_t>(n < nCapacity ? n : nCapacity));
+  *pnNode = p ? p->GetSenderNodeId() : 0xFFFF;
+  *pnKind = p ? p->GetDataType() : 0;
+  *pnType = p ? p->GetParam() : 0;
+  delete p;
+  return n;
+}
+
+// The room member on the node (the room's slots are the player numbers); without a room, the
+// library's player node table.
+uint8_t PlayerOfNode(uint16_t nNode) {
+  if (nNode == 0 || nNode == 0xFFFF) return 255;
+  if (const KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom()) {
+    const int32_t n = pRoom->FindByNodeId(nNode);
+    return n >= 0 && n <= kMaxPlayer ? static_cast<uint8_t>(n) : 255;
+  }
+  const KELV::SKelvNetContext& c = KELV::KelvNetContext();
+  for (uint8_t i = 0; i <= kMaxPlayer; ++i)
+    if (c.aPlayerNode[i].nNodeId == nNode && nNode != 0) return i;
+  return 255;
+}
+
+// The node of a room member (0 when unknown) and whether it is the room's host.
+uint16_t NodeOfPlayer(uint32_t nPlayer, bool* pbHost) {
+  *pbHost = false;
+  KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom();
+  const KELV::CKelvRoomMember* m = pRoom && nPlayer <= kMaxPlayer ? pRoom->GetMember(static_cast<int32_t>(nPlayer)) : nullptr;
+  if (!m || m->m_nStatus == 0 || !m->GetNodeRecord()) return 0;
+  *pbHost = pRoom->m_nHostIndex == static_cast<int32_t>(nPlayer);
+  return m->GetNodeRecord()->GetNodeId();
+}
+
+// The session facade's modes, read at each use: a session that ends takes its modes with it.
+KELV::CKelvSteamNetwork0* SessionCore() {
+  CKelvNetwork2* pNet = COrv7NetGame::GetNetwork();
+  return pNet ? dynamic_cast<KELV::CKelvSteamNetwork0*>(pNet->GetCore()) : nullptr;
+}
+KELV::CKelvNetModeNetworkClient* SessionClientMode() {
+  KELV::CKelvSteamNetwork0* p = SessionCore();
+  return p ? p->GetClientMode() : nullptr;
+}
+KELV::CKelvNetModeNetworkServer* SessionServerMode() {
+  KELV::CKelvSteamNetwork0* p = SessionCore();
+  return p ? p->GetServerMode() : nullptr;
+}
+
+// What both modes' links share: the mode (fixed, or looked up at each use), its held packets and
+// the node-to-player map.
+template <class M>
+class CModeLink : public IOrv7MissionLink {
+public:
+  using Getter = M* (*)();
+  CModeLink(M* p, Getter pfnGet) : m_pFixed(p), m_pfnGet(pfnGet) {}
+  int32_t Pop(uint8_t* b, int32_t n, uint16_t* pn, uint8_t* pk, uint8_t* pt) override {
+    M* m = Mode();
+    return m ? PopHeld(m->HeldPackets(), b, n, pn, pk, pt) : -1;
+  }
+  void Discard() override {
+    if (M* m = Mode()) m->ClearHeldPackets();
+  }
+  uint8_t GetNodePlayer(uint16_t nNode) const override { return PlayerOfNode(nNode); }
+
+protected:
+  M* Mode() const { return m_pfnGet ? m_pfnGet() : m_pFixed; }
+
+private:
+  M* m_pFixed;
+  Getter m_pfnGet;
+};
+
+class CClientModeLink final : public CModeLink<KELV::CKelvNetModeNetworkClient> {
+public:
+  using CModeLink::CModeLink;
+  bool SendToHost(const void* p, uint32_t n, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    auto* m = Mode();
+    return m && m->PacketSend(p, n, bReliable ? 1 : 0, nKind, nType) >= 0;
+  }
+  bool SendToNode(const void* p, uint32_t n, uint16_t nNode, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    auto* m = Mode();
+    return m && m->PacketSendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
+  }
+  // By the room's member nodes: the host over the host link, another member by its node; without
+  // a room, the library's player node table.
+  bool SendByPlayerNo(const void* p, uint32_t n, uint32_t nPlayer, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    auto* m = Mode();
+    if (!m) return false;
+    bool bHost = false;
+    const uint16_t nNode = NodeOfPlayer(nPlayer, &bHost);
+    const uint8_t nStream = bReliable ? 1 : 0;
+    if (bHost) return m->PacketSend(p, n, nStream, nKind, nType) >= 0;
+    if (nNode != 0) return m->PacketSendToNode(p, n, nStream, nNode, nKind, nType) >= 0;
+    return m->PacketSendByPlayerNo(p, n, nStream, nPlayer, nKind, nType) >= 0;
+  }
+  int32_t GetNodeCount() const override { return 0; }
+  uint16_t GetNodeId(int32_t) const override { return 0; }
+  uint16_t GetOwnNodeId() const override {
+    uint16_t n = 0;
+    auto* m = Mode();
+    return m && m->GetMyNodeId(&n) ? n : 0;
+  }
+};
+
+class CServerModeLink final : public CModeLink<KELV::CKelvNetModeNetworkServer> {
+public:
+  using CModeLink::CModeLink;
+  bool SendToHost(const void*, uint32_t, bool, uint8_t, uint8_t) override { return false; }
+  bool SendToNode(const void* p, uint32_t n, uint16_t nNode, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    auto* m = Mode();
+    return m && m->SendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
+  }
+  bool SendByPlayerNo(const void* p, uint32_t n, uint32_t nPlayer, bool bReliable, uint8_t nKind, uint8_t nType) override {
+    auto* m = Mode();
+    if (!m) return false;
+    bool bHost = false;
+    const uint16_t nNode = NodeOfPlayer(nPlayer, &bHost);
+    if (nNode != 0 && !bHost) return m->SendToNode(p, n, bReliable ? 1 : 0, nNode, nKind, nType) >= 0;
+    return m->SendByPlayerNo(p, n, bReliable ? 1 : 0, nPlayer, nKind, nType) >= 0;
+  }
+  int32_t GetNodeCount() const override {
+    auto* m = Mode();
+    return m ? m->Players().GetCount() : 0;
+  }
+  uint16_t GetNodeId(int32_t i) const override {
+    auto* m = Mode();
+    const auto* e = m ? m->Players().At(i) : nullptr;
+    return e ? static_cast<uint16_t>(e->nNodeId) : 0;
+  }
+  uint16_t GetOwnNodeId() const override { return 1000; }
+};
+
+// Takes the link's packets oldest first (each cut to 2,000 bytes) and hands each to f with its
+// length, sender node, kind and record type; at most kMaxPollPerFrame a call.
+template <class F>
+void PollLink(IOrv7MissionLink* pLink, F f) {
+  uint8_t ab[kMaxReceivedPacket];
+  for (int32_t nPolls = 0; pLink && nPolls < kMaxPollPerFrame; ++nPolls) {
+    uint16_t nNode = 0;
+    uint8_t uKind = 0, uType = 0;
+    const int32_t nFull = pLink->Pop(ab, kMaxReceivedPacket, &nNode, &uKind, &uType);
+    if (nFull < 0) break;
+    f(ab, nFull < kMaxReceivedPacket ? nFull : kMaxReceivedPacket, nNode, uKind, uType);
+  }
+}
+
+}  // namespace
+
+IOrv7MissionSession& GetNetGameMissionSession() {
+  static CNetGameSession s_session;
+  return s_session;
+}
+
+IOrv7MissionLink* NewClientModeLink(KELV::CKelvNetModeNetworkClient* pMode) { return new CClientModeLink(pMode, nullptr); }
+
+IOrv7MissionLink* NewServerModeLink(KELV::CKelvNetModeNetworkServer* pMode) { return new CServerModeLink(pMode, nullptr); }
+
+IOrv7MissionLink* NewSessionModeLink(bool bHost) {
+  if (bHost) return SessionServerMode() ? new CServerModeLink(nullptr, SessionServerMode) : nullptr;
+  return SessionClientMode() ? new CClientModeLink(nullptr, SessionClientMode) : nullptr;
+}
+
+bool DecodeReceived(SPacketData* pRecord, const uint8_t* pBytes, int32_t nLength, uint8_t uType) {
+  *pRecord = SPacketData{};
+  if (nLength <= 0 || !ExpandMissionPacket(pRecord, pBytes, static_cast<size_t>(nLength), uType)) return false;
+  if (!std::isfinite(pRecord->fTime) || pRecord->uSender > kMaxPlayer) return false;
+  if ((pRecord->uDestination & kDestBroadcast) == 0 && (pRecord->uDestination & kDestPlayerMask) > kMaxPlayer)
+    return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Client
+
+int32_t COrv7NetGameInterfaceClient::MeasureCongestion(const CPacketQueue& q) {
+  const int32_t n = q.GetCount();
+  m_nCongestion = n >= 20 ? 2 : n >= 10 ? 1 : 0;
+  return m_nCongestion;
+}
+
+void COrv7NetGameInterfaceClient::SendQueue(const CPacketQueue& q) {
+  for (int32_t i = 0; i < q.GetCount(); ++i) {
+    const SPacketData& r = q.At(i);
+    if (m_nCongestion != 0 && IsSkippedWhenCongested(r.uType)) continue;
+    if (r.uDestination & kDestBroadcast) SendToAll(r);
+    else SendToPlayer(r, r.uDestination & kDestPlayerMask);
+  }
+}
+
+void COrv7NetGameInterfaceClient::SendToAll(const SPacketData& r) {
+  if (!m_pLink) return;
+  uint8_t ab[sizeof(SPacketData)];
+  uint32_t n = 0;
+  if (CompactMissionPacketInto(ab, sizeof(ab), r, &n)) m_pLink->SendToHost(ab, n, true, kKindToHost, r.uType);
+}
+
+void COrv7NetGameInterfaceClient::SendToPlayer(const SPacketData& r, int32_t nPlayer) {
+  if (!m_pLink) return;
+  uint8_t ab[sizeof(SPacketData)];
+  uint32_t n = 0;
+  if (CompactMissionPacketInto(ab, sizeof(ab), r, &n))
+    m_pLink->SendByPlayerNo(ab, n, static_cast<uint32_t>(nPlayer), (r.uDestination & kDestReliable) != 0, kKindMesh,
+                            r.uType);
+}
+
+int32_t COrv7NetGameInterfaceClient::PollReceived(CPacketQueue& rq, const IOrv7MissionSession& session) {
+  int32_t nQueued = 0;
+  PollLink(m_pLink, [&](const uint8_t* ab, int32_t n, uint16_t nNode, uint8_t uKind, uint8_t uType) {
+    switch (uKind) {
+      case kKindToHost:
+      case kKindClientError: KELV_LOG(0x100, " Error:Client Don't Receive ReplayPacket To Host\n"); break;
+      case kKindBroadcastCopy:
+        nQueued += ReceiveReplayPacket(ab, n, rq, session, uType, uKind, nNode) ? 1 : 0;
+        KELV_LOG(0x10, " Receive ReplayPacket to cl in CL size:%d\n", n);
+        break;
+      case kKindMesh:
+        nQueued += ReceiveReplayPacket(ab, n, rq, session, uType, uKind, nNode) ? 1 : 0;
+        KELV_LOG(0x10, " Receive Mesh ReplayPacket in CL size:%d\n", n);
+        break;
+      default: KELV_LOG(0x10, " recv data, no type\n"); break;
+    }
+  });
+  return nQueued;
+}
+
+bool COrv7NetGameInterfaceClient::ReceiveReplayPacket(const uint8_t* pBytes, int32_t nLength, CPacketQueue& rq,
+                                                      const IOrv7MissionSession& session, uint8_t uType,
+                                                      uint8_t uKind, uint16_t nNode) {
+  SPacketData r;
+  if (!DecodeReceived(&r, pBytes, nLength, uType)) return false;
+  if (r.uSender == session.GetOwnPlayerNo()) return false;
+  // Host-only types come from the host alone; a direct packet only from the player of its link.
+  if (IsHostOnlyPacketType(r.uType) && r.uSender != session.GetHostPlayerNo()) return false;
+  // A direct packet only from the player of its link; the host's come on this machine's own link.
+  const uint8_t uLinkPlayer = m_pLink ? m_pLink->GetNodePlayer(nNode) : 255;
+  const int32_t nHost = session.GetHostPlayerNo();
+  const bool bFromHost = r.uSender == nHost && (uLinkPlayer == nHost || uLinkPlayer == session.GetOwnPlayerNo());
+  if (uKind == kKindMesh && uLinkPlayer != r.uSender && !bFromHost) return false;
+  if (!rq.Push(r)) return false;
+  KELV_LOG(0x10, " push replay packet QueueSize:%d in COrv7NetGameInterfaceClient::ReceiveReplayPacket()\n",
+           rq.GetCount());
+  KELV_LOG(0x10, "recv replay packet in cl type:%d, playerNo:%d, toPlayerNo:%d, time:%f\n", r.uType, r.uSender,
+           r.uDestination & kDestPlayerMask, static_cast<double>(r.fTime));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host
+
+int32_t COrv7NetGameInterfaceServer::MeasureCongestion(const CPacketQueue& q) {
+  const int32_t n = q.GetCount();
+  m_nCongestion = n >= 80 ? 2 : n >= 50 ? 1 : 0;
+  return m_nCongestion;
+}
+
+void COrv7NetGameInterfaceServer::SendQueue(const CPacketQueue& q, const IOrv7MissionSession& session) {
+  const int32_t nHost = session.GetHostPlayerNo();
+  // The nodes, their players and states are read once a flush.
+  STarget aTargets[kMaxTargets];
+  const int32_t nTargets = CollectTargets(session, aTargets);
+  for (int32_t i = 0; i < q.GetCount(); ++i) {
+    const SPacketData& r = q.At(i);
+    if (m_nCongestion != 0 && IsSkippedWhenCongested(r.uType)) continue;
+    if (r.uDestination & kDestBroadcast) {
+      SendToTargets(r, aTargets, nTargets);
+    } else {
+      const int32_t nPlayer = r.uDestination & kDestPlayerMask;
+      if (nPlayer != nHost) SendToPlayer(r, nPlayer, session);
+    }
+  }
+}
+
+int32_t COrv7NetGameInterfaceServer::CollectTargets(const IOrv7MissionSession& session, STarget* pOut) const {
+  if (!m_pLink) return 0;
+  const uint16_t nOwn = m_pLink->GetOwnNodeId();
+  const int32_t nNodes = m_pLink->GetNodeCount();
+  int32_t nTargets = 0;
+  for (int32_t i = 0; i < nNodes && nTargets < kMaxTargets; ++i) {
+    const uint16_t nNode = m_pLink->GetNodeId(i);
+    const uint8_t uPlayer = m_pLink->GetNodePlayer(nNode);
+    if (uPlayer == 255 || nNode == nOwn) continue;
+    const int32_t nState = session.GetMemberGameState(uPlayer);
+    if (nState == 5 || nState == 6) pOut[nTargets++] = {nNode, nState};
+  }
+  return nTargets;
+}
+
+void COrv7NetGameInterfaceServer::SendToTargets(const SPacketData& r, const STarget* pTargets, int32_t nTargets) {
+  uint8_t ab[sizeof(SPacketData)];
+  uint32_t n = 0;
+  if (!m_pLink || !CompactMissionPacketInto(ab, sizeof(ab), r, &n)) return;
+  const bool bReliable = (r.uDestination & kDestReliable) != 0;
+  for (int32_t i = 0; i < nTargets; ++i) {
+    if (!IsSendableState(pTargets[i].nState, r.uDestination)) continue;
+    m_pLink->SendToNode(ab, n, pTargets[i].nNode, bReliable, bReliable ? kKindBroadcastCopy : kKindMesh, r.uType);
+  }
+}
+
+void COrv7NetGameInterfaceServer::SendToAll(const SPacketData& r, const IOrv7MissionSession& session) {
+  STarget aTargets[kMaxTargets];
+  SendToTargets(r, aTargets, CollectTargets(session, aTargets));
+}
+
+void COrv7NetGameInterfaceServer::SendToPlayer(const SPacketData& r, int32_t nPlayer,
+                                               const IOrv7MissionSession& session) {
+  if (!m_pLink || nPlayer < 0 || nPlayer > kMaxPlayer) return;
+  uint8_t ab[sizeof(SPacketData)];
+  uint32_t n = 0;
+  if (!CompactMissionPacketInto(ab, sizeof(ab), r, &n)) return;
+  if (!IsSendableState(session.GetMemberGameState(nPlayer), r.uDestination)) return;
+  m_pLink->SendByPlayerNo(ab, n, static_cast<uint32_t>(nPlayer), (r.uDestination & kDestReliable) != 0, kKindMesh,
+                          r.uType);
+}
+
+int32_t COrv7NetGameInterfaceServer::PollReceived(CPacketQueue& rq, CPacketQueue& sq,
+                                                  const IOrv7MissionSession& session) {
+  int32_t nQueued = 0;
+  PollLink(m_pLink, [&](const uint8_t* ab, int32_t n, uint16_t nNode, uint8_t uKind, uint8_t uType) {
+    SPacketData r;
+    switch (uKind) {
+      case kKindToHost:
+        if (ReceiveReplayPacket(ab, n, rq, session, uType, nNode, &r)) {
+          ++nQueued;
+          PushReplayData(r, sq);
+        }
+        KELV_LOG(0x10, "Receive ReplayPacket to host in HOST size:%d\n", n);
+        break;
+      case kKindMesh:
+        nQueued += ReceiveReplayPacket(ab, n, rq, session, uType, nNode, &r) ? 1 : 0;
+        KELV_LOG(0x10, "Receive Mesh ReplayPacket in HOST size:%d\n", n);
+        break;
+      default: KELV_LOG(0x10, " receive data type error\n"); break;
+    }
+  });
+  return nQueued;
+}
+
+bool COrv7NetGameInterfaceServer::ReceiveReplayPacket(const uint8_t* pBytes, int32_t nLength, CPacketQueue& rq,
+                                                      const IOrv7MissionSession& session, uint8_t uType,
+                                                      uint16_t nNode, SPacketData* pOut) {
+  if (!m_pLink || !DecodeReceived(pOut, pBytes, nLength, uType)) return false;
+  // A record is its link's player's own; host-only types never come from a client.
+  if (m_pLink->GetNodePlayer(nNode) != pOut->uSender || pOut->uSender == session.GetOwnPlayerNo()) return false;
+  if (IsHostOnlyPacketType(pOut->uType)) return false;
+  if (!rq.Push(*pOut)) return false;
+  KELV_LOG(0x10, "recv replay packet in host type:%d, playerNo:%d, time:%f\n", pOut->uType, pOut->uSender,
+           static_cast<double>(pOut->fTime));
+  return true;
+}
+
+void COrv7NetGameInterfaceServer::PushReplayData(const SPacketData& r, CPacketQueue& sq) {
+  KELV_LOG(0x10, "PushReplayData PacketType:%d playerNo:%d, ToPlayerNo:%d in HOST\n", r.uType, r.uSender,
+           r.uDestination & kDestPlayerMask);
+  if (r.uDestination & kDestBroadcast) sq.Push(r);
+}
+
+}  // namespace ORV::OnlineGame

@@ -1,0 +1,43 @@
+// A fixed-capacity ring queue over storage it is given: pushing into a full queue fails.
+#pragma once
+#include <cstdint>
+
+namespace ORV::OnlineGame {
+
+template <class T>
+class CQueueStock {
+public:
+  void Attach(T* pStorage, int32_t nCapacity) {
+    m_pStorage = pStorage;
+    m_nCapacity = pStorage ? nCapacity : 0;
+    m_nFirst = m_nCount = 0;
+  }
+  bool IsAttached() const { return m_pStorage != nullptr; }
+  int32_t GetCapacity() const { return m_nCapacity; }
+  int32_t GetCount() const { return m_nCount; }
+  bool IsEmpty() const { return m_nCount == 0; }
+  bool Push(const T& value) {
+    if (m_nCount >= m_nCapacity) return false;
+    m_pStorage[(m_nFirst + m_nCount) % m_nCapacity] = value;
+    ++m_nCount;
+    return true;
+  }
+  // The i-th oldest element (0 the oldest); i must be below the count.
+  T& At(int32_t i) { return m_pStorage[(m_nFirst + i) % m_nCapacity]; }
+  const T& At(int32_t i) const { return m_pStorage[(m_nFirst + i) % m_nCapacity]; }
+  bool PopFront() {
+    if (m_nCount == 0) return false;
+    m_nFirst = (m_nFirst + 1) % m_nCapacity;
+    --m_nCount;
+    return true;
+  }
+  void Clear() { m_nFirst = m_nCount = 0; }
+
+private:
+  T* m_pStorage = nullptr;
+  int32_t m_nCapacity = 0;
+  int32_t m_nFirst = 0;
+  int32_t m_nCount = 0;
+};
+
+}  // namespace ORV::OnlineGame

@@ -1,0 +1,428 @@
+// The mission packet pipeline: the catalogue's wire forms, the channel's queues and send blocks,
+// the session transport's congestion, relay and authority, and the online part's senders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "game/mission/PlayMode.h"
+#include "online/MissionNetwork.h"
+#include "online/MissionOnline.h"
+#include "online/packets/PacketCatalogue.h"
+#include "FakeMissionLink.h"
+
+namespace {
+
+using namespace ORV::OnlineGame;
+
+SPacketData MakeRecord(uint8_t uType, uint8_t uSender = 1, uint8_t uDest = 0xE0, float fTime = 2.5f) {
+  SPacketData r;
+  r.uSender = uSender;
+  r.uDestination = uDest;
+  r.uType = uType;
+  r.uReserved = 0x5A;
+  r.fTime = fTime;
+  for (size_t i = 0; i < sizeof(r.auPayload); ++i) r.auPayload[i] = static_cast<uint8_t>(i * 7 + uType);
+  return r;
+}
+
+TEST(MissionPacketCatalogue, WireSizesFollowTheTable) {
+  const std::map<uint32_t, std::vector<int>> kTable = {
+      {12, {3, 4, 25, 30, 33, 34, 36, 37, 40, 42, 50}}, {16, {1, 13, 15, 28, 39, 41}}, {20, {5, 9, 18, 26, 27}},
+      {24, {20}}, {28, {21, 22, 24, 31}}, {32, {10, 38}}, {36, {7}}, {40, {2, 8, 35}}, {44, {16, 19, 23}},
+      {48, {6}}, {52, {29}}, {56, {32}}, {64, {17}}, {80, {51}}, {88, {14}}, {92, {43}}, {96, {48}},
+      {104, {49}}, {108, {44}}, {116, {45, 47}}, {120, {11}}, {420, {46}}};
+  int nTypes = 0;
+  for (const auto& [nWire, types] : kTable) {
+    for (int t : types) {
+      EXPECT_EQ(GetPacketWireSize(t), nWire) << "type " << t;
+      ++nTypes;
+    }
+  }
+  EXPECT_EQ(nTypes, 50);
+  for (int t : {0, 12, 52, 53, 200, 255, -1}) {
+    EXPECT_EQ(GetPacketWireSize(t), 0u) << t;
+    SPacketData r = MakeRecord(static_cast<uint8_t>(t));
+    std::unique_ptr<uint8_t[]> block;
+    uint32_t n = 99;
+    EXPECT_FALSE(CompactMissionPacket(&block, r, &n));
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(CreateOnlinePacketData(r), nullptr);
+    uint8_t ab[420] = {};
+    ab[2] = static_cast<uint8_t>(t);
+    SPacketData out;
+    EXPECT_FALSE(ExpandMissionPacket(&out, ab, sizeof(ab), static_cast<uint8_t>(t)));
+  }
+  EXPECT_EQ(GetMatchingVersion(), 1011);
+}
+
+TEST(MissionPacketCatalogue, EveryTypeRoundTripsWithZeroedPadding) {
+  for (int t = 1; t <= kPacketTypeCount; ++t) {
+    if (t == 12) continue;
+    const SPacketData r = MakeRecord(static_cast<uint8_t>(t));
+    std::unique_ptr<uint8_t[]> block;
+    uint32_t n = 0;
+    ASSERT_TRUE(CompactMissionPacket(&block, r, &n)) << t;
+    ASSERT_EQ(n, GetPacketWireSize(t));
+    const uint32_t nPayload = GetPacketPayloadSize(t);
+    EXPECT_EQ(block[3], 0) << t;
+    for (uint32_t i = 8 + nPayload; i < n; ++i) EXPECT_EQ(block[i], 0) << "type " << t << " byte " << i;
+    SPacketData back;
+    ASSERT_TRUE(ExpandMissionPacket(&back, block.get(), n, static_cast<uint8_t>(t)));
+    EXPECT_EQ(back.uSender, r.uSender);
+    EXPECT_EQ(back.uDestination, r.uDestination);
+    EXPECT_EQ(back.uType, t);
+    EXPECT_EQ(back.uReserved, 0);
+    EXPECT_EQ(back.fTime, r.fTime);
+    EXPECT_EQ(std::memcmp(back.auPayload, r.auPayload, nPayload), 0) << t;
+    for (size_t i = nPayload; i < sizeof(back.auPayload); ++i) ASSERT_EQ(back.auPayload[i], 0) << t;
+    // Fewer bytes than the wire size, or another type at byte 2, do not expand.
+    SPacketData bad;
+    EXPECT_FALSE(ExpandMissionPacket(&bad, block.get(), n - 1, static_cast<uint8_t>(t))) << t;
+    const uint8_t uOther = static_cast<uint8_t>(t == 1 ? 2 : 1);
+    EXPECT_FALSE(ExpandMissionPacket(&bad, block.get(), 420, uOther)) << t;
+    // The factory builds one object per type with the payload's size.
+    std::unique_ptr<IOrv7PacketData> p = CreateOnlinePacketData(r);
+    ASSERT_NE(p, nullptr) << t;
+    EXPECT_EQ(p->GetSize(), static_cast<int32_t>(nPayload));
+    EXPECT_EQ(GetPacketObjectType(*p), t);
+    EXPECT_EQ(std::memcmp(p->GetData(), r.auPayload, nPayload), 0);
+  }
+  EXPECT_EQ(GetPacketPayloadSize(30), 2u);
+  EXPECT_EQ(GetPacketWireSize(30), 12u);
+}
+
+uint8_t g_auPayload[412] = {};
+
+TEST(MissionPacketChannel, NestedBlocksAndPendingSize) {
+  CFakeMissionSession session;
+  COrv7MissionNetwork channel;
+  channel.Initialize(true, true, nullptr, &session);
+  channel.Reset();
+  for (int32_t r = 1; r <= 9; ++r) channel.PushSendBlock(r);
+  EXPECT_FALSE(channel.IsSendEnabled());
+  EXPECT_EQ(channel.GetBlockReason(), 9);
+  const int32_t kAfterPop[] = {7, 6, 5, 4, 3, 2, 1};
+  for (int32_t nExpect : kAfterPop) {
+    channel.PopSendBlock();
+    EXPECT_FALSE(channel.IsSendEnabled());
+    EXPECT_EQ(channel.GetBlockReason(), nExpect);
+  }
+  channel.PopSendBlock();
+  EXPECT_TRUE(channel.IsSendEnabled());
+  EXPECT_EQ(channel.GetBlockReason(), 0);
+  channel.PopSendBlock();  // empty stack: no change
+  EXPECT_TRUE(channel.IsSendEnabled());
+
+  // A block pushed while disabled leaves reason 6 once the stack empties.
+  channel.DisableSend(3);
+  channel.PushSendBlock(5);
+  channel.PopSendBlock();
+  EXPECT_FALSE(channel.IsSendEnabled());
+  EXPECT_EQ(channel.GetBlockReason(), 6);
+
+  channel.EnableSend();
+  for (int i = 0; i < 3; ++i) channel.Send(g_auPayload, 4, 3, 0xE0);
+  EXPECT_EQ(channel.GetPendingSize(), 1260);
+  channel.Send(g_auPayload, 4, 0, 0xE0);  // type 0 is never sent
+  EXPECT_EQ(channel.GetPendingSize(), 1260);
+  channel.PushSendBlock(4);
+  channel.Send(g_auPayload, 4, 3, 0xE0);
+  EXPECT_EQ(channel.GetPendingSize(), 1260);
+  channel.PopSendBlock();
+}
+
+TEST(MissionPacketChannel, SendZeroFillsPastThePayloadAndQueuesAreBounded) {
+  CFakeMissionSession session;
+  session.own = 3;
+  COrv7MissionNetwork channel;
+  channel.Initialize(false, true, nullptr, &session);
+  channel.Reset();
+  const uint8_t ab[6] = {1, 2, 3, 4, 5, 6};
+  channel.Send(ab, sizeof(ab), 1, 0x20 + 2);
+  ASSERT_EQ(channel.SendQueue().GetCount(), 1);
+  const SPacketData& r = channel.SendQueue().At(0);
+  EXPECT_EQ(r.uSender, 3);
+  EXPECT_EQ(r.uDestination, 0x22);  // a client keeps the playing-only bit
+  EXPECT_EQ(r.fTime, 3.0f);
+  EXPECT_EQ(std::memcmp(r.auPayload, ab, 6), 0);
+  for (size_t i = 6; i < sizeof(r.auPayload); ++i) ASSERT_EQ(r.auPayload[i], 0);
+  for (int i = 0; i < 200; ++i) channel.Send(ab, sizeof(ab), 1, 0xE0);
+  EXPECT_EQ(channel.SendQueue().GetCount(), COrv7MissionNetwork::kSendQueueSize);
+
+  COrv7MissionNetwork host;
+  host.Initialize(true, true, nullptr, &session);
+  host.Reset();
+  host.Send(ab, sizeof(ab), 1, 0x20 + 2);
+  EXPECT_EQ(host.SendQueue().At(0).uDestination, 2);  // no join runs: the bit is cleared
+
+  COrv7MissionNetwork offline;
+  offline.Initialize(true, false, nullptr, &session);
+  offline.Reset();
+  offline.Send(ab, sizeof(ab), 1, 0xE0);
+  EXPECT_EQ(offline.GetPendingSize(), 0);
+}
+
+struct SApplied {
+  int32_t nType;
+  int32_t nSender;
+  float fTime;
+};
+std::vector<SApplied>& AppliedLog() {
+  static std::vector<SApplied> s_log;
+  return s_log;
+}
+bool LogApply23(const uint8_t*, uint32_t, float fTime, int32_t nSender) {
+  AppliedLog().push_back({23, nSender, fTime});
+  // A send from inside the loop is dropped (reason 5).
+  COrv7MissionNetwork::Send(23, g_auPayload, 36, 0xE0);
+  return true;
+}
+bool LogApply22(const uint8_t*, uint32_t, float fTime, int32_t nSender) {
+  AppliedLog().push_back({22, nSender, fTime});
+  return true;
+}
+
+class MissionPacketPipeline : public ::testing::Test {
+protected:
+  void SetUp() override {
+    AppliedLog().clear();
+    COrv7MissionOnline::Reset();
+    COrv7MissionOnline::SetPacketApply(22, LogApply22);
+    COrv7MissionOnline::SetPacketApply(23, LogApply23);
+  }
+  void TearDown() override {
+    COrv7MissionOnline::SetPacketApply(22, nullptr);
+    COrv7MissionOnline::SetPacketApply(23, nullptr);
+    COrv7MissionOnline::SetMissionEventSink(nullptr);
+    COrv7MissionOnline::Reset();
+    COrv7PlayMode::Clear();
+  }
+};
+
+TEST_F(MissionPacketPipeline, ApplyDropsOwnRecordsAndBlocksSends) {
+  CFakeMissionSession session;
+  session.own = 2;
+  COrv7MissionNetwork channel;
+  channel.Initialize(false, true, nullptr, &session);
+  channel.Reset();
+  channel.ReceiveQueue().Push(MakeRecord(23, 0, 0xE0, 1.0f));
+  channel.ReceiveQueue().Push(MakeRecord(22, 2, 0xE0, 1.5f));  // own: dropped
+  channel.ReceiveQueue().Push(MakeRecord(22, 1, 0xE0, 2.0f));
+  channel.ReceiveQueue().Push(MakeRecord(12, 1, 0xE0, 2.0f));  // no packet type
+  EXPECT_EQ(channel.ApplyReceived(), 2);
+  EXPECT_EQ(channel.ReceiveQueue().GetCount(), 0);
+  ASSERT_EQ(AppliedLog().size(), 2u);
+  EXPECT_EQ(AppliedLog()[0].nType, 23);
+  EXPECT_EQ(AppliedLog()[0].nSender, 0);
+  EXPECT_EQ(AppliedLog()[1].fTime, 2.0f);
+  EXPECT_EQ(channel.GetPendingSize(), 0);
+  EXPECT_TRUE(channel.IsSendEnabled());
+}
+
+// Packets of a client's flush handed to the host's link as received from the client's node.
+void DeliverToHost(CFakeMissionLink& client, CFakeMissionLink& host, uint16_t nClientNode) {
+  for (const SFakeSent& s : client.sent) host.inbound.push_back({s.bytes, nClientNode, s.nKind, s.nType});
+  client.sent.clear();
+}
+
+TEST_F(MissionPacketPipeline, CongestionDropsFourTypes) {
+  struct SCase {
+    bool bHost;
+    int32_t nQueued;
+    bool bDrops;
+  };
+  const SCase kCases[] = {{false, 9, false}, {false, 10, true}, {true, 49, false}, {true, 50, true}};
+  for (const SCase& c : kCases) {
+    CFakeMissionSession session;
+    session.own = c.bHost ? 0 : 1;
+    CFakeMissionLink link;
+    link.nodes = {1000, 20001};
+    link.nodePlayer = {{1000, 0}, {20001, 1}};
+    COrv7MissionNetwork channel;
+    channel.Initialize(c.bHost, true, &link, &session);
+    channel.Reset();
+    const uint8_t kTypes[] = {16, 24, 33, 34};
+    for (int32_t i = 0; i < c.nQueued; ++i) {
+      const uint8_t t = i < 4 ? kTypes[i] : 3;
+      channel.Send(g_auPayload, GetPacketPayloadSize(t), t, t == 33 ? (c.bHost ? 0x41 : 0x40) : 0xE0);
+    }
+    channel.Flush();
+    EXPECT_EQ(channel.GetPendingSize(), 0);
+    int nSkippable = 0;
+    for (const SFakeSent& s : link.sent) nSkippable += (s.nType == 16 || s.nType == 24 || s.nType == 33 || s.nType == 34);
+    EXPECT_EQ(nSkippable, c.bDrops ? 0 : 4) << c.bHost << " " << c.nQueued;
+    EXPECT_EQ(static_cast<int32_t>(link.sent.size()), c.nQueued - (c.bDrops ? 4 : 0)) << c.nQueued;
+  }
+}
+
+TEST_F(MissionPacketPipeline, HostBroadcastSkipsJoiningMembersForPlayingOnly) {
+  CFakeMissionSession session;
+  session.states[1] = 6;
+  session.states[2] = 5;
+  session.states[3] = 1;  // lobby: never sent to
+  CFakeMissionLink link;
+  link.nodes = {1000, 20001, 20002, 20003, 20009};
+  link.nodePlayer = {{1000, 0}, {20001, 1}, {20002, 2}, {20003, 3}};
+  ORV::OnlineGame::COrv7NetGameInterfaceServer server;
+  server.SetLink(&link);
+  server.SendToAll(MakeRecord(22, 0, 0xE0), session);
+  ASSERT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(link.sent[0].nNode, 20001);
+  EXPECT_EQ(link.sent[0].nKind, 2);
+  link.sent.clear();
+  server.SendToAll(MakeRecord(22, 0, 0xC0), session);
+  ASSERT_EQ(link.sent.size(), 2u);
+  EXPECT_EQ(link.sent[1].nNode, 20002);
+  link.sent.clear();
+  server.SendToAll(MakeRecord(22, 0, 0x80), session);  // unreliable: kind 7
+  ASSERT_EQ(link.sent.size(), 2u);
+  EXPECT_EQ(link.sent[0].nKind, 7);
+  EXPECT_FALSE(link.sent[0].bReliable);
+}
+
+TEST_F(MissionPacketPipeline, ClientBroadcastIsRelayedAndForgedSendersAreRefused) {
+  COrv7PlayMode::Set(false, true, true);
+  COrv7PlayMode::SetHost(true);
+  CFakeMissionSession hostSession, aSession, bSession;
+  aSession.own = 1;
+  bSession.own = 2;
+  CFakeMissionLink hostLink, aLink, bLink;
+  hostLink.nodes = {1000, 20001, 20002};
+  hostLink.nodePlayer = {{1000, 0}, {20001, 1}, {20002, 2}};
+  aLink.nodePlayer = bLink.nodePlayer = hostLink.nodePlayer;
+  COrv7MissionNetwork host, a;
+  host.Initialize(true, true, &hostLink, &hostSession);
+  host.Reset();
+  a.Initialize(false, true, &aLink, &aSession);
+  a.Reset();
+
+  a.Send(g_auPayload, 20, 22, 0xE0);
+  a.Flush();
+  ASSERT_EQ(aLink.sent.size(), 1u);
+  EXPECT_EQ(aLink.sent[0].nKind, 1);
+  EXPECT_EQ(aLink.sent[0].bytes.size(), 28u);
+  // A forged record on player 2's link claiming to be player 1, and a host-only type from a client.
+  SPacketData forged = MakeRecord(22, 1, 0xE0);
+  uint8_t ab[420];
+  uint32_t n = 0;
+  ASSERT_TRUE(CompactMissionPacketInto(ab, sizeof(ab), forged, &n));
+  hostLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20002, 1, 22});
+  SPacketData score = MakeRecord(23, 2, 0xE0);
+  ASSERT_TRUE(CompactMissionPacketInto(ab, sizeof(ab), score, &n));
+  hostLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20002, 1, 23});
+  DeliverToHost(aLink, hostLink, 20001);
+  // Bad input: short, a side type unlike byte 2, a non-finite time, a target above 15.
+  SPacketData r = MakeRecord(22, 2, 0xE0);
+  CompactMissionPacketInto(ab, sizeof(ab), r, &n);
+  hostLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n - 1), 20002, 1, 22});
+  hostLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20002, 1, 21});
+  r.fTime = std::numeric_limits<float>::quiet_NaN();
+  CompactMissionPacketInto(ab, sizeof(ab), r, &n);
+  hostLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20002, 1, 22});
+  r = MakeRecord(22, 2, 0x5F);
+  CompactMissionPacketInto(ab, sizeof(ab), r, &n);
+  hostLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20002, 7, 22});
+  hostLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20002, 9, 22});  // unknown kind
+
+  EXPECT_EQ(host.PollReceived(), 1);
+  EXPECT_EQ(host.ApplyReceived(), 1);
+  ASSERT_EQ(AppliedLog().size(), 1u);
+  EXPECT_EQ(AppliedLog()[0].nSender, 1);
+  host.DiscardReceived();
+  // Only the genuine broadcast is relayed, unchanged, to both clients on the next flush.
+  ASSERT_EQ(host.SendQueue().GetCount(), 1);
+  EXPECT_EQ(host.SendQueue().At(0).uSender, 1);
+  host.Flush();
+  ASSERT_EQ(hostLink.sent.size(), 2u);
+  for (const SFakeSent& s : hostLink.sent) {
+    EXPECT_EQ(s.nKind, 2);
+    EXPECT_EQ(s.bytes[0], 1);
+  }
+  // The sender gets its own record back and drops it; the other client applies it.
+  for (const SFakeSent& s : hostLink.sent) (s.nNode == 20001 ? aLink : bLink).inbound.push_back({s.bytes, 1000, s.nKind, s.nType});
+  EXPECT_EQ(a.PollReceived(), 0);
+  COrv7MissionNetwork b;
+  b.Initialize(false, true, &bLink, &bSession);  // drops what waited: deliver again after
+  b.Reset();
+  for (const SFakeSent& s : hostLink.sent)
+    if (s.nNode == 20002) bLink.inbound.push_back({s.bytes, 1000, s.nKind, s.nType});
+  EXPECT_EQ(b.PollReceived(), 1);
+  AppliedLog().clear();
+  EXPECT_EQ(b.ApplyReceived(), 1);
+  ASSERT_EQ(AppliedLog().size(), 1u);
+  EXPECT_EQ(AppliedLog()[0].nSender, 1);
+  // A client takes host-only types from the host alone, and direct packets from their link's player.
+  bLink.inbound.push_back({std::vector<uint8_t>(), 1000, 2, 23});
+  SPacketData fake = MakeRecord(23, 1, 0xE0);
+  CompactMissionPacketInto(ab, sizeof(ab), fake, &n);
+  bLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 1000, 2, 23});
+  SPacketData mesh = MakeRecord(19, 1, 2);
+  CompactMissionPacketInto(ab, sizeof(ab), mesh, &n);
+  bLink.nodePlayer = {{1000, 0}, {20001, 3}};
+  bLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20001, 7, 19});
+  EXPECT_EQ(b.PollReceived(), 0);
+}
+
+TEST_F(MissionPacketPipeline, OnlinePartSendersAndCountdown) {
+  COrv7PlayMode::Set(false, true, true);
+  COrv7PlayMode::SetHost(true);
+  CFakeMissionSession session;
+  CFakeMissionLink link;
+  link.nodes = {20001};
+  link.nodePlayer = {{20001, 1}};
+  COrv7MissionNetwork channel;
+  channel.Initialize(true, true, &link, &session);
+  channel.Reset();
+
+  COrv7MissionOnline::SetPendingUnitOrder(7, 1203);
+  uint8_t impact[56] = {};
+  impact[52] = 0x08;
+  COrv7MissionOnline::SendArmsImpact(impact);  // already sent once: not again
+  EXPECT_EQ(channel.GetPendingSize(), 0);
+  impact[52] = 0x01;
+  COrv7MissionOnline::SendArmsImpact(impact);
+  ASSERT_EQ(channel.SendQueue().GetCount(), 1);
+  EXPECT_EQ(channel.SendQueue().At(0).auPayload[52], 0x09);
+
+  static int s_nEvent;
+  s_nEvent = -1;
+  COrv7MissionOnline::SetMissionEventSink([](int32_t n) { s_nEvent = n; });
+  COrv7MissionOnline::StartEndCountdown(1, 7.0f);
+  COrv7MissionOnline::StartEndCountdown(0, 0.0f);  // sends its event, no restart
+  EXPECT_EQ(channel.SendQueue().GetCount(), 3);
+  EXPECT_EQ(channel.SendQueue().At(1).auPayload[0], 5);
+  EXPECT_EQ(channel.SendQueue().At(2).auPayload[0], 4);
+  COrv7MissionOnline::Update(0.016f);
+  EXPECT_EQ(s_nEvent, 1);
+  EXPECT_FALSE(COrv7MissionOnline::IsEndCountdownRunning());
+  bool bOrder = false;
+  for (const SFakeSent& s : link.sent) {
+    if (s.nType != 4) continue;
+    bOrder = true;
+    EXPECT_EQ(s.bytes[8], 7);
+    EXPECT_EQ(s.bytes[10], 12);
+    EXPECT_EQ(s.bytes[11], 3);
+  }
+  EXPECT_TRUE(bOrder);
+  EXPECT_GE(link.nDiscards, 2);
+
+  // The stop flag holds back DFM sends only.
+  link.sent.clear();
+  COrv7MissionOnline::Stop();
+  uint8_t dfm[20] = {};
+  COrv7MissionOnline::SendDfmData(dfm, COrv7MissionOnline::kToAll);
+  COrv7MissionOnline::SendDfmCircleData({}, 1);
+  COrv7MissionOnline::SendArmsImpact(impact);
+  COrv7MissionOnline::StartEndCountdown(0, 0.0f);
+  EXPECT_EQ(channel.SendQueue().GetCount(), 2);
+  COrv7MissionOnline::Resume();
+  COrv7MissionOnline::SendDfmData(dfm, COrv7MissionOnline::kToAll);
+  EXPECT_EQ(channel.SendQueue().GetCount(), 3);
+}
+
+}  // namespace
