@@ -69,11 +69,11 @@ void Record(const uint8_t* p, size_t n) {
 void Text(const uint8_t* p, size_t n) {
   const std::string s(reinterpret_cast<const char*>(p), n > 64 ? 64 : n);
   int32_t v = 0;
-  if (!KelvParseDecimal(s.c_str(), &v)) return;
+  if (!KELV::KelvParseDecimal(s.c_str(), &v)) return;
   char sz[16];
   std::snprintf(sz, sizeof sz, "%d", v);
   int32_t w = 0;
-  if (!KelvParseDecimal(sz, &w) || w != v) std::abort();
+  if (!KELV::KelvParseDecimal(sz, &w) || w != v) std::abort();
 }
 
 }  // namespace
