@@ -23,7 +23,6 @@ public:
   void Destroy##factory(void* pMode) { DestroyModeObject<cls>(pMode); }                  \
   namespace {
 
-ORV_PENDING_MODE(COrv7ModeOnlineSortie, ModeOnlineSortie)
 
 #undef ORV_PENDING_MODE
 
