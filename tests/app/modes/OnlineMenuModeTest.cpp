@@ -129,7 +129,8 @@ TEST_F(OnlineMenuModeTest, InvitationJoinsWithPrivilegeElseShows751) {
     ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineMenu::StateMenu));
     EXPECT_EQ(g_menuFake.nJoins, 1);
     EXPECT_EQ(g_menuFake.join.nFlag, 1);
-    EXPECT_EQ(g_menuFake.join.nLobbyId, 0x0186000100001234ull);
+    const uint64_t nJoined = g_menuFake.join.nLobbyId;  // a packed field: read by value
+    EXPECT_EQ(nJoined, 0x0186000100001234ull);
     EXPECT_FALSE(GetProfileManager().HasPendingInvite(0));
     mode.RequestInterrupt();
     ASSERT_TRUE(FramesToEnd(mode));
