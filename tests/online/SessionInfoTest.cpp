@@ -218,3 +218,55 @@ TEST_F(SessionInfoRoomTest, SearcherSeesHostsSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LobbyWrite {
+  int32_t nCalls = 0;
+  uint64_t nLobby = 0;
+  int32_t nRule = 0, nMission = 0, nVersion = 0;
+};
+LobbyWrite g_lobbyWrite;
+
+// Room creation through the net game writes the room's settings as its lobby data, once the
+// lobby exists, with the lobby's id.
+TEST_F(SessionInfoRoomTest, RoomCreationPublishesTheSettings) {
+  netgametest::ResetNetGame();
+  g_lobbyWrite = LobbyWrite();
+  SNetGameCalls calls;
+  calls.pfnWriteLobbyData = [](uint64_t nLobby, const SOrv7RoomSettings& s, int32_t nVersion) {
+    ++g_lobbyWrite.nCalls;
+    g_lobbyWrite.nLobby = nLobby;
+    g_lobbyWrite.nRule = s.nRule;
+    g_lobbyWrite.nMission = s.nMission;
+    g_lobbyWrite.nVersion = nVersion;
+    return true;
+  };
+  SetNetGameCalls(calls);
+  kelvfacade::Player& h = players[0];
+  h.Make(kelvsession::kHostUser);
+  COrv7NetGame::AttachNetwork(h.pNet);
+  uint8_t abyBlock[100] = {};
+  const uint32_t nSize = sizeof abyBlock;
+  std::memcpy(abyBlock, &nSize, 4);
+  SOrv7RoomSettings s{};
+  s.nRule = 4;
+  s.nMission = 2;
+  std::memcpy(abyBlock + 4, &s, sizeof s);
+  KELV::CKelvCreateRequest r;
+  r.nMaxMembers = 4;
+  r.pSourceGameParam = abyBlock;
+  ASSERT_TRUE(COrv7NetGame::CreateRoom(r));
+  ASSERT_TRUE(FramesUntil([&] { return h.pNet->GetCreateRoomResult() != 0; }, 100, 33,
+                          [&] { h.Use(), h.pNet->UpdateCreateRoom(); }));
+  ASSERT_EQ(h.pNet->GetCreateRoomResult(), 1);
+  EXPECT_GE(g_lobbyWrite.nCalls, 1);
+  EXPECT_NE(g_lobbyWrite.nLobby, 0u);
+  EXPECT_EQ(g_lobbyWrite.nLobby, h.pNet->GetRoom()->m_lobbyId.nValue);
+  EXPECT_EQ(g_lobbyWrite.nRule, 4);
+  EXPECT_EQ(g_lobbyWrite.nMission, 2);
+  EXPECT_EQ(g_lobbyWrite.nVersion, COrv7NetGame::kNetworkVersion);
+  h.pNet->EndCreateRoom();
+}
+
+}  // namespace
