@@ -118,7 +118,9 @@ void JoinInvitedLobby() {
   C().pfnJoinLobby(r);
 }
 
-int32_t COrv7ModeOnlineMenu::OnlineRuleOf(int32_t nRule) {
+namespace onlinemode {
+
+int32_t OnlineRuleOf(int32_t nRule) {
   switch (nRule) {
     case 2: return 2;
     case 3: return 3;
@@ -127,16 +129,54 @@ int32_t COrv7ModeOnlineMenu::OnlineRuleOf(int32_t nRule) {
   }
 }
 
+void RequestMenuPackages() {
+  uipack::Request(COrv7ModeOnlineMenu::kMenuPackage);
+  uipack::Request(COrv7ModeOnlineMenu::kMenuPackage2);
+  uipack::StartUiGroup();
+  if (COrv7UICtrlLoading* p = COrv7UIManager::GetInstance().GetLoadingCtrl()) p->Start(2, 0);
+}
+
+void LoadMenuUiData() {
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  if (CDplPackage* p = uipack::SubPackage(COrv7ModeOnlineMenu::kMenuPackage, 0)) ui.LoadUIData(p, 0);
+  if (CDplPackage* p = uipack::SubPackage(COrv7ModeOnlineMenu::kMenuPackage2, 0)) ui.LoadUIData(p, 0);
+}
+
+void BeginLeave() {
+  QxSystemSetFrontEndMode(0);
+  COrv7UIManager::GetInstance().DetachRenderEvents();
+  if (COrv7Ranking* p = COrv7Ranking::GetInstance()) p->CancelRequest();
+}
+
+bool EndLeave(COrv7Mode& mode, bool bNetworkError, int32_t nFinishIndex) {
+  if (!uipack::CancelUiGroup()) return false;
+  if (COrv7Ranking::GetInstance() && COrv7Ranking::Shutdown() == 1) return false;
+  uipack::Drop(COrv7ModeOnlineMenu::kMenuPackage);
+  uipack::Drop(COrv7ModeOnlineMenu::kMenuPackage2);
+  COrv7UIManager::GetInstance().Finalize();
+  if (bNetworkError)
+    mode.FinishTo("NetworkError");
+  else
+    mode.Finish(nFinishIndex);
+  return true;
+}
+
+}  // namespace onlinemode
+
 void COrv7ModeOnlineMenu::LeaveWith(int32_t nFinishIndex) {
   m_nFinishIndex = nFinishIndex;
   ChangeState(&COrv7ModeOnlineMenu::StateLeave);
 }
 
+void COrv7ModeOnlineMenu::LeaveOnInterrupt() {
+  if (!IsInterruptRequested()) return;
+  Messages().Close(kMsgConnecting, 1);
+  LeaveWith(0);
+}
+
 void COrv7ModeOnlineMenu::LoadMenuScreens() {
-  COrv7UIManager& ui = COrv7UIManager::GetInstance();
-  if (CDplPackage* p = uipack::SubPackage(kMenuPackage, 0)) ui.LoadUIData(p, 0);
-  if (CDplPackage* p = uipack::SubPackage(kMenuPackage2, 0)) ui.LoadUIData(p, 0);
-  const uint32_t uHandle = ui.LoadMovie(kMenuMovie, 0, nullptr, 1);
+  onlinemode::LoadMenuUiData();
+  const uint32_t uHandle = COrv7UIManager::GetInstance().LoadMovie(kMenuMovie, 0, nullptr, 1);
   uipack::ReportRefusedScreen(*this, uHandle, kMenuMovie);
 }
 
@@ -226,12 +266,7 @@ int32_t COrv7ModeOnlineMenu::StateConnect(int32_t nEvent) {
         m_nConnectStep = 6;
         ChangeState(&COrv7ModeOnlineMenu::StateLinkCheck);
         break;
-      default:
-        if (IsInterruptRequested()) {
-          Messages().Close(kMsgConnecting, 1);
-          LeaveWith(0);
-        }
-        break;
+      default: LeaveOnInterrupt(); break;
     }
   }
   return 0;
@@ -283,12 +318,7 @@ int32_t COrv7ModeOnlineMenu::StateLinkCheck(int32_t nEvent) {
         }
         break;
       case 11: ChangeState(&COrv7ModeOnlineMenu::StateLoadMenu); break;
-      default:
-        if (IsInterruptRequested()) {
-          Messages().Close(kMsgConnecting, 1);
-          LeaveWith(0);
-        }
-        break;
+      default: LeaveOnInterrupt(); break;
     }
   }
   return 0;
@@ -297,10 +327,7 @@ int32_t COrv7ModeOnlineMenu::StateLinkCheck(int32_t nEvent) {
 int32_t COrv7ModeOnlineMenu::StateLoadMenu(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
-    uipack::Request(kMenuPackage);
-    uipack::Request(kMenuPackage2);
-    uipack::StartUiGroup();
-    if (COrv7UICtrlLoading* p = ui.GetLoadingCtrl()) p->Start(2, 0);
+    onlinemode::RequestMenuPackages();
     TakeMenuResult(kMenuResultKind, 0);
   } else if (nEvent == kFsmTick) {
     if (IsInterruptRequested()) {
@@ -364,7 +391,7 @@ int32_t COrv7ModeOnlineMenu::StateLobby(int32_t nEvent) {
     if (const uint8_t* p = C().pfnRoomGameParam()) {
       int32_t nRule;
       std::memcpy(&nRule, p, 4);
-      COrv7Property::GetInstance().m_nOnlineRule = OnlineRuleOf(nRule);
+      COrv7Property::GetInstance().m_nOnlineRule = onlinemode::OnlineRuleOf(nRule);
     }
     LeaveWith(1);
   }
@@ -384,22 +411,10 @@ int32_t COrv7ModeOnlineMenu::StateNoPrivilege(int32_t nEvent) {
 }
 
 int32_t COrv7ModeOnlineMenu::StateLeave(int32_t nEvent) {
-  COrv7UIManager& ui = COrv7UIManager::GetInstance();
-  if (nEvent == kFsmEnter) {
-    QxSystemSetFrontEndMode(0);
-    ui.DetachRenderEvents();
-    if (COrv7Ranking* p = COrv7Ranking::GetInstance()) p->CancelRequest();
-  } else if (nEvent == kFsmTick) {
-    if (!uipack::CancelUiGroup()) return 0;
-    if (COrv7Ranking::GetInstance() && COrv7Ranking::Shutdown() == 1) return 0;
-    uipack::Drop(kMenuPackage);
-    uipack::Drop(kMenuPackage2);
-    ui.Finalize();
-    if (m_bNetworkError)
-      FinishTo("NetworkError");
-    else
-      Finish(m_nFinishIndex);
-  }
+  if (nEvent == kFsmEnter)
+    onlinemode::BeginLeave();
+  else if (nEvent == kFsmTick)
+    onlinemode::EndLeave(*this, m_bNetworkError != 0, m_nFinishIndex);
   return 0;
 }
 

@@ -41,6 +41,24 @@ const SOrv7OnlineModeCalls& GetOnlineModeCalls();
 // Joins the invited lobby with the request {1, lobby id} when an invitation is held.
 void JoinInvitedLobby();
 
+// What the online menu and sortie modes share.
+namespace onlinemode {
+// The online rule of a room's rule: 1 -> 0, 2 -> 2, 3 -> 3, 4 -> 1, else 0.
+int32_t OnlineRuleOf(int32_t nRule);
+// Requests both online menu packages into the UI group, begins loading and starts the loading
+// screen with (2, 0).
+void RequestMenuPackages();
+// Loads the UI data of both packages' sub-package 0 (each when loaded).
+void LoadMenuUiData();
+// The leave's first step: front-end mode off, the UI's rendering events detached, the
+// leaderboard's request released.
+void BeginLeave();
+// The leave's tick: once the UI group accepts cancelling and no leaderboard shuts down, drops
+// both online menu packages, finalises the UI and ends the mode (towards "NetworkError" when
+// bNetworkError); false while waiting.
+bool EndLeave(COrv7Mode& mode, bool bNetworkError, int32_t nFinishIndex);
+}  // namespace onlinemode
+
 // "OnlineMenu" (argument 0): finish 0 "OnlineMenuExit", 1 "OnlineSortie"; "NetworkError" by name.
 class COrv7ModeOnlineMenu : public COrv7ModeBase<COrv7ModeOnlineMenu> {
 public:
@@ -62,8 +80,6 @@ public:
   int32_t StateNoPrivilege(int32_t nEvent);
   // 0 continue, 1 connected, -1 failed, -2 stopped (not signed in).
   int32_t CheckConnection();
-  // The online rule of a room's rule: 1 -> 0, 2 -> 2, 3 -> 3, 4 -> 1, else 0.
-  static int32_t OnlineRuleOf(int32_t nRule);
 
   COrv7UICtrlOnline* m_pLobby = nullptr;
   int32_t m_nFinishIndex = 0;
@@ -75,4 +91,6 @@ public:
 private:
   void LoadMenuScreens();
   void LeaveWith(int32_t nFinishIndex);
+  // On an interrupt request: closes the connecting message and leaves with index 0.
+  void LeaveOnInterrupt();
 };

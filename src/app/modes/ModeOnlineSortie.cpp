@@ -5,6 +5,7 @@
 #include "app/ModeTable.h"
 #include "app/info/InfoTables.h"
 #include "app/modes/ModeOfflineResult.h"
+#include "app/modes/ModeOnlineMenu.h"
 #include "app/modes/UiPackages.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "file/dpl/DplList.h"
@@ -171,15 +172,6 @@ void COrv7ModeOnlineSortie::DeleteUploader() {
   m_pUploader = nullptr;
 }
 
-int32_t COrv7ModeOnlineSortie::OnlineRuleOf(int32_t nRule) {
-  switch (nRule) {
-    case 2: return 2;
-    case 3: return 3;
-    case 4: return 1;
-    default: return 0;
-  }
-}
-
 void COrv7ModeOnlineSortie::LeaveWith(int32_t nFinishIndex) {
   m_nFinishIndex = nFinishIndex;
   ChangeState(&COrv7ModeOnlineSortie::StateLeave);
@@ -245,16 +237,12 @@ int32_t COrv7ModeOnlineSortie::StateStart(int32_t nEvent) {
       p->m_anWord[4] = 3;
     }
     COrv7SoundDirector::GetInstance().PlayMenuMusic();
-    uipack::Request(kMenuPackage);
-    uipack::Request(kMenuPackage2);
-    uipack::StartUiGroup();
-    if (COrv7UICtrlLoading* p = ui.GetLoadingCtrl()) p->Start(2, 0);
+    onlinemode::RequestMenuPackages();
     m_nScreenVariant = 0;
   } else if (nEvent == kFsmTick) {
     if (uipack::StepUiGroup() != ORV::kLoadDone) return 0;
     if (COrv7UICtrlLoading* p = ui.GetLoadingCtrl()) p->Finish();
-    if (CDplPackage* p = uipack::SubPackage(kMenuPackage, 0)) ui.LoadUIData(p, 0);
-    if (CDplPackage* p = uipack::SubPackage(kMenuPackage2, 0)) ui.LoadUIData(p, 0);
+    onlinemode::LoadMenuUiData();
     if (m_nArgument == 2)
       ChangeState(&COrv7ModeOnlineSortie::StateResultUpload);
     else
@@ -355,7 +343,7 @@ int32_t COrv7ModeOnlineSortie::StateRoomScreen(int32_t nEvent) {
       ChangeState(&COrv7ModeOnlineSortie::StateRoomReady);
       return 0;
     }
-    COrv7Property::GetInstance().m_nOnlineRule = OnlineRuleOf(Word(p, 0));
+    COrv7Property::GetInstance().m_nOnlineRule = onlinemode::OnlineRuleOf(Word(p, 0));
     COrv7UIManager& ui = COrv7UIManager::GetInstance();
     ui.LoadMovie(ui.GetMovieId(12), 0, nullptr, 1);
   } else if (nEvent == kFsmTick) {
@@ -895,24 +883,13 @@ int32_t COrv7ModeOnlineSortie::StateRoomUpdate(int32_t nEvent) {
 }
 
 int32_t COrv7ModeOnlineSortie::StateLeave(int32_t nEvent) {
-  COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
-    QxSystemSetFrontEndMode(0);
+    onlinemode::BeginLeave();
     if (COrv7NetworkError* p = COrv7NetworkError::GetInstance()) p->SetMode(2);
-    ui.DetachRenderEvents();
     m_nReleaseStep = 0;
-    if (COrv7Ranking* p = COrv7Ranking::GetInstance()) p->CancelRequest();
   } else if (nEvent == kFsmTick) {
     if ((m_nFinishIndex == 0 || m_bNetworkError) && !ReleaseGameResources()) return 0;
-    if (!uipack::CancelUiGroup()) return 0;
-    if (COrv7Ranking::GetInstance() && COrv7Ranking::Shutdown() == 1) return 0;
-    uipack::Drop(kMenuPackage);
-    uipack::Drop(kMenuPackage2);
-    ui.Finalize();
-    if (m_bNetworkError)
-      FinishTo("NetworkError");
-    else
-      Finish(m_nFinishIndex);
+    onlinemode::EndLeave(*this, m_bNetworkError != 0, m_nFinishIndex);
   }
   return 0;
 }

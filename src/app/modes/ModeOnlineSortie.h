@@ -57,8 +57,6 @@ const SOrv7SortieCalls& GetSortieCalls();
 // "OnlineGame"; "NetworkError" by name.
 class COrv7ModeOnlineSortie : public COrv7ModeBase<COrv7ModeOnlineSortie> {
 public:
-  static constexpr uint32_t kMenuPackage = 0x3C779BA5u;
-  static constexpr uint32_t kMenuPackage2 = 0xB3CA07F1u;
   static constexpr uint32_t kStatsSwitchPackage = 0x7A6D040Fu;
 
   ~COrv7ModeOnlineSortie() override;
@@ -95,7 +93,6 @@ public:
   // The result path's steps 25 to 28; bSetPhase: step 28 sets phase 9.
   void ResultTail(bool bSetPhase);
   void DropUploads();
-  static int32_t OnlineRuleOf(int32_t nRule);
 
   COrv7UICtrlOnline* m_pLobby = nullptr;
   COrv7UICtrl* m_pSelect = nullptr;
