@@ -20,7 +20,10 @@
 #include "online/NetworkError.h"
 #include "online/Ranking.h"
 #include "online/StatsUploader.h"
+#include "online/netgame/MemberParams.h"
 #include "online/netgame/RoomSettings.h"
+#include "game/object/info/AircraftInformation.h"
+#include "save/SavePropertySelectAircraft.h"
 #include "save/CommitPlayStatistics.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
@@ -409,6 +412,13 @@ int32_t COrv7ModeOnlineSortie::StateAircraftSetup(int32_t nEvent) {
       play.nMissionId = info.FindMissionInGroup(Word(p, 0), Word(p, 2));
       play.nMapNumber = play.nMissionId != 0 ? info.GetMapId(play.nMissionId) : 0;
       play.nLevel = Word(p, 0) == 3 ? 2 : 1;
+      if (const SOrv7UserBlock* b = GetUserBlock(COrv7NetGame::GetOwnPlayerNo())) {
+        COrv7SavePropertySelectAircraft& select = play.aSelect[0];
+        select.m_nAircraftId = static_cast<int32_t>(ORV::COrv7AircraftInformation::MakeAircraftId(
+            static_cast<uint32_t>(b->nAircraftBase), b->nVariant));
+        select.m_nArmsId = b->nSpecialWeapon;
+        if (!(Word(p, 0) == 3 && b->nTeam == 3)) InitAircraftSelection(select.m_abCustomize, select.m_nAircraftId);
+      }
     }
     if (m_pLobby != nullptr) m_pLobby->m_nResultMode = 0;
     C().pfnRequestResource(1);
