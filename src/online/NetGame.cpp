@@ -287,7 +287,9 @@ int32_t COrv7NetGame::PackSessionInfo(uint8_t* pOut, uint32_t nCapacity) {
   const SOrv7RoomSettings* p = GetRoomSettings();
   if (pOut == nullptr || p == nullptr || nCapacity < uint32_t(kSessionInfoSize)) return 0;
   SOrv7SessionInfoExtra x;
+  // Whole minutes, as one signed byte.
   x.nMinutesLeft = IsBattleRunning() && S().nRemainingMs >= 0 ? S().nRemainingMs / 60000 : -1;
+  if (x.nMinutesLeft > 127) x.nMinutesLeft = 127;
   if (g_pNetwork != nullptr) {
     uint64_t anLink[3] = {};
     g_pNetwork->GetLinkInfo(anLink);
