@@ -245,6 +245,8 @@ public:
   }
 };
 
+std::vector<uint64_t> g_friendIds;
+
 std::string DefaultName(uint64_t uUser) { return "user-" + std::to_string(uint32_t(uUser)); }
 
 class CSteamFriendsSim : public ISteamFriends {
@@ -277,6 +279,14 @@ public:
     g_nOverlayStoreFlag = nFlag;
     ++g_nOverlayOpenings;
   }
+  int GetFriendCount(int) override {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    return int(g_friendIds.size());
+  }
+  uint64_t GetFriendByIndex(int i, int) override {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    return i >= 0 && size_t(i) < g_friendIds.size() ? g_friendIds[size_t(i)] : 0;
+  }
 };
 
 CSteamMatchmakingSim g_matchmaking;
@@ -293,12 +303,17 @@ void ResetMatchmaking() {
   g_table = steamlobby::Table();
   g_users.clear();
   g_names.clear();
+  g_friendIds.clear();
   g_eCreateResult = k_EResultOK;
   g_overlayPage.clear();
   g_uOverlayUser = 0;
   g_nOverlayOpenings = 0;
   g_uOverlayStoreApp = 0;
   g_nOverlayStoreFlag = 0;
+}
+void SetFriends(const std::vector<uint64_t>& friends) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  g_friendIds = friends;
 }
 void SetCreateLobbyResult(EResult eResult) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);

@@ -118,6 +118,10 @@ public:
   virtual void ActivateGameOverlayToUser(const char* pszDialog, uint64_t uUser) = 0;
   // The store page of an application; flag 0 opens it without adding to a cart.
   virtual void ActivateGameOverlayToStore(uint32_t uAppId, int nFlag) = 0;
+  // The friends of the kinds in the flag mask (0xFFFF all kinds), and the i-th of them (0 when i
+  // is out of range).
+  virtual int GetFriendCount(int iFriendFlags) = 0;
+  virtual uint64_t GetFriendByIndex(int iFriend, int iFriendFlags) = 0;
 };
 
 ISteamFriends* SteamFriends();

@@ -21,6 +21,8 @@ void SetLobbyDataRaw(uint64_t uLobby, const char* pszKey, const char* pszValue);
 uint64_t MakeLobby(uint64_t uOwner, int nMaxMembers, ELobbyType eType);
 // Adds or removes a member without notifications.
 void AddLobbyMemberRaw(uint64_t uLobby, uint64_t uUser);
+// The current user's friend list, as the friends interface lists it.
+void SetFriends(const std::vector<uint64_t>& friends);
 // The overlay's last page and user (0 for ActivateGameOverlay) and the number of openings.
 std::string LastOverlayPage();
 uint64_t LastOverlayUser();

@@ -1,7 +1,9 @@
 #include "app/EngineHooks.h"
+#include "app/OnlineLobbyData.h"
 #include "app/info/InfoTables.h"
 #include "game/object/info/AircraftInformation.h"
 #include "online/NetGame.h"
+#include "online/netgame/RoomSettings.h"
 #include "ui/MessageWindow.h"
 
 namespace {
@@ -26,6 +28,21 @@ void AircraftDetails(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) {
   *pnWeapon = p->GetWeaponId(uId, 0);
   for (int32_t i = 0; i < 6; ++i) anTuning[i] = p->GetSpecRating(uId, i);
 }
+// The room's settings as the lobby's data.
+bool WriteLobbyData(uint64_t nLobbyId, const SOrv7RoomSettings& s, int32_t nMatchingVersion) {
+  SOrv7RoomLobbyValues v;
+  v.nCompatibility = nMatchingVersion;
+  v.nEnableJoin = s.nJoinAllowed;
+  v.nMissionId = s.nRule;
+  v.nStageId = s.nMission;
+  v.nEnableSkill = s.nSkills;
+  v.nDlcCatalogNo = s.nCatalog;
+  v.nDlcMap = s.nContentMap;
+  v.nTimeLimit = s.nTimeLimit;
+  v.nDeathmatchRule = s.nRoyaleRule;
+  v.nDeathmatchPoint = s.nRoyaleTarget;
+  return PublishRoomLobbyData(nLobbyId, v);
+}
 }  // namespace
 
 void InstallOnlineHooks() {
@@ -35,5 +52,6 @@ void InstallOnlineHooks() {
   calls.pfnMessageClosed = MessageClosed;
   calls.pfnMissionPlayType = MissionPlayType;
   calls.pfnAircraftDetails = AircraftDetails;
+  calls.pfnWriteLobbyData = WriteLobbyData;
   SetNetGameCalls(calls);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <new>
 
 #include "net/KelvNetwork0.h"
 #include "net/KelvNetwork2.h"
@@ -11,6 +12,8 @@
 #include "online/NetworkError.h"
 #include "online/netgame/GameParamFactory.h"
 #include "online/netgame/MemberParams.h"
+#include "online/netgame/NetworkCancel.h"
+#include "online/netgame/SessionInfo.h"
 #include "online/netgame/RoomSettings.h"
 #include "online/netgame/StartSync.h"
 
@@ -21,6 +24,8 @@ namespace {
 
 CKelvNetwork2* g_pNetwork = nullptr;
 CKelvNetwork2* g_pOwnNetwork = nullptr;
+COrv7NetworkCancel* g_pCancel = nullptr;
+uint8_t g_nCancelRequest = 0;
 int32_t g_nSlowLoadNotices = 0;
 SNetGameCalls g_calls;
 
@@ -102,6 +107,26 @@ bool ApplyMember(KELV::CKelvNetwork0*, int32_t nMember, const uint8_t* p, uint32
 void LocalMember(KELV::CKelvNetwork0*, int32_t nMember) {
   if (nMember >= 0 && nMember < COrv7NetGame::kMembers) InitJoiningMemberParams(nMember);
 }
+// The session information record searching players see (callbacks 3 and 4).
+uint16_t WriteSessionInfo(KELV::CKelvNetwork0*, uint8_t* pOut, uint32_t nCapacity) {
+  return static_cast<uint16_t>(COrv7NetGame::PackSessionInfo(pOut, nCapacity));
+}
+void ReadSessionInfo(KELV::CKelvNetwork0*, KELV::CKelvSearchEntry* e, const uint8_t* p, uint32_t n) {
+  if (e == nullptr || e->gameParam.Get() == nullptr) return;
+  UnpackRoomParameters(e->gameParam.Get(), e->gameParam.Size(), p, n);
+}
+// The cancel callbacks (9 and 10).
+bool OnCancelBegin(uint8_t*) {
+  g_nCancelRequest = 0;
+  return g_pCancel == nullptr || g_pCancel->Begin(&g_nCancelRequest);
+}
+bool OnCancelPoll(uint8_t* pResult) {
+  if (g_pCancel == nullptr) {
+    if (pResult != nullptr) *pResult = 0;
+    return true;
+  }
+  return g_pCancel->End(pResult);
+}
 
 }  // namespace
 
@@ -140,6 +165,7 @@ void COrv7NetGame::Start() {
   callbacks.pfnApplyGameParam = ApplyMember;
   callbacks.pfnLocalMember = LocalMember;
   callbacks.pfnUserData = ReceiveUserData;
+  FillSessionCallbacks(callbacks);
   KELV::SKelvNetworkSettings settings;
   settings.pFactory = &factory;
   settings.pCallbacks = &callbacks;
@@ -148,6 +174,7 @@ void COrv7NetGame::Start() {
   if (p == nullptr) return;
   p->Initialize();
   g_pOwnNetwork = g_pNetwork = p;
+  if (g_pCancel == nullptr) g_pCancel = new (std::nothrow) COrv7SteamNetworkCancel();
   State& s = S();
   s.nRule = 0;
   s.nRemainingMs = -1;
@@ -224,6 +251,57 @@ void COrv7NetGame::Shutdown() {
     CKelvSteamNetwork2::Destroy(static_cast<CKelvSteamNetwork2*>(g_pOwnNetwork));
   }
   g_pOwnNetwork = g_pNetwork = nullptr;
+  delete g_pCancel;
+  g_pCancel = nullptr;
+}
+
+void COrv7NetGame::FillSessionCallbacks(KELV::SKelvNetCallbacks& callbacks) {
+  callbacks.pfnWriteLobbyDescription = WriteSessionInfo;
+  callbacks.pfnReadLobbyDescription = ReadSessionInfo;
+  callbacks.pfnCancel = OnCancelBegin;
+  callbacks.pfnCancelPoll = OnCancelPoll;
+}
+
+COrv7NetworkCancel* COrv7NetGame::GetNetworkCancel() { return g_pCancel; }
+
+bool COrv7NetGame::BeginNetworkCancel() {
+  uint8_t nRequest = 0;
+  return g_pCancel != nullptr && g_pCancel->Begin(&nRequest);
+}
+
+uint8_t COrv7NetGame::EndNetworkCancel() {
+  if (g_pCancel == nullptr) return 0;
+  uint8_t nResult = 0;
+  return g_pCancel->End(&nResult) ? nResult : 0;
+}
+
+void COrv7NetGame::PublishRoomSettings(uint32_t) {
+  if (g_pNetwork == nullptr || g_calls.pfnWriteLobbyData == nullptr) return;
+  const CKelvRoomParam* pRoom = g_pNetwork->GetRoom();
+  const SOrv7RoomSettings* p = GetRoomSettings();
+  if (pRoom == nullptr || p == nullptr || pRoom->m_lobbyId.nValue == 0) return;
+  g_calls.pfnWriteLobbyData(pRoom->m_lobbyId.nValue, *p, kNetworkVersion);
+}
+
+int32_t COrv7NetGame::PackSessionInfo(uint8_t* pOut, uint32_t nCapacity) {
+  const SOrv7RoomSettings* p = GetRoomSettings();
+  if (pOut == nullptr || p == nullptr || nCapacity < uint32_t(kSessionInfoSize)) return 0;
+  SOrv7SessionInfoExtra x;
+  // Whole minutes, as one signed byte.
+  x.nMinutesLeft = IsBattleRunning() && S().nRemainingMs >= 0 ? S().nRemainingMs / 60000 : -1;
+  if (x.nMinutesLeft > 127) x.nMinutesLeft = 127;
+  if (g_pNetwork != nullptr) {
+    uint64_t anLink[3] = {};
+    g_pNetwork->GetLinkInfo(anLink);
+    double dLink;
+    std::memcpy(&dLink, &anLink[0], sizeof dLink);
+    if (anLink[1] == 1 && dLink > 0.0 && dLink < 65536.0 * 8192.0) x.nLinkQuality = static_cast<uint16_t>(dLink / 8192.0);
+  }
+  if (IsRoomActive()) {
+    if (g_calls.pfnProfileByte != nullptr) x.nProfileByte = g_calls.pfnProfileByte();
+    if (const SOrv7UserBlock* b = GetUserBlock(GetOwnPlayerNo())) x.nMemberByte = b->nLevel;
+  }
+  return PackRoomParameters(pOut, *p, x);
 }
 
 // ---- session events and errors
@@ -609,8 +687,13 @@ int32_t COrv7NetGame::SelectBestOf(int32_t nCount, const KELV::CKelvSearchEntry*
   return nBest;
 }
 
-bool COrv7NetGame::CreateRoom(const KELV::CKelvCreateRequest& request) {
+bool COrv7NetGame::CreateRoom(const KELV::CKelvCreateRequest& given) {
   if (g_pNetwork == nullptr) return false;
+  KELV::CKelvCreateRequest request = given;
+  if (request.pfnCreateCallback == nullptr) {
+    request.pfnCreateCallback = PublishRoomSettings;
+    request.nCallbackValue = uint32_t(GetMatchingValue());
+  }
   State& s = S();
   s.bHost = 1;
   s.nSessionState = s.nLobbyStep = s.nPresence = s.nPhase = 0;

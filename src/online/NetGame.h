@@ -9,7 +9,10 @@
 
 class CKelvNetwork2;
 class COrv7NetGameStartSync;
+class COrv7NetworkCancel;
+struct SOrv7RoomSettings;
 namespace KELV {
+struct SKelvNetCallbacks;
 class CKelvRoomParam;
 class CKelvRoomMember;
 struct CKelvSearchEntry;
@@ -40,6 +43,10 @@ struct SNetGameCalls {
   void (*pfnAircraftDetails)(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) = nullptr;
   // The local player's selected skill deck, pilot level and flags (bit 0: campaign cleared).
   void (*pfnLocalPlayer)(uint8_t* abySkill6, uint8_t* pnLevel, uint8_t* pnFlags) = nullptr;
+  // Writes the room's settings as the lobby's data (false when a write was refused).
+  bool (*pfnWriteLobbyData)(uint64_t nLobbyId, const SOrv7RoomSettings& settings, int32_t nMatchingVersion) = nullptr;
+  // The byte of the local user's profile the session information carries.
+  uint16_t (*pfnProfileByte)() = nullptr;
 };
 void SetNetGameCalls(const SNetGameCalls& calls);
 const SNetGameCalls& GetNetGameCalls();
@@ -115,6 +122,21 @@ public:
   static void RunSessionStateMachine();
   static CKelvNetwork2* GetNetwork();
   static bool HasNetwork();
+  // Sets the session information (3, 4) and cancel (9, 10) callbacks of a facade's table.
+  static void FillSessionCallbacks(KELV::SKelvNetCallbacks& callbacks);
+  // The cancel object Start makes (kept until Shutdown); null before.
+  static COrv7NetworkCancel* GetNetworkCancel();
+  // The cancel object's Begin (the request byte is not set); false without one.
+  static bool BeginNetworkCancel();
+  // The cancel object's End into a cleared byte, answering that byte; 0 without one.
+  static uint8_t EndNetworkCancel();
+  // The value the room creation record and the lobby search carry.
+  static int32_t GetMatchingValue() { return 3; }
+  // The room creation record's callback: writes the current room's settings as its lobby data.
+  static void PublishRoomSettings(uint32_t nValue);
+  // The session information record of the current room (callback 3): 19, or 0 when the capacity
+  // is short or there are no settings.
+  static int32_t PackSessionInfo(uint8_t* pOut, uint32_t nCapacity);
   // Uses a facade made elsewhere (tests: several facades in one process); null goes offline. Not
   // owned.
   static void AttachNetwork(CKelvNetwork2* pNetwork);

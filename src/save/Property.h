@@ -208,6 +208,9 @@ public:
   // The play's battle rule code and the result word the result screen reads.
   int32_t m_nRuleWord = 0;
   int32_t m_nResultWord = 0;
+  // The online rule of the room entered (0 capital battle, 1 domination, 2 battle royale, 3
+  // co-operative).
+  int32_t m_nOnlineRule = 0;
   // The pilot record the record screens selected.
   int32_t m_nSelectedPilotRecord = 0;
 

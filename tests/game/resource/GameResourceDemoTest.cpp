@@ -98,7 +98,7 @@ protected:
 
 TEST_F(GameResourceDemoTest, TheMissionTableHoldsCampaignMissionOne) {
   COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
-  ASSERT_EQ(info.GetRecordCount(), 1);
+  ASSERT_EQ(info.GetRecordCount(), 2);  // the second is the online room's mission
   EXPECT_EQ(info.GetCategory(1), 1);
   EXPECT_EQ(info.GetField2C(1), 0x4D534E01u);
   EXPECT_EQ(info.GetField30(1), 0x4D415031u);

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/EngineHooks.h"
+#include "app/OnlineGlue.h"
+#include "online/NetGame.h"
+#include "online/netgame/RoomSettings.h"
+#include "steam/matchmaking.h"
+#include "steam/sim.h"
+#include "steam/sim_matchmaking.h"
+
+namespace {
+
+uint64_t FriendId(uint32_t uType, uint32_t uInstance, uint32_t uAccount, uint32_t uUniverse = 1) {
+  return (uint64_t(uUniverse) << 56) | (uint64_t(uType) << 52) | (uint64_t(uInstance) << 32) | uAccount;
+}
+
+TEST(OnlineGlueTest, FriendIdValidity) {
+  struct Case {
+    uint64_t nId;
+    bool bValid;
+  };
+  const Case cases[] = {
+      {FriendId(1, 1, 42), true},  {FriendId(1, 4, 42), true},  {FriendId(1, 5, 42), false}, {FriendId(1, 1, 0), false},
+      {FriendId(7, 0, 42), true},  {FriendId(7, 1, 42), false}, {FriendId(3, 9, 42), true},  {FriendId(3, 0, 0), false},
+      {FriendId(0, 0, 42), false}, {FriendId(11, 0, 42), false}, {FriendId(2, 0, 0), true},  {FriendId(1, 1, 42, 0), false},
+      {FriendId(1, 1, 42, 5), false}, {FriendId(1, 1, 42, 0x80), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidFriendId(c.nId), c.bValid) << std::hex << c.nId;
+}
+
+int32_t RunFriendQuery() {
+  EXPECT_EQ(FriendListBegin(), 0);
+  EXPECT_EQ(FriendListGetCount(), -1);
+  int32_t n = 1;
+  for (int i = 0; i < 16 && n == 1; ++i) {
+    EXPECT_EQ(FriendListGetCount(), -1);
+    n = FriendListStep();
+  }
+  EXPECT_EQ(n, 0);
+  return FriendListGetCount();
+}
+
+TEST(OnlineGlueTest, FriendQueryCountsValidIdsOfTheFirst64) {
+  steamsim::ResetMatchmaking();
+  std::vector<uint64_t> friends = {FriendId(1, 1, 10), FriendId(1, 5, 11), FriendId(7, 1, 12), FriendId(7, 0, 13), 0};
+  steamsim::SetFriends(friends);
+  EXPECT_EQ(RunFriendQuery(), 2);
+  EXPECT_EQ(COrv7FriendListQuery::GetInstance().GetPlatformCount(), 5);
+  // More friends than the table holds: only its 64 entries are read.
+  friends.clear();
+  for (uint32_t i = 0; i < 100; ++i) friends.push_back(FriendId(1, 1, 100 + i));
+  steamsim::SetFriends(friends);
+  EXPECT_EQ(RunFriendQuery(), 64);
+  FriendListCancel();
+  EXPECT_EQ(FriendListGetCount(), -1);
+  EXPECT_EQ(COrv7FriendListQuery::GetInstance().GetTable(), nullptr);
+  steamsim::ResetMatchmaking();
+}
+
+TEST(OnlineGlueTest, QueryStatesAndReset) {
+  COrv7FriendListQuery& q = COrv7FriendListQuery::GetInstance();
+  q.Begin();
+  q.Reset();
+  EXPECT_EQ(q.Step(), 0);  // idle
+  q.Begin();
+  ASSERT_EQ(q.Step(), 1);
+  EXPECT_EQ(q.GetState(), 3);
+  q.Reset();
+}
+
+// The net game's lobby-data writer, as the app installs it, read back from the stand-in.
+TEST(OnlineGlueTest, RoomSettingsAsLobbyData) {
+  steamsim::ResetMatchmaking();
+  steamsim::SetUserId(0x0110000100000301ull);
+  const uint64_t l = steamsim::MakeLobby(0x0110000100000301ull, 8, k_ELobbyTypePublic);
+  InstallOnlineHooks();
+  ASSERT_NE(GetNetGameCalls().pfnWriteLobbyData, nullptr);
+  SOrv7RoomSettings s{};
+  s.nRule = 2;
+  s.nMission = 4;
+  s.nTimeLimit = 10;
+  s.nSkills = 1;
+  s.nJoinAllowed = 1;
+  s.nRoyaleRule = 1;
+  s.nRoyaleTarget = 3000;
+  s.nCatalog = 2;
+  s.nContentMap = 2;
+  EXPECT_TRUE(GetNetGameCalls().pfnWriteLobbyData(l, s, 1011));
+  const std::pair<const char*, const char*> want[] = {
+      {"MATCHING_VER", "1011"}, {"ENABLE_JOIN", "1"},     {"MISSION_ID", "2"},      {"STAGE_ID", "4"},
+      {"ENABLE_SKILL", "1"},    {"DLC_CATALOG_NO", "2"}, {"DLC_MAP", "2"},         {"TIME_LIMIT", "10"},
+      {"DEATHMATCH_RULE", "1"}, {"DEATHMATCH_POINT", "3000"},
+  };
+  for (const auto& [k, v] : want) EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(l, k), v) << k;
+  SetNetGameCalls({});
+  steamsim::SetUserId(0x0110000100000001ull);
+  steamsim::ResetMatchmaking();
+}
+
+}  // namespace
