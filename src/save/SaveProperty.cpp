@@ -12,8 +12,7 @@ namespace {
 
 void (*g_pfnUnlock)(int32_t) = nullptr;
 
-// The statistics record's three counted lists of 64; the unlock list's 256.
-constexpr COrv7SaveProperty::Stats::CountCheck kStatsChecks[] = {{0, 64}, {516, 64}, {1544, 64}};
+// The unlock list's 256.
 constexpr COrv7SaveProperty::UnlockList::CountCheck kUnlockChecks[] = {{0, 256}};
 
 }  // namespace
@@ -43,11 +42,10 @@ bool COrv7SavePropertyKept<N>::Read(const void* pBuffer, uint32_t* puOffset, uin
   return true;
 }
 
-template class COrv7SavePropertyKept<4372>;
 template class COrv7SavePropertyKept<2052>;
 
 COrv7SaveProperty::COrv7SaveProperty()
-    : m_header{kMagic, 0, 0, kVersion, 0}, m_stats(kStatsChecks, 3), m_unlock(kUnlockChecks, 1) {
+    : m_header{kMagic, 0, 0, kVersion, 0}, m_unlock(kUnlockChecks, 1) {
   Reset();
 }
 

@@ -9,6 +9,7 @@
 #include "save/SavePropertyCampaign.h"
 #include "save/SavePropertyOnline.h"
 #include "save/SavePropertySetting.h"
+#include "save/progression/SavePropertyStats.h"
 
 // A sub-record whose entries are not read out yet: kept as its stored bytes.
 // Its counted lists are still checked against their capacity on read.
@@ -54,7 +55,7 @@ public:
   };
   static_assert(sizeof(Header) == kHeaderSize, "stored header layout");
 
-  using Stats = COrv7SavePropertyKept<4372>;
+  using Stats = COrv7SavePropertyStats;
   using UnlockList = COrv7SavePropertyKept<2052>;
 
   COrv7SaveProperty();
@@ -91,6 +92,7 @@ public:
   const Header& GetHeader() const { return m_header; }
   COrv7SavePropertySetting& GetSetting() { return m_setting; }
   const COrv7SavePropertySetting& GetSetting() const { return m_setting; }
+  Stats& GetStats() { return m_stats; }
   const Stats& GetStats() const { return m_stats; }
   COrv7SavePropertyCampaign& GetCampaign() { return m_campaign; }
   const COrv7SavePropertyCampaign& GetCampaign() const { return m_campaign; }

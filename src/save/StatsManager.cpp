@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "save/SaveProperty.h"
-#include "save/SavePropertyStats.h"
+#include "save/progression/SavePropertyStats.h"
 #include "save/SkillDataBase.h"
 
 namespace {

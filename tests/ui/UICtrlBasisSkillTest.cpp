@@ -9,7 +9,7 @@
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
-#include "save/SavePropertyStats.h"
+#include "save/progression/SavePropertyStats.h"
 #include "save/SkillDataBase.h"
 #include "save/StatsManager.h"
 #include "ui/UICtrlBasis.h"

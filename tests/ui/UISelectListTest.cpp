@@ -9,7 +9,7 @@
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
-#include "save/SavePropertyStats.h"
+#include "save/progression/SavePropertyStats.h"
 #include "save/SkillDataBase.h"
 #include "save/StatsManager.h"
 #include "ui/UIDrawContext.h"
@@ -278,10 +278,10 @@ TEST_F(UISelectListRecordsTest, ResultLayoutsLeaveOutByMissionAndRankingIsStable
 
   stats.GetRecord(3)->anValue[28] = 5;
   stats.GetRecord(6)->anValue[28] = 5;
-  stats.m_nDesignatedPlayer = 6;
+  stats.SetOwnSlot(6);
   stats.GetRecord(2)->anValue[14] = 8;
   stats.GetRecord(9)->anValue[14] = 8;
-  EXPECT_EQ(stats.GetTopPlayer(28), 6);  // the designated player
+  EXPECT_EQ(stats.GetTopPlayer(28), 6);  // the own slot
   EXPECT_EQ(stats.GetTopPlayer(14), 2);  // the first on a tie
   EXPECT_EQ(stats.GetTopPlayer(15), -1);
 
