@@ -5,7 +5,7 @@
 
 #include "save/SaveProperty.h"
 #include "save/progression/SavePropertyStats.h"
-#include "save/SkillDataBase.h"
+#include "save/progression/SkillDataBase.h"
 
 namespace {
 uint64_t g_uUnlocked = 0;

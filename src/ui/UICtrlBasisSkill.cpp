@@ -9,7 +9,7 @@
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
 #include "save/progression/SavePropertyStats.h"
-#include "save/SkillDataBase.h"
+#include "save/progression/SkillDataBase.h"
 #include "save/StatsManager.h"
 #include "ui/UICtrlBasis.h"
 #include "ui/UIManager.h"

@@ -11,7 +11,7 @@
 #include "save/SaveProperty.h"
 #include "save/SavePropertyAircraft.h"
 #include "save/progression/SavePropertyStats.h"
-#include "save/SkillDataBase.h"
+#include "save/progression/SkillDataBase.h"
 #include "save/StatsManager.h"
 
 namespace {

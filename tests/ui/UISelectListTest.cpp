@@ -4,13 +4,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/info/InfoTables.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
 #include "save/progression/SavePropertyStats.h"
-#include "save/SkillDataBase.h"
+#include "fakes/SkillTables.h"
+#include "save/progression/SkillDataBase.h"
 #include "save/StatsManager.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UISelectList.h"
@@ -179,18 +181,19 @@ protected:
   void SetUp() override {
     GetStatsRecord().Reset();
     GetSaveRecord().GetOnline().Reset();
-    COrv7SkillDataBase::SetRecords(kSkills, 5);
+    m_pSkills = std::make_unique<fakes::LoadedSkills>(std::vector<fakes::SkillRow>{
+        fakes::MenuSkill(0, 0, 0, 0, 5, 0), fakes::MenuSkill(11, 1, 30, 1, 7, 5), fakes::MenuSkill(12, 2, 40, 0, 9, 0),
+        fakes::MenuSkill(13, 0, 10, 0, 3, 0), fakes::MenuSkill(14, 0, 10, 0, 3, 0)});
     m_nSavedMission = COrv7Property::GetInstance().GetPlayRecord().m_nMissionId;
   }
   void TearDown() override {
     GetStatsRecord().Reset();
     GetSaveRecord().GetOnline().Reset();
-    COrv7SkillDataBase::SetRecords(nullptr, 0);
+    m_pSkills.reset();
     COrv7StatsManager::GetInstance().m_purchasable.clear();
     COrv7Property::GetInstance().GetPlayRecord().m_nMissionId = m_nSavedMission;
   }
-  static constexpr COrv7SkillDataBase::Record kSkills[] = {
-      {0, 0, 0, 0, 5, 0}, {11, 1, 30, 1, 7, 5}, {12, 2, 40, 0, 9, 0}, {13, 0, 10, 0, 3, 0}, {14, 0, 10, 0, 3, 0}};
+  std::unique_ptr<fakes::LoadedSkills> m_pSkills;
   int32_t m_nSavedMission = 0;
 };
 

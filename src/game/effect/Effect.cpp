@@ -51,7 +51,7 @@
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "render/RenderingEvent.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 using ORV::COrv7Obj;
 using ORV::COrv7ObjBase;
