@@ -12,40 +12,10 @@ namespace {
 
 void (*g_pfnUnlock)(int32_t) = nullptr;
 
-// The unlock list's 256.
-constexpr COrv7SaveProperty::UnlockList::CountCheck kUnlockChecks[] = {{0, 256}};
-
 }  // namespace
 
-template <uint32_t N>
-void COrv7SavePropertyKept<N>::Reset() {
-  std::memset(m_abBytes, 0, sizeof(m_abBytes));
-}
-
-template <uint32_t N>
-bool COrv7SavePropertyKept<N>::Write(void* pBuffer, uint32_t* puOffset) {
-  WriteBytes(pBuffer, puOffset, m_abBytes, N);
-  return true;
-}
-
-template <uint32_t N>
-bool COrv7SavePropertyKept<N>::Read(const void* pBuffer, uint32_t* puOffset, uint32_t) {
-  if (pBuffer != nullptr) {
-    const uint8_t* p = static_cast<const uint8_t*>(pBuffer) + *puOffset;
-    for (uint32_t i = 0; i < m_uChecks; ++i) {
-      uint32_t uCount;
-      std::memcpy(&uCount, p + m_pChecks[i].uOffset, 4);
-      if (uCount > m_pChecks[i].uCapacity) return false;
-    }
-  }
-  ReadBytes(pBuffer != nullptr ? m_abBytes : nullptr, N, pBuffer, puOffset);
-  return true;
-}
-
-template class COrv7SavePropertyKept<2052>;
-
 COrv7SaveProperty::COrv7SaveProperty()
-    : m_header{kMagic, 0, 0, kVersion, 0}, m_unlock(kUnlockChecks, 1) {
+    : m_header{kMagic, 0, 0, kVersion, 0} {
   Reset();
 }
 

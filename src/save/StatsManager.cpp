@@ -59,14 +59,9 @@ void COrv7StatsManager::ListOwnedSkills(std::vector<int32_t>* pOut) const {
 }
 
 int32_t COrv7StatsManager::AcquireSkill(int32_t nSkill) {
-  COrv7SavePropertyStats& stats = GetStatsRecord();
-  const int32_t nCost = COrv7SkillDataBase::GetCost(nSkill);
-  if (stats.GetSkillPoints() < nCost) return 0;
   const size_t uBefore = m_purchasable.size();
-  COrv7SavePropertyOnline& online = GetSaveRecord().GetOnline();
-  online.SetSkillState(nSkill, 2);
-  online.SetSkillNewMark(nSkill, 0);
-  stats.SetSkillPoints(stats.GetSkillPoints() - nCost);
+  if (GetSaveRecord().GetStats().GetPoints() < COrv7SkillDataBase::GetCost(nSkill)) return 0;
+  m_unlockDataBase.PurchaseSkill(nSkill);
   RebuildPurchasableSkills();
   return m_purchasable.size() >= uBefore ? 1 : -1;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "save/progression/LevelDataBase.h"
+#include "save/progression/UnlockList.h"
 
 class COrv7StatsManager {
 public:
@@ -19,6 +20,7 @@ public:
   // Built on first use.
   static COrv7StatsManager& GetInstance();
   COrv7LevelDataBase& GetLevelDataBase() { return m_levelDataBase; }
+  COrv7UnlockDataBase& GetUnlockDataBase() { return m_unlockDataBase; }
   // Kept unless a record of the same key is listed; the name is cut to 127 characters (null is
   // an empty name). False when nothing was added.
   bool AddAchievementRecord(const char* pszName, int32_t nValue, int32_t nKey, int32_t nExtra);
@@ -36,6 +38,7 @@ public:
   std::vector<AchievementRecord> m_records;
   int32_t m_nDfmLaunches = 0;
   COrv7LevelDataBase m_levelDataBase;
+  COrv7UnlockDataBase m_unlockDataBase;
 
   // Earned entries the medal pages show: kind 1 medals, 3 packed titles, 4 emblems, others as
   // they are.

@@ -13,6 +13,8 @@ struct SOrv7ProgressionWorld {
   int32_t (*pfnMissionCategory)(int32_t nMissionId) = nullptr;
   bool (*pfnMissionFlag)(int32_t nMissionId, int32_t nBit) = nullptr;
   int32_t (*pfnMissionNext)(int32_t nMissionId) = nullptr;
+  // A mission's play type, 0 when unknown.
+  int32_t (*pfnMissionPlayType)(int32_t nMissionId) = nullptr;
   // The word at +0x2C of the mission's record.
   uint32_t (*pfnMissionKey)(int32_t nMissionId) = nullptr;
   // The mission of a group at a number (0..19), -1 when none.

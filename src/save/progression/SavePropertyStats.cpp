@@ -349,8 +349,10 @@ bool COrv7SavePropertyStats::AnyGroupMissionPlayed() const {
 }
 
 bool COrv7SavePropertyStats::AllCampaignMissionsPlayed() const {
+  // Without the mission table nothing is known to be played.
   const SOrv7ProgressionWorld& w = GetProgressionWorld();
-  const int32_t nCount = w.pfnMissionCount && w.pfnMissionIdAt ? w.pfnMissionCount() : 0;
+  if (!w.pfnMissionCount || !w.pfnMissionIdAt) return false;
+  const int32_t nCount = w.pfnMissionCount();
   for (int32_t i = 0; i < nCount; ++i) {
     const int32_t nId = w.pfnMissionIdAt(i);
     if (nId == 0 || !w.pfnMissionCategory || w.pfnMissionCategory(nId) != 1 || !w.pfnMissionFlag ||
