@@ -16,7 +16,7 @@ struct UnlocksTest : ::testing::Test {
   void SetUp() override { GetSaveRecord().Reset(); }
   void TearDown() override {
     SetProgressionWorld(SOrv7ProgressionWorld{});
-    COrv7StatsManager::GetInstance().GetUnlockDataBase().SetTable(nullptr, 0);
+    COrv7StatsManager::GetInstance().GetUnlockDataBase().Clear();
     GetSaveRecord().Reset();
   }
   COrv7SavePropertyUnlockList& list = GetSaveRecord().GetUnlockList();

@@ -59,6 +59,12 @@ public:
   // Keeps a pointer into loaded data (not owned). A count the uSize bytes cannot hold loads
   // as empty (false, with a message).
   bool SetTable(const void* pTable, uint32_t uSize);
+  // No table: no entries, no results.
+  void Clear() {
+    m_pEntries = nullptr;
+    m_nCount = 0;
+    m_nResults = 0;
+  }
   int32_t GetEntryCount() const { return m_nCount; }
   const Entry* GetEntry(int32_t i) const { return m_pEntries && i >= 0 && i < m_nCount ? &m_pEntries[i] : nullptr; }
   bool IsItemUnlocked(int32_t i) const;
