@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SplitInput.h"
 #include "save/SaveProperty.h"
 #include "save/StatsManager.h"
 
@@ -13,16 +14,10 @@ volatile int32_t g_nSink = 0;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
-  if (nSize < 4) return 0;
-  uint32_t uSplit;
-  std::memcpy(&uSplit, pData, 4);
-  const size_t nRest = nSize - 4;
-  if (uSplit > nRest) uSplit = static_cast<uint32_t>(nRest);
-  std::vector<uint32_t> levels(uSplit / 4 + 1), unlocks((nRest - uSplit) / 4 + 1);
-  std::memcpy(levels.data(), pData + 4, uSplit);
-  std::memcpy(unlocks.data(), pData + 4 + uSplit, nRest - uSplit);
+  fuzzsplit::Blobs b;
+  if (!fuzzsplit::Split(pData, nSize, &b)) return 0;
   COrv7StatsManager& stats = COrv7StatsManager::GetInstance();
-  stats.SetTables(levels.data(), uSplit, unlocks.data(), static_cast<uint32_t>(nRest - uSplit));
+  stats.SetTables(b.first.data(), b.uFirstSize, b.second.data(), b.uSecondSize);
   const COrv7LevelDataBase& lv = stats.GetLevelDataBase();
   for (int32_t k = 0; k <= lv.GetCount() + 1; ++k) {
     const COrv7LevelDataBase::Entry* p = lv.GetEntry(k);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SplitInput.h"
 #include "save/progression/SkillDataBase.h"
 #include "save/progression/SkillManager.h"
 
@@ -22,17 +23,10 @@ SOrv7SkillWorld Fighter() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
-  if (nSize < 4) return 0;
-  uint32_t uSplit;
-  std::memcpy(&uSplit, pData, 4);
-  const size_t nRest = nSize - 4;
-  if (uSplit > nRest) uSplit = static_cast<uint32_t>(nRest);
-  // Aligned copies, as the resource system hands out.
-  std::vector<uint32_t> skills(uSplit / 4 + 1), kinds((nRest - uSplit) / 4 + 1);
-  std::memcpy(skills.data(), pData + 4, uSplit);
-  std::memcpy(kinds.data(), pData + 4 + uSplit, nRest - uSplit);
+  fuzzsplit::Blobs b;
+  if (!fuzzsplit::Split(pData, nSize, &b)) return 0;
   COrv7SkillDataBase& db = COrv7SkillDataBase::GetInstance();
-  db.Load(skills.data(), uSplit, kinds.data(), static_cast<uint32_t>(nRest - uSplit));
+  db.Load(b.first.data(), b.uFirstSize, b.second.data(), b.uSecondSize);
   COrv7SkillManager::SetWorld(Fighter());
   COrv7SkillManager m;
   int32_t anDeck[6] = {-1, -1, -1, -1, -1, -1};

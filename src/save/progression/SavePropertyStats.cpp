@@ -194,46 +194,43 @@ COrv7SavePropertyStats::AircraftRecord* COrv7SavePropertyStats::AircraftRecordFo
   return &r;
 }
 
-bool COrv7SavePropertyStats::AddAircraftSortie(int32_t nAircraftId, int32_t n) {
+bool COrv7SavePropertyStats::AddToAircraftRecord(int32_t nAircraftId, int32_t AircraftRecord::*pField, int32_t n) {
   AircraftRecord* p = AircraftRecordFor(BaseOf(nAircraftId));
   if (!p) return false;
-  p->nSorties = Saturate(int64_t{p->nSorties} + n);
+  p->*pField = Saturate(int64_t{p->*pField} + n);
   return true;
+}
+
+bool COrv7SavePropertyStats::AddAircraftSortie(int32_t nAircraftId, int32_t n) {
+  return AddToAircraftRecord(nAircraftId, &AircraftRecord::nSorties, n);
 }
 
 bool COrv7SavePropertyStats::AddAircraftKill(int32_t nAircraftId, int32_t n) {
-  AircraftRecord* p = AircraftRecordFor(BaseOf(nAircraftId));
-  if (!p) return false;
-  p->nKills = Saturate(int64_t{p->nKills} + n);
-  return true;
+  return AddToAircraftRecord(nAircraftId, &AircraftRecord::nKills, n);
 }
 
 bool COrv7SavePropertyStats::AddAircraftExperience(int32_t nAircraftId, int32_t n) {
-  AircraftRecord* p = AircraftRecordFor(BaseOf(nAircraftId));
-  if (!p) return false;
-  p->nExperience = Saturate(int64_t{p->nExperience} + n);
-  return true;
+  return AddToAircraftRecord(nAircraftId, &AircraftRecord::nExperience, n);
+}
+
+int32_t COrv7SavePropertyStats::AircraftRecordValue(int32_t nBase, int32_t AircraftRecord::*pField) const {
+  for (int32_t i = 0; i < m_nAircraftRecords; ++i)
+    if (m_aAircraftRecords[i].nBase == nBase) return m_aAircraftRecords[i].*pField;
+  return 0;
 }
 
 int32_t COrv7SavePropertyStats::GetAircraftSorties(int32_t nBase) const {
-  for (int32_t i = 0; i < m_nAircraftRecords; ++i)
-    if (m_aAircraftRecords[i].nBase == nBase) return m_aAircraftRecords[i].nSorties;
-  return 0;
+  return AircraftRecordValue(nBase, &AircraftRecord::nSorties);
 }
 
 int32_t COrv7SavePropertyStats::GetAircraftKills(int32_t nAircraftId) const { return GetAircraftValueB(BaseOf(nAircraftId)); }
 
 int32_t COrv7SavePropertyStats::GetAircraftValueB(int32_t nBase) const {
-  for (int32_t i = 0; i < m_nAircraftRecords; ++i)
-    if (m_aAircraftRecords[i].nBase == nBase) return m_aAircraftRecords[i].nKills;
-  return 0;
+  return AircraftRecordValue(nBase, &AircraftRecord::nKills);
 }
 
 int32_t COrv7SavePropertyStats::GetAircraftExperience(int32_t nAircraftId) const {
-  const int32_t nBase = BaseOf(nAircraftId);
-  for (int32_t i = 0; i < m_nAircraftRecords; ++i)
-    if (m_aAircraftRecords[i].nBase == nBase) return m_aAircraftRecords[i].nExperience;
-  return 0;
+  return AircraftRecordValue(BaseOf(nAircraftId), &AircraftRecord::nExperience);
 }
 
 bool COrv7SavePropertyStats::CheckAircraftRecords(int32_t nMode) const {
@@ -276,11 +273,15 @@ int32_t COrv7SavePropertyStats::GetMissionBestRank(int32_t nMissionId) const {
   return p ? p->nBestRank : 0;
 }
 
-bool COrv7SavePropertyStats::AddMissionPlayed(int32_t nMissionId, int32_t n) {
+bool COrv7SavePropertyStats::AddToMissionRecord(int32_t nMissionId, int32_t MissionRecord::*pField, int32_t n) {
   MissionRecord* p = MissionRecordFor(nMissionId);
   if (!p) return false;
-  p->nPlayCount = Saturate(int64_t{p->nPlayCount} + n);
+  p->*pField = Saturate(int64_t{p->*pField} + n);
   return true;
+}
+
+bool COrv7SavePropertyStats::AddMissionPlayed(int32_t nMissionId, int32_t n) {
+  return AddToMissionRecord(nMissionId, &MissionRecord::nPlayCount, n);
 }
 
 bool COrv7SavePropertyStats::SetMissionRank(int32_t nMissionId, int32_t nRank) {
@@ -317,17 +318,11 @@ bool COrv7SavePropertyStats::SetMissionTeamScore(int32_t nMissionId, int32_t nSc
 }
 
 bool COrv7SavePropertyStats::AddMissionSumA(int32_t nMissionId, int32_t n) {
-  MissionRecord* p = MissionRecordFor(nMissionId);
-  if (!p) return false;
-  p->nSumA = Saturate(int64_t{p->nSumA} + n);
-  return true;
+  return AddToMissionRecord(nMissionId, &MissionRecord::nSumA, n);
 }
 
 bool COrv7SavePropertyStats::AddMissionSumB(int32_t nMissionId, int32_t n) {
-  MissionRecord* p = MissionRecordFor(nMissionId);
-  if (!p) return false;
-  p->nSumB = Saturate(int64_t{p->nSumB} + n);
-  return true;
+  return AddToMissionRecord(nMissionId, &MissionRecord::nSumB, n);
 }
 
 bool COrv7SavePropertyStats::SetMissionGroup(int32_t nMissionId, int32_t nGroup) {

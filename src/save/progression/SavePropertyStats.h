@@ -199,6 +199,10 @@ public:
 private:
   MissionRecord* MissionRecordFor(int32_t nMissionId);
   AircraftRecord* AircraftRecordFor(int32_t nBase);
+  // Saturating adds to one field of a record (appended when absent) and the field's value.
+  bool AddToAircraftRecord(int32_t nAircraftId, int32_t AircraftRecord::*pField, int32_t n);
+  bool AddToMissionRecord(int32_t nMissionId, int32_t MissionRecord::*pField, int32_t n);
+  int32_t AircraftRecordValue(int32_t nBase, int32_t AircraftRecord::*pField) const;
 
   Stat m_aStats[kListCapacity];
   int32_t m_nStats;
