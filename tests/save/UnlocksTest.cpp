@@ -104,6 +104,19 @@ TEST_F(UnlocksTest, OfTwoNewAircraftOnlyTheFirstIsAnnounced) {
   EXPECT_EQ(list.FindAnnouncement(&nCode), -1) << nCode;
 }
 
+TEST_F(UnlocksTest, AnEmptyMissionTableIsNoProgress) {
+  SOrv7ProgressionWorld w;
+  w.pfnMissionCount = [] { return 0; };
+  w.pfnMissionIdAt = [](int32_t) { return 0; };
+  SetProgressionWorld(w);
+  list.Update();
+  EXPECT_EQ(list.GetCount(), 0);  // no "every mission played" (key 53)
+  COrv7UnlockDataBase& db = COrv7StatsManager::GetInstance().GetUnlockDataBase();
+  std::vector<int32_t> t = {0, 0, 1, 4, 3, 22, 0};  // call sign 3 when every mission has rank 3
+  ASSERT_TRUE(db.SetTable(t.data(), t.size() * 4));
+  EXPECT_FALSE(db.CheckCondition(0));
+}
+
 TEST_F(UnlocksTest, CampaignClearRaisesItsKeys) {
   GetSaveRecord().GetCampaign().m_nClearCount = 1;
   GetSaveRecord().GetCampaign().m_nClearedHard = 1;

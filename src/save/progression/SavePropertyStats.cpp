@@ -344,18 +344,20 @@ bool COrv7SavePropertyStats::AnyGroupMissionPlayed() const {
 }
 
 bool COrv7SavePropertyStats::AllCampaignMissionsPlayed() const {
-  // Without the mission table nothing is known to be played.
+  // Without a counted campaign mission there is nothing to have played.
   const SOrv7ProgressionWorld& w = GetProgressionWorld();
   if (!w.pfnMissionCount || !w.pfnMissionIdAt) return false;
   const int32_t nCount = w.pfnMissionCount();
+  bool bAny = false;
   for (int32_t i = 0; i < nCount; ++i) {
     const int32_t nId = w.pfnMissionIdAt(i);
     if (nId == 0 || !w.pfnMissionCategory || w.pfnMissionCategory(nId) != 1 || !w.pfnMissionFlag ||
         !w.pfnMissionFlag(nId, 6) || w.pfnMissionFlag(nId, 7))
       continue;
     if (GetMissionPlayCount(nId) <= 0) return false;
+    bAny = true;
   }
-  return true;
+  return bAny;
 }
 
 void COrv7SavePropertyStats::AddAircraftCounter(int32_t nIndex, int32_t n) {

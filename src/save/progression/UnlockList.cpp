@@ -281,11 +281,13 @@ bool COrv7UnlockDataBase::CheckCondition(int32_t i) const {
     case 14: return save.GetCampaign().m_nClearCount == 1;
     case 17: return stats.GetAircraftExperience(e->nItemId) > T;
     case 18: case 19: case 20: case 21: return AllGroupMissionsTopRank(e->nCondition - 17);
-    case 22: case 23: case 24:
-      if (!w.pfnMissionCount || !w.pfnMissionIdAt) return false;  // no mission table installed
+    case 22: case 23: case 24: {
+      // Over no counted campaign mission nothing is reached.
+      bool bAny = false;
       for (int32_t m = 0; m < nMissions; ++m) {
         const int32_t nId = w.pfnMissionIdAt(m);
         if (!CountedCampaignMission(w, nId)) continue;
+        bAny = true;
         const COrv7SavePropertyStats::MissionRecord* r = stats.FindMissionRecord(nId);
         if (e->nCondition == 22 && (!r || r->nBestRank != 3)) return false;
         if (e->nCondition == 24 && (r ? r->nSumB : 0) < T) return false;
@@ -295,7 +297,8 @@ bool COrv7UnlockDataBase::CheckCondition(int32_t i) const {
           if (bPlayType && (r ? r->nSumA : 0) < T) return false;
         }
       }
-      return true;
+      return bAny;
+    }
     case 25:
       for (int32_t j = 0; j < m_nCount; ++j) {
         const Entry& x = m_pEntries[j];

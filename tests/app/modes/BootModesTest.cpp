@@ -32,6 +32,7 @@
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
+#include "save/SaveProperty.h"
 #include "tests/file/DplTestPack.h"
 #include "tests/file/MemoryFolderFile.h"
 #include "ui/UIManager.h"
@@ -465,6 +466,9 @@ TEST_F(BootModesTest, ARefusedTopMenuTakesTheContentLoadErrorRouteOnce) {
 // answered.
 TEST_F(BootModesTest, TheTopMenuShowsEachNewUnlockAndWaitsForItsAnswer) {
   COrv7SavePropertyUnlockList& unlocks = COrv7SavePropertyUnlockList::GetInstance();
+  // Nothing earlier tests played or cleared raises further keys.
+  GetSaveRecord().GetCampaign().Reset();
+  GetSaveRecord().GetStats().Reset();
   unlocks.Clear();
   unlocks.Raise(54, 1);  // message 1006
   unlocks.Raise(2, 1);  // message 1001, announced first
