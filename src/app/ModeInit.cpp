@@ -42,6 +42,8 @@
 #include "render/ShadowMap.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "save/StatsManager.h"
+#include "save/progression/SkillDataBase.h"
 #include "sound/SoundDirector.h"
 #include "sound/Sound.h"
 #include "sound/SoundParams.h"
@@ -59,6 +61,7 @@ constexpr uint32_t kVibrationListNumber = 9;
 // One record per process, from the first "Init" until the worker is released.
 struct SInitWorker {
   ResourceKey auKey[6] = {};  // common data, two effect packages, debris, camera pass, info tables
+  ResourceKey uProgressionKey = {};  // the level and unlock tables
   CServiceThread* pThread = nullptr;
 };
 SInitWorker* g_pInitWorker = nullptr;
@@ -234,6 +237,7 @@ void StartInitResourceLoad() {
   COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
   const uint32_t auId[6] = {kDplCommonData, kDplEffects[0], kDplEffects[1], kDplDebris, kDplCameraPass, kDplInfoTables};
   for (int i = 0; i < 6; ++i) w->auKey[i] = root.RequestDpl(auId[i]);
+  w->uProgressionKey = root.RequestDpl(kDplProgression);
   root.BeginLoad();
   if (w->pThread) w->pThread->Post(InitWorkerMain, w);
 }
@@ -251,6 +255,24 @@ bool IsInitWorkerDone() {
   g_pInitWorker = nullptr;
   return true;
 }
+
+namespace {
+// The skill lists (common data items 7 and 8) to the skill table, the level and unlock tables
+// (progression entries 9 and 10) to the statistics manager; a bad table loads as empty.
+void LoadProgressionTables(CDplPackage* pCommon, CDplPackage* pProgression) {
+  COrv7SkillDataBase& skills = COrv7SkillDataBase::GetInstance();
+  skills.Load(Item(pCommon, 7), ItemSize(pCommon, 7), Item(pCommon, 8), ItemSize(pCommon, 8));
+  COrv7StatsManager& stats = COrv7StatsManager::GetInstance();
+  stats.SetTables(Item(pProgression, 9), ItemSize(pProgression, 9), Item(pProgression, 10), ItemSize(pProgression, 10));
+  char line[112];
+  std::snprintf(line, sizeof(line), "Init worker: skill table: %d skills, ids %d to %d\n", skills.GetCount(),
+                skills.GetLowestId(), skills.GetHighestId());
+  OutputDebugStringA(line);
+  std::snprintf(line, sizeof(line), "Init worker: progression tables: %d levels, %d unlocks\n",
+                stats.GetLevelDataBase().GetCount(), stats.GetUnlockDataBase().GetEntryCount());
+  OutputDebugStringA(line);
+}
+}  // namespace
 
 int32_t InitWorkerMain(void* pArg) {
   SInitWorker* w = static_cast<SInitWorker*>(pArg);
@@ -373,6 +395,8 @@ int32_t InitWorkerMain(void* pArg) {
                   ORV::AttachInformationTables(aItems));
     OutputDebugStringA(szTables);
   }
+
+  LoadProgressionTables(pCommon, PackageOf(w->uProgressionKey));
 
   CreateFullScreenQuad();
   // The post effects' slots (13, 40, 41, 43, 44, 47 to 49, 51, 57) while the render pass is idle.

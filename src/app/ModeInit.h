@@ -31,6 +31,7 @@ inline constexpr uint32_t kDplEffects[2] = {0x54327C83u, 0xEABF5D9Eu};
 inline constexpr uint32_t kDplDebris = 0xF3CCFD70u;
 inline constexpr uint32_t kDplCameraPass = 0xE81750E7u;
 inline constexpr uint32_t kDplInfoTables = 0xE82647A1u;
+inline constexpr uint32_t kDplProgression = 0x50524F47u;
 
 // The standing resource groups in creation order (28 names).
 inline constexpr int32_t kStandingGroupCount = 28;

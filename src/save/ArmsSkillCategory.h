@@ -3,6 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "save/SkillDataBase.h"
+#include "save/progression/SkillDataBase.h"
 
 inline int32_t GetArmsSkillCategory(int32_t nType) { return COrv7SkillDataBase::GetWeaponCategory(nType); }

@@ -227,36 +227,6 @@ SOrv7PlayRecord& COrv7Property::GetCurrentPlay() {
   return m_aPlay[2];
 }
 
-COrv7SavePropertyUnlockList& COrv7SavePropertyUnlockList::GetInstance() {
-  static COrv7SavePropertyUnlockList s_list;
-  return s_list;
-}
-
-int32_t COrv7SavePropertyUnlockList::CountNew(int32_t* pnFirstMessage) const {
-  int32_t nNew = 0, nFirst = -1;
-  for (int32_t i = 0; i < m_nCount; ++i) {
-    if (m_aEntry[i].nLevel != 1) continue;
-    if (nNew++ == 0) nFirst = m_aEntry[i].nMessage;
-  }
-  if (pnFirstMessage) *pnFirstMessage = nFirst;
-  return nNew;
-}
-
-void COrv7SavePropertyUnlockList::Raise(int32_t nMessage, int32_t nLevel) {
-  for (int32_t i = 0; i < m_nCount; ++i)
-    if (m_aEntry[i].nMessage == nMessage) {
-      m_aEntry[i].nLevel = nLevel;
-      return;
-    }
-  if (m_nCount < kMaxEntries) m_aEntry[m_nCount++] = Entry{nMessage, nLevel};
-}
-
-int32_t COrv7SavePropertyUnlockList::GetLevel(int32_t nMessage) const {
-  for (int32_t i = 0; i < m_nCount; ++i)
-    if (m_aEntry[i].nMessage == nMessage) return m_aEntry[i].nLevel;
-  return 0;
-}
-
 #include "save/CurrentSetup.h"
 
 SOrv7CurrentSetup& GetCurrentSetupRecord() {

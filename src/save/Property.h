@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "save/PropertyBase.h"
+#include "save/progression/UnlockList.h"
 #include "save/SavePropertyCampaign.h"
 
 // The play sequence: the lobby's battle mode and values the modes keep between modes. The play
@@ -235,28 +236,3 @@ namespace SaveData {
 // colour block.
 COrv7SavePropertySelectAircraft& GetCurrentPlayerSetup();
 }  // namespace SaveData
-
-// The unlock list: an unlock's level is 1 once it is newly raised and 2 once its message was
-// seen. No unlock condition is defined yet, so Update raises nothing.
-class COrv7SavePropertyUnlockList {
-public:
-  static constexpr int32_t kMaxEntries = 64;
-  static COrv7SavePropertyUnlockList& GetInstance();
-  // Re-evaluates every unlock condition; none is defined yet.
-  void Update() {}
-  // Newly raised unlocks (level 1) and the first one's message id (-1 without one).
-  int32_t CountNew(int32_t* pnFirstMessage) const;
-  // Sets the level of the unlock of the message, adding it when absent (nothing when full).
-  void Raise(int32_t nMessage, int32_t nLevel);
-  // The level of the unlock of the message, 0 when absent.
-  int32_t GetLevel(int32_t nMessage) const;
-  void Clear() { m_nCount = 0; }
-
-private:
-  struct Entry {
-    int32_t nMessage;
-    int32_t nLevel;
-  };
-  Entry m_aEntry[kMaxEntries] = {};
-  int32_t m_nCount = 0;
-};

@@ -12,42 +12,10 @@ namespace {
 
 void (*g_pfnUnlock)(int32_t) = nullptr;
 
-// The statistics record's three counted lists of 64; the unlock list's 256.
-constexpr COrv7SaveProperty::Stats::CountCheck kStatsChecks[] = {{0, 64}, {516, 64}, {1544, 64}};
-constexpr COrv7SaveProperty::UnlockList::CountCheck kUnlockChecks[] = {{0, 256}};
-
 }  // namespace
 
-template <uint32_t N>
-void COrv7SavePropertyKept<N>::Reset() {
-  std::memset(m_abBytes, 0, sizeof(m_abBytes));
-}
-
-template <uint32_t N>
-bool COrv7SavePropertyKept<N>::Write(void* pBuffer, uint32_t* puOffset) {
-  WriteBytes(pBuffer, puOffset, m_abBytes, N);
-  return true;
-}
-
-template <uint32_t N>
-bool COrv7SavePropertyKept<N>::Read(const void* pBuffer, uint32_t* puOffset, uint32_t) {
-  if (pBuffer != nullptr) {
-    const uint8_t* p = static_cast<const uint8_t*>(pBuffer) + *puOffset;
-    for (uint32_t i = 0; i < m_uChecks; ++i) {
-      uint32_t uCount;
-      std::memcpy(&uCount, p + m_pChecks[i].uOffset, 4);
-      if (uCount > m_pChecks[i].uCapacity) return false;
-    }
-  }
-  ReadBytes(pBuffer != nullptr ? m_abBytes : nullptr, N, pBuffer, puOffset);
-  return true;
-}
-
-template class COrv7SavePropertyKept<4372>;
-template class COrv7SavePropertyKept<2052>;
-
 COrv7SaveProperty::COrv7SaveProperty()
-    : m_header{kMagic, 0, 0, kVersion, 0}, m_stats(kStatsChecks, 3), m_unlock(kUnlockChecks, 1) {
+    : m_header{kMagic, 0, 0, kVersion, 0} {
   Reset();
 }
 

@@ -9,31 +9,8 @@
 #include "save/SavePropertyCampaign.h"
 #include "save/SavePropertyOnline.h"
 #include "save/SavePropertySetting.h"
-
-// A sub-record whose entries are not read out yet: kept as its stored bytes.
-// Its counted lists are still checked against their capacity on read.
-template <uint32_t N>
-class COrv7SavePropertyKept : public COrv7SavePropertyBase {
-public:
-  static constexpr uint32_t kStoredSize = N;
-  struct CountCheck {
-    uint32_t uOffset;
-    uint32_t uCapacity;
-  };
-  explicit COrv7SavePropertyKept(const CountCheck* pChecks = nullptr, uint32_t uChecks = 0)
-      : m_pChecks(pChecks), m_uChecks(uChecks) {
-    Reset();
-  }
-  void Reset() override;
-  bool Write(void* pBuffer, uint32_t* puOffset) override;
-  bool Read(const void* pBuffer, uint32_t* puOffset, uint32_t uVersion) override;
-  const uint8_t* GetBytes() const { return m_abBytes; }
-
-private:
-  const CountCheck* m_pChecks;
-  uint32_t m_uChecks;
-  uint8_t m_abBytes[N];
-};
+#include "save/progression/SavePropertyStats.h"
+#include "save/progression/UnlockList.h"
 
 class COrv7SaveProperty : public COrv7SavePropertyBase {
 public:
@@ -54,8 +31,8 @@ public:
   };
   static_assert(sizeof(Header) == kHeaderSize, "stored header layout");
 
-  using Stats = COrv7SavePropertyKept<4372>;
-  using UnlockList = COrv7SavePropertyKept<2052>;
+  using Stats = COrv7SavePropertyStats;
+  using UnlockList = COrv7SavePropertyUnlockList;
 
   COrv7SaveProperty();
   ~COrv7SaveProperty() override;
@@ -91,6 +68,7 @@ public:
   const Header& GetHeader() const { return m_header; }
   COrv7SavePropertySetting& GetSetting() { return m_setting; }
   const COrv7SavePropertySetting& GetSetting() const { return m_setting; }
+  Stats& GetStats() { return m_stats; }
   const Stats& GetStats() const { return m_stats; }
   COrv7SavePropertyCampaign& GetCampaign() { return m_campaign; }
   const COrv7SavePropertyCampaign& GetCampaign() const { return m_campaign; }
@@ -98,6 +76,7 @@ public:
   const COrv7SavePropertyOnline& GetOnline() const { return m_online; }
   COrv7SavePropertyAircraft& GetAircraft() { return m_aircraft; }
   const COrv7SavePropertyAircraft& GetAircraft() const { return m_aircraft; }
+  UnlockList& GetUnlockList() { return m_unlock; }
   const UnlockList& GetUnlockList() const { return m_unlock; }
 
 private:

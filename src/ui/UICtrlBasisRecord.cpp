@@ -9,7 +9,7 @@
 #include "core/Clock.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
-#include "save/SavePropertyStats.h"
+#include "save/progression/SavePropertyStats.h"
 #include "save/StatsManager.h"
 #include "sound/Sound.h"
 #include "ui/UICtrlBasis.h"

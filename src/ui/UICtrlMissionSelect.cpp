@@ -9,7 +9,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/mission/PlayMode.h"
-#include "save/SavePropertyStats.h"
+#include "save/progression/SavePropertyStats.h"
 #include "ui/UIManager.h"
 
 namespace {

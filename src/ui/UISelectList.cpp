@@ -10,8 +10,8 @@
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertyAircraft.h"
-#include "save/SavePropertyStats.h"
-#include "save/SkillDataBase.h"
+#include "save/progression/SavePropertyStats.h"
+#include "save/progression/SkillDataBase.h"
 #include "save/StatsManager.h"
 
 namespace {

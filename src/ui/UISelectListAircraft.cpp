@@ -10,7 +10,7 @@
 #include "save/SaveProperty.h"
 #include "save/SavePropertyAircraft.h"
 #include "save/SavePropertySelectAircraft.h"
-#include "save/SavePropertyStats.h"
+#include "save/progression/SavePropertyStats.h"
 #include "ui/UISelectList.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionEventSink.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace fakes {
 

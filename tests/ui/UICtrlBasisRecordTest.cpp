@@ -10,7 +10,7 @@
 #include "com/com.h"
 #include "core/Clock.h"
 #include "save/Property.h"
-#include "save/SavePropertyStats.h"
+#include "save/progression/SavePropertyStats.h"
 #include "save/StatsManager.h"
 #include "sound/PlatformSound.h"
 #include "sound/Sound.h"
@@ -123,7 +123,10 @@ TEST_F(UICtrlBasisRecordTest, MedalPages) {
   manager.m_earned[1].nValue = 7 << 16;
   COrv7SavePropertyStats& stats = GetStatsRecord();
   stats.m_nShownLevel = 2;
-  stats.m_nLevel = 3;
+  // Levels 1 to 4 from 0, 100, 200, 300 experience: 250 is level 3.
+  static constexpr int32_t kLevels[] = {0, 0, 4, 1, 0, 0, 2, 0, 100, 3, 0, 200, 4, 0, 300};
+  manager.GetLevelDataBase().SetTable(kLevels, sizeof(kLevels));
+  stats.SetExperience(250);
   EXPECT_EQ(Send(7220), 3);
   Send(7221, {I(0)});
   EXPECT_EQ(Vars(), "larg0=0&larg1=2&larg2=3");
@@ -139,6 +142,7 @@ TEST_F(UICtrlBasisRecordTest, MedalPages) {
   EXPECT_EQ(Vars(), "larg0=2&larg3=2040&larg4=2041&larg5=0&larg6=0&larg7=0&larg8=0");
   Send(7221, {I(-4)});
   EXPECT_EQ(Vars(), "larg0=1&larg3=0&larg4=0&larg5=0&larg6=0&larg7=0&larg8=0");
+  manager.GetLevelDataBase().SetTable(nullptr, 0);
 }
 
 TEST_F(UICtrlBasisRecordTest, ResultRowsAndTheRankingNumbering) {
@@ -173,7 +177,7 @@ TEST_F(UICtrlBasisRecordTest, ResultRowsAndTheRankingNumbering) {
 
 TEST_F(UICtrlBasisRecordTest, CountersUnlockTheirAchievement) {
   COrv7SavePropertyStats& stats = GetStatsRecord();
-  for (int32_t& n : stats.m_anCounter) n = 1;
+  for (int32_t n = 4004; n <= 4007; ++n) stats.SetCounter(n, 1);
   Send(7216, {I(5)});
   EXPECT_FALSE(IsAchievementUnlocked(48));
   Send(7216, {I(0)});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,9 @@
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
-#include "save/SavePropertyStats.h"
-#include "save/SkillDataBase.h"
+#include "save/progression/SavePropertyStats.h"
+#include "fakes/SkillTables.h"
+#include "save/progression/SkillDataBase.h"
 #include "save/StatsManager.h"
 #include "ui/UICtrlBasis.h"
 #include "ui/UIManager.h"
@@ -26,9 +28,9 @@ public:
   }
 };
 
-const COrv7SkillDataBase::Record kSkills[] = {
-    {0, 0, 0, 0, 5}, {11, 1, 30, 1, 7}, {12, 2, 40, 0, 9}, {13, 0, 10, 0, 3},
-};
+const std::vector<fakes::SkillRow> kSkills = {
+    fakes::MenuSkill(0, 0, 0, 0, 5), fakes::MenuSkill(11, 1, 30, 1, 7), fakes::MenuSkill(12, 2, 40, 0, 9),
+    fakes::MenuSkill(13, 0, 10, 0, 3)};
 
 class UICtrlBasisSkillTest : public ::testing::Test {
 protected:
@@ -37,7 +39,7 @@ protected:
     COrv7Property::GetInstance();
     GetSaveRecord().GetOnline().Reset();
     GetStatsRecord().Reset();
-    COrv7SkillDataBase::SetRecords(kSkills, 4);
+    m_pSkills = std::make_unique<fakes::LoadedSkills>(kSkills);
     GetSaveLoadManager().m_nLastRequest = 0;
     ui.Initialize(1);
     movie = ui.LoadMovie(4200, 0, nullptr, 1);
@@ -45,7 +47,7 @@ protected:
   void TearDown() override {
     ui.Finalize();
     COrv7OnScreenKeyboard::SetInstance(nullptr);
-    COrv7SkillDataBase::SetRecords(nullptr, 0);
+    m_pSkills.reset();
     GetSaveRecord().GetOnline().Reset();
     GetStatsRecord().Reset();
     COrv7StatsManager::GetInstance().m_purchasable.clear();
@@ -59,6 +61,7 @@ protected:
   std::string Vars() { return ui.FindMovie(movie)->szPending; }
   static SUIMovieValue I(int32_t n) { return SUIMovieValue::Int(n); }
   static COrv7SavePropertyOnline& Online() { return GetSaveRecord().GetOnline(); }
+  std::unique_ptr<fakes::LoadedSkills> m_pSkills;
   COrv7UIManager ui;
   uint32_t movie = 0;
 };

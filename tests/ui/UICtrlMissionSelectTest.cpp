@@ -13,7 +13,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/mission/PlayMode.h"
-#include "save/SavePropertyStats.h"
+#include "save/progression/SavePropertyStats.h"
 #include "ui/UICtrlMissionSelect.h"
 #include "ui/UIManager.h"
 #include "ui/UiTestPackages.h"
@@ -123,7 +123,7 @@ TEST_F(UICtrlMissionSelectTest, GradesCountDownFromFourAndUnknownOnesAnswerZero)
   int32_t nMission = 20;
   for (const auto& c : cases) {
     save.AddMissionPlayed(nMission, 1);
-    save.m_aMission[save.GetMissionRecordCount() - 1].nBestRank = c.nGrade;
+    save.GetMissionRecordAt(save.GetMissionRecordCount() - 1)->nBestRank = c.nGrade;
     EXPECT_EQ(Ask(2054, nMission), c.nAnswer) << c.nGrade;
     ++nMission;
   }

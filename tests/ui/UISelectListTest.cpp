@@ -4,13 +4,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/info/InfoTables.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
-#include "save/SavePropertyStats.h"
-#include "save/SkillDataBase.h"
+#include "save/progression/SavePropertyStats.h"
+#include "fakes/SkillTables.h"
+#include "save/progression/SkillDataBase.h"
 #include "save/StatsManager.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UISelectList.h"
@@ -179,18 +181,19 @@ protected:
   void SetUp() override {
     GetStatsRecord().Reset();
     GetSaveRecord().GetOnline().Reset();
-    COrv7SkillDataBase::SetRecords(kSkills, 5);
+    m_pSkills = std::make_unique<fakes::LoadedSkills>(std::vector<fakes::SkillRow>{
+        fakes::MenuSkill(0, 0, 0, 0, 5, 0), fakes::MenuSkill(11, 1, 30, 1, 7, 5), fakes::MenuSkill(12, 2, 40, 0, 9, 0),
+        fakes::MenuSkill(13, 0, 10, 0, 3, 0), fakes::MenuSkill(14, 0, 10, 0, 3, 0)});
     m_nSavedMission = COrv7Property::GetInstance().GetPlayRecord().m_nMissionId;
   }
   void TearDown() override {
     GetStatsRecord().Reset();
     GetSaveRecord().GetOnline().Reset();
-    COrv7SkillDataBase::SetRecords(nullptr, 0);
+    m_pSkills.reset();
     COrv7StatsManager::GetInstance().m_purchasable.clear();
     COrv7Property::GetInstance().GetPlayRecord().m_nMissionId = m_nSavedMission;
   }
-  static constexpr COrv7SkillDataBase::Record kSkills[] = {
-      {0, 0, 0, 0, 5, 0}, {11, 1, 30, 1, 7, 5}, {12, 2, 40, 0, 9, 0}, {13, 0, 10, 0, 3, 0}, {14, 0, 10, 0, 3, 0}};
+  std::unique_ptr<fakes::LoadedSkills> m_pSkills;
   int32_t m_nSavedMission = 0;
 };
 
@@ -278,10 +281,10 @@ TEST_F(UISelectListRecordsTest, ResultLayoutsLeaveOutByMissionAndRankingIsStable
 
   stats.GetRecord(3)->anValue[28] = 5;
   stats.GetRecord(6)->anValue[28] = 5;
-  stats.m_nDesignatedPlayer = 6;
+  stats.SetOwnSlot(6);
   stats.GetRecord(2)->anValue[14] = 8;
   stats.GetRecord(9)->anValue[14] = 8;
-  EXPECT_EQ(stats.GetTopPlayer(28), 6);  // the designated player
+  EXPECT_EQ(stats.GetTopPlayer(28), 6);  // the own slot
   EXPECT_EQ(stats.GetTopPlayer(14), 2);  // the first on a tie
   EXPECT_EQ(stats.GetTopPlayer(15), -1);
 

@@ -61,6 +61,9 @@
 #include "render/RenderPass.h"
 #include "render/ShadowMap.h"
 #include "save/Property.h"
+#include "save/StatsManager.h"
+#include "save/progression/GameStats.h"
+#include "save/progression/SkillManager.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
 #include "game/mission/PlayRecord.h"
@@ -136,6 +139,30 @@ void FillPlayerFlightRecord() {
 
 }  // namespace
 
+namespace {
+// What the statistics read of the running mission. The player's aircraft counts as flying
+// while it exists and is not down.
+SOrv7StatsWorld MissionStatsWorld() {
+  SOrv7StatsWorld w;
+  w.pfnMissionRunning = [] { return g_pMissionManager != nullptr; };
+  w.pfnMissionPhase = [] { return g_pMissionManager ? g_pMissionManager->GetMissionState()->m_nPhase : 0; };
+  w.pfnHasMissionRecord = [] { return COrv7Property::GetInstance().GetPlayRecord().m_nMissionId != 0; };
+  w.pfnMissionId = [] { return COrv7Property::GetInstance().GetPlayRecord().m_nMissionId; };
+  w.pfnIsOnline = [] { return COrv7PlayMode::IsOnline(); };
+  w.pfnMissionRules = [] { return COrv7PlayMode::IsMissionRules(); };
+  w.pfnPlayerAircraft = [](int32_t* pnId, bool* pbDestroyed, uint32_t* puBits) {
+    ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+    const ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
+    if (!pPlayer) return false;
+    *pnId = COrv7Property::GetPlayerAircraftId();
+    *pbDestroyed = pPlayer->HasState(0x80007fu);
+    *puBits = *pbDestroyed ? 0u : 3u;
+    return true;
+  };
+  return w;
+}
+}  // namespace
+
 COrv7GameFramework::~COrv7GameFramework() { Shutdown(); }
 
 int32_t COrv7GameFramework::ComposeSeed() {
@@ -167,6 +194,8 @@ void COrv7GameFramework::Build() {
 
   CDplPackage* pMission = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(), missions.GetField2C(nMission));
   LoadMissionSoundBanks(pMission);
+  COrv7GameStats::SetWorld(MissionStatsWorld());
+  COrv7StatsManager::GetInstance().Begin();
   Mark("Stats");
 
   // The radio sets: entries 23, 21, 22 and 24 fill sets 0, 1, 2 and 4; entry 25 the talker table.
@@ -258,6 +287,10 @@ void COrv7GameFramework::Build() {
   m_pArmsResource->Load();
   Mark("ArmsResource");
 
+  m_pSkills = new COrv7SkillManager();
+  COrv7SkillManager::SetInstance(m_pSkills);
+  m_pSkills->SetPlayMode(COrv7PlayMode::IsOnline(), COrv7PlayMode::IsMissionRules(),
+                         COrv7Property::GetInstance().m_nSequenceMode);
   Mark("SKILL");
 
   Mark("SimpleCommunication");
@@ -579,6 +612,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
       pObjects->UpdatePlayerRangeFlags();
     }
     COrv7DFM::UpdatePlayer(fDelta);
+    COrv7StatsManager::GetInstance().Update(fDelta);
   }
   if (bReplay) pReplay->Update(fDelta);
   if (uWord & 0x2u) {
@@ -719,6 +753,10 @@ void COrv7GameFramework::Shutdown() {
   UnloadMissionSoundBanks();
   COrv7RadioManager::GetInstance().ReleaseSets();
   ORV::COrv7PlayerSwitchManager::GetInstance().Finish();
+  COrv7StatsManager::GetInstance().End();
+  if (&COrv7SkillManager::Get() == m_pSkills) COrv7SkillManager::SetInstance(nullptr);
+  delete m_pSkills;
+  m_pSkills = nullptr;
   if (m_pArms) m_pArms->Release();
   if (m_pArmsResource) m_pArmsResource->Release();
   if (COrv7ArmsManager::GetInstance() == m_pArms) COrv7ArmsManager::SetInstance(nullptr);

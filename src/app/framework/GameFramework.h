@@ -96,6 +96,8 @@ private:
 
   int32_t m_nSeed = 0;
   COrv7ArmsManager* m_pArms = nullptr;
+  // The mission's skill manager (the "SKILL" step), installed while the mission lives.
+  class COrv7SkillManager* m_pSkills = nullptr;
   COrv7ArmsResource* m_pArmsResource = nullptr;
   ORV::COrv7IntersectManager* m_pIntersect = nullptr;
   CDplPackage* m_pMission = nullptr;

@@ -184,6 +184,11 @@ int32_t COrv7MissionInformation::FindMissionInGroup(int32_t nGroupId, int32_t nN
   return 0;
 }
 
+int32_t COrv7MissionInformation::GetMissionIdAt(int32_t nIndex) const {
+  if (nIndex < 0 || nIndex >= GetRecordCount()) return 0;
+  return RelReadS32(RecordAt(nIndex) + kIdWord);
+}
+
 const uint8_t* COrv7MissionInformation::RecordAt(int32_t nIndex) const {
   return m_pTable + kHeaderSize + static_cast<size_t>(nIndex) * kRecordSize;
 }

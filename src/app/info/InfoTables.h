@@ -45,6 +45,8 @@ public:
 
   // The record of the mission (first match), or null.
   const uint8_t* FindRecord(int32_t nMissionId) const;
+  // The id of the record at an index of the table, 0 outside.
+  int32_t GetMissionIdAt(int32_t nIndex) const;
 
   bool IsFlag(int32_t nMissionId, uint32_t nBit) const;
   bool IsFlag0(int32_t n) const { return IsFlag(n, 0); }

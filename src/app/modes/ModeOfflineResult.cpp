@@ -15,6 +15,7 @@
 #include "save/CommitPlayStatistics.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "save/StatsManager.h"
 #include "sound/SoundDirector.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/MessageWindow.h"
@@ -74,6 +75,10 @@ int32_t COrv7ModeOfflineResult::StateStart(int32_t nEvent) {
       Finish(0);
       return 0;
     }
+    // What the mission reached is unlocked, then the unlock keys follow.
+    COrv7UnlockDataBase& unlocks = COrv7StatsManager::GetInstance().GetUnlockDataBase();
+    unlocks.CollectNewUnlocks();
+    unlocks.ApplyNewUnlocks();
     COrv7SavePropertyUnlockList::GetInstance().Update();
     COrv7SoundDirector::GetInstance().PlayMusic("Menu", 0, 1);
     uipack::Request(kResultPackage);

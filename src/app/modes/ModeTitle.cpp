@@ -191,7 +191,8 @@ int32_t CModeMainMenu::StateMenu(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     if (COrv7UICtrl* p = ui.FindCtrl(10)) p->Mark();
     unlocks.Update();
-    m_nNewUnlocks = unlocks.CountNew(&m_nUnlockMessage);
+    m_nUnlockKey = unlocks.FindAnnouncement(&m_nUnlockMessage);
+    m_nNewUnlocks = unlocks.CountNew(nullptr);
   } else if (nEvent == kFsmTick) {
     if (IsInterruptRequested()) {
       m_nFinishIndex = 0;
@@ -204,15 +205,16 @@ int32_t CModeMainMenu::StateMenu(int32_t nEvent) {
       ChangeState(&CModeMainMenu::LastState);
       return 0;
     }
-    // Each new unlock is shown as a message; only its answer marks it seen (level 2). Once
+    // Each new unlock is announced by its message; only the answer marks its key seen (state 2). Once
     // none remains the save-data is saved.
     if (m_nNewUnlocks > 0 && ui.HasDlgCtrl()) {
       COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
       if (!pDlg->IsDlgQueued(m_nUnlockMessage)) {
         pDlg->OpenDlg(m_nUnlockMessage, 0, 4, 0);
       } else if (pDlg->GetDlgResult(m_nUnlockMessage) > 0) {
-        unlocks.Raise(m_nUnlockMessage, 2);
-        m_nNewUnlocks = unlocks.CountNew(&m_nUnlockMessage);
+        unlocks.Raise(m_nUnlockKey, 2);
+        m_nUnlockKey = unlocks.FindAnnouncement(&m_nUnlockMessage);
+        m_nNewUnlocks = unlocks.CountNew(nullptr);
         if (m_nNewUnlocks == 0) GetSaveLoadManager().Request(2);
       }
     }

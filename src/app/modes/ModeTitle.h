@@ -28,6 +28,7 @@ public:
   uint8_t m_bDeviceSeen = 0;
   int32_t m_nNewUnlocks = 0;
   int32_t m_nUnlockMessage = -1;
+  int32_t m_nUnlockKey = -1;
 };
 
 // Set by the interrupt modes: the title then leaves the shared menu packages unrequested.

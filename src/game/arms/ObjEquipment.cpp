@@ -19,7 +19,7 @@
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "save/ArmsSkillCategory.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 #include "save/StatsManager.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"

@@ -15,7 +15,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"
 #include "save/SettingParamList.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 

@@ -10,7 +10,7 @@
 #include "game/object/core/ObjMapper.h"
 #include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 

@@ -53,7 +53,7 @@
 #include "render/RenderTexturePool.h"
 #include "render/RenderingEvent.h"
 #include "save/Property.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 using ORV::COrv7Obj;
 using ORV::COrv7ObjBase;

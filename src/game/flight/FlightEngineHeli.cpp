@@ -12,7 +12,7 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 namespace {

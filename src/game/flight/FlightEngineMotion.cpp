@@ -8,7 +8,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/input/ThrottleMode.h"
 #include "game/object/core/ObjBase.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 

@@ -6,7 +6,7 @@
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjBase.h"
 #include "save/SettingParamList.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 

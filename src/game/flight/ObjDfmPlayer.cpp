@@ -16,7 +16,7 @@
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/info/AircraftInformation.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 

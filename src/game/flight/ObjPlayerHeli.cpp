@@ -20,7 +20,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjDetectedBy.h"
 #include "game/object/core/ObjPlayerEffect.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 namespace {

@@ -18,7 +18,7 @@
 #include "online/OnlineGameInfo.h"
 #include "core/math/Rotation.h"
 #include "physics/collision/CollisionWorld.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 

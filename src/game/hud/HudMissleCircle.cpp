@@ -23,7 +23,7 @@
 #include "game/mission/MissionSound.h"
 #include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace {
 

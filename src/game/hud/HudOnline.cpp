@@ -13,7 +13,7 @@
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/SimpleCommunication.h"
-#include "save/SkillDataBase.h"
+#include "save/progression/SkillDataBase.h"
 #include "ui/UIManager.h"
 
 namespace {

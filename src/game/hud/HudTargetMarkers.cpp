@@ -29,7 +29,7 @@
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "save/BattleRoyalPoint.h"
-#include "save/SkillDataBase.h"
+#include "save/progression/SkillDataBase.h"
 #include "ui/UIManager.h"
 
 namespace {

@@ -34,6 +34,7 @@
 #include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
+#include "save/StatsManager.h"
 #include "ui/MessageWindow.h"
 
 namespace ORV {
@@ -52,6 +53,22 @@ int32_t IdOf(const COrv7ObjBase* p) { return p && p->m_nObjId >= 0 && p->m_nObjI
 // and focus are the game's; the rest keeps the recording default until its owner is built.
 class Services : public COrv7MissionEventServices {
 public:
+  // The hub's statistics reach the statistics manager, which counts them under its guard.
+  void RecordStatistic(int32_t nKind) override {
+    COrv7MissionEventServices::RecordStatistic(nKind);
+    COrv7StatsManager& stats = COrv7StatsManager::GetInstance();
+    switch (nKind) {
+      case kStatMissionCleared: stats.OnMissionClear(); break;
+      case kStatMissionStart: stats.OnSortie(); break;
+      case kStatContinuation: stats.OnCheckpoint(); break;
+      case kStatFocus: stats.OnFocusSuccess(); break;
+      case kStatAvoidance: stats.OnAvoidance(); break;
+      case kStatDfmStart: stats.OnDfmStart(); break;
+      case kStatAsmStart: stats.OnAsmStart(); break;
+      case kStatRespawn: stats.OnRespawn(); break;
+      default: break;
+    }
+  }
   bool GetObjectInfo(const COrv7ObjBase* pObj, SMissionObjectInfo* pOut) override {
     if (!pObj || !pOut) return false;
     COrv7ObjBase* o = Mutable(pObj);

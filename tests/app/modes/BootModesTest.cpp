@@ -32,6 +32,7 @@
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
+#include "save/SaveProperty.h"
 #include "tests/file/DplTestPack.h"
 #include "tests/file/MemoryFolderFile.h"
 #include "ui/UIManager.h"
@@ -465,9 +466,12 @@ TEST_F(BootModesTest, ARefusedTopMenuTakesTheContentLoadErrorRouteOnce) {
 // answered.
 TEST_F(BootModesTest, TheTopMenuShowsEachNewUnlockAndWaitsForItsAnswer) {
   COrv7SavePropertyUnlockList& unlocks = COrv7SavePropertyUnlockList::GetInstance();
+  // Nothing earlier tests played or cleared raises further keys.
+  GetSaveRecord().GetCampaign().Reset();
+  GetSaveRecord().GetStats().Reset();
   unlocks.Clear();
-  unlocks.Raise(500, 1);
-  unlocks.Raise(501, 1);
+  unlocks.Raise(54, 1);  // message 1006
+  unlocks.Raise(2, 1);  // message 1001, announced first
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   ui.SetScript("");
   ClearMenuResults();
@@ -485,23 +489,23 @@ TEST_F(BootModesTest, TheTopMenuShowsEachNewUnlockAndWaitsForItsAnswer) {
 
   COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
   ASSERT_NE(pDlg, nullptr);
-  ASSERT_TRUE(pDlg->IsDlgQueued(500));
-  EXPECT_EQ(pDlg->Find(500)->nType, 0);
-  EXPECT_EQ(pDlg->Find(500)->nPriority, 4);
+  ASSERT_TRUE(pDlg->IsDlgQueued(1001));
+  EXPECT_EQ(pDlg->Find(1001)->nType, 0);
+  EXPECT_EQ(pDlg->Find(1001)->nPriority, 4);
   EXPECT_EQ(pDlg->GetCount(), 1);  // one message at a time
   EXPECT_EQ(unlocks.CountNew(nullptr), 2);
-  EXPECT_EQ(unlocks.GetLevel(500), 1);
+  EXPECT_EQ(unlocks.GetLevel(2), 1);
   EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 7);  // the save-data request, no save yet
 
-  ASSERT_TRUE(pDlg->AnswerDlg(500, 1));
+  ASSERT_TRUE(pDlg->AnswerDlg(1001, 1));
   for (int i = 0; i < 10; ++i) pTitle->Tick();
-  EXPECT_EQ(unlocks.GetLevel(500), 2);
-  EXPECT_FALSE(pDlg->IsDlgQueued(500));
-  EXPECT_TRUE(pDlg->IsDlgQueued(501));
-  EXPECT_EQ(unlocks.GetLevel(501), 1);
+  EXPECT_EQ(unlocks.GetLevel(2), 2);
+  EXPECT_FALSE(pDlg->IsDlgQueued(1001));
+  EXPECT_TRUE(pDlg->IsDlgQueued(1006));
+  EXPECT_EQ(unlocks.GetLevel(54), 1);
   EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 7);
 
-  ASSERT_TRUE(pDlg->AnswerDlg(501, 1));
+  ASSERT_TRUE(pDlg->AnswerDlg(1006, 1));
   for (int i = 0; i < 10; ++i) pTitle->Tick();
   EXPECT_EQ(unlocks.CountNew(nullptr), 0);
   EXPECT_EQ(pDlg->GetCount(), 0);

@@ -12,6 +12,8 @@
 #include "online/Ranking.h"
 #include "save/CommitPlayStatistics.h"
 #include "save/Property.h"
+#include "save/SaveProperty.h"
+#include "save/StatsManager.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -226,3 +228,22 @@ TEST_F(OfflineResultModeTest, CommitPlayStatisticsCapsTheTotal) {
 }
 
 }  // namespace
+
+// Entering the results unlocks what the unlock table's conditions reached, then the unlock keys
+// follow the save record.
+TEST_F(OfflineResultModeTest, EnteringUnlocksWhatTheMissionReached) {
+  GetSaveRecord().Reset();
+  GetSaveRecord().GetStats().AddStat(4004, 2);
+  // Call sign 5 at two hero titles, call sign 6 at three.
+  static constexpr int32_t kTable[] = {0, 0, 2, 4, 5, 2, 2, 4, 6, 2, 3};
+  COrv7UnlockDataBase& db = COrv7StatsManager::GetInstance().GetUnlockDataBase();
+  ASSERT_TRUE(db.SetTable(kTable, sizeof(kTable)));
+  COrv7ModeOfflineResult mode;
+  Start(mode, "FreeMissionResult");
+  EXPECT_TRUE(GetSaveRecord().GetOnline().IsCallSignUnlocked(5));
+  EXPECT_FALSE(GetSaveRecord().GetOnline().IsCallSignUnlocked(6));
+  EXPECT_EQ(COrv7SavePropertyUnlockList::GetInstance().GetLevel(91), 2);  // the first call-sign key
+  mode.Leave();
+  db.Clear();
+  GetSaveRecord().Reset();
+}

@@ -9,7 +9,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 using namespace ORV;
 

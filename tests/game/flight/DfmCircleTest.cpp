@@ -13,7 +13,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "render/RenderTexturePool.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace {
 

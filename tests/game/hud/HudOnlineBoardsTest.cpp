@@ -48,7 +48,10 @@ protected:
     COrv7OnlineGameInfo::GetInstance().Clear();
     COrv7OnlineGameInfo::GetInstance().m_nRule = 0;
     COrv7BattleRoyalPoint::Clear();
-    COrv7StatsManager::GetInstance() = COrv7StatsManager();
+    COrv7StatsManager& stats = COrv7StatsManager::GetInstance();
+    for (float& f : stats.m_afGauge) f = 0.0f;
+    stats.m_fGaugeLimit = 0.0f;
+    stats.m_bGaugeEnabled = 0;
     COrv7RadioManager::GetInstance().m_bHelpRequest = 0;
     COrv7RadioManager::GetInstance().m_nHelpMember = -1;
     COrv7TextDataList::GetGlobal().Clear();

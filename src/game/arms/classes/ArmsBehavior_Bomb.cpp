@@ -15,7 +15,7 @@
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjBase.h"
 #include "save/ArmsSkillCategory.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 #include "sound/ArmsSound.h"
 
 namespace ORV {

@@ -18,7 +18,7 @@
 #include "game/mission/ObjHandle.h"
 #include "game/object/ObjPlayer.h"
 #include "save/ArmsSkillCategory.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 #include "sound/ArmsSound.h"
 
 namespace ORV {

@@ -20,7 +20,7 @@
 #include "game/object/core/ObjManager.h"
 #include "physics/collision/CollisionWorld.h"
 #include "save/ArmsSkillCategory.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 #include "sound/ArmsSound.h"
 
 namespace ORV {

@@ -12,7 +12,7 @@
 #include "online/OnlineGameInfo.h"
 #include "physics/manager/DebrisManager.h"
 #include "save/Property.h"
-#include "save/SkillManager.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 
