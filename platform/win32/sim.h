@@ -21,11 +21,11 @@ void SetCloseAfterFrames(uint32_t nFrames);
 // writes a line holding TEXT waits before it is written until the window has pumped F
 // frames, or without "@F" until WM_CLOSE is posted (a close always lets it go). The headless run
 // reads them from ORV_SIM_HOLD.
-void SetLineHolds(const std::string& spec);
+void SetLineHolds(const std::string& setting);
 // Close lines, "TEXT;TEXT...[+N]": once lines holding these texts have been written in
 // this order (by any thread), WM_CLOSE is posted N frames (default and at least 1) after the frame
 // the last one was written in. The headless run reads them from ORV_SIM_CLOSE_AT.
-void SetCloseAtLines(const std::string& spec);
+void SetCloseAtLines(const std::string& setting);
 uint32_t GetPumpedFrames();
 // The most frames any thread has pumped (what timed stand-in scripts count).
 uint32_t GetMostPumpedFrames();

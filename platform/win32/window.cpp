@@ -90,14 +90,14 @@ Window* Find(HWND hWnd) {
 }
 
 // "TEXT[@F];..." into the holds.
-void ParseHolds(const char* pszSpec) {
+void ParseHolds(const char* pszSetting) {
   g_holds.clear();
-  std::string spec = pszSpec ? pszSpec : "";
+  std::string setting = pszSetting ? pszSetting : "";
   size_t i = 0;
-  while (i <= spec.size()) {
-    size_t j = spec.find(';', i);
-    if (j == std::string::npos) j = spec.size();
-    std::string e = spec.substr(i, j - i);
+  while (i <= setting.size()) {
+    size_t j = setting.find(';', i);
+    if (j == std::string::npos) j = setting.size();
+    std::string e = setting.substr(i, j - i);
     i = j + 1;
     LineHold h;
     const size_t at = e.rfind('@');
@@ -111,24 +111,24 @@ void ParseHolds(const char* pszSpec) {
 }
 
 // "TEXT;TEXT...[+N]" into the close lines and the delay.
-void ParseCloseAt(const char* pszSpec) {
+void ParseCloseAt(const char* pszSetting) {
   g_closeAt.clear();
   g_nCloseAtDelay = 1;
   g_nCloseAtSeen = 0;
   g_nCloseAtFrame = 0;
-  std::string spec = pszSpec ? pszSpec : "";
-  const size_t plus = spec.rfind('+');
-  if (plus != std::string::npos && plus + 1 < spec.size() &&
-      spec.find_first_not_of("0123456789", plus + 1) == std::string::npos) {
-    const uint32_t n = static_cast<uint32_t>(std::strtoul(spec.c_str() + plus + 1, nullptr, 10));
+  std::string setting = pszSetting ? pszSetting : "";
+  const size_t plus = setting.rfind('+');
+  if (plus != std::string::npos && plus + 1 < setting.size() &&
+      setting.find_first_not_of("0123456789", plus + 1) == std::string::npos) {
+    const uint32_t n = static_cast<uint32_t>(std::strtoul(setting.c_str() + plus + 1, nullptr, 10));
     g_nCloseAtDelay = n > 0 ? n : 1;
-    spec.resize(plus);
+    setting.resize(plus);
   }
   size_t i = 0;
-  while (i <= spec.size()) {
-    size_t j = spec.find(';', i);
-    if (j == std::string::npos) j = spec.size();
-    if (j > i) g_closeAt.push_back(spec.substr(i, j - i));
+  while (i <= setting.size()) {
+    size_t j = setting.find(';', i);
+    if (j == std::string::npos) j = setting.size();
+    if (j > i) g_closeAt.push_back(setting.substr(i, j - i));
     i = j + 1;
   }
 }
@@ -287,16 +287,16 @@ void ResetWindows() {
 }  // namespace win32detail
 
 namespace win32sim {
-void SetLineHolds(const std::string& spec) {
+void SetLineHolds(const std::string& setting) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   g_bSyncRead = true;
-  ParseHolds(spec.c_str());
+  ParseHolds(setting.c_str());
   g_pumped.notify_all();
 }
-void SetCloseAtLines(const std::string& spec) {
+void SetCloseAtLines(const std::string& setting) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   g_bSyncRead = true;
-  ParseCloseAt(spec.c_str());
+  ParseCloseAt(setting.c_str());
 }
 void AddFrameHook(void (*pfnHook)()) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);

@@ -19,7 +19,7 @@ int32_t MissionPlayType(int32_t nRule, int32_t nMission) {
   const int32_t nId = info.FindMissionInGroup(nRule, nMission);
   return nId != 0 ? info.GetPlayType(nId) : 0;
 }
-// An aircraft's first weapon and its six spec ratings (variant 1).
+// An aircraft's first weapon and its six performance ratings (variant 1).
 void AircraftDetails(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) {
   const ORV::COrv7AircraftInformation* p = ORV::COrv7AircraftInformation::GetInstance();
   if (p == nullptr) return;

@@ -39,7 +39,7 @@ struct SNetGameCalls {
   int32_t (*pfnMissionPlayType)(int32_t nRule, int32_t nMission) = nullptr;
   // The player's selected online aircraft (base number, variant; 0 when none).
   void (*pfnSelectedAircraft)(int32_t* pnBase, int32_t* pnVariant) = nullptr;
-  // An aircraft's online special weapon and six spec ratings.
+  // An aircraft's online special weapon and six performance ratings.
   void (*pfnAircraftDetails)(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) = nullptr;
   // The local player's selected skill deck, pilot level and flags (bit 0: campaign cleared).
   void (*pfnLocalPlayer)(uint8_t* abySkill6, uint8_t* pnLevel, uint8_t* pnFlags) = nullptr;
