@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const int32_t nDigit = COrv7ModeOfflineResult::ParseOptionDigit(item.get(), static_cast<uint32_t>(nSize));
   int32_t nExpected = 0;
   if (nSize && pData[0] >= '0' && pData[0] <= '2') nExpected = pData[0] - '0' + 1;
+  if (nSize && pData[0] == 0x8F) nExpected = 1;
   if (nDigit != nExpected) std::abort();
   return 0;
 }

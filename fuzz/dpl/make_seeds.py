@@ -115,3 +115,7 @@ short = record(1, len(text) - 1, literals) + record(1, len(text) // 2, literals)
 short += record(1, 3, raw_deflate(b"abcd", 9, zlib.Z_HUFFMAN_ONLY)) + record(1, len(text), literals)
 write("dpl_extract", "short_plain_size", bytes([200, 0xFF]) + short)
 write("decompress_deflate", "short_output", out_size(len(text) - 1) + literals)
+
+# A stored record of a full unit (131072 bytes of payload), cut by the chunks and carried whole.
+full = bytes((i * 131 + (i >> 9)) & 0xFF for i in range(131072))
+write("dpl_extract", "full_unit_stored", bytes([255, 0xFF]) + record(2, len(full), full) + record(2, 31, plain[:31]))

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         if (nType == 27 && bTaken) {
           Check(bHost && payload.size() == 12);
           uint32_t uTeam = 0;
-          std::memcpy(&uTeam, p + 4, 4);
+          std::memcpy(&uTeam, p + 8, 4);
           Check(uTeam == ((s.m_aMembers[nSender].nSide == 0) ? 0x20000000u : 0x40000000u));
         }
         if (nType == 29 && bTaken && !bHost) Check(s.m_packets.size() == nSent);

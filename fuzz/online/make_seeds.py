@@ -44,3 +44,36 @@ os.makedirs(out_dir, exist_ok=True)
 for name, data in SEEDS.items():
     with open(os.path.join(out_dir, name), "wb") as f:
         f.write(data)
+
+# The seeds of fuzz_online_flow_packet from the join and flow tests' fixtures: a role byte (bit 0
+# host), then records of {type - 22, sender, 16-bit length} and the payload.
+flow_dir = os.path.join(here, "seeds", "online_flow_packet")
+
+
+def flow(t, sender, data):
+    return bytes([t - 22, sender]) + struct.pack("<H", len(data)) + data
+
+
+def assignment(first, kinds=(1, 1)):
+    out = struct.pack("<i", first)
+    for k in kinds:
+        out += struct.pack("<i", k) + struct.pack("<i", 3 << 16) + bytes(32)
+    return out
+
+
+FLOW_SEEDS = {
+    # The joiner's assignment to the host, then a forged one from another member.
+    "host_assignment": b"\x01" + b"".join(flow(43, 3, assignment(n)) for n in range(0, 16, 2)) + flow(43, 4, assignment(0)),
+    # The host's join data to a joiner: names without terminators, counts past their limits.
+    "client_join": b"\x00" + flow(42, 0, struct.pack("<i", 1)) + flow(46, 0, struct.pack("<i", 15) + b"x" * 408)
+    + flow(45, 0, struct.pack("<ii", 30, 1000) + bytes(100)) + flow(47, 0, struct.pack("<ii", 100, 99) + bytes(100))
+    + flow(49, 0, bytes([1, 1, 20, 0]) * 24) + flow(51, 0, bytes([0xFF]) * 72) + flow(42, 0, struct.pack("<i", 4)),
+    # Scores, an end event long past and a late result.
+    "client_flow": b"\x00" + flow(23, 0, struct.pack("<h", 123) * 18) + flow(22, 0, struct.pack("<iiiif", 4, 0, 0, 0, -7.0))
+    + flow(22, 0, struct.pack("<iiiif", 0, 8, 0, 0, 0.0)) + flow(50, 0, struct.pack("<i", 7)),
+}
+
+os.makedirs(flow_dir, exist_ok=True)
+for name, data in FLOW_SEEDS.items():
+    with open(os.path.join(flow_dir, name), "wb") as f:
+        f.write(data)

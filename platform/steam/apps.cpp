@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "steam/avatars.h"
 #include "steam/sim.h"
 #include "steam/sim_apps.h"
 
@@ -41,6 +42,12 @@ public:
     return steamsim::kAppId;
   }
   const char* GetIPCountry() override { return SteamVoice_GetIPCountry(); }
+  bool GetImageSize(int iImage, uint32_t* pnWidth, uint32_t* pnHeight) override {
+    return steamsim_avatars::GetImageSize(iImage, pnWidth, pnHeight);
+  }
+  bool GetImageRGBA(int iImage, uint8_t* pubDest, int nDestBufferSize) override {
+    return steamsim_avatars::GetImageRGBA(iImage, pubDest, nDestBufferSize);
+  }
 };
 CUtils g_utils;
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "steam/avatars.h"
 #include "steam/content.h"
 #include "steam/hub_client.h"
 #include "steam/lobby_table.h"
@@ -287,6 +288,9 @@ public:
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     return i >= 0 && size_t(i) < g_friendIds.size() ? g_friendIds[size_t(i)] : 0;
   }
+  bool RequestUserInformation(uint64_t uUser, bool) override { return steamsim_avatars::RequestUserInformation(uUser); }
+  int GetMediumFriendAvatar(uint64_t uUser) override { return steamsim_avatars::GetAvatar(uUser, true); }
+  int GetSmallFriendAvatar(uint64_t uUser) override { return steamsim_avatars::GetAvatar(uUser, false); }
 };
 
 CSteamMatchmakingSim g_matchmaking;

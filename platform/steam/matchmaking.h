@@ -122,6 +122,33 @@ public:
   // is out of range).
   virtual int GetFriendCount(int iFriendFlags) = 0;
   virtual uint64_t GetFriendByIndex(int iFriend, int iFriendFlags) = 0;
+  // True while the user's name and avatars are still being fetched (answer later); false once
+  // they are known. Safe from any thread.
+  virtual bool RequestUserInformation(uint64_t uUser, bool bRequireNameOnly) = 0;
+  // Image handles of the user's 64- and 32-pixel avatars: 0 when the user has none, -1 while
+  // it is still being fetched. Safe from any thread.
+  virtual int GetMediumFriendAvatar(uint64_t uUser) = 0;
+  virtual int GetSmallFriendAvatar(uint64_t uUser) = 0;
+};
+
+// A friend accepted an invitation or the user joined a friend's game.
+struct GameLobbyJoinRequested_t {
+  static constexpr int k_iCallback = 333;
+  uint64_t m_steamIDLobby;
+  uint64_t m_steamIDFriend;
+};
+
+enum EPersonaChange {
+  k_EPersonaChangeName = 0x0001,
+  k_EPersonaChangeStatus = 0x0002,
+  k_EPersonaChangeAvatar = 0x0040,
+};
+
+// A user's name, status or avatar changed.
+struct PersonaStateChange_t {
+  static constexpr int k_iCallback = 304;
+  uint64_t m_ulSteamID;
+  int m_nChangeFlags;
 };
 
 ISteamFriends* SteamFriends();

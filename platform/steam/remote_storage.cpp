@@ -19,6 +19,7 @@
 namespace {
 
 constexpr uint64_t kDefaultQuota = 100ull * 1024 * 1024;
+constexpr int32_t kDefaultFileLimit = 1000;
 constexpr size_t kMaxNameLength = 259;
 
 std::mutex g_lock;
@@ -27,6 +28,9 @@ std::string g_root;
 uint64_t g_uQuota = 0;  // 0: environment or default
 int g_anFail[static_cast<int>(steamsim::RemoteOp::Count)] = {};
 int g_anCalls[static_cast<int>(steamsim::RemoteOp::Count)] = {};
+uint32_t g_auFailCode[static_cast<int>(steamsim::RemoteOp::Count)] = {};
+int32_t g_nFileLimit = 0;  // 0: environment or default
+thread_local uint32_t t_uLastError = 0;
 int32_t g_nReadLimit = -1;
 bool g_bWriteInPlace = false;
 
@@ -59,6 +63,22 @@ uint64_t QuotaLocked() {
   return kDefaultQuota;
 }
 
+int32_t FileLimitLocked() {
+  if (g_nFileLimit > 0) return g_nFileLimit;
+  if (const char* p = std::getenv("ORV_STEAM_REMOTE_FILE_LIMIT")) {
+    char* end = nullptr;
+    const long v = std::strtol(p, &end, 10);
+    if (end != p && *end == 0 && v > 0 && v <= INT32_MAX) return static_cast<int32_t>(v);
+  }
+  return kDefaultFileLimit;
+}
+
+// Records the reason of a failure (or 0) for the calling thread; returns bResult.
+bool Report(bool bResult, uint32_t uError) {
+  t_uLastError = bResult ? 0 : uError;
+  return bResult;
+}
+
 std::string FolderLocked() {
   const uint32_t uAccount = static_cast<uint32_t>(SteamUser()->GetSteamID() & 0xFFFFFFFFu);
   return RootLocked() + "/" + std::to_string(uAccount);
@@ -70,6 +90,7 @@ bool TakeFailure(steamsim::RemoteOp eOp) {
   ++g_anCalls[i];
   if (g_anFail[i] == 0) return false;
   if (g_anFail[i] > 0) --g_anFail[i];
+  t_uLastError = g_auFailCode[i] != 0 ? g_auFailCode[i] : kRemoteErrorGeneral;
   return true;
 }
 
@@ -136,14 +157,18 @@ class CSteamRemoteStorageSim : public ISteamRemoteStorage {
 public:
   bool FileWrite(const char* pszName, const void* pData, int32_t nSize) override {
     std::lock_guard<std::mutex> lock(g_lock);
+    t_uLastError = 0;
     const bool bFail = TakeFailure(steamsim::RemoteOp::Write);
-    if (!IsPlainName(pszName) || nSize < 0 || (pData == nullptr && nSize > 0)) return false;
+    const uint32_t uFailCode = t_uLastError;
+    if (!IsPlainName(pszName) || nSize < 0 || (pData == nullptr && nSize > 0)) return Report(false, kRemoteErrorBadName);
     const std::string folder = FolderLocked();
-    if (!MakeFolders(folder)) return false;
+    if (!MakeFolders(folder)) return Report(false, kRemoteErrorGeneral);
     const std::string target = folder + "/" + pszName;
     const int64_t nOld = RegularFileSize(target);
     const uint64_t uUsed = UsedLocked(folder) - (nOld > 0 ? static_cast<uint64_t>(nOld) : 0);
-    if (uUsed + static_cast<uint64_t>(nSize) > QuotaLocked()) return false;
+    if (uUsed + static_cast<uint64_t>(nSize) > QuotaLocked()) return Report(false, kRemoteErrorNoSpace);
+    if (nOld < 0 && ListLocked(folder).size() >= static_cast<size_t>(FileLimitLocked()))
+      return Report(false, kRemoteErrorTooManyFiles);
 
     const uint8_t* p = static_cast<const uint8_t*>(pData);
     const size_t n = bFail ? static_cast<size_t>(nSize) / 2 : static_cast<size_t>(nSize);
@@ -152,32 +177,34 @@ public:
       if (fd < 0) return false;
       bool bOk = WriteAll(fd, p, n);
       bOk = close(fd) == 0 && bOk;
-      return bOk && !bFail;
+      if (bFail) return Report(false, uFailCode);
+      return Report(bOk, kRemoteErrorGeneral);
     }
     // The staging file has a short hidden name of its own, so any name that
     // fits the folder can be written.
     std::string staging = folder + "/.part-XXXXXX";
     const int fd = mkstemp(&staging[0]);
-    if (fd < 0) return false;
+    if (fd < 0) return Report(false, kRemoteErrorGeneral);
     bool bOk = WriteAll(fd, p, n) && fsync(fd) == 0;
     bOk = close(fd) == 0 && bOk;
     if (bFail || !bOk || rename(staging.c_str(), target.c_str()) != 0) {
       unlink(staging.c_str());
-      return false;
+      return Report(false, bFail ? uFailCode : kRemoteErrorGeneral);
     }
-    return true;
+    return Report(true, 0);
   }
 
   int32_t FileRead(const char* pszName, void* pData, int32_t nSize) override {
     std::lock_guard<std::mutex> lock(g_lock);
+    t_uLastError = 0;
     if (TakeFailure(steamsim::RemoteOp::Read)) return 0;
-    if (!IsPlainName(pszName) || pData == nullptr || nSize <= 0) return 0;
+    if (!IsPlainName(pszName) || pData == nullptr || nSize <= 0) return Report(false, kRemoteErrorBadName), 0;
     int32_t nWant = nSize;
     if (g_nReadLimit >= 0 && nWant > g_nReadLimit) nWant = g_nReadLimit;
     const std::string path = FolderLocked() + "/" + pszName;
-    if (RegularFileSize(path) < 0) return 0;
+    if (RegularFileSize(path) < 0) return Report(false, kRemoteErrorNotFound), 0;
     const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return 0;
+    if (fd < 0) return Report(false, kRemoteErrorGeneral), 0;
     uint8_t* p = static_cast<uint8_t*>(pData);
     int32_t nDone = 0;
     while (nDone < nWant) {
@@ -192,11 +219,12 @@ public:
 
   bool FileDelete(const char* pszName) override {
     std::lock_guard<std::mutex> lock(g_lock);
+    t_uLastError = 0;
     if (TakeFailure(steamsim::RemoteOp::Delete)) return false;
-    if (!IsPlainName(pszName)) return false;
+    if (!IsPlainName(pszName)) return Report(false, kRemoteErrorBadName);
     const std::string path = FolderLocked() + "/" + pszName;
-    if (RegularFileSize(path) < 0) return false;
-    return unlink(path.c_str()) == 0;
+    if (RegularFileSize(path) < 0) return Report(false, kRemoteErrorNotFound);
+    return Report(unlink(path.c_str()) == 0, kRemoteErrorGeneral);
   }
 
   bool FileExists(const char* pszName) override {
@@ -232,14 +260,17 @@ public:
 
   bool GetQuota(uint64_t* puTotalBytes, uint64_t* puAvailableBytes) override {
     std::lock_guard<std::mutex> lock(g_lock);
+    t_uLastError = 0;
     if (TakeFailure(steamsim::RemoteOp::Quota)) return false;
-    if (puTotalBytes == nullptr || puAvailableBytes == nullptr) return false;
+    if (puTotalBytes == nullptr || puAvailableBytes == nullptr) return Report(false, kRemoteErrorGeneral);
     const uint64_t uTotal = QuotaLocked();
     const uint64_t uUsed = UsedLocked(FolderLocked());
     *puTotalBytes = uTotal;
     *puAvailableBytes = uUsed >= uTotal ? 0 : uTotal - uUsed;
     return true;
   }
+
+  uint32_t GetLastErrorCode() override { return t_uLastError; }
 };
 
 CSteamRemoteStorageSim g_storage;
@@ -266,9 +297,15 @@ std::string RemoteFolder() {
   return FolderLocked();
 }
 
-void FailRemoteNext(RemoteOp eOp, int nCount) {
+void FailRemoteNext(RemoteOp eOp, int nCount, uint32_t uError) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_anFail[static_cast<int>(eOp)] = nCount;
+  g_auFailCode[static_cast<int>(eOp)] = uError;
+}
+
+void SetRemoteFileLimit(int32_t nFiles) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_nFileLimit = nFiles > 0 ? nFiles : 0;
 }
 
 void SetRemoteWriteInPlace(bool bInPlace) {
@@ -291,7 +328,9 @@ void ResetRemoteStorage() {
   for (int i = 0; i < static_cast<int>(RemoteOp::Count); ++i) {
     g_anFail[i] = 0;
     g_anCalls[i] = 0;
+    g_auFailCode[i] = 0;
   }
+  g_nFileLimit = 0;
   g_nReadLimit = -1;
   g_bWriteInPlace = false;
 }

@@ -5,13 +5,27 @@
 //
 // The storage root comes from ORV_STEAM_REMOTE_DIR, else
 // $HOME/.local/share/orv7/remote; the user's folder is <root>/<account id>.
-// The quota (total bytes) comes from ORV_STEAM_REMOTE_QUOTA, else 100 MiB.
+// The quota (total bytes) comes from ORV_STEAM_REMOTE_QUOTA, else 100 MiB; the most files a
+// user may keep from ORV_STEAM_REMOTE_FILE_LIMIT, else 1000 (a write of a new file beyond it is
+// refused).
 //
 // A write is whole or nothing: the bytes go to a hidden file beside the target,
 // which then replaces the target, so a failed write leaves an earlier file with
 // that name as it was.
 #pragma once
 #include <cstdint>
+
+// Why the calling thread's last call failed (GetLastErrorCode), in the platform's error codes.
+enum : uint32_t {
+  kRemoteErrorNone = 0,
+  kRemoteErrorNotFound = 2,
+  kRemoteErrorTooManyFiles = 4,
+  kRemoteErrorGeneral = 31,
+  kRemoteErrorNoSpace = 112,
+  kRemoteErrorBadName = 123,
+  kRemoteErrorNotConnected = 1167,
+  kRemoteErrorCorrupt = 1392,
+};
 
 class ISteamRemoteStorage {
 public:
@@ -32,6 +46,9 @@ public:
   virtual const char* GetFileNameAndSize(int32_t nIndex, int32_t* pnSize) = 0;
   // Total bytes and bytes still free for the user.
   virtual bool GetQuota(uint64_t* puTotalBytes, uint64_t* puAvailableBytes) = 0;
+  // The reason of the calling thread's last failed call (kRemoteError...), 0 after a call that
+  // succeeded.
+  virtual uint32_t GetLastErrorCode() = 0;
 };
 
 ISteamRemoteStorage* SteamRemoteStorage();

@@ -21,10 +21,13 @@ void SetRemoteRoot(const char* pszRoot);
 void SetRemoteQuota(uint64_t uTotalBytes);
 // The current user's folder.
 std::string RemoteFolder();
-// The next nCount calls of the operation fail (-1: every call until reset).
+// The next nCount calls of the operation fail (-1: every call until reset),
+// reporting uError (a kRemoteError code of remote_storage.h) as their reason.
 // A failing write puts half of its bytes into its hidden file and then gives
 // up, as a write cut off midway would; the target is left as it was.
-void FailRemoteNext(RemoteOp eOp, int nCount = 1);
+void FailRemoteNext(RemoteOp eOp, int nCount = 1, uint32_t uError = 31);
+// The most files per user; 0 goes back to the environment and the default.
+void SetRemoteFileLimit(int32_t nFiles);
 // Writes go straight into the named file (cut to 0 first), as on a platform
 // that does not stage its writes: a failing write leaves the file cut off.
 void SetRemoteWriteInPlace(bool bInPlace);
@@ -32,8 +35,8 @@ void SetRemoteWriteInPlace(bool bInPlace);
 void SetRemoteReadLimit(int32_t nBytes);
 // Calls of the operation since the last reset (refused and failed ones included).
 int RemoteCalls(RemoteOp eOp);
-// Clears injected failures, the read limit, in-place writes and the call counts (root and
-// quota stay).
+// Clears injected failures, the read limit, in-place writes, the file limit and the call
+// counts (root and quota stay).
 void ResetRemoteStorage();
 
 }  // namespace steamsim

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "steam/content.h"
+#include "steam/matchmaking.h"
 #include "steam/sim.h"
 #include "steam/sim_callbacks.h"
+#include "win32/detail.h"
 
 namespace {
 std::atomic<int> g_nInitFails{-1};  // -1: read the environment
@@ -50,6 +52,46 @@ int g_nResultDelay = 1;
 bool g_bResultsHeld = false;
 
 uint64_t Current() { return SteamUser()->GetSteamID(); }
+constexpr size_t kMinPayload = 1024;
+
+// ORV_STEAM_INVITE "F:LOBBY[@TEXT]": a join request for the lobby, F pumps after the first pump
+// (with @TEXT: the first pump after a line of debugger output holding TEXT).
+struct Invite {
+  bool bRead = false;
+  bool bArmed = false;
+  uint32_t nPumps = 0;
+  uint64_t uLobby = 0;
+  std::atomic<bool> bLineSeen{true};
+};
+Invite g_invite;
+
+void StepInvite() {
+  if (!g_invite.bRead) {
+    g_invite.bRead = true;
+    const char* p = std::getenv("ORV_STEAM_INVITE");
+    unsigned nPumps = 0;
+    long long nLobby = 0;
+    if (p != nullptr && std::sscanf(p, "%u:%lli", &nPumps, &nLobby) == 2 && nPumps < 100000000u) {
+      g_invite.bArmed = true;
+      g_invite.nPumps = nPumps;
+      g_invite.uLobby = static_cast<uint64_t>(nLobby);
+      if (const char* pAt = std::strchr(p, '@'); pAt && pAt[1]) {
+        g_invite.bLineSeen = false;
+        win32detail::WatchLine(pAt + 1, &g_invite.bLineSeen);
+      }
+    }
+  }
+  if (!g_invite.bArmed || !g_invite.bLineSeen.load()) return;
+  if (g_invite.nPumps > 0) {
+    --g_invite.nPumps;
+    return;
+  }
+  g_invite.bArmed = false;
+  const GameLobbyJoinRequested_t r{g_invite.uLobby, 0};
+  steamsim::PostCallback(Current(), GameLobbyJoinRequested_t::k_iCallback, &r, sizeof(r));
+  std::fprintf(stderr, "[steam] join request for lobby 0x%016llx posted\n",
+               static_cast<unsigned long long>(g_invite.uLobby));
+}
 }  // namespace
 
 bool SteamAPI_Init() {
@@ -67,6 +109,7 @@ void SteamAPI_Shutdown() { g_bInit = false; }
 
 void SteamAPI_RunCallbacks() {
   ++g_nPumps;
+  StepInvite();
   const uint64_t uUser = Current();
   std::vector<Pending> due;
   {
@@ -87,6 +130,8 @@ void SteamAPI_RunCallbacks() {
   }
   // Each entry looks its holders up again, so a holder removed by an earlier delivery is skipped.
   for (Pending& p : due) {
+    // A payload shorter than its notice's record is delivered zero-filled behind its bytes.
+    if (p.data.size() < kMinPayload) p.data.resize(kMinPayload, 0);
     std::vector<CCallbackBase*> targets;
     {
       std::lock_guard<std::recursive_mutex> lock(g_cbLock);

@@ -24,6 +24,7 @@
 #include "online/NetGame.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
+#include "save/platform/Presence.h"
 #include "save/Property.h"
 #include "sound/PlatformSound.h"
 #include "sound/XAudio2Brix.h"
@@ -342,7 +343,7 @@ void RunFrameUpdate() {
   // Not while the Init worker steps the root group on its own thread.
   if (!GetFileDplSetup().HasPendingRequest() && !HasInitWorker()) GetGameResource().Update();
   COrv7NetGame::RunSessionStateMachine();
-  if (COrv7PresenceCtrl* pPresence = COrv7PresenceCtrl::GetInstance()) pPresence->Update();
+  GetPresenceHolder().UpdatePresence();
   if (COrv7Sound* pSound = GetSoundManager()) pSound->Update();
 }
 

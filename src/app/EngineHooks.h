@@ -39,6 +39,9 @@ void InstallMissionSoundHooks();
 void InstallMenuHooks();
 // What online play reads of the message window.
 void InstallOnlineHooks();
+// The profile manager's dialogs, error queue, session leave and message window; the gamer
+// icons' textures and room members.
+void InstallProfileHooks();
 // The UI movies' trace lines (their trace actions and the limit ends of their script runs) to the
 // debugger output (standard error in a headless run).
 void InstallUiTrace();

@@ -27,6 +27,7 @@
 #include "online/NetGame.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
+#include "save/platform/Presence.h"
 #include "script/LuaVm.h"
 #include "sound/SoundDirector.h"
 #include "sound/PlatformSound.h"
@@ -200,7 +201,7 @@ bool InitializeGame() {
   ORV::FileSystemStart();
   COrv7NetGame::Start();
   GetProfileManager().Start();
-  if (!COrv7PresenceCtrl::GetInstance()) COrv7PresenceCtrl::Create();
+  GetPresenceHolder().CreatePresenceController();
   CreateGlobalLuaVm();
   SysUtilInitRegion();
 
@@ -217,6 +218,7 @@ bool InitializeGame() {
   InstallSoundHooks();
   InstallMenuHooks();
   InstallOnlineHooks();
+  InstallProfileHooks();
   InstallUiTrace();
   InstallMissionServices();
   InstallHangarHooks();

@@ -17,6 +17,7 @@
 #include "game/resource/GameResourceReleaser.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
+#include "save/platform/Presence.h"
 #include "save/Property.h"
 #include "sound/Sound.h"
 #include "sound/SoundDirector.h"
@@ -203,7 +204,7 @@ void InstallHangarHooks() {
     return !r || r->IsReleaseDone(kHangarReleaseSlot);
   };
   h.pfnSetPresence = [](int32_t nState) {
-    if (COrv7PresenceCtrl* p = COrv7PresenceCtrl::GetInstance()) p->SetState(nState);
+    GetPresenceHolder().SetPresence(nState);
   };
   h.pfnReportLoadError = &ReportLoadError;
   h.pfnDeactivate = &Deactivate;

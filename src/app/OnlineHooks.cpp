@@ -5,6 +5,12 @@
 #include "online/NetGame.h"
 #include "online/netgame/RoomSettings.h"
 #include "ui/MessageWindow.h"
+#include "ui/online/OnlineLists.h"
+#include "app/GameStartup.h"
+#include "game/hud/HudFlightCommon.h"
+#include "game/hud/HudParameter.h"
+#include "game/unit/OnlineHelpers.h"
+#include "net/KelvSteamNetwork0.h"
 
 namespace {
 void ShowMessage(int32_t nId, bool bHigh) { COrv7MessageWindow::GetInstance().ShowPriority(nId, bHigh); }
@@ -43,9 +49,27 @@ bool WriteLobbyData(uint64_t nLobbyId, const SOrv7RoomSettings& s, int32_t nMatc
   v.nDeathmatchPoint = s.nRoyaleTarget;
   return PublishRoomLobbyData(nLobbyId, v);
 }
+bool IsTeamRespawnPoint(const SOrv7SpawnPoint& point) { return ORV::IsPlayerTeamMember(point, nullptr); }
+void SetHudRespawn(int32_t nValue) {
+  if (COrv7HudParameter* p = ORV::HudFlight::Parameter()) p->m_nOnlineObjectId = nValue;
+}
+void SetLobbyHudFlag(uint32_t uBits) {
+  if (COrv7HudParameter* p = ORV::HudFlight::Parameter()) p->SetFlag(uBits);
+}
+
+void BuildLobbyCriteria(const int32_t (&c)[14], int32_t nCompatibility, void* pCriteria) {
+  BuildSearchCriteria(c, nCompatibility, static_cast<KELV::CKelvSearchCriteria*>(pCriteria));
+}
 }  // namespace
 
 void InstallOnlineHooks() {
+  SOrv7LobbyHooks lobby;
+  lobby.pfnGamerIcons = GetGamerIconManager;
+  lobby.pfnBuildCriteria = BuildLobbyCriteria;
+  lobby.pfnIsPlayerTeamPoint = IsTeamRespawnPoint;
+  lobby.pfnSetHudRespawn = SetHudRespawn;
+  lobby.pfnSetHudFlag = SetLobbyHudFlag;
+  SetLobbyHooks(lobby);
   SNetGameCalls calls;
   calls.pfnShowMessage = ShowMessage;
   calls.pfnHoldsMessage = HoldsMessage;

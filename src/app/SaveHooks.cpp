@@ -1,6 +1,8 @@
 #include "app/SaveHooks.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "app/Language.h"
 #include "app/info/InfoTables.h"
@@ -17,6 +19,8 @@
 #include "save/SaveProperty.h"
 #include "save/StatsManager.h"
 #include "save/progression/ProgressionWorld.h"
+#include "ui/UICtrlDlg.h"
+#include "win32/misc.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -43,12 +47,103 @@ void CampaignCheckpointLoaded() {
   COrv7SuspensionManager::GetInstance().LoadFromSave(&stored, sizeof(stored));
 }
 
-void ReplayAircraftName(int32_t nAircraftNumber, char16_t* pszOut, uint32_t uChars) {
-  pszOut[0] = 0;
-  char szLabel[24];
-  std::snprintf(szLabel, sizeof(szLabel), "AN00600_%03d", nAircraftNumber);
-  if (COrv7UIManager::GetInstance().GetText(szLabel, pszOut, uChars * sizeof(char16_t)) <= 0) pszOut[0] = 0;
-  pszOut[uChars - 1] = 0;
+// The save-load jobs' dialogs, status icon and texts: the UI manager's dialog controller.
+COrv7UICtrlDlg* Dialogs() { return COrv7UIManager::GetInstance().GetDlgCtrl(); }
+
+struct DialogAnswer {
+  int32_t nMessage;
+  int32_t nAnswer;
+};
+std::vector<DialogAnswer> g_dialogScript;
+size_t g_nDialogPos = 0;
+bool g_bDialogScriptRead = false;
+bool g_bDefaultDialogScript = false;
+constexpr size_t kMostDialogAnswers = 64;
+
+void ReadDialogScript(const char* pszScript) {
+  g_dialogScript.clear();
+  g_nDialogPos = 0;
+  g_bDialogScriptRead = true;
+  g_bDefaultDialogScript = pszScript == nullptr;
+  if (g_bDefaultDialogScript) {
+    g_dialogScript.push_back({203, 1});
+    return;
+  }
+  for (const char* p = pszScript; *p != 0 && g_dialogScript.size() < kMostDialogAnswers;) {
+    char* pEnd = nullptr;
+    const long nMessage = std::strtol(p, &pEnd, 10);
+    long nAnswer = 0;
+    bool bOk = pEnd != p && *pEnd == '=';
+    if (bOk) {
+      const char* pAnswer = pEnd + 1;
+      nAnswer = std::strtol(pAnswer, &pEnd, 10);
+      bOk = pEnd != pAnswer && (*pEnd == ',' || *pEnd == 0) && nMessage > 0 && nMessage < 100000 && nAnswer > 0 &&
+            nAnswer < 100;
+    }
+    if (bOk) {
+      g_dialogScript.push_back({static_cast<int32_t>(nMessage), static_cast<int32_t>(nAnswer)});
+    } else {
+      OutputDebugStringA("save-load: a dialog script entry that is not MSG=ANSWER is ignored\n");
+    }
+    while (*p != 0 && *p != ',') ++p;
+    if (*p == ',') ++p;
+  }
+}
+
+// True while the dialog movie has no movie data: no player can see or answer a dialog.
+bool DialogMovieWithoutData(COrv7UICtrlDlg& dlg) {
+  dlg.Open();
+  const COrv7UIMovie* pMovie = COrv7UIManager::GetInstance().FindMovie(dlg.GetDialogMovie());
+  return !pMovie || pMovie->nVexilId <= 0;
+}
+
+// Answers a request just queued when the script's next entry names it.
+void AnswerFromScript(COrv7UICtrlDlg& dlg, int32_t nMessage) {
+  if (!g_bDialogScriptRead) ReadDialogScript(std::getenv("ORV_DIALOG_SCRIPT"));
+  if (g_nDialogPos >= g_dialogScript.size() || g_dialogScript[g_nDialogPos].nMessage != nMessage) return;
+  // The default stands in only for a dialog movie without movie data.
+  if (g_bDefaultDialogScript && !DialogMovieWithoutData(dlg)) return;
+  const DialogAnswer a = g_dialogScript[g_nDialogPos];
+  if (!g_bDefaultDialogScript) ++g_nDialogPos;
+  if (!dlg.AnswerDlg(nMessage, a.nAnswer)) return;
+  char szLine[80];
+  std::snprintf(szLine, sizeof(szLine), "save-load: dialog %d answered %d\n", nMessage, a.nAnswer);
+  OutputDebugStringA(szLine);
+}
+COrv7SaveLoadManager::SUi SaveLoadUi() {
+  COrv7SaveLoadManager::SUi ui;
+  ui.pfnIsInitialized = [] { return COrv7UIManager::GetInstance().IsInitialized(); };
+  ui.pfnHasDlgCtrl = [] { return COrv7UIManager::GetInstance().HasDlgCtrl() && Dialogs() != nullptr; };
+  ui.pfnIsDlgQueued = [](int32_t n) { return Dialogs() && Dialogs()->IsDlgQueued(n); };
+  ui.pfnOpenDlg = [](int32_t n, int32_t t, int32_t p, int32_t v) {
+    COrv7UICtrlDlg* pDlg = Dialogs();
+    if (!pDlg) return -1;
+    const int32_t r = pDlg->OpenDlg(n, t, p, v);
+    if (r == 0) AnswerFromScript(*pDlg, n);
+    return r;
+  };
+  ui.pfnGetDlgResult = [](int32_t n) { return Dialogs() ? Dialogs()->GetDlgResult(n) : -1; };
+  ui.pfnRemoveDlg = [](int32_t n) {
+    if (Dialogs()) Dialogs()->RemoveDlg(n);
+  };
+  ui.pfnCloseWorkingDlg = [](int32_t n) {
+    COrv7UICtrlDlg* pDlg = Dialogs();
+    if (!pDlg) return;
+    pDlg->CloseWorkingDlg(n);
+    // The dialog movie closes a working dialog; without its movie data nothing would.
+    if (DialogMovieWithoutData(*pDlg)) pDlg->RemoveDlg(n);
+  };
+  ui.pfnShowIcon = [](int32_t n) {
+    if (Dialogs()) Dialogs()->ShowIcon(n);
+  };
+  ui.pfnCloseIcon = [](int32_t n) {
+    if (Dialogs()) Dialogs()->CloseIcon(n);
+  };
+  ui.pfnIsIconShown = [](int32_t n) { return Dialogs() ? Dialogs()->IsIconShown(n) : 0; };
+  ui.pfnGetText = [](const char* pszLabel, char16_t* pszOut, uint32_t uBytes) {
+    return COrv7UIManager::GetInstance().GetText(pszLabel, pszOut, uBytes) > 0 ? 1 : 0;
+  };
+  return ui;
 }
 // The progression rules read the mission and aircraft tables through these.
 const ORV::COrv7MissionInformation& Missions() { return ORV::COrv7MissionInformation::GetInstance(); }
@@ -101,6 +196,10 @@ SOrv7ProgressionWorld ProgressionWorld() {
 }
 }  // namespace
 
+void SetSaveDialogScript(const char* pszScript) {
+  ReadDialogScript(pszScript ? pszScript : std::getenv("ORV_DIALOG_SCRIPT"));
+}
+
 void InstallSaveHooks() {
   SetProgressionWorld(ProgressionWorld());
   COrv7SavePropertySetting::SetDisplayGammaRoutine(VirtualGPU::SetGamma);
@@ -117,7 +216,8 @@ void InstallSaveHooks() {
   COrv7ReplayViewerInfo::SetImageCheck(CheckReplayImage);
   COrv7SaveLoadManager::SReplayAircraft aircraft;
   aircraft.pfnAvailable = ReplayAircraftAvailable;
-  aircraft.pfnName = ReplayAircraftName;
   COrv7SaveLoadManager::SetReplayAircraft(aircraft);
+  COrv7SaveLoadManager::SetUi(SaveLoadUi());
   COrv7SaveLoadManager::SetSaveDataLoadedRoutine(CampaignCheckpointLoaded);
+  InstallPlatformServiceHooks();
 }

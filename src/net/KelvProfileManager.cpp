@@ -105,6 +105,8 @@ CKelvSteamProfileManager::CKelvSteamProfileManager() : CKelvProfileManager(1) {
     m_pLive->nMask = kFullMask;
   }
   if (m_ppProfiles != nullptr) m_ppProfiles[0] = m_pLive;
+  // The first record's name goes through the name stages like a replaced one, so it becomes ready.
+  m_bNameRequest = 1;
 }
 
 CKelvSteamProfileManager::~CKelvSteamProfileManager() {
@@ -141,7 +143,8 @@ void CKelvSteamProfileManager::StepRefresher() {
 
 void CKelvSteamProfileManager::Update() {
   StepRefresher();
-  if (m_pnChange != nullptr) m_pnChange[0] = 0;
+  // The change word tells the application of a confirmed sign-in change for this frame.
+  if (m_pnChange != nullptr) m_pnChange[0] = m_bChanged;
   if (m_pLive == nullptr) return;
   if (m_bChanged) {
     m_pLive->nMask = kFullMask;

@@ -48,6 +48,8 @@ public:
   // Answers the count; the active index changes only for an index below it.
   int32_t SetActiveIndex(int32_t i);
   int32_t GetActiveIndex() const { return m_nActiveIndex; }
+  // No active user.
+  void ClearActiveIndex() { m_nActiveIndex = INT_MAX; }
 
 protected:
   explicit CKelvProfileManager(int32_t nUsers);

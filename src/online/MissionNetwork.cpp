@@ -2,9 +2,16 @@
 
 #include <cstring>
 
+#include <cmath>
+
+#include "game/mission/MissionManager.h"
+#include "game/mission/MissionScore.h"
 #include "game/mission/event/MissionEvent.h"
+#include "online/OnlineGameInfo.h"
+#include "online/packets/FlowPayloads.h"
 #include "online/MissionOnline.h"
 #include "online/packets/PacketCatalogue.h"
+#include "online/rules/RewardPackets.h"
 
 using ORV::OnlineGame::SPacketData;
 
@@ -22,6 +29,52 @@ bool ReceiveType(const uint8_t* p, uint32_t n, float fTime, int32_t nSender) {
   return ReceiveOnline(kType, p, n, fTime, nSender);
 }
 
+ORV::OnlineGame::SFlowSenderView SenderView(int32_t nSender) {
+  const ORV::OnlineGame::IOrv7JumpInWorld& w = ORV::OnlineGame::GetJumpInWorld();
+  ORV::OnlineGame::SFlowSenderView v;
+  v.nSender = nSender;
+  v.nHost = w.GetHostPlayerNo();
+  v.nOwn = w.GetOwnPlayerNo();
+  v.bHere = w.HasAuthority();
+  return v;
+}
+
+// Type 22: the end of the battle (kinds 4 and 5) starts the end countdown less the time the event
+// took to arrive; the other kinds go to the hub.
+bool ReceiveEvent(const uint8_t* p, uint32_t n, float fTime, int32_t nSender) {
+  using namespace ORV::OnlineGame;
+  const int32_t nKind = p && n >= 4 ? GetLE32(p) : -1;
+  if (nKind != 4 && nKind != 5) return ReceiveOnline(22, p, n, fTime, nSender);
+  if (n < kEventDataSize || !IsFlowPacketAccepted(22, p, n, SenderView(nSender))) return false;
+  const SEventData e = ReadEventData(p);
+  const float fNow = g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f;
+  float fElapsed = std::isfinite(e.fTime) ? fNow - e.fTime : 0.0f;
+  if (!(fElapsed > 0.0f)) fElapsed = 0.0f;
+  COrv7MissionOnline::StartEndCountdown(e.nKind == 5 ? 1 : 0, fElapsed);
+  return true;
+}
+
+// Type 23: the host's scores, each a tenth on the wire; the hub counts them too.
+bool ReceiveScore(const uint8_t* p, uint32_t n, float fTime, int32_t nSender) {
+  using namespace ORV::OnlineGame;
+  const bool bHub = ReceiveOnline(23, p, n, fTime, nSender);
+  if (!p || n < kScoreDataSize || !IsFlowPacketAccepted(23, p, n, SenderView(nSender))) return bHub;
+  if (COrv7MissionScore* pScore = g_pMissionManager ? g_pMissionManager->GetMissionScore() : nullptr) {
+    uint16_t au[18];
+    for (int i = 0; i < 18; ++i) au[i] = GetLE16(p + 2 * i);
+    pScore->ApplyReceivedScores(au, &DecodeScoreValue, SenderView(nSender).nOwn);
+  }
+  return true;
+}
+
+// Type 35: a member's own airframe record, kept in the online game information.
+bool ReceiveAirframe(const uint8_t* p, uint32_t n, float /*fTime*/, int32_t nSender) {
+  using namespace ORV::OnlineGame;
+  if (!IsFlowPacketAccepted(35, p, n, SenderView(nSender))) return false;
+  COrv7OnlineGameInfo::GetInstance().SetAirframeRecord(nSender, p + 8);
+  return true;
+}
+
 bool ReceiveManeuver(const uint8_t* p, uint32_t n, float /*fTime*/, int32_t nSender) {
   COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
   return pHub && pHub->m_objOnline.OnRemoteManeuver(p, n, nSender);
@@ -33,9 +86,9 @@ struct Receiver {
 };
 
 constexpr Receiver kReceivers[] = {
-    {22, ReceiveType<22>}, {23, ReceiveType<23>}, {24, ReceiveManeuver},  {25, ReceiveType<25>},
+    {22, ReceiveEvent}, {23, ReceiveScore}, {24, ReceiveManeuver},  {25, ReceiveType<25>},
     {26, ReceiveType<26>}, {27, ReceiveType<27>}, {28, ReceiveType<28>},  {29, ReceiveType<29>},
-    {30, ReceiveType<30>}, {33, ReceiveType<33>}, {34, ReceiveType<34>},  {36, ReceiveType<36>},
+    {30, ReceiveType<30>}, {35, ReceiveAirframe}, {36, ReceiveType<36>},
     {37, ReceiveType<37>}, {38, ReceiveType<38>}, {40, ReceiveType<40>},
 };
 
@@ -51,6 +104,8 @@ uint32_t COrv7MissionNetwork::GetPayloadSize(int32_t nType) {
     case 5: case 26: case 27: return 12;
     case 20: return 16;
     case 21: case 22: case 24: return 20;
+    case 10: return 22;
+    case 11: return 110;
     case 38: return 24;
     case 35: return 32;
     case 16: case 23: return 36;
@@ -76,6 +131,7 @@ bool COrv7MissionNetwork::Send(int32_t nType, const void* pPayload, size_t uSize
   if (uDestination == kToAll) nMember = COrv7MissionOnline::kToAll;
   else if (uDestination == kToHost) nMember = COrv7MissionOnline::kToHost;
   else if (uDestination > kToHost && uDestination < kToHost + kMembers) nMember = uDestination - kToHost;
+  else if (uDestination >= 0x20 && uDestination < 0x20 + kMembers && (nType == 10 || nType == 11)) nMember = uDestination - 0x20;
   else return false;
   COrv7MissionOnline::SPacket p = COrv7MissionOnline::NewLocalPacket(nType, nMember, nSize);
   std::memcpy(p.auData, pPayload, uSize);
@@ -84,10 +140,13 @@ bool COrv7MissionNetwork::Send(int32_t nType, const void* pPayload, size_t uSize
 }
 
 void COrv7MissionNetwork::InstallHubReceivers(bool bOn) {
+  ORV::OnlineGame::COrv7JumpInControl::InstallReceivers(bOn);
   for (const Receiver& r : kReceivers) {
     if (bOn) COrv7MissionOnline::SetPacketApply(r.nType, r.pApply);
     else if (COrv7MissionOnline::GetPacketApply(r.nType) == r.pApply) COrv7MissionOnline::SetPacketApply(r.nType, nullptr);
   }
+  // Support, points and quick messages check their sender, then reach the hub.
+  COrv7RewardPackets::Install(bOn);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -117,6 +176,9 @@ void COrv7MissionNetwork::Initialize(bool bAuthority, bool bOnline, ORV::OnlineG
 }
 
 void COrv7MissionNetwork::Reset() {
+  m_nSeenResult = 0;
+  m_jumpInHost.Reset();
+  m_jumpInClient.Reset();
   m_sendQueue.Clear();
   m_receiveQueue.Clear();
   m_blocks.clear();
@@ -127,9 +189,9 @@ void COrv7MissionNetwork::Send(const void* pPayload, size_t uSize, uint8_t uType
   if (!m_sendQueue.IsAttached() || !IsSendEnabled() || IsOffline() || uType == 0) return;
   SPacketData r;
   r.uSender = static_cast<uint8_t>(Session().GetOwnPlayerNo());
-  // The host's join control answers yes while no join runs: playing-only records may also reach
-  // joining members.
-  r.uDestination = IsHostSide() ? static_cast<uint8_t>(uDestination & ~ORV::OnlineGame::kDestPlayingOnly) : uDestination;
+  // Playing-only records reach a joining member too once the join control lets the type through.
+  const bool bToJoining = GetJumpInControl()->CanSendToJoining(uType);
+  r.uDestination = bToJoining ? static_cast<uint8_t>(uDestination & ~ORV::OnlineGame::kDestPlayingOnly) : uDestination;
   r.uType = uType;
   r.fTime = Session().GetMissionTime();
   if (pPayload) std::memcpy(r.auPayload, pPayload, uSize < sizeof(r.auPayload) ? uSize : sizeof(r.auPayload));
@@ -161,6 +223,10 @@ void COrv7MissionNetwork::PopSendBlock() {
 
 void COrv7MissionNetwork::Update() {
   if (IsOffline()) return;
+  const int32_t nResult = ORV::OnlineGame::GetJumpInWorld().GetBattleResult();
+  if (nResult != 0 && m_nSeenResult == 0) GetJumpInControl()->Abort();
+  m_nSeenResult = nResult;
+  GetJumpInControl()->Update();
   Flush();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "online/mission/JumpInControl.h"
 #include "online/mission/NetGameInterface.h"
 
 class IOrv7MissionNetwork {
@@ -52,7 +53,8 @@ public:
   int32_t GetBlockReason() const { return m_nBlockReason; }
   bool IsHostSide() const { return (m_uFlags & kFlagHost) != 0; }
   bool IsOffline() const { return (m_uFlags & kFlagOffline) != 0; }
-  // The frame step: the flush of the send queue through the side's transport (nothing offline).
+  // The frame step: the join-in-progress step, then the flush of the send queue through the
+  // side's transport (nothing offline).
   void Update();
   void Flush();
   // The side's poll of its link into the receive queue (the host also relays).
@@ -69,6 +71,10 @@ public:
   ORV::OnlineGame::COrv7NetGameInterfaceServer& Server() { return m_server; }
   ORV::OnlineGame::COrv7NetGameInterfaceClient& Client() { return m_client; }
   const ORV::OnlineGame::IOrv7MissionSession& Session() const;
+  // The join-in-progress control of this machine's side (host or client).
+  ORV::OnlineGame::COrv7JumpInControl* GetJumpInControl() {
+    return IsHostSide() ? static_cast<ORV::OnlineGame::COrv7JumpInControl*>(&m_jumpInHost) : &m_jumpInClient;
+  }
 
   // The channel of the running online mission, or null.
   static COrv7MissionNetwork* GetActive() { return s_pActive; }
@@ -79,7 +85,8 @@ public:
   // The payload size of a mission packet type the hub sends (0 for any other type).
   static uint32_t GetPayloadSize(int32_t nType);
   // False (nothing sent) for a type without a payload size, a payload longer than its type's, a
-  // destination other than 0xE0, 0x40 and 0x40 + 0..15, or while sending is blocked. A shorter
+  // destination other than 0xE0, 0x40 and 0x40 + 0..15 (0x20 + 0..15 for the aircraft states),
+  // or while sending is blocked. A shorter
   // payload is sent zero-filled to its type's size.
   static bool Send(int32_t nType, const void* pPayload, size_t uSize, uint8_t uDestination);
   // The receivers of the hub's types (events, scores, captures, domination, aircraft changes,
@@ -94,11 +101,15 @@ private:
 
   ORV::OnlineGame::COrv7NetGameInterfaceServer m_server;
   ORV::OnlineGame::COrv7NetGameInterfaceClient m_client;
+  ORV::OnlineGame::COrv7JumpInControl_Host m_jumpInHost;
+  ORV::OnlineGame::COrv7JumpInControl_Client m_jumpInClient;
   uint32_t m_uFlags = kFlagSendEnabled;
   ORV::OnlineGame::CPacketQueue m_sendQueue;
   ORV::OnlineGame::CPacketQueue m_receiveQueue;
   std::vector<SStoreParam> m_blocks;
   int32_t m_nBlockReason = kReasonNone;
+  // The battle result the join step saw last: a new result aborts a running join.
+  int32_t m_nSeenResult = 0;
   std::unique_ptr<ORV::OnlineGame::SPacketData[]> m_pStorage;
   const ORV::OnlineGame::IOrv7MissionSession* m_pSession = nullptr;
   static inline COrv7MissionNetwork* s_pActive = nullptr;

@@ -6,6 +6,8 @@
 #include "game/mission/PlayMode.h"
 #include "online/MissionNetwork.h"
 #include "online/NetGame.h"
+#include "online/rules/RewardPackets.h"
+#include "online/mission/ObjSendInterval.h"
 
 namespace {
 
@@ -223,6 +225,41 @@ void COrv7MissionOnline::Reset() {
   for (int32_t i = 1; i <= 20; ++i) q.aTimer[i].Start(0.0f, true);
   s_uFlags = 0;
   s_bStopped = false;
+  if (ORV::OnlineGame::IOrv7ObjectStateWorld* pWorld = GetObjectStateWorld()) GetObjectStateSender().Reset(*pWorld);
+}
+
+namespace {
+
+ORV::OnlineGame::IOrv7ObjectStateWorld* g_pObjectStateWorld = nullptr;
+
+class CChannelStateSink final : public ORV::OnlineGame::IOrv7ObjectStateSink {
+public:
+  void SendState(const ORV::OnlineGame::SObjForecastSerialize& s, int32_t n) override {
+    COrv7MissionNetwork::Send(10, &s, sizeof(s), static_cast<uint8_t>(0x20 + n));
+  }
+  void SendBatch(const ORV::OnlineGame::SObjForecastHostAllControlNpc& b, int32_t n) override {
+    COrv7MissionNetwork::Send(11, &b, sizeof(b), static_cast<uint8_t>(0x20 + n));
+  }
+};
+
+}  // namespace
+
+void COrv7MissionOnline::SetObjectStateWorld(ORV::OnlineGame::IOrv7ObjectStateWorld* pWorld) {
+  g_pObjectStateWorld = pWorld;
+  if (pWorld) GetObjectStateSender().Reset(*pWorld);
+}
+
+ORV::OnlineGame::IOrv7ObjectStateWorld* COrv7MissionOnline::GetObjectStateWorld() { return g_pObjectStateWorld; }
+
+ORV::OnlineGame::COrv7ObjectStateSender& COrv7MissionOnline::GetObjectStateSender() {
+  static ORV::OnlineGame::COrv7ObjectStateSender s_sender;
+  return s_sender;
+}
+
+int32_t COrv7MissionOnline::SendObjectStates() {
+  if (!g_pObjectStateWorld || s_bSendBlocked) return 0;
+  CChannelStateSink sink;
+  return GetObjectStateSender().Send(*g_pObjectStateWorld, sink);
 }
 
 void COrv7MissionOnline::StartEndCountdown(int32_t nOutcome, float fElapsed) {
@@ -276,7 +313,9 @@ int32_t COrv7MissionOnline::Update(float fDelta) {
   }
   SMissionQueues& mq = Queues();
   for (STimer& t : mq.aTimer) t.Advance(fDelta);
+  SendObjectStates();
   SendUnitOrderUpdates(kPendingUnits);
+  COrv7RewardPackets::PacedSend(fDelta);
   for (size_t i = 0; i < mq.nImpacts; ++i) {
     uint8_t ab[kArmsImpactSize];
     std::memcpy(ab, mq.aauImpact[i], sizeof(ab));

@@ -6,14 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+namespace ORV::OnlineGame {
+class IOrv7ObjectStateWorld;
+class COrv7ObjectStateSender;
+}  // namespace ORV::OnlineGame
+
 class COrv7MissionOnline {
 public:
   enum : int32_t { kPacketDfmEndReason = 18, kPacketDfmCircle = 19, kPacketDfmData = 21, kToHost = -1, kToAll = -2 };
   static constexpr uint32_t kDfmEndReasonSize = 10;
   static constexpr uint32_t kDfmDataSize = 20;
   static constexpr uint32_t kDfmCircleSize = 36;
-  // The largest payload of the mission packets (the impact record).
-  static constexpr uint32_t kMaxPacketData = 56;
+  // The largest payload of the loopback records (the host's batch of five aircraft states).
+  static constexpr uint32_t kMaxPacketData = 110;
 
   struct SPacket {
     int32_t nType = 0;
@@ -149,6 +154,15 @@ public:
   static void Release();
   // At mission start: the queues are emptied, the timers restarted and the channel reset.
   static void Reset();
+
+  // The objects the frame step's state pass reads (the game installs them for an online mission;
+  // none: no aircraft states are sent). The caller keeps the world alive while it is installed.
+  static void SetObjectStateWorld(ORV::OnlineGame::IOrv7ObjectStateWorld* pWorld);
+  static ORV::OnlineGame::IOrv7ObjectStateWorld* GetObjectStateWorld();
+  static ORV::OnlineGame::COrv7ObjectStateSender& GetObjectStateSender();
+  // The state pass: one serialised state (type 10) or the host's batch (type 11) to player n,
+  // unreliably and only once it plays. Returns how many were sent.
+  static int32_t SendObjectStates();
 
 private:
   static inline bool s_bSendBlocked = false;

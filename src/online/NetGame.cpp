@@ -814,9 +814,23 @@ int32_t COrv7NetGame::PollSessionClosed() { return GetActiveRoom() == nullptr ? 
 namespace {
 int32_t g_nConnectResult = 0;
 }  // namespace
-void COrv7NetGame::BeginConnect() { g_nConnectResult = 0; }
+void COrv7NetGame::BeginConnect() {
+  g_nConnectResult = 0;
+  SessionState& s = GetSessionState();
+  for (uint8_t& b : s.abFlag) b = 0;
+  for (int32_t& n : s.anData) n = 0;
+  if (!StartSystemSetup()) g_nConnectResult = 2;
+}
+// The network's system set-up (the platform check that fills the own user and node) is the
+// connection; without a network it fails.
 void COrv7NetGame::StepConnect() {
-  if (g_nConnectResult == 0) g_nConnectResult = 2;
+  if (g_nConnectResult != 0) return;
+  if (g_pNetwork == nullptr || !g_pNetwork->IsInitialized()) {
+    g_nConnectResult = 2;
+    return;
+  }
+  const int32_t n = UpdateSystemSetup();
+  if (n == 1 || n == 2) g_nConnectResult = n;
 }
 int32_t COrv7NetGame::GetConnectResult() { return g_nConnectResult; }
 uint8_t& COrv7NetGame::ErrorReported() {
@@ -917,6 +931,24 @@ void ReadBattleValues(const uint8_t* p, COrv7NetGame::State& s) {
 
 }  // namespace
 
+namespace {
+COrv7NetGame::ResultReceiver g_pfnResultReceiver = nullptr;
+}  // namespace
+
+void COrv7NetGame::SetResultReceiver(ResultReceiver pfn) { g_pfnResultReceiver = pfn; }
+
+bool COrv7NetGame::SendResults(const uint8_t* pRecord, uint32_t nSize) {
+  if (pRecord == nullptr || nSize != kResultRecordSize || !S().bHost) return false;
+  uint8_t msg[kMessageSize] = {};
+  Put32(msg, 22);
+  std::memcpy(msg + 4, pRecord, kResultRecordSize);
+  const int32_t nOwn = GetOwnPlayerNo();
+  bool bSent = false;
+  for (int32_t i = 0; i < kMembers; ++i)
+    if (i != nOwn && GetJoinedMember(i) != nullptr) bSent = SendToMember(msg, MessageLength(22), i) || bSent;
+  return bSent;
+}
+
 void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int32_t nSender) {
   State& s = S();
   if (pMessage == nullptr || nLength < 4) return;
@@ -1012,6 +1044,9 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
       break;
     case 21:
       if (s.nPhase == 0 || s.nPhase == 1) s.nPhase = 3;
+      break;
+    case 22:
+      if (g_pfnResultReceiver != nullptr) g_pfnResultReceiver(m + 4, kResultRecordSize);
       break;
     case 23: g_pNetwork->RemoveMember(nSender); break;
     case 24: {

@@ -213,8 +213,8 @@ public:
   static void ResetSession();
   // Non-zero once the network session is closed (1 closed; other values a failure).
   static int32_t PollSessionClosed();
-  // Connecting to the online service: no service exists, so a connection fails at once
-  // (result 0 pending, 1 connected, 2 failed; once non-zero it stays until the next begin).
+  // Connecting to the online service: connected once the network facade is up, failed without
+  // it (result 0 pending, 1 connected, 2 failed; once non-zero it stays until the next begin).
   static void BeginConnect();
   static void StepConnect();
   static int32_t GetConnectResult();
@@ -241,6 +241,12 @@ public:
   // link's sender). Malformed messages, and messages that are not the sender's to send, are
   // dropped and counted.
   static void OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int32_t nSender);
+  // The battle's results (message 22, the 812-byte record after the type word): the host sends
+  // them to every joined member; a member hands the host's record to the installed receiver.
+  static constexpr uint32_t kResultRecordSize = 812;
+  using ResultReceiver = void (*)(const uint8_t* pRecord, uint32_t nSize);
+  static void SetResultReceiver(ResultReceiver pfn);
+  static bool SendResults(const uint8_t* pRecord, uint32_t nSize);
   static void SendLobbyProceed();
   static bool SetLobbySelection(int32_t n);
   static bool RequestLeave();

@@ -1,13 +1,16 @@
-// The online battle table: twenty 32-bit values the session hands over whole (80 bytes).
+// The online battle table as the session and the units read it: the 20 words of the online
+// battle tuning (game/mission/OnlineBattleParam.h), handed over whole (80 bytes).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr size_t kOnlineBattleTableValues = 20;
-inline constexpr size_t kOnlineBattleTableBytes = kOnlineBattleTableValues * 4;
+#include "game/mission/OnlineBattleParam.h"
 
-// The current table (all 0 until set).
-const int32_t* GetOnlineBattleTable();
+inline constexpr size_t kOnlineBattleTableValues = SOnlineBattleParam::kWords;
+inline constexpr size_t kOnlineBattleTableBytes = SOnlineBattleParam::kBytes;
+
+// The current table (the tuning's defaults until set).
+inline const int32_t* GetOnlineBattleTable() { return GetOnlineBattleParam().anWords; }
 // Copies the table when nBytes is exactly 80; any other size (or null) is ignored. Returns
 // whether it was taken.
-bool SetOnlineBattleTable(const void* pData, size_t nBytes);
+inline bool SetOnlineBattleTable(const void* pData, size_t nBytes) { return SetOnlineBattleParam(pData, nBytes); }

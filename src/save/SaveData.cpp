@@ -55,10 +55,22 @@ void CopyTitle(char16_t* pDest, size_t nDest, const char16_t* pszSrc) {
   pDest[n] = 0;
 }
 
-// Quota test of a write of uSize bytes: 0, kFileNoSpace or kFileFailure.
+// The storage's reason for its last failure as a request status.
+FileResult StorageError(ISteamRemoteStorage* pStorage) {
+  switch (pStorage->GetLastErrorCode()) {
+    case kRemoteErrorNotFound: return kFileNotFound;
+    case kRemoteErrorTooManyFiles: return kFileTooManyFiles;
+    case kRemoteErrorNoSpace: return kFileNoSpace;
+    case kRemoteErrorNotConnected: return kFileNotConnected;
+    case kRemoteErrorCorrupt: return kFileCorrupt;
+    default: return kFileFailure;
+  }
+}
+
+// Quota test of a write of uSize bytes: 0, kFileNoSpace or the storage's failure.
 FileResult CheckQuota(ISteamRemoteStorage* pStorage, uint64_t uSize) {
   uint64_t uTotal = 0, uAvailable = 0;
-  if (!pStorage->GetQuota(&uTotal, &uAvailable)) return kFileFailure;
+  if (!pStorage->GetQuota(&uTotal, &uAvailable)) return StorageError(pStorage);
   return uAvailable < uSize ? kFileNoSpace : 0;
 }
 
@@ -66,11 +78,12 @@ FileResult CheckQuota(ISteamRemoteStorage* pStorage, uint64_t uSize) {
 // to replace a good one goes through WriteReplacing first). Only a name that
 // did not exist before is deleted after a failure, so nothing partly written
 // is left behind.
-bool WriteKeepingPrevious(ISteamRemoteStorage* pStorage, const char* pszName, const void* pData, int32_t nSize) {
+FileResult WriteKeepingPrevious(ISteamRemoteStorage* pStorage, const char* pszName, const void* pData, int32_t nSize) {
   const bool bExisted = pStorage->FileExists(pszName);
-  if (pStorage->FileWrite(pszName, pData, nSize)) return true;
+  if (pStorage->FileWrite(pszName, pData, nSize)) return 0;
+  const FileResult r = StorageError(pStorage);
   if (!bExisted) pStorage->FileDelete(pszName);
-  return false;
+  return r;
 }
 
 // Writes a record under a name that may hold a good earlier record, without
@@ -79,23 +92,25 @@ bool WriteKeepingPrevious(ISteamRemoteStorage* pStorage, const char* pszName, co
 // record; the staging copy is removed either way. A name that does not exist
 // yet is written directly. An empty record is refused: it would stand in for a
 // good one.
-bool WriteReplacing(ISteamRemoteStorage* pStorage, const char* pszName, const void* pData, int32_t nSize) {
-  if (pData == nullptr || nSize <= 0) return false;
+FileResult WriteReplacing(ISteamRemoteStorage* pStorage, const char* pszName, const void* pData, int32_t nSize) {
+  if (pData == nullptr || nSize <= 0) return kFileFailure;
   if (!pStorage->FileExists(pszName)) return WriteKeepingPrevious(pStorage, pszName, pData, nSize);
   char szStaging[CFileSaveData::kSaveNameSize];
   const int n = std::snprintf(szStaging, sizeof(szStaging), "%s.new", pszName);
-  if (n <= 0 || static_cast<size_t>(n) >= sizeof(szStaging)) return false;
-  bool bOk = pStorage->FileWrite(szStaging, pData, nSize) && pStorage->GetFileSize(szStaging) == nSize;
-  if (bOk) bOk = WriteKeepingPrevious(pStorage, pszName, pData, nSize);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof(szStaging)) return kFileFailure;
+  FileResult r = 0;
+  if (!pStorage->FileWrite(szStaging, pData, nSize)) r = StorageError(pStorage);
+  else if (pStorage->GetFileSize(szStaging) != nSize) r = kFileFailure;
+  if (r == 0) r = WriteKeepingPrevious(pStorage, pszName, pData, nSize);
   pStorage->FileDelete(szStaging);
-  return bOk;
+  return r;
 }
 
-// Size of a remote file that is to be read whole: kFileFailure when missing,
+// Size of a remote file that is to be read whole: kFileNotFound when missing,
 // kFileCorrupt when it is negative, or above the user's whole quota (it can
 // never have been stored there).
 FileResult RemoteFileSize(ISteamRemoteStorage* pStorage, const char* pszName, int32_t* pnSize) {
-  if (!pStorage->FileExists(pszName)) return kFileFailure;
+  if (!pStorage->FileExists(pszName)) return kFileNotFound;
   const int32_t nSize = pStorage->GetFileSize(pszName);
   if (nSize < 0) return kFileCorrupt;
   uint64_t uTotal = 0, uAvailable = 0;
@@ -172,9 +187,13 @@ bool CFileSaveData::MakeSaveName(char* pszOut, uint32_t uSize) {
 
 bool CFileSaveData::IsPlainName(const char* pszName) {
   if (pszName == nullptr || pszName[0] == 0) return false;
-  if (std::strlen(pszName) >= kMaxName) return false;
-  if (std::strchr(pszName, '/') != nullptr || std::strchr(pszName, '\\') != nullptr) return false;
-  return std::strstr(pszName, "..") == nullptr;
+  size_t n = 0;
+  for (; pszName[n] != 0; ++n) {
+    const char c = pszName[n];
+    const bool bPlain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!bPlain || n >= kMaxPlainName) return false;
+  }
+  return true;
 }
 
 FileResult CFileSaveData::ExecuteRequest() {
@@ -274,7 +293,7 @@ FileResult CFileSaveData::DoLoadSave() {
   if (pBuffer == nullptr) return kFileFailure;
   FileResult result;
   if (pStorage->FileRead(szName, pBuffer, nSize) != nSize) {
-    result = kFileFailure;
+    result = StorageError(pStorage);
   } else {
     result = LoadSaveRecord(pBuffer, static_cast<uint32_t>(nSize)) == 1 ? 0 : kFileCorrupt;
   }
@@ -292,7 +311,7 @@ FileResult CFileSaveData::DoSave() {
   }
   const FileResult r = CheckQuota(pStorage, m_req.uSize);
   if (r != 0) return r;
-  return WriteReplacing(pStorage, szName, m_req.pData, static_cast<int32_t>(m_req.uSize)) ? 0 : kFileFailure;
+  return WriteReplacing(pStorage, szName, m_req.pData, static_cast<int32_t>(m_req.uSize));
 }
 
 FileResult CFileSaveData::DoLoadReplay() {
@@ -308,7 +327,7 @@ FileResult CFileSaveData::DoLoadReplay() {
     if (pBuffer == nullptr) return kFileFailure;
     if (pStorage->FileRead(m_req.szName, pBuffer, nSize) != nSize) {
       GetProgramHeap().Free(pBuffer);
-      return kFileFailure;
+      return StorageError(pStorage);
     }
   }
   if (GetReplayViewerInfo().Load(pBuffer, nSize)) return 0;  // the viewer owns the block now
@@ -355,7 +374,7 @@ FileResult CFileSaveData::DoSaveReplay() {
   }
   FileResult result = CheckQuota(pStorage, uTotal);
   if (result == 0) {
-    result = WriteKeepingPrevious(pStorage, szName, pBuffer, static_cast<int32_t>(uTotal)) ? 0 : kFileFailure;
+    result = WriteKeepingPrevious(pStorage, szName, pBuffer, static_cast<int32_t>(uTotal));
   }
   GetProgramHeap().Free(pBuffer);
   return result;
@@ -363,7 +382,8 @@ FileResult CFileSaveData::DoSaveReplay() {
 
 FileResult CFileSaveData::DoDelete() {
   if (!IsPlainName(m_req.szName)) return kFileFailure;
-  return SteamRemoteStorage()->FileDelete(m_req.szName) ? 0 : kFileFailure;
+  ISteamRemoteStorage* pStorage = SteamRemoteStorage();
+  return pStorage->FileDelete(m_req.szName) ? 0 : StorageError(pStorage);
 }
 
 FileResult CFileSaveData::DoListReplays() {
@@ -439,7 +459,7 @@ int32_t ImportLocalSave() {
 
   char szName[CFileSaveData::kSaveNameSize];
   const bool bOk = CFileSaveData::MakeSaveName(szName, sizeof(szName)) &&
-                   WriteReplacing(pStorage, szName, pWrite, static_cast<int32_t>(uWritten));
+                   WriteReplacing(pStorage, szName, pWrite, static_cast<int32_t>(uWritten)) == 0;
   GetProgramHeap().Free(pWrite);
   if (!bOk) return 0;
 

@@ -2,8 +2,8 @@
 // requests on the file manager; and the one-time import of a save file that an
 // older version kept in the user's Documents folder.
 //
-// Remote names are outside input: only plain names inside the storage folder
-// are used (no '/', no '\', no ".."); others are refused with kFileFailure.
+// Remote names are outside input: only plain names are used (letters, digits
+// and '_', at most 255 of them); others are refused with kFileFailure.
 #pragma once
 #include <cstdint>
 
@@ -35,6 +35,7 @@ public:
     kModeListReplays = 26,
   };
   static constexpr uint32_t kMaxName = 260;        // a remote name, NUL included
+  static constexpr uint32_t kMaxPlainName = 255;   // characters of a name the requests take
   static constexpr uint32_t kSaveNameSize = 1024;  // buffer of "savedata_<id>"
   static constexpr uint32_t kReplayNameSize = 256;
 
@@ -70,7 +71,7 @@ public:
 
   // "savedata_<user id in decimal>" of the active profile; false without one.
   static bool MakeSaveName(char* pszOut, uint32_t uSize);
-  // A name that stays inside the storage folder.
+  // A name of letters, digits and '_' (at most 255): one that stays inside the storage folder.
   static bool IsPlainName(const char* pszName);
   // The remote name a replay saved as pszName is stored under; false without an active profile
   // or when it does not fit.

@@ -1,6 +1,8 @@
 #include "save/SaveLoadManager.h"
 
+#include "save/platform/SaveLoadManagerSteam.h"
+
 COrv7SaveLoadManager& GetSaveLoadManager() {
-  static COrv7SaveLoadManager s_manager;
+  static CSaveLoadManagerSteam s_manager;
   return s_manager;
 }

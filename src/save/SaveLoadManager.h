@@ -1,6 +1,10 @@
-// The save-load manager as the mode manager asks it about reloads.
+// The save-load manager: the one way the game reads and writes its save record, its replay
+// files and its downloadable content. Callers post a numbered job; the manager steps it once a
+// frame (Update), talks to the player through the UI's dialog queue and leaves the job's result
+// in m_nResult (0 success, -1 failure or refusal).
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 // The facts a replay file name carries.
 struct ReplayFileInfo {
@@ -9,22 +13,141 @@ struct ReplayFileInfo {
 
 class COrv7SaveLoadManager {
 public:
-  // Set while a save-data reload has been asked for.
-  bool IsReloadFlagSet() const { return m_bReload != 0; }
-  // True when no save or load runs.
+  // Job kinds.
+  enum : int32_t {
+    kJobLoadAtStart = 1,
+    kJobSave = 2,
+    kJobReplayLoad = 3,
+    kJobReplaySave = 4,
+    kJobReplayDelete = 5,
+    kJobReplayList = 6,
+    kJobContentRefresh = 7,
+  };
+  static constexpr uint32_t kNameBytes = 256;
+  static constexpr uint32_t kTextChars = 128;
+
+  COrv7SaveLoadManager();
+  virtual ~COrv7SaveLoadManager();
+
+  // Clears the job fields, the text slots and the replay-list fields.
+  virtual void Reset();
+  virtual void Terminate() {}
+  // The per-frame dispatcher: starts the pending job when none runs and steps the current one.
+  virtual void Update();
+  // 1 and the job starts (result, cancel and error flag cleared); 0 while a job runs: the
+  // kind becomes the one pending job (replacing an earlier pending kind).
+  virtual int32_t RequestJob(int32_t nKind);
+  virtual void Cancel() { m_bCancel = 1; }
+  virtual int32_t IsCancelled() const { return m_bCancel; }
+  virtual int32_t IsIdle() const { return m_bBusy == 0 ? 1 : 0; }
+  // Style 2 the file-name stamp (13 digits), any other the display stamp by the text language.
+  virtual void FormatTimeStamp(char16_t* pszOut, uint32_t uBytes, int32_t nStyle);
+  virtual void FormatNothing(void*, uint32_t, int32_t) {}
+  // The date by the text language, "%02d:%02d:%02d", and minutes'seconds".
+  virtual void FormatDate(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info);
+  virtual void FormatClock(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info);
+  virtual void FormatMinutesSeconds(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info);
+  virtual int32_t IsStorageAvailable() const { return 0; }
+  virtual void OnSessionReset() {}
+  virtual int32_t IsSaveDataUsable() const { return 1; }
+  virtual void ReleaseReplayList() {}
+  virtual int32_t QueryPlatformFlag() const { return 0; }
+  virtual int32_t IsSaveErrorShown() const { return m_bSaveErrorShown; }
+  // 1 for the jobs that run while saving is off: replay load, delete and list, content refresh.
+  virtual int32_t IsJobAllowedWithoutSaving(int32_t nKind) const;
+  // The job steps: 0 while the job must be called again, non-zero when it has finished.
+  virtual int32_t RunLoadAtStart() { return 1; }
+  virtual int32_t RunSave() { return 1; }
+  virtual int32_t RunReplayLoad() { return 1; }
+  virtual int32_t RunReplaySave() { return 1; }
+  virtual int32_t RunReplayDelete() { return 1; }
+  virtual int32_t RunReplayList() { return 1; }
+  virtual int32_t RunContentRefresh() { return 1; }
+  virtual int32_t RunJob8() { return 1; }
+  virtual int32_t RunJob9() { return 1; }
+  virtual int32_t RunJob10() { return 1; }
+
+  // The callers' name for RequestJob.
+  int32_t Request(int32_t nKind) { return RequestJob(nKind); }
+  // True while no job runs or waits.
   bool IsReady() const { return m_bBusy == 0; }
+  // The kind of the last request (started or made pending).
+  int32_t GetLastRequest() const { return m_nLastRequest; }
 
-  // 1 profile load, 2 save, 3 replay load, 4 replay save, 5 replay delete, 6 replay list, 7
-  // save-data request.
-  // Starts the operation and returns 1; while one runs, keeps the kind as the next one and
-  // returns 0. The save record's load (1: the save file read into the record, its options
-  // applied) and save (2) and the replay operations run to their end at once over the remote
-  // storage (their result in m_nStatus: 0 success, -1 failure); the others end at once.
-  int32_t Request(int32_t nKind);
-  // Called after the save record was read at start-up (the game hands the campaign's stored
-  // checkpoint on); null: none.
-  static void SetSaveDataLoadedRoutine(void (*pfn)());
+  // ---- text slots ----
+  // Slot 0: the title followed by the suffix ("%ls%ls"); slots 1 to 4 copy the text. At most
+  // 127 characters each.
+  void SetTitleText(const char16_t* pszTitle, const char16_t* pszSuffix = nullptr);
+  void SetSubtitleText(const char16_t* pszText);
+  void SetDetailText(const char16_t* pszText);
+  void SetReplaySubtitleText(const char16_t* pszText);
+  void SetReplayDetailText(const char16_t* pszText);
+  // The start-up mode's names for the five setters.
+  void SetSaveFileTitle(const char16_t* pszTitle, const char16_t* pszSuffix) { SetTitleText(pszTitle, pszSuffix); }
+  void SetSaveFileSubTitle(const char16_t* p) { SetSubtitleText(p); }
+  void SetSaveFileDetail(const char16_t* p) { SetDetailText(p); }
+  void SetSaveFileReplaySubTitle(const char16_t* p) { SetReplaySubtitleText(p); }
+  void SetSaveFileReplayDetail(const char16_t* p) { SetReplayDetailText(p); }
+  // 0 title, 1 subtitle, 2 detail, 3 replay subtitle, 4 replay detail; null outside.
+  const char16_t* GetSaveFileText(int32_t nIndex) const;
+  // The replay-name slot and the second name slot: cleared, then the text (at most 255 bytes).
+  void SetSaveName(const char* pszName);
+  void SetSecondName(const char* pszName);
+  const char* GetReplayName() const { return m_szReplayName; }
+  char* GetSecondName() { return m_szSecondName; }
+  // The title-screen's wide save name (at most 127 characters).
+  void SetSaveName(const char16_t* pszName);
+  const char16_t* GetSaveName() const { return m_szSaveName; }
 
+  // ---- replay names ----
+  // 1 and the record filled when the name is a replay name, else 0 and the record untouched.
+  static int32_t ParseReplayFileName(ReplayFileInfo* pOut, const char* pszName);
+  static int32_t ParseReplayName(ReplayFileInfo* pOut, const char* pszName) { return ParseReplayFileName(pOut, pszName); }
+  // The name of the current play's replay: "R", the file-name stamp, the length ("%04X", at
+  // most FFFF), the mission id and the aircraft number ("%02d" each).
+  void MakeReplayFileName(char* pszOut, uint32_t uBytes, uint32_t uLengthSeconds);
+  // The replay title: the replay subtitle, the display stamp and the aircraft's name, at most
+  // uBytes / 2 characters with the end.
+  void MakeReplayTitle(char16_t* pszOut, uint32_t uBytes);
+  // The date table by a two-letter code (the replay list passes its language's).
+  static void FormatDate(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info, const char* pszLanguage);
+  // The remote file the last replay save wrote (empty before one).
+  const char* GetSavedReplayName() const { return m_szSavedReplay; }
+  // Always 0: storage errors are reported by the jobs' own messages.
+  int32_t HasError() const { return 0; }
+  void ReleaseReplayIndex() { ReleaseReplayList(); }
+
+  // ---- the interrupt mode's reload and the title's pending slot ----
+  bool IsReloadFlagSet() const { return m_bReload != 0; }
+  void SetReloadFlag() { m_bReload = 1; }
+  void Reload() {
+    ++m_nReloads;
+    m_bReload = 0;
+  }
+  // -1 clears the pending slot.
+  void SetPendingSlot(int32_t nSlot) { m_nPendingSlot = nSlot; }
+  int32_t GetPendingSlot() const { return m_nPendingSlot; }
+
+  // ---- what the jobs reach above the save records ----
+  // The game UI: the UI manager's initialised flag, the dialog controller and the UI texts.
+  // The UI installs it; unset, the UI reads as not initialised and jobs wait.
+  struct SUi {
+    bool (*pfnIsInitialized)() = nullptr;
+    bool (*pfnHasDlgCtrl)() = nullptr;
+    bool (*pfnIsDlgQueued)(int32_t nMessage) = nullptr;
+    int32_t (*pfnOpenDlg)(int32_t nMessage, int32_t nType, int32_t nPriority, int32_t nValue) = nullptr;
+    // -1 no request, 0 not answered yet, else the answer (which frees the request).
+    int32_t (*pfnGetDlgResult)(int32_t nMessage) = nullptr;
+    void (*pfnRemoveDlg)(int32_t nMessage) = nullptr;
+    void (*pfnCloseWorkingDlg)(int32_t nMessage) = nullptr;
+    void (*pfnShowIcon)(int32_t nIcon) = nullptr;
+    void (*pfnCloseIcon)(int32_t nIcon) = nullptr;
+    int32_t (*pfnIsIconShown)(int32_t nIcon) = nullptr;
+    // 1 when a text has the label (written into at most uBytes bytes with the end).
+    int32_t (*pfnGetText)(const char* pszLabel, char16_t* pszOut, uint32_t uBytes) = nullptr;
+  };
+  static void SetUi(const SUi& ui);
+  static const SUi& GetUi();
   // The recording a replay save stores: the game installs it (the replay manager is above the
   // save records). Each function answers nothing without a recording.
   struct SReplaySource {
@@ -35,98 +158,51 @@ public:
     float (*pfnLength)() = nullptr;  // last frame time minus the first, seconds
   };
   static void SetReplaySource(const SReplaySource& source);
-  // What the replay jobs ask of the aircraft table and the UI texts, above the save records;
-  // the game installs them. Unset: every aircraft is available and has no name.
+  static const SReplaySource& GetReplaySource();
+  // What the replay jobs ask of the aircraft table, above the save records; the game installs
+  // it. Unset: every aircraft is available.
   struct SReplayAircraft {
     // False when no aircraft has the id or it is downloadable content that is not installed.
     bool (*pfnAvailable)(uint32_t uAircraftId) = nullptr;
-    // The aircraft number's display name into at most uChars characters with the end (the text
-    // "AN00600_%03d"); empty when there is none.
-    void (*pfnName)(int32_t nAircraftNumber, char16_t* pszOut, uint32_t uChars) = nullptr;
   };
   static void SetReplayAircraft(const SReplayAircraft& aircraft);
-  // The replay title: the replay subtitle, the time stamp and the aircraft's name ("%ls %ls %ls").
-  void MakeReplayTitle(char16_t* pszOut, uint32_t uChars) const;
-  // The name of the current play's replay: "R", the stamp of the local time (year modulo 1000,
-  // month, day, hour, minute, second), the length in seconds ("%04X", at most FFFF), the
-  // mission id and the aircraft number ("%02d" each).
-  static void MakeReplayFileName(char* pszOut, uint32_t uBytes, uint32_t uLengthSeconds);
-  // The remote file the last replay save wrote (empty before one).
-  const char* GetSavedReplayName() const { return m_szSavedReplay; }
-  // True when no operation runs and none is queued.
-  bool IsIdle() const { return m_bBusy == 0 && m_nNextRequest == 0; }
-  int32_t GetLastRequest() const { return m_nLastRequest; }
-  // The interrupt mode's reload of the save data; nothing is stored yet, so it ends at once and
-  // clears the flag.
-  void SetReloadFlag() { m_bReload = 1; }
-  void Reload() {
-    ++m_nReloads;
-    m_bReload = 0;
-  }
-  int32_t m_nReloads = 0;
-  // -1 clears the pending slot.
-  void SetPendingSlot(int32_t nSlot) { m_nPendingSlot = nSlot; }
-  int32_t GetPendingSlot() const { return m_nPendingSlot; }
-  // Copies at most 127 characters.
-  void SetSaveName(const char16_t* pszName);
-  const char16_t* GetSaveName() const { return m_szSaveName; }
+  static const SReplayAircraft& GetReplayAircraft();
+  // Called after the save record was read at start-up (the game hands the campaign's stored
+  // checkpoint on); null: none.
+  static void SetSaveDataLoadedRoutine(void (*pfn)());
+  static void (*GetSaveDataLoadedRoutine())();
+  // The clock of request times and minimum display times (seconds; the global clock when null).
+  static void SetClock(double (*pfnNow)());
+  static double Now();
+  // The local date and time of the stamps (localtime_r of the current time when null).
+  static void SetLocalTimeSource(void (*pfnLocalTime)(std::tm* pOut));
+  static std::tm LocalTime();
 
-  // The texts that describe a save file: the title is stored followed by its suffix.
-  static constexpr uint32_t kTextChars = 128;
-  void SetSaveFileTitle(const char16_t* pszTitle, const char16_t* pszSuffix);
-  void SetSaveFileSubTitle(const char16_t* pszText);
-  void SetSaveFileDetail(const char16_t* pszText);
-  void SetSaveFileReplaySubTitle(const char16_t* pszText);
-  void SetSaveFileReplayDetail(const char16_t* pszText);
-  // 0 title, 1 subtitle, 2 detail, 3 replay subtitle, 4 replay detail.
-  const char16_t* GetSaveFileText(int32_t nIndex) const;
-
-  // ---- Replays ----
-  static constexpr uint32_t kNameBytes = 256;
-  // "R", the stamp yyyMMddhhmmss, the length ("%04X", or three digits and "_"), the mission
-  // and the aircraft number (two digits each). 1 and the record filled when the name is
-  // valid, else 0 and the record untouched.
-  static int32_t ParseReplayName(ReplayFileInfo* pOut, const char* pszName);
-  // The date by the language code, "%02d:%02d:%02d", and minutes'seconds".
-  static void FormatDate(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info, const char* pszLanguage);
-  static void FormatClock(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info);
-  static void FormatMinutesSeconds(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info);
-  // The replay-name slot and the second name slot (narrow, at most 255 bytes).
-  void SetSaveName(const char* pszName);
-  const char* GetReplayName() const { return m_szReplayName; }
-  void SetSecondName(const char* pszName);
-  char* GetSecondName() { return m_szSecondName; }
-  // Always 0 here: storage errors are reported by the operations' own messages.
-  int32_t HasError() const { return 0; }
-  // The replay operations' steps (Request runs them).
-  void RunLoadAtStart();
-  void RunSave();
-  void RunReplayLoad();
-  void RunReplaySave();
-  void RunReplayList();
-  void RunReplayDelete();
-  // The save record's load (1) and save (2) over the remote storage.
-  void ReleaseReplayIndex() {}
-  // The result of the last operation (0 success).
-  int32_t m_nStatus = 0;
+  // ---- fields ----
+  int32_t m_nJob = 0;
+  int32_t m_nPendingJob = 0;
+  int32_t m_bBusy = 0;
+  int32_t m_nResult = 0;
+  int32_t m_bCancel = 0;
+  int32_t m_bSaveErrorShown = 0;
+  char16_t m_aszSaveFileText[5][kTextChars] = {};
   char m_szReplayName[kNameBytes] = {};
-  char m_szSavedReplay[kNameBytes] = {};
   char m_szSecondName[kNameBytes] = {};
   // The caller's list buffer (256-byte names), its capacity and the names delivered.
   char* m_pReplayNames = nullptr;
   int32_t m_nReplayNameCapacity = 0;
   int32_t m_nReplayCount = 0;
+  int32_t m_nSelectedReplay = -1;
+
   // The replay screen's scroll position across a load; -1 when none.
   int32_t m_nSavedListPosition = -1;
-
-  unsigned char m_bReload = 0;
-  unsigned char m_bBusy = 0;
-  int32_t m_nNextRequest = 0;
+  char m_szSavedReplay[kNameBytes] = {};
   int32_t m_nLastRequest = 0;
+  int32_t m_nReloads = 0;
+  unsigned char m_bReload = 0;
   int32_t m_nPendingSlot = -1;
   char16_t m_szSaveName[kTextChars] = {};
-  char16_t m_aszSaveFileText[5][kTextChars] = {};
 };
 
-// The static save-load manager.
+// The static save-load manager (a CSaveLoadManagerSteam).
 COrv7SaveLoadManager& GetSaveLoadManager();

@@ -33,6 +33,8 @@ COrv7SavePropertyOnline::Deck FillerDeck() {
 
 }  // namespace
 
+int32_t COrv7SavePropertyOnline::GetSessionRuleDefault(int32_t nKey) { return RuleDefault(nKey); }
+
 void COrv7SavePropertyOnline::Reset() {
   m_selection.Reset();
   m_ruleDefaults.Clear();

@@ -41,6 +41,8 @@ public:
   };
 
   COrv7SavePropertyOnline() { Reset(); }
+  // The value a reset gives a session rule key (0 for keys without one).
+  static int32_t GetSessionRuleDefault(int32_t nKey);
 
   void Reset() override;
   bool Write(void* pBuffer, uint32_t* puOffset) override;

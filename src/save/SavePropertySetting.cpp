@@ -135,4 +135,6 @@ void COrv7SavePropertySetting::SetDisplayGammaRoutine(void (*pfn)(float)) { g_pf
 void COrv7SavePropertySetting::SetChannelVolumeRoutine(void (*pfn)(int32_t, int32_t)) { g_pfnVolume = pfn; }
 
 int32_t COrv7SavePropertySetting::GetAircraftSensitivity() { return GetCurrentSettingParamList().GetValue(115); }
+int32_t COrv7SavePropertySetting::GetHelicopterSensitivity() { return GetCurrentSettingParamList().GetValue(123); }
+int32_t COrv7SavePropertySetting::GetGunnerSensitivity() { return GetCurrentSettingParamList().GetValue(132); }
 

@@ -41,6 +41,9 @@ public:
   // The aircraft "joystick-sensitivity" setting (key 115 of the live list). The
   // controller manager's device kinds are not consulted yet.
   static int32_t GetAircraftSensitivity();
+  // The helicopter's and the gunner's aim sensitivity (keys 123 and 132 of the live list).
+  static int32_t GetHelicopterSensitivity();
+  static int32_t GetGunnerSensitivity();
 
   static int32_t PackLanguage(const char* pszCode);
 

@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "save/progression/ExpManager.h"
+#include "save/progression/GameAchievement.h"
+#include "save/progression/GameMvp.h"
 #include "save/progression/GameStats.h"
 #include "save/progression/LevelDataBase.h"
 #include "save/progression/UnlockList.h"
+
+struct SOrv7RoyalObject;
 
 class COrv7StatsManager {
 public:
@@ -42,6 +47,20 @@ public:
   void EndMission() { End(); }
   void SetSuspended(int32_t n) { m_nSuspended = n; }
   COrv7GameStats* GetGameStats() { return m_pGameStats; }
+  // The mission's experience manager, achievement checks and MVP counts (null outside a mission).
+  COrv7ExpManager* GetExpManager() { return m_pExp; }
+  const COrv7ExpManager* GetExpManager() const { return m_pExp; }
+  COrv7GameAchievement* GetAchievement() { return m_pAchievement; }
+  COrv7GameMvp* GetMvp() { return m_pMvp; }
+  // A domination base occupied by a slot (the occupation bonus).
+  void CountOccupation(int32_t nSlot) {
+    if (m_pMvp) m_pMvp->CountOccupation(nSlot);
+  }
+  // The host's battle result: the MVP titles, then the result values, then the result sent.
+  void ComputeBattleResult(int32_t nOutcome);
+  // The host's result as message 22 carries it (812 bytes), on a client: versus rules take the
+  // result, co-op the co-op result. False when refused.
+  bool OnResultRecord(const uint8_t* pRecord, uint32_t uSize);
   // The counting guard.
   bool CanCount() const;
 
@@ -50,6 +69,15 @@ public:
   void OnRespawn();
   void OnKill(const SOrv7KillFacts& facts);
   void OnObjectDestroyed(bool bPlayerAircraft, bool bOtherPlayer, uint32_t uFlags, bool bDfmTarget);
+  // A destroyed object with what the experience manager and the battle-royal points read of it:
+  // the loss counts, the slot's deaths and the pursuers' kill points, the pursuers' reward. The
+  // slot objects are those of the 16 session slots (null for none, or null altogether).
+  void OnObjectDestroyed(const SOrv7DestroyFacts& facts, bool bOtherPlayer, bool bDfmTarget,
+                         const SOrv7RoyalObject& victim, const SOrv7RoyalObject* const* apSlotObjects);
+  // A hit: the experience manager's points, the MVP counts (a ground target counts its value)
+  // and the battle-royal damage points of the two objects (null for none).
+  void OnHit(const SOrv7HitFacts& hit, bool bTargetGround, const SOrv7RoyalObject* pAttacker,
+             const SOrv7RoyalObject* pTarget);
   void OnPlayerFire(int32_t nOwnerSlot, bool bOwnerIsPlayer, int32_t nWeaponId, int32_t nSlotMatch);
   void OnIntercept(bool bOwnerIsPlayer, bool bIntercepted);
   void OnDirectShoot();
@@ -63,14 +91,24 @@ public:
   void OnFocusSuccess();
   void OnCheckpoint();
   void OnMissionClear();
+  // An objective starts; the co-op clear; a DFM ends; a DFM chain of n steps; the host's battle
+  // result code (1-5 capital battle, 7-12 domination, 15 and 17 battle royale).
+  void OnObjectiveStart();
+  void OnCoopClear();
+  void OnDfmEnd();
+  void OnDfmChain(int32_t nChain);
+  void OnBattleResult(int32_t nCode);
+  // The outcome of a result code: 1 first team wins, 2 second team, 3 draw, 0 none.
+  static int32_t BattleOutcome(int32_t nCode);
   void OnMissionEnd() {}
   void OnBattleEnd(int32_t nOutcome);
   void OnResultReceived(const int32_t* anOwnMvp);
   void OnTeamEvent() {}
   void OnPlayerLeft(int32_t nSlot);
   void OnPlayerDropped(int32_t nSlot) { OnPlayerLeft(nSlot); }
-  // Kept unless a record of the same key is listed; the name is cut to 127 characters (null is
-  // an empty name). False when nothing was added.
+  // The mission script's flag watches: kept unless a record of the same key is listed or three
+  // are; the name is cut to 127 characters (null is an empty name). False when nothing was added.
+  static constexpr size_t kMaxAchievementRecords = 3;
   bool AddAchievementRecord(const char* pszName, int32_t nValue, int32_t nKey, int32_t nExtra);
   void Clear() { m_records.clear(); }
   // The local player's DFM launches from the inner circle.
@@ -88,6 +126,9 @@ public:
   COrv7LevelDataBase m_levelDataBase;
   COrv7UnlockDataBase m_unlockDataBase;
   COrv7GameStats* m_pGameStats = nullptr;
+  COrv7ExpManager* m_pExp = nullptr;
+  COrv7GameAchievement* m_pAchievement = nullptr;
+  COrv7GameMvp* m_pMvp = nullptr;
   int32_t m_nSuspended = 0;
 
   // Earned entries the medal pages show: kind 1 medals, 3 packed titles, 4 emblems, others as
@@ -100,6 +141,7 @@ public:
   // The skills that can be bought: those the online record shows and does not own (state 1).
   std::vector<int32_t> m_purchasable;
   void RebuildPurchasableSkills();
+  void CheckKillAchievements(const SOrv7KillFacts& facts);
   // The valid skills the online record owns, in id order.
   void ListOwnedSkills(std::vector<int32_t>* pOut) const;
   // Buys the skill when the statistics record's points reach its cost: owned (state 2), mark
@@ -108,8 +150,8 @@ public:
   int32_t AcquireSkill(int32_t nSkill);
 };
 
-// The platform's achievement service: unlocks achievement 0..49 (others are ignored). Least
-// form: there is no platform service; the unlocked numbers are kept as bits.
+// The platform's achievement service (the game's achievement manager): unlocks achievement
+// 0..49 (others are ignored); the reset forgets the run's unlocks.
 void UnlockAchievement(int32_t nNumber);
 bool IsAchievementUnlocked(int32_t nNumber);
 void ResetUnlockedAchievements();

@@ -683,6 +683,10 @@ void SetScriptInstructionCap(double dInstructions) {
   g_limits.dInstructions = dInstructions > 0 ? dInstructions : SScriptLimits{}.dInstructions;
 }
 
+void SetScriptRunSeconds(double dSeconds) {
+  g_limits.dRunSeconds = dSeconds > 0 ? dSeconds : SScriptLimits{}.dRunSeconds;
+}
+
 CScriptRun::CScriptRun() {
   ++t_nRuns;
   if (g_budget.nDepth++ == 0) {

@@ -26,6 +26,9 @@ struct SScriptLimits {
 const SScriptLimits& GetScriptLimits();
 // For harnesses: a lower instruction budget per run; 0 or less restores the game's own.
 void SetScriptInstructionCap(double dInstructions);
+// For harnesses: a longer wall time per run (a sanitiser build copies more slowly); 0 or less
+// restores the game's own.
+void SetScriptRunSeconds(double dSeconds);
 // The instruction hook runs after this many instructions.
 constexpr int kScriptHookPeriod = 1000;
 

@@ -1,6 +1,7 @@
 #include "ui/UICtrlLoading.h"
 #include "ui/UICtrlACSelect.h"
 #include "ui/UICtrl.h"
+#include "ui/online/UICtrlOnline.h"
 
 #include <cstdio>
 #include <cstdlib>

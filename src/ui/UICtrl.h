@@ -65,43 +65,6 @@ public:
   void SetCtrlId() override { m_nId = kId; }
 };
 
-struct SOrv7VexilTexRef;
-// Controller 7: the online lobby. Its screens come with online play; the movie renderer asks it
-// for a button's image (a texture reference with a destination rectangle): 1 when it gives one,
-// which the lobby's least form never does.
-class COrv7UICtrlOnline : public COrv7UICtrlLeast<7> {
-public:
-  virtual int32_t GetTextureReference(const char* /*pszName*/, SOrv7VexilTexRef* /*pRef*/) { return 0; }
-  // Queues a message for the lobby (18 open the lobby, 31 leave the room); the least form keeps
-  // the last one and counts them.
-  void PostMessage(int32_t nId, int32_t nData, int32_t bKeepActive) {
-    m_nLastPosted = nId;
-    m_nLastPostedData = nData;
-    (void)bKeepActive;
-    ++m_nPosted;
-  }
-  // The lobby's outcome for a message: 0 none yet, 1 accepted (a room was entered), -1 otherwise;
-  // taken once. The least form answers what SetResult stored.
-  int32_t TakeResult(int32_t nId) {
-    if (nId != m_nResultId) return 0;
-    m_nResultId = 0;
-    return m_nResult;
-  }
-  void SetResult(int32_t nId, int32_t nResult) {
-    m_nResultId = nId;
-    m_nResult = nResult;
-  }
-  int32_t m_nInLobby = 0;
-  int32_t m_nResultMode = 0;
-  int32_t m_nLastPosted = 0;
-  int32_t m_nLastPostedData = 0;
-  int32_t m_nPosted = 0;
-
-private:
-  int32_t m_nResultId = 0;
-  int32_t m_nResult = 0;
-};
-
 class COrv7UICtrlManager {
 public:
   static constexpr uint32_t kCapacity = 64;

@@ -11,6 +11,7 @@
 #include "game/mission/PostProcessTimer.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/ProfileManager.h"
+#include "save/platform/Presence.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
 #include "steam/apps.h"
@@ -401,7 +402,7 @@ bool COrv7UICtrlBasis::OnGameState(COrv7UIMovie*, int32_t nMessageId, SUIMovieVa
     }
     case 950:
     case 951:
-      if (COrv7PresenceCtrl* p = COrv7PresenceCtrl::GetInstance()) p->SetState(nMessageId == 950 ? 63 : 2);
+      GetPresenceHolder().SetPresence(nMessageId == 950 ? 63 : 2);
       return true;
     case 700: Answer(property.m_nSequenceMode); return true;
     case 701: property.m_nSequenceMode = A(0); return true;

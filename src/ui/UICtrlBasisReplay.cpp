@@ -60,7 +60,7 @@ bool COrv7UICtrlBasis::OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
       return true;
     case 8003:
       if (!slm.IsIdle()) Answer(0);
-      else Answer(slm.m_nStatus != 0 ? slm.m_nStatus : 1);
+      else Answer(slm.m_nResult != 0 ? slm.m_nResult : 1);
       return true;
     case 8005: Answer(slm.HasError() ? 1 : 0); return true;
     case 8010: {
@@ -88,8 +88,8 @@ bool COrv7UICtrlBasis::OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
       if (pszName && COrv7SaveLoadManager::ParseReplayName(&info, pszName)) {
         char szDate[32], szTime[16], szLength[16];
         COrv7SaveLoadManager::FormatDate(szDate, sizeof(szDate), info, COrv7Property::GetLanguageCode());
-        COrv7SaveLoadManager::FormatClock(szTime, sizeof(szTime), info);
-        COrv7SaveLoadManager::FormatMinutesSeconds(szLength, sizeof(szLength), info);
+        slm.FormatClock(szTime, sizeof(szTime), info);
+        slm.FormatMinutesSeconds(szLength, sizeof(szLength), info);
         const int32_t nAircraft = ui.HasAircraftText(info.aircraftNumber) ? info.aircraftNumber : 0;
         const int32_t nValid = list.GetItem(n)->nState == 1 ? 2 : 0;
         std::snprintf(szVars, sizeof(szVars), "larg0=%03d&larg1=%d&larg2=%s&larg3=%s&larg4=%s&larg5=%d", nAircraft,

@@ -26,6 +26,7 @@ void COrv7UIManager::Update() {
   if (!m_bInitialized || m_bSteppedThisFrame) return;
   ++m_nFrames;
   m_bSteppedThisFrame = 1;
+  ResumeScript();
   if (m_bReleasePending && TryRelease() == 1) m_bReleasePending = 0;
   if (--m_nKeepActive <= 0) {
     m_nKeepActive = 0;

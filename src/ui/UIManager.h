@@ -247,10 +247,19 @@ public:
 
   // Replaces the headless UI script (tests); null reads ORV_UI_SCRIPT again.
   void SetScript(const char* pszScript);
+  // A step of the game that script entries "ID...@TEXT" wait for (taken at the next movie step
+  // while movie ID is loaded, once a step holding TEXT was noted after the entry before it).
+  static void NoteScriptStep(const char* pszStep);
 
 private:
   static constexpr uint32_t kMaxMovies = 32;
   void ApplyScript(COrv7UIMovie& movie);
+  // Takes the joined script entries that wait for the save-load manager once it is idle.
+  void ResumeScript();
+  // Takes the entry that waits for a step once the step was noted, while its movie is loaded.
+  void ApplyWaitingScript();
+  // Takes the movie's script entry and those joined to it, up to one that waits.
+  void TakeScriptEntries(COrv7UIMovie& movie);
   void ApplyScriptEntry(COrv7UIMovie& movie, int32_t nMenuKind, int32_t nValue, int32_t nArgs, const int32_t* pnArgs);
   // The wide look-up of a label into scratch, converted to UTF-8 into the caller's buffer.
   bool TextUtf8(const char* pszLabel, char* pBuffer, uint32_t uBytes, bool bKeepWhenAbsent);

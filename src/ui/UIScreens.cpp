@@ -10,7 +10,9 @@
 //   ID/K=R   loading movie ID posts the menu result R of kind K
 //   ID!M     loading movie ID sends movie message M to the controllers; ID!M:A:B... gives it
 //            the integer arguments A, B, ... (at most 4)
-// Entries joined by '+' instead of ',' are taken by the same load (of the same movie), in order.
+// Entries joined by '+' instead of ',' are taken by the same load (of the same movie), in order;
+// a joined entry written "~ID..." waits until no save-load job runs or waits (a screen's movie
+// polls for the job it posted), taken by a later frame while the movie is still loaded.
 // Without the variable the script is "100000=0" for a start-up screen without movie data: it
 // reports at once, and every other screen waits, as a screen with no player behind it does.
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/input/Orv7Input.h"
+#include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
 #include "ui/UICtrlLoading.h"
@@ -47,6 +50,8 @@ struct ScriptEntry {
   int32_t nArgs = 0;  // the message's integer arguments
   int32_t anArgs[4] = {};
   bool bJoined = false;  // taken by the load that took the entry before it
+  bool bWaitSaves = false;  // taken once the save-load manager is idle
+  std::string step;      // "@TEXT": taken while the movie is loaded, once a step holding TEXT was noted
 };
 constexpr int32_t kMostScriptArgs = 4;
 
@@ -55,6 +60,11 @@ size_t g_nScriptPos = 0;
 bool g_bScriptRead = false;
 // The script is the default one (no ORV_UI_SCRIPT): it stands in only for screens with no movie.
 bool g_bDefaultScript = false;
+// The movie whose joined entries wait for the save-load manager (0 when none waits).
+uint32_t g_uWaitingMovie = 0;
+// The steps noted since the last entry was taken (bounded: the oldest go first).
+std::vector<std::string> g_steps;
+constexpr size_t kMostSteps = 64;
 
 constexpr int32_t kResultMessage = 90;
 constexpr int32_t kMenuResultMessage = 91;
@@ -64,7 +74,9 @@ constexpr int32_t kStartupMovieId = 100000;
 // Malformed entries are skipped with a message; numbers must fit 32 bits.
 void ParseScript(const char* pszScript) {
   g_script.clear();
+  g_steps.clear();
   g_nScriptPos = 0;
+  g_uWaitingMovie = 0;
   g_bScriptRead = true;
   g_bDefaultScript = pszScript == nullptr;
   if (pszScript == nullptr) {
@@ -77,8 +89,15 @@ void ParseScript(const char* pszScript) {
   while (at <= text.size()) {
     size_t end = text.find_first_of(",+", at);
     if (end == std::string::npos) end = text.size();
-    const std::string entry = text.substr(at, end - at);
+    std::string entry = text.substr(at, end - at);
     const bool bThisJoined = bJoined;
+    const bool bWaitSaves = bThisJoined && !entry.empty() && entry[0] == '~';
+    if (bWaitSaves) entry.erase(0, 1);
+    std::string step;
+    if (const size_t nAt = entry.find('@'); nAt != std::string::npos) {
+      step = entry.substr(nAt + 1);
+      entry.resize(nAt);
+    }
     bJoined = end < text.size() && text[end] == '+';
     at = end + 1;
     if (entry.empty()) continue;
@@ -103,7 +122,8 @@ void ParseScript(const char* pszScript) {
     } else {
       bBad = true;
     }
-    // A joined entry names the movie of the entry it joins.
+    // A joined entry names the movie of the entry it joins and waits for no step.
+    if (!bBad && !step.empty() && (bThisJoined || step.size() > 200)) bBad = true;
     if (!bBad && bThisJoined && (g_script.empty() || g_script.back().nMovieId != nId)) bBad = true;
     if (bBad) {
       OutputDebugStringA(("COrv7UIManager: ignoring UI script entry \"" + entry + "\"\n").c_str());
@@ -114,6 +134,8 @@ void ParseScript(const char* pszScript) {
     e.nMenuKind = static_cast<int32_t>(nKind);
     e.nValue = static_cast<int32_t>(nValue);
     e.bJoined = bThisJoined;
+    e.bWaitSaves = bWaitSaves;
+    e.step = step;
     g_script.push_back(e);
   }
 }
@@ -202,10 +224,33 @@ void COrv7UIManager::ApplyScript(COrv7UIMovie& movie) {
   if (!g_bScriptRead) ParseScript(std::getenv("ORV_UI_SCRIPT"));
   if (g_nScriptPos >= g_script.size() || g_script[g_nScriptPos].nMovieId != movie.nMovieId) return;
   if (g_bDefaultScript && movie.nVexilId > 0) return;
+  if (!g_script[g_nScriptPos].step.empty()) return;
+  TakeScriptEntries(movie);
+}
+
+void COrv7UIManager::TakeScriptEntries(COrv7UIMovie& movie) {
+  g_uWaitingMovie = 0;
+  g_steps.clear();
   do {
+    if (g_script[g_nScriptPos].bWaitSaves && !GetSaveLoadManager().IsIdle()) {
+      g_uWaitingMovie = movie.uHandle;
+      return;
+    }
     const ScriptEntry e = g_script[g_nScriptPos++];
     ApplyScriptEntry(movie, e.nMenuKind, e.nValue, e.nArgs, e.anArgs);
   } while (g_nScriptPos < g_script.size() && g_script[g_nScriptPos].bJoined);
+}
+
+void COrv7UIManager::ResumeScript() {
+  if (g_uWaitingMovie == 0 || !GetSaveLoadManager().IsIdle()) return;
+  COrv7UIMovie* pMovie = FindMovie(g_uWaitingMovie);
+  g_uWaitingMovie = 0;
+  if (!pMovie) {
+    // The movie went: the rest of its load's entries go with it.
+    while (g_nScriptPos < g_script.size() && g_script[g_nScriptPos].bJoined) ++g_nScriptPos;
+    return;
+  }
+  TakeScriptEntries(*pMovie);
 }
 
 void COrv7UIManager::ApplyScriptEntry(COrv7UIMovie& movie, int32_t nMenuKind, int32_t nValue, int32_t nArgs,
@@ -671,8 +716,30 @@ void COrv7UIManager::DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, 
   m_ctrls.BroadcastMessage(p, nMessageId, pAnswer, nArgs, pArgs);
 }
 
+void COrv7UIManager::NoteScriptStep(const char* pszStep) {
+  if (pszStep == nullptr || g_nScriptPos >= g_script.size()) return;
+  if (g_steps.size() == kMostSteps) g_steps.erase(g_steps.begin());
+  g_steps.emplace_back(pszStep);
+}
+
+void COrv7UIManager::ApplyWaitingScript() {
+  if (g_nScriptPos >= g_script.size()) return;
+  const ScriptEntry& e = g_script[g_nScriptPos];
+  if (e.step.empty()) return;
+  bool bNoted = false;
+  for (const std::string& s : g_steps) bNoted = bNoted || s.find(e.step) != std::string::npos;
+  if (!bNoted) return;
+  for (COrv7UIMovie& m : m_aMovies) {
+    if (m.uHandle && m.nMovieId == e.nMovieId) {
+      TakeScriptEntries(m);
+      return;
+    }
+  }
+}
+
 void COrv7UIManager::StepMovies() {
   COrv7VexilTextManager::GetInstance().ClearButtonMessages();
+  ApplyWaitingScript();
   m_movieList.StepAll();
   for (COrv7UIMovie& m : m_aMovies) {
     if (!m.uHandle) continue;

@@ -13,13 +13,14 @@
 #include "save/progression/SavePropertyStats.h"
 #include "save/progression/SkillDataBase.h"
 #include "save/StatsManager.h"
+#include "ui/online/OnlineLists.h"
 
 namespace {
 
 constexpr int32_t kPageRows = 10;
 
-// The online room's game mode; online rooms are not built, so there is none.
-int32_t OnlineRoomGameMode() { return -1; }
+// The online room's game mode; 0 without a room.
+int32_t OnlineRoomGameMode() { return COrv7UISelectListMember::GetRoomGameMode(); }
 constexpr int32_t kTrack = 320;
 
 // Stable sort of n items by an integer key.

@@ -10,6 +10,7 @@
 #include "render/RenderPass.h"
 #include "sound/Sound.h"
 #include "ui/UICtrl.h"
+#include "ui/online/UICtrlOnline.h"
 #include "ui/text/Font.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UIDrawContext.h"

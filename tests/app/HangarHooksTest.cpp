@@ -22,6 +22,7 @@
 #include "app/framework/HangarFramework.h"
 #include "game/resource/CinemaInfoManager.h"
 #include "game/cinema/CinemaManager.h"
+#include "save/platform/Presence.h"
 #include "save/CurrentSetup.h"
 #include "app/settings/GfxSettings.h"
 #include "app/HangarScene.h"
@@ -146,7 +147,7 @@ TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
   ctrl->SetViewKind(1);
   Frames(1);
   EXPECT_EQ(ctrl->m_viewBusy, 0);
-  EXPECT_EQ(COrv7PresenceCtrl::GetInstance() ? COrv7PresenceCtrl::GetInstance()->GetState() : 64, 64);
+  EXPECT_EQ(GetPresenceHolder().GetRequestedCode(), 64);
 
   EXPECT_EQ(ui.ReleaseCtrl(4), 0);  // the hangar still runs
   int32_t nFrames = 0;

@@ -4,7 +4,8 @@
 # flight phases and an objective flag group (flags 0 "stage1" and 1 "cleared" mission-wide, 2
 # "enemies_down" and 3 "marks" objective 0's, which objective 1 keeps):
 #  - the first run starts a new campaign from the top menu; the first objective's script sets
-#    "marks" to 5, the pad fires at mission frame 60, the missile destroys the enemy fighter, the
+#    "marks" to 5, the pad fires once the first objective's checkpoint save is written (the game
+#    holds while the save's status icon is up), the missile destroys the enemy fighter, the
 #    script counts it in "enemies_down" and sets "stage1", whose clear moves on to the second phase;
 #    its objective start takes the checkpoint (objective 1, the kept group's flags) and writes the
 #    save record with the campaign marked suspended; Start at frame 1500 opens the in-game menu,
@@ -30,7 +31,7 @@ modes() { grep -aoE 'entered mode "[A-Za-z0-9]+"' "$1" | awk '!seen[$0]++' | tr 
 
 # The first run: a new campaign, the fight, the second phase's checkpoint, the quit.
 stop='entered mode "MainMenuReturn"' fly_until "$orv7" "$work/first.log" 600 "$work/checkpoint" ORV_D3D_UNPACED=1 \
-  ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2,6000!6001:3" ORV_XINPUT_SCRIPT="60@0:0x2000;70@0:0;1500@0:0x10;1510@0:0"
+  ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2,6000!6001:3" ORV_XINPUT_SCRIPT="objective 0+0@0:0;save data: written+1@0:0x2000;+10@0:0;1500@0:0x10;1510@0:0"
 check "the first run exits 0" 0 $?
 has "the first objective's script sets marks" "$work/first.log" '^event: frame [0-9]+ flag 3 value 5$'
 has "the player's missile destroys the fighter" "$work/first.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'

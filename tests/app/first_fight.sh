@@ -50,6 +50,11 @@ has "the fighter flies at the player" "$work/a.log" '^npc: frame 60 obj 1 pos 0.
 has "the player fires a missile at the locked fighter" "$work/a.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
 has "the player's missile destroys the fighter" "$work/a.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
+# The kill reaches the statistics manager: the save record counts one air kill in the frame of the
+# destruction (a campaign kill earns no points of its own).
+kill=$(grep -a '^\(event\|reward\): ' "$work/a.log" | awk '!seen[$0]++' | awk '/ destroyed obj 1 /{d=$3}
+  /^reward: .* air kills 1 ground kills 0 /{if (!r) r=$3} END { print (d > 0 && r == d) ? "counted" : "not counted (" d ", " r ")" }')
+check "the player's kill is counted in the save record's statistics as it happens" counted "$kill"
 # The fighter's model carries an effect attachment block whose point group 58 is its crash flare:
 # it starts when its wing pair breaks or it strikes an aircraft, not for a missile kill (the wreck
 # once struck its own shape and started it).
@@ -89,6 +94,7 @@ has "the fighter's missiles destroy the player plane" "$work/rest.log" '^event: 
 has "the mission fails" "$work/rest.log" '^event: frame [0-9]+ mission failed$'
 has "the failed director ends in the game over" "$work/rest.log" '^event: frame [0-9]+ game over$'
 lacks "at rest the mission does not clear" "$work/rest.log" '^event: .* mission cleared'
+lacks "the fighter's kill of the player counts no kill for the player" "$work/rest.log" '^reward: .* air kills [1-9]'
 order=$(events "$work/rest.log" | awk '/ fired /{if (!f) f=$3} / destroyed obj 0 /{d=$3} / mission failed/{m=$3} / game over/{g=$3}
   END { print (f > 0 && d > f && m >= d && g > m + 60 * 40) ? "in order" : "out of order (" f ", " d ", " m ", " g ")" }')
 check "fired, destroyed, failed, game over 40 s on" "in order" "$order"
@@ -123,6 +129,7 @@ has "the player still destroys the fighter" "$work/ground.log" '^event: frame [0
 has "the diving player fires at the locked ground target" "$work/ground.log" '^event: frame 230[0-9] fired type 6 class 1 by obj 0 at obj 2$'
 has "the missile destroys the ground target" "$work/ground.log" '^event: frame [0-9]+ destroyed obj 2 ground unit 2 by obj 0$'
 lacks "the ground target fires nothing" "$work/ground.log" '^event: .* fired .* by obj 2 '
+has "the save record counts the air and the ground kill" "$work/ground.log" '^reward: frame [0-9]+ air kills 1 ground kills 1 '
 order=$(events "$work/ground.log" | awk '/ destroyed obj 1 /{a=$3} / objectives update 1$/{u=$3} / fired .* at obj 2$/{f=$3}
   / destroyed obj 2 /{d=$3} / objectives update 2$/{v=$3} / mission cleared/{c=$3}
   END { print (a > 0 && u >= a && f > u && d > f && v >= d && c >= v) ? "in order" : "out of order (" a ", " u ", " f ", " d ", " v ", " c ")" }')

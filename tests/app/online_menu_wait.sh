@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The top menu's online entry with nothing to connect to: the real orv7, headless, on the
-# simulated clock, enters "OnlineMenu", shows the connecting message (its dialog movie) and stays
-# there, on no other mode and no network-error mode, until the window is closed; exit 0.
+# The top menu's online entry: the real orv7, headless, on the simulated clock, enters
+# "OnlineMenu", shows the connecting message (its dialog movie) and stays in the online menu, on no
+# other mode and no network-error mode, until the window is closed; exit 0.
 #   online_menu_wait.sh <orv7> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

@@ -45,7 +45,7 @@ run() {
   wait "$pid"
 }
 title="100000=0,101000=1"
-replay_screen="2000!701:4+2000!8002+2000!8010+2000!8000:1+2000/5=6"
+replay_screen="2000!701:4+2000!8002+~2000!8010+2000!8000:1+~2000/5=6"
 
 # part <log> <from> <to>: the lines of a log from the first line matching one pattern to the next
 # matching the other, once each (the debugger output may reach standard error twice).

@@ -25,6 +25,7 @@
 #include "online/NetGame.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
+#include "save/platform/Presence.h"
 #include "save/Property.h"
 #include "script/LuaVm.h"
 #include "sound/PlatformSound.h"
@@ -77,7 +78,6 @@ COrv7GameSurface* g_pSurface = nullptr;
 COrv7RenderPass* g_pPass = nullptr;
 COrv7Sound* g_pSound = nullptr;
 CKelvNetwork2* g_pNetwork = nullptr;
-COrv7PresenceCtrl* g_pPresence = nullptr;
 VirtualGPU::CLayeredDrawCallBackX360 g_layers;
 QxDisplayWords g_mode = {{1280, 720, 2, 0}};
 }  // namespace
@@ -97,8 +97,7 @@ void fakes::Reset() {
   g_pSound = nullptr;
   delete g_pNetwork;
   g_pNetwork = nullptr;
-  delete g_pPresence;
-  g_pPresence = nullptr;
+  GetPresenceHolder().ResetCodes();
   GetProfileManager().m_anPendingEvent[0] = 0;
   GetProfileManager().m_anPendingEvent[1] = 0;
   // The mode manager as start-up leaves it: in "Init".
@@ -393,9 +392,28 @@ CKelvNetwork2* COrv7NetGame::GetNetwork() { return g_pNetwork; }
 bool COrv7NetGame::HasNetwork() { return g_pNetwork != nullptr; }
 
 // Platform services.
-void COrv7ProfileManager::Start() { Rec("ProfileManager::Start"); }
+COrv7ProfileManager::COrv7ProfileManager() = default;
+COrv7ProfileManager::~COrv7ProfileManager() = default;
 void COrv7ProfileManager::Stop() { Rec("ProfileManager::Stop"); }
-void COrv7ProfileManager::Update() { Rec("ProfileManager::Update"); }
+CProfileManagerSteam::CProfileManagerSteam()
+    : m_joinRequested(this, &CProfileManagerSteam::OnJoinLobbyRequested),
+      m_personaChanged(this, &CProfileManagerSteam::OnPersonaStateChange) {}
+CProfileManagerSteam::~CProfileManagerSteam() = default;
+void CProfileManagerSteam::Start() { Rec("ProfileManager::Start"); }
+void CProfileManagerSteam::Update() { Rec("ProfileManager::Update"); }
+int32_t CProfileManagerSteam::GetInviteState() const { return 0; }
+int32_t CProfileManagerSteam::IsNotSignedIn() const { return 0; }
+int32_t CProfileManagerSteam::HasUserFlag() const { return 0; }
+void CProfileManagerSteam::StepSignIn() {}
+int32_t CProfileManagerSteam::RequestSettingsApply() { return 0; }
+void CProfileManagerSteam::ApplySettingsIfReady() {}
+int32_t CProfileManagerSteam::TakeLobbyInvite() { return 1; }
+void CProfileManagerSteam::OnJoinLobbyRequested(GameLobbyJoinRequested_t*) {}
+void CProfileManagerSteam::OnPersonaStateChange(PersonaStateChange_t*) {}
+void CProfileSteam::GetName(char* pszBuffer, uint32_t uSize) const {
+  if (pszBuffer != nullptr && uSize != 0) pszBuffer[0] = 0;
+}
+void InstallProfileHooks() {}
 CProfileManagerSteam& GetProfileManager() {
   static CProfileManagerSteam s;
   return s;
@@ -413,13 +431,18 @@ int32_t COrv7GamerIconManager::Start() {
 int32_t COrv7GamerIconManager::Stop() { return 1; }
 int32_t COrv7GamerIconManager::GetIconSize(int32_t) { return 0; }
 int32_t COrv7GamerIconManager::CreateTextures() { return 1; }
-COrv7PresenceCtrl* COrv7PresenceCtrl::Create() {
-  Rec("PresenceCtrl::Create");
-  if (!g_pPresence) g_pPresence = new COrv7PresenceCtrl();
-  return g_pPresence;
+COrv7PresenceHolder::~COrv7PresenceHolder() {}
+void COrv7PresenceHolder::ResetCodes() { m_nRequestedCode = m_nAppliedCode = m_bCodeSet = 0; }
+void COrv7PresenceHolder::CreatePresenceController() { Rec("Presence::CreatePresenceController"); }
+void COrv7PresenceHolder::UpdatePresence() { Rec("Presence::UpdatePresence"); }
+bool COrv7PresenceHolder::SetPresence(int32_t nCode) {
+  m_nRequestedCode = nCode;
+  return true;
 }
-COrv7PresenceCtrl* COrv7PresenceCtrl::GetInstance() { return g_pPresence; }
-void COrv7PresenceCtrl::Update() { Rec("PresenceCtrl::Update"); }
+COrv7PresenceHolder& GetPresenceHolder() {
+  static COrv7PresenceHolder s;
+  return s;
+}
 void CreateGlobalLuaVm() { Rec("CreateGlobalLuaVm"); }
 void COrv7MissionManager::SetStateMachineDriven(bool) {}
 

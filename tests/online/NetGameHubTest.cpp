@@ -11,78 +11,26 @@
 #include <cstring>
 #include <string>
 
-#include "net/HubProcess.h"
-#include "net/KelvNetContext.h"
-#include "net/KelvNetUtil.h"
-#include "net/KelvNetwork2.h"
-#include "net/KelvSteamNetwork0.h"
-#include "net/KelvSteamNetwork2.h"
 #include "game/mission/PlayMode.h"
 #include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
 #include "online/OnlineGameInfo.h"
+#include "online/RespawnControl.h"
+#include "online/mission/JumpInControl.h"
 #include "online/netgame/MemberParams.h"
 #include "online/netgame/StartSync.h"
-#include "steam/sim.h"
-#include "steam/sim_callbacks.h"
-#include "steam/sim_matchmaking.h"
-#include "steam/sim_networking.h"
+#include "online/rules/RewardPackets.h"
+#include "save/Property.h"
+#include "save/SaveProperty.h"
+#include "save/StatsManager.h"
+#include "save/progression/RewardWorld.h"
+#include "online/NetGameHubSession.h"
 
 namespace {
 
-using namespace KELV;
-
-constexpr uint64_t kHostUser = 0x0110000100001101ull;
-constexpr uint64_t kClientUser = 0x0110000100001202ull;
-int g_nTracePipe = -1;
-std::string g_trace;
-bool g_bMission = false;
-
-void Frame() {
-  SteamAPI_RunCallbacks();
-  COrv7NetGame::Update();
-  COrv7NetGame::RunSessionStateMachine();
-  usleep(5000);
-}
-
-template <class F>
-bool Within(uint64_t nMs, F f) {
-  const uint64_t nStart = KelvTickMs64();
-  while (KelvTickMs64() - nStart < nMs) {
-    if (f()) return true;
-    Frame();
-  }
-  return false;
-}
-
-// The own and the other member's game states, written when they change.
-void Trace(const char* pszStep) {
-  const int32_t nOwn = COrv7NetGame::GetOwnPlayerNo();
-  const int32_t nOther = COrv7NetGame::GetHostPlayerNo() == nOwn ? 1 - nOwn : COrv7NetGame::GetHostPlayerNo();
-  char sz[96];
-  std::snprintf(sz, sizeof sz, "%s host=%d client=%d\n", pszStep,
-                COrv7NetGame::GetMemberGameState(COrv7NetGame::GetState().bHost ? nOwn : nOther),
-                COrv7NetGame::GetMemberGameState(COrv7NetGame::GetState().bHost ? nOther : nOwn));
-  g_trace += sz;
-}
-
-int Finish() {
-  Trace("done");
-  const std::string s = g_trace + "end\n";
-  if (write(g_nTracePipe, s.data(), s.size()) != ssize_t(s.size())) return 90;
-  // Keep the session up until the other side has finished too.
-  Within(800, [] { return false; });
-  return 0;
-}
-
-bool Setup(uint64_t nUser) {
-  steamsim::SetUserId(nUser);
-  COrv7NetGame::Start();
-  if (!COrv7NetGame::HasNetwork() || !COrv7NetGame::StartSystemSetup()) return false;
-  return Within(5000, [] { return COrv7NetGame::UpdateSystemSetup() != 0; }) && COrv7NetGame::UpdateSystemSetup() == 1;
-}
+using namespace hubsession;
 
 // Mission packets received, by type and sender.
 int32_t g_anReceived[52][16] = {};
@@ -154,170 +102,257 @@ int Mission(bool bHost) {
   return 0;
 }
 
-// The exchange, the ready handshake and the start synchronisation, the same on both sides.
-int Battle(bool bHost) {
-  COrv7NetGame::GetState().bParamsExpected = 1;
-  if (!Within(20000, [] {
-        UpdateMemberParams();
-        return COrv7NetGame::GetState().nParamStep >= 3;
-      }) ||
-      COrv7NetGame::GetState().nParamStep != 3)
-    return 40;
-  const int32_t nClient = bHost ? 1 : COrv7NetGame::GetOwnPlayerNo();
-  if (!Within(20000, [&] { return COrv7NetGame::GetMemberGameState(nClient) == 1; })) return 41;
-  // The host may start the battle as soon as the client is in the lobby: each tells its own state.
-  g_trace += "lobby own=" + std::to_string(COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo())) + "\n";
-  if (bHost) {
-    if (!Within(5000, [] { return COrv7NetGame::GetJoinedMember(1) != nullptr && GetUserBlock(1) != nullptr; })) return 42;
-    if (!COrv7NetGame::StartBattle()) return 43;
+// The aircraft-change handshake of a respawn: the start (type 29) and the members' ends (type 30).
+bool g_bChangeStarted = false;
+bool ReceiveChangeStart(const uint8_t* p, uint32_t n, float, int32_t nSender) {
+  if (n < 44 || nSender != COrv7NetGame::GetHostPlayerNo()) return false;
+  g_bChangeStarted = true;
+  return CountReceived(29, nSender);
+}
+bool ReceiveChangeEnd(const uint8_t* p, uint32_t n, float, int32_t nSender) {
+  if (n < 2 || p[1] != nSender) return false;
+  COrv7RespawnControl::GetInstance().Confirm(p[0], p[1]);
+  return CountReceived(30, nSender);
+}
+
+// The join's sends by type, passed on to the channel.
+struct SCountingJoinWorld : ORV::OnlineGame::IOrv7JumpInWorld {
+  int32_t anSent[52] = {};
+  void Send(int32_t nType, const void* p, size_t n, uint8_t uDest) override {
+    if (nType >= 0 && nType < 52) ++anSent[nType];
+    COrv7MissionNetwork::Send(nType, p, n, uDest);
   }
-  if (!Within(20000, [&] { return COrv7NetGame::GetMemberGameState(nClient) == 3 && (bHost || COrv7NetGame::GetState().bSetupReceived); }))
-    return 44;
-  Trace("started");
-  if (!COrv7NetGame::SendReady()) return 45;
-  if (!Within(20000, [] { return COrv7NetGame::GetReadyAckResult() != 0; }) || COrv7NetGame::GetReadyAckResult() != 1)
-    return 46;
-  if (!Within(30000, [] { return COrv7NetGame::UpdateReadyCheck() != 0; })) return 47;
-  Trace("ready");
-  COrv7NetGameStartSync& sync = COrv7NetGame::GetStartSync();
-  uint8_t airframe[24] = {};
-  airframe[0] = bHost ? 0xA1 : 0xC1;
-  sync.Start(1, airframe);
-  if (!Within(30000, [&] {
-        sync.Update();
-        return sync.GetResult() != 0;
-      }))
-    return 48;
-  if (sync.GetResult() != 1) return 49;
-  // Each holds the other's airframe record.
-  const int32_t nOther = bHost ? 1 : COrv7NetGame::GetHostPlayerNo();
-  if (COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(nOther).abyAirframe[0] != (bHost ? 0xC1 : 0xA1)) return 50;
-  sync.Release();
-  Trace("synchronised");
-  if (g_bMission) {
-    if (const int rc = Mission(bHost)) return rc;
-  }
-  return Finish();
-}
-
-int RunHost() {
-  if (!Setup(kHostUser)) return 10;
-  CKelvNetwork2* p = COrv7NetGame::GetNetwork();
-  CKelvCreateRequest r;
-  r.nMaxMembers = 4;
-  if (!COrv7NetGame::CreateRoom(r)) return 11;
-  if (!Within(10000, [&] {
-        p->UpdateCreateRoom();
-        return p->GetCreateRoomResult() != 0;
-      }) ||
-      p->GetCreateRoomResult() != 1)
-    return 12;
-  p->CreateRoomState();
-  p->EndCreateRoom();
-  if (!Within(5000, [&] { return COrv7NetGame::IsRoomActive(); })) return 13;
-  SOrv7RoomSettings settings = {};
-  settings.nRule = 2;
-  settings.nSkills = 2;
-  std::memcpy(COrv7NetGame::GetRoomGameParam(), &settings, sizeof settings);
-  if (!Within(30000, [] { return COrv7NetGame::GetJoinedMember(1) != nullptr; })) return 14;
-  return Battle(true);
-}
-
-int RunClient() {
-  if (!Setup(kClientUser)) return 20;
-  CKelvNetwork2* p = COrv7NetGame::GetNetwork();
-  CKelvSearchCriteria c;
-  bool bFound = false;
-  for (int n = 0; n < 20 && !bFound; ++n) {
-    if (!p->StartSearch(c)) return 21;
-    if (!Within(15000, [&] {
-          p->UpdateSearch();
-          return p->GetSearchResult() != 0;
-        }))
-      return 22;
-    bFound = p->GetSearchResult() == 1 && p->GetSearchResultCount() > 0;
-    if (!bFound) {
-      p->CloseSearch();
-      Within(200, [] { return false; });
-    }
-  }
-  if (!bFound) return 23;
-  if (!COrv7NetGame::JoinSearchResult(COrv7NetGame::SelectBestSearchResult())) return 24;
-  if (!Within(30000, [] { return COrv7NetGame::UpdateJoin() != 0; }) || COrv7NetGame::GetJoinResult() != 1) return 25;
-  p->CreateRoomState();
-  p->CloseSearch();
-  if (!Within(10000, [] {
-        return COrv7NetGame::IsRoomActive() && COrv7NetGame::GetJoinedMember(COrv7NetGame::GetOwnPlayerNo()) != nullptr &&
-               COrv7NetGame::GetJoinedMember(COrv7NetGame::GetHostPlayerNo()) != nullptr;
-      }))
-    return 26;
-  return Battle(false);
-}
-
-void ResetInherited() {
-  steamsim::ResetCallbacks();
-  steamsim::ResetMatchmaking();
-  steamsim::ResetP2P();
-  KelvNetResetContexts();
-  KelvSetTickSource(nullptr);
-  COrv7NetGame::Shutdown();
-  COrv7NetGame::GetState() = COrv7NetGame::State();
-  COrv7NetGame::GetStartSync().Release();
-  COrv7NetGame::SetClock(nullptr);
-  SetNetGameCalls({});
-  COrv7NetworkError::Destroy();
-}
-
-// Reads a child's trace up to its "end" line.
-std::string ReadTrace(int fd) {
-  std::string s;
-  char c;
-  while (s.size() < 4096 && read(fd, &c, 1) == 1) {
-    s += c;
-    if (s.size() >= 4 && s.compare(s.size() - 4, 4, "end\n") == 0) break;
-  }
-  return s;
-}
-
-struct SHubTraces {
-  int nHost, nClient;
-  std::string host, client;
 };
 
-SHubTraces RunBoth() {
-  SHubTraces t{-1, -1, "", ""};
-  char szPort[16];
-  const pid_t hub = hubtest::StartHub(szPort);
-  if (hub <= 0) return t;
-  int hostPipe[2], clientPipe[2];
-  if (pipe(hostPipe) != 0 || pipe(clientPipe) != 0) return t;
-  g_nTracePipe = hostPipe[1];
-  const pid_t host = hubtest::Child(RunHost, szPort, ResetInherited);
-  g_nTracePipe = clientPipe[1];
-  const pid_t client = hubtest::Child(RunClient, szPort, ResetInherited);
-  close(hostPipe[1]);
-  close(clientPipe[1]);
-  t.nHost = hubtest::WaitExit(host, 120000);
-  t.nClient = hubtest::WaitExit(client, 120000);
-  t.host = ReadTrace(hostPipe[0]);
-  t.client = ReadTrace(clientPipe[0]);
-  close(hostPipe[0]);
-  close(clientPipe[0]);
-  hubtest::StopHub(hub);
-  return t;
+// The client joins the running mission: the host marks it joining and starts its join control
+// at once; the client greets the host until it sees itself joining, then starts its own. Each
+// side traces its control's states and the joiner's member states as it sees them; the host also
+// the join packets it sent. Then the host respawns on a changed aircraft and waits until every
+// player in the game confirmed the change (the confirmation mask, bits 0 and 1).
+int JoinMission(bool bHost) {
+  using ORV::OnlineGame::COrv7JumpInControl;
+  COrv7PlayMode::Set(false, true, true);
+  COrv7PlayMode::SetHost(bHost);
+  SCountingJoinWorld world;
+  ORV::OnlineGame::SetJumpInWorld(&world);
+  COrv7JumpInControl::InstallReceivers(true);
+  COrv7MissionOnline::SetPacketApply(37, Received<37>);
+  COrv7MissionOnline::SetPacketApply(34, Received<34>);
+  COrv7MissionOnline::SetPacketApply(29, ReceiveChangeStart);
+  COrv7MissionOnline::SetPacketApply(30, ReceiveChangeEnd);
+  COrv7MissionOnline::Initialize();
+  COrv7MissionOnline::Reset();
+  COrv7MissionNetwork* pChannel = COrv7MissionNetwork::GetActive();
+  if (pChannel == nullptr) return 70;
+  COrv7JumpInControl* pControl = pChannel->GetJumpInControl();
+  const int32_t nClient = bHost ? 1 : COrv7NetGame::GetOwnPlayerNo();
+  std::string states, members;
+  int32_t nLast = -1, nLastMember = COrv7NetGame::GetMemberGameState(nClient);
+  auto note = [&] {
+    if (pControl->GetState() != nLast) states += " " + std::to_string(nLast = pControl->GetState());
+    const int32_t m = COrv7NetGame::GetMemberGameState(nClient);
+    if (m != nLastMember) members += " " + std::to_string(nLastMember = m);
+  };
+  uint8_t ab[4] = {1};
+  bool bDone = false;
+  // Until the join control is idle again and the joiner plays.
+  auto joined = [&] {
+    return Within(30000, [&] {
+      COrv7MissionOnline::Update(0.016f);
+      note();
+      return nLast == 0 && COrv7NetGame::GetMemberGameState(nClient) == 6;
+    });
+  };
+  if (bHost) {
+    if (!Within(20000, [&] {
+          COrv7MissionOnline::Update(0.016f);
+          return g_anReceived[37][nClient] > 0;
+        }))
+      return 71;
+    COrv7NetGame::SetMemberGameState(nClient, 5);
+    pControl->Start(nClient);
+    note();
+    bDone = joined();
+    // The session stays up until the joiner saw itself playing (its type 34).
+    bDone = bDone && Within(30000, [&] {
+      COrv7MissionOnline::Update(0.016f);
+      return g_anReceived[34][nClient] > 0;
+    });
+    // Then the host respawns on a changed aircraft: every player in the game confirms.
+    COrv7RespawnControl& respawn = COrv7RespawnControl::GetInstance();
+    respawn.Reset();
+    respawn.TakeSnapshot(-1);
+    respawn.Confirm(-1, COrv7NetGame::GetOwnPlayerNo());
+    const bool bWaits = !respawn.AllConfirmed(-1);
+    uint8_t abChange[44] = {};
+    abChange[36] = static_cast<uint8_t>(COrv7NetGame::GetOwnPlayerNo());
+    COrv7MissionNetwork::Send(29, abChange, sizeof abChange, 0xE0);
+    bDone = bDone && Within(30000, [&] {
+      COrv7MissionOnline::Update(0.016f);
+      return respawn.AllConfirmed(-1);
+    });
+    g_trace += std::string("respawn waits=") + (bWaits ? "1" : "0") +
+               " confirmed=" + std::to_string(respawn.GetPlayerRecord(-1)->uConfirmed) + "\n";
+  } else {
+    int nFrames = 0;
+    if (!Within(20000, [&] {
+          if (nFrames++ % 10 == 0) COrv7MissionNetwork::Send(37, ab, 4, 0x40);
+          COrv7MissionOnline::Update(0.016f);
+          return COrv7NetGame::GetMemberGameState(nClient) == 5;
+        }))
+      return 72;
+    note();
+    pControl->Start(nClient);
+    note();
+    bDone = joined();
+    const uint8_t abDone[4] = {static_cast<uint8_t>(nClient), 1, 0xFF, 0xFF};
+    if (bDone) COrv7MissionNetwork::Send(34, abDone, 4, 0x40);
+    // The host's aircraft change: this member confirms it.
+    bDone = bDone && Within(30000, [&] {
+      COrv7MissionOnline::Update(0.016f);
+      return g_bChangeStarted;
+    });
+    const uint8_t abEnd[2] = {static_cast<uint8_t>(COrv7NetGame::GetHostPlayerNo()), static_cast<uint8_t>(nClient)};
+    if (bDone) COrv7MissionNetwork::Send(30, abEnd, 2, 0xE0);
+  }
+  for (int i = 0; i < 20; ++i) {
+    COrv7MissionOnline::Update(0.016f);
+    note();
+    Frame();
+  }
+  g_trace += std::string("join states") + states + "\njoiner" + members + "\n";
+  if (bHost) {
+    g_trace += "join sent";
+    for (int32_t t = 42; t <= 51; ++t) g_trace += " " + std::to_string(t) + "=" + std::to_string(world.anSent[t]);
+    g_trace += "\n";
+  }
+  COrv7MissionOnline::Release();
+  COrv7JumpInControl::InstallReceivers(false);
+  COrv7MissionOnline::SetPacketApply(37, nullptr);
+  COrv7MissionOnline::SetPacketApply(34, nullptr);
+  COrv7MissionOnline::SetPacketApply(29, nullptr);
+  COrv7MissionOnline::SetPacketApply(30, nullptr);
+  COrv7RespawnControl::GetInstance().Reset();
+  ORV::OnlineGame::SetJumpInWorld(nullptr);
+  COrv7PlayMode::Clear();
+  return bDone ? 0 : 73;
+}
+
+
+// The end of a capital battle: the client greets the host (type 37) until the host's results
+// arrive; the host, greeted, computes its result and sends it as message 22. Each writes the result
+// rows and levels of both slots as its statistics record holds them.
+bool g_bResultHost = false;
+int Results(bool bHost) {
+  COrv7PlayMode::Set(false, true, true);
+  COrv7PlayMode::SetHost(bHost);
+  g_bResultHost = bHost;
+  COrv7Property& property = COrv7Property::GetInstance();
+  property.m_nSequenceMode = 3;
+  property.GetPlayRecord().m_nMissionId = 40;
+  SOrv7RewardWorld w;
+  w.pfnIsOnline = [] { return true; };
+  w.pfnHasAuthority = [] { return g_bResultHost; };
+  w.pfnMissionRules = [] { return false; };
+  w.pfnRule = [] { return 1; };
+  w.pfnOwnSlot = [] { return COrv7NetGame::GetOwnPlayerNo(); };
+  w.pfnSlotKind = [](int32_t n) { return COrv7NetGame::GetJoinedMember(n) != nullptr ? 1 : 0; };
+  w.pfnSlotTeam = [](int32_t n) { return n == COrv7NetGame::GetHostPlayerNo() ? 0 : 1; };
+  w.pfnSendResult = &COrv7RewardPackets::SendResult;
+  SetRewardWorld(w);
+  static int32_t s_anLevels[3 + 3 * 10] = {0, 0, 10};
+  for (int32_t k = 1; k <= 10; ++k) s_anLevels[3 * k] = k, s_anLevels[3 * k + 2] = (k - 1) * 1000;
+  COrv7StatsManager& stats = COrv7StatsManager::GetInstance();
+  stats.GetLevelDataBase().SetTable(s_anLevels, sizeof(s_anLevels));
+  COrv7MissionOnline::SetPacketApply(37, Received<37>);
+  COrv7MissionOnline::Initialize();
+  COrv7MissionOnline::Reset();
+  COrv7RewardPackets::Install(true);
+  stats.Begin();
+  COrv7ExpManager* pExp = stats.GetExpManager();
+  if (COrv7MissionNetwork::GetActive() == nullptr || pExp == nullptr) return 70;
+  const int32_t nHost = COrv7NetGame::GetHostPlayerNo();
+  const int32_t nClient = bHost ? 1 : COrv7NetGame::GetOwnPlayerNo();
+  COrv7SavePropertyStats& record = GetSaveRecord().GetStats();
+  bool bDone;
+  if (bHost) {
+    bDone = Within(20000, [&] {
+      COrv7MissionOnline::Update(0.016f);
+      return g_anReceived[37][nClient] > 0;
+    });
+    pExp->SetWord(nHost, 0, 1500);
+    pExp->SetWord(nHost, 21, 3);
+    pExp->SetWord(nHost, 24, 2);
+    pExp->SetWord(nHost, 25, 1);
+    pExp->SetWord(nClient, 1, 2600);
+    pExp->SetWord(nClient, 22, 2);
+    pExp->SetWord(nClient, 25, 2);
+    stats.ComputeBattleResult(1);
+  } else {
+    int nFrames = 0;
+    bDone = Within(20000, [&] {
+      if (nFrames++ % 10 == 0) COrv7MissionNetwork::Send(37, s_anLevels, 4, 0x40);
+      COrv7MissionOnline::Update(0.016f);
+      return record.GetResult(nHost, 9) != 0;
+    });
+  }
+  for (int32_t n : {nHost, nClient}) {
+    const int32_t nTotal = record.GetResult(n, 9);
+    g_trace += std::string("result ") + (n == nHost ? "host" : "client") + " total=" + std::to_string(nTotal) +
+               " valuation=" + std::to_string(record.GetResult(n, 8)) +
+               " level=" + std::to_string(stats.GetLevelDataBase().GetLevel(nTotal)) + "\n";
+  }
+  g_trace += "own experience level=" + std::to_string(record.GetLevel()) + "\n";
+  stats.End();
+  COrv7RewardPackets::Install(false);
+  COrv7MissionOnline::Release();
+  COrv7MissionOnline::SetPacketApply(37, nullptr);
+  SetRewardWorld(SOrv7RewardWorld{});
+  stats.GetLevelDataBase().SetTable(nullptr, 0);
+  COrv7PlayMode::Clear();
+  return bDone ? 0 : 71;
 }
 
 // Nightly (mission_hub): the two processes go on into an online mission and trade packets.
 TEST(NetGameHubTest, DISABLED_HostAndClientPlayAnOnlineMission) {
-  g_bMission = true;
+  g_pfnMission = Mission;
   const SHubTraces t = RunBoth();
-  g_bMission = false;
+  g_pfnMission = nullptr;
   EXPECT_EQ(t.nHost, 0);
   EXPECT_EQ(t.nClient, 0);
   const std::string head = "lobby own=1\nstarted host=3 client=3\nready host=3 client=3\nsynchronised host=6 client=6\n";
   EXPECT_EQ(t.host, head + "packet type=21 from=client count=1\npacket type=22 from=client count=2\ndone host=6 client=6\nend\n");
   EXPECT_EQ(t.client, head + "packet type=22 from=host count=1\npacket type=23 from=host count=3\ndone host=6 client=6\nend\n");
 }
+
+// Both processes end a capital battle with the host's results (message 22): the same rows and
+// levels on both sides. Nightly (mission_hub).
+TEST(NetGameHubTest, DISABLED_BothSidesShowTheHostsResults) {
+  g_pfnMission = Results;
+  const SHubTraces t = RunBoth();
+  g_pfnMission = nullptr;
+  EXPECT_EQ(t.nHost, 0);
+  EXPECT_EQ(t.nClient, 0);
+  const std::string head = "lobby own=1\nstarted host=3 client=3\nready host=3 client=3\nsynchronised host=6 client=6\n";
+  // Host: 1500 points, 2 player kills and 1 loss by players; client: 2600 points, 2 losses.
+  const std::string rows =
+      "result host total=1500 valuation=2250 level=2\nresult client total=2600 valuation=1300 level=3\n";
+  EXPECT_EQ(t.host, head + rows + "own experience level=2\ndone host=6 client=6\nend\n");
+  EXPECT_EQ(t.client, head + rows + "own experience level=3\ndone host=6 client=6\nend\n");
+}
+
+TEST(NetGameHubTest, DISABLED_AClientJoinsTheRunningMission) {
+  g_pfnMission = JoinMission;
+  const SHubTraces t = RunBoth();
+  g_pfnMission = nullptr;
+  EXPECT_EQ(t.nHost, 0);
+  EXPECT_EQ(t.nClient, 0);
+  const std::string head = "lobby own=1\nstarted host=3 client=3\nready host=3 client=3\nsynchronised host=6 client=6\n";
+  // The joiner starts from its own slot records: one round of the host's assignment brings it over.
+  EXPECT_EQ(t.host, head + "respawn waits=1 confirmed=3\njoin states 1 2 3 4 5 6 7 8 0\njoiner 5 6\njoin sent 42=4 43=8 44=4 45=0 46=6 47=0 48=0 49=0 50=0 51=0\ndone host=6 client=6\nend\n");
+  EXPECT_EQ(t.client, head + "join states 0 1 3 5 0\njoiner 5 6\ndone host=6 client=6\nend\n");
+}
+
 
 TEST(NetGameHubTest, HostAndClientMeetStartAndSynchronise) {
   char szPort[16];

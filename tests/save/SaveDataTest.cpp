@@ -20,6 +20,7 @@
 #include "save/SaveData.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
+#include "SaveLoadTestUtil.h"
 #include "steam/remote_storage.h"
 #include "steam/sim.h"
 #include "steam/sim_storage.h"
@@ -194,7 +195,7 @@ TEST_F(SaveDataTest, LoadSaveFailures) {
     int32_t nReadLimit;
     FileResult expected;
   } cases[] = {
-      {"missing file", false, {}, -1, kFileFailure},
+      {"missing file", false, {}, -1, kFileNotFound},
       {"empty file", true, {}, -1, kFileCorrupt},
       {"short read", true, good, 1000, kFileFailure},
       {"damaged byte", true, flipped, -1, kFileCorrupt},
@@ -306,7 +307,7 @@ TEST_F(SaveDataTest, LoadReplayFailures) {
   PutRemote("Rempty", {});
   PutRemote("Rdata", filetest::Pattern(1000, 5));
   const int32_t nHeapBefore = GetProgramHeap().GetBytesInUse();
-  EXPECT_EQ(m_file.LoadReplay(0, "Rnone", 400, false), kFileFailure);
+  EXPECT_EQ(m_file.LoadReplay(0, "Rnone", 400, false), kFileNotFound);
   EXPECT_EQ(m_file.LoadReplay(0, "Rempty", 400, false), kFileCorrupt);
   // The replay viewer cannot read replays yet and refuses; the block is freed.
   EXPECT_EQ(m_file.LoadReplay(0, "Rdata", 400, false), kFileCorrupt);
@@ -373,7 +374,7 @@ TEST_F(SaveDataTest, DeleteAndOtherModes) {
   PutRemote("R1", {1});
   EXPECT_EQ(m_file.Delete(0, "R1", 400, false), 0);
   EXPECT_FALSE(SteamRemoteStorage()->FileExists("R1"));
-  EXPECT_EQ(m_file.Delete(0, "R1", 400, false), kFileFailure);
+  EXPECT_EQ(m_file.Delete(0, "R1", 400, false), kFileNotFound);
   EXPECT_EQ(m_file.Delete(0, "..", 400, false), kFileFailure);
   m_file.SetMode(3);
   EXPECT_EQ(m_file.ExecuteRequest(), kFileBadMode);
@@ -463,6 +464,8 @@ COrv7SaveLoadManager::SReplaySource TwoChunkRecording() {
 // (its length, mission and aircraft) and the user's id; the list finds it. Without a recording,
 // or while saving is off, nothing is written.
 TEST_F(SaveDataTest, TheReplaySaveStoresTheRecordingUnderItsNameAndTheListFindsIt) {
+  savetest::Dialogs dialogs;
+  savetest::Scope scope(dialogs);
   COrv7SaveLoadManager& slm = GetSaveLoadManager();
   COrv7Property& property = COrv7Property::GetInstance();
   const int32_t nMission = property.GetCurrentPlay().nMissionId;
@@ -481,8 +484,7 @@ TEST_F(SaveDataTest, TheReplaySaveStoresTheRecordingUnderItsNameAndTheListFindsI
     }
   } restore{nMission, nAircraft};
 
-  ASSERT_EQ(slm.Request(4), 1);
-  ASSERT_EQ(slm.m_nStatus, 0);
+  ASSERT_EQ(savetest::Run(4), 0);
   const std::string name = slm.GetSavedReplayName();
   ReplayFileInfo info{};
   ASSERT_EQ(COrv7SaveLoadManager::ParseReplayName(&info, name.c_str()), 1) << name;
@@ -500,8 +502,7 @@ TEST_F(SaveDataTest, TheReplaySaveStoresTheRecordingUnderItsNameAndTheListFindsI
   std::vector<char> names(256 * 4);
   slm.m_pReplayNames = names.data();
   slm.m_nReplayNameCapacity = 4;
-  ASSERT_EQ(slm.Request(6), 1);
-  EXPECT_EQ(slm.m_nStatus, 0);
+  ASSERT_EQ(savetest::Run(6), 0);
   EXPECT_EQ(slm.m_nReplayCount, 1);
   EXPECT_STREQ(names.data(), name.c_str());
   slm.m_pReplayNames = nullptr;
@@ -510,12 +511,10 @@ TEST_F(SaveDataTest, TheReplaySaveStoresTheRecordingUnderItsNameAndTheListFindsI
 
   const int nWrites = steamsim::RemoteCalls(RemoteOp::Write);
   g_bRecording = false;
-  slm.Request(4);
-  EXPECT_EQ(slm.m_nStatus, -1);
+  EXPECT_EQ(savetest::Run(4), -1);
   g_bRecording = true;
   property.m_console.m_bSaveEnabled = 0;
-  slm.Request(4);
-  EXPECT_EQ(slm.m_nStatus, -1);
+  EXPECT_EQ(savetest::Run(4), -1);
   EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Write), nWrites);
 }
 
@@ -523,6 +522,8 @@ TEST_F(SaveDataTest, TheReplaySaveStoresTheRecordingUnderItsNameAndTheListFindsI
 // carries the replay subtitle, the time stamp and the aircraft's name; the delete removes the
 // named file and a name that names nothing fails and is cleared.
 TEST_F(SaveDataTest, TheReplayJobsCheckTheAircraftNameItInTheTitleAndDelete) {
+  savetest::Dialogs dialogs;
+  savetest::Scope scope(dialogs);
   COrv7SaveLoadManager& slm = GetSaveLoadManager();
   const int32_t nAircraft = GetCurrentSetupRecord().anWord[5];
   GetCurrentSetupRecord().anWord[5] = (12 << 16) | 1;
@@ -535,10 +536,6 @@ TEST_F(SaveDataTest, TheReplayJobsCheckTheAircraftNameItInTheTitleAndDelete) {
   aircraft.pfnAvailable = [](uint32_t uId) {
     s_uAsked = uId;
     return s_bAvailable;
-  };
-  aircraft.pfnName = [](int32_t nNumber, char16_t* pszOut, uint32_t uChars) {
-    const std::u16string s = nNumber == 12 ? u"Falke" : u"?";
-    for (uint32_t i = 0; i < uChars; ++i) pszOut[i] = i < s.size() ? s[i] : 0;
   };
   COrv7SaveLoadManager::SetReplayAircraft(aircraft);
   slm.SetSaveFileReplaySubTitle(u"Replay");
@@ -555,23 +552,19 @@ TEST_F(SaveDataTest, TheReplayJobsCheckTheAircraftNameItInTheTitleAndDelete) {
   } restore{nAircraft, nMission};
 
   char16_t szTitle[64];
-  slm.MakeReplayTitle(szTitle, 64);
-  const std::u16string title(szTitle);
-  ASSERT_EQ(title.size(), 6u + 1 + 16 + 1 + 5);  // "Replay yyyy/mm/dd hh:mm Falke"
-  EXPECT_EQ(title.substr(0, 7), u"Replay ");
-  EXPECT_EQ(title.substr(title.size() - 6), u" Falke");
-  slm.MakeReplayTitle(szTitle, 8);
+  slm.MakeReplayTitle(szTitle, sizeof(szTitle));
+  EXPECT_EQ(std::u16string(szTitle), u"Replay 2014/12/31 23:59:59 Falke");  // the text language JP
+  slm.MakeReplayTitle(szTitle, 16);
   EXPECT_EQ(std::u16string(szTitle), u"Replay ");
 
-  ASSERT_EQ(slm.Request(4), 1);
-  ASSERT_EQ(slm.m_nStatus, 0);
+  ASSERT_EQ(savetest::Run(4), 0);
   const std::string name = slm.GetSavedReplayName();
   ASSERT_TRUE(SteamRemoteStorage()->FileExists(name.c_str()));
   slm.SetSaveName(name.c_str());
   const int nReads = steamsim::RemoteCalls(RemoteOp::Read);
-  slm.Request(3);
+  EXPECT_EQ(savetest::Run(3), -1);
   EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Read), nReads);
-  EXPECT_EQ(slm.m_nStatus, -1);
+  EXPECT_EQ(dialogs.Messages(), (std::vector<int32_t>{215, 224, 216}));
   EXPECT_EQ(s_uAsked, (12u << 16) | 1u);
   EXPECT_STREQ(slm.GetReplayName(), "");
   EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);
@@ -583,8 +576,8 @@ TEST_F(SaveDataTest, TheReplayJobsCheckTheAircraftNameItInTheTitleAndDelete) {
   } deletes[] = {{name.c_str(), 0, false}, {name.c_str(), -1, true}, {"../savedata", -1, true}, {"", -1, true}};
   for (const auto& d : deletes) {
     slm.SetSaveName(d.pszName);
-    ASSERT_EQ(slm.Request(5), 1);
-    EXPECT_EQ(slm.m_nStatus, d.nStatus) << d.pszName;
+    dialogs.Answer(220, 1);
+    EXPECT_EQ(savetest::Run(5), d.nStatus) << d.pszName;
     EXPECT_EQ(slm.GetReplayName()[0] == 0, d.bCleared) << d.pszName;
   }
   EXPECT_FALSE(SteamRemoteStorage()->FileExists(name.c_str()));
@@ -594,7 +587,8 @@ TEST_F(SaveDataTest, TheReplayJobsCheckTheAircraftNameItInTheTitleAndDelete) {
 // the load job at start-up reads it back and hands it to the installed routine. A missing file
 // or saving switched off leaves the record as it is.
 TEST_F(SaveDataTest, TheSaveAndLoadJobsCarryTheCampaignCheckpoint) {
-  COrv7SaveLoadManager& slm = GetSaveLoadManager();
+  savetest::Dialogs dialogs;
+  savetest::Scope scope(dialogs);
   static int s_nLoaded = 0;
   s_nLoaded = 0;
   COrv7SaveLoadManager::SetSaveDataLoadedRoutine([] { ++s_nLoaded; });
@@ -605,20 +599,17 @@ TEST_F(SaveDataTest, TheSaveAndLoadJobsCarryTheCampaignCheckpoint) {
       GetSaveRecord().Reset();
     }
   } restore;
-  ASSERT_EQ(slm.Request(1), 1);
-  EXPECT_EQ(slm.m_nStatus, -1) << "no save yet";
+  dialogs.Answer(203, 1);  // no save yet: made anew
+  EXPECT_EQ(savetest::Run(1), 0);
   EXPECT_EQ(s_nLoaded, 0);
   COrv7SavePropertyCampaign& campaign = GetSaveRecord().GetCampaign();
   campaign.m_mission.m_nSuspended = 1;
   campaign.GetCheckpoint().entryBlock.auHead[1] = 1;
   campaign.GetCheckpoint().entryBlock.aEntries[2].auWords[0] = 7;
-  ASSERT_EQ(slm.Request(2), 1);
-  EXPECT_EQ(slm.m_nStatus, 0);
-  EXPECT_TRUE(slm.IsIdle());
+  EXPECT_EQ(savetest::Run(2), 0);
   GetSaveRecord().Reset();
   ASSERT_EQ(campaign.m_mission.m_nSuspended, 0);
-  ASSERT_EQ(slm.Request(1), 1);
-  EXPECT_EQ(slm.m_nStatus, 0);
+  EXPECT_EQ(savetest::Run(1), 0);
   EXPECT_EQ(s_nLoaded, 1);
   EXPECT_EQ(campaign.m_mission.m_nSuspended, 1);
   EXPECT_EQ(campaign.GetCheckpoint().entryBlock.auHead[1], 1u);
@@ -626,11 +617,11 @@ TEST_F(SaveDataTest, TheSaveAndLoadJobsCarryTheCampaignCheckpoint) {
   // Saving off: neither job touches the storage or the record.
   COrv7Property::GetInstance().m_console.m_bSaveEnabled = 0;
   campaign.m_mission.m_nSuspended = 0;
-  slm.Request(2);
-  slm.Request(1);
+  EXPECT_EQ(savetest::Run(2), -1);
+  EXPECT_EQ(savetest::Run(1), -1);
   EXPECT_EQ(s_nLoaded, 1);
   EXPECT_EQ(campaign.m_mission.m_nSuspended, 0);
   COrv7Property::GetInstance().m_console.m_bSaveEnabled = 1;
-  slm.Request(1);
+  EXPECT_EQ(savetest::Run(1), 0);
   EXPECT_EQ(campaign.m_mission.m_nSuspended, 1) << "the stored record is still the one saved";
 }

@@ -4,6 +4,7 @@
 #include "save/CurrentSetup.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
+#include "save/BattleRoyalPoint.h"
 #include "save/StatsManager.h"
 #include "save/progression/GameStats.h"
 #include "save/progression/SkillManager.h"
@@ -155,6 +156,37 @@ TEST_F(StatsManagerTest, KillsBattleEndsAndWeaponUse) {
   EXPECT_EQ(p->anCounter[1], 1);
   manager.OnBattleEnd(1);  // offline: only noted
   EXPECT_EQ(stats.GetStat(4003), 0);
+}
+
+
+// A free mission's hits and destructions reach the experience manager: the player's kill is
+// word 21 of slot 0, his own loss word 22 and the record's dead-num; a replay counts none.
+TEST_F(StatsManagerTest, HitsAndDestructionsReachTheExperienceManager) {
+  for (const int32_t nKind : {2, 4}) {
+    COrv7Property::GetInstance().m_nSequenceMode = nKind;
+    stats.Reset();
+    manager.Begin();
+    ASSERT_NE(manager.GetExpManager(), nullptr);
+    SOrv7HitFacts hit;
+    hit.nAttackerSlot = 0;
+    hit.bAttackerAircraft = hit.bAttackerIsPlayer = true;
+    hit.bOtherTeam = true;
+    hit.nWeaponKind = 6;
+    hit.fDamage = 40.0f;
+    manager.OnHit(hit, false, nullptr, nullptr);
+    EXPECT_EQ(manager.GetExpManager()->GetWord(0, 21), 0) << "a hit that leaves the target alive is no kill";
+    hit.bTargetDestroyed = true;
+    manager.OnHit(hit, false, nullptr, nullptr);
+    SOrv7DestroyFacts loss;
+    loss.nSlot = 0;
+    loss.bIsPlayer = loss.bPlayerAircraft = true;
+    manager.OnObjectDestroyed(loss, false, false, SOrv7RoyalObject{}, nullptr);
+    const bool bCounts = nKind == 2;
+    EXPECT_EQ(manager.GetExpManager()->GetWord(0, 21), bCounts ? 1 : 0) << nKind;
+    EXPECT_EQ(manager.GetExpManager()->GetWord(0, 22), bCounts ? 1 : 0) << nKind;
+    const COrv7SavePropertyStats::AircraftCounters* p = stats.GetAircraftCountersAt(0);
+    EXPECT_EQ(p ? p->anCounter[1] : 0, bCounts ? 1 : 0) << nKind;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,17 +80,23 @@ class ScriptSandboxTest : public ::testing::Test {
     COrv7GameScript::SetInstance(nullptr);
     m_pScript.reset();
   }
+  static double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  }
   // Runs the chunk as a mission's; the debugger output it made.
-  // With pdSeconds, the wall time it took.
+  // With pdSeconds, the processor time the thread took (what the script's work costs, whatever
+  // else the machine runs).
   std::string RunMission(const std::string& chunk, bool* pbLoaded = nullptr, double* pdSeconds = nullptr) {
     StartMission();
     g_chunk = chunk;
     testing::internal::CaptureStderr();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     const bool bLoaded = m_pScript->LoadMissionScript();
     for (int i = 0; i < 3; ++i) m_pScript->Update(1.0f / 60.0f);
     m_pScript->CallEventStr("OnUserEvent", "probe");
-    if (pdSeconds) *pdSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (pdSeconds) *pdSeconds = ThreadSeconds() - t0;
     if (pbLoaded) *pbLoaded = bLoaded;
     EXPECT_EQ(lua_gettop(L()), 0) << chunk;
     return testing::internal::GetCapturedStderr();
@@ -112,6 +120,8 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
   struct Case {
     const char* pszChunk;
     const char* pszReport;  // in the debugger output
+    // Heap rows copy up to the cap: the wall time is no part of what they show.
+    bool bNoWallTime = false;
   };
   const Case cases[] = {
       // The binding runtime's table is gone: no re-typing of bound objects.
@@ -153,10 +163,10 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
       {"local s = ('a'):rep(200000) for i = 1, 1e6 do string.find(s, 'b', 1, true) end", "budget exceeded"},
       // Heap: over the cap the script gets Lua's memory error.
       {"local s = ('x'):rep(2^31)", "result larger than the script heap"},
-      {"local s = ('x'):rep(1024):rep(16 * 1024) local t = s .. s .. s", "not enough memory"},
-      {"local x = ('x'):rep(2^18) local t = {} for i = 1, 1e8 do t[#t + 1] = x .. i end", "not enough memory"},
+      {"local s = ('x'):rep(1024):rep(16 * 1024) local t = s .. s .. s", "not enough memory", true},
+      {"local x = ('x'):rep(2^18) local t = {} for i = 1, 1e8 do t[#t + 1] = x .. i end", "not enough memory", true},
       {"for i = 1, 1e9 do local s = (''):rep(1e15) end", "script budget exceeded"},
-      {"local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end", "not enough memory"},
+      {"local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end", "not enough memory", true},
       // Library functions that shift or read whole tables and texts in C are charged.
       {"local t = {} for i = 1, 3e5 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
        "script budget exceeded"},
@@ -170,7 +180,12 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
       {"function OnInit() error('handler broke') end", "mission script OnInit: [string \"mission\"]:1: handler broke"},
   };
   for (const Case& c : cases) {
+    // A busy machine may stop a run by its wall time first: rows that show another report run
+    // without it.
+    const bool bBudgetRow = std::strstr(c.pszReport, "budget exceeded") != nullptr;
+    SetScriptRunSeconds(c.bNoWallTime || !bBudgetRow ? 10.0 : 0);
     const std::string out = RunMission(c.pszChunk);
+    SetScriptRunSeconds(0);
     EXPECT_NE(out.find(c.pszReport), std::string::npos) << c.pszChunk << "\n" << out;
     EXPECT_NE(out.find("lua: "), std::string::npos) << c.pszChunk << "\n" << out;
     ExpectCleanNextMission(c.pszChunk);

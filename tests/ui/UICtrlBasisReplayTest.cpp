@@ -11,6 +11,7 @@
 #include "save/Property.h"
 #include "save/ReplayViewerInfo.h"
 #include "save/SaveLoadManager.h"
+#include "save/SaveLoadTestUtil.h"
 #include "steam/remote_storage.h"
 #include "steam/sim_storage.h"
 #include "ui/UICtrlBasis.h"
@@ -52,12 +53,15 @@ protected:
     slm.m_nLastRequest = 0;
     slm.m_pReplayNames = nullptr;
     slm.m_nReplayCount = 0;
+    slm.Reset();
   }
   // Lists the names as the listing operation would deliver them.
   void List(const std::vector<std::string>& names) {
     Send(8002);
     ASSERT_EQ(slm.GetLastRequest(), 6);
     ASSERT_NE(slm.m_pReplayNames, nullptr);
+    // With the test's dialogs installed the listing job runs to its end first.
+    if (savetest::Current()) ASSERT_TRUE(savetest::Pump());
     for (size_t i = 0; i < names.size(); ++i)
       std::snprintf(slm.m_pReplayNames + i * 256, 256, "%s", names[i].c_str());
     slm.m_nReplayCount = static_cast<int32_t>(names.size());
@@ -104,6 +108,8 @@ TEST_F(UICtrlBasisReplayTest, CountSentIsTheValidReplaysWhileTheListFitsItsRows)
 }
 
 TEST_F(UICtrlBasisReplayTest, RowsDescribeTheirReplayAndLoadKeepsThePosition) {
+  savetest::Dialogs dialogs;
+  savetest::Scope scope(dialogs);
   COrv7Property::SetLanguageSource(nullptr);
   std::vector<std::string> names;
   for (int32_t i = 0; i < 14; ++i) names.push_back(ReplayName(i));
@@ -119,7 +125,8 @@ TEST_F(UICtrlBasisReplayTest, RowsDescribeTheirReplayAndLoadKeepsThePosition) {
   ASSERT_TRUE(SteamRemoteStorage()->FileWrite(names[2].c_str(), file.data(), static_cast<int32_t>(file.size())));
   Send(8000, {I(3)});
   EXPECT_EQ(slm.GetLastRequest(), 3);
-  EXPECT_EQ(slm.m_nStatus, 0);
+  ASSERT_TRUE(savetest::Pump());
+  EXPECT_EQ(slm.m_nResult, 0);
   EXPECT_EQ(GetReplayViewerInfo().GetImageSize(), COrv7ReplayViewerInfo::kMinImageSize);
   EXPECT_STREQ(slm.GetReplayName(), names[2].c_str());
   EXPECT_EQ(slm.m_nSavedListPosition, 0);
@@ -158,7 +165,8 @@ TEST(ReplayFileNameTest, NamesParseOnlyWithinTheirRanges) {
       {"r0261217240000FFFF1901", 1, 65535},
       {"R0261317100005000103", 0, 0},  // month 13
       {"R0261217100005000100", 0, 0},  // aircraft 0
-      {"R0261217100005000A2001", 0, 0},  // mission 20
+      {"R0261217100005000A2001", 1, 10},  // mission 20: every two-digit id reads back
+      {"R0261217100005000A0001", 0, 0},  // mission 0
       {"R02612171000050001", 0, 0},  // cut short: no mission
       {"", 0, 0},
       {"no marker here", 0, 0},
@@ -182,7 +190,7 @@ TEST(ReplayFileNameTest, NamesParseOnlyWithinTheirRanges) {
     EXPECT_STREQ(sz, pszWant);
   }
   info.length = 3725;
-  COrv7SaveLoadManager::FormatMinutesSeconds(sz, sizeof(sz), info);
+  GetSaveLoadManager().FormatMinutesSeconds(sz, sizeof(sz), info);
   EXPECT_STREQ(sz, "62'05\"");
 }
 
@@ -191,11 +199,15 @@ TEST(ReplayFileNameTest, NamesParseOnlyWithinTheirRanges) {
 // A replay that is not in the storage: the load fails, its name is cleared, and the movie's
 // status query reads the failure.
 TEST_F(UICtrlBasisReplayTest, ALoadOfAMissingReplayFailsAndClearsItsName) {
+  savetest::Dialogs dialogs;
+  savetest::Scope scope(dialogs);
   COrv7ReplayViewerInfo::SetImageCheck([](const void*, int32_t) { return true; });
   List({ReplayName(0), ReplayName(1)});
   Send(8010, {I(0)});
   Send(8000, {I(1)});
   EXPECT_EQ(slm.GetLastRequest(), 3);
+  ASSERT_TRUE(savetest::Pump());
+  EXPECT_EQ(dialogs.Messages(), (std::vector<int32_t>{202, 214, 216}));
   EXPECT_STREQ(slm.GetReplayName(), "");
   EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);
   EXPECT_EQ(Send(8003), -1);

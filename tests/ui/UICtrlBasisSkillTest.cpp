@@ -20,11 +20,11 @@
 namespace {
 
 // A keyboard on which a name was entered.
-class EnteredKeyboard : public COrv7OnScreenKeyboard {
+class EnteredKeyboard : public COnScreenKeyboardSteam {
 public:
   explicit EnteredKeyboard(const char16_t* psz) {
     for (size_t i = 0; psz[i] && i + 1 < kTextUnits; ++i) m_aText[i] = psz[i];
-    m_nState = 1;
+    m_nResult = 1;
   }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "save/platform/Presence.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
 #include "steam/apps.h"
@@ -428,13 +429,12 @@ TEST_F(UICtrlBasisTest, ProgressAndPresenceMessages) {
   EXPECT_EQ(Send(704).nValue, 1234);
   EXPECT_EQ(property.GetPlayRecord().m_nStageId, 0);
   // 950 and 951 set the rich-presence state.
-  COrv7PresenceCtrl* pPresence = COrv7PresenceCtrl::Create();
-  const int32_t nState = pPresence->GetState();
+  COrv7PresenceHolder& presence = GetPresenceHolder();
   Send(950);
-  EXPECT_EQ(pPresence->GetState(), 63);
+  EXPECT_EQ(presence.GetRequestedCode(), 63);
   Send(951);
-  EXPECT_EQ(pPresence->GetState(), 2);
-  pPresence->SetState(nState);
+  EXPECT_EQ(presence.GetRequestedCode(), 2);
+  presence.ResetCodes();
   // No user-interface resource group holds the nested package.
   EXPECT_EQ(Send(503).nValue, 0);
   campaign.m_nClearedHard = nHard;

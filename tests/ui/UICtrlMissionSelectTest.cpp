@@ -13,6 +13,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/mission/PlayMode.h"
+#include "save/Property.h"
 #include "save/progression/SavePropertyStats.h"
 #include "ui/UICtrlMissionSelect.h"
 #include "ui/UIManager.h"
@@ -32,6 +33,9 @@ class UICtrlMissionSelectTest : public ::testing::Test {
 protected:
   void SetUp() override {
     m_nSavedKind = COrv7PlayMode::GetPlayKind();
+    // The property resets the save record when it is first made: made first, it leaves what a test
+    // writes alone.
+    COrv7Property::GetInstance();
     GetStatsRecord().Reset();
     COrv7UITextureIDManager::Get().Reset();
     ui.Initialize(1);

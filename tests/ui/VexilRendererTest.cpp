@@ -28,6 +28,7 @@
 #include "ui/UICtrlACSelect.h"
 #include "ui/HudRenderer.h"
 #include "ui/UICtrl.h"
+#include "ui/online/UICtrlOnline.h"
 #include "ui/UICtrlEndCredits.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UIManager.h"

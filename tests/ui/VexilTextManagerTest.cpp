@@ -156,7 +156,8 @@ TEST_F(VexilTextManagerTest, ListStylesDrawAsTheGamerTagStyle) {
 TEST_F(VexilTextManagerTest, RespawnTextIsRecolouredAndTimedWhileTheWaitRuns) {
   COrv7RespawnControl control;
   COrv7RespawnControl::SetCurrent(&control);
-  control.SetRemainingTime(3.5f);
+  control.StartCountdown(-1);  // 10 s without an aircraft class
+  control.Update(6.5f);
   Draw("C06100_000");
   std::vector<GlyphDraw> g = Glyphs();
   ASSERT_EQ(g.size(), 4u + 5u);  // "Wait", then " 3.50"
@@ -164,7 +165,7 @@ TEST_F(VexilTextManagerTest, RespawnTextIsRecolouredAndTimedWhileTheWaitRuns) {
   EXPECT_EQ(g[4].pConstants[12], 750.0f);
   EXPECT_EQ(g[4].pConstants[13], 320.0f);
   EXPECT_EQ(g[0].pConstants[12], 0.0f);
-  control.SetRemainingTime(0.0f);
+  control.Update(3.5f);
   Draw("C06100_000");
   g = Glyphs();
   ASSERT_EQ(g.size(), 4u);

@@ -102,6 +102,8 @@ execute_process(COMMAND "${MISSIONTABLE}" --tree "${SOURCE}/mission_tree.txt" "$
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --tree failed (${rc})")
 endif()
+# Campaign mission 2's tree from strike_tree.txt gives the item strike_tree.bin.
+missiontable(--tree "${SOURCE}/strike_tree.txt" "${WORK}/gen/strike_tree.bin")
 # The demo aircraft's flight record (the default record, layout B) gives the item flight_3.bin.
 execute_process(COMMAND "${MISSIONTABLE}" --flight "${WORK}/gen/flight_3.bin" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -126,6 +128,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --radio failed (${rc})")
 endif()
 
+# Campaign mission 2's radio set and talker table from strike_radio.txt.
+missiontable(--radio "${SOURCE}/strike_radio.txt" "${WORK}/gen/strike_radio_set.bin" "${WORK}/gen/strike_radio_talkers.bin")
+
 # The player-side weapon tuning record from arms_tuning.txt gives the item arms_tuning.bin (item 0
 # of the tuning package).
 execute_process(COMMAND "${MISSIONTABLE}" --tuning "${SOURCE}/arms_tuning.txt" "${WORK}/gen/arms_tuning.bin"
@@ -139,6 +144,9 @@ execute_process(COMMAND "${MISSIONTABLE}" --models "${SOURCE}/models.txt" "${WOR
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --models failed (${rc})")
 endif()
+
+# Campaign mission 2's model set from strike_models.txt: the folder gen/strike_models.
+missiontable(--models "${SOURCE}/strike_models.txt" "${WORK}/gen/strike_models")
 
 # The demo aircraft's model set from player_aircraft.txt: the folder gen/player_aircraft (item 0 of
 # its package A).

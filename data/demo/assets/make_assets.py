@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo's authored assets in standard formats, procedurally: the two aircraft as
-Wavefront OBJ meshes with their named points, their textures, and the terrain's height map, colour
+Wavefront OBJ meshes with their named points, their textures, the airfield's runway and hangar
+with theirs, and the terrain's height map, colour
 map and tile atlas as PNG files. The files it writes are kept beside it as the demo data's sources; run it again
 after changing it:
   python3 data/demo/assets/make_assets.py
@@ -154,6 +155,47 @@ def enemy():
     m.write(os.path.join(HERE, "enemy.obj"), "The enemy fighter: twin fins, canards, swept wings.")
 
 
+def runway():
+    m = Mesh()
+    m.material = "surface"
+    # A runway 50 m wide and 2 km long, 0.2 m thick, centred on the origin along z.
+    m.slab([(-25.0, -1000.0), (25.0, -1000.0), (25.0, 1000.0), (-25.0, 1000.0)], 0.0, 0.2)
+    m.write(os.path.join(HERE, "runway.obj"), "The airfield's runway: a plate 50 m wide, 2 km long.")
+
+
+def hangar():
+    m = Mesh()
+    m.material = "walls"
+    # A hangar 40 m wide, 12 m high and 30 m deep, its door facing +x, and a low roof ridge.
+    m.slab([(-20.0, -15.0), (20.0, -15.0), (20.0, 15.0), (-20.0, 15.0)], 0.0, 12.0)
+    m.slab([(-20.0, -4.0), (20.0, -4.0), (20.0, 4.0), (-20.0, 4.0)], 12.0, 15.0)
+    m.write(os.path.join(HERE, "hangar.obj"), "An airfield building: a hangar with a roof ridge.")
+
+
+def surface(path, base, stripe):
+    """A 64 x 64 runway texture: dark asphalt with a little grain and a white centre stripe."""
+    rows = []
+    for y in range(64):
+        row = bytearray()
+        for x in range(64):
+            g = ((x * 37 + y * 91) % 7) - 3
+            c = stripe if 30 <= x <= 33 and (y // 8) % 2 == 0 else tuple(v + g for v in base)
+            row += bytes(c)
+        rows.append(bytes(row))
+    write_png(path, 64, 64, rows)
+
+
+def walls(path, base, line):
+    """A 64 x 64 building texture: a light wall colour with dark panel seams."""
+    rows = []
+    for y in range(64):
+        row = bytearray()
+        for x in range(64):
+            row += bytes(line if x % 16 == 0 or y % 32 == 0 else base)
+        rows.append(bytes(row))
+    write_png(path, 64, 64, rows)
+
+
 def camouflage(path, base, spots, seed):
     """A 64 x 64 hull texture: a base colour with soft blotches and panel lines."""
     rows = []
@@ -265,4 +307,8 @@ if __name__ == "__main__":
     # The enemy's hull is its colour key in the frames: a saturated red no sky or ground has.
     camouflage(os.path.join(HERE, "enemy_hull.png"), (230, 40, 30), (200, 30, 25), 11)
     canopy(os.path.join(HERE, "canopy.png"))
+    runway()
+    hangar()
+    surface(os.path.join(HERE, "runway_surface.png"), (58, 58, 62), (235, 235, 235))
+    walls(os.path.join(HERE, "hangar_walls.png"), (196, 188, 170), (90, 86, 80))
     terrain()

@@ -37,6 +37,7 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/world/ObjDdServices.h"
 #include "game/object/ObjMissionModels.h"
+#include "game/object/OnlineObjectSync.h"
 #include "game/mission/MissionModelSet.h"
 #include "game/unit/UnitAdjustTarget.h"
 #include "game/world/ObjMissionEventServices.h"
@@ -47,7 +48,13 @@
 #include "game/mission/MissionSound.h"
 #include "sound/Sound.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/PostProcessTimer.h"
 #include "online/MissionOnline.h"
+#include "online/rules/SimpleCommunication.h"
+#include "app/RewardHooks.h"
+#include "online/RespawnControl.h"
+#include "online/OnlineGameInfo.h"
+#include "game/mission/OnlineBattleParam.h"
 #include "game/mission/SuspensionManager.h"
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjBase.h"
@@ -58,6 +65,8 @@
 #include "physics/manager/DebrisManager.h"
 #include "physics/collision/CollisionHeightField.h"
 #include "physics/collision/CollisionWorld.h"
+#include "render/PostProcessScene.h"
+#include "render/PostProcessChain.h"
 #include "render/RenderPass.h"
 #include "render/ShadowMap.h"
 #include "save/Property.h"
@@ -88,6 +97,52 @@ void AddMapAreaBody(COrv7CollisionModel* pModel, const float* pMatrix, uint32_t 
 }
 
 constexpr uint32_t kSharedMenuPackage = 0xB3CA07F1u;
+constexpr uint32_t kOnlineBattleParamItem = 4;
+
+// What the respawn control reads of the game: the slots' aircraft classes and objects, the local
+// aircraft, the mission clock and the global generator. The respawn cause word, the spawn time and
+// the pursuit component's time stamps are not kept by the objects yet (0).
+int32_t RespawnBalanceClass(int32_t nSlot) {
+  const SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetPlayerOrNull(nSlot);
+  const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
+  if (!r || !pInfo) return 0;
+  return pInfo->GetBalanceClass(ORV::COrv7AircraftInformation::MakeAircraftId(static_cast<uint32_t>(r->nBaseNumber),
+                                                                              static_cast<uint32_t>(r->nVariant)));
+}
+bool RespawnObject(const ORV::COrv7ObjBase* pObj, SOrv7RespawnObject* pOut) {
+  const ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(0);
+  if (!pObj || !pObjects) return false;
+  pOut->bExists = true;
+  pOut->uState = pObj->m_uState;
+  pOut->bLocalPlayer = pObj == pObjects->GetPlayerObj();
+  return true;
+}
+bool RespawnSlotObject(int32_t nSlot, SOrv7RespawnObject* pOut) {
+  const ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(0);
+  if (!pObjects || !RespawnObject(pObjects->GetMemberSlotObj(nSlot), pOut)) return false;
+  const SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetPlayerOrNull(nSlot);
+  pOut->bBot = r && r->nKind == 2;
+  return true;
+}
+bool RespawnLocalObject(SOrv7RespawnObject* pOut) {
+  const ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(0);
+  return pObjects && RespawnObject(pObjects->GetPlayerObj(), pOut);
+}
+float RespawnMissionTime() { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
+float RespawnRandomUnit() { return ORV::RandomUnit(); }
+
+const SOrv7RespawnWorld& RespawnWorld() {
+  static const SOrv7RespawnWorld s_world = [] {
+    SOrv7RespawnWorld w;
+    w.pfnBalanceClass = RespawnBalanceClass;
+    w.pfnSlotObject = RespawnSlotObject;
+    w.pfnLocalObject = RespawnLocalObject;
+    w.pfnMissionTime = RespawnMissionTime;
+    w.pfnRandomUnit = RespawnRandomUnit;
+    return w;
+  }();
+  return s_world;
+}
 constexpr uint32_t kHudPausedFlag = 0x40000000u;
 constexpr uint32_t kRenderPassEffectsSlot = 64;
 
@@ -112,6 +167,16 @@ bool GetItem(const CDplPackage* p, uint32_t uIndex, const void** ppData, uint32_
 
 CDplPackage* GetSubPackage(const CDplPackage* p, uint32_t uIndex) {
   return p && uIndex < p->GetItemCount() ? p->GetSubPackage(uIndex) : nullptr;
+}
+
+// The mission's screen fades: the timer list the mission's fades run on while a mission is built,
+// stepped with the framework and shown through the active post-process scene's fade colour.
+COrv7PostProcessState g_screenFades;
+
+void StepScreenFades(float fDelta) {
+  if (COrv7PostProcessState::Get() != &g_screenFades) return;
+  g_screenFades.Update(fDelta);
+  if (PostProcessScene* pScene = PostProcessSceneSlot::GetScene()) pScene->m_uFadeColour = g_screenFades.GetFadeColour();
 }
 
 int32_t CurrentPhase() { return g_pMissionManager ? g_pMissionManager->GetPhase() : 0; }
@@ -173,6 +238,9 @@ int32_t COrv7GameFramework::ComposeSeed() {
 
 void COrv7GameFramework::Build() {
   m_bShutDown = false;
+  g_screenFades.Clear();
+  g_screenFades.m_auFadeColour[0] = g_screenFades.m_auFadeColour[1] = 0;
+  COrv7PostProcessState::SetInstance(&g_screenFades);
   COrv7Property& property = COrv7Property::GetInstance();
   const int32_t nMission = GetCurrentMissionKey(property);
   ORV::COrv7MissionInformation& missions = ORV::COrv7MissionInformation::GetInstance();
@@ -195,6 +263,7 @@ void COrv7GameFramework::Build() {
   CDplPackage* pMission = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(), missions.GetField2C(nMission));
   LoadMissionSoundBanks(pMission);
   COrv7GameStats::SetWorld(MissionStatsWorld());
+  InstallRewardHooks(true);
   COrv7StatsManager::GetInstance().Begin();
   Mark("Stats");
 
@@ -257,6 +326,17 @@ void COrv7GameFramework::Build() {
     CDplPackage* pDamage = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(),
                                        ORV::GetDplList().GetDplIdByNumber(COrv7DamageParamTable::kDplList));
     if (GetItem(pDamage, COrv7DamageParamTable::kItem, &pItem, &uItemSize)) COrv7DamageParamTable::Load(pItem, uItemSize);
+    // Online, item 4 of the same package replaces the battle tuning when it is 80 bytes.
+    if (COrv7PlayMode::IsOnline() && GetItem(pDamage, kOnlineBattleParamItem, &pItem, &uItemSize))
+      SetOnlineBattleParam(pItem, uItemSize);
+  }
+  {
+    // The respawn control mirrors the versus rule control's bases; only online battles have one.
+    COrv7RespawnControl& respawn = COrv7RespawnControl::GetInstance();
+    respawn.Reset();
+    respawn.SetSource(g_pMissionManager->m_state.GetOnlineBattleControl());
+    COrv7RespawnControl::SetCurrent(COrv7PlayMode::IsOnline() ? &respawn : nullptr);
+    COrv7RespawnControl::SetWorld(&RespawnWorld());
   }
   Mark("Mission(System)");
 
@@ -293,6 +373,9 @@ void COrv7GameFramework::Build() {
                          COrv7Property::GetInstance().m_nSequenceMode);
   Mark("SKILL");
 
+  COrv7SimpleCommunication::GetInstance().Clear();
+  COrv7SimpleCommunication::GetInstance().Reset();
+  COrv7SimpleCommunication::GetInstance().Init();
   Mark("SimpleCommunication");
 
   m_pArms = new COrv7ArmsManager(m_pArmsResource);
@@ -391,6 +474,7 @@ void COrv7GameFramework::InstallMissionData(CDplPackage* pMission) {
 }
 
 void COrv7GameFramework::ReleaseMissionData() {
+  ORV::RemoveOnlineObjectSync();
   ORV::COrv7MissionModelSet::GetInstance()->Release();
   if (COrv7MissionData::GetInstance() == m_pMissionData) COrv7MissionData::SetInstance(nullptr);
   delete m_pMissionData;
@@ -475,6 +559,9 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   StartMissionPhase(0);
   COrv7DFM::Reset();
   COrv7MissionOnline::Initialize();
+  // Online the aircraft states are sent and the peers' records applied to the objects.
+  if (COrv7PlayMode::IsOnline()) ORV::InstallOnlineObjectSync();
+  else ORV::RemoveOnlineObjectSync();
   COrv7MissionOnline::Reset();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
   // Every start runs the mission's chunk and its "OnInit"; the node network is built once.
@@ -613,6 +700,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
     }
     COrv7DFM::UpdatePlayer(fDelta);
     COrv7StatsManager::GetInstance().Update(fDelta);
+    COrv7SimpleCommunication::GetInstance().Update(fDelta);
   }
   if (bReplay) pReplay->Update(fDelta);
   if (uWord & 0x2u) {
@@ -646,6 +734,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
 
 void COrv7GameFramework::Step(float fDelta) {
   UpdateDemoCreditList();
+  StepScreenFades(fDelta);
   if (!g_pMissionManager) return;
   // The mission sound, then the sweep of the sound objects' tasks.
   COrv7MissionSound::Get().Update();
@@ -685,6 +774,7 @@ void COrv7GameFramework::Step(float fDelta) {
   // The mission's online part steps after the mission, except in states 1, 6 and 8.
   if (const int32_t nState = g_pMissionManager->GetPhase(); nState != 1 && nState != 6 && nState != 8)
     COrv7MissionOnline::Update(fDelta);
+  if (COrv7RespawnControl* pRespawn = COrv7RespawnControl::GetCurrent()) pRespawn->Update(fDelta);
   COrv7RadioManager::GetInstance().Update(fDelta);
   // Last frame's requests were fetched in its movement pass; objects queue anew from here.
   if (m_pIntersect) m_pIntersect->BeginFrame();
@@ -754,6 +844,8 @@ void COrv7GameFramework::Shutdown() {
   COrv7RadioManager::GetInstance().ReleaseSets();
   ORV::COrv7PlayerSwitchManager::GetInstance().Finish();
   COrv7StatsManager::GetInstance().End();
+  COrv7SimpleCommunication::GetInstance().Clear();
+  InstallRewardHooks(false);
   if (&COrv7SkillManager::Get() == m_pSkills) COrv7SkillManager::SetInstance(nullptr);
   delete m_pSkills;
   m_pSkills = nullptr;
@@ -795,9 +887,14 @@ void COrv7GameFramework::Shutdown() {
   COrv7ReplayManager::Destroy();
   // The path grid lies in the mission's package.
   ORV::COrv7Pathfinding::GetInstance().SetGrid(nullptr, 0);
+  COrv7RespawnControl::GetInstance().SetSource(nullptr);
+  COrv7RespawnControl::SetCurrent(nullptr);
+  COrv7RespawnControl::SetWorld(nullptr);
   DeleteMissionManager();
   ORV::COrv7ObjMissionWorld::Install(false);
   ORV::COrv7ObjMissionEvents::Install(false);
+  g_screenFades.Clear();
+  if (COrv7PostProcessState::Get() == &g_screenFades) COrv7PostProcessState::SetInstance(nullptr);
   ORV::COrv7ObjDdServices::Install(false);
   ORV::COrv7ObjMissionModels::Install(false);
   ORV::SetCurrentObjManager(nullptr);

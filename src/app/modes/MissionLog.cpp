@@ -11,7 +11,9 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/effect/Effect.h"
+#include "game/mission/EventAreaControl.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/TakeoffControl.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
@@ -20,6 +22,8 @@
 #include "game/mission/replay/ReplayWorld.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "save/SaveProperty.h"
+#include "save/progression/SavePropertyStats.h"
 
 namespace {
 // Category names of the line; the aircraft and ground kinds of the unit kind table.
@@ -42,6 +46,9 @@ void COrv7MissionLog::Reset() {
   m_bGameOver = false;
   m_bDdPlaying = false;
   m_bEnded = false;
+  for (int32_t& n : m_anReward) n = -1;
+  m_nTakeoffState = 0;
+  m_uAreasInside = 0;
   m_nObjectivesUpdate = -1;
   m_flagValues.clear();
   m_dLastSecond = 0.0;
@@ -266,6 +273,55 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
         Write(line);
       }
     }
+    // The take-off and landing steps as the control moves through them.
+    const int32_t nTakeoff = pFlight->GetTakeoffState();
+    if (nTakeoff != m_nTakeoffState) {
+      const char* psz = nullptr;
+      switch (nTakeoff) {
+        case COrv7TakeoffControl::kTakeoffRoll: psz = "take-off roll"; break;
+        case COrv7TakeoffControl::kClimb: psz = "take-off climb"; break;
+        case COrv7TakeoffControl::kLandingBegin:
+        case COrv7TakeoffControl::kLandingAssist:
+          if (m_nTakeoffState != COrv7TakeoffControl::kLandingBegin) psz = "landing begun";
+          break;
+        case COrv7TakeoffControl::kTouchDown: psz = "touch-down"; break;
+        case COrv7TakeoffControl::kRollOut: psz = "landing roll-out"; break;
+        case COrv7TakeoffControl::kIdle:
+          psz = m_nTakeoffState == COrv7TakeoffControl::kClimb     ? "take-off complete"
+                : m_nTakeoffState == COrv7TakeoffControl::kRollOut ? "landing complete"
+                                                                     : nullptr;
+          break;
+        default: break;
+      }
+      if (psz) {
+        std::snprintf(line, sizeof(line), "event: frame %d %s\n", nFrame, psz);
+        Write(line);
+      }
+      m_nTakeoffState = nTakeoff;
+    }
+    // The player entering and leaving the script's event areas (rotated rectangles).
+    if (const ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr) {
+      const zylib::Vector4& v = pPlayer->GetPosition();
+      const COrv7EventAreaControl& areas = pFlight->GetEventAreaControl();
+      uint32_t uInside = 0;
+      for (int32_t n = 0; n < areas.GetEventAreaCount() && n < 32; ++n) {
+        const SOrv7EventArea& a = *areas.GetEventArea(n);
+        const float c = std::cos(a.fAngle), s = std::sin(a.fAngle);
+        const float dx = v.x - a.fX, dz = v.z - a.fZ;
+        const float u = dx * c - dz * s, w = dx * s + dz * c;
+        if (std::fabs(u) <= a.fWidth * 0.5f && std::fabs(w) <= a.fDepth * 0.5f) uInside |= 1u << n;
+      }
+      for (int32_t n = 0; n < 32; ++n) {
+        const uint32_t uBit = 1u << n;
+        if ((uInside & uBit) == (m_uAreasInside & uBit)) continue;
+        // An area the script cleared while the player was in it is left.
+        const SOrv7EventArea* pArea = (uInside & uBit) ? areas.GetEventArea(n) : nullptr;
+        std::snprintf(line, sizeof(line), "event: frame %d area %d %s kind %d value %d\n", nFrame, n,
+                      pArea ? "entered" : "left", pArea ? pArea->nKind : 0, pArea ? pArea->nValue : 0);
+        Write(line);
+      }
+      m_uAreasInside = uInside;
+    }
     if (pFlight->m_nState != m_nResult) {
       m_nResult = pFlight->m_nState;
       const char* psz = m_nResult == COrv7MissionControl::kCleared  ? "cleared"
@@ -289,4 +345,14 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     }
     m_bEnded = bEnded;
   }
+  // What the statistics record counted: a line when its air or ground kills, experience or
+  // points change (the first step only takes them).
+  const COrv7SavePropertyStats& stats = GetSaveRecord().GetStats();
+  const int32_t anReward[4] = {stats.GetStat(2001), stats.GetStat(2002), stats.GetExperience(), stats.GetPoints()};
+  if (m_anReward[0] >= 0 && !std::equal(anReward, anReward + 4, m_anReward)) {
+    std::snprintf(line, sizeof(line), "reward: frame %d air kills %d ground kills %d experience %d points %d\n", nFrame,
+                  anReward[0], anReward[1], anReward[2], anReward[3]);
+    Write(line);
+  }
+  std::copy(anReward, anReward + 4, m_anReward);
 }

@@ -1,7 +1,8 @@
 // Lines on the debugger output for the mission events a person follows in a headless run: an
 // object coming into play, destroyed and by whom, a weapon fired and its target, a radio line
 // started, a DD started and ended, the objective changing, an objectives update, the mission
-// cleared or failed, the game over once the failed director is done, the last phase done (the
+// cleared or failed, the take-off and landing steps, the player entering and leaving the
+// script's event areas, the game over once the failed director is done, the last phase done (the
 // mission ends), once a second each AI aircraft's position, and each effect a unit member's
 // model starts from its point group; every line carries the mission frame. While a replay plays,
 // once a second of its clock each unit member's played position ("replay:" lines); each sample of
@@ -45,6 +46,10 @@ private:
   bool m_bGameOver = false;
   bool m_bDdPlaying = false;
   bool m_bEnded = false;
+  // The statistics record's kills, experience and points at the last reward line.
+  int32_t m_anReward[4] = {-1, -1, -1, -1};
+  int32_t m_nTakeoffState = 0;  // the take-off and landing control's state after the last step
+  uint32_t m_uAreasInside = 0;  // bit n: the player was inside event area n at the last step
   double m_dLastSecond = 0.0;
   float m_fLastPlayback = -1.0f;  // the replay playback's clock at the last step
   int32_t m_nReplayMode = 0;       // the replay manager's mode at the last step

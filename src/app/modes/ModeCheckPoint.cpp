@@ -6,6 +6,7 @@
 #include "app/info/InfoTables.h"
 #include "game/mission/SuspensionManager.h"
 #include "save/ProfileManager.h"
+#include "save/platform/Presence.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 
@@ -21,7 +22,7 @@ constexpr int32_t kPlayTypeNoAircraft = 4;
 ORV::COrv7MissionInformation& Missions() { return ORV::COrv7MissionInformation::GetInstance(); }
 
 void SetPresence(int32_t nState) {
-  if (COrv7PresenceCtrl* p = COrv7PresenceCtrl::GetInstance()) p->SetState(nState);
+  GetPresenceHolder().SetPresence(nState);
 }
 
 int32_t DefaultAircraftId(int32_t nMission) { return (Missions().GetDefaultAircraftNumber(nMission) << 16) | 1; }
@@ -194,7 +195,13 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
 }
 
 int32_t COrv7ModeCheckPoint::StateFinish(int32_t nEvent) {
-  if (nEvent == kFsmEnter) Finish(m_nFinishIndex);
+  // The replay entry goes on once the replay file's load has ended: the replay game plays what
+  // it read.
+  const bool bWait = m_nArgument == 8 && !GetSaveLoadManager().IsIdle();
+  if ((nEvent == kFsmEnter || nEvent == kFsmTick) && !m_bFinished && !bWait) {
+    m_bFinished = 1;
+    Finish(m_nFinishIndex);
+  }
   return 0;
 }
 

@@ -17,4 +17,5 @@ public:
   int32_t StateFinish(int32_t nEvent);
 
   int32_t m_nFinishIndex = 0;
+  uint8_t m_bFinished = 0;
 };

@@ -10,8 +10,8 @@
 #include "net/KelvNetwork2.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
-#include "online/Ranking.h"
-#include "online/StatsUploader.h"
+#include "save/platform/Ranking.h"
+#include "save/platform/StatsUploader.h"
 #include "save/CommitPlayStatistics.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
@@ -343,7 +343,7 @@ int32_t COrv7ModeOfflineResult::StateRanking(int32_t nEvent) {
     case 8:
       if (!pRanking) {
         m_nRankingStep = 14;
-      } else if (pRanking->Upload(2)) {
+      } else if (const int32_t nMode = 2; pRanking->RequestUpload(&nMode) == 0) {
         m_nRankingStep = 9;
         msg.ShowWithIcon(kMsgRankingUpload, COrv7MessageWindow::kCloseOnRequest);
       } else {
@@ -355,7 +355,7 @@ int32_t COrv7ModeOfflineResult::StateRanking(int32_t nEvent) {
         m_nRankingStep = 14;
         break;
       }
-      const int32_t n = pRanking->Poll();
+      const int32_t n = pRanking->UpdateUpload();
       if (n == 0) {
         m_nRankingStep = 12;
       } else if (n != 1) {
@@ -380,12 +380,12 @@ int32_t COrv7ModeOfflineResult::StateRanking(int32_t nEvent) {
       break;
     }
     case 12:
-      if (pRanking) pRanking->CancelRequest();
+      if (pRanking) pRanking->Cancel();
       if (msg.GetMessageId() == kMsgRankingUpload) msg.RequestClose();
       m_nRankingStep = 13;
       break;
     case 13:
-      if (!COrv7Ranking::GetInstance() || COrv7Ranking::Shutdown() != 1) m_nRankingStep = 14;
+      if (COrv7Ranking::Release() != 1) m_nRankingStep = 14;
       break;
     case 14:
       if (msg.IsOpen(-1) != 1) {
@@ -477,11 +477,11 @@ int32_t COrv7ModeOfflineResult::StateStats(int32_t nEvent) {
       break;
     }
     case 12:
-      if (m_pUploader && m_pUploader->Send()) m_nStatsStep = 13;
+      if (m_pUploader && m_pUploader->BuildAndSend()) m_nStatsStep = 13;
       else StatsFailed();
       break;
     case 13: {
-      const int32_t n = m_pUploader ? m_pUploader->Poll() : -1;
+      const int32_t n = m_pUploader ? m_pUploader->PollSend() : -1;
       if (n == -1) StatsFailed();
       else if (n == 1) m_nStatsStep = 14;
       break;
@@ -521,12 +521,12 @@ int32_t COrv7ModeOfflineResult::StateLeave(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
     ui.DetachRenderEvents();
-    if (COrv7Ranking* pRanking = COrv7Ranking::GetInstance()) pRanking->CancelRequest();
+    if (COrv7Ranking* pRanking = COrv7Ranking::Find()) pRanking->Cancel();
     COrv7NetworkError::Destroy();
     QxSystemSetFrontEndMode(0);
   } else if (nEvent == kFsmTick) {
     if (!uipack::CancelUiGroup()) return 0;
-    if (COrv7Ranking::GetInstance() && COrv7Ranking::Shutdown() == 1) return 0;
+    if (COrv7Ranking::Release() == 1) return 0;
     uipack::Drop(kResultPackage);
     uipack::Drop(kMenuPackage);
     ui.Finalize();

@@ -10,12 +10,14 @@
 #include "net/KelvNetwork2.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
-#include "online/Ranking.h"
+#include "save/platform/Ranking.h"
 #include "save/ProfileManager.h"
+#include "save/platform/Presence.h"
 #include "save/Property.h"
 #include "sound/SoundDirector.h"
 #include "ui/MessageWindow.h"
 #include "ui/UICtrl.h"
+#include "ui/online/UICtrlOnline.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 
@@ -35,8 +37,11 @@ void PushError(int32_t nCode) { COrv7NetworkError::Create()->Push(nCode); }
 void DefaultBeginConnect() { COrv7NetGame::BeginConnect(); }
 void DefaultStepConnect() { COrv7NetGame::StepConnect(); }
 int32_t DefaultConnectResult() { return COrv7NetGame::GetConnectResult(); }
-// No sign-in record is kept yet.
-int32_t DefaultSignInState() { return CProfileManagerSteam::GetCurrentProfile() ? 0 : -1; }
+// The active user's record of the networking library's profile manager: 2 signed in.
+int32_t DefaultSignInState() {
+  if (CProfileManagerSteam::GetCurrentProfile() == nullptr) return -1;
+  return GetProfileManager().IsNotSignedIn() == 0 ? 2 : 0;
+}
 bool DefaultHasPrivilege() { return false; }
 // The profile manager keeps no invitation's lobby yet.
 uint64_t DefaultTakeInvite() { return 0; }
@@ -145,12 +150,12 @@ void LoadMenuUiData() {
 void BeginLeave() {
   QxSystemSetFrontEndMode(0);
   COrv7UIManager::GetInstance().DetachRenderEvents();
-  if (COrv7Ranking* p = COrv7Ranking::GetInstance()) p->CancelRequest();
+  if (COrv7Ranking* p = COrv7Ranking::Find()) p->Cancel();
 }
 
 bool EndLeave(COrv7Mode& mode, bool bNetworkError, int32_t nFinishIndex) {
   if (!uipack::CancelUiGroup()) return false;
-  if (COrv7Ranking::GetInstance() && COrv7Ranking::Shutdown() == 1) return false;
+  if (COrv7Ranking::Release() == 1) return false;
   uipack::Drop(COrv7ModeOnlineMenu::kMenuPackage);
   uipack::Drop(COrv7ModeOnlineMenu::kMenuPackage2);
   COrv7UIManager::GetInstance().Finalize();
@@ -221,8 +226,8 @@ int32_t COrv7ModeOnlineMenu::CheckConnection() {
     else
       ChangeState(&COrv7ModeOnlineMenu::StateNoPrivilege);
     profiles.SetPendingInvite(nUser, 0);
-  } else if (COrv7PresenceCtrl* p = COrv7PresenceCtrl::GetInstance()) {
-    p->SetState(2);
+  } else {
+    GetPresenceHolder().SetPresence(2);
   }
   return 1;
 }

@@ -18,8 +18,8 @@
 #include "net/KelvRoomParam.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
-#include "online/Ranking.h"
-#include "online/StatsUploader.h"
+#include "save/platform/Ranking.h"
+#include "save/platform/StatsUploader.h"
 #include "online/netgame/MemberParams.h"
 #include "online/netgame/RoomSettings.h"
 #include "game/object/info/AircraftInformation.h"
@@ -30,6 +30,7 @@
 #include "sound/SoundDirector.h"
 #include "ui/MessageWindow.h"
 #include "ui/UICtrl.h"
+#include "ui/online/UICtrlOnline.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 
@@ -648,16 +649,16 @@ int32_t COrv7ModeOnlineSortie::StateResultUpload(int32_t nEvent) {
     return 0;
   }
   if (nEvent != kFsmTick || Checks()) return 0;
-  COrv7Ranking* pRanking = COrv7Ranking::GetInstance();
+  COrv7Ranking* pRanking = COrv7Ranking::Find();
   switch (m_nResultStep) {
     case 0:
       if (Messages().IsOpen(-1) == 1) break;
       DropUploads();
       m_nResultStep = m_bRankingWanted && RoomExists() ? 1 : 9;
       break;
-    case 1: m_nResultStep = COrv7Ranking::Create() != nullptr ? 2 : 4; break;
+    case 1: m_nResultStep = COrv7Ranking::Create() == 0 ? 2 : 4; break;
     case 2:
-      if (pRanking == nullptr || !pRanking->Upload(1)) {
+      if (const int32_t nMode = 1; pRanking == nullptr || pRanking->RequestUpload(&nMode) != 0) {
         m_nResultStep = 4;
       } else {
         Messages().ShowWithIconClosable(kMsgRankingUpload);
@@ -669,7 +670,7 @@ int32_t COrv7ModeOnlineSortie::StateResultUpload(int32_t nEvent) {
         m_nResultStep = 2;
         break;
       }
-      const int32_t n = pRanking->Poll();
+      const int32_t n = pRanking->UpdateUpload();
       if (n == 0) {
         m_nResultStep = 6;
       } else if (n != 1) {
@@ -692,11 +693,11 @@ int32_t COrv7ModeOnlineSortie::StateResultUpload(int32_t nEvent) {
       break;
     }
     case 6:
-      if (pRanking != nullptr) pRanking->CancelRequest();
+      if (pRanking != nullptr) pRanking->Cancel();
       m_nResultStep = 7;
       break;
     case 7:
-      if (pRanking == nullptr || COrv7Ranking::Shutdown() != 1) m_nResultStep = 8;
+      if (COrv7Ranking::Release() != 1) m_nResultStep = 8;
       break;
     case 8: m_nResultStep = 9; break;
     case 9:
@@ -768,9 +769,9 @@ int32_t COrv7ModeOnlineSortie::StateResultUpload(int32_t nEvent) {
       else if (n == 1) m_nResultStep = 18;
       break;
     }
-    case 18: m_nResultStep = m_pUploader != nullptr && m_pUploader->Send() ? 19 : 23; break;
+    case 18: m_nResultStep = m_pUploader != nullptr && m_pUploader->BuildAndSend() ? 19 : 23; break;
     case 19: {
-      const int32_t n = m_pUploader != nullptr ? m_pUploader->Poll() : -1;
+      const int32_t n = m_pUploader != nullptr ? m_pUploader->PollSend() : -1;
       if (n == -1) m_nResultStep = 23;
       else if (n == 1) m_nResultStep = 20;
       break;

@@ -10,6 +10,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "save/ProfileManager.h"
+#include "save/platform/Presence.h"
 #include "save/SaveLoadManager.h"
 #include "ui/UIManager.h"
 
@@ -54,7 +55,7 @@ int32_t CModeStartup::StateLoad(int32_t nEvent) {
       pGroup->RequestDpl(kUserInterfaceDpl);
       pGroup->BeginLoad();
     }
-    if (COrv7PresenceCtrl* pPresence = COrv7PresenceCtrl::GetInstance()) pPresence->SetState(1);
+    GetPresenceHolder().SetPresence(1);
   } else if (nEvent == kFsmTick) {
     // Without the group (no "Init" before) there is nothing to wait for.
     if (pGroup && pGroup->UpdateLoad() != ORV::kLoadDone) return 0;

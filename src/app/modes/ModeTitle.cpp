@@ -14,6 +14,7 @@
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
+#include "save/platform/Presence.h"
 #include "sound/SoundDirector.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UICtrlACSelect.h"
@@ -44,6 +45,7 @@ int32_t CModeMainMenu::StateLoad(int32_t nEvent) {
     if (m_nArgument == 0) profile.SetFlag(7);
     for (int32_t nBit : {2, 3, 4, 5}) profile.ClearFlag(nBit);
     GetModeManager().SetInTitle(true);
+    GetPresenceHolder().SetPresence(2);
     ui.Initialize(1);
     if (m_nArgument == 0 || m_nArgument == 1) {
       Request(kDplTitle);

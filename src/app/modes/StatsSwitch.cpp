@@ -2,12 +2,10 @@
 // without the app library.
 #include "app/modes/ModeOfflineResult.h"
 
+#include "save/platform/StatsUploader.h"
+
 int32_t COrv7ModeOfflineResult::ParseOptionDigit(const void* pData, uint32_t uSize) {
   if (!pData || uSize == 0) return 0;
-  switch (*static_cast<const char*>(pData)) {
-    case '0': return 1;
-    case '1': return 2;
-    case '2': return 3;
-    default: return 0;
-  }
+  const char sz[2] = {*static_cast<const char*>(pData), 0};
+  return COrv7StatsUploader::ParseOptionDigit(sz);
 }

@@ -24,7 +24,9 @@ struct SegmentHeader {
 static_assert(sizeof(SegmentHeader) == 16, "segment header is 16 bytes");
 
 constexpr uint32_t kSegmentUnitSize = 131072;  // plain bytes of one unit
-constexpr uint32_t kSegmentCarrySize = 131072; // largest record that may be cut by a chunk end
+// Largest record that may be cut by a chunk end: a header and a full unit of payload, so a
+// stored segment of the largest plain size completes from the next chunk like any other.
+constexpr uint32_t kSegmentCarrySize = sizeof(SegmentHeader) + kSegmentUnitSize;
 constexpr int32_t kSegmentUnitCount = 8;       // units in the whole process
 
 // Work unit of one segment (131136 bytes): a 64-byte head, then the output area.

@@ -14,6 +14,7 @@
 #include "game/object/ObjForecast.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
+#include "online/OnlineGameInfo.h"
 #include "physics/collision/CollisionWorld.h"
 
 namespace ORV {
@@ -224,7 +225,10 @@ void COrv7Obj_DfmOnlineNpc::PushForecast(COrv7Obj_Forecast* pForecast, const zyl
     p.afDirection[0] = velocity.x / fSpeed, p.afDirection[1] = velocity.y / fSpeed, p.afDirection[2] = velocity.z / fSpeed;
   }
   p.fSpeed = fSpeed;
-  const int32_t nMember = m_pOwner->m_pOnline ? m_pOwner->m_pOnline->m_nMemberIndex : -1;
+  // Pushed as the member that controls the aircraft (the host for all but other players).
+  const int32_t nMember = !m_pOwner->IsOtherPlayer() ? COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember
+                          : m_pOwner->m_pOnline     ? m_pOwner->m_pOnline->m_nMemberIndex
+                                                    : -1;
   pForecast->Accept(p, nMember);
 }
 

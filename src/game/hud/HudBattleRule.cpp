@@ -153,10 +153,10 @@ void COrv7HudCapitalBattle::ApplyRatios(float fOwn, float fEnemy, COrv7HudStrate
 
 void COrv7HudBattleRoyal::Update(float fDelta) {
   m_fRankTimer = m_fRankTimer > fDelta ? m_fRankTimer - fDelta : 0.0f;
+  // Before the first ranking no slot holds rank 1: nobody has points yet.
   const int32_t nLeader = COrv7BattleRoyalPoint::FindPlayerByRank(1);
-  if (nLeader < 0) return;
   m_nLeader = nLeader;
-  m_nLeaderPoints = COrv7BattleRoyalPoint::GetPoint(nLeader);
+  m_nLeaderPoints = nLeader < 0 ? 0 : COrv7BattleRoyalPoint::GetPoint(nLeader);
   const int32_t nOwn = COrv7NetGame::GetOwnPlayerNo();
   if (m_nLeaderPoints != 0) {
     const int32_t r = COrv7BattleRoyalPoint::GetRank(nOwn);

@@ -221,6 +221,7 @@ public:
   void End() override;
 
   COrv7TakeoffControl* GetTakeoffControl() { return &m_takeoff; }
+  int32_t GetTakeoffState() const { return m_takeoff.GetState(); }
   COrv7UnitRoamingTable* GetUnitRoamingTable() { return &m_roaming; }
   COrv7BomberControl* GetBomberControl() { return &m_bomber; }
   COrv7TakeoffControl m_takeoff;

@@ -106,8 +106,10 @@ public:
   virtual void OnObjDestroyed(const SOrv7ScoreObject* pAttacker, const SOrv7ScoreObject* pVictim,
                               const void* pImpact);
   virtual void SetBattleResult(int32_t /*n*/) {}
-  virtual void OnBaseRequest(int32_t /*n*/) {}
-  virtual void ApplyBaseState(int32_t /*n*/) {}
+  // A capture request (host) and a capture (every machine) of point index nIndex whose key is
+  // nKey, for the team word.
+  virtual void OnBaseRequest(int32_t /*nIndex*/, int32_t /*nKey*/, uint32_t /*uTeam*/) {}
+  virtual void ApplyBaseState(int32_t /*nIndex*/, int32_t /*nKey*/, uint32_t /*uTeam*/) {}
   virtual void EnablePhaseNotify() {}
   // The block at offset 44 of the "Susp" record: clock, objective number, the derived rules'
   // two words and the statistics value; the derived rules add their entries.

@@ -1,6 +1,7 @@
 #include "game/mission/MissionManager.h"
 
 #include "file/param/MissionData.h"
+#include "game/mission/DominationControl.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/MissionControl.h"
@@ -8,6 +9,18 @@
 
 COrv7MissionManager* g_pMissionManager = nullptr;
 uint32_t g_uMissionFlags = 0;
+
+namespace {
+
+// The mission data's phase list, header and flags for a flight rule control.
+void SetMissionData(COrv7FlightMissionControl* p, const ORV::MissionRootView* pData) {
+  if (!pData) return;
+  p->SetPhaseList(pData->pPhases);
+  p->SetHeader(pData->pValue);
+  p->SetFlagList(pData->pFlags, pData->pGroups && pData->pGroups->pValue ? pData->pGroups->pValue[0] : 0);
+}
+
+}  // namespace
 
 void COrv7MissionState::CreateMissionControl(const ORV::MissionRootView* pData) {
   ReleaseMissionControl();
@@ -18,13 +31,24 @@ void COrv7MissionState::CreateMissionControl(const ORV::MissionRootView* pData) 
     p = pGunner;
   } else if (COrv7PlayMode::IsMissionRules()) {
     auto* pFlight = new COrv7FlightMissionControl();
-    if (pData) {
-      pFlight->SetPhaseList(pData->pPhases);
-      pFlight->SetHeader(pData->pValue);
-      pFlight->SetFlagList(pData->pFlags, pData->pGroups && pData->pGroups->pValue ? pData->pGroups->pValue[0] : 0);
-    }
+    SetMissionData(pFlight, pData);
     COrv7FlightMissionControl::SetCurrent(pFlight);
     p = pFlight;
+  } else if (COrv7PlayMode::IsOnline()) {
+    // Versus rules: the rule control of the room's rule (co-op play has mission rules).
+    COrv7OnlineBattleControl* pBattle = nullptr;
+    switch (COrv7PlayMode::GetOnlineRule()) {
+      case 1: pBattle = m_pCapitalBattle = new COrv7CapitalBattleControl(); break;
+      case 2: pBattle = new COrv7BattleRoyaleControl(); break;
+      case 4: pBattle = m_pDomination = new COrv7DominationControl(); break;
+      default: break;
+    }
+    if (pBattle) {
+      SetMissionData(pBattle, pData);
+      COrv7FlightMissionControl::SetCurrent(pBattle);
+      m_pOnlineBattle = pBattle;
+      p = pBattle;
+    }
   }
   if (!p) return;
   m_pOwnedControl = m_pMissionControl = p;
@@ -36,6 +60,9 @@ void COrv7MissionState::ReleaseMissionControl() {
     p->End();
     if (COrv7FlightMissionControl::GetCurrent() == p) COrv7FlightMissionControl::SetCurrent(nullptr);
     if (COrv7GunnerMissionControl::GetCurrent() == p) COrv7GunnerMissionControl::SetCurrent(nullptr);
+    if (m_pOnlineBattle == p) m_pOnlineBattle = nullptr;
+    if (m_pCapitalBattle == p) m_pCapitalBattle = nullptr;
+    if (m_pDomination == p) m_pDomination = nullptr;
     delete p;
   }
   if (m_pMissionControl == m_pOwnedControl) m_pMissionControl = nullptr;

@@ -70,10 +70,10 @@ public:
   // Null outside online battles.
   COrv7OnlineBattleControl* GetOnlineBattleControl() { return m_pOnlineBattle; }
   COrv7OnlineBattleControl* m_pOnlineBattle = nullptr;
-  // Null outside capital battles (nothing creates one yet).
+  // Null outside capital battles (CreateMissionControl makes one for online rule 1).
   COrv7CapitalBattleControl* GetCapitalBattleControl() const { return m_pCapitalBattle; }
   COrv7CapitalBattleControl* m_pCapitalBattle = nullptr;
-  // Null outside domination battles (nothing creates one yet).
+  // Null outside domination battles (CreateMissionControl makes one for online rule 4).
   COrv7DominationControl* GetDominationControl() const { return m_pDomination; }
   COrv7DominationControl* m_pDomination = nullptr;
   // The state machine is in its start-wait state (tests set it; nothing enters it yet).

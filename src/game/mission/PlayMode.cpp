@@ -10,6 +10,7 @@ uint32_t g_uOnline = 0;
 bool g_bHost = false;
 int32_t g_nPlayKind = 0;
 int32_t g_nMissionId = -1;
+int32_t g_nOnlineRule = 0;
 COrv7PlayMode::OnlineSource g_pfnOnline = nullptr;
 COrv7MissionProgress::DdSource* g_pDd = nullptr;
 
@@ -18,9 +19,13 @@ void SetBit(uint32_t& u, uint32_t uBit, bool bOn) { u = bOn ? (u | uBit) : (u & 
 
 void COrv7PlayMode::SetOnlineSource(OnlineSource pfn) { g_pfnOnline = pfn; }
 
+int32_t COrv7PlayMode::GetOnlineRule() { return g_nOnlineRule; }
+void COrv7PlayMode::SetOnlineRule(int32_t nRule) { g_nOnlineRule = nRule; }
+
 void COrv7PlayMode::Setup() {
   g_uMission = kPilot | kMissionRules;
   g_uOnline = 0;
+  g_nOnlineRule = 0;
   COrv7Property& property = COrv7Property::GetInstance();
   const int32_t nMission = property.GetCurrentPlay().nMissionId;
   if (nMission != 0) {
@@ -30,6 +35,7 @@ void COrv7PlayMode::Setup() {
   OnlineInputs in;
   if (g_pfnOnline && g_pfnOnline(&in) && (in.nSessionState == 2 || in.nSessionState == 3)) {
     if (in.nGameRule != 3) g_uMission &= ~kMissionRules;
+    g_nOnlineRule = in.nGameRule;
     g_uOnline |= in.bHost ? kHost : kClient;
     g_bHost = in.bHost;
     if (in.nLocalMemberState == 4) g_uOnline |= kJoinInProgress;

@@ -24,6 +24,10 @@ public:
   using OnlineSource = bool (*)(OnlineInputs* pOut);
   // The online layer installs its source; without one every play is offline.
   static void SetOnlineSource(OnlineSource pfn);
+  // The online game rule Setup took (0 offline); the setter is for the callers that choose the
+  // mode themselves.
+  static int32_t GetOnlineRule();
+  static void SetOnlineRule(int32_t nRule);
 
   // Mission word 3 and online word 0, then the play type (4 and 5 are gunner-seat missions),
   // the online session and the replay sequence mode (4).

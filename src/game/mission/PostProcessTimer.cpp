@@ -63,6 +63,11 @@ void COrv7PostProcessState::Update(float fDelta) {
   for (COrv7PostProcessTimer* p = m_pHead; p; p = p->m_pNext) p->Update(fDelta);
 }
 
+uint32_t COrv7PostProcessState::GetFadeColour() const {
+  const uint32_t a = m_auFadeColour[0], b = m_auFadeColour[1];
+  return (a & 0xFFu) > (b & 0xFFu) ? a : b;
+}
+
 int32_t COrv7PostProcessState::GetCount() const {
   int32_t n = 0;
   for (const COrv7PostProcessTimer* p = m_pHead; p; p = p->m_pNext) ++n;
@@ -73,7 +78,14 @@ namespace {
 void StartFadeOn(int32_t nWord, uint32_t uColour, float fStartAlpha, float fEndAlpha, float fDuration) {
   COrv7PostProcessState* pState = COrv7PostProcessState::Get();
   if (!pState) return;
-  pState->Add(new COrv7FadeTimer(&pState->m_auFadeColour[nWord], uColour, fDuration, fStartAlpha, fEndAlpha));
+  // A new fade on a colour word replaces the one before it: fade timers hold their end alpha for
+  // good, and an older one stepped after the new one would write its alpha over it.
+  uint32_t* pWord = &pState->m_auFadeColour[nWord];
+  pState->RemoveIf([pWord](const COrv7PostProcessTimer& t) {
+    const auto* pFade = dynamic_cast<const COrv7FadeTimer*>(&t);
+    return pFade && pFade->m_pTarget == pWord;
+  });
+  pState->Add(new COrv7FadeTimer(pWord, uColour, fDuration, fStartAlpha, fEndAlpha));
 }
 }  // namespace
 

@@ -62,6 +62,8 @@ public:
   }
   // Steps every timer.
   void Update(float fDelta);
+  // The colour word the screen shows: the fade word with the larger alpha (the second on a tie).
+  uint32_t GetFadeColour() const;
   int32_t GetCount() const;
 
   uint32_t m_auFadeColour[2] = {};

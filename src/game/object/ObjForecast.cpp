@@ -6,6 +6,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjComponents.h"
+#include "online/OnlineGameInfo.h"
 
 namespace ORV {
 
@@ -87,8 +88,13 @@ float COrv7Obj_Forecast::GetBlendTime() const {
 bool COrv7Obj_Forecast::Accept(const SForecastPacket& p, int32_t nSender) {
   if (!m_pOwner || m_pOwner->IsPlayer()) return false;
   if (!((p.nType >= 6 && p.nType <= 10) || p.nType == 12)) return false;
-  // Only the member that owns the mirrored object steers it.
-  if (!m_pOwner->m_pOnline || m_pOwner->m_pOnline->m_nMemberIndex != nSender) return false;
+  // Another player's aircraft is steered by that member alone; bots, ground units and every other
+  // mirror by the session host.
+  if (m_pOwner->IsOtherPlayer()) {
+    if (!m_pOwner->m_pOnline || m_pOwner->m_pOnline->m_nMemberIndex != nSender) return false;
+  } else if (nSender != COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember) {
+    return false;
+  }
   if (!std::isfinite(p.fTime) || !Finite(p.afPosition, 3) || !Finite(p.afAttitude, 3) ||
       !Finite(p.afDirection, 3) || !std::isfinite(p.fSpeed) || !Finite(p.afExtra, 2))
     return false;

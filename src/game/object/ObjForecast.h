@@ -48,7 +48,8 @@ public:
 
   void Setup(COrv7ObjBase* pOwner);
   void SetOwner(COrv7ObjBase* pOwner);
-  // Takes the packet when nSender is the member that owns the object and its fields are sane.
+  // Takes the packet when nSender controls the object (another player's aircraft: its member;
+  // any other mirror: the session host) and its fields are sane.
   bool Accept(const SForecastPacket& packet, int32_t nSender);
   void Decode(const SForecastPacket& packet);
   void Commit();

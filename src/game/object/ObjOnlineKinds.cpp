@@ -1,11 +1,32 @@
 #include "game/object/ObjOnlineKinds.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "game/flight/ObjDfm.h"
 
 namespace ORV {
 
 namespace {
 COrv7ObjOnlineAircraft::DfmMaker g_pfnDfmMaker = nullptr;
+
+// Takes the pending entry, puts it back to rest and resolves its target.
+SOnlinePendingPacket TakePending(SOnlinePendingPacket* pPending, COrv7ObjBase** ppTarget) {
+  const SOnlinePendingPacket p = *pPending;
+  *pPending = SOnlinePendingPacket();
+  COrv7ObjHandle h;
+  std::memcpy(&h, &p.uTarget, sizeof(h));
+  *ppTarget = h.m_nId >= 0 ? h.Get() : nullptr;
+  return p;
+}
+
+uint32_t OwnHandle(const COrv7ObjBase* pObj) {
+  COrv7ObjHandle h;
+  h.Set(pObj);
+  uint32_t u;
+  std::memcpy(&u, &h, sizeof(u));
+  return u;
+}
 }  // namespace
 
 void COrv7ObjOnlineAircraft::SetDfmMaker(DfmMaker pfnMaker) { g_pfnDfmMaker = pfnMaker; }
@@ -22,9 +43,31 @@ void COrv7ObjOnlineAircraft::Setup() {
 void COrv7ObjOnlineAircraft::Reset() {
   COrv7ObjAircraft::Reset();
   if (m_pDfm) m_pDfm->Reset();
+  m_nDamageState = kDamageNone;
   m_stealth.Reset();
   m_stagger.Reset();
   m_forecast.Setup(this);
+  m_fGroundHeight = 0.0f;
+  m_nBlendLevel = 0;
+  m_fBlendAge = kBlendAgeAtReset;
+}
+
+void COrv7ObjOnlineAircraft::SetRemoteState(int32_t nValue) {
+  if (!(m_uOnlineFlagByte & 0x1u)) return;
+  m_nBlendLevel = nValue;
+  m_fBlendAge = 0.0f;
+}
+
+void COrv7ObjOnlineAircraft::BindComponents() {
+  COrv7ObjAircraft::BindComponents();
+  m_uPlayerTypeFlags &= ~0x3u;
+  if (m_nPlayerType >= 1 && m_nPlayerType <= 3) m_uPlayerTypeFlags |= static_cast<uint32_t>(m_nPlayerType);
+}
+
+bool COrv7ObjOnlineAircraft::Destroy(uint32_t uCause, float fEffectScale) {
+  const bool bResult = COrv7ObjAircraft::Destroy(uCause, fEffectScale);
+  m_nDamageState = kDamageDestroyed;
+  return bResult;
 }
 
 void COrv7ObjOnlineAircraft::Activate() {
@@ -35,10 +78,98 @@ void COrv7ObjOnlineAircraft::Activate() {
 
 void COrv7ObjOnlineAircraft::UpdateLogic(float dt, int32_t nWord) {
   COrv7ObjAircraft::UpdateLogic(dt, nWord);
+  if (std::isfinite(dt) && dt > 0.0f && m_fBlendAge < kBlendAgeAtReset) m_fBlendAge += dt;
   m_forecast.Update(dt);
   if (m_pDfm) m_pDfm->Step(dt);
   m_stagger.Update(&m_next.m_mtxRotation, nullptr, dt);
   m_stealth.Update(dt);
+  if (m_nDamageState == kDamageNone && m_life.GetDamagePercent() > 50.0f) {
+    m_nDamageState = kDamaged;
+    OnCreateCompleted();
+  }
+  m_fGroundHeight = GetGroundHeight(m_current.m_vPosition);
+}
+
+void COrv7ObjOtherPlayerPlane::Reset() {
+  COrv7ObjOnlineAircraft::Reset();
+  m_uAsmState = 0;
+  m_nAsmValueA = m_nAsmValueB = 0;
+  m_pending = SOnlinePendingPacket();
+}
+
+bool COrv7ObjOtherPlayerPlane::OnRemoteAsmPacket(const SOnlineAsmRecord& r) {
+  COrv7ObjHandle h;
+  std::memcpy(&h, &r.uHandle, sizeof(h));
+  if (h.m_nId < 0 || !h.IsObject(this) || !(m_uPlayerTypeFlags & 0x2u)) return false;
+  switch (r.nKind) {
+    case 0: m_uAsmState |= kAsmRequested; break;
+    case 1:
+      m_uAsmState |= kAsmKind1A | kAsmKind1B;
+      m_forecast.RequestSpeedReset();
+      m_uAsmState |= kAsmRequested;
+      break;
+    case 2: m_uAsmState &= ~(kAsmRequested | kAsmKind1A | kAsmKind1B); break;
+    case 3: {
+      const bool bRenewed = (m_uAsmState & kAsmKind1B) != 0;
+      m_uAsmState = (m_uAsmState | kAsmActive) & ~(kAsmRequested | kAsmKind1A);
+      m_nAsmValueA = r.nValueA;
+      m_nAsmValueB = r.nValueB;
+      if (bRenewed) m_uAsmState |= kAsmRenewed;
+      m_uAsmState &= ~kAsmKind1B;
+      break;
+    }
+    case 4:
+    case 5:
+      m_uAsmState &= ~(kAsmActive | kAsmKind1B | kAsmRenewed);
+      m_nAsmValueA = m_nAsmValueB = 0;
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+void COrv7ObjOtherPlayerPlane::OnRemoteDfmPacket(const void* pPacket) {
+  if (!pPacket) return;
+  SOnlineAsmRecord r;
+  std::memcpy(&r, pPacket, sizeof(r));
+  OnRemoteAsmPacket(r);
+}
+
+void COrv7ObjOtherPlayerPlane::SetPendingRemotePacket(const void* pPacket) {
+  if (pPacket) std::memcpy(&m_pending, pPacket, sizeof(m_pending));
+}
+
+void COrv7ObjOtherPlayerPlane::ApplyPendingRemotePacket() {
+  COrv7ObjBase* pTarget = nullptr;
+  const SOnlinePendingPacket p = TakePending(&m_pending, &pTarget);
+  if (!m_pDfm || !m_pOnline || p.uMode > 2) return;
+  SetTarget(pTarget);
+  if (p.uMode == 1 && (p.uSubMode == 1 || p.uSubMode == 2)) {
+    // A DFM event from this aircraft against the target: code 0 (sub-mode 1) or 5 (sub-mode 2).
+    uint8_t ab[10] = {};
+    const uint32_t uSelf = OwnHandle(this);
+    std::memcpy(ab, &uSelf, 4);
+    std::memcpy(ab + 4, &p.uTarget, 4);
+    ab[8] = p.uSubMode == 1 ? 0 : 5;
+    m_pDfm->OnDfmEvent(ab);
+  } else if (p.uMode == 2 && p.uSubMode == 4) {
+    SOnlineAsmRecord r;
+    r.uHandle = OwnHandle(this);
+    r.nKind = 3;
+    r.nValueA = p.nValueA;
+    r.nValueB = p.nValueB;
+    OnRemoteAsmPacket(r);
+  }
+}
+
+void COrv7ObjOtherPlayerHeli::SetPendingRemotePacket(const void* pPacket) {
+  if (pPacket) std::memcpy(&m_pending, pPacket, sizeof(m_pending));
+}
+
+void COrv7ObjOtherPlayerHeli::ApplyPendingRemotePacket() {
+  COrv7ObjBase* pTarget = nullptr;
+  const SOnlinePendingPacket p = TakePending(&m_pending, &pTarget);
+  if (m_pOnline && p.uMode == 0) SetTarget(pTarget);
 }
 
 }  // namespace ORV

@@ -1,6 +1,7 @@
-// The online mirrors, other players' aircraft, bots and support aircraft as the object factory
-// makes them. Least forms: each is its base class with its object kind and its answers to the
-// player, other-player, bot and support tests; their own steps are not built.
+// The online mirrors: other players' aircraft and helicopters, the host's bots, support aircraft
+// and ground units as the other machines see them. They are not flown or driven here: the forecast
+// places them from received states, the stealth hides or shows them, and received target, ASM,
+// blend-level and manoeuvre records steer them.
 #pragma once
 
 #include "game/object/ObjAircraft.h"
@@ -41,6 +42,7 @@ public:
   void Activate() override;
   // The frame step: the forecast places the mirror, then the online dogfight object, the stagger
   // (on the next rotation) and the stealth step.
+  // Past 50 % damage it enters damage state 1; the ground height under it is refreshed.
   void UpdateLogic(float dt, int32_t nWord) override;
   void OnDetected(int32_t /*a*/, int32_t /*b*/) override { m_stealth.MarkDetected(); }
   bool IsOnlineMirror() const override { return true; }
@@ -48,11 +50,38 @@ public:
   float GetMoveSpeed() override { return m_forecast.m_fSpeed; }
   COrv7Obj_Dfm* GetDfm() override { return m_pDfm; }
   void* GetOnlineForecast() override { return &m_forecast; }
+  // The forecast's latest state is the path-entry leg (state 5).
+  bool IsOnPathEntry() override { return m_forecast.m_previous.nMotion == 5 || m_forecast.m_incoming.nMotion == 5; }
+  int32_t GetStealth() override { return static_cast<int32_t>(m_stealth.GetStealthLevel()); }
+  int32_t GetRemoteState() override { return m_nBlendLevel; }
+  float GetRemoteStateAge() override { return m_fBlendAge; }
+  // A received blend level (type 41): taken only while the online flag byte has bit 0.
+  void SetRemoteState(int32_t nValue) override;
+  void MarkSyncFlag() override {
+    COrv7ObjAircraft::MarkSyncFlag();
+    m_forecast.m_uFlags |= COrv7Obj_Forecast::kForced;
+  }
+  // The player-type bits (1: bit 0, 2: bit 1, 3: both) from m_nPlayerType.
+  void BindComponents() override;
+  bool Destroy(uint32_t uCause, float fEffectScale) override;
+
+  enum : int32_t { kDamageNone = 0, kDamaged = 1, kDamageDestroyed = 6 };
+  static constexpr float kBlendAgeAtReset = 3600.0f;
 
   COrv7Obj_Forecast m_forecast;
   COrv7Obj_Dfm* m_pDfm = nullptr;
   COrv7Obj_OnlineStealth m_stealth;
   COrv7Obj_Stagger m_stagger;
+  int32_t m_nDamageState = kDamageNone;
+  int32_t m_nBlendLevel = 0;
+  float m_fBlendAge = kBlendAgeAtReset;
+  int32_t m_anFormationNode[4] = {-1, -1, -1, -1};
+  float m_fGroundHeight = 0.0f;
+  // The session player's type (the player record's) and the flag bits made from it.
+  int32_t m_nPlayerType = 0;
+  uint32_t m_uPlayerTypeFlags = 0;
+  // Bit 0: the mirror takes received blend levels.
+  uint8_t m_uOnlineFlagByte = 1;
 };
 
 class COrv7ObjOnlineHeli : public COrv7ObjHeli {
@@ -63,16 +92,35 @@ public:
     m_nKind = kObjKindOnlineHeli;
     m_stealth.Initialize(this);
   }
-  void UpdateLogic(float dt, int32_t nWord) override {
-    COrv7ObjHeli::UpdateLogic(dt, nWord);
+  // The forecast places it, then the stealth step; the helicopter's own logic does not run.
+  void UpdateLogic(float dt, int32_t /*nWord*/) override {
+    m_forecast.Update(dt);
     m_stealth.Update(dt);
   }
   void Reset() override {
     COrv7ObjHeli::Reset();
     m_stealth.Reset();
+    m_afAim[0] = m_afAim[1] = 0.0f;
+    m_afAim[2] = 1.0f;
+    m_forecast.Setup(this);
+  }
+  void Activate() override {
+    const bool bWasActive = HasState(kActivated);
+    COrv7ObjHeli::Activate();
+    if (!bWasActive && HasState(kActivated)) m_forecast.SetOwner(this);
   }
   void OnDetected(int32_t /*a*/, int32_t /*b*/) override { m_stealth.MarkDetected(); }
+  bool IsOnlineMirror() const override { return true; }
+  void* GetOnlineForecast() override { return &m_forecast; }
+  float GetMoveSpeed() override { return m_forecast.m_fSpeed; }
+  int32_t GetStealth() override { return static_cast<int32_t>(m_stealth.GetStealthLevel()); }
+  void MarkSyncFlag() override {
+    COrv7ObjHeli::MarkSyncFlag();
+    m_forecast.m_uFlags |= COrv7Obj_Forecast::kForced;
+  }
   COrv7Obj_OnlineStealth m_stealth;
+  COrv7Obj_Forecast m_forecast;
+  float m_afAim[3] = {0, 0, 1};
 };
 
 class COrv7ObjOnlineGround : public COrv7ObjGround {
@@ -80,22 +128,105 @@ public:
   static COrv7ObjOnlineGround* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineGround, kObjKindOnlineGround>(p); }
   static const COrv7ObjOnlineGround* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineGround, kObjKindOnlineGround>(p); }
   COrv7ObjOnlineGround() { m_nKind = kObjKindOnlineGround; }
+  // Only the forecast moves it; the ground unit's own logic never runs.
+  void UpdateLogic(float dt, int32_t /*nWord*/) override { m_forecast.Update(dt); }
+  void Reset() override {
+    COrv7ObjGround::Reset();
+    m_forecast.Setup(this);
+  }
+  void Activate() override {
+    const bool bWasActive = HasState(kActivated);
+    COrv7ObjGround::Activate();
+    if (!bWasActive && HasState(kActivated)) m_forecast.SetOwner(this);
+  }
+  bool IsOnlineMirror() const override { return true; }
+  void* GetOnlineForecast() override { return &m_forecast; }
+  float GetMoveSpeed() override { return m_forecast.m_fSpeed; }
+  void MarkSyncFlag() override {
+    COrv7ObjGround::MarkSyncFlag();
+    m_forecast.m_uFlags |= COrv7Obj_Forecast::kForced;
+  }
+  COrv7Obj_Forecast m_forecast;
 };
+
+// A received air-strike-mode record (type 20): handle, kind 0..6, values A and B.
+struct SOnlineAsmRecord {
+  uint32_t uHandle = 0xFFFFu;
+  int32_t nKind = 0;
+  int32_t nValueA = 0;
+  int32_t nValueB = 0;
+};
+static_assert(sizeof(SOnlineAsmRecord) == 16);
+
+// The pending remote packet of a mirrored player (a join-in-progress target entry).
+struct SOnlinePendingPacket {
+  uint8_t uMode = 3;
+  uint8_t uSubMode = 5;
+  uint8_t uPlayer = 16;
+  uint8_t uUnused = 0;
+  uint32_t uTarget = 0xFFFFu;
+  int32_t nValueA = 0;
+  int32_t nValueB = 0;
+};
+static_assert(sizeof(SOnlinePendingPacket) == 16);
 
 class COrv7ObjOtherPlayerPlane : public COrv7ObjOnlineAircraft {
 public:
   static COrv7ObjOtherPlayerPlane* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOtherPlayerPlane, kObjKindOtherPlayerPlane>(p); }
   static const COrv7ObjOtherPlayerPlane* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOtherPlayerPlane, kObjKindOtherPlayerPlane>(p); }
-  COrv7ObjOtherPlayerPlane() { m_nKind = kObjKindOtherPlayerPlane; }
+  enum : uint32_t { kAsmRequested = 0x01, kAsmActive = 0x02, kAsmKind1A = 0x08, kAsmKind1B = 0x10, kAsmRenewed = 0x20 };
+  COrv7ObjOtherPlayerPlane() {
+    m_nKind = kObjKindOtherPlayerPlane;
+    m_online.SetOwner(this);
+    // No member until the session's player record is bound to it.
+    m_online.m_nMemberIndex = -1;
+    m_pOnline = &m_online;
+  }
+  ~COrv7ObjOtherPlayerPlane() override { m_pOnline = nullptr; }
   bool IsOtherPlayer() const override { return true; }
+  void Reset() override;
+  bool IsInAsm() const { return (m_uPlayerTypeFlags & 0x2u) && (m_uAsmState & kAsmActive); }
+  int32_t GetAsmValueA() const { return IsInAsm() ? m_nAsmValueA : 0; }
+  int32_t GetAsmValueB() const { return IsInAsm() ? m_nAsmValueB : 0; }
+  // A wingman's air-strike run reads as its DFM state.
+  bool IsInDfm() override { return IsInAsm(); }
+  int32_t GetDfmValueA() override { return GetAsmValueA(); }
+  int32_t GetDfmValueB() override { return GetAsmValueB(); }
+  // A received air-strike-mode record; true when it changed the state.
+  bool OnRemoteAsmPacket(const SOnlineAsmRecord& record);
+  void OnRemoteDfmPacket(const void* pPacket) override;
+  void SetPendingRemotePacket(const void* pPacket) override;
+  void ApplyPendingRemotePacket() override;
+
+  COrv7Obj_Online m_online;
+  uint32_t m_uAsmState = 0;
+  int32_t m_nAsmValueA = 0;
+  int32_t m_nAsmValueB = 0;
+  SOnlinePendingPacket m_pending;
 };
 
 class COrv7ObjOtherPlayerHeli : public COrv7ObjOnlineHeli {
 public:
   static COrv7ObjOtherPlayerHeli* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOtherPlayerHeli, kObjKindOtherPlayerHeli>(p); }
   static const COrv7ObjOtherPlayerHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOtherPlayerHeli, kObjKindOtherPlayerHeli>(p); }
-  COrv7ObjOtherPlayerHeli() { m_nKind = kObjKindOtherPlayerHeli; }
+  COrv7ObjOtherPlayerHeli() {
+    m_nKind = kObjKindOtherPlayerHeli;
+    m_online.SetOwner(this);
+    // No member until the session's player record is bound to it.
+    m_online.m_nMemberIndex = -1;
+    m_pOnline = &m_online;
+  }
+  ~COrv7ObjOtherPlayerHeli() override { m_pOnline = nullptr; }
   bool IsOtherPlayer() const override { return true; }
+  void Reset() override {
+    COrv7ObjOnlineHeli::Reset();
+    m_pending = SOnlinePendingPacket();
+  }
+  void SetPendingRemotePacket(const void* pPacket) override;
+  // Takes the pending entry and puts it back to rest; mode 0 sets the target.
+  void ApplyPendingRemotePacket() override;
+  COrv7Obj_Online m_online;
+  SOnlinePendingPacket m_pending;
 };
 
 // A bot simulated on another peer: the other player's aircraft class answering as a bot.

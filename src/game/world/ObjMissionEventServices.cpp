@@ -22,6 +22,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/world/ObjRadioWorld.h"
+#include "game/world/ObjStatsEvents.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionSound.h"
@@ -32,6 +33,7 @@
 #include "game/object/Vibration.h"
 #include "game/unit/UnitManager.h"
 #include "online/MissionNetwork.h"
+#include "online/RespawnControl.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
 #include "save/StatsManager.h"
@@ -66,6 +68,8 @@ public:
       case kStatDfmStart: stats.OnDfmStart(); break;
       case kStatAsmStart: stats.OnAsmStart(); break;
       case kStatRespawn: stats.OnRespawn(); break;
+      case kStatObjectiveStart: stats.OnObjectiveStart(); break;
+      case kStatDfmEnd: stats.OnDfmEnd(); break;
       default: break;
     }
   }
@@ -110,6 +114,11 @@ public:
     COrv7MissionEventServices::Request(eCall, pA, pB, nValue);
     switch (eCall) {
       case kCallMessageIconOnly: COrv7MessageWindow::GetInstance().ShowIconOnly(); break;
+      // The respawn control: a countdown for a member whose place the computer takes, the
+      // snapshot of a change's start, a member's confirmation of a change.
+      case kCallRespawnCountdown: COrv7RespawnControl::GetInstance().StartCountdown(nValue); break;
+      case kCallRespawnRecord: COrv7RespawnControl::GetInstance().TakeSnapshot(nValue); break;
+      case kCallRespawnConfirm: COrv7RespawnControl::GetInstance().Confirm(nValue / 16, nValue % 16); break;
       case kCallMessageClose: COrv7MessageWindow::GetInstance().Close(-1, 0); break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
@@ -532,6 +541,7 @@ public:
   void OnObjDestroyed(COrv7ObjBase* pObj, uint32_t uCause) override {
     if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDestroyed(pObj, uCause);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDestroyed(pObj, uCause);
+    COrv7ObjStatsEvents::OnDestroyed(pObj, uCause);
   }
   void OnObjDestroyCompleted(COrv7ObjBase* pObj) override {
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjExplode(pObj);
@@ -552,6 +562,7 @@ public:
   void OnObjDamaged(COrv7ObjBase* pObj, const SArmsImpactData& impact) override {
     if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDamaged(pObj, &impact);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, static_cast<int32_t>(impact.uKind), impact.attacker.Get());
+    COrv7ObjStatsEvents::OnDamaged(pObj, impact);
   }
   void OnArmsImpact(const SArmsImpactData& impact) override {
     if (COrv7MissionEvent* p = Hub()) p->m_arms.OnImpact(MissionImpact(impact));

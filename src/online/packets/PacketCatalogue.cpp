@@ -22,7 +22,8 @@ constexpr std::array<uint16_t, kPacketTypeCount + 1> kPayloadSize = {
     72,                                     // 51
 };
 
-constexpr int32_t kHostOnlyTypes[] = {4, 11, 23, 31, 32, 33, 38, 40, 41, 44, 45, 46, 47, 48, 49, 50, 51};
+// Point messages (33) also go from a client to the host, for the client's own bonuses.
+constexpr int32_t kHostOnlyTypes[] = {4, 11, 23, 31, 32, 38, 40, 41, 44, 45, 46, 47, 48, 49, 50, 51};
 
 template <int32_t kType>
 class CReceived final : public COrv7PacketData<SPacketPayload<kPayloadSize[kType]>> {

@@ -46,9 +46,11 @@ int32_t ReadI32(const void* pBuffer, uint32_t* puOffset) {
   return static_cast<int32_t>(COrv7SavePropertyBase::ReadU32(pBuffer, puOffset));
 }
 
+}  // namespace
+
 // The valuation of an online battle: kills over deaths around 1.0, times the play points, in
 // single precision.
-int32_t Valuation(int32_t nKills, int32_t nDeaths, int32_t nPoints) {
+int32_t ComputeOnlineValuation(int32_t nKills, int32_t nDeaths, int32_t nPoints) {
   const float fRatio = static_cast<float>(nKills) / static_cast<float>(nDeaths > 1 ? nDeaths : 1);
   const float fScale = fRatio * 0.5f - 0.5f + 1.0f;
   const float fValue = fScale * static_cast<float>(nPoints);
@@ -56,8 +58,6 @@ int32_t Valuation(int32_t nKills, int32_t nDeaths, int32_t nPoints) {
   if (fValue <= -2147483520.0f) return INT32_MIN;
   return static_cast<int32_t>(fValue);
 }
-
-}  // namespace
 
 int32_t CapExperience(int64_t nExperience) {
   // Without a level table only the counters' cap holds.
@@ -475,7 +475,7 @@ void COrv7SavePropertyStats::CommitOnlineResult() {
   SetResult(s, 9, t);
   AddStat(4001, GetResult(s, 2));
   AddStat(4002, GetResult(s, 3));
-  const int32_t v = Valuation(GetResult(s, 2), GetResult(s, 3), t);
+  const int32_t v = ComputeOnlineValuation(GetResult(s, 2), GetResult(s, 3), t);
   SetResult(s, 8, v);
   AddStat(4008, v);
   if (GetStat(4009) < v) SetCounter(4009, v);

@@ -225,6 +225,9 @@ private:
 
 // Experience capped at the level table's maximum (the counters' cap without a table).
 int32_t CapExperience(int64_t nExperience);
+// The valuation of an online battle: min(trunc((kills / max(deaths, 1) x 0.5 - 0.5 + 1) x points),
+// 100000), in single precision.
+int32_t ComputeOnlineValuation(int32_t nKills, int32_t nDeaths, int32_t nPoints);
 
 // The running statistics record (the save record's).
 COrv7SavePropertyStats& GetStatsRecord();

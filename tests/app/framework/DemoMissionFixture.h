@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/framework/DemoMission.h"
@@ -23,17 +24,28 @@
 #include "save/CurrentSetup.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "save/SaveLoadManager.h"
+#include "save/SaveLoadTestUtil.h"
 #include "save/SaveProperty.h"
 
 namespace demomission {
 
 class CDemoMissionTest : public ::testing::Test {
+  savetest::Dialogs m_dialogs;
+  std::unique_ptr<savetest::Scope> m_pSaves;
+
 protected:
   void SetUp() override {
+    // No save or load job an earlier test left behind holds the game, and the jobs posted here
+    // answer themselves.
+    m_dialogs.nQuestionDefault = 1;
+    m_dialogs.dAutoStep = 10.0;  // the minimum display times pass at once
+    m_pSaves = std::make_unique<savetest::Scope>(m_dialogs);
     const char* pszError = EnterDemoMission(setup, ORV_DEMO_DATA, szOldDir, sizeof(szOldDir));
     ASSERT_EQ(pszError, nullptr) << pszError << " (" << ORV_DEMO_DATA << ")";
   }
   void TearDown() override {
+    m_pSaves.reset();
     GetGameResource().GetLoader()->CancelAll(false);
     ORV::COrv7AircraftInformation::SetInstance(nullptr);
     ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
@@ -54,6 +66,7 @@ protected:
     m.Update();
     GetGameResource().Update();
     COrv7CutsceneResourceManager::GetInstance().Update();
+    GetSaveLoadManager().Update();  // as the profile manager's update steps it
     GetProfileManager().ForwardInterrupt();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

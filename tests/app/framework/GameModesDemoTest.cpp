@@ -33,6 +33,7 @@
 #include "game/resource/CutsceneResourceManager.h"
 #include "app/modes/ModeGame.h"
 #include "core/Clock.h"
+#include "save/StatsManager.h"
 #include "core/NameHash.h"
 #include "file/ContentPack.h"
 #include "file/FileManager.h"
@@ -67,6 +68,7 @@
 #include "game/mission/ReplayManager.h"
 #include "game/mission/replay/ReplayWorld.h"
 #include "save/SaveLoadManager.h"
+#include "save/SaveLoadTestUtil.h"
 #include "steam/remote_storage.h"
 #include "steam/sim_storage.h"
 #include "game/world/ObjReplayWorld.h"
@@ -102,6 +104,8 @@
 #include <lua.hpp>
 
 namespace {
+// Steps the save-load manager's job to its end (the fixture's stand-in answers its dialogs).
+bool PumpSaves() { return savetest::Pump(400); }
 
 using demomission::DemoAircraft;
 using demomission::kDemoAircraftPackages;
@@ -766,7 +770,8 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     // remote storage under the replay's name, whose mission and aircraft are this play's.
     COrv7SaveLoadManager& saves = GetSaveLoadManager();
     ASSERT_EQ(saves.Request(4), 1);
-    ASSERT_EQ(saves.m_nStatus, 0);
+    ASSERT_TRUE(PumpSaves());
+    ASSERT_EQ(saves.m_nResult, 0);
     EXPECT_EQ(pReplay->GetMode(), COrv7ReplayManager::kIdle);
     savedName = saves.GetSavedReplayName();
     ReplayFileInfo info{};
@@ -787,9 +792,11 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   // The save system's replay load reads the named file for the viewer, whose settings go to the
   // replay play record.
   COrv7Property::GetInstance().m_nSequenceMode = 4;
+  ASSERT_TRUE(PumpSaves());  // the save the mission's end posted
   GetSaveLoadManager().SetSaveName(savedName.c_str());
   ASSERT_EQ(GetSaveLoadManager().Request(3), 1);
-  ASSERT_EQ(GetSaveLoadManager().m_nStatus, 0);
+  ASSERT_TRUE(PumpSaves());
+  ASSERT_EQ(GetSaveLoadManager().m_nResult, 0);
   ASSERT_EQ(GetReplayViewerInfo().GetImageSize(), static_cast<int32_t>(image.size()));
   EXPECT_EQ(std::memcmp(GetReplayViewerInfo().GetImage(), image.data(), image.size()), 0);
   {
@@ -929,6 +936,18 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   COrv7ModeGame* game = m.As<COrv7ModeGame>();
   while (game->m_pFramework == nullptr) Frame(m);
   ASSERT_NE(game->m_pFramework, nullptr);
+  // The mission's reward tables (the DPL list 13 package, items 7 to 10) reached the statistics
+  // manager's per-mission objects.
+  {
+    COrv7StatsManager& stats = COrv7StatsManager::GetInstance();
+    ASSERT_NE(stats.GetExpManager(), nullptr);
+    EXPECT_EQ(stats.GetExpManager()->GetParameter().Int(56), 1000);
+    EXPECT_EQ(stats.GetExpManager()->GetMissionExpDataBase().GetCount(), 4);
+    EXPECT_EQ(stats.GetExpManager()->GetMissionExpDataBase().Find(502).anValue[1], 700);
+    EXPECT_EQ(stats.GetExpManager()->GetObjectExpDataBase().GetValue(2), 150);
+    ASSERT_NE(stats.GetAchievement(), nullptr);
+    EXPECT_EQ(stats.GetAchievement()->GetThreshold(21), 10);
+  }
   COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
   ASSERT_NE(pFlight, nullptr);
   ASSERT_EQ(pFlight->GetPhaseCount(), 1);

@@ -106,7 +106,8 @@ protected:
     g_forwarded.clear();
     // Save data idle, whatever request an earlier test left queued.
     GetSaveLoadManager().m_bBusy = 0;
-    GetSaveLoadManager().m_nNextRequest = 0;
+    GetSaveLoadManager().m_nPendingJob = 0;
+    GetSaveLoadManager().m_nJob = 0;
     SetInterruptForwarder([](int32_t nKind) {
       g_forwarded.push_back(nKind);
       if (g_pManager) g_pManager->Request(nKind);

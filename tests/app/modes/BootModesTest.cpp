@@ -2,6 +2,8 @@
 // engine's device hooks, against the real resource manager, file manager and mode tables.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +34,7 @@
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
+#include "save/SaveLoadTestUtil.h"
 #include "save/SaveProperty.h"
 #include "tests/file/DplTestPack.h"
 #include "tests/file/MemoryFolderFile.h"
@@ -91,7 +94,15 @@ public:
 };
 
 class BootModesTest : public ::testing::Test {
+  savetest::Dialogs m_dialogs;
+  std::unique_ptr<savetest::Scope> m_pSaves;
+
 protected:
+  // A frame of the mode; a save-load job it posted runs to its end before the next.
+  static void TickWithSaves(COrv7Mode& mode) {
+    mode.Tick();
+    savetest::Pump(2000);
+  }
   void SetUp() override {
     while (!IsInitWorkerDone()) Sleep(1);  // a worker another test started
     // Groups another test made (the standing groups its scenes need) go first: the counts below
@@ -102,9 +113,14 @@ protected:
     RegisterGameTables();
     g_setBits.clear();
     COrv7UIManager::GetInstance().Finalize();
+    // The title's save-load jobs answer themselves: a missing save is made anew.
+    m_dialogs.nQuestionDefault = 1;
+    m_dialogs.dAutoStep = 10.0;  // the minimum display times pass at once
+    m_pSaves = std::make_unique<savetest::Scope>(m_dialogs);
   }
   void TearDown() override {
     SetProfileFlagObserver(nullptr);
+    m_pSaves.reset();
     while (!IsInitWorkerDone()) Sleep(1);
     COrv7ResourceManager::GetRoot().ClearGroup(false);
     GetDplList().RemoveEntriesOfFile(&pack);
@@ -388,7 +404,7 @@ TEST_F(BootModesTest, TitleAndViewerFinishByTheirMenuResults) {
     pMode->m_pDescriptor = pRow;
     pMode->m_nArgument = pRow->nArgument;
     pMode->Enter();
-    for (int i = 0; i < 12 && !pMode->m_bFinished; ++i) pMode->Tick();
+    for (int i = 0; i < 12 && !pMode->m_bFinished; ++i) TickWithSaves(*pMode);
     if (c.pszNext) {
       EXPECT_TRUE(pMode->m_bFinished) << c.pszRow << " " << c.pszScript;
       EXPECT_STREQ(NextName(*pMode), c.pszNext) << c.pszRow << " " << c.pszScript;
@@ -437,7 +453,7 @@ TEST_F(BootModesTest, ARefusedTopMenuTakesTheContentLoadErrorRouteOnce) {
     pMode->m_nArgument = pRow->nArgument;
     testing::internal::CaptureStderr();
     pMode->Enter();
-    for (int i = 0; i < 12 && !pMode->m_bFinished; ++i) pMode->Tick();
+    for (int i = 0; i < 12 && !pMode->m_bFinished; ++i) TickWithSaves(*pMode);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("COrv7UIManager: movie 2000 refused by the UI player (80 bytes of movie data)"), std::string::npos)
         << err;
@@ -470,6 +486,7 @@ TEST_F(BootModesTest, TheTopMenuShowsEachNewUnlockAndWaitsForItsAnswer) {
   GetSaveRecord().GetCampaign().Reset();
   GetSaveRecord().GetStats().Reset();
   unlocks.Clear();
+  COrv7Property::GetInstance().m_console.m_bContentRefreshNeeded = 1;
   unlocks.Raise(54, 1);  // message 1006
   unlocks.Raise(2, 1);  // message 1001, announced first
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
@@ -483,9 +500,12 @@ TEST_F(BootModesTest, TheTopMenuShowsEachNewUnlockAndWaitsForItsAnswer) {
   pTitle->m_pDescriptor = pRow;
   pTitle->m_nArgument = pRow->nArgument;
   pTitle->Enter();
-  for (int i = 0; i < 12 && pTitle->GetState() != &CModeMainMenu::StateMenu; ++i) pTitle->Tick();
+  for (int i = 0; i < 12 && pTitle->GetState() != &CModeMainMenu::StateMenu; ++i) TickWithSaves(*pTitle);
   ASSERT_EQ(pTitle->GetState(), &CModeMainMenu::StateMenu);
-  for (int i = 0; i < 10; ++i) pTitle->Tick();
+  // The content refresh on the way saves what it changed; the announcements' save comes later.
+  EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 2);
+  GetSaveLoadManager().m_nLastRequest = 0;
+  for (int i = 0; i < 10; ++i) TickWithSaves(*pTitle);
 
   COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
   ASSERT_NE(pDlg, nullptr);
@@ -495,18 +515,18 @@ TEST_F(BootModesTest, TheTopMenuShowsEachNewUnlockAndWaitsForItsAnswer) {
   EXPECT_EQ(pDlg->GetCount(), 1);  // one message at a time
   EXPECT_EQ(unlocks.CountNew(nullptr), 2);
   EXPECT_EQ(unlocks.GetLevel(2), 1);
-  EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 7);  // the save-data request, no save yet
+  EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 0);  // no save yet
 
   ASSERT_TRUE(pDlg->AnswerDlg(1001, 1));
-  for (int i = 0; i < 10; ++i) pTitle->Tick();
+  for (int i = 0; i < 10; ++i) TickWithSaves(*pTitle);
   EXPECT_EQ(unlocks.GetLevel(2), 2);
   EXPECT_FALSE(pDlg->IsDlgQueued(1001));
   EXPECT_TRUE(pDlg->IsDlgQueued(1006));
   EXPECT_EQ(unlocks.GetLevel(54), 1);
-  EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 7);
+  EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 0);
 
   ASSERT_TRUE(pDlg->AnswerDlg(1006, 1));
-  for (int i = 0; i < 10; ++i) pTitle->Tick();
+  for (int i = 0; i < 10; ++i) TickWithSaves(*pTitle);
   EXPECT_EQ(unlocks.CountNew(nullptr), 0);
   EXPECT_EQ(pDlg->GetCount(), 0);
   EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 2);

@@ -10,6 +10,7 @@
 #include "app/modes/ModeCheckPoint.h"
 #include "MissionTable.h"
 #include "game/mission/SuspensionManager.h"
+#include "save/platform/Presence.h"
 #include "save/CurrentSetup.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
@@ -39,7 +40,8 @@ protected:
     COrv7Property::GetInstance() = COrv7Property{};
     GetCurrentSetupRecord().anWord[5] = 0;
     GetSaveLoadManager().m_nLastRequest = 0;
-    GetSaveLoadManager().m_nNextRequest = 0;
+    GetSaveLoadManager().m_nPendingJob = 0;
+    GetSaveLoadManager().m_nJob = 0;
     GetSaveLoadManager().m_bBusy = 0;
     COrv7SuspensionManager::GetInstance().m_uFlags = 0;
   }
@@ -105,8 +107,7 @@ TEST_F(CheckPointTest, CampaignWinsMoveOnOrCountAClear) {
     EXPECT_EQ(Campaign().aSelect[0].m_nAircraftId, c.nAircraft) << c.nMission;
     EXPECT_EQ(property.m_campaign.nClearCount, c.nClears);
     EXPECT_EQ(GetSaveLoadManager().GetLastRequest() == 2, c.bSave) << c.nMission;
-    EXPECT_EQ(COrv7PresenceCtrl::GetInstance() ? COrv7PresenceCtrl::GetInstance()->GetState() : c.nPresence,
-              c.nPresence);
+    EXPECT_EQ(GetPresenceHolder().GetRequestedCode(), c.nPresence);
     // The selection flown is kept in the history under the mission's key.
     EXPECT_EQ(property.m_campaign.aHistory[0].nMissionKey, c.nMission);
   }

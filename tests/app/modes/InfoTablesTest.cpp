@@ -8,6 +8,7 @@
 #include "core/RelOffset.h"
 #include "file/ProfileRecord.h"
 #include "render/RenderPass.h"
+#include "save/platform/Presence.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 
@@ -268,14 +269,14 @@ TEST(InfoTables, ObjectAndObjectiveTablesKeepOrClear) {
 
 }  // namespace
 
-TEST(SharedAccessors, PresenceStateIsStoredOnTheFirstCallAndOnChange) {
-  COrv7PresenceCtrl presence;
-  EXPECT_TRUE(presence.SetState(0));  // the first call stores even the initial value
-  EXPECT_FALSE(presence.SetState(0));
-  EXPECT_TRUE(presence.SetState(1));
-  EXPECT_FALSE(presence.SetState(1));
-  EXPECT_TRUE(presence.SetState(0x41));
-  EXPECT_EQ(presence.GetState(), 0x41);
+TEST(SharedAccessors, PresenceCodeIsStoredOnTheFirstCallAndOnChange) {
+  COrv7PresenceHolder presence;
+  EXPECT_TRUE(presence.SetPresence(0));  // the first call stores even the initial value
+  EXPECT_FALSE(presence.SetPresence(0));
+  EXPECT_TRUE(presence.SetPresence(1));
+  EXPECT_FALSE(presence.SetPresence(1));
+  EXPECT_TRUE(presence.SetPresence(0x41));
+  EXPECT_EQ(presence.GetRequestedCode(), 0x41);
 }
 
 TEST(SharedAccessors, CurrentMissionKeyFollowsTheSequenceMode) {

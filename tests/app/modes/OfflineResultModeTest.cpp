@@ -9,11 +9,16 @@
 #include "app/modes/ModeOfflineResult.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
-#include "online/Ranking.h"
+#include "save/platform/Ranking.h"
 #include "save/CommitPlayStatistics.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
 #include "save/StatsManager.h"
+#include "save/progression/SavePropertyStats.h"
+#include "steam/content.h"
+#include "steam/sim.h"
+#include "steam/sim_callbacks.h"
+#include "steam/sim_user_stats.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -148,7 +153,7 @@ TEST_F(OfflineResultModeTest, ParseOptionDigit) {
     const char* pData;
     uint32_t uSize;
     int32_t nDigit;
-  } cases[] = {{"0", 1, 1}, {"1", 1, 2}, {"2", 1, 3}, {"3", 1, 0}, {"x", 1, 0}, {"1", 0, 0}, {nullptr, 4, 0}};
+  } cases[] = {{"0", 1, 1}, {"\x8F", 1, 1}, {"1", 1, 2}, {"2", 1, 3}, {"3", 1, 0}, {"x", 1, 0}, {"1", 0, 0}, {nullptr, 4, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(COrv7ModeOfflineResult::ParseOptionDigit(c.pData, c.uSize), c.nDigit) << (c.pData ? c.pData : "null");
 }
@@ -179,23 +184,11 @@ TEST_F(OfflineResultModeTest, TheStatisticsSwitchPushesItsErrors) {
   }
 }
 
-TEST_F(OfflineResultModeTest, ASecondLeaderboardUploadWithinTwentySecondsIsRefused) {
-  COrv7Ranking* pRanking = COrv7Ranking::Create();
-  ASSERT_TRUE(pRanking->Upload(2));
-  EXPECT_EQ(pRanking->Poll(), 0);
-  EXPECT_FALSE(pRanking->Upload(2));
-  EXPECT_EQ(pRanking->m_nUploads, 1);
-  pRanking->m_dLastExchange -= COrv7Ranking::kUploadInterval;
-  EXPECT_TRUE(pRanking->Upload(2)) << "20 s after the exchange";
-  pRanking->Poll();
-  pRanking->m_bHasAdapter = 0;
-  pRanking->m_dLastExchange = -1.0;
-  EXPECT_FALSE(pRanking->Upload(2)) << "no adapter";
-}
-
-// In the mode a refused upload goes straight to releasing the request.
+// In the mode a refused upload (within 20 s of the last one) goes straight to releasing the
+// request.
 TEST_F(OfflineResultModeTest, ARefusedUploadGoesToReleasingTheRequest) {
-  COrv7Ranking* pRanking = COrv7Ranking::Create();
+  COrv7Ranking::SetClockSource([] { return 100.0f; });
+  ASSERT_EQ(COrv7Ranking::Create(), 0);
   for (int32_t nRun = 0; nRun < 2; ++nRun) {
     COrv7ModeOfflineResult mode;
     mode.m_pDescriptor = Row("FreeMissionResult");
@@ -210,7 +203,54 @@ TEST_F(OfflineResultModeTest, ARefusedUploadGoesToReleasingTheRequest) {
     }
     mode.Leave();
   }
-  EXPECT_EQ(pRanking->m_nUploads, 1);
+  COrv7Ranking::SetClockSource(nullptr);
+}
+
+// The free-mission result's upload reaches the mission's board on the platform: the mode's
+// steps over the leaderboard front end, its Steam adapter and the Steam stand-in.
+TEST_F(OfflineResultModeTest, AFreeMissionResultUploadsToItsBoard) {
+  constexpr uint64_t kPlayer = 0x0110000100000555ull;
+  steamsim::Reset();
+  steamsim::ResetCallbacks();
+  steamsim::ResetUserStats();
+  steamsim::SetUserId(kPlayer);
+  ASSERT_TRUE(SteamAPI_Init());
+  SOrv7RankingWorld w;
+  w.pfnRankingNumber = [](int32_t nMission) { return nMission == 7 ? 3 : 0; };
+  w.pfnProfileUserId = [](uint64_t* p) {
+    *p = kPlayer;
+    return true;
+  };
+  SetRankingWorld(w);
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMode = property.m_nSequenceMode;
+  property.m_nSequenceMode = 2;
+  property.GetPlayRecord().m_nMissionId = 7;
+  GetSaveRecord().GetStats().SetResult(0, 9, 2500);
+  {
+    COrv7ModeOfflineResult mode;
+    mode.m_pDescriptor = Row("FreeMissionResult");
+    mode.m_nArgument = 2;
+    mode.ChangeState(&COrv7ModeOfflineResult::StateRanking);
+    mode.m_nRankingStep = 8;
+    for (int i = 0; i < 100 && mode.m_nRankingStep != 12; ++i) {
+      SteamAPI_RunCallbacks();
+      mode.Tick();
+    }
+    EXPECT_EQ(mode.m_nRankingStep, 12) << "uploaded: on to releasing the request";
+    mode.Leave();
+  }
+  const auto entries = steamsim::LeaderboardEntries("BOARD_FREE_MISSION_MS3");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].uUser, kPlayer);
+  EXPECT_EQ(entries[0].nScore, 2500);
+  GetSaveRecord().GetStats().SetResult(0, 9, 0);
+  property.GetPlayRecord().m_nMissionId = 0;
+  property.m_nSequenceMode = nMode;
+  SetRankingWorld({});
+  steamsim::ResetCallbacks();
+  steamsim::ResetUserStats();
+  SteamAPI_Shutdown();
 }
 
 TEST_F(OfflineResultModeTest, CommitPlayStatisticsCapsTheTotal) {

@@ -15,6 +15,7 @@
 #include "ui/MessageWindow.h"
 #include "ui/UICtrl.h"
 #include "ui/UICtrlDlg.h"
+#include "ui/online/UICtrlOnline.h"
 #include "ui/UIManager.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/modes/ModeOnlineSortie.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
-#include "online/Ranking.h"
+#include "save/platform/Ranking.h"
 #include "save/Property.h"
 #include "ui/MessageWindow.h"
 #include "ui/UIManager.h"
@@ -71,6 +71,8 @@ protected:
     g_sortie = FakeSortie();
     g_dSortieClock = 0.0;
     COrv7MessageWindow::SetClock([] { return g_dSortieClock; });
+    // A message another test left open would hold the result steps.
+    COrv7MessageWindow::GetInstance().Close(-1, 1);
     SetSortieCalls(FakeSortieCalls());
     ClearMenuResults();
     COrv7NetGame::SetPhase(0);

@@ -150,7 +150,7 @@ const std::vector<std::string> kStartupOrder = {
     "FileSystemStart",
     "NetGame::Start",
     "ProfileManager::Start",
-    "PresenceCtrl::Create",
+    "Presence::CreatePresenceController",
     "CreateGlobalLuaVm",
     "SysUtilInitRegion 5",
     "SoundStartup",
@@ -532,7 +532,6 @@ TEST_F(ShellTest, UnusableDeviceSkipsRenderingButStillPresents) {
 
 TEST_F(ShellTest, FrameUpdateRunsItsThirteenStepsInOrder) {
   COrv7RenderPass::Create();
-  COrv7PresenceCtrl::Create();
   SoundStartup();
   fakes::Log().clear();
   RunFrameUpdate();
@@ -541,7 +540,7 @@ TEST_F(ShellTest, FrameUpdateRunsItsThirteenStepsInOrder) {
       "COrv7Input::StepControllers", "ProfileManager::Update",       "RenderPass::BeginFrame",
       "UIManager::Update",     "NetGame::Update",                    "MessageWindow::Update",
       "ModeManager::Update",
-      "GameResource::Update",  "NetGame::RunSessionStateMachine",    "PresenceCtrl::Update",
+      "GameResource::Update",  "NetGame::RunSessionStateMachine",    "Presence::UpdatePresence",
       "Sound::Update"};
   EXPECT_EQ(fakes::Log(), kOrder);
 

@@ -165,6 +165,32 @@ TEST(DplExtract, CutRecordsDecodeLikeWholeOnes) {
   }
 }
 
+// Records of the largest size the writer makes (stored segments of a full unit, 16 + 131072
+// bytes) are cut by the reader's 512 KiB chunks and by chunks that cut their headers and
+// payloads; each is carried and decodes like an uncut one.
+TEST(DplExtract, FullUnitStoredRecordsAreCarriedAcrossChunkEnds) {
+  static COrv7DplExtract ex;
+  Bytes plain(5 * kSegmentUnitSize + 999);
+  uint32_t x = 77;
+  for (uint8_t& b : plain) b = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+  for (int32_t key : {-1, 9}) {
+    Bytes stream;
+    AppendLzSegments(stream, plain.data(), static_cast<uint32_t>(plain.size()), kSegmentUnitSize, key);
+    SegmentHeader h;
+    std::memcpy(&h, stream.data(), sizeof(h));
+    ASSERT_EQ(h.uCompType, 2);  // stored: the noise does not shrink
+    ASSERT_EQ(h.uPackedSize, kSegmentUnitSize);
+    for (size_t chunk : {size_t(524288), size_t(100000), size_t(kSegmentCarrySize + 5), size_t(kSegmentCarrySize - 1)}) {
+      SCOPED_TRACE(testing::Message() << "key " << key << " chunk " << chunk);
+      Bytes out;
+      EXPECT_TRUE(Extract(ex, stream, chunk, key, out));
+      EXPECT_TRUE(out == plain);
+      ex.Reset();  // a failed stream keeps its units until then
+    }
+  }
+  EXPECT_EQ(GetFreeSegmentUnitCount(), kSegmentUnitCount);
+}
+
 TEST(DplExtract, EmptySegmentKeepsItsPlace) {
   static COrv7DplExtract ex;
   const Bytes plain = Pattern(100000, 7);

@@ -49,7 +49,7 @@ protected:
     SetCurrentCutsceneId(0);
     COrv7CutsceneResourceManager::SetMovieCalls(nullptr);
     COrv7CinemaInfoManager::GetInstance().ResetTable();
-    GetProfileManager().m_nRecordedInterrupt = 0;
+    GetProfileManager().m_anPendingEvent[1] = 0;
     saved.CopyTo(GetSaveRecord().GetSetting().GetCurrent());
     maptest::ClearAll();
   }
@@ -130,7 +130,7 @@ TEST_F(CutsceneResourceTest, AFailedLoadEndsInTheFailureState) {
     EXPECT_EQ(manager.GetState(), COrv7CutsceneResourceManager::kStateFailed) << bGroup;
     EXPECT_EQ(GetProfileManager().GetRecordedInterrupt(), 6) << bGroup;
     manager.Release();
-    GetProfileManager().m_nRecordedInterrupt = 0;
+    GetProfileManager().m_anPendingEvent[1] = 0;
   }
 }
 

@@ -565,7 +565,7 @@ TEST_F(MissionEventPartsTest, HostOnlyPacketsFromAnyoneElseAreDropped) {
   const uint32_t uTeam = Online::kTeamB;
   std::memcpy(abCapture, &uTeam, 4);
   uint8_t abDomination[12] = {};
-  std::memcpy(abDomination + 4, &uTeam, 4);
+  std::memcpy(abDomination + 8, &uTeam, 4);
   uint8_t abClear[16] = {};
   abClear[0] = 3;
   const uint8_t abPoints[8] = {1, 0, 0, 0, 2, 0, 0, 0};
@@ -589,10 +589,37 @@ TEST_F(MissionEventPartsTest, HostOnlyPacketsFromAnyoneElseAreDropped) {
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(22, abEnd, 15, 0.0f, 0)) << "short";
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(22, abEnd, 16, 0.0f, 16)) << "no member";
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(22, abEnd, 16, 0.0f, 2)) << "this machine";
-  abDomination[0] = 3;
-  EXPECT_FALSE(pHub->m_online.OnRemotePacket(26, abDomination, 12, 0.0f, 0)) << "point 3";
+  abDomination[0] = 16;
+  EXPECT_FALSE(pHub->m_online.OnRemotePacket(26, abDomination, 12, 0.0f, 0)) << "point 16";
   std::memset(abCapture, 0x11, 4);
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(25, abCapture, 4, 0.0f, 0)) << "not a team";
+}
+
+TEST_F(MissionEventPartsTest, ARespawnReplacesOnlyTheSendersActivatedAircraft) {
+  Versus(true);
+  // Handles name the world's objects by their slot.
+  ORV::SObjHandleResolver r;
+  r.pfnIdentify = [](const COrv7ObjBase* p, int32_t& nId, int32_t& nGeneration) {
+    nId = static_cast<int32_t>(reinterpret_cast<uintptr_t>(p) / 16);
+    nGeneration = 0;
+  };
+  r.pfnFind = [](int16_t nId, uint8_t) -> COrv7ObjBase* {
+    return nId > 0 ? reinterpret_cast<COrv7ObjBase*>(static_cast<uintptr_t>(nId) * 16) : nullptr;
+  };
+  ORV::SetObjHandleResolver(r);
+  SMissionObjectInfo i;
+  i.bOtherPlayer = true;
+  i.nPlayerNumber = 3;
+  i.uState = 0x1;  // active, not activated
+  COrv7ObjBase* pAircraft = world.Add(5, i);
+  const uint8_t ab[4] = {5, 0, 0, 0};
+  EXPECT_FALSE(pHub->m_online.OnRemotePacket(36, ab, 4, 0.0f, 3)) << "without state bit 1";
+  world.objects[pAircraft].uState = 0x3;
+  EXPECT_FALSE(pHub->m_online.OnRemotePacket(36, ab, 4, 0.0f, 4)) << "another player's aircraft";
+  EXPECT_EQ(world.CountCalls(S::kCallMemberDeactivate), 0);
+  EXPECT_TRUE(pHub->m_online.OnRemotePacket(36, ab, 4, 0.0f, 3));
+  EXPECT_EQ(world.CountCalls(S::kCallMemberDeactivate), 1);
+  ORV::SetObjHandleResolver({});
 }
 
 TEST_F(MissionEventPartsTest, AClientsDominationRequestCountsOnlyForItsOwnTeam) {
@@ -600,10 +627,10 @@ TEST_F(MissionEventPartsTest, AClientsDominationRequestCountsOnlyForItsOwnTeam) 
   world.m_aMembers[4].nSide = 1;  // team B
   uint8_t ab[12] = {};
   uint32_t uTeam = Online::kTeamA;
-  std::memcpy(ab + 4, &uTeam, 4);
+  std::memcpy(ab + 8, &uTeam, 4);
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(27, ab, 12, 0.0f, 4));
   uTeam = Online::kTeamB;
-  std::memcpy(ab + 4, &uTeam, 4);
+  std::memcpy(ab + 8, &uTeam, 4);
   EXPECT_TRUE(pHub->m_online.OnRemotePacket(27, ab, 12, 0.0f, 4));
   Versus(false);
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(27, ab, 12, 0.0f, 0)) << "only the host takes requests";

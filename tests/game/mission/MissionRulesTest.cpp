@@ -287,6 +287,31 @@ TEST(ScreenFadeTest, FadeTimersDriveTheColourWords) {
   COrv7PostProcessState::SetInstance(nullptr);
 }
 
+// A fade in after a fade out shows the fade in: the newer fade on a colour word replaces the older
+// one, which would otherwise write its held end alpha over it every step. The screen shows the
+// word of the larger alpha.
+TEST(ScreenFadeTest, ANewFadeOnAWordReplacesTheOldOne) {
+  COrv7PostProcessState state;
+  COrv7PostProcessState::SetInstance(&state);
+  StartScreenFade(0, 0.0f, 1.0f, 1.0f);
+  for (int i = 0; i < 90; ++i) state.Update(kMissionRulesFrame);
+  EXPECT_EQ(state.m_auFadeColour[0], 255u) << "faded out to opaque black";
+  StartGunshipFailureNoise();
+  StartScreenFade(0, 1.0f, 0.0f, 0.5f);
+  EXPECT_EQ(state.GetCount(), 2) << "the fade out went, the noise stays";
+  for (int i = 0; i < 60; ++i) state.Update(kMissionRulesFrame);
+  EXPECT_EQ(state.m_auFadeColour[0], 0u) << "the fade in shows the scene again";
+  // The second word over the first where its alpha is larger, and on a tie.
+  StartSecondScreenFade(0xFFFFFF00u, 0.5f, 0.5f, 0.0f);
+  EXPECT_EQ(state.GetFadeColour(), 0xFFFFFF00u | 127u);
+  StartScreenFade(0, 0.8f, 0.8f, 0.0f);
+  EXPECT_EQ(state.GetFadeColour(), 204u);
+  StartScreenFade(0xFFFFFF00u, 0.5f, 0.5f, 0.0f);
+  EXPECT_EQ(state.GetFadeColour(), state.m_auFadeColour[1]);
+  EXPECT_EQ(state.GetCount(), 3);
+  COrv7PostProcessState::SetInstance(nullptr);
+}
+
 TEST(PlayModeTest, SetupWordsOfOfflineCoopClientAndVersusHost) {
   struct Case {
     bool bInSession;

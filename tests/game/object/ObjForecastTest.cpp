@@ -138,7 +138,9 @@ TEST_F(ForecastTest, ZeroFrameOrTimeToTargetGivesNoNan) {
   f.SetOwner(&obj);
   f.Update(0.0f);
   At(0.5f);
-  ASSERT_TRUE(f.Accept(Packet(0.5f), 3));
+  // A ground mirror is the host's (member 0): another member's state is refused.
+  EXPECT_FALSE(f.Accept(Packet(0.5f), 3));
+  ASSERT_TRUE(f.Accept(Packet(0.5f), 0));
   f.Update(1.0f);
   f.Update(1.0f);
   EXPECT_TRUE(std::isfinite(f.m_vPosition.x) && std::isfinite(f.m_vPosition.z));

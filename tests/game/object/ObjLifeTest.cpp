@@ -190,10 +190,15 @@ TEST_F(LifeTest, RemoteStatusIsTakenOnlyFromTheObjectsOwnMember) {
   EXPECT_EQ(o.m_life.m_fMaxHp, 100.0f);
   EXPECT_FALSE(o.online.ApplyRemoteStatus(record, 1, 3));
   EXPECT_FALSE(o.online.ApplyRemoteStatus(nullptr, 2, 3));
+  // The maximum stays the aircraft's own; the value is clamped to it.
   EXPECT_TRUE(o.online.ApplyRemoteStatus(record, sizeof(record), 3));
-  EXPECT_EQ(o.m_life.m_fMaxHp, 255.0f);
-  EXPECT_EQ(o.m_life.m_fHitPoints, 255.0f);
+  EXPECT_EQ(o.m_life.m_fMaxHp, 100.0f);
+  EXPECT_EQ(o.m_life.m_fHitPoints, 100.0f);
   EXPECT_EQ(o.m_attribute.m_fRate, 100.0f);
+  const uint8_t lower[2] = {40, 2};
+  EXPECT_TRUE(o.online.ApplyRemoteStatus(lower, sizeof(lower), 3));
+  EXPECT_EQ(o.m_life.m_fMaxHp, 100.0f);
+  EXPECT_EQ(o.m_life.m_fHitPoints, 40.0f);
   objtest::Player p;  // not another player
   p.online.SetOwner(&p);
   EXPECT_FALSE(p.online.ApplyRemoteStatus(record, sizeof(record), 0));

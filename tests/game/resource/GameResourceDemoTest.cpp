@@ -98,7 +98,11 @@ protected:
 
 TEST_F(GameResourceDemoTest, TheMissionTableHoldsCampaignMissionOne) {
   COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
-  ASSERT_EQ(info.GetRecordCount(), 2);  // the second is the online room's mission
+  // The second is the online room's mission, the third campaign mission 2 (the strike).
+  ASSERT_EQ(info.GetRecordCount(), 3);
+  EXPECT_EQ(info.GetCategory(3), 1);
+  EXPECT_EQ(info.GetField2C(3), 0x4D534E02u);
+  EXPECT_EQ(info.GetMapId(3), 3);
   EXPECT_EQ(info.GetCategory(1), 1);
   EXPECT_EQ(info.GetField2C(1), 0x4D534E01u);
   EXPECT_EQ(info.GetField30(1), 0x4D415031u);

@@ -33,6 +33,14 @@ SOrv7SpawnPoint Point(int32_t nId, int32_t nTeam, float fX, float fZ) {
   return p;
 }
 
+// The bot's countdown runs on the respawn control: a shot-down bot waits there, the next step
+// after the wait brings it back.
+void RespawnAfterWait(COrv7UnitBot& bot) {
+  bot.Update(0.1f);
+  COrv7RespawnControl::GetInstance().Update(60.0f);
+  bot.Update(0.1f);
+}
+
 class BotUnitTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -78,7 +86,7 @@ TEST_F(BotUnitTest, OneEligibleSpawnPointIsAlwaysTaken) {
   for (int i = 0; i < 8; ++i) {
     bot.m_uDestruction = 0x2801u;
     bot.m_current.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    bot.Update(0.1f);
+    RespawnAfterWait(bot);
     EXPECT_EQ(bot.m_current.m_vPosition.x, 5000.0f);
     EXPECT_EQ(bot.m_current.m_vPosition.y, 800.0f);
     EXPECT_EQ(bot.m_current.m_vPosition.z, -300.0f);
@@ -92,21 +100,29 @@ TEST_F(BotUnitTest, OneEligibleSpawnPointIsAlwaysTaken) {
 TEST_F(BotUnitTest, RiskChoosesBetweenNearestAndSecondNearest) {
   control.m_spawnPoints = {Point(1, kTeamA, 3000.0f, 0.0f), Point(2, kTeamA, 100.0f, 0.0f),
                            Point(3, kTeamA, 1000.0f, 0.0f)};
-  bot.Update(0.1f);
+  RespawnAfterWait(bot);
   EXPECT_EQ(bot.m_current.m_vPosition.x, 100.0f) << "no risk: the nearest";
   // Ten events on the nearest point: full risk.
   for (int i = 0; i < 10; ++i) COrv7BotRiskMap::ForTeam(0).AddEventAt({100.0f, 800.0f, 0.0f, 1.0f}, 0.0f);
   ASSERT_EQ(COrv7BotRiskMap::ForTeam(0).GetRisk({100.0f, 800.0f, 0.0f, 1.0f}), 1.0f);
   bot.m_uDestruction = 0x2801u;
   bot.m_current.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-  bot.Update(0.1f);
+  RespawnAfterWait(bot);
   EXPECT_EQ(bot.m_current.m_vPosition.x, 1000.0f) << "full risk: the second nearest";
 }
 
 TEST_F(BotUnitTest, BotWaitsWithoutPointsOrWhenItsPlayerLeft) {
   const int32_t table[20] = {0, 0, 0, 0, 12};
   ASSERT_TRUE(SetOnlineBattleTable(table, sizeof table));
+  // Balance class 1 waits word 4 of the table.
+  static const SOrv7RespawnWorld s_world = [] {
+    SOrv7RespawnWorld w;
+    w.pfnBalanceClass = [](int32_t) { return 1; };
+    return w;
+  }();
+  COrv7RespawnControl::SetWorld(&s_world);
   bot.Update(0.1f);
+  COrv7RespawnControl::SetWorld(nullptr);
   EXPECT_NE(bot.GetFlags() & COrv7Unit::kBotRespawn, 0u);
   EXPECT_NEAR(bot.m_fRespawnTime, 11.9f, 1e-4f);
   EXPECT_EQ(bot.GetFlags() & COrv7Unit::kAppeared, 0u) << "no spawn point: waits";
@@ -115,7 +131,7 @@ TEST_F(BotUnitTest, BotWaitsWithoutPointsOrWhenItsPlayerLeft) {
   bot.Update(0.1f);
   EXPECT_EQ(bot.GetFlags() & COrv7Unit::kAppeared, 0u) << "the computer player left";
   COrv7OnlineGameInfo::GetInstance().GetRecord(3)->nPresent = 2;
-  bot.Update(0.1f);
+  RespawnAfterWait(bot);
   EXPECT_NE(bot.GetFlags() & COrv7Unit::kAppeared, 0u);
 }
 

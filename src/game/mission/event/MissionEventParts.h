@@ -96,7 +96,7 @@ public:
   static constexpr uint32_t kTeamA = 0x20000000u;
   static constexpr uint32_t kTeamB = 0x40000000u;
   static constexpr uint32_t kNoTeam = 0x80000000u;
-  static constexpr int32_t kDominationPoints = 3;
+  static constexpr int32_t kDominationPoints = 16;
 
   // The aircraft-change record: aircraft id and value, colour, five equipment words, member.
   struct AircraftChange {
@@ -105,7 +105,7 @@ public:
     int32_t anEquipment[5] = {};
     int32_t nMember = -1;
   };
-  // A domination record: point index 0..2, team word, value.
+  // A domination record: point index 0..15, team word, the point's key.
   struct Domination {
     int32_t nPoint = -1;
     uint32_t uTeam = kNoTeam;

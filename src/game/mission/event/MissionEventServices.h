@@ -400,6 +400,7 @@ public:
     kCallCapitalApply,    // value: the team
     kCallRadioBattleEnd,  // value: the category
     kCallRespawnSound,
+    kCallRespawnConfirm,  // value: the member x 16 + the member that confirms
     kCalls
   };
   struct Call {

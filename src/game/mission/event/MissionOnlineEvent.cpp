@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "game/mission/DominationControl.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
@@ -51,10 +52,11 @@ bool OnPlayerTeam(const COrv7ObjBase* pObj) {
   return Info(pObj, &i) && Info(Services().GetPlayerObject(), &p) && i.nTeam == p.nTeam;
 }
 
+// The point index, its key and the team word.
 void PutDomination(uint8_t* ab, const Online::Domination& r) {
   PutI32(ab, r.nPoint);
-  PutU32(ab + 4, r.uTeam);
-  PutI32(ab + 8, r.nValue);
+  PutI32(ab + 4, r.nValue);
+  PutU32(ab + 8, r.uTeam);
 }
 
 uint32_t g_uRespawnSeed = 0x2545F491u;
@@ -268,7 +270,7 @@ void COrv7MissionOnlineEvent::OnAircraftChangeEnd(int32_t nMember, int32_t nSend
       Send(kPacketAirframe, abFrame, sizeof(abFrame));
     }
   }
-  Request(S::kCallRespawnRecord, nullptr, nullptr, nMember * 16 + nSender);
+  Request(S::kCallRespawnConfirm, nullptr, nullptr, nMember * 16 + nSender);
 }
 
 void COrv7MissionOnlineEvent::OnAircraftSwitch(int32_t nValue) {
@@ -369,8 +371,9 @@ void COrv7MissionOnlineEvent::OnBaseCaptured(uint32_t uTeam) {
     uint8_t ab[4];
     PutU32(ab, uTeam);
     Send(kPacketCapture, ab, sizeof(ab));
-  } else if (s.IsCapitalBattle()) {
-    Request(S::kCallCapitalApply, nullptr, nullptr, static_cast<int32_t>(uTeam));
+  } else {
+    if (s.IsCapitalBattle()) Request(S::kCallCapitalApply, nullptr, nullptr, static_cast<int32_t>(uTeam));
+    if (auto* c = dynamic_cast<COrv7CapitalBattleControl*>(Control())) c->OnStageCleared(uTeam);
   }
   Request(S::kCallCaptureReset);
   Request(S::kCallUnitTrigger, nullptr, nullptr, static_cast<int32_t>(uTeam));
@@ -406,7 +409,7 @@ void COrv7MissionOnlineEvent::OnDominationUpdate(const Domination& r) {
     PutDomination(ab, r);
     Send(kPacketDominationRequest, ab, sizeof(ab), kToHost);
   } else if (COrv7MissionControl* c = Control()) {
-    c->OnBaseRequest(r.nPoint);
+    c->OnBaseRequest(r.nPoint, r.nValue, r.uTeam);
   }
   Services().RecordStatistic(S::kStatDomination);
 }
@@ -424,7 +427,7 @@ void COrv7MissionOnlineEvent::OnDominationCapture(const Domination& r) {
   Request(S::kCallRadioBattleTime, nullptr, nullptr, 3);
   COrv7RadioManager::GetInstance().OnOnlineTeamEvent(r.uTeam, 3);
   s.RecordStatistic(S::kStatDomination);
-  if (COrv7MissionControl* c = Control()) c->ApplyBaseState(r.nPoint);
+  if (COrv7MissionControl* c = Control()) c->ApplyBaseState(r.nPoint, r.nValue, r.uTeam);
   const int32_t nColour = r.uTeam == kNoTeam ? 1 : r.uTeam == uOwn ? 0 : 2;
   Request(S::kCallMarkerEffect, nullptr, nullptr, r.nPoint * 16 + nColour);
 }
@@ -438,12 +441,13 @@ void COrv7MissionOnlineEvent::OnDominationPoint(const int32_t* pnPoints) {
     Send(kPacketDominationPoint, ab, sizeof(ab));
   } else {
     Request(S::kCallDominationStore, nullptr, nullptr, pnPoints[0]);
+    if (auto* c = dynamic_cast<COrv7DominationControl*>(Control())) c->SetScore(pnPoints[0], pnPoints[1]);
   }
 }
 
 void COrv7MissionOnlineEvent::OnDominationRequest(const Domination& r) {
   if (r.nPoint < 0 || r.nPoint >= kDominationPoints || !COrv7PlayMode::HasAuthority()) return;
-  if (COrv7MissionControl* c = Control()) c->OnBaseRequest(r.nPoint);
+  if (COrv7MissionControl* c = Control()) c->OnBaseRequest(r.nPoint, r.nValue, r.uTeam);
 }
 
 void COrv7MissionOnlineEvent::OnRemoteClear(float fOffset) {
@@ -604,8 +608,8 @@ bool COrv7MissionOnlineEvent::OnRemotePacket(int32_t nType, const uint8_t* pPayl
       if (uSize != 12) return false;
       Domination r;
       r.nPoint = GetI32(pPayload);
-      r.uTeam = static_cast<uint32_t>(GetI32(pPayload + 4));
-      r.nValue = GetI32(pPayload + 8);
+      r.nValue = GetI32(pPayload + 4);
+      r.uTeam = static_cast<uint32_t>(GetI32(pPayload + 8));
       if (r.nPoint < 0 || r.nPoint >= kDominationPoints) return false;
       if (nType == kPacketDominationCapture) {
         if (!bFromHost || bHere || !(IsTeamWord(r.uTeam) || r.uTeam == kNoTeam)) return false;
@@ -657,7 +661,8 @@ bool COrv7MissionOnlineEvent::OnRemotePacket(int32_t nType, const uint8_t* pPayl
       std::memcpy(&h, pPayload, sizeof(h));
       COrv7ObjBase* pObj = h.Get();
       SMissionObjectInfo i;
-      if (!Info(pObj, &i) || i.nPlayerNumber != nSender || i.bPlayer) return false;
+      // Only the sender's own aircraft, and only while it is activated (state bit 1).
+      if (!Info(pObj, &i) || i.nPlayerNumber != nSender || i.bPlayer || !(i.uState & 0x2u)) return false;
       Request(S::kCallMemberDeactivate, pObj, nullptr, nSender);
       return true;
     }

@@ -127,8 +127,11 @@ bool COrv7Obj_Online::ApplyRemoteStatus(const uint8_t* pRecord, size_t nSize, in
   if (!pRecord || nSize < 2 || !m_pOwner || !m_pOwner->IsOtherPlayer()) return false;
   // Only the member the object stands for reports its own status.
   if (nSender < 0 || nSender != m_nMemberIndex) return false;
-  m_pOwner->m_life.SetMaxHp(static_cast<float>(pRecord[0]));
-  m_pOwner->m_life.m_fHitPoints = static_cast<float>(pRecord[0]);
+  // The maximum is the aircraft's own; a peer reports only the current value, kept within it.
+  COrv7Obj_Life& life = m_pOwner->m_life;
+  const float fMax = life.m_fMaxHp > 0.0f ? life.m_fMaxHp : 0.0f;
+  const float fValue = static_cast<float>(pRecord[0]);
+  life.m_fHitPoints = fValue < fMax ? fValue : fMax;
   m_pOwner->m_attribute.m_fRate = static_cast<float>(pRecord[1]) * 50.0f;
   if (COrv7Obj_Dfm* pDfm = m_pOwner->GetDfm()) ObjWorld().ApplyDfmRemoteBlock(pDfm, pRecord, nSize);
   return true;

@@ -617,8 +617,9 @@ public:
   void UpdateProtection(float fDelta) { m_protection.Update(fDelta); }
   bool IsProtected() const { return m_protection.IsRunning(); }
   void UpdateNameKey();
-  // A remote player's status record (max hp byte, value byte, then the DFM block) sent by
-  // nSender; refused unless the sender is the object's own member.
+  // A remote player's status record (hit points byte, value byte, then the DFM block) sent by
+  // nSender; refused unless the sender is the object's own member. The hit points are clamped to
+  // the aircraft's own maximum, which a peer never sets.
   bool ApplyRemoteStatus(const uint8_t* pRecord, size_t nSize, int32_t nSender);
 
   uint32_t m_uFlags = 0;

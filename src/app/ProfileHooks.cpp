@@ -1,0 +1,49 @@
+// What the profile manager and the gamer icons reach above the save library: the network error
+// queue, the session leave, the message window, the engine's textures and the session room's members.
+#include "app/EngineHooks.h"
+#include "engine/frontend/QxTexture.h"
+#include "net/KelvNetwork2.h"
+#include "net/KelvRoomParam.h"
+#include "online/NetGame.h"
+#include "online/NetworkError.h"
+#include "save/ProfileManager.h"
+#include "save/platform/GamerIconManagerSteam.h"
+#include "ui/MessageWindow.h"
+
+namespace {
+void ResetNetworkError(int32_t nMode) {
+  if (COrv7NetworkError* p = COrv7NetworkError::GetInstance()) {
+    p->SetMode(nMode);
+    p->Reset();
+  }
+}
+
+// The room member's id while the room is running and the member has joined (status 16).
+uint64_t RoomMemberId(int32_t nSlot, int32_t) {
+  CKelvNetwork2* pNetwork = COrv7NetGame::GetNetwork();
+  KELV::CKelvRoomParam* pRoom = pNetwork != nullptr ? pNetwork->GetRoom() : nullptr;
+  if (pRoom == nullptr || !pRoom->IsActive()) return 0;
+  const KELV::CKelvRoomMember* pMember = pRoom->GetMember(nSlot);
+  return pMember != nullptr && pMember->m_nStatus == 16 ? pMember->GetUserId() : 0;
+}
+
+const SGamerIconTextureCalls kIconTextures{QxTextureCreateFromData, QxTextureLock, QxTextureUnlock,
+                                           QxTextureReleaseGroup};
+}  // namespace
+
+void InstallProfileHooks() {
+  SProfileManagerHooks h;
+  // The dialogs of kinds 6 and 7 (messages 222 and 900) are not queued: no screen answers
+  // them yet, so the interrupts go on without them.
+  h.pfnResetNetworkError = ResetNetworkError;
+  h.pfnRequestLeave = [] { COrv7NetGame::RequestLeave(); };
+  h.pfnBeginLeave = COrv7NetGame::BeginLeave;
+  h.pfnStepLeave = [] { COrv7NetGame::StepLeave(); };
+  h.pfnGetLeaveState = COrv7NetGame::GetLeaveState;
+  h.pfnShowMessage = [](int32_t n) { COrv7MessageWindow::GetInstance().ShowPriority(n, false); };
+  h.pfnMessageOpen = [](int32_t n) { return COrv7MessageWindow::GetInstance().IsOpen(n) != 0; };
+  h.pfnMessageResult = [](int32_t n) { return COrv7MessageWindow::GetInstance().GetResult(n); };
+  SetProfileManagerHooks(h);
+  CGamerIconManagerSteam::SetTextureCalls(&kIconTextures);
+  CGamerIconManagerSteam::SetPlayerIdSource(RoomMemberId);
+}

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Plays campaign mission 2 of the demo data (the strike: its record is the mission table's third,
+# mission id 3) in the real orv7, headless, from the title, on the simulated clock, in a copy of the
+# data folder whose campaign begins with it (the copy swaps the ids of the first and third records,
+# so a new campaign starts the strike):
+#  - the mission's DD opens it; its end begins objective 0, whose script puts the player on the
+#    runway and starts the take-off: the roll, the climb past 100 m and the take-off complete; the
+#    keyboard holds the throttle (W) for the whole run and the pad fires every half second from
+#    mission frame 520 on;
+#  - the player enters the script's target area, the missiles destroy the column's vehicle, the
+#    SAM site and the two helicopters (the tree's destroyed rules set objective 0's flags), the
+#    script's coroutines wait for them, play their radio lines and set the stage flag, whose clear
+#    moves on to objective 1: its start takes the checkpoint (the save record is written); the
+#    player reaches the rally point's area, the script sets the clear flag and the mission clears,
+#    its phases done 5 s on;
+#  - a second unpaced run and a paced run give the same event lines;
+#  - the continue: a run quit from the in-game menu after the checkpoint and a restart that
+#    continues the campaign: the mission begins at objective 1 with objective 0's flags as saved
+#    and clears at the rally point.
+#   strike_mission.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
+set -u
+. "$(dirname "$0")/demo_copy.sh"
+demo_setup strike "$@"
+. "$(dirname "$0")/logged_flight.sh"
+
+build strike "sed -i 's/^mission 1\$/mission 9/; s/^mission 3\$/mission 1/' missions.txt &&
+  grep -q '^package 0x4D534E02' missions.txt"
+
+# The event lines of a log, once each, without the mission's last frames (a run is ended on a line,
+# so how far past it the lines go is the wall clock's).
+lines() { events "$1" | awk '!/ all phases done$/'; }
+shots=""
+for f in $(seq 520 30 3000); do shots="$shots$f@0:0x2000;$((f + 5))@0:0;"; done
+shots=${shots%;}
+strike() {  # <log> [settings...]: the run until the phases are done (or 120 s of mission time)
+  local log=$1
+  shift
+  stop='^event: frame [0-9]+ all phases done$' fly_until "$orv7" "$log" 120 "$work/strike" ORV_WIN32_KEYS=0x57 \
+    ORV_XINPUT_SCRIPT="$shots" "$@"
+}
+
+strike "$work/a.log" ORV_D3D_UNPACED=1
+check "the strike exits 0" 0 $?
+has "the player appears at the start" "$work/a.log" '^event: frame 1 appeared obj 0 aircraft unit 0 side 1 '
+has "the bomber flight appears on the player's side" "$work/a.log" '^event: frame 1 appeared obj 2 aircraft unit 1 side 1 '
+has "the DD starts" "$work/a.log" '^event: frame [0-9]+ dd 0 started cinema 0x1BA09152$'
+has "the DD finishes" "$work/a.log" '^event: frame [0-9]+ dd finished$'
+has "the take-off roll starts" "$work/a.log" '^event: frame [0-9]+ take-off roll$'
+has "the plane climbs off the runway" "$work/a.log" '^event: frame [0-9]+ take-off climb$'
+has "the take-off completes" "$work/a.log" '^event: frame [0-9]+ take-off complete$'
+has "the player enters the target area" "$work/a.log" '^event: frame [0-9]+ area 0 entered kind 1 value 1$'
+has "the column's vehicle is destroyed" "$work/a.log" '^event: frame [0-9]+ destroyed obj 3 ground unit 2 by obj 0$'
+has "the SAM site is destroyed" "$work/a.log" '^event: frame [0-9]+ destroyed obj 4 ground unit 3 by obj 0$'
+has "the first helicopter is destroyed" "$work/a.log" '^event: frame [0-9]+ destroyed obj 5 helicopter unit 4 by obj 0$'
+has "the second helicopter is destroyed" "$work/a.log" '^event: frame [0-9]+ destroyed obj 6 helicopter unit 5 by obj 0$'
+has "the ground group's radio line plays" "$work/a.log" '^event: frame [0-9]+ radio line 1 started '
+has "the helicopters' radio line plays" "$work/a.log" '^event: frame [0-9]+ radio line 2 started '
+has "the checkpoint writes the save record" "$work/a.log" '^save data: written$'
+has "the player reaches the rally point" "$work/a.log" '^event: frame [0-9]+ area 0 entered kind 2 value 2$'
+has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
+has "its phases are done" "$work/a.log" '^event: frame [0-9]+ all phases done$'
+lacks "the player is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
+order=$(events "$work/a.log" | awk '/ dd finished/{d=$3} / objective 0$/{o=$3} / take-off roll/{r=$3} / take-off complete/{t=$3}
+  / area 0 entered kind 1 /{a=$3} / destroyed obj 3 /{g=$3} / destroyed obj 4 /{s=$3} / destroyed obj 5 /{h=$3}
+  / destroyed obj 6 /{k=$3} / flag 3 value 1$/{f2=$3} / flag 6 value 1$/{f5=$3} / objective 1$/{c=$3}
+  / area 0 entered kind 2 /{p=$3} / mission cleared/{m=$3} / all phases done/{e=$3}
+  END { print (d > 0 && o >= d && r > o && t > r && a > t && g > a && f2 > g && s > g && h > s && k > h && f5 > k &&
+               c > f5 && p > c && m >= p && e >= m + 300 && e <= m + 420) ? "in order" \
+        : "out of order (" d " " o " " r " " t " " a " " g " " s " " h " " k " " c " " p " " m " " e ")" }')
+check "DD, take-off, area, ground targets, helicopters, checkpoint, rally, clear, in that order" "in order" "$order"
+modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/a.log" | awk '!seen[$0]++' | sed -n '/"CampaignGame"/,$p' | head -1)
+check "the mission plays as the campaign's game mode" 'entered mode "CampaignGame"' "$modes"
+
+strike "$work/b.log" ORV_D3D_UNPACED=1
+check "the second strike exits 0" 0 $?
+if diff <(lines "$work/a.log") <(lines "$work/b.log") >"$work/diff.txt"; then
+  echo "ok: two runs give the same event lines ($(lines "$work/a.log" | wc -l) lines)"
+else
+  echo "FAILED: two runs differ"; cat "$work/diff.txt"; fail=1
+fi
+strike "$work/paced.log"
+check "the paced strike exits 0" 0 $?
+if diff <(lines "$work/a.log") <(lines "$work/paced.log") >"$work/diff.txt"; then
+  echo "ok: the paced run gives the same lines"
+else
+  echo "FAILED: the paced run differs"; cat "$work/diff.txt"; fail=1
+fi
+
+# The continue: quit from the in-game menu (Start 60 frames after the checkpoint's save is written);
+# a restart continues the campaign from the top menu into objective 1.
+find "$HOME" -path '*/remote/*' -type f -delete 2>/dev/null
+c=$(events "$work/a.log" | awk '/ objective 1$/{print $3; exit}')
+stop='entered mode "MainMenuReturn"' fly_until "$orv7" "$work/quit.log" 300 "$work/strike" ORV_D3D_UNPACED=1 \
+  ORV_WIN32_KEYS=0x57 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2,6000!6001:3" \
+  ORV_XINPUT_SCRIPT="$(echo "$shots" | tr ';' '\n' | awk -F@ -v c="${c:-0}" '$1 + 0 < c' | paste -sd';');objective 1+0@0:0;save data: written+60@0:0x10;+10@0:0"
+check "the run quit after the checkpoint exits 0" 0 $?
+has "the checkpoint's objective begins" "$work/quit.log" '^event: frame [0-9]+ objective 1$'
+has "the checkpoint writes the save record" "$work/quit.log" '^save data: written$'
+lacks "the quit run does not clear" "$work/quit.log" '^event: .* mission cleared'
+stop='^event: frame [0-9]+ all phases done$' fly_until "$orv7" "$work/continue.log" 120 "$work/strike" ORV_D3D_UNPACED=1 \
+  ORV_WIN32_KEYS=0x57 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=7" ORV_XINPUT_PADS=0
+check "the continued run exits 0" 0 $?
+has "the title reads the save record" "$work/continue.log" '^save data: loaded$'
+has "the mission begins at the checkpoint's objective" "$work/continue.log" '^event: frame [0-9] objective 1$'
+lacks "objective 0 is not played again" "$work/continue.log" '^event: frame [0-9]+ objective 0$'
+lacks "nor its take-off" "$work/continue.log" '^event: frame [0-9]+ take-off roll$'
+for f in 3 4 5 6; do
+  has "objective 0's flag $f comes back as saved" "$work/continue.log" "^event: frame [0-9] flag $f value 1\$"
+done
+has "the continued mission clears at the rally point" "$work/continue.log" '^event: frame [0-9]+ mission cleared$'
+
+exit $fail
