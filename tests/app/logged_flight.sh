@@ -9,14 +9,14 @@
 # its weapon's range, and the mission clears.
 # fly_until <orv7> <log> <seconds> <folder> [settings...]: runs orv7 in the folder with the
 # settings and no frame limit until its log (the standard error) shows the flight line of that
-# many seconds of mission time (or, with $stop set, a line matching that extended pattern; or 300 s
-# have passed), then ends it on SIGINT; answers its exit code.
+# many seconds of mission time (or, with $stop set, a line matching that extended pattern; or
+# ${wall:-300} s have passed), then ends it on SIGINT; answers its exit code.
 fly_until() {
   local orv7=$1 log=$2 seconds=$3 dir=$4 pid _
   shift 4
   (cd "$dir" && exec env "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
   pid=$!
-  for _ in $(seq 3000); do
+  for _ in $(seq $(( ${wall:-300} * 10 ))); do
     grep -a '^flight: ' "$log" | awk -v s="$seconds" '$5 + 0 >= s { found = 1 } END { exit !found }' && break
     [ -n "${stop:-}" ] && grep -aqE -- "$stop" "$log" && break
     kill -0 "$pid" 2>/dev/null || break

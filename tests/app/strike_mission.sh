@@ -78,7 +78,8 @@ if diff <(lines "$work/a.log") <(lines "$work/b.log") >"$work/diff.txt"; then
 else
   echo "FAILED: two runs differ"; cat "$work/diff.txt"; fail=1
 fi
-strike "$work/paced.log"
+# Paced, the run takes the mission's own time: on a loaded machine more than the 300 s default.
+wall=900 strike "$work/paced.log"
 check "the paced strike exits 0" 0 $?
 if diff <(lines "$work/a.log") <(lines "$work/paced.log") >"$work/diff.txt"; then
   echo "ok: the paced run gives the same lines"
