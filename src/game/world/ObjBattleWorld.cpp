@@ -1,8 +1,12 @@
 #include "game/world/ObjBattleWorld.h"
 
+#include "core/math/Random.h"
+#include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
+#include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 
 namespace ORV {
@@ -19,7 +23,59 @@ COrv7ObjManager* Objects() { return CurrentObjManager(); }
 
 COrv7UnitManager* Units() { return &COrv7UnitManager::GetInstance(); }
 
+// A member slot's aircraft; the local player's aircraft fills its own slot when the member
+// table has no aircraft there (the player's aircraft has no online part to file it).
+COrv7ObjBase* MemberSlotObj(const COrv7ObjManager& m, int32_t nSlot) {
+  if (COrv7ObjBase* p = m.GetMemberSlotObj(nSlot)) return p;
+  return nSlot == COrv7NetGame::GetOwnPlayerNo() ? m.GetPlayerObj() : nullptr;
+}
+
+int32_t RespawnBalanceClass(int32_t nSlot) {
+  const SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetPlayerOrNull(nSlot);
+  const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
+  if (!r || !pInfo) return 0;
+  return pInfo->GetBalanceClass(COrv7AircraftInformation::MakeAircraftId(static_cast<uint32_t>(r->nBaseNumber),
+                                                                         static_cast<uint32_t>(r->nVariant)));
+}
+
+bool RespawnObject(const COrv7ObjBase* pObj, SOrv7RespawnObject* pOut) {
+  const COrv7ObjManager* m = Objects();
+  if (!pObj || !m) return false;
+  pOut->bExists = true;
+  pOut->uState = pObj->m_uState;
+  pOut->bLocalPlayer = pObj == m->GetPlayerObj();
+  return true;
+}
+
+bool RespawnSlotObject(int32_t nSlot, SOrv7RespawnObject* pOut) {
+  const COrv7ObjManager* m = Objects();
+  if (!m || nSlot < 0 || nSlot >= kMemberSlots || !RespawnObject(MemberSlotObj(*m, nSlot), pOut)) return false;
+  const SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetPlayerOrNull(nSlot);
+  pOut->bBot = r && r->nKind == 2;
+  return true;
+}
+
+bool RespawnLocalObject(SOrv7RespawnObject* pOut) {
+  const COrv7ObjManager* m = Objects();
+  return m && RespawnObject(m->GetPlayerObj(), pOut);
+}
+
+float RespawnMissionTime() { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
+
 }  // namespace
+
+const SOrv7RespawnWorld& GetObjRespawnWorld() {
+  static const SOrv7RespawnWorld s_world = [] {
+    SOrv7RespawnWorld w;
+    w.pfnBalanceClass = RespawnBalanceClass;
+    w.pfnSlotObject = RespawnSlotObject;
+    w.pfnLocalObject = RespawnLocalObject;
+    w.pfnMissionTime = RespawnMissionTime;
+    w.pfnRandomUnit = RandomUnit;
+    return w;
+  }();
+  return s_world;
+}
 
 void COrv7ObjBattleWorld::Install(bool bOn) {
   if (bOn) SetBattleWorld(&g_world);
@@ -61,7 +117,7 @@ bool COrv7ObjBattleWorld::Describe(const COrv7ObjBase* pObj, SOrv7BattleObject* 
   o.afForward[2] = f.z;
   o.fLife = pObj->m_life.m_fHitPoints;
   for (int32_t s = 0; s < kMemberSlots; ++s)
-    if (m->GetMemberSlotObj(s) == pObj) {
+    if (MemberSlotObj(*m, s) == pObj) {
       o.nPlayerSlot = s;
       break;
     }
@@ -71,7 +127,7 @@ bool COrv7ObjBattleWorld::Describe(const COrv7ObjBase* pObj, SOrv7BattleObject* 
 
 COrv7ObjBase* COrv7ObjBattleWorld::GetMemberSlotObj(int32_t nSlot) const {
   const COrv7ObjManager* m = Objects();
-  return m && nSlot >= 0 && nSlot < kMemberSlots ? m->GetMemberSlotObj(nSlot) : nullptr;
+  return m && nSlot >= 0 && nSlot < kMemberSlots ? MemberSlotObj(*m, nSlot) : nullptr;
 }
 
 COrv7ObjBase* COrv7ObjBattleWorld::GetLocalPlayerObj() const {

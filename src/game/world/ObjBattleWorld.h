@@ -2,6 +2,7 @@
 // rule-role words, team words and life) and the unit manager's units, the session's target score.
 #pragma once
 #include "game/mission/BattleWorld.h"
+#include "online/RespawnControl.h"
 
 namespace ORV {
 
@@ -31,5 +32,11 @@ public:
   void TriggerUnits(uint32_t uTeam) override;
   int32_t GetTargetScore() const override;
 };
+
+// What the respawn control reads of the game: the slots' aircraft balance classes and aircraft
+// (the local player's aircraft in its own slot, as the battle world sees it), the local aircraft,
+// the mission clock and the global generator. The respawn cause word, the spawn time and the
+// pursuit component's time stamps are not kept by the objects yet (0).
+const SOrv7RespawnWorld& GetObjRespawnWorld();
 
 }  // namespace ORV
