@@ -6,6 +6,7 @@
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/world/ObjBattleWorld.h"
+#include "game/world/ObjJumpInWorld.h"
 #include "game/world/ObjRadioWorld.h"
 
 namespace ORV {
@@ -23,6 +24,7 @@ COrv7ObjPlayerPlane* PlayerPlane() {
 void COrv7ObjMissionWorld::Install(bool bOn) {
   COrv7ObjRadioWorld::Install(bOn);
   COrv7ObjBattleWorld::Install(bOn);
+  COrv7ObjJumpInWorld::Install(bOn);
   if (bOn) {
     COrv7MissionWorld::SetInstance(&g_world);
     COrv7TakeoffControl::SetWorld(&g_takeoff);

@@ -26,11 +26,14 @@
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 #include "game/world/ObjBattleWorld.h"
+#include "game/world/ObjJumpInWorld.h"
 #include "game/world/ObjMissionEventServices.h"
 #include "game/world/ObjMissionWorld.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"
+#include "online/mission/JumpInControl.h"
+#include "online/packets/FlowPayloads.h"
 
 using namespace ORV;
 using namespace missionunits;
@@ -306,6 +309,96 @@ TEST_F(ObjBattleRulesTest, RespawnWaitsFollowTheSlotsAircraft) {
   EXPECT_FLOAT_EQ(respawn.GetRespawnWait(0), 10.0f + 5.0f);
   // The bases are the rule control's.
   EXPECT_EQ(c->GetBaseCount(), 2);
+}
+
+// The game's join world with the session around it: member states, the clock and the sends.
+struct JoinSession : COrv7ObjJumpInWorld {
+  struct Sent {
+    int32_t nType;
+    std::vector<uint8_t> payload;
+  };
+  int32_t nOwn = 0;
+  bool bHost = true;
+  int32_t anState[16] = {};
+  std::vector<Sent> sent;
+  int32_t GetOwnPlayerNo() const override { return nOwn; }
+  int32_t GetHostPlayerNo() const override { return 0; }
+  bool HasAuthority() const override { return bHost; }
+  int32_t GetMemberGameState(int32_t n) const override { return n >= 0 && n < 16 ? anState[n] : 0; }
+  double GetSeconds() const override { return 10.0; }
+  void Send(int32_t nType, const void* p, size_t n, uint8_t) override {
+    const auto* b = static_cast<const uint8_t*>(p);
+    sent.push_back({nType, std::vector<uint8_t>(b, b + n)});
+  }
+  int32_t Count(int32_t nType) const {
+    int32_t n = 0;
+    for (const Sent& x : sent) n += x.nType == nType ? 1 : 0;
+    return n;
+  }
+};
+
+// The host's join of member 1 streams the mission's units, objects and the capital stage; a
+// machine whose game differs takes the host's picture from those packets.
+TEST_F(ObjBattleRulesTest, TheHostsJoinStreamsTheGameStateAJoinerTakes) {
+  SessionPlayer(0, 0, 1, 7);
+  SessionPlayer(1, 1, 1, 7);
+  auto* c = dynamic_cast<COrv7CapitalBattleControl*>(
+      Build(1, {Unit(1, kGroupA, 0x100, 2), Unit(1, kGroupB, 0x100), Unit(1, kGroupNeutral, 0x800)}));
+  ASSERT_NE(c, nullptr);
+  JoinSession session;
+  OnlineGame::SetJumpInWorld(&session);
+  for (int32_t& n : session.anState) n = 6;
+  session.anState[1] = 5;
+  COrv7Unit* pContested = COrv7UnitManager::GetInstance().GetUnit(2);
+  COrv7Unit* pCapitalA = COrv7UnitManager::GetInstance().GetUnit(0);
+  // The host's game: a damaged capital member, the contested unit on team A, stage 1.
+  pCapitalA->m_uFlags |= COrv7Unit::kAppeared | COrv7Unit::kAppearedOnce;
+  COrv7UnitManager::GetInstance().GetUnit(1)->m_uFlags |= COrv7Unit::kAppeared;
+  pContested->m_uFlags |= COrv7Unit::kAppeared;
+  pContested->SetSide(static_cast<int32_t>(kTeamA));
+  Member(0, 1)->m_life.m_fHitPoints = 40.25f;
+  c->SetStage(1);
+
+  OnlineGame::COrv7JumpInControl_Host host;
+  host.Start(1);
+  host.Update();
+  for (int32_t n = 0; n < 16; n += 2) {
+    OnlineGame::SJumpInAircraftData d;
+    d.nFirst = n;
+    d.aEntry[0] = session.GetSlot(n);
+    d.aEntry[1] = session.GetSlot(n + 1);
+    uint8_t ab[OnlineGame::kJumpInAircraftSize];
+    OnlineGame::WriteJumpInAircraft(d, ab);
+    host.OnAircraftData(ab);
+  }
+  for (int32_t i = 0; i < 20 && host.GetState() != OnlineGame::COrv7JumpInControl_Host::kWaitPlaying; ++i) host.Update();
+  EXPECT_EQ(host.GetState(), OnlineGame::COrv7JumpInControl_Host::kWaitPlaying);
+  EXPECT_EQ(session.Count(43), 0) << "the joiner's slots match";
+  EXPECT_EQ(session.Count(45), 1) << "three units, fourteen a packet";
+  EXPECT_EQ(session.Count(47), 1);
+  EXPECT_EQ(session.Count(50), 1);
+
+  // The joiner's game before the packets: full hit points, stage 0, the contested unit neutral.
+  Member(0, 1)->m_life.m_fHitPoints = 100.0f;
+  c->SetStage(0);
+  pContested->SetSide(static_cast<int32_t>(kNeutral));
+  session.bHost = false;
+  session.nOwn = 1;
+  OnlineGame::COrv7JumpInControl::InstallReceivers(true);
+  for (const JoinSession::Sent& x : session.sent)
+    if (x.nType == 45 || x.nType == 47 || x.nType == 50) {
+      COrv7MissionOnline::PacketApply pApply = COrv7MissionOnline::GetPacketApply(x.nType);
+      ASSERT_NE(pApply, nullptr) << x.nType;
+      EXPECT_TRUE(pApply(x.payload.data(), static_cast<uint32_t>(x.payload.size()), 0.0f, 0)) << x.nType;
+      EXPECT_FALSE(pApply(x.payload.data(), static_cast<uint32_t>(x.payload.size()), 0.0f, 2)) << "not from the host";
+    }
+  OnlineGame::COrv7JumpInControl::InstallReceivers(false);
+  OnlineGame::SetJumpInWorld(nullptr);
+  EXPECT_EQ(c->GetStage(), 1);
+  EXPECT_EQ(static_cast<uint32_t>(pContested->m_nSide), kTeamA);
+  EXPECT_EQ(static_cast<uint32_t>(Member(2)->m_nSide), kTeamA);
+  EXPECT_FLOAT_EQ(Member(0, 1)->m_life.m_fHitPoints, 40.25f);
+  EXPECT_NE(pCapitalA->m_uFlags & COrv7Unit::kAppearedOnce, 0u);
 }
 
 }  // namespace
