@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "game/mission/ObjHandle.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/OnlineObjectSync.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
+#include "online/packets/ForecastData.h"
 
 namespace ORV {
 
@@ -110,6 +113,32 @@ void COrv7ObjJumpInWorld::ApplyObjPriority(int32_t nObj, float fPriority) {
   if (!u || (u->m_uFlags & COrv7Unit::kAppeared)) return;
   if (u->m_uFlags & COrv7Unit::kAppearedOnce) p->Destroy(kCauseGone, 1.0f);
   else p->Deactivate();
+}
+
+bool COrv7ObjJumpInWorld::GetPositionEntry(int32_t nSlot, uint8_t* p22) const {
+  const COrv7ObjBase* p = Obj(nSlot);
+  if (!p || (p->m_nCategory != kObjCategoryAircraft && p->m_nCategory != kObjCategoryHeli)) return false;
+  OnlineGame::SForecastAircraft a;
+  ReadForecastAircraft(*p, &a, false);
+  OnlineGame::SObjForecastSerialize s;
+  s.uHandle = a.uHandle;
+  s.Set(a);
+  static_assert(sizeof(s) == OnlineGame::kPositionEntrySize);
+  std::memcpy(p22, &s, sizeof(s));
+  return true;
+}
+
+void COrv7ObjJumpInWorld::ApplyPositionEntry(const uint8_t* p22) {
+  OnlineGame::SForecastDecoded d;
+  if (!OnlineGame::DecodeForecast(10, p22, OnlineGame::kPositionEntrySize, &d)) return;
+  COrv7ObjHandle h;
+  std::memcpy(&h, p22, sizeof(h));
+  COrv7ObjBase* p = h.m_nId >= 0 ? h.Get() : nullptr;
+  if (!p) return;
+  p->SetNextPosition({d.afPosition[0], d.afPosition[1], d.afPosition[2], 1.0f});
+  p->Rotate({d.afAngles[0], d.afAngles[1], d.afAngles[2], 0.0f}, true);
+  p->UpdateTransform(true);
+  p->m_vVelocity = {d.afVelocity[0], d.afVelocity[1], d.afVelocity[2], 0.0f};
 }
 
 }  // namespace ORV

@@ -18,6 +18,9 @@ public:
   int32_t GetObjectCount() const override;
   float GetObjPriority(int32_t nObj) const override;
   void ApplyObjPriority(int32_t nObj, float fPriority) override;
+  // An aircraft's or helicopter's handle and serialised state; applied, its pose and velocity.
+  bool GetPositionEntry(int32_t nSlot, uint8_t* p22) const override;
+  void ApplyPositionEntry(const uint8_t* p22) override;
 };
 
 }  // namespace ORV

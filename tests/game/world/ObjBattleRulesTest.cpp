@@ -343,8 +343,10 @@ TEST_F(ObjBattleRulesTest, TheHostsJoinStreamsTheGameStateAJoinerTakes) {
   SessionPlayer(0, 0, 1, 7);
   SessionPlayer(1, 1, 1, 7);
   auto* c = dynamic_cast<COrv7CapitalBattleControl*>(
-      Build(1, {Unit(1, kGroupA, 0x100, 2), Unit(1, kGroupB, 0x100), Unit(1, kGroupNeutral, 0x800)}));
+      Build(1, {Unit(1, kGroupA, 0x100, 2), Unit(1, kGroupB, 0x100), Unit(1, kGroupNeutral, 0x800), Unit(0, kGroupA, 0)}));
   ASSERT_NE(c, nullptr);
+  COrv7ObjBase* pPlane = m_pObjects->GetPlayerObj();
+  ASSERT_NE(pPlane, nullptr);
   JoinSession session;
   OnlineGame::SetJumpInWorld(&session);
   for (int32_t& n : session.anState) n = 6;
@@ -358,6 +360,12 @@ TEST_F(ObjBattleRulesTest, TheHostsJoinStreamsTheGameStateAJoinerTakes) {
   pContested->SetSide(static_cast<int32_t>(kTeamA));
   Member(0, 1)->m_life.m_fHitPoints = 40.25f;
   c->SetStage(1);
+  // The host's aircraft at 1200, 800, -300 turned 90 degrees, flying along x at 150.
+  pPlane->SetNextPosition({1200.0f, 800.0f, -300.0f, 1.0f});
+  pPlane->Rotate({0.0f, 1.5707964f, 0.0f, 0.0f}, true);
+  pPlane->UpdateTransform(true);
+  pPlane->m_vVelocity = {150.0f, 0.0f, 0.0f, 0.0f};
+  const zylib::Vector4 forward = pPlane->m_current.m_mtxRotation.row[2];
 
   OnlineGame::COrv7JumpInControl_Host host;
   host.Start(1);
@@ -377,16 +385,20 @@ TEST_F(ObjBattleRulesTest, TheHostsJoinStreamsTheGameStateAJoinerTakes) {
   EXPECT_EQ(session.Count(45), 1) << "three units, fourteen a packet";
   EXPECT_EQ(session.Count(47), 1);
   EXPECT_EQ(session.Count(50), 1);
+  EXPECT_EQ(session.Count(48), 1) << "one aircraft";
 
   // The joiner's game before the packets: full hit points, stage 0, the contested unit neutral.
   Member(0, 1)->m_life.m_fHitPoints = 100.0f;
   c->SetStage(0);
   pContested->SetSide(static_cast<int32_t>(kNeutral));
+  pPlane->SetNextPosition({0.0f, 0.0f, 0.0f, 1.0f});
+  pPlane->Rotate({0.0f, 0.0f, 0.0f, 0.0f}, true);
+  pPlane->UpdateTransform(true);
   session.bHost = false;
   session.nOwn = 1;
   OnlineGame::COrv7JumpInControl::InstallReceivers(true);
   for (const JoinSession::Sent& x : session.sent)
-    if (x.nType == 45 || x.nType == 47 || x.nType == 50) {
+    if (x.nType == 45 || x.nType == 47 || x.nType == 48 || x.nType == 50) {
       COrv7MissionOnline::PacketApply pApply = COrv7MissionOnline::GetPacketApply(x.nType);
       ASSERT_NE(pApply, nullptr) << x.nType;
       EXPECT_TRUE(pApply(x.payload.data(), static_cast<uint32_t>(x.payload.size()), 0.0f, 0)) << x.nType;
@@ -399,6 +411,14 @@ TEST_F(ObjBattleRulesTest, TheHostsJoinStreamsTheGameStateAJoinerTakes) {
   EXPECT_EQ(static_cast<uint32_t>(Member(2)->m_nSide), kTeamA);
   EXPECT_FLOAT_EQ(Member(0, 1)->m_life.m_fHitPoints, 40.25f);
   EXPECT_NE(pCapitalA->m_uFlags & COrv7Unit::kAppearedOnce, 0u);
+  // The aircraft where the host has it, within the stream's steps.
+  EXPECT_NEAR(pPlane->GetPosition().x, 1200.0f, 2.0f);
+  EXPECT_NEAR(pPlane->GetPosition().y, 800.0f, 2.0f);
+  EXPECT_NEAR(pPlane->GetPosition().z, -300.0f, 2.0f);
+  const zylib::Vector4& f = pPlane->m_current.m_mtxRotation.row[2];
+  EXPECT_NEAR(f.x, forward.x, 0.02f);
+  EXPECT_NEAR(f.z, forward.z, 0.02f);
+  EXPECT_NEAR(pPlane->m_vVelocity.x, 150.0f, 2.0f);
 }
 
 }  // namespace
