@@ -22,6 +22,7 @@
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/factory/ObjFactory.h"
 #include "game/object/ObjGunner.h"
+#include "game/world/ObjBattleWorld.h"
 #include "game/world/ObjMissionWorld.h"
 #include "game/input/Orv7Input.h"
 #include "game/input/PlaneInputSettings.h"
@@ -99,50 +100,6 @@ void AddMapAreaBody(COrv7CollisionModel* pModel, const float* pMatrix, uint32_t 
 constexpr uint32_t kSharedMenuPackage = 0xB3CA07F1u;
 constexpr uint32_t kOnlineBattleParamItem = 4;
 
-// What the respawn control reads of the game: the slots' aircraft classes and objects, the local
-// aircraft, the mission clock and the global generator. The respawn cause word, the spawn time and
-// the pursuit component's time stamps are not kept by the objects yet (0).
-int32_t RespawnBalanceClass(int32_t nSlot) {
-  const SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetPlayerOrNull(nSlot);
-  const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
-  if (!r || !pInfo) return 0;
-  return pInfo->GetBalanceClass(ORV::COrv7AircraftInformation::MakeAircraftId(static_cast<uint32_t>(r->nBaseNumber),
-                                                                              static_cast<uint32_t>(r->nVariant)));
-}
-bool RespawnObject(const ORV::COrv7ObjBase* pObj, SOrv7RespawnObject* pOut) {
-  const ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(0);
-  if (!pObj || !pObjects) return false;
-  pOut->bExists = true;
-  pOut->uState = pObj->m_uState;
-  pOut->bLocalPlayer = pObj == pObjects->GetPlayerObj();
-  return true;
-}
-bool RespawnSlotObject(int32_t nSlot, SOrv7RespawnObject* pOut) {
-  const ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(0);
-  if (!pObjects || !RespawnObject(pObjects->GetMemberSlotObj(nSlot), pOut)) return false;
-  const SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetPlayerOrNull(nSlot);
-  pOut->bBot = r && r->nKind == 2;
-  return true;
-}
-bool RespawnLocalObject(SOrv7RespawnObject* pOut) {
-  const ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(0);
-  return pObjects && RespawnObject(pObjects->GetPlayerObj(), pOut);
-}
-float RespawnMissionTime() { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
-float RespawnRandomUnit() { return ORV::RandomUnit(); }
-
-const SOrv7RespawnWorld& RespawnWorld() {
-  static const SOrv7RespawnWorld s_world = [] {
-    SOrv7RespawnWorld w;
-    w.pfnBalanceClass = RespawnBalanceClass;
-    w.pfnSlotObject = RespawnSlotObject;
-    w.pfnLocalObject = RespawnLocalObject;
-    w.pfnMissionTime = RespawnMissionTime;
-    w.pfnRandomUnit = RespawnRandomUnit;
-    return w;
-  }();
-  return s_world;
-}
 constexpr uint32_t kHudPausedFlag = 0x40000000u;
 constexpr uint32_t kRenderPassEffectsSlot = 64;
 
@@ -336,7 +293,7 @@ void COrv7GameFramework::Build() {
     respawn.Reset();
     respawn.SetSource(g_pMissionManager->m_state.GetOnlineBattleControl());
     COrv7RespawnControl::SetCurrent(COrv7PlayMode::IsOnline() ? &respawn : nullptr);
-    COrv7RespawnControl::SetWorld(&RespawnWorld());
+    COrv7RespawnControl::SetWorld(&ORV::GetObjRespawnWorld());
   }
   Mark("Mission(System)");
 

@@ -30,6 +30,10 @@ namespace ORV {
 
 namespace {
 
+// The unit data's guard flag and the second role word's guard bit it gives the members.
+constexpr uint32_t kUnitGuardFlag = 0x40000u;
+constexpr uint32_t kRoleGuard = 0x8u;
+
 bool IsOnlineClient() { return COrv7PlayMode::IsOnline() && !COrv7PlayMode::HasAuthority(); }
 
 uint32_t PlayerAircraftId() { return static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()); }
@@ -114,6 +118,7 @@ void COrv7Obj_Factory::ApplyUnitControlFlags(COrv7ObjBase* pObj, const COrv7Unit
         uControl |= f[1];
         break;
       }
+    if (pUnitData->uFlags & kUnitGuardFlag) pObj->m_attribute.m_uRole2 |= kRoleGuard;
   }
   pObj->m_attribute.m_uControl = uControl;
   if (pObj->m_pOnline) {

@@ -56,6 +56,12 @@ int32_t IdOf(const COrv7ObjBase* p) { return p && p->m_nObjId >= 0 && p->m_nObjI
 class Services : public COrv7MissionEventServices {
 public:
   // The hub's statistics reach the statistics manager, which counts them under its guard.
+  // A destroyed member's unit counts its members again (the rules read the damage level).
+  void UpdateDestroyedUnitMember(COrv7ObjBase* pObj) override {
+    COrv7MissionEventServices::UpdateDestroyedUnitMember(pObj);
+    if (COrv7Unit* pUnit = pObj ? COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId) : nullptr)
+      pUnit->UpdateDamagePercent();
+  }
   void RecordStatistic(int32_t nKind) override {
     COrv7MissionEventServices::RecordStatistic(nKind);
     COrv7StatsManager& stats = COrv7StatsManager::GetInstance();

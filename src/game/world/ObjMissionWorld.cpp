@@ -5,6 +5,8 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/world/ObjBattleWorld.h"
+#include "game/world/ObjJumpInWorld.h"
 #include "game/world/ObjRadioWorld.h"
 
 namespace ORV {
@@ -21,6 +23,8 @@ COrv7ObjPlayerPlane* PlayerPlane() {
 
 void COrv7ObjMissionWorld::Install(bool bOn) {
   COrv7ObjRadioWorld::Install(bOn);
+  COrv7ObjBattleWorld::Install(bOn);
+  COrv7ObjJumpInWorld::Install(bOn);
   if (bOn) {
     COrv7MissionWorld::SetInstance(&g_world);
     COrv7TakeoffControl::SetWorld(&g_takeoff);

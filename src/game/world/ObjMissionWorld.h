@@ -8,7 +8,8 @@ namespace ORV {
 
 class COrv7ObjMissionWorld : public COrv7MissionWorld {
 public:
-  // Installs the one world of the object layer (null uninstalls).
+  // Installs the one world of the object layer with the radio's, the battle rules' and the
+  // join's (false uninstalls them).
   static void Install(bool bOn);
 
   bool GetPlayer(Player* pOut) const override;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "game/mission/DominationControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
@@ -121,9 +122,29 @@ int32_t IOrv7JumpInWorld::GetBattleResult() const {
 
 int32_t IOrv7JumpInWorld::GetGameRule() const { return COrv7OnlineGameInfo::GetInstance().m_nRule; }
 
+int32_t IOrv7JumpInWorld::GetCapitalStage() const {
+  const COrv7CapitalBattleControl* p = g_pMissionManager ? g_pMissionManager->m_state.GetCapitalBattleControl() : nullptr;
+  return p ? p->GetStage() : 0;
+}
+
+void IOrv7JumpInWorld::SetCapitalStage(int32_t nStage) {
+  if (COrv7CapitalBattleControl* p = g_pMissionManager ? g_pMissionManager->m_state.GetCapitalBattleControl() : nullptr)
+    p->SetStage(nStage);
+}
+
 void IOrv7JumpInWorld::GetDominationState(int32_t* an, float* af) const {
   an[0] = an[1] = 0;
   for (int i = 0; i < kDominationGauges; ++i) af[i] = 0.0f;
+  static_assert(kDominationGauges == COrv7DominationControl::kMaxPoints, "one gauge a point");
+  if (const COrv7DominationControl* p = g_pMissionManager ? g_pMissionManager->m_state.GetDominationControl() : nullptr)
+    p->WriteJoinInState(an, af);
+}
+
+void IOrv7JumpInWorld::ApplyDominationState(const int32_t* an, const float* af) {
+  COrv7DominationControl* p = g_pMissionManager ? g_pMissionManager->m_state.GetDominationControl() : nullptr;
+  if (!p) return;
+  p->ReadJoinInState(an, af);
+  p->RefreshPointMarkers();
 }
 
 void IOrv7JumpInWorld::GetBattleRoyalPoints(uint8_t* p48) const { std::memset(p48, 0, 48); }

@@ -63,10 +63,11 @@ public:
   virtual bool GetTargetState(int32_t /*nPlayer*/, SJumpInTargetState* /*pOut*/) const { return false; }
   virtual void SetPendingRemotePacket(int32_t /*nPlayer*/, const STargetEntry& /*entry*/) {}
   virtual void ApplyPendingRemotePackets() {}
-  virtual int32_t GetCapitalStage() const { return 0; }
-  virtual void SetCapitalStage(int32_t /*nStage*/) {}
+  // The mission's capital battle and domination controls (none: stage 0, no points).
+  virtual int32_t GetCapitalStage() const;
+  virtual void SetCapitalStage(int32_t nStage);
   virtual void GetDominationState(int32_t* anPoints2, float* afGauges16) const;
-  virtual void ApplyDominationState(const int32_t* /*anPoints2*/, const float* /*afGauges16*/) {}
+  virtual void ApplyDominationState(const int32_t* anPoints2, const float* afGauges16);
   virtual void GetBattleRoyalPoints(uint8_t* p48) const;
 
   // The mission's join handling.

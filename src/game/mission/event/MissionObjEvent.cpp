@@ -165,6 +165,9 @@ void COrv7MissionObjEvent::OnObjDestroyed(COrv7ObjBase* pObj, uint32_t uCause) {
   }
   // 4: the unit.
   if (i.uState & kUnitMemberBit) s.UpdateDestroyedUnitMember(pObj);
+  // The rule control learns of the change (a capital or a capture point down).
+  if (COrv7MissionControl* c = g_pMissionManager ? g_pMissionManager->GetMissionState()->GetMissionControl() : nullptr)
+    c->OnObjUpdate(i.nSlot);
   // 5: online.
   if (COrv7PlayMode::IsOnline()) {
     if (i.bPlayer && uCause != kDestroyCauseCrash && uCause != kDestroyCauseSelf) {

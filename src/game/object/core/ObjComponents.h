@@ -74,7 +74,12 @@ public:
   COrv7ObjBase* m_pOwner = nullptr;
   uint32_t m_uFlags = 0;
   uint32_t m_auExtra[2] = {0, 0};
-  uint32_t m_uControl = 0;  // 0x1 auto-pilot
+  // The rule-role word: 0x1 auto-pilot; one of 0x10 to 0x400, the battle role the unit's area
+  // flags give (0x10 capital, 0x20 contested, 0x40 switchable base, 0x80 capture point, 0x100
+  // domination base, 0x200 stage-0 target, 0x400 battle-royale base).
+  uint32_t m_uControl = 0;
+  // The second role word: 0x8 a guard of the contested object.
+  uint32_t m_uRole2 = 0;
   uint32_t m_uStatus = 0;   // 0x4 and 0x40: not lockable
   uint32_t m_uStatusExtra = 0;
   NameHash m_uNameKey = 0;

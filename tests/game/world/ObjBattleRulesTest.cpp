@@ -1,0 +1,424 @@
+// The online rules on the game's own objects: a mission image with team groups, the unit and
+// object factories, the mission manager's rule control, the event hub and the battle world the
+// game installs. Capitals destroyed through the objects end the battle, a capture point falls to
+// the player's aircraft flying at it, and the respawn waits read the slots' aircraft.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "game/flight/UnitAircraftMaker.h"
+#include "file/param/MissionData.h"
+#include "game/mission/DominationControl.h"
+#include "game/mission/MissionData.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/OnlineBattleControl.h"
+#include "game/mission/OnlineBattleParam.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
+#include "game/object/MissionUnitImage.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "game/object/info/AircraftInformation.h"
+#include "game/factory/ObjFactory.h"
+#include "game/unit/UnitFactory.h"
+#include "game/unit/UnitManager.h"
+#include "game/world/ObjBattleWorld.h"
+#include "game/world/ObjJumpInWorld.h"
+#include "game/world/ObjMissionEventServices.h"
+#include "game/world/ObjMissionWorld.h"
+#include "online/MissionOnline.h"
+#include "online/OnlineGameInfo.h"
+#include "online/RespawnControl.h"
+#include "online/mission/JumpInControl.h"
+#include "online/packets/FlowPayloads.h"
+
+using namespace ORV;
+using namespace missionunits;
+
+namespace {
+
+constexpr uint32_t kTeamA = 0x20000000u;
+constexpr uint32_t kTeamB = 0x40000000u;
+constexpr uint32_t kNeutral = 0x80000000u;
+constexpr float kFrame = 1.0f / 60.0f;
+// Unit groups: team A, team B, neutral.
+enum : uint8_t { kGroupA = 0, kGroupB = 1, kGroupNeutral = 2 };
+
+size_t TreeBytes(const void* pTree, const void* p) { return static_cast<const COrv7MissionDataTree*>(pTree)->ValueBytes(p); }
+
+// A unit of the type in the group with the area flags and n ground members at x, z.
+Node Unit(uint8_t uType, uint8_t uGroup, uint32_t uFlags, uint8_t nMembers = 1) {
+  std::vector<Node> members;
+  for (uint8_t i = 0; i < nMembers; ++i) members.push_back(MemberNode(MemberSpec{}));
+  Node unit = UnitNode(uType, nMembers, std::move(members));
+  paramtree::PutWord(unit.value, 20, uFlags);
+  unit.value[87] = uGroup;
+  return unit;
+}
+
+std::vector<uint8_t> Image(std::vector<Node> units) {
+  Node root;
+  root.value.assign(kMissionHeaderBytes, 0);
+  std::vector<Node> groups;
+  for (uint8_t uKind : {1, 2, 0}) {
+    Node g;
+    g.value.assign(6, 0);
+    g.value[5] = uKind;
+    groups.push_back(g);
+  }
+  const uint16_t n = static_cast<uint16_t>(units.size());
+  Node unitList = Node::Val({static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)}, std::move(units));
+  const uint8_t nGroups = static_cast<uint8_t>(groups.size());
+  root.kids = {Node::Val({nGroups}, std::move(groups)), unitList};
+  return paramtree::Emit(root);
+}
+
+class ObjBattleRulesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    COrv7PlayMode::Set(false, true, true);
+    COrv7PlayMode::SetHost(true);
+    COrv7OnlineGameInfo::GetInstance().Clear();
+    COrv7ObjMissionWorld::Install(true);
+    COrv7ObjMissionEvents::Install(true);
+    COrv7MissionEvent::Create();
+    CreateMissionManager();
+    InstallFlightObjClasses();
+  }
+  void TearDown() override {
+    COrv7RespawnControl::SetWorld(nullptr);
+    if (g_pMissionManager) g_pMissionManager->m_state.ReleaseMissionControl();
+    COrv7MissionManager::Destroy();
+    if (m_pObjects) m_pObjects->Clear(false);
+    SetCurrentObjManager(nullptr);
+    COrv7UnitManager::DestroyInstance();
+    COrv7Unit_Factory::GetInstance().SetMission(nullptr);
+    COrv7Unit_Factory::GetInstance().m_uComputerSlots = 0;
+    COrv7MissionData::SetInstance(nullptr);
+    COrv7AircraftInformation::SetInstance(nullptr);
+    COrv7MissionEvent::Destroy();
+    COrv7MissionEventServices::Get().Clear();
+    COrv7ObjMissionEvents::Install(false);
+    COrv7ObjMissionWorld::Install(false);
+    COrv7MissionOnline::GetLoopback().clear();
+    COrv7OnlineGameInfo::GetInstance().Clear();
+    COrv7PlayMode::SetOnlineRule(0);
+    ResetOnlineBattleParam();
+    COrv7PlayMode::Set(true, true, false);
+  }
+
+  // A present session player of the team (0 A, 1 B) on seat 0 of its team's player units.
+  static void SessionPlayer(int32_t nSlot, int32_t nTeam, int32_t nKind, int32_t nBase) {
+    SOrv7OnlinePlayerRecord r;
+    r.nPresent = 1;
+    r.nTeam = nTeam;
+    r.nOnlineKey = 0;
+    r.nKind = nKind;
+    r.nBaseNumber = nBase;
+    r.nVariant = 1;
+    COrv7OnlineGameInfo::GetInstance().SetPlayer(nSlot, r);
+  }
+
+  // The mission's units and their members' objects as the game framework builds them, then the
+  // rule control of the rule as the mission state makes it, its phase begun with the time limit.
+  COrv7OnlineBattleControl* Build(int32_t nRule, std::vector<Node> units, float fTimeLimit = 600.0f) {
+    COrv7PlayMode::SetOnlineRule(nRule);
+    COrv7OnlineGameInfo::GetInstance().m_nRule = nRule;
+    m_image = Image(std::move(units));
+    EXPECT_TRUE(m_tree.LoadFromItem(m_image.data(), static_cast<uint32_t>(m_image.size())));
+    m_data.SetUnitList(m_tree.GetUnitList(), &m_tree, &TreeBytes);
+    m_data.SetHeader(m_tree.GetHeader(), m_tree.ValueBytes(m_tree.GetHeader()));
+    COrv7MissionData::SetInstance(&m_data);
+    g_pMissionManager->Setup(nullptr);
+    m_pObjects = std::make_unique<COrv7ObjManager>();
+    SetCurrentObjManager(m_pObjects.get());
+    COrv7UnitManager::CreateInstance();
+    COrv7Unit_Factory& factory = COrv7Unit_Factory::GetInstance();
+    factory.SetMission(&m_tree);
+    factory.CreateAllUnits();
+    COrv7Obj_Factory::CreateAllUnitObjs();
+    g_pMissionManager->Reset(0);
+    COrv7OnlineBattleControl* c = g_pMissionManager->m_state.GetOnlineBattleControl();
+    if (!c) return nullptr;
+    c->BeginPhase();
+    c->m_uPhaseFlags |= COrv7MissionControl::kPlayPhase;
+    c->m_aTimers[2].StartCountdown(fTimeLimit);
+    return c;
+  }
+  COrv7ObjBase* Member(int32_t nUnit, int32_t nMember = 0) const { return m_pObjects->GetUnitMemberObj(nUnit, nMember); }
+  // Frames of the mission manager until the battle is decided (at most the given count).
+  int32_t RunUntilDecided(const COrv7OnlineBattleControl* c, int32_t nMaxFrames) {
+    int32_t n = 0;
+    while (c->GetBattleResult() == 0 && n < nMaxFrames) {
+      g_pMissionManager->Step(kFrame);
+      ++n;
+    }
+    return n;
+  }
+
+  std::vector<uint8_t> m_image;
+  COrv7MissionDataTree m_tree;
+  COrv7MissionData m_data;
+  std::unique_ptr<COrv7ObjManager> m_pObjects;
+};
+
+TEST_F(ObjBattleRulesTest, TheObjectsCarryTheirUnitsRolesAndTeams) {
+  COrv7OnlineBattleControl* c =
+      Build(1, {Unit(1, kGroupA, 0x100, 2), Unit(1, kGroupB, 0x100), Unit(1, kGroupNeutral, 0x800 | 0x40000),
+                Unit(1, kGroupA, 0x40000 | 0x8000), Unit(1, kGroupB, 0x1000)});
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->GetKind(), COrv7OnlineBattleControl::kKindCapital);
+  const struct {
+    int32_t nUnit;
+    uint32_t uRole, uRole2, uTeam;
+  } rows[] = {{0, 0x10, 0, kTeamA}, {1, 0x10, 0, kTeamB}, {2, 0x20, 8, kNeutral}, {3, 0x200, 8, kTeamA}, {4, 0x40, 0, kTeamB}};
+  for (const auto& r : rows) {
+    const COrv7ObjBase* p = Member(r.nUnit);
+    ASSERT_NE(p, nullptr) << r.nUnit;
+    EXPECT_EQ(p->m_attribute.m_uControl & 0x7F0u, r.uRole) << r.nUnit;
+    EXPECT_EQ(p->m_attribute.m_uRole2, r.uRole2) << r.nUnit;
+    EXPECT_EQ(static_cast<uint32_t>(p->m_nSide), r.uTeam) << r.nUnit;
+    SOrv7BattleObject o;
+    ASSERT_TRUE(GetBattleWorld().Describe(p, &o));
+    EXPECT_EQ(o.uRole & 0x7F0u, r.uRole);
+    EXPECT_EQ(o.uTeam, r.uTeam);
+    EXPECT_EQ(o.pUnit, COrv7UnitManager::GetInstance().GetUnit(r.nUnit));
+  }
+  // The bases: the capitals' first members and the switchable base, in slot order.
+  ASSERT_EQ(c->GetBaseCount(), 3);
+  SBaseInfo info;
+  ASSERT_TRUE(c->GetBaseInfo(&info, 0, nullptr));
+  EXPECT_EQ(info.nId, Member(0)->m_nObjId);
+  EXPECT_EQ(info.nKind, 0);
+  EXPECT_EQ(static_cast<uint32_t>(info.nTeam), kTeamA);
+  ASSERT_TRUE(c->GetBaseInfo(&info, 2, nullptr));
+  EXPECT_EQ(info.nKind, 2);
+  EXPECT_FALSE(c->GetBaseInfo(&info, 3, nullptr));
+}
+
+// Both capitals destroyed through their objects: team A's is tested first (2); a capital stands
+// while its unit has a member alive. Time up with neither destroyed and equal life: 5.
+TEST_F(ObjBattleRulesTest, CapitalsDestroyedAndTimeUpEndTheBattle) {
+  COrv7OnlineBattleControl* c = Build(1, {Unit(1, kGroupA, 0x100, 2), Unit(1, kGroupB, 0x100)});
+  ASSERT_NE(c, nullptr);
+  RunUntilDecided(c, 3);
+  EXPECT_EQ(c->GetBattleResult(), 0);
+  ASSERT_TRUE(Member(0, 0)->Destroy(0x1u, 1.0f));
+  RunUntilDecided(c, 3);
+  EXPECT_EQ(c->GetBattleResult(), 0) << "team A's capital has a member left";
+  ASSERT_TRUE(Member(1)->Destroy(0x1u, 1.0f));
+  ASSERT_TRUE(Member(0, 1)->Destroy(0x1u, 1.0f));
+  RunUntilDecided(c, 3);
+  EXPECT_EQ(c->GetBattleResult(), COrv7OnlineBattleControl::kTeamACapitalDown);
+  EXPECT_TRUE(c->IsEnded());
+}
+
+TEST_F(ObjBattleRulesTest, TimeUpWithNeitherCapitalDownIsADraw) {
+  COrv7OnlineBattleControl* c = Build(1, {Unit(1, kGroupA, 0x100), Unit(1, kGroupB, 0x100)}, 0.5f);
+  ASSERT_NE(c, nullptr);
+  const int32_t nFrames = RunUntilDecided(c, 120);
+  EXPECT_EQ(c->GetBattleResult(), COrv7OnlineBattleControl::kCapitalTimeDraw);
+  EXPECT_GE(nFrames, 29) << "not before the limit";
+  EXPECT_LE(nFrames, 32);
+}
+
+// The player's own aircraft, made by the factory for the session's local slot, flies to a neutral
+// capture point: its gauge fills toward team A, the host takes the request and the point's unit
+// and object turn to team A, which then scores.
+TEST_F(ObjBattleRulesTest, ThePlayersAircraftCapturesAPoint) {
+  SessionPlayer(0, 0, 1, 7);
+  COrv7OnlineBattleControl* p = Build(4, {Unit(0, kGroupA, 0), Unit(1, kGroupNeutral, 0x2000), Unit(1, kGroupNeutral, 0x2000)});
+  auto* c = dynamic_cast<COrv7DominationControl*>(p);
+  ASSERT_NE(c, nullptr);
+  COrv7ObjBase* pPlayer = m_pObjects->GetPlayerObj();
+  ASSERT_NE(pPlayer, nullptr);
+  ASSERT_EQ(pPlayer, Member(0));
+  EXPECT_EQ(static_cast<uint32_t>(pPlayer->m_nSide), kTeamA);
+  ASSERT_EQ(c->GetPointCount(), 2);
+  COrv7ObjBase* pPoint = Member(1);
+  COrv7ObjBase* pFar = Member(2);
+  pFar->m_current.m_vPosition = {5000.0f, 0.0f, 5000.0f, 1.0f};
+  pPoint->m_current.m_vPosition = {100.0f, 0.0f, 100.0f, 1.0f};
+  pPlayer->m_current.m_vPosition = {150.0f, 200.0f, 50.0f, 1.0f};
+  pPlayer->m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+
+  const float fLimit = GetOnlineBattleParam().GetFloat(13);
+  const int32_t nFrames = static_cast<int32_t>(fLimit / kFrame) + 10;
+  g_pMissionManager->Step(kFrame);
+  EXPECT_EQ(c->GetLocalPoint(), 0);
+  EXPECT_FLOAT_EQ(c->GetPoint(0).fGauge, kFrame) << "toward team A";
+  EXPECT_FLOAT_EQ(c->GetPoint(1).fGauge, 0.0f);
+  int32_t n = 1;
+  while (COrv7UnitManager::GetInstance().GetUnit(1)->m_nSide != static_cast<int32_t>(kTeamA) && n < nFrames) {
+    g_pMissionManager->Step(kFrame);
+    ++n;
+  }
+  EXPECT_EQ(static_cast<uint32_t>(COrv7UnitManager::GetInstance().GetUnit(1)->m_nSide), kTeamA) << n << " frames";
+  EXPECT_EQ(static_cast<uint32_t>(pPoint->m_nSide), kTeamA);
+  EXPECT_GE(n, static_cast<int32_t>(fLimit / kFrame) - 2);
+  EXPECT_EQ(static_cast<uint32_t>(COrv7UnitManager::GetInstance().GetUnit(2)->m_nSide), kNeutral) << "the far point";
+
+  // The owned point scores every interval for team A.
+  const int32_t nInterval = static_cast<int32_t>(GetOnlineBattleParam().GetFloat(16) / kFrame) + 2;
+  for (int32_t i = 0; i < nInterval && c->GetTeamPoints(true) == 0; ++i) g_pMissionManager->Step(kFrame);
+  EXPECT_EQ(c->GetTeamPoints(true), GetOnlineBattleParam().GetInt(17));
+  EXPECT_EQ(c->GetTeamPoints(false), 0);
+
+  // Its object destroyed, the point turns neutral and its gauge leans to team B.
+  ASSERT_TRUE(pPoint->Destroy(0x1u, 1.0f));
+  EXPECT_EQ(static_cast<uint32_t>(COrv7UnitManager::GetInstance().GetUnit(1)->m_nSide), kNeutral);
+  EXPECT_FLOAT_EQ(c->GetPoint(0).fGauge, -0.01f * GetOnlineBattleParam().GetFloat(19) * fLimit);
+}
+
+// The respawn waits of the slots' aircraft: the balance class's seconds, the extra wait of a
+// downed aircraft and the bot's three seconds.
+TEST_F(ObjBattleRulesTest, RespawnWaitsFollowTheSlotsAircraft) {
+  SessionPlayer(0, 0, 1, 7);
+  SessionPlayer(1, 1, 2, 8);
+  COrv7Unit_Factory::GetInstance().m_uComputerSlots = 0x2;
+  std::vector<uint32_t> block((16 + 2 * sizeof(SAircraftInfoRecord)) / 4, 0u);
+  const int32_t nRecords = 2;
+  std::memcpy(&block[2], &nRecords, 4);
+  SAircraftInfoRecord rec[2]{};
+  rec[0].nAircraftId = static_cast<int32_t>(COrv7AircraftInformation::MakeAircraftId(7, 1));
+  rec[1].nAircraftId = static_cast<int32_t>(COrv7AircraftInformation::MakeAircraftId(8, 1));
+  rec[1].nBalanceClass = 7;
+  COrv7RespawnControl::SetWorld(&GetObjRespawnWorld());
+  COrv7OnlineBattleControl* c = Build(1, {Unit(0, kGroupA, 0), Unit(0, kGroupB, 0), Unit(1, kGroupA, 0x100), Unit(1, kGroupB, 0x100)});
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(m_pObjects->GetPlayerObj(), nullptr);
+  COrv7ObjBase* pBot = m_pObjects->GetMemberSlotObj(1);
+  ASSERT_NE(pBot, nullptr);
+  EXPECT_TRUE(pBot->IsBot());
+  COrv7RespawnControl& respawn = COrv7RespawnControl::GetInstance();
+  const float afWaits[8] = {10.0f, 10.0f, 8.0f, 8.0f, 6.0f, 6.0f, 4.0f, 4.0f};
+  for (int32_t nClass = 0; nClass <= 7; ++nClass) {
+    rec[0].nBalanceClass = nClass;
+    std::memcpy(&block[4], rec, sizeof(rec));
+    COrv7AircraftInformation info(block.data(), block.size() * 4);
+    COrv7AircraftInformation::SetInstance(&info);
+    EXPECT_FLOAT_EQ(respawn.GetRespawnWait(0), afWaits[nClass]) << nClass;
+    EXPECT_FLOAT_EQ(respawn.GetRespawnWait(1), 4.0f + COrv7RespawnControl::kBotExtra) << "class 7 and a bot";
+    COrv7AircraftInformation::SetInstance(nullptr);
+  }
+  // A downed aircraft waits the extra seconds.
+  m_pObjects->GetPlayerObj()->m_uState |= 0x1000000u | 0x100000u;
+  EXPECT_FLOAT_EQ(respawn.GetRespawnWait(0), 10.0f + 5.0f);
+  // The bases are the rule control's.
+  EXPECT_EQ(c->GetBaseCount(), 2);
+}
+
+// The game's join world with the session around it: member states, the clock and the sends.
+struct JoinSession : COrv7ObjJumpInWorld {
+  struct Sent {
+    int32_t nType;
+    std::vector<uint8_t> payload;
+  };
+  int32_t nOwn = 0;
+  bool bHost = true;
+  int32_t anState[16] = {};
+  std::vector<Sent> sent;
+  int32_t GetOwnPlayerNo() const override { return nOwn; }
+  int32_t GetHostPlayerNo() const override { return 0; }
+  bool HasAuthority() const override { return bHost; }
+  int32_t GetMemberGameState(int32_t n) const override { return n >= 0 && n < 16 ? anState[n] : 0; }
+  double GetSeconds() const override { return 10.0; }
+  void Send(int32_t nType, const void* p, size_t n, uint8_t) override {
+    const auto* b = static_cast<const uint8_t*>(p);
+    sent.push_back({nType, std::vector<uint8_t>(b, b + n)});
+  }
+  int32_t Count(int32_t nType) const {
+    int32_t n = 0;
+    for (const Sent& x : sent) n += x.nType == nType ? 1 : 0;
+    return n;
+  }
+};
+
+// The host's join of member 1 streams the mission's units, objects and the capital stage; a
+// machine whose game differs takes the host's picture from those packets.
+TEST_F(ObjBattleRulesTest, TheHostsJoinStreamsTheGameStateAJoinerTakes) {
+  SessionPlayer(0, 0, 1, 7);
+  SessionPlayer(1, 1, 1, 7);
+  auto* c = dynamic_cast<COrv7CapitalBattleControl*>(
+      Build(1, {Unit(1, kGroupA, 0x100, 2), Unit(1, kGroupB, 0x100), Unit(1, kGroupNeutral, 0x800), Unit(0, kGroupA, 0)}));
+  ASSERT_NE(c, nullptr);
+  COrv7ObjBase* pPlane = m_pObjects->GetPlayerObj();
+  ASSERT_NE(pPlane, nullptr);
+  JoinSession session;
+  OnlineGame::SetJumpInWorld(&session);
+  for (int32_t& n : session.anState) n = 6;
+  session.anState[1] = 5;
+  COrv7Unit* pContested = COrv7UnitManager::GetInstance().GetUnit(2);
+  COrv7Unit* pCapitalA = COrv7UnitManager::GetInstance().GetUnit(0);
+  // The host's game: a damaged capital member, the contested unit on team A, stage 1.
+  pCapitalA->m_uFlags |= COrv7Unit::kAppeared | COrv7Unit::kAppearedOnce;
+  COrv7UnitManager::GetInstance().GetUnit(1)->m_uFlags |= COrv7Unit::kAppeared;
+  pContested->m_uFlags |= COrv7Unit::kAppeared;
+  pContested->SetSide(static_cast<int32_t>(kTeamA));
+  Member(0, 1)->m_life.m_fHitPoints = 40.25f;
+  c->SetStage(1);
+  // The host's aircraft at 1200, 800, -300 turned 90 degrees, flying along x at 150.
+  pPlane->SetNextPosition({1200.0f, 800.0f, -300.0f, 1.0f});
+  pPlane->Rotate({0.0f, 1.5707964f, 0.0f, 0.0f}, true);
+  pPlane->UpdateTransform(true);
+  pPlane->m_vVelocity = {150.0f, 0.0f, 0.0f, 0.0f};
+  const zylib::Vector4 forward = pPlane->m_current.m_mtxRotation.row[2];
+
+  OnlineGame::COrv7JumpInControl_Host host;
+  host.Start(1);
+  host.Update();
+  for (int32_t n = 0; n < 16; n += 2) {
+    OnlineGame::SJumpInAircraftData d;
+    d.nFirst = n;
+    d.aEntry[0] = session.GetSlot(n);
+    d.aEntry[1] = session.GetSlot(n + 1);
+    uint8_t ab[OnlineGame::kJumpInAircraftSize];
+    OnlineGame::WriteJumpInAircraft(d, ab);
+    host.OnAircraftData(ab);
+  }
+  for (int32_t i = 0; i < 20 && host.GetState() != OnlineGame::COrv7JumpInControl_Host::kWaitPlaying; ++i) host.Update();
+  EXPECT_EQ(host.GetState(), OnlineGame::COrv7JumpInControl_Host::kWaitPlaying);
+  EXPECT_EQ(session.Count(43), 0) << "the joiner's slots match";
+  EXPECT_EQ(session.Count(45), 1) << "three units, fourteen a packet";
+  EXPECT_EQ(session.Count(47), 1);
+  EXPECT_EQ(session.Count(50), 1);
+  EXPECT_EQ(session.Count(48), 1) << "one aircraft";
+
+  // The joiner's game before the packets: full hit points, stage 0, the contested unit neutral.
+  Member(0, 1)->m_life.m_fHitPoints = 100.0f;
+  c->SetStage(0);
+  pContested->SetSide(static_cast<int32_t>(kNeutral));
+  pPlane->SetNextPosition({0.0f, 0.0f, 0.0f, 1.0f});
+  pPlane->Rotate({0.0f, 0.0f, 0.0f, 0.0f}, true);
+  pPlane->UpdateTransform(true);
+  session.bHost = false;
+  session.nOwn = 1;
+  OnlineGame::COrv7JumpInControl::InstallReceivers(true);
+  for (const JoinSession::Sent& x : session.sent)
+    if (x.nType == 45 || x.nType == 47 || x.nType == 48 || x.nType == 50) {
+      COrv7MissionOnline::PacketApply pApply = COrv7MissionOnline::GetPacketApply(x.nType);
+      ASSERT_NE(pApply, nullptr) << x.nType;
+      EXPECT_TRUE(pApply(x.payload.data(), static_cast<uint32_t>(x.payload.size()), 0.0f, 0)) << x.nType;
+      EXPECT_FALSE(pApply(x.payload.data(), static_cast<uint32_t>(x.payload.size()), 0.0f, 2)) << "not from the host";
+    }
+  OnlineGame::COrv7JumpInControl::InstallReceivers(false);
+  OnlineGame::SetJumpInWorld(nullptr);
+  EXPECT_EQ(c->GetStage(), 1);
+  EXPECT_EQ(static_cast<uint32_t>(pContested->m_nSide), kTeamA);
+  EXPECT_EQ(static_cast<uint32_t>(Member(2)->m_nSide), kTeamA);
+  EXPECT_FLOAT_EQ(Member(0, 1)->m_life.m_fHitPoints, 40.25f);
+  EXPECT_NE(pCapitalA->m_uFlags & COrv7Unit::kAppearedOnce, 0u);
+  // The aircraft where the host has it, within the stream's steps.
+  EXPECT_NEAR(pPlane->GetPosition().x, 1200.0f, 2.0f);
+  EXPECT_NEAR(pPlane->GetPosition().y, 800.0f, 2.0f);
+  EXPECT_NEAR(pPlane->GetPosition().z, -300.0f, 2.0f);
+  const zylib::Vector4& f = pPlane->m_current.m_mtxRotation.row[2];
+  EXPECT_NEAR(f.x, forward.x, 0.02f);
+  EXPECT_NEAR(f.z, forward.z, 0.02f);
+  EXPECT_NEAR(pPlane->m_vVelocity.x, 150.0f, 2.0f);
+}
+
+}  // namespace
