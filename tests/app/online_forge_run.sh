@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Two headless orv7 processes meet in a lobby through the loopback hub; a third user of the hub
+# then sends them forged session records (another member's sender and user, host kinds from
+# outside, cut and grown records, an earlier record again, bytes on the member's link channels).
+# The two processes' event lines are unchanged by it, and the host and the member count and
+# report the refusals. Then the member's process is killed: the host reports the member left and
+# keeps its lobby, and the member started again finds and joins it.
+#   online_forge_run.sh <orv7> <p2phub> <p2phub_forger> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+hubexe=$2
+forger=$3
+data=$4
+work=$(mktemp -d /tmp/orv7-forge-XXXXXX)
+hub= host= client=
+trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+for n in host client; do
+  mkdir -p "$work/$n/home/Documents/VESKO" "$work/$n/run" "$work/$n/data"
+  cp -r "$data"/. "$work/$n/data"/
+done
+unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS ORV_SIM_FRAMES ORV_SIM_CLOSE_AT
+fail=0
+check() {  # name, expected, actual
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
+}
+# waits up to 120 s for a line in a log while the process lives
+wait_line() {  # log, pattern, pid
+  for _ in $(seq 1200); do
+    grep -aqE "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$3" 2>/dev/null || { grep -aqE "$2" "$1" 2>/dev/null; return; }
+    sleep 0.1
+  done
+  return 1
+}
+# a log's event lines without their frames
+events() { grep -aE '^event: ' "$1" | sed -E 's/^event: frame [0-9]+ //'; }
+"$hubexe" 0 >"$work/hub.out" 2>"$work/hub.err" &
+hub=$!
+for _ in $(seq 100); do grep -q '^port ' "$work/hub.out" && break; sleep 0.1; done
+port=$(awk '/^port /{print $2}' "$work/hub.out")
+rules='2100!2101:0+2100!2103:0+2100!2109:1:0+2100!2109:2:5+2100!2109:3:2+2100!2109:13:0+2100!2109:31:0'
+hostid=0110000100000001 memberid=0110000100000002 forgerid=0110000100000003
+run() {  # name, log, user id, UI script, close step
+  local n=$1
+  cd "$work/$n/data" || exit 1
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="0x$3" ORV_UI_SCRIPT="$4" ORV_SIM_CLOSE_AT="$5" \
+    "$orv7" >/dev/null 2>"$work/$2"
+}
+join="100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1"
+(run host host.log $hostid "100000=0,101000=1,2000/5=3,$rules+2100!2115" "") &
+host=$!
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
+check "the host makes a lobby as member 0" 0 $?
+(run client client.log $memberid "$join" "") &
+client=$!
+wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
+check "the member finds the lobby and joins it as member 1" 0 $?
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 1 entered$' "$host"
+check "the host sees member 1 enter" 0 $?
+hostBefore=$(events "$work/host.log")
+clientBefore=$(events "$work/client.log")
+
+# The forger: every record is refused where it arrives.
+"$forger" "$port" $forgerid $hostid $memberid >"$work/forger.out" 2>&1
+check "the forger sent its records" 0 $?
+for why in "another machine's user" "a machine outside the room" "a host's kind from another machine" \
+           "a record that does not match its length" "another user on a link's channel"; do
+  wait_line "$work/host.log" "^online: refused [0-9]+ packets from member -1 user $forgerid \\($why\\)$" "$host"
+  check "the host refuses and reports: $why" 0 $?
+done
+for why in "a host's kind from another machine" "a record that does not match its length"; do
+  wait_line "$work/client.log" "^online: refused [0-9]+ packets from member -1 user $forgerid \\($why\\)$" "$client"
+  check "the member refuses and reports: $why" 0 $?
+done
+wait_line "$work/hub.err" "^p2phub: refused hello of user 0+ as $hostid" "$hub"
+check "the hub refuses a hello as the host's user" 0 $?
+wait_line "$work/hub.err" "^p2phub: refused sender of user $forgerid as $memberid" "$hub"
+check "the hub refuses the member's sender in a frame" 0 $?
+refused=$(grep -acE "^online: refused [0-9]+ packets from member -1 user $forgerid " "$work/host.log")
+[ "$refused" -ge 5 ]
+check "the host reports the forger's refusals ($refused lines)" 0 $?
+
+# The member's process is killed: the host reports the member left and keeps its lobby.
+kill -KILL "$client"
+wait "$client" 2>/dev/null
+client=
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 1 left$' "$host"
+check "the host reports member 1 left" 0 $?
+kill -0 "$host" 2>/dev/null
+check "the host keeps running" 0 $?
+check "the member's event lines are unchanged by the forger" "$clientBefore" "$(events "$work/client.log")"
+check "the host's event lines are unchanged by the forger" "$hostBefore
+member 0 member 1 left" "$(events "$work/host.log")"
+
+# The member started again joins the same lobby.
+(run client client2.log $memberid "$join" "member 1 joined+60") &
+client=$!
+wait_line "$work/client2.log" '^event: frame [0-9]+ member 1 joined$' "$client"
+check "the member started again joins the lobby as member 1" 0 $?
+for _ in $(seq 600); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
+kill -INT "$client" 2>/dev/null
+wait "$client"
+check "the member started again exits 0" 0 $?
+client=
+entered=$(grep -acE '^event: frame [0-9]+ member 0 member 1 entered$' "$work/host.log")
+check "the host sees member 1 enter twice" 2 "$entered"
+kill -INT "$host" 2>/dev/null
+wait "$host"
+check "the host exits 0" 0 $?
+host=
+kill -TERM "$hub" 2>/dev/null
+check "the hub was still running at the end" 0 $?
+wait "$hub" 2>/dev/null
+hub=
+errors=$(grep -acE 'entered mode "NetworkError"' "$work/host.log")
+check "the host never reaches the network error" 0 "$errors"
+others=$(grep -aE '^online: refused ' "$work/host.log" "$work/client.log" "$work/client2.log" | grep -vc "user $forgerid ")
+check "nothing but the forger's records is refused" 0 "$others"
+if [ "$fail" != 0 ]; then
+  for f in host client client2; do
+    echo "--- $f"
+    grep -aE '^event: |^online: |entered mode|COrv7UIManager: movie 2100' "$work/$f.log" 2>/dev/null | tail -30
+  done
+  echo "--- forger"; cat "$work/forger.out"
+  echo "--- hub"; cat "$work/hub.err"
+fi
+exit "$fail"
