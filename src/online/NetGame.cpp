@@ -971,7 +971,7 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
   if (IsClientType(nType)) {
     // Only the host takes them, and only about their sender.
     const int32_t nNamed = NamedMember(nType, m);
-    pszWhy = "a member's game message not the sender's";
+    pszWhy = !s.bHost ? "a member's game message at a member" : "a member's game message not the sender's";
     if (!s.bHost || (nNamed >= 0 && nNamed != nSender) || GetJoinedMember(nSender) == nullptr) return drop();
   } else if (nSender != nHost || s.bHost) {
     pszWhy = "a host's game message from a member";
