@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Two headless orv7 processes meet in a lobby through the loopback hub; a third user of the hub
-# then sends them forged session records (another member's sender and user, host kinds from
-# outside, cut and grown records, an earlier record again, bytes on the member's link channels).
-# The two processes' event lines are unchanged by it, and the host and the member count and
-# report the refusals. Then the member's process is killed: the host reports the member left and
-# keeps its lobby, and the member started again finds and joins it.
+# then sends them forged session records from outside the room (another member's sender and
+# user, host kinds, cut and grown records, an earlier record again, bytes on the member's link
+# channels), and then joins the room and forges on its own link (game messages about the other
+# member, host game messages, cut and unknown ones, records naming the other member's user).
+# The two processes' event lines are unchanged by it but for the forger's own entry and exit, and
+# the host and the member count and report the refusals. Then the member's process is killed:
+# the host reports the member left and keeps its lobby, and the member started again finds and
+# joins it.
 #   online_forge_run.sh <orv7> <p2phub> <p2phub_forger> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -12,8 +15,8 @@ hubexe=$2
 forger=$3
 data=$4
 work=$(mktemp -d /tmp/orv7-forge-XXXXXX)
-hub= host= client=
-trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+hub= host= client= rogue=
+trap 'for p in $rogue $client $host $hub; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 for n in host client; do
   mkdir -p "$work/$n/home/Documents/VESKO" "$work/$n/run" "$work/$n/data"
   cp -r "$data"/. "$work/$n/data"/
@@ -32,14 +35,14 @@ wait_line() {  # log, pattern, pid
   done
   return 1
 }
-# a log's event lines without their frames
-events() { grep -aE '^event: ' "$1" | sed -E 's/^event: frame [0-9]+ //'; }
+# a log's event lines without their frames, but for the forger's entry and exit as member 2
+events() { grep -aE '^event: ' "$1" | grep -avE ' member 2 (entered|left)$' | sed -E 's/^event: frame [0-9]+ //'; }
 "$hubexe" 0 >"$work/hub.out" 2>"$work/hub.err" &
 hub=$!
 for _ in $(seq 100); do grep -q '^port ' "$work/hub.out" && break; sleep 0.1; done
 port=$(awk '/^port /{print $2}' "$work/hub.out")
-rules='2100!2101:0+2100!2103:0+2100!2109:1:0+2100!2109:2:5+2100!2109:3:2+2100!2109:13:0+2100!2109:31:0'
-hostid=0110000100000001 memberid=0110000100000002 forgerid=0110000100000003
+rules='2100!2101:0+2100!2103:0+2100!2109:1:0+2100!2109:2:5+2100!2109:3:3+2100!2109:13:0+2100!2109:31:0'
+hostid=0110000100000001 memberid=0110000100000002 forgerid=0110000100000003 rogueid=0110000100000004
 run() {  # name, log, user id, UI script, close step
   local n=$1
   cd "$work/$n/data" || exit 1
@@ -81,6 +84,27 @@ refused=$(grep -acE "^online: refused [0-9]+ packets from member -1 user $forger
 [ "$refused" -ge 5 ]
 check "the host reports the forger's refusals ($refused lines)" 0 $?
 
+# The forger joins as member 2 and forges on its own link.
+"$forger" --member "$port" $rogueid $memberid >"$work/rogue.out" 2>"$work/rogue.err" &
+rogue=$!
+wait_line "$work/rogue.out" '^member 2$' "$rogue"
+check "the forger joins the room as member 2" 0 $?
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 2 entered$' "$host"
+check "the host sees member 2 enter" 0 $?
+wait_line "$work/rogue.out" '^forged 2: the records again$' "$rogue"
+check "the forger sent its records on its own link" 0 $?
+for why in "a member's game message not the sender's" "a host's game message from a member" \
+           "a malformed game message" "another machine's user"; do
+  wait_line "$work/host.log" "^online: refused [0-9]+ packets from member 2 user $rogueid \\($why\\)$" "$host"
+  check "the host refuses and reports member 2's: $why" 0 $?
+done
+kill -TERM "$rogue"
+wait "$rogue"
+check "the forger exits 0" 0 $?
+rogue=
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 2 left$' "$host"
+check "the host reports member 2 left" 0 $?
+
 # The member's process is killed: the host reports the member left and keeps its lobby.
 kill -KILL "$client"
 wait "$client" 2>/dev/null
@@ -115,14 +139,14 @@ wait "$hub" 2>/dev/null
 hub=
 errors=$(grep -acE 'entered mode "NetworkError"' "$work/host.log")
 check "the host never reaches the network error" 0 "$errors"
-others=$(grep -aE '^online: refused ' "$work/host.log" "$work/client.log" "$work/client2.log" | grep -vc "user $forgerid ")
+others=$(grep -aE '^online: refused ' "$work/host.log" "$work/client.log" "$work/client2.log" | grep -vcE "user ($forgerid|$rogueid) ")
 check "nothing but the forger's records is refused" 0 "$others"
 if [ "$fail" != 0 ]; then
   for f in host client client2; do
     echo "--- $f"
     grep -aE '^event: |^online: |entered mode|COrv7UIManager: movie 2100' "$work/$f.log" 2>/dev/null | tail -30
   done
-  echo "--- forger"; cat "$work/forger.out"
+  echo "--- forger"; cat "$work/forger.out" "$work/rogue.out" "$work/rogue.err"
   echo "--- hub"; cat "$work/hub.err"
 fi
 exit "$fail"

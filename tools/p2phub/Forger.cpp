@@ -2,7 +2,9 @@
 // session records that are not its to send, then exits. Each forgery is printed on standard
 // output as "forged N: WHAT" (N the records sent).
 //   p2phub_forger <port> <own user> <host user> <member user>
-// Users are hexadecimal ids. What it sends:
+//   p2phub_forger --member <port> <own user> <member user>
+// Users are hexadecimal ids. With --member it joins the room first and forges on its own link
+// until it is stopped (ForgerMember.cpp). Otherwise, from outside the room, it sends:
 //   - a hello as the host's user on a second connection, and a record sent on it;
 //   - a record whose frame names the member as its sender;
 //   - records naming the member's user (keep-alive, leave, user data with the member's game
@@ -117,8 +119,18 @@ bool ParseUser(const char* psz, uint64_t* pn) {
 
 }  // namespace
 
+int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember);
+
 int main(int argc, char** argv) {
   uint64_t uOwn = 0, uHost = 0, uMember = 0;
+  if (argc == 5 && std::strcmp(argv[1], "--member") == 0) {
+    const int nMemberPort = std::atoi(argv[2]);
+    if (nMemberPort <= 0 || nMemberPort > 65535 || !ParseUser(argv[3], &uOwn) || !ParseUser(argv[4], &uMember)) {
+      std::fprintf(stderr, "usage: p2phub_forger --member <port> <own user> <member user>\n");
+      return 2;
+    }
+    return RunForgerMember(nMemberPort, uOwn, uMember);
+  }
   const int nPort = argc == 5 ? std::atoi(argv[1]) : 0;
   if (nPort <= 0 || nPort > 65535 || !ParseUser(argv[2], &uOwn) || !ParseUser(argv[3], &uHost) ||
       !ParseUser(argv[4], &uMember)) {
