@@ -17,30 +17,11 @@ data=$4
 work=$(mktemp -d /tmp/orv7-forge-XXXXXX)
 hub= host= client= rogue=
 trap 'for p in $rogue $client $host $hub; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-for n in host client; do
-  mkdir -p "$work/$n/home/Documents/VESKO" "$work/$n/run" "$work/$n/data"
-  cp -r "$data"/. "$work/$n/data"/
-done
-unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS ORV_SIM_FRAMES ORV_SIM_CLOSE_AT
-fail=0
-check() {  # name, expected, actual
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
-}
-# waits up to 120 s for a line in a log while the process lives
-wait_line() {  # log, pattern, pid
-  for _ in $(seq 1200); do
-    grep -aqE "$2" "$1" 2>/dev/null && return 0
-    kill -0 "$3" 2>/dev/null || { grep -aqE "$2" "$1" 2>/dev/null; return; }
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "$0")/hub_run_lib.sh"
+homes host client
 # a log's event lines without their frames, but for the forger's entry and exit as member 2
 events() { grep -aE '^event: ' "$1" | grep -avE ' member 2 (entered|left)$' | sed -E 's/^event: frame [0-9]+ //'; }
-"$hubexe" 0 >"$work/hub.out" 2>"$work/hub.err" &
-hub=$!
-for _ in $(seq 100); do grep -q '^port ' "$work/hub.out" && break; sleep 0.1; done
-port=$(awk '/^port /{print $2}' "$work/hub.out")
+start_hub
 rules='2100!2101:0+2100!2103:0+2100!2109:1:0+2100!2109:2:5+2100!2109:3:3+2100!2109:13:0+2100!2109:31:0'
 hostid=0110000100000001 memberid=0110000100000002 forgerid=0110000100000003 rogueid=0110000100000004
 run() {  # name, log, user id, UI script, close step
@@ -123,20 +104,13 @@ client=$!
 wait_line "$work/client2.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the member started again joins the lobby as member 1" 0 $?
 for _ in $(seq 600); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
-kill -INT "$client" 2>/dev/null
-wait "$client"
-check "the member started again exits 0" 0 $?
+stop "the member started again" "$client"
 client=
 entered=$(grep -acE '^event: frame [0-9]+ member 0 member 1 entered$' "$work/host.log")
 check "the host sees member 1 enter twice" 2 "$entered"
-kill -INT "$host" 2>/dev/null
-wait "$host"
-check "the host exits 0" 0 $?
+stop "the host" "$host"
 host=
-kill -TERM "$hub" 2>/dev/null
-check "the hub was still running at the end" 0 $?
-wait "$hub" 2>/dev/null
-hub=
+stop_hub
 errors=$(grep -acE 'entered mode "NetworkError"' "$work/host.log")
 check "the host never reaches the network error" 0 "$errors"
 others=$(grep -aE '^online: refused ' "$work/host.log" "$work/client.log" "$work/client2.log" | grep -vcE "user ($forgerid|$rogueid) ")

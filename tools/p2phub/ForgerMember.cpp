@@ -11,62 +11,25 @@
 #include <cstring>
 #include <vector>
 
+#include "HubFacade.h"
 #include "net/KelvNetMessage.h"
-#include "net/KelvNetUtil.h"
-#include "net/KelvNetwork2.h"
 #include "net/KelvRoomParam.h"
-#include "net/KelvSteamNetwork0.h"
-#include "net/KelvSteamNetwork2.h"
-#include "steam/sim.h"
 #include "steam/steam_api.h"
 
 namespace {
 
 using namespace KELV;
-
-// The game's parameter blocks, each beginning with its byte size.
-class Factory : public CGameParamFactory {
-public:
-  CGameParamFactory* CreateInstance(IAllocator*) override { return new Factory; }
-  void* CreateBlock(int32_t nKind, IAllocator*) override {
-    const uint32_t n = nKind == 1 ? 60u : (nKind == 0 || nKind == 2) ? 100u : 0u;
-    if (n == 0) return nullptr;
-    void* p = KelvAlloc(n);
-    std::memset(p, 0, n);
-    std::memcpy(p, &n, 4);
-    return p;
-  }
-  void Release() override { delete this; }
-};
+using hubtest::Core;
+using hubtest::Frame;
+using hubtest::Within;
 
 volatile sig_atomic_t g_bStop = 0;
 void OnStop(int) { g_bStop = 1; }
 
-void Frame(CKelvSteamNetwork2* p) {
-  SteamAPI_RunCallbacks();
-  p->PreUpdate();
-  p->Update();
-  if (p->GetEventQueue() != nullptr) p->GetEventQueue()->Clear();
-  usleep(5000);
-}
-
-// Steps until f() holds, at most nMs milliseconds.
-template <class F>
-bool Within(CKelvSteamNetwork2* p, uint64_t nMs, F f) {
-  const uint64_t nStart = KelvTickMs64();
-  while (KelvTickMs64() - nStart < nMs && !g_bStop) {
-    if (f()) return true;
-    Frame(p);
-  }
-  return false;
-}
-
-CKelvSteamNetwork0* Core(CKelvSteamNetwork2* p) { return static_cast<CKelvSteamNetwork0*>(p->GetCore()); }
-
 bool Join(CKelvSteamNetwork2* p) {
   CKelvSearchCriteria c;
   bool bFound = false;
-  for (int n = 0; n < 20 && !bFound && !g_bStop; ++n) {
+  for (int n = 0; n < 20 && !bFound; ++n) {
     if (!p->StartSearch(c)) return false;
     if (!Within(p, 15000, [&] {
           p->UpdateSearch();
@@ -128,21 +91,11 @@ std::vector<uint8_t> UserData(uint64_t uUser, const std::vector<uint8_t>& m) {
 }  // namespace
 
 int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember) {
-  signal(SIGTERM, OnStop);
-  signal(SIGINT, OnStop);
   char szPort[16];
   std::snprintf(szPort, sizeof szPort, "%d", nPort);
   setenv("ORV_STEAM_HUB", szPort, 1);
-  steamsim::SetUserId(uOwn);
-  Factory f;
-  SKelvNetworkSettings s;
-  s.pFactory = &f;
-  s.nCompatibility = 1011;
-  CKelvSteamNetwork2* p = CKelvSteamNetwork2::Create(s);
+  CKelvSteamNetwork2* p = hubtest::MakeFacade(uOwn);
   if (p == nullptr) return 1;
-  p->Initialize();
-  p->StartSetup();
-  for (int i = 0; i < 5 && p->GetSetupResult() == 0; ++i) p->UpdateSetup();
   if (!Join(p)) {
     std::fprintf(stderr, "p2phub_forger: the room was not joined\n");
     return 1;
@@ -155,6 +108,8 @@ int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember) {
     std::fprintf(stderr, "p2phub_forger: no member %016llx in the room\n", static_cast<unsigned long long>(uMember));
     return 1;
   }
+  signal(SIGTERM, OnStop);
+  signal(SIGINT, OnStop);
   bool bSent = true;
   auto forge = [&](const char* pszWhat, const std::vector<std::pair<uint8_t, std::vector<uint8_t>>>& records) {
     for (const auto& [nKind, payload] : records) {
@@ -180,6 +135,9 @@ int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember) {
         {{35, leave}, {14, leave}, {21, user}, {39, UserData(uMember, Game(23, 8, nMember))}});
   // The same records again.
   forge("the records again", {{35, leave}, {39, UserData(uOwn, Game(23, 8, nMember))}});
-  while (!g_bStop) Frame(p);
+  while (!g_bStop) {
+    Frame(p);
+    p->GetEventQueue()->Clear();
+  }
   return bSent ? 0 : 1;
 }
