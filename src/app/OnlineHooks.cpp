@@ -11,6 +11,9 @@
 #include "game/hud/HudParameter.h"
 #include "game/unit/OnlineHelpers.h"
 #include "net/KelvSteamNetwork0.h"
+#include "ui/online/UICtrlOnline.h"
+
+#include <cstdio>
 
 namespace {
 void ShowMessage(int32_t nId, bool bHigh) { COrv7MessageWindow::GetInstance().ShowPriority(nId, bHigh); }
@@ -57,6 +60,17 @@ void SetLobbyHudFlag(uint32_t uBits) {
   if (COrv7HudParameter* p = ORV::HudFlight::Parameter()) p->SetFlag(uBits);
 }
 
+// The session's notices as event lines: a member entered (kind 1), the session ended (2), a
+// member left (3).
+void MissionNotice(int32_t nKind, int32_t nMember) {
+  char sz[32];
+  if (nKind == 1) std::snprintf(sz, sizeof sz, "member %d entered", nMember);
+  else if (nKind == 2) std::snprintf(sz, sizeof sz, "session ended");
+  else if (nKind == 3) std::snprintf(sz, sizeof sz, "member %d left", nMember);
+  else return;
+  lobbyevents::Line(sz);
+}
+
 void BuildLobbyCriteria(const int32_t (&c)[14], int32_t nCompatibility, void* pCriteria) {
   BuildSearchCriteria(c, nCompatibility, static_cast<KELV::CKelvSearchCriteria*>(pCriteria));
 }
@@ -77,5 +91,6 @@ void InstallOnlineHooks() {
   calls.pfnMissionPlayType = MissionPlayType;
   calls.pfnAircraftDetails = AircraftDetails;
   calls.pfnWriteLobbyData = WriteLobbyData;
+  calls.pfnMissionNotice = MissionNotice;
   SetNetGameCalls(calls);
 }

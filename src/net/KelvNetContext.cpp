@@ -1,5 +1,7 @@
 #include "net/KelvNetContext.h"
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +41,32 @@ void KelvNetResetContexts() {
     *p = SKelvNetContext();
     p->nUser = nUser;
   }
+}
+
+void KelvNetRefuse(uint64_t nFrom, int32_t nMember, const char* pszReason) {
+  SKelvNetContext& c = KelvNetContext();
+  ++c.nRefused;
+  SKelvNetContext::SRefusal* pRow = nullptr;
+  for (int32_t i = 0; i < c.nRefusalRows && pRow == nullptr; ++i)
+    if (c.aRefusal[i].nFrom == nFrom && std::strcmp(c.aRefusal[i].pszReason, pszReason) == 0) pRow = &c.aRefusal[i];
+  if (pRow == nullptr) {
+    if (c.nRefusalRows < SKelvNetContext::kRefusalRows) ++c.nRefusalRows;
+    pRow = &c.aRefusal[c.nRefusalRows - 1];
+    if (pRow->pszReason == nullptr || c.nRefusalRows < SKelvNetContext::kRefusalRows) *pRow = {nFrom, pszReason, 0};
+  }
+  const uint64_t n = ++pRow->nCount;
+  if ((n & (n - 1)) == 0)
+    std::fprintf(stderr, "online: refused %llu packets from member %d user %016llx (%s)\n",
+                 static_cast<unsigned long long>(n), nMember, static_cast<unsigned long long>(nFrom), pszReason);
+}
+
+uint64_t KelvNetRefusedCount(const char* pszReason) {
+  const SKelvNetContext& c = KelvNetContext();
+  if (pszReason == nullptr) return c.nRefused;
+  uint64_t n = 0;
+  for (int32_t i = 0; i < c.nRefusalRows; ++i)
+    if (std::strcmp(c.aRefusal[i].pszReason, pszReason) == 0) n += c.aRefusal[i].nCount;
+  return n;
 }
 
 void KelvSetTickSource(PFN_KELV_TICK pfn) { g_pfnTick = pfn; }

@@ -201,6 +201,7 @@ int32_t CKelvSteamNetSocket::Recv(void* pBuffer, int32_t nLength) {
 bool CKelvSteamNetSocket::IsFromPeer(uint64_t nFrom) {
   if (m_nPeer == kInvalidPeer || nFrom == m_nPeer) return true;
   ++m_nDropped;
+  KelvNetRefuse(nFrom, -1, "another user on a link's channel");
   KELV_LOG(0x2000, " dropped a message of another user on channel %d\n", int(m_nChannel));
   return false;
 }

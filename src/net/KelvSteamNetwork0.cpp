@@ -1116,9 +1116,13 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
   uint8_t k = 0;
   const uint8_t* p = nullptr;
   int32_t n = 0;
-  if (!CKelvNetMessage::Check(pBytes, nBytes, &k, &p, &n) || !CKelvNetMessage::IsHandled(k)) return;
+  // A record is taken whole: neither cut nor grown past its body length.
+  if (!CKelvNetMessage::Check(pBytes, nBytes, &k, &p, &n) || size_t(KelvGet16(pBytes)) + 2 != nBytes)
+    return RefuseMessage(s, "a record that does not match its length");
+  if (!CKelvNetMessage::IsHandled(k)) return RefuseMessage(s, "an unknown kind");
   const bool bUdp = s.eSource == EKelvMessageSource::Udp;
-  if (bUdp != (k >= 3 && k <= 6)) return;  // the datagram channel carries probes and joins only
+  // The datagram channel carries probes and joins only.
+  if (bUdp != (k >= 3 && k <= 6)) return RefuseMessage(s, "a kind off its channel");
   switch (k) {
     case 3: OnProbe(p, s); return;
     case 4:
@@ -1137,15 +1141,15 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
   }
   if (!m_room.IsActive()) return;
   const bool bHost = m_room.m_bHost != 0;
-  if (ToHost(k) && !bHost) return;
-  if (FromHostKind(k) && !FromHost(s)) return;
+  if (ToHost(k) && !bHost) return RefuseMessage(s, "a kind for the host");
+  if (FromHostKind(k) && !FromHost(s)) return RefuseMessage(s, "a host's kind from another machine");
   uint64_t nNamed = 0;
   int32_t nSlot = -1;
   if (NamesUser(k)) {
     nNamed = KelvGet64(p + (k == 7 ? 21 : 0));
-    if (!SenderOwnsUser(s, nNamed)) return;
+    if (!SenderOwnsUser(s, nNamed)) return RefuseMessage(s, "another machine's user");
     nSlot = m_room.FindByUserId(nNamed);
-    if (nSlot < 0) return;
+    if (nSlot < 0) return RefuseMessage(s, "a user outside the room");
   }
   CKelvSteamRoomMember* pOwn = m_room.Slot(m_room.m_nOwnIndex);
   CKelvSteamRoomMember* m = nSlot >= 0 ? m_room.Slot(nSlot) : nullptr;
@@ -1282,7 +1286,8 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
     case 23: {
       const int32_t i = s.eSource == EKelvMessageSource::ServerMode ? m_room.FindByNodeId(s.nNodeId)
                                                                     : m_room.FindByPlatformId(s.nPlatformId);
-      if (i < 0 || i == m_room.m_nOwnIndex) return;
+      if (i < 0) return RefuseMessage(s, "a machine outside the room");
+      if (i == m_room.m_nOwnIndex) return;
       m_room.Slot(i)->m_nReady = p[0] != 0 ? 1 : 0;
       m_events.PostIndex(3, i);
       uint8_t* q = GetSendPayload();
@@ -1601,11 +1606,28 @@ void CKelvSteamNetwork0::OnP2PSessionRequest(P2PSessionRequest_t* p) {
       return;
     }
   }
-  Refuse("a session request", p->m_steamIDRemote);
+  // A searcher's probe asks for a session too: counted, not reported as a refused packet.
+  Refuse("a session request", p->m_steamIDRemote, false);
 }
 
-void CKelvSteamNetwork0::Refuse(const char* pszWhat, uint64_t nFrom) {
+void CKelvSteamNetwork0::RefuseMessage(const SKelvMessageSender& s, const char* pszWhy) {
+  int32_t nMember = -1;
+  uint64_t nFrom = s.nPlatformId;
+  if (s.eSource == EKelvMessageSource::ServerMode) {
+    nMember = m_room.FindByNodeId(s.nNodeId);
+    if (nMember >= 0) nFrom = m_room.Slot(nMember)->GetNodeRecord()->GetPlatformId();
+  } else if (s.eSource == EKelvMessageSource::ClientMode) {
+    nMember = m_room.m_nHostIndex;
+    if (const CKelvSteamRoomMember* h = m_room.Slot(nMember)) nFrom = h->GetNodeRecord()->GetPlatformId();
+  } else if (nFrom != 0) {
+    nMember = m_room.FindByPlatformId(nFrom);
+  }
+  KelvNetRefuse(nFrom, nMember, pszWhy);
+}
+
+void CKelvSteamNetwork0::Refuse(const char* pszWhat, uint64_t nFrom, bool bPacket) {
   ++m_nRefused;
+  if (bPacket) KelvNetRefuse(nFrom, m_room.FindByPlatformId(nFrom), pszWhat);
   KELV_LOG(0x10, " refused %s from %016llx (%u refused)\n", pszWhat, static_cast<unsigned long long>(nFrom),
            m_nRefused);
 }

@@ -311,8 +311,10 @@ private:
   void OnLobbyChatUpdate(LobbyChatUpdate_t* p);
   void OnP2PSessionRequest(P2PSessionRequest_t* p);
   void OnP2PSessionConnectFail(P2PSessionConnectFail_t* p);
-  // Counts and reports a request refused for its sender.
-  void Refuse(const char* pszWhat, uint64_t nFrom);
+  // Counts and reports a request refused for its sender (bPacket: also as a refused packet).
+  void Refuse(const char* pszWhat, uint64_t nFrom, bool bPacket = true);
+  // Counts and reports a received record refused for its sender or its form.
+  void RefuseMessage(const SKelvMessageSender& s, const char* pszWhy);
 
   uint32_t m_nRefused = 0;
   int32_t m_nStartupStep = 0;

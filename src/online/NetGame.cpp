@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "net/KelvNetContext.h"
 #include "net/KelvNetwork0.h"
 #include "net/KelvNetwork2.h"
 #include "net/KelvRoomParam.h"
@@ -957,7 +958,12 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
   const int32_t nType = Get32(m);
   const int32_t nOwn = GetOwnPlayerNo();
   const int32_t nHost = GetHostPlayerNo();
-  auto drop = [&s] { ++s.nDroppedMessages; };
+  const char* pszWhy = "a malformed game message";
+  auto drop = [&s, &pszWhy, nSender] {
+    ++s.nDroppedMessages;
+    const CKelvRoomMember* p = GetJoinedMember(nSender);
+    KELV::KelvNetRefuse(p != nullptr ? p->GetUserId() : 0, nSender, pszWhy);
+  };
   // Malformed: shorter than its type, an unknown type, a sender that is no member.
   if (nType < 1 || nType > 25 || nLength < uint32_t(MessageLength(nType)) || nSender < 0 || nSender >= kMembers ||
       GetActiveRoom() == nullptr)
@@ -965,10 +971,13 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
   if (IsClientType(nType)) {
     // Only the host takes them, and only about their sender.
     const int32_t nNamed = NamedMember(nType, m);
+    pszWhy = !s.bHost ? "a member's game message at a member" : "a member's game message not the sender's";
     if (!s.bHost || (nNamed >= 0 && nNamed != nSender) || GetJoinedMember(nSender) == nullptr) return drop();
   } else if (nSender != nHost || s.bHost) {
+    pszWhy = "a host's game message from a member";
     return drop();
   }
+  pszWhy = "a malformed game message";
   switch (nType) {
     case 1: OnMemberParams(nSender, m); break;
     case 2: {

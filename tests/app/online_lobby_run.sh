@@ -12,28 +12,9 @@ data=$3
 work=$(mktemp -d /tmp/orv7-lobby-XXXXXX)
 hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-for n in host client; do
-  mkdir -p "$work/$n/home/Documents/VESKO" "$work/$n/run" "$work/$n/data"
-  cp -r "$data"/. "$work/$n/data"/
-done
-unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS ORV_SIM_FRAMES ORV_SIM_CLOSE_AT
-fail=0
-check() {  # name, expected, actual
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
-}
-# waits up to 120 s for a line in a log while the process lives
-wait_line() {  # log, pattern, pid
-  for _ in $(seq 1200); do
-    grep -aqE "$2" "$1" 2>/dev/null && return 0
-    kill -0 "$3" 2>/dev/null || { grep -aqE "$2" "$1" 2>/dev/null; return; }
-    sleep 0.1
-  done
-  return 1
-}
-"$hubexe" 0 >"$work/hub.out" 2>"$work/hub.err" &
-hub=$!
-for _ in $(seq 100); do grep -q '^port ' "$work/hub.out" && break; sleep 0.1; done
-port=$(awk '/^port /{print $2}' "$work/hub.out")
+. "$(dirname "$0")/hub_run_lib.sh"
+homes host client
+start_hub
 # The room's rules as the lobby screen sets them: lobby kind 0, rule kind 0, mission 0, time
 # limit 5, two members, no content pack.
 rules='2100!2101:0+2100!2103:0+2100!2109:1:0+2100!2109:2:5+2100!2109:3:2+2100!2109:13:0+2100!2109:31:0'
@@ -54,19 +35,11 @@ client=$!
 wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the client finds the lobby and joins it as member 1" 0 $?
 for _ in $(seq 600); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
-kill -INT "$client" 2>/dev/null
-wait "$client"
-check "the client exits 0" 0 $?
+stop "the client" "$client"
 client=
-kill -INT "$host" 2>/dev/null
-wait "$host"
-check "the host exits 0" 0 $?
+stop "the host" "$host"
 host=
-# The hub runs until it is stopped.
-kill -TERM "$hub" 2>/dev/null
-check "the hub was still running at the end" 0 $?
-wait "$hub" 2>/dev/null
-hub=
+stop_hub
 found=$(grep -acE '^event: frame [0-9]+ member -1 sessions found$' "$work/client.log")
 check "the client's search finds the lobby before it is in a room" 1 "$found"
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')

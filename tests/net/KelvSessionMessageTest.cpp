@@ -2,6 +2,7 @@
 // room records.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "KelvSessionFixture.h"
@@ -157,6 +158,76 @@ TEST_F(KelvSessionMessageTest, HostOnlyKindsAndTheDatagramChannel) {
   std::vector<uint8_t> probe(12, 0);
   Dispatch(Record(3, probe), peer);  // a probe off the datagram channel: dropped
   EXPECT_EQ(steamsim::P2PWaiting(Joiner(1), 10000), 0u);
+}
+
+// Each refused record counts once under its reason and its sender, and changes nothing.
+TEST_F(KelvSessionMessageTest, RefusedRecordsAreCountedBySenderAndReason) {
+  SKelvMessageSender outsider;
+  outsider.nPlatformId = 0x0110000100009999ull;
+  std::vector<uint8_t> grown = Record(21, Id(Joiner(2), 24));
+  grown.push_back(0);
+  std::vector<uint8_t> cut = Record(21, Id(Joiner(2), 24));
+  cut.pop_back();
+  struct Case {
+    std::vector<uint8_t> record;
+    SKelvMessageSender from;
+    const char* pszWhy;
+  };
+  const Case cases[] = {
+      {grown, FromNode(2002), "a record that does not match its length"},
+      {cut, FromNode(2002), "a record that does not match its length"},
+      {Record(2, {}), FromNode(2002), "an unknown kind"},
+      {Record(35, Id(Joiner(1))), outsider, "another machine's user"},
+      {Record(35, Id(Joiner(1))), FromNode(2002), "another machine's user"},
+      {Record(37, {0}), FromNode(2001), "a host's kind from another machine"},
+      {Record(23, {1}), outsider, "a machine outside the room"},
+      {Record(14, Id(0x0110000100009999ull)), outsider, "another machine's user"},
+  };
+  host.Use();
+  for (const Case& c : cases) {
+    const uint64_t nBefore = KelvNetRefusedCount(c.pszWhy), nAll = KelvNetRefusedCount();
+    Dispatch(c.record, c.from);
+    host.Use();
+    EXPECT_EQ(KelvNetRefusedCount(c.pszWhy), nBefore + 1) << c.pszWhy;
+    EXPECT_EQ(KelvNetRefusedCount(), nAll + 1) << c.pszWhy;
+  }
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(host->SteamRoom().Slot(i)->m_nStatus, 16);
+    EXPECT_EQ(host->SteamRoom().Slot(i)->m_nPhase, 0);
+    EXPECT_EQ(host->SteamRoom().Slot(i)->m_nReady, 0);
+  }
+  EXPECT_EQ(host->SteamRoom().m_nState, 2);
+  EXPECT_EQ(spy->nSent, 0);
+  // A whole record of a member's own is taken and counts nothing.
+  const uint64_t nAll = KelvNetRefusedCount();
+  Dispatch(Record(14, Id(Joiner(3))), FromNode(2003));
+  host.Use();
+  EXPECT_EQ(host->SteamRoom().Slot(3)->m_nPhase, 2);
+  EXPECT_EQ(KelvNetRefusedCount(), nAll);
+}
+
+// The report: a line at the first refusal of a sender and reason and at every power of two; the
+// table is bounded, further pairs share its last row.
+TEST(KelvNetRefusalTest, ReportedAtPowersOfTwoInABoundedTable) {
+  KelvNetResetContexts();
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 5; ++i) KelvNetRefuse(0xABull, 2, "a test reason");
+  KelvNetRefuse(0xCDull, -1, "a test reason");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log,
+            "online: refused 1 packets from member 2 user 00000000000000ab (a test reason)\n"
+            "online: refused 2 packets from member 2 user 00000000000000ab (a test reason)\n"
+            "online: refused 4 packets from member 2 user 00000000000000ab (a test reason)\n"
+            "online: refused 1 packets from member -1 user 00000000000000cd (a test reason)\n");
+  EXPECT_EQ(KelvNetRefusedCount("a test reason"), 6u);
+  testing::internal::CaptureStderr();
+  for (uint64_t n = 0; n < 100; ++n) KelvNetRefuse(0x1000 + n, -1, "another test reason");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(KelvNetContext().nRefusalRows, SKelvNetContext::kRefusalRows);
+  EXPECT_EQ(KelvNetRefusedCount(), 106u);
+  EXPECT_EQ(KelvNetRefusedCount("another test reason"), 100u);
+  KelvNetResetContexts();
+  EXPECT_EQ(KelvNetRefusedCount(), 0u);
 }
 
 TEST_F(KelvSessionMessageTest, ReadyChangeFromTheSendersSlot) {

@@ -5,6 +5,7 @@
 
 #include "core/ProgramHeap.h"
 #include "net/KelvFacadeFixture.h"
+#include "net/KelvNetContext.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
 #include "online/netgame/GameParamFactory.h"
@@ -201,17 +202,21 @@ TEST_F(NetGameRoomTest, ForgedShortAndHostOnlyMessagesChangeNothing) {
     int32_t nLength;    // -1: the type's length
     int32_t nSender;    // -1 the host, -2 the client, else that number
     int32_t nNamed;     // member number written at byte 4 (-1: none)
+    const char* pszWhy;  // the reason it is counted under
   };
+  const char* const kHostOnly = "a host's game message from a member";
+  const char* const kNotOwn = "a member's game message not the sender's";
+  const char* const kMalformed = "a malformed game message";
   const Case cases[] = {
-      {"host-only lobby proceed from a client", true, 3, -1, -2, -1},
-      {"host-only battle end from a client, at the client", false, 15, -1, -2, -1},
-      {"ready naming another member", true, 16, -1, -2, 0},
-      {"leave request naming the host", true, 23, -1, -2, 0},
-      {"short parameters", false, 2, 100, -1, -1},
-      {"sender above 15", false, 3, -1, 16, -1},
-      {"negative sender", false, 3, -1, -3, -1},
-      {"unknown type", false, 26, 8, -1, -1},
-      {"client type at a client", false, 16, -1, -1, -1},
+      {"host-only lobby proceed from a client", true, 3, -1, -2, -1, kHostOnly},
+      {"host-only battle end from a client, at the client", false, 15, -1, -2, -1, kHostOnly},
+      {"ready naming another member", true, 16, -1, -2, 0, kNotOwn},
+      {"leave request naming the host", true, 23, -1, -2, 0, kNotOwn},
+      {"short parameters", false, 2, 100, -1, -1, kMalformed},
+      {"sender above 15", false, 3, -1, 16, -1, kMalformed},
+      {"negative sender", false, 3, -1, -3, -1, kMalformed},
+      {"unknown type", false, 26, 8, -1, -1, kMalformed},
+      {"client type at a client", false, 16, -1, -1, -1, "a member's game message at a member"},
   };
   for (const Case& c : cases) {
     if (c.bHost)
@@ -225,9 +230,11 @@ TEST_F(NetGameRoomTest, ForgedShortAndHostOnlyMessagesChangeNothing) {
     if (c.nNamed >= 0) std::memcpy(&m[4], c.nNamed == 0 ? &nHost : &c.nNamed, 4);
     COrv7NetGame::State before = COrv7NetGame::GetState();
     const int32_t nDropped = before.nDroppedMessages;
+    const uint64_t nRefused = KELV::KelvNetRefusedCount(c.pszWhy);
     Deliver(m, nSender);
     const COrv7NetGame::State& s = COrv7NetGame::GetState();
     EXPECT_EQ(s.nDroppedMessages, nDropped + 1) << c.pszWhat;
+    EXPECT_EQ(KELV::KelvNetRefusedCount(c.pszWhy), nRefused + 1) << c.pszWhat;
     EXPECT_EQ(s.bLobbyProceed, before.bLobbyProceed) << c.pszWhat;
     EXPECT_EQ(s.nSessionState, before.nSessionState) << c.pszWhat;
     EXPECT_EQ(s.nPhase, before.nPhase) << c.pszWhat;

@@ -1,0 +1,143 @@
+// The forger as a member: it joins the room through the session library like any member, then
+// sends, on its own link, records and game messages that are not its to send. It prints
+// "member N" once joined and "forged N: WHAT" for each forgery, then steps its session until it
+// is stopped.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "HubFacade.h"
+#include "net/KelvNetMessage.h"
+#include "net/KelvRoomParam.h"
+#include "steam/steam_api.h"
+
+namespace {
+
+using namespace KELV;
+using hubtest::Core;
+using hubtest::Frame;
+using hubtest::Within;
+
+volatile sig_atomic_t g_bStop = 0;
+void OnStop(int) { g_bStop = 1; }
+
+bool Join(CKelvSteamNetwork2* p) {
+  CKelvSearchCriteria c;
+  bool bFound = false;
+  for (int n = 0; n < 20 && !bFound; ++n) {
+    if (!p->StartSearch(c)) return false;
+    if (!Within(p, 15000, [&] {
+          p->UpdateSearch();
+          return p->GetSearchResult() != 0;
+        }))
+      return false;
+    bFound = p->GetSearchResult() == 1 && p->GetSearchResultCount() > 0;
+    if (!bFound) {
+      p->CloseSearch();
+      Within(p, 200, [] { return false; });
+    }
+  }
+  if (!bFound) return false;
+  p->StopSearch(0);
+  if (!p->StartJoin()) return false;
+  if (!Within(p, 30000, [&] {
+        p->UpdateJoin();
+        return p->GetJoinResult() != 0;
+      }) ||
+      p->GetJoinResult() != 1)
+    return false;
+  p->CreateRoomState();
+  p->CloseSearch();
+  CKelvSteamRoomParam& room = Core(p)->SteamRoom();
+  return Within(p, 20000, [&] {
+    const CKelvSteamRoomMember* pOwn = room.Slot(room.m_nOwnIndex);
+    const CKelvSteamRoomMember* pHost = room.Slot(room.m_nHostIndex);
+    return pOwn != nullptr && pHost != nullptr && pOwn->m_nStatus == 16 && pHost->m_nStatus == 16;
+  });
+}
+
+// A game message of the type: the type word, then the member number at byte 4 (or nothing).
+std::vector<uint8_t> Game(int32_t nType, int32_t nLength, int32_t nMember) {
+  std::vector<uint8_t> m(size_t(nLength), 0);
+  KelvPut32(m.data(), uint32_t(nType));
+  if (nMember >= 0 && nLength >= 8) {
+    if (nType == 1 || nType == 4) m[4] = uint8_t(nMember);
+    else KelvPut32(m.data() + 4, uint32_t(nMember));
+  }
+  return m;
+}
+
+// A record to the host on this member's link, with the payload as given.
+bool SendRecord(CKelvSteamNetwork2* p, uint8_t nKind, const std::vector<uint8_t>& payload) {
+  if (payload.size() > size_t(kMaxPayload)) return false;
+  std::memcpy(p->GetCore()->GetSendPayload(), payload.data(), payload.size());
+  return Core(p)->SendToHost(nKind);
+}
+
+// User data (kind 39) naming a user, carrying a game message.
+std::vector<uint8_t> UserData(uint64_t uUser, const std::vector<uint8_t>& m) {
+  std::vector<uint8_t> v(10 + m.size(), 0);
+  KelvPut64(v.data(), uUser);
+  KelvPut16(v.data() + 8, uint16_t(m.size()));
+  std::memcpy(v.data() + 10, m.data(), m.size());
+  return v;
+}
+
+}  // namespace
+
+int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember) {
+  char szPort[16];
+  std::snprintf(szPort, sizeof szPort, "%d", nPort);
+  setenv("ORV_STEAM_HUB", szPort, 1);
+  CKelvSteamNetwork2* p = hubtest::MakeFacade(uOwn);
+  if (p == nullptr) return 1;
+  if (!Join(p)) {
+    std::fprintf(stderr, "p2phub_forger: the room was not joined\n");
+    return 1;
+  }
+  CKelvSteamRoomParam& room = Core(p)->SteamRoom();
+  const int32_t nMember = room.FindByUserId(uMember);
+  std::printf("member %d\n", room.m_nOwnIndex);
+  std::fflush(stdout);
+  if (nMember < 0) {
+    std::fprintf(stderr, "p2phub_forger: no member %016llx in the room\n", static_cast<unsigned long long>(uMember));
+    return 1;
+  }
+  signal(SIGTERM, OnStop);
+  signal(SIGINT, OnStop);
+  bool bSent = true;
+  auto forge = [&](const char* pszWhat, const std::vector<std::pair<uint8_t, std::vector<uint8_t>>>& records) {
+    for (const auto& [nKind, payload] : records) {
+      bSent = SendRecord(p, nKind, payload) && bSent;
+      Frame(p);
+    }
+    std::printf("forged %zu: %s\n", records.size(), pszWhat);
+    std::fflush(stdout);
+  };
+  // Game messages on its own link: about the other member, host types, cut and unknown ones.
+  forge("game messages about the other member",
+        {{39, UserData(uOwn, Game(1, 21, nMember))}, {39, UserData(uOwn, Game(4, 33, nMember))},
+         {39, UserData(uOwn, Game(16, 8, nMember))}, {39, UserData(uOwn, Game(23, 8, nMember))}});
+  forge("host game messages from a member",
+        {{39, UserData(uOwn, Game(2, 468, -1))}, {39, UserData(uOwn, Game(14, 8, -1))},
+         {39, UserData(uOwn, Game(15, 8, -1))}, {39, UserData(uOwn, Game(22, 816, -1))}});
+  forge("cut and unknown game messages", {{39, UserData(uOwn, Game(2, 100, -1))}, {39, UserData(uOwn, Game(99, 8, -1))}});
+  // Records naming the other member's user on its own link.
+  std::vector<uint8_t> leave(8, 0), user(24, 0);
+  KelvPut64(leave.data(), uMember);
+  KelvPut64(user.data(), uMember);
+  forge("records naming the other member's user on its own link",
+        {{35, leave}, {14, leave}, {21, user}, {39, UserData(uMember, Game(23, 8, nMember))}});
+  // The same records again.
+  forge("the records again", {{35, leave}, {39, UserData(uOwn, Game(23, 8, nMember))}});
+  while (!g_bStop) {
+    Frame(p);
+    p->GetEventQueue()->Clear();
+  }
+  return bSent ? 0 : 1;
+}
