@@ -2,12 +2,13 @@
 # The first fight's frames read by features (frame_features_pixels.py), in the real orv7 with the
 # reference rasterizer at 800x600, on a copy of the demo data whose enemy starts 700 m ahead (60 m
 # to the right, 20 m up, flying the player's way), so that it shows as more than a dot. The pad
-# switches to the nose view (the right stick's click: its camera rolls with the aircraft), holds
-# the stick right from mission frame 150 to 330 (a 30-degree bank) and pulls it back from frame
-# 360. Three frames are kept: the first written after the flight line of 2 s (level), of 5 s
-# (rolled), of 7 s (pitched up), with the call log (the enemy's projection); the run ends on
-# SIGINT once the last is written. The frames stay in <out folder> (level.png, rolled.png,
-# pitched.png).
+# switches to the nose view (the right stick's click: its camera rolls with the aircraft), fires
+# the missile at mission frame 60 (B), holds the stick right from mission frame 150 to 330 (a
+# 30-degree bank) and pulls it back from frame 360. Four frames are kept: the first written after
+# the flight line of 2 s (level), after the enemy's destruction (destroyed), after the flight line
+# of 5 s (rolled) and of 7 s (pitched up), with the call log (the enemy's projection); the run
+# ends on SIGINT once the last is written. The frames stay in <out folder> (level.png,
+# destroyed.png, rolled.png, pitched.png).
 #   frame_features.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> <out folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,15 +22,16 @@ build near "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 60 3020 700 0 0/' m
 mkdir -p "$work/frames"
 (cd "$work/near" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
    ORV_D3D_FRAMES="$(seq -s, 100 10 6000)" ORV_D3D_FRAMES_DIR="$work/frames" ORV_SIM_FRAMES=0 \
-   ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;150@0:0:20600,0;330@0:0:0,0;360@0:0:0,-14000" \
+   ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;60@0:0x2000;70@0:0;150@0:0:20600,0;330@0:0:0,0;360@0:0:0,-14000" \
    ORV_D3D_CALL_LOG="$work/calls.log" ORV_D3D_CALL_LOG_VALUES=1 "$orv7" >/dev/null 2>"$work/run.log") &
 pid=$!
 . "$here/frames_written.sh"
 written() { frames_written "$work/run.log"; }
-n2= n5= n7=
+n2= n5= n7= nd=
 # Bounded by the test's time limit (a loaded machine draws a frame in seconds), not a count of polls.
 while [ "$SECONDS" -lt 3600 ]; do
   [ -z "$n2" ] && grep -aq '^flight: frame 120 ' "$work/run.log" 2>/dev/null && n2=$(written)
+  [ -z "$nd" ] && grep -aq '^event: frame [0-9]* destroyed obj 1 ' "$work/run.log" 2>/dev/null && nd=$(written)
   [ -z "$n5" ] && grep -aq '^flight: frame 300 ' "$work/run.log" 2>/dev/null && n5=$(written)
   [ -z "$n7" ] && grep -aq '^flight: frame 420 ' "$work/run.log" 2>/dev/null && n7=$(written)
   [ -n "$n7" ] && [ "$(written)" -gt "$n7" ] && break
@@ -45,6 +47,7 @@ keep() {  # name, index among the frames written
 }
 if [ -z "$n7" ]; then echo "FAILED: the flight never reaches 7 s"; tail -20 "$work/run.log"; exit 1; fi
 keep level $((n2 + 1))
+if [ -n "$nd" ]; then keep destroyed $((nd + 1)); else echo "FAILED: the missile never destroys the enemy"; fail=1; fi
 keep rolled $((n5 + 1))
 keep pitched $((n7 + 1))
 cp "$work/run.log" "$out/run.log"

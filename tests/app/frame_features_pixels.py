@@ -7,9 +7,12 @@ not byte for byte:
              projection and the enemy's model matrix its model draw used, from the call log);
   rolled.png the plane rolled 30 degrees right: the horizon line found in the frame tilted by the
              logged roll +- 3 degrees, counter-clockwise (rising to the right);
-  pitched.png the nose pitched up: the horizon lower than in level flight.
+  pitched.png the nose pitched up: the horizon lower than in level flight;
+  destroyed.png the first frame after the player's missile destroys the enemy: the explosion's
+             bright orange pixels (at least 40) centred within 10 pixels of the enemy's
+             projection in that frame.
   frame_features_pixels.py <folder> <level roll> <rolled roll>
-The folder holds the three PNGs, their present numbers (NAME.txt) and calls.log."""
+The folder holds the four PNGs, their present numbers (NAME.txt) and calls.log."""
 import math
 import os
 import re
@@ -81,11 +84,21 @@ def project_enemy(calls, present, width, height):
     return ((v[0] * p[0] / w + 1) * 0.5 * width, (1 - v[1] * p[1] / w) * 0.5 * height)
 
 
+def present_of(folder, name):
+    return int(open(os.path.join(folder, name + ".txt")).read().split("_")[-1].split(".")[0])
+
+
+def orange(rows, width, height):
+    """The explosion's pixels: bright, orange to yellow, far from the sky's and the ground's hues."""
+    return [(x, y) for y in range(height) for x in range(width)
+            if rows[y][3 * x] > 200 and rows[y][3 * x + 1] > 120 and rows[y][3 * x] > rows[y][3 * x + 2] + 100]
+
+
 def main():
     folder, level_roll, rolled_roll = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
     fail = 0
     frames = {}
-    for name in ("level", "rolled", "pitched"):
+    for name in ("level", "rolled", "pitched", "destroyed"):
         frames[name] = read_png(os.path.join(folder, name + ".png"))
     width, height, rows = frames["level"]
 
@@ -114,8 +127,7 @@ def main():
            if rows[y][3 * x] > 120 and rows[y][3 * x] > 2.5 * rows[y][3 * x + 1] and rows[y][3 * x] > 2.5 * rows[y][3 * x + 2]]
     with open(os.path.join(folder, "calls.log"), errors="replace") as f:
         calls = f.read().splitlines()
-    present = int(open(os.path.join(folder, "level.txt")).read().split("_")[-1].split(".")[0])
-    px, py = project_enemy(calls, present, width, height)
+    px, py = project_enemy(calls, present_of(folder, "level"), width, height)
     if len(red) < 3:
         print("FAILED: %d pixels of the enemy's colour key in the level frame (its projection at %.1f, %.1f)" %
               (len(red), px, py))
@@ -131,6 +143,23 @@ def main():
             print("FAILED: the enemy's %d pixels centre on (%.1f, %.1f), %.1f pixels from its projection (%.1f, %.1f)" %
                   (len(red), cx, cy, d, px, py))
             fail = 1
+
+    # The kill: the explosion where the enemy projects.
+    w, h, r = frames["destroyed"]
+    ex, ey = project_enemy(calls, present_of(folder, "destroyed"), w, h)
+    fire = orange(r, w, h)
+    if len(fire) < 40:
+        print("FAILED: %d explosion pixels in the frame of the kill (the enemy projects at %.1f, %.1f)" %
+              (len(fire), ex, ey))
+        fail = 1
+    else:
+        cx = sum(p[0] for p in fire) / len(fire)
+        cy = sum(p[1] for p in fire) / len(fire)
+        d = math.hypot(cx - ex, cy - ey)
+        verdict = "ok" if d <= 10 else "FAILED"
+        print("%s: the explosion's %d pixels centre on (%.1f, %.1f), %.1f pixels from the enemy's projection "
+              "(%.1f, %.1f)" % (verdict, len(fire), cx, cy, d, ex, ey))
+        fail |= d > 10
 
     # Rolled 30 degrees right: the horizon tilts as far, counter-clockwise.
     w, h, r = frames["rolled"]

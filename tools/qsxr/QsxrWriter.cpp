@@ -3,6 +3,7 @@
 #include "qsxr/QsxrAsm.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -241,8 +242,10 @@ bool ParseDescription(const std::string& text, std::vector<Shader>* pOut, std::s
       Shader s;
       if (w.size() < 2 || !Number(w[1], &s.nId)) return fail("want 'shader ID'");
       for (size_t i = 2; i < w.size(); ++i) {
+        uint32_t nMore = 0;
         if (w[i] == "novertex") s.bVertex = false;
         else if (w[i] == "nopixel") s.bPixel = false;
+        else if (Number(w[i], &nMore)) s.sharedIds.push_back(nMore);
         else return fail("unknown shader option '" + w[i] + "'");
       }
       pOut->push_back(s);
@@ -276,7 +279,20 @@ bool ParseDescription(const std::string& text, std::vector<Shader>* pOut, std::s
       return fail("unknown statement '" + w[0] + "'");
     }
   }
-  return assemble();
+  if (!assemble()) return false;
+  // Further ids of a statement: copies with the same parameters and programs, after it.
+  for (size_t s = pOut->size(); s-- > 0;) {
+    if ((*pOut)[s].sharedIds.empty()) continue;
+    std::vector<Shader> copies;
+    for (uint32_t nId : (*pOut)[s].sharedIds) {
+      copies.push_back((*pOut)[s]);
+      copies.back().nId = nId;
+      copies.back().sharedIds.clear();
+    }
+    (*pOut)[s].sharedIds.clear();
+    pOut->insert(pOut->begin() + static_cast<std::ptrdiff_t>(s) + 1, copies.begin(), copies.end());
+  }
+  return true;
 }
 
 bool BuildPackFromFile(const char* pszDescription, std::vector<uint8_t>* pPack, std::string* pError) {

@@ -1,5 +1,6 @@
 // Writes QSXR shader packs. A description is text, one statement a line ('#' comments):
-//   shader ID [novertex] [nopixel]
+//   shader ID [ID ...] [novertex] [nopixel]
+// (each further ID gets a copy of the shader: the same parameters and programs)
 //   vertex|pixel NAME KIND REGISTER [key=SEMANTIC] [count=N] [listonly|codeonly] [= V V ...]
 // KIND is vector, scalar, matrix (4x4, row-major), matrixRxC (row-major R rows, C columns),
 // cmatrixRxC (column-major), sampler or float4texture (a texture object). A parameter is in the
@@ -38,6 +39,8 @@ struct Shader {
   std::vector<Param> params;
   // Assembled programs (no version or end token); empty: the stand-in program.
   std::vector<uint32_t> vertexCode, pixelCode;
+  // Further ids of the description's statement (expanded into copies by ParseDescription).
+  std::vector<uint32_t> sharedIds;
 };
 
 // Shader model 3.0 code of the kind with a constant table of the constants (a few

@@ -101,6 +101,30 @@ TEST_F(ShaderTest, ParametersFollowTheConstantTableAndTheList) {
   EXPECT_EQ(p->SetPixelSampler("vTint", 7, 0, 0, 0.0f), E_FAIL);
 }
 
+TEST_F(ShaderTest, FurtherIdsOfAStatementAreCopiesOfItsShader) {
+  const std::vector<uint8_t> pack = Pack(
+      "shader 0x10000200 0x10000203 0x10000205\n"
+      "pixel vGlow vector 2 = 1 2 3 4\n"
+      "vs dcl_position v0\nvs dcl_position o0\nvs mov o0, v0\n"
+      "ps mov oC0, c2\n"
+      "shader 0x10000300\n");
+  ASSERT_EQ(QxShaderCreateFromPack(pack.data(), pack.size(), 0, 0, 16), 4);
+  for (uint32_t id : {0x10000200u, 0x10000203u, 0x10000205u}) {
+    IShaderContext* p = QxShaderGetContext(id);
+    ASSERT_NE(p, nullptr) << std::hex << id;
+    IShaderParameter* q = nullptr;
+    EXPECT_EQ(p->FindPixelParameter("vGlow", &q), 0) << std::hex << id;
+    EXPECT_NE(QxShaderGetVertexShader(id), nullptr) << std::hex << id;
+    EXPECT_NE(QxShaderGetPixelShader(id), nullptr) << std::hex << id;
+  }
+  EXPECT_EQ(QxShaderGetContext(0x10000201), nullptr);
+  EXPECT_NE(QxShaderGetContext(0x10000300), nullptr);
+  std::vector<qsxr::Shader> shaders;
+  std::string error;
+  EXPECT_FALSE(qsxr::ParseDescription("shader 0x10 0x11 blue\n", &shaders, &error));
+  EXPECT_NE(error.find("unknown shader option 'blue'"), std::string::npos) << error;
+}
+
 TEST_F(ShaderTest, BuiltInSlotsAreAlwaysFoundAndNeverMadeFromAPack) {
   // 0xFFFFFFF1 to 0xFFFFFFF7 hold the sprite batchers' shaders; 0xFFFFFFF8 stays empty.
   IShaderContext* p = nullptr;
