@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seeds of fuzz_flight_paths from the path database tests' fixtures: a 4-byte size of
-item 8, item 8 (the descriptor stream) and item 9 (the 64-byte keys)."""
+item 8, item 8 (the descriptor stream) and item 9 (the 64-byte keys). The seed demo_strike is a copy of
+the demo strike's two items as missiontable --paths writes them from data/demo/strike_paths.txt."""
 import os
 import struct
 

@@ -3,6 +3,9 @@
 # mission id 3) in the real orv7, headless, from the title, on the simulated clock, in a copy of the
 # data folder whose campaign begins with it (the copy swaps the ids of the first and third records,
 # so a new campaign starts the strike):
+#  - the bomber flight (unit 1) flies its run, a flight path of the mission's path data, into the
+#    target area while the player is there; the enemy fighters (unit 9) come south on their ASM
+#    course to the rally point;
 #  - the mission's DD opens it; its end begins objective 0, whose script puts the player on the
 #    runway and starts the take-off: the roll, the climb past 100 m and the take-off complete; the
 #    keyboard holds the throttle (W) for the whole run and the pad fires every half second from
@@ -43,6 +46,9 @@ strike "$work/a.log" ORV_D3D_UNPACED=1
 check "the strike exits 0" 0 $?
 has "the player appears at the start" "$work/a.log" '^event: frame 1 appeared obj 0 aircraft unit 0 side 1 '
 has "the bomber flight appears on the player's side" "$work/a.log" '^event: frame 1 appeared obj 2 aircraft unit 1 side 1 '
+has "the enemy fighters appear far north" "$work/a.log" '^event: frame 1 appeared obj 10 aircraft unit 9 side 2 '
+has "the bombers fly their run (the mission's flight path)" "$work/a.log" '^event: frame [0-9]+ unit 1 on path 1 of group 1$'
+has "the fighters fly their ASM course" "$work/a.log" '^event: frame [0-9]+ unit 9 on path 1 of group 2$'
 has "the DD starts" "$work/a.log" '^event: frame [0-9]+ dd 0 started cinema 0x1BA09152$'
 has "the DD finishes" "$work/a.log" '^event: frame [0-9]+ dd finished$'
 has "the take-off roll starts" "$work/a.log" '^event: frame [0-9]+ take-off roll$'
@@ -68,6 +74,16 @@ order=$(events "$work/a.log" | awk '/ dd finished/{d=$3} / objective 0$/{o=$3} /
                c > f5 && p > c && m >= p && e >= m + 300 && e <= m + 420) ? "in order" \
         : "out of order (" d " " o " " r " " t " " a " " g " " s " " h " " k " " c " " p " " m " " e ")" }')
 check "DD, take-off, area, ground targets, helicopters, checkpoint, rally, clear, in that order" "in order" "$order"
+# The escort: the lead bomber's first second inside the target area (6 km by 20 km about z = 13 km)
+# falls while the player is in it; the fighters close on the rally point by the end.
+escort=$(grep -aE '^npc: frame [0-9]+ obj 1 ' "$work/a.log" | awk '!seen[$0]++' |
+  awk '$7 + 0 >= -3000 && $7 + 0 <= 3000 && $9 + 0 >= 3000 && $9 + 0 <= 23000 { print $3; exit }')
+window=$(events "$work/a.log" | awk '/ area 0 entered kind 1 /{a=$3} / area 0 left kind 0 /{if (!l) l=$3}
+  END { print a + 0, l + 0 }')
+check "the bombers enter the target area while the player is in it" "inside" \
+  "$(echo "${escort:-0} $window" | awk '{ print ($1 > $2 && $1 < $3) ? "inside" : "outside (" $0 ")" }')"
+fighters=$(grep -aE '^npc: frame [0-9]+ obj 10 ' "$work/a.log" | awk '!seen[$0]++' | tail -1 | awk '{ print ($9 + 0 < 42000) ? "near" : "far (" $9 ")" }')
+check "the fighters reach the rally point's area by the end" "near" "$fighters"
 modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/a.log" | awk '!seen[$0]++' | sed -n '/"CampaignGame"/,$p' | head -1)
 check "the mission plays as the campaign's game mode" 'entered mode "CampaignGame"' "$modes"
 

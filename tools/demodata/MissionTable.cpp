@@ -11,6 +11,7 @@
 //   missiontable --radio <radio.txt> <set> <talkers>  (a radio set and talker table, RadioSource.cpp)
 //   missiontable --tuning <tuning.txt> <out>  (the player-side weapon tuning record, ArmsTuning.cpp)
 //   missiontable --models <models.txt> <folder>  (the mission's model set, ModelSet.cpp)
+//   missiontable --paths <paths.txt> <descriptor> <keys>  (the mission's flight paths, FlightPaths.cpp)
 //   missiontable --aircraft-model <model.txt> <folder>  (an aircraft package's model set: its one
 //                                                 model, ModelSet.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "CockpitPass.h"
+#include "FlightPaths.h"
 #include "ModelSet.h"
 #include "moviekit/moviekit.h"
 #include "moviekit/packwriter.h"
@@ -195,6 +197,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--radio") == 0) return WriteRadioData(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "--tuning") == 0) return WriteArmsTuning(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "--paths") == 0) return WriteFlightPaths(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "--models") == 0) return demomodels::WriteModelSet(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--aircraft-model") == 0)
     return demomodels::WriteAircraftModel(argv[2], argv[3]);

@@ -8,6 +8,7 @@
 //   cut <cut id>
 //   member <unit kind> <hit points> <model radius>
 //   engage <target unit> <distance>
+//   path <group id> <path id> <speed>
 //   model <index>
 //   weapon <class> <equipment kind> <kind> <range> <cone> <aim time> <reload> <interval> <launchers>
 //          <launch speed> <speed> <acceleration> <turn value> <turn angle> <damage>
@@ -29,7 +30,9 @@
 // heading offset); a unit without member lines has
 // one member and no record (the player's seat needs none). An engage line gives the unit above it
 // a second order step: engage (attack, action 1) the target unit's first member within the
-// distance, with no end condition. The root holds the 542-byte
+// distance, with no end condition. A path line gives it instead a second step that flies the
+// flight path of that group and path id (a move step following a path, the ids naming a path of
+// the group for the current phase, at the speed in km/h), ending with the path. The root holds the 542-byte
 // mission header (zero), the phase groups (kind 0; the first over all units) and the unit list; with
 // phase lines also the flag list and the phase list. A flag starts at 0 and belongs to the group of
 // the last group line above it (0, mission-wide, without one; group g > 0 is objective g - 1's, and
@@ -97,6 +100,8 @@ struct Unit {
   std::vector<Member> members;
   int32_t nEngageUnit = -1;
   float fEngageDistance = 0;
+  int32_t nPathGroup = -1, nPath = -1;
+  float fPathSpeed = 0;
   uint32_t uModel = 0;
 };
 
@@ -104,6 +109,7 @@ constexpr size_t kHeaderBytes = 542;
 constexpr size_t kUnitRecordBytes = 89;
 constexpr size_t kAppearBytes = 73;
 constexpr size_t kEngageBytes = 307;
+constexpr size_t kMoveBytes = 621;
 constexpr size_t kFlightPhaseBytes = 56;
 constexpr size_t kMemberRecordBytes = 80;
 constexpr size_t kMaxMembers = 16;
@@ -176,6 +182,18 @@ Node UnitNode(const Unit& u) {
     engage.value[301] = static_cast<uint8_t>(u.nEngageUnit >> 8);
     engage.value[304] = 1;  // attack
     order = Node{{2}, {command, Node{{3}, {engage}}}};  // kind 3: engage
+  } else if (u.nPathGroup >= 0) {
+    Node move;
+    move.value.assign(kMoveBytes, 0);
+    PutFloat(move.value, 548, u.fPathSpeed);
+    PutWord(move.value, 600, 1u << 11);  // the ids name a group's path
+    move.value[608] = static_cast<uint8_t>(u.nPathGroup & 0xFF);
+    move.value[609] = static_cast<uint8_t>(u.nPathGroup >> 8);
+    move.value[610] = static_cast<uint8_t>(u.nPath & 0xFF);
+    move.value[611] = static_cast<uint8_t>(u.nPath >> 8);
+    move.value[612] = move.value[613] = move.value[614] = move.value[615] = 0xFF;  // no target
+    move.value[616] = 2;  // follow a path
+    order = Node{{2}, {command, Node{{2}, {move}}}};  // kind 2: move
   }
   Node orders{{1}, {order}};
   Node members{{1}, {}};
@@ -365,7 +383,7 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
     if (key == "engage") {
       int32_t nTarget = -1;
       float fDistance = 0;
-      if (units.empty() || !(words >> nTarget >> fDistance) || nTarget < 0 || nTarget > 308 || !(fDistance > 0) ||
+      if (units.empty() || units.back().nPathGroup >= 0 || !(words >> nTarget >> fDistance) || nTarget < 0 || nTarget > 308 || !(fDistance > 0) ||
           !std::isfinite(fDistance)) {
         std::fprintf(stderr, "missiontable: %s line %d: want 'engage <target unit> <distance>' after a unit\n", pszIn,
                      nLine);
@@ -373,6 +391,22 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
       }
       units.back().nEngageUnit = nTarget;
       units.back().fEngageDistance = fDistance;
+      continue;
+    }
+    if (key == "path") {
+      int32_t nGroup = -1, nPath = -1;
+      float fSpeed = 0;
+      if (units.empty() || units.back().nEngageUnit >= 0 || !(words >> nGroup >> nPath >> fSpeed) || nGroup < 1 ||
+          nGroup > 0xFFFF || nPath < 1 || nPath > 0xFFFF || !(fSpeed > 0) || !std::isfinite(fSpeed)) {
+        std::fprintf(stderr,
+                     "missiontable: %s line %d: want 'path <group id 1-65535> <path id 1-65535> <speed>' after a unit "
+                     "without an engage line\n",
+                     pszIn, nLine);
+        return 1;
+      }
+      units.back().nPathGroup = nGroup;
+      units.back().nPath = nPath;
+      units.back().fPathSpeed = fSpeed;
       continue;
     }
     if (key == "model") {

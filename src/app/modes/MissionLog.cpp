@@ -22,6 +22,7 @@
 #include "game/mission/replay/ReplayWorld.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/unit/UnitManager.h"
 #include "save/SaveProperty.h"
 #include "save/progression/SavePropertyStats.h"
 
@@ -49,6 +50,7 @@ void COrv7MissionLog::Reset() {
   for (int32_t& n : m_anReward) n = -1;
   m_nTakeoffState = 0;
   m_uAreasInside = 0;
+  m_unitPathMarks.clear();
   m_nObjectivesUpdate = -1;
   m_flagValues.clear();
   m_dLastSecond = 0.0;
@@ -321,6 +323,31 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
         Write(line);
       }
       m_uAreasInside = uInside;
+    }
+    // A unit's members starting and ending a flight path (the marks of its main order; the path's
+    // ids from its current move step when it follows one).
+    const ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
+    m_unitPathMarks.resize(ORV::COrv7UnitManager::kUnits, 0);
+    for (int32_t u = 0; u < ORV::COrv7UnitManager::kUnits; ++u) {
+      const ORV::COrv7Unit* pUnit = units.GetUnit(u);
+      const ORV::COrv7Unit_OrderBase* pOrder = pUnit ? &pUnit->m_mainOrder : nullptr;
+      const uint8_t uMarks = pOrder ? static_cast<uint8_t>(pOrder->m_uFlags & (ORV::COrv7Unit_OrderBase::kPathStart |
+                                                                                 ORV::COrv7Unit_OrderBase::kPathEnd))
+                                    : 0;
+      const uint8_t uNew = uMarks & ~m_unitPathMarks[static_cast<size_t>(u)];
+      m_unitPathMarks[static_cast<size_t>(u)] = uMarks;
+      if (!uNew) continue;
+      const uint8_t* p = pOrder->GetCurrentData(ORV::COrv7Unit_OrderBase::kMove, ORV::COrv7Unit_OrderBase::kMoveBytes);
+      const bool bPath = p && p[616] == 2;
+      const int nGroup = bPath ? p[608] | (p[609] << 8) : 0, nPath = bPath ? p[610] | (p[611] << 8) : 0;
+      if (uNew & ORV::COrv7Unit_OrderBase::kPathStart) {
+        std::snprintf(line, sizeof(line), "event: frame %d unit %d on path %d of group %d\n", nFrame, u, nPath, nGroup);
+        Write(line);
+      }
+      if (uNew & ORV::COrv7Unit_OrderBase::kPathEnd) {
+        std::snprintf(line, sizeof(line), "event: frame %d unit %d path ended\n", nFrame, u);
+        Write(line);
+      }
     }
     if (pFlight->m_nState != m_nResult) {
       m_nResult = pFlight->m_nState;

@@ -2,7 +2,7 @@
 // object coming into play, destroyed and by whom, a weapon fired and its target, a radio line
 // started, a DD started and ended, the objective changing, an objectives update, the mission
 // cleared or failed, the take-off and landing steps, the player entering and leaving the
-// script's event areas, the game over once the failed director is done, the last phase done (the
+// script's event areas, a unit starting and ending its flight path, the game over once the failed director is done, the last phase done (the
 // mission ends), once a second each AI aircraft's position, and each effect a unit member's
 // model starts from its point group; every line carries the mission frame. While a replay plays,
 // once a second of its clock each unit member's played position ("replay:" lines); each sample of
@@ -50,6 +50,7 @@ private:
   int32_t m_anReward[4] = {-1, -1, -1, -1};
   int32_t m_nTakeoffState = 0;  // the take-off and landing control's state after the last step
   uint32_t m_uAreasInside = 0;  // bit n: the player was inside event area n at the last step
+  std::vector<uint8_t> m_unitPathMarks;  // per unit, its main order's path marks at the last step
   double m_dLastSecond = 0.0;
   float m_fLastPlayback = -1.0f;  // the replay playback's clock at the last step
   int32_t m_nReplayMode = 0;       // the replay manager's mode at the last step

@@ -257,6 +257,11 @@ public:
     if (nNotice == 0) COrv7RadioManager::GetInstance().OnUnitAppear(nUnit);
     else if (nNotice == 1) COrv7RadioManager::GetInstance().OnUnitGone(nUnit);
   }
+  // A member's path start or end marks its unit's main order (a move step that follows a path
+  // ends with it).
+  void MarkUnitMainOrder(int32_t nUnit, uint32_t uMark) override {
+    if (COrv7Unit* p = COrv7UnitManager::GetInstance().GetUnit(nUnit)) p->m_mainOrder.m_uFlags |= uMark;
+  }
   // The mission sound: the objective's music with a started player sound set, and the set made
   // again at a continuation.
   void OnObjectiveMusic(int32_t nObjective) override {
