@@ -6,9 +6,13 @@
 #include "game/factory/ObjFactory.h"
 #include "game/hud/Hud.h"
 #include "game/input/Orv7Input.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "online/NetGame.h"
+#include "online/OnlineGameInfo.h"
+#include "online/netgame/StartSync.h"
 #include "save/SaveLoadManager.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UIManager.h"
@@ -71,6 +75,31 @@ public:
     GetSaveLoadManager().Request(2);
   }
 
+  // The online start's synchronisation is the session's (messages 8 to 11): kind 1 a member of
+  // the battle's start, 2 a member taken into the running battle, with the own airframe record.
+  int32_t GetLocalMemberGameState() override { return COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo()); }
+  void StartSync(int32_t nKind) override {
+    COrv7MissionServices::StartSync(nKind);
+    COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+    COrv7NetGame::GetStartSync().Start(nKind, info.GetPlayerRecord(COrv7NetGame::GetOwnPlayerNo()).abyAirframe);
+  }
+  int32_t StepSync() override {
+    COrv7NetGameStartSync& sync = COrv7NetGame::GetStartSync();
+    sync.Update();
+    return sync.GetResult();
+  }
+  void EndSync() override {
+    COrv7MissionServices::EndSync();
+    COrv7NetGame::GetStartSync().Release();
+  }
+  float GetHostElapsedPlayTime() override { return COrv7NetGame::GetStartSync().GetMissionTime(); }
+  // A member taken into the running battle has synchronised: it tells the host it entered, and
+  // the host's join brings it to the game as it stands.
+  void FinishOnlineStart() override {
+    COrv7MissionServices::FinishOnlineStart();
+    if (COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo()) == 4) COrv7NetGame::SendEntered();
+  }
+
   bool HasPlayer() override { return Player() != nullptr; }
   bool IsPlayerDestroyed() override {
     const ORV::COrv7ObjBase* p = Player();
@@ -80,9 +109,12 @@ public:
 
 CGameMissionServices g_services;
 
+float MissionTime() { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
+
 }  // namespace
 
 void InstallMissionServices() {
   COrv7MissionServices::SetInstance(&g_services);
+  COrv7NetGameStartSync::SetMissionTimeSource(MissionTime);
   ORV::COrv7Obj_Factory::Install();
 }

@@ -2,7 +2,11 @@
 #include "app/OnlineLobbyData.h"
 #include "app/info/InfoTables.h"
 #include "game/object/info/AircraftInformation.h"
+#include "game/mission/PlayMode.h"
+#include "net/KelvRoomParam.h"
 #include "online/NetGame.h"
+#include "online/OnlineGameInfo.h"
+#include "online/netgame/MemberParams.h"
 #include "online/netgame/RoomSettings.h"
 #include "save/Property.h"
 #include "ui/MessageWindow.h"
@@ -76,14 +80,30 @@ void SetLobbyHudFlag(uint32_t uBits) {
 }
 
 // The session's notices as event lines: a member entered (kind 1), the session ended (2), a
-// member left (3).
+// member left (3), a member's game state (5).
 void MissionNotice(int32_t nKind, int32_t nMember) {
   char sz[32];
   if (nKind == 1) std::snprintf(sz, sizeof sz, "member %d entered", nMember);
+  else if (nKind == 5) std::snprintf(sz, sizeof sz, "member %d state %d", nMember, COrv7NetGame::GetMemberGameState(nMember));
   else if (nKind == 2) std::snprintf(sz, sizeof sz, "session ended");
   else if (nKind == 3) std::snprintf(sz, sizeof sz, "member %d left", nMember);
   else return;
   lobbyevents::Line(sz);
+}
+
+// The play mode's view of the session: the room's state, its rule, the host side and the own
+// member's game state (4: taken into a running battle).
+bool OnlinePlaySource(COrv7PlayMode::OnlineInputs* pOut) {
+  const KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom();
+  const SOrv7RoomSettings* pSettings = GetRoomSettings();
+  if (pRoom == nullptr || pSettings == nullptr) return false;
+  pOut->nSessionState = pRoom->m_nState;
+  pOut->nGameRule = pSettings->nRule;
+  pOut->bHost = COrv7NetGame::GetState().bHost != 0;
+  pOut->nLocalMemberState = COrv7NetGame::GetMemberGameState(pRoom->m_nOwnIndex);
+  // The mission's units read the rule as the session's game type.
+  COrv7OnlineSessionSettings::GetInstance().m_nGameType = pSettings->nRule;
+  return true;
 }
 
 void BuildLobbyCriteria(const int32_t (&c)[14], int32_t nCompatibility, void* pCriteria) {
@@ -109,4 +129,5 @@ void InstallOnlineHooks() {
   calls.pfnWriteLobbyData = WriteLobbyData;
   calls.pfnMissionNotice = MissionNotice;
   SetNetGameCalls(calls);
+  COrv7PlayMode::SetOnlineSource(OnlinePlaySource);
 }

@@ -177,6 +177,8 @@ void COrv7MissionNetwork::Initialize(bool bAuthority, bool bOnline, ORV::OnlineG
 
 void COrv7MissionNetwork::Reset() {
   m_nSeenResult = 0;
+  m_bOwnJoinStarted = false;
+  for (uint32_t& n : m_auSent) n = 0;
   m_jumpInHost.Reset();
   m_jumpInClient.Reset();
   m_sendQueue.Clear();
@@ -195,7 +197,9 @@ void COrv7MissionNetwork::Send(const void* pPayload, size_t uSize, uint8_t uType
   r.uType = uType;
   r.fTime = Session().GetMissionTime();
   if (pPayload) std::memcpy(r.auPayload, pPayload, uSize < sizeof(r.auPayload) ? uSize : sizeof(r.auPayload));
+  const int32_t nQueued = m_sendQueue.GetCount();
   m_sendQueue.Push(r);
+  if (m_sendQueue.GetCount() > nQueued) ++m_auSent[uType];
 }
 
 void COrv7MissionNetwork::EnableSend() {
@@ -226,6 +230,13 @@ void COrv7MissionNetwork::Update() {
   const int32_t nResult = ORV::OnlineGame::GetJumpInWorld().GetBattleResult();
   if (nResult != 0 && m_nSeenResult == 0) GetJumpInControl()->Abort();
   m_nSeenResult = nResult;
+  if (!IsHostSide() && !m_bOwnJoinStarted) {
+    const int32_t nOwn = Session().GetOwnPlayerNo();
+    if (Session().GetMemberGameState(nOwn) == 5) {
+      m_bOwnJoinStarted = true;
+      GetJumpInControl()->Start(nOwn);
+    }
+  }
   GetJumpInControl()->Update();
   Flush();
 }

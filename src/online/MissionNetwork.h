@@ -54,7 +54,8 @@ public:
   bool IsHostSide() const { return (m_uFlags & kFlagHost) != 0; }
   bool IsOffline() const { return (m_uFlags & kFlagOffline) != 0; }
   // The frame step: the join-in-progress step, then the flush of the send queue through the
-  // side's transport (nothing offline).
+  // side's transport (nothing offline). A member the host took into the running battle (its
+  // own member state 5, entered) starts its own join once.
   void Update();
   void Flush();
   // The side's poll of its link into the receive queue (the host also relays).
@@ -65,6 +66,9 @@ public:
   int32_t ApplyReceived();
   // Drops whatever still waits on the link.
   void DiscardReceived();
+
+  // Records of a type queued to go out since the channel's last reset.
+  uint32_t GetSentCount(int32_t nType) const { return nType >= 0 && nType < 256 ? m_auSent[nType] : 0; }
 
   ORV::OnlineGame::CPacketQueue& SendQueue() { return m_sendQueue; }
   ORV::OnlineGame::CPacketQueue& ReceiveQueue() { return m_receiveQueue; }
@@ -110,6 +114,9 @@ private:
   int32_t m_nBlockReason = kReasonNone;
   // The battle result the join step saw last: a new result aborts a running join.
   int32_t m_nSeenResult = 0;
+  // The own join was started in this mission.
+  bool m_bOwnJoinStarted = false;
+  uint32_t m_auSent[256] = {};
   std::unique_ptr<ORV::OnlineGame::SPacketData[]> m_pStorage;
   const ORV::OnlineGame::IOrv7MissionSession* m_pSession = nullptr;
   static inline COrv7MissionNetwork* s_pActive = nullptr;

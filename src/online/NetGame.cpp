@@ -10,6 +10,7 @@
 #include "net/KelvRoomParam.h"
 #include "net/KelvSteamNetwork0.h"
 #include "net/KelvSteamNetwork2.h"
+#include "online/MissionNetwork.h"
 #include "online/NetworkError.h"
 #include "online/netgame/GameParamFactory.h"
 #include "online/netgame/MemberParams.h"
@@ -198,6 +199,12 @@ void COrv7NetGame::RunSessionStateMachine() {
     if (!s.bHost) UpdateRoomRefresh();
     // A room created or joined is the session's battle room from then on.
     if (s.nSessionState == 0) s.nSessionState = 1;
+    for (int32_t i = 0; i < kMembers; ++i) {
+      const int32_t n = GetMemberGameState(i);
+      if (n == s.anSeenGameState[i]) continue;
+      s.anSeenGameState[i] = n;
+      if (GetJoinedMember(i) != nullptr) Notice(5, i);
+    }
     switch (s.nSessionState) {
       case 1: {
         if (s.bHost) CountMembers();
@@ -1052,6 +1059,9 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
     case 19: s.nJoiningMember = 0; break;
     case 20:
       if (Get32(m + 4) < 0 || Get32(m + 4) >= kMembers) return drop();
+      // A member taken into the battle: this one waits for the host's positions of the join.
+      if (COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive(); p != nullptr && !p->IsHostSide())
+        p->GetJumpInControl()->Start(Get32(m + 4));
       break;
     case 21:
       if (s.nPhase == 0 || s.nPhase == 1) s.nPhase = 3;

@@ -33,7 +33,8 @@ struct SNetGameCalls {
   int32_t (*pfnProfileStatus)() = nullptr;
   uint32_t (*pfnProfileFlags)() = nullptr;
   int32_t (*pfnProfileMode)() = nullptr;
-  // The mission's online notices: 1 member entered, 2 session ended, 3 member left.
+  // The mission's online notices: 1 member entered, 2 session ended, 3 member left, 4 a member
+  // taken into the running battle, 5 a member's game state changed (as this machine sees it).
   void (*pfnMissionNotice)(int32_t nKind, int32_t nMember) = nullptr;
   // The play type of the rule's mission (0 when unknown).
   int32_t (*pfnMissionPlayType)(int32_t nRule, int32_t nMission) = nullptr;
@@ -102,6 +103,8 @@ public:
     std::deque<int32_t> joinQueue;
     int32_t nJoiningMember = -1;
     int32_t nJoinFrame = -1;
+    // The members' game states the last session step saw.
+    int32_t anSeenGameState[kMembers] = {};
     uint8_t abySquadColour[4] = {0, 1, 2, 3};
     int32_t nResultState = 0;
     uint8_t bPendingError = 0, bErrorReturn = 0, bParamsExpected = 0, bSetupReceived = 0;

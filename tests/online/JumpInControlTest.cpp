@@ -273,6 +273,30 @@ TEST_F(JumpInControlTest, TheJoinerTakesTheHostsViewThenPlays) {
   EXPECT_EQ(client.GetState(), COrv7JumpInControl_Client::kEnd);
 }
 
+// The host drops slot records that come before its join for the member started: the joiner sends
+// its records again while no answer came, and not once the host's arrived.
+TEST_F(JumpInControlTest, TheJoinerSendsItsSlotRecordsAgainUntilTheHostAnswers) {
+  world.bHost = false;
+  world.nOwn = 3;
+  client.Start(3);
+  client.Update();
+  ASSERT_EQ(world.Count(43), 8);
+  world.dNow += COrv7JumpInControl_Client::kResendSeconds * 0.5;
+  client.Update();
+  client.Update();
+  EXPECT_EQ(world.Count(43), 8) << "within the wait";
+  world.dNow += COrv7JumpInControl_Client::kResendSeconds;
+  client.Update();
+  client.Update();
+  EXPECT_EQ(world.Count(43), 16);
+  for (const auto& p : Assignment(world.aSlots)) client.OnAircraftData(p.data());
+  ASSERT_EQ(client.GetSyncStep(), 3);
+  world.dNow += COrv7JumpInControl_Client::kResendSeconds * 3;
+  client.Update();
+  client.Update();
+  EXPECT_EQ(world.Count(43), 24) << "the answer's round, once";
+}
+
 TEST_F(JumpInControlTest, AbortsEndTheJoin) {
   world.bHost = false;
   world.nOwn = 3;

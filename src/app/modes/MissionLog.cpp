@@ -24,6 +24,7 @@
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "net/KelvRoomParam.h"
+#include "online/MissionNetwork.h"
 #include "online/NetGame.h"
 #include "save/SaveProperty.h"
 #include "save/progression/SavePropertyStats.h"
@@ -62,6 +63,33 @@ void COrv7MissionLog::Reset() {
   m_live.clear();
   m_samples.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
+  m_nJoinState = 0;
+  m_nJoinTarget = -1;
+}
+
+void COrv7MissionLog::WriteJoin(int32_t nFrame) {
+  COrv7MissionNetwork* pNet = COrv7MissionNetwork::GetActive();
+  if (pNet == nullptr) return;
+  const ORV::OnlineGame::COrv7JumpInControl* pControl = pNet->GetJumpInControl();
+  const int32_t nState = pControl->GetState();
+  if (nState == m_nJoinState) return;
+  char line[256];
+  if (const auto* pHost = dynamic_cast<const ORV::OnlineGame::COrv7JumpInControl_Host*>(pControl)) {
+    // Back at rest the control names no member: the line names the one whose join ended.
+    if (nState != 0) m_nJoinTarget = pHost->GetTarget();
+    std::snprintf(line, sizeof(line), "event: frame %d join host state %d member %d\n", nFrame, nState, m_nJoinTarget);
+  } else {
+    std::snprintf(line, sizeof(line), "event: frame %d join client state %d\n", nFrame, nState);
+  }
+  Write(line);
+  if (pNet->IsHostSide() && nState == 0) {
+    int nAt = std::snprintf(line, sizeof(line), "event: frame %d join sent", nFrame);
+    for (int32_t t = 42; t <= 51 && nAt > 0 && static_cast<size_t>(nAt) < sizeof(line); ++t)
+      nAt += std::snprintf(line + nAt, sizeof(line) - static_cast<size_t>(nAt), " %d=%u", t, pNet->GetSentCount(t));
+    if (nAt > 0 && static_cast<size_t>(nAt) + 1 < sizeof(line)) std::strcat(line, "\n");
+    Write(line);
+  }
+  m_nJoinState = nState;
 }
 
 void COrv7MissionLog::WriteSamples(int32_t nFrame) {
@@ -144,6 +172,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   const bool bPlaybackSecond = fPlayback >= 0.0f && std::floor(fPlayback) != std::floor(m_fLastPlayback);
   const char* pszReplay = nReplayMode == COrv7ReplayManager::kPlaying ? "played" : "recorded";
   m_fLastPlayback = fPlayback;
+  WriteJoin(nFrame);
   if ((nReplayMode == COrv7ReplayManager::kPlaying) != (m_nReplayMode == COrv7ReplayManager::kPlaying)) {
     std::snprintf(line, sizeof(line), "event: frame %d replay playback %s\n", nFrame,
                   nReplayMode == COrv7ReplayManager::kPlaying ? "started" : "finished");

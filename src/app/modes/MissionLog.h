@@ -7,7 +7,9 @@
 // model starts from its point group; every line carries the mission frame. While a replay plays,
 // once a second of its clock each unit member's played position ("replay:" lines); each sample of
 // a unit member as the recording takes it and as the playback plays it at its own time ("sample:"
-// lines: the player's second-locator stream, the others' object samples).
+// lines: the player's second-locator stream, the others' object samples). Online, each state of
+// the join-in-progress control ("join host state S member M" on the host, "join client state S"
+// on a member) and, as the host's join ends, the join records it sent by type (42 to 51).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,6 +30,7 @@ public:
 private:
   void Write(const char* pszLine);
   void WriteSamples(int32_t nFrame);
+  void WriteJoin(int32_t nFrame);
 
   struct Seen {
     uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed, 3 out of the world
@@ -58,6 +61,8 @@ private:
   uint32_t m_uEffectStarts = 0;  // its start-log count after the last step
   bool m_bEffectLog = false;     // ORV_EFFECT_LOG=1: a line for every effect started
   int32_t m_nSeenBound = 0;  // the object table's used slot bound at the last step
+  int32_t m_nJoinState = 0;  // the online channel's join control's state at the last step
+  int32_t m_nJoinTarget = -1;  // the member of the host's last join
   // Per slot, the replay record last written as a "sample:" line and its time.
   std::vector<std::pair<const void*, float>> m_samples;
 };

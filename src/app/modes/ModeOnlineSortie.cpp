@@ -545,7 +545,11 @@ void COrv7ModeOnlineSortie::UpdateMemberDisplay() {
 void COrv7ModeOnlineSortie::JoinSteps() {
   if (!COrv7NetGame::IsRoomActive() && C().pfnRoomGameParam() == nullptr) return;
   switch (m_nJoinStep) {
-    case 0: m_nJoinStep = 1; break;
+    case 0:
+      // A member that came to the running battle (state 2) waits until the host takes it in
+      // (state 4) and sends it the battle's set-up; it plays the mission as a join in progress.
+      if (COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo()) != 2) m_nJoinStep = 1;
+      break;
     case 1:
     case 2:
     case 3: {

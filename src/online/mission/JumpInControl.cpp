@@ -358,7 +358,7 @@ void COrv7JumpInControl_Host::StepGameInfo() {
     bool bMatch = true;
     for (int32_t n = 0; n < kPlayers && bMatch; ++n)
       if (IsComparedPlayer(n)) bMatch = MatchesAircraftData(w.GetSlot(n), m_aReceived[n / 2].aEntry[n & 1]);
-    if (!bMatch) {
+      if (!bMatch) {
       COrv7JumpInControl::Reset();
       m_nInfoStep = 3;
     } else {
@@ -545,7 +545,11 @@ void COrv7JumpInControl_Client::Update() {
     case kAircraftSync:
       if (m_nSyncStep == 1) {
         SendAircraftData();
+        m_dSent = w.GetSeconds();
         m_nSyncStep = 2;
+      } else if (m_nSyncStep == 2 && w.GetSeconds() - m_dSent > kResendSeconds) {
+        // No answer yet: the host may have taken records that came before it started this join.
+        m_nSyncStep = 1;
       } else if (m_nSyncStep == 3 && w.IsLoadingFinished()) {
         m_nSyncStep = 1;
       }

@@ -176,6 +176,8 @@ private:
 class COrv7JumpInControl_Client final : public COrv7JumpInControl {
 public:
   enum : int32_t { kIdle, kAircraftSync, kReceiving, kDataEnd, kWaitForecast, kEnd };
+  // Seconds the joiner waits for the host's answer to its slot records before it sends them again.
+  static constexpr double kResendSeconds = 1.0;
 
   COrv7JumpInControl_Client() { Reset(); }
   bool CanSendToJoining(int32_t nType) const override;
@@ -195,6 +197,7 @@ private:
   int32_t m_nState = 0;
   int32_t m_nSyncStep = 0;
   double m_dStarted = 0.0;
+  double m_dSent = 0.0;
 };
 
 }  // namespace ORV::OnlineGame

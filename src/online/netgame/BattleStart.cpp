@@ -3,6 +3,7 @@
 
 #include "net/KelvNetwork2.h"
 #include "net/KelvRoomParam.h"
+#include "online/MissionNetwork.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
 #include "online/OnlineGameInfo.h"
@@ -409,18 +410,23 @@ void COrv7NetGame::UpdateJoinQueue() {
   s.joinQueue.pop_front();
 }
 
+// A member's own record follows what it told the host (the host sets the same on receipt).
 bool COrv7NetGame::SendEntered() {
   uint8_t msg[kMessageSize] = {};
   Put32(msg, 12);
   Put32(msg + 4, Own());
-  return SendToHost(msg, MessageLength(12));
+  if (!SendToHost(msg, MessageLength(12))) return false;
+  if (StateOf(Own()) == 4) SetMemberGameState(Own(), 5);
+  return true;
 }
 
 bool COrv7NetGame::SendInGame() {
   uint8_t msg[kMessageSize] = {};
   Put32(msg, 13);
   Put32(msg + 4, Own());
-  return SendToHost(msg, MessageLength(13));
+  if (!SendToHost(msg, MessageLength(13))) return false;
+  SetMemberGameState(Own(), 6);
+  return true;
 }
 
 void COrv7NetGame::OnEntered(int32_t n) {
@@ -430,6 +436,9 @@ void COrv7NetGame::OnEntered(int32_t n) {
   FillPlayerRecord(n, nullptr);
   S().anResult[3] = 1;
   if (GetNetGameCalls().pfnMissionNotice != nullptr) GetNetGameCalls().pfnMissionNotice(1, n);
+  // The running mission brings the member to the host's picture of the game.
+  if (COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive(); p != nullptr && p->IsHostSide())
+    p->GetJumpInControl()->Start(n);
 }
 
 int32_t COrv7NetGame::CheckBattleContinues() {

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# A third headless orv7 process joins an online battle in progress through the loopback hub: the
+# host and a first member start the battle (the demo's online mission, a room of three) and fly
+# it; once both play, the joiner finds the lobby, joins it and marks itself ready, the host sends
+# it the battle's set-up and it loads the mission. The join's event lines: the joiner's member
+# states (2 waiting, 4 taken in, 5 entered, 6 playing) and its join control's states, the host's
+# join control's states and the join packets it sent. All four processes exit 0.
+#   online_join_run.sh <orv7> <p2phub> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+hubexe=$2
+data=$3
+work=$(mktemp -d /tmp/orv7-join-XXXXXX)
+hub= host= client= joiner=
+trap 'for p in $joiner $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+. "$(dirname "$0")/hub_run_lib.sh"
+homes host client joiner
+start_hub
+# The battle's rules as in the two-process battle, with room for three members: lobby kind 0,
+# rule kind 2 (battle royale), mission 2 (the demo's online mission), time limit 5, three
+# members, no content pack.
+rules='2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:5+2100!2109:203:3+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0'
+run() {  # name, user id, UI script
+  local n=$1
+  cd "$work/$n/data" || exit 1
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" "$orv7" >/dev/null 2>"$work/$n.log"
+}
+member='100000=0,101000=1,2000/5=3,'"$rules"'+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started'
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started") &
+host=$!
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
+check "the host makes a lobby as member 0" 0 $?
+(run client 0x0110000100000002 "$member") &
+client=$!
+# The battle runs once the start's synchronisation set both members playing (state 6).
+for m in 0 1; do
+  wait_line "$work/host.log" "^event: frame [0-9]+ member 0 member $m state 6$" "$host"
+  check "the host sees member $m playing the battle" 0 $?
+done
+(run joiner 0x0110000100000003 "$member") &
+joiner=$!
+wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 joined$' "$joiner"
+check "the joiner joins the lobby as member 2" 0 $?
+# The host's join ends (its sent records line), then the joiner's and the first member's.
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 join sent ' "$host"
+check "the host's join ends" 0 $?
+wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 join client state 0$' "$joiner"
+check "the joiner's join ends" 0 $?
+wait_line "$work/client.log" '^event: frame [0-9]+ member 1 join client state 0$' "$client"
+check "the first member's part of the join ends" 0 $?
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 2 state 6$' "$host"
+check "the host sees the joiner playing" 0 $?
+kill -INT "$joiner" "$client" "$host" 2>/dev/null
+for p in joiner client host; do wait "${!p}"; check "the $p exits 0" 0 $?; done
+joiner= client= host=
+stop_hub
+# states LOG PATTERN: the numbers after PATTERN on the log's event lines, in order.
+states() { grep -aoE "^event: frame [0-9]+ $2 [0-9]+" "$work/$1.log" | awk '{print $NF}' | paste -sd' '; }
+# The joiner's member states as it sees them: waiting for the host (2), taken in (4), entered
+# (5, after the mission's start synchronisation), playing (6, at the host's last join event).
+check "the joiner's member states" "2 4 5 6" "$(states joiner 'member 2 member 2 state' | cut -d' ' -f1-4)"
+check "the joiner's member states at the host" "2 4 5 6" "$(states host 'member 0 member 2 state' | cut -d' ' -f1-4)"
+# The joiner's control: the slot exchange (1), the host's information (2, passed within a frame
+# when the host's events come together), data end (3), the end (5), at rest (0).
+c=$(states joiner 'member 2 join client state')
+[[ "$c" =~ ^1( 2)?\ 3\ 5\ 0$ ]]; check "the joiner's join states ($c)" 0 $?
+# The host's control: started (1, passed in the frame the joiner's entry arrives), the game
+# information to the data end and the wait for the joiner's play (2 to 7), the end (8), at rest.
+h=$(states host 'member 0 join host state')
+[[ "$h" =~ ^(1\ )?2\ 3\ 4\ 5\ 6\ 7\ 8\ 0$ ]]; check "the host's join states ($h)" 0 $?
+check "the host's join is the joiner's" 1 "$(grep -acE '^event: frame [0-9]+ member 0 join host state 0 member 2$' "$work/host.log")"
+# The first member waits for the host's positions (4), then ends (5, 0).
+check "the first member's join states" "4 5 0" "$(states client 'member 1 join client state')"
+# The records the host sent: events 1 to 4, each round of slot records 8, the airframes in 4,
+# the players in 6, the units, objects and positions the mission has; no capital stage or
+# domination state in a battle royale.
+sent=$(grep -aoE 'member 0 join sent .*' "$work/host.log" | sed 's/.*join sent //')
+echo "join records the host sent: $sent"
+[[ "$sent" =~ ^42=4\ 43=(8|16|24)\ 44=4\ 45=[1-9][0-9]*\ 46=6\ 47=[1-9][0-9]*\ 48=[1-9][0-9]*\ 49=0\ 50=0\ 51=0$ ]]
+check "the join's records by type" 0 $?
+lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" "$work/joiner.log" | awk -F: '{s+=$2} END {print s+0}')
+check "no process reaches the network error" 0 "$lacks"
+if [ "$fail" != 0 ] || [ -n "${ORV_SHOW:-}" ]; then
+  for f in host client joiner; do echo "--- $f"; grep -aE '^event: |entered mode' "$work/$f.log" | grep -v "radio line\|fired type" | tail -40; done
+  cat "$work/hub.err"
+fi
+exit "$fail"
