@@ -350,20 +350,34 @@ int32_t CKelvSteamNetwork0::UpdateMemberRelease(int32_t nSlot) {
 void CKelvSteamNetwork0::ApplyNewUsers() {
   if (!m_room.m_bHost || m_pServerMode == nullptr) return;
   const int32_t nCount = m_pServerMode->GetNewUserCount() < 16 ? m_pServerMode->GetNewUserCount() : 16;
-  if (nCount <= 0) return;
   SKelvNetUserInfo a[16];
-  if (!m_pServerMode->GetNewUserInfo(nCount, a)) return;
-  for (int32_t u = 0; u < nCount; ++u) {
-    const uint64_t nId = uint64_t(a[u].nValue1) | uint64_t(a[u].nValue2) << 32;
-    if (nId == 0) continue;
+  if (nCount > 0 && m_pServerMode->GetNewUserInfo(nCount, a)) {
+    for (int32_t u = 0; u < nCount; ++u) {
+      const uint64_t nId = uint64_t(a[u].nValue1) | uint64_t(a[u].nValue2) << 32;
+      if (nId == 0) continue;
+      // A full list drops its oldest user.
+      if (m_nWaitingUsers == kRoomSlots) {
+        for (int32_t k = 1; k < m_nWaitingUsers; ++k) m_aWaitingUser[k - 1] = m_aWaitingUser[k];
+        --m_nWaitingUsers;
+      }
+      m_aWaitingUser[m_nWaitingUsers++] = {a[u].nNodeId, nId, KelvTickMs()};
+    }
+    m_pServerMode->ClearNewUserInfo();
+  }
+  int32_t nKept = 0;
+  for (int32_t w = 0; w < m_nWaitingUsers; ++w) {
+    const SWaitingUser& e = m_aWaitingUser[w];
+    bool bBound = false;
     for (int32_t i = 0; i < kRoomSlots; ++i) {
       CKelvSteamRoomMember* m = m_room.Slot(i);
-      if (i == m_room.m_nOwnIndex || m->m_nStatus == 0 || m->GetNodeRecord()->GetPlatformId() != nId) continue;
-      m->GetNodeRecord()->SetNodeId(uint16_t(a[u].nNodeId));
+      if (i == m_room.m_nOwnIndex || m->m_nStatus == 0 || m->GetNodeRecord()->GetPlatformId() != e.nUserId) continue;
+      m->GetNodeRecord()->SetNodeId(uint16_t(e.nNodeId));
       m->User().m_bConnected = 1;
+      bBound = true;
     }
+    if (!bBound && KelvTickMs() - e.nSinceMs < kUserWaitMs) m_aWaitingUser[nKept++] = e;
   }
-  m_pServerMode->ClearNewUserInfo();
+  m_nWaitingUsers = nKept;
 }
 
 void CKelvSteamNetwork0::UpdateMembers() {

@@ -1,6 +1,5 @@
 #include "net/KelvSteamNetwork0.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -1143,6 +1142,8 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
   const bool bHost = m_room.m_bHost != 0;
   if (ToHost(k) && !bHost) return RefuseMessage(s, "a kind for the host");
   if (FromHostKind(k) && !FromHost(s)) return RefuseMessage(s, "a host's kind from another machine");
+  // A connection the server mode took in this poll is bound before its first records are read.
+  if (bHost && s.eSource == EKelvMessageSource::ServerMode && m_room.FindByNodeId(s.nNodeId) < 0) ApplyNewUsers();
   uint64_t nNamed = 0;
   int32_t nSlot = -1;
   if (NamesUser(k)) {

@@ -229,7 +229,11 @@ public:
   void ComputeAverageLatency();
   float GetAverageLatency() const { return m_fAverageLatency; }
   int32_t WaitLoadedMembers();
+  // The server mode's new users bound to their room members' node records. A user whose member
+  // the room does not hold yet (its connection came before the room took its entry) waits up to
+  // kUserWaitMs for it, at most kRoomSlots users at a time.
   void ApplyNewUsers();
+  static constexpr uint32_t kUserWaitMs = 20000;
   // Member tables (kinds 10, 25, 26): n bytes of the table as carried by its message.
   bool ApplyMemberTable(const uint8_t* p, int32_t n, bool bOwnToo);
   bool MergeMemberTable(const uint8_t* p, int32_t n);
@@ -335,6 +339,13 @@ private:
   int32_t m_nPlatformResult = 1;
   float m_afTimingSample[3] = {0.0f, 0.0f, 0.0f};
   float m_fAverageLatency = 0.0f;
+  struct SWaitingUser {
+    int32_t nNodeId;
+    uint64_t nUserId;
+    uint32_t nSinceMs;
+  };
+  SWaitingUser m_aWaitingUser[kRoomSlots] = {};
+  int32_t m_nWaitingUsers = 0;
   int32_t m_nProbeCount = 0;
   int32_t m_nGameParamStep = 0;
   int32_t m_nAttributeStep = 0;
