@@ -11,7 +11,6 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "online/NetGame.h"
-#include "online/OnlineGameInfo.h"
 #include "online/netgame/StartSync.h"
 #include "save/SaveLoadManager.h"
 #include "ui/UICtrlGameMenu.h"
@@ -30,6 +29,23 @@ ORV::COrv7ObjBase* Player() {
 
 class CGameMissionServices : public COrv7MissionServices {
 public:
+  // The online start's synchronisation over the network game's (no airframe record is given).
+  int32_t GetLocalMemberGameState() override {
+    return COrv7NetGame::IsRoomActive() ? COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo()) : 0;
+  }
+  void StartSync(int32_t nKind) override {
+    COrv7MissionServices::StartSync(nKind);
+    COrv7NetGame::GetStartSync().Start(nKind, nullptr);
+  }
+  int32_t StepSync() override {
+    COrv7NetGameStartSync& sync = COrv7NetGame::GetStartSync();
+    sync.Update();
+    return sync.GetResult();
+  }
+  void EndSync() override {
+    COrv7MissionServices::EndSync();
+    COrv7NetGame::GetStartSync().Release();
+  }
   bool IsPauseRequested() override {
     return (ORV::COrv7Input::GetInstance().m_uPause & ORV::COrv7Input::kPausePressed) != 0;
   }
@@ -75,23 +91,8 @@ public:
     GetSaveLoadManager().Request(2);
   }
 
-  // The online start's synchronisation is the session's (messages 8 to 11): kind 1 a member of
-  // the battle's start, 2 a member taken into the running battle, with the own airframe record.
-  int32_t GetLocalMemberGameState() override { return COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo()); }
-  void StartSync(int32_t nKind) override {
-    COrv7MissionServices::StartSync(nKind);
-    COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
-    COrv7NetGame::GetStartSync().Start(nKind, info.GetPlayerRecord(COrv7NetGame::GetOwnPlayerNo()).abyAirframe);
-  }
-  int32_t StepSync() override {
-    COrv7NetGameStartSync& sync = COrv7NetGame::GetStartSync();
-    sync.Update();
-    return sync.GetResult();
-  }
-  void EndSync() override {
-    COrv7MissionServices::EndSync();
-    COrv7NetGame::GetStartSync().Release();
-  }
+  // The host's mission time its airframes message carried (a member taken into the running battle
+  // sets its clocks by it).
   float GetHostElapsedPlayTime() override { return COrv7NetGame::GetStartSync().GetMissionTime(); }
   // A member taken into the running battle has synchronised: it tells the host it entered, and
   // the host's join brings it to the game as it stands.

@@ -2,10 +2,7 @@
 #include "app/OnlineLobbyData.h"
 #include "app/info/InfoTables.h"
 #include "game/object/info/AircraftInformation.h"
-#include "game/mission/PlayMode.h"
-#include "net/KelvRoomParam.h"
 #include "online/NetGame.h"
-#include "online/OnlineGameInfo.h"
 #include "online/netgame/MemberParams.h"
 #include "online/netgame/RoomSettings.h"
 #include "save/Property.h"
@@ -14,6 +11,7 @@
 #include "app/GameStartup.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudParameter.h"
+#include "game/mission/PlayMode.h"
 #include "game/unit/OnlineHelpers.h"
 #include "net/KelvSteamNetwork0.h"
 #include "ui/online/UICtrlOnline.h"
@@ -56,6 +54,17 @@ void SelectedAircraft(int32_t* pnBase, int32_t* pnVariant) {
   *pnBase = static_cast<int32_t>(ORV::COrv7AircraftInformation::GetBaseNumber(uId));
   *pnVariant = static_cast<int32_t>(ORV::COrv7AircraftInformation::GetVariant(uId));
 }
+// The play mode's online inputs: a session while a room is active, its rule, the host flag and the
+// own member's game state.
+bool PlayModeOnline(COrv7PlayMode::OnlineInputs* pOut) {
+  if (!COrv7NetGame::IsRoomActive()) return false;
+  const SOrv7RoomSettings* p = GetRoomSettings();
+  pOut->nSessionState = 2;
+  pOut->nGameRule = p != nullptr ? p->nRule : 0;
+  pOut->bHost = COrv7NetGame::GetState().bHost != 0;
+  pOut->nLocalMemberState = COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo());
+  return true;
+}
 // The room's settings as the lobby's data.
 bool WriteLobbyData(uint64_t nLobbyId, const SOrv7RoomSettings& s, int32_t nMatchingVersion) {
   SOrv7RoomLobbyValues v;
@@ -91,21 +100,6 @@ void MissionNotice(int32_t nKind, int32_t nMember) {
   lobbyevents::Line(sz);
 }
 
-// The play mode's view of the session: the room's state, its rule, the host side and the own
-// member's game state (4: taken into a running battle).
-bool OnlinePlaySource(COrv7PlayMode::OnlineInputs* pOut) {
-  const KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom();
-  const SOrv7RoomSettings* pSettings = GetRoomSettings();
-  if (pRoom == nullptr || pSettings == nullptr) return false;
-  pOut->nSessionState = pRoom->m_nState;
-  pOut->nGameRule = pSettings->nRule;
-  pOut->bHost = COrv7NetGame::GetState().bHost != 0;
-  pOut->nLocalMemberState = COrv7NetGame::GetMemberGameState(pRoom->m_nOwnIndex);
-  // The mission's units read the rule as the session's game type.
-  COrv7OnlineSessionSettings::GetInstance().m_nGameType = pSettings->nRule;
-  return true;
-}
-
 void BuildLobbyCriteria(const int32_t (&c)[14], int32_t nCompatibility, void* pCriteria) {
   BuildSearchCriteria(c, nCompatibility, static_cast<KELV::CKelvSearchCriteria*>(pCriteria));
 }
@@ -129,5 +123,5 @@ void InstallOnlineHooks() {
   calls.pfnWriteLobbyData = WriteLobbyData;
   calls.pfnMissionNotice = MissionNotice;
   SetNetGameCalls(calls);
-  COrv7PlayMode::SetOnlineSource(OnlinePlaySource);
+  COrv7PlayMode::SetOnlineSource(PlayModeOnline);
 }
