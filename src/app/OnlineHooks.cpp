@@ -4,6 +4,7 @@
 #include "game/object/info/AircraftInformation.h"
 #include "online/NetGame.h"
 #include "online/netgame/RoomSettings.h"
+#include "save/Property.h"
 #include "ui/MessageWindow.h"
 #include "ui/online/OnlineLists.h"
 #include "app/GameStartup.h"
@@ -36,6 +37,20 @@ void AircraftDetails(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) {
   if (p->Find(uId) == nullptr) return;
   *pnWeapon = p->GetWeaponId(uId, 0);
   for (int32_t i = 0; i < 6; ++i) anTuning[i] = p->GetSpecRating(uId, i);
+}
+// The aircraft a member takes into the room: the current set-up's if the aircraft table has it,
+// else the table's first.
+void SelectedAircraft(int32_t* pnBase, int32_t* pnVariant) {
+  const ORV::COrv7AircraftInformation* p = ORV::COrv7AircraftInformation::GetInstance();
+  if (p == nullptr) return;
+  auto uId = static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId());
+  if (!p->Exists(uId)) {
+    const ORV::SAircraftInfoRecord* pFirst = p->GetCount() > 0 ? p->GetRecordAt(0) : nullptr;
+    if (pFirst == nullptr) return;
+    uId = static_cast<uint32_t>(pFirst->nAircraftId);
+  }
+  *pnBase = static_cast<int32_t>(ORV::COrv7AircraftInformation::GetBaseNumber(uId));
+  *pnVariant = static_cast<int32_t>(ORV::COrv7AircraftInformation::GetVariant(uId));
 }
 // The room's settings as the lobby's data.
 bool WriteLobbyData(uint64_t nLobbyId, const SOrv7RoomSettings& s, int32_t nMatchingVersion) {
@@ -90,6 +105,7 @@ void InstallOnlineHooks() {
   calls.pfnMessageClosed = MessageClosed;
   calls.pfnMissionPlayType = MissionPlayType;
   calls.pfnAircraftDetails = AircraftDetails;
+  calls.pfnSelectedAircraft = SelectedAircraft;
   calls.pfnWriteLobbyData = WriteLobbyData;
   calls.pfnMissionNotice = MissionNotice;
   SetNetGameCalls(calls);

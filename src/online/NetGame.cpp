@@ -196,6 +196,8 @@ void COrv7NetGame::RunSessionStateMachine() {
   if (CKelvRoomParam* pRoom = GetActiveRoom()) {
     UpdateBattleValues();
     if (!s.bHost) UpdateRoomRefresh();
+    // A room created or joined is the session's battle room from then on.
+    if (s.nSessionState == 0) s.nSessionState = 1;
     switch (s.nSessionState) {
       case 1: {
         if (s.bHost) CountMembers();

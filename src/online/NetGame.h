@@ -258,6 +258,9 @@ public:
   static void UpdateClientCountdown();
   static bool CanStartBattle();
   static int32_t GetStartState();
+  // 1 the battle's start condition holds (the host set it up, a member has its set-up), 0 not
+  // yet, 2 not applicable (no active room).
+  static int32_t GetStartReadiness();
   static bool StartBattle();
   static void BuildBattleSetup(uint8_t* pMessage);
   static void OnBattleSetup(const uint8_t* pMessage);

@@ -26,6 +26,8 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
+#include "net/KelvRoomParam.h"
+#include "online/NetGame.h"
 #include "save/SaveProperty.h"
 #include "save/progression/SavePropertyStats.h"
 
@@ -111,6 +113,22 @@ void COrv7MissionLog::StartEffectLog() {
 }
 
 void COrv7MissionLog::Write(const char* pszLine) {
+  // In an online battle an event line names the own member after its frame, as the lobby's do.
+  static constexpr char kPrefix[] = "event: frame ";
+  constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+  const KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom();
+  if (pRoom != nullptr && std::strncmp(pszLine, kPrefix, kPrefixLength) == 0) {
+    const char* pszRest = pszLine + kPrefixLength;
+    while (*pszRest >= '0' && *pszRest <= '9') ++pszRest;
+    if (*pszRest == ' ') {
+      char line[320];
+      std::snprintf(line, sizeof line, "%.*smember %d%s", static_cast<int>(pszRest - pszLine + 1), pszLine,
+                    pRoom->m_nOwnIndex, pszRest);
+      m_lines.emplace_back(line);
+      DebugPrint(line);
+      return;
+    }
+  }
   m_lines.emplace_back(pszLine);
   DebugPrint(pszLine);
 }

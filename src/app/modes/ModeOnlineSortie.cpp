@@ -59,6 +59,19 @@ int32_t DefaultHostMemberState() {
              ? COrv7NetGame::GetMemberGameState(COrv7NetGame::GetHostPlayerNo())
              : -1;
 }
+// The room entry: the session's room state, made once the room was created or joined.
+void DefaultBeginRoomEntry() {
+  if (CKelvNetwork2* p = COrv7NetGame::GetNetwork()) p->CreateRoomState();
+}
+bool DefaultIsRoomReady() {
+  CKelvNetwork2* p = COrv7NetGame::GetNetwork();
+  return p != nullptr && p->IsInRoom();
+}
+// The member parameter exchange: the host takes its own part, a member sends its parameters.
+int32_t DefaultStepMemberSync() {
+  UpdateMemberParams();
+  return COrv7NetGame::GetParamExchangeResult();
+}
 void DefaultNothing() {}
 bool DefaultTrue() { return true; }
 int32_t DefaultDone() { return 1; }
@@ -90,13 +103,13 @@ SOrv7SortieCalls Defaults() {
   c.pfnIsHost = DefaultIsHost;
   c.pfnRoomGameParam = DefaultRoomParam;
   c.pfnHostMemberState = DefaultHostMemberState;
-  c.pfnBeginRoomEntry = DefaultNothing;
-  c.pfnIsRoomReady = DefaultTrue;
+  c.pfnBeginRoomEntry = DefaultBeginRoomEntry;
+  c.pfnIsRoomReady = DefaultIsRoomReady;
   c.pfnIsHostReady = DefaultTrue;
   c.pfnPublishRoomState = DefaultPublish;
   c.pfnUpdateRoomRequest = DefaultDone;
   c.pfnAssignTeams = DefaultNothing;
-  c.pfnStepMemberSync = DefaultDone;
+  c.pfnStepMemberSync = DefaultStepMemberSync;
   c.pfnApplyRoomParameters = DefaultNothing;
   c.pfnIsLaunchReady = DefaultTrue;
   c.pfnStepLaunchRequest = DefaultDone;
@@ -384,6 +397,8 @@ int32_t COrv7ModeOnlineSortie::StateRoomReady(int32_t nEvent) {
 }
 
 int32_t COrv7ModeOnlineSortie::StateMemberSync(int32_t nEvent) {
+  // The battle's set-up starts afresh (lobby step 1, no set-up received).
+  if (nEvent == kFsmEnter) COrv7NetGame::ResetBattleState();
   if (nEvent != kFsmTick || Checks()) return 0;
   const int32_t n = C().pfnStepMemberSync();
   if (n == 2) {
@@ -419,6 +434,8 @@ int32_t COrv7ModeOnlineSortie::StateAircraftSetup(int32_t nEvent) {
             static_cast<uint32_t>(b->nAircraftBase), b->nVariant));
         select.m_nArmsId = b->nSpecialWeapon;
         if (!(Word(p, 0) == 3 && b->nTeam == 3)) InitAircraftSelection(select.m_abCustomize, select.m_nAircraftId);
+        // The loads and the mission read the selection from the current set-up.
+        COrv7Property::GetInstance().ApplyPlaySelections();
       }
     }
     if (m_pLobby != nullptr) m_pLobby->m_nResultMode = 0;
@@ -439,6 +456,7 @@ int32_t COrv7ModeOnlineSortie::StateBriefing(int32_t nEvent) {
     TakeMenuResult(kRoomActionKind, 0);
   } else if (nEvent == kFsmTick) {
     if (Checks(false)) return 0;
+    UpdateMemberDisplay();
     CheckNetworkError();
     const int32_t nLeave = TakeMenuResult(kLeaveKind, -1);
     if (nLeave >= 1) {
@@ -518,6 +536,10 @@ int32_t COrv7ModeOnlineSortie::StateLoadGame(int32_t nEvent) {
     default: break;
   }
   return 0;
+}
+
+void COrv7ModeOnlineSortie::UpdateMemberDisplay() {
+  if (m_pLobby != nullptr && COrv7NetGame::GetStartReadiness() == 1) m_pLobby->NotifySessionEvent(0);
 }
 
 void COrv7ModeOnlineSortie::JoinSteps() {

@@ -88,6 +88,8 @@ public:
   bool CheckPhase();
   // The release of game-resource slots 1 and 5: true once done.
   bool ReleaseGameResources();
+  // Tells the lobby once the battle's start condition holds (it posts its start result once).
+  void UpdateMemberDisplay();
   void JoinSteps();
   void SyncSteps();
   // The result path's steps 25 to 28; bSetPhase: step 28 sets phase 9.

@@ -138,6 +138,12 @@ int32_t COrv7NetGame::GetStartState() {
   return 0;
 }
 
+int32_t COrv7NetGame::GetStartReadiness() {
+  if (GetActiveRoom() == nullptr) return 2;
+  if (S().bHost) return StateOf(Own()) == 3 ? 1 : 0;
+  return S().bSetupReceived ? 1 : 0;
+}
+
 bool COrv7NetGame::StartBattle() {
   State& s = S();
   const SOrv7RoomSettings* p = GetRoomSettings();

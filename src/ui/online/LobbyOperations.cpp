@@ -796,10 +796,62 @@ void COrv7UICtrlOnline::StepAircraftChange() {
 void COrv7UICtrlOnline::StartBattle() {
   if (m_nCurrent == 45) return;
   m_nStartStep = 0;
+  m_nReadyStep = 0;
   m_nCurrent = 45;
   m_bLobbyFailed = 0;
 }
 
+bool COrv7UICtrlOnline::StepReadyMark(bool bOwner) {
+  CKelvNetwork2* p = Net();
+  const KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom();
+  const KELV::CKelvRoomMember* pOwn = pRoom != nullptr ? pRoom->GetMember(pRoom->m_nOwnIndex) : nullptr;
+  const bool bReady = pOwn != nullptr && pOwn->m_nReady == 1;
+  if (m_nReadyStep == 2) return true;
+  if (m_nReadyStep == 0) {
+    if (!bReady) bOwner ? p->StartReadyToggle() : p->StartReadyChange();
+    m_nReadyStep = bReady ? 2 : 1;
+  } else if (bOwner) {
+    p->UpdateReadyToggle();
+    const int32_t r = p->GetReadyToggleResult();
+    // The host's toggle is refused while it is alone; the mark is clear again then.
+    if (r == 1 && bReady) m_nReadyStep = 2;
+    else if (r == 2) m_nReadyStep = 0;
+  } else {
+    p->UpdateReadyChange();
+    const int32_t r = p->GetReadyChangeResult();
+    if (r == 1 && bReady) m_nReadyStep = 2;
+    else if (r != 0) m_nReadyStep = 0;
+  }
+  if (m_nReadyStep != 2) return false;
+  lobbyevents::Line("ready");
+  return true;
+}
+
+// The host's view of the members' ready marks: a line for each member whose mark it sees set.
+void COrv7UICtrlOnline::WatchReadyMarks() {
+  const KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom();
+  if (pRoom == nullptr || !COrv7UISelectListMember::IsOwnHost()) {
+    m_uSeenReady = 0;
+    return;
+  }
+  for (int32_t i = 0; i < COrv7NetGame::kMembers; ++i) {
+    const KELV::CKelvRoomMember* m = COrv7NetGame::GetJoinedMember(i);
+    const uint32_t uBit = 1u << i;
+    const bool bReady = m != nullptr && m->m_nReady == 1;
+    if (!bReady) {
+      m_uSeenReady &= ~uBit;
+    } else if ((m_uSeenReady & uBit) == 0) {
+      m_uSeenReady |= uBit;
+      if (i == pRoom->m_nOwnIndex) continue;
+      char sz[32];
+      std::snprintf(sz, sizeof sz, "sees member %d ready", i);
+      lobbyevents::Line(sz);
+    }
+  }
+}
+
+// The owner marks itself ready and starts the battle once every member taking part is ready;
+// a member marks itself ready and waits for the battle set-up.
 void COrv7UICtrlOnline::StepBattle() {
   KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom();
   if (Net() == nullptr || pRoom == nullptr) {
@@ -824,12 +876,14 @@ void COrv7UICtrlOnline::StepBattle() {
     switch (m_nStartStep) {
       case 0: m_nStartStep = bReady || COrv7NetGame::GetStartState() != 2 ? 1 : 7; return;
       case 1:
-        COrv7NetGame::StartBattle();
-        m_nStartStep = 2;
+        if (StepReadyMark(true)) m_nStartStep = 2;
         return;
-      case 2:
-        if (const int32_t r = COrv7NetGame::GetStartState(); r == 1 || r == 2) m_nStartStep = 6;
+      case 2: {
+        const int32_t r = COrv7NetGame::GetStartState();
+        if (r == 1) m_nStartStep = COrv7NetGame::StartBattle() ? 6 : 7;
+        else if (r == 2) m_nStartStep = 7;
         return;
+      }
       default: break;
     }
     if (m_nStartStep == 6 && bReady) {
@@ -852,6 +906,7 @@ void COrv7UICtrlOnline::StepBattle() {
       m_nStartStep = 2;
       return;
     case 2: {
+      if (!StepReadyMark(false)) return;
       const int32_t r = COrv7NetGame::GetStartState();
       if (r == 1) m_nStartStep = Net()->IsInRoom() ? 6 : 7;
       else if (r == 2) Error(52), m_nStartStep = 7;

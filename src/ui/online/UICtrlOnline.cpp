@@ -158,6 +158,7 @@ void COrv7UICtrlOnline::Close() { g_nLobbyBusy = 0; }
 void COrv7UICtrlOnline::Update() {
   if (!m_requests.empty()) HandleRequests();
   StepOperation();
+  WatchReadyMarks();
   g_nLobbyBusy = m_nCurrent != 0 ? 1 : 0;
   COrv7UIManager& ui = Ui(m_pOwner);
   if (m_uInfoMovie != 0) {
@@ -193,6 +194,7 @@ void COrv7UICtrlOnline::NotifySessionEvent(int32_t nEvent) {
   if (nEvent == 0) {
     s.nLobbyStep = 3;
     if (!m_bLobbyFailed) {
+      lobbyevents::Line("battle started");
       PostResult(46, 1);
       m_bLobbyFailed = 1;
     }

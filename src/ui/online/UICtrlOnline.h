@@ -100,6 +100,10 @@ public:
   int32_t m_bLobbyFailed = 0;
   int32_t m_nCreateStep = 0, m_nSearchStep = 0, m_nQuickStep = 0, m_nMemberStep = 0, m_nAircraftStep = 0,
           m_nCancelStep = 0, m_nStartStep = 0, m_nKickStep = 0;
+  // The battle start's ready mark: 0 not asked, 1 asked, 2 noted as set.
+  int32_t m_nReadyStep = 0;
+  // The members whose ready mark the lobby has seen set (bit per member).
+  uint32_t m_uSeenReady = 0;
   // Countdown watch.
   int32_t m_nCountdownEvent = 0, m_nCountdownKind = 0;
   float m_fCountdown = -1.0f, m_fCountdownPrev = -1.0f;
@@ -170,6 +174,10 @@ private:
   void StepAircraftChange();
   void StartBattle();
   void StepBattle();
+  // Asks for the own ready mark (the host sets its own, a member asks the host); true once the
+  // mark is set, and the step's event line written. A refused or failed request asks again.
+  bool StepReadyMark(bool bOwner);
+  void WatchReadyMarks();
   void StartReadBoard(const uint8_t* pData, uint32_t uSize);
   void StepReadBoard();
   void StartKick(int32_t nKind, const uint8_t* pData, uint32_t uSize);

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Two headless orv7 processes fight an online battle through the loopback hub: the host makes a
+# lobby, the client joins it, both go on into the room; in the briefing both mark themselves
+# ready, the host starts the battle, both load the battle's mission (the demo's online mission)
+# and reach its play, each with its own aircraft. Both write their event lines, which name their
+# member; all three processes exit 0.
+#   online_battle_run.sh <orv7> <p2phub> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+hubexe=$2
+data=$3
+work=$(mktemp -d /tmp/orv7-battle-XXXXXX)
+hub= host= client=
+trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+. "$(dirname "$0")/hub_run_lib.sh"
+homes host client
+start_hub
+# The room's rules as the lobby screen sets them: lobby kind 0, rule kind 2 (battle royale),
+# mission 2 (the demo's online mission, group 2 number 1), time limit 5, two members, no
+# content pack.
+rules='2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:5+2100!2109:203:2+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0'
+run() {  # name, user id, UI script
+  local n=$1
+  cd "$work/$n/data" || exit 1
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" "$orv7" >/dev/null 2>"$work/$n.log"
+}
+# The online menu hands over to the room once the lobby is made or joined (menu result 2 of
+# kind 5); the briefing (movie 4200) asks for the battle start (message 4204) and, once it has
+# started, starts the sortie (room action 4 of kind 6). The host asks once it sees the client
+# ready; the client passes the room screen (movie 2180) first.
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started") &
+host=$!
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
+check "the host makes a lobby as member 0" 0 $?
+(run client 0x0110000100000002 \
+  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started") &
+client=$!
+wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
+check "the client finds the lobby and joins it as member 1" 0 $?
+# Each marks itself ready, the battle starts on both, and both reach the mission's play: their
+# own aircraft appears in slot 0 at the mission's first frame.
+for who in host:0 client:1; do
+  n=${who%:*} m=${who#*:}
+  pid=$host; [ "$n" = client ] && pid=$client
+  for step in ready 'battle started' 'appeared obj 0 aircraft unit 0 side 1'; do
+    wait_line "$work/$n.log" "^event: frame [0-9]+ member $m $step" "$pid"
+    check "the $n (member $m): $step" 0 $?
+  done
+  c=$(grep -ac 'entered mode "OnlineGame"' "$work/$n.log")
+  check "the $n plays the battle's mission" 1 "$c"
+done
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 sees member 1 ready$' "$host"
+check "the host sees member 1 ready" 0 $?
+# Both stop at once: neither is left alone in the battle.
+kill -INT "$client" "$host" 2>/dev/null
+wait "$client"
+check "the client exits 0" 0 $?
+client=
+wait "$host"
+check "the host exits 0" 0 $?
+host=
+stop_hub
+lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither process reaches the network error" 0 "$lacks"
+if [ "$fail" != 0 ]; then
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | tail -30; done
+  cat "$work/hub.err"
+fi
+exit "$fail"
