@@ -23,8 +23,9 @@ from hud_text_pixels import read_png  # noqa: E402
 from frame_features_pixels import (ENEMY_VERTICES, draw_constants, frame_calls, hull_red, orange,  # noqa: E402
                                    present_of, project_model, project_world)
 
-# The column's lead vehicle: its place and its centre's height (strike_tree.txt, strike_models.txt).
-VEHICLE = (0.0, 2.0, 5000.0)
+# The column's lead vehicle: its centre (the copy's place, strike_frames.sh, and the model's
+# centre height, strike_models.txt).
+VEHICLE = (400.0, 2.0, 5000.0)
 
 failed = False
 
