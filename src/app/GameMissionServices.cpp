@@ -13,6 +13,8 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjManager.h"
+#include "online/NetGame.h"
+#include "online/netgame/StartSync.h"
 #include "save/SaveLoadManager.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UIManager.h"
@@ -30,6 +32,23 @@ ORV::COrv7ObjBase* Player() {
 
 class CGameMissionServices : public COrv7MissionServices {
 public:
+  // The online start's synchronisation over the network game's (no airframe record is given).
+  int32_t GetLocalMemberGameState() override {
+    return COrv7NetGame::IsRoomActive() ? COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo()) : 0;
+  }
+  void StartSync(int32_t nKind) override {
+    COrv7MissionServices::StartSync(nKind);
+    COrv7NetGame::GetStartSync().Start(nKind, nullptr);
+  }
+  int32_t StepSync() override {
+    COrv7NetGameStartSync& sync = COrv7NetGame::GetStartSync();
+    sync.Update();
+    return sync.GetResult();
+  }
+  void EndSync() override {
+    COrv7MissionServices::EndSync();
+    COrv7NetGame::GetStartSync().Release();
+  }
   bool IsPauseRequested() override {
     return (ORV::COrv7Input::GetInstance().m_uPause & ORV::COrv7Input::kPausePressed) != 0;
   }

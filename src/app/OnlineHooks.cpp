@@ -3,6 +3,7 @@
 #include "app/info/InfoTables.h"
 #include "game/object/info/AircraftInformation.h"
 #include "online/NetGame.h"
+#include "online/netgame/MemberParams.h"
 #include "online/netgame/RoomSettings.h"
 #include "save/Property.h"
 #include "ui/MessageWindow.h"
@@ -10,6 +11,7 @@
 #include "app/GameStartup.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudParameter.h"
+#include "game/mission/PlayMode.h"
 #include "game/unit/OnlineHelpers.h"
 #include "net/KelvSteamNetwork0.h"
 #include "ui/online/UICtrlOnline.h"
@@ -51,6 +53,17 @@ void SelectedAircraft(int32_t* pnBase, int32_t* pnVariant) {
   }
   *pnBase = static_cast<int32_t>(ORV::COrv7AircraftInformation::GetBaseNumber(uId));
   *pnVariant = static_cast<int32_t>(ORV::COrv7AircraftInformation::GetVariant(uId));
+}
+// The play mode's online inputs: a session while a room is active, its rule, the host flag and the
+// own member's game state.
+bool PlayModeOnline(COrv7PlayMode::OnlineInputs* pOut) {
+  if (!COrv7NetGame::IsRoomActive()) return false;
+  const SOrv7RoomSettings* p = GetRoomSettings();
+  pOut->nSessionState = 2;
+  pOut->nGameRule = p != nullptr ? p->nRule : 0;
+  pOut->bHost = COrv7NetGame::GetState().bHost != 0;
+  pOut->nLocalMemberState = COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo());
+  return true;
 }
 // The room's settings as the lobby's data.
 bool WriteLobbyData(uint64_t nLobbyId, const SOrv7RoomSettings& s, int32_t nMatchingVersion) {
@@ -109,4 +122,5 @@ void InstallOnlineHooks() {
   calls.pfnWriteLobbyData = WriteLobbyData;
   calls.pfnMissionNotice = MissionNotice;
   SetNetGameCalls(calls);
+  COrv7PlayMode::SetOnlineSource(PlayModeOnline);
 }

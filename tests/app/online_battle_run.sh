@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Two headless orv7 processes fight an online battle through the loopback hub: the host makes a
 # lobby, the client joins it, both go on into the room; in the briefing both mark themselves
-# ready, the host starts the battle, both load the battle's mission (the demo's online mission)
-# and reach its play, each with its own aircraft. Both write their event lines, which name their
-# member; all three processes exit 0.
+# ready, the host starts the battle, both load the battle's mission (the demo's online mission: a
+# seat for each member) and, once the start's synchronisation is done, play it: each flies its
+# own aircraft and sees the other's as a mirror placed by the states it receives. Both write
+# their event lines, which name their member; all three processes exit 0.
 #   online_battle_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -38,18 +39,28 @@ check "the host makes a lobby as member 0" 0 $?
 client=$!
 wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the client finds the lobby and joins it as member 1" 0 $?
-# Each marks itself ready, the battle starts on both, and both reach the mission's play: their
-# own aircraft appears in slot 0 at the mission's first frame.
-for who in host:0 client:1; do
-  n=${who%:*} m=${who#*:}
+# Each marks itself ready, the battle starts on both, and both reach the mission's play: the
+# mission's two player seats, the host's member 0 in the first (slot 0), the client's member 1 in
+# the second (slot 1); each flies its own and mirrors the other's from the states it receives.
+for who in host:0:1 client:1:0; do
+  IFS=: read -r n m other <<<"$who"
   pid=$host; [ "$n" = client ] && pid=$client
-  for step in ready 'battle started' 'appeared obj 0 aircraft unit 0 side 1'; do
+  for step in ready 'battle started' 'appeared obj 0 aircraft unit 0 side 1 pos 0.00 3000.00 0.00' \
+    'appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 3000.00' "sees member $other aircraft obj $other sent"; do
     wait_line "$work/$n.log" "^event: frame [0-9]+ member $m $step" "$pid"
     check "the $n (member $m): $step" 0 $?
   done
   c=$(grep -ac 'entered mode "OnlineGame"' "$work/$n.log")
   check "the $n plays the battle's mission" 1 "$c"
 done
+# The first state each received is where the other's aircraft flew from its seat at its cruise
+# (between 100 and 250 m/s), the host's northward from z 0, the client's southward from z 3000.
+speed() {  # log, member seen, seat z, direction
+  grep -aE "^event: frame [0-9]+ member [01] sees member $2 aircraft" "$1" | head -1 |
+    awk -v z0="$3" -v d="$4" '{t=$(NF-4); z=$NF; if (t > 0) printf "%d", ((z - z0) * d / t >= 100 && (z - z0) * d / t <= 250); else print 0}'
+}
+check "the host's first state of member 1 is on its flight" 1 "$(speed "$work/host.log" 1 3000 -1)"
+check "the client's first state of member 0 is on its flight" 1 "$(speed "$work/client.log" 0 0 1)"
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 sees member 1 ready$' "$host"
 check "the host sees member 1 ready" 0 $?
 # Both stop at once: neither is left alone in the battle.

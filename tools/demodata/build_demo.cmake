@@ -104,6 +104,8 @@ if(NOT rc EQUAL 0)
 endif()
 # Campaign mission 2's tree from strike_tree.txt gives the item strike_tree.bin.
 missiontable(--tree "${SOURCE}/strike_tree.txt" "${WORK}/gen/strike_tree.bin")
+# The online room's mission tree from online_tree.txt gives the item online_tree.bin.
+missiontable(--tree "${SOURCE}/online_tree.txt" "${WORK}/gen/online_tree.bin")
 # Its flight paths from strike_paths.txt give the items strike_paths.bin and strike_path_keys.bin.
 missiontable(--paths "${SOURCE}/strike_paths.txt" "${WORK}/gen/strike_paths.bin" "${WORK}/gen/strike_path_keys.bin")
 # The demo aircraft's flight record (the default record, layout B) gives the item flight_3.bin.

@@ -404,6 +404,15 @@ void COrv7GameFramework::Build() {
 void COrv7GameFramework::SetupPilotUnits() {
   ORV::COrv7Unit_Factory& factory = ORV::COrv7Unit_Factory::GetInstance();
   factory.SetMission(m_pMissionTree && m_pMissionTree->IsLoaded() ? m_pMissionTree : nullptr);
+  // Online, the session's own member and its computer players choose the seats' unit kinds.
+  if (COrv7PlayMode::IsOnline()) {
+    COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+    factory.m_nLocalSlot = info.m_nOwnMember;
+    factory.m_uComputerSlots = 0;
+    for (int32_t n = 0; n < COrv7OnlineGameInfo::kPlayers; ++n)
+      if (const SOrv7OnlinePlayerRecord* p = info.GetRecord(n); p != nullptr && p->nKind == 2)
+        factory.m_uComputerSlots = static_cast<uint16_t>(factory.m_uComputerSlots | (1u << n));
+  }
   factory.CreateAllUnits();
 }
 

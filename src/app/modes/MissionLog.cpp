@@ -24,6 +24,7 @@
 #include "game/mission/ReplayManager.h"
 #include "game/mission/replay/ReplayWorld.h"
 #include "game/object/core/ObjBase.h"
+#include "game/object/ObjForecast.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "net/KelvRoomParam.h"
@@ -171,6 +172,18 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       std::snprintf(line, sizeof(line), "replay: frame %d %s t %.4f obj %d pos %.2f %.2f %.2f\n", nFrame, pszReplay,
                     fPlayback, i, Shown(v.x), Shown(v.y), Shown(v.z));
       Write(line);
+    }
+    // Another member's aircraft, mirrored here: once the first state from its member arrived.
+    if (!s.bMirrorSeen && p->IsOnlineMirror() && p->m_pOnline != nullptr) {
+      const auto* pForecast = static_cast<const ORV::COrv7Obj_Forecast*>(p->GetOnlineForecast());
+      if (pForecast != nullptr && pForecast->m_previous.nType != 0) {
+        s.bMirrorSeen = true;
+        const zylib::Vector4& r = pForecast->m_previous.vPosition;
+        std::snprintf(line, sizeof(line), "event: frame %d sees member %d aircraft obj %d sent t %.2f pos %.2f %.2f %.2f\n",
+                      nFrame, p->m_pOnline->m_nMemberIndex, i, pForecast->m_previous.fTime, Shown(r.x), Shown(r.y),
+                      Shown(r.z));
+        Write(line);
+      }
     }
     if (s.uState == 0 && p->HasState(ORV::COrv7ObjBase::kActive) && p->m_life.IsAlive()) {
       s.uState = 1;

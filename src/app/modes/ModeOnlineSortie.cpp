@@ -539,7 +539,12 @@ int32_t COrv7ModeOnlineSortie::StateLoadGame(int32_t nEvent) {
 }
 
 void COrv7ModeOnlineSortie::UpdateMemberDisplay() {
-  if (m_pLobby != nullptr && COrv7NetGame::GetStartReadiness() == 1) m_pLobby->NotifySessionEvent(0);
+  if (COrv7NetGame::GetStartReadiness() != 1) return;
+  // A member the host's set-up reached takes part in the battle (its start synchronisation is a
+  // start, not a join).
+  const int32_t nOwn = COrv7NetGame::GetOwnPlayerNo();
+  if (!C().pfnIsHost() && COrv7NetGame::GetMemberGameState(nOwn) == 1) COrv7NetGame::SetMemberGameState(nOwn, 3);
+  if (m_pLobby != nullptr) m_pLobby->NotifySessionEvent(0);
 }
 
 void COrv7ModeOnlineSortie::JoinSteps() {

@@ -88,7 +88,8 @@ public:
   bool CheckPhase();
   // The release of game-resource slots 1 and 5: true once done.
   bool ReleaseGameResources();
-  // Tells the lobby once the battle's start condition holds (it posts its start result once).
+  // Once the battle's start condition holds: a member takes part (state 3) and the lobby is told
+  // (it posts its start result once).
   void UpdateMemberDisplay();
   void JoinSteps();
   void SyncSteps();

@@ -252,6 +252,8 @@ void COrv7NetGame::FillPlayerRecord(int32_t n, const uint8_t* pEntries) {
     r->nTeam = b->nTeam, r->nNumber = b->nNumber, r->nSquad = b->nSquad;
     r->nPosition = nRule == 2 ? n : b->nPosition;
   }
+  // The member's seat among its team's player seats: its number, in battle royale its member.
+  r->nOnlineKey = nRule == 2 ? n : r->nNumber;
   info.SetAircraft(n, b->nAircraftBase, b->nVariant, b->nSpecialWeapon, b->anTuning, b->nExtra);
   r->nLevel = b->nLevel;
   r->nSquadColour = nRule == 2 ? b->nChosenColour : b->nColour;
@@ -272,6 +274,7 @@ void COrv7NetGame::SetupOnlineGameInfo(const uint8_t* pEntries) {
     std::memcpy(info.m_anRoomSettings, p, sizeof info.m_anRoomSettings);
     info.m_nRule = p->nRule;
   }
+  COrv7OnlineSessionSettings::GetInstance().m_nGameType = info.m_nRule;
   info.m_nHost = S().bHost ? 1 : 0;
   info.m_nOwnMember = Own();
   info.m_nAuthorityMember = Host() >= 0 ? Host() : 0;
