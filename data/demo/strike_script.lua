@@ -35,8 +35,9 @@ end
 function OnObjectives01Start()
   Radio.SetPlayerTalkerName("Player")
   TakeOff()
-  Game.AppendObjectivesUpdateInfo("sam_site", 1, 1)
-  Game.AppendObjectivesUpdateInfo("heli_b", 1, 2)
+  -- The objectives updates the HUD banner announces (the objectives-update table's records).
+  Game.AppendObjectivesUpdateInfo("sam_site", 1, 11)
+  Game.AppendObjectivesUpdateInfo("heli_b", 1, 12)
   -- The target area the bombers are escorted into: 6 km wide, 20 km deep over the targets.
   Game.AddEventArea(1, 0, 13000, 6000, 20000, 0, 1)
   Game.CreateCoroutine(GroupWatch({"column", "sam_site"}, "strike_radio_ground"))

@@ -1,7 +1,10 @@
 // The game's mission services: the mission state machine's pause request from the game input,
 // its in-game menus through the UI's game menu controller, the HUD's display flags and the player
-// aircraft of the current object manager. What the game has no owner for yet keeps the default.
+// aircraft of the current object manager and its checkpoint record. What the game has no owner for
+// yet keeps the default.
 // With them, the classes the object factory installs in its base (the AI aircraft).
+#include <cstring>
+
 #include "app/EngineHooks.h"
 #include "game/factory/ObjFactory.h"
 #include "game/hud/Hud.h"
@@ -9,6 +12,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/object/core/ObjBase.h"
+#include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjManager.h"
 #include "online/NetGame.h"
 #include "online/netgame/StartSync.h"
@@ -106,7 +110,29 @@ public:
     const ORV::COrv7ObjBase* p = Player();
     return p && p->m_life.IsDead();
   }
+  // The player's hit points and ammunition at the checkpoint (its checkpoint record).
+  bool SavePlayerCheckpoint(uint8_t* pOut16) override {
+    COrv7MissionServices::SavePlayerCheckpoint(pOut16);
+    const ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::From(Player());
+    if (!p) return false;
+    ORV::COrv7ObjPlayer::CheckpointRecord r{};
+    p->SaveCheckpointState(&r);
+    std::memcpy(pOut16, &r, sizeof(r));
+    return true;
+  }
+  // The record may come from save data: hit points outside (0, the aircraft's maximum] restore the
+  // maximum (the ammunition is kept within each slot's capacity by the slot).
+  void RestorePlayerCheckpoint(const uint8_t* p16) override {
+    COrv7MissionServices::RestorePlayerCheckpoint(p16);
+    ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::From(Player());
+    if (!p || !p16) return;
+    ORV::COrv7ObjPlayer::CheckpointRecord r{};
+    std::memcpy(&r, p16, sizeof(r));
+    if (!(r.fHitPoints > 0.0f && r.fHitPoints <= p->m_life.m_fMaxHp)) r.fHitPoints = p->m_life.m_fMaxHp;
+    p->RestoreCheckpointState(r);
+  }
 };
+static_assert(sizeof(ORV::COrv7ObjPlayer::CheckpointRecord) == 16, "the checkpoint's 16-byte player record");
 
 CGameMissionServices g_services;
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The first fight's frames read by features (frame_features_pixels.py), in the real orv7 with the
 # reference rasterizer at 800x600, on a copy of the demo data whose enemy starts 700 m ahead (60 m
-# to the right, 20 m up, flying the player's way), so that it shows as more than a dot. The pad
-# switches to the nose view (the right stick's click: its camera rolls with the aircraft), fires
-# the missile at mission frame 60 (B), holds the stick right from mission frame 150 to 330 (a
-# 30-degree bank) and pulls it back from frame 360. Four frames are kept: the first written after
+# to the right, 20 m up, flying the player's way), so that it shows as more than a dot, and that
+# fires nothing (its missiles' smoke trails start where it fires, over it). The pad switches to
+# the nose view (the right stick's click: its camera rolls with the aircraft), fires the missile at
+# mission frame 130 (B: after the level frame, which its trail towards the enemy would cover),
+# holds the stick right from mission frame 150 to 330 (a 30-degree bank) and pulls it back from
+# frame 360. Four frames are kept: the first written after
 # the flight line of 2 s (level), after the enemy's destruction (destroyed), after the flight line
 # of 5 s (rolled) and of 7 s (pitched up), with the call log (the enemy's projection); the run
 # ends on SIGINT once the last is written. The frames stay in <out folder> (level.png,
@@ -18,11 +20,12 @@ demo_setup frames "$@"
 rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-build near "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 60 3020 700 0 0/' mission_tree.txt"
+build near "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 60 3020 700 0 0/; /^weapon 7 2 1 2000 /d' mission_tree.txt &&
+  ! grep -q '^weapon ' mission_tree.txt"
 mkdir -p "$work/frames"
 (cd "$work/near" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
    ORV_D3D_FRAMES="$(seq -s, 100 10 6000)" ORV_D3D_FRAMES_DIR="$work/frames" ORV_SIM_FRAMES=0 \
-   ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;60@0:0x2000;70@0:0;150@0:0:20600,0;330@0:0:0,0;360@0:0:0,-14000" \
+   ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;130@0:0x2000;140@0:0;150@0:0:20600,0;330@0:0:0,0;360@0:0:0,-14000" \
    ORV_D3D_CALL_LOG="$work/calls.log" ORV_D3D_CALL_LOG_VALUES=1 "$orv7" >/dev/null 2>"$work/run.log") &
 pid=$!
 . "$here/frames_written.sh"

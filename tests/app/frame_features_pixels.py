@@ -75,17 +75,70 @@ def constants_before(calls, present, draw):
     return regs
 
 
-def project_enemy(calls, present, width, height):
-    c = constants_before(calls, present, ENEMY_VERTICES)
-    t = c[7][:3]  # the model matrix's translation: the enemy's origin in the view's frame
+def frame_calls(path, presents):
+    """The calls of each frame asked for, read from the call log file a line at a time: present
+    number -> the lines after the previous present up to its own (the present's call, then the
+    line of its written frame)."""
+    frames, lines, last = {}, [], []
+    with open(path, errors="replace") as f:
+        for line in f:
+            m = re.match(r"Present frame (\d+) written", line)
+            if m:
+                if int(m.group(1)) in presents:
+                    frames[int(m.group(1))] = last
+            elif line.startswith("Present "):
+                last, lines = lines, []
+            else:
+                lines.append(line.rstrip("\n"))
+    return frames
+
+
+def draw_constants(lines, draw):
+    """The vertex constants in force at each `draw` of the lines (those set by the lines before
+    it): a list of register -> values."""
+    regs, found = {}, []
+    for line in lines:
+        if line.startswith(draw):
+            found.append(dict(regs))
+            continue
+        m = re.match(r"SetVertexShaderConstantF (\d+) (\d+) = (.*)", line)
+        if m:
+            base, values = int(m.group(1)), [float(v) for v in m.group(3).split()]
+            for k in range(len(values) // 4):
+                regs[base + k] = values[4 * k:4 * k + 4]
+    return found
+
+
+def project_model(c, width, height):
+    """The screen position and view depth of a model draw's origin, from its constants."""
+    t = c[7][:3]  # the model matrix's translation: the model's origin in the view's frame
     v = [t[0] * c[0][k] + t[1] * c[1][k] + t[2] * c[2][k] + c[3][k] for k in range(3)]
     p = c[9]
     w = -v[2]
-    return ((v[0] * p[0] / w + 1) * 0.5 * width, (1 - v[1] * p[1] / w) * 0.5 * height)
+    return (v[0] * p[0] / w + 1) * 0.5 * width, (1 - v[1] * p[1] / w) * 0.5 * height, w
+
+
+def project_world(c, point, width, height):
+    """The screen position and clip w of a world point by an effect draw's view and projection
+    (c96..c99, rows)."""
+    clip = [point[0] * c[96][k] + point[1] * c[97][k] + point[2] * c[98][k] + c[99][k] for k in range(4)]
+    w = clip[3]
+    return (clip[0] / w + 1) * 0.5 * width, (1 - clip[1] / w) * 0.5 * height, w
+
+
+def project_enemy(calls, present, width, height):
+    x, y, _ = project_model(constants_before(calls, present, ENEMY_VERTICES), width, height)
+    return x, y
 
 
 def present_of(folder, name):
     return int(open(os.path.join(folder, name + ".txt")).read().split("_")[-1].split(".")[0])
+
+
+def hull_red(rows, width, height):
+    """The enemy model's hull pixels: its colour key, a saturated red."""
+    return [(x, y) for y in range(height) for x in range(width)
+            if rows[y][3 * x] > 120 and rows[y][3 * x] > 2.5 * rows[y][3 * x + 1] and rows[y][3 * x] > 2.5 * rows[y][3 * x + 2]]
 
 
 def orange(rows, width, height):
@@ -123,8 +176,7 @@ def main():
         fail = 1
 
     # The enemy: its colour key's pixels and its projection.
-    red = [(x, y) for y in range(height) for x in range(width)
-           if rows[y][3 * x] > 120 and rows[y][3 * x] > 2.5 * rows[y][3 * x + 1] and rows[y][3 * x] > 2.5 * rows[y][3 * x + 2]]
+    red = hull_red(rows, width, height)
     with open(os.path.join(folder, "calls.log"), errors="replace") as f:
         calls = f.read().splitlines()
     px, py = project_enemy(calls, present_of(folder, "level"), width, height)

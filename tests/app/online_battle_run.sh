@@ -42,8 +42,8 @@ check "the client finds the lobby and joins it as member 1" 0 $?
 # Each marks itself ready, the battle starts on both, and both reach the mission's play: the
 # mission's two player seats, the host's member 0 in the first (slot 0), the client's member 1 in
 # the second (slot 1); each flies its own and mirrors the other's from the states it receives.
-for who in host:0:0:1 client:1:1:0; do
-  IFS=: read -r n m own other <<<"$who"
+for who in host:0:1 client:1:0; do
+  IFS=: read -r n m other <<<"$who"
   pid=$host; [ "$n" = client ] && pid=$client
   for step in ready 'battle started' 'appeared obj 0 aircraft unit 0 side 1 pos 0.00 3000.00 0.00' \
     'appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 3000.00' "sees member $other aircraft obj $other sent"; do

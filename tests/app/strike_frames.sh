@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Campaign mission 2's frames read by features (strike_frames_pixels.py), in the real orv7 with the
 # reference rasterizer at 800x600, on a copy of the demo data whose campaign begins with the strike
-# (the ids of the first and third mission records swapped) and whose first flight phase, cleared
-# by the column's vehicle alone, is its last (so the mission ends soon after the first kill). The
-# keyboard holds the throttle for the take-off; the pad fires every half second from mission
-# frame 520 to 900. Every 20th present from the 1400th is written; two are kept: the first written
-# after the flight line of 3 s (the take-off roll: the runway below the horizon, the hangars
-# beside it, the sky above) and the frames from the clear to the end (the clear's fade to black).
-# The frames stay in <out folder> (start.png, fade_N.png).
+# (the ids of the first and third mission records swapped), whose first flight phase, cleared by
+# the column's vehicle alone, is its last (so the mission ends soon after the first kill), whose
+# vehicle stands 400 m east of the player's line (so that the player plane does not hide its
+# explosion from the chase camera) and whose bomber flight flies its run at 200 m, not 1,500 m,
+# from 500 m ahead of the take-off (so that the take-off's chase view sees it ahead above the
+# horizon). The keyboard holds the throttle for the take-off; the pad fires every half second
+# from mission frame 520 until the first missile leaves (at frame 700: one missile, whose hit
+# destroys the vehicle, so no other missile's impact stands near it). Every 20th present from the
+# 1400th is written, with the call log (the cameras' projections); kept: the first written after the flight line of 3 s (the
+# take-off roll: the runway below the horizon, the hangars beside it, the bombers ahead, the sky
+# above), the first after the vehicle's destruction (its explosion) and the frames from the clear
+# to the end (the clear's fade to black). The frames stay in <out folder> (start.png,
+# explosion.png, fade_N.png).
 #   strike_frames.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> <out folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,20 +25,28 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build short "sed -i 's/^mission 1\$/mission 9/; s/^mission 3\$/mission 1/' missions.txt &&
   sed -i 's/^phase 100000 100000 3600 stage1 1 next\$/phase 100000 100000 3600 column 1/; /^phase .* cleared 5\$/d' strike_tree.txt &&
-  grep -q '^phase 100000 100000 3600 column 1\$' strike_tree.txt"
+  grep -q '^phase 100000 100000 3600 column 1\$' strike_tree.txt &&
+  sed -i 's/^unit 2 0 0 0 5000 0 180\$/unit 2 0 400 0 5000 0 180/' strike_tree.txt &&
+  grep -q '^unit 2 0 400 0 5000 0 180\$' strike_tree.txt &&
+  sed -i 's/^unit 1 0 0 1500 -1000 0 0\$/unit 1 0 0 200 -1900 0 0/' strike_tree.txt &&
+  sed -i '/^group bombers/,/^group fighters/ s/^key \\([0-9]*\\) \\([-0-9]*\\) 1500 /key \\1 \\2 200 /; s/^key 0 0 200 -1000\$/key 0 0 200 -1900/' strike_paths.txt &&
+  grep -q '^unit 1 0 0 200 -1900 0 0\$' strike_tree.txt && grep -q '^key 0 0 200 -1900\$' strike_paths.txt &&
+  [ \$(grep -c '^key [0-9]* [-0-9]* 200 ' strike_paths.txt) = 7 ]"
 shots=""
-for f in $(seq 520 30 900); do shots="$shots$f@0:0x2000;$((f + 5))@0:0;"; done
+for f in $(seq 520 30 700); do shots="$shots$f@0:0x2000;$((f + 5))@0:0;"; done
 mkdir -p "$work/frames"
 (cd "$work/short" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
    ORV_D3D_FRAMES="$(seq -s, 1400 20 8000)" ORV_D3D_FRAMES_DIR="$work/frames" ORV_SIM_FRAMES=0 \
+   ORV_D3D_CALL_LOG="$work/calls.log" ORV_D3D_CALL_LOG_VALUES=1 \
    ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="${shots%;}" "$orv7" >/dev/null 2>"$work/run.log") &
 pid=$!
 . "$here/frames_written.sh"
 written() { frames_written "$work/run.log"; }
-n3= nc= ne=
+n3= nd= nc= ne=
 # Bounded by the test's time limit (a loaded machine draws a frame in seconds), not a count of polls.
 while [ "$SECONDS" -lt 1500 ]; do
   [ -z "$n3" ] && grep -aq '^flight: frame 180 ' "$work/run.log" 2>/dev/null && n3=$(written)
+  [ -z "$nd" ] && grep -aq '^event: frame [0-9]* destroyed obj 3 ' "$work/run.log" 2>/dev/null && nd=$(written)
   [ -z "$nc" ] && grep -aq '^event: frame [0-9]* mission cleared$' "$work/run.log" 2>/dev/null && nc=$(written)
   [ -z "$ne" ] && grep -aq '^event: frame [0-9]* all phases done$' "$work/run.log" 2>/dev/null && ne=$(written)
   # Two frames past the end: the screen is black by then.
@@ -43,16 +57,17 @@ done
 kill -INT "$pid" 2>/dev/null
 wait "$pid"
 check "the frame run exits 0" 0 $?
-if [ -z "$n3" ] || [ -z "$nc" ] || [ -z "$ne" ]; then
-  echo "FAILED: the run never reaches the take-off, the clear or the end (${n3:-} ${nc:-} ${ne:-})"
+if [ -z "$n3" ] || [ -z "$nd" ] || [ -z "$nc" ] || [ -z "$ne" ]; then
+  echo "FAILED: the run never reaches the take-off, the kill, the clear or the end (${n3:-} ${nd:-} ${nc:-} ${ne:-})"
   grep -a '^event: ' "$work/run.log" | awk '!seen[$0]++' | tail -20
   exit 1
 fi
 keep_frame "$work/run.log" $((n3 + 1)) "$out/start" || { echo "FAILED: no start frame"; fail=1; }
+keep_frame "$work/run.log" $((nd + 1)) "$out/explosion" || { echo "FAILED: no explosion frame"; fail=1; }
 k=0
 for i in $(seq "$nc" $((ne + 2))); do
   keep_frame "$work/run.log" "$i" "$out/fade_$(printf %02d $k)" && k=$((k + 1))
 done
 cp "$work/run.log" "$out/run.log"
-python3 "$here/strike_frames_pixels.py" "$out" || fail=1
+python3 "$here/strike_frames_pixels.py" "$out" "$work/calls.log" || fail=1
 exit $fail

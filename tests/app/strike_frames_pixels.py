@@ -3,17 +3,29 @@
   start.png   the take-off roll: the runway's asphalt (a dark, unsaturated grey) fills the middle
               of the lower part of the frame, below the sky (the bluish pixels of the upper part);
               the hangars' light walls stand above the runway, on its side of the horizon;
+              the bombers' hull pixels (the enemy model's colour key) within 8 pixels of where
+              their model draws project with the frame's own camera (the call log);
+  explosion.png the first frame after the column's vehicle is destroyed: the explosion's
+              bright orange pixels centred within 12 pixels of where the vehicle (its centre,
+              2 m above its place) projects by the scene's view and projection of the world
+              (the motion blur's, in the call log);
   fade_NN.png the frames from the clear to the end: the first shows the scene, the brightness
               falls from frame to frame through at least one frame between, down to a quarter
               of the scene's level or less (the clear's fade to black; the frames are every 20th
               present, so the black itself may fall between two).
-  strike_frames_pixels.py <folder>"""
+  strike_frames_pixels.py <folder> <call log>"""
 import glob
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from hud_text_pixels import read_png  # noqa: E402
+from frame_features_pixels import (ENEMY_VERTICES, draw_constants, frame_calls, hull_red, orange,  # noqa: E402
+                                   present_of, project_model, project_world)
+
+# The column's lead vehicle: its centre (the copy's place, strike_frames.sh, and the model's
+# centre height, strike_models.txt).
+VEHICLE = (400.0, 2.0, 5000.0)
 
 failed = False
 
@@ -48,7 +60,51 @@ def brightness(rows, width, height):
     return sum(sum(r) for r in rows) / (width * height * 3.0)
 
 
-def main(folder):
+def centre(points):
+    return sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points)
+
+
+def bombers(folder, calls):
+    """The bomber flight's pixels where its two model draws project (the fighters and
+    helicopters of the same model, tens of kilometres off, are left out)."""
+    width, height, rows = read_png(os.path.join(folder, "start.png"))
+    draws = [project_model(c, width, height) for c in draw_constants(calls, ENEMY_VERTICES)]
+    near = [(x, y) for x, y, w in draws if 0 < w < 5000]
+    check("the bombers' two models are drawn in the start frame", len(near) == 2, "%d" % len(near))
+    red = hull_red(rows, width, height)
+    for x, y in near:
+        on = [(a, b) for a, b in red if abs(a - x) <= 12 and abs(b - y) <= 12]
+        if len(on) < 3:
+            check("a bomber's hull shows where it projects", False,
+                  "%d hull pixels near its projection (%.1f, %.1f), %d in the frame" % (len(on), x, y, len(red)))
+            continue
+        cx, cy = centre(on)
+        d = ((cx - x) ** 2 + (cy - y) ** 2) ** 0.5
+        check("a bomber's %d hull pixels centre within 8 pixels of its projection" % len(on), d <= 8,
+              "(%.1f, %.1f), %.1f pixels from (%.1f, %.1f)" % (cx, cy, d, x, y))
+
+
+def explosion(folder, calls):
+    width, height, rows = read_png(os.path.join(folder, "explosion.png"))
+    scene = draw_constants(calls, "D3DPERF_BeginEvent 0x00000000 FinalScene")
+    if not scene or any(k not in scene[0] for k in range(96, 100)):
+        check("the explosion frame's call log holds the scene's view and projection", False)
+        return
+    x, y, w = project_world(scene[0], VEHICLE, width, height)
+    fire = orange(rows, width, height)
+    if len(fire) < 40:
+        check("the vehicle's explosion shows", False, "%d orange pixels, the vehicle projects at (%.1f, %.1f)" % (len(fire), x, y))
+        return
+    cx, cy = centre(fire)
+    d = ((cx - x) ** 2 + (cy - y) ** 2) ** 0.5
+    check("the explosion's %d pixels centre within 12 pixels of the vehicle's projection" % len(fire),
+          w > 0 and d <= 12, "(%.1f, %.1f), %.1f pixels from (%.1f, %.1f)" % (cx, cy, d, x, y))
+
+
+def main(folder, log):
+    calls = frame_calls(log, {present_of(folder, "start"), present_of(folder, "explosion")})
+    bombers(folder, calls.get(present_of(folder, "start"), []))
+    explosion(folder, calls.get(present_of(folder, "explosion"), []))
     width, height, rows = read_png(os.path.join(folder, "start.png"))
     # The middle third of the columns, clear of the aircraft's light grey.
     x0, x1 = width // 3, 2 * width // 3
@@ -101,4 +157,4 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))

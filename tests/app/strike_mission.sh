@@ -14,9 +14,15 @@
 #    SAM site and the two helicopters (the tree's destroyed rules set objective 0's flags), the
 #    script's coroutines wait for them, play their radio lines and set the stage flag, whose clear
 #    moves on to objective 1: its start takes the checkpoint (the save record is written); the
-#    player reaches the rally point's area, the script sets the clear flag and the mission clears,
-#    its phases done 5 s on;
+#    radio lines come from three talkers (the tower, the wingman, the player), the tower's answer
+#    by its condition once the helicopters' line is over; the HUD banner announces each of the
+#    script's objectives updates; the player reaches the rally point's area, the script sets the
+#    clear flag and the mission clears, its phases done 5 s on;
 #  - a second unpaced run and a paced run give the same event lines;
+#  - the replay: saved from the in-game menu at frame 2500 and played back in a second process,
+#    its samples and event lines are the mission's (replay_check.sh);
+#  - the retry: shot down after the checkpoint, the game over's A retries: the mission begins again
+#    at objective 1 with objective 0's flags as saved and clears at the rally point;
 #  - the continue: a run quit from the in-game menu after the checkpoint and a restart that
 #    continues the campaign: the mission begins at objective 1 with objective 0's flags as saved
 #    and clears at the rally point.
@@ -61,6 +67,20 @@ has "the first helicopter is destroyed" "$work/a.log" '^event: frame [0-9]+ dest
 has "the second helicopter is destroyed" "$work/a.log" '^event: frame [0-9]+ destroyed obj 6 helicopter unit 5 by obj 0$'
 has "the ground group's radio line plays" "$work/a.log" '^event: frame [0-9]+ radio line 1 started '
 has "the helicopters' radio line plays" "$work/a.log" '^event: frame [0-9]+ radio line 2 started '
+has "the tower answers it by its condition (line 2 over)" "$work/a.log" '^event: frame [0-9]+ radio line 4 started '
+# The chatter's talkers: the tower opens, the wingman reports the ground group, the player the
+# helicopters, and the tower answers and calls the rally.
+talkers=$(events "$work/a.log" | awk '/ radio line [0-9]+ started / { t[$6] = $NF }
+  END { print (t[0] != "" && t[1] != "" && t[2] != "" && t[0] != t[1] && t[0] != t[2] && t[1] != t[2] &&
+               t[3] == t[0] && t[4] == t[0]) ? "tower, wingman, player, tower" : "other (" t[0] " " t[1] " " t[2] " " t[3] " " t[4] ")" }')
+check "the radio lines' talkers" "tower, wingman, player, tower" "$talkers"
+# The HUD banner: one notice for each of the script's objectives updates (the objectives-update
+# table's records), shown as it comes, each with its own text.
+banner=$(events "$work/a.log" | awk '/ objectives update 11$/{u=$3} / objectives update 12$/{v=$3}
+  / notice kind / { n++; k[n] = $6; f[n] = $3; x[n] = $8 }
+  END { print (n == 2 && u > 0 && v > u && k[1] == 3 && f[1] >= u && f[1] <= u + 2 && k[2] == 3 && f[2] >= v &&
+               f[2] <= v + 2 && x[1] != x[2]) ? "ground targets, helicopters" : "other (" n ": " k[1] "@" f[1] " " k[2] "@" f[2] "; " u " " v ")" }')
+check "the banner announces each objectives update" "ground targets, helicopters" "$banner"
 has "the checkpoint writes the save record" "$work/a.log" '^save data: written$'
 has "the player reaches the rally point" "$work/a.log" '^event: frame [0-9]+ area 0 entered kind 2 value 2$'
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
@@ -68,10 +88,11 @@ has "its phases are done" "$work/a.log" '^event: frame [0-9]+ all phases done$'
 lacks "the player is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
 order=$(events "$work/a.log" | awk '/ dd finished/{d=$3} / objective 0$/{o=$3} / take-off roll/{r=$3} / take-off complete/{t=$3}
   / area 0 entered kind 1 /{a=$3} / destroyed obj 3 /{g=$3} / destroyed obj 4 /{s=$3} / destroyed obj 5 /{h=$3}
-  / destroyed obj 6 /{k=$3} / flag 3 value 1$/{f2=$3} / flag 6 value 1$/{f5=$3} / objective 1$/{c=$3}
+  / destroyed obj 6 /{k=$3} / radio line 2 started/{l2=$3} / radio line 4 started/{l4=$3}
+  / flag 3 value 1$/{f2=$3} / flag 6 value 1$/{f5=$3} / objective 1$/{c=$3}
   / area 0 entered kind 2 /{p=$3} / mission cleared/{m=$3} / all phases done/{e=$3}
   END { print (d > 0 && o >= d && r > o && t > r && a > t && g > a && f2 > g && s > g && h > s && k > h && f5 > k &&
-               c > f5 && p > c && m >= p && e >= m + 300 && e <= m + 420) ? "in order" \
+               c > f5 && l4 > l2 && p > c && m >= p && e >= m + 300 && e <= m + 420) ? "in order" \
         : "out of order (" d " " o " " r " " t " " a " " g " " s " " h " " k " " c " " p " " m " " e ")" }')
 check "DD, take-off, area, ground targets, helicopters, checkpoint, rally, clear, in that order" "in order" "$order"
 # The escort: the lead bomber's first second inside the target area (6 km by 20 km about z = 13 km)
@@ -125,5 +146,31 @@ for f in 3 4 5 6; do
   has "objective 0's flag $f comes back as saved" "$work/continue.log" "^event: frame [0-9] flag $f value 1\$"
 done
 has "the continued mission clears at the rally point" "$work/continue.log" '^event: frame [0-9]+ mission cleared$'
+
+# The replay: Start at mission frame 2500 (the column, the SAM site and the first helicopter down)
+# saves the recording from the in-game menu and quits; a second process plays it back from the
+# replay screen: its samples and event lines are the mission's (replay_check.sh).
+. "$(dirname "$0")/replay_check.sh"
+replay_dir=$work/strike
+replay_env=ORV_WIN32_KEYS=0x57
+flight replay "$(echo "$shots" | tr ';' '\n' | awk -F@ '$1 + 0 < 2500' | paste -sd';');2500@0:0x10;2510@0:0" 2600 12
+has "replay: the SAM site's destruction plays back" "$work/replay-play.txt" '^event: frame [0-9]+ destroyed obj 4 ground unit 3 by obj 0$'
+has "replay: the first helicopter's destruction plays back" "$work/replay-play.txt" '^event: frame [0-9]+ destroyed obj 5 helicopter unit 4 by obj 0$'
+
+# The retry: shot down after the checkpoint (the stick held forward once the save record is
+# written), the game over's A starts the mission again at the checkpoint: objective 1 with
+# objective 0's flags as saved, no DD nor take-off again, and it clears at the rally point.
+find "$HOME" -path '*/remote/*' -type f -delete 2>/dev/null
+stop='^event: frame [0-9]+ all phases done$' fly_until "$orv7" "$work/retry.log" 300 "$work/strike" ORV_D3D_UNPACED=1 \
+  ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$(echo "$shots" | tr ';' '\n' | awk -F@ -v c="${c:-0}" '$1 + 0 < c' | paste -sd';');objective 1+0@0:0;save data: written+30@0:0:0,32767;game over+60@0:0x1000;+1@0:0"
+check "the retried strike exits 0" 0 $?
+retry=$(events "$work/retry.log" | awk '/ destroyed obj 0 /{d=1} d && / game over$/{g=1; next} g' |
+  grep -vE ' (fired|wreck of|radio line) ' | sed -E 's/^event: frame [0-9]+ //' | paste -sd'|')
+check "shot down after the checkpoint, the retry begins at it with its flags and clears" \
+  "flag 3 value 1|flag 4 value 1|flag 5 value 1|flag 6 value 1|mission undecided|objective 1|unit 1 on path 1 of group 1|unit 9 on path 1 of group 2|area 0 entered kind 2 value 2|mission cleared|all phases done" \
+  "$retry"
+in_order_ok=$(events "$work/retry.log" | awk '/ objective 1$/{o++} / destroyed obj 0 /{d=$3} / mission failed/{f=$3} / game over/{g=$3}
+  END { print (o == 2 && d > 0 && f >= d && g > f) ? "yes" : "no (" o " " d " " f " " g ")" }')
+check "the player is shot down in objective 1, fails and the game over follows" yes "$in_order_ok"
 
 exit $fail

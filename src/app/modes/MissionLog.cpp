@@ -11,6 +11,9 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/effect/Effect.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudDisplay.h"
+#include "game/hud/HudMissionInfo.h"
 #include "game/mission/EventAreaControl.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/TakeoffControl.h"
@@ -56,6 +59,7 @@ void COrv7MissionLog::Reset() {
   m_uAreasInside = 0;
   m_unitPathMarks.clear();
   m_nObjectivesUpdate = -1;
+  m_nBannerState = 0;
   m_flagValues.clear();
   m_dLastSecond = 0.0;
   m_fLastPlayback = -1.0f;
@@ -283,11 +287,24 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     const COrv7RadioPlayBase& player = radio.Player(i);
     const void* pLine = player.IsBusy() ? player.line : nullptr;
     if (pLine && pLine != m_apRadioLine[i]) {
-      std::snprintf(line, sizeof(line), "event: frame %d radio line %u started (player %d)\n", nFrame,
-                    static_cast<unsigned>(player.line->index), i);
+      std::snprintf(line, sizeof(line), "event: frame %d radio line %u started (player %d) talker 0x%08X\n", nFrame,
+                    static_cast<unsigned>(player.line->index), i, static_cast<unsigned>(player.line->talker));
       Write(line);
     }
     m_apRadioLine[i] = pLine;
+  }
+  // The HUD banner beginning to show a notice (the mission's objectives at its start, an
+  // objectives update).
+  if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
+    const COrv7HudMissionInfo& banner = pHud->GetDisplay().GetMissionInfo();
+    const int32_t nState = banner.GetState();
+    if (nState == COrv7HudMissionInfo::kSlidingIn && m_nBannerState != nState) {
+      const COrv7HudMissionInfo::Notice& notice = banner.GetNotice(0);
+      std::snprintf(line, sizeof(line), "event: frame %d notice kind %d text 0x%08X\n", nFrame, notice.nKind,
+                    static_cast<unsigned>(notice.uText));
+      Write(line);
+    }
+    m_nBannerState = nState;
   }
   if (g_pMissionManager) {
     // The DD: its start, and its end (finished or skipped).
@@ -308,6 +325,12 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     m_bDdPlaying = bPlaying;
   }
   if (const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent()) {
+    // A decided mission undecided again was started again (a retry): its objective and its
+    // objectives' flags show again as it begins them.
+    if (m_nResult != COrv7MissionControl::kUndecided && pFlight->m_nState == COrv7MissionControl::kUndecided) {
+      m_nObjective = -1;
+      m_flagValues.clear();
+    }
     // A restored checkpoint's number shows once its phase begins again.
     if (pFlight->m_nObjective != m_nObjective && !pFlight->IsRestoredPhasePending()) {
       m_nObjective = pFlight->m_nObjective;

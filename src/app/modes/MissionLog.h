@@ -1,15 +1,16 @@
 // Lines on the debugger output for the mission events a person follows in a headless run: an
 // object coming into play, destroyed and by whom, a weapon fired and its target, a radio line
-// started, a DD started and ended, the objective changing, an objectives update, the mission
-// cleared or failed, the take-off and landing steps, the player entering and leaving the
-// script's event areas, a unit starting and ending its flight path, the game over once the failed director is done, the last phase done (the
-// mission ends), once a second each AI aircraft's position, and each effect a unit member's
-// model starts from its point group; every line carries the mission frame. While a replay plays,
-// once a second of its clock each unit member's played position ("replay:" lines); each sample of
-// a unit member as the recording takes it and as the playback plays it at its own time ("sample:"
-// lines: the player's second-locator stream, the others' object samples). Online, each state of
-// the join-in-progress control ("join host state S member M" on the host, "join client state S"
-// on a member) and, as the host's join ends, the join records it sent by type (42 to 51).
+// started and its talker, the HUD banner showing a notice, a DD started and ended, the objective
+// changing (again after a retry), an objectives update, the mission cleared or failed, the
+// take-off and landing steps, the player entering and leaving the script's event areas, a unit
+// starting and ending its flight path, the game over once the failed director is done, the last
+// phase done (the mission ends), once a second each AI aircraft's position, and each effect a unit
+// member's model starts from its point group; every line carries the mission frame. While a
+// replay plays, once a second of its clock each unit member's played position ("replay:" lines);
+// each sample of a unit member as the recording takes it and as the playback plays it at its own
+// time ("sample:" lines: the player's second-locator stream, the others' object samples). Online,
+// each state of the join-in-progress control ("join host state S member M" on the host, "join
+// client state S" on a member) and, as the host's join ends, the join records it sent by type.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,6 +45,7 @@ private:
   const void* m_apRadioLine[kRadioPlayers] = {};  // each radio line player's line after the last step
   int32_t m_nObjective = -1;
   int32_t m_nObjectivesUpdate = -1;
+  int32_t m_nBannerState = 0;  // the HUD banner's state after the last step
   // The values of the objectives' flags (those outside the mission-wide group) after the last step.
   std::vector<int32_t> m_flagValues;
   int32_t m_nResult = 0;

@@ -39,7 +39,7 @@ SOrv7SortieCalls FakeSortieCalls() {
   c.pfnHostMemberState = [] { return g_sortie.nHostState; };
   c.pfnBeginRoomEntry = [] { ++g_sortie.nRoomEntries; };
   c.pfnIsRoomReady = [] { return true; };
-  c.pfnStepMemberSync = [] { return 1; };
+  c.pfnStepMemberSync = [] { return int32_t{1}; };
   c.pfnPublishRoomState = [](bool) { return true; };
   c.pfnRequestResource = [](int32_t nKind) { g_sortie.calls.push_back("request " + std::to_string(nKind)); };
   c.pfnResourceState = [](int32_t nKind) { return nKind >= 1 && nKind <= 2 ? g_sortie.anResource[nKind] : 2; };

@@ -274,8 +274,10 @@ void COrv7Obj_Effect::PlayDeathEffect(float fScale) {
     return;
   }
   if (!m_pOwner) return;
+  // The explosion at the model's own points (a ground object's, which no aircraft group names);
+  // the aircraft explosion comes with the hit effect below.
   if (Bridge().IsNearEffect(m_pOwner)) {
-    Bridge().StartAircraftEffect(2, m_pOwner, fScale, false);
+    Bridge().StartPointEffect(2, m_pOwner, false);
     if (m_pOwner->m_nCrashKind == 1) Bridge().StartPointEffect(58, m_pOwner, false);
     else if (m_pOwner->m_nCrashKind == 3) Bridge().StartPointEffect(59, m_pOwner, false);
   }

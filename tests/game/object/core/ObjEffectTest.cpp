@@ -23,7 +23,10 @@ public:
     scales.push_back(fScale);
     return Start(n);
   }
-  int32_t StartPointEffect(int32_t n, COrv7ObjBase*, bool) override { return Start(n); }
+  int32_t StartPointEffect(int32_t n, COrv7ObjBase*, bool) override {
+    points.push_back(n);
+    return Start(n);
+  }
   int32_t StartPointEffectWithSkill(int32_t n, COrv7ObjBase*, bool) override { return Start(n); }
   int32_t StartEffectAt(int32_t n, float, float fY, float, float) override {
     lastY = fY;
@@ -50,7 +53,7 @@ public:
     int32_t nKind, a, b;
     bool operator==(const Replay&) const = default;
   };
-  std::vector<int32_t> started, stopped, faded, sounds;
+  std::vector<int32_t> started, stopped, faded, sounds, points;
   std::vector<float> scales;
   std::vector<Replay> replay;
   int32_t nextHandle = 100;
@@ -141,6 +144,14 @@ TEST_F(EffectTest, AHitEffectIsRecordedWhenAsked) {
   EXPECT_EQ(bridge.replay, (std::vector<RecordingBridge::Replay>{{22, 2, 32}}));
   e.PlayHitAndExplosion(false);
   EXPECT_EQ(bridge.sounds, std::vector<int32_t>{0});
+}
+
+TEST_F(EffectTest, TheDeathStartsTheModelsExplosionPointsAndOneAircraftExplosion) {
+  obj.m_nCrashKind = 1;
+  obj.m_effect.PlayDeathEffect(3.0f);
+  EXPECT_EQ(bridge.points, (std::vector<int32_t>{2, 58}));
+  EXPECT_EQ(bridge.started, (std::vector<int32_t>{2, 58, 2}));
+  EXPECT_EQ(bridge.scales.size(), 1u);
 }
 
 TEST_F(EffectTest, GroundHitsStartTheirEffectAndSound) {

@@ -1,0 +1,72 @@
+// The game's mission services over the player of the current object manager: the checkpoint
+// store's 16-byte player record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/EngineHooks.h"
+#include "fakes/EquipmentSlotFake.h"
+#include "game/mission/MissionServices.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjManager.h"
+
+namespace {
+
+void PutFloat(uint8_t* p, float f) { std::memcpy(p, &f, sizeof(f)); }
+void PutInt(uint8_t* p, int32_t n) { std::memcpy(p, &n, sizeof(n)); }
+
+// The record holds the hit points and the missile, flare and special-weapon counts; a record from
+// save data with hit points outside (0, the maximum] restores the maximum, and counts beyond a
+// slot's capacity its capacity.
+TEST(GameMissionServicesTest, ThePlayersCheckpointRecordComesBackAndABadOneWithinTheAircraftsLimits) {
+  InstallMissionServices();
+  COrv7MissionServices& services = COrv7MissionServices::Get();
+  ORV::COrv7ObjManager* pSaved = ORV::CurrentObjManager();
+  ORV::COrv7ObjManager objects;
+  ORV::SetCurrentObjManager(&objects);
+  uint8_t ab[16] = {};
+  EXPECT_FALSE(services.SavePlayerCheckpoint(ab)) << "no player";
+
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
+  COrv7PlayRecord::SetDifficulty(2);
+  ORV::COrv7ObjPlayerPlane player;
+  CEquipmentSlotFake missile(0, COrv7ObjEquipment::kMissile), flare(0, COrv7ObjEquipment::kFlare);
+  player.m_weapons.m_pMissile = &missile;
+  player.m_weapons.m_pFlare = &flare;
+  player.m_life.m_fMaxHp = 100.0f;
+  player.m_life.m_fHitPoints = 80.0f;
+  missile.SetCount(40);
+  flare.SetCount(12);
+  objects.SetPlayer(&player);
+  ASSERT_TRUE(services.SavePlayerCheckpoint(ab));
+  player.m_life.m_fHitPoints = 10.0f;
+  missile.SetCount(0);
+  flare.SetCount(0);
+  services.RestorePlayerCheckpoint(ab);
+  EXPECT_EQ(player.m_life.m_fHitPoints, 80.0f);
+  EXPECT_EQ(missile.GetRemainingAmmo(), 40u);
+  EXPECT_EQ(flare.GetRemainingAmmo(), 12u);
+
+  const float afBad[] = {NAN, INFINITY, -5.0f, 0.0f, 1e9f};
+  for (float f : afBad) {
+    player.m_life.m_fHitPoints = 10.0f;
+    PutFloat(ab, f);
+    PutInt(ab + 4, 1 << 30);
+    PutInt(ab + 8, -7);
+    services.RestorePlayerCheckpoint(ab);
+    EXPECT_EQ(player.m_life.m_fHitPoints, 100.0f) << f;
+    EXPECT_EQ(missile.GetRemainingAmmo(), missile.GetMaxAmmo()) << f;
+    EXPECT_EQ(flare.GetRemainingAmmo(), 0u) << f;
+  }
+
+  objects.SetPlayer(nullptr);
+  player.m_weapons.m_pMissile = nullptr;
+  player.m_weapons.m_pFlare = nullptr;
+  ORV::SetCurrentObjManager(pSaved);
+  COrv7PlayRecord::SetDifficulty(1);
+}
+
+}  // namespace
