@@ -4,7 +4,7 @@
 # it; once both play, the joiner finds the lobby, joins it and marks itself ready, the host sends
 # it the battle's set-up and it loads the mission. The join's event lines: the joiner's member
 # states (2 waiting, 4 taken in, 5 entered, 6 playing) and its join control's states, the host's
-# join control's states and the join packets it sent. All four processes exit 0.
+# join control's states and the join packets it sent. The three game processes exit 0.
 #   online_join_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
