@@ -57,6 +57,13 @@ done
 kill -INT "$pid" 2>/dev/null
 wait "$pid"
 check "the frame run exits 0" 0 $?
+# The frames written before each line, read from the log's order: the polls above may see a line
+# many frames late on a loaded machine.
+before() { awk -v p="$1" '/^\[d3d9\] frame [0-9]* written/ { n++ } $0 ~ p { print n + 0; exit }' "$work/run.log"; }
+[ -n "$n3" ] && n3=$(before '^flight: frame 180 ')
+[ -n "$nd" ] && nd=$(before '^event: frame [0-9]* destroyed obj 3 ')
+[ -n "$nc" ] && nc=$(before '^event: frame [0-9]* mission cleared$')
+[ -n "$ne" ] && ne=$(before '^event: frame [0-9]* all phases done$')
 if [ -z "$n3" ] || [ -z "$nd" ] || [ -z "$nc" ] || [ -z "$ne" ]; then
   echo "FAILED: the run never reaches the take-off, the kill, the clear or the end (${n3:-} ${nd:-} ${nc:-} ${ne:-})"
   grep -a '^event: ' "$work/run.log" | awk '!seen[$0]++' | tail -20
