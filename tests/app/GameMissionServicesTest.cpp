@@ -30,6 +30,7 @@ TEST(GameMissionServicesTest, ThePlayersCheckpointRecordComesBackAndABadOneWithi
   uint8_t ab[16] = {};
   EXPECT_FALSE(services.SavePlayerCheckpoint(ab)) << "no player";
 
+  const uint32_t uMissionWord = COrv7PlayMode::GetMissionWord(), uOnlineWord = COrv7PlayMode::GetOnlineWord();
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
   COrv7PlayRecord::SetDifficulty(2);
   ORV::COrv7ObjPlayerPlane player;
@@ -66,6 +67,7 @@ TEST(GameMissionServicesTest, ThePlayersCheckpointRecordComesBackAndABadOneWithi
   player.m_weapons.m_pMissile = nullptr;
   player.m_weapons.m_pFlare = nullptr;
   ORV::SetCurrentObjManager(pSaved);
+  COrv7PlayMode::SetWords(uMissionWord, uOnlineWord);
   COrv7PlayRecord::SetDifficulty(1);
 }
 
