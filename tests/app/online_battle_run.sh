@@ -20,17 +20,17 @@ start_hub
 # mission 2 (the demo's online mission, group 2 number 1), time limit 5, two members, no
 # content pack.
 rules='2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:5+2100!2109:203:2+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0'
-run() {  # name, user id, UI script
+run() {  # name, user id, UI script, pad script
   local n=$1
   cd "$work/$n/data" || exit 1
   exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
-    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" "$orv7" >/dev/null 2>"$work/$n.log"
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
 # The online menu hands over to the room once the lobby is made or joined (menu result 2 of
 # kind 5); the briefing (movie 4200) asks for the battle start (message 4204) and, once it has
 # started, starts the sortie (room action 4 of kind 6). The host asks once it sees the client
 # ready; the client passes the room screen (movie 2180) first.
-(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started") &
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
@@ -63,6 +63,12 @@ check "the host's first state of member 1 is on its flight" 1 "$(speed "$work/ho
 check "the client's first state of member 0 is on its flight" 1 "$(speed "$work/client.log" 0 0 1)"
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 sees member 1 ready$' "$host"
 check "the host sees member 1 ready" 0 $?
+# The host's pilot fires a missile once it sees the client's aircraft; the launch goes over the
+# session and the client launches the same from its mirror of the host's aircraft.
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 fired type 6 class 1 by obj 0 at obj ' "$host"
+check "the host fires a missile" 0 $?
+wait_line "$work/client.log" '^event: frame [0-9]+ member 1 fired type 6 class 1 by obj 0 at obj ' "$client"
+check "the client sees the host's missile launched from its mirror" 0 $?
 # Both stop at once: neither is left alone in the battle.
 kill -INT "$client" "$host" 2>/dev/null
 wait "$client"

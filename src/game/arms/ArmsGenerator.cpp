@@ -136,7 +136,7 @@ ORV::COrv7Arms* COrv7ArmsGeneratorBase::Spawn(int32_t n, const zylib::CZyLocator
                                               bool bInvert, const zylib::Vector4* pVelocity, int32_t nLauncher,
                                               int32_t nMuzzle) {
   COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
-  if (m_bRemote || !pManager || pManager->m_nMode == COrv7ArmsManager::kReplay) return nullptr;
+  if (!pManager || pManager->m_nMode == COrv7ArmsManager::kReplay) return nullptr;
   COrv7ArmsSpawnInfo spawn;
   // The request's own launch mode unless the launcher picks one.
   spawn.InitFromShot(m_shot, n, uMode == kModeNone ? m_shot.uLaunchMode : uMode);

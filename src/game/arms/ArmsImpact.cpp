@@ -6,6 +6,7 @@
 
 #include "app/info/InfoTables.h"
 #include "game/arms/Arms.h"
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
@@ -152,6 +153,20 @@ bool DecodeGeneratorEvent(const uint8_t* p, size_t nSize, SArmsGeneratorEvent* p
   s.nShotSerial = static_cast<int32_t>(Get32(p + 4));
   *pOut = s;
   return true;
+}
+
+void EncodeGeneratorCreate(const COrv7ArmsLaunchInfo& shot, uint8_t* p) {
+  std::memset(p, 0, kGeneratorCreateBytes);
+  Put32(p + 0, static_cast<uint32_t>(shot.nLauncherKind));
+  Put32(p + 4, static_cast<uint32_t>(shot.nWeaponType));
+  p[8] = shot.uLockKind;
+  Put32(p + 12, static_cast<uint32_t>(shot.nSerialBase));
+  p[16] = static_cast<uint8_t>(shot.nSalvoBase);
+  const int32_t nTargets = shot.GetTargetCount();
+  Put32(p + 20, static_cast<uint32_t>(nTargets));
+  Put32(p + 24, static_cast<uint32_t>(shot.nPacketValue));
+  PutHandle(p + 28, shot.owner);
+  for (int32_t i = 0; i < nTargets; ++i) PutHandle(p + 32 + 4 * i, shot.aTargets[i]);
 }
 
 bool SenderControls(int32_t nSender, const COrv7ObjBase* pObj) {

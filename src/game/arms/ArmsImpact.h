@@ -27,6 +27,7 @@ namespace ArmsRecord {
 inline constexpr size_t kImpactBytes = 56;
 inline constexpr size_t kHitEventBytes = 36;
 inline constexpr size_t kGeneratorEventBytes = 8;
+inline constexpr size_t kGeneratorCreateBytes = 80;
 // Impact flag bits: the weapon's finishing-shot flag, its flag 0x20, and the drop-when-dead bit
 // of other producers.
 inline constexpr uint8_t kImpactFinishingShot = 0x1;
@@ -42,10 +43,15 @@ void EncodeGeneratorEvent(const SArmsGeneratorEvent& stop, uint8_t* pOut);
 bool DecodeGeneratorEvent(const uint8_t* p, size_t nSize, SArmsGeneratorEvent* pOut);
 }  // namespace ArmsRecord
 
+class COrv7ArmsLaunchInfo;
 namespace ORV {
 class COrv7ObjBase;
 }
 namespace ArmsRecord {
+// A launch request without its transform (the receiver takes the owner's): the launcher kind,
+// weapon type, lock kind, serial and salvo bases, the target count (cut to 12), the packet value,
+// the owner and the targets; the bytes no field fills are 0.
+void EncodeGeneratorCreate(const COrv7ArmsLaunchInfo& shot, uint8_t* pOut);
 // Whether the session member that sent a record drives the object: -1 (this machine or the
 // replay) always; else the object's own member, or for an object without one the session's
 // authority. A null object is nobody's.

@@ -42,7 +42,7 @@ public:
   int32_t m_nShotSerial = 0;
   int32_t m_nType = 0;
   int32_t m_nKind = 0;
-  // Made from a received record: its projectiles arrive as spawn records of their own.
+  // Made from a peer's received launch: it emits the projectiles here as the peer's does there.
   uint8_t m_bRemote = 0;
 };
 

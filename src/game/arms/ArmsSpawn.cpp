@@ -19,7 +19,9 @@
 #include "game/mission/ReplayManager.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "online/MissionNetwork.h"
 #include "online/OnlineArmsPackets.h"
+#include "online/OnlineGameInfo.h"
 #include "sound/ArmsSound.h"
 
 using ORV::COrv7Arms;
@@ -28,6 +30,7 @@ using ORV::COrv7ObjBase;
 namespace {
 
 constexpr int32_t kAreaHitType = 75;
+constexpr int32_t kGeneratorCreatePacket = 14;
 
 COrv7ObjBase* PlayerObj() {
   ORV::COrv7ObjManager* p = ORV::CurrentObjManager();
@@ -432,6 +435,14 @@ bool COrv7ArmsManager::CreateGenerator(const COrv7ArmsLaunchInfo& shot, void* pE
   AddGenerator(g);
   if (pOut) *pOut = SArmsGeneratorHandle{g->m_nId, 1};
   ORV::COrv7MissionArmsEvent::OnGeneratorCreated(copy);
+  // Online, a launch of what this member drives goes to the others (a received one applies under
+  // the channel's send block, so it is never sent back).
+  if (COrv7PlayMode::IsOnline() && !pOwner->IsOnlineMirror() &&
+      (pOwner->IsPlayer() || ArmsRecord::SenderControls(COrv7OnlineGameInfo::GetInstance().m_nOwnMember, pOwner))) {
+    uint8_t ab[ArmsRecord::kGeneratorCreateBytes];
+    ArmsRecord::EncodeGeneratorCreate(copy, ab);
+    COrv7MissionNetwork::Send(kGeneratorCreatePacket, ab, sizeof ab, COrv7MissionNetwork::kToAll);
+  }
   return true;
 }
 

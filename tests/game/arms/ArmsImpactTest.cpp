@@ -10,6 +10,7 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
@@ -170,6 +171,34 @@ TEST_F(ArmsImpactTest, HitAndLauncherEventGoldenBytes) {
   EXPECT_EQ(b2.owner.m_nId, 0x0302);
   EXPECT_EQ(b2.nShotSerial, 129);
   EXPECT_FALSE(ArmsRecord::DecodeGeneratorEvent(g2, 9, &b2));
+}
+
+// The launch request's 80 bytes: the scalar fields, the owner and as many targets as counted
+// (cut to 12), zero elsewhere.
+TEST_F(ArmsImpactTest, GeneratorCreateRecordLayout) {
+  COrv7ArmsLaunchInfo shot;
+  shot.nLauncherKind = 3;
+  shot.nWeaponType = 6;
+  shot.uLockKind = 2;
+  shot.nSerialBase = 0x01020304;
+  shot.nSalvoBase = 0x105;
+  shot.nPacketValue = -2;
+  shot.owner.m_nId = 0x0102;
+  shot.owner.m_uGeneration = 7;
+  shot.nTargetCount = 2;
+  shot.aTargets[0].m_nId = 9;
+  shot.aTargets[0].m_uGeneration = 1;
+  shot.aTargets[1].m_nId = -1;
+  shot.aTargets[1].m_uGeneration = 255;
+  uint8_t o[ArmsRecord::kGeneratorCreateBytes];
+  std::memset(o, 0xAA, sizeof o);
+  ArmsRecord::EncodeGeneratorCreate(shot, o);
+  uint8_t g[80] = {3, 0, 0, 0, 6, 0, 0, 0, 2, 0, 0, 0, 4, 3, 2, 1, 5, 0, 0, 0, 2, 0, 0, 0,
+                   0xFE, 0xFF, 0xFF, 0xFF, 0x02, 0x01, 7, 0, 9, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0};
+  EXPECT_EQ(std::memcmp(o, g, 80), 0);
+  shot.nTargetCount = 40;
+  ArmsRecord::EncodeGeneratorCreate(shot, o);
+  EXPECT_EQ(o[20], 12);
 }
 
 TEST_F(ArmsImpactTest, ReportHitFillsTheRecord) {

@@ -461,9 +461,10 @@ TEST_F(ArmsSpawnTest, SpawnPacketsAreCheckedAgainstTheSender) {
   ASSERT_NE(pg, nullptr);
   EXPECT_EQ(pg->m_shot.nTargetCount, 12);
   EXPECT_EQ(pg->m_bRemote, 1);
-  // A received launcher does not spawn: its projectiles come as spawn packets.
+  // A received launcher emits its projectiles here, from the sender's object, as the sender's
+  // does there (no packet carries them).
   arms.Update(0.02f);
-  EXPECT_TRUE(npc2.fired.empty());
+  EXPECT_FALSE(npc2.fired.empty());
   npc.m_pOnline = npc2.m_pOnline = nullptr;
 }
 
