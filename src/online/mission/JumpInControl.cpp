@@ -358,7 +358,7 @@ void COrv7JumpInControl_Host::StepGameInfo() {
     bool bMatch = true;
     for (int32_t n = 0; n < kPlayers && bMatch; ++n)
       if (IsComparedPlayer(n)) bMatch = MatchesAircraftData(w.GetSlot(n), m_aReceived[n / 2].aEntry[n & 1]);
-      if (!bMatch) {
+    if (!bMatch) {
       COrv7JumpInControl::Reset();
       m_nInfoStep = 3;
     } else {
