@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "HubFacade.h"
@@ -96,6 +97,11 @@ int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember) {
   setenv("ORV_STEAM_HUB", szPort, 1);
   CKelvSteamNetwork2* p = hubtest::MakeFacade(uOwn);
   if (p == nullptr) return 1;
+  // The facade is destroyed on every way out.
+  struct SFacadeDestroy {
+    void operator()(CKelvSteamNetwork2* q) const { CKelvSteamNetwork2::Destroy(q); }
+  };
+  const std::unique_ptr<CKelvSteamNetwork2, SFacadeDestroy> owner(p);
   if (!Join(p)) {
     std::fprintf(stderr, "p2phub_forger: the room was not joined\n");
     return 1;
