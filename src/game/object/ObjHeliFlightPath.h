@@ -4,15 +4,12 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/flight/path/BezierLength.h"
 #include "game/flight/path/FlightPathTrace.h"
 
 namespace ORV {
 
 class COrv7ObjBase;
-
-// The sum of the n chord lengths between B(k / n) and B((k + 1) / n); 0 when n <= 0.
-float BezierArcLength(const zylib::Vector4& p0, const zylib::Vector4& p1, const zylib::Vector4& p2,
-                      const zylib::Vector4& p3, int32_t n);
 
 class COrv7ObjHeli_Bezier {
 public:

@@ -9,7 +9,7 @@
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/camera/CameraMath.h"
 #include "game/mission/MissionEventSink.h"
-#include "game/object/ObjHeliFlightPath.h"
+#include "game/flight/path/BezierLength.h"
 
 namespace ORV {
 
