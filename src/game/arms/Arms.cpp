@@ -6,11 +6,9 @@
 #include "game/arms/ArmsBlastRequest.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/Camera.h"
-#include "game/flight/ObjDfm.h"
-#include "game/flight/ObjDfmPlayer.h"
+#include "game/arms/ArmsCarriers.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
 #include "render/CameraSet.h"
 #include "sound/ArmsSound.h"
 
@@ -176,7 +174,7 @@ bool SameSide(int32_t nTeam, const COrv7ObjBase* pObj) {
 COrv7Obj_Dfm* DfmOf(COrv7ObjBase* pObj) { return pObj ? pObj->GetDfm() : nullptr; }
 bool ManeuverPlaying(COrv7ObjBase* pObj) {
   const COrv7Obj_Dfm* pDfm = DfmOf(pObj);
-  return pDfm && pDfm->m_maneuver.IsPlaying();
+  return pDfm && ObjWorld().IsDfmManeuverPlaying(pDfm);
 }
 }  // namespace
 
@@ -188,9 +186,9 @@ bool COrv7ArmsBehavior::CanHit(COrv7ObjBase* pObj, bool bStrict) const {
   if (SameSide(nTeam, pObj) && nType != 24) {
     bool bDfmFire = false;
     if (pOwner && pOwner->IsPlayer()) {
-      COrv7ObjPlayer* pPlayer = dynamic_cast<COrv7ObjPlayer*>(pOwner);
-      const COrv7Obj_DfmPlayer* pDfm = pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
-      bDfmFire = pDfm && ((pDfm->m_uFlags & 0x2u) != 0 || pOwner->IsInDfm());
+      COrv7ObjBase* pPlayer = ArmsPlayerByClass(pOwner);
+      const COrv7Obj_Dfm* pDfm = pPlayer ? ObjWorld().GetPlayerDfm(pPlayer) : nullptr;
+      bDfmFire = pDfm && ((ArmsDfmFlags(pDfm) & 0x2u) != 0 || pOwner->IsInDfm());
     }
     if (!COrv7PlayMode::IsMissionRules() && (pObj->m_uState & 0x2u) == 0) return false;
     if (!bDfmFire) {
@@ -203,18 +201,18 @@ bool COrv7ArmsBehavior::CanHit(COrv7ObjBase* pObj, bool bStrict) const {
     }
   }
   if (pObj->IsPlayer()) {
-    const COrv7ObjPlayer* pPlayer = dynamic_cast<const COrv7ObjPlayer*>(pObj);
-    if (pPlayer && pPlayer->IsPlayerFlagB() && !(pOwner && (pOwner->m_uState & 0x8000u))) return false;
+    const COrv7ObjBase* pPlayer = ArmsPlayerByClass(pObj);
+    if (pPlayer && ObjWorld().IsPlayerFlagB(pPlayer) && !(pOwner && (pOwner->m_uState & 0x8000u))) return false;
   }
   const bool bOtherHeli = pObj->IsOtherPlayer() && pObj->m_nCategory == 5;
   const bool bPlayerHeli = pObj->m_nKind == kObjKindPlayerHeli;
   if ((bOtherHeli || bPlayerHeli) && ManeuverPlaying(pObj)) return false;
   const COrv7Obj_Dfm* pDfm = DfmOf(pObj);
-  if (!pDfm || (pDfm->m_uFlags & 0x40u) == 0) return true;
+  if (!pDfm || (ArmsDfmFlags(pDfm) & 0x40u) == 0) return true;
   if (!bStrict) return false;
   COrv7Obj_Dfm* pOwnerDfm = DfmOf(pOwner);
-  if (!pOwnerDfm || !pOwnerDfm->m_hChaseTarget.RefersTo(pObj) || (pOwnerDfm->m_uFlags & 0x20u) == 0) return false;
-  const int32_t nState = pOwnerDfm->GetTargetStatus();
+  if (!pOwnerDfm || !ObjWorld().IsDfmChasing(pOwnerDfm, pObj) || (ArmsDfmFlags(pOwnerDfm) & 0x20u) == 0) return false;
+  const int32_t nState = ObjWorld().GetDfmTargetStatus(pOwnerDfm);
   return nState == 2 || nState == 3;
 }
 
@@ -363,7 +361,7 @@ bool ApplyDfmVersusDamageFactor(COrv7ObjBase* pAttacker, COrv7ObjBase* pVictim, 
   if (!pAttacker || !pVictim || !pfDamage || COrv7PlayMode::IsMissionRules()) return false;
   if (!pAttacker->IsPlayer() || !pVictim->IsOtherPlayer()) return false;
   COrv7Obj_Dfm* pDfm = pAttacker->GetDfm();
-  if (!pDfm || (pDfm->m_uFlags & 0x1u) == 0) return false;
+  if (!pDfm || (ArmsDfmFlags(pDfm) & 0x1u) == 0) return false;
   if (pAttacker->GetTarget() != pVictim) return false;
   *pfDamage *= 0.1f;
   return true;

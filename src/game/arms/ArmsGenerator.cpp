@@ -1,5 +1,6 @@
 #include "game/arms/ArmsGenerator.h"
 
+#include "game/arms/ArmsCarriers.h"
 #include "game/arms/ArmsLockParams.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/classes/ArmsTuner.h"
-#include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjManager.h"
 
@@ -205,7 +205,7 @@ void COrv7ArmsGenerator_PlayerBullet::Step(float fDelta, COrv7ObjBase* pShooter)
         const int32_t nMuzzle = pSlot->GetCurrentLauncher();
         LauncherPose(nMuzzle, &pose);
         ORV::COrv7Obj_Dfm* pDfm = pShooter->GetDfm();
-        if (pDfm && (pDfm->m_uFlags & 0x20u) != 0) {
+        if (pDfm && (ORV::ArmsDfmFlags(pDfm) & 0x20u) != 0) {
           Spawn(m_nCount, pose, kModeTracer, 1.0f, false, nullptr, -1, nMuzzle);
           Spawn(m_nCount++, pose, kModeSecond, 1.0f, false, nullptr, -1, nMuzzle);
         } else {

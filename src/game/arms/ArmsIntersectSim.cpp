@@ -11,7 +11,8 @@
 #include "game/object/core/ObjMapper.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/arms/ArmsCarriers.h"
+#include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "physics/collision/CollisionWorld.h"
 
 namespace ORV {
@@ -69,8 +70,8 @@ bool COrv7ArmsDropWorld::GetPlayer(SArmsDropPlayer* pOut) {
   COrv7ObjBase* pObj = pManager ? pManager->GetPlayerObj() : nullptr;
   if (!pObj) return false;
   *pOut = SArmsDropPlayer{};
-  if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(pObj)) {
-    if (const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot()) pOut->nWeaponType = pSlot->m_nWeaponType;
+  if (COrv7ObjBase* pPlayer = ArmsPlayerByKind(pObj)) {
+    if (const ::COrv7ObjEquipment* pSlot = ObjWorld().GetPlayerWeapons(pPlayer)->GetSelectedSlot()) pOut->nWeaponType = pSlot->m_nWeaponType;
   }
   pOut->position = pObj->GetPosition();
   pOut->position.w = 1.0f;

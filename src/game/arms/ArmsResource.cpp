@@ -12,9 +12,9 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsModelTable.h"
 #include "game/arms/ObjEquipment.h"
-#include "game/object/ObjActorFactory.h"
+#include "game/arms/ArmsCarriers.h"
+#include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
@@ -50,12 +50,11 @@ void COrv7ArmsResource::Load() {
 void COrv7ArmsResource::LoadExtraPackages() {
   // Sub-packages 1 to 3 of the player's aircraft package (4 too for an aircraft of category 1),
   // built in the local member's group; a missing one leaves its slot as it was.
-  ORV::IOrv7ActorPackages& packages = ORV::ActorPackages();
-  if (CDplPackage* pAircraft = packages.GetAircraftPackage()) {
+  if (CDplPackage* pAircraft = ORV::ObjWorld().GetPlayerAircraftPackage()) {
     const uint32_t uAircraftId = static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId());
     const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
     const int32_t nExtras = pInfo && pInfo->GetParam(uAircraftId, 0) == 1 ? 4 : 3;
-    const int32_t nGroup = ORV::GetMemberResourceGroup(-1);
+    const int32_t nGroup = ORV::ObjWorld().GetLocalMemberResourceGroup();
     for (int32_t n = 0; n < nExtras; ++n) {
       if (m_apExtras[n]) continue;
       CDplPackage* pSub = pAircraft->GetSubPackage(static_cast<uint32_t>(n + 1));
@@ -67,10 +66,9 @@ void COrv7ArmsResource::LoadExtraPackages() {
   }
   // The player's special-weapon slots draw the extra actor of their loadout variant.
   const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
-  const ORV::COrv7ObjPlayer* pPlayer =
-      pObjects ? dynamic_cast<const ORV::COrv7ObjPlayer*>(pObjects->GetPlayerObj()) : nullptr;
+  ORV::COrv7ObjBase* pPlayer = pObjects ? ORV::ArmsPlayerByClass(pObjects->GetPlayerObj()) : nullptr;
   if (pPlayer) {
-    for (const ::COrv7ObjEquipment* pSlot : pPlayer->m_weapons.m_apAll)
+    for (const ::COrv7ObjEquipment* pSlot : ORV::ObjWorld().GetPlayerWeapons(pPlayer)->m_apAll)
       if (pSlot && pSlot->m_nKind == ::COrv7ObjEquipment::kSpecial) {
         const int32_t nVariant = pSlot->GetLoadoutVariant();
         // Without its extra actor the type keeps its default model.

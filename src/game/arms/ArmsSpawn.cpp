@@ -1,4 +1,5 @@
 // Shot and spawn records, weapon handles, launchers and factories, and the manager's spawning.
+#include "game/arms/ArmsCarriers.h"
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -11,14 +12,12 @@
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraManager.h"
-#include "game/flight/ObjDfm.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayManager.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayerPlane.h"
 #include "online/MissionNetwork.h"
 #include "online/OnlineArmsPackets.h"
 #include "online/OnlineGameInfo.h"
@@ -311,10 +310,10 @@ void COrv7ArmsManager::GetObjectVelocity(zylib::Vector4* pOut, COrv7ObjBase* pOb
     v.w = 0.0f;
     constexpr float kNearZero = 1.0f / 65536.0f;
     const bool bMoving = std::fabs(v.x) >= kNearZero || std::fabs(v.y) >= kNearZero || std::fabs(v.z) >= kNearZero;
-    const auto* pPlane = dynamic_cast<const ORV::COrv7ObjPlayerPlane*>(pShooter);
-    if (bMoving && pPlane) {
+    float a = 0.0f;
+    const bool bPlane = ORV::ObjWorld().GetPlaneLaunchSpeedAddend(pShooter, &a);
+    if (bMoving && bPlane) {
       const float r = 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-      const float a = pPlane->m_fLaunchSpeedAddend;
       *pOut = zylib::Vector4{v.x * r * a + v.x, v.y * r * a + v.y, v.z * r * a + v.z, 0.0f};
       return;
     }
@@ -349,7 +348,7 @@ void COrv7ArmsManager::PredictFinishingShot(COrv7ObjBase* pOwner, COrv7ArmsLaunc
   const ORV::COrv7ArmsTemplate* pTemplate = ORV::GetArmsTemplate(pShot->nWeaponType);
   const int32_t nTargets = pShot->GetTargetCount();
   const ORV::COrv7Obj_Dfm* pDfm = pOwner->GetDfm();
-  if (pDfm && (pDfm->m_uFlags & 0x2u) != 0) {
+  if (pDfm && (ORV::ArmsDfmFlags(pDfm) & 0x2u) != 0) {
     COrv7ObjBase* pTarget = pOwner->GetTarget();
     if (!pTarget || (pShot->uLockKind != 2 && pShot->uLockKind != 3)) return;
     float fSum = 0.0f;

@@ -3,11 +3,12 @@
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/object/Vibration.h"
 #include "game/effect/Effect.h"
 #include "engine/model/Actor.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayer.h"
+#include "game/arms/ArmsCarriers.h"
+#include "game/arms/ObjEquipmentPlayerUnit.h"
+#include "game/arms/ObjLockon.h"
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ObjSeeker.h"
 #include "save/SettingParamList.h"
@@ -21,9 +22,6 @@
 #include "save/ArmsSkillCategory.h"
 #include "save/progression/SkillManager.h"
 #include "save/StatsManager.h"
-#include "game/flight/ObjDfm.h"
-#include "game/flight/ObjDfmCircle.h"
-#include "game/flight/ObjDfmPlayer.h"
 #include "game/object/core/HudRequests.h"
 #include "sound/Sound.h"
 #include "engine/model/ActorBuilder.h"
@@ -32,7 +30,6 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
-#include "game/object/ObjActorFactory.h"
 
 #include <cmath>
 
@@ -43,6 +40,14 @@ COrv7ObjEquipmentWorld s_defaultWorld;
 COrv7ObjEquipmentWorld* s_pWorld = &s_defaultWorld;
 
 uint32_t CapAmmo(uint32_t u) { return u >= 1000u ? COrv7ObjEquipment::kAmmoCap : u; }
+
+// The weapon slots and lock-on of an owner that is a player (its IsPlayer), else null.
+ORV::COrv7ObjEquipmentPlayerUnit* PlayerWeapons(const ORV::COrv7ObjBase* pOwner) {
+  return pOwner && pOwner->IsPlayer() ? ORV::ObjWorld().GetPlayerWeapons(const_cast<ORV::COrv7ObjBase*>(pOwner)) : nullptr;
+}
+ORV::COrv7Obj_Lockon* PlayerLockon(const ORV::COrv7ObjBase* pOwner) {
+  return pOwner && pOwner->IsPlayer() ? ORV::ObjWorld().GetPlayerLockon(const_cast<ORV::COrv7ObjBase*>(pOwner)) : nullptr;
+}
 }  // namespace
 
 // ---- services ----
@@ -84,7 +89,7 @@ void COrv7ObjEquipmentWorld::RaiseCameraEvent(int32_t nEvent) {
 }
 
 void COrv7ObjEquipmentWorld::PlayVibration(uint32_t uPattern) {
-  ORV::COrv7VibrationManager::GetInstance().PlayPattern(uPattern, 1.0f);
+  ORV::ObjWorld().PlayVibrationPattern(uPattern);
 }
 
 int32_t COrv7ObjEquipmentWorld::GetLaunchPoints(const ORV::COrv7ObjBase* pOwner, int32_t nKey, int32_t nCount,
@@ -104,8 +109,8 @@ void COrv7ObjEquipmentWorld::GetOwnerRootMatrix(const ORV::COrv7ObjBase* pOwner,
 }
 
 bool COrv7ObjEquipmentWorld::GetPlayerGunLocator(const ORV::COrv7ObjBase* pOwner, zylib::CZyLocator* pOut) {
-  const ORV::COrv7ObjPlayer* p = pOwner && pOwner->IsPlayer() ? static_cast<const ORV::COrv7ObjPlayer*>(pOwner) : nullptr;
-  const ::COrv7ObjEquipment* pGun = p ? p->m_weapons.m_pGun : nullptr;
+  const ORV::COrv7ObjEquipmentPlayerUnit* p = PlayerWeapons(pOwner);
+  const ::COrv7ObjEquipment* pGun = p ? p->m_pGun : nullptr;
   if (!pGun || !pOut) return false;
   pGun->GetLauncherPose(&pOut->m_mtxRotation, &pOut->m_vPosition, 0);
   return true;
@@ -153,14 +158,14 @@ void COrv7ObjEquipmentWorld::RequestHudMessage(int32_t nMessage) {
 }
 
 bool COrv7ObjEquipmentWorld::HasLock(const ORV::COrv7ObjBase* pOwner) {
-  const ORV::COrv7ObjPlayer* p = pOwner && pOwner->IsPlayer() ? static_cast<const ORV::COrv7ObjPlayer*>(pOwner) : nullptr;
-  return p && p->m_lockon.HasLock();
+  const ORV::COrv7Obj_Lockon* p = PlayerLockon(pOwner);
+  return p && p->HasLock();
 }
 
 ORV::COrv7ObjBase* COrv7ObjEquipmentWorld::GetLockedTarget(const ORV::COrv7ObjBase* pOwner) {
-  const ORV::COrv7ObjPlayer* p = pOwner && pOwner->IsPlayer() ? static_cast<const ORV::COrv7ObjPlayer*>(pOwner) : nullptr;
-  if (!p || !p->m_lockon.IsSeekerLocked(0)) return nullptr;
-  const ORV::COrv7Obj_Seeker* s = p->m_lockon.GetSeeker(p->m_lockon.m_nSeekerMode, 0);
+  const ORV::COrv7Obj_Lockon* p = PlayerLockon(pOwner);
+  if (!p || !p->IsSeekerLocked(0)) return nullptr;
+  const ORV::COrv7Obj_Seeker* s = p->GetSeeker(p->m_nSeekerMode, 0);
   return s ? s->m_target.Get() : nullptr;
 }
 
@@ -193,8 +198,7 @@ int32_t COrv7ObjEquipmentWorld::GetAircraftWeaponCount(uint32_t uAircraftId, int
 int32_t COrv7ObjEquipmentWorld::GetPlayerArmsId() { return COrv7Property::GetPlayerArmsId(); }
 
 void COrv7ObjEquipmentWorld::SetPlayerSpecialVariant(const ORV::COrv7ObjBase* pOwner, int32_t nVariant) {
-  if (pOwner && pOwner->IsPlayer())
-    const_cast<ORV::COrv7ObjPlayer*>(static_cast<const ORV::COrv7ObjPlayer*>(pOwner))->m_nSpecialVariant = nVariant;
+  if (pOwner && pOwner->IsPlayer()) ORV::ObjWorld().SetPlayerSpecialVariant(const_cast<ORV::COrv7ObjBase*>(pOwner), nVariant);
 }
 
 void COrv7ObjEquipmentWorld::ShowMeshGroup(const ORV::COrv7ObjBase* pOwner, int32_t nGroup, bool bShown) {
@@ -217,7 +221,7 @@ bool COrv7ObjEquipmentWorld::IsOwnerInDfm(const ORV::COrv7ObjBase* pOwner) {
   return pOwner && const_cast<ORV::COrv7ObjBase*>(pOwner)->IsInDfm();
 }
 
-void COrv7ObjEquipmentWorld::PlaySpecialVibration() { ORV::COrv7VibrationManager::GetInstance().OnSpecialWeapon(); }
+void COrv7ObjEquipmentWorld::PlaySpecialVibration() { ORV::ObjWorld().PlaySpecialWeaponVibration(); }
 
 namespace {
 const ORV::COrv7ActorSkeleton* OwnerSkeleton(const ORV::COrv7ObjBase* pOwner) {
@@ -251,9 +255,7 @@ bool COrv7ObjEquipmentWorld::GetLaunchSubPoint(const ORV::COrv7ObjBase* pOwner, 
 
 uint32_t COrv7ObjEquipmentWorld::GetAsmState(const ORV::COrv7ObjBase* pOwner) {
   if (!pOwner || !pOwner->IsPlayer()) return 0;
-  auto* pPlayer = static_cast<ORV::COrv7ObjPlayer*>(const_cast<ORV::COrv7ObjBase*>(pOwner));
-  const ORV::COrv7Obj_DfmPlayer* pDfm = pPlayer->GetDfmPlayer();
-  return pDfm ? pDfm->m_asm.m_uFlags : 0u;
+  return ORV::ObjWorld().GetPlayerAsmFlags(const_cast<ORV::COrv7ObjBase*>(pOwner));
 }
 
 void COrv7ObjEquipmentWorld::StartWeaponEffect(const ORV::COrv7ObjBase* pOwner, int32_t nEffect) {
@@ -262,21 +264,15 @@ void COrv7ObjEquipmentWorld::StartWeaponEffect(const ORV::COrv7ObjBase* pOwner, 
 
 void COrv7ObjEquipmentWorld::ClearHudParamFlag(uint32_t uFlag) { ClearHudFlag(uFlag); }
 
-namespace {
-const ORV::COrv7ObjPlayer* AsPlayer(const ORV::COrv7ObjBase* p) {
-  return p && p->IsPlayer() ? static_cast<const ORV::COrv7ObjPlayer*>(p) : nullptr;
-}
-}  // namespace
-
 int32_t COrv7ObjEquipmentWorld::CountLockedSeekers(const ORV::COrv7ObjBase* pOwner) {
-  const ORV::COrv7ObjPlayer* p = AsPlayer(pOwner);
-  return p ? p->m_lockon.CountLockableTargets() : 0;
+  const ORV::COrv7Obj_Lockon* p = PlayerLockon(pOwner);
+  return p ? p->CountLockableTargets() : 0;
 }
 
 ORV::COrv7ObjBase* COrv7ObjEquipmentWorld::GetSeekerTarget(const ORV::COrv7ObjBase* pOwner, int32_t nSeeker) {
-  const ORV::COrv7ObjPlayer* p = AsPlayer(pOwner);
-  if (!p || !p->m_lockon.IsSeekerLocked(nSeeker)) return nullptr;
-  const ORV::COrv7Obj_Seeker* s = p->m_lockon.GetSeeker(p->m_lockon.m_nSeekerMode, nSeeker);
+  const ORV::COrv7Obj_Lockon* p = PlayerLockon(pOwner);
+  if (!p || !p->IsSeekerLocked(nSeeker)) return nullptr;
+  const ORV::COrv7Obj_Seeker* s = p->GetSeeker(p->m_nSeekerMode, nSeeker);
   return s ? s->m_target.Get() : nullptr;
 }
 
@@ -286,9 +282,7 @@ ORV::COrv7ObjBase* COrv7ObjEquipmentWorld::GetOwnerTarget(ORV::COrv7ObjBase* pOw
 
 void COrv7ObjEquipmentWorld::SetLockonWeapon(const ORV::COrv7ObjBase* pOwner, int32_t nWeaponType,
                                              bool bResetSeekers) {
-  if (pOwner && pOwner->IsPlayer())
-    const_cast<ORV::COrv7ObjPlayer*>(static_cast<const ORV::COrv7ObjPlayer*>(pOwner))
-        ->m_lockon.SetWeapon(nWeaponType, bResetSeekers);
+  if (ORV::COrv7Obj_Lockon* p = PlayerLockon(pOwner)) p->SetWeapon(nWeaponType, bResetSeekers);
 }
 
 bool COrv7ObjEquipmentWorld::CheckSkillEffect(int32_t nEffect, float* pValue) {
@@ -309,38 +303,29 @@ void COrv7ObjEquipmentWorld::PlaySoundCue(int32_t nBank, int32_t nCue, int32_t n
 void COrv7ObjEquipmentWorld::OnWeaponChanged() {}
 
 namespace {
-ORV::COrv7ObjPlayer* PlayerOf(const ORV::COrv7ObjBase* p) {
-  return ORV::COrv7ObjPlayer::From(const_cast<ORV::COrv7ObjBase*>(p));
-}
+ORV::COrv7ObjBase* PlayerOf(const ORV::COrv7ObjBase* p) { return ORV::ArmsPlayerByKind(p); }
 bool IsWeaponWord(int32_t n) { return n >= 0 && n < 3; }
 }  // namespace
 
 int32_t COrv7ObjEquipmentWorld::GetWeaponState(const ORV::COrv7ObjBase* pOwner, int32_t nWhich) {
-  const ORV::COrv7ObjPlayer* p = PlayerOf(pOwner);
-  return p && IsWeaponWord(nWhich) ? p->m_anWeaponState[nWhich] : 0;
+  const ORV::COrv7ObjBase* p = PlayerOf(pOwner);
+  return p && IsWeaponWord(nWhich) ? ORV::ObjWorld().GetPlayerWeaponState(p, nWhich) : 0;
 }
 
 void COrv7ObjEquipmentWorld::SetWeaponState(ORV::COrv7ObjBase* pOwner, int32_t nWhich, int32_t nState) {
-  ORV::COrv7ObjPlayer* p = PlayerOf(pOwner);
+  ORV::COrv7ObjBase* p = PlayerOf(pOwner);
   if (!p || !IsWeaponWord(nWhich)) return;
-  if (nWhich == kStateGun) p->SetGunState(nState);
-  else if (nWhich == kStateMissile) p->SetMissileState(nState);
-  else p->SetSpecialState(nState);
+  ORV::ObjWorld().SetPlayerWeaponState(p, nWhich, nState);
 }
 
 int32_t COrv7ObjEquipmentWorld::GetReportedWeaponState(const ORV::COrv7ObjBase* pOwner, int32_t nWhich) {
-  const ORV::COrv7ObjPlayer* p = PlayerOf(pOwner);
-  return p && IsWeaponWord(nWhich) ? p->m_anReportedWeaponState[nWhich] : 0;
+  const ORV::COrv7ObjBase* p = PlayerOf(pOwner);
+  return p && IsWeaponWord(nWhich) ? ORV::ObjWorld().GetPlayerReportedWeaponState(p, nWhich) : 0;
 }
 
 bool COrv7ObjEquipmentWorld::IsWeaponInhibited(const ORV::COrv7ObjBase* pOwner, int32_t nWhich, int32_t nVariant) {
-  const ORV::COrv7ObjPlayer* p = PlayerOf(pOwner);
-  if (!p) return false;
-  const uint32_t u = p->m_uWeaponInhibit;
-  if (nWhich == kStateGun) return (u & ORV::COrv7ObjPlayer::kInhibitGun) != 0;
-  if (nWhich == kStateMissile) return (u & ORV::COrv7ObjPlayer::kInhibitMissile) != 0;
-  if (u & ORV::COrv7ObjPlayer::kInhibitSpecial) return true;
-  return nVariant >= 0 && nVariant <= 2 && (u & (ORV::COrv7ObjPlayer::kInhibitSpecialVariant0 << nVariant)) != 0;
+  const ORV::COrv7ObjBase* p = PlayerOf(pOwner);
+  return p && ORV::ObjWorld().IsPlayerWeaponInhibited(p, nWhich, nVariant);
 }
 
 ORV::COrv7Actor* COrv7ObjEquipmentWorld::CreateWeaponModel(int32_t nIndex) {
@@ -351,7 +336,7 @@ ORV::COrv7Actor* COrv7ObjEquipmentWorld::CreateWeaponModel(int32_t nIndex) {
     ORV::COrv7Resource* r = pGroup ? pGroup->FindResource(ORV::MakeDplListResourceKey(10), true) : nullptr;
     if (r && r->GetKind() == ORV::kResourceKindDpl && r->IsLoaded()) pPackage = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
   } else {
-    pPackage = ORV::ActorPackages().GetAircraftPackage();
+    pPackage = ORV::ObjWorld().GetPlayerAircraftPackage();
   }
   if (!pPackage || !pPackage->IsBegun()) return nullptr;
   CDplPackage* pSub = pPackage->GetSubPackage(static_cast<uint32_t>(nIndex));
@@ -407,13 +392,13 @@ bool COrv7ObjEquipmentWorld::GetMissionEntry(int32_t nMission, uint32_t uAircraf
 bool COrv7ObjEquipmentWorld::GetDfmLaunchState(const ORV::COrv7ObjBase* pOwner, uint32_t* pState) {
   if (pState) *pState = 0;
   ORV::COrv7Obj_Dfm* pDfm = pOwner ? const_cast<ORV::COrv7ObjBase*>(pOwner)->GetDfm() : nullptr;
-  if (!pDfm || (pDfm->m_uFlags & 0x2u) == 0) return false;
-  if (const ORV::COrv7Obj_DfmCircle* pCircle = pDfm->GetCircle(); pCircle && pState) *pState = pCircle->m_uFlags;
+  if (!pDfm || (ORV::ArmsDfmFlags(pDfm) & 0x2u) == 0) return false;
+  if (uint32_t uCircle = 0; ORV::ObjWorld().GetDfmCircleFlags(pDfm, &uCircle) && pState) *pState = uCircle;
   return true;
 }
 
 void COrv7ObjEquipmentWorld::PlayDfmLaunchVibration(bool bInner) {
-  ORV::COrv7VibrationManager::GetInstance().OnMissileFire(bInner);
+  ORV::ObjWorld().PlayMissileFireVibration(bInner);
 }
 
 void COrv7ObjEquipmentWorld::SetHudDisplayFlag(uint32_t uFlag) { SetHudFlag(uFlag); }

@@ -8,7 +8,7 @@
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentSpecial.h"
 #include "engine/model/Actor.h"
-#include "game/object/ObjPlayer.h"
+#include "game/arms/ArmsCarriers.h"
 
 namespace ORV {
 
@@ -61,8 +61,10 @@ COrv7Actor* COrv7ObjEquipmentPlayerUnit::GetWeaponModel(const ::COrv7ObjEquipmen
 
 void COrv7ObjEquipmentPlayerUnit::ReleaseSlots() {
   // The player's flare equipment is the flare slot: never left pointing at a deleted one.
-  if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(m_pOwner); pPlayer && pPlayer->m_pFlareEquipment == m_pFlare)
-    pPlayer->m_pFlareEquipment = nullptr;
+  if (COrv7ObjBase* pPlayer = ArmsPlayerByKind(m_pOwner)) {
+    ::COrv7ObjEquipment** ppFlare = ObjWorld().GetPlayerFlareSlot(pPlayer);
+    if (ppFlare && *ppFlare == m_pFlare) *ppFlare = nullptr;
+  }
   for (::COrv7ObjEquipment*& p : m_apAll) {
     if (!p) continue;
     p->Release();
@@ -166,7 +168,8 @@ void COrv7ObjEquipmentPlayerUnit::BuildLoadout(COrv7ObjBase* pPlayer) {
   if (m_pFlare) m_pFlare->Select();
   if (m_apSelectable[0]) m_apSelectable[0]->Select();
   m_pOwner = pPlayer;
-  if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer)) p->m_pFlareEquipment = m_pFlare;
+  if (COrv7ObjBase* p = ArmsPlayerByKind(pPlayer))
+    if (::COrv7ObjEquipment** ppFlare = ObjWorld().GetPlayerFlareSlot(p)) *ppFlare = m_pFlare;
   BuildWeaponModels();
 }
 
@@ -259,14 +262,14 @@ void COrv7ObjEquipmentPlayerUnit::Restart() {
   // Slot 0 even when the mission left it empty.
   Switch(0, true, true, true);
   ResetAll();
-  if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(m_pOwner)) p->RefreshReportedWeaponStates();
+  if (COrv7ObjBase* p = ArmsPlayerByKind(m_pOwner)) ObjWorld().RefreshPlayerWeaponStates(p);
 }
 
 void COrv7ObjEquipmentPlayerUnit::UpdateAll(float fDelta) {
   for (::COrv7ObjEquipment* p : m_apAll)
     if (p) p->Tick(fDelta);
   // The reported copies follow the state words one weapon step later.
-  if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(m_pOwner)) p->RefreshReportedWeaponStates();
+  if (COrv7ObjBase* p = ArmsPlayerByKind(m_pOwner)) ObjWorld().RefreshPlayerWeaponStates(p);
 }
 
 void COrv7ObjEquipmentPlayerUnit::ClearFireFlags() {

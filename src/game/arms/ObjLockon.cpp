@@ -12,7 +12,8 @@
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/arms/ArmsCarriers.h"
+#include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/unit/UnitManager.h"
 #include "save/SettingParamList.h"
 #include "save/progression/SkillManager.h"
@@ -52,9 +53,8 @@ bool UnitRefusesLock(const COrv7ObjBase* pObj) {
 }
 
 bool PlayerInAsm(COrv7ObjBase* pPlayer) {
-  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
-  COrv7Obj_DfmPlayer* pDfm = p ? p->GetDfmPlayer() : nullptr;
-  return pDfm && (pDfm->m_asm.m_uFlags & 0x60u) != 0;
+  COrv7ObjBase* p = ArmsPlayerByKind(pPlayer);
+  return p && (ObjWorld().GetPlayerAsmFlags(p) & 0x60u) != 0;
 }
 
 bool WeaponAllows(const SArmsLockParams* pParams, const COrv7ObjBase* pObj) {
@@ -72,8 +72,8 @@ COrv7Obj_Lockon::COrv7Obj_Lockon() {
 }
 
 bool COrv7Obj_Lockon::IsHelicopter() const {
-  const COrv7ObjPlayer* p = COrv7ObjPlayer::From(LocalPlayer());
-  return p && p->GetPlayerType() == 3;
+  const COrv7ObjBase* p = ArmsPlayerByKind(LocalPlayer());
+  return p && ObjWorld().GetPlayerType(p) == 3;
 }
 
 COrv7Obj_Seeker* COrv7Obj_Lockon::GetSeeker(int32_t nMode, int32_t i) {
@@ -112,7 +112,7 @@ void COrv7Obj_Lockon::ClearCandidateLists() {
 void COrv7Obj_Lockon::ChooseSamplers(int32_t nKind) {
   SGlobalTargetSamplers& all = GetTargetSamplers();
   COrv7ObjBase* pPlayer = LocalPlayer();
-  const COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
+  const COrv7ObjBase* p = ArmsPlayerByKind(pPlayer);
   m_pSecondSampler = nullptr;
   m_pWideSampler = &all.distanceOnly;
   if (IsHelicopter()) {
@@ -124,7 +124,7 @@ void COrv7Obj_Lockon::ChooseSamplers(int32_t nKind) {
   } else {
     if (nKind == 16) {
       m_pMainSampler = &all.mugb;
-    } else if (nKind == 17 && p && p->GetPlayerType() == 4) {
+    } else if (nKind == 17 && p && ObjWorld().GetPlayerType(p) == 4) {
       m_pMainSampler = &all.bomberGpb;
       if (!PlayerInAsm(pPlayer)) m_pWideSampler = nullptr;
     } else if (nKind == 17) {
@@ -278,8 +278,8 @@ float COrv7Obj_Lockon::AngleToTarget(const zylib::Vector4& dir, const zylib::Vec
 void COrv7Obj_Lockon::Update(float fDelta, const zylib::Vector4* pDirection) {
   COrv7ObjBase* pPlayer = LocalPlayer();
   int32_t nNewLocks = 0;
-  if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer)) {
-    const ::COrv7ObjEquipment* pSlot = p->m_weapons.GetSelectedSlot();
+  if (COrv7ObjBase* p = ArmsPlayerByKind(pPlayer)) {
+    const ::COrv7ObjEquipment* pSlot = ObjWorld().GetPlayerWeapons(p)->GetSelectedSlot();
     if (pSlot && pSlot->GetRemainingAmmo() > 0) nNewLocks = m_nMaxLocks;
   }
   if (m_fHistoryClearTimer < kHistoryClearTime) {

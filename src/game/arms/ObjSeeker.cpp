@@ -10,7 +10,7 @@
 #include "game/mission/TutorialControlEvents.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/arms/ArmsCarriers.h"
 
 namespace ORV {
 
@@ -245,9 +245,9 @@ void COrv7Obj_SeekerHeli4AGM::Update(float fDelta) {
 }
 
 bool COrv7Obj_SeekerXAAM::IsSpecialMode() {
-  COrv7ObjPlayer* p = COrv7ObjPlayer::From(LocalPlayer());
-  const COrv7Obj_DfmPlayer* pDfm = p ? p->GetDfmPlayer() : nullptr;
-  return pDfm && ((pDfm->m_uFlags & 0x2u) != 0 || (pDfm->m_asm.m_uFlags & 0x60u) != 0);
+  COrv7ObjBase* p = ArmsPlayerByKind(LocalPlayer());
+  const COrv7Obj_Dfm* pDfm = p ? ObjWorld().GetPlayerDfm(p) : nullptr;
+  return pDfm && ((ArmsDfmFlags(pDfm) & 0x2u) != 0 || (ObjWorld().GetPlayerAsmFlags(p) & 0x60u) != 0);
 }
 
 void COrv7Obj_SeekerXAAM::Init(int32_t nWeaponKind, COrv7Obj_Lockon* pOwner) {

@@ -8,7 +8,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/core/ObjMapper.h"
-#include "game/object/ObjPlayer.h"
+#include "game/arms/ArmsCarriers.h"
 #include "game/unit/UnitManager.h"
 #include "save/progression/SkillManager.h"
 
@@ -99,9 +99,8 @@ bool COrv7Obj_TargetSampler::OnOtherSide(const COrv7ObjBase* pObj, const COrv7Ob
 }
 
 bool COrv7Obj_TargetSampler::IsPlayerInAsm(COrv7ObjBase* pPlayer) {
-  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
-  const COrv7Obj_DfmPlayer* pDfm = p ? p->GetDfmPlayer() : nullptr;
-  return pDfm && (pDfm->m_asm.m_uFlags & 0x60u) != 0;
+  COrv7ObjBase* p = ArmsPlayerByKind(pPlayer);
+  return p && (ObjWorld().GetPlayerAsmFlags(p) & 0x60u) != 0;
 }
 
 int32_t COrv7Obj_TargetSampler::SelectProfile() {
@@ -334,8 +333,8 @@ void COrv7Obj_TargetSamplerHeliGun::SetGunParameters(float fRange, float fHumanL
 
 int32_t COrv7Obj_TargetSamplerHeliGun::Sample(CCandidate* pList, int32_t nCapacity, float fDelta) {
   COrv7ObjBase* pPlayer = LocalPlayer();
-  const COrv7ObjPlayer* pHeli = COrv7ObjPlayer::From(pPlayer);
-  if (!pHeli || pHeli->GetPlayerType() != 3) return 0;
+  const COrv7ObjBase* pHeli = ArmsPlayerByKind(pPlayer);
+  if (!pHeli || ObjWorld().GetPlayerType(pHeli) != 3) return 0;
   COrv7SkillManager& skills = COrv7SkillManager::Get();
   const float k = skills.CheckEffect(kSkillGunReach) ? skills.GetEffectValue() : 1.0f;
   zylib::CZyLocator gun;

@@ -8,10 +8,14 @@
 #include "game/camera/CameraManager.h"
 #include "game/effect/Effect.h"
 #include "game/flight/DfmArbitration.h"
+#include "game/flight/DfmStateQuery.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/flight/OnlineDfmRequest.h"
 #include "game/object/core/HudRequests.h"
+#include "game/object/ObjActorFactory.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjAircraftNpc.h"
 #include "game/object/ObjCameraReadings.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjEffectBridge.h"
@@ -20,6 +24,8 @@
 #include "game/object/MapWorldCalls.h"
 #include "game/object/ResourceWorldCalls.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/object/Vibration.h"
 #include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/core/ObjWorld.h"
 #include "game/unit/UnitManager.h"
@@ -184,6 +190,81 @@ public:
   void FlagCrashMotion(COrv7ObjBase* pObj) override {
     if (auto* pAircraft = dynamic_cast<COrv7ObjAircraft*>(pObj)) pAircraft->FlagCrashMotion();
   }
+
+  bool IsDfmManeuverPlaying(const COrv7Obj_Dfm* pDfm) const override { return pDfm->m_maneuver.IsPlaying(); }
+  bool IsDfmChasing(const COrv7Obj_Dfm* pDfm, const COrv7ObjBase* pObj) const override {
+    return pDfm->m_hChaseTarget.RefersTo(pObj);
+  }
+  int32_t GetDfmTargetStatus(COrv7Obj_Dfm* pDfm) override { return pDfm->GetTargetStatus(); }
+  bool GetDfmCircleFlags(const COrv7Obj_Dfm* pDfm, uint32_t* puFlags) const override {
+    const COrv7Obj_DfmCircle* pCircle = DfmCurrentState(pDfm);
+    if (!pCircle) return false;
+    *puFlags = pCircle->m_uFlags;
+    return true;
+  }
+  bool IsDfmTargetInCircle(const COrv7Obj_Dfm* pDfm) const override { return DfmStateAllowsGuidance(pDfm); }
+  void OnDfmWeaponHit(COrv7Obj_Dfm* pDfm) override { pDfm->OnWeaponHit(); }
+  bool IsPlayerClass(const COrv7ObjBase* pObj) const override {
+    return dynamic_cast<const COrv7ObjPlayer*>(pObj) != nullptr;
+  }
+  COrv7Obj_Dfm* GetPlayerDfm(COrv7ObjBase* pPlayer) override { return Player(pPlayer)->GetDfmPlayer(); }
+  uint32_t GetPlayerAsmFlags(COrv7ObjBase* pPlayer) override {
+    const COrv7Obj_DfmPlayer* pDfm = Player(pPlayer)->GetDfmPlayer();
+    return pDfm ? pDfm->m_asm.m_uFlags : 0u;
+  }
+  COrv7ObjEquipmentPlayerUnit* GetPlayerWeapons(COrv7ObjBase* pPlayer) override { return &Player(pPlayer)->m_weapons; }
+  COrv7Obj_Lockon* GetPlayerLockon(COrv7ObjBase* pPlayer) override { return &Player(pPlayer)->m_lockon; }
+  ::COrv7ObjEquipment** GetPlayerFlareSlot(COrv7ObjBase* pPlayer) override { return &Player(pPlayer)->m_pFlareEquipment; }
+  int32_t GetPlayerType(const COrv7ObjBase* pPlayer) const override { return Player(pPlayer)->GetPlayerType(); }
+  bool IsPlayerFlagB(const COrv7ObjBase* pPlayer) const override { return Player(pPlayer)->IsPlayerFlagB(); }
+  bool GetPlayerAssistMode(const COrv7ObjBase* pPlayer) const override { return Player(pPlayer)->GetAssistMode(); }
+  zylib::Vector4 GetPlayerHeading(const COrv7ObjBase* pPlayer) const override { return Player(pPlayer)->m_hud.vHeading; }
+  void SetPlayerSpecialVariant(COrv7ObjBase* pPlayer, int32_t nVariant) override {
+    Player(pPlayer)->m_nSpecialVariant = nVariant;
+  }
+  int32_t GetPlayerWeaponState(const COrv7ObjBase* pPlayer, int32_t nWhich) const override {
+    return Player(pPlayer)->m_anWeaponState[nWhich];
+  }
+  void SetPlayerWeaponState(COrv7ObjBase* pPlayer, int32_t nWhich, int32_t nState) override {
+    COrv7ObjPlayer* p = Player(pPlayer);
+    if (nWhich == COrv7ObjPlayer::kWeaponGun) p->SetGunState(nState);
+    else if (nWhich == COrv7ObjPlayer::kWeaponMissile) p->SetMissileState(nState);
+    else p->SetSpecialState(nState);
+  }
+  int32_t GetPlayerReportedWeaponState(const COrv7ObjBase* pPlayer, int32_t nWhich) const override {
+    return Player(pPlayer)->m_anReportedWeaponState[nWhich];
+  }
+  void RefreshPlayerWeaponStates(COrv7ObjBase* pPlayer) override { Player(pPlayer)->RefreshReportedWeaponStates(); }
+  bool IsPlayerWeaponInhibited(const COrv7ObjBase* pPlayer, int32_t nWhich, int32_t nVariant) const override {
+    const uint32_t u = Player(pPlayer)->m_uWeaponInhibit;
+    if (nWhich == COrv7ObjPlayer::kWeaponGun) return (u & COrv7ObjPlayer::kInhibitGun) != 0;
+    if (nWhich == COrv7ObjPlayer::kWeaponMissile) return (u & COrv7ObjPlayer::kInhibitMissile) != 0;
+    if (u & COrv7ObjPlayer::kInhibitSpecial) return true;
+    return nVariant >= 0 && nVariant <= 2 && (u & (COrv7ObjPlayer::kInhibitSpecialVariant0 << nVariant)) != 0;
+  }
+  bool GetPlaneLaunchSpeedAddend(const COrv7ObjBase* pObj, float* pfAddend) const override {
+    const auto* pPlane = dynamic_cast<const COrv7ObjPlayerPlane*>(pObj);
+    if (!pPlane) return false;
+    *pfAddend = pPlane->m_fLaunchSpeedAddend;
+    return true;
+  }
+  bool NotifyNpcThreat(COrv7ObjBase* pObj, const zylib::Vector4& position, int32_t nType, int32_t nClass) override {
+    COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(pObj);
+    if (!pNpc) return false;
+    pNpc->NotifyThreat(SNpcThreat{position, nType, nClass});
+    return true;
+  }
+  void PlayVibrationPattern(uint32_t uPattern) override { COrv7VibrationManager::GetInstance().PlayPattern(uPattern, 1.0f); }
+  void PlayVibrationEvent(uint32_t uEvent) override { COrv7VibrationManager::GetInstance().PlayGameEvent(uEvent); }
+  void PlayMissileFireVibration(bool bInner) override { COrv7VibrationManager::GetInstance().OnMissileFire(bInner); }
+  void PlaySpecialWeaponVibration() override { COrv7VibrationManager::GetInstance().OnSpecialWeapon(); }
+  CDplPackage* GetPlayerAircraftPackage() override { return ActorPackages().GetAircraftPackage(); }
+  int32_t GetLocalMemberResourceGroup() override { return GetMemberResourceGroup(-1); }
+
+private:
+  // An object the weapons found to be a player kind.
+  static COrv7ObjPlayer* Player(COrv7ObjBase* p) { return static_cast<COrv7ObjPlayer*>(p); }
+  static const COrv7ObjPlayer* Player(const COrv7ObjBase* p) { return static_cast<const COrv7ObjPlayer*>(p); }
 };
 
 // Every program of the game answers the core's questions, the input's player queries, the cameras'

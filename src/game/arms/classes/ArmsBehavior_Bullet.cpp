@@ -11,12 +11,12 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsTuner.h"
-#include "game/flight/ObjDfm.h"
+#include "game/arms/ArmsCarriers.h"
+#include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/mission/ObjHandle.h"
-#include "game/object/ObjPlayer.h"
 #include "save/ArmsSkillCategory.h"
 #include "save/progression/SkillManager.h"
 #include "sound/ArmsSound.h"
@@ -301,8 +301,8 @@ void COrv7ArmsBehavior_Bullet::BulletHit(const COrv7IntersectRequest& result) {
   float fDamage = GetDamageAt(m_pState->fAge);
   if (pObj && bPlayerOwner && pPlayerDfm && !COrv7PlayMode::IsOnline()) {
     const COrv7ObjBase* pCurrent = pOwner->GetTarget();
-    if ((pPlayerDfm->m_uFlags & 0x2u) && pObj != pCurrent) fDamage *= 5.0f;
-    if ((pPlayerDfm->m_uFlags & 0x20u) && pObj == pCurrent) {
+    if ((ArmsDfmFlags(pPlayerDfm) & 0x2u) && pObj != pCurrent) fDamage *= 5.0f;
+    if ((ArmsDfmFlags(pPlayerDfm) & 0x20u) && pObj == pCurrent) {
       if (world.GetDfmLevelIndex(pObj) == 4) fDamage *= 2.0f;
       else if (!pObj->IsOtherPlayer() && !pObj->IsBot()) fDamage *= 5.0f;
     }
@@ -312,7 +312,7 @@ void COrv7ArmsBehavior_Bullet::BulletHit(const COrv7IntersectRequest& result) {
   if (pObj && !(b->uFlags & (kBulNoDirectDamage | kBulHitscan)) && Param(kBlastRadius) == 0.0f) {
     ApplyHit({Point(m_pState->current.m_vPosition), pObj, result.m_nKind, fDamage});
     if (pObj == pPlayer && !COrv7PlayMode::IsOnline()) world.AddDamageDirection(pOwner, b->velocity, 2);
-    if (pPlayerDfm && pObj->IsOtherPlayer()) pPlayerDfm->OnWeaponHit();
+    if (pPlayerDfm && pObj->IsOtherPlayer()) ObjWorld().OnDfmWeaponHit(pPlayerDfm);
   }
   // 4.
   if (Param(kBlastRadius) > 0.0f) {
@@ -425,8 +425,8 @@ void GetArmsMuzzleLocator(COrv7ObjBase* pOwner, int32_t nMuzzle, zylib::CZyLocat
     return;
   }
   *pOut = pOwner->m_current;
-  auto* pPlayer = dynamic_cast<COrv7ObjPlayer*>(pOwner);
-  const ::COrv7ObjEquipment* pGun = pPlayer ? pPlayer->m_weapons.m_pGun : nullptr;
+  COrv7ObjBase* pPlayer = ArmsPlayerByClass(pOwner);
+  const ::COrv7ObjEquipment* pGun = pPlayer ? ObjWorld().GetPlayerWeapons(pPlayer)->m_pGun : nullptr;
   if (pGun && pGun->GetLauncherCount() > 0) {
     zylib::Matrix44 m;
     m.SetIdentity();

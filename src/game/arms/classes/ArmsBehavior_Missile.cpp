@@ -6,7 +6,7 @@
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
-#include "game/object/ObjAircraftNpc.h"
+#include "game/arms/ArmsCarriers.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
@@ -754,9 +754,8 @@ void COrv7ArmsBehavior_Missile::Update(float fDelta) {
   // 4.
   if (pTarget && (m->uFlags & kMslTracking) && !(m->uFlags & (kMslDecoyed | kMslLockShot))) {
     // An AI aircraft reads the threat's position, kind (the weapon type) and class.
-    if (COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(pTarget)) {
-      pNpc->NotifyThreat(SNpcThreat{m_pWeapon->m_current.m_vPosition, static_cast<int32_t>(m_pWeapon->GetType()),
-                                    m_pWeapon->GetArmsClass()});
+    if (ObjWorld().NotifyNpcThreat(pTarget, m_pWeapon->m_current.m_vPosition,
+                                   static_cast<int32_t>(m_pWeapon->GetType()), m_pWeapon->GetArmsClass())) {
     } else {
       pTarget->NotifyThreat(m_pWeapon->m_nSerial);
     }

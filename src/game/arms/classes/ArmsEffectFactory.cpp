@@ -4,9 +4,8 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/flight/DfmStateQuery.h"
-#include "game/flight/ObjDfmPlayer.h"
-#include "game/object/ObjPlayer.h"
+#include "game/arms/ArmsCarriers.h"
+#include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
@@ -56,8 +55,8 @@ bool AlternativeGunStyle() {
 
 // The gun-port flashes of the player's current gun.
 void GunPortFlashes(COrv7ObjBase* pPlayer) {
-  auto* pObj = dynamic_cast<COrv7ObjPlayer*>(pPlayer);
-  const ::COrv7ObjEquipment* pGun = pObj ? pObj->m_weapons.m_pGun : nullptr;
+  COrv7ObjBase* pObj = ArmsPlayerByClass(pPlayer);
+  const ::COrv7ObjEquipment* pGun = pObj ? ObjWorld().GetPlayerWeapons(pObj)->m_pGun : nullptr;
   if (!pGun) return;
   const bool bSecond = pPlayer->m_nCategory != 5;
   if (pGun->GetLauncherCount() >= 2) {
@@ -145,9 +144,11 @@ int32_t CannonEffect(uint32_t uPhase, COrv7ArmsEffectObj* pEffect) {
 int32_t FlareEffect(const COrv7ArmsTemplate* pWeapon, COrv7ArmsEffectObj* pEffect) {
   COrv7ObjBase* pShooter = Shooter(pWeapon);
   if (IsLocalPlayer(pShooter) && pShooter->IsInDfm()) {
-    auto* pPlayer = dynamic_cast<COrv7ObjPlayer*>(pShooter);
-    const COrv7Obj_DfmPlayer* pDfm = pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
-    if (pDfm && (GetDfmStateFlags(pDfm) & 0x20u) != 0) CEffect::StartPointEffect(83, pShooter, 0.0f, 0.0f, 0.0f);
+    COrv7ObjBase* pPlayer = ArmsPlayerByClass(pShooter);
+    const COrv7Obj_Dfm* pDfm = pPlayer ? ObjWorld().GetPlayerDfm(pPlayer) : nullptr;
+    uint32_t uState = 0;
+    if (pDfm) ObjWorld().GetDfmCircleFlags(pDfm, &uState);
+    if (pDfm && (uState & 0x20u) != 0) CEffect::StartPointEffect(83, pShooter, 0.0f, 0.0f, 0.0f);
   }
   return ArmsEffect(0, pEffect);
 }

@@ -13,7 +13,7 @@
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/arms/ArmsCarriers.h"
 #include "sound/ArmsSound.h"
 
 namespace ORV {
@@ -303,8 +303,8 @@ void COrv7Arms_NpcMassiveBullet::ApplyBehavior(float) {
   const COrv7ObjBase* pOwner = m_ownerHandle.Get();
   if (pOwner && !pOwner->IsPlayer() && pObj->m_nSide == pOwner->m_nSide) return;
   if (pObj->IsPlayer()) {
-    const COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(pObj);
-    if (pPlayer && pPlayer->IsPlayerFlagB()) return;
+    const COrv7ObjBase* pPlayer = ArmsPlayerByKind(pObj);
+    if (pPlayer && ObjWorld().IsPlayerFlagB(pPlayer)) return;
   }
   ReportToManager(this, pObj, *r, m_fDamage);
 }

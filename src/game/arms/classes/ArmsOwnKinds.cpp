@@ -13,14 +13,11 @@
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/flight/DfmStateQuery.h"
-#include "game/flight/ObjDfm.h"
-#include "game/flight/ObjDfmPlayer.h"
+#include "game/arms/ArmsCarriers.h"
+#include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/object/core/HudRequests.h"
-#include "game/object/Vibration.h"
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayer.h"
 #include "sound/ArmsSound.h"
 
 namespace ORV {
@@ -40,11 +37,11 @@ Vector4 Unit(const Vector4& v) {
   const float l = std::sqrt(Dot3(v, v));
   return l > 0.0f ? Vector4{v.x / l, v.y / l, v.z / l, 0.0f} : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
-COrv7ObjPlayer* AsPlayer(COrv7ObjBase* p) { return p && p->IsPlayer() ? dynamic_cast<COrv7ObjPlayer*>(p) : nullptr; }
+COrv7ObjBase* AsPlayer(COrv7ObjBase* p) { return p && p->IsPlayer() ? ArmsPlayerByClass(p) : nullptr; }
 // Flag bit value 2 or 4 of a DFM controller: DFM engaged.
-bool DfmEngaged(const COrv7Obj_Dfm* p) { return p && (p->m_uFlags & 0x6u) != 0; }
+bool DfmEngaged(const COrv7Obj_Dfm* p) { return p && (ArmsDfmFlags(p) & 0x6u) != 0; }
 const COrv7Obj_Dfm* DfmOfShooter(COrv7ObjBase* pShooter) {
-  if (COrv7ObjPlayer* pPlayer = AsPlayer(pShooter)) return pPlayer->GetDfmPlayer();
+  if (COrv7ObjBase* pPlayer = AsPlayer(pShooter)) return ObjWorld().GetPlayerDfm(pPlayer);
   return pShooter->GetDfm();
 }
 // One step of the weapon generator from x, answering the 15-bit draw.
@@ -61,12 +58,12 @@ bool SaamConeTest(const COrv7ArmsTemplate& weapon) {
   COrv7ObjBase* pShooter = weapon.m_ownerHandle.Get();
   if (!pShooter || OutOfPlay(pShooter)) return false;
   const bool bLocal = pShooter->IsPlayer();
-  COrv7ObjPlayer* pLocal = AsPlayer(pShooter);
+  COrv7ObjBase* pLocal = AsPlayer(pShooter);
   if (DfmEngaged(pShooter->GetDfm())) {
-    if (bLocal) return DfmStateAllowsGuidance(pLocal ? pLocal->GetDfmPlayer() : nullptr);
+    if (bLocal) return ArmsDfmAllowsGuidance(pLocal ? ObjWorld().GetPlayerDfm(pLocal) : nullptr);
     if (!pShooter->IsPlayerOrBot() || pShooter->m_nCategory != 4) return false;
     // A bot's own controller; a remote player's controller is the one its DFM component is.
-    return DfmStateAllowsGuidance(pShooter->GetDfm());
+    return ArmsDfmAllowsGuidance(pShooter->GetDfm());
   }
   const COrv7ObjBase* pTarget = weapon.m_targetHandle.Get();
   if (!pTarget || OutOfPlay(pTarget)) return false;
@@ -74,7 +71,7 @@ bool SaamConeTest(const COrv7ArmsTemplate& weapon) {
   if (Tiny3(d)) return false;
   const Vector4 dir = Unit(d);
   Vector4 f = pShooter->m_current.m_mtxRotation.row[2];
-  if (pShooter->m_nAircraftClass == 5 && pLocal) f = pLocal->m_hud.vHeading;
+  if (pShooter->m_nAircraftClass == 5 && pLocal) f = ObjWorld().GetPlayerHeading(pLocal);
   const float fAngle = std::acos(std::clamp(Dot3(f, dir), -1.0f, 1.0f));
   const SArmsParamArea* pArea = GetArmsParamArea(kSaamType);
   if (!pArea) return false;
@@ -91,8 +88,8 @@ void SaamUpdate(COrv7ArmsTemplate& weapon, COrv7ArmsBehavior_Missile& missile) {
   COrv7ObjBase* pShooter = weapon.m_ownerHandle.Get();
   const uint32_t* r = pArea->Block(pShooter && pShooter->m_nCategory == 5 ? 1 : 0);
   const bool bLocal = pShooter && pShooter->IsPlayer();
-  COrv7ObjPlayer* pLocal = AsPlayer(pShooter);
-  const bool bAllowed = !bLocal || (pLocal && pLocal->m_weapons.m_nSelected == 1);
+  COrv7ObjBase* pLocal = AsPlayer(pShooter);
+  const bool bAllowed = !bLocal || (pLocal && ObjWorld().GetPlayerWeapons(pLocal)->m_nSelected == 1);
   const bool bDfm = pShooter && DfmEngaged(DfmOfShooter(pShooter));
   int32_t nSeeker = 12, nTurn = 15;
   if (SaamConeTest(weapon) && bAllowed) {
@@ -131,8 +128,8 @@ void VlsResetParams(const COrv7ArmsTemplate& weapon, const SArmsWeaponRecord* pE
   }
   COrv7ObjBase* pTarget = weapon.m_targetHandle.Get();
   if (!pTarget || !pTarget->IsPlayer() || !pTarget->IsInDfm()) return;
-  const COrv7ObjPlayer* pPlayer = AsPlayer(pTarget);
-  const ::COrv7ObjEquipment* pSelected = pPlayer ? pPlayer->m_weapons.GetSelectedSlot() : nullptr;
+  COrv7ObjBase* pPlayer = AsPlayer(pTarget);
+  const ::COrv7ObjEquipment* pSelected = pPlayer ? ObjWorld().GetPlayerWeapons(pPlayer)->GetSelectedSlot() : nullptr;
   const bool bFar = pTarget->m_nAircraftClass == 4 && pSelected && pSelected->m_nWeaponType == 16;
   SetArmsWordFloat(p, 23, bFar ? 1.0f : 0.2f);
   SetArmsWordFloat(p, 24, 0.0f);
@@ -312,7 +309,7 @@ void TwisterApply(COrv7ArmsTemplate& weapon, SArmsTwisterData* pData) {
   if (COrv7CameraGameDirector* pDirector = COrv7CameraGameDirector::GetInstance()) {
     pDirector->m_eventContext.SetTwisterActive(bHitting);
   }
-  if (bHitting) COrv7VibrationManager::GetInstance().PlayGameEvent(12);
+  if (bHitting) ObjWorld().PlayVibrationEvent(12);
   if (pData->bWasHitting && !bHitting && pData->nEffect != -1) {
     CEffect::StopEffect(pData->nEffect);
     pData->nEffect = -1;

@@ -10,7 +10,7 @@
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/arms/classes/ArmsTuner.h"
-#include "game/object/HudNotifyArmsEnd.h"
+#include "game/arms/HudNotifyArmsEnd.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"

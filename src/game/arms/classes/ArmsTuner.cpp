@@ -14,7 +14,7 @@
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/arms/ArmsCarriers.h"
 
 namespace ORV {
 namespace {
@@ -1010,8 +1010,8 @@ float WordOf(int32_t nType, int32_t nWord, float fDefault) {
 }
 int32_t AirframeClassOf(const COrv7ObjBase* pObj) { return pObj ? pObj->m_nAircraftClass : 0; }
 bool HasAssist(const COrv7ObjBase* pPlayer) {
-  const COrv7ObjPlayer* p = COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer));
-  return p && p->GetAssistMode();
+  const COrv7ObjBase* p = ArmsPlayerByKind(pPlayer);
+  return p && ObjWorld().GetPlayerAssistMode(p);
 }
 
 const uint32_t kDefaultHead[5] = {0x30000u, 0u, 0u, 0x3E4CCCCDu, 0x3E4CCCCDu};

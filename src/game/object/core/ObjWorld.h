@@ -7,6 +7,9 @@
 
 #include "core/math/Vector.h"
 
+class CDplPackage;
+class COrv7ObjEquipment;
+
 namespace ORV {
 
 class COrv7Obj;
@@ -15,6 +18,8 @@ class COrv7Obj_Dfm;
 class COrv7Obj_Flight;
 class COrv7Obj_Gunner;
 class COrv7Obj_PlayerEffect;
+class COrv7Obj_Lockon;
+class COrv7ObjEquipmentPlayerUnit;
 class IOrv7ObjEffectBridge;
 
 // The state of an ASM path's current node.
@@ -103,6 +108,63 @@ public:
   virtual void SetPlayerControlHold(COrv7ObjBase* /*pObj*/, bool /*bOn*/) {}
   virtual void LockPlayerInput(COrv7ObjBase* /*pObj*/, bool /*a*/, bool /*b*/, bool /*c*/) {}
   virtual void UnlockPlayerInput(COrv7ObjBase* /*pObj*/, bool /*a*/, bool /*b*/, bool /*c*/) {}
+
+  // What the weapons read and change of the kinds that carry them and of the DFM components.
+  // A DFM component (the pointer GetDfm or GetPlayerDfm answers): its manoeuvre playing, whether
+  // it chases the object, its target's status, its lock circle (false without one, else true with
+  // the circle's flag word) and whether the target sits inside that circle; a weapon's hit.
+  virtual bool IsDfmManeuverPlaying(const COrv7Obj_Dfm* /*pDfm*/) const { return false; }
+  virtual bool IsDfmChasing(const COrv7Obj_Dfm* /*pDfm*/, const COrv7ObjBase* /*pObj*/) const { return false; }
+  virtual int32_t GetDfmTargetStatus(COrv7Obj_Dfm* /*pDfm*/) { return 0; }
+  virtual bool GetDfmCircleFlags(const COrv7Obj_Dfm* /*pDfm*/, uint32_t* /*puFlags*/) const { return false; }
+  virtual bool IsDfmTargetInCircle(const COrv7Obj_Dfm* /*pDfm*/) const { return false; }
+  virtual void OnDfmWeaponHit(COrv7Obj_Dfm* /*pDfm*/) {}
+  // An object of the player class (a class test, not the kind number; false for every other).
+  virtual bool IsPlayerClass(const COrv7ObjBase* /*pObj*/) const { return false; }
+  // The parts of an object the caller has found to be a player kind: its DFM player component
+  // (null without one) and that component's ASM state word (0 without one), its weapon slots,
+  // lock-on and flare slot, the type (3 helicopter, 4 bomber), the no-hit flag, the assist
+  // setting, the special slot's loadout variant and the weapon activity words (0 gun, 1 missile,
+  // 2 special) with their reported copies and inhibit flags.
+  virtual COrv7Obj_Dfm* GetPlayerDfm(COrv7ObjBase* /*pPlayer*/) { return nullptr; }
+  virtual uint32_t GetPlayerAsmFlags(COrv7ObjBase* /*pPlayer*/) { return 0; }
+  virtual COrv7ObjEquipmentPlayerUnit* GetPlayerWeapons(COrv7ObjBase* /*pPlayer*/) { return nullptr; }
+  virtual COrv7Obj_Lockon* GetPlayerLockon(COrv7ObjBase* /*pPlayer*/) { return nullptr; }
+  virtual ::COrv7ObjEquipment** GetPlayerFlareSlot(COrv7ObjBase* /*pPlayer*/) { return nullptr; }
+  virtual int32_t GetPlayerType(const COrv7ObjBase* /*pPlayer*/) const { return 0; }
+  virtual bool IsPlayerFlagB(const COrv7ObjBase* /*pPlayer*/) const { return false; }
+  virtual bool GetPlayerAssistMode(const COrv7ObjBase* /*pPlayer*/) const { return false; }
+  // The heading direction the player's HUD readings keep (w 0).
+  virtual zylib::Vector4 GetPlayerHeading(const COrv7ObjBase* /*pPlayer*/) const { return {0.0f, 0.0f, 1.0f, 0.0f}; }
+  virtual void SetPlayerSpecialVariant(COrv7ObjBase* /*pPlayer*/, int32_t /*nVariant*/) {}
+  virtual int32_t GetPlayerWeaponState(const COrv7ObjBase* /*pPlayer*/, int32_t /*nWhich*/) const { return 0; }
+  virtual void SetPlayerWeaponState(COrv7ObjBase* /*pPlayer*/, int32_t /*nWhich*/, int32_t /*nState*/) {}
+  virtual int32_t GetPlayerReportedWeaponState(const COrv7ObjBase* /*pPlayer*/, int32_t /*nWhich*/) const {
+    return 0;
+  }
+  virtual void RefreshPlayerWeaponStates(COrv7ObjBase* /*pPlayer*/) {}
+  virtual bool IsPlayerWeaponInhibited(const COrv7ObjBase* /*pPlayer*/, int32_t /*nWhich*/,
+                                       int32_t /*nVariant*/) const {
+    return false;
+  }
+  // The player plane's launch speed addend (false: the object is no player plane).
+  virtual bool GetPlaneLaunchSpeedAddend(const COrv7ObjBase* /*pObj*/, float* /*pfAddend*/) const { return false; }
+  // Hands an AI aircraft the threat of a weapon at the position, of the type and class (false:
+  // the object is no AI aircraft, nothing is told).
+  virtual bool NotifyNpcThreat(COrv7ObjBase* /*pObj*/, const zylib::Vector4& /*position*/, int32_t /*nType*/,
+                               int32_t /*nClass*/) {
+    return false;
+  }
+  // The vibration the weapons raise: a pattern at full strength, a game event, a missile launch
+  // from the DFM's inner or locked circle, the bomber special's ready pulse.
+  virtual void PlayVibrationPattern(uint32_t /*uPattern*/) {}
+  virtual void PlayVibrationEvent(uint32_t /*uEvent*/) {}
+  virtual void PlayMissileFireVibration(bool /*bInner*/) {}
+  virtual void PlaySpecialWeaponVibration() {}
+  // The actor packages: the player's aircraft package (null none) and the local member's
+  // resource group.
+  virtual CDplPackage* GetPlayerAircraftPackage() { return nullptr; }
+  virtual int32_t GetLocalMemberResourceGroup() { return 32; }
 };
 
 // The world in use (the core's own, in which nothing exists, until the game installs its own).
