@@ -230,12 +230,20 @@ function(orv_test_unity_sources target var)
   set(${var} ${out} PARENT_SCOPE)
 endfunction()
 
-# orv_tests(<target> [DEPS <targets>...])
+# orv_tests(<target> [DEPS <targets>...] [EXCLUDE <regex>] [ONLY <regex>])
 # One GoogleTest executable of every .cpp below the current folder, less the subfolders with a
 # CMakeLists.txt of their own (test programs of their own).
 function(orv_tests target)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "EXCLUDE;ONLY" "DEPS" ${ARGN})
   orv_module_sources(srcs *.cpp)
+  # A folder's tests in two programs: EXCLUDE leaves out the sources whose path matches, ONLY keeps
+  # those alone.
+  if(A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
+  endif()
+  if(A_ONLY)
+    list(FILTER srcs INCLUDE REGEX "${A_ONLY}")
+  endif()
   if(NOT srcs)
     return()
   endif()
