@@ -15,7 +15,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjHeliFlightPath.h"
+#include "game/flight/path/BezierLength.h"
 #include "game/camera/CameraMath.h"
 #include "game/object/ObjPlayer.h"
 
