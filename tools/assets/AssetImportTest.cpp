@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -314,6 +315,68 @@ TEST(ObjImport, TwoMaterialsAreTwoSubmeshesWithTheirTexturesAndPoints) {
   EXPECT_TRUE(EngineAccepts(image));
 }
 
+// Twice the signed area of a triangle seen from +z.
+float TurnZ(const assets::ObjVertex& a, const assets::ObjVertex& b, const assets::ObjVertex& c) {
+  return (b.afPosition[0] - a.afPosition[0]) * (c.afPosition[1] - a.afPosition[1]) -
+         (b.afPosition[1] - a.afPosition[1]) * (c.afPosition[0] - a.afPosition[0]);
+}
+
+TEST(ObjImport, AConcaveFaceIsCutIntoTrianglesOfItsOwnTurnInsideItsOutline) {
+  // A dart seen from +z, counter-clockwise, its second corner turned in: a fan from the first
+  // corner would lay a triangle outside the outline, turned the other way. Its points go on
+  // on continued lines.
+  const char* obj = "v 0 0 0\nv 2 1 0\nv 4 0 0\nv 2 3 0\nf 1 2 \\\n 3 4\n";
+  assets::ObjMesh m;
+  std::string error;
+  ASSERT_TRUE(assets::ParseObj("dart.obj", obj, &m, &error)) << error;
+  ASSERT_EQ(m.submeshes.size(), 1u);
+  const std::vector<uint32_t>& t = m.submeshes[0].triangles;
+  ASSERT_EQ(t.size(), 6u);
+  float area = 0.0f;
+  for (size_t i = 0; i < t.size(); i += 3) {
+    const float z = TurnZ(m.vertices[t[i]], m.vertices[t[i + 1]], m.vertices[t[i + 2]]);
+    EXPECT_GT(z, 0.0f) << "triangle " << i / 3 << " turned the other way";
+    area += z / 2;
+  }
+  EXPECT_FLOAT_EQ(area, 4.0f);  // the dart's own area: nothing outside it
+  // No normals given: the face's own, up from its turn.
+  for (const assets::ObjVertex& v : m.vertices) EXPECT_EQ(v.afNormal[2], 1.0f);
+}
+
+TEST(ObjImport, CoordinatesTurnToTheImagesRowsAndNormalsAreUnitOrMadeFromTheFaces) {
+  // v counts up from the image's lower edge: v = 0.1 is near its last row. "vt u" alone is v = 0.
+  // A given normal is made unit length; faces without normals take their own (smoothing off) or
+  // the mean of their group's faces at the shared corner.
+  const char* obj =
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
+      "vt 0.25 0.1\nvt 0.5\nvn 0 0 100000\n"
+      "f 1/1/1 2/2/1 3/1/1\n"
+      "s 1\nf 1 4 3\nf 1 2 4\n"
+      "s off\nf 2 3 4\n";
+  assets::ObjMesh m;
+  std::string error;
+  ASSERT_TRUE(assets::ParseObj("turn.obj", obj, &m, &error)) << error;
+  const std::vector<uint32_t>& t = m.submeshes.at(0).triangles;
+  ASSERT_EQ(t.size(), 12u);
+  EXPECT_FLOAT_EQ(m.vertices[t[0]].afUv[0], 0.25f);
+  EXPECT_FLOAT_EQ(m.vertices[t[0]].afUv[1], 0.9f);
+  EXPECT_FLOAT_EQ(m.vertices[t[1]].afUv[0], 0.5f);
+  EXPECT_FLOAT_EQ(m.vertices[t[1]].afUv[1], 1.0f);
+  EXPECT_EQ(m.vertices[t[0]].afNormal[2], 1.0f);
+  // Faces 2 and 3 share corner 1 in group 1: -x and -y faces, their mean at 45 degrees.
+  const float r = std::sqrt(0.5f);
+  EXPECT_NEAR(m.vertices[t[3]].afNormal[0], -r, 1e-6f);
+  EXPECT_NEAR(m.vertices[t[3]].afNormal[1], -r, 1e-6f);
+  EXPECT_EQ(t[3], t[6]);
+  // Corner 3 is on face 2 alone: its normal is that face's (-x).
+  EXPECT_NEAR(m.vertices[t[5]].afNormal[0], -1.0f, 1e-6f);
+  // The last face is flat: its own normal along (1, 1, 1).
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.vertices[t[9]].afNormal[k], 1 / std::sqrt(3.0f), 1e-6f);
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(assets::WriteMeshImage(m, "turn", 0x10000010u, {}, &image, &error)) << error;
+  EXPECT_TRUE(EngineAccepts(image));
+}
+
 TEST(ObjImport, BadInputIsRefusedWithItsLine) {
   struct Case {
     const char* obj;
@@ -331,6 +394,13 @@ TEST(ObjImport, BadInputIsRefusedWithItsLine) {
       {"v 0 0 0\np 1\n", "bad.obj:2: a point belongs to a group 'point_NAME'"},
       {"bogus 1 2\n", "bad.obj:1: unknown element 'bogus'"},
       {"v 0 0 0\n", "bad.obj: no face"},
+      {"v 0 0 0x10\n", "bad.obj:1: '0x10' is not a finite number"},
+      {"v 0 0 0\nvn 0 0 0\n", "bad.obj:2: a normal of length 0"},
+      {"vt 0.5 0.5 0.5 0.5\n", "bad.obj:1: want 'vt u [v [w]]'"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2 3\n", "bad.obj:4: normal index 1 is past its list"},
+      {"s smooth\n", "bad.obj:1: want 's GROUP'"},
+      // A bow tie: its edges cross, so no cut keeps it the shape it was drawn as.
+      {"v 0 0 0\nv 2 2 0\nv 2 0 0\n# comment\nv 0 1 0\nf 1 2 \\\n3 4\n", "bad.obj:6: the face crosses itself"},
       // A triangle with a corner twice covers nothing and is left out.
       {"v 0 0 0\nv 1 0 0\nf 1 1 2\n", "bad.obj: no face"},
   };
