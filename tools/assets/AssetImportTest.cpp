@@ -164,6 +164,11 @@ TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
   Write("deep.png", MakePng(8, 8, gray, true));
   Write("odd.png", MakePng(6, 8, Pattern(6, 8)));
   Write("text.png", "not a picture");
+  // An image whose header says 8192 x 8192: the list's texel bound refuses it before it is decoded.
+  std::vector<uint8_t> huge = MakePng(8, 8, Pattern(8, 8));
+  huge[16 + 2] = huge[20 + 2] = 0x20;  // big-endian width and height: 0x2000
+  huge[16 + 3] = huge[20 + 3] = 0;
+  Write("huge.png", huge);
   struct Case {
     const char* list;
     const char* message;
@@ -178,6 +183,7 @@ TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
       {"0x100 cut.png DXT1\n", "cut.png: offset "},
       {"0x100 deep.png A8R8G8B8\n", "deep.png: offset "},
       {"0x100 odd.png DXT5\n", "sides must be multiples of 4"},
+      {"0x100 a.png DXT1\n0x101 huge.png DXT1\n", "bad.txt:2: the list's images pass 33554432 texels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -17,6 +18,10 @@ namespace {
 constexpr size_t kMaxListBytes = 1u << 20;
 constexpr size_t kMaxPngBytes = 64u << 20;
 constexpr size_t kMaxTextures = 4096;
+// A list's bounds: the texels of its images' first levels (two 4096 x 4096 images) and the bytes
+// of its image block, whatever the lines repeat.
+constexpr uint64_t kMaxListTexels = 2ull * 4096 * 4096;
+constexpr uint64_t kMaxListImageBytes = 256ull << 20;
 
 uint32_t FullChain(uint32_t w, uint32_t h) {
   uint32_t n = 1;
@@ -179,6 +184,7 @@ bool ReadTextureList(const std::string& listPath, const std::string& text, std::
   std::istringstream in(text);
   std::string line;
   int nLine = 0;
+  uint64_t nTexels = 0, nBytes = 0;
   pOut->clear();
   while (std::getline(in, line)) {
     ++nLine;
@@ -213,13 +219,39 @@ bool ReadTextureList(const std::string& listPath, const std::string& text, std::
     const std::string path = (folder / file).string();
     Bytes png;
     RgbaImage image;
-    if (!ReadFileBytes(path, kMaxPngBytes, &png, pError) || !ReadPngRgba(png.data(), png.size(), path, &image, pError)) {
+    if (!ReadFileBytes(path, kMaxPngBytes, &png, pError)) {
       *pError = where + *pError;
+      return false;
+    }
+    // The image's size from its header before it is decoded: the list's texels are bounded.
+    if (png.size() >= 24 && std::memcmp(png.data() + 12, "IHDR", 4) == 0) {
+      auto be32 = [&](size_t at) {
+        return uint64_t{png[at]} << 24 | uint64_t{png[at + 1]} << 16 | uint64_t{png[at + 2]} << 8 | png[at + 3];
+      };
+      const uint64_t w = be32(16), h = be32(20);
+      if (w <= kMaxImageSide && h <= kMaxImageSide && nTexels + w * h > kMaxListTexels) {
+        *pError = where + "the list's images pass " + std::to_string(kMaxListTexels) +
+                  " texels (two of 4096 x 4096; " + file + " is " + std::to_string(w) + " x " + std::to_string(h) + ")";
+        return false;
+      }
+    }
+    if (!ReadPngRgba(png.data(), png.size(), path, &image, pError)) {
+      *pError = where + *pError;
+      return false;
+    }
+    nTexels += uint64_t{image.nWidth} * image.nHeight;
+    if (nTexels > kMaxListTexels) {
+      *pError = where + "the list's images pass " + std::to_string(kMaxListTexels) + " texels (two of 4096 x 4096)";
       return false;
     }
     const uint32_t nId = t.nId;
     if (!EncodeTexture(image, format, nLevels, where + path, &t, pError)) return false;
     t.nId = nId;
+    nBytes += t.texels.size();
+    if (nBytes > kMaxListImageBytes) {
+      *pError = where + "the list's image block passes " + std::to_string(kMaxListImageBytes >> 20) + " MiB";
+      return false;
+    }
     pOut->push_back(std::move(t));
   }
   return true;
