@@ -179,13 +179,14 @@ bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t n
 }
 
 bool ReadTextureList(const std::string& listPath, const std::string& text, std::vector<QtxrTexture>* pOut,
-                     std::string* pError) {
+                     std::string* pError, std::vector<int>* pLines) {
   const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
   std::istringstream in(text);
   std::string line;
   int nLine = 0;
   uint64_t nTexels = 0, nBytes = 0;
   pOut->clear();
+  if (pLines) pLines->clear();
   while (std::getline(in, line)) {
     ++nLine;
     const std::string where = listPath + ":" + std::to_string(nLine) + ": ";
@@ -253,6 +254,7 @@ bool ReadTextureList(const std::string& listPath, const std::string& text, std::
       return false;
     }
     pOut->push_back(std::move(t));
+    if (pLines) pLines->push_back(nLine);
   }
   return true;
 }

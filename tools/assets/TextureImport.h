@@ -20,8 +20,9 @@ bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t n
 
 // Reads the list and its PNG files (paths relative to the list's folder) into textures; errors
 // name the list's file and line, or the PNG and its offset.
+// With pLines, each texture's line in the list.
 bool ReadTextureList(const std::string& listPath, const std::string& text, std::vector<QtxrTexture>* pOut,
-                     std::string* pError);
+                     std::string* pError, std::vector<int>* pLines = nullptr);
 
 // The whole import: list in, pack and image block out, both or neither; returns the exit code.
 int ImportTextures(const char* pszList, const char* pszPack, const char* pszData);
