@@ -86,9 +86,16 @@ void DecodeTexel(const std::vector<uint8_t>& t, bool bDxt5, uint32_t w, uint32_t
   int e0[3], e1[3];
   expand(c0, e0);
   expand(c1, e1);
-  ASSERT_TRUE(bDxt5 || c0 > c1 || idx == 0) << "a DXT1 block in its three-colour mode";
+  // DXT1's three-colour mode (first end point not above the second): a midpoint, and code 3 is
+  // transparent black, which an opaque texture never takes.
+  const bool bFour = bDxt5 || c0 > c1;
+  ASSERT_TRUE(bFour || idx != 3) << "an opaque DXT1 texel coded transparent";
   for (int k = 0; k < 3; ++k)
-    rgba[k] = idx == 0 ? e0[k] : idx == 1 ? e1[k] : idx == 2 ? (2 * e0[k] + e1[k]) / 3 : (e0[k] + 2 * e1[k]) / 3;
+    rgba[k] = idx == 0 ? e0[k]
+              : idx == 1 ? e1[k]
+              : !bFour   ? (e0[k] + e1[k]) / 2
+              : idx == 2 ? (2 * e0[k] + e1[k]) / 3
+                         : (e0[k] + 2 * e1[k]) / 3;
 }
 
 class AssetImport : public ::testing::Test {
@@ -146,6 +153,36 @@ TEST_F(AssetImport, TexturesComeBackFromEveryFormatWithTheirMips) {
   ASSERT_GE(data.size(), 128u + 8 * 16);
   EXPECT_EQ(std::memcmp(data.data() + 84, "DXT5", 4), 0);
   EXPECT_EQ(pack[16 + 0x13], 2);  // the format code of DXT5
+}
+
+TEST_F(AssetImport, DxtOneBlocksComeCloseByRangeFitAndCloserByClusterFit) {
+  // A smooth two-way gradient: no block is flat, every block needs its end points fitted.
+  assets::RgbaImage image;
+  image.nWidth = image.nHeight = 32;
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x)
+      image.pixels.insert(image.pixels.end(), {static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8),
+                                               static_cast<uint8_t>(255 - (x + y) * 4), 0});
+  double errors[2] = {0, 0};
+  int i = 0;
+  for (assets::ColourFit fit : {assets::ColourFit::kRange, assets::ColourFit::kCluster}) {
+    QtxrTexture t;
+    std::string error;
+    ASSERT_TRUE(assets::EncodeTexture(image, "DXT1", 1, "ramp.png", &t, &error, fit)) << error;
+    ASSERT_EQ(t.texels.size(), 64u * 8);
+    for (uint32_t y = 0; y < 32; ++y)
+      for (uint32_t x = 0; x < 32; ++x) {
+        int got[4];
+        DecodeTexel(t.texels, false, 32, x, y, got);
+        for (int k = 0; k < 3; ++k) {
+          const int d = got[k] - image.pixels[(y * 32 + x) * 4 + k];
+          EXPECT_LE(std::abs(d), 24) << x << "," << y;
+          errors[i] += d * d;
+        }
+      }
+    ++i;
+  }
+  EXPECT_LT(errors[1], errors[0]) << "range fit " << errors[0] << ", cluster fit " << errors[1];
 }
 
 TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <squish.h>
+
 #include "AssetFiles.h"
 #include "render/CompressBlocks.h"
 
@@ -63,24 +65,6 @@ void Block(const RgbaImage& a, uint32_t bx, uint32_t by, uint8_t* pOut) {
     }
 }
 
-// The colour half of an encoded block as a DXT1 block: the four-colour mode needs the first end
-// point above the second, so equal or swapped end points are put right.
-void ColourToDxt1(const uint8_t* pColour, uint8_t* pOut) {
-  uint16_t c0 = static_cast<uint16_t>(pColour[0] | pColour[1] << 8), c1 = static_cast<uint16_t>(pColour[2] | pColour[3] << 8);
-  uint32_t idx = static_cast<uint32_t>(pColour[4] | pColour[5] << 8 | pColour[6] << 16 | pColour[7] << 24);
-  if (c0 < c1) {
-    std::swap(c0, c1);
-    idx ^= 0x55555555u;  // 0 <-> 1, 2 <-> 3
-  } else if (c0 == c1) {
-    idx = 0;
-  }
-  pOut[0] = static_cast<uint8_t>(c0);
-  pOut[1] = static_cast<uint8_t>(c0 >> 8);
-  pOut[2] = static_cast<uint8_t>(c1);
-  pOut[3] = static_cast<uint8_t>(c1 >> 8);
-  for (int i = 0; i < 4; ++i) pOut[4 + i] = static_cast<uint8_t>(idx >> (8 * i));
-}
-
 // An interpolated-alpha block: end points the block's largest and smallest alpha (eight-value
 // mode), each texel the nearest of the eight.
 void AlphaBlock(const uint8_t* pPixels, uint8_t* pOut) {
@@ -120,7 +104,7 @@ bool Number(const std::string& s, uint32_t* pOut) {
 }  // namespace
 
 bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t nLevels, const std::string& name,
-                   QtxrTexture* pOut, std::string* pError) {
+                   QtxrTexture* pOut, std::string* pError, ColourFit fit) {
   const bool bDxt1 = format == "DXT1", bDxt5 = format == "DXT5";
   if (!bDxt1 && !bDxt5 && format != "A8R8G8B8") {
     *pError = name + ": unknown texture format '" + format + "' (A8R8G8B8, DXT1 or DXT5)";
@@ -162,11 +146,14 @@ bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t n
       for (uint32_t bx = 0; bx < bw; ++bx) {
         uint8_t px[64], enc[16], out[16];
         Block(level, bx, by, px);
-        CBlockCompressor::CompressBlockDxt3(px, enc, CBlockCompressor::FLAG_RGBA);
         if (bDxt1) {
-          ColourToDxt1(enc + 8, out);
+          // Opaque colour: alpha is not DXT1's, so no texel takes the transparent code.
+          for (int i = 0; i < 16; ++i) px[4 * i + 3] = 255;
+          squish::Compress(px, out, squish::kDxt1 | (fit == ColourFit::kCluster ? squish::kColourClusterFit
+                                                                                 : squish::kColourRangeFit));
           t.texels.insert(t.texels.end(), out, out + 8);
         } else {
+          CBlockCompressor::CompressBlockDxt3(px, enc, CBlockCompressor::FLAG_RGBA);
           AlphaBlock(px, out);
           std::copy_n(enc + 8, 8, out + 8);
           t.texels.insert(t.texels.end(), out, out + 16);
@@ -179,7 +166,7 @@ bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t n
 }
 
 bool ReadTextureList(const std::string& listPath, const std::string& text, std::vector<QtxrTexture>* pOut,
-                     std::string* pError, std::vector<int>* pLines) {
+                     std::string* pError, std::vector<int>* pLines, ColourFit fit) {
   const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
   std::istringstream in(text);
   std::string line;
@@ -246,7 +233,7 @@ bool ReadTextureList(const std::string& listPath, const std::string& text, std::
       return false;
     }
     const uint32_t nId = t.nId;
-    if (!EncodeTexture(image, format, nLevels, where + path, &t, pError)) return false;
+    if (!EncodeTexture(image, format, nLevels, where + path, &t, pError, fit)) return false;
     t.nId = nId;
     nBytes += t.texels.size();
     if (nBytes > kMaxListImageBytes) {
@@ -259,12 +246,12 @@ bool ReadTextureList(const std::string& listPath, const std::string& text, std::
   return true;
 }
 
-int ImportTextures(const char* pszList, const char* pszPack, const char* pszData) {
+int ImportTextures(const char* pszList, const char* pszPack, const char* pszData, ColourFit fit) {
   std::string error;
   Bytes list;
   std::vector<QtxrTexture> textures;
   if (!ReadFileBytes(pszList, kMaxListBytes, &list, &error) ||
-      !ReadTextureList(pszList, std::string(list.begin(), list.end()), &textures, &error)) {
+      !ReadTextureList(pszList, std::string(list.begin(), list.end()), &textures, &error, nullptr, fit)) {
     std::fprintf(stderr, "assetimport: %s\n", error.c_str());
     return 2;
   }
