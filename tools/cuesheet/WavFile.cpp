@@ -14,6 +14,7 @@ uint32_t Get32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 bool Fail(std::string* pError, const std::string& s) {
   if (pError) *pError = s;
   return false;
@@ -61,25 +62,35 @@ bool Read(const uint8_t* p, size_t uSize, audiokit::Pcm* pOut, std::string* pErr
   *pOut = audiokit::Pcm{};
   // The chunks checked against the file first: libsndfile reads a cut file as far as it goes, where
   // the tool refuses it.
-  if (!p || uSize < 12 || (std::memcmp(p, "RIFF", 4) != 0 && std::memcmp(p, "RF64", 4) != 0) ||
-      std::memcmp(p + 8, "WAVE", 4) != 0)
+  if (!p || uSize < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
     return Fail(pError, "not a RIFF WAVE file");
-  const bool b64 = std::memcmp(p, "RF64", 4) == 0;
   const uint64_t uRiff = Get32(p + 4);
-  if (!b64 && uRiff + 8 > uSize) return Fail(pError, "the RIFF size runs past the end of the file");
-  const size_t uEnd = b64 ? uSize : static_cast<size_t>(uRiff + 8);
+  if (uRiff + 8 > uSize) return Fail(pError, "the RIFF size runs past the end of the file");
+  const size_t uEnd = static_cast<size_t>(uRiff + 8);
   bool bFmt = false, bData = false;
   uint64_t uDataSize = 0;
   for (size_t at = 12; at < uEnd;) {
     if (uEnd - at < 8) return Fail(pError, "a chunk header runs past the end of the file");
-    uint64_t uChunk = Get32(p + at + 4);
+    const uint64_t uChunk = Get32(p + at + 4);
     const bool bIsData = std::memcmp(p + at, "data", 4) == 0;
-    if (b64 && bIsData && uChunk == 0xFFFFFFFFu) uChunk = uEnd - at - 8;  // the size is in "ds64"
     if (uChunk > uEnd - at - 8) return Fail(pError, "a chunk's size runs past the end of the file");
     if (std::memcmp(p + at, "fmt ", 4) == 0) {
       if (bFmt) return Fail(pError, "more than one \"fmt \" chunk");
       if (uChunk < 16) return Fail(pError, "the \"fmt \" chunk is short");
       bFmt = true;
+      // The tool's own checks of the format come first: libsndfile is handed only the forms the
+      // tool takes (it can spend unbounded time on a hostile header).
+      const uint8_t* c = p + at + 8;
+      const uint16_t nTag = Get16(c), nChannels = Get16(c + 2), nAlign = Get16(c + 12), nBits = Get16(c + 14);
+      const uint32_t uRate = Get32(c + 4);
+      if (nTag != 1 && nTag != 0xFFFE) return Fail(pError, "not PCM (format " + std::to_string(nTag) + ")");
+      if (nTag == 0xFFFE && uChunk < 40) return Fail(pError, "the extensible \"fmt \" chunk is short");
+      if (nBits != 16) return Fail(pError, "not 16-bit samples (" + std::to_string(nBits) + " bits)");
+      if (nChannels != 1 && nChannels != 2)
+        return Fail(pError, "not mono or stereo (" + std::to_string(nChannels) + " channels)");
+      if (nAlign != nChannels * 2) return Fail(pError, "the block alignment does not match the channels");
+      if (uRate < audiokit::kPcmMinRate || uRate > audiokit::kPcmMaxRate)
+        return Fail(pError, "a sample rate outside 4000 to 192000 Hz (" + std::to_string(uRate) + ")");
     } else if (bIsData) {
       if (bData) return Fail(pError, "more than one \"data\" chunk");
       bData = true;
@@ -91,7 +102,7 @@ bool Read(const uint8_t* p, size_t uSize, audiokit::Pcm* pOut, std::string* pErr
   if (!bData) return Fail(pError, "no \"data\" chunk");
 
   // The format (the plain and the extensible header forms) and the samples through libsndfile.
-  Memory m{p, static_cast<sf_count_t>(uSize), 0};
+  Memory m{p, static_cast<sf_count_t>(uEnd), 0};
   SF_VIRTUAL_IO io{Length, Seek, ReadBytes, WriteBytes, Tell};
   SF_INFO info{};
   SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &m);
@@ -101,7 +112,7 @@ bool Read(const uint8_t* p, size_t uSize, audiokit::Pcm* pOut, std::string* pErr
     ~Closer() { sf_close(f); }
   } closer{f};
   const int major = info.format & SF_FORMAT_TYPEMASK, subtype = info.format & SF_FORMAT_SUBMASK;
-  if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64)
+  if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX)
     return Fail(pError, "not a RIFF WAVE file");
   if (subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE || subtype == SF_FORMAT_ULAW ||
       subtype == SF_FORMAT_ALAW || subtype == SF_FORMAT_IMA_ADPCM || subtype == SF_FORMAT_MS_ADPCM ||
