@@ -5,9 +5,17 @@
       faces are concave eight-corner polygons; texture coordinates mapped by height, v up as OBJ
       has it; no normals), assets/modder_skin.png (its top half magenta, its bottom half yellow)
       and assets/modder.textures.txt, and gives the model set's enemy fighter that mesh and pack.
+      It also writes missile_launch.wav beside weapons.cues.txt: the modder's own launch sound (a
+      2500 Hz tone of 0.4 s, 16-bit stereo in the extensible header form, as sound editors write
+      it), which takes the generated sound's place.
   modder_assets.py check <frame.png>
       the frame must show the plate upright: the magenta (the image's top) above the yellow (its
-      bottom), side by side, each at least 30 pixels, and the U's notch open."""
+      bottom), side by side, each at least 30 pixels, and the U's notch open.
+  modder_assets.py tone <mix.wav> <run.log>
+      the mix must carry the modder's tone from the player's shot on: over the 24 passes from the
+      shot's frame, the tone's power at least 1000 times that of the 24 passes before it, its
+      amplitude at least 2000 (the generated launch sound has little of that frequency)."""
+import math
 import os
 import re
 import struct
@@ -75,6 +83,64 @@ def make(folder):
     if "modder.obj" not in tail or "texture skin" not in tail:
         sys.exit("FAILED: the enemy fighter's lines in models.txt are not as expected")
     open(path, "w").write(head + tail)
+    write_wav(os.path.join(folder, "missile_launch.wav"))
+
+
+TONE_HZ = 2500.0
+
+
+def write_wav(path):
+    rate, n = 48000, 19200
+    data = b"".join(struct.pack("<hh", v, v) for v in
+                    (int(12000 * math.sin(2 * math.pi * TONE_HZ * i / rate)) for i in range(n)))
+    guid = bytes([1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
+    fmt = struct.pack("<HHIIHHHHI", 0xFFFE, 2, rate, rate * 4, 4, 16, 22, 16, 3) + guid
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
+def goertzel(samples, rate, hz):
+    w = 2 * math.pi * hz / rate
+    k, s1, s2 = 2 * math.cos(w), 0.0, 0.0
+    for v in samples:
+        s1, s2 = v + k * s1 - s2, s1
+    return s1 * s1 + s2 * s2 - k * s1 * s2
+
+
+def tone(mix, log):
+    first, per, frame, fired = None, None, 0, None
+    for line in open(log, errors="replace"):
+        m = re.match(r"^\[win32\] frame (\d+) pumped", line)
+        if m:
+            frame = int(m.group(1))
+            continue
+        m = re.search(r"^\[xaudio2\] mix written to .*, (\d+) frames a pass, the first at window frame (\d+)", line)
+        if m:
+            per, first = int(m.group(1)), int(m.group(2))
+        if fired is None and re.search(r"^event: frame \d+ fired .* by obj 0 ", line):
+            fired = frame
+    if first is None or fired is None:
+        sys.exit("FAILED: the log has no mix line or no shot")
+    with open(mix, "rb") as f:
+        data = f.read()
+    at = data.index(b"data") + 8
+    samples = struct.unpack("<%dh" % ((len(data) - at) // 2), data[at:at + (len(data) - at) // 2 * 2])
+    left = samples[0::2]
+    p0 = fired - first
+
+    def power(a, b):
+        seg = left[max(0, a * per):max(0, b * per)]
+        return goertzel(seg, 48000, TONE_HZ) / max(1, len(seg)) ** 2
+
+    # A sine of amplitude A gives A * A / 4 here.
+    before, after = power(p0 - 24, p0), power(p0, p0 + 24)
+    amplitude = 2 * math.sqrt(after)
+    print("tone: %.3g before the shot, %.3g after (window frame %d; amplitude %.0f)" %
+          (before, after, fired, amplitude))
+    if not after > 1000 * before or amplitude < 2000:
+        sys.exit("FAILED: the modder's launch sound is not in the mix after the shot")
+    print("ok: the modder's launch sound plays in the mix")
 
 
 def check(png):
@@ -118,5 +184,7 @@ if __name__ == "__main__":
         make(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "check":
         check(sys.argv[2])
+    elif len(sys.argv) == 4 and sys.argv[1] == "tone":
+        tone(sys.argv[2], sys.argv[3])
     else:
         sys.exit(__doc__)
