@@ -1,7 +1,8 @@
 // The PNG texture importer: a texture list (one texture a line, "ID FILE FORMAT [LEVELS]") into a
-// texture pack and its image block. FORMAT is A8R8G8B8 (uncompressed), DXT1 (opaque colour) or
-// DXT5 (colour and interpolated alpha), both through the project's block encoder; LEVELS is the
-// mip count (0 or absent: down to 1 x 1), each level a box filter of the one before.
+// texture pack and its image block. FORMAT is A8R8G8B8 (uncompressed), DXT1 (opaque colour,
+// through libsquish) or DXT5 (colour and interpolated alpha, through the project's block
+// encoder); LEVELS is the mip count (0 or absent: down to 1 x 1), each level a box filter of the
+// one before.
 #pragma once
 #include <cstdint>
 #include <string>
