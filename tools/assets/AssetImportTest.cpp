@@ -193,6 +193,10 @@ TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
   ASSERT_TRUE(fs::exists(pack) && fs::exists(data));
   fs::remove(pack);
   fs::remove(data);
+  // An output folder that is not there: exit 1 (not written), nothing left behind.
+  const std::string lost = (m_dir / "missing" / "t.qtxr").string(), lostData = (m_dir / "missing" / "t.qtxd").string();
+  EXPECT_EQ(assets::ImportTextures(good.c_str(), lost.c_str(), lostData.c_str()), 1);
+  EXPECT_FALSE(fs::exists(m_dir / "missing"));
 
   std::vector<uint8_t> cut = MakePng(8, 8, Pattern(8, 8));
   cut.resize(cut.size() / 2);
