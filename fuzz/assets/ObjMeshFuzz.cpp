@@ -1,6 +1,7 @@
-// Input: OBJ text. A parsed mesh is written as a mesh image (with a texture for its first
-// material) and read back: the same triangles; the image passes the engine's own check. A refusal
-// names the file and, for a bad line, the line.
+// Input: OBJ text. A parsed mesh has unit normals and finite coordinates; it is written as a mesh
+// image (with a texture for its first material) and read back: the same triangles; the image
+// passes the engine's own check. A refusal names the file and, for a bad line, the line.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!assets::ParseObj("in.obj", text, &mesh, &error)) {
     if (error.rfind("in.obj", 0) != 0) std::abort();
     return 0;
+  }
+  // Every normal is unit length (given ones made so, missing ones made from the faces), every
+  // coordinate finite.
+  for (const assets::ObjVertex& v : mesh.vertices) {
+    const float n = std::sqrt(v.afNormal[0] * v.afNormal[0] + v.afNormal[1] * v.afNormal[1] + v.afNormal[2] * v.afNormal[2]);
+    if (!(std::fabs(n - 1.0f) < 1e-3f) || !std::isfinite(v.afUv[0]) || !std::isfinite(v.afUv[1])) std::abort();
   }
   std::map<std::string, uint32_t> textures{{mesh.submeshes[0].material, 0x21000001u}};
   std::vector<uint8_t> image;

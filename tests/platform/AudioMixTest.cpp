@@ -302,6 +302,20 @@ TEST(WavFileTest, ReadsPcmAndRefusesBadFilesWithAMessage) {
   padded.insert(padded.begin() + 36, extra, extra + 10);
   Put32(padded, 4, static_cast<uint32_t>(padded.size() - 8));
   EXPECT_TRUE(wavfile::Read(padded.data(), padded.size(), &pcm, &err)) << err;
+  EXPECT_EQ(pcm.samples, (std::vector<int16_t>{1, -2, 3, -4}));
+  // The extensible header form (a 40-byte "fmt " chunk naming PCM by its GUID), as many editors
+  // write it: the same samples.
+  std::vector<uint8_t> wide = good;
+  const uint8_t ext[24] = {22, 0, 16, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+  wide.insert(wide.begin() + 36, ext, ext + 24);
+  Put32(wide, 16, 40);
+  Put16(wide, 20, 0xFFFE);
+  Put32(wide, 4, static_cast<uint32_t>(wide.size() - 8));
+  pcm = audiokit::Pcm{};
+  ASSERT_TRUE(wavfile::Read(wide.data(), wide.size(), &pcm, &err)) << err;
+  EXPECT_EQ(pcm.nChannels, 2);
+  EXPECT_EQ(pcm.uRate, 22050u);
+  EXPECT_EQ(pcm.samples, (std::vector<int16_t>{1, -2, 3, -4}));
 
   struct Bad {
     const char* pszWhat;

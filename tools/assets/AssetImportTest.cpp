@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -85,9 +86,16 @@ void DecodeTexel(const std::vector<uint8_t>& t, bool bDxt5, uint32_t w, uint32_t
   int e0[3], e1[3];
   expand(c0, e0);
   expand(c1, e1);
-  ASSERT_TRUE(bDxt5 || c0 > c1 || idx == 0) << "a DXT1 block in its three-colour mode";
+  // DXT1's three-colour mode (first end point not above the second): a midpoint, and code 3 is
+  // transparent black, which an opaque texture never takes.
+  const bool bFour = bDxt5 || c0 > c1;
+  ASSERT_TRUE(bFour || idx != 3) << "an opaque DXT1 texel coded transparent";
   for (int k = 0; k < 3; ++k)
-    rgba[k] = idx == 0 ? e0[k] : idx == 1 ? e1[k] : idx == 2 ? (2 * e0[k] + e1[k]) / 3 : (e0[k] + 2 * e1[k]) / 3;
+    rgba[k] = idx == 0 ? e0[k]
+              : idx == 1 ? e1[k]
+              : !bFour   ? (e0[k] + e1[k]) / 2
+              : idx == 2 ? (2 * e0[k] + e1[k]) / 3
+                         : (e0[k] + 2 * e1[k]) / 3;
 }
 
 class AssetImport : public ::testing::Test {
@@ -147,6 +155,36 @@ TEST_F(AssetImport, TexturesComeBackFromEveryFormatWithTheirMips) {
   EXPECT_EQ(pack[16 + 0x13], 2);  // the format code of DXT5
 }
 
+TEST_F(AssetImport, DxtOneBlocksComeCloseByRangeFitAndCloserByClusterFit) {
+  // A smooth two-way gradient: no block is flat, every block needs its end points fitted.
+  assets::RgbaImage image;
+  image.nWidth = image.nHeight = 32;
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x)
+      image.pixels.insert(image.pixels.end(), {static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8),
+                                               static_cast<uint8_t>(255 - (x + y) * 4), 0});
+  double errors[2] = {0, 0};
+  int i = 0;
+  for (assets::ColourFit fit : {assets::ColourFit::kRange, assets::ColourFit::kCluster}) {
+    QtxrTexture t;
+    std::string error;
+    ASSERT_TRUE(assets::EncodeTexture(image, "DXT1", 1, "ramp.png", &t, &error, fit)) << error;
+    ASSERT_EQ(t.texels.size(), 64u * 8);
+    for (uint32_t y = 0; y < 32; ++y)
+      for (uint32_t x = 0; x < 32; ++x) {
+        int got[4];
+        DecodeTexel(t.texels, false, 32, x, y, got);
+        for (int k = 0; k < 3; ++k) {
+          const int d = got[k] - image.pixels[(y * 32 + x) * 4 + k];
+          EXPECT_LE(std::abs(d), 24) << x << "," << y;
+          errors[i] += d * d;
+        }
+      }
+    ++i;
+  }
+  EXPECT_LT(errors[1], errors[0]) << "range fit " << errors[0] << ", cluster fit " << errors[1];
+}
+
 TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
   Write("a.png", MakePng(8, 8, Pattern(8, 8)));
   const std::string pack = (m_dir / "t.qtxr").string(), data = (m_dir / "t.qtxd").string();
@@ -155,6 +193,10 @@ TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
   ASSERT_TRUE(fs::exists(pack) && fs::exists(data));
   fs::remove(pack);
   fs::remove(data);
+  // An output folder that is not there: exit 1 (not written), nothing left behind.
+  const std::string lost = (m_dir / "missing" / "t.qtxr").string(), lostData = (m_dir / "missing" / "t.qtxd").string();
+  EXPECT_EQ(assets::ImportTextures(good.c_str(), lost.c_str(), lostData.c_str()), 1);
+  EXPECT_FALSE(fs::exists(m_dir / "missing"));
 
   std::vector<uint8_t> cut = MakePng(8, 8, Pattern(8, 8));
   cut.resize(cut.size() / 2);
@@ -163,6 +205,11 @@ TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
   Write("deep.png", MakePng(8, 8, gray, true));
   Write("odd.png", MakePng(6, 8, Pattern(6, 8)));
   Write("text.png", "not a picture");
+  // An image whose header says 8192 x 8192: the list's texel bound refuses it before it is decoded.
+  std::vector<uint8_t> huge = MakePng(8, 8, Pattern(8, 8));
+  huge[16 + 2] = huge[20 + 2] = 0x20;  // big-endian width and height: 0x2000
+  huge[16 + 3] = huge[20 + 3] = 0;
+  Write("huge.png", huge);
   struct Case {
     const char* list;
     const char* message;
@@ -177,6 +224,7 @@ TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
       {"0x100 cut.png DXT1\n", "cut.png: offset "},
       {"0x100 deep.png A8R8G8B8\n", "deep.png: offset "},
       {"0x100 odd.png DXT5\n", "sides must be multiples of 4"},
+      {"0x100 a.png DXT1\n0x101 huge.png DXT1\n", "bad.txt:2: the list's images pass 33554432 texels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -314,6 +362,68 @@ TEST(ObjImport, TwoMaterialsAreTwoSubmeshesWithTheirTexturesAndPoints) {
   EXPECT_TRUE(EngineAccepts(image));
 }
 
+// Twice the signed area of a triangle seen from +z.
+float TurnZ(const assets::ObjVertex& a, const assets::ObjVertex& b, const assets::ObjVertex& c) {
+  return (b.afPosition[0] - a.afPosition[0]) * (c.afPosition[1] - a.afPosition[1]) -
+         (b.afPosition[1] - a.afPosition[1]) * (c.afPosition[0] - a.afPosition[0]);
+}
+
+TEST(ObjImport, AConcaveFaceIsCutIntoTrianglesOfItsOwnTurnInsideItsOutline) {
+  // A dart seen from +z, counter-clockwise, its second corner turned in: a fan from the first
+  // corner would lay a triangle outside the outline, turned the other way. Its points go on
+  // on continued lines.
+  const char* obj = "v 0 0 0\nv 2 1 0\nv 4 0 0\nv 2 3 0\nf 1 2 \\\n 3 4\n";
+  assets::ObjMesh m;
+  std::string error;
+  ASSERT_TRUE(assets::ParseObj("dart.obj", obj, &m, &error)) << error;
+  ASSERT_EQ(m.submeshes.size(), 1u);
+  const std::vector<uint32_t>& t = m.submeshes[0].triangles;
+  ASSERT_EQ(t.size(), 6u);
+  float area = 0.0f;
+  for (size_t i = 0; i < t.size(); i += 3) {
+    const float z = TurnZ(m.vertices[t[i]], m.vertices[t[i + 1]], m.vertices[t[i + 2]]);
+    EXPECT_GT(z, 0.0f) << "triangle " << i / 3 << " turned the other way";
+    area += z / 2;
+  }
+  EXPECT_FLOAT_EQ(area, 4.0f);  // the dart's own area: nothing outside it
+  // No normals given: the face's own, up from its turn.
+  for (const assets::ObjVertex& v : m.vertices) EXPECT_EQ(v.afNormal[2], 1.0f);
+}
+
+TEST(ObjImport, CoordinatesTurnToTheImagesRowsAndNormalsAreUnitOrMadeFromTheFaces) {
+  // v counts up from the image's lower edge: v = 0.1 is near its last row. "vt u" alone is v = 0.
+  // A given normal is made unit length; faces without normals take their own (smoothing off) or
+  // the mean of their group's faces at the shared corner.
+  const char* obj =
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
+      "vt 0.25 0.1\nvt 0.5\nvn 0 0 100000\n"
+      "f 1/1/1 2/2/1 3/1/1\n"
+      "s 1\nf 1 4 3\nf 1 2 4\n"
+      "s off\nf 2 3 4\n";
+  assets::ObjMesh m;
+  std::string error;
+  ASSERT_TRUE(assets::ParseObj("turn.obj", obj, &m, &error)) << error;
+  const std::vector<uint32_t>& t = m.submeshes.at(0).triangles;
+  ASSERT_EQ(t.size(), 12u);
+  EXPECT_FLOAT_EQ(m.vertices[t[0]].afUv[0], 0.25f);
+  EXPECT_FLOAT_EQ(m.vertices[t[0]].afUv[1], 0.9f);
+  EXPECT_FLOAT_EQ(m.vertices[t[1]].afUv[0], 0.5f);
+  EXPECT_FLOAT_EQ(m.vertices[t[1]].afUv[1], 1.0f);
+  EXPECT_EQ(m.vertices[t[0]].afNormal[2], 1.0f);
+  // Faces 2 and 3 share corner 1 in group 1: -x and -y faces, their mean at 45 degrees.
+  const float r = std::sqrt(0.5f);
+  EXPECT_NEAR(m.vertices[t[3]].afNormal[0], -r, 1e-6f);
+  EXPECT_NEAR(m.vertices[t[3]].afNormal[1], -r, 1e-6f);
+  EXPECT_EQ(t[3], t[6]);
+  // Corner 3 is on face 2 alone: its normal is that face's (-x).
+  EXPECT_NEAR(m.vertices[t[5]].afNormal[0], -1.0f, 1e-6f);
+  // The last face is flat: its own normal along (1, 1, 1).
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.vertices[t[9]].afNormal[k], 1 / std::sqrt(3.0f), 1e-6f);
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(assets::WriteMeshImage(m, "turn", 0x10000010u, {}, &image, &error)) << error;
+  EXPECT_TRUE(EngineAccepts(image));
+}
+
 TEST(ObjImport, BadInputIsRefusedWithItsLine) {
   struct Case {
     const char* obj;
@@ -331,6 +441,13 @@ TEST(ObjImport, BadInputIsRefusedWithItsLine) {
       {"v 0 0 0\np 1\n", "bad.obj:2: a point belongs to a group 'point_NAME'"},
       {"bogus 1 2\n", "bad.obj:1: unknown element 'bogus'"},
       {"v 0 0 0\n", "bad.obj: no face"},
+      {"v 0 0 0x10\n", "bad.obj:1: '0x10' is not a finite number"},
+      {"v 0 0 0\nvn 0 0 0\n", "bad.obj:2: a normal of length 0"},
+      {"vt 0.5 0.5 0.5 0.5\n", "bad.obj:1: want 'vt u [v [w]]'"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2 3\n", "bad.obj:4: normal index 1 is past its list"},
+      {"s smooth\n", "bad.obj:1: want 's GROUP'"},
+      // A bow tie: its edges cross, so no cut keeps it the shape it was drawn as.
+      {"v 0 0 0\nv 2 2 0\nv 2 0 0\n# comment\nv 0 1 0\nf 1 2 \\\n3 4\n", "bad.obj:6: the face crosses itself"},
       // A triangle with a corner twice covers nothing and is left out.
       {"v 0 0 0\nv 1 0 0\nf 1 1 2\n", "bad.obj: no face"},
   };

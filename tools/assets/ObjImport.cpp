@@ -8,8 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <map>
 #include <sstream>
 #include <unordered_map>
+
+#include <tiny_obj_loader.h>
 
 namespace assets {
 
@@ -65,21 +69,37 @@ float FromHalf(uint32_t h) {
   return f;
 }
 
+// A decimal number as OBJ writes it ([sign] digits [. digits] [e [sign] digits]), finite and
+// below 1e6 in size. Hex, "nan" and "inf" are not numbers here: the reader would take them as 0.
 bool Float(const std::string& s, float* pOut) {
-  char* end = nullptr;
+  size_t i = 0, nDigits = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) ++nDigits;
+  if (i < s.size() && s[i] == '.')
+    for (++i; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) ++nDigits;
+  if (nDigits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t nExp = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) ++nExp;
+    if (nExp == 0) return false;
+  }
+  if (i != s.size()) return false;
   errno = 0;
-  const float f = std::strtof(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(f) || std::fabs(f) > 1e6f) return false;
+  const float f = std::strtof(s.c_str(), nullptr);
+  if (!std::isfinite(f) || std::fabs(f) > 1e6f) return false;
   *pOut = f;
   return true;
 }
 
 // A face corner's index (1-based, or negative from the end) into a list of n entries.
 bool Index(const std::string& s, size_t n, size_t* pOut) {
+  if (s.empty() || s.size() > 12 || s.find_first_not_of("+-0123456789") != std::string::npos) return false;
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || end != s.c_str() + s.size() || errno != 0 || v == 0) return false;
+  if (end != s.c_str() + s.size() || errno != 0 || v == 0) return false;
   const long long at = v > 0 ? v - 1 : static_cast<long long>(n) + v;
   if (at < 0 || static_cast<unsigned long long>(at) >= n) return false;
   *pOut = static_cast<size_t>(at);
@@ -90,6 +110,101 @@ constexpr size_t kHeader = 48, kGroup = 48, kSubmesh = 48, kMaterial = 32, kText
 constexpr uint8_t kLayout = 6;      // position (3 floats) and normal (4 halves): 20 bytes
 constexpr uint8_t kAttribute = 17;  // one texture coordinate of 2 floats: 8 bytes
 constexpr size_t kStride = 28;
+constexpr size_t kMaxFaceCorners = 64;
+constexpr size_t kNone = SIZE_MAX;
+
+using Vec3 = std::array<double, 3>;
+Vec3 Sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// One statement of the text: its first line, its word and its fields (comments cut off; a line
+// ending in a backslash goes on on the next).
+struct Statement {
+  int nLine;
+  std::string key;
+  std::vector<std::string> args;
+};
+
+// What the checks found of one face statement: its line, its material and its corners' indices
+// (position, texture coordinate, normal; kNone for one not given).
+struct FaceLine {
+  int nLine;
+  std::string material;
+  std::vector<std::array<size_t, 3>> corners;
+};
+
+// 2D segment crossing, ends excluded: true when the open segments ab and cd cross.
+bool Cross2(const double* a, const double* b, const double* c, const double* d) {
+  auto side = [](const double* p, const double* q, const double* r) {
+    return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+  };
+  const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Cuts a polygon (its corners' positions, in order) into triangles of the same turn by ear
+// clipping, in the plane of its area vector. Corners with no area between them give no triangle.
+// False when two of its edges cross.
+bool EarClip(const std::vector<Vec3>& p, const Vec3& area, std::vector<std::array<size_t, 3>>* pOut) {
+  pOut->clear();
+  const size_t n = p.size();
+  if (n == 3) {
+    pOut->push_back({0, 1, 2});
+    return true;
+  }
+  // A basis (u, w) of the plane with u x w along the area vector: the polygon turns
+  // counter-clockwise in it.
+  const double len = std::sqrt(Dot(area, area));
+  const Vec3 nrm{area[0] / len, area[1] / len, area[2] / len};
+  const Vec3 a = std::fabs(nrm[0]) < 0.6 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+  Vec3 u = Cross(a, nrm);
+  const double lu = std::sqrt(Dot(u, u));
+  u = {u[0] / lu, u[1] / lu, u[2] / lu};
+  const Vec3 w = Cross(nrm, u);
+  std::vector<std::array<double, 2>> q(n);
+  for (size_t i = 0; i < n; ++i) q[i] = {Dot(p[i], u), Dot(p[i], w)};
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
+      if (Cross2(q[i].data(), q[(i + 1) % n].data(), q[j].data(), q[(j + 1) % n].data())) return false;
+    }
+  // Area scale for the tests below: a turn smaller than this is taken as none.
+  const double eps = len * 1e-9;
+  std::vector<size_t> ring(n);
+  for (size_t i = 0; i < n; ++i) ring[i] = i;
+  auto turn = [&](size_t a0, size_t b0, size_t c0) {
+    return (q[b0][0] - q[a0][0]) * (q[c0][1] - q[a0][1]) - (q[b0][1] - q[a0][1]) * (q[c0][0] - q[a0][0]);
+  };
+  while (ring.size() > 3) {
+    const size_t m = ring.size();
+    size_t cut = kNone;
+    bool bEar = false;
+    for (size_t k = 0; k < m && cut == kNone; ++k) {
+      const size_t i0 = ring[(k + m - 1) % m], i1 = ring[k], i2 = ring[(k + 1) % m];
+      const double t = turn(i0, i1, i2);
+      if (t <= eps) continue;
+      bool bInside = false;
+      for (size_t r = 0; r < m && !bInside; ++r) {
+        const size_t j = ring[r];
+        if (j == i0 || j == i1 || j == i2) continue;
+        if (q[j] == q[i0] || q[j] == q[i1] || q[j] == q[i2]) continue;
+        bInside = turn(i0, i1, j) >= 0 && turn(i1, i2, j) >= 0 && turn(i2, i0, j) >= 0;
+      }
+      if (!bInside) cut = k, bEar = true;
+    }
+    // No ear: a corner on a straight run (no area) goes without a triangle.
+    for (size_t k = 0; k < m && cut == kNone; ++k)
+      if (std::fabs(turn(ring[(k + m - 1) % m], ring[k], ring[(k + 1) % m])) <= eps) cut = k;
+    if (cut == kNone) cut = 0, bEar = true;  // numerically torn: cut anyway, keeping the turn
+    if (bEar) pOut->push_back({ring[(cut + m - 1) % m], ring[cut], ring[(cut + 1) % m]});
+    ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(cut));
+  }
+  if (turn(ring[0], ring[1], ring[2]) > eps) pOut->push_back({ring[0], ring[1], ring[2]});
+  return true;
+}
 
 }  // namespace
 
@@ -99,113 +214,310 @@ bool ParseObj(const std::string& name, const std::string& text, ObjMesh* pOut, s
     *pError = name + ": larger than " + std::to_string(kMaxObjBytes) + " bytes";
     return false;
   }
-  std::vector<std::array<float, 3>> positions, normals;
-  std::vector<std::array<float, 2>> uvs;
-  struct Key {
-    size_t p, t, n;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const { return k.p * 1000003u ^ k.t * 10007u ^ k.n; }
-  };
-  std::unordered_map<Key, uint32_t, KeyHash> seen;
-  std::string group, material = "default";
-  ObjSubmesh* pCurrent = nullptr;
-  std::istringstream in(text);
-  std::string line;
   int nLine = 0;
   auto fail = [&](const std::string& why) {
     *pError = name + ":" + std::to_string(nLine) + ": " + why;
     *pOut = ObjMesh{};
     return false;
   };
-  while (std::getline(in, line)) {
-    ++nLine;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find('\0') != std::string::npos) return fail("a NUL byte");
-    std::istringstream w(line);
-    std::string key;
-    if (!(w >> key) || key[0] == '#') continue;
-    std::vector<std::string> args;
-    for (std::string a; w >> a;) {
-      if (a[0] == '#') break;
-      args.push_back(a);
+  if (text.find('\0') != std::string::npos) {
+    nLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find('\0')), '\n'));
+    return fail("a NUL byte");
+  }
+  // The statements, continued lines joined.
+  std::vector<Statement> statements;
+  {
+    std::istringstream in(text);
+    std::string line, joined;
+    int nFirst = 0;
+    auto take = [&]() {
+      std::istringstream w(joined);
+      Statement s{nFirst, {}, {}};
+      joined.clear();
+      if (!(w >> s.key) || s.key[0] == '#') return;
+      for (std::string a; w >> a;) {
+        if (a[0] == '#') break;
+        s.args.push_back(std::move(a));
+      }
+      statements.push_back(std::move(s));
+    };
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (joined.empty()) nFirst = n;
+      const bool bGoesOn = !line.empty() && line.back() == '\\';
+      if (bGoesOn) line.back() = ' ';
+      joined += line;
+      if (!bGoesOn) take();
     }
+    take();
+  }
+  // Every statement checked with its line; the reader then takes the checked statements alone,
+  // one a line, so what it reads is what was checked.
+  std::vector<std::array<float, 3>> positions, normals;
+  std::vector<std::array<float, 2>> uvs;
+  std::vector<int> positionLines, normalLines, uvLines;
+  std::vector<FaceLine> faces;
+  struct PointLine {
+    std::string name;
+    size_t nAt;
+    int nLine;
+  };
+  std::vector<PointLine> points;
+  std::string group, material = "default", forReader;
+  for (const Statement& s : statements) {
+    nLine = s.nLine;
+    const std::string& key = s.key;
+    const std::vector<std::string>& args = s.args;
+    auto numbers = [&](size_t nFrom, size_t nTo, float* pOut) -> bool {
+      if (args.size() < nFrom || args.size() > nTo) return false;
+      for (size_t k = 0; k < args.size(); ++k) {
+        float f = 0.0f;
+        if (!Float(args[k], &f)) return false;
+        if (k < 3) pOut[k] = f;
+      }
+      return true;
+    };
+    auto badNumber = [&]() -> std::string {
+      for (const std::string& a : args) {
+        float f;
+        if (!Float(a, &f)) return "'" + a + "' is not a finite number below 1e6";
+      }
+      return {};
+    };
     if (key == "v" || key == "vn") {
       std::array<float, 3> v{};
-      if (args.size() < 3 || args.size() > 4) return fail("want '" + key + " x y z'");
-      for (int k = 0; k < 3; ++k)
-        if (!Float(args[k], &v[k])) return fail("'" + args[k] + "' is not a finite number below 1e6");
-      (key == "v" ? positions : normals).push_back(v);
+      // A position may carry a weight or a colour after it.
+      const bool bPosition = key == "v";
+      if (!numbers(3, bPosition ? 6 : 3, v.data()) || (bPosition && args.size() == 5)) {
+        const std::string why = badNumber();
+        return fail(!why.empty() ? why : "want '" + key + " x y z'");
+      }
+      if (!bPosition && v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f) return fail("a normal of length 0");
+      (bPosition ? positions : normals).push_back(v);
+      (bPosition ? positionLines : normalLines).push_back(nLine);
     } else if (key == "vt") {
-      std::array<float, 2> v{};
-      if (args.size() < 2 || args.size() > 3) return fail("want 'vt u v'");
-      for (int k = 0; k < 2; ++k)
-        if (!Float(args[k], &v[k])) return fail("'" + args[k] + "' is not a finite number below 1e6");
-      uvs.push_back(v);
+      float v[3] = {0, 0, 0};
+      if (!numbers(1, 3, v)) {
+        const std::string why = badNumber();
+        return fail(!why.empty() ? why : "want 'vt u [v [w]]'");
+      }
+      uvs.push_back({v[0], v[1]});
+      uvLines.push_back(nLine);
     } else if (key == "g" || key == "o") {
       group = args.empty() ? std::string() : args[0];
-      pCurrent = nullptr;
     } else if (key == "usemtl") {
       if (args.size() != 1) return fail("want 'usemtl NAME'");
       material = args[0];
-      pCurrent = nullptr;
+      continue;
     } else if (key == "p") {
       if (group.rfind("point_", 0) != 0 || group.size() == 6) return fail("a point belongs to a group 'point_NAME'");
       if (args.size() != 1) return fail("a named point is one vertex");
       size_t at;
       if (!Index(args[0], positions.size(), &at)) return fail("point index " + args[0] + " is past the vertex list");
       const std::string point = group.substr(6);
-      if (pOut->points.count(point)) return fail("the point '" + point + "' is named twice");
-      pOut->points[point] = {positions[at][0], positions[at][1], positions[at][2]};
+      for (const PointLine& p : points)
+        if (p.name == point) return fail("the point '" + point + "' is named twice");
+      points.push_back({point, at, nLine});
+      continue;
     } else if (key == "f") {
       if (args.size() < 3) return fail("a face has at least three corners");
-      if (args.size() > 64) return fail("a face has at most 64 corners");
-      if (!pCurrent) {
-        for (ObjSubmesh& s : pOut->submeshes)
-          if (s.material == material) pCurrent = &s;
-        if (!pCurrent) {
-          if (pOut->submeshes.size() >= kMaxObjSubmeshes)
-            return fail("more than " + std::to_string(kMaxObjSubmeshes) + " materials");
-          pOut->submeshes.push_back(ObjSubmesh{material, {}});
-          pCurrent = &pOut->submeshes.back();
-        }
-      }
-      std::vector<uint32_t> corners;
+      if (args.size() > kMaxFaceCorners) return fail("a face has at most 64 corners");
+      FaceLine face{nLine, material, {}};
       for (const std::string& c : args) {
         const size_t s1 = c.find('/'), s2 = s1 == std::string::npos ? s1 : c.find('/', s1 + 1);
+        if (s2 != std::string::npos && c.find('/', s2 + 1) != std::string::npos) return fail("'" + c + "' is not a face corner");
         const std::string sp = c.substr(0, s1);
         const std::string st = s1 == std::string::npos ? "" : c.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1);
         const std::string sn = s2 == std::string::npos ? "" : c.substr(s2 + 1);
-        Key k{0, SIZE_MAX, SIZE_MAX};
-        if (!Index(sp, positions.size(), &k.p)) return fail("face index " + sp + " is past the vertex list");
-        if (!st.empty() && !Index(st, uvs.size(), &k.t))
+        std::array<size_t, 3> k{kNone, kNone, kNone};
+        if (!Index(sp, positions.size(), &k[0])) return fail("face index " + sp + " is past the vertex list");
+        if ((s1 != std::string::npos && s2 == std::string::npos && st.empty()) ||
+            (!st.empty() && !Index(st, uvs.size(), &k[1])))
           return fail("texture coordinate index " + st + " is past its list");
-        if (!sn.empty() && !Index(sn, normals.size(), &k.n)) return fail("normal index " + sn + " is past its list");
-        auto it = seen.find(k);
-        if (it == seen.end()) {
-          if (pOut->vertices.size() >= kMaxObjVertices)
-            return fail("more than " + std::to_string(kMaxObjVertices) + " distinct vertices");
-          ObjVertex v{};
-          for (int a = 0; a < 3; ++a) v.afPosition[a] = positions[k.p][a];
-          if (k.n != SIZE_MAX)
-            for (int a = 0; a < 3; ++a) v.afNormal[a] = normals[k.n][a];
-          if (k.t != SIZE_MAX) v.afUv[0] = uvs[k.t][0], v.afUv[1] = uvs[k.t][1];
-          it = seen.emplace(k, static_cast<uint32_t>(pOut->vertices.size())).first;
-          pOut->vertices.push_back(v);
-        }
-        corners.push_back(it->second);
+        if ((s2 != std::string::npos && sn.empty()) || (!sn.empty() && !Index(sn, normals.size(), &k[2])))
+          return fail("normal index " + sn + " is past its list");
+        face.corners.push_back(k);
       }
-      // A triangle with a corner twice covers nothing (the strip could not keep it apart from
-      // its joins): it is left out.
-      for (size_t i = 1; i + 1 < corners.size(); ++i)
-        if (corners[0] != corners[i] && corners[i] != corners[i + 1] && corners[0] != corners[i + 1])
-          pCurrent->triangles.insert(pCurrent->triangles.end(), {corners[0], corners[i], corners[i + 1]});
-    } else if (key == "mtllib" || key == "s" || key == "l") {
-      // Materials are named by the model's description; smoothing groups and lines draw nothing.
+      faces.push_back(std::move(face));
+    } else if (key == "s") {
+      if (args.size() != 1 || (args[0] != "off" && args[0].find_first_not_of("0123456789") != std::string::npos) ||
+          args[0].size() > 9)
+        return fail("want 's GROUP' (a number or 'off')");
+    } else if (key == "mtllib" || key == "l") {
+      // Materials are named by the model's description; lines draw nothing.
+      continue;
     } else {
       return fail("unknown element '" + key + "'");
     }
+    forReader += key;
+    for (const std::string& a : args) forReader += " " + a;
+    forReader += "\n";
+  }
+  nLine = 0;
+  auto failAt = [&](int n, const std::string& why) {
+    nLine = n;
+    return fail(why);
+  };
+  if (faces.empty()) {
+    *pError = name + ": no face";
+    return false;
+  }
+
+  tinyobj::attrib_t attrib;
+  std::vector<tinyobj::shape_t> shapes;
+  std::vector<tinyobj::material_t> materials;
+  std::string warn, err;
+  std::istringstream readerIn(forReader);
+  if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &readerIn, nullptr, false, false)) {
+    *pError = name + ": " + (err.empty() ? std::string("the OBJ reader refused it") : err.substr(0, err.find('\n')));
+    *pOut = ObjMesh{};
+    return false;
+  }
+  // The reader's values and indices are the checked ones.
+  if (attrib.vertices.size() != 3 * positions.size() || attrib.normals.size() != 3 * normals.size() ||
+      attrib.texcoords.size() != 2 * uvs.size()) {
+    *pError = name + ": the OBJ reader read other vertex lists than the text holds";
+    *pOut = ObjMesh{};
+    return false;
+  }
+  auto same = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b)); };
+  for (size_t i = 0; i < positions.size(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      if (!same(attrib.vertices[3 * i + k], positions[i][k])) return failAt(positionLines[i], "the OBJ reader read another value");
+      positions[i][k] = attrib.vertices[3 * i + k];
+    }
+  for (size_t i = 0; i < normals.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      if (!same(attrib.normals[3 * i + k], normals[i][k])) return failAt(normalLines[i], "the OBJ reader read another value");
+      else normals[i][k] = attrib.normals[3 * i + k];
+  for (size_t i = 0; i < uvs.size(); ++i)
+    for (int k = 0; k < 2; ++k)
+      if (!same(attrib.texcoords[2 * i + k], uvs[i][k])) return failAt(uvLines[i], "the OBJ reader read another value");
+      else uvs[i][k] = attrib.texcoords[2 * i + k];
+  // The faces in the text's order, with their smoothing groups.
+  std::vector<uint32_t> smoothing;
+  {
+    size_t f = 0;
+    for (const tinyobj::shape_t& shape : shapes) {
+      const tinyobj::mesh_t& m = shape.mesh;
+      if (m.smoothing_group_ids.size() != m.num_face_vertices.size()) break;
+      size_t at = 0;
+      for (size_t i = 0; i < m.num_face_vertices.size(); ++i, ++f) {
+        const size_t n = m.num_face_vertices[i];
+        if (f >= faces.size() || n != faces[f].corners.size() || at + n > m.indices.size())
+          return failAt(f < faces.size() ? faces[f].nLine : 0, "the OBJ reader read another face");
+        for (size_t c = 0; c < n; ++c) {
+          const tinyobj::index_t& x = m.indices[at + c];
+          const std::array<size_t, 3>& k = faces[f].corners[c];
+          auto index = [](int i) { return i < 0 ? kNone : static_cast<size_t>(i); };
+          if (index(x.vertex_index) != k[0] || index(x.texcoord_index) != k[1] || index(x.normal_index) != k[2])
+            return failAt(faces[f].nLine, "the OBJ reader read another face");
+        }
+        at += n;
+        smoothing.push_back(m.smoothing_group_ids[i]);
+      }
+    }
+    if (smoothing.size() != faces.size()) {
+      *pError = name + ": the OBJ reader read " + std::to_string(smoothing.size()) + " faces of " +
+                std::to_string(faces.size());
+      *pOut = ObjMesh{};
+      return false;
+    }
+  }
+  for (const PointLine& p : points)
+    pOut->points[p.name] = {positions[p.nAt][0], positions[p.nAt][1], positions[p.nAt][2]};
+
+  // Each face: repeated corners dropped, its area vector (twice its area along its normal), then
+  // its triangles. A face of no area covers nothing and is left out.
+  auto pos = [&](size_t i) { return Vec3{positions[i][0], positions[i][1], positions[i][2]}; };
+  std::vector<Vec3> faceArea(faces.size());
+  std::vector<bool> faceKept(faces.size(), false);
+  std::map<std::pair<uint32_t, size_t>, Vec3> smoothSums;  // (group, position): the faces' areas
+  for (size_t f = 0; f < faces.size(); ++f) {
+    auto& c = faces[f].corners;
+    for (size_t i = 0; i < c.size() && c.size() > 1;) {
+      if (c[i][0] == c[(i + 1) % c.size()][0]) c.erase(c.begin() + static_cast<std::ptrdiff_t>(i));
+      else ++i;
+    }
+    if (c.size() < 3) continue;
+    Vec3 area{0, 0, 0};
+    for (size_t i = 0; i < c.size(); ++i) {
+      const Vec3 a = pos(c[i][0]), b = pos(c[(i + 1) % c.size()][0]);
+      const Vec3 x = Cross(a, b);
+      for (int k = 0; k < 3; ++k) area[k] += x[k];
+    }
+    double maxSide = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+      const Vec3 d = Sub(pos(c[i][0]), pos(c[(i + 1) % c.size()][0]));
+      maxSide = std::max(maxSide, Dot(d, d));
+    }
+    if (Dot(area, area) <= maxSide * maxSide * 1e-18) continue;
+    faceArea[f] = area;
+    faceKept[f] = true;
+    if (smoothing[f] != 0)
+      for (const auto& k : c)
+        if (k[2] == kNone) {
+          Vec3& sum = smoothSums[{smoothing[f], k[0]}];
+          for (int a = 0; a < 3; ++a) sum[a] += area[a];
+        }
+  }
+  auto unit = [](const Vec3& v, const Vec3& fallback) {
+    double l = std::sqrt(Dot(v, v));
+    const Vec3& u = l > 0 ? v : fallback;
+    l = std::sqrt(Dot(u, u));
+    return std::array<float, 3>{static_cast<float>(u[0] / l), static_cast<float>(u[1] / l), static_cast<float>(u[2] / l)};
+  };
+  // A vertex is its position, its coordinate and where its normal comes from: a given normal, a
+  // smoothing group or its own face.
+  struct Key {
+    size_t p, t, nKind, n;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return k.p * 1000003u ^ k.t * 10007u ^ k.nKind * 101u ^ k.n; }
+  };
+  std::unordered_map<Key, uint32_t, KeyHash> seen;
+  for (size_t f = 0; f < faces.size(); ++f) {
+    if (!faceKept[f]) continue;
+    const FaceLine& face = faces[f];
+    std::vector<Vec3> corners;
+    for (const auto& k : face.corners) corners.push_back(pos(k[0]));
+    std::vector<std::array<size_t, 3>> triangles;
+    if (!EarClip(corners, faceArea[f], &triangles)) return failAt(face.nLine, "the face crosses itself");
+    ObjSubmesh* pCurrent = nullptr;
+    for (ObjSubmesh& s : pOut->submeshes)
+      if (s.material == face.material) pCurrent = &s;
+    if (!pCurrent) {
+      if (pOut->submeshes.size() >= kMaxObjSubmeshes)
+        return failAt(face.nLine, "more than " + std::to_string(kMaxObjSubmeshes) + " materials");
+      pOut->submeshes.push_back(ObjSubmesh{face.material, {}});
+      pCurrent = &pOut->submeshes.back();
+    }
+    std::vector<uint32_t> ids;
+    for (const auto& k : face.corners) {
+      Key key{k[0], k[1], 0, k[2]};
+      if (k[2] == kNone) key = smoothing[f] ? Key{k[0], k[1], 1, smoothing[f]} : Key{k[0], k[1], 2, f};
+      auto it = seen.find(key);
+      if (it == seen.end()) {
+        if (pOut->vertices.size() >= kMaxObjVertices)
+          return failAt(face.nLine, "more than " + std::to_string(kMaxObjVertices) + " distinct vertices");
+        ObjVertex v{};
+        for (int a = 0; a < 3; ++a) v.afPosition[a] = positions[k[0]][a];
+        std::array<float, 3> n;
+        if (key.nKind == 0) n = unit(Vec3{normals[k[2]][0], normals[k[2]][1], normals[k[2]][2]}, faceArea[f]);
+        else if (key.nKind == 1) n = unit(smoothSums[{smoothing[f], k[0]}], faceArea[f]);
+        else n = unit(faceArea[f], faceArea[f]);
+        for (int a = 0; a < 3; ++a) v.afNormal[a] = n[a];
+        // OBJ counts v up from the image's lower edge; the image's first row is its top.
+        if (k[1] != kNone) v.afUv[0] = uvs[k[1]][0], v.afUv[1] = 1.0f - uvs[k[1]][1];
+        it = seen.emplace(key, static_cast<uint32_t>(pOut->vertices.size())).first;
+        pOut->vertices.push_back(v);
+      }
+      ids.push_back(it->second);
+    }
+    for (const auto& t : triangles)
+      if (ids[t[0]] != ids[t[1]] && ids[t[1]] != ids[t[2]] && ids[t[0]] != ids[t[2]])
+        pCurrent->triangles.insert(pCurrent->triangles.end(), {ids[t[0]], ids[t[1]], ids[t[2]]});
   }
   std::erase_if(pOut->submeshes, [](const ObjSubmesh& m) { return m.triangles.empty(); });
   if (pOut->submeshes.empty()) {

@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
+
+#include <squish.h>
 
 #include "AssetFiles.h"
 #include "render/CompressBlocks.h"
@@ -17,6 +20,10 @@ namespace {
 constexpr size_t kMaxListBytes = 1u << 20;
 constexpr size_t kMaxPngBytes = 64u << 20;
 constexpr size_t kMaxTextures = 4096;
+// A list's bounds: the texels of its images' first levels (two 4096 x 4096 images) and the bytes
+// of its image block, whatever the lines repeat.
+constexpr uint64_t kMaxListTexels = 2ull * 4096 * 4096;
+constexpr uint64_t kMaxListImageBytes = 256ull << 20;
 
 uint32_t FullChain(uint32_t w, uint32_t h) {
   uint32_t n = 1;
@@ -58,24 +65,6 @@ void Block(const RgbaImage& a, uint32_t bx, uint32_t by, uint8_t* pOut) {
     }
 }
 
-// The colour half of an encoded block as a DXT1 block: the four-colour mode needs the first end
-// point above the second, so equal or swapped end points are put right.
-void ColourToDxt1(const uint8_t* pColour, uint8_t* pOut) {
-  uint16_t c0 = static_cast<uint16_t>(pColour[0] | pColour[1] << 8), c1 = static_cast<uint16_t>(pColour[2] | pColour[3] << 8);
-  uint32_t idx = static_cast<uint32_t>(pColour[4] | pColour[5] << 8 | pColour[6] << 16 | pColour[7] << 24);
-  if (c0 < c1) {
-    std::swap(c0, c1);
-    idx ^= 0x55555555u;  // 0 <-> 1, 2 <-> 3
-  } else if (c0 == c1) {
-    idx = 0;
-  }
-  pOut[0] = static_cast<uint8_t>(c0);
-  pOut[1] = static_cast<uint8_t>(c0 >> 8);
-  pOut[2] = static_cast<uint8_t>(c1);
-  pOut[3] = static_cast<uint8_t>(c1 >> 8);
-  for (int i = 0; i < 4; ++i) pOut[4 + i] = static_cast<uint8_t>(idx >> (8 * i));
-}
-
 // An interpolated-alpha block: end points the block's largest and smallest alpha (eight-value
 // mode), each texel the nearest of the eight.
 void AlphaBlock(const uint8_t* pPixels, uint8_t* pOut) {
@@ -115,7 +104,7 @@ bool Number(const std::string& s, uint32_t* pOut) {
 }  // namespace
 
 bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t nLevels, const std::string& name,
-                   QtxrTexture* pOut, std::string* pError) {
+                   QtxrTexture* pOut, std::string* pError, ColourFit fit) {
   const bool bDxt1 = format == "DXT1", bDxt5 = format == "DXT5";
   if (!bDxt1 && !bDxt5 && format != "A8R8G8B8") {
     *pError = name + ": unknown texture format '" + format + "' (A8R8G8B8, DXT1 or DXT5)";
@@ -157,11 +146,14 @@ bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t n
       for (uint32_t bx = 0; bx < bw; ++bx) {
         uint8_t px[64], enc[16], out[16];
         Block(level, bx, by, px);
-        CBlockCompressor::CompressBlockDxt3(px, enc, CBlockCompressor::FLAG_RGBA);
         if (bDxt1) {
-          ColourToDxt1(enc + 8, out);
+          // Opaque colour: alpha is not DXT1's, so no texel takes the transparent code.
+          for (int i = 0; i < 16; ++i) px[4 * i + 3] = 255;
+          squish::Compress(px, out, squish::kDxt1 | (fit == ColourFit::kCluster ? squish::kColourClusterFit
+                                                                                 : squish::kColourRangeFit));
           t.texels.insert(t.texels.end(), out, out + 8);
         } else {
+          CBlockCompressor::CompressBlockDxt3(px, enc, CBlockCompressor::FLAG_RGBA);
           AlphaBlock(px, out);
           std::copy_n(enc + 8, 8, out + 8);
           t.texels.insert(t.texels.end(), out, out + 16);
@@ -174,12 +166,14 @@ bool EncodeTexture(const RgbaImage& image, const std::string& format, uint32_t n
 }
 
 bool ReadTextureList(const std::string& listPath, const std::string& text, std::vector<QtxrTexture>* pOut,
-                     std::string* pError) {
+                     std::string* pError, std::vector<int>* pLines, ColourFit fit) {
   const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
   std::istringstream in(text);
   std::string line;
   int nLine = 0;
+  uint64_t nTexels = 0, nBytes = 0;
   pOut->clear();
+  if (pLines) pLines->clear();
   while (std::getline(in, line)) {
     ++nLine;
     const std::string where = listPath + ":" + std::to_string(nLine) + ": ";
@@ -213,24 +207,51 @@ bool ReadTextureList(const std::string& listPath, const std::string& text, std::
     const std::string path = (folder / file).string();
     Bytes png;
     RgbaImage image;
-    if (!ReadFileBytes(path, kMaxPngBytes, &png, pError) || !ReadPngRgba(png.data(), png.size(), path, &image, pError)) {
+    if (!ReadFileBytes(path, kMaxPngBytes, &png, pError)) {
       *pError = where + *pError;
       return false;
     }
+    // The image's size from its header before it is decoded: the list's texels are bounded.
+    if (png.size() >= 24 && std::memcmp(png.data() + 12, "IHDR", 4) == 0) {
+      auto be32 = [&](size_t at) {
+        return uint64_t{png[at]} << 24 | uint64_t{png[at + 1]} << 16 | uint64_t{png[at + 2]} << 8 | png[at + 3];
+      };
+      const uint64_t w = be32(16), h = be32(20);
+      if (w <= kMaxImageSide && h <= kMaxImageSide && nTexels + w * h > kMaxListTexels) {
+        *pError = where + "the list's images pass " + std::to_string(kMaxListTexels) +
+                  " texels (two of 4096 x 4096; " + file + " is " + std::to_string(w) + " x " + std::to_string(h) + ")";
+        return false;
+      }
+    }
+    if (!ReadPngRgba(png.data(), png.size(), path, &image, pError)) {
+      *pError = where + *pError;
+      return false;
+    }
+    nTexels += uint64_t{image.nWidth} * image.nHeight;
+    if (nTexels > kMaxListTexels) {
+      *pError = where + "the list's images pass " + std::to_string(kMaxListTexels) + " texels (two of 4096 x 4096)";
+      return false;
+    }
     const uint32_t nId = t.nId;
-    if (!EncodeTexture(image, format, nLevels, where + path, &t, pError)) return false;
+    if (!EncodeTexture(image, format, nLevels, where + path, &t, pError, fit)) return false;
     t.nId = nId;
+    nBytes += t.texels.size();
+    if (nBytes > kMaxListImageBytes) {
+      *pError = where + "the list's image block passes " + std::to_string(kMaxListImageBytes >> 20) + " MiB";
+      return false;
+    }
     pOut->push_back(std::move(t));
+    if (pLines) pLines->push_back(nLine);
   }
   return true;
 }
 
-int ImportTextures(const char* pszList, const char* pszPack, const char* pszData) {
+int ImportTextures(const char* pszList, const char* pszPack, const char* pszData, ColourFit fit) {
   std::string error;
   Bytes list;
   std::vector<QtxrTexture> textures;
   if (!ReadFileBytes(pszList, kMaxListBytes, &list, &error) ||
-      !ReadTextureList(pszList, std::string(list.begin(), list.end()), &textures, &error)) {
+      !ReadTextureList(pszList, std::string(list.begin(), list.end()), &textures, &error, nullptr, fit)) {
     std::fprintf(stderr, "assetimport: %s\n", error.c_str());
     return 2;
   }

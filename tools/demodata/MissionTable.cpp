@@ -2,7 +2,8 @@
 // information-table package from its text form.
 //   missiontable <missions.txt> <out>
 //   missiontable --aircraft <aircraft.txt> <out>
-//   missiontable --tree <tree.txt> <out>      (the mission's parameter tree, MissionTree.cpp)
+//   missiontable --tree <tree.txt> <out> [<models.txt>]  (the mission's parameter tree, MissionTree.cpp;
+//                                             with its model set's description the model lines are checked)
 //   missiontable --flight <out>               (the default flight record as a layout-B blob)
 //   missiontable --hud <folder>               (the mission's HUD layout package, HudLayout.cpp)
 //   missiontable --cockpit <out>              (the demo aircraft's cockpit pass, CockpitPass.cpp)
@@ -191,7 +192,8 @@ int WriteMoviePack(const char* pszText, const char* pszOut) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--movies") == 0) return WriteMoviePack(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--aircraft") == 0) return WriteAircraftTable(argv[2], argv[3]);
-  if (argc == 4 && std::strcmp(argv[1], "--tree") == 0) return WriteMissionTree(argv[2], argv[3]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--tree") == 0)
+    return WriteMissionTree(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc == 3 && std::strcmp(argv[1], "--flight") == 0) return WriteDefaultFlightBlob(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--hud") == 0) return WriteHudLayout(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "--radio") == 0) return WriteRadioData(argv[2], argv[3], argv[4]);

@@ -57,6 +57,8 @@
 #include <vector>
 
 #include "core/NameHash.h"
+#include "AssetFiles.h"
+#include "demodata/ModelSet.h"
 #include "game/flight/FlightParameterWriter.h"
 #include "game/flight/FlightParameters.h"
 #include "paramtree/PackedTree.h"
@@ -103,6 +105,7 @@ struct Unit {
   int32_t nPathGroup = -1, nPath = -1;
   float fPathSpeed = 0;
   uint32_t uModel = 0;
+  int nEngageLine = 0, nModelLine = 0;  // the lines that gave them, for the messages
 };
 
 constexpr size_t kHeaderBytes = 542;
@@ -276,7 +279,7 @@ Node DestroyedFlagNode(const std::string& name, uint32_t uUnit) {
 
 }  // namespace
 
-int WriteMissionTree(const char* pszIn, const char* pszOut) {
+int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModels) {
   std::ifstream in(pszIn);
   if (!in) {
     std::fprintf(stderr, "missiontable: cannot read %s\n", pszIn);
@@ -391,6 +394,7 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
       }
       units.back().nEngageUnit = nTarget;
       units.back().fEngageDistance = fDistance;
+      units.back().nEngageLine = nLine;
       continue;
     }
     if (key == "path") {
@@ -416,6 +420,7 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
         return 1;
       }
       units.back().uModel = static_cast<uint32_t>(nModel);
+      units.back().nModelLine = nLine;
       continue;
     }
     if (key == "weapon") {
@@ -495,6 +500,24 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
     std::fprintf(stderr, "missiontable: %s: %zu units, at most 309\n", pszIn, units.size());
     return 1;
   }
+  // An order must name a unit of the tree, a model line a model of the set: else the fighter never
+  // attacks, the unit draws nothing.
+  for (const Unit& u : units)
+    if (u.nEngageUnit >= 0 && static_cast<size_t>(u.nEngageUnit) >= units.size()) {
+      std::fprintf(stderr, "missiontable: %s line %d: engage names unit %d; the tree has units 0 to %zu\n", pszIn,
+                   u.nEngageLine, u.nEngageUnit, units.size() - 1);
+      return 1;
+    }
+  if (pszModels) {
+    std::vector<demomodels::Model> models;
+    if (!demomodels::ReadModels(pszModels, &models)) return 1;
+    for (const Unit& u : units)
+      if (u.uModel >= models.size()) {
+        std::fprintf(stderr, "missiontable: %s line %d: model %u is past the model set %s (models 0 to %zu)\n", pszIn,
+                     u.nModelLine, u.uModel, pszModels, models.size() - 1);
+        return 1;
+      }
+  }
   const uint16_t uCount = static_cast<uint16_t>(units.size());
   // One phase group for each flag group: its flag count at 0, its unit count at 2 (all units in
   // the first).
@@ -522,10 +545,9 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
     root.kids.push_back(Node{{uPhases}, std::move(phases)});
   }
   const std::vector<uint8_t> out = paramtree::Emit(root);
-  std::ofstream file(pszOut, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  if (!file) {
-    std::fprintf(stderr, "missiontable: cannot write %s\n", pszOut);
+  std::string error;
+  if (!assets::WriteFilesWhole({{pszOut, &out}}, &error)) {
+    std::fprintf(stderr, "missiontable: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -238,6 +238,7 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
         const unsigned long u = std::strtoul(flags.c_str(), &pEnd, 0);
         bOk = *pEnd == '\0' && u <= 0xFFFFFFFFul && m.name.size() < 64 && pOut->size() < 99;
         m.uListFlags = static_cast<uint32_t>(u);
+        m.source = pszSource;
         if (bOk) pOut->push_back(m);
       }
     } else if (key == "mesh" && !pOut->empty() && pOut->back().mesh.empty()) {
@@ -255,6 +256,7 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
         const unsigned long u = std::strtoul(id.c_str(), &pEnd, 0);
         bOk = *pEnd == '\0' && u != 0 && u <= 0xFFFFFFFFul && !pOut->back().textureIds.count(mat);
         if (bOk) pOut->back().textureIds[mat] = static_cast<uint32_t>(u);
+        if (bOk) pOut->back().textureLines[mat] = nLine;
       }
     } else if (key == "effect" && !pOut->empty()) {
       Effect e;
@@ -300,14 +302,26 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
   return true;
 }
 
+// The texture ids the packs written so far hold: the pack's list and line of each.
+using HeldIds = std::map<uint32_t, std::string>;
+
+static std::string Hex(uint32_t u) {
+  char s[16];
+  std::snprintf(s, sizeof s, "0x%08X", u);
+  return s;
+}
+
 // The model's mesh image (from its OBJ file, or its box) and its texture pack (the pack with its
 // images behind it, as one item); the effects' named points resolved. False with a message.
-static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures) {
+static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHeld) {
   std::string error;
+  auto at = [&](const std::string& material) { return m->source + ":" + std::to_string(m->textureLines[material]) + ": "; };
   if (m->mesh.empty()) {
     *pMesh = MeshImage(*m);
     for (const Effect& e : m->effects)
       if (!e.point.empty()) error = m->name + ": the point '" + e.point + "' needs a mesh";
+    if (!m->textureIds.empty())
+      error = at(m->textureIds.begin()->first) + "the texture line sets nothing: the model " + m->name + " has no mesh";
   } else {
     assets::Bytes text;
     assets::ObjMesh obj;
@@ -336,15 +350,45 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures) {
         }
         for (int k = 0; k < 3; ++k) e.afOffset[k] = it->second[k];
       }
+      // A texture line for a material the mesh does not have would set nothing.
+      for (const auto& [material, id] : m->textureIds) {
+        if (!error.empty()) break;
+        bool bFound = false;
+        std::string names;
+        for (const assets::ObjSubmesh& s : obj.submeshes) {
+          bFound = bFound || s.material == material;
+          names += (names.empty() ? "" : ", ") + s.material;
+        }
+        if (!bFound)
+          error = at(material) + "the texture line sets nothing: " + m->mesh + " has no material '" + material +
+                  "' (its materials: " + names + ")";
+      }
     }
   }
   if (error.empty() && !m->textures.empty()) {
     assets::Bytes list;
     std::vector<QtxrTexture> t;
     Bytes pack, images;
+    std::vector<int> lines;
     if (assets::ReadFileBytes(m->textures, 1u << 20, &list, &error) &&
-        assets::ReadTextureList(m->textures, std::string(list.begin(), list.end()), &t, &error)) {
-      if (!BuildQtxrPack(t, &pack, &images)) error = m->textures + ": the textures do not make a pack";
+        assets::ReadTextureList(m->textures, std::string(list.begin(), list.end()), &t, &error, &lines)) {
+      // Texture ids are global: an id another pack holds would draw that pack's image.
+      for (size_t i = 0; i < t.size() && error.empty(); ++i) {
+        const std::string here = m->textures + ":" + std::to_string(lines[i]);
+        auto [it, bNew] = pHeld->emplace(t[i].nId, here);
+        if (!bNew && it->second.rfind(m->textures + ":", 0) != 0)
+          error = here + ": texture id " + Hex(t[i].nId) + " is held by another pack too (" + it->second + ")";
+      }
+      // A texture line naming an id its own pack lacks would set nothing.
+      for (const auto& [material, id] : m->textureIds) {
+        if (!error.empty()) break;
+        bool bFound = false;
+        for (const QtxrTexture& x : t) bFound = bFound || x.nId == id;
+        if (!bFound)
+          error = at(material) + "the texture line sets nothing: texture id " + Hex(id) + " is not in the model's pack " +
+                  m->textures;
+      }
+      if (error.empty() && !BuildQtxrPack(t, &pack, &images)) error = m->textures + ": the textures do not make a pack";
       pack.insert(pack.end(), images.begin(), images.end());
       *pTextures = std::move(pack);
     }
@@ -358,15 +402,43 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures) {
 
 // Writes model m's package (mesh, skeleton, collision, its texture pack when it has one, the
 // descriptor table last) into the folder at.
-static bool WriteModelPackage(Model* m, uint32_t uFlags, const std::filesystem::path& at) {
+static bool WriteModelPackage(Model* m, uint32_t uFlags, const std::filesystem::path& at, HeldIds* pHeld,
+                              bool* pRefused) {
   Bytes mesh, textures;
-  if (!ImportedParts(m, &mesh, &textures)) return false;
+  if (!ImportedParts(m, &mesh, &textures, pHeld)) return *pRefused = true, false;
   const bool bTextures = !m->textures.empty();
   return demodata::WriteFileBytes(at / "00", mesh) && demodata::WriteFileBytes(at / "01", OneNodeSkeleton()) &&
          demodata::WriteFileBytes(at / "02", CollisionBox(m->box)) &&
          (!bTextures || demodata::WriteFileBytes(at / "03", textures)) &&
          demodata::WriteFileBytes(at / (bTextures ? "04" : "03"), Descriptors(uFlags, bTextures));
 }
+
+// A folder tree written whole or not at all: filled under a temporary name beside the target,
+// then put in the old tree's place.
+class WholeTree {
+public:
+  explicit WholeTree(const char* pszOut)
+      : m_root(pszOut), m_temp(std::string(pszOut) + ".part") {
+    std::error_code ec;
+    std::filesystem::remove_all(m_temp, ec);
+  }
+  ~WholeTree() {
+    std::error_code ec;
+    if (!m_bDone) std::filesystem::remove_all(m_temp, ec);
+  }
+  const std::filesystem::path& Temp() const { return m_temp; }
+  bool Commit() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+    std::filesystem::rename(m_temp, m_root, ec);
+    m_bDone = !ec;
+    return m_bDone;
+  }
+
+private:
+  std::filesystem::path m_root, m_temp;
+  bool m_bDone = false;
+};
 
 int WriteAircraftModel(const char* pszSource, const char* pszOut) {
   std::vector<Model> models;
@@ -377,13 +449,16 @@ int WriteAircraftModel(const char* pszSource, const char* pszOut) {
   }
   Model& m = models[0];
   std::error_code ec;
-  const std::filesystem::path root(pszOut);
-  std::filesystem::remove_all(root, ec);
+  WholeTree tree(pszOut);
+  const std::filesystem::path& root = tree.Temp();
   std::filesystem::create_directories(root / "00", ec);
   const bool bExtra = !m.effects.empty();
-  bool bOk = !ec && WriteModelPackage(&m, m.uListFlags | (bExtra ? 0x100u : 0u), root / "01");
+  HeldIds held;
+  bool bRefused = false;
+  bool bOk = !ec && WriteModelPackage(&m, m.uListFlags | (bExtra ? 0x100u : 0u), root / "01", &held, &bRefused);
   if (bOk && bExtra) bOk = demodata::WriteFileBytes(root / "02" / "00", EffectBlock(m.effects));
-  if (!bOk) {
+  if (bRefused) return 1;
+  if (!bOk || !tree.Commit()) {
     std::fprintf(stderr, "missiontable: cannot write the aircraft model under %s\n", pszOut);
     return 1;
   }
@@ -393,9 +468,8 @@ int WriteAircraftModel(const char* pszSource, const char* pszOut) {
 int WriteModelSet(const char* pszSource, const char* pszOut) {
   std::vector<Model> models;
   if (!ReadModels(pszSource, &models)) return 1;
-  std::error_code ec;
-  const std::filesystem::path root(pszOut);
-  std::filesystem::remove_all(root, ec);
+  WholeTree tree(pszOut);
+  const std::filesystem::path& root = tree.Temp();
   // Extra packages follow the models' packages, one for each model with effect points.
   std::vector<uint32_t> extra(models.size(), 0);
   uint32_t nNext = static_cast<uint32_t>(models.size()) + 1;
@@ -403,18 +477,21 @@ int WriteModelSet(const char* pszSource, const char* pszOut) {
     if (!models[i].effects.empty()) extra[i] = nNext++;
   const bool bExtra = nNext > models.size() + 1;
   bool bOk = demodata::WriteFileBytes(root / "00", SetIndex(models.size(), bExtra ? &extra : nullptr));
+  HeldIds held;
+  bool bRefused = false;
   for (size_t i = 0; bOk && i < models.size(); ++i) {
-    char name[8];
+    char name[24];
     std::snprintf(name, sizeof name, "%02zu", i + 1);
     const std::filesystem::path at = root / name;
     const uint32_t uFlags = models[i].uListFlags | (extra[i] ? 0x100u : 0u);
-    bOk = WriteModelPackage(&models[i], uFlags, at);
+    bOk = WriteModelPackage(&models[i], uFlags, at, &held, &bRefused);
     if (bOk && extra[i]) {
       std::snprintf(name, sizeof name, "%02u", extra[i]);
       bOk = demodata::WriteFileBytes(root / name / "00", EffectBlock(models[i].effects));
     }
   }
-  if (!bOk) {
+  if (bRefused) return 1;
+  if (!bOk || !tree.Commit()) {
     std::fprintf(stderr, "missiontable: cannot write the model set under %s\n", pszOut);
     return 1;
   }

@@ -36,6 +36,9 @@ struct Model {
   std::string mesh;
   std::map<std::string, uint32_t> textureIds;
   std::string textures;
+  // Where the description says so, for the messages: the source's "texture" lines by material.
+  std::string source;
+  std::map<std::string, int> textureLines;
 };
 
 // The mesh image of a box: one group, one submesh (a strip of its six faces, 16-byte positions),
@@ -59,7 +62,10 @@ Bytes EffectBlock(const std::vector<Effect>& effects);
 // Reads the text source; false (with a message on standard error) on a bad line. Its "mesh" and
 // "textures" files are named relative to the source's folder.
 bool ReadModels(const char* pszSource, std::vector<Model>* pOut);
-// Writes the model set as a folder tree under pszOut; 0 on success.
+// Writes the model set as a folder tree under pszOut; 0 on success. A texture line that sets
+// nothing (a material the mesh lacks, an id the model's own pack lacks) or a texture id two packs
+// hold is refused with its file and line. The tree is written under a temporary name and renamed
+// when whole: a failure leaves the old tree as it was.
 int WriteModelSet(const char* pszSource, const char* pszOut);
 // Writes the model set of an aircraft package (its item 0) from a source of one model: 00 its
 // texture package (empty: the model carries its own pack), 01 its model package, 02 its extra

@@ -98,12 +98,12 @@ if(NOT rc EQUAL 0)
 endif()
 # The mission parameter tree from mission_tree.txt gives the item mission_tree.bin.
 execute_process(COMMAND "${MISSIONTABLE}" --tree "${SOURCE}/mission_tree.txt" "${WORK}/gen/mission_tree.bin"
-                RESULT_VARIABLE rc)
+                        "${SOURCE}/models.txt" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --tree failed (${rc})")
 endif()
 # Campaign mission 2's tree from strike_tree.txt gives the item strike_tree.bin.
-missiontable(--tree "${SOURCE}/strike_tree.txt" "${WORK}/gen/strike_tree.bin")
+missiontable(--tree "${SOURCE}/strike_tree.txt" "${WORK}/gen/strike_tree.bin" "${SOURCE}/strike_models.txt")
 # The online room's mission tree from online_tree.txt gives the item online_tree.bin.
 missiontable(--tree "${SOURCE}/online_tree.txt" "${WORK}/gen/online_tree.bin")
 # Its flight paths from strike_paths.txt give the items strike_paths.bin and strike_path_keys.bin.

@@ -141,6 +141,10 @@ bool BuildQtxrPack(const std::vector<QtxrTexture>& textures, std::vector<uint8_t
     pack.insert(pack.end(), e.begin(), e.end());
   }
   // Image offsets as if the images followed the entries; the block holds them from its start.
+  // Each is a 32-bit word: a block they would pass is refused, not wrapped.
+  uint64_t nEnd = pack.size();
+  for (const std::vector<uint8_t>& image : images) nEnd += image.size();
+  if (nEnd > 0xFFFFFFFFull) return false;
   data.clear();
   for (size_t i = 0; i < textures.size(); ++i) {
     Put32(pack, at[i] + 0x20, static_cast<uint32_t>(pack.size() + data.size() - at[i]));

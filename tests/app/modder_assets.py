@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""A modder's own enemy model, made as a modelling tool writes it, and what its frame must show.
+  modder_assets.py make <copied data/demo>
+      writes assets/modder.obj (a 40 m x 40 m plate, 2 m thick, shaped as a U: its front and back
+      faces are concave eight-corner polygons; texture coordinates mapped by height, v up as OBJ
+      has it; no normals), assets/modder_skin.png (its top half magenta, its bottom half yellow)
+      and assets/modder.textures.txt, and gives the model set's enemy fighter that mesh and pack.
+      It also writes missile_launch.wav beside weapons.cues.txt: the modder's own launch sound (a
+      2500 Hz tone of 0.4 s, 16-bit stereo in the extensible header form, as sound editors write
+      it), which takes the generated sound's place.
+  modder_assets.py check <frame.png>
+      the frame must show the plate upright: the magenta (the image's top) above the yellow (its
+      bottom), side by side, each at least 30 pixels, and the U's notch open.
+  modder_assets.py tone <mix.wav> <run.log>
+      the mix must carry the modder's tone from the player's shot on: over the 24 passes from the
+      shot's frame, the tone's power at least 1000 times that of the 24 passes before it, its
+      amplitude at least 2000 (the generated launch sound has little of that frequency)."""
+import math
+import os
+import re
+import struct
+import sys
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from hud_text_pixels import read_png  # noqa: E402
+
+# The U, counter-clockwise in (x, y): its notch opens upwards.
+OUTLINE = [(-20, -20), (20, -20), (20, 20), (8, 20), (8, 0), (-8, 0), (-8, 20), (-20, 20)]
+MAGENTA, YELLOW = (255, 0, 255), (255, 255, 0)
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    raw = b"".join(b"\0" + r for r in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def make(folder):
+    assets = os.path.join(folder, "assets")
+    lines = ["# A modder's plate: written as a modelling tool would (v up, no normals, concave faces)."]
+    faces = []
+
+    def corner(x, y, z):
+        lines.append("v %g %g %g" % (x, y, z))
+        lines.append("vt %g %g" % ((x + 20) / 40.0, (y + 20) / 40.0))
+        return len([l for l in lines if l.startswith("v ")])
+
+    front = [corner(x, y, -1) for x, y in OUTLINE]  # seen from -z: clockwise
+    back = [corner(x, y, 1) for x, y in OUTLINE]
+    faces.append(list(reversed(front)))
+    faces.append(back)
+    n = len(OUTLINE)
+    for i in range(n):
+        j = (i + 1) % n
+        faces.append([front[i], front[j], back[j], back[i]])
+    lines.append("usemtl skin")
+    # A long face goes on over a continued line, as some tools write them.
+    for f in faces:
+        corners = ["%d/%d" % (k, k) for k in f]
+        if len(corners) > 4:
+            lines.append("f " + " ".join(corners[:4]) + " \\")
+            lines.append("  " + " ".join(corners[4:]))
+        else:
+            lines.append("f " + " ".join(corners))
+    with open(os.path.join(assets, "modder.obj"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    rows = [bytes(MAGENTA if y < 32 else YELLOW) * 64 for y in range(64)]
+    write_png(os.path.join(assets, "modder_skin.png"), 64, 64, rows)
+    with open(os.path.join(assets, "modder.textures.txt"), "w") as f:
+        f.write("0x21000051 modder_skin.png DXT1\n")
+    path = os.path.join(folder, "models.txt")
+    text = open(path).read()
+    enemy = text.index("model enemy_fighter")
+    head, tail = text[:enemy], text[enemy:]
+    tail = tail.replace("box 0 0 0 6 1.5 7.5\n", "box 0 0 0 20 20 1\n", 1)
+    tail = tail.replace("mesh assets/enemy.obj\n", "mesh assets/modder.obj\n", 1)
+    tail = tail.replace("textures assets/enemy.textures.txt\n", "textures assets/modder.textures.txt\n", 1)
+    tail = tail.replace("texture hull 0x21000011\n", "texture skin 0x21000051\n", 1)
+    if "modder.obj" not in tail or "texture skin" not in tail:
+        sys.exit("FAILED: the enemy fighter's lines in models.txt are not as expected")
+    open(path, "w").write(head + tail)
+    write_wav(os.path.join(folder, "missile_launch.wav"))
+
+
+TONE_HZ = 2500.0
+
+
+def write_wav(path):
+    rate, n = 48000, 19200
+    data = b"".join(struct.pack("<hh", v, v) for v in
+                    (int(12000 * math.sin(2 * math.pi * TONE_HZ * i / rate)) for i in range(n)))
+    guid = bytes([1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
+    fmt = struct.pack("<HHIIHHHHI", 0xFFFE, 2, rate, rate * 4, 4, 16, 22, 16, 3) + guid
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
+def goertzel(samples, rate, hz):
+    w = 2 * math.pi * hz / rate
+    k, s1, s2 = 2 * math.cos(w), 0.0, 0.0
+    for v in samples:
+        s1, s2 = v + k * s1 - s2, s1
+    return s1 * s1 + s2 * s2 - k * s1 * s2
+
+
+def tone(mix, log):
+    first, per, frame, fired = None, None, 0, None
+    for line in open(log, errors="replace"):
+        m = re.match(r"^\[win32\] frame (\d+) pumped", line)
+        if m:
+            frame = int(m.group(1))
+            continue
+        m = re.search(r"^\[xaudio2\] mix written to .*, (\d+) frames a pass, the first at window frame (\d+)", line)
+        if m:
+            per, first = int(m.group(1)), int(m.group(2))
+        if fired is None and re.search(r"^event: frame \d+ fired .* by obj 0 ", line):
+            fired = frame
+    if first is None or fired is None:
+        sys.exit("FAILED: the log has no mix line or no shot")
+    with open(mix, "rb") as f:
+        data = f.read()
+    at = data.index(b"data") + 8
+    samples = struct.unpack("<%dh" % ((len(data) - at) // 2), data[at:at + (len(data) - at) // 2 * 2])
+    left = samples[0::2]
+    p0 = fired - first
+
+    def power(a, b):
+        seg = left[max(0, a * per):max(0, b * per)]
+        return goertzel(seg, 48000, TONE_HZ) / max(1, len(seg)) ** 2
+
+    # A sine of amplitude A gives A * A / 4 here.
+    before, after = power(p0 - 24, p0), power(p0, p0 + 24)
+    amplitude = 2 * math.sqrt(after)
+    print("tone: %.3g before the shot, %.3g after (window frame %d; amplitude %.0f)" %
+          (before, after, fired, amplitude))
+    if not after > 1000 * before or amplitude < 2000:
+        sys.exit("FAILED: the modder's launch sound is not in the mix after the shot")
+    print("ok: the modder's launch sound plays in the mix")
+
+
+def check(png):
+    width, height, rows = read_png(png)
+    found = {"magenta": [], "yellow": []}
+    for y in range(height):
+        row = rows[y]
+        for x in range(width):
+            r, g, b = row[3 * x:3 * x + 3]
+            if min(r, b) > 2 * g + 40:
+                found["magenta"].append((x, y))
+            elif min(r, g) > 2 * b + 40 and abs(r - g) < 60:
+                found["yellow"].append((x, y))
+    centre = {}
+    for name, points in found.items():
+        if len(points) < 30:
+            sys.exit("FAILED: %d %s pixels in %s (the plate's %s half)" %
+                     (len(points), name, png, "top" if name == "magenta" else "bottom"))
+        centre[name] = (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
+        print("%s: %d pixels around (%.1f, %.1f)" % (name, len(points), centre[name][0], centre[name][1]))
+    (mx, my), (gx, gy) = centre["magenta"], centre["yellow"]
+    if not my < gy:
+        sys.exit("FAILED: the image's top (magenta, row %.1f) is not above its bottom (yellow, row %.1f): "
+                 "the texture is upside down on the model" % (my, gy))
+    if abs(mx - gx) > 20:
+        sys.exit("FAILED: the halves are %.1f pixels apart across" % abs(mx - gx))
+    # The U's notch (the middle 40% of its width, in its top half) is open: the concave faces
+    # were cut inside their outline. Its middle fifth holds no magenta.
+    xs = [p[0] for p in found["magenta"]]
+    lo, hi = min(xs), max(xs)
+    middle = [x for x in xs if abs(x - (lo + hi) / 2.0) < (hi - lo) / 10.0]
+    if len(middle) > len(xs) // 20:
+        sys.exit("FAILED: %d of the %d magenta pixels fill the U's notch (a face cut outside its outline)" %
+                 (len(middle), len(xs)))
+    print("ok: the U's notch is open (%d magenta pixels in its middle)" % len(middle))
+    print("ok: the texture's top is the model's top in the frame")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "make":
+        make(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "check":
+        check(sys.argv[2])
+    elif len(sys.argv) == 4 and sys.argv[1] == "tone":
+        tone(sys.argv[2], sys.argv[3])
+    else:
+        sys.exit(__doc__)

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A modder's asset as a modelling tool writes it, through the demo build into the running game:
+# a copy of the demo data whose enemy fighter is a modder's OBJ plate (UV-mapped with v up,
+# concave faces, a continued line, no normals; modder_assets.py) textured magenta over yellow,
+# 700 m ahead of the player as in the frame-feature run (60 m right, 20 m up, firing nothing), with
+# no order (it flies on level, so its top stays up). The
+# frame written after the flight line of 2 s, from the nose view at 800x600, must show the
+# texture's top half above its bottom half on the model (modder_assets.py check). The modder's
+# launch sound (a WAV beside weapons.cues.txt, in the extensible header form) takes the generated
+# one's place: the pad fires at mission frame 130 and the mix (ORV_XAUDIO2_WAV) carries its tone
+# from the shot on (modder_assets.py tone); the run ends at the flight line of 4 s. The frame
+# stays in <out folder> (upright.png).
+#   modder_assets.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> <out folder>
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/demo_copy.sh"
+out=$7
+demo_setup modder "$@"
+rm -rf "$out"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+build modder "python3 '$here/modder_assets.py' make . &&
+  sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 60 3020 700 0 0/; /^weapon 7 2 1 2000 /d; /^engage 0 10000\$/d' mission_tree.txt &&
+  ! grep -q '^weapon \|^engage ' mission_tree.txt"
+mkdir -p "$work/frames"
+(cd "$work/modder" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
+   ORV_D3D_FRAMES="$(seq -s, 100 10 6000)" ORV_D3D_FRAMES_DIR="$work/frames" ORV_SIM_FRAMES=0 \
+   ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;130@0:0x2000;140@0:0" ORV_XAUDIO2_WAV="$work/mix.wav" ORV_SIM_FRAME_MARKS=1 \
+   "$orv7" >/dev/null 2>"$work/run.log") &
+pid=$!
+. "$here/frames_written.sh"
+n2=
+# Bounded by the test's time limit (a loaded machine draws a frame in seconds), not a count of polls.
+while [ "$SECONDS" -lt 1800 ]; do
+  [ -z "$n2" ] && grep -aq '^flight: frame 120 ' "$work/run.log" 2>/dev/null && n2=$(frames_written "$work/run.log")
+  grep -aq '^flight: frame 240 ' "$work/run.log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -INT "$pid" 2>/dev/null
+wait "$pid"
+check "the frame run exits 0" 0 $?
+cp "$work/run.log" "$out/run.log"
+if [ -z "$n2" ]; then echo "FAILED: the flight never reaches 2 s"; tail -20 "$work/run.log"; exit 1; fi
+keep_frame "$work/run.log" $((n2 + 1)) "$out/upright" || { echo "FAILED: no frame after 2 s"; exit 1; }
+python3 "$here/modder_assets.py" check "$out/upright.png" || fail=1
+python3 "$here/modder_assets.py" tone "$work/mix.wav" "$work/run.log" || fail=1
+exit $fail

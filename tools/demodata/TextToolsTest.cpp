@@ -1,0 +1,92 @@
+// The demo data's text tools refuse what could not take effect, with the file and line, and leave
+// what they wrote before as it was: a texture line that sets nothing, a texture id two packs hold,
+// a unit's model past the model set, an engage order naming no unit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextTools : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("orv-text-tools-" + std::to_string(::getpid()));
+    fs::create_directories(m_dir);
+    fs::copy_file(ORV_DEMO_ASSETS "/canopy.png", m_dir / "skin.png");
+    Save("wing.obj", "v 0 0 0\nv 1 0 0\nv 0 0 1\nusemtl hull\nf 1 3 2\n");
+    Save("a.textures.txt", "0x21000101 skin.png DXT1\n");
+    Save("b.textures.txt", "0x21000201 skin.png DXT1\n0x21000101 skin.png DXT1\n");
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+  void Save(const std::string& name, const std::string& text) { std::ofstream(m_dir / name) << text; }
+  // missiontable's exit code with its arguments; its standard error in *pErr.
+  int Run(const std::string& args, std::string* pErr) {
+    const std::string err = (m_dir / "stderr.txt").string();
+    const int rc = std::system((std::string(ORV_MISSIONTABLE) + " " + args + " 2>" + err).c_str());
+    std::ifstream in(err);
+    std::stringstream s;
+    s << in.rdbuf();
+    *pErr = s.str();
+    return rc;
+  }
+  fs::path m_dir;
+};
+
+TEST_F(TextTools, WhatCannotTakeEffectIsRefusedWithItsLineAndTheOldOutputKept) {
+  const std::string model = "model wing 0x10000\nmesh wing.obj\ntextures a.textures.txt\n";
+  const std::string tree = "unit 0 0 0 3000 0 0 0\nunit 2 0 0 3000 4000 0 180\nmember 0 100 8\n";
+  struct Case {
+    const char* what;
+    std::string models, tree, message;
+  } cases[] = {
+      {"a material the mesh lacks", model + "texture hull 0x21000101\ntexture glass 0x21000101\n", "",
+       "models.txt:5: the texture line sets nothing: " + (m_dir / "wing.obj").string() +
+           " has no material 'glass' (its materials: hull)"},
+      {"an id the model's pack lacks", model + "texture hull 0x21000109\n", "",
+       "models.txt:4: the texture line sets nothing: texture id 0x21000109 is not in the model's pack"},
+      {"an id another pack holds",
+       model + "texture hull 0x21000101\nmodel tail 0x10000\nmesh wing.obj\ntextures b.textures.txt\n", "",
+       "b.textures.txt:2: texture id 0x21000101 is held by another pack too (" + (m_dir / "a.textures.txt").string() +
+           ":1)"},
+      {"a model past the set", model, tree + "model 1\n", "tree.txt line 4: model 1 is past the model set"},
+      {"an order naming no unit", model, tree + "engage 5 1000\n",
+       "tree.txt line 4: engage names unit 5; the tree has units 0 to 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Save("models.txt", c.models);
+    fs::remove_all(m_dir / "out");
+    fs::create_directories(m_dir / "out");
+    Save("out/old", "kept");
+    std::string err;
+    if (c.tree.empty()) {
+      EXPECT_NE(Run("--models " + (m_dir / "models.txt").string() + " " + (m_dir / "out").string(), &err), 0);
+    } else {
+      Save("tree.txt", c.tree);
+      Save("out/tree.bin", "kept");
+      EXPECT_NE(Run("--tree " + (m_dir / "tree.txt").string() + " " + (m_dir / "out/tree.bin").string() + " " +
+                        (m_dir / "models.txt").string(),
+                    &err),
+                0);
+      EXPECT_EQ(fs::file_size(m_dir / "out/tree.bin"), 4u);
+    }
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(m_dir / "out/old")) << "the old output is gone";
+    EXPECT_FALSE(fs::exists(m_dir / "out.part"));
+  }
+  // The good description writes its tree in the old one's place.
+  Save("models.txt", model + "texture hull 0x21000101\n");
+  std::string err;
+  ASSERT_EQ(Run("--models " + (m_dir / "models.txt").string() + " " + (m_dir / "out").string(), &err), 0) << err;
+  EXPECT_FALSE(fs::exists(m_dir / "out/old"));
+  EXPECT_TRUE(fs::exists(m_dir / "out/01/03"));  // the model's texture pack
+}
+
+}  // namespace
