@@ -78,5 +78,12 @@ struct ShaderRun {
 // Runs the program over nLanes lanes (vertices, or for a pixel program quads of four lanes, 4q to
 // 4q + 3: lanes outside the primitive run as helpers for the gradients).
 void RunShader(const ShaderProgram& program, ShaderRun* pRun, int nLanes);
+// A program without flow control, predicates or relative indices is translated once, when it is
+// parsed, into steps decoded ahead (each a specialised function with its registers, swizzles and
+// modifiers resolved), which RunShader runs; others run in the interpreter.
+bool IsTranslated(const ShaderProgram& program);
+// The same run through the interpreter whatever the program: the reference the steps must match
+// bit for bit.
+void InterpretShader(const ShaderProgram& program, ShaderRun* pRun, int nLanes);
 
 }  // namespace refdev
