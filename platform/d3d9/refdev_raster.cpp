@@ -198,7 +198,12 @@ public:
     const DWORD* s = m_st.pSamplers[slot];
     // The gradients are the quad's: without a cube face's scale every lane has the same level.
     const bool bSharedLevel = !lod && ddx && ddy && !pTex->bCube;
-    const float sharedLevel = bSharedLevel ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
+    // One level and one filter whatever the level of detail (no mip levels to choose from, the
+    // same filter up close and far): the gradients need no logarithm.
+    const bool bLevelMatters = (pTex->nLevels > 1 && s[D3DSAMP_MIPFILTER] != 0) ||
+                               ((s[D3DSAMP_MAGFILTER] >= 2) != (s[D3DSAMP_MINFILTER] >= 2));
+    const float sharedLevel =
+        bSharedLevel && bLevelMatters ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
     if (!pTex->bCube && nLanes <= kLanes) {
       // A 2D texture: when every lane has the same level, the levels and filter are chosen once
       // and each level's reads prepared once.
@@ -1055,13 +1060,18 @@ struct Rasterizer {
   // Colours of nQuads quads (lanes 4q..4q+3 the pixels (x, y), (x+1, y), (x, y+1), (x+1, y+1)
   // of quad q at pQuads[q]); lanes the pixel program kills clear their bit in *pLive. *pRun is
   // the triangle's: its inputs the draw does not map stay 0 from run to run.
-  void ShadeQuads(const Tri& t, const int32_t (*pQuads)[2], int nQuads, const float (*w)[3], uint32_t* pLive,
+  // w holds the lanes' three weights side by side (w[k][lane]).
+  void ShadeQuads(const Tri& t, const int32_t (*pQuads)[2], int nQuads, const float (*w)[kLanes], uint32_t* pLive,
                   float (*colour)[4], float* pDepth, bool* pBudget, ShaderRun* pRun) const {
     const int nLanes = nQuads * kQuad;
     if (!st.pPixelShader) {
       for (int q = 0; q < nQuads; ++q) {
         float attr[kQuad][kVaryings][4];
-        for (int l = 0; l < kQuad; ++l) Attributes(t, w[q * kQuad + l], attr[l], d.wanted, d.nWanted);
+        for (int l = 0; l < kQuad; ++l) {
+          const int at = q * kQuad + l;
+          const float wl[3] = {w[0][at], w[1][at], w[2][at]};
+          Attributes(t, wl, attr[l], d.wanted, d.nWanted);
+        }
         float (*out)[4] = colour + q * kQuad;
         for (int l = 0; l < kQuad; ++l) {
           float diffuse[4] = {1, 1, 1, 1};
@@ -1097,7 +1107,9 @@ struct Rasterizer {
     // The program's inputs, perspective-correct, straight into its lanes (the weights side by
     // side, every lane of the run: lanes past nLanes compute from zero weights).
     float w0[kLanes] = {}, w1[kLanes] = {}, w2[kLanes] = {}, k[kLanes];
-    for (int l = 0; l < nLanes; ++l) w0[l] = w[l][0], w1[l] = w[l][1], w2[l] = w[l][2];
+    std::memcpy(w0, w[0], sizeof(float) * nLanes);
+    std::memcpy(w1, w[1], sizeof(float) * nLanes);
+    std::memcpy(w2, w[2], sizeof(float) * nLanes);
     for (int l = 0; l < kLanes; ++l) {
       const float iw = w0[l] * t.iw[0] + w1[l] * t.iw[1] + w2[l] * t.iw[2];
       k[l] = iw != 0.0f ? 1.0f / iw : 0.0f;
@@ -1164,13 +1176,52 @@ struct Rasterizer {
       int n = 0;
       int32_t q[kLanes / kQuad][2];
       uint32_t live = 0;
-      float w[kLanes][3];
+      float w[3][kLanes];
       float z[kLanes];
     } batch;
+    // Colours of a 32-bit target written whole, without blending, after the early depth test:
+    // four lanes at once (the bounds are inside the target, checked once here).
+    const Surface* pTarget = ops.pTarget;
+    const bool bPlainColour = ops.bEarly && ops.b32 && ops.nWrite == 15 && !ops.bBlend && pTarget->pBits &&
+                              pTarget->nWidth > 0 && pTarget->nHeight > 0 &&
+                              static_cast<size_t>(pTarget->nHeight - 1) * pTarget->nPitch +
+                                      static_cast<size_t>(pTarget->nWidth) * 4 <=
+                                  pTarget->nBytes;
+    const bool bTargetAlpha = pTarget->eFormat == D3DFMT_A8R8G8B8;
     auto flush = [&] {
       if (!batch.n) return;
       float colour[kLanes][4];
       ShadeQuads(t, batch.q, batch.n, batch.w, &batch.live, colour, batch.z, pBudget, &run);
+#if defined(__SSE2__)
+      if (bPlainColour) {
+        // A quad's four colours packed at once (WriteTexel32's arithmetic), written lane by lane.
+        for (int q = 0; q < batch.n; ++q) {
+          const uint32_t live = (batch.live >> (q * kQuad)) & 15u;
+          if (!live) continue;
+          __m128 r = _mm_loadu_ps(colour[q * kQuad]), g = _mm_loadu_ps(colour[q * kQuad + 1]);
+          __m128 b = _mm_loadu_ps(colour[q * kQuad + 2]), a = _mm_loadu_ps(colour[q * kQuad + 3]);
+          _MM_TRANSPOSE4_PS(r, g, b, a);
+          auto unorm = [](__m128 v) {
+            const __m128 f = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+            return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+          };
+          const __m128i alpha = bTargetAlpha ? _mm_slli_epi32(unorm(a), 24) : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+          const __m128i u = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(unorm(r), 16), _mm_slli_epi32(unorm(g), 8)),
+                                         _mm_or_si128(unorm(b), alpha));
+          alignas(16) uint32_t px[4];
+          _mm_store_si128(reinterpret_cast<__m128i*>(px), u);
+          const int32_t x = batch.q[q][0], y = batch.q[q][1];
+          for (int l = 0; l < kQuad; ++l)
+            if ((live >> l) & 1)
+              std::memcpy(pTarget->pBits + static_cast<size_t>(y + (l >> 1)) * pTarget->nPitch +
+                              static_cast<size_t>(x + (l & 1)) * 4,
+                          &px[l], 4);
+        }
+        batch.n = 0;
+        batch.live = 0;
+        return;
+      }
+#endif
       for (int l = 0; l < batch.n * kQuad; ++l) {
         if (!((batch.live >> l) & 1)) continue;
         const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
@@ -1180,6 +1231,71 @@ struct Rasterizer {
       batch.n = 0;
       batch.live = 0;
     };
+    // The lanes of the quad at (qx, qy) inside the bounds.
+    auto BoundsMask = [&](int32_t qx, int32_t qy) {
+      uint32_t m = 0;
+      for (int l = 0; l < kQuad; ++l) {
+        const int32_t px = qx + (l & 1), py = qy + (l >> 1);
+        if (px >= rx0 && px <= rx1 && py >= ry0 && py <= ry1) m |= 1u << l;
+      }
+      return m;
+    };
+    // Depth before the program on a 32-bit depth surface without a stencil test: the texels read
+    // and written in place (the bounds are inside the surface, checked once here).
+    const Surface* pDs = ops.pDepth;
+    const bool bFastDepth = ops.bEarly && pDs && !ops.bStencil && ops.bZ && !IsDepth16(pDs->eFormat) && pDs->pBits &&
+                            pDs->nWidth > 0 && pDs->nHeight > 0 &&
+                            static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
+                                pDs->nBytes;
+    // A quad with lanes in: the early depth and stencil tests, then into the batch.
+    auto accept = [&](int32_t qx, int32_t qy, uint32_t live) {
+      const int nAt = batch.n * kQuad;
+      const float* z = batch.z + nAt;
+      if (bFastDepth) {
+        for (int l = 0; l < kQuad; ++l) {
+          if (!((live >> l) & 1)) continue;
+          uint8_t* p = pDs->pBits + static_cast<size_t>(qy + (l >> 1)) * pDs->nPitch + static_cast<size_t>(qx + (l & 1)) * 4;
+          uint32_t v;
+          std::memcpy(&v, p, 4);
+          const uint32_t q = QuantiseDepth(pDs->eFormat, z[l]);
+          if (!Compare(ops.zFunc, q, v >> 8)) {
+            live &= ~(1u << l);
+          } else if (ops.bZWrite) {
+            v = (v & 255) | ((q & 0xFFFFFFu) << 8);
+            std::memcpy(p, &v, 4);
+          }
+        }
+        if (!live) return;
+      } else if (ops.bEarly) {
+        for (int l = 0; l < kQuad; ++l)
+          if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
+                                                 static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
+            live &= ~(1u << l);
+        if (!live) return;
+      }
+      batch.q[batch.n][0] = qx, batch.q[batch.n][1] = qy;
+      batch.live |= live << nAt;
+      if (++batch.n == kLanes / kQuad) flush();
+    };
+#if defined(__SSE2__)
+    // Edge values stepped as doubles when every one the walk meets is a whole number below 2^50.
+    double extent = 0.0;
+    const double ax = std::max(std::fabs(static_cast<double>(minX)), std::fabs(static_cast<double>(maxX)) + 4.0);
+    const double ay = std::max(std::fabs(static_cast<double>(minY)), std::fabs(static_cast<double>(maxY)) + 4.0);
+    for (int k = 0; k < 3; ++k)
+      extent = std::max(extent, std::fabs(static_cast<double>(c[k])) + std::fabs(static_cast<double>(dx[k])) * ax +
+                                    std::fabs(static_cast<double>(dy[k])) * ay + 2.0);
+    const bool bExact = extent < 1125899906842624.0;  // 2^50
+    __m128d off01[3], off23[3], step[3], biasd[3];
+    const __m128d invd = _mm_set1_pd(inv);
+    for (int k = 0; k < 3; ++k) {
+      const double fx = static_cast<double>(dx[k]), fy = static_cast<double>(dy[k]);
+      off01[k] = _mm_set_pd(fx, 0.0);
+      off23[k] = _mm_set_pd(fy + fx, fy);
+      step[k] = _mm_set1_pd(2.0 * fx);
+      biasd[k] = _mm_set1_pd(static_cast<double>(bias[k]));
+    }
+#endif
     for (int32_t qy = minY; qy <= maxY; qy += 2) {
       // The columns where a lane of either row can be in: quads outside them have none.
       int64_t xl = INT64_MAX, xr = INT64_MIN;
@@ -1200,11 +1316,49 @@ struct Rasterizer {
       const int32_t qx1 = std::min<int32_t>(maxX, static_cast<int32_t>(xr));
       int64_t row[3];
       for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * qx0 + dy[k] * qy;
+      const bool bRowsInside = qy >= ry0 && qy + 1 <= ry1;
+#if defined(__SSE2__)
+      if (bExact) {
+        // The edge values plus their biases as doubles (whole numbers far below 2^53, so every
+        // sum is exact), lanes 0 and 1 in e01, lanes 2 and 3 in e23, stepped a quad at a time.
+        __m128d e01[3], e23[3];
+        for (int k = 0; k < 3; ++k) {
+          const __m128d r = _mm_set1_pd(static_cast<double>(row[k] + bias[k]));
+          e01[k] = _mm_add_pd(r, off01[k]);
+          e23[k] = _mm_add_pd(r, off23[k]);
+        }
+        for (int32_t qx = qx0; qx <= qx1; qx += 2) {
+          int lo = 3, hi = 3;
+          for (int k = 0; k < 3; ++k) {
+            lo &= _mm_movemask_pd(_mm_cmpge_pd(e01[k], biasd[k]));
+            hi &= _mm_movemask_pd(_mm_cmpge_pd(e23[k], biasd[k]));
+          }
+          uint32_t live = static_cast<uint32_t>(lo | (hi << 2));
+          if (live && !(bRowsInside && qx >= rx0 && qx + 1 <= rx1)) live &= BoundsMask(qx, qy);
+          if (live) {
+            const int nAt = batch.n * kQuad;
+            __m128 w[3];
+            for (int k = 0; k < 3; ++k) {
+              w[k] = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(e01[k], invd)), _mm_cvtpd_ps(_mm_mul_pd(e23[k], invd)));
+              _mm_storeu_ps(batch.w[k] + nAt, w[k]);
+            }
+            const __m128 z = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w[0], _mm_set1_ps(t.z[0])),
+                                                              _mm_mul_ps(w[1], _mm_set1_ps(t.z[1]))),
+                                                   _mm_mul_ps(w[2], _mm_set1_ps(t.z[2]))),
+                                        _mm_set1_ps(t.zBias));
+            _mm_storeu_ps(batch.z + nAt, z);
+            accept(qx, qy, live);
+          }
+          for (int k = 0; k < 3; ++k) e01[k] = _mm_add_pd(e01[k], step[k]), e23[k] = _mm_add_pd(e23[k], step[k]);
+        }
+        continue;
+      }
+#endif
       for (int32_t qx = qx0; qx <= qx1; qx += 2) {
         uint32_t live = 0;
         int64_t e[kQuad][3];
         // A quad inside the bounds tests only its edges.
-        const bool bInside = qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1;
+        const bool bInside = bRowsInside && qx >= rx0 && qx + 1 <= rx1;
         for (int l = 0; l < kQuad; ++l) {
           bool bIn = bInside;
           if (!bInside) {
@@ -1220,22 +1374,16 @@ struct Rasterizer {
         for (int k = 0; k < 3; ++k) row[k] += 2 * dx[k];
         if (!live) continue;
         const int nAt = batch.n * kQuad;
-        float(*w)[3] = batch.w + nAt;
         float* z = batch.z + nAt;
         for (int l = 0; l < kQuad; ++l) {
-          for (int k = 0; k < 3; ++k) w[l][k] = static_cast<float>(static_cast<double>(e[l][k] + bias[k]) * inv);
-          z[l] = w[l][0] * t.z[0] + w[l][1] * t.z[1] + w[l][2] * t.z[2] + t.zBias;
+          float w[3];
+          for (int k = 0; k < 3; ++k) {
+            w[k] = static_cast<float>(static_cast<double>(e[l][k] + bias[k]) * inv);
+            batch.w[k][nAt + l] = w[k];
+          }
+          z[l] = w[0] * t.z[0] + w[1] * t.z[1] + w[2] * t.z[2] + t.zBias;
         }
-        if (ops.bEarly) {
-          for (int l = 0; l < kQuad; ++l)
-            if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
-                                                   static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
-              live &= ~(1u << l);
-          if (!live) continue;
-        }
-        batch.q[batch.n][0] = qx, batch.q[batch.n][1] = qy;
-        batch.live |= live << nAt;
-        if (++batch.n == kLanes / kQuad) flush();
+        accept(qx, qy, live);
       }
     }
     flush();
@@ -1351,8 +1499,8 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
         const int32_t px = static_cast<int32_t>(std::floor(a.pos[0] + dx * f + 0.5f));
         const int32_t py = static_cast<int32_t>(std::floor(a.pos[1] + dy * f + 0.5f));
         if (px < bounds.x0 || px >= bounds.x1 || py < bounds.y0 || py >= bounds.y1) continue;
-        float w[kLanes][3];
-        for (auto& l : w) l[0] = 1.0f - f, l[1] = f, l[2] = 0.0f;
+        float w[3][kLanes];
+        for (int l = 0; l < kLanes; ++l) w[0][l] = 1.0f - f, w[1][l] = f, w[2][l] = 0.0f;
         float z[kLanes];
         for (float& zz : z) zz = a.pos[2] + (b.pos[2] - a.pos[2]) * f;
         uint32_t live = 1;
