@@ -130,6 +130,22 @@ void TexturedReference(benchmark::State& state) {
     pDevice->EndScene();
   }
   state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(kTris), benchmark::Counter::kIsIterationInvariantRate);
+  // ORV_BENCH_REFDEV_FRAME=<path>: the last frame's pixels written there (raw 0xAARRGGBB rows)
+  // so that two builds' frames can be compared byte for byte.
+  if (const char* pszFrame = std::getenv("ORV_BENCH_REFDEV_FRAME"); pszFrame && *pszFrame) {
+    IDirect3DSurface9* pBack = nullptr;
+    D3DLOCKED_RECT back{};
+    if (pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack) == D3D_OK &&
+        pBack->LockRect(&back, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      const std::string path = std::string(pszFrame) + "." + std::to_string(state.range(0));
+      if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        for (int y = 0; y < kH; ++y) std::fwrite(static_cast<uint8_t*>(back.pBits) + static_cast<size_t>(y) * back.Pitch, 4, kW, f);
+        std::fclose(f);
+      }
+      pBack->UnlockRect();
+    }
+    if (pBack) pBack->Release();
+  }
   pTex->Release();
   pVs->Release();
   pPs->Release();

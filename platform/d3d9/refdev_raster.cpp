@@ -1247,10 +1247,50 @@ struct Rasterizer {
                             pDs->nWidth > 0 && pDs->nHeight > 0 &&
                             static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
                                 pDs->nBytes;
+#if defined(__SSE2__)
+    const bool bNearest = (_mm_getcsr() & 0x6000u) == 0;  // conversions round to nearest, ties to even
+#endif
     // A quad with lanes in: the early depth and stencil tests, then into the batch.
     auto accept = [&](int32_t qx, int32_t qy, uint32_t live) {
       const int nAt = batch.n * kQuad;
       const float* z = batch.z + nAt;
+#if defined(__SSE2__)
+      if (bFastDepth && bNearest && qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1) {
+        // The quad's four depths at once: the two rows' texel pairs, the depths quantised as
+        // QuantiseDepth does (the exact product rounded to nearest, ties to even), compared as
+        // integers, and the passing lanes written.
+        uint8_t* p0 = pDs->pBits + static_cast<size_t>(qy) * pDs->nPitch + static_cast<size_t>(qx) * 4;
+        uint8_t* p1 = p0 + pDs->nPitch;
+        const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+        const __m128 zc = _mm_max_ps(_mm_min_ps(_mm_set1_ps(1.0f), _mm_loadu_ps(z)), _mm_setzero_ps());
+        const __m128d k = _mm_set1_pd(16777215.0);
+        const __m128i q = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(zc), k)),
+                                             _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(zc, zc)), k)));
+        const __m128i d = _mm_srli_epi32(v, 8);
+        __m128i pass;
+        switch (ops.zFunc) {
+          case 1: pass = _mm_setzero_si128(); break;
+          case 2: pass = _mm_cmplt_epi32(q, d); break;
+          case 3: pass = _mm_cmpeq_epi32(q, d); break;
+          case 4: pass = _mm_or_si128(_mm_cmplt_epi32(q, d), _mm_cmpeq_epi32(q, d)); break;
+          case 5: pass = _mm_cmpgt_epi32(q, d); break;
+          case 6: pass = _mm_xor_si128(_mm_cmpeq_epi32(q, d), _mm_set1_epi32(-1)); break;
+          case 7: pass = _mm_or_si128(_mm_cmpgt_epi32(q, d), _mm_cmpeq_epi32(q, d)); break;
+          default: pass = _mm_set1_epi32(-1); break;
+        }
+        live &= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(pass)));
+        if (!live) return;
+        if (ops.bZWrite) {
+          const __m128i bits = _mm_setr_epi32(1, 2, 4, 8);
+          const __m128i sel = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(live)), bits), bits);
+          const __m128i nv = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(255)), _mm_slli_epi32(q, 8));
+          const __m128i out = _mm_or_si128(_mm_and_si128(sel, nv), _mm_andnot_si128(sel, v));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(p0), out);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(p1), _mm_unpackhi_epi64(out, out));
+        }
+      } else
+#endif
       if (bFastDepth) {
         for (int l = 0; l < kQuad; ++l) {
           if (!((live >> l) & 1)) continue;
@@ -1663,17 +1703,53 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
     constexpr int32_t kBand = 32;
     const uint32_t nBands = static_cast<uint32_t>((yBottom - yTop + kBand - 1) / kBand);
     std::vector<uint8_t> budget(nBands, 0);
-    auto band = [&](uint32_t b) {
-      const int32_t y0 = yTop + static_cast<int32_t>(b) * kBand, y1 = std::min(y0 + kBand, yBottom);
-      bool bHit = false;
-      for (const Tri& t : setup)
-        if (t.maxY >= y0 && t.minY < y1) raster.Triangle(t, y0, y1, &bHit);
-      budget[b] = bHit;
-    };
     if (nPixels < 8192 || nBands < 2) {
-      for (uint32_t b = 0; b < nBands; ++b) band(b);
+      for (uint32_t b = 0; b < nBands; ++b) {
+        const int32_t y0 = yTop + static_cast<int32_t>(b) * kBand, y1 = std::min(y0 + kBand, yBottom);
+        bool bHit = false;
+        for (const Tri& t : setup)
+          if (t.maxY >= y0 && t.minY < y1) raster.Triangle(t, y0, y1, &bHit);
+        budget[b] = bHit;
+      }
     } else {
-      Pool().For(nBands, band);
+      // The triangles binned once into the bands they touch, in draw order (counted, then
+      // placed), with each band's share of their boxes' rows as its cost.
+      std::vector<uint32_t> start(nBands + 1, 0), binned;
+      std::vector<uint64_t> cost(nBands, 0);
+      auto span = [&](const Tri& t, uint32_t* pFirst, uint32_t* pLast) {
+        *pFirst = static_cast<uint32_t>((t.minY - yTop) / kBand);
+        *pLast = static_cast<uint32_t>((t.maxY - yTop) / kBand);
+      };
+      for (const Tri& t : setup) {
+        uint32_t b0, b1;
+        span(t, &b0, &b1);
+        const uint64_t w = static_cast<uint64_t>(t.maxX - t.minX + 1);
+        for (uint32_t b = b0; b <= b1; ++b) {
+          ++start[b + 1];
+          const int32_t y0 = std::max(t.minY, yTop + static_cast<int32_t>(b) * kBand);
+          const int32_t y1 = std::min(t.maxY + 1, yTop + static_cast<int32_t>(b + 1) * kBand);
+          cost[b] += w * static_cast<uint64_t>(y1 - y0) + 64;
+        }
+      }
+      for (uint32_t b = 0; b < nBands; ++b) start[b + 1] += start[b];
+      binned.resize(start[nBands]);
+      std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+      for (uint32_t i = 0; i < setup.size(); ++i) {
+        uint32_t b0, b1;
+        span(setup[i], &b0, &b1);
+        for (uint32_t b = b0; b <= b1; ++b) binned[fill[b]++] = i;
+      }
+      // The costliest bands are handed out first, so that the last ones to finish are short.
+      std::vector<uint32_t> order(nBands);
+      for (uint32_t b = 0; b < nBands; ++b) order[b] = b;
+      std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cost[a] > cost[b]; });
+      Pool().For(nBands, [&](uint32_t i) {
+        const uint32_t b = order[i];
+        const int32_t y0 = yTop + static_cast<int32_t>(b) * kBand, y1 = std::min(y0 + kBand, yBottom);
+        bool bHit = false;
+        for (uint32_t k = start[b]; k < start[b + 1]; ++k) raster.Triangle(setup[binned[k]], y0, y1, &bHit);
+        budget[b] = bHit;
+      });
     }
     for (uint8_t b : budget) bBudget |= b != 0;
   }
@@ -1712,30 +1788,48 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
     const D3DRECT& rc = nRects && pRects ? pRects[r] : whole;
     const LONG x0 = std::max({rc.x1, area.left, static_cast<LONG>(0)}), y0 = std::max({rc.y1, area.top, static_cast<LONG>(0)});
     const LONG x1 = std::min(rc.x2, area.right), y1 = std::min(rc.y2, area.bottom);
+    // Rows in blocks of 32, on the workers when the rectangle is large; every row is its own.
+    auto rows = [](LONG ya, LONG yb, LONG nWidth, const std::function<void(LONG, LONG)>& fn) {
+      if (yb <= ya) return;
+      const uint32_t nBlocks = static_cast<uint32_t>((yb - ya + 31) / 32);
+      if (static_cast<int64_t>(yb - ya) * nWidth < 65536 || nBlocks < 2) {
+        fn(ya, yb);
+        return;
+      }
+      Pool().For(nBlocks, [&](uint32_t b) {
+        const LONG y = ya + static_cast<LONG>(b) * 32;
+        fn(y, std::min<LONG>(y + 32, yb));
+      });
+    };
     if ((dwFlags & D3DCLEAR_TARGET) && st.target.pBits && CanWrite(st.target.eFormat)) {
       const LONG xe = std::min<LONG>(x1, st.target.nWidth), ye = std::min<LONG>(y1, st.target.nHeight);
       if (x0 < xe) {
-        for (LONG y = y0; y < ye; ++y) WriteTexel(st.target, x0, y, c, 15);
         // The first texel of a row is the pattern for the rest.
         const uint32_t nBytes = TexelBytes(st.target.eFormat);
-        for (LONG y = y0; y < ye; ++y)
-          RepeatTexel(st.target.pBits + static_cast<size_t>(y) * st.target.nPitch + x0 * nBytes, nBytes, xe - x0);
+        rows(y0, ye, xe - x0, [&](LONG ya, LONG yb) {
+          for (LONG y = ya; y < yb; ++y) {
+            WriteTexel(st.target, x0, y, c, 15);
+            RepeatTexel(st.target.pBits + static_cast<size_t>(y) * st.target.nPitch + x0 * nBytes, nBytes, xe - x0);
+          }
+        });
       }
     }
     if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && st.depth.pBits) {
       const LONG xe = std::min<LONG>(x1, st.depth.nWidth), ye = std::min<LONG>(y1, st.depth.nHeight);
       const bool bZ = (dwFlags & D3DCLEAR_ZBUFFER) != 0, bS = (dwFlags & D3DCLEAR_STENCIL) != 0;
       const uint32_t nBytes = TexelBytes(st.depth.eFormat);
-      for (LONG y = y0; y < ye && x0 < xe; ++y) {
-        // Both parts cleared: the first texel is the pattern for the row; else texel by texel.
-        uint8_t* row = st.depth.pBits + static_cast<size_t>(y) * st.depth.nPitch;
-        if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
-          WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
-          RepeatTexel(row + x0 * nBytes, nBytes, xe - x0);
-        } else {
-          for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
+      if (x0 < xe) rows(y0, ye, xe - x0, [&](LONG ya, LONG yb) {
+        for (LONG y = ya; y < yb; ++y) {
+          // Both parts cleared: the first texel is the pattern for the row; else texel by texel.
+          uint8_t* row = st.depth.pBits + static_cast<size_t>(y) * st.depth.nPitch;
+          if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
+            WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
+            RepeatTexel(row + x0 * nBytes, nBytes, xe - x0);
+          } else {
+            for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
+          }
         }
-      }
+      });
     }
   }
 }
