@@ -1182,11 +1182,17 @@ struct Rasterizer {
     // Colours of a 32-bit target written whole, without blending, after the early depth test:
     // four lanes at once (the bounds are inside the target, checked once here).
     const Surface* pTarget = ops.pTarget;
-    const bool bPlainColour = ops.bEarly && ops.b32 && ops.nWrite == 15 && !ops.bBlend && pTarget->pBits &&
-                              pTarget->nWidth > 0 && pTarget->nHeight > 0 &&
-                              static_cast<size_t>(pTarget->nHeight - 1) * pTarget->nPitch +
-                                      static_cast<size_t>(pTarget->nWidth) * 4 <=
-                                  pTarget->nBytes;
+    // (Without a depth surface or an alpha test a pixel's later stages are its colour alone.)
+    const bool bColourOnly = ops.bEarly || (!ops.pDepth && !ops.bAlphaTest);
+    const bool bWhole32 = bColourOnly && ops.b32 && ops.nWrite == 15 && pTarget->pBits && pTarget->nWidth > 0 &&
+                          pTarget->nHeight > 0 &&
+                          static_cast<size_t>(pTarget->nHeight - 1) * pTarget->nPitch +
+                                  static_cast<size_t>(pTarget->nWidth) * 4 <=
+                              pTarget->nBytes;
+    const bool bPlainColour = bWhole32 && !ops.bBlend;
+    // Added blends with a scalar factor for colour and one for alpha: a pixel's four channels at
+    // once (Colour's arithmetic channel by channel).
+    const bool bScalarBlend = bWhole32 && ops.bBlend && ops.bAddScalar;
     const bool bTargetAlpha = pTarget->eFormat == D3DFMT_A8R8G8B8;
     auto flush = [&] {
       if (!batch.n) return;
@@ -1216,6 +1222,41 @@ struct Rasterizer {
               std::memcpy(pTarget->pBits + static_cast<size_t>(y + (l >> 1)) * pTarget->nPitch +
                               static_cast<size_t>(x + (l & 1)) * 4,
                           &px[l], 4);
+        }
+        batch.n = 0;
+        batch.live = 0;
+        return;
+      }
+      if (bScalarBlend) {
+        const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
+        for (int l = 0; l < batch.n * kQuad; ++l) {
+          if (!((batch.live >> l) & 1)) continue;
+          const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
+          uint8_t* p = pTarget->pBits + static_cast<size_t>(y) * pTarget->nPitch + static_cast<size_t>(x) * 4;
+          uint32_t c;
+          std::memcpy(&c, p, 4);
+          // The destination as ReadTexel32 reads it, in r, g, b, a order.
+          const __m128i bytes = _mm_setr_epi32(static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
+                                               static_cast<int>(c & 255), static_cast<int>(c >> 24));
+          __m128 dv = _mm_mul_ps(_mm_cvtepi32_ps(bytes), k255);
+          if (!bTargetAlpha) dv = _mm_or_ps(_mm_and_ps(dv, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))),
+                                            _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
+          // The source clamped to 0..1 as Colour clamps it.
+          alignas(16) float sv[4], d[4];
+          for (int i = 0; i < 4; ++i) sv[i] = std::clamp(colour[l][i], 0.0f, 1.0f);
+          _mm_store_ps(d, dv);
+          const float fsc = BlendFactor(ops.fs[0], sv, d, ops.k, 0, false), fdc = BlendFactor(ops.fd[0], sv, d, ops.k, 0, false);
+          const float fsa = BlendFactor(ops.fs[3], sv, d, ops.k, 3, true), fda = BlendFactor(ops.fd[3], sv, d, ops.k, 3, true);
+          const __m128 out = _mm_add_ps(_mm_mul_ps(_mm_load_ps(sv), _mm_setr_ps(fsc, fsc, fsc, fsa)),
+                                        _mm_mul_ps(dv, _mm_setr_ps(fdc, fdc, fdc, fda)));
+          // WriteTexel32's packing.
+          const __m128 f = _mm_min_ps(_mm_max_ps(out, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+          alignas(16) int32_t b[4];
+          _mm_store_si128(reinterpret_cast<__m128i*>(b),
+                          _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+          const uint32_t u = (static_cast<uint32_t>(b[0]) << 16) | (static_cast<uint32_t>(b[1]) << 8) |
+                             static_cast<uint32_t>(b[2]) | ((bTargetAlpha ? static_cast<uint32_t>(b[3]) : 255u) << 24);
+          std::memcpy(p, &u, 4);
         }
         batch.n = 0;
         batch.live = 0;
