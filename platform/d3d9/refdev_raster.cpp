@@ -200,8 +200,7 @@ public:
     const bool bSharedLevel = !lod && ddx && ddy && !pTex->bCube;
     // One level and one filter whatever the level of detail (no mip levels to choose from, the
     // same filter up close and far): the gradients need no logarithm.
-    const bool bLevelMatters = (pTex->nLevels > 1 && s[D3DSAMP_MIPFILTER] != 0) ||
-                               ((s[D3DSAMP_MAGFILTER] >= 2) != (s[D3DSAMP_MINFILTER] >= 2));
+    const bool bLevelMatters = LevelMatters(*pTex, s);
     const float sharedLevel =
         bSharedLevel && bLevelMatters ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
     if (!pTex->bCube && nLanes <= kLanes) {
@@ -222,13 +221,41 @@ public:
         Choose(*pTex, s, level[0], &n0, &n1, &f, &bLinear);
         const LevelView a = View(pTex->surfaces[static_cast<size_t>(n0)], s, false);
 #if defined(__SSE2__)
-        if (f < 0.0f && bLinear && nLanes == kQuad && Bilinear32(a, coord, out)) return;
+        if (f < 0.0f && bLinear && nLanes % kQuad == 0) {
+          // Four lanes at a time; a group that would read the border lane by lane.
+          for (int q = 0; q < nLanes; q += kQuad)
+            if (!Bilinear32(a, coord + q, out + q))
+              for (int l = q; l < q + kQuad; ++l)
+                LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
+          return;
+        }
 #endif
         if (f < 0.0f) {
           for (int l = 0; l < nLanes; ++l) LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
           return;
         }
         const LevelView b = View(pTex->surfaces[static_cast<size_t>(n1)], s, false);
+#if defined(__SSE2__)
+        if (bLinear && nLanes % kQuad == 0) {
+          // Both levels' bilinear reads four lanes at a time, then mixed as below.
+          for (int q = 0; q < nLanes; q += kQuad) {
+            float ta[kQuad][4], tb[kQuad][4];
+            if (Bilinear32(a, coord + q, ta) && Bilinear32(b, coord + q, tb)) {
+              for (int l = 0; l < kQuad; ++l)
+                for (int c = 0; c < 4; ++c) out[q + l][c] = ta[l][c] + (tb[l][c] - ta[l][c]) * f;
+              continue;
+            }
+            for (int l = q; l < q + kQuad; ++l) {
+              const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
+              float la[4], lb[4];
+              LevelAt(a, bLinear, u, v, la);
+              LevelAt(b, bLinear, u, v, lb);
+              for (int c = 0; c < 4; ++c) out[l][c] = la[c] + (lb[c] - la[c]) * f;
+            }
+          }
+          return;
+        }
+#endif
         for (int l = 0; l < nLanes; ++l) {
           const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
           float ta[4], tb[4];
@@ -254,7 +281,19 @@ public:
     }
   }
 
+  bool GradientFree(uint32_t nSampler) override {
+    const uint32_t slot = m_bVertex ? 17 + nSampler : nSampler;
+    const Texture* pTex = slot < D3DSAMPLER_SLOTS ? m_st.apTextures[slot] : nullptr;
+    if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty()) return true;  // reads (0, 0, 0, 1)
+    return !pTex->bCube && !LevelMatters(*pTex, m_st.pSamplers[slot]);
+  }
+
 private:
+  // Whether the level of detail can change a 2D read: mip levels to choose from, or another
+  // filter up close than far.
+  static bool LevelMatters(const Texture& tex, const DWORD* s) {
+    return (tex.nLevels > 1 && s[D3DSAMP_MIPFILTER] != 0) || ((s[D3DSAMP_MAGFILTER] >= 2) != (s[D3DSAMP_MINFILTER] >= 2));
+  }
   static float GradientLevel(const Surface& base, float scale, const float* ddx, const float* ddy) {
     const float w = static_cast<float>(base.nWidth) * scale, h = static_cast<float>(base.nHeight) * scale;
     const float ax = ddx[0] * w, ay = ddx[1] * h, bx = ddy[0] * w, by = ddy[1] * h;

@@ -675,7 +675,10 @@ struct Machine {
     // A pixel program reads quad by quad with the quad's gradients; a vertex program's reads
     // have none (the level is explicit), nor have texldl's.
     const bool bQuads = prog.bPixel && nLanes >= kQuad;
-    const int nGroup = bQuads ? kQuad : nLanes;
+    // Every quad live and reads that ignore their gradients: all the quads in one call.
+    const bool bOneCall = bQuads && in.nOp == kTex && nMask == nAll && nLanes % kQuad == 0 &&
+                          run.pSampler->GradientFree(in.src[1].nNum);
+    const int nGroup = bOneCall ? nLanes : bQuads ? kQuad : nLanes;
     for (int g = 0; g < nLanes; g += nGroup) {
       if (!((nMask >> g) & ((1u << nGroup) - 1))) continue;  // no lane of the quad is live
       float ddx[4] = {}, ddy[4] = {};

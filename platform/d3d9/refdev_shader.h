@@ -55,6 +55,12 @@ class ISampler {
 public:
   virtual void Sample(uint32_t nSampler, const float (*coord)[4], int nLanes, const float* ddx, const float* ddy,
                       const float* lod, const float* bias, float (*out)[4]) = 0;
+  // True when the sampler's reads do not depend on the gradients (one level, one filter): a pixel
+  // program's quads may then be read in one call with any quad's gradients.
+  virtual bool GradientFree(uint32_t nSampler) {
+    (void)nSampler;
+    return false;
+  }
 
 protected:
   ~ISampler() = default;
