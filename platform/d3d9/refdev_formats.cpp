@@ -40,7 +40,30 @@ inline uint16_t Rd16(const uint8_t* p) {
   std::memcpy(&v, p, 2);
   return v;
 }
-inline float Unorm(uint32_t v, uint32_t nBits) { return static_cast<float>(v) / static_cast<float>((1u << nBits) - 1); }
+constexpr float UnormDivide(uint32_t v, uint32_t nBits) {
+  return static_cast<float>(v) / static_cast<float>((1u << nBits) - 1);
+}
+// The quotients of the narrow channels, computed once (at compile time, correctly rounded as the
+// division is at run time).
+struct UnormTables {
+  float t4[16] = {}, t5[32] = {}, t6[64] = {}, t8[256] = {};
+  constexpr UnormTables() {
+    for (uint32_t i = 0; i < 16; ++i) t4[i] = UnormDivide(i, 4);
+    for (uint32_t i = 0; i < 32; ++i) t5[i] = UnormDivide(i, 5);
+    for (uint32_t i = 0; i < 64; ++i) t6[i] = UnormDivide(i, 6);
+    for (uint32_t i = 0; i < 256; ++i) t8[i] = UnormDivide(i, 8);
+  }
+};
+constexpr UnormTables g_unorm{};
+inline float Unorm(uint32_t v, uint32_t nBits) {
+  switch (nBits) {
+    case 4: return g_unorm.t4[v & 15];
+    case 5: return g_unorm.t5[v & 31];
+    case 6: return g_unorm.t6[v & 63];
+    case 8: return g_unorm.t8[v & 255];
+    default: return UnormDivide(v, nBits);
+  }
+}
 
 void Color565(uint16_t c, float out[3]) {
   out[0] = Unorm(c >> 11, 5);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "d3d9/refdev.h"
 #include "d3d9/refdev_shader.h"
 #include "qsxr/QsxrAsm.h"
 #include "qsxr/QsxrWriter.h"
@@ -189,6 +190,37 @@ TEST(RefDevSteps, BuiltInShadersAreTranslatedAndGiveTheInterpretersBytes) {
     }
   }
   EXPECT_GT(nPrograms, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Narrow channels read as their quotient v / (2^bits - 1), bit for bit, for every value.
+TEST(RefDevTexels, NarrowChannelsReadAsTheirQuotients) {
+  std::vector<uint8_t> l8(256);
+  for (int i = 0; i < 256; ++i) l8[i] = static_cast<uint8_t>(i);
+  refdev::Surface s{l8.data(), l8.size(), 256, 256, 1, D3DFMT_L8};
+  for (uint32_t i = 0; i < 256; ++i) {
+    float v[4];
+    refdev::ReadTexel(s, i, 0, v);
+    const float want = static_cast<float>(i) / 255.0f;
+    EXPECT_EQ(std::memcmp(&v[0], &want, 4), 0) << i;
+  }
+  std::vector<uint16_t> w(65536);
+  for (uint32_t i = 0; i < 65536; ++i) w[i] = static_cast<uint16_t>(i);
+  refdev::Surface r{reinterpret_cast<uint8_t*>(w.data()), w.size() * 2, 512, 256, 256, D3DFMT_R5G6B5};
+  refdev::Surface a{reinterpret_cast<uint8_t*>(w.data()), w.size() * 2, 512, 256, 256, D3DFMT_A4R4G4B4};
+  for (uint32_t i = 0; i < 65536; i += 7) {
+    float v[4], u[4];
+    refdev::ReadTexel(r, i % 256, i / 256, v);
+    refdev::ReadTexel(a, i % 256, i / 256, u);
+    const float want[3] = {static_cast<float>(i >> 11) / 31.0f, static_cast<float>((i >> 5) & 63) / 63.0f,
+                           static_cast<float>(i & 31) / 31.0f};
+    const float want4 = static_cast<float>(i >> 12) / 15.0f;
+    EXPECT_EQ(std::memcmp(v, want, 12), 0) << i;
+    EXPECT_EQ(std::memcmp(&u[3], &want4, 4), 0) << i;
+  }
 }
 
 }  // namespace
