@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace refdev {
 
 namespace {
@@ -658,7 +662,8 @@ struct Machine {
     }
   }
   void Texture(const Instr& in, uint32_t nMask) {
-    float coord[kLanes][4] = {}, out[kLanes][4] = {}, lod[kLanes] = {}, bias[kLanes] = {};
+    // Only the run's lanes are filled and read (the sampler reads the groups below nLanes).
+    float coord[kLanes][4], out[kLanes][4], lod[kLanes], bias[kLanes];
     Vec tc;
     const Vec& cv = *Read(in.src[0], &tc);
     for (int l = 0; l < nLanes; ++l) {
@@ -680,7 +685,10 @@ struct Machine {
                           run.pSampler->GradientFree(in.src[1].nNum);
     const int nGroup = bOneCall ? nLanes : bQuads ? kQuad : nLanes;
     for (int g = 0; g < nLanes; g += nGroup) {
-      if (!((nMask >> g) & ((1u << nGroup) - 1))) continue;  // no lane of the quad is live
+      if (!((nMask >> g) & ((1u << nGroup) - 1))) {  // no lane of the quad is live: it reads 0
+        std::memset(out + g, 0, sizeof(float) * 4 * static_cast<size_t>(nGroup));
+        continue;
+      }
       float ddx[4] = {}, ddy[4] = {};
       bool bGrad = false;
       if (gx) {
@@ -696,9 +704,21 @@ struct Machine {
       run.pSampler->Sample(in.src[1].nNum, coord + g, nGroup, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
                            bGrad ? nullptr : lod + g, in.nOp == kTex && (in.nCtrl & 2) ? bias + g : nullptr, out + g);
     }
-    Vec v{};
-    for (int l = 0; l < nLanes; ++l)
-      for (int c = 0; c < 4; ++c) v.c[c][l] = out[l][in.src[1].swz[c]];
+    Vec v;
+    const uint8_t* swz = in.src[1].swz;
+    int l = 0;
+#if defined(__SSE2__)
+    // Four lanes at a time: their colours turned into channels, then swizzled.
+    for (; l + 4 <= nLanes; l += 4) {
+      __m128 ch[4] = {_mm_loadu_ps(out[l]), _mm_loadu_ps(out[l + 1]), _mm_loadu_ps(out[l + 2]), _mm_loadu_ps(out[l + 3])};
+      _MM_TRANSPOSE4_PS(ch[0], ch[1], ch[2], ch[3]);
+      for (int c = 0; c < 4; ++c) _mm_storeu_ps(&v.c[c][l], ch[swz[c]]);
+    }
+#endif
+    for (; l < nLanes; ++l)
+      for (int c = 0; c < 4; ++c) v.c[c][l] = out[l][swz[c]];
+    if (nLanes < kLanes)  // lanes past the run read 0
+      for (int c = 0; c < 4; ++c) std::memset(&v.c[c][nLanes], 0, sizeof(float) * static_cast<size_t>(kLanes - nLanes));
     Write(in, nMask, v);
   }
   // The arithmetic of every lane; the write keeps the lanes of nMask.
