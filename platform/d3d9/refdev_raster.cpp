@@ -1141,14 +1141,40 @@ struct Rasterizer {
     run.face = t.bFront ? 1.0f : -1.0f;
     // A pixel program writes only its colours (oC0..oC3) and depth; an unwritten oC0 (the one
     // the target takes) reads 0.
-    for (auto& c : run.outputs[0])
-      for (float& x : c) x = 0.0f;
+    if (!Signature(*st.pPixelShader).bWritesColour0)
+      for (auto& c : run.outputs[0])
+        for (float& x : c) x = 0.0f;
     // The program's inputs, perspective-correct, straight into its lanes (the weights side by
     // side, every lane of the run: lanes past nLanes compute from zero weights).
     float w0[kLanes] = {}, w1[kLanes] = {}, w2[kLanes] = {}, k[kLanes];
     std::memcpy(w0, w[0], sizeof(float) * nLanes);
     std::memcpy(w1, w[1], sizeof(float) * nLanes);
     std::memcpy(w2, w[2], sizeof(float) * nLanes);
+#if defined(__SSE2__)
+    // Four lanes at a time, the same operations in the same order.
+    for (int l = 0; l < kLanes; l += 4) {
+      const __m128 iw = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w0 + l), _mm_set1_ps(t.iw[0])),
+                                              _mm_mul_ps(_mm_loadu_ps(w1 + l), _mm_set1_ps(t.iw[1]))),
+                                   _mm_mul_ps(_mm_loadu_ps(w2 + l), _mm_set1_ps(t.iw[2])));
+      _mm_storeu_ps(k + l, _mm_andnot_ps(_mm_cmpeq_ps(iw, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), iw)));
+    }
+    for (int i = 0; i < kPixelInputs; ++i) {
+      const int v = d.psMap[i];
+      if (v < 0) continue;
+      const float(&a)[4] = t.v[0]->var[v];
+      const float(&b)[4] = t.v[1]->var[v];
+      const float(&c)[4] = t.v[2]->var[v];
+      for (int ch = 0; ch < 4; ++ch) {
+        const __m128 va = _mm_set1_ps(a[ch]), vb = _mm_set1_ps(b[ch]), vc = _mm_set1_ps(c[ch]);
+        float* pIn = run.inputs[i][ch];
+        for (int l = 0; l < kLanes; l += 4)
+          _mm_storeu_ps(pIn + l, _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w0 + l), va),
+                                                                  _mm_mul_ps(_mm_loadu_ps(w1 + l), vb)),
+                                                       _mm_mul_ps(_mm_loadu_ps(w2 + l), vc)),
+                                            _mm_loadu_ps(k + l)));
+      }
+    }
+#else
     for (int l = 0; l < kLanes; ++l) {
       const float iw = w0[l] * t.iw[0] + w1[l] * t.iw[1] + w2[l] * t.iw[2];
       k[l] = iw != 0.0f ? 1.0f / iw : 0.0f;
@@ -1165,6 +1191,7 @@ struct Rasterizer {
         for (int l = 0; l < kLanes; ++l) pIn[l] = (w0[l] * va + w1[l] * vb + w2[l] * vc) * k[l];
       }
     }
+#endif
     for (int l = 0; l < nLanes; ++l) {
       run.pos[0][l] = static_cast<float>(pQuads[l / kQuad][0] + (l & 1));
       run.pos[1][l] = static_cast<float>(pQuads[l / kQuad][1] + ((l >> 1) & 1));
@@ -1173,7 +1200,17 @@ struct Rasterizer {
     RunShader(*st.pPixelShader, &run, nLanes);
     *pBudget |= run.bBudgetHit;
     *pLive &= ~run.nKilled;
-    for (int l = 0; l < nLanes; ++l)
+    int l0 = 0;
+#if defined(__SSE2__)
+    for (; l0 + 4 <= nLanes; l0 += 4) {
+      __m128 r = _mm_loadu_ps(run.outputs[0][0] + l0), g = _mm_loadu_ps(run.outputs[0][1] + l0);
+      __m128 b = _mm_loadu_ps(run.outputs[0][2] + l0), a = _mm_loadu_ps(run.outputs[0][3] + l0);
+      _MM_TRANSPOSE4_PS(r, g, b, a);
+      _mm_storeu_ps(colour[l0], r), _mm_storeu_ps(colour[l0 + 1], g);
+      _mm_storeu_ps(colour[l0 + 2], b), _mm_storeu_ps(colour[l0 + 3], a);
+    }
+#endif
+    for (int l = l0; l < nLanes; ++l)
       for (int c = 0; c < 4; ++c) colour[l][c] = run.outputs[0][c][l];
     if (Signature(*st.pPixelShader).bWritesDepth)
       for (int l = 0; l < nLanes; ++l) pDepth[l] = run.depth[l];

@@ -1225,6 +1225,10 @@ void Translate(ShaderProgram* p) {
     }
     steps.push_back(st);
   }
+  uint32_t nColour0 = 0;
+  for (const Step& st : steps)
+    if (st.pIn->nOp != kTexKill && st.pIn->dst.nType == kColorOut && st.pIn->dst.nNum == 0) nColour0 |= st.nMask;
+  p->sig.bWritesColour0 = p->bPixel && nColour0 == 15;
   p->steps = std::move(steps);
   p->bSteps = true;
 }

@@ -46,6 +46,7 @@ struct ShaderSignature {
   bool bUsesPos = false, bUsesFace = false, bWritesDepth = false;
   bool bKills = false;         // has texkill
   bool bWithinBudget = true;   // straight code that always ends before kMaxShaderSteps
+  bool bWritesColour0 = false; // every run writes all of oC0 in every lane (translated straight code)
 };
 const ShaderSignature& Signature(const ShaderProgram& program);
 

@@ -224,3 +224,20 @@ TEST(RefDevTexels, NarrowChannelsReadAsTheirQuotients) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pixel program that writes all of oC0 on every run needs no cleared colour; one that writes
+// part of it, or only under flow control, still does.
+TEST(RefDevSteps, WholeColourWritesAreKnownFromTheSteps) {
+  const std::vector<std::string> dcl = {"dcl_texcoord0 v0"};
+  auto whole = Program(true, Join(dcl, {"mov oC0.xy, v0", "mov oC0.zw, v0"}));
+  auto part = Program(true, Join(dcl, {"mov oC0.xyz, v0"}));
+  auto flow = Program(true, Join(dcl, {"defb b0, true", "if b0", "mov oC0, v0", "endif"}));
+  ASSERT_TRUE(whole && part && flow);
+  EXPECT_TRUE(refdev::Signature(*whole).bWritesColour0);
+  EXPECT_FALSE(refdev::Signature(*part).bWritesColour0);
+  EXPECT_FALSE(refdev::Signature(*flow).bWritesColour0);
+}
+
+}  // namespace
