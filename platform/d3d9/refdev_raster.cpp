@@ -440,8 +440,9 @@ private:
     alignas(16) int32_t xi[4], yi[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(xi), ix);
     _mm_store_si128(reinterpret_cast<__m128i*>(yi), iy);
-    // The four texels of each lane: [corner][lane].
-    alignas(16) uint32_t texel[4][4];
+    // The four texels of each lane: [corner][lane] (gathered into registers, not stored and
+    // loaded again as vectors, which would stall the loads behind the narrow stores).
+    uint32_t texel[4][4];
     for (int l = 0; l < kQuad; ++l) {
       bool bBorder = false;
       const int xs0 = Address(xi[l], lv.w, lv.au, &bBorder), xs1 = Address(xi[l] + 1, lv.w, lv.au, &bBorder);
@@ -456,11 +457,15 @@ private:
     const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
     const __m128i m255 = _mm_set1_epi32(255);
     const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
-    alignas(16) float result[4][4];  // [channel][lane]
+    __m128i raws[4];
+    for (int k = 0; k < 4; ++k)
+      raws[k] = _mm_setr_epi32(static_cast<int>(texel[k][0]), static_cast<int>(texel[k][1]),
+                               static_cast<int>(texel[k][2]), static_cast<int>(texel[k][3]));
+    __m128 result[4];  // [channel] of the four lanes
     for (int c = 0; c < 4; ++c) {
       __m128 t[4];
       for (int k = 0; k < 4; ++k) {
-        const __m128i raw = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[k]));
+        const __m128i raw = raws[k];
         if (c == 3 && !bAlpha) {
           t[k] = _mm_set1_ps(1.0f);
           continue;
@@ -471,10 +476,10 @@ private:
       }
       const __m128 top = _mm_add_ps(t[0], _mm_mul_ps(_mm_sub_ps(t[1], t[0]), ax));
       const __m128 bottom = _mm_add_ps(t[2], _mm_mul_ps(_mm_sub_ps(t[3], t[2]), ax));
-      _mm_store_ps(result[c], _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
+      result[c] = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
     }
-    for (int l = 0; l < kQuad; ++l)
-      for (int c = 0; c < 4; ++c) out[l][c] = result[c][l];
+    _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
+    for (int l = 0; l < kQuad; ++l) _mm_storeu_ps(out[l], result[l]);
     return true;
   }
 #endif
