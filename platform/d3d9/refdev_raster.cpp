@@ -661,7 +661,7 @@ struct CDraw {
 
   // The vertex with index nIndex (base vertex applied) of instance nInstance; false when an
   // element lies past its buffer.
-  bool Fetch(int64_t nIndex, float in[16][4], Semantic* pSems, int* pCount) {
+  bool Fetch(int64_t nIndex, float in[16][4], Semantic* pSems, int* pCount, std::string* pError) const {
     int n = 0;
     for (size_t e = 0; e < st.nElements && n < 16; ++e) {
       const D3DVERTEXELEMENT9& el = st.pElements[e];
@@ -671,8 +671,8 @@ struct CDraw {
       if (s.nFreq & 0x80000000u) nRow = nInstance / std::max(1u, s.nFreq & 0x3FFFFFFFu);
       const __int128 at = static_cast<__int128>(s.nOffset) + static_cast<__int128>(nRow) * s.nStride + el.Offset;
       if (!s.pData || nRow < 0 || at < 0 || at + TypeBytes(el.Type) > static_cast<__int128>(s.nSize)) {
-        error = "vertex " + std::to_string(nRow) + " of stream " + std::to_string(el.Stream) + " past its buffer (" +
-                std::to_string(s.nSize) + " bytes)";
+        *pError = "vertex " + std::to_string(nRow) + " of stream " + std::to_string(el.Stream) + " past its buffer (" +
+                  std::to_string(s.nSize) + " bytes)";
         return false;
       }
       DecodeElement(el.Type, s.pData + static_cast<size_t>(at), in[n]);
@@ -692,7 +692,12 @@ struct CDraw {
       return true;
     }
     if (!pRun) pRun = std::make_unique<ShaderRun>();
-    ShaderRun& run = *pRun;
+    return ShadeRun(*pRun, pIndices, nCount, pOut, &bBudget, &error);
+  }
+  // The vertex program over up to kLanes vertices in the given run (any thread's: it reads the
+  // draw only); false and *pError when a vertex lies past its buffer.
+  bool ShadeRun(ShaderRun& run, const int64_t* pIndices, int nCount, Vtx* pOut, bool* pBudget,
+                std::string* pError) const {
     std::memset(run.inputs, 0, sizeof(run.inputs));
     std::memset(run.outputs, 0, sizeof(run.outputs));
     run.pConstants = st.pVertexConstants;
@@ -704,7 +709,7 @@ struct CDraw {
       float in[16][4];
       Semantic sems[16];
       int n = 0;
-      if (!Fetch(pIndices[l], in, sems, &n)) return false;
+      if (!Fetch(pIndices[l], in, sems, &n, pError)) return false;
       for (int r = 0; r < kVertexInputs; ++r) {
         if (!sig.inputDeclared[r]) continue;
         for (int e = 0; e < n; ++e)
@@ -715,7 +720,7 @@ struct CDraw {
       }
     }
     RunShader(*st.pVertexShader, &run, nCount);
-    bBudget |= run.bBudgetHit;
+    *pBudget |= run.bBudgetHit;
     for (int l = 0; l < nCount; ++l) {
       Vtx* v = &pOut[l];
       std::memset(v, 0, sizeof(Vtx));
@@ -733,7 +738,7 @@ struct CDraw {
     float in[16][4];
     Semantic sems[16];
     int n = 0;
-    if (!Fetch(nIndex, in, sems, &n)) return false;
+    if (!Fetch(nIndex, in, sems, &n, &error)) return false;
     std::memset(pOut, 0, sizeof(Vtx));
     if (st.pVertexShader) return ShadeMany(&nIndex, 1, pOut);
     // Fixed pipeline: transformed positions are screen positions; untransformed ones pass
@@ -1624,9 +1629,35 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
       todo = indices;
     }
     shaded.resize(todo.size());
-    for (size_t i = 0; i < todo.size(); i += kLanes) {
-      const int nCount = static_cast<int>(std::min<size_t>(kLanes, todo.size() - i));
-      if (!d.ShadeMany(&todo[i], nCount, &shaded[i])) return d.error;
+    const size_t nRuns = (todo.size() + kLanes - 1) / kLanes;
+    constexpr size_t kRunsAJob = 16;
+    if (st.pVertexShader && nRuns >= 2 * kRunsAJob && Threads() > 1) {
+      // Vertex runs on the workers, 16 runs a job; a vertex past its buffer refuses the draw
+      // with the message of the first one in order, as one thread would.
+      const uint32_t nJobs = static_cast<uint32_t>((nRuns + kRunsAJob - 1) / kRunsAJob);
+      std::vector<std::string> errors(nJobs);
+      std::vector<uint8_t> budgets(nJobs, 0), failed(nJobs, 0);
+      Pool().For(nJobs, [&](uint32_t j) {
+        auto pJobRun = std::make_unique<ShaderRun>();
+        bool bHit = false;
+        for (size_t r = j * kRunsAJob; r < std::min(nRuns, (j + 1) * kRunsAJob); ++r) {
+          const size_t i = r * kLanes;
+          const int nCount = static_cast<int>(std::min<size_t>(kLanes, todo.size() - i));
+          if (!d.ShadeRun(*pJobRun, &todo[i], nCount, &shaded[i], &bHit, &errors[j])) {
+            failed[j] = 1;
+            break;
+          }
+        }
+        budgets[j] = bHit;
+      });
+      for (uint32_t j = 0; j < nJobs; ++j)
+        if (failed[j]) return errors[j];
+      for (uint8_t b : budgets) d.bBudget |= b != 0;
+    } else {
+      for (size_t i = 0; i < todo.size(); i += kLanes) {
+        const int nCount = static_cast<int>(std::min<size_t>(kLanes, todo.size() - i));
+        if (!d.ShadeMany(&todo[i], nCount, &shaded[i])) return d.error;
+      }
     }
     if (bDense) {
       for (uint32_t i = 0; i < nVerts; ++i) refs[i] = &shaded[static_cast<size_t>(slot[static_cast<size_t>(indices[i] - nMin)])];
