@@ -65,6 +65,20 @@ inline float Unorm(uint32_t v, uint32_t nBits) {
   }
 }
 
+// A DXT block's two thirds colour, (2 x + y) / 3, of every pair of 5- and 6-bit channel values,
+// computed once by the same arithmetic (the third colour is that of (e0, e1), the fourth that of
+// (e1, e0)).
+struct ThirdTables {
+  float t5[32][32] = {}, t6[64][64] = {};
+  constexpr ThirdTables() {
+    for (uint32_t a = 0; a < 32; ++a)
+      for (uint32_t b = 0; b < 32; ++b) t5[a][b] = (2.0f * UnormDivide(a, 5) + UnormDivide(b, 5)) / 3.0f;
+    for (uint32_t a = 0; a < 64; ++a)
+      for (uint32_t b = 0; b < 64; ++b) t6[a][b] = (2.0f * UnormDivide(a, 6) + UnormDivide(b, 6)) / 3.0f;
+  }
+};
+constexpr ThirdTables g_third{};
+
 void Color565(uint16_t c, float out[3]) {
   out[0] = Unorm(c >> 11, 5);
   out[1] = Unorm((c >> 5) & 63, 6);
@@ -82,12 +96,22 @@ void DxtTexel(D3DFORMAT f, const uint8_t* block, uint32_t x, uint32_t y, float o
   Color565(c1, e1);
   out[3] = 1.0f;
   const bool bFour = f != D3DFMT_DXT1 || c0 > c1;
-  for (int c = 0; c < 3; ++c) {
-    switch (idx) {
-      case 0: out[c] = e0[c]; break;
-      case 1: out[c] = e1[c]; break;
-      case 2: out[c] = bFour ? (2.0f * e0[c] + e1[c]) / 3.0f : (e0[c] + e1[c]) * 0.5f; break;
-      default: out[c] = bFour ? (e0[c] + 2.0f * e1[c]) / 3.0f : 0.0f; break;
+  if (bFour && idx >= 2) {
+    // (2 e0 + e1) / 3 and (e0 + 2 e1) / 3 from the table of the channels' values.
+    const uint32_t a[3] = {static_cast<uint32_t>(c0 >> 11), static_cast<uint32_t>((c0 >> 5) & 63), c0 & 31u};
+    const uint32_t b[3] = {static_cast<uint32_t>(c1 >> 11), static_cast<uint32_t>((c1 >> 5) & 63), c1 & 31u};
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t x = idx == 2 ? a[c] : b[c], y = idx == 2 ? b[c] : a[c];
+      out[c] = c == 1 ? g_third.t6[x][y] : g_third.t5[x][y];
+    }
+  } else {
+    for (int c = 0; c < 3; ++c) {
+      switch (idx) {
+        case 0: out[c] = e0[c]; break;
+        case 1: out[c] = e1[c]; break;
+        case 2: out[c] = (e0[c] + e1[c]) * 0.5f; break;
+        default: out[c] = 0.0f; break;
+      }
     }
   }
   if (f == D3DFMT_DXT1) {

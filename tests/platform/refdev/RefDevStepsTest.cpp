@@ -241,3 +241,38 @@ TEST(RefDevSteps, WholeColourWritesAreKnownFromTheSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A four-colour block's third and fourth colours, (2 e0 + e1) / 3 and (e0 + 2 e1) / 3, for every
+// pair of channel values, bit for bit.
+TEST(RefDevTexels, BlockThirdColoursForEveryChannelPair) {
+  constexpr uint32_t kBlocks = 64;  // a row of blocks per first value, a column per second
+  std::vector<uint8_t> bits(kBlocks * kBlocks * 16, 0);
+  for (uint32_t i = 0; i < kBlocks; ++i)
+    for (uint32_t j = 0; j < kBlocks; ++j) {
+      uint8_t* b = &bits[(static_cast<size_t>(j) * kBlocks + i) * 16];
+      const uint16_t c0 = static_cast<uint16_t>(((i & 31) << 11) | (i << 5) | (i & 31));
+      const uint16_t c1 = static_cast<uint16_t>(((j & 31) << 11) | (j << 5) | (j & 31));
+      std::memcpy(b + 8, &c0, 2);
+      std::memcpy(b + 10, &c1, 2);
+      b[12] = 2 | (3 << 2);  // texel (0, 0) the third colour, (1, 0) the fourth
+    }
+  refdev::Surface s{bits.data(), bits.size(), kBlocks * 16, kBlocks * 4, kBlocks * 4, D3DFMT_DXT3};
+  for (uint32_t i = 0; i < kBlocks; ++i)
+    for (uint32_t j = 0; j < kBlocks; ++j) {
+      float third[4], fourth[4];
+      refdev::ReadTexel(s, i * 4, j * 4, third);
+      refdev::ReadTexel(s, i * 4 + 1, j * 4, fourth);
+      const uint32_t a[3] = {i & 31, i, i & 31}, b[3] = {j & 31, j, j & 31};
+      for (int c = 0; c < 3; ++c) {
+        const float m = c == 1 ? 63.0f : 31.0f;
+        const float e0 = static_cast<float>(a[c]) / m, e1 = static_cast<float>(b[c]) / m;
+        const float want3 = (2.0f * e0 + e1) / 3.0f, want4 = (e0 + 2.0f * e1) / 3.0f;
+        EXPECT_EQ(std::memcmp(&third[c], &want3, 4), 0) << i << " " << j << " " << c;
+        EXPECT_EQ(std::memcmp(&fourth[c], &want4, 4), 0) << i << " " << j << " " << c;
+      }
+    }
+}
+
+}  // namespace
