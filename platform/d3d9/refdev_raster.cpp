@@ -1268,18 +1268,87 @@ struct Rasterizer {
     // Colours of a 32-bit target written whole, without blending, after the early depth test:
     // four lanes at once (the bounds are inside the target, checked once here).
     const Surface* pTarget = ops.pTarget;
+    const Surface* pDs = ops.pDepth;
     // (Without a depth surface or an alpha test a pixel's later stages are its colour alone.)
     const bool bColourOnly = ops.bEarly || (!ops.pDepth && !ops.bAlphaTest);
-    const bool bWhole32 = bColourOnly && ops.b32 && ops.nWrite == 15 && pTarget->pBits && pTarget->nWidth > 0 &&
-                          pTarget->nHeight > 0 &&
-                          static_cast<size_t>(pTarget->nHeight - 1) * pTarget->nPitch +
-                                  static_cast<size_t>(pTarget->nWidth) * 4 <=
-                              pTarget->nBytes;
+    const bool bTarget32 = ops.b32 && ops.nWrite == 15 && pTarget->pBits && pTarget->nWidth > 0 &&
+                           pTarget->nHeight > 0 &&
+                           static_cast<size_t>(pTarget->nHeight - 1) * pTarget->nPitch +
+                                   static_cast<size_t>(pTarget->nWidth) * 4 <=
+                               pTarget->nBytes;
+    const bool bWhole32 = bColourOnly && bTarget32;
     const bool bPlainColour = bWhole32 && !ops.bBlend;
     // Added blends with a scalar factor for colour and one for alpha: a pixel's four channels at
     // once (Colour's arithmetic channel by channel).
     const bool bScalarBlend = bWhole32 && ops.bBlend && ops.bAddScalar;
     const bool bTargetAlpha = pTarget->eFormat == D3DFMT_A8R8G8B8;
+#if defined(__SSE2__)
+    // One pixel's added blend with scalar factors, its four channels at once.
+    auto blendPixel = [&](int32_t x, int32_t y, const float* col) {
+      const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
+      uint8_t* p = pTarget->pBits + static_cast<size_t>(y) * pTarget->nPitch + static_cast<size_t>(x) * 4;
+      uint32_t c;
+      std::memcpy(&c, p, 4);
+      // The destination as ReadTexel32 reads it, in r, g, b, a order.
+      const __m128i bytes = _mm_setr_epi32(static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
+                                           static_cast<int>(c & 255), static_cast<int>(c >> 24));
+      __m128 dv = _mm_mul_ps(_mm_cvtepi32_ps(bytes), k255);
+      if (!bTargetAlpha)
+        dv = _mm_or_ps(_mm_and_ps(dv, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))), _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
+      // The source clamped to 0..1 as Colour clamps it.
+      alignas(16) float sv[4], d[4];
+      for (int i = 0; i < 4; ++i) sv[i] = std::clamp(col[i], 0.0f, 1.0f);
+      _mm_store_ps(d, dv);
+      const float fsc = BlendFactor(ops.fs[0], sv, d, ops.k, 0, false), fdc = BlendFactor(ops.fd[0], sv, d, ops.k, 0, false);
+      const float fsa = BlendFactor(ops.fs[3], sv, d, ops.k, 3, true), fda = BlendFactor(ops.fd[3], sv, d, ops.k, 3, true);
+      const __m128 out = _mm_add_ps(_mm_mul_ps(_mm_load_ps(sv), _mm_setr_ps(fsc, fsc, fsc, fsa)),
+                                    _mm_mul_ps(dv, _mm_setr_ps(fdc, fdc, fdc, fda)));
+      // WriteTexel32's packing.
+      const __m128 f = _mm_min_ps(_mm_max_ps(out, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+      alignas(16) int32_t b[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(b),
+                      _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+      const uint32_t u = (static_cast<uint32_t>(b[0]) << 16) | (static_cast<uint32_t>(b[1]) << 8) |
+                         static_cast<uint32_t>(b[2]) | ((bTargetAlpha ? static_cast<uint32_t>(b[3]) : 255u) << 24);
+      std::memcpy(p, &u, 4);
+    };
+#endif
+    // A pixel's colour stage (Colour, with its common 32-bit forms inline).
+    auto colourPixel = [&](int32_t x, int32_t y, const float* col) {
+#if defined(__SSE2__)
+      if (bTarget32 && ops.bBlend && ops.bAddScalar) {
+        blendPixel(x, y, col);
+        return;
+      }
+#endif
+      if (bTarget32 && !ops.bBlend) WriteTexel32(*pTarget, static_cast<uint32_t>(x), static_cast<uint32_t>(y), col);
+      else Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), col);
+    };
+    // After the program: the alpha test, then depth on a 32-bit depth surface without a stencil
+    // test read and written in place (Output's order and arithmetic).
+    const bool bLateDepth = !ops.bEarly && pDs && !ops.bStencil && !IsDepth16(pDs->eFormat) && pDs->pBits &&
+                            pDs->nWidth > 0 && pDs->nHeight > 0 &&
+                            static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
+                                pDs->nBytes;
+    auto latePixel = [&](int32_t x, int32_t y, float z, const float* col) {
+      if (ops.bAlphaTest) {
+        const float a = std::clamp(col[3], 0.0f, 1.0f);
+        const float a8 = std::floor(a * 255.0f + 0.5f);
+        if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) return;
+      }
+      if (ops.bZ) {
+        uint8_t* p = pDs->pBits + static_cast<size_t>(y) * pDs->nPitch + static_cast<size_t>(x) * 4;
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        const uint32_t q = QuantiseDepth(pDs->eFormat, z);
+        if (!Compare(ops.zFunc, q, v >> 8)) return;
+        if (ops.bZWrite) {
+          v = (v & 255) | ((q & 0xFFFFFFu) << 8);
+          std::memcpy(p, &v, 4);
+        }
+      }
+      colourPixel(x, y, col);
+    };
     auto flush = [&] {
       if (!batch.n) return;
       float colour[kLanes][4];
@@ -1314,36 +1383,8 @@ struct Rasterizer {
         return;
       }
       if (bScalarBlend) {
-        const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
-        for (int l = 0; l < batch.n * kQuad; ++l) {
-          if (!((batch.live >> l) & 1)) continue;
-          const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
-          uint8_t* p = pTarget->pBits + static_cast<size_t>(y) * pTarget->nPitch + static_cast<size_t>(x) * 4;
-          uint32_t c;
-          std::memcpy(&c, p, 4);
-          // The destination as ReadTexel32 reads it, in r, g, b, a order.
-          const __m128i bytes = _mm_setr_epi32(static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
-                                               static_cast<int>(c & 255), static_cast<int>(c >> 24));
-          __m128 dv = _mm_mul_ps(_mm_cvtepi32_ps(bytes), k255);
-          if (!bTargetAlpha) dv = _mm_or_ps(_mm_and_ps(dv, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))),
-                                            _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
-          // The source clamped to 0..1 as Colour clamps it.
-          alignas(16) float sv[4], d[4];
-          for (int i = 0; i < 4; ++i) sv[i] = std::clamp(colour[l][i], 0.0f, 1.0f);
-          _mm_store_ps(d, dv);
-          const float fsc = BlendFactor(ops.fs[0], sv, d, ops.k, 0, false), fdc = BlendFactor(ops.fd[0], sv, d, ops.k, 0, false);
-          const float fsa = BlendFactor(ops.fs[3], sv, d, ops.k, 3, true), fda = BlendFactor(ops.fd[3], sv, d, ops.k, 3, true);
-          const __m128 out = _mm_add_ps(_mm_mul_ps(_mm_load_ps(sv), _mm_setr_ps(fsc, fsc, fsc, fsa)),
-                                        _mm_mul_ps(dv, _mm_setr_ps(fdc, fdc, fdc, fda)));
-          // WriteTexel32's packing.
-          const __m128 f = _mm_min_ps(_mm_max_ps(out, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-          alignas(16) int32_t b[4];
-          _mm_store_si128(reinterpret_cast<__m128i*>(b),
-                          _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
-          const uint32_t u = (static_cast<uint32_t>(b[0]) << 16) | (static_cast<uint32_t>(b[1]) << 8) |
-                             static_cast<uint32_t>(b[2]) | ((bTargetAlpha ? static_cast<uint32_t>(b[3]) : 255u) << 24);
-          std::memcpy(p, &u, 4);
-        }
+        for (int l = 0; l < batch.n * kQuad; ++l)
+          if ((batch.live >> l) & 1) blendPixel(batch.q[l / kQuad][0] + (l & 1), batch.q[l / kQuad][1] + ((l >> 1) & 1), colour[l]);
         batch.n = 0;
         batch.live = 0;
         return;
@@ -1352,7 +1393,8 @@ struct Rasterizer {
       for (int l = 0; l < batch.n * kQuad; ++l) {
         if (!((batch.live >> l) & 1)) continue;
         const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
-        if (ops.bEarly) Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), colour[l]);
+        if (ops.bEarly) colourPixel(x, y, colour[l]);
+        else if (bLateDepth) latePixel(x, y, batch.z[l], colour[l]);
         else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
       }
       batch.n = 0;
@@ -1369,7 +1411,6 @@ struct Rasterizer {
     };
     // Depth before the program on a 32-bit depth surface without a stencil test: the texels read
     // and written in place (the bounds are inside the surface, checked once here).
-    const Surface* pDs = ops.pDepth;
     const bool bFastDepth = ops.bEarly && pDs && !ops.bStencil && ops.bZ && !IsDepth16(pDs->eFormat) && pDs->pBits &&
                             pDs->nWidth > 0 && pDs->nHeight > 0 &&
                             static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
