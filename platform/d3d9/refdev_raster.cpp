@@ -401,6 +401,10 @@ private:
         t[k][2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
         t[k][3] = bAlpha ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
       }
+    } else if (!lv.nInPlace && !(bx[0] | bx[1] | by[0] | by[1])) {
+      const uint32_t ux[2] = {static_cast<uint32_t>(xs[0]), static_cast<uint32_t>(xs[1])};
+      const uint32_t uy[2] = {static_cast<uint32_t>(ys[0]), static_cast<uint32_t>(ys[1])};
+      ReadTexels2x2(*lv.pLevel, ux, uy, t);
     } else {
       for (int k = 0; k < 4; ++k) {
         if (bx[k & 1] || by[k >> 1]) ColorToFloat(lv.s[D3DSAMP_BORDERCOLOR], t[k]);
