@@ -75,6 +75,24 @@ std::vector<uint32_t> Program(bool bPixel, const std::vector<std::string>& lines
   return words;
 }
 
+std::string g_self;
+bool RunChild(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, std::string* pOut);
+
+// llvmpipe's mean milliseconds a frame of the same scene on nThreads (a child process); 0 when
+// the peer is missing or failed.
+double LlvmpipeMs(int nThreads) {
+#ifdef ORV_BENCH_OSMESA
+  std::string out;
+  if (!RunChild({g_self, "--llvmpipe-child", "20"}, {"LP_NUM_THREADS=" + std::to_string(nThreads == 1 ? 0 : nThreads)},
+                &out))
+    return 0.0;
+  return std::atof(out.c_str());
+#else
+  (void)nThreads;
+  return 0.0;
+#endif
+}
+
 void TexturedReference(benchmark::State& state) {
   d3d9sim::Reset();
   d3d9sim::SetReference(true);
@@ -114,7 +132,9 @@ void TexturedReference(benchmark::State& state) {
   // Rows of the transform: pixels x right and y down (pixel centres on integers), depth as given.
   const float mt[16] = {2.0f / kW, 0, 0, -1, 0, -2.0f / kH, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1};
   const std::vector<TV> v = Scene();
+  std::vector<double> frameMs;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
     pDevice->BeginScene();
     pDevice->SetVertexDeclaration(pDecl);
@@ -128,8 +148,36 @@ void TexturedReference(benchmark::State& state) {
     pDevice->SetRenderState(D3DRS_ZFUNC, 4);
     pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, kTris, v.data(), sizeof(TV));
     pDevice->EndScene();
+    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  // The ratio to llvmpipe on the same frame and thread count, in the same run: the median frame
+  // of these iterations over the median of three of the peer's runs.
+  std::vector<double> peer;
+  for (int i = 0; i < 3; ++i)
+    if (const double ms = LlvmpipeMs(static_cast<int>(state.range(0))); ms > 0.0) peer.push_back(ms);
+  if (!frameMs.empty() && !peer.empty()) {
+    std::sort(frameMs.begin(), frameMs.end());
+    std::sort(peer.begin(), peer.end());
+    state.counters["llvmpipe_ms"] = peer[peer.size() / 2];
+    state.counters["x_llvmpipe"] = frameMs[frameMs.size() / 2] / peer[peer.size() / 2];
   }
   state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(kTris), benchmark::Counter::kIsIterationInvariantRate);
+  // ORV_BENCH_REFDEV_FRAME=<path>: the last frame's pixels written there (raw 0xAARRGGBB rows)
+  // so that two builds' frames can be compared byte for byte.
+  if (const char* pszFrame = std::getenv("ORV_BENCH_REFDEV_FRAME"); pszFrame && *pszFrame) {
+    IDirect3DSurface9* pBack = nullptr;
+    D3DLOCKED_RECT back{};
+    if (pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack) == D3D_OK &&
+        pBack->LockRect(&back, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      const std::string path = std::string(pszFrame) + "." + std::to_string(state.range(0));
+      if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        for (int y = 0; y < kH; ++y) std::fwrite(static_cast<uint8_t*>(back.pBits) + static_cast<size_t>(y) * back.Pitch, 4, kW, f);
+        std::fclose(f);
+      }
+      pBack->UnlockRect();
+    }
+    if (pBack) pBack->Release();
+  }
   pTex->Release();
   pVs->Release();
   pPs->Release();
@@ -173,8 +221,6 @@ bool RunChild(const std::vector<std::string>& args, const std::vector<std::strin
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-std::string g_self;
 
 #ifdef ORV_BENCH_OSMESA
 // In the child: draws the frame nFrames times after two to warm up; prints the mean wall

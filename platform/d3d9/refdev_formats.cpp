@@ -40,7 +40,44 @@ inline uint16_t Rd16(const uint8_t* p) {
   std::memcpy(&v, p, 2);
   return v;
 }
-inline float Unorm(uint32_t v, uint32_t nBits) { return static_cast<float>(v) / static_cast<float>((1u << nBits) - 1); }
+constexpr float UnormDivide(uint32_t v, uint32_t nBits) {
+  return static_cast<float>(v) / static_cast<float>((1u << nBits) - 1);
+}
+// The quotients of the narrow channels, computed once (at compile time, correctly rounded as the
+// division is at run time).
+struct UnormTables {
+  float t4[16] = {}, t5[32] = {}, t6[64] = {}, t8[256] = {};
+  constexpr UnormTables() {
+    for (uint32_t i = 0; i < 16; ++i) t4[i] = UnormDivide(i, 4);
+    for (uint32_t i = 0; i < 32; ++i) t5[i] = UnormDivide(i, 5);
+    for (uint32_t i = 0; i < 64; ++i) t6[i] = UnormDivide(i, 6);
+    for (uint32_t i = 0; i < 256; ++i) t8[i] = UnormDivide(i, 8);
+  }
+};
+constexpr UnormTables g_unorm{};
+inline float Unorm(uint32_t v, uint32_t nBits) {
+  switch (nBits) {
+    case 4: return g_unorm.t4[v & 15];
+    case 5: return g_unorm.t5[v & 31];
+    case 6: return g_unorm.t6[v & 63];
+    case 8: return g_unorm.t8[v & 255];
+    default: return UnormDivide(v, nBits);
+  }
+}
+
+// A DXT block's two thirds colour, (2 x + y) / 3, of every pair of 5- and 6-bit channel values,
+// computed once by the same arithmetic (the third colour is that of (e0, e1), the fourth that of
+// (e1, e0)).
+struct ThirdTables {
+  float t5[32][32] = {}, t6[64][64] = {};
+  constexpr ThirdTables() {
+    for (uint32_t a = 0; a < 32; ++a)
+      for (uint32_t b = 0; b < 32; ++b) t5[a][b] = (2.0f * UnormDivide(a, 5) + UnormDivide(b, 5)) / 3.0f;
+    for (uint32_t a = 0; a < 64; ++a)
+      for (uint32_t b = 0; b < 64; ++b) t6[a][b] = (2.0f * UnormDivide(a, 6) + UnormDivide(b, 6)) / 3.0f;
+  }
+};
+constexpr ThirdTables g_third{};
 
 void Color565(uint16_t c, float out[3]) {
   out[0] = Unorm(c >> 11, 5);
@@ -50,33 +87,53 @@ void Color565(uint16_t c, float out[3]) {
 
 // One texel of a DXT block: the colour part of DXT1 with its three-colour mode, the
 // explicit (DXT3) or interpolated (DXT5) alpha.
-void DxtTexel(D3DFORMAT f, const uint8_t* block, uint32_t x, uint32_t y, float out[4]) {
+// What a DXT block's texels share: its four colours (the colour part of DXT1 with its
+// three-colour mode) and the bits of its interpolated alpha (DXT5).
+struct DxtBlock {
+  float colour[4][3];
+  bool bFour;
+  uint64_t alphaBits;
+};
+
+void DecodeBlock(D3DFORMAT f, const uint8_t* block, DxtBlock* d) {
   const uint8_t* colour = f == D3DFMT_DXT1 ? block : block + 8;
   const uint16_t c0 = Rd16(colour), c1 = Rd16(colour + 2);
-  const uint32_t idx = (colour[4 + y] >> (2 * x)) & 3;
-  float e0[3], e1[3];
-  Color565(c0, e0);
-  Color565(c1, e1);
-  out[3] = 1.0f;
-  const bool bFour = f != D3DFMT_DXT1 || c0 > c1;
-  for (int c = 0; c < 3; ++c) {
-    switch (idx) {
-      case 0: out[c] = e0[c]; break;
-      case 1: out[c] = e1[c]; break;
-      case 2: out[c] = bFour ? (2.0f * e0[c] + e1[c]) / 3.0f : (e0[c] + e1[c]) * 0.5f; break;
-      default: out[c] = bFour ? (e0[c] + 2.0f * e1[c]) / 3.0f : 0.0f; break;
+  Color565(c0, d->colour[0]);
+  Color565(c1, d->colour[1]);
+  d->bFour = f != D3DFMT_DXT1 || c0 > c1;
+  if (d->bFour) {
+    // (2 e0 + e1) / 3 and (e0 + 2 e1) / 3 from the table of the channels' values.
+    const uint32_t a[3] = {static_cast<uint32_t>(c0 >> 11), static_cast<uint32_t>((c0 >> 5) & 63), c0 & 31u};
+    const uint32_t b[3] = {static_cast<uint32_t>(c1 >> 11), static_cast<uint32_t>((c1 >> 5) & 63), c1 & 31u};
+    for (int c = 0; c < 3; ++c) {
+      d->colour[2][c] = c == 1 ? g_third.t6[a[c]][b[c]] : g_third.t5[a[c]][b[c]];
+      d->colour[3][c] = c == 1 ? g_third.t6[b[c]][a[c]] : g_third.t5[b[c]][a[c]];
+    }
+  } else {
+    for (int c = 0; c < 3; ++c) {
+      d->colour[2][c] = (d->colour[0][c] + d->colour[1][c]) * 0.5f;
+      d->colour[3][c] = 0.0f;
     }
   }
+  d->alphaBits = 0;
+  if (f == D3DFMT_DXT5)
+    for (int k = 0; k < 6; ++k) d->alphaBits |= static_cast<uint64_t>(block[2 + k]) << (8 * k);
+}
+
+// One texel of a decoded block: its colour and the explicit (DXT3) or interpolated (DXT5) alpha.
+void BlockTexel(D3DFORMAT f, const uint8_t* block, const DxtBlock& d, uint32_t x, uint32_t y, float out[4]) {
+  const uint8_t* colour = f == D3DFMT_DXT1 ? block : block + 8;
+  const uint32_t idx = (colour[4 + y] >> (2 * x)) & 3;
+  for (int c = 0; c < 3; ++c) out[c] = d.colour[idx][c];
+  out[3] = 1.0f;
   if (f == D3DFMT_DXT1) {
-    if (!bFour && idx == 3) out[3] = 0.0f;
+    if (!d.bFour && idx == 3) out[3] = 0.0f;
   } else if (f == D3DFMT_DXT3) {
     const uint32_t i = y * 4 + x;
     out[3] = static_cast<float>((block[i / 2] >> (4 * (i & 1))) & 15) / 15.0f;
   } else {
     const uint32_t a0 = block[0], a1 = block[1];
-    uint64_t bits = 0;
-    for (int b = 0; b < 6; ++b) bits |= static_cast<uint64_t>(block[2 + b]) << (8 * b);
-    const uint32_t k = (bits >> (3 * (y * 4 + x))) & 7;
+    const uint32_t k = (d.alphaBits >> (3 * (y * 4 + x))) & 7;
     float a;
     if (k == 0) a = static_cast<float>(a0);
     else if (k == 1) a = static_cast<float>(a1);
@@ -85,6 +142,12 @@ void DxtTexel(D3DFORMAT f, const uint8_t* block, uint32_t x, uint32_t y, float o
     else a = k == 6 ? 0.0f : 255.0f;
     out[3] = a / 255.0f;
   }
+}
+
+void DxtTexel(D3DFORMAT f, const uint8_t* block, uint32_t x, uint32_t y, float out[4]) {
+  DxtBlock d;
+  DecodeBlock(f, block, &d);
+  BlockTexel(f, block, d, x, y, out);
 }
 
 }  // namespace
@@ -116,6 +179,23 @@ bool CanRead(D3DFORMAT f) {
 }
 
 bool CanWrite(D3DFORMAT f) { return CanRead(f) && !IsBlockFormat(f) && f != D3DFMT_R8G8B8; }
+
+void ReadTexels2x2(const Surface& s, const uint32_t xs[2], const uint32_t ys[2], float t[4][4]) {
+  const bool bBlock = IsBlockFormat(s.eFormat);
+  if (bBlock && s.pBits && xs[0] >> 2 == xs[1] >> 2 && ys[0] >> 2 == ys[1] >> 2 && xs[0] < s.nWidth &&
+      xs[1] < s.nWidth && ys[0] < s.nHeight && ys[1] < s.nHeight) {
+    const uint32_t nBlock = s.eFormat == D3DFMT_DXT1 ? 8 : 16;
+    const size_t at = static_cast<size_t>(ys[0] / 4) * s.nPitch + static_cast<size_t>(xs[0] / 4) * nBlock;
+    if (at + nBlock <= s.nBytes) {
+      // One block: its colours decoded once for the four.
+      DxtBlock d;
+      DecodeBlock(s.eFormat, s.pBits + at, &d);
+      for (int k = 0; k < 4; ++k) BlockTexel(s.eFormat, s.pBits + at, d, xs[k & 1] & 3, ys[k >> 1] & 3, t[k]);
+      return;
+    }
+  }
+  for (int k = 0; k < 4; ++k) ReadTexel(s, xs[k & 1], ys[k >> 1], t[k]);
+}
 
 void ReadTexel(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
   v[0] = v[1] = v[2] = 0.0f;

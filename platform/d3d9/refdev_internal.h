@@ -32,6 +32,9 @@ inline float HalfToFloat(uint16_t h) {
 }
 uint16_t FloatToHalf(float f);
 bool IsBlockFormat(D3DFORMAT f);
+// The texels (xs[k & 1], ys[k >> 1]) of a bilinear footprint, as ReadTexel reads each (a block
+// format's four texels in one block decode its colours once).
+void ReadTexels2x2(const Surface& s, const uint32_t xs[2], const uint32_t ys[2], float t[4][4]);
 uint32_t TexelBytes(D3DFORMAT f);
 // nWriteMask: bit 0 red .. bit 3 alpha; other channels keep what the texel holds.
 void WriteTexel(const Surface& s, uint32_t x, uint32_t y, const float v[4], uint32_t nWriteMask);

@@ -198,7 +198,11 @@ public:
     const DWORD* s = m_st.pSamplers[slot];
     // The gradients are the quad's: without a cube face's scale every lane has the same level.
     const bool bSharedLevel = !lod && ddx && ddy && !pTex->bCube;
-    const float sharedLevel = bSharedLevel ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
+    // One level and one filter whatever the level of detail (no mip levels to choose from, the
+    // same filter up close and far): the gradients need no logarithm.
+    const bool bLevelMatters = LevelMatters(*pTex, s);
+    const float sharedLevel =
+        bSharedLevel && bLevelMatters ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
     if (!pTex->bCube && nLanes <= kLanes) {
       // A 2D texture: when every lane has the same level, the levels and filter are chosen once
       // and each level's reads prepared once.
@@ -217,13 +221,41 @@ public:
         Choose(*pTex, s, level[0], &n0, &n1, &f, &bLinear);
         const LevelView a = View(pTex->surfaces[static_cast<size_t>(n0)], s, false);
 #if defined(__SSE2__)
-        if (f < 0.0f && bLinear && nLanes == kQuad && Bilinear32(a, coord, out)) return;
+        if (f < 0.0f && bLinear && nLanes % kQuad == 0) {
+          // Four lanes at a time; a group that would read the border lane by lane.
+          for (int q = 0; q < nLanes; q += kQuad)
+            if (!Bilinear32(a, coord + q, out + q))
+              for (int l = q; l < q + kQuad; ++l)
+                LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
+          return;
+        }
 #endif
         if (f < 0.0f) {
           for (int l = 0; l < nLanes; ++l) LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
           return;
         }
         const LevelView b = View(pTex->surfaces[static_cast<size_t>(n1)], s, false);
+#if defined(__SSE2__)
+        if (bLinear && nLanes % kQuad == 0) {
+          // Both levels' bilinear reads four lanes at a time, then mixed as below.
+          for (int q = 0; q < nLanes; q += kQuad) {
+            float ta[kQuad][4], tb[kQuad][4];
+            if (Bilinear32(a, coord + q, ta) && Bilinear32(b, coord + q, tb)) {
+              for (int l = 0; l < kQuad; ++l)
+                for (int c = 0; c < 4; ++c) out[q + l][c] = ta[l][c] + (tb[l][c] - ta[l][c]) * f;
+              continue;
+            }
+            for (int l = q; l < q + kQuad; ++l) {
+              const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
+              float la[4], lb[4];
+              LevelAt(a, bLinear, u, v, la);
+              LevelAt(b, bLinear, u, v, lb);
+              for (int c = 0; c < 4; ++c) out[l][c] = la[c] + (lb[c] - la[c]) * f;
+            }
+          }
+          return;
+        }
+#endif
         for (int l = 0; l < nLanes; ++l) {
           const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
           float ta[4], tb[4];
@@ -249,7 +281,19 @@ public:
     }
   }
 
+  bool GradientFree(uint32_t nSampler) override {
+    const uint32_t slot = m_bVertex ? 17 + nSampler : nSampler;
+    const Texture* pTex = slot < D3DSAMPLER_SLOTS ? m_st.apTextures[slot] : nullptr;
+    if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty()) return true;  // reads (0, 0, 0, 1)
+    return !pTex->bCube && !LevelMatters(*pTex, m_st.pSamplers[slot]);
+  }
+
 private:
+  // Whether the level of detail can change a 2D read: mip levels to choose from, or another
+  // filter up close than far.
+  static bool LevelMatters(const Texture& tex, const DWORD* s) {
+    return (tex.nLevels > 1 && s[D3DSAMP_MIPFILTER] != 0) || ((s[D3DSAMP_MAGFILTER] >= 2) != (s[D3DSAMP_MINFILTER] >= 2));
+  }
   static float GradientLevel(const Surface& base, float scale, const float* ddx, const float* ddy) {
     const float w = static_cast<float>(base.nWidth) * scale, h = static_cast<float>(base.nHeight) * scale;
     const float ax = ddx[0] * w, ay = ddx[1] * h, bx = ddy[0] * w, by = ddy[1] * h;
@@ -357,6 +401,10 @@ private:
         t[k][2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
         t[k][3] = bAlpha ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
       }
+    } else if (!lv.nInPlace && !(bx[0] | bx[1] | by[0] | by[1])) {
+      const uint32_t ux[2] = {static_cast<uint32_t>(xs[0]), static_cast<uint32_t>(xs[1])};
+      const uint32_t uy[2] = {static_cast<uint32_t>(ys[0]), static_cast<uint32_t>(ys[1])};
+      ReadTexels2x2(*lv.pLevel, ux, uy, t);
     } else {
       for (int k = 0; k < 4; ++k) {
         if (bx[k & 1] || by[k >> 1]) ColorToFloat(lv.s[D3DSAMP_BORDERCOLOR], t[k]);
@@ -396,8 +444,9 @@ private:
     alignas(16) int32_t xi[4], yi[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(xi), ix);
     _mm_store_si128(reinterpret_cast<__m128i*>(yi), iy);
-    // The four texels of each lane: [corner][lane].
-    alignas(16) uint32_t texel[4][4];
+    // The four texels of each lane: [corner][lane] (gathered into registers, not stored and
+    // loaded again as vectors, which would stall the loads behind the narrow stores).
+    uint32_t texel[4][4];
     for (int l = 0; l < kQuad; ++l) {
       bool bBorder = false;
       const int xs0 = Address(xi[l], lv.w, lv.au, &bBorder), xs1 = Address(xi[l] + 1, lv.w, lv.au, &bBorder);
@@ -412,11 +461,15 @@ private:
     const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
     const __m128i m255 = _mm_set1_epi32(255);
     const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
-    alignas(16) float result[4][4];  // [channel][lane]
+    __m128i raws[4];
+    for (int k = 0; k < 4; ++k)
+      raws[k] = _mm_setr_epi32(static_cast<int>(texel[k][0]), static_cast<int>(texel[k][1]),
+                               static_cast<int>(texel[k][2]), static_cast<int>(texel[k][3]));
+    __m128 result[4];  // [channel] of the four lanes
     for (int c = 0; c < 4; ++c) {
       __m128 t[4];
       for (int k = 0; k < 4; ++k) {
-        const __m128i raw = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[k]));
+        const __m128i raw = raws[k];
         if (c == 3 && !bAlpha) {
           t[k] = _mm_set1_ps(1.0f);
           continue;
@@ -427,10 +480,10 @@ private:
       }
       const __m128 top = _mm_add_ps(t[0], _mm_mul_ps(_mm_sub_ps(t[1], t[0]), ax));
       const __m128 bottom = _mm_add_ps(t[2], _mm_mul_ps(_mm_sub_ps(t[3], t[2]), ax));
-      _mm_store_ps(result[c], _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
+      result[c] = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
     }
-    for (int l = 0; l < kQuad; ++l)
-      for (int c = 0; c < 4; ++c) out[l][c] = result[c][l];
+    _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
+    for (int l = 0; l < kQuad; ++l) _mm_storeu_ps(out[l], result[l]);
     return true;
   }
 #endif
@@ -612,7 +665,7 @@ struct CDraw {
 
   // The vertex with index nIndex (base vertex applied) of instance nInstance; false when an
   // element lies past its buffer.
-  bool Fetch(int64_t nIndex, float in[16][4], Semantic* pSems, int* pCount) {
+  bool Fetch(int64_t nIndex, float in[16][4], Semantic* pSems, int* pCount, std::string* pError) const {
     int n = 0;
     for (size_t e = 0; e < st.nElements && n < 16; ++e) {
       const D3DVERTEXELEMENT9& el = st.pElements[e];
@@ -622,8 +675,8 @@ struct CDraw {
       if (s.nFreq & 0x80000000u) nRow = nInstance / std::max(1u, s.nFreq & 0x3FFFFFFFu);
       const __int128 at = static_cast<__int128>(s.nOffset) + static_cast<__int128>(nRow) * s.nStride + el.Offset;
       if (!s.pData || nRow < 0 || at < 0 || at + TypeBytes(el.Type) > static_cast<__int128>(s.nSize)) {
-        error = "vertex " + std::to_string(nRow) + " of stream " + std::to_string(el.Stream) + " past its buffer (" +
-                std::to_string(s.nSize) + " bytes)";
+        *pError = "vertex " + std::to_string(nRow) + " of stream " + std::to_string(el.Stream) + " past its buffer (" +
+                  std::to_string(s.nSize) + " bytes)";
         return false;
       }
       DecodeElement(el.Type, s.pData + static_cast<size_t>(at), in[n]);
@@ -643,7 +696,12 @@ struct CDraw {
       return true;
     }
     if (!pRun) pRun = std::make_unique<ShaderRun>();
-    ShaderRun& run = *pRun;
+    return ShadeRun(*pRun, pIndices, nCount, pOut, &bBudget, &error);
+  }
+  // The vertex program over up to kLanes vertices in the given run (any thread's: it reads the
+  // draw only); false and *pError when a vertex lies past its buffer.
+  bool ShadeRun(ShaderRun& run, const int64_t* pIndices, int nCount, Vtx* pOut, bool* pBudget,
+                std::string* pError) const {
     std::memset(run.inputs, 0, sizeof(run.inputs));
     std::memset(run.outputs, 0, sizeof(run.outputs));
     run.pConstants = st.pVertexConstants;
@@ -655,7 +713,7 @@ struct CDraw {
       float in[16][4];
       Semantic sems[16];
       int n = 0;
-      if (!Fetch(pIndices[l], in, sems, &n)) return false;
+      if (!Fetch(pIndices[l], in, sems, &n, pError)) return false;
       for (int r = 0; r < kVertexInputs; ++r) {
         if (!sig.inputDeclared[r]) continue;
         for (int e = 0; e < n; ++e)
@@ -666,7 +724,7 @@ struct CDraw {
       }
     }
     RunShader(*st.pVertexShader, &run, nCount);
-    bBudget |= run.bBudgetHit;
+    *pBudget |= run.bBudgetHit;
     for (int l = 0; l < nCount; ++l) {
       Vtx* v = &pOut[l];
       std::memset(v, 0, sizeof(Vtx));
@@ -684,7 +742,7 @@ struct CDraw {
     float in[16][4];
     Semantic sems[16];
     int n = 0;
-    if (!Fetch(nIndex, in, sems, &n)) return false;
+    if (!Fetch(nIndex, in, sems, &n, &error)) return false;
     std::memset(pOut, 0, sizeof(Vtx));
     if (st.pVertexShader) return ShadeMany(&nIndex, 1, pOut);
     // Fixed pipeline: transformed positions are screen positions; untransformed ones pass
@@ -1055,13 +1113,18 @@ struct Rasterizer {
   // Colours of nQuads quads (lanes 4q..4q+3 the pixels (x, y), (x+1, y), (x, y+1), (x+1, y+1)
   // of quad q at pQuads[q]); lanes the pixel program kills clear their bit in *pLive. *pRun is
   // the triangle's: its inputs the draw does not map stay 0 from run to run.
-  void ShadeQuads(const Tri& t, const int32_t (*pQuads)[2], int nQuads, const float (*w)[3], uint32_t* pLive,
+  // w holds the lanes' three weights side by side (w[k][lane]).
+  void ShadeQuads(const Tri& t, const int32_t (*pQuads)[2], int nQuads, const float (*w)[kLanes], uint32_t* pLive,
                   float (*colour)[4], float* pDepth, bool* pBudget, ShaderRun* pRun) const {
     const int nLanes = nQuads * kQuad;
     if (!st.pPixelShader) {
       for (int q = 0; q < nQuads; ++q) {
         float attr[kQuad][kVaryings][4];
-        for (int l = 0; l < kQuad; ++l) Attributes(t, w[q * kQuad + l], attr[l], d.wanted, d.nWanted);
+        for (int l = 0; l < kQuad; ++l) {
+          const int at = q * kQuad + l;
+          const float wl[3] = {w[0][at], w[1][at], w[2][at]};
+          Attributes(t, wl, attr[l], d.wanted, d.nWanted);
+        }
         float (*out)[4] = colour + q * kQuad;
         for (int l = 0; l < kQuad; ++l) {
           float diffuse[4] = {1, 1, 1, 1};
@@ -1092,12 +1155,40 @@ struct Rasterizer {
     run.face = t.bFront ? 1.0f : -1.0f;
     // A pixel program writes only its colours (oC0..oC3) and depth; an unwritten oC0 (the one
     // the target takes) reads 0.
-    for (auto& c : run.outputs[0])
-      for (float& x : c) x = 0.0f;
+    if (!Signature(*st.pPixelShader).bWritesColour0)
+      for (auto& c : run.outputs[0])
+        for (float& x : c) x = 0.0f;
     // The program's inputs, perspective-correct, straight into its lanes (the weights side by
     // side, every lane of the run: lanes past nLanes compute from zero weights).
     float w0[kLanes] = {}, w1[kLanes] = {}, w2[kLanes] = {}, k[kLanes];
-    for (int l = 0; l < nLanes; ++l) w0[l] = w[l][0], w1[l] = w[l][1], w2[l] = w[l][2];
+    std::memcpy(w0, w[0], sizeof(float) * nLanes);
+    std::memcpy(w1, w[1], sizeof(float) * nLanes);
+    std::memcpy(w2, w[2], sizeof(float) * nLanes);
+#if defined(__SSE2__)
+    // Four lanes at a time, the same operations in the same order.
+    for (int l = 0; l < kLanes; l += 4) {
+      const __m128 iw = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w0 + l), _mm_set1_ps(t.iw[0])),
+                                              _mm_mul_ps(_mm_loadu_ps(w1 + l), _mm_set1_ps(t.iw[1]))),
+                                   _mm_mul_ps(_mm_loadu_ps(w2 + l), _mm_set1_ps(t.iw[2])));
+      _mm_storeu_ps(k + l, _mm_andnot_ps(_mm_cmpeq_ps(iw, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), iw)));
+    }
+    for (int i = 0; i < kPixelInputs; ++i) {
+      const int v = d.psMap[i];
+      if (v < 0) continue;
+      const float(&a)[4] = t.v[0]->var[v];
+      const float(&b)[4] = t.v[1]->var[v];
+      const float(&c)[4] = t.v[2]->var[v];
+      for (int ch = 0; ch < 4; ++ch) {
+        const __m128 va = _mm_set1_ps(a[ch]), vb = _mm_set1_ps(b[ch]), vc = _mm_set1_ps(c[ch]);
+        float* pIn = run.inputs[i][ch];
+        for (int l = 0; l < kLanes; l += 4)
+          _mm_storeu_ps(pIn + l, _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w0 + l), va),
+                                                                  _mm_mul_ps(_mm_loadu_ps(w1 + l), vb)),
+                                                       _mm_mul_ps(_mm_loadu_ps(w2 + l), vc)),
+                                            _mm_loadu_ps(k + l)));
+      }
+    }
+#else
     for (int l = 0; l < kLanes; ++l) {
       const float iw = w0[l] * t.iw[0] + w1[l] * t.iw[1] + w2[l] * t.iw[2];
       k[l] = iw != 0.0f ? 1.0f / iw : 0.0f;
@@ -1114,6 +1205,7 @@ struct Rasterizer {
         for (int l = 0; l < kLanes; ++l) pIn[l] = (w0[l] * va + w1[l] * vb + w2[l] * vc) * k[l];
       }
     }
+#endif
     for (int l = 0; l < nLanes; ++l) {
       run.pos[0][l] = static_cast<float>(pQuads[l / kQuad][0] + (l & 1));
       run.pos[1][l] = static_cast<float>(pQuads[l / kQuad][1] + ((l >> 1) & 1));
@@ -1122,7 +1214,17 @@ struct Rasterizer {
     RunShader(*st.pPixelShader, &run, nLanes);
     *pBudget |= run.bBudgetHit;
     *pLive &= ~run.nKilled;
-    for (int l = 0; l < nLanes; ++l)
+    int l0 = 0;
+#if defined(__SSE2__)
+    for (; l0 + 4 <= nLanes; l0 += 4) {
+      __m128 r = _mm_loadu_ps(run.outputs[0][0] + l0), g = _mm_loadu_ps(run.outputs[0][1] + l0);
+      __m128 b = _mm_loadu_ps(run.outputs[0][2] + l0), a = _mm_loadu_ps(run.outputs[0][3] + l0);
+      _MM_TRANSPOSE4_PS(r, g, b, a);
+      _mm_storeu_ps(colour[l0], r), _mm_storeu_ps(colour[l0 + 1], g);
+      _mm_storeu_ps(colour[l0 + 2], b), _mm_storeu_ps(colour[l0 + 3], a);
+    }
+#endif
+    for (int l = l0; l < nLanes; ++l)
       for (int c = 0; c < 4; ++c) colour[l][c] = run.outputs[0][c][l];
     if (Signature(*st.pPixelShader).bWritesDepth)
       for (int l = 0; l < nLanes; ++l) pDepth[l] = run.depth[l];
@@ -1164,22 +1266,248 @@ struct Rasterizer {
       int n = 0;
       int32_t q[kLanes / kQuad][2];
       uint32_t live = 0;
-      float w[kLanes][3];
+      float w[3][kLanes];
       float z[kLanes];
     } batch;
+    // Colours of a 32-bit target written whole, without blending, after the early depth test:
+    // four lanes at once (the bounds are inside the target, checked once here).
+    const Surface* pTarget = ops.pTarget;
+    const Surface* pDs = ops.pDepth;
+    // (Without a depth surface or an alpha test a pixel's later stages are its colour alone.)
+    const bool bColourOnly = ops.bEarly || (!ops.pDepth && !ops.bAlphaTest);
+    const bool bTarget32 = ops.b32 && ops.nWrite == 15 && pTarget->pBits && pTarget->nWidth > 0 &&
+                           pTarget->nHeight > 0 &&
+                           static_cast<size_t>(pTarget->nHeight - 1) * pTarget->nPitch +
+                                   static_cast<size_t>(pTarget->nWidth) * 4 <=
+                               pTarget->nBytes;
+    const bool bWhole32 = bColourOnly && bTarget32;
+    const bool bPlainColour = bWhole32 && !ops.bBlend;
+    // Added blends with a scalar factor for colour and one for alpha: a pixel's four channels at
+    // once (Colour's arithmetic channel by channel).
+    const bool bScalarBlend = bWhole32 && ops.bBlend && ops.bAddScalar;
+    const bool bTargetAlpha = pTarget->eFormat == D3DFMT_A8R8G8B8;
+#if defined(__SSE2__)
+    // One pixel's added blend with scalar factors, its four channels at once.
+    auto blendPixel = [&](int32_t x, int32_t y, const float* col) {
+      const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
+      uint8_t* p = pTarget->pBits + static_cast<size_t>(y) * pTarget->nPitch + static_cast<size_t>(x) * 4;
+      uint32_t c;
+      std::memcpy(&c, p, 4);
+      // The destination as ReadTexel32 reads it, in r, g, b, a order.
+      const __m128i bytes = _mm_setr_epi32(static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
+                                           static_cast<int>(c & 255), static_cast<int>(c >> 24));
+      __m128 dv = _mm_mul_ps(_mm_cvtepi32_ps(bytes), k255);
+      if (!bTargetAlpha)
+        dv = _mm_or_ps(_mm_and_ps(dv, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))), _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
+      // The source clamped to 0..1 as Colour clamps it.
+      alignas(16) float sv[4], d[4];
+      for (int i = 0; i < 4; ++i) sv[i] = std::clamp(col[i], 0.0f, 1.0f);
+      _mm_store_ps(d, dv);
+      const float fsc = BlendFactor(ops.fs[0], sv, d, ops.k, 0, false), fdc = BlendFactor(ops.fd[0], sv, d, ops.k, 0, false);
+      const float fsa = BlendFactor(ops.fs[3], sv, d, ops.k, 3, true), fda = BlendFactor(ops.fd[3], sv, d, ops.k, 3, true);
+      const __m128 out = _mm_add_ps(_mm_mul_ps(_mm_load_ps(sv), _mm_setr_ps(fsc, fsc, fsc, fsa)),
+                                    _mm_mul_ps(dv, _mm_setr_ps(fdc, fdc, fdc, fda)));
+      // WriteTexel32's packing.
+      const __m128 f = _mm_min_ps(_mm_max_ps(out, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+      alignas(16) int32_t b[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(b),
+                      _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+      const uint32_t u = (static_cast<uint32_t>(b[0]) << 16) | (static_cast<uint32_t>(b[1]) << 8) |
+                         static_cast<uint32_t>(b[2]) | ((bTargetAlpha ? static_cast<uint32_t>(b[3]) : 255u) << 24);
+      std::memcpy(p, &u, 4);
+    };
+#endif
+    // A pixel's colour stage (Colour, with its common 32-bit forms inline).
+    auto colourPixel = [&](int32_t x, int32_t y, const float* col) {
+#if defined(__SSE2__)
+      if (bTarget32 && ops.bBlend && ops.bAddScalar) {
+        blendPixel(x, y, col);
+        return;
+      }
+#endif
+      if (bTarget32 && !ops.bBlend) WriteTexel32(*pTarget, static_cast<uint32_t>(x), static_cast<uint32_t>(y), col);
+      else Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), col);
+    };
+    // After the program: the alpha test, then depth on a 32-bit depth surface without a stencil
+    // test read and written in place (Output's order and arithmetic).
+    const bool bLateDepth = !ops.bEarly && pDs && !ops.bStencil && !IsDepth16(pDs->eFormat) && pDs->pBits &&
+                            pDs->nWidth > 0 && pDs->nHeight > 0 &&
+                            static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
+                                pDs->nBytes;
+    auto latePixel = [&](int32_t x, int32_t y, float z, const float* col) {
+      if (ops.bAlphaTest) {
+        const float a = std::clamp(col[3], 0.0f, 1.0f);
+        const float a8 = std::floor(a * 255.0f + 0.5f);
+        if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) return;
+      }
+      if (ops.bZ) {
+        uint8_t* p = pDs->pBits + static_cast<size_t>(y) * pDs->nPitch + static_cast<size_t>(x) * 4;
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        const uint32_t q = QuantiseDepth(pDs->eFormat, z);
+        if (!Compare(ops.zFunc, q, v >> 8)) return;
+        if (ops.bZWrite) {
+          v = (v & 255) | ((q & 0xFFFFFFu) << 8);
+          std::memcpy(p, &v, 4);
+        }
+      }
+      colourPixel(x, y, col);
+    };
     auto flush = [&] {
       if (!batch.n) return;
       float colour[kLanes][4];
       ShadeQuads(t, batch.q, batch.n, batch.w, &batch.live, colour, batch.z, pBudget, &run);
+#if defined(__SSE2__)
+      if (bPlainColour) {
+        // A quad's four colours packed at once (WriteTexel32's arithmetic), written lane by lane.
+        for (int q = 0; q < batch.n; ++q) {
+          const uint32_t live = (batch.live >> (q * kQuad)) & 15u;
+          if (!live) continue;
+          __m128 r = _mm_loadu_ps(colour[q * kQuad]), g = _mm_loadu_ps(colour[q * kQuad + 1]);
+          __m128 b = _mm_loadu_ps(colour[q * kQuad + 2]), a = _mm_loadu_ps(colour[q * kQuad + 3]);
+          _MM_TRANSPOSE4_PS(r, g, b, a);
+          auto unorm = [](__m128 v) {
+            const __m128 f = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+            return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+          };
+          const __m128i alpha = bTargetAlpha ? _mm_slli_epi32(unorm(a), 24) : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+          const __m128i u = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(unorm(r), 16), _mm_slli_epi32(unorm(g), 8)),
+                                         _mm_or_si128(unorm(b), alpha));
+          alignas(16) uint32_t px[4];
+          _mm_store_si128(reinterpret_cast<__m128i*>(px), u);
+          const int32_t x = batch.q[q][0], y = batch.q[q][1];
+          for (int l = 0; l < kQuad; ++l)
+            if ((live >> l) & 1)
+              std::memcpy(pTarget->pBits + static_cast<size_t>(y + (l >> 1)) * pTarget->nPitch +
+                              static_cast<size_t>(x + (l & 1)) * 4,
+                          &px[l], 4);
+        }
+        batch.n = 0;
+        batch.live = 0;
+        return;
+      }
+      if (bScalarBlend) {
+        for (int l = 0; l < batch.n * kQuad; ++l)
+          if ((batch.live >> l) & 1) blendPixel(batch.q[l / kQuad][0] + (l & 1), batch.q[l / kQuad][1] + ((l >> 1) & 1), colour[l]);
+        batch.n = 0;
+        batch.live = 0;
+        return;
+      }
+#endif
       for (int l = 0; l < batch.n * kQuad; ++l) {
         if (!((batch.live >> l) & 1)) continue;
         const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
-        if (ops.bEarly) Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), colour[l]);
+        if (ops.bEarly) colourPixel(x, y, colour[l]);
+        else if (bLateDepth) latePixel(x, y, batch.z[l], colour[l]);
         else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
       }
       batch.n = 0;
       batch.live = 0;
     };
+    // The lanes of the quad at (qx, qy) inside the bounds.
+    auto BoundsMask = [&](int32_t qx, int32_t qy) {
+      uint32_t m = 0;
+      for (int l = 0; l < kQuad; ++l) {
+        const int32_t px = qx + (l & 1), py = qy + (l >> 1);
+        if (px >= rx0 && px <= rx1 && py >= ry0 && py <= ry1) m |= 1u << l;
+      }
+      return m;
+    };
+    // Depth before the program on a 32-bit depth surface without a stencil test: the texels read
+    // and written in place (the bounds are inside the surface, checked once here).
+    const bool bFastDepth = ops.bEarly && pDs && !ops.bStencil && ops.bZ && !IsDepth16(pDs->eFormat) && pDs->pBits &&
+                            pDs->nWidth > 0 && pDs->nHeight > 0 &&
+                            static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
+                                pDs->nBytes;
+#if defined(__SSE2__)
+    const bool bNearest = (_mm_getcsr() & 0x6000u) == 0;  // conversions round to nearest, ties to even
+#endif
+    // A quad with lanes in: the early depth and stencil tests, then into the batch.
+    auto accept = [&](int32_t qx, int32_t qy, uint32_t live) {
+      const int nAt = batch.n * kQuad;
+      const float* z = batch.z + nAt;
+#if defined(__SSE2__)
+      if (bFastDepth && bNearest && qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1) {
+        // The quad's four depths at once: the two rows' texel pairs, the depths quantised as
+        // QuantiseDepth does (the exact product rounded to nearest, ties to even), compared as
+        // integers, and the passing lanes written.
+        uint8_t* p0 = pDs->pBits + static_cast<size_t>(qy) * pDs->nPitch + static_cast<size_t>(qx) * 4;
+        uint8_t* p1 = p0 + pDs->nPitch;
+        const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+        const __m128 zc = _mm_max_ps(_mm_min_ps(_mm_set1_ps(1.0f), _mm_loadu_ps(z)), _mm_setzero_ps());
+        const __m128d k = _mm_set1_pd(16777215.0);
+        const __m128i q = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(zc), k)),
+                                             _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(zc, zc)), k)));
+        const __m128i d = _mm_srli_epi32(v, 8);
+        __m128i pass;
+        switch (ops.zFunc) {
+          case 1: pass = _mm_setzero_si128(); break;
+          case 2: pass = _mm_cmplt_epi32(q, d); break;
+          case 3: pass = _mm_cmpeq_epi32(q, d); break;
+          case 4: pass = _mm_or_si128(_mm_cmplt_epi32(q, d), _mm_cmpeq_epi32(q, d)); break;
+          case 5: pass = _mm_cmpgt_epi32(q, d); break;
+          case 6: pass = _mm_xor_si128(_mm_cmpeq_epi32(q, d), _mm_set1_epi32(-1)); break;
+          case 7: pass = _mm_or_si128(_mm_cmpgt_epi32(q, d), _mm_cmpeq_epi32(q, d)); break;
+          default: pass = _mm_set1_epi32(-1); break;
+        }
+        live &= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(pass)));
+        if (!live) return;
+        if (ops.bZWrite) {
+          const __m128i bits = _mm_setr_epi32(1, 2, 4, 8);
+          const __m128i sel = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(live)), bits), bits);
+          const __m128i nv = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(255)), _mm_slli_epi32(q, 8));
+          const __m128i out = _mm_or_si128(_mm_and_si128(sel, nv), _mm_andnot_si128(sel, v));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(p0), out);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(p1), _mm_unpackhi_epi64(out, out));
+        }
+      } else
+#endif
+      if (bFastDepth) {
+        for (int l = 0; l < kQuad; ++l) {
+          if (!((live >> l) & 1)) continue;
+          uint8_t* p = pDs->pBits + static_cast<size_t>(qy + (l >> 1)) * pDs->nPitch + static_cast<size_t>(qx + (l & 1)) * 4;
+          uint32_t v;
+          std::memcpy(&v, p, 4);
+          const uint32_t q = QuantiseDepth(pDs->eFormat, z[l]);
+          if (!Compare(ops.zFunc, q, v >> 8)) {
+            live &= ~(1u << l);
+          } else if (ops.bZWrite) {
+            v = (v & 255) | ((q & 0xFFFFFFu) << 8);
+            std::memcpy(p, &v, 4);
+          }
+        }
+        if (!live) return;
+      } else if (ops.bEarly) {
+        for (int l = 0; l < kQuad; ++l)
+          if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
+                                                 static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
+            live &= ~(1u << l);
+        if (!live) return;
+      }
+      batch.q[batch.n][0] = qx, batch.q[batch.n][1] = qy;
+      batch.live |= live << nAt;
+      if (++batch.n == kLanes / kQuad) flush();
+    };
+#if defined(__SSE2__)
+    // Edge values stepped as doubles when every one the walk meets is a whole number below 2^50.
+    double extent = 0.0;
+    const double ax = std::max(std::fabs(static_cast<double>(minX)), std::fabs(static_cast<double>(maxX)) + 4.0);
+    const double ay = std::max(std::fabs(static_cast<double>(minY)), std::fabs(static_cast<double>(maxY)) + 4.0);
+    for (int k = 0; k < 3; ++k)
+      extent = std::max(extent, std::fabs(static_cast<double>(c[k])) + std::fabs(static_cast<double>(dx[k])) * ax +
+                                    std::fabs(static_cast<double>(dy[k])) * ay + 2.0);
+    const bool bExact = extent < 1125899906842624.0;  // 2^50
+    __m128d off01[3], off23[3], step[3], biasd[3];
+    const __m128d invd = _mm_set1_pd(inv);
+    for (int k = 0; k < 3; ++k) {
+      const double fx = static_cast<double>(dx[k]), fy = static_cast<double>(dy[k]);
+      off01[k] = _mm_set_pd(fx, 0.0);
+      off23[k] = _mm_set_pd(fy + fx, fy);
+      step[k] = _mm_set1_pd(2.0 * fx);
+      biasd[k] = _mm_set1_pd(static_cast<double>(bias[k]));
+    }
+#endif
     for (int32_t qy = minY; qy <= maxY; qy += 2) {
       // The columns where a lane of either row can be in: quads outside them have none.
       int64_t xl = INT64_MAX, xr = INT64_MIN;
@@ -1200,11 +1528,49 @@ struct Rasterizer {
       const int32_t qx1 = std::min<int32_t>(maxX, static_cast<int32_t>(xr));
       int64_t row[3];
       for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * qx0 + dy[k] * qy;
+      const bool bRowsInside = qy >= ry0 && qy + 1 <= ry1;
+#if defined(__SSE2__)
+      if (bExact) {
+        // The edge values plus their biases as doubles (whole numbers far below 2^53, so every
+        // sum is exact), lanes 0 and 1 in e01, lanes 2 and 3 in e23, stepped a quad at a time.
+        __m128d e01[3], e23[3];
+        for (int k = 0; k < 3; ++k) {
+          const __m128d r = _mm_set1_pd(static_cast<double>(row[k] + bias[k]));
+          e01[k] = _mm_add_pd(r, off01[k]);
+          e23[k] = _mm_add_pd(r, off23[k]);
+        }
+        for (int32_t qx = qx0; qx <= qx1; qx += 2) {
+          int lo = 3, hi = 3;
+          for (int k = 0; k < 3; ++k) {
+            lo &= _mm_movemask_pd(_mm_cmpge_pd(e01[k], biasd[k]));
+            hi &= _mm_movemask_pd(_mm_cmpge_pd(e23[k], biasd[k]));
+          }
+          uint32_t live = static_cast<uint32_t>(lo | (hi << 2));
+          if (live && !(bRowsInside && qx >= rx0 && qx + 1 <= rx1)) live &= BoundsMask(qx, qy);
+          if (live) {
+            const int nAt = batch.n * kQuad;
+            __m128 w[3];
+            for (int k = 0; k < 3; ++k) {
+              w[k] = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(e01[k], invd)), _mm_cvtpd_ps(_mm_mul_pd(e23[k], invd)));
+              _mm_storeu_ps(batch.w[k] + nAt, w[k]);
+            }
+            const __m128 z = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w[0], _mm_set1_ps(t.z[0])),
+                                                              _mm_mul_ps(w[1], _mm_set1_ps(t.z[1]))),
+                                                   _mm_mul_ps(w[2], _mm_set1_ps(t.z[2]))),
+                                        _mm_set1_ps(t.zBias));
+            _mm_storeu_ps(batch.z + nAt, z);
+            accept(qx, qy, live);
+          }
+          for (int k = 0; k < 3; ++k) e01[k] = _mm_add_pd(e01[k], step[k]), e23[k] = _mm_add_pd(e23[k], step[k]);
+        }
+        continue;
+      }
+#endif
       for (int32_t qx = qx0; qx <= qx1; qx += 2) {
         uint32_t live = 0;
         int64_t e[kQuad][3];
         // A quad inside the bounds tests only its edges.
-        const bool bInside = qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1;
+        const bool bInside = bRowsInside && qx >= rx0 && qx + 1 <= rx1;
         for (int l = 0; l < kQuad; ++l) {
           bool bIn = bInside;
           if (!bInside) {
@@ -1220,22 +1586,16 @@ struct Rasterizer {
         for (int k = 0; k < 3; ++k) row[k] += 2 * dx[k];
         if (!live) continue;
         const int nAt = batch.n * kQuad;
-        float(*w)[3] = batch.w + nAt;
         float* z = batch.z + nAt;
         for (int l = 0; l < kQuad; ++l) {
-          for (int k = 0; k < 3; ++k) w[l][k] = static_cast<float>(static_cast<double>(e[l][k] + bias[k]) * inv);
-          z[l] = w[l][0] * t.z[0] + w[l][1] * t.z[1] + w[l][2] * t.z[2] + t.zBias;
+          float w[3];
+          for (int k = 0; k < 3; ++k) {
+            w[k] = static_cast<float>(static_cast<double>(e[l][k] + bias[k]) * inv);
+            batch.w[k][nAt + l] = w[k];
+          }
+          z[l] = w[0] * t.z[0] + w[1] * t.z[1] + w[2] * t.z[2] + t.zBias;
         }
-        if (ops.bEarly) {
-          for (int l = 0; l < kQuad; ++l)
-            if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
-                                                   static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
-              live &= ~(1u << l);
-          if (!live) continue;
-        }
-        batch.q[batch.n][0] = qx, batch.q[batch.n][1] = qy;
-        batch.live |= live << nAt;
-        if (++batch.n == kLanes / kQuad) flush();
+        accept(qx, qy, live);
       }
     }
     flush();
@@ -1314,9 +1674,35 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
       todo = indices;
     }
     shaded.resize(todo.size());
-    for (size_t i = 0; i < todo.size(); i += kLanes) {
-      const int nCount = static_cast<int>(std::min<size_t>(kLanes, todo.size() - i));
-      if (!d.ShadeMany(&todo[i], nCount, &shaded[i])) return d.error;
+    const size_t nRuns = (todo.size() + kLanes - 1) / kLanes;
+    constexpr size_t kRunsAJob = 16;
+    if (st.pVertexShader && nRuns >= 2 * kRunsAJob && Threads() > 1) {
+      // Vertex runs on the workers, 16 runs a job; a vertex past its buffer refuses the draw
+      // with the message of the first one in order, as one thread would.
+      const uint32_t nJobs = static_cast<uint32_t>((nRuns + kRunsAJob - 1) / kRunsAJob);
+      std::vector<std::string> errors(nJobs);
+      std::vector<uint8_t> budgets(nJobs, 0), failed(nJobs, 0);
+      Pool().For(nJobs, [&](uint32_t j) {
+        auto pJobRun = std::make_unique<ShaderRun>();
+        bool bHit = false;
+        for (size_t r = j * kRunsAJob; r < std::min(nRuns, (j + 1) * kRunsAJob); ++r) {
+          const size_t i = r * kLanes;
+          const int nCount = static_cast<int>(std::min<size_t>(kLanes, todo.size() - i));
+          if (!d.ShadeRun(*pJobRun, &todo[i], nCount, &shaded[i], &bHit, &errors[j])) {
+            failed[j] = 1;
+            break;
+          }
+        }
+        budgets[j] = bHit;
+      });
+      for (uint32_t j = 0; j < nJobs; ++j)
+        if (failed[j]) return errors[j];
+      for (uint8_t b : budgets) d.bBudget |= b != 0;
+    } else {
+      for (size_t i = 0; i < todo.size(); i += kLanes) {
+        const int nCount = static_cast<int>(std::min<size_t>(kLanes, todo.size() - i));
+        if (!d.ShadeMany(&todo[i], nCount, &shaded[i])) return d.error;
+      }
     }
     if (bDense) {
       for (uint32_t i = 0; i < nVerts; ++i) refs[i] = &shaded[static_cast<size_t>(slot[static_cast<size_t>(indices[i] - nMin)])];
@@ -1351,8 +1737,8 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
         const int32_t px = static_cast<int32_t>(std::floor(a.pos[0] + dx * f + 0.5f));
         const int32_t py = static_cast<int32_t>(std::floor(a.pos[1] + dy * f + 0.5f));
         if (px < bounds.x0 || px >= bounds.x1 || py < bounds.y0 || py >= bounds.y1) continue;
-        float w[kLanes][3];
-        for (auto& l : w) l[0] = 1.0f - f, l[1] = f, l[2] = 0.0f;
+        float w[3][kLanes];
+        for (int l = 0; l < kLanes; ++l) w[0][l] = 1.0f - f, w[1][l] = f, w[2][l] = 0.0f;
         float z[kLanes];
         for (float& zz : z) zz = a.pos[2] + (b.pos[2] - a.pos[2]) * f;
         uint32_t live = 1;
@@ -1515,17 +1901,53 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
     constexpr int32_t kBand = 32;
     const uint32_t nBands = static_cast<uint32_t>((yBottom - yTop + kBand - 1) / kBand);
     std::vector<uint8_t> budget(nBands, 0);
-    auto band = [&](uint32_t b) {
-      const int32_t y0 = yTop + static_cast<int32_t>(b) * kBand, y1 = std::min(y0 + kBand, yBottom);
-      bool bHit = false;
-      for (const Tri& t : setup)
-        if (t.maxY >= y0 && t.minY < y1) raster.Triangle(t, y0, y1, &bHit);
-      budget[b] = bHit;
-    };
     if (nPixels < 8192 || nBands < 2) {
-      for (uint32_t b = 0; b < nBands; ++b) band(b);
+      for (uint32_t b = 0; b < nBands; ++b) {
+        const int32_t y0 = yTop + static_cast<int32_t>(b) * kBand, y1 = std::min(y0 + kBand, yBottom);
+        bool bHit = false;
+        for (const Tri& t : setup)
+          if (t.maxY >= y0 && t.minY < y1) raster.Triangle(t, y0, y1, &bHit);
+        budget[b] = bHit;
+      }
     } else {
-      Pool().For(nBands, band);
+      // The triangles binned once into the bands they touch, in draw order (counted, then
+      // placed), with each band's share of their boxes' rows as its cost.
+      std::vector<uint32_t> start(nBands + 1, 0), binned;
+      std::vector<uint64_t> cost(nBands, 0);
+      auto span = [&](const Tri& t, uint32_t* pFirst, uint32_t* pLast) {
+        *pFirst = static_cast<uint32_t>((t.minY - yTop) / kBand);
+        *pLast = static_cast<uint32_t>((t.maxY - yTop) / kBand);
+      };
+      for (const Tri& t : setup) {
+        uint32_t b0, b1;
+        span(t, &b0, &b1);
+        const uint64_t w = static_cast<uint64_t>(t.maxX - t.minX + 1);
+        for (uint32_t b = b0; b <= b1; ++b) {
+          ++start[b + 1];
+          const int32_t y0 = std::max(t.minY, yTop + static_cast<int32_t>(b) * kBand);
+          const int32_t y1 = std::min(t.maxY + 1, yTop + static_cast<int32_t>(b + 1) * kBand);
+          cost[b] += w * static_cast<uint64_t>(y1 - y0) + 64;
+        }
+      }
+      for (uint32_t b = 0; b < nBands; ++b) start[b + 1] += start[b];
+      binned.resize(start[nBands]);
+      std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+      for (uint32_t i = 0; i < setup.size(); ++i) {
+        uint32_t b0, b1;
+        span(setup[i], &b0, &b1);
+        for (uint32_t b = b0; b <= b1; ++b) binned[fill[b]++] = i;
+      }
+      // The costliest bands are handed out first, so that the last ones to finish are short.
+      std::vector<uint32_t> order(nBands);
+      for (uint32_t b = 0; b < nBands; ++b) order[b] = b;
+      std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cost[a] > cost[b]; });
+      Pool().For(nBands, [&](uint32_t i) {
+        const uint32_t b = order[i];
+        const int32_t y0 = yTop + static_cast<int32_t>(b) * kBand, y1 = std::min(y0 + kBand, yBottom);
+        bool bHit = false;
+        for (uint32_t k = start[b]; k < start[b + 1]; ++k) raster.Triangle(setup[binned[k]], y0, y1, &bHit);
+        budget[b] = bHit;
+      });
     }
     for (uint8_t b : budget) bBudget |= b != 0;
   }
@@ -1564,30 +1986,48 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
     const D3DRECT& rc = nRects && pRects ? pRects[r] : whole;
     const LONG x0 = std::max({rc.x1, area.left, static_cast<LONG>(0)}), y0 = std::max({rc.y1, area.top, static_cast<LONG>(0)});
     const LONG x1 = std::min(rc.x2, area.right), y1 = std::min(rc.y2, area.bottom);
+    // Rows in blocks of 32, on the workers when the rectangle is large; every row is its own.
+    auto rows = [](LONG ya, LONG yb, LONG nWidth, const std::function<void(LONG, LONG)>& fn) {
+      if (yb <= ya) return;
+      const uint32_t nBlocks = static_cast<uint32_t>((yb - ya + 31) / 32);
+      if (static_cast<int64_t>(yb - ya) * nWidth < 65536 || nBlocks < 2) {
+        fn(ya, yb);
+        return;
+      }
+      Pool().For(nBlocks, [&](uint32_t b) {
+        const LONG y = ya + static_cast<LONG>(b) * 32;
+        fn(y, std::min<LONG>(y + 32, yb));
+      });
+    };
     if ((dwFlags & D3DCLEAR_TARGET) && st.target.pBits && CanWrite(st.target.eFormat)) {
       const LONG xe = std::min<LONG>(x1, st.target.nWidth), ye = std::min<LONG>(y1, st.target.nHeight);
       if (x0 < xe) {
-        for (LONG y = y0; y < ye; ++y) WriteTexel(st.target, x0, y, c, 15);
         // The first texel of a row is the pattern for the rest.
         const uint32_t nBytes = TexelBytes(st.target.eFormat);
-        for (LONG y = y0; y < ye; ++y)
-          RepeatTexel(st.target.pBits + static_cast<size_t>(y) * st.target.nPitch + x0 * nBytes, nBytes, xe - x0);
+        rows(y0, ye, xe - x0, [&](LONG ya, LONG yb) {
+          for (LONG y = ya; y < yb; ++y) {
+            WriteTexel(st.target, x0, y, c, 15);
+            RepeatTexel(st.target.pBits + static_cast<size_t>(y) * st.target.nPitch + x0 * nBytes, nBytes, xe - x0);
+          }
+        });
       }
     }
     if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && st.depth.pBits) {
       const LONG xe = std::min<LONG>(x1, st.depth.nWidth), ye = std::min<LONG>(y1, st.depth.nHeight);
       const bool bZ = (dwFlags & D3DCLEAR_ZBUFFER) != 0, bS = (dwFlags & D3DCLEAR_STENCIL) != 0;
       const uint32_t nBytes = TexelBytes(st.depth.eFormat);
-      for (LONG y = y0; y < ye && x0 < xe; ++y) {
-        // Both parts cleared: the first texel is the pattern for the row; else texel by texel.
-        uint8_t* row = st.depth.pBits + static_cast<size_t>(y) * st.depth.nPitch;
-        if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
-          WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
-          RepeatTexel(row + x0 * nBytes, nBytes, xe - x0);
-        } else {
-          for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
+      if (x0 < xe) rows(y0, ye, xe - x0, [&](LONG ya, LONG yb) {
+        for (LONG y = ya; y < yb; ++y) {
+          // Both parts cleared: the first texel is the pattern for the row; else texel by texel.
+          uint8_t* row = st.depth.pBits + static_cast<size_t>(y) * st.depth.nPitch;
+          if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
+            WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
+            RepeatTexel(row + x0 * nBytes, nBytes, xe - x0);
+          } else {
+            for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
+          }
         }
-      }
+      });
     }
   }
 }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace refdev {
 
 namespace {
@@ -87,6 +91,33 @@ struct Instr {
   uint32_t nJump = 0;  // if/ifc: its else or endif; else: its endif; loop/rep: after its end; end: its start
 };
 
+// A program without flow control is also kept as steps decoded once: each a specialised
+// function and its operands with their files, registers, swizzles and modifiers resolved.
+struct Operand {
+  uint8_t nKind = 0;  // kLaneTemp .. kUniformFace below
+  uint8_t nMod = 0;
+  uint16_t nNum = 0;
+  uint8_t swz[4] = {0, 1, 2, 3};
+};
+enum : uint8_t {
+  kLaneTemp,      // r#: a value a lane
+  kLaneInput,     // v#
+  kLanePos,       // vPos
+  kUniformConst,  // c#: the program's definition or the run's constant
+  kUniformInt,    // i#
+  kUniformBool,   // b#
+  kUniformFace,   // vFace
+};
+
+struct Machine;
+struct Step {
+  void (*fn)(Machine&, const Step&) = nullptr;
+  const Instr* pIn = nullptr;
+  Operand src[3];
+  uint8_t nMask = 15;
+  bool bSat = false;
+};
+
 }  // namespace
 
 struct ShaderProgram {
@@ -100,6 +131,8 @@ struct ShaderProgram {
   bool bools[16] = {};
   uint32_t nTemps = 0;  // temporaries r0.. up to the highest one named
   ShaderSignature sig;
+  std::vector<Step> steps;  // the main program as steps; empty: it runs in the interpreter
+  bool bSteps = false;
 };
 
 const ShaderSignature& Signature(const ShaderProgram& program) { return program.sig; }
@@ -629,7 +662,8 @@ struct Machine {
     }
   }
   void Texture(const Instr& in, uint32_t nMask) {
-    float coord[kLanes][4] = {}, out[kLanes][4] = {}, lod[kLanes] = {}, bias[kLanes] = {};
+    // Only the run's lanes are filled and read (the sampler reads the groups below nLanes).
+    float coord[kLanes][4], out[kLanes][4], lod[kLanes], bias[kLanes];
     Vec tc;
     const Vec& cv = *Read(in.src[0], &tc);
     for (int l = 0; l < nLanes; ++l) {
@@ -646,9 +680,15 @@ struct Machine {
     // A pixel program reads quad by quad with the quad's gradients; a vertex program's reads
     // have none (the level is explicit), nor have texldl's.
     const bool bQuads = prog.bPixel && nLanes >= kQuad;
-    const int nGroup = bQuads ? kQuad : nLanes;
+    // Every quad live and reads that ignore their gradients: all the quads in one call.
+    const bool bOneCall = bQuads && in.nOp == kTex && nMask == nAll && nLanes % kQuad == 0 &&
+                          run.pSampler->GradientFree(in.src[1].nNum);
+    const int nGroup = bOneCall ? nLanes : bQuads ? kQuad : nLanes;
     for (int g = 0; g < nLanes; g += nGroup) {
-      if (!((nMask >> g) & ((1u << nGroup) - 1))) continue;  // no lane of the quad is live
+      if (!((nMask >> g) & ((1u << nGroup) - 1))) {  // no lane of the quad is live: it reads 0
+        std::memset(out + g, 0, sizeof(float) * 4 * static_cast<size_t>(nGroup));
+        continue;
+      }
       float ddx[4] = {}, ddy[4] = {};
       bool bGrad = false;
       if (gx) {
@@ -664,9 +704,21 @@ struct Machine {
       run.pSampler->Sample(in.src[1].nNum, coord + g, nGroup, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
                            bGrad ? nullptr : lod + g, in.nOp == kTex && (in.nCtrl & 2) ? bias + g : nullptr, out + g);
     }
-    Vec v{};
-    for (int l = 0; l < nLanes; ++l)
-      for (int c = 0; c < 4; ++c) v.c[c][l] = out[l][in.src[1].swz[c]];
+    Vec v;
+    const uint8_t* swz = in.src[1].swz;
+    int l = 0;
+#if defined(__SSE2__)
+    // Four lanes at a time: their colours turned into channels, then swizzled.
+    for (; l + 4 <= nLanes; l += 4) {
+      __m128 ch[4] = {_mm_loadu_ps(out[l]), _mm_loadu_ps(out[l + 1]), _mm_loadu_ps(out[l + 2]), _mm_loadu_ps(out[l + 3])};
+      _MM_TRANSPOSE4_PS(ch[0], ch[1], ch[2], ch[3]);
+      for (int c = 0; c < 4; ++c) _mm_storeu_ps(&v.c[c][l], ch[swz[c]]);
+    }
+#endif
+    for (; l < nLanes; ++l)
+      for (int c = 0; c < 4; ++c) v.c[c][l] = out[l][swz[c]];
+    if (nLanes < kLanes)  // lanes past the run read 0
+      for (int c = 0; c < 4; ++c) std::memset(&v.c[c][nLanes], 0, sizeof(float) * static_cast<size_t>(kLanes - nLanes));
     Write(in, nMask, v);
   }
   // The arithmetic of every lane; the write keeps the lanes of nMask.
@@ -778,6 +830,75 @@ struct Machine {
     for (int l = 0; l < nLanes; ++l)
       if (o ? Compare(nCtrl, a.c[0][l], o->c[0][l]) : a.c[0][l] != 0.0f) m |= 1u << l;
     return m;
+  }
+
+  void Kill(const Instr& in, uint32_t nMask) {
+    for (int l = 0; l < nLanes; ++l) {
+      if (!((nMask >> l) & 1)) continue;
+      for (int c = 0; c < 4; ++c) {
+        const float x = in.dst.nType == kTemp    ? r[in.dst.nNum].c[c][l]
+                        : in.dst.nType == kInput ? run.inputs[in.dst.nNum][c][l]
+                                                 : 0.0f;
+        if (((in.dst.nMask >> c) & 1) && x < 0.0f) run.nKilled |= 1u << l;
+      }
+    }
+  }
+
+  // ---- translated steps: every lane live, no predicate, no relative index ----
+  float Uniform(const Operand& o, int c) const {
+    switch (o.nKind) {
+      case kUniformConst: return Constant(o.nNum)[c];
+      case kUniformInt: return static_cast<float>(prog.ints[o.nNum][c]);
+      case kUniformBool: return prog.bools[o.nNum] ? 1.0f : 0.0f;
+      default: return run.face;
+    }
+  }
+  // Component c of an operand over the lanes: its register's lanes in place, or a copy in tmp
+  // (modified, or a uniform value in every lane).
+  const float* Lanes(const Operand& o, int c, float* tmp) const {
+    const float* p;
+    switch (o.nKind) {
+      case kLaneTemp: p = r[o.nNum].c[o.swz[c]]; break;
+      case kLaneInput: p = run.inputs[o.nNum][o.swz[c]]; break;
+      case kLanePos: p = run.pos[o.swz[c]]; break;
+      default: {
+        const float x = Uniform(o, o.swz[c]);
+        for (int l = 0; l < kLanes; ++l) tmp[l] = x;
+        Modify(o.nMod, tmp);
+        return tmp;
+      }
+    }
+    if (!o.nMod) return p;
+    std::memcpy(tmp, p, sizeof(float) * kLanes);
+    Modify(o.nMod, tmp);
+    return tmp;
+  }
+  // Write with every lane live and no predicate: the components of the step's mask.
+  void WriteStep(const Step& st, const Vec& v) {
+    const Dst& d = st.pIn->dst;
+    float(*pOut)[kLanes];
+    switch (d.nType) {
+      case kTemp: pOut = r[d.nNum].c; break;
+      case kDepthOut:
+        if (d.nMask & 1)
+          for (int l = 0; l < nLanes; ++l) run.depth[l] = d.bSat ? std::clamp(v.c[0][l], 0.0f, 1.0f) : v.c[0][l];
+        return;
+      default: pOut = run.outputs[d.nNum]; break;  // o# or oC#
+    }
+    for (int c = 0; c < 4; ++c) {
+      if (!((st.nMask >> c) & 1)) continue;
+      if (!st.bSat) {
+        std::memcpy(pOut[c], v.c[c], sizeof(float) * kLanes);
+      } else {
+        for (int l = 0; l < kLanes; ++l) {
+          const float x = v.c[c][l];
+          pOut[c][l] = x != x ? 0.0f : std::min(std::max(x, 0.0f), 1.0f);
+        }
+      }
+    }
+  }
+  void ExecuteSteps() {
+    for (const Step& st : prog.steps) st.fn(*this, st);
   }
 
   struct Block {
@@ -903,17 +1024,7 @@ struct Machine {
           calls.pop_back();
           if (calls.empty()) end = prog.nMainEnd;
           break;
-        case kTexKill:
-          for (int l = 0; l < nLanes; ++l) {
-            if (!((mask >> l) & 1)) continue;
-            for (int c = 0; c < 4; ++c) {
-              const float x = in.dst.nType == kTemp    ? r[in.dst.nNum].c[c][l]
-                              : in.dst.nType == kInput ? run.inputs[in.dst.nNum][c][l]
-                                                       : 0.0f;
-              if (((in.dst.nMask >> c) & 1) && x < 0.0f) run.nKilled |= 1u << l;
-            }
-          }
-          break;
+        case kTexKill: Kill(in, mask); break;
         case kTex: case kTexLdl: case kTexLdd:
           if (mask) Texture(in, mask);
           break;
@@ -939,6 +1050,189 @@ struct Machine {
   }
 };
 
+// ---- the steps ----
+
+// The arithmetic of the per-component instructions, as the interpreter's.
+template <uint16_t kOp>
+inline float EachOp(float x, float y, float z) {
+  if constexpr (kOp == kMov) return x;
+  else if constexpr (kOp == kAdd) return x + y;
+  else if constexpr (kOp == kSub) return x - y;
+  else if constexpr (kOp == kMul) return x * y;
+  else if constexpr (kOp == kMad) return x * y + z;
+  else if constexpr (kOp == kLrp) return x * y + (1.0f - x) * z;
+  else if constexpr (kOp == kCmp) return x >= 0.0f ? y : z;
+  else if constexpr (kOp == kMin) return x < y ? x : y;
+  else if constexpr (kOp == kMax) return x > y ? x : y;
+  else if constexpr (kOp == kSlt) return x < y ? 1.0f : 0.0f;
+  else if constexpr (kOp == kSge) return x >= y ? 1.0f : 0.0f;
+  else if constexpr (kOp == kFrc) return x - std::floor(x);
+  else if constexpr (kOp == kAbs) return std::fabs(x);
+  else return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);  // sgn
+}
+constexpr int EachSources(uint16_t op) {
+  return op == kMov || op == kFrc || op == kAbs || op == kSgn ? 1 : op == kMad || op == kLrp || op == kCmp ? 3 : 2;
+}
+
+template <uint16_t kOp>
+void EachLanes(const float* __restrict a, const float* __restrict b, const float* __restrict c, float* __restrict out) {
+  for (int l = 0; l < kLanes; ++l) out[l] = EachOp<kOp>(a[l], b[l], c[l]);
+}
+
+template <uint16_t kOp>
+void EachStep(Machine& m, const Step& st) {
+  constexpr int n = EachSources(kOp);
+  Vec v;
+  alignas(16) float t[3][kLanes];
+  for (int i = 0; i < 4; ++i) {
+    if (!((st.nMask >> i) & 1)) continue;
+    const float* a = m.Lanes(st.src[0], i, t[0]);
+    const float* b = n > 1 ? m.Lanes(st.src[1], i, t[1]) : a;
+    const float* c = n > 2 ? m.Lanes(st.src[2], i, t[2]) : a;
+    EachLanes<kOp>(a, b, c, v.c[i]);
+  }
+  m.WriteStep(st, v);
+}
+
+// The instructions that give one number for all components, as the interpreter's.
+template <uint16_t kOp>
+void AllStep(Machine& m, const Step& st) {
+  alignas(16) float t[3][4][kLanes];
+  const float* a[4] = {};
+  const float* b[4] = {};
+  const float* c0 = nullptr;
+  const int nA = kOp == kDp4 ? 4 : kOp == kDp3 ? 3 : kOp == kDp2Add ? 2 : 0;
+  for (int i = 0; i < nA; ++i) a[i] = m.Lanes(st.src[0], i, t[0][i]), b[i] = m.Lanes(st.src[1], i, t[1][i]);
+  if constexpr (kOp == kDp2Add) c0 = m.Lanes(st.src[2], 0, t[2][0]);
+  if constexpr (nA == 0) {
+    a[3] = m.Lanes(st.src[0], 3, t[0][3]);
+    if constexpr (kOp == kPow) b[3] = m.Lanes(st.src[1], 3, t[1][3]);
+  }
+  alignas(16) float s[kLanes];
+  for (int l = 0; l < kLanes; ++l) {
+    if constexpr (kOp == kDp3) s[l] = a[0][l] * b[0][l] + a[1][l] * b[1][l] + a[2][l] * b[2][l];
+    else if constexpr (kOp == kDp4) s[l] = a[0][l] * b[0][l] + a[1][l] * b[1][l] + a[2][l] * b[2][l] + a[3][l] * b[3][l];
+    else if constexpr (kOp == kDp2Add) s[l] = a[0][l] * b[0][l] + a[1][l] * b[1][l] + c0[l];
+    else if constexpr (kOp == kRcp) s[l] = a[3][l] == 0.0f ? INFINITY : 1.0f / a[3][l];
+    else if constexpr (kOp == kRsq) s[l] = a[3][l] == 0.0f ? INFINITY : 1.0f / std::sqrt(std::fabs(a[3][l]));
+    else if constexpr (kOp == kExp) s[l] = std::exp2(a[3][l]);
+    else if constexpr (kOp == kLog) s[l] = a[3][l] == 0.0f ? -INFINITY : std::log2(std::fabs(a[3][l]));
+    else s[l] = std::pow(std::fabs(a[3][l]), b[3][l]);  // pow
+  }
+  Vec v;
+  for (int i = 0; i < 4; ++i)
+    if ((st.nMask >> i) & 1) std::memcpy(v.c[i], s, sizeof(s));
+  m.WriteStep(st, v);
+}
+
+template <int kRows, int kCols>
+void MatrixStep(Machine& m, const Step& st) {
+  alignas(16) float ta[4][kLanes], tb[4][kLanes];
+  const float* a[4];
+  for (int c = 0; c < kCols; ++c) a[c] = m.Lanes(st.src[0], c, ta[c]);
+  Vec v{};
+  const Src& rows = st.pIn->src[1];
+  for (int row = 0; row < kRows; ++row) {
+    if (rows.nNum + static_cast<uint32_t>(row) >= FileSize(rows.nType, m.prog.bPixel)) continue;  // rows past the file read 0
+    Operand o = st.src[1];
+    o.nNum = static_cast<uint16_t>(o.nNum + row);
+    const float* b[4];
+    for (int c = 0; c < kCols; ++c) b[c] = m.Lanes(o, c, tb[c]);
+    float* out = v.c[row];
+    for (int l = 0; l < kLanes; ++l) {
+      float s = 0.0f;
+      for (int c = 0; c < kCols; ++c) s += a[c][l] * b[c][l];
+      out[l] = s;
+    }
+  }
+  m.WriteStep(st, v);
+}
+
+void AluStep(Machine& m, const Step& st) { m.Alu(*st.pIn, m.nAll); }
+void TextureStep(Machine& m, const Step& st) { m.Texture(*st.pIn, m.nAll); }
+void DerivativeStep(Machine& m, const Step& st) { m.Derivative(*st.pIn, m.nAll); }
+void KillStep(Machine& m, const Step& st) { m.Kill(*st.pIn, m.nAll); }
+
+// The main program as steps when it has no flow control, predicate, relative index, a0 or p0
+// (and so always ends within its budget); otherwise it stays with the interpreter alone.
+void Translate(ShaderProgram* p) {
+  if (!p->sig.bWithinBudget) return;
+  std::vector<Step> steps;
+  steps.reserve(p->nMainEnd);
+  for (uint32_t i = 0; i < p->nMainEnd; ++i) {
+    const Instr& in = p->code[i];
+    if (in.bPred || in.dst.bRel) return;
+    Step st;
+    st.pIn = &in;
+    st.nMask = in.dst.nMask;
+    st.bSat = in.dst.bSat;
+    switch (in.nOp) {
+      case kNop: continue;
+      case kMov: st.fn = EachStep<kMov>; break;
+      case kAdd: st.fn = EachStep<kAdd>; break;
+      case kSub: st.fn = EachStep<kSub>; break;
+      case kMul: st.fn = EachStep<kMul>; break;
+      case kMad: st.fn = EachStep<kMad>; break;
+      case kLrp: st.fn = EachStep<kLrp>; break;
+      case kCmp: st.fn = EachStep<kCmp>; break;
+      case kMin: st.fn = EachStep<kMin>; break;
+      case kMax: st.fn = EachStep<kMax>; break;
+      case kSlt: st.fn = EachStep<kSlt>; break;
+      case kSge: st.fn = EachStep<kSge>; break;
+      case kFrc: st.fn = EachStep<kFrc>; break;
+      case kAbs: st.fn = EachStep<kAbs>; break;
+      case kSgn: st.fn = EachStep<kSgn>; break;
+      case kDp3: st.fn = AllStep<kDp3>; break;
+      case kDp4: st.fn = AllStep<kDp4>; break;
+      case kDp2Add: st.fn = AllStep<kDp2Add>; break;
+      case kRcp: st.fn = AllStep<kRcp>; break;
+      case kRsq: st.fn = AllStep<kRsq>; break;
+      case kExp: case kExpp: st.fn = AllStep<kExp>; break;
+      case kLog: case kLogp: st.fn = AllStep<kLog>; break;
+      case kPow: st.fn = AllStep<kPow>; break;
+      case kM4x4: st.fn = MatrixStep<4, 4>; break;
+      case kM4x3: st.fn = MatrixStep<3, 4>; break;
+      case kM3x4: st.fn = MatrixStep<4, 3>; break;
+      case kM3x3: st.fn = MatrixStep<3, 3>; break;
+      case kM3x2: st.fn = MatrixStep<2, 3>; break;
+      case kLit: case kDst: case kCrs: case kNrm: case kSinCos: st.fn = AluStep; break;
+      case kTex: case kTexLdl: case kTexLdd: st.fn = TextureStep; break;
+      case kDsx: case kDsy: st.fn = DerivativeStep; break;
+      case kTexKill: st.fn = KillStep; break;
+      default: return;  // flow control, mova, setp
+    }
+    if (Info(in.nOp).nDst && in.nOp != kTexKill && in.dst.nType != kTemp && in.dst.nType != kOutput &&
+        in.dst.nType != kColorOut && in.dst.nType != kDepthOut)
+      return;
+    for (int k = 0; k < in.nSrcs; ++k) {
+      const Src& src = in.src[k];
+      if (src.bRel) return;
+      if (k >= 3) continue;
+      Operand& o = st.src[k];
+      o.nNum = src.nNum;
+      o.nMod = src.nMod;
+      std::memcpy(o.swz, src.swz, 4);
+      switch (src.nType) {
+        case kTemp: o.nKind = kLaneTemp; break;
+        case kInput: o.nKind = kLaneInput; break;
+        case kConst: o.nKind = kUniformConst; break;
+        case kConstInt: o.nKind = kUniformInt; break;
+        case kConstBool: o.nKind = kUniformBool; break;
+        case kMisc: o.nKind = src.nNum == 0 ? kLanePos : kUniformFace; break;
+        case kSampler: break;  // read by the texture step from its instruction
+        default: return;       // aL, a0, p0
+      }
+    }
+    steps.push_back(st);
+  }
+  uint32_t nColour0 = 0;
+  for (const Step& st : steps)
+    if (st.pIn->nOp != kTexKill && st.pIn->dst.nType == kColorOut && st.pIn->dst.nNum == 0) nColour0 |= st.nMask;
+  p->sig.bWritesColour0 = p->bPixel && nColour0 == 15;
+  p->steps = std::move(steps);
+  p->bSteps = true;
+}
+
 }  // namespace
 
 std::shared_ptr<const ShaderProgram> ParseShader(const uint32_t* pCode, size_t nDwords, bool bPixel,
@@ -951,10 +1245,22 @@ std::shared_ptr<const ShaderProgram> ParseShader(const uint32_t* pCode, size_t n
   prog->bPixel = bPixel;
   Parser parser{pCode, nDwords, bPixel, pError, prog.get()};
   if (!parser.Run()) return nullptr;
+  Translate(prog.get());
   return prog;
 }
 
+bool IsTranslated(const ShaderProgram& program) { return program.bSteps; }
+
 void RunShader(const ShaderProgram& program, ShaderRun* pRun, int nLanes) {
+  nLanes = std::clamp(nLanes, 1, kLanes);
+  pRun->nKilled = 0;
+  pRun->bBudgetHit = false;
+  Machine m(program, *pRun, nLanes);
+  if (program.bSteps) m.ExecuteSteps();
+  else m.Execute();
+}
+
+void InterpretShader(const ShaderProgram& program, ShaderRun* pRun, int nLanes) {
   nLanes = std::clamp(nLanes, 1, kLanes);
   pRun->nKilled = 0;
   pRun->bBudgetHit = false;

@@ -46,6 +46,7 @@ struct ShaderSignature {
   bool bUsesPos = false, bUsesFace = false, bWritesDepth = false;
   bool bKills = false;         // has texkill
   bool bWithinBudget = true;   // straight code that always ends before kMaxShaderSteps
+  bool bWritesColour0 = false; // every run writes all of oC0 in every lane (translated straight code)
 };
 const ShaderSignature& Signature(const ShaderProgram& program);
 
@@ -55,6 +56,12 @@ class ISampler {
 public:
   virtual void Sample(uint32_t nSampler, const float (*coord)[4], int nLanes, const float* ddx, const float* ddy,
                       const float* lod, const float* bias, float (*out)[4]) = 0;
+  // True when the sampler's reads do not depend on the gradients (one level, one filter): a pixel
+  // program's quads may then be read in one call with any quad's gradients.
+  virtual bool GradientFree(uint32_t nSampler) {
+    (void)nSampler;
+    return false;
+  }
 
 protected:
   ~ISampler() = default;
@@ -78,5 +85,12 @@ struct ShaderRun {
 // Runs the program over nLanes lanes (vertices, or for a pixel program quads of four lanes, 4q to
 // 4q + 3: lanes outside the primitive run as helpers for the gradients).
 void RunShader(const ShaderProgram& program, ShaderRun* pRun, int nLanes);
+// A program without flow control, predicates or relative indices is translated once, when it is
+// parsed, into steps decoded ahead (each a specialised function with its registers, swizzles and
+// modifiers resolved), which RunShader runs; others run in the interpreter.
+bool IsTranslated(const ShaderProgram& program);
+// The same run through the interpreter whatever the program: the reference the steps must match
+// bit for bit.
+void InterpretShader(const ShaderProgram& program, ShaderRun* pRun, int nLanes);
 
 }  // namespace refdev

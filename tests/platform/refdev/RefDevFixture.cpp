@@ -162,6 +162,26 @@ IDirect3DTexture9* RefDevTest::Texture(UINT w, UINT h, D3DFORMAT f, const void* 
   return p;
 }
 
+// With ORV_REFDEV_DUMP naming a folder, every back buffer a test reads is also written there as
+// raw pixels (<suite>.<test>.<n>.raw), so that two builds' frames can be compared byte for byte.
+void DumpPixels(const std::vector<uint32_t>& px) {
+  const char* pszDir = std::getenv("ORV_REFDEV_DUMP");
+  if (!pszDir || !*pszDir) return;
+  static std::string s_test;
+  static int s_n = 0;
+  const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string test = pInfo ? std::string(pInfo->test_suite_name()) + "." + pInfo->name() : "none";
+  if (test != s_test) s_test = test, s_n = 0;
+  std::string name = test;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const std::string path = std::string(pszDir) + "/" + name + "." + std::to_string(s_n++) + ".raw";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(px.data(), 4, px.size(), f);
+    std::fclose(f);
+  }
+}
+
 std::vector<uint32_t> RefDevTest::BackBuffer() {
   IDirect3DSurface9* pBack = nullptr;
   EXPECT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), D3D_OK);
@@ -173,10 +193,12 @@ std::vector<uint32_t> RefDevTest::BackBuffer() {
                 m_w * 4);
   pBack->UnlockRect();
   pBack->Release();
+  DumpPixels(px);
   return px;
 }
 
 void RefDevTest::ExpectGolden(const std::string& name) {
+  if (std::getenv("ORV_REFDEV_DUMP")) BackBuffer();  // the frame as it is presented
   ASSERT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   const std::string frame = m_dir + "/frame_00001.png";
   uint32_t w = 0, h = 0, gw = 0, gh = 0;

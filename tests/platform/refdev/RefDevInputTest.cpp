@@ -152,6 +152,49 @@ TEST_F(RefDevTest, DrawsPastTheirBuffersAreRefused) {
   EXPECT_EQ(m_pDevice->EndScene(), D3D_OK);
 }
 
+// A vertex program over many vertices runs on the workers; a vertex past its buffer still
+// refuses the draw with the first such vertex in order, on one thread and on four.
+TEST_F(RefDevTest, VertexRunsOnTheWorkersRefuseAsOneThreadDoes) {
+  MakeDevice(64, 64);
+  IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 2, 0, 0, 0}});
+  IDirect3DVertexShader9* pVs = VertexShader({"dcl_position v0", "dcl_position o0", "mov o0, v0"});
+  IDirect3DPixelShader9* pPs = PixelShader({"mov oC0, c0"});
+  constexpr UINT kVerts = 600, kIndices = 3000;
+  IDirect3DVertexBuffer9* pVb = nullptr;
+  ASSERT_EQ(m_pDevice->CreateVertexBuffer(kVerts * 12, 0, 0, D3DPOOL_MANAGED, &pVb, nullptr), D3D_OK);
+  m_resources.push_back(pVb);
+  IDirect3DIndexBuffer9* pIb = nullptr;
+  ASSERT_EQ(m_pDevice->CreateIndexBuffer(kIndices * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &pIb, nullptr), D3D_OK);
+  m_resources.push_back(pIb);
+  void* p = nullptr;
+  pVb->Lock(0, 0, &p, 0);
+  std::memset(p, 0, kVerts * 12);
+  pVb->Unlock();
+  pIb->Lock(0, 0, &p, 0);
+  std::vector<uint16_t> idx(kIndices);
+  for (UINT i = 0; i < kIndices; ++i) idx[i] = static_cast<uint16_t>(i % kVerts);
+  idx[100] = 650, idx[400] = 640, idx[2600] = 700;  // past the 600 vertices, in three jobs; 650 is met first
+  std::memcpy(p, idx.data(), idx.size() * 2);
+  pIb->Unlock();
+  const unsigned nBefore = refdev::Threads();
+  for (unsigned nThreads : {1u, 4u}) {
+    refdev::SetThreads(nThreads);
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->SetVertexDeclaration(pDecl);
+    m_pDevice->SetVertexShader(pVs);
+    m_pDevice->SetPixelShader(pPs);
+    m_pDevice->SetStreamSource(0, pVb, 0, 12);
+    m_pDevice->SetIndices(pIb);
+    d3d9sim::ClearCalls();
+    EXPECT_EQ(m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kVerts, 0, kIndices / 3), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(LogHas("DrawIndexedPrimitive refused: vertex 650 of stream 0 past its buffer (7200 bytes)"))
+        << nThreads << " threads";
+    EXPECT_EQ(m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kVerts, 600, 300), D3D_OK);  // good indices
+    EXPECT_EQ(m_pDevice->EndScene(), D3D_OK);
+  }
+  refdev::SetThreads(nBefore);
+}
+
 // A frame of many overlapping blended triangles: the same pixels on one thread and on four.
 TEST_F(RefDevTest, FramesDoNotDependOnTheThreadCount) {
   MakeDevice(256, 256);
