@@ -7,6 +7,8 @@
 #  - the missile's launch cue starts within 2 frames of "fired", the explosion's loudest pass is
 #    within 5 frames of "destroyed", the radio's line 0 is heard within 3 frames of its start
 #    (its noise, then its voice), the engine loop sounds in every frame of play;
+#  - the radio is heard: in the 2 s from its line 0's start, what it adds to the mix (against a
+#    run of a copy whose radio lines are at volume 0) is louder in the voice band than the rest;
 #  - no channel stays at full scale for more than 4 samples; the pause is silent;
 #  - the kit started the launch, destruction, voice, engine and music cues;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
@@ -16,11 +18,12 @@ set -u
 demo_setup sound "$@"
 mix="$(dirname "$0")/sound_mix.py"
 
-# run <name> [settings...]: the fight up to the pause menu's close; answers its exit code.
+# run <name> [settings...]: the fight up to the pause menu's close; answers its exit code. With
+# folder=<data folder> before it, the fight of that copy.
 run() {
   local name=$1
   shift
-  (cd "$work/data" && exec env ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 \
+  (cd "${folder:-$work/data}" && exec env ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 \
      ORV_XINPUT_SCRIPT="60@0:0x2000;70@0:0;400@0:0x0010;410@0:0" ORV_SIM_CLOSE_AT="movie 6000 loaded+120" \
      "$@" timeout 300 "$orv7" >/dev/null 2>"$work/$name.log")
 }
@@ -48,6 +51,14 @@ within "the radio's line 0 is heard within 3 frames of its start" "$(figure "$wo
 within "the engine loop sounds in every frame of play (quietest RMS)" "$(figure "$work/a.txt" quietest_in_play)" 200 32767
 within "the pause is silent (loudest RMS)" "$(figure "$work/a.txt" loudest_paused)" 0 0
 within "no channel holds full scale for more than 4 samples" "$(figure "$work/a.txt" longest_full_scale)" 0 4
+
+# The same fight with the radio muted: every line of the copy at volume 0.
+build muted "sed -i '/^line /a volume 0' radio.txt"
+folder=$work/muted run m ORV_XAUDIO2_WAV="$work/m.wav"
+check "the fight with the radio muted exits 0" 0 $?
+python3 "$mix" "$work/a.wav" "$work/a.log" "$work/m.wav" "$work/m.log" >"$work/am.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+rv=$(figure "$work/am.txt" radio_voice_band); mv=$(figure "$work/am.txt" muted_voice_band)
+within "the radio's voice band in its line's 2 s (the rest's: $mv)" "$rv" $((${mv:-0} + 1)) 32767
 
 run b ORV_XAUDIO2_WAV="$work/b.wav"
 check "the second fight exits 0" 0 $?

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads the mix a headless run wrote (ORV_XAUDIO2_WAV) against the run's log.
 
-  sound_mix.py <mix.wav> <run.log>
+  sound_mix.py <mix.wav> <run.log> [<muted mix.wav> <muted run.log>]
 
 The log must hold the audio engine's "mix written" line (the window frame of the first pass) and
 a "[win32] frame N pumped" line for every frame (ORV_SIM_FRAME_MARKS=1): a game line belongs to
@@ -19,6 +19,11 @@ a figure, "name value", for the test to compare:
   paused, loudest_paused            the in-game menu's load; the loudest pass from 2 frames after
                                     it to the end
   longest_full_scale                the longest run of samples of one channel at full scale
+With the mix of a second run whose radio is muted (the same run otherwise):
+  radio_voice_band, muted_voice_band  the RMS in the voice band (300 to 3400 Hz) of the 2 s from
+                                    the pass after the radio's line 0 start: of what the radio added (this mix
+                                    less the muted one) and of the muted mix itself (the engine,
+                                    the music)
 """
 import math
 import re
@@ -36,8 +41,49 @@ def passes(path):
     return ch, rate, struct.unpack('<%dh' % (len(raw) // 2), raw)
 
 
+def biquad(x, b0, b1, b2, a1, a2):
+    y = []
+    x1 = x2 = y1 = y2 = 0.0
+    for v in x:
+        o = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1, y2, y1 = x1, v, y1, o
+        y.append(o)
+    return y
+
+
+def voice_band(x, rate):
+    """x through a second-order high-pass at 300 Hz and a second-order low-pass at 3400 Hz."""
+    q = 0.7071
+    w = 2 * math.pi * 300.0 / rate
+    al, c = math.sin(w) / (2 * q), math.cos(w)
+    a0 = 1 + al
+    x = biquad(x, (1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - al) / a0)
+    w = 2 * math.pi * 3400.0 / rate
+    al, c = math.sin(w) / (2 * q), math.cos(w)
+    a0 = 1 + al
+    return biquad(x, (1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - al) / a0)
+
+
+def radio_pass(log):
+    """The pass of a run's mix in which its radio line 0 starts (None without either)."""
+    first = radio = None
+    frame = 0
+    for line in open(log, errors='replace'):
+        m = re.match(r'^\[win32\] frame (\d+) pumped', line)
+        if m:
+            frame = int(m.group(1))
+            continue
+        m = re.search(r'^\[xaudio2\] mix written to .*, the first at window frame (\d+)', line)
+        if m and first is None:
+            first = int(m.group(1))
+        if radio is None and re.search(r'^event: frame \d+ radio line 0 started', line):
+            radio = frame
+    return None if first is None or radio is None else radio - first
+
+
 def main():
     mix, log = sys.argv[1], sys.argv[2]
+    muted = sys.argv[3:5] if len(sys.argv) >= 5 else None
     first = None
     frame = 0
     at = {}
@@ -113,9 +159,27 @@ def main():
         p0 = index(at['paused']) + 2
         out['paused'] = at['paused']
         out['loudest_paused'] = int(max(rms[p0:] or [0]))
+    if muted and 'radio' in at:
+        m0 = radio_pass(muted[1])
+        mch, _, ms = passes(muted[0])
+        if m0 is None or mch != ch:
+            raise SystemExit('sound_mix: the muted run has no radio line or no mix of the same form')
+        # The line's sounds start in the pass after the frame that logs it.
+        p0, m0 = index(at['radio']) + 1, m0 + 1
+        count = 2 * rate
+        a = [(s[2 * (p0 * per + i)] + s[2 * (p0 * per + i) + 1]) / 2.0 for i in range(count)
+             if 0 <= p0 * per + i < len(s) // 2]
+        b = [(ms[2 * (m0 * per + i)] + ms[2 * (m0 * per + i) + 1]) / 2.0 for i in range(count)
+             if 0 <= m0 * per + i < len(ms) // 2]
+        k = min(len(a), len(b))
+        if k > 0 and p0 >= 0 and m0 >= 0:
+            added = voice_band([a[i] - b[i] for i in range(k)], rate)
+            rest = voice_band(b[:k], rate)
+            out['radio_voice_band'] = int(math.sqrt(sum(v * v for v in added) / k))
+            out['muted_voice_band'] = int(math.sqrt(sum(v * v for v in rest) / k))
     for k in ('passes', 'frame_samples', 'fired', 'launch_onset', 'destroyed', 'explosion_peak', 'radio',
               'radio_onset', 'mission_first', 'mission_last', 'quietest_in_play', 'paused', 'loudest_paused',
-              'longest_full_scale'):
+              'longest_full_scale', 'radio_voice_band', 'muted_voice_band'):
         print(k, out.get(k, 'none') if out.get(k) is not None else 'none')
     return 0
 
