@@ -267,7 +267,7 @@ const Pcm* SoundOf(const WaveBank* b, int32_t n) {
 // The gain and pan of a playback: the player's volume, its categories' volumes (0 when muted),
 // the fade, and for a 3D player the distance attenuation (full inside the minimum distance, none
 // past the maximum, linear between: the source's range, else the cue's, else the default one)
-// with a constant-power pan on the listener's right axis.
+// with a constant-power pan on the listener's right axis (front x top, a right-handed frame).
 float Gain(const Playback& p, float* pPan) {
   *pPan = 0.0f;
   const Player* pl = p.pPlayer;
@@ -297,11 +297,12 @@ float Gain(const Playback& p, float* pPan) {
       if (d >= fMax) g = 0.0f;
       else if (d > fMin && fMax > fMin) g *= (fMax - d) / (fMax - fMin);
     }
-    // Right = top x front (a left-handed frame: front +z, top +y, right +x).
+    // Right = front x top: the listener's frame is right-handed, as the game's camera (front -z,
+    // top +y, right +x; a listener left at front +z has its right at -x).
     Vector f = l.front, t = l.top;
     if (f.x == 0 && f.y == 0 && f.z == 0) f = Vector{0, 0, 1};
     if (t.x == 0 && t.y == 0 && t.z == 0) t = Vector{0, 1, 0};
-    Vector r{t.y * f.z - t.z * f.y, t.z * f.x - t.x * f.z, t.x * f.y - t.y * f.x};
+    Vector r{f.y * t.z - f.z * t.y, f.z * t.x - f.x * t.z, f.x * t.y - f.y * t.x};
     const float rl = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
     if (d > 1e-3f && rl > 1e-6f && std::isfinite(rl))
       *pPan = std::clamp((dx * r.x + dy * r.y + dz * r.z) / (d * rl), -1.0f, 1.0f);

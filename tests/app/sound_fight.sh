@@ -56,9 +56,29 @@ within "no channel holds full scale for more than 4 samples" "$(figure "$work/a.
 build muted "sed -i '/^line /a volume 0' radio.txt"
 folder=$work/muted run m ORV_XAUDIO2_WAV="$work/m.wav"
 check "the fight with the radio muted exits 0" 0 $?
-python3 "$mix" "$work/a.wav" "$work/a.log" "$work/m.wav" "$work/m.log" >"$work/am.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
-rv=$(figure "$work/am.txt" radio_voice_band); mv=$(figure "$work/am.txt" muted_voice_band)
-within "the radio's voice band in its line's 2 s (the rest's: $mv)" "$rv" $((${mv:-0} + 1)) 32767
+python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/m.wav" "$work/m.log" '^event: frame [0-9]+ radio line 0 started' \
+  >"$work/am.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+rest=$(figure "$work/am.txt" other_voice_band)
+within "the radio's voice band in its line's 2 s (the rest's: $rest)" "$(figure "$work/am.txt" added_voice_band)" \
+  $((${rest:-0} + 1)) 32767
+# The same fight with a hit sound placed 300 m right of the camera at the first objective's start
+# (the player heads down +z with the camera behind it: the camera's right is -x).
+cat >"$work/placed.lua" <<'EOF'
+local first_objectives_start = OnObjectives01Start
+function OnObjectives01Start()
+  first_objectives_start()
+  local p = Game.GetPlayer()
+  Game.PlaySound3D(2, "HIT_BULLET", p:GetPositionX() - 300, p:GetPositionY(), p:GetPositionZ())
+end
+EOF
+build placed "cat '$work/placed.lua' >>mission_script.lua"
+folder=$work/placed run p ORV_XAUDIO2_WAV="$work/p.wav"
+check "the fight with a placed sound exits 0" 0 $?
+python3 "$mix" --added "$work/p.wav" "$work/p.log" "$work/a.wav" "$work/a.log" '^event: frame [0-9]+ objective 0$' \
+  >"$work/pa.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+left=$(figure "$work/pa.txt" added_left)
+within "the sound right of the camera is louder on the right (left: $left)" "$(figure "$work/pa.txt" added_right)" \
+  $((4 * ${left:-0} + 50)) 32767
 
 run b ORV_XAUDIO2_WAV="$work/b.wav"
 check "the second fight exits 0" 0 $?

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads the mix a headless run wrote (ORV_XAUDIO2_WAV) against the run's log.
 
-  sound_mix.py <mix.wav> <run.log> [<muted mix.wav> <muted run.log>]
+  sound_mix.py <mix.wav> <run.log>
+  sound_mix.py --added <mix.wav> <run.log> <other mix.wav> <other run.log> <event pattern>
 
 The log must hold the audio engine's "mix written" line (the window frame of the first pass) and
 a "[win32] frame N pumped" line for every frame (ORV_SIM_FRAME_MARKS=1): a game line belongs to
@@ -19,11 +20,11 @@ a figure, "name value", for the test to compare:
   paused, loudest_paused            the in-game menu's load; the loudest pass from 2 frames after
                                     it to the end
   longest_full_scale                the longest run of samples of one channel at full scale
-With the mix of a second run whose radio is muted (the same run otherwise):
-  radio_voice_band, muted_voice_band  the RMS in the voice band (300 to 3400 Hz) of the 2 s from
-                                    the pass after the radio's line 0 start: of what the radio added (this mix
-                                    less the muted one) and of the muted mix itself (the engine,
-                                    the music)
+With --added, what the first run's mix adds to the other's (two runs that differ in one thing)
+over the 2 s from the pass after the first log line matching the pattern in each run:
+  added_voice_band, other_voice_band  the RMS in the voice band (300 to 3400 Hz) of the first mix
+                                    less the other, and of the other mix itself
+  added_left, added_right           the RMS of each channel of the first mix less the other
 """
 import math
 import re
@@ -64,26 +65,53 @@ def voice_band(x, rate):
     return biquad(x, (1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - al) / a0)
 
 
-def radio_pass(log):
-    """The pass of a run's mix in which its radio line 0 starts (None without either)."""
-    first = radio = None
+def event_pass(log, pattern):
+    """The pass of a run's mix after the frame of its first line matching the pattern (a line's
+    sounds start in the pass after the frame that logs it); None without either."""
+    first = at = None
     frame = 0
     for line in open(log, errors='replace'):
         m = re.match(r'^\[win32\] frame (\d+) pumped', line)
         if m:
             frame = int(m.group(1))
             continue
-        m = re.search(r'^\[xaudio2\] mix written to .*, the first at window frame (\d+)', line)
+        m = re.search(r'^\[xaudio2\] mix written to .*, (\d+) frames a pass, the first at window frame (\d+)', line)
         if m and first is None:
-            first = int(m.group(1))
-        if radio is None and re.search(r'^event: frame \d+ radio line 0 started', line):
-            radio = frame
-    return None if first is None or radio is None else radio - first
+            first = (int(m.group(1)), int(m.group(2)))
+        if at is None and re.search(pattern, line):
+            at = frame
+    return None if first is None or at is None else (first[0], at - first[1] + 1)
+
+
+def added(args):
+    mix, log, other, other_log, pattern = args
+    ch, rate, s = passes(mix)
+    och, orate, o = passes(other)
+    a, b = event_pass(log, pattern), event_pass(other_log, pattern)
+    if a is None or b is None or ch != 2 or och != 2 or rate != orate or a[0] != b[0]:
+        raise SystemExit('sound_mix: the runs have no such line or no stereo mixes of one form')
+    i0, j0 = a[1] * a[0], b[1] * b[0]
+    k = min(2 * rate, len(s) // 2 - i0, len(o) // 2 - j0)
+    if i0 < 0 or j0 < 0 or k <= 0:
+        raise SystemExit('sound_mix: the line is outside a mix')
+    left = [s[2 * (i0 + i)] - o[2 * (j0 + i)] for i in range(k)]
+    right = [s[2 * (i0 + i) + 1] - o[2 * (j0 + i) + 1] for i in range(k)]
+    rest = [(o[2 * (j0 + i)] + o[2 * (j0 + i) + 1]) / 2.0 for i in range(k)]
+
+    def rms(x):
+        return int(math.sqrt(sum(v * v for v in x) / len(x)))
+
+    print('added_voice_band', rms(voice_band([(left[i] + right[i]) / 2.0 for i in range(k)], rate)))
+    print('other_voice_band', rms(voice_band(rest, rate)))
+    print('added_left', rms(left))
+    print('added_right', rms(right))
+    return 0
 
 
 def main():
+    if sys.argv[1] == '--added':
+        return added(sys.argv[2:7])
     mix, log = sys.argv[1], sys.argv[2]
-    muted = sys.argv[3:5] if len(sys.argv) >= 5 else None
     first = None
     frame = 0
     at = {}
@@ -159,27 +187,9 @@ def main():
         p0 = index(at['paused']) + 2
         out['paused'] = at['paused']
         out['loudest_paused'] = int(max(rms[p0:] or [0]))
-    if muted and 'radio' in at:
-        m0 = radio_pass(muted[1])
-        mch, _, ms = passes(muted[0])
-        if m0 is None or mch != ch:
-            raise SystemExit('sound_mix: the muted run has no radio line or no mix of the same form')
-        # The line's sounds start in the pass after the frame that logs it.
-        p0, m0 = index(at['radio']) + 1, m0 + 1
-        count = 2 * rate
-        a = [(s[2 * (p0 * per + i)] + s[2 * (p0 * per + i) + 1]) / 2.0 for i in range(count)
-             if 0 <= p0 * per + i < len(s) // 2]
-        b = [(ms[2 * (m0 * per + i)] + ms[2 * (m0 * per + i) + 1]) / 2.0 for i in range(count)
-             if 0 <= m0 * per + i < len(ms) // 2]
-        k = min(len(a), len(b))
-        if k > 0 and p0 >= 0 and m0 >= 0:
-            added = voice_band([a[i] - b[i] for i in range(k)], rate)
-            rest = voice_band(b[:k], rate)
-            out['radio_voice_band'] = int(math.sqrt(sum(v * v for v in added) / k))
-            out['muted_voice_band'] = int(math.sqrt(sum(v * v for v in rest) / k))
     for k in ('passes', 'frame_samples', 'fired', 'launch_onset', 'destroyed', 'explosion_peak', 'radio',
               'radio_onset', 'mission_first', 'mission_last', 'quietest_in_play', 'paused', 'loudest_paused',
-              'longest_full_scale', 'radio_voice_band', 'muted_voice_band'):
+              'longest_full_scale'):
         print(k, out.get(k, 'none') if out.get(k) is not None else 'none')
     return 0
 

@@ -220,7 +220,7 @@ TEST_F(MixTest, KitMixesCuesWithDistancePanCategoriesPauseAndStreamedWaves) {
 
   audiokit::Listener* pListener = audiokit::CreateListener();
   audiokit::Source* pSource = audiokit::CreateSource();
-  audiokit::SetListenerOrientation(pListener, {0, 0, 1}, {0, 1, 0});
+  audiokit::SetListenerOrientation(pListener, {0, 0, -1}, {0, 1, 0});  // right-handed: right is +x
   audiokit::SetSourceMinMaxDistance(pSource, 10.0f, 100.0f);
   audiokit::SetSourcePosition(pSource, {55.0f, 0, 0});  // to the right, halfway through the range
   audiokit::Set3DListener(p, pListener);
