@@ -101,6 +101,8 @@ struct Playback {
   double dSrcPos = -1.0;
   double dHeardMs = 0;
   float fLastGain = -1.0f;
+  // The cue's own category (-1: none), heard beside those the player joined.
+  int32_t nCategory = -1;
 };
 
 struct DataRequest {
@@ -264,7 +266,8 @@ const Pcm* SoundOf(const WaveBank* b, int32_t n) {
   return it == b->sounds.end() || it->second.Frames() == 0 ? nullptr : &it->second;
 }
 
-// The gain and pan of a playback: the player's volume, its categories' volumes (0 when muted),
+// The gain and pan of a playback: the player's volume, its categories' and its cue's category's
+// volumes (0 when muted),
 // the fade, and for a 3D player the distance attenuation (full inside the minimum distance, none
 // past the maximum, linear between: the source's range, else the cue's, else the default one)
 // with a constant-power pan on the listener's right axis (front x top, a right-handed frame).
@@ -273,11 +276,13 @@ float Gain(const Playback& p, float* pPan) {
   const Player* pl = p.pPlayer;
   if (!pl) return 0.0f;
   float g = std::max(0.0f, pl->v.fVolume);
-  for (int32_t n : pl->v.categories) {
+  auto InCategory = [&g](int32_t n) {
     auto it = K().categories.find(n);
-    if (it == K().categories.end()) continue;
-    g *= it->second.bMuted ? 0.0f : std::max(0.0f, it->second.fVolume);
-  }
+    if (it != K().categories.end()) g *= it->second.bMuted ? 0.0f : std::max(0.0f, it->second.fVolume);
+  };
+  for (int32_t n : pl->v.categories) InCategory(n);
+  if (p.nCategory >= 0 && std::find(pl->v.categories.begin(), pl->v.categories.end(), p.nCategory) == pl->v.categories.end())
+    InCategory(p.nCategory);
   if (pl->v.bFader && pl->v.nFadeIn > 0) g *= static_cast<float>(std::min(1.0, p.dHeardMs / pl->v.nFadeIn));
   if (p.dStopInMs >= 0) {
     const int32_t nFade = std::max(1, std::max(0, pl->v.nFadeOut) + std::max(0, pl->v.nEndDelay));
@@ -403,6 +408,7 @@ PlaybackId Create(Player* pl, bool bPrepare) {
   const bool bStreamed = pl->pSheet->pStreaming && pl->pSheet->pStreaming->waves.count(c->nId);
   p.pBank = bStreamed ? pl->pSheet->pStreaming : &pl->pSheet->memory;
   p.nWave = c->nId;
+  p.nCategory = c->nCategory;
   if (bStreamed) p.uLengthMs = WaveLength(p.pBank, c->nId);
   p.dWaveMs = p.dTimeMs;
   p.bFeeder = pl->pfnData != nullptr;

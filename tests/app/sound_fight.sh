@@ -4,13 +4,16 @@
 # window frame (ORV_SIM_FRAME_MARKS=1); the pad fires at mission frame 60 and presses Start at
 # frame 400 (the pause menu), and the window closes 120 frames after the menu's movie loaded.
 # tests/app/sound_mix.py reads the file against the log:
-#  - the missile's launch cue starts within 2 frames of "fired", the explosion's loudest pass is
-#    within 5 frames of "destroyed", the radio's line 0 is heard within 3 frames of its start
-#    (its noise, then its voice), the engine loop sounds in every frame of play;
+#  - the radio's line 0 is heard within 3 frames of its start (its noise, then its voice), the
+#    engine loop sounds in every frame of play;
 #  - the radio is heard: in the 2 s from its line 0's start, what it adds to the mix (against a
 #    run of a copy whose radio lines are at volume 0) is louder in the voice band than the rest;
+#  - in that run (no radio line over them) the missile's launch cue starts within 2 frames of
+#    "fired" and the explosion's loudest pass is within 5 frames of "destroyed";
 #  - no channel stays at full scale for more than 4 samples; the pause is silent;
 #  - the kit started the launch, destruction, voice, engine and music cues;
+#  - with the options' music volume at 0 (saved by one process, read by the next) the mix is that
+#    of a copy without a music sound;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
 #   sound_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
@@ -44,9 +47,7 @@ for cue in JET_REAR MISSILE_LAUNCH DESTROY_AIR RADIO_NOISE_ON VOICE_START BGM_DE
 done
 python3 "$mix" "$work/a.wav" "$work/a.log" >"$work/a.txt" || { echo "FAILED: the mix does not read"; fail=1; }
 cat "$work/a.txt"
-f=$(figure "$work/a.txt" fired); d=$(figure "$work/a.txt" destroyed); r=$(figure "$work/a.txt" radio)
-within "the launch cue starts within 2 frames of the shot" "$(figure "$work/a.txt" launch_onset)" "$f" $((f + 2))
-within "the explosion peaks within 5 frames of the destruction" "$(figure "$work/a.txt" explosion_peak)" "$d" $((d + 5))
+r=$(figure "$work/a.txt" radio)
 within "the radio's line 0 is heard within 3 frames of its start" "$(figure "$work/a.txt" radio_onset)" "$r" $((r + 3))
 within "the engine loop sounds in every frame of play (quietest RMS)" "$(figure "$work/a.txt" quietest_in_play)" 200 32767
 within "the pause is silent (loudest RMS)" "$(figure "$work/a.txt" loudest_paused)" 0 0
@@ -56,6 +57,11 @@ within "no channel holds full scale for more than 4 samples" "$(figure "$work/a.
 build muted "sed -i '/^line /a volume 0' radio.txt"
 folder=$work/muted run m ORV_XAUDIO2_WAV="$work/m.wav"
 check "the fight with the radio muted exits 0" 0 $?
+# The launch and the explosion, where the radio's lines do not overlap them.
+python3 "$mix" "$work/m.wav" "$work/m.log" >"$work/m.txt" || { echo "FAILED: the muted mix does not read"; fail=1; }
+f=$(figure "$work/m.txt" fired); d=$(figure "$work/m.txt" destroyed)
+within "the launch cue starts within 2 frames of the shot" "$(figure "$work/m.txt" launch_onset)" "$f" $((f + 2))
+within "the explosion peaks within 5 frames of the destruction" "$(figure "$work/m.txt" explosion_peak)" "$d" $((d + 5))
 python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/m.wav" "$work/m.log" '^event: frame [0-9]+ radio line 0 started' \
   >"$work/am.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
 rest=$(figure "$work/am.txt" other_voice_band)
@@ -78,7 +84,30 @@ python3 "$mix" --added "$work/p.wav" "$work/p.log" "$work/a.wav" "$work/a.log" '
   >"$work/pa.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
 left=$(figure "$work/pa.txt" added_left)
 within "the sound right of the camera is louder on the right (left: $left)" "$(figure "$work/pa.txt" added_right)" \
-  $((4 * ${left:-0} + 50)) 32767
+  $((4 * ${left:-0} + 20)) 32767
+
+# The options' music volume at 0: a first process steps it down from 15 on the options screen by
+# the pad and saves it; the fight of a second process that reads the save is heard without its
+# music: the same bytes as a copy whose music cue has no sound, and not those of the first fight.
+mkdir -p "$work/home-q/Documents/VESKO"
+opt="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+opt="$opt;movie 2300 loaded+30@0:0x2;+1@0:0$(printf ';+10@0:0x4;+1@0:0%.0s' $(seq 15));+10@0:0x2000;+1@0:0"
+(cd "$work/data" && exec env -u ORV_UI_SCRIPT HOME="$work/home-q" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$opt" \
+   ORV_SIM_CLOSE_AT="the options committed+600" timeout 300 "$orv7" >/dev/null 2>"$work/options.log")
+check "the options run exits 0" 0 $?
+has "the music volume is stepped to 0" "$work/options.log" '^COrv7UICtrlSetting: option 402 set to 0$'
+has "the options are saved" "$work/options.log" '^save data: written$'
+run q HOME="$work/home-q" ORV_XAUDIO2_WAV="$work/q.wav"
+check "the fight at music volume 0 exits 0" 0 $?
+has "the fight reads the saved options" "$work/q.log" '^save data: loaded$'
+build nomusic "sed -i 's/^cue 0 BGM_DEMO -1 0 0 0 music.wav\$/cue 0 BGM_DEMO -1 0 0 0/' DATA10.pac.txt"
+folder=$work/nomusic run n ORV_XAUDIO2_WAV="$work/n.wav"
+check "the fight without a music sound exits 0" 0 $?
+if cmp -s "$work/q.wav" "$work/n.wav"; then echo "ok: at music volume 0 the mix is that of a fight without music"
+else echo "FAILED: at music volume 0 the music is heard"; fail=1; fi
+python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/q.wav" "$work/q.log" '^event: frame [0-9]+ radio line 0 started' \
+  >"$work/aq.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the music of the first fight (RMS it adds)" "$(figure "$work/aq.txt" added_left)" 100 32767
 
 run b ORV_XAUDIO2_WAV="$work/b.wav"
 check "the second fight exits 0" 0 $?

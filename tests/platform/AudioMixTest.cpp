@@ -127,6 +127,32 @@ TEST(PcmFormatTest, SheetsAndBanksCarrySoundsAndRefuseBadOnes) {
   EXPECT_FALSE(audiokit::ReadCueSheet(sheet.data(), sheet.size() - 2, &back)) << "a sample short";
 }
 
+TEST(PcmFormatTest, CuesCarryTheirCategories) {
+  std::vector<audiokit::CueDesc> cues = {{1, "music", -1, 0, 0, 0}, {2, "none", -1, 0, 0, 0}};
+  cues[0].nCategory = 0;
+  cues[0].pcm = Constant(1, 8000, 2, 5);
+  const std::vector<uint8_t> sheet = audiokit::WriteCueSheet(cues);
+  ASSERT_EQ(std::string(sheet.begin(), sheet.begin() + 4), "CUE3");
+  std::vector<audiokit::CueDesc> back;
+  ASSERT_TRUE(audiokit::ReadCueSheet(sheet.data(), sheet.size(), &back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].nCategory, 0);
+  EXPECT_EQ(back[1].nCategory, -1);
+  EXPECT_EQ(back[0].pcm.samples, cues[0].pcm.samples);
+  // A sheet without categories keeps its older form; the cues read without one.
+  cues[0].nCategory = -1;
+  const std::vector<uint8_t> plain = audiokit::WriteCueSheet(cues);
+  EXPECT_EQ(std::string(plain.begin(), plain.begin() + 4), "CUE2");
+  ASSERT_TRUE(audiokit::ReadCueSheet(plain.data(), plain.size(), &back));
+  EXPECT_EQ(back[0].nCategory, -1);
+  const size_t kCategory = audiokit::kCueSheetHeaderSize + 24;  // the first record's fifth word
+  for (uint32_t u : {64u, 0xFFFFFFFEu, 0x80000000u}) {
+    std::vector<uint8_t> bytes = sheet;
+    Put32(bytes, kCategory, u);
+    EXPECT_FALSE(audiokit::ReadCueSheet(bytes.data(), bytes.size(), &back)) << u;
+  }
+}
+
 TEST_F(MixTest, EngineResamplesMixesThroughVolumeAndMatrixAndEndsItsBuffers) {
   ASSERT_EQ(e->CreateMasteringVoice(&m), S_OK);  // 2 channels, 48000 Hz
   const WAVEFORMATEX mono{WAVE_FORMAT_PCM, 1, 24000, 48000, 2, 16, 0};
@@ -241,6 +267,28 @@ TEST_F(MixTest, KitMixesCuesWithDistancePanCategoriesPauseAndStreamedWaves) {
   Step();
   EXPECT_EQ(Step(), std::make_pair(0.0, 0.0));
   audiokit::MuteCategory(3, false);
+  // A cue of its own category takes that category's volume though its player never joined it.
+  {
+    std::vector<audiokit::CueDesc> own = {{7, "own", -1, 0, 0, 0}};
+    own[0].pcm = Constant(1, 48000, 480, 16384);
+    own[0].nCategory = 5;
+    const std::vector<uint8_t> b = audiokit::WriteCueSheet(own);
+    audiokit::Sheet* s5 = audiokit::LoadSheetFromMemory(b.data(), static_cast<uint32_t>(b.size()));
+    ASSERT_NE(s5, nullptr);
+    audiokit::Player* q = audiokit::CreatePlayer(0);
+    audiokit::SetCue(q, s5, 7);
+    audiokit::SetCategoryVolume(5, 0.25f);
+    audiokit::Pause(p, true);
+    ASSERT_NE(audiokit::Start(q), audiokit::kNoPlayback);
+    Step();
+    EXPECT_NEAR(Step().first, 16384 * 0.7071 * 0.25, 30);
+    audiokit::SetCategoryVolume(5, 0.0f);
+    Step();
+    EXPECT_EQ(Step(), std::make_pair(0.0, 0.0));
+    audiokit::DestroyPlayer(q);
+    audiokit::ReleaseSheet(s5);
+    audiokit::Pause(p, false);
+  }
   audiokit::Pause(p, true);
   EXPECT_EQ(Step(), std::make_pair(0.0, 0.0));
   audiokit::Pause(p, false);

@@ -2,12 +2,15 @@
 // One cue a line: id name limit min3d max3d length_ms [sound.wav] (limit -1: none; 0 0: no 3D
 // range; length 0: plays until stopped, '-': the sound's own length). A cue with a sound file
 // (16-bit PCM WAV, mono or stereo, found in DIR, by default the list's folder) carries its
-// samples in the sheet. Blank lines and lines starting with '#' are skipped.
+// samples in the sheet. "category N" (-1 none, else 0 to 63) puts the cues after it in category N
+// (the kit's category whose volume they take: 0 music, 1 effects, 2 voices). Blank lines and
+// lines starting with '#' are skipped.
 //
 // cuesheet --archive [--wav DIR] <streams.txt> <out.pac>
 // A stream archive of the audio kit: "sheet ID BANK" starts a cue sheet whose cue lines follow
 // (the same fields; a cue's sound becomes wave <cue id> of wave bank BANK, streamed); "bank ID"
-// starts a wave bank whose "wave INDEX length_ms sound.wav" lines follow (length '-' as above).
+// starts a wave bank whose "wave INDEX length_ms sound.wav" lines follow (length '-' as above);
+// "category N" as above, for the cues after it in the archive.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -60,6 +63,16 @@ bool ParseCue(int nLine, std::istringstream& s, audiokit::CueDesc* c) {
   return Length(nLine, length, sound.empty() ? nullptr : &c->pcm, &c->uLengthMs);
 }
 
+// "category N": the category of the cues that follow.
+bool ParseCategory(int nLine, std::istringstream& s, int32_t* pnCategory) {
+  int32_t n = 0;
+  std::string extra;
+  if (!(s >> n) || (s >> extra) || n < -1 || n > audiokit::kMaxCueCategory)
+    return Error(nLine, "expected category N (-1 to 63)");
+  *pnCategory = n;
+  return true;
+}
+
 bool Write(const char* pszPath, const std::vector<uint8_t>& bytes) {
   std::ofstream out(pszPath, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -73,11 +86,19 @@ bool Write(const char* pszPath, const std::vector<uint8_t>& bytes) {
 int Sheet(std::ifstream& in, const char* pszOut) {
   std::vector<audiokit::CueDesc> cues;
   std::string line;
+  int32_t nCategory = -1;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream s(line);
+    if (line.compare(0, 9, "category ") == 0) {
+      std::string word;
+      s >> word;
+      if (!ParseCategory(nLine, s, &nCategory)) return 1;
+      continue;
+    }
     audiokit::CueDesc c;
     if (!ParseCue(nLine, s, &c)) return 1;
+    c.nCategory = nCategory;
     cues.push_back(std::move(c));
   }
   const std::vector<uint8_t> bytes = audiokit::WriteCueSheet(cues);
@@ -100,6 +121,7 @@ int Archive(std::ifstream& in, const char* pszOut) {
   std::map<uint32_t, std::map<uint32_t, audiokit::BankWave>> banks;
   enum { kNone, kSheet, kBank } at = kNone;
   uint32_t uBank = 0;
+  int32_t nCategory = -1;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
     std::istringstream s(line);
@@ -115,9 +137,12 @@ int Archive(std::ifstream& in, const char* pszOut) {
       if (!(s >> uBank) || (s >> extra)) return Error(nLine, "expected bank ID"), 1;
       banks[uBank];
       at = kBank;
+    } else if (word == "category") {
+      if (!ParseCategory(nLine, s, &nCategory)) return 1;
     } else if (word == "cue" && at == kSheet) {
       audiokit::CueDesc c;
       if (!ParseCue(nLine, s, &c)) return 1;
+      c.nCategory = nCategory;
       if (c.pcm.nChannels) {
         auto& waves = banks[sheets.back().uBank];
         if (c.nId < 0 || c.nId > 4095 || waves.count(static_cast<uint32_t>(c.nId)))
