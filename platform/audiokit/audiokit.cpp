@@ -159,6 +159,13 @@ struct Kit {
   uint32_t uCarry = 0;
   std::vector<float> mix;
   std::vector<int16_t> out;
+  // What playbacks cut off (stopped at once, paused, removed) still sound: a few ms of each,
+  // rendered at the cut and falling to silence, mixed into the next executions (stereo frames).
+  struct Tail {
+    std::vector<float> frames;
+    size_t uAt = 0;
+  };
+  std::deque<Tail> tails;
 };
 Kit& K() {
   static Kit k;
@@ -169,14 +176,18 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 thread_local PlaybackId t_requestPlayback = kNoPlayback;
 
 constexpr uint32_t kOutputRate = 48000;
+constexpr uint32_t kCutFrames = kOutputRate / 200;  // 5 ms: the ramps that keep starts and cuts from clicking
 
 Playback* FindPlayback(PlaybackId id) {
   auto it = K().playbacks.find(id);
   return it == K().playbacks.end() ? nullptr : &it->second;
 }
+void Cut(const Playback& p);
+// A playback gone: it falls silent over a few ms rather than in one sample.
 void Remove(PlaybackId id) {
   auto it = K().playbacks.find(id);
   if (it == K().playbacks.end()) return;
+  Cut(it->second);
   if (it->second.pPool) --it->second.pPool->nUsed;
   K().playbacks.erase(it);
 }
@@ -285,8 +296,10 @@ float Gain(const Playback& p, float* pPan) {
     InCategory(p.nCategory);
   if (pl->v.bFader && pl->v.nFadeIn > 0) g *= static_cast<float>(std::min(1.0, p.dHeardMs / pl->v.nFadeIn));
   if (p.dStopInMs >= 0) {
-    const int32_t nFade = std::max(1, std::max(0, pl->v.nFadeOut) + std::max(0, pl->v.nEndDelay));
-    g *= static_cast<float>(std::clamp(p.dStopInMs / nFade, 0.0, 1.0));
+    // The fade-out runs over its own time; the end delay after it is silent.
+    const double dFadeLeft = p.dStopInMs - std::max(0, pl->v.nEndDelay);
+    const int32_t nFadeOut = std::max(0, pl->v.nFadeOut);
+    g *= nFadeOut > 0 ? static_cast<float>(std::clamp(dFadeLeft / nFadeOut, 0.0, 1.0)) : (dFadeLeft > 0 ? 1.0f : 0.0f);
   }
   if (pl->pSource && pl->pListener) {
     const audiokitsim::SourceView& s = pl->pSource->v;
@@ -315,13 +328,18 @@ float Gain(const Playback& p, float* pPan) {
   return std::isfinite(g) ? g : 0.0f;
 }
 
-// Mixes uFrames frames of a playback's wave into the kit's mix (stereo): linear resampling to the
-// output rate, looping a wave of no length, the send levels when the player has any.
-void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs) {
+// Mixes uFrames frames of a playback's wave into a stereo mix (the kit's by default): linear
+// resampling to the output rate, looping a wave of no length, the send levels when the player has
+// any. The gain moves from the last frame's to this execution's (from 0 at the start: no click),
+// or to pTo's when given.
+void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs, float* pOut = nullptr, const float* pTo = nullptr) {
   const Pcm* w = SoundOf(p.pBank, p.nWave);
   float fPan = 0.0f;
-  const float fGain = Gain(p, &fPan);
-  const float fFrom = p.fLastGain < 0.0f ? fGain : p.fLastGain;
+  const float fGain = pTo ? *pTo : Gain(p, &fPan);
+  if (pTo) Gain(p, &fPan);
+  const float fFrom = p.fLastGain < 0.0f ? 0.0f : p.fLastGain;
+  // From silence (a start, a resume) the gain rises over the first 5 ms; else over the execution.
+  const uint32_t uRamp = fFrom == 0.0f ? std::min(uFrames, kCutFrames) : uFrames;
   p.fLastGain = fGain;
   p.dHeardMs += dStepMs;
   if (!w) return;
@@ -349,7 +367,7 @@ void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs) {
       else if (send.first == kSpeakerCentre) lv[nChannel][0] += f * 0.7071068f, lv[nChannel][1] += f * 0.7071068f;
     }
   }
-  float* out = K().mix.data();
+  float* out = pOut ? pOut : K().mix.data();
   for (uint32_t i = 0; i < uFrames; ++i) {
     if (p.dSrcPos >= static_cast<double>(uLen)) {
       if (!bLoop) break;
@@ -358,7 +376,7 @@ void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs) {
     const size_t k = static_cast<size_t>(p.dSrcPos);
     const size_t k1 = k + 1 < uLen ? k + 1 : (bLoop ? 0 : k);
     const float t = static_cast<float>(p.dSrcPos - static_cast<double>(k));
-    const float g = fFrom + (fGain - fFrom) * (static_cast<float>(i + 1) / static_cast<float>(uFrames));
+    const float g = fFrom + (fGain - fFrom) * std::min(1.0f, static_cast<float>(i + 1) / static_cast<float>(uRamp));
     for (uint16_t c = 0; c < nCh; ++c) {
       const float a = w->samples[k * nCh + c], b = w->samples[k1 * nCh + c];
       const float v = (a + (b - a) * t) * (g / 32768.0f);
@@ -367,6 +385,33 @@ void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs) {
     }
     p.dSrcPos += dStep;
   }
+}
+
+// A playback that is heard now and stops being heard: its next 5 ms, falling to silence, go to
+// the tails (its own position does not move, so a paused one resumes where it was).
+void Cut(const Playback& p) {
+  if (p.nStatus != kPlaybackPlaying || p.bPaused || (p.pPlayer && p.pPlayer->v.bPaused) || p.fLastGain <= 0.0f)
+    return;
+  Playback t = p;
+  Kit::Tail tail;
+  tail.frames.assign(static_cast<size_t>(kCutFrames) * 2, 0.0f);
+  const float fSilent = 0.0f;
+  MixPlayback(t, kCutFrames, 0.0, tail.frames.data(), &fSilent);
+  K().tails.push_back(std::move(tail));
+}
+
+// The tails' next uFrames frames into the kit's mix; those through are dropped.
+void MixTails(uint32_t uFrames) {
+  float* out = K().mix.data();
+  for (Kit::Tail& t : K().tails) {
+    const size_t n = std::min<size_t>(uFrames, t.frames.size() / 2 - t.uAt);
+    for (size_t i = 0; i < n; ++i) {
+      out[2 * i] += t.frames[2 * (t.uAt + i)];
+      out[2 * i + 1] += t.frames[2 * (t.uAt + i) + 1];
+    }
+    t.uAt += n;
+  }
+  while (!K().tails.empty() && K().tails.front().uAt * 2 >= K().tails.front().frames.size()) K().tails.pop_front();
 }
 
 PlaybackId Create(Player* pl, bool bPrepare) {
@@ -505,6 +550,7 @@ void Finalize() {
   K().pOutput = nullptr;
   K().pMaster = nullptr;
   K().playbacks.clear();
+  K().tails.clear();
   K().bInitialized = false;
 }
 bool IsInitialized() {
@@ -549,6 +595,7 @@ void ExecuteMain() {
   const uint32_t uFrames = (kOutputRate + K().uCarry) / uHz;
   K().uCarry = (kOutputRate + K().uCarry) % uHz;
   K().mix.assign(static_cast<size_t>(uFrames) * 2, 0.0f);
+  MixTails(uFrames);
   std::vector<PlaybackId> ended;
   for (auto& [id, p] : K().playbacks) {
     if (p.nStatus == kPlaybackPreparing) {
@@ -995,6 +1042,12 @@ PlaybackId Start(Player* pl) {
 void Pause(Player* pl, bool b) {
   Guard g(K().lock);
   if (!pl) return;
+  // What was heard falls silent over a few ms; it resumes from silence (MixPlayback).
+  for (auto& [id, p] : K().playbacks)
+    if (p.pPlayer == pl && b) {
+      Cut(p);
+      p.fLastGain = 0.0f;
+    }
   pl->v.bPaused = b;
   for (auto& [id, p] : K().playbacks)
     if (p.pPlayer == pl) p.bPaused = b;
@@ -1048,7 +1101,13 @@ void StopPlayback(PlaybackId id) {
 }
 void PausePlayback(PlaybackId id, bool b) {
   Guard g(K().lock);
-  if (Playback* p = FindPlayback(id)) p->bPaused = b;
+  if (Playback* p = FindPlayback(id)) {
+    if (b) {
+      Cut(*p);
+      p->fLastGain = 0.0f;
+    }
+    p->bPaused = b;
+  }
 }
 bool IsPlaybackPaused(PlaybackId id) {
   Guard g(K().lock);

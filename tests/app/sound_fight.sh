@@ -10,7 +10,8 @@
 #    run of a copy whose radio lines are at volume 0) is louder in the voice band than the rest;
 #  - in that run (no radio line over them) the missile's launch cue starts within 2 frames of
 #    "fired" and the explosion's loudest pass is within 5 frames of "destroyed";
-#  - no channel stays at full scale for more than 4 samples; the pause is silent;
+#  - no channel stays at full scale for more than 4 samples; the pause is silent, and its start
+#    steps between two samples no further than the half second of play before it;
 #  - the kit started the launch, destruction, voice, engine and music cues;
 #  - with the options' music volume at 0 (saved by one process, read by the next) the mix is that
 #    of a copy without a music sound;
@@ -52,6 +53,8 @@ within "the radio's line 0 is heard within 3 frames of its start" "$(figure "$wo
 within "the engine loop sounds in every frame of play (quietest RMS)" "$(figure "$work/a.txt" quietest_in_play)" 200 32767
 within "the pause is silent (loudest RMS)" "$(figure "$work/a.txt" loudest_paused)" 0 0
 within "no channel holds full scale for more than 4 samples" "$(figure "$work/a.txt" longest_full_scale)" 0 4
+within "the pause steps no further than the play before it" "$(figure "$work/a.txt" largest_step_at_pause)" 0 \
+  "$(figure "$work/a.txt" largest_step_before_pause)"
 
 # The same fight with the radio muted: every line of the copy at volume 0.
 build muted "sed -i '/^line /a volume 0' radio.txt"

@@ -20,6 +20,9 @@ a figure, "name value", for the test to compare:
   paused, loudest_paused            the in-game menu's load; the loudest pass from 2 frames after
                                     it to the end
   longest_full_scale                the longest run of samples of one channel at full scale
+  largest_step_before_pause         the largest step between two samples of a channel in the 30
+                                    passes of play before the 5 that lead to the pause
+  largest_step_at_pause             the same over those 5 passes and the 10 after the pause
 With --added, what the first run's mix adds to the other's (two runs that differ in one thing)
 over the 2 s from the pass after the first log line matching the pattern in each run:
   added_voice_band, other_voice_band  the RMS in the voice band (300 to 3400 Hz) of the first mix
@@ -183,13 +186,25 @@ def main():
         if 'paused' in at:
             b = min(b, index(at['paused']) - 1)
         out['quietest_in_play'] = int(min(rms[max(0, a):min(n, b + 1)] or [0]))
+    def largest_step(a, b):
+        step = 0
+        for c in range(ch):
+            seg = s[max(0, a * per) * ch + c:max(0, b * per) * ch:ch]
+            for i in range(1, len(seg)):
+                step = max(step, abs(seg[i] - seg[i - 1]))
+        return step
+
+    if flights and 'paused' in at:
+        pz = index(at['paused'])
+        out['largest_step_before_pause'] = largest_step(max(index(flights[0]), pz - 35), pz - 5)
+        out['largest_step_at_pause'] = largest_step(pz - 5, pz + 10)
     if 'paused' in at:
         p0 = index(at['paused']) + 2
         out['paused'] = at['paused']
         out['loudest_paused'] = int(max(rms[p0:] or [0]))
     for k in ('passes', 'frame_samples', 'fired', 'launch_onset', 'destroyed', 'explosion_peak', 'radio',
               'radio_onset', 'mission_first', 'mission_last', 'quietest_in_play', 'paused', 'loudest_paused',
-              'longest_full_scale'):
+              'longest_full_scale', 'largest_step_before_pause', 'largest_step_at_pause'):
         print(k, out.get(k, 'none') if out.get(k) is not None else 'none')
     return 0
 

@@ -240,6 +240,7 @@ TEST_F(MixTest, KitMixesCuesWithDistancePanCategoriesPauseAndStreamedWaves) {
     for (size_t i = 0; i + 1 < mix.size(); i += 2) l += std::abs(mix[i]), r += std::abs(mix[i + 1]);
     return std::make_pair(l / 800, r / 800);
   };
+  Step();  // the start rises from silence over 5 ms
   auto [l0, r0] = Step();  // a looping cue, centred: 0.5 at -3 dB a side
   EXPECT_NEAR(l0, 16384 * 0.7071, 30);
   EXPECT_NEAR(r0, l0, 1);
@@ -310,8 +311,8 @@ TEST_F(MixTest, KitMixesCuesWithDistancePanCategoriesPauseAndStreamedWaves) {
   audiokit::ExecuteMain();
   xaudio2sim::RunPass(800);
   const std::vector<int16_t> mix = xaudio2sim::TakeMix();
-  EXPECT_NEAR(mix[2 * 100], 8000, 2);
-  EXPECT_NEAR(mix[2 * 100 + 1], 8000, 2);
+  EXPECT_NEAR(mix[2 * 300], 8000, 2);  // past the start's 5 ms rise
+  EXPECT_NEAR(mix[2 * 300 + 1], 8000, 2);
   EXPECT_EQ(mix[2 * 700], 0) << "the wave's 10 ms are through";
   audiokit::DestroyPlayer(p);
   audiokit::ReleaseWaveBank(bank);

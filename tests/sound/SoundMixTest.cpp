@@ -1,5 +1,6 @@
 // What the real sound manager's voices sound like in the engine stand-in's mix: the pan in the
-// camera's frame and the fall-off over the cue's range.
+// camera's frame, the fall-off over the cue's range, starts, stops and pauses without a click and
+// fades that end at their fade time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,7 +42,26 @@ protected:
     for (size_t i = 0; i + 1 < mix.size(); i += 2) l += std::abs(mix[i]), r += std::abs(mix[i + 1]);
     return {l / 800.0, r / 800.0};
   }
+  // Passes of the engine (after a frame of the manager each): the largest step between two
+  // samples of a channel, the passes' last samples carried across; the mean level of the last.
+  int LargestStep(int nPasses, double* pLastLevel = nullptr) {
+    int nStep = 0;
+    for (int n = 0; n < nPasses; ++n) {
+      m_pSound->Update();
+      xaudio2sim::RunPass(800);
+      const std::vector<int16_t> mix = xaudio2sim::TakeMix();
+      double fLevel = 0;
+      for (size_t i = 0; i < mix.size(); ++i) {
+        nStep = std::max(nStep, std::abs(mix[i] - m_anLast[i % 2]));
+        m_anLast[i % 2] = mix[i];
+        fLevel += std::abs(mix[i]);
+      }
+      if (pLastLevel) *pLastLevel = fLevel / static_cast<double>(mix.size());
+    }
+    return nStep;
+  }
   std::vector<uint8_t> m_hum;
+  int m_anLast[2] = {0, 0};
 };
 
 // A camera's rotation as the game keeps it: rows right, up and back (it looks down -z of its
@@ -106,5 +126,40 @@ TEST_F(SoundMixTest, ASoundFallsOffOverItsCuesRange) {
     Pass();
     Pass();
   }
+}
+// A constant hum at -3 dB a side (11585): cut in one sample it steps by its whole level; ramped
+// over 5 ms (240 samples) by about 48.
+TEST_F(SoundMixTest, StartsStopsAndPausesRampInsteadOfStepping) {
+  const zylib::Vector4 ahead = At(0, 0, -5);
+  m_pSound->SetListenerTransform(At(0, 0, 0), Camera(0.0f));
+  COrv7SoundHandle h;
+  ASSERT_EQ(m_pSound->PlayAt(&h, kMixSlot, kHum, &ahead, 5), 1);
+  double fLevel = 0;
+  EXPECT_LT(LargestStep(3, &fLevel), 100) << "the start";
+  EXPECT_NEAR(fLevel, kHumLevel * 0.7071, 40);
+  m_pSound->Pause(0);
+  EXPECT_LT(LargestStep(3, &fLevel), 100) << "the pause";
+  EXPECT_EQ(fLevel, 0.0);
+  m_pSound->Resume(0);
+  EXPECT_LT(LargestStep(3, &fLevel), 100) << "the resume";
+  EXPECT_NEAR(fLevel, kHumLevel * 0.7071, 40);
+  h.Stop(0);  // at once
+  EXPECT_LT(LargestStep(3, &fLevel), 100) << "the immediate stop";
+  EXPECT_EQ(fLevel, 0.0);
+  EXPECT_FALSE(h.IsValid());
+}
+
+TEST_F(SoundMixTest, AFadeOutEndsAtItsFadeTime) {
+  const zylib::Vector4 ahead = At(0, 0, -5);
+  m_pSound->SetListenerTransform(At(0, 0, 0), Camera(0.0f));
+  COrv7SoundHandle h;
+  ASSERT_EQ(m_pSound->PlayAt(&h, kMixSlot, kHum, &ahead, 5), 1);
+  LargestStep(2);
+  h.Stop(100);  // 100 ms: six passes of 16.7 ms, then the 500 ms end delay
+  double fLevel = 0;
+  LargestStep(3, &fLevel);
+  EXPECT_GT(fLevel, 1000.0) << "halfway through the fade";
+  LargestStep(4, &fLevel);
+  EXPECT_EQ(fLevel, 0.0) << "the fade is through after its 100 ms";
 }
 }  // namespace
