@@ -161,6 +161,7 @@ bool MissionSoundPlayerInput(SPlayerSoundInput* pOut) {
   ORV::COrv7ObjBase* pObj = m ? m->GetPlayerObj() : nullptr;
   if (!pObj) return false;
   pOut->bHasPlayer = true;
+  pOut->bInPlay = pObj->HasState(ORV::COrv7ObjBase::kActive);
   pOut->position = pObj->GetPosition();
   const zylib::Vector4& next = pObj->m_next.m_vPosition;
   pOut->displacement = {next.x - pOut->position.x, next.y - pOut->position.y, next.z - pOut->position.z, 0.0f};

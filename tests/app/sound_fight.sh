@@ -15,6 +15,8 @@
 #  - the kit started the launch, destruction, voice, engine and music cues;
 #  - with the options' music volume at 0 (saved by one process, read by the next) the mix is that
 #    of a copy without a music sound;
+#  - the player shot down: its engine loop sounds while the wreck falls and is silent from 1 s
+#    after the wreck leaves play;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
 #   sound_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
@@ -111,6 +113,28 @@ else echo "FAILED: at music volume 0 the music is heard"; fail=1; fi
 python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/q.wav" "$work/q.log" '^event: frame [0-9]+ radio line 0 started' \
   >"$work/aq.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
 within "the music of the first fight (RMS it adds)" "$(figure "$work/aq.txt" added_left)" 100 32767
+
+# The player shot down (the pad does nothing; the enemy fires): its engine sounds while the wreck
+# falls and is silent from 1 s after the wreck's end, measured against a copy whose engine cue has
+# no sound (the two mixes differ by the engine alone).
+down() {  # name [settings...]
+  local name=$1
+  shift
+  (cd "${folder:-$work/data}" && exec env ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 \
+     ORV_SIM_CLOSE_AT="wreck of obj 0 gone+180" "$@" timeout 300 "$orv7" >/dev/null 2>"$work/$name.log")
+}
+build noengine "sed -i 's/^1 JET_REAR 1 1 3000 0 engine.wav\$/1 JET_REAR 1 1 3000 0/' player_engine.cues.txt"
+down d ORV_XAUDIO2_WAV="$work/d.wav"
+check "the fight shot down exits 0" 0 $?
+has "the wreck of the player leaves play" "$work/d.log" '^event: frame [0-9]+ wreck of obj 0 gone '
+folder=$work/noengine down e ORV_XAUDIO2_WAV="$work/e.wav"
+check "the fight shot down without an engine sound exits 0" 0 $?
+for at in "destroyed obj 0 :0:the wreck's fall:100:32767" "wreck of obj 0 gone:1:1 s after the wreck's end:0:0"; do
+  IFS=: read -r pattern from what lo hi <<<"$at"
+  python3 "$mix" --added "$work/d.wav" "$work/d.log" "$work/e.wav" "$work/e.log" "^event: frame [0-9]+ $pattern" "$from" \
+    >"$work/de.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+  within "the engine in the 2 s from $what (RMS)" "$(figure "$work/de.txt" added_left)" "$lo" "$hi"
+done
 
 run b ORV_XAUDIO2_WAV="$work/b.wav"
 check "the second fight exits 0" 0 $?

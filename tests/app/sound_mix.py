@@ -2,7 +2,7 @@
 """Reads the mix a headless run wrote (ORV_XAUDIO2_WAV) against the run's log.
 
   sound_mix.py <mix.wav> <run.log>
-  sound_mix.py --added <mix.wav> <run.log> <other mix.wav> <other run.log> <event pattern>
+  sound_mix.py --added <mix.wav> <run.log> <other mix.wav> <other run.log> <event pattern> [<from s>]
 
 The log must hold the audio engine's "mix written" line (the window frame of the first pass) and
 a "[win32] frame N pumped" line for every frame (ORV_SIM_FRAME_MARKS=1): a game line belongs to
@@ -24,7 +24,8 @@ a figure, "name value", for the test to compare:
                                     passes of play before the 5 that lead to the pause
   largest_step_at_pause             the same over those 5 passes and the 10 after the pause
 With --added, what the first run's mix adds to the other's (two runs that differ in one thing)
-over the 2 s from the pass after the first log line matching the pattern in each run:
+over the 2 s from the pass after the first log line matching the pattern in each run (or from
+that many seconds after it):
   added_voice_band, other_voice_band  the RMS in the voice band (300 to 3400 Hz) of the first mix
                                     less the other, and of the other mix itself
   added_left, added_right           the RMS of each channel of the first mix less the other
@@ -87,13 +88,14 @@ def event_pass(log, pattern):
 
 
 def added(args):
-    mix, log, other, other_log, pattern = args
+    mix, log, other, other_log, pattern = args[:5]
+    skip = float(args[5]) if len(args) > 5 else 0.0
     ch, rate, s = passes(mix)
     och, orate, o = passes(other)
     a, b = event_pass(log, pattern), event_pass(other_log, pattern)
     if a is None or b is None or ch != 2 or och != 2 or rate != orate or a[0] != b[0]:
         raise SystemExit('sound_mix: the runs have no such line or no stereo mixes of one form')
-    i0, j0 = a[1] * a[0], b[1] * b[0]
+    i0, j0 = a[1] * a[0] + int(skip * rate), b[1] * b[0] + int(skip * rate)
     k = min(2 * rate, len(s) // 2 - i0, len(o) // 2 - j0)
     if i0 < 0 or j0 < 0 or k <= 0:
         raise SystemExit('sound_mix: the line is outside a mix')
@@ -113,7 +115,7 @@ def added(args):
 
 def main():
     if sys.argv[1] == '--added':
-        return added(sys.argv[2:7])
+        return added(sys.argv[2:8])
     mix, log = sys.argv[1], sys.argv[2]
     first = None
     frame = 0

@@ -153,6 +153,11 @@ public:
   void CreatePlayerSound();
   void RestartPlayerSound();
   void DeletePlayerSound();
+  // The player shot down: its set sounds on while the wreck falls; when the wreck leaves play its
+  // engine stops (over kWreckEngineFadeMs).
+  void OnPlayerDestroyed() { m_bPlayerDown = 1; }
+  bool IsPlayerDown() const { return m_bPlayerDown != 0; }
+  static constexpr int32_t kWreckEngineFadeMs = 300;
   // The game framework's "MissionSound" step: the sound kind, the player sound set, and the
   // storm's sound when its object exists.
   void SetupMissionSound();
@@ -193,6 +198,7 @@ public:
   void PlayMusicEntry(int32_t nEntry);
   std::unique_ptr<COrv7PlayerSoundBase> m_pPlayerSound;
   int32_t m_nPlayerCategory = -1;
+  uint8_t m_bPlayerDown = 0;
 
   // The mission script's sounds: bank 0..3 are bank slots 0, 1, 2 and 11.
   void ScriptPlaySound(int32_t nBank, const char* pszName);

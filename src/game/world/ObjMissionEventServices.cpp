@@ -275,12 +275,13 @@ public:
     sound.StopAll();
     sound.Reset(bFullReset);
   }
-  // A destroyed aircraft's debris sound, a destroyed object's cue.
+  // The player shot down, a destroyed aircraft's debris sound, a destroyed object's cue.
   void ObjectSound(int32_t nWhat, const COrv7ObjBase* pObj) override {
     COrv7MissionEventServices::ObjectSound(nWhat, pObj);
     if (!pObj) return;
     COrv7MissionSound& sound = COrv7MissionSound::Get();
-    if (nWhat == 3) sound.PlayAircraftDestroyed(MissionSoundObjectOf(*pObj), SoundHandleOf(pObj));
+    if (nWhat == 2) sound.OnPlayerDestroyed();
+    else if (nWhat == 3) sound.PlayAircraftDestroyed(MissionSoundObjectOf(*pObj), SoundHandleOf(pObj));
     else if (nWhat == 4) sound.PlayObjectDestroyed(MissionSoundObjectOf(*pObj));
   }
   void RecreateEngineSound() override {
