@@ -378,6 +378,31 @@ TEST(WavFileTest, ReadsPcmAndRefusesBadFilesWithAMessage) {
   b = good;
   std::memcpy(b.data() + 36, "junk", 4);
   bad.push_back({"no data chunk", b, "no \"data\""});
+  // The extensible form of the same file: a 40-byte "fmt " chunk with 16 valid bits, a channel
+  // mask and the PCM sub-format.
+  auto Extensible = [&](uint16_t nValidBits, uint8_t uSubFormat) {
+    std::vector<uint8_t> x = good;
+    const uint8_t tail[24] = {22, 0, static_cast<uint8_t>(nValidBits), 0, 3, 0, 0, 0, uSubFormat, 0, 0, 0,
+                              0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    x.insert(x.begin() + 36, tail, tail + 24);
+    Put32(x, 4, static_cast<uint32_t>(x.size() - 8));
+    Put32(x, 16, 40);
+    Put16(x, 20, 0xFFFE);
+    return x;
+  };
+  const std::vector<uint8_t> extensible = Extensible(16, 1);
+  pcm = audiokit::Pcm{};
+  ASSERT_TRUE(wavfile::Read(extensible.data(), extensible.size(), &pcm, &err)) << err;
+  EXPECT_EQ(pcm.nChannels, 2);
+  EXPECT_EQ(pcm.uRate, 22050u);
+  EXPECT_EQ(pcm.samples, (std::vector<int16_t>{1, -2, 3, -4}));
+  bad.push_back({"extensible float", Extensible(16, 3), "not PCM"});
+  bad.push_back({"extensible 12 valid bits", Extensible(12, 1), "not 16-bit"});
+  b = Extensible(16, 1);
+  Put32(b, 16, 18);  // the chunk cut to the plain form's size and a cbSize
+  b.erase(b.begin() + 38, b.begin() + 60);
+  Put32(b, 4, static_cast<uint32_t>(b.size() - 8));
+  bad.push_back({"extensible chunk short", b, "short"});
   for (const Bad& x : bad) {
     err.clear();
     EXPECT_FALSE(wavfile::Read(x.bytes.data(), x.bytes.size(), &pcm, &err)) << x.pszWhat;

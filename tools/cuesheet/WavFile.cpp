@@ -12,6 +12,10 @@ uint32_t Get32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+constexpr uint16_t kExtensible = 0xFFFE;
+// The PCM sub-format of the extensible form: format 1 in the base GUID.
+constexpr uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                       0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 bool Fail(std::string* pError, const std::string& s) {
   if (pError) *pError = s;
   return false;
@@ -41,7 +45,15 @@ bool Read(const uint8_t* p, size_t uSize, audiokit::Pcm* pOut, std::string* pErr
       const uint16_t nTag = Get16(c), nBits = Get16(c + 14), nAlign = Get16(c + 12);
       nChannels = Get16(c + 2);
       uRate = Get32(c + 4);
-      if (nTag != 1) return Fail(pError, "not PCM (format " + std::to_string(nTag) + ")");
+      if (nTag == kExtensible) {
+        // The extensible form: its sub-format names the samples (PCM's GUID), its valid bits
+        // how many of the container's bits they fill.
+        if (uChunk < 40 || Get16(c + 16) < 22) return Fail(pError, "the extensible \"fmt \" chunk is short");
+        if (std::memcmp(c + 24, kPcmSubFormat, 16) != 0) return Fail(pError, "not PCM (an extensible sub-format other than PCM)");
+        if (Get16(c + 18) != 16) return Fail(pError, "not 16-bit samples (" + std::to_string(Get16(c + 18)) + " valid bits)");
+      } else if (nTag != 1) {
+        return Fail(pError, "not PCM (format " + std::to_string(nTag) + ")");
+      }
       if (nBits != 16) return Fail(pError, "not 16-bit samples (" + std::to_string(nBits) + " bits)");
       if (nChannels != 1 && nChannels != 2) return Fail(pError, "not mono or stereo (" + std::to_string(nChannels) + " channels)");
       if (nAlign != nChannels * 2) return Fail(pError, "the block alignment does not match the channels");
