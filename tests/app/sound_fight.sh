@@ -127,6 +127,7 @@ build noengine "sed -i 's/^1 JET_REAR 1 1 3000 0 engine.wav\$/1 JET_REAR 1 1 300
 down d ORV_XAUDIO2_WAV="$work/d.wav"
 check "the fight shot down exits 0" 0 $?
 has "the wreck of the player leaves play" "$work/d.log" '^event: frame [0-9]+ wreck of obj 0 gone '
+has "the enemy's missile plays its launch cue" "$work/d.log" '^\[audiokit\] starts by cue: .* MISSILE_LAUNCH_NPC [0-9]'
 folder=$work/noengine down e ORV_XAUDIO2_WAV="$work/e.wav"
 check "the fight shot down without an engine sound exits 0" 0 $?
 for at in "destroyed obj 0 :0:the wreck's fall:100:32767" "wreck of obj 0 gone:1:1 s after the wreck's end:0:0"; do
