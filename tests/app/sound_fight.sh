@@ -15,6 +15,7 @@
 #  - the kit started the launch, destruction, voice, engine and music cues;
 #  - with the options' music volume at 0 (saved by one process, read by the next) the mix is that
 #    of a copy without a music sound;
+#  - the lock tone sounds while the seeker holds the enemy and stops with the kill;
 #  - the player shot down: its engine loop sounds while the wreck falls and is silent from 1 s
 #    after the wreck leaves play;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
@@ -113,6 +114,19 @@ else echo "FAILED: at music volume 0 the music is heard"; fail=1; fi
 python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/q.wav" "$work/q.log" '^event: frame [0-9]+ radio line 0 started' \
   >"$work/aq.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
 within "the music of the first fight (RMS it adds)" "$(figure "$work/aq.txt" added_left)" 100 32767
+
+# The lock tone: the player's seeker holds the enemy from the start to the kill; against a copy
+# whose locked tone has no sound it sounds while the missile flies and is silent from 1 s after
+# the kill.
+build nolock "sed -i 's/^15 LOCK_LOCKED 1 0 0 0 locked.wav\$/15 LOCK_LOCKED 1 0 0 0/' mission_common.cues.txt"
+folder=$work/nolock run l ORV_XAUDIO2_WAV="$work/l.wav"
+check "the fight without a lock tone sound exits 0" 0 $?
+for at in "fired .* by obj 0 at obj 1\$:0:the shot:100:32767" "destroyed obj 1 :1:1 s after the kill:0:0"; do
+  IFS=: read -r pattern from what lo hi <<<"$at"
+  python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/l.wav" "$work/l.log" "^event: frame [0-9]+ $pattern" "$from" \
+    >"$work/al.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+  within "the lock tone in the 2 s from $what (RMS)" "$(figure "$work/al.txt" added_left)" "$lo" "$hi"
+done
 
 # The player shot down (the pad does nothing; the enemy fires): its engine sounds while the wreck
 # falls and is silent from 1 s after the wreck's end, measured against a copy whose engine cue has

@@ -233,12 +233,14 @@ public:
   static void OnArmsFired(const void* /*pWeapon*/, const COrv7ArmsSpawnInfo& /*spawn*/, const void* /*pOwner*/) {
     ++s_nArmsFired;
   }
-  // The lock-on tone: kind 0 stops, 1 locking, 2 locked (special: the special weapon's cues).
-  // Recorded: the request count and the last kind and cue.
+  // The lock-on tone: kind 0 stops, 1 locking, 2 locked (special: the special weapon's cues), 4
+  // the multiple lock; it plays as the alert of that kind (the alert tone of bank slot 1); other
+  // kinds do nothing. Recorded: the request count and the last kind and cue.
   static void PlayLockTone(int32_t nKind, bool bSpecial) {
     ++s_nLockToneRequests;
     s_nLockToneKind = nKind;
     s_nLockToneCue = LockToneCue(nKind, bSpecial);
+    if (nKind == 0 || s_nLockToneCue >= 0) Get().SetAlert(nKind, bSpecial);
   }
   static void StopLockTone() { PlayLockTone(0, false); }
   // The player index of a switch between two aircraft (0 or 1): stored when it changes, the
