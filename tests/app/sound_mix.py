@@ -3,6 +3,7 @@
 
   sound_mix.py <mix.wav> <run.log>
   sound_mix.py --added <mix.wav> <run.log> <other mix.wav> <other run.log> <event pattern> [<from s>]
+  sound_mix.py --replay <mix.wav> <run.log>
 
 The log must hold the audio engine's "mix written" line (the window frame of the first pass) and
 a "[win32] frame N pumped" line for every frame (ORV_SIM_FRAME_MARKS=1): a game line belongs to
@@ -29,6 +30,13 @@ that many seconds after it):
   added_voice_band, other_voice_band  the RMS in the voice band (300 to 3400 Hz) of the first mix
                                     less the other, and of the other mix itself
   added_left, added_right           the RMS of each channel of the first mix less the other
+With --replay, a replay's playback (its "replay playback started" line), in window frames:
+  start, first_heard                the playback's start; the first pass from it on that is heard
+                                    (RMS over 200)
+  radio, radio_onset                its first "radio line 0 started"; the first pass from it on
+                                    that jumps (as above)
+  loop, quietest_in_pass            the second "radio line 0 started" (the playback's second
+                                    pass); the quietest pass from 3 after the start to it
 """
 import math
 import re
@@ -113,7 +121,50 @@ def added(args):
     return 0
 
 
+def replay(args):
+    mix, log = args
+    first = per = None
+    frame = 0
+    start = None
+    radios = []
+    for line in open(log, errors='replace'):
+        m = re.match(r'^\[win32\] frame (\d+) pumped', line)
+        if m:
+            frame = int(m.group(1))
+            continue
+        m = re.search(r'^\[xaudio2\] mix written to .*, (\d+) frames a pass, the first at window frame (\d+)', line)
+        if m and first is None:
+            per, first = int(m.group(1)), int(m.group(2))
+        if start is None and re.search(r'^event: frame \d+ replay playback started$', line):
+            start = frame
+        if start is not None and re.search(r'^event: frame \d+ radio line 0 started', line):
+            radios.append(frame)
+    if first is None or start is None:
+        raise SystemExit('sound_mix: no mix or no playback in the log')
+    ch, rate, s = passes(mix)
+    n = len(s) // (ch * per)
+    rms = [math.sqrt(sum(v * v for v in s[p * per * ch:(p + 1) * per * ch]) / (per * ch)) for p in range(n)]
+    out = {'start': start}
+    p0 = max(0, start - first)
+    heard = [p for p in range(p0, min(n, p0 + 60)) if rms[p] > 200]
+    out['first_heard'] = heard[0] + first if heard else None
+    if radios:
+        out['radio'] = radios[0]
+        r0 = radios[0] - first
+        base = max(rms[max(0, r0 - 20):max(0, r0)] or [0.0])
+        jump = [p for p in range(max(0, r0), min(n, r0 + 30)) if rms[p] > base + max(300.0, 0.25 * base)]
+        out['radio_onset'] = jump[0] + first if jump else None
+    if len(radios) > 1:
+        out['loop'] = radios[1]
+        out['quietest_in_pass'] = int(min(rms[p0 + 3:min(n, radios[1] - first)] or [0]))
+    for k in ('start', 'first_heard', 'radio', 'radio_onset', 'loop', 'quietest_in_pass'):
+        print(k, out.get(k) if out.get(k) is not None else 'none')
+    return 0
+
+
 def main():
+    if sys.argv[1] == '--replay':
+        return replay(sys.argv[2:4])
     if sys.argv[1] == '--added':
         return added(sys.argv[2:8])
     mix, log = sys.argv[1], sys.argv[2]

@@ -290,6 +290,28 @@ void COrv7MissionSound::StopAll() {
   m_nPlayerSlot = 0;
 }
 
+void COrv7MissionSound::StopForReplay() {
+  StopAll();
+  m_bStopped = 0;
+  if (m_pPlayerSound) m_pPlayerSound->Start();
+}
+
+void COrv7MissionSound::PlayRecordedCue(int32_t nCode, int32_t nArgument) {
+  switch (nCode) {
+    case 2: OnEvent11(); break;
+    case 3: HudTone1(nArgument); break;
+    case 4: HudTone2(nArgument); break;
+    case 5: OnEvent80(); break;
+    case 6:
+      if (m_pPlayerSound && m_pPlayerSound->GetInput().bHasPlayer) OnBelowPlayerSound(m_pPlayerSound->GetInput().position);
+      break;
+    case 7: HudTone3(nArgument); break;
+    case 8: StartEmergencyLanding(); break;
+    case 9: EndEmergencyLanding(); break;
+    default: break;
+  }
+}
+
 void COrv7MissionSound::StopEverything() {
   StopAll();
   COrv7SoundDirector::GetInstance().m_bRecordingOff = 0;

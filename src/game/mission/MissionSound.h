@@ -108,6 +108,13 @@ public:
   bool IsAlertActive() const { return m_bAlertActive == 1 || m_nSlot7Phase > 1; }
 
   void SetAlert(int32_t nKind, bool bStrong);
+  // A replay's stop (its start and every seek): every voice and task stops as in StopAll, but the
+  // mission sound runs on (the listener follows the replay's camera) and the player's set starts
+  // again.
+  void StopForReplay();
+  // A replay's sound cue: the operation of the recorded code (2 to 9) again, with its argument
+  // for codes 3, 4 and 7.
+  void PlayRecordedCue(int32_t nCode, int32_t nArgument);
   void StopAlert();
   void LockTone(int32_t n);
   void HudTone1(int32_t nKind);

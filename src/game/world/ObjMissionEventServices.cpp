@@ -38,6 +38,7 @@
 #include "online/OnlineGameInfo.h"
 #include "save/StatsManager.h"
 #include "ui/MessageWindow.h"
+#include "sound/SoundDirector.h"
 
 namespace ORV {
 
@@ -148,6 +149,8 @@ public:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
         break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
+      // The play's start records the music now playing for its replay.
+      case kCallMusicRecord: COrv7SoundDirector::GetInstance().RecordMusic(); break;
       // The mission sound's cut-scene kinds 0, 1 and 2 are its event pauses 2, 4 and 8.
       case kCallSoundCutscene:
       case kCallSoundCutsceneEnd: {
