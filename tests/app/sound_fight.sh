@@ -16,6 +16,7 @@
 #  - with the options' music volume at 0 (saved by one process, read by the next) the mix is that
 #    of a copy without a music sound;
 #  - the lock tone sounds while the seeker holds the enemy and stops with the kill;
+#  - the enemy's missile launch sounds as a launch (its share above 3 kHz, not the explosion's);
 #  - the player shot down: its engine loop sounds while the wreck falls and is silent from 1 s
 #    after the wreck leaves play;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
@@ -142,6 +143,15 @@ down d ORV_XAUDIO2_WAV="$work/d.wav"
 check "the fight shot down exits 0" 0 $?
 has "the wreck of the player leaves play" "$work/d.log" '^event: frame [0-9]+ wreck of obj 0 gone '
 has "the enemy's missile plays its launch cue" "$work/d.log" '^\[audiokit\] starts by cue: .* MISSILE_LAUNCH_NPC [0-9]'
+# The enemy's launch heard with its own spectrum (a bright hiss, not the explosion's rumble): what
+# it adds against a copy whose launch cue has no sound has over a third of its RMS above 3 kHz.
+build nolaunch "sed -i 's/^43 MISSILE_LAUNCH_NPC 2 50 6000 - missile_launch.wav\$/43 MISSILE_LAUNCH_NPC 2 50 6000 0/' weapons.cues.txt"
+folder=$work/nolaunch down g ORV_XAUDIO2_WAV="$work/g.wav"
+check "the fight shot down without the enemy's launch sound exits 0" 0 $?
+python3 "$mix" --added "$work/d.wav" "$work/d.log" "$work/g.wav" "$work/g.log" '^event: frame [0-9]+ fired type 29 class 1 by obj 1 at obj 0$' \
+  >"$work/dg.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the enemy's launch is heard (RMS)" "$(figure "$work/dg.txt" added_left)" 50 32767
+within "the enemy's launch is bright (percent of its RMS above 3 kHz)" "$(figure "$work/dg.txt" added_high_percent)" 35 100
 folder=$work/noengine down e ORV_XAUDIO2_WAV="$work/e.wav"
 check "the fight shot down without an engine sound exits 0" 0 $?
 for at in "destroyed obj 0 :0:the wreck's fall:100:32767" "wreck of obj 0 gone:1:1 s after the wreck's end:0:0"; do

@@ -30,6 +30,7 @@ that many seconds after it):
   added_voice_band, other_voice_band  the RMS in the voice band (300 to 3400 Hz) of the first mix
                                     less the other, and of the other mix itself
   added_left, added_right           the RMS of each channel of the first mix less the other
+  added_high_percent                the share of that difference above 3000 Hz (RMS, percent)
 With --replay, a replay's playback (its "replay playback started" line), in window frames:
   start, first_heard                the playback's start; the first pass from it on that is heard
                                     (RMS over 200)
@@ -77,6 +78,15 @@ def voice_band(x, rate):
     return biquad(x, (1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - al) / a0)
 
 
+def high_band(x, rate):
+    """x through a second-order high-pass at 3000 Hz."""
+    q = 0.7071
+    w = 2 * math.pi * 3000.0 / rate
+    al, c = math.sin(w) / (2 * q), math.cos(w)
+    a0 = 1 + al
+    return biquad(x, (1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - al) / a0)
+
+
 def event_pass(log, pattern):
     """The pass of a run's mix after the frame of its first line matching the pattern (a line's
     sounds start in the pass after the frame that logs it); None without either."""
@@ -116,6 +126,9 @@ def added(args):
 
     print('added_voice_band', rms(voice_band([(left[i] + right[i]) / 2.0 for i in range(k)], rate)))
     print('other_voice_band', rms(voice_band(rest, rate)))
+    mono = [(left[i] + right[i]) / 2.0 for i in range(k)]
+    total = rms(mono)
+    print('added_high_percent', int(100 * rms(high_band(mono, rate)) / total) if total else 0)
     print('added_left', rms(left))
     print('added_right', rms(right))
     return 0
