@@ -101,6 +101,8 @@ struct Playback {
   double dSrcPos = -1.0;
   double dHeardMs = 0;
   float fLastGain = -1.0f;
+  // The cue's own category (-1: none), heard beside those the player joined.
+  int32_t nCategory = -1;
 };
 
 struct DataRequest {
@@ -157,6 +159,13 @@ struct Kit {
   uint32_t uCarry = 0;
   std::vector<float> mix;
   std::vector<int16_t> out;
+  // What playbacks cut off (stopped at once, paused, removed) still sound: a few ms of each,
+  // rendered at the cut and falling to silence, mixed into the next executions (stereo frames).
+  struct Tail {
+    std::vector<float> frames;
+    size_t uAt = 0;
+  };
+  std::deque<Tail> tails;
 };
 Kit& K() {
   static Kit k;
@@ -167,14 +176,18 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 thread_local PlaybackId t_requestPlayback = kNoPlayback;
 
 constexpr uint32_t kOutputRate = 48000;
+constexpr uint32_t kCutFrames = kOutputRate / 200;  // 5 ms: the ramps that keep starts and cuts from clicking
 
 Playback* FindPlayback(PlaybackId id) {
   auto it = K().playbacks.find(id);
   return it == K().playbacks.end() ? nullptr : &it->second;
 }
+void Cut(const Playback& p);
+// A playback gone: it falls silent over a few ms rather than in one sample.
 void Remove(PlaybackId id) {
   auto it = K().playbacks.find(id);
   if (it == K().playbacks.end()) return;
+  Cut(it->second);
   if (it->second.pPool) --it->second.pPool->nUsed;
   K().playbacks.erase(it);
 }
@@ -264,24 +277,29 @@ const Pcm* SoundOf(const WaveBank* b, int32_t n) {
   return it == b->sounds.end() || it->second.Frames() == 0 ? nullptr : &it->second;
 }
 
-// The gain and pan of a playback: the player's volume, its categories' volumes (0 when muted),
+// The gain and pan of a playback: the player's volume, its categories' and its cue's category's
+// volumes (0 when muted),
 // the fade, and for a 3D player the distance attenuation (full inside the minimum distance, none
 // past the maximum, linear between: the source's range, else the cue's, else the default one)
-// with a constant-power pan on the listener's right axis.
+// with a constant-power pan on the listener's right axis (front x top, a right-handed frame).
 float Gain(const Playback& p, float* pPan) {
   *pPan = 0.0f;
   const Player* pl = p.pPlayer;
   if (!pl) return 0.0f;
   float g = std::max(0.0f, pl->v.fVolume);
-  for (int32_t n : pl->v.categories) {
+  auto InCategory = [&g](int32_t n) {
     auto it = K().categories.find(n);
-    if (it == K().categories.end()) continue;
-    g *= it->second.bMuted ? 0.0f : std::max(0.0f, it->second.fVolume);
-  }
+    if (it != K().categories.end()) g *= it->second.bMuted ? 0.0f : std::max(0.0f, it->second.fVolume);
+  };
+  for (int32_t n : pl->v.categories) InCategory(n);
+  if (p.nCategory >= 0 && std::find(pl->v.categories.begin(), pl->v.categories.end(), p.nCategory) == pl->v.categories.end())
+    InCategory(p.nCategory);
   if (pl->v.bFader && pl->v.nFadeIn > 0) g *= static_cast<float>(std::min(1.0, p.dHeardMs / pl->v.nFadeIn));
   if (p.dStopInMs >= 0) {
-    const int32_t nFade = std::max(1, std::max(0, pl->v.nFadeOut) + std::max(0, pl->v.nEndDelay));
-    g *= static_cast<float>(std::clamp(p.dStopInMs / nFade, 0.0, 1.0));
+    // The fade-out runs over its own time; the end delay after it is silent.
+    const double dFadeLeft = p.dStopInMs - std::max(0, pl->v.nEndDelay);
+    const int32_t nFadeOut = std::max(0, pl->v.nFadeOut);
+    g *= nFadeOut > 0 ? static_cast<float>(std::clamp(dFadeLeft / nFadeOut, 0.0, 1.0)) : (dFadeLeft > 0 ? 1.0f : 0.0f);
   }
   if (pl->pSource && pl->pListener) {
     const audiokitsim::SourceView& s = pl->pSource->v;
@@ -297,11 +315,12 @@ float Gain(const Playback& p, float* pPan) {
       if (d >= fMax) g = 0.0f;
       else if (d > fMin && fMax > fMin) g *= (fMax - d) / (fMax - fMin);
     }
-    // Right = top x front (a left-handed frame: front +z, top +y, right +x).
+    // Right = front x top: the listener's frame is right-handed, as the game's camera (front -z,
+    // top +y, right +x; a listener left at front +z has its right at -x).
     Vector f = l.front, t = l.top;
     if (f.x == 0 && f.y == 0 && f.z == 0) f = Vector{0, 0, 1};
     if (t.x == 0 && t.y == 0 && t.z == 0) t = Vector{0, 1, 0};
-    Vector r{t.y * f.z - t.z * f.y, t.z * f.x - t.x * f.z, t.x * f.y - t.y * f.x};
+    Vector r{f.y * t.z - f.z * t.y, f.z * t.x - f.x * t.z, f.x * t.y - f.y * t.x};
     const float rl = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
     if (d > 1e-3f && rl > 1e-6f && std::isfinite(rl))
       *pPan = std::clamp((dx * r.x + dy * r.y + dz * r.z) / (d * rl), -1.0f, 1.0f);
@@ -309,13 +328,18 @@ float Gain(const Playback& p, float* pPan) {
   return std::isfinite(g) ? g : 0.0f;
 }
 
-// Mixes uFrames frames of a playback's wave into the kit's mix (stereo): linear resampling to the
-// output rate, looping a wave of no length, the send levels when the player has any.
-void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs) {
+// Mixes uFrames frames of a playback's wave into a stereo mix (the kit's by default): linear
+// resampling to the output rate, looping a wave of no length, the send levels when the player has
+// any. The gain moves from the last frame's to this execution's (from 0 at the start: no click),
+// or to pTo's when given.
+void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs, float* pOut = nullptr, const float* pTo = nullptr) {
   const Pcm* w = SoundOf(p.pBank, p.nWave);
   float fPan = 0.0f;
-  const float fGain = Gain(p, &fPan);
-  const float fFrom = p.fLastGain < 0.0f ? fGain : p.fLastGain;
+  const float fGain = pTo ? *pTo : Gain(p, &fPan);
+  if (pTo) Gain(p, &fPan);
+  const float fFrom = p.fLastGain < 0.0f ? 0.0f : p.fLastGain;
+  // From silence (a start, a resume) the gain rises over the first 5 ms; else over the execution.
+  const uint32_t uRamp = fFrom == 0.0f ? std::min(uFrames, kCutFrames) : uFrames;
   p.fLastGain = fGain;
   p.dHeardMs += dStepMs;
   if (!w) return;
@@ -343,7 +367,7 @@ void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs) {
       else if (send.first == kSpeakerCentre) lv[nChannel][0] += f * 0.7071068f, lv[nChannel][1] += f * 0.7071068f;
     }
   }
-  float* out = K().mix.data();
+  float* out = pOut ? pOut : K().mix.data();
   for (uint32_t i = 0; i < uFrames; ++i) {
     if (p.dSrcPos >= static_cast<double>(uLen)) {
       if (!bLoop) break;
@@ -352,7 +376,7 @@ void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs) {
     const size_t k = static_cast<size_t>(p.dSrcPos);
     const size_t k1 = k + 1 < uLen ? k + 1 : (bLoop ? 0 : k);
     const float t = static_cast<float>(p.dSrcPos - static_cast<double>(k));
-    const float g = fFrom + (fGain - fFrom) * (static_cast<float>(i + 1) / static_cast<float>(uFrames));
+    const float g = fFrom + (fGain - fFrom) * std::min(1.0f, static_cast<float>(i + 1) / static_cast<float>(uRamp));
     for (uint16_t c = 0; c < nCh; ++c) {
       const float a = w->samples[k * nCh + c], b = w->samples[k1 * nCh + c];
       const float v = (a + (b - a) * t) * (g / 32768.0f);
@@ -361,6 +385,33 @@ void MixPlayback(Playback& p, uint32_t uFrames, double dStepMs) {
     }
     p.dSrcPos += dStep;
   }
+}
+
+// A playback that is heard now and stops being heard: its next 5 ms, falling to silence, go to
+// the tails (its own position does not move, so a paused one resumes where it was).
+void Cut(const Playback& p) {
+  if (p.nStatus != kPlaybackPlaying || p.bPaused || (p.pPlayer && p.pPlayer->v.bPaused) || p.fLastGain <= 0.0f)
+    return;
+  Playback t = p;
+  Kit::Tail tail;
+  tail.frames.assign(static_cast<size_t>(kCutFrames) * 2, 0.0f);
+  const float fSilent = 0.0f;
+  MixPlayback(t, kCutFrames, 0.0, tail.frames.data(), &fSilent);
+  K().tails.push_back(std::move(tail));
+}
+
+// The tails' next uFrames frames into the kit's mix; those through are dropped.
+void MixTails(uint32_t uFrames) {
+  float* out = K().mix.data();
+  for (Kit::Tail& t : K().tails) {
+    const size_t n = std::min<size_t>(uFrames, t.frames.size() / 2 - t.uAt);
+    for (size_t i = 0; i < n; ++i) {
+      out[2 * i] += t.frames[2 * (t.uAt + i)];
+      out[2 * i + 1] += t.frames[2 * (t.uAt + i) + 1];
+    }
+    t.uAt += n;
+  }
+  while (!K().tails.empty() && K().tails.front().uAt * 2 >= K().tails.front().frames.size()) K().tails.pop_front();
 }
 
 PlaybackId Create(Player* pl, bool bPrepare) {
@@ -402,6 +453,7 @@ PlaybackId Create(Player* pl, bool bPrepare) {
   const bool bStreamed = pl->pSheet->pStreaming && pl->pSheet->pStreaming->waves.count(c->nId);
   p.pBank = bStreamed ? pl->pSheet->pStreaming : &pl->pSheet->memory;
   p.nWave = c->nId;
+  p.nCategory = c->nCategory;
   if (bStreamed) p.uLengthMs = WaveLength(p.pBank, c->nId);
   p.dWaveMs = p.dTimeMs;
   p.bFeeder = pl->pfnData != nullptr;
@@ -498,6 +550,7 @@ void Finalize() {
   K().pOutput = nullptr;
   K().pMaster = nullptr;
   K().playbacks.clear();
+  K().tails.clear();
   K().bInitialized = false;
 }
 bool IsInitialized() {
@@ -542,6 +595,7 @@ void ExecuteMain() {
   const uint32_t uFrames = (kOutputRate + K().uCarry) / uHz;
   K().uCarry = (kOutputRate + K().uCarry) % uHz;
   K().mix.assign(static_cast<size_t>(uFrames) * 2, 0.0f);
+  MixTails(uFrames);
   std::vector<PlaybackId> ended;
   for (auto& [id, p] : K().playbacks) {
     if (p.nStatus == kPlaybackPreparing) {
@@ -988,6 +1042,12 @@ PlaybackId Start(Player* pl) {
 void Pause(Player* pl, bool b) {
   Guard g(K().lock);
   if (!pl) return;
+  // What was heard falls silent over a few ms; it resumes from silence (MixPlayback).
+  for (auto& [id, p] : K().playbacks)
+    if (p.pPlayer == pl && b) {
+      Cut(p);
+      p.fLastGain = 0.0f;
+    }
   pl->v.bPaused = b;
   for (auto& [id, p] : K().playbacks)
     if (p.pPlayer == pl) p.bPaused = b;
@@ -1041,7 +1101,13 @@ void StopPlayback(PlaybackId id) {
 }
 void PausePlayback(PlaybackId id, bool b) {
   Guard g(K().lock);
-  if (Playback* p = FindPlayback(id)) p->bPaused = b;
+  if (Playback* p = FindPlayback(id)) {
+    if (b) {
+      Cut(*p);
+      p->fLastGain = 0.0f;
+    }
+    p->bPaused = b;
+  }
 }
 bool IsPlaybackPaused(PlaybackId id) {
   Guard g(K().lock);

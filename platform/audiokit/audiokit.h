@@ -1,7 +1,7 @@
 // Audio middleware kit stand-in: cue sheets, players and playbacks with a virtual play time,
-// voice pools, categories, the 3D listener and sources. The sounds of cue sheets ("CUE2") and
+// voice pools, categories, the 3D listener and sources. The sounds of cue sheets ("CUE2", "CUE3") and
 // wave banks ("WAV2") are mixed at each execution: resampled to 48000 Hz, through the player's
-// volume, fades, categories (volume, mute), send levels and, for a player with a listener and a
+// volume, fades, categories (volume, mute: those the player joined and the cue's own), send levels and, for a player with a listener and a
 // source, distance (full inside the minimum, none past the maximum, linear between) and a
 // constant-power pan; the kit's output is one source voice of the engine it is given, fed one
 // buffer of that mix per execution.

@@ -79,9 +79,10 @@ std::vector<uint8_t> WriteCueSheet(const std::vector<CueDesc>& cues) {
     names += c.name;
     names.push_back('\0');
   }
-  bool bSounds = false;
-  for (const CueDesc& c : cues) bSounds = bSounds || c.pcm.nChannels != 0;
-  std::vector<uint8_t> out = {'C', 'U', 'E', static_cast<uint8_t>(bSounds ? '2' : '1')};
+  bool bSounds = false, bCategories = false;
+  for (const CueDesc& c : cues) bSounds = bSounds || c.pcm.nChannels != 0, bCategories = bCategories || c.nCategory >= 0;
+  bSounds = bSounds || bCategories;
+  std::vector<uint8_t> out = {'C', 'U', 'E', static_cast<uint8_t>(bCategories ? '3' : bSounds ? '2' : '1')};
   Put32(out, static_cast<uint32_t>(cues.size()));
   Put32(out, static_cast<uint32_t>(names.size()));
   for (size_t i = 0; i < cues.size(); ++i) {
@@ -92,6 +93,7 @@ std::vector<uint8_t> WriteCueSheet(const std::vector<CueDesc>& cues) {
     Put32(out, Bits(c.fMin3D));
     Put32(out, Bits(c.fMax3D));
     Put32(out, c.uLengthMs);
+    if (bCategories) Put32(out, static_cast<uint32_t>(c.nCategory));
   }
   out.insert(out.end(), names.begin(), names.end());
   if (bSounds) {
@@ -105,19 +107,21 @@ bool ReadCueSheet(const void* pData, size_t uSize, std::vector<CueDesc>* pCues) 
   if (pCues) pCues->clear();
   if (!pData || uSize < kCueSheetHeaderSize) return false;
   const auto* p = static_cast<const uint8_t*>(pData);
-  const bool bSounds = std::memcmp(p, "CUE2", 4) == 0;
+  const bool bCategories = std::memcmp(p, "CUE3", 4) == 0;
+  const bool bSounds = bCategories || std::memcmp(p, "CUE2", 4) == 0;
   if (!bSounds && std::memcmp(p, "CUE1", 4) != 0) return false;
+  const size_t uRecord = bCategories ? kCueRecordSizeWithCategory : kCueRecordSize;
   const uint64_t uCount = Get32(p + 4);
   const uint64_t uNames = Get32(p + 8);
-  // The records and the name block fill the sheet exactly (a "CUE2" sheet's sounds follow).
-  const uint64_t uHead = kCueSheetHeaderSize + uCount * (kCueRecordSize + (bSounds ? kPcmRecordSize : 0)) + uNames;
+  // The records and the name block fill the sheet exactly (a "CUE2" or "CUE3" sheet's sounds follow).
+  const uint64_t uHead = kCueSheetHeaderSize + uCount * (uRecord + (bSounds ? kPcmRecordSize : 0)) + uNames;
   if (bSounds ? uHead > uSize : uHead != uSize) return false;
-  const uint8_t* pNames = p + kCueSheetHeaderSize + uCount * kCueRecordSize;
+  const uint8_t* pNames = p + kCueSheetHeaderSize + uCount * uRecord;
   std::vector<CueDesc> cues;
   std::set<int32_t> ids;
   std::set<std::string> seen;
   for (uint64_t i = 0; i < uCount; ++i) {
-    const uint8_t* r = p + kCueSheetHeaderSize + i * kCueRecordSize;
+    const uint8_t* r = p + kCueSheetHeaderSize + i * uRecord;
     CueDesc c;
     c.nId = static_cast<int32_t>(Get32(r));
     const uint32_t uOffset = Get32(r + 4);
@@ -125,6 +129,8 @@ bool ReadCueSheet(const void* pData, size_t uSize, std::vector<CueDesc>* pCues) 
     c.fMin3D = GetF(r + 12);
     c.fMax3D = GetF(r + 16);
     c.uLengthMs = Get32(r + 20);
+    c.nCategory = bCategories ? static_cast<int32_t>(Get32(r + 24)) : -1;
+    if (c.nCategory < -1 || c.nCategory > kMaxCueCategory) return false;
     if (uOffset >= uNames) return false;
     const void* pEnd = std::memchr(pNames + uOffset, 0, uNames - uOffset);
     if (!pEnd) return false;

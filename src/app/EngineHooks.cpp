@@ -21,6 +21,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/ReplayManager.h"
 #include "game/object/core/ObjManager.h"
 #include "game/factory/ObjFactory.h"
 #include "game/object/ObjPlayer.h"
@@ -122,6 +123,21 @@ int32_t SoundMissionFlag(const char* pszName) {
   const COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent();
   return p && pszName ? p->GetMissionFlag(CalcCrc32(pszName)) : 0;
 }
+// The running mission's replay store, while a mission (not its replay) plays; null otherwise.
+COrv7ReplayStore* RecordingReplayStore() {
+  if (COrv7PlayMode::IsReplay()) return nullptr;
+  COrv7ReplayManager* m = COrv7ReplayManager::GetInstance();
+  return m ? &m->GetStore() : nullptr;
+}
+bool SoundRecordBgm(int32_t nA, int32_t nB) {
+  COrv7ReplayStore* p = RecordingReplayStore();
+  if (p) p->RecordMusic(nA, nB);
+  return p != nullptr;
+}
+void SoundRecordCue(int32_t nCode, int32_t nArgument) {
+  if (COrv7ReplayStore* p = RecordingReplayStore()) p->RecordSoundCue(nCode, nArgument);
+}
+
 void SoundSetMissionFlag(const char* pszName, int32_t nValue) {
   if (COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent())
     if (pszName) p->SetMissionFlag(CalcCrc32(pszName), nValue);
@@ -137,6 +153,7 @@ void InstallSoundHooks() {
   h.pfnGetLanguageIndex = &SoundProgramLanguage;
   h.pfnGetMissionFlag = &SoundMissionFlag;
   h.pfnSetMissionFlag = &SoundSetMissionFlag;
+  h.pfnRecordBgm = &SoundRecordBgm;
   SetSoundDirectorHooks(h);
   COrv7SavePropertySetting::SetChannelVolumeRoutine(&SoundChannelVolume);
   InstallMissionSoundHooks();
@@ -161,6 +178,7 @@ bool MissionSoundPlayerInput(SPlayerSoundInput* pOut) {
   ORV::COrv7ObjBase* pObj = m ? m->GetPlayerObj() : nullptr;
   if (!pObj) return false;
   pOut->bHasPlayer = true;
+  pOut->bInPlay = pObj->HasState(ORV::COrv7ObjBase::kActive);
   pOut->position = pObj->GetPosition();
   const zylib::Vector4& next = pObj->m_next.m_vPosition;
   pOut->displacement = {next.x - pOut->position.x, next.y - pOut->position.y, next.z - pOut->position.z, 0.0f};
@@ -184,6 +202,7 @@ void InstallMissionSoundHooks() {
   h.pfnGetCamera = &MissionSoundCamera;
   h.pfnGetPlayerAircraftCategory = &MissionSoundPlayerCategory;
   h.pfnGetPlayerSoundInput = &MissionSoundPlayerInput;
+  h.pfnRecordSoundEvent = &SoundRecordCue;
   h.pfnGetMissionName = [] { return ORV::COrv7MissionInformation::GetInstance().GetName(COrv7PlayMode::GetCurrentMissionId()); };
   h.pfnGetPhase = [] { return g_pMissionManager ? g_pMissionManager->GetPhase() : 0; };
   h.pfnClearDebrisCounters = [] {

@@ -13,6 +13,8 @@
 // What the game reads off the player and the camera each frame.
 struct SPlayerSoundInput {
   bool bHasPlayer = false;
+  // The player's object is in play (false once its wreck has crashed or burst and left it).
+  bool bInPlay = true;
   zylib::Vector4 position = {0, 0, 0, 1};
   zylib::Vector4 displacement = {0, 0, 0, 0};
   zylib::Vector4 forward = {0, 0, 1, 0};

@@ -4,11 +4,21 @@
 # window frame (ORV_SIM_FRAME_MARKS=1); the pad fires at mission frame 60 and presses Start at
 # frame 400 (the pause menu), and the window closes 120 frames after the menu's movie loaded.
 # tests/app/sound_mix.py reads the file against the log:
-#  - the missile's launch cue starts within 2 frames of "fired", the explosion's loudest pass is
-#    within 5 frames of "destroyed", the radio's line 0 is heard within 3 frames of its start
-#    (its noise, then its voice), the engine loop sounds in every frame of play;
-#  - no channel stays at full scale for more than 4 samples; the pause is silent;
+#  - the radio's line 0 is heard within 3 frames of its start (its noise, then its voice), the
+#    engine loop sounds in every frame of play;
+#  - the radio is heard: in the 2 s from its line 0's start, what it adds to the mix (against a
+#    run of a copy whose radio lines are at volume 0) is louder in the voice band than the rest;
+#  - in that run (no radio line over them) the missile's launch cue starts within 2 frames of
+#    "fired" and the explosion's loudest pass is within 5 frames of "destroyed";
+#  - no channel stays at full scale for more than 4 samples; the pause is silent, and its start
+#    steps between two samples no further than the half second of play before it;
 #  - the kit started the launch, destruction, voice, engine and music cues;
+#  - with the options' music volume at 0 (saved by one process, read by the next) the mix is that
+#    of a copy without a music sound;
+#  - the lock tone sounds while the seeker holds the enemy and stops with the kill;
+#  - the enemy's missile launch sounds as a launch (its share above 3 kHz, not the explosion's);
+#  - the player shot down: its engine loop sounds while the wreck falls and is silent from 1 s
+#    after the wreck leaves play;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
 #   sound_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
@@ -16,11 +26,12 @@ set -u
 demo_setup sound "$@"
 mix="$(dirname "$0")/sound_mix.py"
 
-# run <name> [settings...]: the fight up to the pause menu's close; answers its exit code.
+# run <name> [settings...]: the fight up to the pause menu's close; answers its exit code. With
+# folder=<data folder> before it, the fight of that copy.
 run() {
   local name=$1
   shift
-  (cd "$work/data" && exec env ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 \
+  (cd "${folder:-$work/data}" && exec env ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 \
      ORV_XINPUT_SCRIPT="60@0:0x2000;70@0:0;400@0:0x0010;410@0:0" ORV_SIM_CLOSE_AT="movie 6000 loaded+120" \
      "$@" timeout 300 "$orv7" >/dev/null 2>"$work/$name.log")
 }
@@ -41,13 +52,114 @@ for cue in JET_REAR MISSILE_LAUNCH DESTROY_AIR RADIO_NOISE_ON VOICE_START BGM_DE
 done
 python3 "$mix" "$work/a.wav" "$work/a.log" >"$work/a.txt" || { echo "FAILED: the mix does not read"; fail=1; }
 cat "$work/a.txt"
-f=$(figure "$work/a.txt" fired); d=$(figure "$work/a.txt" destroyed); r=$(figure "$work/a.txt" radio)
-within "the launch cue starts within 2 frames of the shot" "$(figure "$work/a.txt" launch_onset)" "$f" $((f + 2))
-within "the explosion peaks within 5 frames of the destruction" "$(figure "$work/a.txt" explosion_peak)" "$d" $((d + 5))
+r=$(figure "$work/a.txt" radio)
 within "the radio's line 0 is heard within 3 frames of its start" "$(figure "$work/a.txt" radio_onset)" "$r" $((r + 3))
 within "the engine loop sounds in every frame of play (quietest RMS)" "$(figure "$work/a.txt" quietest_in_play)" 200 32767
 within "the pause is silent (loudest RMS)" "$(figure "$work/a.txt" loudest_paused)" 0 0
 within "no channel holds full scale for more than 4 samples" "$(figure "$work/a.txt" longest_full_scale)" 0 4
+within "the pause steps no further than the play before it" "$(figure "$work/a.txt" largest_step_at_pause)" 0 \
+  "$(figure "$work/a.txt" largest_step_before_pause)"
+
+# The same fight with the radio muted: every line of the copy at volume 0.
+build muted "sed -i '/^line /a volume 0' radio.txt"
+folder=$work/muted run m ORV_XAUDIO2_WAV="$work/m.wav"
+check "the fight with the radio muted exits 0" 0 $?
+# The launch and the explosion, where the radio's lines do not overlap them.
+python3 "$mix" "$work/m.wav" "$work/m.log" >"$work/m.txt" || { echo "FAILED: the muted mix does not read"; fail=1; }
+f=$(figure "$work/m.txt" fired); d=$(figure "$work/m.txt" destroyed)
+within "the launch cue starts within 2 frames of the shot" "$(figure "$work/m.txt" launch_onset)" "$f" $((f + 2))
+within "the explosion peaks within 5 frames of the destruction" "$(figure "$work/m.txt" explosion_peak)" "$d" $((d + 5))
+python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/m.wav" "$work/m.log" '^event: frame [0-9]+ radio line 0 started' \
+  >"$work/am.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+rest=$(figure "$work/am.txt" other_voice_band)
+within "the radio's voice band in its line's 2 s (the rest's: $rest)" "$(figure "$work/am.txt" added_voice_band)" \
+  $((${rest:-0} + 1)) 32767
+# The same fight with a hit sound placed 300 m right of the camera at the first objective's start
+# (the player heads down +z with the camera behind it: the camera's right is -x).
+cat >"$work/placed.lua" <<'EOF'
+local first_objectives_start = OnObjectives01Start
+function OnObjectives01Start()
+  first_objectives_start()
+  local p = Game.GetPlayer()
+  Game.PlaySound3D(2, "HIT_BULLET", p:GetPositionX() - 300, p:GetPositionY(), p:GetPositionZ())
+end
+EOF
+build placed "cat '$work/placed.lua' >>mission_script.lua"
+folder=$work/placed run p ORV_XAUDIO2_WAV="$work/p.wav"
+check "the fight with a placed sound exits 0" 0 $?
+python3 "$mix" --added "$work/p.wav" "$work/p.log" "$work/a.wav" "$work/a.log" '^event: frame [0-9]+ objective 0$' \
+  >"$work/pa.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+left=$(figure "$work/pa.txt" added_left)
+within "the sound right of the camera is louder on the right (left: $left)" "$(figure "$work/pa.txt" added_right)" \
+  $((4 * ${left:-0} + 20)) 32767
+
+# The options' music volume at 0: a first process steps it down from 15 on the options screen by
+# the pad and saves it; the fight of a second process that reads the save is heard without its
+# music: the same bytes as a copy whose music cue has no sound, and not those of the first fight.
+mkdir -p "$work/home-q/Documents/VESKO"
+opt="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+opt="$opt;movie 2300 loaded+30@0:0x2;+1@0:0$(printf ';+10@0:0x4;+1@0:0%.0s' $(seq 15));+10@0:0x2000;+1@0:0"
+(cd "$work/data" && exec env -u ORV_UI_SCRIPT HOME="$work/home-q" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$opt" \
+   ORV_SIM_CLOSE_AT="the options committed+600" timeout 300 "$orv7" >/dev/null 2>"$work/options.log")
+check "the options run exits 0" 0 $?
+has "the music volume is stepped to 0" "$work/options.log" '^COrv7UICtrlSetting: option 402 set to 0$'
+has "the options are saved" "$work/options.log" '^save data: written$'
+run q HOME="$work/home-q" ORV_XAUDIO2_WAV="$work/q.wav"
+check "the fight at music volume 0 exits 0" 0 $?
+has "the fight reads the saved options" "$work/q.log" '^save data: loaded$'
+build nomusic "sed -i 's/^cue 0 BGM_DEMO -1 0 0 0 music.wav\$/cue 0 BGM_DEMO -1 0 0 0/' DATA10.pac.txt"
+folder=$work/nomusic run n ORV_XAUDIO2_WAV="$work/n.wav"
+check "the fight without a music sound exits 0" 0 $?
+if cmp -s "$work/q.wav" "$work/n.wav"; then echo "ok: at music volume 0 the mix is that of a fight without music"
+else echo "FAILED: at music volume 0 the music is heard"; fail=1; fi
+python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/q.wav" "$work/q.log" '^event: frame [0-9]+ radio line 0 started' \
+  >"$work/aq.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the music of the first fight (RMS it adds)" "$(figure "$work/aq.txt" added_left)" 100 32767
+
+# The lock tone: the player's seeker holds the enemy from the start to the kill; against a copy
+# whose locked tone has no sound it sounds while the missile flies and is silent from 1 s after
+# the kill.
+build nolock "sed -i 's/^15 LOCK_LOCKED 1 0 0 0 locked.wav\$/15 LOCK_LOCKED 1 0 0 0/' mission_common.cues.txt"
+folder=$work/nolock run l ORV_XAUDIO2_WAV="$work/l.wav"
+check "the fight without a lock tone sound exits 0" 0 $?
+for at in "fired .* by obj 0 at obj 1\$:0:the shot:100:32767" "destroyed obj 1 :1:1 s after the kill:0:0"; do
+  IFS=: read -r pattern from what lo hi <<<"$at"
+  python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/l.wav" "$work/l.log" "^event: frame [0-9]+ $pattern" "$from" \
+    >"$work/al.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+  within "the lock tone in the 2 s from $what (RMS)" "$(figure "$work/al.txt" added_left)" "$lo" "$hi"
+done
+
+# The player shot down (the pad does nothing; the enemy fires): its engine sounds while the wreck
+# falls and is silent from 1 s after the wreck's end, measured against a copy whose engine cue has
+# no sound (the two mixes differ by the engine alone).
+down() {  # name [settings...]
+  local name=$1
+  shift
+  (cd "${folder:-$work/data}" && exec env ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 \
+     ORV_SIM_CLOSE_AT="wreck of obj 0 gone+180" "$@" timeout 300 "$orv7" >/dev/null 2>"$work/$name.log")
+}
+build noengine "sed -i 's/^1 JET_REAR 1 1 3000 0 engine.wav\$/1 JET_REAR 1 1 3000 0/' player_engine.cues.txt"
+down d ORV_XAUDIO2_WAV="$work/d.wav"
+check "the fight shot down exits 0" 0 $?
+has "the wreck of the player leaves play" "$work/d.log" '^event: frame [0-9]+ wreck of obj 0 gone '
+has "the enemy's missile plays its launch cue" "$work/d.log" '^\[audiokit\] starts by cue: .* MISSILE_LAUNCH_NPC [0-9]'
+# The enemy's launch heard with its own spectrum (a bright hiss, not the explosion's rumble): what
+# it adds against a copy whose launch cue has no sound has over a third of its RMS above 3 kHz.
+build nolaunch "sed -i 's/^43 MISSILE_LAUNCH_NPC 2 50 6000 - missile_launch.wav\$/43 MISSILE_LAUNCH_NPC 2 50 6000 0/' weapons.cues.txt"
+folder=$work/nolaunch down g ORV_XAUDIO2_WAV="$work/g.wav"
+check "the fight shot down without the enemy's launch sound exits 0" 0 $?
+python3 "$mix" --added "$work/d.wav" "$work/d.log" "$work/g.wav" "$work/g.log" '^event: frame [0-9]+ fired type 29 class 1 by obj 1 at obj 0$' \
+  >"$work/dg.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the enemy's launch is heard (RMS)" "$(figure "$work/dg.txt" added_left)" 50 32767
+within "the enemy's launch is bright (percent of its RMS above 3 kHz)" "$(figure "$work/dg.txt" added_high_percent)" 35 100
+folder=$work/noengine down e ORV_XAUDIO2_WAV="$work/e.wav"
+check "the fight shot down without an engine sound exits 0" 0 $?
+for at in "destroyed obj 0 :0:the wreck's fall:100:32767" "wreck of obj 0 gone:1:1 s after the wreck's end:0:0"; do
+  IFS=: read -r pattern from what lo hi <<<"$at"
+  python3 "$mix" --added "$work/d.wav" "$work/d.log" "$work/e.wav" "$work/e.log" "^event: frame [0-9]+ $pattern" "$from" \
+    >"$work/de.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+  within "the engine in the 2 s from $what (RMS)" "$(figure "$work/de.txt" added_left)" "$lo" "$hi"
+done
 
 run b ORV_XAUDIO2_WAV="$work/b.wav"
 check "the second fight exits 0" 0 $?

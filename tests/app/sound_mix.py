@@ -2,6 +2,8 @@
 """Reads the mix a headless run wrote (ORV_XAUDIO2_WAV) against the run's log.
 
   sound_mix.py <mix.wav> <run.log>
+  sound_mix.py --added <mix.wav> <run.log> <other mix.wav> <other run.log> <event pattern> [<from s>]
+  sound_mix.py --replay <mix.wav> <run.log>
 
 The log must hold the audio engine's "mix written" line (the window frame of the first pass) and
 a "[win32] frame N pumped" line for every frame (ORV_SIM_FRAME_MARKS=1): a game line belongs to
@@ -19,6 +21,23 @@ a figure, "name value", for the test to compare:
   paused, loudest_paused            the in-game menu's load; the loudest pass from 2 frames after
                                     it to the end
   longest_full_scale                the longest run of samples of one channel at full scale
+  largest_step_before_pause         the largest step between two samples of a channel in the 30
+                                    passes of play before the 5 that lead to the pause
+  largest_step_at_pause             the same over those 5 passes and the 10 after the pause
+With --added, what the first run's mix adds to the other's (two runs that differ in one thing)
+over the 2 s from the pass after the first log line matching the pattern in each run (or from
+that many seconds after it):
+  added_voice_band, other_voice_band  the RMS in the voice band (300 to 3400 Hz) of the first mix
+                                    less the other, and of the other mix itself
+  added_left, added_right           the RMS of each channel of the first mix less the other
+  added_high_percent                the share of that difference above 3000 Hz (RMS, percent)
+With --replay, a replay's playback (its "replay playback started" line), in window frames:
+  start, first_heard                the playback's start; the first pass from it on that is heard
+                                    (RMS over 200)
+  radio, radio_onset                its first "radio line 0 started"; the first pass from it on
+                                    that jumps (as above)
+  loop, quietest_in_pass            the second "radio line 0 started" (the playback's second
+                                    pass); the quietest pass from 3 after the start to it
 """
 import math
 import re
@@ -36,7 +55,131 @@ def passes(path):
     return ch, rate, struct.unpack('<%dh' % (len(raw) // 2), raw)
 
 
+def biquad(x, b0, b1, b2, a1, a2):
+    y = []
+    x1 = x2 = y1 = y2 = 0.0
+    for v in x:
+        o = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1, y2, y1 = x1, v, y1, o
+        y.append(o)
+    return y
+
+
+def voice_band(x, rate):
+    """x through a second-order high-pass at 300 Hz and a second-order low-pass at 3400 Hz."""
+    q = 0.7071
+    w = 2 * math.pi * 300.0 / rate
+    al, c = math.sin(w) / (2 * q), math.cos(w)
+    a0 = 1 + al
+    x = biquad(x, (1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - al) / a0)
+    w = 2 * math.pi * 3400.0 / rate
+    al, c = math.sin(w) / (2 * q), math.cos(w)
+    a0 = 1 + al
+    return biquad(x, (1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - al) / a0)
+
+
+def high_band(x, rate):
+    """x through a second-order high-pass at 3000 Hz."""
+    q = 0.7071
+    w = 2 * math.pi * 3000.0 / rate
+    al, c = math.sin(w) / (2 * q), math.cos(w)
+    a0 = 1 + al
+    return biquad(x, (1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - al) / a0)
+
+
+def event_pass(log, pattern):
+    """The pass of a run's mix after the frame of its first line matching the pattern (a line's
+    sounds start in the pass after the frame that logs it); None without either."""
+    first = at = None
+    frame = 0
+    for line in open(log, errors='replace'):
+        m = re.match(r'^\[win32\] frame (\d+) pumped', line)
+        if m:
+            frame = int(m.group(1))
+            continue
+        m = re.search(r'^\[xaudio2\] mix written to .*, (\d+) frames a pass, the first at window frame (\d+)', line)
+        if m and first is None:
+            first = (int(m.group(1)), int(m.group(2)))
+        if at is None and re.search(pattern, line):
+            at = frame
+    return None if first is None or at is None else (first[0], at - first[1] + 1)
+
+
+def added(args):
+    mix, log, other, other_log, pattern = args[:5]
+    skip = float(args[5]) if len(args) > 5 else 0.0
+    ch, rate, s = passes(mix)
+    och, orate, o = passes(other)
+    a, b = event_pass(log, pattern), event_pass(other_log, pattern)
+    if a is None or b is None or ch != 2 or och != 2 or rate != orate or a[0] != b[0]:
+        raise SystemExit('sound_mix: the runs have no such line or no stereo mixes of one form')
+    i0, j0 = a[1] * a[0] + int(skip * rate), b[1] * b[0] + int(skip * rate)
+    k = min(2 * rate, len(s) // 2 - i0, len(o) // 2 - j0)
+    if i0 < 0 or j0 < 0 or k <= 0:
+        raise SystemExit('sound_mix: the line is outside a mix')
+    left = [s[2 * (i0 + i)] - o[2 * (j0 + i)] for i in range(k)]
+    right = [s[2 * (i0 + i) + 1] - o[2 * (j0 + i) + 1] for i in range(k)]
+    rest = [(o[2 * (j0 + i)] + o[2 * (j0 + i) + 1]) / 2.0 for i in range(k)]
+
+    def rms(x):
+        return int(math.sqrt(sum(v * v for v in x) / len(x)))
+
+    print('added_voice_band', rms(voice_band([(left[i] + right[i]) / 2.0 for i in range(k)], rate)))
+    print('other_voice_band', rms(voice_band(rest, rate)))
+    mono = [(left[i] + right[i]) / 2.0 for i in range(k)]
+    total = rms(mono)
+    print('added_high_percent', int(100 * rms(high_band(mono, rate)) / total) if total else 0)
+    print('added_left', rms(left))
+    print('added_right', rms(right))
+    return 0
+
+
+def replay(args):
+    mix, log = args
+    first = per = None
+    frame = 0
+    start = None
+    radios = []
+    for line in open(log, errors='replace'):
+        m = re.match(r'^\[win32\] frame (\d+) pumped', line)
+        if m:
+            frame = int(m.group(1))
+            continue
+        m = re.search(r'^\[xaudio2\] mix written to .*, (\d+) frames a pass, the first at window frame (\d+)', line)
+        if m and first is None:
+            per, first = int(m.group(1)), int(m.group(2))
+        if start is None and re.search(r'^event: frame \d+ replay playback started$', line):
+            start = frame
+        if start is not None and re.search(r'^event: frame \d+ radio line 0 started', line):
+            radios.append(frame)
+    if first is None or start is None:
+        raise SystemExit('sound_mix: no mix or no playback in the log')
+    ch, rate, s = passes(mix)
+    n = len(s) // (ch * per)
+    rms = [math.sqrt(sum(v * v for v in s[p * per * ch:(p + 1) * per * ch]) / (per * ch)) for p in range(n)]
+    out = {'start': start}
+    p0 = max(0, start - first)
+    heard = [p for p in range(p0, min(n, p0 + 60)) if rms[p] > 200]
+    out['first_heard'] = heard[0] + first if heard else None
+    if radios:
+        out['radio'] = radios[0]
+        r0 = radios[0] - first
+        base = max(rms[max(0, r0 - 20):max(0, r0)] or [0.0])
+        jump = [p for p in range(max(0, r0), min(n, r0 + 30)) if rms[p] > base + max(300.0, 0.25 * base)]
+        out['radio_onset'] = jump[0] + first if jump else None
+    if len(radios) > 1:
+        out['loop'] = radios[1]
+        out['quietest_in_pass'] = int(min(rms[p0 + 3:min(n, radios[1] - first)] or [0]))
+    for k in ('start', 'first_heard', 'radio', 'radio_onset', 'loop', 'quietest_in_pass'):
+        print(k, out.get(k) if out.get(k) is not None else 'none')
+    return 0
+
+
 def main():
+    if sys.argv[1] == '--replay':
+        return replay(sys.argv[2:4])
+    if sys.argv[1] == '--added':
+        return added(sys.argv[2:8])
     mix, log = sys.argv[1], sys.argv[2]
     first = None
     frame = 0
@@ -109,13 +252,25 @@ def main():
         if 'paused' in at:
             b = min(b, index(at['paused']) - 1)
         out['quietest_in_play'] = int(min(rms[max(0, a):min(n, b + 1)] or [0]))
+    def largest_step(a, b):
+        step = 0
+        for c in range(ch):
+            seg = s[max(0, a * per) * ch + c:max(0, b * per) * ch:ch]
+            for i in range(1, len(seg)):
+                step = max(step, abs(seg[i] - seg[i - 1]))
+        return step
+
+    if flights and 'paused' in at:
+        pz = index(at['paused'])
+        out['largest_step_before_pause'] = largest_step(max(index(flights[0]), pz - 35), pz - 5)
+        out['largest_step_at_pause'] = largest_step(pz - 5, pz + 10)
     if 'paused' in at:
         p0 = index(at['paused']) + 2
         out['paused'] = at['paused']
         out['loudest_paused'] = int(max(rms[p0:] or [0]))
     for k in ('passes', 'frame_samples', 'fired', 'launch_onset', 'destroyed', 'explosion_peak', 'radio',
               'radio_onset', 'mission_first', 'mission_last', 'quietest_in_play', 'paused', 'loudest_paused',
-              'longest_full_scale'):
+              'longest_full_scale', 'largest_step_before_pause', 'largest_step_at_pause'):
         print(k, out.get(k, 'none') if out.get(k) is not None else 'none')
     return 0
 

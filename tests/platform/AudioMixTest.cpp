@@ -127,6 +127,32 @@ TEST(PcmFormatTest, SheetsAndBanksCarrySoundsAndRefuseBadOnes) {
   EXPECT_FALSE(audiokit::ReadCueSheet(sheet.data(), sheet.size() - 2, &back)) << "a sample short";
 }
 
+TEST(PcmFormatTest, CuesCarryTheirCategories) {
+  std::vector<audiokit::CueDesc> cues = {{1, "music", -1, 0, 0, 0}, {2, "none", -1, 0, 0, 0}};
+  cues[0].nCategory = 0;
+  cues[0].pcm = Constant(1, 8000, 2, 5);
+  const std::vector<uint8_t> sheet = audiokit::WriteCueSheet(cues);
+  ASSERT_EQ(std::string(sheet.begin(), sheet.begin() + 4), "CUE3");
+  std::vector<audiokit::CueDesc> back;
+  ASSERT_TRUE(audiokit::ReadCueSheet(sheet.data(), sheet.size(), &back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].nCategory, 0);
+  EXPECT_EQ(back[1].nCategory, -1);
+  EXPECT_EQ(back[0].pcm.samples, cues[0].pcm.samples);
+  // A sheet without categories keeps its older form; the cues read without one.
+  cues[0].nCategory = -1;
+  const std::vector<uint8_t> plain = audiokit::WriteCueSheet(cues);
+  EXPECT_EQ(std::string(plain.begin(), plain.begin() + 4), "CUE2");
+  ASSERT_TRUE(audiokit::ReadCueSheet(plain.data(), plain.size(), &back));
+  EXPECT_EQ(back[0].nCategory, -1);
+  const size_t kCategory = audiokit::kCueSheetHeaderSize + 24;  // the first record's fifth word
+  for (uint32_t u : {64u, 0xFFFFFFFEu, 0x80000000u}) {
+    std::vector<uint8_t> bytes = sheet;
+    Put32(bytes, kCategory, u);
+    EXPECT_FALSE(audiokit::ReadCueSheet(bytes.data(), bytes.size(), &back)) << u;
+  }
+}
+
 TEST_F(MixTest, EngineResamplesMixesThroughVolumeAndMatrixAndEndsItsBuffers) {
   ASSERT_EQ(e->CreateMasteringVoice(&m), S_OK);  // 2 channels, 48000 Hz
   const WAVEFORMATEX mono{WAVE_FORMAT_PCM, 1, 24000, 48000, 2, 16, 0};
@@ -214,13 +240,14 @@ TEST_F(MixTest, KitMixesCuesWithDistancePanCategoriesPauseAndStreamedWaves) {
     for (size_t i = 0; i + 1 < mix.size(); i += 2) l += std::abs(mix[i]), r += std::abs(mix[i + 1]);
     return std::make_pair(l / 800, r / 800);
   };
+  Step();  // the start rises from silence over 5 ms
   auto [l0, r0] = Step();  // a looping cue, centred: 0.5 at -3 dB a side
   EXPECT_NEAR(l0, 16384 * 0.7071, 30);
   EXPECT_NEAR(r0, l0, 1);
 
   audiokit::Listener* pListener = audiokit::CreateListener();
   audiokit::Source* pSource = audiokit::CreateSource();
-  audiokit::SetListenerOrientation(pListener, {0, 0, 1}, {0, 1, 0});
+  audiokit::SetListenerOrientation(pListener, {0, 0, -1}, {0, 1, 0});  // right-handed: right is +x
   audiokit::SetSourceMinMaxDistance(pSource, 10.0f, 100.0f);
   audiokit::SetSourcePosition(pSource, {55.0f, 0, 0});  // to the right, halfway through the range
   audiokit::Set3DListener(p, pListener);
@@ -241,6 +268,28 @@ TEST_F(MixTest, KitMixesCuesWithDistancePanCategoriesPauseAndStreamedWaves) {
   Step();
   EXPECT_EQ(Step(), std::make_pair(0.0, 0.0));
   audiokit::MuteCategory(3, false);
+  // A cue of its own category takes that category's volume though its player never joined it.
+  {
+    std::vector<audiokit::CueDesc> own = {{7, "own", -1, 0, 0, 0}};
+    own[0].pcm = Constant(1, 48000, 480, 16384);
+    own[0].nCategory = 5;
+    const std::vector<uint8_t> b = audiokit::WriteCueSheet(own);
+    audiokit::Sheet* s5 = audiokit::LoadSheetFromMemory(b.data(), static_cast<uint32_t>(b.size()));
+    ASSERT_NE(s5, nullptr);
+    audiokit::Player* q = audiokit::CreatePlayer(0);
+    audiokit::SetCue(q, s5, 7);
+    audiokit::SetCategoryVolume(5, 0.25f);
+    audiokit::Pause(p, true);
+    ASSERT_NE(audiokit::Start(q), audiokit::kNoPlayback);
+    Step();
+    EXPECT_NEAR(Step().first, 16384 * 0.7071 * 0.25, 30);
+    audiokit::SetCategoryVolume(5, 0.0f);
+    Step();
+    EXPECT_EQ(Step(), std::make_pair(0.0, 0.0));
+    audiokit::DestroyPlayer(q);
+    audiokit::ReleaseSheet(s5);
+    audiokit::Pause(p, false);
+  }
   audiokit::Pause(p, true);
   EXPECT_EQ(Step(), std::make_pair(0.0, 0.0));
   audiokit::Pause(p, false);
@@ -262,8 +311,8 @@ TEST_F(MixTest, KitMixesCuesWithDistancePanCategoriesPauseAndStreamedWaves) {
   audiokit::ExecuteMain();
   xaudio2sim::RunPass(800);
   const std::vector<int16_t> mix = xaudio2sim::TakeMix();
-  EXPECT_NEAR(mix[2 * 100], 8000, 2);
-  EXPECT_NEAR(mix[2 * 100 + 1], 8000, 2);
+  EXPECT_NEAR(mix[2 * 300], 8000, 2);  // past the start's 5 ms rise
+  EXPECT_NEAR(mix[2 * 300 + 1], 8000, 2);
   EXPECT_EQ(mix[2 * 700], 0) << "the wave's 10 ms are through";
   audiokit::DestroyPlayer(p);
   audiokit::ReleaseWaveBank(bank);
@@ -343,6 +392,31 @@ TEST(WavFileTest, ReadsPcmAndRefusesBadFilesWithAMessage) {
   b = good;
   std::memcpy(b.data() + 36, "junk", 4);
   bad.push_back({"no data chunk", b, "no \"data\""});
+  // The extensible form of the same file: a 40-byte "fmt " chunk with 16 valid bits, a channel
+  // mask and the PCM sub-format.
+  auto Extensible = [&](uint16_t nValidBits, uint8_t uSubFormat) {
+    std::vector<uint8_t> x = good;
+    const uint8_t tail[24] = {22, 0, static_cast<uint8_t>(nValidBits), 0, 3, 0, 0, 0, uSubFormat, 0, 0, 0,
+                              0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    x.insert(x.begin() + 36, tail, tail + 24);
+    Put32(x, 4, static_cast<uint32_t>(x.size() - 8));
+    Put32(x, 16, 40);
+    Put16(x, 20, 0xFFFE);
+    return x;
+  };
+  const std::vector<uint8_t> extensible = Extensible(16, 1);
+  pcm = audiokit::Pcm{};
+  ASSERT_TRUE(wavfile::Read(extensible.data(), extensible.size(), &pcm, &err)) << err;
+  EXPECT_EQ(pcm.nChannels, 2);
+  EXPECT_EQ(pcm.uRate, 22050u);
+  EXPECT_EQ(pcm.samples, (std::vector<int16_t>{1, -2, 3, -4}));
+  bad.push_back({"extensible float", Extensible(16, 3), "not PCM"});
+  bad.push_back({"extensible 12 valid bits", Extensible(12, 1), "not 16-bit"});
+  b = Extensible(16, 1);
+  Put32(b, 16, 18);  // the chunk cut to the plain form's size and a cbSize
+  b.erase(b.begin() + 38, b.begin() + 60);
+  Put32(b, 4, static_cast<uint32_t>(b.size() - 8));
+  bad.push_back({"extensible chunk short", b, "short"});
   for (const Bad& x : bad) {
     err.clear();
     EXPECT_FALSE(wavfile::Read(x.bytes.data(), x.bytes.size(), &pcm, &err)) << x.pszWhat;

@@ -63,6 +63,16 @@ struct Reader {
     if (!sound.empty() && !LoadSound(nLine, sound, &c->pcm)) return false;
     return Length(nLine, length, sound.empty() ? nullptr : &c->pcm, &c->uLengthMs);
   }
+
+  // "category N": the category of the cues that follow.
+  bool ParseCategory(int nLine, std::istringstream& s, int32_t* pnCategory) const {
+    int32_t n = 0;
+    std::string extra;
+    if (!(s >> n) || (s >> extra) || n < -1 || n > audiokit::kMaxCueCategory)
+      return Error(nLine, "expected category N (-1 to 63)");
+    *pnCategory = n;
+    return true;
+  }
 };
 
 bool Whole(const std::string& list, const std::string& text, std::string* pError) {
@@ -88,11 +98,19 @@ bool ReadSheet(const std::string& listName, const std::string& text, const Sound
   std::vector<audiokit::CueDesc> cues;
   std::istringstream in(text);
   std::string line;
+  int32_t nCategory = -1;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream s(line);
+    if (line.compare(0, 9, "category ") == 0) {
+      std::string word;
+      s >> word;
+      if (!r.ParseCategory(nLine, s, &nCategory)) return false;
+      continue;
+    }
     audiokit::CueDesc c;
     if (!r.ParseCue(nLine, s, &c)) return false;
+    c.nCategory = nCategory;
     cues.push_back(std::move(c));
   }
   *pSheet = audiokit::WriteCueSheet(cues);
@@ -117,6 +135,7 @@ bool ReadArchive(const std::string& listName, const std::string& text, const Sou
   std::map<uint32_t, std::map<uint32_t, audiokit::BankWave>> banks;
   enum { kNone, kSheet, kBank } at = kNone;
   uint32_t uBank = 0;
+  int32_t nCategory = -1;
   std::istringstream in(text);
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
@@ -133,9 +152,12 @@ bool ReadArchive(const std::string& listName, const std::string& text, const Sou
       if (!(s >> uBank) || (s >> extra)) return r.Error(nLine, "expected bank ID");
       banks[uBank];
       at = kBank;
+    } else if (word == "category") {
+      if (!r.ParseCategory(nLine, s, &nCategory)) return false;
     } else if (word == "cue" && at == kSheet) {
       audiokit::CueDesc c;
       if (!r.ParseCue(nLine, s, &c)) return false;
+      c.nCategory = nCategory;
       if (c.pcm.nChannels) {
         auto& waves = banks[sheets.back().uBank];
         if (c.nId < 0 || c.nId > 4095 || waves.count(static_cast<uint32_t>(c.nId)))

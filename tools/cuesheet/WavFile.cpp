@@ -84,7 +84,16 @@ bool Read(const uint8_t* p, size_t uSize, audiokit::Pcm* pOut, std::string* pErr
       const uint16_t nTag = Get16(c), nChannels = Get16(c + 2), nAlign = Get16(c + 12), nBits = Get16(c + 14);
       const uint32_t uRate = Get32(c + 4);
       if (nTag != 1 && nTag != 0xFFFE) return Fail(pError, "not PCM (format " + std::to_string(nTag) + ")");
-      if (nTag == 0xFFFE && uChunk < 40) return Fail(pError, "the extensible \"fmt \" chunk is short");
+      if (nTag == 0xFFFE) {
+        // The extensible form: its sub-format names the samples (PCM's GUID), its valid bits how
+        // many of the container's bits they fill.
+        static constexpr uint8_t kPcmSubFormat[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        if (uChunk < 40 || Get16(c + 16) < 22) return Fail(pError, "the extensible \"fmt \" chunk is short");
+        if (std::memcmp(c + 24, kPcmSubFormat, 16) != 0)
+          return Fail(pError, "not PCM (an extensible sub-format other than PCM)");
+        if (Get16(c + 18) != 16)
+          return Fail(pError, "not 16-bit samples (" + std::to_string(Get16(c + 18)) + " valid bits)");
+      }
       if (nBits != 16) return Fail(pError, "not 16-bit samples (" + std::to_string(nBits) + " bits)");
       if (nChannels != 1 && nChannels != 2)
         return Fail(pError, "not mono or stereo (" + std::to_string(nChannels) + " channels)");

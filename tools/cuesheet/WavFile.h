@@ -1,4 +1,5 @@
-// Reads a RIFF WAVE file of 16-bit PCM, mono or stereo, from memory. Every chunk is checked
+// Reads a RIFF WAVE file of 16-bit PCM, mono or stereo, from memory (the plain "fmt " chunk or
+// its extensible form with the PCM sub-format and 16 valid bits). Every chunk is checked
 // against the file: a size past its end, a missing or repeated "fmt " or "data" chunk, another
 // sample format or channel count, or a data size that is not whole frames is refused with a
 // message saying which.

@@ -5,6 +5,7 @@
 //        handed to a player)
 //   cond <op> <combine> <group> <a> <b> <c>                          (of the last line)
 //   voice <cue>   the last line's voice cue (default 0)
+//   volume <percent>   the last line's volume, 0 to 100 (default 100: the line is heard at full level)
 //   group <line> <line>...  (the lines join the group; the first leads, the others are not scanned)   priority <line>
 //   talkers <count>              talker <row> <column> <text key> <name-call cue>
 #include "RadioSource.h"
@@ -66,6 +67,7 @@ int WriteRadioData(const char* pszSource, const char* pszSetOut, const char* psz
       l.maxRepeats = static_cast<uint8_t>(repeats);
       l.maxPlays = static_cast<uint8_t>(plays);
       l.maxWait = FLT_MAX;
+      l.volume = 100;
       l.missionMask = 0xFFFFFFFFu;
       l.name = Key(name);
       l.talker = Key(talker);
@@ -100,6 +102,11 @@ int WriteRadioData(const char* pszSource, const char* pszSetOut, const char* psz
       unsigned cue = 0;
       bOk = !src.lines.empty() && static_cast<bool>(ss >> cue) && cue <= 0xFFFF;
       if (bOk) src.lines.back().voiceCue = static_cast<uint16_t>(cue);
+    } else if (word == "volume") {
+      unsigned percent = 0;
+      std::string extra;
+      bOk = !src.lines.empty() && static_cast<bool>(ss >> percent) && percent <= 100 && !(ss >> extra);
+      if (bOk) src.lines.back().volume = static_cast<uint8_t>(percent);
     } else if (word == "priority") {
       unsigned m = 0;
       bOk = static_cast<bool>(ss >> m);

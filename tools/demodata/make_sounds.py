@@ -155,11 +155,18 @@ def main():
     write(p('nozzle.wav'), burst(0.4, 3, 0.2, 0.05, 0.12, 0.2))
     write(p('gun.wav'), loop(0.5, [(60, 0.6), (120, 0.4)], 1.0, 4, 0.2))
     write(p('hit.wav'), burst(0.25, 5, 0.35, 0.002, 0.05, 0.5))
-    write(p('missile_launch.wav'), burst(1.2, 6, 0.45, 0.01, 0.4, 0.45, (200.0, 900.0, 0.3)))
+    # The launch hisses (bright noise over a rising tone); the explosion rumbles (dark noise).
+    write(p('missile_launch.wav'), burst(1.2, 6, 0.45, 0.01, 0.4, 0.85, (300.0, 1500.0, 0.3)))
     write(p('flyby.wav'), burst(1.0, 7, 0.25, 0.3, 0.3, 0.15, (600.0, 300.0, 0.2)))
-    write(p('explosion.wav'), burst(1.4, 8, 1.0, 0.01, 0.28, 0.2))
+    write(p('explosion.wav'), burst(1.4, 8, 1.0, 0.01, 0.28, 0.1))
     write(p('warning.wav'), tone(1.0, 880.0, 0.2, 0.5, 0.25))
     write(p('lock.wav'), tone(0.5, 1200.0, 0.15, 0.5, 0.1))
+    # The lock tones loop: locking beeps at 1000 Hz, locked a steady 1500 Hz; the warnings of an
+    # enemy's lock and of a missile on the player beep at 700 and 1100 Hz.
+    write(p('locking.wav'), tone(0.5, 1000.0, 0.06, 0.5, 0.125))
+    write(p('locked.wav'), tone(0.5, 1500.0, 0.05))
+    write(p('lock_warning.wav'), tone(1.0, 700.0, 0.14, 0.5, 0.5))
+    write(p('missile_warning.wav'), tone(0.5, 1100.0, 0.16, 0.5, 0.125))
     write(p('radio_noise_on.wav'), burst(0.15, 9, 0.06, 0.005, 0.08, 0.6))
     write(p('radio_noise_off.wav'), burst(0.2, 10, 0.06, 0.005, 0.1, 0.6))
     write(p('music.wav'), music(), channels=2)

@@ -783,7 +783,7 @@ void COrv7GameFramework::LoadMissionSoundBanks(const CDplPackage* pMission) {
     const CDplPackage* pPackage;
     uint32_t uItem, uSlot;
   } kBanks[] = {{pCommon, 11, 1}, {pCategory, 0, 2}, {pMission, 18, 7}, {pMission, 20, 11}, {pMission, 19, 10},
-                {pMission, kRadioVoiceItem, kRadioVoiceSlot}};
+                {pMission, kRadioVoiceItem, kRadioVoiceSlot}, {pMission, kRadioVoiceItem, kRadioSubVoiceSlot}};
   for (const auto& b : kBanks) {
     const void* pData = nullptr;
     uint32_t uSize = 0;
@@ -794,7 +794,7 @@ void COrv7GameFramework::LoadMissionSoundBanks(const CDplPackage* pMission) {
 
 void COrv7GameFramework::UnloadMissionSoundBanks() {
   if (COrv7Sound* pSound = GetSoundManager())
-    for (uint32_t uSlot : {1u, 2u, 7u, 10u, 11u, kRadioVoiceSlot}) pSound->UnloadBank(uSlot);
+    for (uint32_t uSlot : {1u, 2u, 7u, 10u, 11u, kRadioVoiceSlot, kRadioSubVoiceSlot}) pSound->UnloadBank(uSlot);
 }
 
 void COrv7GameFramework::Shutdown() {

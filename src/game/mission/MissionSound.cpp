@@ -68,6 +68,7 @@ void COrv7MissionSound::Reset() {
   m_bAlertActive = m_bTimeScale = m_bMarker = m_bPhaseTone = m_bBurner = 0;
   m_nLastMusicFlag = 0;
   m_bStartFlag = 0;
+  m_bPlayerDown = 0;
   Clear();
   // Variant 1 while the player's set is the helicopter's.
   SetExplosionFragmentHooks({[] { return Get().IsRunning(); },
@@ -287,6 +288,28 @@ void COrv7MissionSound::StopAll() {
   TasksPaused(false);
   if (COrv7TaskList* l = Tasks()) l->KillAll();
   m_nPlayerSlot = 0;
+}
+
+void COrv7MissionSound::StopForReplay() {
+  StopAll();
+  m_bStopped = 0;
+  if (m_pPlayerSound) m_pPlayerSound->Start();
+}
+
+void COrv7MissionSound::PlayRecordedCue(int32_t nCode, int32_t nArgument) {
+  switch (nCode) {
+    case 2: OnEvent11(); break;
+    case 3: HudTone1(nArgument); break;
+    case 4: HudTone2(nArgument); break;
+    case 5: OnEvent80(); break;
+    case 6:
+      if (m_pPlayerSound && m_pPlayerSound->GetInput().bHasPlayer) OnBelowPlayerSound(m_pPlayerSound->GetInput().position);
+      break;
+    case 7: HudTone3(nArgument); break;
+    case 8: StartEmergencyLanding(); break;
+    case 9: EndEmergencyLanding(); break;
+    default: break;
+  }
 }
 
 void COrv7MissionSound::StopEverything() {
@@ -669,6 +692,7 @@ void COrv7MissionSound::CreatePlayerSound() {
   if (m_pPlayerSound) return;
   m_nPlayerCategory = g_hooks.pfnGetPlayerAircraftCategory ? g_hooks.pfnGetPlayerAircraftCategory() : -1;
   m_pPlayerSound.reset(MakePlayerSound(m_nPlayerCategory));
+  m_bPlayerDown = 0;
 }
 
 void COrv7MissionSound::FeedPlayerSound() {
@@ -680,6 +704,12 @@ void COrv7MissionSound::FeedPlayerSound() {
   in.bMissionTimeScale = m_bTimeScale != 0;
   in.bTimeScaled = t.m_abScaled[0] != 0;
   in.fTimeScale = t.m_afTimeScale[0];
+  // The engine ends with the player's wreck.
+  if (m_bPlayerDown == 1 && in.bHasPlayer && !in.bInPlay) {
+    if (m_pPlayerSound->GetClass() == COrv7PlayerSoundBase::kPlane) m_pPlayerSound->StopEngine(kWreckEngineFadeMs);
+    else m_pPlayerSound->StopAll();
+    m_bPlayerDown = 2;
+  }
   m_pPlayerSound->SetInput(in);
 }
 

@@ -108,6 +108,13 @@ public:
   bool IsAlertActive() const { return m_bAlertActive == 1 || m_nSlot7Phase > 1; }
 
   void SetAlert(int32_t nKind, bool bStrong);
+  // A replay's stop (its start and every seek): every voice and task stops as in StopAll, but the
+  // mission sound runs on (the listener follows the replay's camera) and the player's set starts
+  // again.
+  void StopForReplay();
+  // A replay's sound cue: the operation of the recorded code (2 to 9) again, with its argument
+  // for codes 3, 4 and 7.
+  void PlayRecordedCue(int32_t nCode, int32_t nArgument);
   void StopAlert();
   void LockTone(int32_t n);
   void HudTone1(int32_t nKind);
@@ -153,6 +160,11 @@ public:
   void CreatePlayerSound();
   void RestartPlayerSound();
   void DeletePlayerSound();
+  // The player shot down: its set sounds on while the wreck falls; when the wreck leaves play its
+  // engine stops (over kWreckEngineFadeMs).
+  void OnPlayerDestroyed() { m_bPlayerDown = 1; }
+  bool IsPlayerDown() const { return m_bPlayerDown != 0; }
+  static constexpr int32_t kWreckEngineFadeMs = 300;
   // The game framework's "MissionSound" step: the sound kind, the player sound set, and the
   // storm's sound when its object exists.
   void SetupMissionSound();
@@ -193,6 +205,7 @@ public:
   void PlayMusicEntry(int32_t nEntry);
   std::unique_ptr<COrv7PlayerSoundBase> m_pPlayerSound;
   int32_t m_nPlayerCategory = -1;
+  uint8_t m_bPlayerDown = 0;
 
   // The mission script's sounds: bank 0..3 are bank slots 0, 1, 2 and 11.
   void ScriptPlaySound(int32_t nBank, const char* pszName);
@@ -227,12 +240,14 @@ public:
   static void OnArmsFired(const void* /*pWeapon*/, const COrv7ArmsSpawnInfo& /*spawn*/, const void* /*pOwner*/) {
     ++s_nArmsFired;
   }
-  // The lock-on tone: kind 0 stops, 1 locking, 2 locked (special: the special weapon's cues).
-  // Recorded: the request count and the last kind and cue.
+  // The lock-on tone: kind 0 stops, 1 locking, 2 locked (special: the special weapon's cues), 4
+  // the multiple lock; it plays as the alert of that kind (the alert tone of bank slot 1); other
+  // kinds do nothing. Recorded: the request count and the last kind and cue.
   static void PlayLockTone(int32_t nKind, bool bSpecial) {
     ++s_nLockToneRequests;
     s_nLockToneKind = nKind;
     s_nLockToneCue = LockToneCue(nKind, bSpecial);
+    if (nKind == 0 || s_nLockToneCue >= 0) Get().SetAlert(nKind, bSpecial);
   }
   static void StopLockTone() { PlayLockTone(0, false); }
   // The player index of a switch between two aircraft (0 or 1): stored when it changes, the

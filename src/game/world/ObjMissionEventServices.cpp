@@ -38,6 +38,7 @@
 #include "online/OnlineGameInfo.h"
 #include "save/StatsManager.h"
 #include "ui/MessageWindow.h"
+#include "sound/SoundDirector.h"
 
 namespace ORV {
 
@@ -148,6 +149,8 @@ public:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
         break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
+      // The play's start records the music now playing for its replay.
+      case kCallMusicRecord: COrv7SoundDirector::GetInstance().RecordMusic(); break;
       // The mission sound's cut-scene kinds 0, 1 and 2 are its event pauses 2, 4 and 8.
       case kCallSoundCutscene:
       case kCallSoundCutsceneEnd: {
@@ -275,12 +278,13 @@ public:
     sound.StopAll();
     sound.Reset(bFullReset);
   }
-  // A destroyed aircraft's debris sound, a destroyed object's cue.
+  // The player shot down, a destroyed aircraft's debris sound, a destroyed object's cue.
   void ObjectSound(int32_t nWhat, const COrv7ObjBase* pObj) override {
     COrv7MissionEventServices::ObjectSound(nWhat, pObj);
     if (!pObj) return;
     COrv7MissionSound& sound = COrv7MissionSound::Get();
-    if (nWhat == 3) sound.PlayAircraftDestroyed(MissionSoundObjectOf(*pObj), SoundHandleOf(pObj));
+    if (nWhat == 2) sound.OnPlayerDestroyed();
+    else if (nWhat == 3) sound.PlayAircraftDestroyed(MissionSoundObjectOf(*pObj), SoundHandleOf(pObj));
     else if (nWhat == 4) sound.PlayObjectDestroyed(MissionSoundObjectOf(*pObj));
   }
   void RecreateEngineSound() override {

@@ -25,6 +25,7 @@
 #include "game/object/core/ObjManager.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/unit/UnitManager.h"
+#include "sound/SoundDirector.h"
 #include "save/Property.h"
 
 namespace ORV {
@@ -291,7 +292,15 @@ public:
     c->m_replayDirector.m_gameReplay.OnModifierRecord(pPayload, CameraRecordSize(uKind));
   }
   void RadioLine(int32_t nSet, int32_t nLine) override { COrv7RadioManager::GetInstance().ReplayLine(nSet, nLine); }
-  void StopAllSounds() override { COrv7MissionSound::Get().StopAll(); }
+  // The replay's sounds: its voices stop with the mission sound running on; its cues and music
+  // play again as recorded.
+  void StopAllSounds() override { COrv7MissionSound::Get().StopForReplay(); }
+  void SoundCue(int32_t nCode, int32_t nArgument, bool /*bWithArgument*/) override {
+    COrv7MissionSound::Get().PlayRecordedCue(nCode, nArgument);
+  }
+  void PlayMusic(int32_t nWord0, int32_t nWord1) override {
+    COrv7SoundDirector::GetInstance().PlayCueOnMainTrack(nWord0, nWord1);
+  }
   void Fade(uint32_t uColour, float fFrom, float fTo, float fSeconds) override {
     StartSecondScreenFade(uColour & 0xFFFFFFu, fFrom, fTo, fSeconds);
   }
