@@ -5,7 +5,7 @@
 # so a new campaign starts the strike):
 #  - the bomber flight (unit 1) flies its run, a flight path of the mission's path data, into the
 #    target area while the player is there; the enemy fighters (unit 9) come south on their ASM
-#    course to the rally point;
+#    course to the rally point; the members of both keep their formation places on them;
 #  - the mission's DD opens it; its end begins objective 0, whose script puts the player on the
 #    runway and starts the take-off: the roll, the climb past 100 m and the take-off complete; the
 #    keyboard holds the throttle (W) for the whole run and the pad fires every half second from
@@ -105,6 +105,15 @@ check "the bombers enter the target area while the player is in it" "inside" \
   "$(echo "${escort:-0} $window" | awk '{ print ($1 > $2 && $1 < $3) ? "inside" : "outside (" $0 ")" }')"
 fighters=$(grep -aE '^npc: frame [0-9]+ obj 10 ' "$work/a.log" | awk '!seen[$0]++' | tail -1 | awk '{ print ($9 + 0 < 42000) ? "near" : "far (" $9 ")" }')
 check "the fighters reach the rally point's area by the end" "near" "$fighters"
+# Formation: on their flight path and their ASM course the bombers (objects 1 and 2) and the
+# fighters (objects 10 and 11) keep at least 30 m apart, second by second, while both fly.
+apart=$(grep -aE '^(npc|event): ' "$work/a.log" | awk '!seen[$0]++' | awk '
+  / destroyed obj / { dead[$6] = 1 }
+  /^npc: / && !($5 in dead) { x[$3, $5] = $7; y[$3, $5] = $8; z[$3, $5] = $9; f[$3] = 1 }
+  END { m = 1e9; for (k in f) for (i = 1; i <= 10; i += 9) if (((k, i) in x) && ((k, i + 1) in x)) {
+          d = sqrt((x[k, i] - x[k, i + 1]) ^ 2 + (y[k, i] - y[k, i + 1]) ^ 2 + (z[k, i] - z[k, i + 1]) ^ 2); n++; if (d < m) m = d }
+        print (n > 20 && m >= 30) ? "apart" : "together (" n ", " m " m)" }')
+check "the bombers and the fighters keep their formation on their paths" "apart" "$apart"
 modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/a.log" | awk '!seen[$0]++' | sed -n '/"CampaignGame"/,$p' | head -1)
 check "the mission plays as the campaign's game mode" 'entered mode "CampaignGame"' "$modes"
 
