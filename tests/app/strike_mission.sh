@@ -114,6 +114,15 @@ apart=$(grep -aE '^(npc|event): ' "$work/a.log" | awk '!seen[$0]++' | awk '
           d = sqrt((x[k, i] - x[k, i + 1]) ^ 2 + (y[k, i] - y[k, i + 1]) ^ 2 + (z[k, i] - z[k, i + 1]) ^ 2); n++; if (d < m) m = d }
         print (n > 20 && m >= 30) ? "apart" : "together (" n ", " m " m)" }')
 check "the bombers and the fighters keep their formation on their paths" "apart" "$apart"
+# The ground forces and the helicopters live: the column's vehicle (object 3) drives its road and
+# each helicopter (objects 5 and 6) flies its patrol, more than 100 m from where it appeared
+# before it is destroyed.
+moved=$(grep -aE '^(npc|event): ' "$work/a.log" | awk '!seen[$0]++' | awk '
+  / appeared obj [356] / { x0[$6] = $12; z0[$6] = $14 }
+  / destroyed obj [356] / { dead[$6] = 1 }
+  /^npc: / && ($5 in x0) && !($5 in dead) { d = sqrt(($7 - x0[$5]) ^ 2 + ($9 - z0[$5]) ^ 2); if (d > m[$5]) m[$5] = d }
+  END { print (m[3] > 100 && m[5] > 100 && m[6] > 100) ? "moved" : "still (" m[3] + 0 " " m[5] + 0 " " m[6] + 0 ")" }')
+check "the column drives and the helicopters patrol" "moved" "$moved"
 modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/a.log" | awk '!seen[$0]++' | sed -n '/"CampaignGame"/,$p' | head -1)
 check "the mission plays as the campaign's game mode" 'entered mode "CampaignGame"' "$modes"
 
@@ -132,6 +141,18 @@ if diff <(lines "$work/a.log") <(lines "$work/paced.log") >"$work/diff.txt"; the
 else
   echo "FAILED: the paced run differs"; cat "$work/diff.txt"; fail=1
 fi
+
+# The pad at rest: the player flies the strike's course without firing; the SAM site's turret
+# follows it and, once it is within the launcher's 3 km, fires at it (the flight line of the
+# second before or after the launch is within 3 km of the site at (0, 0, 13500)).
+fly_until "$orv7" "$work/rest.log" 32 "$work/strike" ORV_D3D_UNPACED=1 ORV_WIN32_KEYS=0x57 ORV_XINPUT_PADS=0
+check "the strike at rest exits 0" 0 $?
+has "the SAM site fires at the player" "$work/rest.log" '^event: frame [0-9]+ fired type [0-9]+ class 1 by obj 4 at obj 0$'
+sam=$(grep -aE '^(flight|event): ' "$work/rest.log" | awk '!seen[$0]++' | awk '
+  /^event: .* fired .* by obj 4 / && !f { f = $3 }
+  /^flight: / { d = sqrt($8 ^ 2 + $9 ^ 2 + ($10 - 13500) ^ 2); if (!f) b = d; else if (!a) a = d }
+  END { print (f > 0 && (b < 3000 || a < 3000)) ? "within" : "out of range (" f ": " b " " a ")" }')
+check "the SAM site fires within its 3 km" "within" "$sam"
 
 # The continue: quit from the in-game menu (Start 60 frames after the checkpoint's save is written);
 # a restart continues the campaign from the top menu into objective 1.
