@@ -24,8 +24,8 @@
 #  - the retry: shot down after the checkpoint, the game over's A retries: the mission begins again
 #    at objective 1 with objective 0's flags as saved and clears at the rally point;
 #  - the continue: a run quit from the in-game menu after the checkpoint and a restart that
-#    continues the campaign: the mission begins at objective 1 with objective 0's flags as saved
-#    and clears at the rally point.
+#    continues the campaign: the mission begins at objective 1 with objective 0's flags as saved,
+#    the targets destroyed before the checkpoint destroyed again, and clears at the rally point.
 #   strike_mission.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
@@ -176,6 +176,14 @@ for f in 3 4 5 6; do
   has "objective 0's flag $f comes back as saved" "$work/continue.log" "^event: frame [0-9] flag $f value 1\$"
 done
 has "the continued mission clears at the rally point" "$work/continue.log" '^event: frame [0-9]+ mission cleared$'
+# The world of the checkpoint: the column, the SAM site and both helicopters, destroyed before it,
+# are destroyed again as the checkpoint's objective begins, and none of them moves on.
+for o in 3 4 5 6; do
+  has "the continue shows object $o destroyed" "$work/continue.log" "^event: frame [0-9] destroyed obj $o "
+done
+still=$(grep -a '^npc: ' "$work/continue.log" | awk '!seen[$0]++' | awk '$5 >= 3 && $5 <= 6 && $11 != "0.00" { m = m " " $5 }
+  END { print m == "" ? "still" : "moving:" m }')
+check "the destroyed targets do not drive or fly" "still" "$still"
 
 # The replay: Start at mission frame 2500 (the column, the SAM site and the first helicopter down)
 # saves the recording from the in-game menu and quits; a second process plays it back from the
