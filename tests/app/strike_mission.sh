@@ -210,5 +210,14 @@ check "shot down after the checkpoint, the retry begins at it with its flags and
 in_order_ok=$(events "$work/retry.log" | awk '/ objective 1$/{o++} / destroyed obj 0 /{d=$3} / mission failed/{f=$3} / game over/{g=$3}
   END { print (o == 2 && d > 0 && f >= d && g > f) ? "yes" : "no (" o " " d " " f " " g ")" }')
 check "the player is shot down in objective 1, fails and the game over follows" yes "$in_order_ok"
+# Every aircraft's wreck comes down: it leaves play lower than the last line (flight line for the
+# player, npc line for the others) before its destruction.
+wrecks=$(grep -aE '^(flight|npc|event): ' "$work/a.log" "$work/retry.log" "$work/rest.log" | sed 's/^[^:]*://' | awk '
+  /^flight: / { y[0] = $9 }
+  /^npc: / { y[$5] = $8 }
+  / destroyed obj [0-9]+ aircraft / { k[$6] = y[$6]; d[$6] = 1 }
+  / wreck of obj [0-9]+ gone / && ($7 in d) { n++; if (!($11 + 0 < k[$7])) bad = bad " " $7 ":" k[$7] "->" $11; delete d[$7] }
+  END { print (n > 0 && bad == "") ? "down" : "not down (" n ":" bad ")" }')
+check "every aircraft's wreck leaves play below where it was destroyed" "down" "$wrecks"
 
 exit $fail
