@@ -131,6 +131,17 @@ public:
     if (!(r.fHitPoints > 0.0f && r.fHitPoints <= p->m_life.m_fMaxHp)) r.fHitPoints = p->m_life.m_fMaxHp;
     p->RestoreCheckpointState(r);
   }
+  // An object removed before the checkpoint is destroyed again on a retry or a continue from it:
+  // with an effect time this long it shows as a wreck at once and keeps dying (a slot the current
+  // manager does not hold, or an object already out of play, is left alone).
+  void DestroyObjectAgain(int32_t nSlot, float fEffectTime) override {
+    COrv7MissionServices::DestroyObjectAgain(nSlot, fEffectTime);
+    ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
+    if (!m || nSlot < 0 || nSlot >= ORV::COrv7ObjManager::kSlots) return;
+    ORV::COrv7ObjBase* p = m->GetObj(nSlot);
+    if (!p || !p->m_life.IsAlive()) return;
+    p->DestroyWithDelay(fEffectTime);
+  }
 };
 static_assert(sizeof(ORV::COrv7ObjPlayer::CheckpointRecord) == 16, "the checkpoint's 16-byte player record");
 

@@ -71,4 +71,30 @@ TEST(GameMissionServicesTest, ThePlayersCheckpointRecordComesBackAndABadOneWithi
   COrv7PlayRecord::SetDifficulty(1);
 }
 
+// A retry or a continue from the checkpoint destroys again the object of a slot removed before
+// it; a slot out of range, an empty slot or an object already out of play is left alone.
+TEST(GameMissionServicesTest, AnObjectRemovedBeforeTheCheckpointIsDestroyedAgain) {
+  InstallMissionServices();
+  COrv7MissionServices& services = COrv7MissionServices::Get();
+  ORV::COrv7ObjManager* pSaved = ORV::CurrentObjManager();
+  ORV::COrv7ObjManager objects;
+  ORV::SetCurrentObjManager(&objects);
+  ORV::COrv7ObjBase target;
+  target.m_life.m_fMaxHp = target.m_life.m_fHitPoints = 100.0f;
+  const int32_t nSlot = objects.RegisterObj(&target, ORV::kObjIdAnyFree);
+  ASSERT_GE(nSlot, 0);
+  target.Activate();
+  ASSERT_TRUE(target.m_life.IsAlive());
+  services.DestroyObjectAgain(-1, 3600.0f);
+  services.DestroyObjectAgain(ORV::COrv7ObjManager::kSlots, 3600.0f);
+  services.DestroyObjectAgain(nSlot + 1, 3600.0f);
+  EXPECT_TRUE(target.m_life.IsAlive());
+  services.DestroyObjectAgain(nSlot, 3600.0f);
+  EXPECT_TRUE(target.m_life.IsDead());
+  services.DestroyObjectAgain(nSlot, 3600.0f);  // already dead: nothing more
+  EXPECT_TRUE(target.m_life.IsDead());
+  objects.UnregisterObj(&target, nSlot);
+  ORV::SetCurrentObjManager(pSaved);
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
 #    at least 30 m apart;
 #  - the npc lines of the first seconds keep the members of a unit apart;
 #  - fighters are destroyed, one at a time (a missile kills the fighter it hit, not its unit),
-#    and each wreck falls for its 5 to 10 s death time before it leaves play.
+#    and each wreck falls for its 5 to 10 s death time before it leaves play, well below where it
+#    was shot down.
 #   fight_32.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> <32-fighter tree>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
@@ -47,4 +48,12 @@ wrecks=$(events "$work/a.log" | awk '/ destroyed obj [0-9]+ aircraft unit [1-4] 
     if (ng == 0) bad = bad " none gone"
     print bad == "" ? "fall" : "gone early or late:" bad }')
 check "every wreck falls for its death time" "fall" "$wrecks"
+# Each wreck comes down: where it leaves play is more than 100 m below its last npc line before its
+# destruction (5 s of gravity alone is 122 m), and no wreck climbs.
+down=$(grep -aE '^(npc|event): ' "$work/a.log" | awk '!seen[$0]++' | awk '
+  /^npc: / { if (!($5 in d)) y[$5] = $8 }
+  / destroyed obj [0-9]+ aircraft unit [1-4] / { d[$6] = 1; k[$6] = y[$6] }
+  / wreck of obj [0-9]+ gone / && ($7 in d) { n++; if (!($11 + 0 < k[$7] - 100)) bad = bad " " $7 ":" k[$7] "->" $11 }
+  END { print (n > 0 && bad == "") ? "down" : "not down (" n ":" bad ")" }')
+check "the shot-down fighters come down" "down" "$down"
 exit $fail

@@ -12,8 +12,9 @@
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
 #  - with the pad at rest the player fires nothing; the fighter (ordered to engage the player's
 #    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
-#    player plane, the mission fails, and after the failed director's sequence (its 40 s wait, the
-#    game-over camera) the mission's state machine reaches its game over; nothing clears, exit 0;
+#    player plane, whose wreck falls, the mission fails, and after the failed director's sequence
+#    (its 40 s wait, the game-over camera) the mission's state machine reaches its game over;
+#    nothing clears, exit 0;
 #  - a copy whose fighter starts 600 m to the side: the missile, locked on, turns after it and
 #    destroys it off the player's axis (a missile flying straight on would pass it 500 m away);
 #  - a copy with a ground target 12 km ahead (the model set's ground target: its box is its shape
@@ -62,7 +63,8 @@ lacks "the missile kill starts no crash flare of point group 58" "$work/a.log" '
 lacks "the fighter fires nothing" "$work/a.log" '^event: .* fired .* by obj 1 '
 lacks "the player plane is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
 wreck=$(events "$work/a.log" | awk '/ destroyed obj 1 /{d=$3} / wreck of obj 1 gone /{g=$3; y=$11}
-  END { print (d > 0 && g > d + 240 && g <= d + 602 && y + 0 < 2980) ? "falls" : "does not fall (" d ", " g ", " y ")" }')
+  END { print (d > 0 && g > d + 240 && g <= d + 602 && y + 0 < 2880) ? "falls" : "does not fall (" d ", " g ", " y ")" }')
+# Shot down at 3,000 m, the wreck falls under gravity: more than 120 m in its 5 s or more.
 check "the fighter's wreck falls and leaves play within its 5 to 10 s death time" "falls" "$wreck"
 order=$(events "$work/a.log" | awk '/ fired /{f=$3} / destroyed obj 1 /{d=$3} / objectives update 1$/{u=$3} / mission cleared/{c=$3}
   END { print (f > 0 && d > f && u >= d && c >= u) ? "in order" : "out of order" }')
@@ -98,6 +100,10 @@ lacks "the fighter's kill of the player counts no kill for the player" "$work/re
 order=$(events "$work/rest.log" | awk '/ fired /{if (!f) f=$3} / destroyed obj 0 /{d=$3} / mission failed/{m=$3} / game over/{g=$3}
   END { print (f > 0 && d > f && m >= d && g > m + 60 * 40) ? "in order" : "out of order (" f ", " d ", " m ", " g ")" }')
 check "fired, destroyed, failed, game over 40 s on" "in order" "$order"
+# The player's wreck falls too: shot down near 3,000 m, it leaves play more than 120 m lower.
+wreck=$(events "$work/rest.log" | awk '/ destroyed obj 0 /{d=$3} / wreck of obj 0 gone /{g=$3; y=$11}
+  END { print (d > 0 && g > d && y + 0 < 2880) ? "falls" : "does not fall (" d ", " g ", " y ")" }')
+check "the player's wreck falls" "falls" "$wreck"
 chase=$(grep -a '^npc: ' "$work/rest.log" | awk '!seen[$0]++' | awk '$3 == 60 { a = $9 } $3 == 300 { b = $9 }
   END { print (a > b + 500) ? "chases" : "does not chase (" a ", " b ")" }')
 check "at rest the fighter flies at the player" "chases" "$chase"

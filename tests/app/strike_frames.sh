@@ -4,8 +4,8 @@
 # (the ids of the first and third mission records swapped), whose first flight phase, cleared by
 # the column's vehicle alone, is its last (so the mission ends soon after the first kill), whose
 # vehicle stands 400 m east of the player's line (so that the player plane does not hide its
-# explosion from the chase camera) and whose bomber flight flies its run at 200 m, not 1,500 m,
-# from 500 m ahead of the take-off (so that the take-off's chase view sees it ahead above the
+# explosion from the chase camera; it does not drive its road) and whose bomber flight flies its
+# run at 200 m, not 1,500 m, from 500 m ahead of the take-off (so that the take-off's chase view sees it ahead above the
 # horizon). The keyboard holds the throttle for the take-off; the pad fires every half second
 # from mission frame 520 until the first missile leaves (at frame 700: one missile, whose hit
 # destroys the vehicle, so no other missile's impact stands near it). Every 20th present from the
@@ -26,8 +26,8 @@ out=$(cd "$out" && pwd)
 build short "sed -i 's/^mission 1\$/mission 9/; s/^mission 3\$/mission 1/' missions.txt &&
   sed -i 's/^phase 100000 100000 3600 stage1 1 next\$/phase 100000 100000 3600 column 1/; /^phase .* cleared 5\$/d' strike_tree.txt &&
   grep -q '^phase 100000 100000 3600 column 1\$' strike_tree.txt &&
-  sed -i 's/^unit 2 0 0 0 5000 0 180\$/unit 2 0 400 0 5000 0 180/' strike_tree.txt &&
-  grep -q '^unit 2 0 400 0 5000 0 180\$' strike_tree.txt &&
+  sed -i 's/^unit 2 0 0 0 5000 0 180\$/unit 2 0 400 0 5000 0 180/; /^drive 0 1000 30 10\$/d' strike_tree.txt &&
+  grep -q '^unit 2 0 400 0 5000 0 180\$' strike_tree.txt && ! grep -q '^drive 0 1000 ' strike_tree.txt &&
   sed -i 's/^unit 1 0 0 1500 -1000 0 0\$/unit 1 0 0 200 -1900 0 0/' strike_tree.txt &&
   sed -i '/^group bombers/,/^group fighters/ s/^key \\([0-9]*\\) \\([-0-9]*\\) 1500 /key \\1 \\2 200 /; s/^key 0 0 200 -1000\$/key 0 0 200 -1900/' strike_paths.txt &&
   grep -q '^unit 1 0 0 200 -1900 0 0\$' strike_tree.txt && grep -q '^key 0 0 200 -1900\$' strike_paths.txt &&

@@ -5,7 +5,7 @@
 # so a new campaign starts the strike):
 #  - the bomber flight (unit 1) flies its run, a flight path of the mission's path data, into the
 #    target area while the player is there; the enemy fighters (unit 9) come south on their ASM
-#    course to the rally point;
+#    course to the rally point; the members of both keep their formation places on them;
 #  - the mission's DD opens it; its end begins objective 0, whose script puts the player on the
 #    runway and starts the take-off: the roll, the climb past 100 m and the take-off complete; the
 #    keyboard holds the throttle (W) for the whole run and the pad fires every half second from
@@ -24,8 +24,8 @@
 #  - the retry: shot down after the checkpoint, the game over's A retries: the mission begins again
 #    at objective 1 with objective 0's flags as saved and clears at the rally point;
 #  - the continue: a run quit from the in-game menu after the checkpoint and a restart that
-#    continues the campaign: the mission begins at objective 1 with objective 0's flags as saved
-#    and clears at the rally point.
+#    continues the campaign: the mission begins at objective 1 with objective 0's flags as saved,
+#    the targets destroyed before the checkpoint destroyed again, and clears at the rally point.
 #   strike_mission.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
@@ -105,6 +105,24 @@ check "the bombers enter the target area while the player is in it" "inside" \
   "$(echo "${escort:-0} $window" | awk '{ print ($1 > $2 && $1 < $3) ? "inside" : "outside (" $0 ")" }')"
 fighters=$(grep -aE '^npc: frame [0-9]+ obj 10 ' "$work/a.log" | awk '!seen[$0]++' | tail -1 | awk '{ print ($9 + 0 < 42000) ? "near" : "far (" $9 ")" }')
 check "the fighters reach the rally point's area by the end" "near" "$fighters"
+# Formation: on their flight path and their ASM course the bombers (objects 1 and 2) and the
+# fighters (objects 10 and 11) keep at least 30 m apart, second by second, while both fly.
+apart=$(grep -aE '^(npc|event): ' "$work/a.log" | awk '!seen[$0]++' | awk '
+  / destroyed obj / { dead[$6] = 1 }
+  /^npc: / && !($5 in dead) { x[$3, $5] = $7; y[$3, $5] = $8; z[$3, $5] = $9; f[$3] = 1 }
+  END { m = 1e9; for (k in f) for (i = 1; i <= 10; i += 9) if (((k, i) in x) && ((k, i + 1) in x)) {
+          d = sqrt((x[k, i] - x[k, i + 1]) ^ 2 + (y[k, i] - y[k, i + 1]) ^ 2 + (z[k, i] - z[k, i + 1]) ^ 2); n++; if (d < m) m = d }
+        print (n > 20 && m >= 30) ? "apart" : "together (" n ", " m " m)" }')
+check "the bombers and the fighters keep their formation on their paths" "apart" "$apart"
+# The ground forces and the helicopters live: the column's vehicle (object 3) drives its road and
+# each helicopter (objects 5 and 6) flies its patrol, more than 100 m from where it appeared
+# before it is destroyed.
+moved=$(grep -aE '^(npc|event): ' "$work/a.log" | awk '!seen[$0]++' | awk '
+  / appeared obj [356] / { x0[$6] = $12; z0[$6] = $14 }
+  / destroyed obj [356] / { dead[$6] = 1 }
+  /^npc: / && ($5 in x0) && !($5 in dead) { d = sqrt(($7 - x0[$5]) ^ 2 + ($9 - z0[$5]) ^ 2); if (d > m[$5]) m[$5] = d }
+  END { print (m[3] > 100 && m[5] > 100 && m[6] > 100) ? "moved" : "still (" m[3] + 0 " " m[5] + 0 " " m[6] + 0 ")" }')
+check "the column drives and the helicopters patrol" "moved" "$moved"
 modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/a.log" | awk '!seen[$0]++' | sed -n '/"CampaignGame"/,$p' | head -1)
 check "the mission plays as the campaign's game mode" 'entered mode "CampaignGame"' "$modes"
 
@@ -123,6 +141,18 @@ if diff <(lines "$work/a.log") <(lines "$work/paced.log") >"$work/diff.txt"; the
 else
   echo "FAILED: the paced run differs"; cat "$work/diff.txt"; fail=1
 fi
+
+# The pad at rest: the player flies the strike's course without firing; the SAM site's turret
+# follows it and, once it is within the launcher's 3 km, fires at it (the flight line of the
+# second before or after the launch is within 3 km of the site at (0, 0, 13500)).
+fly_until "$orv7" "$work/rest.log" 32 "$work/strike" ORV_D3D_UNPACED=1 ORV_WIN32_KEYS=0x57 ORV_XINPUT_PADS=0
+check "the strike at rest exits 0" 0 $?
+has "the SAM site fires at the player" "$work/rest.log" '^event: frame [0-9]+ fired type [0-9]+ class 1 by obj 4 at obj 0$'
+sam=$(grep -aE '^(flight|event): ' "$work/rest.log" | awk '!seen[$0]++' | awk '
+  /^event: .* fired .* by obj 4 / && !f { f = $3 }
+  /^flight: / { d = sqrt($8 ^ 2 + $9 ^ 2 + ($10 - 13500) ^ 2); if (!f) b = d; else if (!a) a = d }
+  END { print (f > 0 && (b < 3000 || a < 3000)) ? "within" : "out of range (" f ": " b " " a ")" }')
+check "the SAM site fires within its 3 km" "within" "$sam"
 
 # The continue: quit from the in-game menu (Start 60 frames after the checkpoint's save is written);
 # a restart continues the campaign from the top menu into objective 1.
@@ -146,6 +176,14 @@ for f in 3 4 5 6; do
   has "objective 0's flag $f comes back as saved" "$work/continue.log" "^event: frame [0-9] flag $f value 1\$"
 done
 has "the continued mission clears at the rally point" "$work/continue.log" '^event: frame [0-9]+ mission cleared$'
+# The world of the checkpoint: the column, the SAM site and both helicopters, destroyed before it,
+# are destroyed again as the checkpoint's objective begins, and none of them moves on.
+for o in 3 4 5 6; do
+  has "the continue shows object $o destroyed" "$work/continue.log" "^event: frame [0-9] destroyed obj $o "
+done
+still=$(grep -a '^npc: ' "$work/continue.log" | awk '!seen[$0]++' | awk '$5 >= 3 && $5 <= 6 && $11 != "0.00" { m = m " " $5 }
+  END { print m == "" ? "still" : "moving:" m }')
+check "the destroyed targets do not drive or fly" "still" "$still"
 
 # The replay: Start at mission frame 2500 (the column, the SAM site and the first helicopter down)
 # saves the recording from the in-game menu and quits; a second process plays it back from the
@@ -172,5 +210,14 @@ check "shot down after the checkpoint, the retry begins at it with its flags and
 in_order_ok=$(events "$work/retry.log" | awk '/ objective 1$/{o++} / destroyed obj 0 /{d=$3} / mission failed/{f=$3} / game over/{g=$3}
   END { print (o == 2 && d > 0 && f >= d && g > f) ? "yes" : "no (" o " " d " " f " " g ")" }')
 check "the player is shot down in objective 1, fails and the game over follows" yes "$in_order_ok"
+# Every aircraft's wreck comes down: it leaves play lower than the last line (flight line for the
+# player, npc line for the others) before its destruction.
+wrecks=$(grep -aE '^(flight|npc|event): ' "$work/a.log" "$work/retry.log" "$work/rest.log" | sed 's/^[^:]*://' | awk '
+  /^flight: / { y[0] = $9 }
+  /^npc: / { y[$5] = $8 }
+  / destroyed obj [0-9]+ aircraft / { k[$6] = y[$6]; d[$6] = 1 }
+  / wreck of obj [0-9]+ gone / && ($7 in d) { n++; if (!($11 + 0 < k[$7])) bad = bad " " $7 ":" k[$7] "->" $11; delete d[$7] }
+  END { print (n > 0 && bad == "") ? "down" : "not down (" n ":" bad ")" }')
+check "every aircraft's wreck leaves play below where it was destroyed" "down" "$wrecks"
 
 exit $fail

@@ -9,12 +9,18 @@
 //   member <unit kind> <hit points> <model radius>
 //   engage <target unit> <distance>
 //   path <group id> <path id> <speed>
+//   drive <x> <z> <speed> <turn rate>
+//   fly <x> <y> <z> <speed> <floor> <ceiling>
 //   model <index>
 //   weapon <class> <equipment kind> <kind> <range> <cone> <aim time> <reload> <interval> <launchers>
 //          <launch speed> <speed> <acceleration> <turn value> <turn angle> <damage>
 //   pilot <pitch rate> <roll rate> <yaw rate> <cruise> <maximum> <minimum> <further speed>
 //         <acceleration> <deceleration> <countermeasures> <chance> <interval>
 //   formation <x> <y> <z> <heading offset>
+//   ground <maximum speed> <acceleration> <turn rate> <turret rate> <yaw max> <yaw min> <pitch max>
+//          <pitch min> <lead angle> <turret aims 0-1>
+//   heli <turn rate> <maximum speed> <minimum speed> <acceleration> <gun turn rate> <gun yaw max>
+//        <gun yaw min> <gun pitch max> <gun pitch min> <band floor> <band ceiling>
 // (position in metres, angles in degrees, times in seconds; '#' starts a comment line). Each unit gets the 89-byte
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
 // step is a phase appear step (trigger 0, key 0, absolute position). A member line gives the unit
@@ -27,12 +33,20 @@
 // chance in percent and interval in seconds), both in its movement set-up (leaves 3 and 4; cone in
 // degrees, speeds in km/h, acceleration in km/h per second, turn angle in degrees), a formation line
 // its place in the unit (leaf 5: the offset along the unit's axes, x right, y up, z forward, and the
-// heading offset); a unit without member lines has
+// heading offset), a ground line its movement record and a heli line its helicopter parameters
+// with its unit's altitude band (the movement set-up's variant, tags 1 and 2: speeds in km/h,
+// accelerations in m/s per second, rates in degrees a second, angles in degrees, heights in
+// metres, band 0 0 for none); a unit without member lines has
 // one member and no record (the player's seat needs none). An engage line gives the unit above it
 // a second order step: engage (attack, action 1) the target unit's first member within the
 // distance, with no end condition. A path line gives it instead a second step that flies the
 // flight path of that group and path id (a move step following a path, the ids naming a path of
-// the group for the current phase, at the speed in km/h), ending with the path. The root holds the 542-byte
+// the group for the current phase, at the speed in km/h), ending with the path; a drive line a
+// second step that drives the unit over the ground to the point (x, z) at the speed in km/h,
+// turning at most the turn rate in degrees a second, ending there (its ground members follow it
+// at their places), and a fly line one that flies it to the point (x, y, z) at the speed, kept
+// between the floor and the ceiling (metres; its helicopters follow it at their places). The
+// root holds the 542-byte
 // mission header (zero), the phase groups (kind 0; the first over all units) and the unit list; with
 // phase lines also the flag list and the phase list. A flag starts at 0 and belongs to the group of
 // the last group line above it (0, mission-wide, without one; group g > 0 is objective g - 1's, and
@@ -94,6 +108,9 @@ struct Member {
   float afFormation[4] = {};  // x right, y up, z forward (m), heading offset (degrees)
   std::vector<Weapon> weapons;
   Pilot pilot;
+  int nVariant = 0;     // 1: ground movement record, 2: helicopter parameters
+  float afVariant[11] = {};
+  uint32_t uVariantFlags = 0;
 };
 
 struct Unit {
@@ -104,6 +121,9 @@ struct Unit {
   float fEngageDistance = 0;
   int32_t nPathGroup = -1, nPath = -1;
   float fPathSpeed = 0;
+  int nDrive = 0;          // 1: drive over the ground, 2: fly
+  float afDrive[6] = {};  // drive: x, z (m), speed (km/h), turn rate (degrees a second);
+                          // fly: x, y, z (m), speed (km/h), floor, ceiling (m)
   uint32_t uModel = 0;
   int nEngageLine = 0, nModelLine = 0;  // the lines that gave them, for the messages
 };
@@ -156,7 +176,20 @@ Node MovementNode(const Member& m) {
     for (size_t k = 0; k < 3; ++k) PutFloat(formation.value, 4 * k, m.afFormation[k]);
     PutFloat(formation.value, 12, m.afFormation[3] * kDegToRad);
   }
-  return Node{{}, {Node{}, Node{}, Node{}, weapons, pilot, formation}};
+  Node variant;
+  if (m.nVariant == 1) {
+    Node ground;
+    ground.value.assign(40, 0);
+    for (size_t k = 0; k < 9; ++k) PutFloat(ground.value, 4 * k, m.afVariant[k]);
+    ground.value[36] = static_cast<uint8_t>(m.uVariantFlags);
+    variant = Node{{1}, {ground}};
+  } else if (m.nVariant == 2) {
+    Node heli;
+    heli.value.assign(44, 0);
+    for (size_t k = 0; k < 11; ++k) PutFloat(heli.value, 4 * k, m.afVariant[k]);
+    variant = Node{{2}, {heli}};
+  }
+  return Node{{}, {variant, Node{}, Node{}, weapons, pilot, formation}};
 }
 
 Node UnitNode(const Unit& u) {
@@ -197,6 +230,25 @@ Node UnitNode(const Unit& u) {
     move.value[612] = move.value[613] = move.value[614] = move.value[615] = 0xFF;  // no target
     move.value[616] = 2;  // follow a path
     order = Node{{2}, {command, Node{{2}, {move}}}};  // kind 2: move
+  } else if (u.nDrive != 0) {
+    const bool bFly = u.nDrive == 2;
+    Node move;
+    move.value.assign(kMoveBytes, 0);
+    PutFloat(move.value, 516, 10.0f);  // arrival distance
+    PutFloat(move.value, 520, u.afDrive[0]);
+    PutFloat(move.value, 524, bFly ? u.afDrive[1] : 0.0f);
+    PutFloat(move.value, 528, u.afDrive[bFly ? 2 : 1]);
+    if (!bFly) PutFloat(move.value, 532, u.afDrive[3] * kDegToRad);
+    PutFloat(move.value, 548, u.afDrive[bFly ? 3 : 2]);
+    move.value[612] = move.value[613] = move.value[614] = move.value[615] = 0xFF;  // no target
+    move.value[616] = 0;            // to the step's point
+    move.value[617] = bFly ? 0 : 5;  // through the air, or over the ground
+    order = Node{{2}, {command, Node{{2}, {move}}}};  // kind 2: move
+    if (bFly) {
+      // The unit's height limits (its record's floats 0 and 4: the ceiling, the floor).
+      PutFloat(record.value, 0, u.afDrive[5]);
+      PutFloat(record.value, 4, u.afDrive[4]);
+    }
   }
   Node orders{{1}, {order}};
   Node members{{1}, {}};
@@ -213,7 +265,7 @@ Node UnitNode(const Unit& u) {
       member.value[34] = member.value[35] = 0xFF;  // no aircraft number
       PutFloat(member.value, 36, m.fRadius);
       member.value[52] = member.value[53] = 0xFF;  // no formation leader
-      if (!m.weapons.empty() || m.pilot.bSet || m.bFormation) member.kids = {MovementNode(m)};
+      if (!m.weapons.empty() || m.pilot.bSet || m.bFormation || m.nVariant != 0) member.kids = {MovementNode(m)};
       members.kids.push_back(member);
     }
   }
@@ -386,7 +438,7 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
     if (key == "engage") {
       int32_t nTarget = -1;
       float fDistance = 0;
-      if (units.empty() || units.back().nPathGroup >= 0 || !(words >> nTarget >> fDistance) || nTarget < 0 || nTarget > 308 || !(fDistance > 0) ||
+      if (units.empty() || units.back().nPathGroup >= 0 || units.back().nDrive != 0 || !(words >> nTarget >> fDistance) || nTarget < 0 || nTarget > 308 || !(fDistance > 0) ||
           !std::isfinite(fDistance)) {
         std::fprintf(stderr, "missiontable: %s line %d: want 'engage <target unit> <distance>' after a unit\n", pszIn,
                      nLine);
@@ -400,7 +452,7 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
     if (key == "path") {
       int32_t nGroup = -1, nPath = -1;
       float fSpeed = 0;
-      if (units.empty() || units.back().nEngageUnit >= 0 || !(words >> nGroup >> nPath >> fSpeed) || nGroup < 1 ||
+      if (units.empty() || units.back().nEngageUnit >= 0 || units.back().nDrive != 0 || !(words >> nGroup >> nPath >> fSpeed) || nGroup < 1 ||
           nGroup > 0xFFFF || nPath < 1 || nPath > 0xFFFF || !(fSpeed > 0) || !std::isfinite(fSpeed)) {
         std::fprintf(stderr,
                      "missiontable: %s line %d: want 'path <group id 1-65535> <path id 1-65535> <speed>' after a unit "
@@ -411,6 +463,27 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
       units.back().nPathGroup = nGroup;
       units.back().nPath = nPath;
       units.back().fPathSpeed = fSpeed;
+      continue;
+    }
+    if (key == "drive" || key == "fly") {
+      const bool bFly = key == "fly";
+      const size_t nValues = bFly ? 6 : 4;
+      float af[6] = {};
+      Unit* pu = units.empty() ? nullptr : &units.back();
+      bool bOk = pu && pu->nEngageUnit < 0 && pu->nPathGroup < 0 && pu->nDrive == 0;
+      for (size_t k = 0; bOk && k < nValues; ++k) bOk = static_cast<bool>(words >> af[k]) && std::isfinite(af[k]);
+      if (bOk) bOk = bFly ? af[3] > 0 && af[4] <= af[5] : af[2] > 0 && af[3] > 0;
+      if (!bOk) {
+        std::fprintf(stderr,
+                     bFly ? "missiontable: %s line %d: want 'fly <x> <y> <z> <speed> <floor> <ceiling>' after a unit "
+                            "without an engage, path or drive line\n"
+                          : "missiontable: %s line %d: want 'drive <x> <z> <speed> <turn rate>' after a unit without "
+                            "an engage, path or fly line\n",
+                     pszIn, nLine);
+        return 1;
+      }
+      pu->nDrive = bFly ? 2 : 1;
+      for (size_t k = 0; k < nValues; ++k) pu->afDrive[k] = af[k];
       continue;
     }
     if (key == "model") {
@@ -452,6 +525,36 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
       }
       pm->bFormation = true;
       for (size_t k = 0; k < 4; ++k) pm->afFormation[k] = af[k];
+      continue;
+    }
+    if (key == "ground" || key == "heli") {
+      // Degrees in the text, radians in the records: the ground line's rates (2, 3) and angles
+      // (4 to 8), the heli line's rates (0, 4) and gun angles (5 to 8).
+      Member* pm = units.empty() || units.back().members.empty() ? nullptr : &units.back().members.back();
+      const bool bGround = key == "ground";
+      const size_t nValues = bGround ? 9 : 11;
+      float af[11] = {};
+      uint32_t uAims = 0;
+      bool bOk = pm != nullptr && pm->nVariant == 0;
+      for (size_t k = 0; bOk && k < nValues; ++k) bOk = static_cast<bool>(words >> af[k]) && std::isfinite(af[k]);
+      if (bOk && bGround) bOk = static_cast<bool>(words >> uAims) && uAims <= 1;
+      if (bOk) bOk = af[0] >= 0.0f && af[1] >= 0.0f && (bGround || (af[2] >= 0.0f && af[3] >= 0.0f && af[9] <= af[10]));
+      if (!bOk) {
+        std::fprintf(stderr,
+                     bGround ? "missiontable: %s line %d: want 'ground <maximum speed> <acceleration> <turn rate> <turret "
+                               "rate> <yaw max> <yaw min> <pitch max> <pitch min> <lead angle> <turret aims 0-1>' once "
+                               "after a member\n"
+                             : "missiontable: %s line %d: want 'heli <turn rate> <maximum speed> <minimum speed> "
+                               "<acceleration> <gun turn rate> <gun yaw max> <gun yaw min> <gun pitch max> <gun pitch "
+                               "min> <band floor> <band ceiling>' once after a member\n",
+                     pszIn, nLine);
+        return 1;
+      }
+      for (size_t k = 0; k < 9; ++k)
+        if (bGround ? k >= 2 : (k == 0 || k >= 4)) af[k] *= kDegToRad;
+      pm->nVariant = bGround ? 1 : 2;
+      for (size_t k = 0; k < 11; ++k) pm->afVariant[k] = af[k];
+      pm->uVariantFlags = uAims;
       continue;
     }
     if (key == "pilot") {

@@ -232,7 +232,9 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       std::snprintf(line, sizeof(line), "event: frame %d wreck of obj %d gone pos %.2f %.2f %.2f\n", nFrame, i,
                     Shown(v.x), Shown(v.y), Shown(v.z));
       Write(line);
-    } else if ((s.uState == 1 || s.uState == 2) && bSecond && !p->IsPlayer() && p->m_nCategory == 4) {
+    } else if ((s.uState == 1 || s.uState == 2) && bSecond && !p->IsPlayer() &&
+               (p->m_nCategory == 4 || p->m_nCategory == 5 || p->m_nCategory == 6)) {
+      // Each second: where every computer-controlled aircraft, helicopter and ground vehicle is.
       std::snprintf(line, sizeof(line), "npc: frame %d obj %d pos %.2f %.2f %.2f speed %.2f km/h\n", nFrame, i,
                     Shown(v.x), Shown(v.y), Shown(v.z), Shown(p->GetMoveSpeed() * 3.6));
       Write(line);

@@ -156,6 +156,8 @@ void COrv7Obj_Factory::SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit
     const int32_t nWeapons = pData ? pData->GetMemberWeapons(nUnitId, nMember, &pWeapons) : 0;
     const SOrv7MemberPilot* pPilot = pData ? pData->GetMemberPilot(nUnitId, nMember) : nullptr;
     if (nWeapons > 0 || pPilot) pFlight->TakeMemberArms(pWeapons, nWeapons, pPilot);
+    // A ground member's movement record: its hull's speeds and its turret's rates and limits.
+    pFlight->m_pGroundMove = pData ? pData->GetGroundMove(nUnitId, nMember) : nullptr;
   }
   if (COrv7PlayMode::IsOnline()) ApplyUnitControlFlags(pObj, pUnit);
   BuildObjActor(pObj, pUnitData ? pUnitData->nModelId : 0);

@@ -43,6 +43,12 @@ struct SOrv7MissionMember {
   SOrv7MemberPilot pilot;
   bool bFormationOffset = false;
   SOrv7MemberFormationOffset formationOffset;
+  bool bGroundMove = false;
+  SGroundMoveParam groundMove;
+  bool bHeli = false;
+  SHeliNpcParams heli = {};
+  bool bBand = false;
+  SOrv7AltitudeBand band;
 };
 
 struct SOrv7MissionUnit {
@@ -155,6 +161,56 @@ void ReadWeaponsAndPilot(SOrv7MissionMember& m, const MissionMemberView& v, cons
   }
 }
 
+bool AllFinite(const float* pf, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (!std::isfinite(pf[i])) return false;
+  return true;
+}
+
+// The movement set-up's variant: a ground member's movement record (tag 1) or a helicopter
+// member's parameter record and its unit's altitude band (tag 2). A short payload, or one with a
+// value that is not a number, gives none.
+void ReadMoveVariant(SOrv7MissionMember& m, const MissionMemberView& v, const void* pCtx,
+                     COrv7MissionData::BytesFn pfnBytes) {
+  const MissionMoveVariantView* pVariant = v.pMovement ? v.pMovement->pVariant : nullptr;
+  if (!pVariant) return;
+  const MissionLeafView* pGround = pVariant->apPayload[1];
+  const uint8_t* p = pGround ? pGround->pValue : nullptr;
+  if (p && pfnBytes(pCtx, p) >= kMemberGroundMoveBytes) {
+    float af[9];
+    for (int32_t i = 0; i < 9; ++i) af[i] = F32(p + 4 * i);
+    if (AllFinite(af, 9) && af[0] >= 0.0f && af[1] >= 0.0f) {
+      SGroundMoveParam& g = m.groundMove;
+      g.fMaxSpeed = af[0];
+      g.fAccel = af[1];
+      g.fTurnRate = af[2];
+      g.fTurretRate = af[3];
+      g.fYawMax = af[4];
+      g.fYawMin = af[5];
+      g.fPitchMax = af[6];
+      g.fPitchMin = af[7];
+      g.fLeadAngle = af[8];
+      g.uFlags = p[36];
+      m.bGroundMove = true;
+    }
+  }
+  const MissionLeafView* pHeli = pVariant->apPayload[2];
+  p = pHeli ? pHeli->pValue : nullptr;
+  if (p && pfnBytes(pCtx, p) >= kMemberHeliBytes) {
+    float af[11];
+    for (int32_t i = 0; i < 11; ++i) af[i] = F32(p + 4 * i);
+    if (AllFinite(af, 11) && af[1] >= 0.0f && af[2] >= 0.0f && af[3] >= 0.0f) {
+      m.heli = {af[0], af[1], af[2], af[3], af[4], af[5], af[6], af[7], af[8]};
+      m.bHeli = true;
+      if ((af[9] != 0.0f || af[10] != 0.0f) && af[9] <= af[10]) {
+        m.band.fMin = af[9];
+        m.band.fMax = af[10];
+        m.bBand = true;
+      }
+    }
+  }
+}
+
 void ReadMember(SOrv7MissionMember& m, const MissionMemberView& v, const void* pCtx,
                 COrv7MissionData::BytesFn pfnBytes) {
   const uint8_t* p = v.pValue;
@@ -189,6 +245,7 @@ void ReadMember(SOrv7MissionMember& m, const MissionMemberView& v, const void* p
   }
   ReadRoute(m, v, pCtx, pfnBytes);
   ReadWeaponsAndPilot(m, v, pCtx, pfnBytes);
+  ReadMoveVariant(m, v, pCtx, pfnBytes);
 }
 
 }  // namespace
@@ -277,6 +334,24 @@ int32_t COrv7MissionData::GetMemberWeapons(int32_t nUnitId, int32_t nMember, con
 const SOrv7MemberFormationOffset* COrv7MissionData::GetMemberFormationOffset(int32_t nUnitId, int32_t nMember) const {
   const SOrv7MissionMember* p = FindMember(nUnitId, nMember);
   return p && p->bFormationOffset ? &p->formationOffset : nullptr;
+}
+
+const SGroundMoveParam* COrv7MissionData::GetGroundMove(int32_t nUnitId, int32_t nMember) const {
+  const SOrv7MissionMember* p = FindMember(nUnitId, nMember);
+  return p && p->bGroundMove ? &p->groundMove : nullptr;
+}
+
+const SHeliNpcParams* COrv7MissionData::GetHeliParams(int32_t nUnitId, int32_t nMember) const {
+  const SOrv7MissionMember* p = FindMember(nUnitId, nMember);
+  return p && p->bHeli ? &p->heli : nullptr;
+}
+
+const SOrv7AltitudeBand* COrv7MissionData::GetUnitAltitudeBand(int32_t nUnitId) const {
+  const SOrv7MissionUnit* pUnit = FindUnit(nUnitId);
+  if (!pUnit) return nullptr;
+  for (const SOrv7MissionMember& m : pUnit->members)
+    if (m.bBand) return &m.band;
+  return nullptr;
 }
 
 const SOrv7MemberPilot* COrv7MissionData::GetMemberPilot(int32_t nUnitId, int32_t nMember) const {

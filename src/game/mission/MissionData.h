@@ -11,6 +11,7 @@
 namespace ORV {
 class COrv7ObjBase;
 struct SHeliNpcParams;
+struct SGroundMoveParam;
 struct SOrv7MemberRecord;
 struct SOrv7MemberWeapon;
 struct SOrv7MemberPilot;
@@ -158,15 +159,15 @@ public:
   void ApplyOnlineUnitAdjustments(IOrv7UnitAdjustTarget& target) const;
 
   // A helicopter member's parameter record (turn rate, speeds, acceleration, gun rates and
-  // limits); none is read from the mission yet (null).
-  virtual const ORV::SHeliNpcParams* GetHeliParams(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
-    return nullptr;
-  }
+  // limits; tag 2 of its movement set-up's variant); null when the member has none.
+  virtual const ORV::SHeliNpcParams* GetHeliParams(int32_t nUnitId, int32_t nMember) const;
+  // A ground member's movement record (tag 1 of its movement set-up's variant); null when none.
+  virtual const ORV::SGroundMoveParam* GetGroundMove(int32_t nUnitId, int32_t nMember) const;
   // A member's formation offset and heading offset (leaf 5 of its movement set-up); null when
   // the member has none.
   virtual const ORV::SOrv7MemberFormationOffset* GetMemberFormationOffset(int32_t nUnitId, int32_t nMember) const;
-  // A unit's altitude band; none is read from the mission yet (null: 0 to 9999).
-  virtual const ORV::SOrv7AltitudeBand* GetUnitAltitudeBand(int32_t /*nUnitId*/) const { return nullptr; }
+  // A unit's altitude band: the first its helicopter members' records give (null: 0 to 9999).
+  virtual const ORV::SOrv7AltitudeBand* GetUnitAltitudeBand(int32_t nUnitId) const;
   // A member's attachment record (parent node, flags, name key, placement); null when none.
   virtual const ORV::SOrv7AttachRecord* GetMemberAttach(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
     return nullptr;

@@ -105,4 +105,38 @@ constexpr size_t kMemberPilotBytes = 56;
 // z (forward) in metres along the unit's axes, the heading offset in radians, the type byte at 16.
 constexpr size_t kMemberFormationBytes = 20;
 
+// The ground movement record of the unit data (read only). Speeds km/h, rates rad/s.
+struct SGroundMoveParam {
+  float fMaxSpeed = 0.0f;
+  float fAccel = 0.0f;  // also the braking rate
+  float fTurnRate = 0.0f;
+  float fTurretRate = 0.0f;
+  float fYawMax = 0.0f;
+  float fYawMin = 0.0f;
+  float fPitchMax = 0.0f;
+  float fPitchMin = 0.0f;
+  float fLeadAngle = 0.0f;
+  uint8_t uFlags = 0;  // bit 0: the turret aims
+};
+
+// The helicopter parameter record of the flight component's data.
+struct SHeliNpcParams {
+  float fTurnRate;   // rad/s
+  float fMaxSpeed;   // km/h
+  float fMinSpeed;   // km/h; 0: may hover
+  float fAccel;      // m/s^2
+  float fGunTurnRate;
+  float fGunYawMax, fGunYawMin;      // both 0: no limit
+  float fGunPitchMax, fGunPitchMin;  // both 0: no limit
+};
+
+// The movement set-up's variant (child 0) gives a ground member its movement record (tag 1) and
+// a helicopter member its parameter record (tag 2), little-endian. Tag 1, 40 bytes: the nine
+// floats of SGroundMoveParam in order (maximum speed km/h, acceleration m/s a second, hull turn
+// rate, turret rate, turret yaw maximum and minimum, pitch maximum and minimum and lead angle, in
+// radians), the flag byte at 36. Tag 2, 44 bytes: the nine floats of SHeliNpcParams in order,
+// then its unit's altitude band (the lowest and highest height, metres) at 36 and 40 (both 0: none).
+constexpr size_t kMemberGroundMoveBytes = 40;
+constexpr size_t kMemberHeliBytes = 44;
+
 }  // namespace ORV

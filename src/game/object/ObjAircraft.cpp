@@ -30,6 +30,73 @@ void SAircraftCrashMotion::Reset() {
   for (int32_t& n : anWords) n = 0;
 }
 
+namespace {
+
+// The rows of the rotation turned by fAngle about the unit axis (Rodrigues' formula).
+void TurnRowsAbout(zylib::Matrix34* pRotation, const zylib::Vector4& axis, float fAngle) {
+  const float c = std::cos(fAngle);
+  const float s = std::sin(fAngle);
+  for (zylib::Vector4& r : pRotation->row) {
+    const float fDot = axis.x * r.x + axis.y * r.y + axis.z * r.z;
+    const zylib::Vector4 cross = {axis.y * r.z - axis.z * r.y, axis.z * r.x - axis.x * r.z, axis.x * r.y - axis.y * r.x,
+                                  0.0f};
+    r = {r.x * c + cross.x * s + axis.x * fDot * (1.0f - c), r.y * c + cross.y * s + axis.y * fDot * (1.0f - c),
+         r.z * c + cross.z * s + axis.z * fDot * (1.0f - c), r.w};
+  }
+}
+
+zylib::Vector4 UnitOf(const zylib::Vector4& v) {
+  const float fLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (!(fLength > 1.0e-6f)) return {0.0f, 0.0f, 0.0f, 0.0f};
+  return {v.x / fLength, v.y / fLength, v.z / fLength, 0.0f};
+}
+
+}  // namespace
+
+void SAircraftCrashMotion::Start(const zylib::CZyLocator& from, const zylib::Vector4& velocity, float fRollRate,
+                                 float fPitchRate) {
+  Reset();
+  pose.Assign(from);
+  pose.m_vPosition.w = 1.0f;
+  vVelocity = {velocity.x, velocity.y, velocity.z, 0.0f};
+  fLead = fMin;
+  afGroupA[1] = fRollRate;
+  afGroupB[1] = fPitchRate;
+  afGroupB[2] = COrv7ObjAircraft::kCrashNoseDownLimit;
+  nCrashFlag = 1;
+}
+
+void SAircraftCrashMotion::Step(float fDelta) {
+  if (nCrashFlag == 0 || !(fDelta > 0.0f)) return;
+  const float fGravity = std::clamp(fLead, fMin, fMax);
+  const float fSlow = std::max(0.0f, 1.0f - COrv7ObjAircraft::kCrashAirDrag * fDelta);
+  vVelocity.x *= fSlow;
+  vVelocity.z *= fSlow;
+  vVelocity.y = std::max(vVelocity.y + fGravity * fDelta, -COrv7ObjAircraft::kFallSpeedCap);
+  pose.m_vPosition.x += vVelocity.x * fDelta;
+  pose.m_vPosition.y += vVelocity.y * fDelta;
+  pose.m_vPosition.z += vVelocity.z * fDelta;
+
+  zylib::Matrix34& m = pose.m_mtxRotation;
+  // A pose without rotation rows (the record as constructed) has nothing to turn.
+  const zylib::Vector4 forward = UnitOf(m.row[2]);
+  if (forward.x == 0.0f && forward.y == 0.0f && forward.z == 0.0f) return;
+  const float fRoll = afGroupA[1] * fDelta;
+  if (std::fabs(afGroupA[0] + fRoll) <= afGroupA[2]) {
+    afGroupA[0] += fRoll;
+    TurnRowsAbout(&m, forward, fRoll);
+  }
+  // The nose drops toward the ground, however the wreck rolls, until it points the limit below
+  // the horizon: the turn is about the level axis across the nose.
+  const float fNose = std::asin(std::clamp(forward.y, -1.0f, 1.0f));
+  const zylib::Vector4 across = UnitOf({forward.z, 0.0f, -forward.x, 0.0f});
+  if (fNose > -afGroupB[2] && (across.x != 0.0f || across.z != 0.0f)) {
+    const float fPitch = afGroupB[1] * fDelta;
+    afGroupB[0] += fPitch;
+    TurnRowsAbout(&m, across, fPitch);
+  }
+}
+
 COrv7ObjAircraft::COrv7ObjAircraft(uint32_t uTypeId) {
   m_nKind = kObjKindAircraft;
   m_nCategory = kObjCategoryAircraft;
@@ -79,7 +146,26 @@ int32_t COrv7ObjAircraft::ForEachCounted(COrv7ObjBase* pObj) {
 }
 
 void COrv7ObjAircraft::FlagCrashMotion() {
-  if (!m_pFlight || m_pFlight->m_uMode == 3) m_crashMotion.nCrashFlag = 1;
+  if (!m_pFlight || m_pFlight->m_uMode == 3) StartCrashMotion();
+}
+
+float COrv7ObjAircraft::GetCrashMotionSpeed() const {
+  const zylib::Vector4& v = m_crashMotion.vVelocity;
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+void COrv7ObjAircraft::StartCrashMotion() {
+  zylib::Vector4 v = m_vVelocity;
+  // An aircraft whose engine moves it between the object's steps has no object velocity: its
+  // speed along its nose is the velocity it falls with.
+  if (v.x * v.x + v.y * v.y + v.z * v.z < 1.0f) {
+    const zylib::Vector4 forward = UnitOf(m_current.m_mtxRotation.row[2]);
+    const float fSpeed = GetMoveSpeed();
+    v = {forward.x * fSpeed, forward.y * fSpeed, forward.z * fSpeed, 0.0f};
+  }
+  // Spin B rolls the wreck (up to a quarter turn a second each way), spin A drops its nose (10
+  // degrees a second at 1).
+  m_crashMotion.Start(m_current, v, m_fCrashSpinB * 1.5707964f, m_fCrashSpinA * 0.17453292f);
 }
 
 void COrv7ObjAircraft::CrashInto(int32_t nKind, COrv7ObjBase* pOther) {
@@ -148,6 +234,26 @@ void COrv7ObjAircraft::PostMoveCheck(float fDelta) {
   ForwardToFlightC(m_fCrashSpinB);
   ForwardToFlightA(fDelta);
 
+  if (m_crashMotion.nCrashFlag != 0) {
+    // The crash motion moves the wreck: gravity, the air's slowing, the roll and the nose.
+    m_crashMotion.Step(fDelta);
+    SetNextMatrix(m_crashMotion.pose.m_mtxRotation);
+    SetNextPosition(m_crashMotion.pose.m_vPosition);
+    m_fCrashFallSpeed = std::max(0.0f, -m_crashMotion.vVelocity.y);
+    // The ground under the wreck ends the fall where the path reaches it.
+    const zylib::Vector4& next = m_crashMotion.pose.m_vPosition;
+    if (next.y <= GetGroundHeight(next)) {
+      m_effect.PlayGroundHitEffect(0, nullptr);
+      Deactivate();
+      return;
+    }
+  } else {
+    CrashFall(fDelta);
+  }
+  EndFallOnContact();
+}
+
+void COrv7ObjAircraft::CrashFall(float fDelta) {
   // The fall goes through the next-pose operations, so an aircraft whose flight engine holds its
   // pose (the AI aircraft) keeps it: else the engine's pose would undo it the next frame.
   zylib::CZyLocator fall;
@@ -169,7 +275,9 @@ void COrv7ObjAircraft::PostMoveCheck(float fDelta) {
   }
   fall.m_vPosition.y -= m_fCrashFallSpeed * fDelta;
   SetNextPosition(fall.m_vPosition);
+}
 
+void COrv7ObjAircraft::EndFallOnContact() {
   COrv7IntersectRequest hit;
   bool bContact = false;
   if (const COrv7IntersectManager* pIntersect = COrv7IntersectManager::GetInstance())

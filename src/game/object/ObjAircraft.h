@@ -11,8 +11,17 @@ struct SAircraftCrashMotion {
   // The leading word, the bounds and the two groups again; the crash flag and the words next to
   // it cleared.
   void Reset();
+  // The fall begins at the pose with the velocity the aircraft had when it went out of play: the
+  // leading word takes the lower bound (gravity), the first group rolls the wreck at the roll
+  // rate, the second drops its nose at the pitch rate, each up to its group's limit.
+  void Start(const zylib::CZyLocator& from, const zylib::Vector4& velocity, float fRollRate, float fPitchRate);
+  // One step of the fall: the vertical speed gains the leading word (kept within the bounds), the
+  // horizontal speed slows in the air, the vertical speed stays below the fall cap; the pose
+  // moves on by the velocity and turns by the two groups' rates.
+  void Step(float fDelta);
 
   zylib::CZyLocator pose;
+  zylib::Vector4 vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
   float fLead = 0.0f;
   float fMin = -9.8f;
   float fMax = 9.8f;
@@ -55,6 +64,13 @@ public:
 
   // Sets the crash flag when the aircraft has no flight component or its record's mode is 3.
   void FlagCrashMotion();
+  // Starts the crash motion of a shot-down aircraft from its current pose and velocity (the
+  // aircraft classes that fly a wreck down call it when the fall begins); from then on the
+  // crash step moves the aircraft.
+  void StartCrashMotion();
+  bool IsCrashMotionRunning() const { return m_crashMotion.nCrashFlag != 0; }
+  // The wreck's speed along its fall (units per second).
+  float GetCrashMotionSpeed() const;
   void ResetCrashMotion() { m_crashMotion.Reset(); }
   const SAircraftCrashMotion& GetCrashMotionRecord() const { return m_crashMotion; }
   static bool CrashMotionAlwaysTrue(COrv7ObjAircraft* /*pAircraft*/) { return true; }
@@ -74,8 +90,17 @@ public:
   static constexpr float kFallGain = 4.9f;
   static constexpr float kFallGainSpeedLimit = 83.333336f;
   static constexpr float kFallSpeedCap = 277.7778f;
+  // The crash motion: the horizontal slowing per second in the air and the largest nose-down angle.
+  static constexpr float kCrashAirDrag = 0.15f;
+  static constexpr float kCrashNoseDownLimit = 1.4835298f;
 
 private:
+  // The fall of a dying aircraft without a crash motion: the fall speed and the nose-down turn.
+  void CrashFall(float fDelta);
+  // The segment from the current to the next position: a contact ends the fall with the
+  // ground-hit effect, none with the air burst once the death timer has run out.
+  void EndFallOnContact();
+
   int32_t m_nThreats = 0;
   int32_t m_nThreatsGathered = 0;
   uint16_t m_uCounted = 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/mission/MissionMemberRecords.h"
 #include "game/object/core/ObjBase.h"
 
 namespace ORV {
@@ -12,19 +13,6 @@ class COrv7IntersectRequest;
 class COrv7Unit;
 struct SOrv7UnitOrderEntry;
 
-// The ground movement record of the unit data (read only). Speeds km/h, rates rad/s.
-struct SGroundMoveParam {
-  float fMaxSpeed = 0.0f;
-  float fAccel = 0.0f;  // also the braking rate
-  float fTurnRate = 0.0f;
-  float fTurretRate = 0.0f;
-  float fYawMax = 0.0f;
-  float fYawMin = 0.0f;
-  float fPitchMax = 0.0f;
-  float fPitchMin = 0.0f;
-  float fLeadAngle = 0.0f;
-  uint8_t uFlags = 0;  // bit 0: the turret aims
-};
 
 class COrv7ObjGround : public COrv7ObjBase {
 public:

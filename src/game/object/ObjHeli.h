@@ -7,22 +7,13 @@
 
 #include "core/Clock.h"
 #include "core/math/Locator.h"
+#include "game/mission/MissionMemberRecords.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/ObjHeliFlightPath.h"
 #include "game/object/ObjHeliMotion.h"
 
 namespace ORV {
 
-// The helicopter parameter record of the flight component's data.
-struct SHeliNpcParams {
-  float fTurnRate;   // rad/s
-  float fMaxSpeed;   // km/h
-  float fMinSpeed;   // km/h; 0: may hover
-  float fAccel;      // m/s^2
-  float fGunTurnRate;
-  float fGunYawMax, fGunYawMin;      // both 0: no limit
-  float fGunPitchMax, fGunPitchMin;  // both 0: no limit
-};
 
 // What the helicopter reads of its unit's current main-order entry: the entry's kind (2 move, 3
 // engage, -1 none), its speed (km/h), member spacing, flag word (0x8 spaced in a column,

@@ -53,7 +53,7 @@ void COrv7ObjPlayerGunner::Update(float fDelta) { COrv7ObjPlayer::Update(fDelta)
 int32_t COrv7ObjPlayerGunner::UpdateMovement(float fDelta) { return COrv7ObjPlayer::UpdateMovement(fDelta); }
 
 void COrv7ObjPlayerGunner::PostMoveCheck(float fDelta) {
-  COrv7ObjPlayerPlane::PostMoveCheck(fDelta);
+  KeepVelocity(fDelta);
   StepCrashTimer(fDelta);
 }
 

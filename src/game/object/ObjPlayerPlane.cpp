@@ -60,6 +60,7 @@ COrv7ObjPlayerPlane::COrv7ObjPlayerPlane() {
 COrv7ObjPlayerPlane::~COrv7ObjPlayerPlane() = default;
 
 float COrv7ObjPlayerPlane::GetMoveSpeed() {
+  if (IsCrashMotionRunning()) return GetCrashMotionSpeed();
   return (m_dfm.m_uFlags & 0x2u) ? m_dfm.m_fDesiredSpeed : m_engine.m_speed;
 }
 
@@ -91,6 +92,7 @@ void COrv7ObjPlayerPlane::Restart() {
 
 void COrv7ObjPlayerPlane::Reset() {
   COrv7ObjPlayer::Reset();
+  ResetCrashMotion();
   m_engine.Reset();
   m_engine.ApplyMaxHp();
   m_engine.ClearStallAltitudeOverride();
@@ -428,6 +430,13 @@ void COrv7ObjPlayerPlane::UpdateAfterMove(float fDelta) {
 }
 
 void COrv7ObjPlayerPlane::PostMoveCheck(float fDelta) {
+  COrv7ObjBase::PostMoveCheck(fDelta);
+  if (!HasState(kActivated)) return;
+  if (!IsCrashMotionRunning()) StartCrashMotion();
+  COrv7ObjAircraft::PostMoveCheck(fDelta);
+}
+
+void COrv7ObjPlayerPlane::KeepVelocity(float fDelta) {
   COrv7ObjBase::PostMoveCheck(fDelta);
   const Vector4& p = m_current.m_vPosition;
   const Vector4& v = m_vVelocity;

@@ -80,7 +80,11 @@ public:
   void Update(float fDelta) override;
   int32_t UpdateMovement(float fDelta) override;
   void UpdateAfterMove(float fDelta) override;
+  // The shot-down plane falls by its crash motion from the pose and velocity it had.
   void PostMoveCheck(float fDelta) override;
+  // The script control's check, then next position = position + velocity x dt (a seat that
+  // rides its carrier keeps its velocity).
+  void KeepVelocity(float fDelta);
 
   // Player operations.
   void ResetPartAnimation() override { m_partAnimation.Reset(); }

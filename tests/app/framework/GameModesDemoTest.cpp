@@ -76,6 +76,7 @@
 #include "save/ReplayViewerInfo.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/ObjAircraft.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/mission/ObjHandle.h"
 #include "game/unit/UnitFactory.h"
@@ -1049,7 +1050,9 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
           if (pArms->GetLiveAt(n) && pArms->GetLiveAt(n)->GetOwner() == p) ++nWreckShots;
       if (p->HasState(ORV::COrv7ObjBase::kActive)) {
         fWreckY = p->GetPosition().y;
-        fWreckSpeed = p->GetMoveSpeed();
+        // The speed of the wreck's crash motion over the ground.
+        if (const auto* pCrash = static_cast<const ORV::SAircraftCrashMotion*>(p->GetCrashMotion()))
+          fWreckSpeed = std::sqrt(pCrash->vVelocity.x * pCrash->vVelocity.x + pCrash->vVelocity.z * pCrash->vVelocity.z);
       } else {
         nWreckGone = nFrames;
       }
@@ -1087,13 +1090,14 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_LE(nDestroyed - nPlayStart, 60 + 360);
   EXPECT_GE(nCleared, nDestroyed);
   EXPECT_LE(nCleared - nDestroyed, 2);
-  // The shot-down fighter fires nothing; it brakes, falls and leaves play within its death time
-  // (5 to 10 s), not in the frame it was hit; the player plane flies on.
+  // The shot-down fighter fires nothing; its wreck slows in the air, falls under gravity (more
+  // than 70 m in its 4 s or more) and leaves play within its death time (5 to 10 s), not in the
+  // frame it was hit; the player plane flies on.
   EXPECT_EQ(nWreckShots, 0);
   EXPECT_GT(nWreckGone - nDestroyed, 60 * 4);
   EXPECT_LE(nWreckGone - nDestroyed, 60 * 10 + 2);
   EXPECT_LT(fWreckSpeed, fDeathSpeed * 0.5f);
-  EXPECT_LT(fWreckY, fDeathY - 20.0f);
+  EXPECT_LT(fWreckY, fDeathY - 70.0f);
   EXPECT_TRUE(pPlane->m_life.IsAlive());
   EXPECT_GE(nFrames - nCleared, 60 * 300);
   EXPECT_LT(nFrames - nCleared, 60 * 305);

@@ -890,33 +890,32 @@ TEST_F(PilotTest, TheBankAndPitchRatesAreReRolledEveryFiveSecondsWithinTheirBand
 
 // A shot-down pilot, stepped as the object manager steps a dead object: its logic, then the
 // crash fall of its death step, then the commit of its pose.
-TEST_F(PilotTest, AShotDownPilotBrakesAndFallsAndItsEngineKeepsTheFall) {
+TEST_F(PilotTest, AShotDownPilotFallsByItsCrashMotionUnderGravity) {
   const NpcFlightSpec spec = DefaultNpcFlightSpec();
   Engine().SetSpec(&spec);
   Engine().m_speed = 150.0f;
-  // Shot down in the air: the tumble's spins are drawn (the brake is the first).
   npc->Destroy(0x1u, 1.0f);
   ASSERT_TRUE(npc->m_life.IsDead());
   npc->m_deathTimer.Start(16.0f, 1);
-  float fSlowAt = -1.0f, fStopAt = -1.0f, fStopY = 0.0f;
-  for (int32_t k = 1; k <= 60 * 14; ++k) {
-    npc->UpdateLogic(kAircraftNpcPilotDt, 0);
+  const float fStartY = npc->m_current.m_vPosition.y;
+  const zylib::Vector4 enginePosition = Engine().m_pose.m_vPosition;
+  float fThreeSecondsY = 0.0f;
+  for (int32_t k = 1; k <= 60 * 5; ++k) {
     npc->m_deathTimer.Update(kAircraftNpcPilotDt);
     npc->PostMoveCheck(kAircraftNpcPilotDt);
-    // The engine holds the fallen pose: the next frame flies on from it.
-    ASSERT_EQ(Engine().m_pose.m_vPosition.y, npc->m_next.m_vPosition.y) << k;
+    npc->UpdateLogic(kAircraftNpcPilotDt, 0);
+    // Out of play, the aircraft's crash motion moves it from the first frame on.
+    ASSERT_TRUE(npc->IsCrashMotionRunning()) << k;
+    ASSERT_EQ(npc->m_next.m_vPosition.y, npc->GetCrashMotionRecord().pose.m_vPosition.y) << k;
     npc->UpdateTransform(true);
-    if (fSlowAt < 0.0f && npc->GetMoveSpeed() <= 83.333336f) fSlowAt = static_cast<float>(k) * kAircraftNpcPilotDt;
-    if (fStopAt < 0.0f && npc->GetMoveSpeed() <= 0.0f) {
-      fStopAt = static_cast<float>(k) * kAircraftNpcPilotDt;
-      fStopY = npc->m_current.m_vPosition.y;
-    }
+    if (k == 60 * 3 + 1) fThreeSecondsY = npc->m_current.m_vPosition.y;
   }
-  // It braked below the fall speed limit and to a stop (the brake is its random tumble spin, 0.5
-  // to 2), and the fall speed it has gained since (4.9 m/s a second) takes it down.
-  ASSERT_GE(fSlowAt, 0.0f);
-  EXPECT_LT(fSlowAt, 6.0f);
-  ASSERT_GE(fStopAt, 0.0f);
-  EXPECT_LT(fStopAt, 11.0f);
-  EXPECT_LT(npc->m_current.m_vPosition.y, fStopY - 5.0f);
+  // Gravity: 44 m in the first 3 s (the nose along the level at the start); the engine no
+  // longer flies it but holds the wreck's pose, and the speed the pilot answers is the wreck's.
+  EXPECT_NEAR(fStartY - fThreeSecondsY, 44.1f, 3.0f);
+  EXPECT_LT(npc->m_current.m_vPosition.y, fThreeSecondsY - 60.0f);
+  EXPECT_EQ(Engine().m_pose.m_vPosition.y, npc->m_current.m_vPosition.y);
+  EXPECT_NE(Engine().m_pose.m_vPosition.z, enginePosition.z);
+  EXPECT_FLOAT_EQ(npc->GetMoveSpeed(), npc->GetCrashMotionSpeed());
+  EXPECT_GT(npc->GetMoveSpeed(), 40.0f);
 }

@@ -335,3 +335,72 @@ TEST_F(MissionUnitRecordsTest, AMembersFormationOffsetPlacesItWhenTheUnitAppears
 }
 
 }  // namespace
+
+namespace {
+
+// A member whose movement set-up's variant carries the payload under the tag: 1 the ground
+// movement record, 2 the helicopter parameters and the unit's altitude band.
+Node VariantMember(uint8_t uKind, uint8_t uTag, const std::vector<float>& values, size_t nBytes, uint8_t uFlags = 0) {
+  Node member = MemberNode(MemberSpec{uKind});
+  Node payload;
+  payload.value.assign(nBytes, 0);
+  for (size_t i = 0; i < values.size() && 4 * i + 4 <= nBytes; ++i) PutF(payload.value, 4 * i, values[i]);
+  if (nBytes > 36 && uTag == 1) payload.value[36] = uFlags;
+  Node variant{{uTag}, {payload}};
+  Node movement;
+  movement.kids = {variant, Node::Empty(), Node::Empty(), Node::Empty(), Node::Empty(), Node::Empty()};
+  member.kids = {movement, Node::Val({0})};
+  return member;
+}
+
+TEST_F(MissionUnitRecordsTest, AGroundMembersMovementRecordAndAHelicoptersParametersAreRead) {
+  const std::vector<float> ground = {40.0f, 2.0f, 0.35f, 0.5f, 1.0f, -1.0f, 1.2f, 0.0f, 0.1f};
+  const std::vector<float> heli = {0.5f, 150.0f, 0.0f, 5.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 300.0f, 2000.0f};
+  Load(MissionImage({UnitNode(2, 2, {VariantMember(3, 1, ground, kMemberGroundMoveBytes, 1),
+                                     MemberNode(MemberSpec{3})}),
+                     UnitNode(2, 2, {VariantMember(1, 2, heli, kMemberHeliBytes),
+                                     VariantMember(1, 2, {0.5f, NAN, 0.0f, 5.0f}, kMemberHeliBytes)})}));
+  const SGroundMoveParam* g = m_data.GetGroundMove(0, 0);
+  ASSERT_NE(g, nullptr);
+  EXPECT_FLOAT_EQ(g->fMaxSpeed, 40.0f);
+  EXPECT_FLOAT_EQ(g->fTurnRate, 0.35f);
+  EXPECT_FLOAT_EQ(g->fTurretRate, 0.5f);
+  EXPECT_FLOAT_EQ(g->fYawMin, -1.0f);
+  EXPECT_FLOAT_EQ(g->fPitchMax, 1.2f);
+  EXPECT_FLOAT_EQ(g->fLeadAngle, 0.1f);
+  EXPECT_EQ(g->uFlags, 1);
+  // No variant, another tag and an absent member give none (a record is cut short only by the
+  // end of the item, as RecordsPastTheItemAreRefused shows for the member record).
+  EXPECT_EQ(m_data.GetGroundMove(0, 1), nullptr);
+  EXPECT_EQ(m_data.GetGroundMove(1, 0), nullptr);
+  EXPECT_EQ(m_data.GetHeliParams(0, 0), nullptr);
+  EXPECT_EQ(m_data.GetGroundMove(0, 7), nullptr);
+  const SHeliNpcParams* h = m_data.GetHeliParams(1, 0);
+  ASSERT_NE(h, nullptr);
+  EXPECT_FLOAT_EQ(h->fTurnRate, 0.5f);
+  EXPECT_FLOAT_EQ(h->fMaxSpeed, 150.0f);
+  EXPECT_FLOAT_EQ(h->fAccel, 5.0f);
+  EXPECT_FLOAT_EQ(h->fGunTurnRate, 1.0f);
+  // A record with a value that is not a number gives none.
+  EXPECT_EQ(m_data.GetHeliParams(1, 1), nullptr);
+  // The unit's altitude band comes from its helicopters; a unit without gives none.
+  const SOrv7AltitudeBand* pBand = m_data.GetUnitAltitudeBand(1);
+  ASSERT_NE(pBand, nullptr);
+  EXPECT_FLOAT_EQ(pBand->fMin, 300.0f);
+  EXPECT_FLOAT_EQ(pBand->fMax, 2000.0f);
+  EXPECT_EQ(m_data.GetUnitAltitudeBand(0), nullptr);
+
+  // The factory hands the ground member its record through its flight component.
+  std::unique_ptr<COrv7ObjManager> manager = BuildUnitsAndObjects();
+  const COrv7ObjBase* pVehicle = manager->GetUnitMemberObj(0, 0);
+  ASSERT_NE(pVehicle, nullptr);
+  ASSERT_NE(pVehicle->m_pFlight, nullptr);
+  EXPECT_EQ(pVehicle->m_pFlight->m_pGroundMove, g);
+  const COrv7ObjBase* pOther = manager->GetUnitMemberObj(0, 1);
+  ASSERT_NE(pOther, nullptr);
+  ASSERT_NE(pOther->m_pFlight, nullptr);
+  EXPECT_EQ(pOther->m_pFlight->m_pGroundMove, nullptr);
+  TearDownUnitsAndObjects(*manager);
+}
+
+}  // namespace

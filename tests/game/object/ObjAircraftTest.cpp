@@ -186,3 +186,58 @@ TEST_F(ObjAircraftTest, PlayerSidePairsOnlyOnline) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wreck's crash motion: gravity, the air's slowing, the nose dropping and the ground's contact.
+TEST_F(ObjAircraftTest, CrashMotionFallsUnderGravityUntilTheGround) {
+  SpeedAircraft a;
+  Place(a, 500.0f);
+  a.m_current.m_mtxRotation.SetIdentity();
+  a.m_next.Assign(a.m_current);
+  a.fSpeed = 200.0f;
+  ASSERT_TRUE(a.Destroy(0x2808u, 0.0f));
+  a.m_deathTimer.Start(100.0f, 1);
+  a.StartCrashMotion();
+  ASSERT_TRUE(a.IsCrashMotionRunning());
+  EXPECT_FLOAT_EQ(a.GetCrashMotionSpeed(), 200.0f);  // along the nose at the engine's speed
+  const float fDelta = 1.0f / 60.0f;
+  for (int i = 0; i < 180; ++i) {  // 3 s
+    a.PostMoveCheck(fDelta);
+    a.m_current.Assign(a.m_next);
+  }
+  const zylib::Vector4& p = a.m_current.m_vPosition;
+  // 3 s of gravity (9.8) is 44 m, a little more with the frames' steps.
+  EXPECT_NEAR(500.0f - p.y, 44.1f, 1.0f);
+  EXPECT_LT(a.GetCrashMotionRecord().vVelocity.z, 200.0f * 0.7f);  // slowed by the air
+  EXPECT_GT(p.z, 50.0f + 400.0f);                                    // still moving on
+  EXPECT_LT(a.m_current.m_mtxRotation.row[2].y, -0.1f);             // nose down
+  EXPECT_GT(a.GetCrashFallSpeed(), 29.0f);
+  EXPECT_TRUE(a.HasState(COrv7ObjBase::kActivated));
+  // It keeps falling until the ground (height 0 here) ends it.
+  int nSteps = 0;
+  while (a.HasState(COrv7ObjBase::kActivated) && nSteps < 60 * 60) {
+    a.PostMoveCheck(fDelta);
+    a.m_current.Assign(a.m_next);
+    ++nSteps;
+  }
+  EXPECT_FALSE(a.HasState(COrv7ObjBase::kActivated));
+  EXPECT_LT(a.m_current.m_vPosition.y, 5.0f);
+  EXPECT_GT(nSteps, 60 * 3);
+}
+
+// The crash motion is started once for each life: the reset record begins the next fall again.
+TEST_F(ObjAircraftTest, CrashMotionStartsFromTheCurrentPose) {
+  SpeedAircraft a;
+  Place(a, 800.0f);
+  a.m_current.m_mtxRotation.SetIdentity();
+  a.m_vVelocity = {30.0f, -5.0f, 0.0f, 0.0f};
+  a.StartCrashMotion();
+  EXPECT_EQ(a.GetCrashMotionRecord().pose.m_vPosition.y, 800.0f);
+  EXPECT_EQ(a.GetCrashMotionRecord().vVelocity.x, 30.0f);
+  EXPECT_EQ(a.GetCrashMotionRecord().fLead, -9.8f);
+  a.ResetCrashMotion();
+  EXPECT_FALSE(a.IsCrashMotionRunning());
+}
+
+}  // namespace

@@ -412,7 +412,7 @@ void COrv7ObjBotAircraft::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   m_fireControl.UpdateFiring(fDelta);
   EaseControlLevels();
   // 12, 13.
-  if (!bInPlay && GetCrashMotionRecord().nCrashFlag == 0) FlagCrashMotion();
+  if (!bInPlay && GetCrashMotionRecord().nCrashFlag == 0) StartCrashMotion();
   UpdateFlightMotion(fDelta);
   const zylib::Vector4& p = m_next.m_vPosition;
   m_fGroundHeight = GetGroundHeight({p.x, p.y + 9999.0f, p.z, 1.0f});

@@ -126,6 +126,19 @@ zylib::Vector4 CurveWobble(const COrv7ObjAircraftNpc2& npc, const zylib::Vector4
   return T;
 }
 
+// The member's place in its unit's formation (x right, y up, z forward) turned onto a path's
+// heading and pitch: each member rides its own line beside the path, so a unit that rides one
+// path keeps its formation.
+zylib::Vector4 FormationOnPath(const COrv7ObjAircraftNpc2& npc, float fPitch, float fHeading) {
+  const zylib::Vector4 f = npc.GetFormationOffset();
+  if (f.x == 0.0f && f.y == 0.0f && f.z == 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};
+  zylib::Matrix34 turn;
+  zylib::MatrixRotationYXZ(&turn, {fPitch, fHeading, 0.0f});
+  return {f.x * turn.row[0].x + f.y * turn.row[1].x + f.z * turn.row[2].x,
+          f.x * turn.row[0].y + f.y * turn.row[1].y + f.z * turn.row[2].y,
+          f.x * turn.row[0].z + f.y * turn.row[1].z + f.z * turn.row[2].z, 0.0f};
+}
+
 // Flies on straight by the velocity.
 void CarryOn(zylib::Vector4* pPosition, const zylib::Vector4& v, float dt) {
   *pPosition = {pPosition->x + v.x * dt, pPosition->y + v.y * dt, pPosition->z + v.z * dt, 1.0f};
@@ -362,7 +375,8 @@ void COrv7Obj_RelativeFlightPath::StartApproach(const zylib::EulerAngles& start,
   m_vOwnerStartVelocity = {v.x, v.y, v.z, 0.0f};
   m_startRotation = start;
   const zylib::Vector4 p0 = m_pNpc->GetPosition();
-  const zylib::Vector4 p3 = k0.vPosition;
+  // The approach ends at the member's own place beside the first key.
+  const zylib::Vector4 p3 = Add3(k0.vPosition, FormationOnPath(*m_pNpc, k0.vRotation.x, k0.vRotation.y));
   const float fSpan = Length(Sub3(p3, p0));
   const float d = fSpan * 0.5f;
   m_aPoint[0] = Point(p0);
@@ -427,7 +441,10 @@ bool COrv7Obj_RelativeFlightPath::Approach(float dt) {
   // 2, 3.
   if (AdvanceProgress(&m_fRate, &m_fU, Length(m_vPathStartVelocity) / m_fLength, fAcc, fDec, fMax, dt)) {
     CarryOn(&m_pose.vPosition, npc.m_vVelocity, dt);
-    FindStartKey(m_pose.vPosition);
+    SFlightPathKey k0;
+    zylib::Vector4 beside = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (m_pPath->CopyKeyAnchored(0, &k0)) beside = FormationOnPath(npc, k0.vRotation.x, k0.vRotation.y);
+    FindStartKey(Point(Sub3(m_pose.vPosition, beside)));
     SetState(kOnPath);
     return true;
   }
@@ -560,9 +577,9 @@ bool COrv7Obj_RelativeFlightPath::FollowPath(float dt) {
       K = Faded(K, w);
     }
   }
-  // 6.
-  m_vPlainPosition = position;
-  m_pose.vPosition = Point(Add3(position, offset));
+  // 6. The member rides its place in the formation beside the path.
+  m_vPlainPosition = Point(Add3(position, FormationOnPath(npc, rotation.pitch, rotation.yaw)));
+  m_pose.vPosition = Point(Add3(m_vPlainPosition, offset));
   m_pose.angles = Compose(rotation, K);
   m_plainRotation = m_pose.angles;
   // 7.

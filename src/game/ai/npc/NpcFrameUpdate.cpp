@@ -191,7 +191,7 @@ void COrv7ObjAircraftNpc2::UpdateLogic(float fDelta, int32_t /*nWord*/) {
     ApplyPoseEffects();
   // 21.
   ORV_NPC_STEP(21);
-  if (GetCrashMotionRecord().nCrashFlag == 0 && !bInPlay) FlagCrashMotion();
+  if (GetCrashMotionRecord().nCrashFlag == 0 && !bInPlay) StartCrashMotion();
   // 22.
   ORV_NPC_STEP(22);
   const zylib::Vector4& p = m_next.m_vPosition;
@@ -230,6 +230,8 @@ void COrv7ObjAircraftNpc2::UpdateFlightMotion(float fDelta) {
   const bool bRelative = m_relativePath.Step(fDelta);
   const bool bBezier = m_bezier.Step(fDelta);
   const bool bCrash = GetCrashMotionRecord().nCrashFlag != 0;
+  // The crash motion drives a wreck: the dying aircraft's step (PostMoveCheck) has moved it.
+  if (bCrash) return;
   // 4. The DFM component's forced pose beats every other source.
   if (m_pDfm && (m_pDfm->m_uFlags & kDfmForcedPose) != 0) {
     m_vPosePosition = m_pDfm->m_vPosition;

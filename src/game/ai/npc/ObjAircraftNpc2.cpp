@@ -249,6 +249,7 @@ float COrv7ObjAircraftNpc2::GetActionTimer(int32_t nIndex) {
 }
 
 float COrv7ObjAircraftNpc2::GetMoveSpeed() {
+  if (IsCrashMotionRunning()) return GetCrashMotionSpeed();
   if (m_pCurrentState == &m_stateAvoidDfm && m_relativePath.IsActive()) return m_relativePath.GetSpeed();
   return m_pFlightEngine ? m_pFlightEngine->m_speed : 0.0f;
 }
@@ -381,9 +382,10 @@ void COrv7ObjAircraftNpc2::PreUpdate(float fDelta, int32_t nWord) {
 }
 
 // The crash fall's step: the engine flies on (braking, rolling) and the next pose follows it at
-// once, so the fall that the aircraft base adds next lands on the engine's new pose.
+// once, so the fall that the aircraft base adds next lands on the engine's new pose. Once the
+// crash motion runs the engine is out of it.
 void COrv7ObjAircraftNpc2::ForwardToFlightA(float fValue) {
-  if (!m_pFlightEngine) return;
+  if (!m_pFlightEngine || IsCrashMotionRunning()) return;
   m_pFlightEngine->Update(fValue);
   COrv7ObjAircraft::SetNextPosition(m_pFlightEngine->m_pose.m_vPosition);
   COrv7ObjAircraft::SetNextMatrix(m_pFlightEngine->m_pose.m_mtxRotation);

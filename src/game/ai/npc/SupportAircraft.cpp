@@ -267,8 +267,8 @@ void COrv7ObjSupportAircraft::UpdateFlightMotion(float fDelta) {
     e->m_pose.m_vPosition = m_current.m_vPosition;
     m_bEngineSeeded = true;
   }
-  if (!m_life.IsAlive() && GetCrashMotionRecord().nCrashFlag == 0) FlagCrashMotion();
-  if (e) e->Update(fDelta);
+  if (!m_life.IsAlive() && GetCrashMotionRecord().nCrashFlag == 0) StartCrashMotion();
+  if (e && !IsCrashMotionRunning()) e->Update(fDelta);
   const bool bCrash = GetCrashMotionRecord().nCrashFlag != 0 && !m_life.IsAlive();
   if (!bCrash && !e) return;
   const zylib::CZyLocator& pose = bCrash ? GetCrashMotionRecord().pose : e->m_pose;
