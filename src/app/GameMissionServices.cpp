@@ -15,6 +15,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjManager.h"
 #include "online/NetGame.h"
+#include "online/OnlineGameInfo.h"
 #include "online/netgame/StartSync.h"
 #include "save/SaveLoadManager.h"
 #include "ui/UICtrlGameMenu.h"
@@ -50,6 +51,8 @@ public:
     COrv7MissionServices::EndSync();
     COrv7NetGame::GetStartSync().Release();
   }
+  // The room's time limit in minutes, as the online game information holds it.
+  int32_t GetOnlineTimeLimit() override { return COrv7OnlineGameInfo::GetInstance().m_anRoomSettings[4]; }
   bool IsPauseRequested() override {
     return (ORV::COrv7Input::GetInstance().m_uPause & ORV::COrv7Input::kPausePressed) != 0;
   }

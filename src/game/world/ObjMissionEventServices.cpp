@@ -194,8 +194,12 @@ public:
     o->SetNextPosition({pPosition[0], pPosition[1], pPosition[2], 1.0f});
     o->m_current = o->m_next;
   }
-  // This machine's member number and the session's host.
-  int32_t GetOwnPlayerNo() override { return COrv7MissionOnline::GetLocalMember(); }
+  // This machine's member number (the session's, while the mission's channel runs over it) and
+  // the session's host.
+  int32_t GetOwnPlayerNo() override {
+    if (const COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive()) return p->Session().GetOwnPlayerNo();
+    return COrv7MissionOnline::GetLocalMember();
+  }
   int32_t GetHostMember() override { return COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember; }
   COrv7ObjBase* FindObjectByName(const char* pszName) override {
     return Objects() && pszName ? Objects()->FindObjByName(pszName) : nullptr;

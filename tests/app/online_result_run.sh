@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Two headless orv7 processes fight a battle-royale battle to its result through the loopback hub:
+# the host makes a lobby with a one-minute time limit and a target of 200 points (100 for each
+# kill), the client joins, both start the battle. The host's missile shoots the client's aircraft
+# down: both see the kill and the host's 100 points (the host scores, the client takes its
+# points), then the time limit ends the battle by the rule (result 17 on the host; each machine's
+# own final code, 16 or 17, on the client, which takes the host's result). Neither reaches the
+# network error; all three processes exit 0.
+#   online_result_run.sh <orv7> <p2phub> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+hubexe=$2
+data=$3
+work=$(mktemp -d /tmp/orv7-result-XXXXXX)
+hub= host= client=
+trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+. "$(dirname "$0")/hub_run_lib.sh"
+homes host client
+start_hub
+# The room's rules as the lobby screen sets them: lobby kind 0, rule kind 2 (battle royale),
+# mission 2 (the demo's online mission), time limit 1 minute, two members, the fixed points of a
+# kill (rule variant 2) and its target 200.
+rules='2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:1+2100!2109:203:2+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0+2100!2109:220:1+2100!2109:222:200'
+run() {  # name, user id, UI script, pad script
+  local n=$1
+  cd "$work/$n/data" || exit 1
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
+}
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
+host=$!
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
+check "the host makes a lobby as member 0" 0 $?
+(run client 0x0110000100000002 \
+  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started") &
+client=$!
+wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
+check "the client finds the lobby and joins it as member 1" 0 $?
+# Both play the battle's mission and see the host's missile launched, the client's aircraft shot
+# down by the host's, and the host's points for the kill (slot 0, rank 1).
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  for step in 'battle started' 'fired type 6 class 1 by obj 0 at obj ' 'destroyed obj 1 aircraft unit 1 by obj 0$' \
+    'score slot 0 points 100 rank 1$'; do
+    wait_line "$work/$n.log" "^event: frame [0-9]+ member $m $step" "$pid"
+    check "the $n (member $m): $step" 0 $?
+  done
+done
+# One kill is half the target: the room's minute runs out and the host's rule ends the battle by
+# its time (17); the client takes it and turns it into its own final code of a battle ended by
+# time (16 upper half, 17 lower half).
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 battle result 17$' "$host"
+check "the host's rule ends the battle by the time limit" 0 $?
+wait_line "$work/client.log" '^event: frame [0-9]+ member 1 battle result 1[67]$' "$client"
+check "the client takes the host's result" 0 $?
+# Only the rule decides: no score end before the time, and the client never decides by itself.
+early=$(grep -acE '^event: frame [0-9]+ member 0 battle result 15$' "$work/host.log")
+check "one kill does not reach the target" 0 "$early"
+order=$(grep -aE '^event: frame [0-9]+ member 1 (score slot 0 points 100|battle result)' "$work/client.log" | head -1 | grep -c score)
+check "on the client the points come before the result" 1 "$order"
+stop "the client" "$client"
+client=
+stop "the host" "$host"
+host=
+stop_hub
+lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither process reaches the network error" 0 "$lacks"
+if [ "$fail" != 0 ]; then
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
+  cat "$work/hub.err"
+fi
+exit "$fail"
