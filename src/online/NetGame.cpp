@@ -215,7 +215,10 @@ void COrv7NetGame::RunSessionStateMachine() {
           else
             UpdateClientCountdown();
         } else if (nHostState == 3 || nHostState == 6) {
-          if (CheckBattleContinues() != 1) {
+          // The host's battle decided (phase 2): the battle ends for every member (message 15).
+          if (s.bHost && s.nPhase == 2) {
+            LeaveBattle(true);
+          } else if (CheckBattleContinues() != 1) {
             if (s.nPhase == 1) LeaveBattle(s.bHost != 0);
           } else if (s.bHost) {
             UpdateJoinQueue();

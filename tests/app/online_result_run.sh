@@ -5,7 +5,8 @@
 # down: both see the kill and the host's 100 points (the host scores, the client takes its
 # points), then the time limit ends the battle by the rule (result 17 on the host; each machine's
 # own final code, 16 or 17, on the client, which takes the host's result). Neither reaches the
-# network error; all three processes exit 0.
+# network error; both go on to the online result and show its screen over the room's hangar; all
+# three processes exit 0.
 #   online_result_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -59,6 +60,18 @@ early=$(grep -acE '^event: frame [0-9]+ member 0 battle result 15$' "$work/host.
 check "one kill does not reach the target" 0 "$early"
 order=$(grep -aE '^event: frame [0-9]+ member 1 (score slot 0 points 100|battle result)' "$work/client.log" | head -1 | grep -c score)
 check "on the client the points come before the result" 1 "$order"
+# The battle over, both leave the mission for the online result (the host's rule ended the battle
+# for every member) and show the result screen (movie 4300) over the room's hangar, without a
+# content-load error.
+for who in host client; do
+  pid=$host; [ "$who" = client ] && pid=$client
+  wait_line "$work/$who.log" 'entered mode "OnlineResult"' "$pid"
+  check "the $who goes on to the online result" 0 $?
+  wait_line "$work/$who.log" 'COrv7UIManager: movie 4300 loaded' "$pid"
+  check "the $who shows the result screen" 0 $?
+done
+errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither meets a content-load error nor leaves for the menu" 0 "$errors"
 stop "the client" "$client"
 client=
 stop "the host" "$host"

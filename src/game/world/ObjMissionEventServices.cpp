@@ -35,6 +35,7 @@
 #include "online/MissionNetwork.h"
 #include "online/RespawnControl.h"
 #include "online/MissionOnline.h"
+#include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "save/StatsManager.h"
 #include "ui/MessageWindow.h"
@@ -193,6 +194,11 @@ public:
     o->SetNextMatrix(r);
     o->SetNextPosition({pPosition[0], pPosition[1], pPosition[2], 1.0f});
     o->m_current = o->m_next;
+  }
+  // The battle's end reaches the network game's phase (the mission state ends the mission on it).
+  void SetOnlinePlayPhase(int32_t nPhase) override {
+    COrv7MissionEventServices::SetOnlinePlayPhase(nPhase);
+    COrv7NetGame::SetPhase(nPhase);
   }
   // This machine's member number (the session's, while the mission's channel runs over it) and
   // the session's host.
