@@ -5,7 +5,8 @@
 # down: both see the kill and the host's 100 points (the host scores, the client takes its
 # points), then the time limit ends the battle by the rule (result 17 on the host; each machine's
 # own final code, 16 or 17, on the client, which takes the host's result). Neither reaches the
-# network error; both go on to the online result and show its screen over the room's hangar; all
+# network error; the host's result record gives both the same result rows and their rewards; both
+# go on to the online result and show its screen over the room's hangar; all
 # three processes exit 0.
 #   online_result_run.sh <orv7> <p2phub> <data folder>
 set -u
@@ -60,6 +61,20 @@ early=$(grep -acE '^event: frame [0-9]+ member 0 battle result 15$' "$work/host.
 check "one kill does not reach the target" 0 "$early"
 order=$(grep -aE '^event: frame [0-9]+ member 1 (score slot 0 points 100|battle result)' "$work/client.log" | head -1 | grep -c score)
 check "on the client the points come before the result" 1 "$order"
+# The host's result record (each occupied slot's value and points) reaches the client: both write
+# the same rows, the host's 100 points for slot 0 among them, and each takes its reward from it.
+rows() { grep -aE '^event: frame [0-9]+ member [01] result slot ' "$1" | sed -E 's/^event: frame [0-9]+ member [01] //'; }
+for who in host client; do
+  pid=$host; [ "$who" = client ] && pid=$client
+  wait_line "$work/$who.log" '^event: frame [0-9]+ member [01] result slot 1 ' "$pid"
+  check "the $who has the battle's result rows" 0 $?
+done
+check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
+check "the rows hold the host's points" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 100$')"
+for who in host client; do
+  got=$(sed -n '/ result slot /,$p' "$work/$who.log" | grep -aE '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' | head -1 | grep -c .)
+  check "the $who's reward comes from the result" 1 "$got"
+done
 # The battle over, both leave the mission for the online result (the host's rule ended the battle
 # for every member) and show the result screen (movie 4300) over the room's hangar, without a
 # content-load error.

@@ -31,7 +31,10 @@
 #include "net/KelvRoomParam.h"
 #include "online/MissionNetwork.h"
 #include "online/NetGame.h"
+#include "online/OnlineGameInfo.h"
 #include "save/BattleRoyalPoint.h"
+#include "save/StatsManager.h"
+#include "save/progression/ExpManager.h"
 #include "save/SaveProperty.h"
 #include "save/progression/SavePropertyStats.h"
 
@@ -55,6 +58,7 @@ void COrv7MissionLog::Reset() {
   m_nResult = 0;
   m_nBattleResult = 0;
   for (int32_t& n : m_anRoyalPoints) n = 0;
+  for (auto& a : m_anResultRows) a[0] = a[1] = 0;
   m_bGameOver = false;
   m_bDdPlaying = false;
   m_bEnded = false;
@@ -451,6 +455,22 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
         m_nBattleResult = pBattle->GetBattleResult();
         std::snprintf(line, sizeof(line), "event: frame %d battle result %d\n", nFrame, m_nBattleResult);
         Write(line);
+      }
+      // The battle's result record (the host's, made as it decided; a member's, as received):
+      // each occupied slot's battle value and points, once they are known.
+      if (const COrv7ExpManager* pExp = COrv7StatsManager::GetInstance().GetExpManager();
+          pExp && m_nBattleResult != 0) {
+        for (int32_t n = 0; n < COrv7BattleRoyalPoint::kPlayers; ++n) {
+          const SOrv7OnlinePlayerRecord* pPlayer = COrv7OnlineGameInfo::GetInstance().GetPlayer(n);
+          if (!pPlayer || pPlayer->nKind == 0) continue;
+          const int32_t anRow[2] = {pExp->GetWord(n, 18), pExp->GetWord(n, 33)};
+          if (anRow[0] == m_anResultRows[n][0] && anRow[1] == m_anResultRows[n][1]) continue;
+          m_anResultRows[n][0] = anRow[0];
+          m_anResultRows[n][1] = anRow[1];
+          std::snprintf(line, sizeof(line), "event: frame %d result slot %d value %d points %d\n", nFrame, n, anRow[0],
+                        anRow[1]);
+          Write(line);
+        }
       }
       if (pBattle->GetKind() == COrv7OnlineBattleControl::kKindBattleRoyale)
         for (int32_t n = 0; n < COrv7BattleRoyalPoint::kPlayers; ++n) {

@@ -18,6 +18,8 @@
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/OnlineBattleControl.h"
 #include "game/mission/MissionScore.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
@@ -63,6 +65,12 @@ public:
     if (COrv7Unit* pUnit = pObj ? COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId) : nullptr)
       pUnit->UpdateDamagePercent();
   }
+  // The running online battle's result code (0 undecided or outside one).
+  static int32_t BattleResult() {
+    COrv7MissionControl* p = g_pMissionManager ? g_pMissionManager->GetMissionState()->GetMissionControl() : nullptr;
+    const auto* pBattle = dynamic_cast<const COrv7OnlineBattleControl*>(p);
+    return pBattle ? pBattle->GetBattleResult() : 0;
+  }
   void RecordStatistic(int32_t nKind) override {
     COrv7MissionEventServices::RecordStatistic(nKind);
     COrv7StatsManager& stats = COrv7StatsManager::GetInstance();
@@ -77,6 +85,11 @@ public:
       case kStatRespawn: stats.OnRespawn(); break;
       case kStatObjectiveStart: stats.OnObjectiveStart(); break;
       case kStatDfmEnd: stats.OnDfmEnd(); break;
+      // The host's decided battle: its result record is made and goes to the members.
+      case kStatBattleCategory: stats.OnBattleResult(BattleResult()); break;
+      case kStatBattleEnd:
+        stats.OnBattleEnd(COrv7MissionOnlineEvent::GetResultCategory(BattleResult()));
+        break;
       default: break;
     }
   }
