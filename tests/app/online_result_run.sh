@@ -6,8 +6,8 @@
 # points), then the time limit ends the battle by the rule (result 17 on the host; each machine's
 # own final code, 16 or 17, on the client, which takes the host's result). Neither reaches the
 # network error; the host's result record gives both the same result rows and their rewards; both
-# go on to the online result and show its screen over the room's hangar; all
-# three processes exit 0.
+# go on to the online result, show its screen over the room's hangar and go back to the room;
+# all three processes exit 0.
 #   online_result_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -29,12 +29,12 @@ run() {  # name, user id, UI script, pad script
   exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
     ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
-(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
 (run client 0x0110000100000002 \
-  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started") &
+  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu") &
 client=$!
 wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the client finds the lobby and joins it as member 1" 0 $?
@@ -85,6 +85,24 @@ for who in host client; do
   wait_line "$work/$who.log" 'COrv7UIManager: movie 4300 loaded' "$pid"
   check "the $who shows the result screen" 0 $?
 done
+# From the result screen both go back to the room (the room action twice: the result screen's,
+# then the room menu's): the host's room screen (movie 4100) with itself in the lobby again
+# (state 1), the member's room screen (movie 2180), where it sees the host in the lobby.
+after() {  # log, pattern: the first line after the result screen that matches
+  sed -n '/ result shown$/,$p' "$1" | grep -acE "$2"
+}
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m room menu$" "$pid"
+  check "the $n leaves the result screen for the room menu" 0 $?
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m member 0 state 1$" "$pid"
+  check "the $n sees the host back in the lobby" 0 $?
+done
+wait_line "$work/client.log" 'COrv7UIManager: movie 2180 loaded' "$client"
+check "the client is back on the room screen" 1 "$(after "$work/client.log" 'COrv7UIManager: movie 2180 loaded' | awk '{print ($1 > 0)}')"
+wait_line "$work/host.log" 'COrv7UIManager: movie 4100 loaded' "$host"
+check "the host is back on its room screen" 1 "$(after "$work/host.log" 'COrv7UIManager: movie 4100 loaded' | awk '{print ($1 > 0)}')"
 errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither meets a content-load error nor leaves for the menu" 0 "$errors"
 stop "the client" "$client"

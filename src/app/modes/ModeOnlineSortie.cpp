@@ -860,6 +860,7 @@ int32_t COrv7ModeOnlineSortie::StateResultScreen(int32_t nEvent) {
     ui.LoadMovie(ui.GetMovieId(11), 0, nullptr, 1);
     TakeMenuResult(kLeaveKind, 0);
     TakeMenuResult(kRoomActionKind, 0);
+    lobbyevents::Line("result shown");
   } else if (nEvent == kFsmTick) {
     if (Checks(false)) return 0;
     const auto networkTest = [&] {
@@ -891,6 +892,7 @@ int32_t COrv7ModeOnlineSortie::StateResultScreen(int32_t nEvent) {
 int32_t COrv7ModeOnlineSortie::StateRoomMenu(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     TakeMenuResult(kRoomActionKind, 0);
+    lobbyevents::Line("room menu");
   } else if (nEvent == kFsmTick) {
     const int32_t nLeave = TakeMenuResult(kLeaveKind, -1);
     if (nLeave > 0) {
