@@ -3,16 +3,24 @@
 # the host makes a lobby with a one-minute time limit and a target of 200 points (100 for each
 # kill), the client joins, both start the battle. The host's missile shoots the client's aircraft
 # down: both see the kill and the host's 100 points (the host scores, the client takes its
-# points), then the time limit ends the battle by the rule (result 17 on the host; each machine's
-# own final code, 16 or 17, on the client, which takes the host's result). Neither reaches the
+# points), then the time limit ends the battle by the rule (result 17 on the host; the client takes
+# the host's result as its own final code, 17 for the lower half of the ranks). Neither reaches the
 # network error; the host's result record gives both the same result rows and their rewards; both
 # go on to the online result, show its screen over the room's hangar and go back to the room;
-# all three processes exit 0.
-#   online_result_run.sh <orv7> <p2phub> <data folder>
+# all three processes exit 0. With "score" the target is 100 and the time limit 5 minutes: the
+# kill itself ends the battle by the score (result 15 on the host, the lower half's 15 on the
+# client).
+#   online_result_run.sh <orv7> <p2phub> <data folder> [time|score]
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 hubexe=$2
 data=$3
+end=${4:-time}
+if [ "$end" = score ]; then
+  minutes=5 target=100 hostcode=15 clientcode=15 othercode=17 why='the target score'
+else
+  minutes=1 target=200 hostcode=17 clientcode=17 othercode=15 why='the time limit'
+fi
 work=$(mktemp -d /tmp/orv7-result-XXXXXX)
 hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -20,9 +28,9 @@ trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_K
 homes host client
 start_hub
 # The room's rules as the lobby screen sets them: lobby kind 0, rule kind 2 (battle royale),
-# mission 2 (the demo's online mission), time limit 1 minute, two members, the fixed points of a
-# kill (rule variant 2) and its target 200.
-rules='2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:1+2100!2109:203:2+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0+2100!2109:220:1+2100!2109:222:200'
+# mission 2 (the demo's online mission), the time limit in minutes, two members, the fixed points
+# of a kill (rule variant 2) and the target.
+rules="2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:$minutes+2100!2109:203:2+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0+2100!2109:220:1+2100!2109:222:$target"
 run() {  # name, user id, UI script, pad script
   local n=$1
   cd "$work/$n/data" || exit 1
@@ -49,18 +57,21 @@ for who in host:0 client:1; do
     check "the $n (member $m): $step" 0 $?
   done
 done
-# One kill is half the target: the room's minute runs out and the host's rule ends the battle by
-# its time (17); the client takes it and turns it into its own final code of a battle ended by
-# time (16 upper half, 17 lower half).
-wait_line "$work/host.log" '^event: frame [0-9]+ member 0 battle result 17$' "$host"
-check "the host's rule ends the battle by the time limit" 0 $?
-wait_line "$work/client.log" '^event: frame [0-9]+ member 1 battle result 1[67]$' "$client"
-check "the client takes the host's result" 0 $?
-# Only the rule decides: no score end before the time, and the client never decides by itself.
-early=$(grep -acE '^event: frame [0-9]+ member 0 battle result 15$' "$work/host.log")
-check "one kill does not reach the target" 0 "$early"
-order=$(grep -aE '^event: frame [0-9]+ member 1 (score slot 0 points 100|battle result)' "$work/client.log" | head -1 | grep -c score)
-check "on the client the points come before the result" 1 "$order"
+# Time: one kill is half the target, the room's minute runs out and the host's rule ends the
+# battle by its time (17); the client takes it and turns it into its own final code of a battle
+# ended by time: 17, the lower half, as its 0 points rank second of two (16 would be the upper).
+# Score: the kill's 100 points reach the target and the rule ends the battle by the score (15;
+# the client's lower-half code of a battle ended by score is 15 too, 14 the upper).
+wait_line "$work/host.log" "^event: frame [0-9]+ member 0 battle result $hostcode\$" "$host"
+check "the host's rule ends the battle by $why" 0 $?
+wait_line "$work/client.log" "^event: frame [0-9]+ member 1 battle result $clientcode\$" "$client"
+check "the client takes the host's result as its own lower-half code" 0 $?
+# Only the rule decides, once: no other end, and the client never decides by itself.
+other=$(grep -acE "^event: frame [0-9]+ member 0 battle result $othercode\$" "$work/host.log")
+check "the battle ends by $why alone" 0 "$other"
+order=$(grep -aE '^event: frame [0-9]+ member 1 (score slot 0 points 100|battle result)' "$work/client.log" |
+  awk '/ score /{s=$3} / battle result /{r=$3} END {print (s != "" && r != "" && s + 0 <= r + 0)}')
+check "on the client the points come no later than the result" 1 "$order"
 # The host's result record (each occupied slot's value and points) reaches the client: both write
 # the same rows, the host's 100 points for slot 0 among them, and each takes its reward from it.
 rows() { grep -aE '^event: frame [0-9]+ member [01] result slot ' "$1" | sed -E 's/^event: frame [0-9]+ member [01] //'; }
