@@ -15,6 +15,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjManager.h"
 #include "online/NetGame.h"
+#include "online/OnlineGameInfo.h"
 #include "online/netgame/StartSync.h"
 #include "save/SaveLoadManager.h"
 #include "ui/UICtrlGameMenu.h"
@@ -50,6 +51,20 @@ public:
     COrv7MissionServices::EndSync();
     COrv7NetGame::GetStartSync().Release();
   }
+  // The network game's phase: 1, the battle the sortie launched, is the phase of play and reports
+  // nothing; 2 (the battle decided) and 4 (the battle left: its host gone, the session lost) end
+  // the mission through its network-lost state, which moves the phase on to 6 or 4.
+  int32_t GetOnlinePhase() override {
+    const int32_t n = COrv7NetGame::GetState().nPhase;
+    return n == 1 ? 0 : n;
+  }
+  void SetOnlinePhase(int32_t nPhase) override {
+    COrv7MissionServices::SetOnlinePhase(nPhase);
+    COrv7NetGame::SetPhase(nPhase);
+  }
+  bool HasNetworkProblem() override { return GetOnlinePhase() != 0 || IsProfileChangePending(); }
+  // The room's time limit in minutes, as the online game information holds it.
+  int32_t GetOnlineTimeLimit() override { return COrv7OnlineGameInfo::GetInstance().m_anRoomSettings[4]; }
   bool IsPauseRequested() override {
     return (ORV::COrv7Input::GetInstance().m_uPause & ORV::COrv7Input::kPausePressed) != 0;
   }

@@ -48,7 +48,8 @@ SOrv7RewardWorld MakeRewardWorld() {
     const SOrv7OnlinePlayerRecord* p = Info().GetPlayer(n);
     return p && p->nTeam == 1 ? 1 : 0;
   };
-  w.pfnScoringOption = [] { return Info().m_anRoomSettings[52 / 4]; };
+  // The room block's setting at offset 52 (the copy begins at the block's offset 4).
+  w.pfnScoringOption = [] { return Info().m_anRoomSettings[(52 - 4) / 4]; };
   w.pfnMissionClock = [] { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; };
   w.pfnSendPointMessage = &COrv7RewardPackets::SendPointMessage;
   w.pfnSendResult = &COrv7RewardPackets::SendResult;

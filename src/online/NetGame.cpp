@@ -215,11 +215,17 @@ void COrv7NetGame::RunSessionStateMachine() {
           else
             UpdateClientCountdown();
         } else if (nHostState == 3 || nHostState == 6) {
-          if (CheckBattleContinues() != 1) {
+          // The host's battle decided (phase 2): the battle ends for every member (message 15).
+          if (s.bHost && s.nPhase == 2) {
+            LeaveBattle(true);
+          } else if (CheckBattleContinues() != 1) {
             if (s.nPhase == 1) LeaveBattle(s.bHost != 0);
           } else if (s.bHost) {
             UpdateJoinQueue();
           }
+        } else if (!s.bHost && nHostState == 0 && s.nPhase == 1) {
+          // The host gone from the launched battle: this member leaves it.
+          LeaveBattle(false);
         }
         if (s.nPhase == 6) {
           if (s.bHost) {
@@ -351,6 +357,16 @@ void COrv7NetGame::DispatchSessionEvents() {
             PushError(6);
         }
         break;
+      case 7:
+        // On a member, the host's own slot leaving is the host gone.
+        if (s.bHost || nMember != GetHostPlayerNo()) {
+          if (nMember >= 0 && nMember < kMembers) {
+            SetMemberGameState(nMember, 0);
+            Notice(3, nMember);
+          }
+          break;
+        }
+        [[fallthrough]];
       case 6:
         SetMemberGameState(GetHostPlayerNo(), 0);
         Notice(2, -1);
@@ -360,12 +376,6 @@ void COrv7NetGame::DispatchSessionEvents() {
             PushError(10);
           else if (!bEnding)
             PushError(11);
-        }
-        break;
-      case 7:
-        if (nMember >= 0 && nMember < kMembers) {
-          SetMemberGameState(nMember, 0);
-          Notice(3, nMember);
         }
         break;
       case 8: PushError(73); break;

@@ -124,6 +124,9 @@ void COrv7NetworkError::Update() {
     if (calls.pfnShowMessage != nullptr)
       calls.pfnShowMessage(m_pCurrent->nMessage, m_pCurrent->nCode == 3 || m_pCurrent->nCode == 4);
     MarkShown();
+    // The network game reports the error to the online modes, which leave for the network error
+    // mode by its action.
+    COrv7NetGame::ErrorReported() = 1;
     m_bShowingDialog = 1;
     m_bShow = 0;
   }

@@ -20,6 +20,7 @@
 #include "game/mission/RadioManager.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/replay/ReplayWorld.h"
@@ -30,6 +31,10 @@
 #include "net/KelvRoomParam.h"
 #include "online/MissionNetwork.h"
 #include "online/NetGame.h"
+#include "online/OnlineGameInfo.h"
+#include "save/BattleRoyalPoint.h"
+#include "save/StatsManager.h"
+#include "save/progression/ExpManager.h"
 #include "save/SaveProperty.h"
 #include "save/progression/SavePropertyStats.h"
 
@@ -51,6 +56,9 @@ void COrv7MissionLog::Reset() {
   m_lines.clear();
   m_nObjective = -1;
   m_nResult = 0;
+  m_nBattleResult = 0;
+  for (int32_t& n : m_anRoyalPoints) n = 0;
+  for (auto& a : m_anResultRows) a[0] = a[1] = 0;
   m_bGameOver = false;
   m_bDdPlaying = false;
   m_bEnded = false;
@@ -441,6 +449,40 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
                                                                      : "undecided";
       std::snprintf(line, sizeof(line), "event: frame %d mission %s\n", nFrame, psz);
       Write(line);
+    }
+    // An online versus battle: its result code once decided, and each player slot's battle-royal
+    // points and rank as they change.
+    if (const auto* pBattle = dynamic_cast<const COrv7OnlineBattleControl*>(pFlight)) {
+      if (pBattle->GetBattleResult() != m_nBattleResult) {
+        m_nBattleResult = pBattle->GetBattleResult();
+        std::snprintf(line, sizeof(line), "event: frame %d battle result %d\n", nFrame, m_nBattleResult);
+        Write(line);
+      }
+      // The battle's result record (the host's, made as it decided; a member's, as received):
+      // each occupied slot's battle value and points, once they are known.
+      if (const COrv7ExpManager* pExp = COrv7StatsManager::GetInstance().GetExpManager();
+          pExp && m_nBattleResult != 0) {
+        for (int32_t n = 0; n < COrv7BattleRoyalPoint::kPlayers; ++n) {
+          const SOrv7OnlinePlayerRecord* pPlayer = COrv7OnlineGameInfo::GetInstance().GetPlayer(n);
+          if (!pPlayer || pPlayer->nKind == 0) continue;
+          const int32_t anRow[2] = {pExp->GetWord(n, 18), pExp->GetWord(n, 33)};
+          if (anRow[0] == m_anResultRows[n][0] && anRow[1] == m_anResultRows[n][1]) continue;
+          m_anResultRows[n][0] = anRow[0];
+          m_anResultRows[n][1] = anRow[1];
+          std::snprintf(line, sizeof(line), "event: frame %d result slot %d value %d points %d\n", nFrame, n, anRow[0],
+                        anRow[1]);
+          Write(line);
+        }
+      }
+      if (pBattle->GetKind() == COrv7OnlineBattleControl::kKindBattleRoyale)
+        for (int32_t n = 0; n < COrv7BattleRoyalPoint::kPlayers; ++n) {
+          const int32_t nPoints = COrv7BattleRoyalPoint::GetPoint(n);
+          if (nPoints == m_anRoyalPoints[n]) continue;
+          m_anRoyalPoints[n] = nPoints;
+          std::snprintf(line, sizeof(line), "event: frame %d score slot %d points %d rank %d\n", nFrame, n, nPoints,
+                        COrv7BattleRoyalPoint::GetRank(n));
+          Write(line);
+        }
     }
     // The failed director has run its sequence: the mission state machine goes to its game over.
     const bool bGameOver = (pFlight->m_uPhaseFlags & COrv7MissionControl::kMissionFailed) != 0;

@@ -11,6 +11,10 @@
 // time ("sample:" lines: the player's second-locator stream, the others' object samples). Online,
 // each state of the join-in-progress control ("join host state S member M" on the host, "join
 // client state S" on a member) and, as the host's join ends, the join records it sent by type.
+// In an online versus battle, its result code once decided ("battle result C") and, in battle
+// royale, each player slot's points and rank as they change ("score slot S points P rank R");
+// the battle's result record's rows, each occupied slot's value and points ("result slot S value V
+// points P").
 #pragma once
 #include <cstdint>
 #include <string>
@@ -49,6 +53,9 @@ private:
   // The values of the objectives' flags (those outside the mission-wide group) after the last step.
   std::vector<int32_t> m_flagValues;
   int32_t m_nResult = 0;
+  int32_t m_nBattleResult = 0;    // the online battle's result code at the last step
+  int32_t m_anRoyalPoints[16] = {};  // each slot's battle-royal points at the last step
+  int32_t m_anResultRows[16][2] = {};  // each slot's result value and points at the last step
   bool m_bGameOver = false;
   bool m_bDdPlaying = false;
   bool m_bEnded = false;

@@ -427,6 +427,9 @@ int32_t COrv7ModeOnlineSortie::StateAircraftSetup(int32_t nEvent) {
       const ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
       play.nMissionId = info.FindMissionInGroup(Word(p, 0), Word(p, 2));
       play.nMapNumber = play.nMissionId != 0 ? info.GetMapId(play.nMissionId) : 0;
+      // The online play's record names the room's mission too (the battle's rewards and result
+      // record are those of its mission).
+      COrv7Property::GetInstance().GetPlayRecord().m_nMissionId = play.nMissionId;
       play.nLevel = Word(p, 0) == 3 ? 2 : 1;
       if (const SOrv7UserBlock* b = GetUserBlock(COrv7NetGame::GetOwnPlayerNo())) {
         COrv7SavePropertySelectAircraft& select = play.aSelect[0];
@@ -857,6 +860,7 @@ int32_t COrv7ModeOnlineSortie::StateResultScreen(int32_t nEvent) {
     ui.LoadMovie(ui.GetMovieId(11), 0, nullptr, 1);
     TakeMenuResult(kLeaveKind, 0);
     TakeMenuResult(kRoomActionKind, 0);
+    lobbyevents::Line("result shown");
   } else if (nEvent == kFsmTick) {
     if (Checks(false)) return 0;
     const auto networkTest = [&] {
@@ -888,6 +892,7 @@ int32_t COrv7ModeOnlineSortie::StateResultScreen(int32_t nEvent) {
 int32_t COrv7ModeOnlineSortie::StateRoomMenu(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     TakeMenuResult(kRoomActionKind, 0);
+    lobbyevents::Line("room menu");
   } else if (nEvent == kFsmTick) {
     const int32_t nLeave = TakeMenuResult(kLeaveKind, -1);
     if (nLeave > 0) {

@@ -7,6 +7,7 @@
 #include "file/param/MissionData.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
+#include "game/mission/MissionServices.h"
 #include "game/mission/MissionWorld.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
@@ -309,6 +310,11 @@ bool COrv7FlightMissionControl::BeginFlightPhase() {
   if (!((uFlags & kRecKeepTimeLimit) && !(limit.uFlags & MissionTimer::kCountUp))) {
     float fLimit = Read<float>(m_pFlight, kFlightTimeLimit);
     if (!std::isfinite(fLimit)) fLimit = 0.0f;
+    // A versus battle runs for the room's time limit.
+    if (!COrv7PlayMode::IsMissionRules()) {
+      const int32_t nMinutes = COrv7MissionServices::Get().GetOnlineTimeLimit();
+      if (nMinutes > 0) fLimit = static_cast<float>(nMinutes) * 60.0f;
+    }
     limit.StartCountdown(fLimit);
   }
   if (COrv7PlayRecord::GetDifficulty() == kDifficultyNoLimit) limit.Stop();

@@ -103,6 +103,8 @@ public:
   virtual void FinishOnlineStart() { Count(kOnlineStartFinished); }
   virtual float GetHostElapsedPlayTime() { return 0.0f; }
   virtual int32_t GetOnlineGameRule() { return 0; }
+  // The room's time limit of a versus battle in minutes (0 none: the phase's own limit holds).
+  virtual int32_t GetOnlineTimeLimit() { return 0; }
   virtual void SendOnlineEvent(int32_t nEvent, int32_t /*nArg*/) {
     Count(kOnlineEvent);
     m_nLastOnlineEvent = nEvent;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjComponents.h"
@@ -75,6 +76,31 @@ void COrv7Obj_Forecast::SetOwner(COrv7ObjBase* pOwner) {
   m_afAttitude[2] = std::atan2(m.row[0].y, m.row[1].y);
   m_fBlendTime = GetBlendTime();
   m_vTarget = m_vPosition;
+  std::copy(m_afAttitude, m_afAttitude + 3, m_afTargetAttitude);
+}
+
+void COrv7Obj_Forecast::ForceState(const Vector4& vPosition, const zylib::Matrix34& m) {
+  if (!Finite3(vPosition)) return;
+  m_vPosition = Vector4{vPosition.x, vPosition.y, vPosition.z, 1.0f};
+  m_afAttitude[0] = -std::asin(std::clamp(m.row[2].y, -1.0f, 1.0f));
+  m_afAttitude[1] = std::atan2(m.row[2].x, m.row[2].z);
+  m_afAttitude[2] = std::atan2(m.row[0].y, m.row[1].y);
+  if (!Finite(m_afAttitude, 3)) m_afAttitude[0] = m_afAttitude[1] = m_afAttitude[2] = 0.0f;
+  m_vTarget = m_vPosition;
+  const int32_t c = m_pOwner ? m_pOwner->GetCategory() : 0;
+  if (c == 4) {
+    const Vector4 vForward = Normalised(Vector4{m.row[2].x, m.row[2].y, m.row[2].z, 0.0f});
+    if (Length(vForward) > 0.0f) m_vDirection = m_vSampleDirection = vForward;
+    m_fSpeed = m_fSampleSpeed = 166.66667f;
+    m_vTarget = AddScaled(m_vPosition, m_vDirection, m_fSpeed);
+  } else if (c == 5) {
+    m_fSpeed = m_fSampleSpeed = 0.0f;
+    float fLimit = 10000.0f;
+    if (const COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent())
+      if (p->m_fAltitudeLimit < COrv7FlightMissionControl::kNoAltitudeLimit) fLimit = p->m_fAltitudeLimit;
+    m_vPosition.y = std::min(m_vPosition.y, fLimit);
+    m_vTarget = m_vPosition;
+  }
   std::copy(m_afAttitude, m_afAttitude + 3, m_afTargetAttitude);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/math/Matrix.h"
 #include "core/math/Vector.h"
 
 namespace ORV {
@@ -48,6 +49,10 @@ public:
 
   void Setup(COrv7ObjBase* pOwner);
   void SetOwner(COrv7ObjBase* pOwner);
+  // A unit coming into play: the current state and the target take the position and the attitude
+  // (an aircraft flies on along its forward row at its start speed, a ground unit stands under
+  // the mission's height limit).
+  void ForceState(const zylib::Vector4& vPosition, const zylib::Matrix34& attitude);
   // Takes the packet when nSender controls the object (another player's aircraft: its member;
   // any other mirror: the session host) and its fields are sane.
   bool Accept(const SForecastPacket& packet, int32_t nSender);

@@ -73,7 +73,10 @@ bool COrv7ObjOnlineAircraft::Destroy(uint32_t uCause, float fEffectScale) {
 void COrv7ObjOnlineAircraft::Activate() {
   const bool bWasActive = HasState(kActivated);
   COrv7ObjAircraft::Activate();
-  if (!bWasActive && HasState(kActivated)) m_forecast.SetOwner(this);
+  if (!bWasActive && HasState(kActivated)) {
+    m_forecast.SetOwner(this);
+    m_forecast.ForceState(GetPosition(), m_current.GetMatrix());
+  }
 }
 
 void COrv7ObjOnlineAircraft::UpdateLogic(float dt, int32_t nWord) {

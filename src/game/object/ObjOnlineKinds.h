@@ -107,7 +107,10 @@ public:
   void Activate() override {
     const bool bWasActive = HasState(kActivated);
     COrv7ObjHeli::Activate();
-    if (!bWasActive && HasState(kActivated)) m_forecast.SetOwner(this);
+    if (!bWasActive && HasState(kActivated)) {
+      m_forecast.SetOwner(this);
+      m_forecast.ForceState(GetPosition(), m_current.GetMatrix());
+    }
   }
   void OnDetected(int32_t /*a*/, int32_t /*b*/) override { m_stealth.MarkDetected(); }
   bool IsOnlineMirror() const override { return true; }
@@ -137,7 +140,10 @@ public:
   void Activate() override {
     const bool bWasActive = HasState(kActivated);
     COrv7ObjGround::Activate();
-    if (!bWasActive && HasState(kActivated)) m_forecast.SetOwner(this);
+    if (!bWasActive && HasState(kActivated)) {
+      m_forecast.SetOwner(this);
+      m_forecast.ForceState(GetPosition(), m_current.GetMatrix());
+    }
   }
   bool IsOnlineMirror() const override { return true; }
   void* GetOnlineForecast() override { return &m_forecast; }

@@ -15,8 +15,9 @@ namespace {
 
 COrv7ObjBattleWorld g_world;
 
-// The room block's battle-royale target score (byte 56).
-constexpr int32_t kTargetScoreSetting = 14;
+// The battle-royale target value: the room block's setting at offset 56 (the copy begins at the
+// block's offset 4).
+constexpr int32_t kTargetScoreSetting = (56 - 4) / 4;
 constexpr int32_t kMemberSlots = 16;
 
 COrv7ObjManager* Objects() { return CurrentObjManager(); }

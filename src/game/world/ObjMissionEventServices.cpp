@@ -18,6 +18,8 @@
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/OnlineBattleControl.h"
 #include "game/mission/MissionScore.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
@@ -35,6 +37,7 @@
 #include "online/MissionNetwork.h"
 #include "online/RespawnControl.h"
 #include "online/MissionOnline.h"
+#include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "save/StatsManager.h"
 #include "ui/MessageWindow.h"
@@ -63,6 +66,12 @@ public:
     if (COrv7Unit* pUnit = pObj ? COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId) : nullptr)
       pUnit->UpdateDamagePercent();
   }
+  // The running online battle's result code (0 undecided or outside one).
+  static int32_t BattleResult() {
+    COrv7MissionControl* p = g_pMissionManager ? g_pMissionManager->GetMissionState()->GetMissionControl() : nullptr;
+    const auto* pBattle = dynamic_cast<const COrv7OnlineBattleControl*>(p);
+    return pBattle ? pBattle->GetBattleResult() : 0;
+  }
   void RecordStatistic(int32_t nKind) override {
     COrv7MissionEventServices::RecordStatistic(nKind);
     COrv7StatsManager& stats = COrv7StatsManager::GetInstance();
@@ -77,6 +86,11 @@ public:
       case kStatRespawn: stats.OnRespawn(); break;
       case kStatObjectiveStart: stats.OnObjectiveStart(); break;
       case kStatDfmEnd: stats.OnDfmEnd(); break;
+      // The host's decided battle: its result record is made and goes to the members.
+      case kStatBattleCategory: stats.OnBattleResult(BattleResult()); break;
+      case kStatBattleEnd:
+        stats.OnBattleEnd(COrv7MissionOnlineEvent::GetResultCategory(BattleResult()));
+        break;
       default: break;
     }
   }
@@ -197,8 +211,17 @@ public:
     o->SetNextPosition({pPosition[0], pPosition[1], pPosition[2], 1.0f});
     o->m_current = o->m_next;
   }
-  // This machine's member number and the session's host.
-  int32_t GetOwnPlayerNo() override { return COrv7MissionOnline::GetLocalMember(); }
+  // The battle's end reaches the network game's phase (the mission state ends the mission on it).
+  void SetOnlinePlayPhase(int32_t nPhase) override {
+    COrv7MissionEventServices::SetOnlinePlayPhase(nPhase);
+    COrv7NetGame::SetPhase(nPhase);
+  }
+  // This machine's member number (the session's, while the mission's channel runs over it) and
+  // the session's host.
+  int32_t GetOwnPlayerNo() override {
+    if (const COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive()) return p->Session().GetOwnPlayerNo();
+    return COrv7MissionOnline::GetLocalMember();
+  }
   int32_t GetHostMember() override { return COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember; }
   COrv7ObjBase* FindObjectByName(const char* pszName) override {
     return Objects() && pszName ? Objects()->FindObjByName(pszName) : nullptr;

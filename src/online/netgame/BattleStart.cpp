@@ -6,6 +6,7 @@
 #include "online/MissionNetwork.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
+#include "online/mission/JumpInControl.h"
 #include "online/OnlineGameInfo.h"
 #include "online/netgame/MemberParams.h"
 
@@ -463,7 +464,10 @@ void COrv7NetGame::LeaveBattle(bool bAsHost) {
     s.nSessionState = 6;
   }
   if (s.nPhase == 0 || s.nPhase == 1) s.nPhase = 4;
-  if (nOwnState != 2)
+  // Leaving a battle one was playing is told (error 77); a battle its rule has decided ends
+  // without that notice.
+  const bool bDecided = ORV::OnlineGame::GetJumpInWorld().GetBattleResult() != 0;
+  if (nOwnState != 2 && !bDecided)
     if (COrv7NetworkError* p = COrv7NetworkError::GetInstance()) p->Push(77);
 }
 

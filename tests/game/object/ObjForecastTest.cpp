@@ -98,6 +98,33 @@ TEST_F(ForecastTest, ZeroVelocityAtAttachFliesAlongZ) {
   EXPECT_EQ(f.m_vDirection.z, 1.0f);
 }
 
+TEST_F(ForecastTest, ComingIntoPlayFliesAlongTheSeatsHeading) {
+  Mirror obj(4, true);
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  f.SetOwner(&obj);
+  // A seat heading south (a half turn about y): the forward row is (0, 0, -1).
+  zylib::Matrix34 m{};
+  m.row[0] = {-1.0f, 0.0f, 0.0f, 0.0f};
+  m.row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+  m.row[2] = {0.0f, 0.0f, -1.0f, 0.0f};
+  f.ForceState(zylib::Vector4{10.0f, 3000.0f, 3000.0f, 1.0f}, m);
+  EXPECT_FLOAT_EQ(f.m_fSpeed, 166.66667f);
+  EXPECT_FLOAT_EQ(f.m_vDirection.z, -1.0f);
+  EXPECT_FLOAT_EQ(f.m_vTarget.z, 3000.0f - 166.66667f);
+  EXPECT_FLOAT_EQ(f.m_vTarget.x, 10.0f);
+  EXPECT_NEAR(std::fabs(f.m_afAttitude[1]), 3.14159265f, 1e-5f);
+  // A ground unit stands where it comes into play.
+  Mirror ground(5, false);
+  COrv7Obj_Forecast g;
+  g.Setup(&ground);
+  g.SetOwner(&ground);
+  g.ForceState(zylib::Vector4{0.0f, 20000.0f, 5.0f, 1.0f}, m);
+  EXPECT_EQ(g.m_fSpeed, 0.0f);
+  EXPECT_FLOAT_EQ(g.m_vPosition.y, 10000.0f);
+  EXPECT_FLOAT_EQ(g.m_vTarget.z, 5.0f);
+}
+
 TEST_F(ForecastTest, TargetNeverBeyondTheCorrectionDistance) {
   for (float fFar : {4000.0f, 4861.0f, 6000.0f, 50000.0f}) {
     Mirror obj(4, true);

@@ -8,6 +8,7 @@
 #include "game/mission/event/EventPartHelpers.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventParts.h"
+#include "save/BattleRoyalPoint.h"
 
 using namespace orv_event;
 using ORV::COrv7ObjBase;
@@ -528,19 +529,11 @@ void COrv7MissionOnlineEvent::OnBattleEnd(int32_t nKind) {
   S& s = Services();
   int32_t nCategory = GetResultCategory(nKind);
   if (nCategory == 5 || nCategory == 6) {
-    SMissionMember own, m;
-    s.GetMember(OwnMember(), &own);
-    int32_t nOccupied = 0;
-    for (int32_t n = 0; n < kMembers; ++n)
-      if (s.GetMember(n, &m) && m.nState != 0) ++nOccupied;
-    const bool bLower = own.nPlacement > nOccupied / 2;
-    if (nCategory == 5) {
-      nKind = bLower ? 15 : 14;
-      s.ShowHudMessage(own.nPlacement == 1 ? 13u : 16u);
-    } else {
-      nKind = bLower ? 17 : 16;
-      s.ShowHudMessage(15);
-    }
+    // Battle royale: each machine's own final code by its rank among the occupied slots (the
+    // upper or the lower half).
+    nKind = COrv7BattleRoyalPoint::GetLocalResultCode(nCategory);
+    if (nCategory == 5) s.ShowHudMessage(COrv7BattleRoyalPoint::GetRank(OwnMember()) == 1 ? 13u : 16u);
+    else s.ShowHudMessage(15);
   }
   if (COrv7PlayMode::HasAuthority()) {
     s.RecordStatistic(S::kStatBattleCategory);

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Two headless orv7 processes fight a battle-royale battle to its result through the loopback hub:
+# the host makes a lobby with a one-minute time limit and a target of 200 points (100 for each
+# kill), the client joins, both start the battle. The host's missile shoots the client's aircraft
+# down: both see the kill and the host's 100 points (the host scores, the client takes its
+# points), then the time limit ends the battle by the rule (result 17 on the host; the client takes
+# the host's result as its own final code, 17 for the lower half of the ranks). Neither reaches the
+# network error; the host's result record gives both the same result rows and their rewards; both
+# go on to the online result, show its screen over the room's hangar and go back to the room;
+# all three processes exit 0. With "score" the target is 100 and the time limit 5 minutes: the
+# kill itself ends the battle by the score (result 15 on the host, the lower half's 15 on the
+# client).
+#   online_result_run.sh <orv7> <p2phub> <data folder> [time|score]
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+hubexe=$2
+data=$3
+end=${4:-time}
+if [ "$end" = score ]; then
+  minutes=5 target=100 hostcode=15 clientcode=15 othercode=17 why='the target score'
+else
+  minutes=1 target=200 hostcode=17 clientcode=17 othercode=15 why='the time limit'
+fi
+work=$(mktemp -d /tmp/orv7-result-XXXXXX)
+hub= host= client=
+trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+. "$(dirname "$0")/hub_run_lib.sh"
+homes host client
+start_hub
+# The room's rules as the lobby screen sets them: lobby kind 0, rule kind 2 (battle royale),
+# mission 2 (the demo's online mission), the time limit in minutes, two members, the fixed points
+# of a kill (rule variant 2) and the target.
+rules="2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:$minutes+2100!2109:203:2+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0+2100!2109:220:1+2100!2109:222:$target"
+run() {  # name, user id, UI script, pad script
+  local n=$1
+  cd "$work/$n/data" || exit 1
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
+}
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
+host=$!
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
+check "the host makes a lobby as member 0" 0 $?
+(run client 0x0110000100000002 \
+  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu") &
+client=$!
+wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
+check "the client finds the lobby and joins it as member 1" 0 $?
+# Both play the battle's mission and see the host's missile launched, the client's aircraft shot
+# down by the host's, and the host's points for the kill (slot 0, rank 1).
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  for step in 'battle started' 'fired type 6 class 1 by obj 0 at obj ' 'destroyed obj 1 aircraft unit 1 by obj 0$' \
+    'score slot 0 points 100 rank 1$'; do
+    wait_line "$work/$n.log" "^event: frame [0-9]+ member $m $step" "$pid"
+    check "the $n (member $m): $step" 0 $?
+  done
+done
+# Time: one kill is half the target, the room's minute runs out and the host's rule ends the
+# battle by its time (17); the client takes it and turns it into its own final code of a battle
+# ended by time: 17, the lower half, as its 0 points rank second of two (16 would be the upper).
+# Score: the kill's 100 points reach the target and the rule ends the battle by the score (15;
+# the client's lower-half code of a battle ended by score is 15 too, 14 the upper).
+wait_line "$work/host.log" "^event: frame [0-9]+ member 0 battle result $hostcode\$" "$host"
+check "the host's rule ends the battle by $why" 0 $?
+wait_line "$work/client.log" "^event: frame [0-9]+ member 1 battle result $clientcode\$" "$client"
+check "the client takes the host's result as its own lower-half code" 0 $?
+# Only the rule decides, once: no other end, and the client never decides by itself.
+other=$(grep -acE "^event: frame [0-9]+ member 0 battle result $othercode\$" "$work/host.log")
+check "the battle ends by $why alone" 0 "$other"
+order=$(grep -aE '^event: frame [0-9]+ member 1 (score slot 0 points 100|battle result)' "$work/client.log" |
+  awk '/ score /{s=$3} / battle result /{r=$3} END {print (s != "" && r != "" && s + 0 <= r + 0)}')
+check "on the client the points come no later than the result" 1 "$order"
+# The host's result record (each occupied slot's value and points) reaches the client: both write
+# the same rows, the host's 100 points for slot 0 among them, and each takes its reward from it.
+rows() { grep -aE '^event: frame [0-9]+ member [01] result slot ' "$1" | sed -E 's/^event: frame [0-9]+ member [01] //'; }
+for who in host client; do
+  pid=$host; [ "$who" = client ] && pid=$client
+  wait_line "$work/$who.log" '^event: frame [0-9]+ member [01] result slot 1 ' "$pid"
+  check "the $who has the battle's result rows" 0 $?
+done
+check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
+check "the rows hold the host's points" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 100$')"
+for who in host client; do
+  got=$(sed -n '/ result slot /,$p' "$work/$who.log" | grep -aE '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' | head -1 | grep -c .)
+  check "the $who's reward comes from the result" 1 "$got"
+done
+# The battle over, both leave the mission for the online result (the host's rule ended the battle
+# for every member) and show the result screen (movie 4300) over the room's hangar, without a
+# content-load error.
+for who in host client; do
+  pid=$host; [ "$who" = client ] && pid=$client
+  wait_line "$work/$who.log" 'entered mode "OnlineResult"' "$pid"
+  check "the $who goes on to the online result" 0 $?
+  wait_line "$work/$who.log" 'COrv7UIManager: movie 4300 loaded' "$pid"
+  check "the $who shows the result screen" 0 $?
+done
+# From the result screen both go back to the room (the room action twice: the result screen's,
+# then the room menu's): the host's room screen (movie 4100) with itself in the lobby again
+# (state 1), the member's room screen (movie 2180), where it sees the host in the lobby.
+after() {  # log, pattern: the first line after the result screen that matches
+  sed -n '/ result shown$/,$p' "$1" | grep -acE "$2"
+}
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m room menu$" "$pid"
+  check "the $n leaves the result screen for the room menu" 0 $?
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m member 0 state 1$" "$pid"
+  check "the $n sees the host back in the lobby" 0 $?
+done
+wait_line "$work/client.log" 'COrv7UIManager: movie 2180 loaded' "$client"
+check "the client is back on the room screen" 1 "$(after "$work/client.log" 'COrv7UIManager: movie 2180 loaded' | awk '{print ($1 > 0)}')"
+wait_line "$work/host.log" 'COrv7UIManager: movie 4100 loaded' "$host"
+check "the host is back on its room screen" 1 "$(after "$work/host.log" 'COrv7UIManager: movie 4100 loaded' | awk '{print ($1 > 0)}')"
+errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither meets a content-load error nor leaves for the menu" 0 "$errors"
+stop "the client" "$client"
+client=
+stop "the host" "$host"
+host=
+stop_hub
+lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither process reaches the network error" 0 "$lacks"
+if [ "$fail" != 0 ]; then
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
+  cat "$work/hub.err"
+fi
+exit "$fail"
