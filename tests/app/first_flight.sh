@@ -131,11 +131,13 @@ else
   echo "FAILED: 1-second frames ($nslow lines, $bad out of bounds)"; lines "$work/slow.log" | head -40; fail=1
 fi
 
-# No frame limit: SIGINT ends the flight with exit 0.
+# No frame limit: SIGINT ends the flight with exit 0. The signal is sent once the flight is under
+# way, whenever that is (the wait only times the signal, whose handling is what is checked; a run
+# that never flies is ended by the test's time limit).
 ORV_XINPUT_SCRIPT="$shot" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$work/int.log" &
 pid=$!
-for _ in $(seq 3000); do
-  grep -qa '^flight: ' "$work/int.log" && break
+until grep -qa '^flight: ' "$work/int.log"; do
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 kill -INT "$pid"
