@@ -81,6 +81,38 @@ int g_nPaced = -1;  // -1: read ORV_D3D_UNPACED
 bool g_bReference = false;
 std::string g_frameDir = ".";
 std::set<uint32_t> g_frames;
+// "TEXT+N" entries of ORV_D3D_FRAMES: the N-th present after the first debugger-output line
+// holding TEXT is written. The flags live as long as the process (the window's watch list keeps
+// their addresses), so a reset only marks them unused.
+constexpr size_t kMaxLineFrames = 256;
+std::array<std::atomic<bool>, kMaxLineFrames> g_lineSeen{};
+struct SLineFrame {
+  std::string entry;  // as the setting gave it, for the log line
+  uint32_t nAfter = 1;
+  int64_t nBase = -1;  // presents before the line's first present; -1: not seen yet
+};
+std::vector<SLineFrame> g_lineFrames;  // entry i watches g_lineSeen[i]
+// ORV_D3D_REFERENCE_FROM "TEXT": the reference rasterizer clears and draws only from the first
+// present after that line on (the frames before it stay as the device left them); copies and
+// uploads always work. Unset: from the start.
+std::atomic<bool> g_bRasterLineSeen{true};
+bool g_bRasterOn = true;
+
+// Parses "TEXT+N" (N from 1, default 1); false for an empty text or a bad count.
+bool ParseLineFrame(const std::string& item, std::string* pText, uint32_t* pAfter) {
+  std::string text = item;
+  uint32_t nAfter = 1;
+  const size_t plus = item.rfind('+');
+  if (plus != std::string::npos && plus + 1 < item.size() &&
+      item.find_first_not_of("0123456789", plus + 1) == std::string::npos && item.size() - plus - 1 <= 8) {
+    nAfter = static_cast<uint32_t>(std::strtoul(item.c_str() + plus + 1, nullptr, 10));
+    text = item.substr(0, plus);
+  }
+  if (text.empty() || nAfter == 0) return false;
+  *pText = text;
+  *pAfter = nAfter;
+  return true;
+}
 
 bool Paced() {
   if (g_nPaced < 0) {
@@ -161,7 +193,8 @@ void ReadEnvLocked() {
   if (const char* p = std::getenv("ORV_D3D_REFERENCE"); p && std::strcmp(p, "1") == 0) g_bReference = true;
   if (const char* p = std::getenv("ORV_D3D_FRAMES_DIR"); p && *p) g_frameDir = p;
   if (const char* p = std::getenv("ORV_D3D_FRAMES"); p && *p) {
-    // Frame numbers (presents, from 1) separated by ',': each named frame is written.
+    // Frame numbers (presents, from 1) or "TEXT+N" (the N-th present after a line) separated
+    // by ',': each named frame is written.
     std::string all(p);
     size_t start = 0;
     while (start <= all.size() && g_frames.size() < 4096) {
@@ -170,10 +203,24 @@ void ReadEnvLocked() {
       char* pEnd = nullptr;
       const std::string item = all.substr(start, end - start);
       const unsigned long v = std::strtoul(item.c_str(), &pEnd, 10);
-      if (!item.empty() && pEnd && *pEnd == 0 && v > 0 && v < 100000000ul) g_frames.insert(static_cast<uint32_t>(v));
+      std::string text;
+      uint32_t nAfter = 1;
+      if (!item.empty() && pEnd && *pEnd == 0) {
+        if (v > 0 && v < 100000000ul) g_frames.insert(static_cast<uint32_t>(v));
+      } else if (g_lineFrames.size() < kMaxLineFrames && ParseLineFrame(item, &text, &nAfter)) {
+        const size_t i = g_lineFrames.size();
+        g_lineSeen[i] = false;
+        g_lineFrames.push_back(SLineFrame{item, nAfter, -1});
+        win32detail::WatchLine(text.c_str(), &g_lineSeen[i]);
+      }
       start = end + 1;
     }
-    if (!g_frames.empty()) g_bReference = true;
+    if (!g_frames.empty() || !g_lineFrames.empty()) g_bReference = true;
+  }
+  if (const char* p = std::getenv("ORV_D3D_REFERENCE_FROM"); p && *p) {
+    g_bRasterLineSeen = false;
+    g_bRasterOn = false;
+    win32detail::WatchLine(p, &g_bRasterLineSeen);
   }
   if (const char* p = std::getenv("ORV_D3D_REFERENCE_THREADS")) {
     const unsigned long v = std::strtoul(p, nullptr, 10);
@@ -639,9 +686,22 @@ public:
         const double cpuMs = static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) * 1e-6;
         const double frameMs = cpuMs - m_lastPresentCpuMs;
         m_lastPresentCpuMs = cpuMs;
-        if (g_bReference && g_frames.count(n)) {
+        bool bWrite = g_frames.count(n) != 0;
+        for (size_t i = 0; i < g_lineFrames.size(); ++i) {
+          SLineFrame& f = g_lineFrames[i];
+          if (f.nBase < 0 && g_lineSeen[i].load()) f.nBase = n - 1;
+          if (f.nBase >= 0 && static_cast<int64_t>(n) - f.nBase == f.nAfter) {
+            bWrite = true;
+            std::fprintf(stderr, "[d3d9] frame %u written for \"%s\"\n", n, f.entry.c_str());
+          }
+        }
+        if (g_bReference && bWrite) {
           if (n > 1) std::fprintf(stderr, "[d3d9] frame %u cost %.1f ms of CPU\n", n, frameMs);
           WriteFrame(n);
+        }
+        if (!g_bRasterOn && g_bRasterLineSeen.load()) {
+          g_bRasterOn = true;
+          std::fprintf(stderr, "[d3d9] reference rasterizer draws from frame %u\n", n + 1);
         }
         if (g_nLoseBase < 0 && g_bLoseLineSeen.load()) g_nLoseBase = n - 1;
         if (g_nLoseAtPresent >= 0 && g_nLoseBase >= 0 && static_cast<int64_t>(n) - g_nLoseBase >= g_nLoseAtPresent) {
@@ -743,7 +803,7 @@ public:
     if (dwCount && !pRects) return D3DERR_INVALIDCALL;
     Log("Clear flags=%u color=0x%08X z=%g stencil=%u", dwFlags, color, static_cast<double>(z), dwStencil);
     Guard lock(g_lock);
-    if (g_bReference) {
+    if (g_bReference && g_bRasterOn) {
       SView v;
       MakeView(&v);
       refdev::Clear(v.st, dwCount, pRects, dwFlags, color, z, dwStencil);
@@ -1128,7 +1188,7 @@ public:
     Guard lock(g_lock);
     if (!m_bInScene) return D3DERR_INVALIDCALL;
     Log("DrawPrimitive %u %u %u", static_cast<uint32_t>(eType), uStartVertex, uCount);
-    if (!g_bReference) return D3D_OK;
+    if (!g_bReference || !g_bRasterOn) return D3D_OK;
     SView v;
     MakeView(&v);
     refdev::DrawCall call;
@@ -1142,7 +1202,7 @@ public:
     Guard lock(g_lock);
     if (!m_bInScene || !m_pIndices) return D3DERR_INVALIDCALL;
     Log("DrawIndexedPrimitive %u %d %u %u %u %u", static_cast<uint32_t>(eType), nBase, uMin, uNum, uStart, uCount);
-    if (!g_bReference) return D3D_OK;
+    if (!g_bReference || !g_bRasterOn) return D3D_OK;
     SView v;
     MakeView(&v);
     auto* pIb = static_cast<CIndexBuffer*>(m_pIndices);
@@ -1159,7 +1219,7 @@ public:
     Guard lock(g_lock);
     if (!m_bInScene || !pVertices) return D3DERR_INVALIDCALL;
     Log("DrawPrimitiveUP %u %u %u", static_cast<uint32_t>(eType), uCount, uStride);
-    if (!g_bReference) return D3D_OK;
+    if (!g_bReference || !g_bRasterOn) return D3D_OK;
     SView v;
     MakeView(&v);
     // The caller's vertices are stream 0, as many as the primitives use.
@@ -1175,7 +1235,7 @@ public:
     if (!m_bInScene || !pVertices || !pIndices || (eFormat != D3DFMT_INDEX16 && eFormat != D3DFMT_INDEX32))
       return D3DERR_INVALIDCALL;
     Log("DrawIndexedPrimitiveUP %u %u %u %u %u", static_cast<uint32_t>(eType), uMin, uNum, uCount, uStride);
-    if (!g_bReference) return D3D_OK;
+    if (!g_bReference || !g_bRasterOn) return D3D_OK;
     SView v;
     MakeView(&v);
     // Vertices 0 .. uMin + uNum - 1 of the caller's memory; indices as many as the primitives use.
@@ -1489,6 +1549,9 @@ void Reset() {
   g_bReference = false;
   g_frameDir = ".";
   g_frames.clear();
+  g_lineFrames.clear();
+  g_bRasterLineSeen = true;
+  g_bRasterOn = true;
 }
 void SetReference(bool bOn) {
   Guard lock(g_lock);

@@ -10,8 +10,10 @@
 //   ORV_D3D_UNPACED 1: a synchronised Present returns at once instead of waiting for the next
 //     refresh. Reset turns pacing off;
 //   ORV_D3D_REFERENCE 1: the reference rasterizer draws; ORV_D3D_FRAMES "N,N,..." (turns it on
-//     too) names the frames whose back buffer Present writes as ORV_D3D_FRAMES_DIR/frame_NNNNN.png;
-//     ORV_D3D_REFERENCE_THREADS its worker threads (0: one per core).
+//     too) names the frames whose back buffer Present writes as ORV_D3D_FRAMES_DIR/frame_NNNNN.png,
+//     by present number or as "TEXT+N", the N-th present after the first line of debugger output
+//     holding TEXT; ORV_D3D_REFERENCE_FROM "TEXT": it clears and draws only from the present after
+//     such a line on; ORV_D3D_REFERENCE_THREADS its worker threads (0: one per core).
 #pragma once
 #include <array>
 #include <string>

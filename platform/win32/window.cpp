@@ -73,10 +73,15 @@ struct LineHold {
   uint32_t nFrame = 0;  // 0: until the window is closed
 };
 std::vector<LineHold> g_holds;
-std::vector<std::string> g_closeAt;  // lines to see in order
-uint32_t g_nCloseAtDelay = 1;        // frames after the last of them
-size_t g_nCloseAtSeen = 0;
-uint32_t g_nCloseAtFrame = 0;        // frames pumped when the last was seen
+// ORV_SIM_CLOSE_AT: sequences of lines, separated by '|'; whichever is seen whole first closes.
+struct SCloseAt {
+  std::vector<std::string> texts;  // lines to see in order
+  uint32_t nDelay = 1;             // frames after the last of them
+  size_t nSeen = 0;
+  uint32_t nFrame = 0;  // frames pumped when the last was seen
+  bool Done() const { return !texts.empty() && nSeen == texts.size(); }
+};
+std::vector<SCloseAt> g_closeAt;
 bool g_bSyncRead = false;
 std::vector<std::pair<std::string, std::atomic<bool>*>> g_watches;
 std::condition_variable_any g_pumped;  // a frame pumped or the close posted, for held lines
@@ -113,23 +118,29 @@ void ParseHolds(const char* pszSetting) {
 // "TEXT;TEXT...[+N]" into the close lines and the delay.
 void ParseCloseAt(const char* pszSetting) {
   g_closeAt.clear();
-  g_nCloseAtDelay = 1;
-  g_nCloseAtSeen = 0;
-  g_nCloseAtFrame = 0;
-  std::string setting = pszSetting ? pszSetting : "";
-  const size_t plus = setting.rfind('+');
-  if (plus != std::string::npos && plus + 1 < setting.size() &&
-      setting.find_first_not_of("0123456789", plus + 1) == std::string::npos) {
-    const uint32_t n = static_cast<uint32_t>(std::strtoul(setting.c_str() + plus + 1, nullptr, 10));
-    g_nCloseAtDelay = n > 0 ? n : 1;
-    setting.resize(plus);
-  }
-  size_t i = 0;
-  while (i <= setting.size()) {
-    size_t j = setting.find(';', i);
-    if (j == std::string::npos) j = setting.size();
-    if (j > i) g_closeAt.push_back(setting.substr(i, j - i));
-    i = j + 1;
+  const std::string all = pszSetting ? pszSetting : "";
+  size_t from = 0;
+  while (from <= all.size() && !all.empty()) {
+    size_t to = all.find('|', from);
+    if (to == std::string::npos) to = all.size();
+    std::string setting = all.substr(from, to - from);
+    from = to + 1;
+    SCloseAt c;
+    const size_t plus = setting.rfind('+');
+    if (plus != std::string::npos && plus + 1 < setting.size() &&
+        setting.find_first_not_of("0123456789", plus + 1) == std::string::npos) {
+      const uint32_t n = static_cast<uint32_t>(std::strtoul(setting.c_str() + plus + 1, nullptr, 10));
+      c.nDelay = n > 0 ? n : 1;
+      setting.resize(plus);
+    }
+    size_t i = 0;
+    while (i <= setting.size()) {
+      size_t j = setting.find(';', i);
+      if (j == std::string::npos) j = setting.size();
+      if (j > i) c.texts.push_back(setting.substr(i, j - i));
+      i = j + 1;
+    }
+    if (!c.texts.empty()) g_closeAt.push_back(std::move(c));
   }
 }
 
@@ -189,10 +200,13 @@ void CheckClose(Queue& q) {
     win32detail::Report("signal %d: closing the window (WM_CLOSE)", nSignal);
   } else if (g_nCloseAfter != 0 && q.nPumped >= g_nCloseAfter) {
     win32detail::Report("%u frames pumped: closing the window (WM_CLOSE)", q.nPumped);
-  } else if (!g_closeAt.empty() && g_nCloseAtSeen == g_closeAt.size() &&
-             q.nPumped >= g_nCloseAtFrame + g_nCloseAtDelay) {
+  } else if (const SCloseAt* c = [&q]() -> const SCloseAt* {
+               for (const SCloseAt& a : g_closeAt)
+                 if (a.Done() && q.nPumped >= a.nFrame + a.nDelay) return &a;
+               return nullptr;
+             }()) {
     win32detail::Report("%u frames pumped, %u after \"%s\": closing the window (WM_CLOSE)", q.nPumped,
-                        q.nPumped - g_nCloseAtFrame, g_closeAt.back().c_str());
+                        q.nPumped - c->nFrame, c->texts.back().c_str());
   } else {
     return;
   }
@@ -235,8 +249,10 @@ void OnDebugLine(const char* pszLine) {
   for (auto& w : g_watches)
     if (Holds(pszLine, w.first)) w.second->store(true);
   if (g_holds.empty() && g_closeAt.empty()) return;
-  if (g_nCloseAtSeen < g_closeAt.size() && Holds(pszLine, g_closeAt[g_nCloseAtSeen])) {
-    if (++g_nCloseAtSeen == g_closeAt.size()) g_nCloseAtFrame = g_nMostPumped.load(std::memory_order_relaxed);
+  for (SCloseAt& c : g_closeAt) {
+    if (c.nSeen < c.texts.size() && Holds(pszLine, c.texts[c.nSeen])) {
+      if (++c.nSeen == c.texts.size()) c.nFrame = g_nMostPumped.load(std::memory_order_relaxed);
+    }
   }
   Window* w = g_hFirstWindow ? Find(g_hFirstWindow) : nullptr;
   if (!w || w->owner == std::this_thread::get_id() || g_bClosePosted) return;
@@ -265,9 +281,6 @@ void ResetWindows() {
   g_watches.clear();
   g_holds.clear();
   g_closeAt.clear();
-  g_nCloseAtDelay = 1;
-  g_nCloseAtSeen = 0;
-  g_nCloseAtFrame = 0;
   g_bSyncRead = true;
   g_pumped.notify_all();
   g_classes.clear();

@@ -58,29 +58,14 @@ field() {  # log, time, word
   lines "$1" | awk -v t="$2" -v w="$3" '$5 == t { for (i = 1; i < NF; ++i) if ($i == w) { print $(i + 1); exit } }'
 }
 
-# fly <log> <until> <value> [settings...]: runs orv7 without a frame limit, with a window frame
-# mark every 100 frames, until its log shows the flight line of mission time <value> s (until
-# "time") or the mark of process frame <value> (until "frame"), or 300 s have passed; then ends
-# it with SIGINT and answers its exit code.
+# fly <log> time <seconds> [settings...]: runs orv7 without a frame limit, with a window frame
+# mark every 100 frames; its window closes the frame after the flight line of that many seconds
+# of mission time (ORV_SIM_CLOSE_AT, docs/headless.md), however many frames loading took; a run
+# that never flies that far is ended by the test's time limit. Answers its exit code.
 fly() {
-  local log=$1 until=$2 value=$3 _
+  local log=$1 value=$3
   shift 3
-  env "$@" ORV_SIM_FRAMES=0 ORV_SIM_FRAME_MARKS=100 "$orv7" >/dev/null 2>"$log" &
-  pid=$!
-  for _ in $(seq 3000); do
-    if [ "$until" = time ]; then
-      lines "$log" | awk -v t="$value" '$5 + 0 >= t { found = 1 } END { exit !found }' && break
-    else
-      grep -a '^\[win32\] frame [0-9]* pumped' "$log" | awk -v f="$value" '$3 + 0 >= f { found = 1 } END { exit !found }' && break
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
-  local rc=$?
-  pid=
-  return $rc
+  env ORV_SIM_CLOSE_AT=" t $value.00 s " "$@" ORV_SIM_FRAMES=0 ORV_SIM_FRAME_MARKS=100 "$orv7" >/dev/null 2>"$log"
 }
 fly "$work/a.log" time 62 ORV_XINPUT_SCRIPT="$shot"
 check "first run exits 0" 0 $?
@@ -146,11 +131,13 @@ else
   echo "FAILED: 1-second frames ($nslow lines, $bad out of bounds)"; lines "$work/slow.log" | head -40; fail=1
 fi
 
-# No frame limit: SIGINT ends the flight with exit 0.
+# No frame limit: SIGINT ends the flight with exit 0. The signal is sent once the flight is under
+# way, whenever that is (the wait only times the signal, whose handling is what is checked; a run
+# that never flies is ended by the test's time limit).
 ORV_XINPUT_SCRIPT="$shot" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$work/int.log" &
 pid=$!
-for _ in $(seq 3000); do
-  grep -qa '^flight: ' "$work/int.log" && break
+until grep -qa '^flight: ' "$work/int.log"; do
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 kill -INT "$pid"

@@ -6,10 +6,12 @@
 # the nose view (the right stick's click: its camera rolls with the aircraft), fires the missile at
 # mission frame 130 (B: after the level frame, which its trail towards the enemy would cover),
 # holds the stick right from mission frame 150 to 330 (a 30-degree bank) and pulls it back from
-# frame 360. Four frames are kept: the first written after
-# the flight line of 2 s (level), after the enemy's destruction (destroyed), after the flight line
-# of 5 s (rolled) and of 7 s (pitched up), with the call log (the enemy's projection); the run
-# ends on SIGINT once the last is written. The frames stay in <out folder> (level.png,
+# frame 360. Four frames are kept, each written by the device at a set present after its line of
+# the log: the first after the flight line of 2 s (level), the third after the enemy's destruction
+# (destroyed: the explosion the kill starts is drawn from the second on), the first after the
+# flight line of 5 s (rolled) and of 7 s (pitched up), with the call log (the enemy's projection). The
+# rasterizer draws from the mission's start on (the title and loading need no raster), and the
+# window closes 5 frames after the line of 7 s. The frames stay in <out folder> (level.png,
 # destroyed.png, rolled.png, pitched.png).
 #   frame_features.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> <out folder>
 set -u
@@ -24,35 +26,23 @@ build near "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 60 3020 700 0 0/; /
   ! grep -q '^weapon ' mission_tree.txt"
 mkdir -p "$work/frames"
 (cd "$work/near" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
-   ORV_D3D_FRAMES="$(seq -s, 100 10 6000)" ORV_D3D_FRAMES_DIR="$work/frames" ORV_SIM_FRAMES=0 \
+   ORV_D3D_FRAMES="flight: frame 120 +1,destroyed obj 1 +3,flight: frame 300 +1,flight: frame 420 +1" \
+   ORV_D3D_REFERENCE_FROM='entered mode "CampaignGame"' ORV_D3D_FRAMES_DIR="$work/frames" \
+   ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT='flight: frame 420 +5' \
    ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;130@0:0x2000;140@0:0;150@0:0:20600,0;330@0:0:0,0;360@0:0:0,-14000" \
-   ORV_D3D_CALL_LOG="$work/calls.log" ORV_D3D_CALL_LOG_VALUES=1 "$orv7" >/dev/null 2>"$work/run.log") &
-pid=$!
-. "$here/frames_written.sh"
-written() { frames_written "$work/run.log"; }
-n2= n5= n7= nd=
-# Bounded by the test's time limit (a loaded machine draws a frame in seconds), not a count of polls.
-while [ "$SECONDS" -lt 3600 ]; do
-  [ -z "$n2" ] && grep -aq '^flight: frame 120 ' "$work/run.log" 2>/dev/null && n2=$(written)
-  [ -z "$nd" ] && grep -aq '^event: frame [0-9]* destroyed obj 1 ' "$work/run.log" 2>/dev/null && nd=$(written)
-  [ -z "$n5" ] && grep -aq '^flight: frame 300 ' "$work/run.log" 2>/dev/null && n5=$(written)
-  [ -z "$n7" ] && grep -aq '^flight: frame 420 ' "$work/run.log" 2>/dev/null && n7=$(written)
-  [ -n "$n7" ] && [ "$(written)" -gt "$n7" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -INT "$pid" 2>/dev/null
-wait "$pid"
+   ORV_D3D_CALL_LOG="$work/calls.log" ORV_D3D_CALL_LOG_VALUES=1 "$orv7" >/dev/null 2>"$work/run.log")
 rc=$?
+. "$here/frames_written.sh"
 check "the frame run exits 0" 0 "$rc"
-keep() {  # name, index among the frames written
-  keep_frame "$work/run.log" "$2" "$out/$1" || { echo "FAILED: no $1 frame"; fail=1; }
+keep() {  # name, entry of ORV_D3D_FRAMES
+  keep_entry "$work/run.log" "$2" "$out/$1" || { echo "FAILED: no $1 frame"; fail=1; }
 }
-if [ -z "$n7" ]; then echo "FAILED: the flight never reaches 7 s"; tail -20 "$work/run.log"; exit 1; fi
-keep level $((n2 + 1))
-if [ -n "$nd" ]; then keep destroyed $((nd + 1)); else echo "FAILED: the missile never destroys the enemy"; fail=1; fi
-keep rolled $((n5 + 1))
-keep pitched $((n7 + 1))
+if ! grep -aq '^flight: frame 420 ' "$work/run.log"; then echo "FAILED: the flight never reaches 7 s"; tail -20 "$work/run.log"; exit 1; fi
+keep level 'flight: frame 120 +1'
+if grep -aq '^event: frame [0-9]* destroyed obj 1 ' "$work/run.log"; then keep destroyed 'destroyed obj 1 +3'
+else echo "FAILED: the missile never destroys the enemy"; fail=1; fi
+keep rolled 'flight: frame 300 +1'
+keep pitched 'flight: frame 420 +1'
 cp "$work/run.log" "$out/run.log"
 roll() { grep -a "^flight: frame $1 " "$work/run.log" | head -1 | awk '{print $20}'; }
 level=$(roll 120)

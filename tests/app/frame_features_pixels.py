@@ -8,7 +8,7 @@ not byte for byte:
   rolled.png the plane rolled 30 degrees right: the horizon line found in the frame tilted by the
              logged roll +- 3 degrees, counter-clockwise (rising to the right);
   pitched.png the nose pitched up: the horizon lower than in level flight;
-  destroyed.png the first frame after the player's missile destroys the enemy: the explosion's
+  destroyed.png the third frame after the player's missile destroys the enemy: the explosion's
              bright orange pixels (at least 40) centred within 10 pixels of the enemy's
              projection in that frame.
   frame_features_pixels.py <folder> <level roll> <rolled roll>

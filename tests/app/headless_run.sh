@@ -40,12 +40,13 @@ if grep -qF "[xaudio2]" "$work/silent.log"; then echo "FAILED: silent run made a
 [ -f "$work/home/Documents/VESKO/DRVT/gfx_settings.ini" ]
 check "settings saved" 0 $?
 
-# A second instance while the first runs (until SIGTERM).
-timeout 30 "$orv7" 2>"$work/first.log" &
+# A second instance while the first runs (until SIGTERM; the test's time limit guards both).
+"$orv7" 2>"$work/first.log" &
 first=$!
-# Until its first frame (it holds the mutex by then), however long that takes; its time-out guards.
+# Until its first frame (it holds the mutex by then), however long that takes: the wait only
+# orders the two runs.
 until grep -qF "[d3d9] first frame presented" "$work/first.log"; do kill -0 "$first" 2>/dev/null || break; sleep 0.05; done
-timeout 10 "$orv7" 2>"$work/second.log"
+"$orv7" 2>"$work/second.log"
 check "second instance exits 1" 1 $?
 has "second instance saw the mutex" "$work/second.log" "is held by another process"
 kill -TERM "$first"

@@ -6,9 +6,11 @@
 Builds a copy of the demo data (SOURCE, through BUILDER) whose mission script has
 hostile_mission.lua appended: every case of it runs in a frame of its own while the mission plays
 and ends as a script error. Runs orv7 headless, unpaced on the simulated 60 Hz clock, with a frame
-mark every frame, until the mission's time passes the last case (or 300 s of wall time), then ends
-it on SIGINT. Checks, from the mission's first flight line on:
-  - no frame takes longer than FRAME_MS of wall time (between two frame marks; 100 by default);
+mark every frame, until the mission's time passes the last case, then ends it on SIGINT (a run
+that stalls is ended by the test's time limit). Checks, from the mission's first flight line on:
+  - with ORV_TIME_BOUNDS=1 (the CTest entry orv7_hostile_mission_times, label timing, outside the
+    suite's run: a figure of the machine), no frame takes longer than FRAME_MS of wall time
+    (between two frame marks; 100 by default); the worst frame is printed always;
   - the resident memory the marks report stays under RESIDENT_MB (400 by default: the demo
     mission alone peaks at about 215 MB, the script heap's cap is 32 MiB);
   - every case was reported as a script error and the mission flew on past the last;
@@ -22,7 +24,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 FRAME_MS = 100.0
@@ -84,8 +85,6 @@ def main():
         def fly():
             proc = subprocess.Popen([orv7], cwd=built, env=env, stdin=subprocess.DEVNULL,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            watchdog = threading.Timer(300, proc.kill)
-            watchdog.start()
             flying = False
             last_mark = None
             worst_ms, worst_frame, worst_t = 0.0, 0, 0.0
@@ -114,14 +113,14 @@ def main():
             # A frame that never ended (the run stalled until the watchdog) counts to its end.
             if last_mark is not None and not ended and (time.perf_counter() - last_mark) * 1000 > worst_ms:
                 worst_ms, worst_t = (time.perf_counter() - last_mark) * 1000, mission_t
-            watchdog.cancel()
             code = proc.wait()
             return worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code
 
+        time_bounded = os.environ.get("ORV_TIME_BOUNDS") == "1"
         worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code = fly()
         # A frame over the bound that is no stall (under a second) may be the machine's, not the
         # game's: one more run decides it (a stalling case stalls every run).
-        if FRAME_MS < worst_ms < 1000.0 and code == 0 and ended:
+        if time_bounded and FRAME_MS < worst_ms < 1000.0 and code == 0 and ended:
             print(f"hostile mission: worst frame {worst_ms:.1f} ms in the first run; flying once more")
             worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code = fly()
         fail = False
@@ -137,7 +136,8 @@ def main():
 
         check("the run exits 0", code == 0)
         check(f"the mission flew past the last case ({last_case_s + 2.0:.1f} s)", ended)
-        check(f"no frame took longer than {FRAME_MS:.0f} ms", 0 < worst_ms <= FRAME_MS)
+        if time_bounded:
+            check(f"no frame took longer than {FRAME_MS:.0f} ms", 0 < worst_ms <= FRAME_MS)
         check(f"the resident memory stayed under {RESIDENT_MB:.0f} MB", 0 < peak_kb <= RESIDENT_MB * 1024)
         check("every case ended as a script error", len(set(errors)) >= min(cases, 12) and len(errors) >= cases)
         if fail:

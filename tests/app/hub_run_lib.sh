@@ -12,20 +12,20 @@ fail=0
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
 }
-# waits up to 120 s for a line in a log while the process lives
+# waits for a line in a log while the process lives (what it waits for is the process's own
+# step, whenever it comes; a run that never writes it is ended by the test's time limit)
 wait_line() {  # log, pattern, pid
-  for _ in $(seq 1200); do
+  while :; do
     grep -aqE "$2" "$1" 2>/dev/null && return 0
     kill -0 "$3" 2>/dev/null || { grep -aqE "$2" "$1" 2>/dev/null; return; }
     sleep 0.1
   done
-  return 1
 }
 # starts the hub on a free port: its pid in hub, its port in port
 start_hub() {
   "$hubexe" 0 >"$work/hub.out" 2>"$work/hub.err" &
   hub=$!
-  for _ in $(seq 100); do grep -q '^port ' "$work/hub.out" && break; sleep 0.1; done
+  until grep -q '^port ' "$work/hub.out"; do kill -0 "$hub" 2>/dev/null || break; sleep 0.1; done
   port=$(awk '/^port /{print $2}' "$work/hub.out")
 }
 # interrupts a process and checks that it exits 0

@@ -1,29 +1,23 @@
 # Sourced by the scripts that read the real orv7's device calls.
 # fly_with_call_log <orv7> <data folder> <name> <seconds>: flies campaign mission 1 of the demo
 # data, headless, on the simulated clock, with the Direct3D 9 stand-in's call log in a file,
-# until the run's log shows that many seconds of mission time (or 300 s have passed; loading
-# takes a wall-clock-dependent number of frames), then ends it on SIGINT. Sets work (the run's
-# folder, removed at exit: calls.log and run.log, the standard error) and fail (1 unless the run
-# exited 0), and prints the run's result. The pad script presses the weapon button at mission
-# frame 60: the missile locks on and destroys the demo mission's enemy fighter before it is within
-# its weapon's range, and the mission clears.
+# until the run's log shows that many seconds of mission time (loading takes a
+# wall-clock-dependent number of frames: the window closes on the flight line, not after a number
+# of frames). Sets work (the run's folder, removed at exit: calls.log and run.log, the standard
+# error) and fail (1 unless the run exited 0), and prints the run's result. The pad script presses
+# the weapon button at mission frame 60: the missile locks on and destroys the demo mission's enemy
+# fighter before it is within its weapon's range, and the mission clears.
 # fly_until <orv7> <log> <seconds> <folder> [settings...]: runs orv7 in the folder with the
-# settings and no frame limit until its log (the standard error) shows the flight line of that
-# many seconds of mission time (or, with $stop set, a line matching that extended pattern; or
-# ${wall:-300} s have passed), then ends it on SIGINT; answers its exit code.
+# settings and no frame limit; its window closes the frame after the flight line of that many
+# seconds of mission time (or, with $stop set, after a line holding that text, whichever comes
+# first: ORV_SIM_CLOSE_AT, docs/headless.md). A run that reaches neither is ended by the test's
+# time limit. Answers its exit code.
 fly_until() {
-  local orv7=$1 log=$2 seconds=$3 dir=$4 pid _
+  local orv7=$1 log=$2 seconds=$3 dir=$4 close
   shift 4
-  (cd "$dir" && exec env "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
-  pid=$!
-  for _ in $(seq $(( ${wall:-300} * 10 ))); do
-    grep -a '^flight: ' "$log" | awk -v s="$seconds" '$5 + 0 >= s { found = 1 } END { exit !found }' && break
-    [ -n "${stop:-}" ] && grep -aqE -- "$stop" "$log" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
+  close=" t $seconds.00 s "
+  [ -n "${stop:-}" ] && close="$close|$stop"
+  (cd "$dir" && exec env ORV_SIM_CLOSE_AT="$close" "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log")
 }
 
 fly_with_call_log() {

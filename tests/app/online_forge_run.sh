@@ -103,8 +103,9 @@ member 0 member 1 left" "$(events "$work/host.log")"
 client=$!
 wait_line "$work/client2.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the member started again joins the lobby as member 1" 0 $?
-for _ in $(seq 600); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
-stop "the member started again" "$client"
+# It closes 60 frames after it joined (its ORV_SIM_CLOSE_AT).
+wait "$client"
+check "the member started again exits 0" 0 $?
 client=
 entered=$(grep -acE '^event: frame [0-9]+ member 0 member 1 entered$' "$work/host.log")
 check "the host sees member 1 enter twice" 2 "$entered"

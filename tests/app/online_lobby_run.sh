@@ -34,8 +34,9 @@ check "the host makes a lobby as member 0" 0 $?
 client=$!
 wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the client finds the lobby and joins it as member 1" 0 $?
-for _ in $(seq 600); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
-stop "the client" "$client"
+# It closes 60 frames after it joined (its ORV_SIM_CLOSE_AT).
+wait "$client"
+check "the client exits 0" 0 $?
 client=
 stop "the host" "$host"
 host=

@@ -19,21 +19,14 @@ check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
 }
 log=$work/run.log
-(exec env ORV_UI_SCRIPT="100000=0,101000=1,2000/5=3" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
-pid=$!
-# Waits for the connecting message's dialog and waiting icon (movies 100200, 100210) after the mode was entered (or 300 s).
-seen=0
-for _ in $(seq 3000); do
-  if sed -n '/entered mode "OnlineMenu"/,$p' "$log" | grep -aq 'movie 100210 loaded'; then seen=1; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-# Stays there: the window is closed a while later.
-[ "$seen" = 1 ] && sleep 3
-kill -INT "$pid" 2>/dev/null
-wait "$pid"
+# The window closes 180 frames (3 s at 60 a second) after the connecting message's waiting icon
+# (movies 100200, 100210) loaded in the online menu: it stays there meanwhile. A run that never
+# shows it is ended by the test's time limit.
+(exec env ORV_UI_SCRIPT="100000=0,101000=1,2000/5=3" ORV_SIM_FRAMES=0 \
+   ORV_SIM_CLOSE_AT='entered mode "OnlineMenu";movie 100210 loaded+180' "$orv7" >/dev/null 2>"$log")
 rc=$?
-pid=
+seen=0
+sed -n '/entered mode "OnlineMenu"/,$p' "$log" | grep -aq 'movie 100210 loaded' && seen=1
 check "the run exits 0" 0 "$rc"
 check "the top menu's online entry enters the online menu and shows a message there" 1 "$seen"
 modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$log" | tr -d '"' | awk '{printf "%s ", $3}')

@@ -53,25 +53,14 @@ lacks() {  # name, file, text
   if grep -qaF -- "$3" "$2"; then echo "FAILED: $1 (\"$3\" in $2)"; fail=1; else echo "ok: $1"; fi
 }
 lines() { grep -a '^flight: ' "$1" | awk '!seen[$0]++'; }
-# fly <log> <text> [settings...]: runs orv7 without a frame limit until its log shows the text
-# (a fixed string) or 300 s have passed, then (after $linger seconds more) ends it with SIGINT
-# and answers its exit code.
+# fly <log> <text[;text...]> [settings...]: runs orv7 without a frame limit; its window closes the
+# frame after a line holding the text (after lines holding each text, in order; with $linger set,
+# that many seconds of frames, 60 a second, after the last: ORV_SIM_CLOSE_AT, docs/headless.md);
+# a run that never writes it is ended by the test's time limit. Answers its exit code.
 fly() {
-  local log=$1 text=$2 _
+  local log=$1 text=$2
   shift 2
-  env "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log" &
-  pid=$!
-  for _ in $(seq 3000); do
-    grep -qaF -- "$text" "$log" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  sleep "${linger:-0}"
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
-  local rc=$?
-  pid=
-  return $rc
+  env ORV_SIM_CLOSE_AT="$text+$((${linger:-0} * 60 + 1))" "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log"
 }
 
 # The scripted first flight and the pad's walk, each to 62 s of mission time.
@@ -130,12 +119,14 @@ opt="$opt;movie 2300 loaded+30@0:0x8;+1@0:0;+10@0:0x8;+1@0:0;+10@0:0x2;+1@0:0;+1
 # A user of their own, whose save data the first run writes and the second reads: there the same
 # presses step on from the saved values.
 mkdir -p "$work/home-opt/Documents"
-linger=1 fly "$work/options.log" "save data: written" HOME="$work/home-opt" ORV_XINPUT_SCRIPT="$opt"
+# Each run closes a second after the save that follows the commit (the record made at the title
+# is saved first).
+linger=1 fly "$work/options.log" "the options committed;save data: written" HOME="$work/home-opt" ORV_XINPUT_SCRIPT="$opt"
 in_order "the options' rows change brightness and a volume and Back commits and saves them" "$work/options.log" \
   "save data: not loaded" "movie 2300 loaded" "option 300 set to 11" "option 300 set to 12" "option 402 set to 14" \
   "the options committed" "save data: written"
 check "each press stepped once" 3 "$(grep -ac 'COrv7UICtrlSetting: option' "$work/options.log")"
-linger=1 fly "$work/options-2.log" "the options committed" HOME="$work/home-opt" ORV_XINPUT_SCRIPT="$opt"
+linger=1 fly "$work/options-2.log" "the options committed;save data: written" HOME="$work/home-opt" ORV_XINPUT_SCRIPT="$opt"
 in_order "a second process reads the saved settings back" "$work/options-2.log" "save data: loaded" \
   "movie 2300 loaded" "option 300 set to 13" "option 300 set to 14" "option 402 set to 13"
 
@@ -166,13 +157,13 @@ in_order "shot down, the game over's A starts the mission again" "$work/gameover
   "mission failed" "game over" "mission undecided"
 lacks "the player's own destruction is no kill of the script's" "$work/gameover.log" "objectives update"
 
-# The top menu with the reference rasterizer: Start held, every 10th frame written and the run
-# closed 60 frames after the top menu's movie loaded (it stands still by then; every frame the
-# reference rasterizer draws is slow), so the last frame written is the top menu's however many
-# frames loading took.
+# The top menu with the reference rasterizer: Start held, the 55th present after the top menu's
+# movie loaded written (it stands still by then) and the run closed 60 frames after it, however
+# many frames loading took; the rasterizer draws from the movie's load on (the screens before
+# need no raster).
 ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_XINPUT_SCRIPT="0@0:0x10" \
-  ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_CLOSE_AT="movie 2000 loaded+60" ORV_D3D_FRAMES="$(seq -s, 10 10 30000)" \
-  ORV_D3D_FRAMES_DIR="$work/frames" timeout "$run_timeout" "$orv7" 2>"$work/menu.log"
+  ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_CLOSE_AT="movie 2000 loaded+60" ORV_D3D_FRAMES="movie 2000 loaded+55" \
+  ORV_D3D_REFERENCE_FROM="movie 2000 loaded" ORV_D3D_FRAMES_DIR="$work/frames" timeout "$run_timeout" "$orv7" 2>"$work/menu.log"
 check "top-menu frame run exits 0" 0 $?
 menu_frame=$(ls "$work/frames" | sort | tail -1)
 menu_frame=$work/frames/${menu_frame:-none}
@@ -190,12 +181,12 @@ check "the top menu's item texts" "371 264 428 274|356 330 443 340|371 397 428 4
      288,384-513,424@239,239,239 288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 \
      2>&1 | paste -sd'|')"
 
-# The cursor where the script puts it: Down once on the top menu (reference rasterizer), the last
+# The cursor where the script puts it: Down once on the top menu (reference rasterizer), the
 # frame written shows the cursor beside the second item's bar and not beside the first.
 ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
   ORV_XINPUT_SCRIPT="0@0:0x10;movie 2000 loaded+20@0:0x12;+1@0:0x10" \
-  ORV_SIM_CLOSE_AT="movie 2000 loaded+60" ORV_D3D_FRAMES="$(seq -s, 10 10 30000)" \
-  ORV_D3D_FRAMES_DIR="$work/frames-down" timeout "$run_timeout" "$orv7" 2>"$work/menu-down.log"
+  ORV_SIM_CLOSE_AT="movie 2000 loaded+60" ORV_D3D_FRAMES="movie 2000 loaded+55" \
+  ORV_D3D_REFERENCE_FROM="movie 2000 loaded" ORV_D3D_FRAMES_DIR="$work/frames-down" timeout "$run_timeout" "$orv7" 2>"$work/menu-down.log"
 check "top-menu Down frame run exits 0" 0 $?
 down_frame=$(ls "$work/frames-down" | sort | tail -1)
 check "after Down the cursor is beside the second item, not the first" "239 239 239|15 23 47" \

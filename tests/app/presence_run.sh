@@ -20,16 +20,8 @@ check() {  # name, expected, actual
 }
 log=$work/run.log
 # Closed once the title's presence has been applied.
-(exec env ORV_SIM_CLOSE_AT='entered mode "MainMenuStart";presence: code 2+30' ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
-pid=$!
-for _ in $(seq 3000); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -INT "$pid" 2>/dev/null
-wait "$pid"
+(exec env ORV_SIM_CLOSE_AT='entered mode "MainMenuStart";presence: code 2+30' ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log")
 rc=$?
-pid=
 check "the run exits 0" 0 "$rc"
 codes=$(grep -aoE '^presence: code [0-9]+' "$log" | awk '{printf "%s ", $3}')
 check "presence follows start-up and the title" "1 2 " "$codes"

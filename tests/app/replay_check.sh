@@ -2,20 +2,12 @@
 # second orv7 process (demo_copy.sh first): run, the title's and the replay screen's UI scripts,
 # part, and flight, the two runs and their checks. run plays in $replay_dir (default the data
 # copy, $work/data) with the settings of $replay_env added.
-# run <log> <UI script> <pad script> <end pattern>: orv7 in the data copy until its log matches the
-# end pattern after a return to the main menu (or 300 s), then SIGINT when it has not ended;
-# answers its exit code.
+# run <log> <UI script> <pad script>: orv7 in the data copy until its UI script quits from the top
+# menu (a run that never gets there is ended by the test's time limit); answers its exit code.
 run() {
   local log=$1 pid _
   (cd "${replay_dir:-$work/data}" && exec env ${replay_env:-} ORV_UI_SCRIPT="$2" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$3" \
-    ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
-  pid=$!
-  for _ in $(seq 3000); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
+    ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log")
 }
 title="100000=0,101000=1"
 replay_screen="2000!701:4+2000!8002+~2000!8010+2000!8000:1+~2000/5=6"

@@ -12,19 +12,13 @@ set -u
 . "$(dirname "$0")/demo_copy.sh"
 demo_setup saveload "$@"
 
-# run <log> [env...]: orv7 from the title to the top menu, which quits; SIGINT after 120 s.
+# run <log> [env...]: orv7 from the title to the top menu, which quits (a run that never gets
+# there is ended by the test's time limit).
 run() {
   local log=$1 pid _
   shift
   (cd "$work/data" && exec env ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0 \
-    ORV_SIM_FRAMES=0 "$@" "$orv7" >/dev/null 2>"$log") &
-  pid=$!
-  for _ in $(seq 1200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
+    ORV_SIM_FRAMES=0 "$@" "$orv7" >/dev/null 2>"$log")
 }
 saves() { find "$HOME" -path '*/remote/*' -type f -name 'savedata_*'; }
 

@@ -8,12 +8,13 @@
 # run at 200 m, not 1,500 m, from 500 m ahead of the take-off (so that the take-off's chase view sees it ahead above the
 # horizon). The keyboard holds the throttle for the take-off; the pad fires every half second
 # from mission frame 520 until the first missile leaves (at frame 700: one missile, whose hit
-# destroys the vehicle, so no other missile's impact stands near it). Every 20th present from the
-# 1400th is written, with the call log (the cameras' projections); kept: the first written after the flight line of 3 s (the
+# destroys the vehicle, so no other missile's impact stands near it). The device writes, with the
+# call log (the cameras' projections): the first present after the flight line of 3 s (the
 # take-off roll: the runway below the horizon, the hangars beside it, the bombers ahead, the sky
-# above), the first after the vehicle's destruction (its explosion) and the frames from the clear
-# to the end (the clear's fade to black). The frames stay in <out folder> (start.png,
-# explosion.png, fade_N.png).
+# above), the third after the vehicle's destruction (its explosion, drawn from the second on) and
+# every 20th from the first after the clear (the clear's fade to black, past the end 122 mission
+# frames later); the rasterizer draws from the mission's start on, and the window closes 170
+# frames after the clear. The frames stay in <out folder> (start.png, explosion.png, fade_N.png).
 #   strike_frames.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> <out folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,45 +36,24 @@ build short "sed -i 's/^mission 1\$/mission 9/; s/^mission 3\$/mission 1/' missi
 shots=""
 for f in $(seq 520 30 700); do shots="$shots$f@0:0x2000;$((f + 5))@0:0;"; done
 mkdir -p "$work/frames"
+fades=$(for k in $(seq 0 8); do printf ',mission cleared+%d' $((1 + 20 * k)); done)
 (cd "$work/short" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
-   ORV_D3D_FRAMES="$(seq -s, 1400 20 8000)" ORV_D3D_FRAMES_DIR="$work/frames" ORV_SIM_FRAMES=0 \
+   ORV_D3D_FRAMES="flight: frame 180 +1,destroyed obj 3 +3$fades" ORV_D3D_FRAMES_DIR="$work/frames" \
+   ORV_D3D_REFERENCE_FROM='entered mode "CampaignGame"' ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT='mission cleared+170' \
    ORV_D3D_CALL_LOG="$work/calls.log" ORV_D3D_CALL_LOG_VALUES=1 \
-   ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="${shots%;}" "$orv7" >/dev/null 2>"$work/run.log") &
-pid=$!
-. "$here/frames_written.sh"
-written() { frames_written "$work/run.log"; }
-n3= nd= nc= ne=
-# Bounded by the test's time limit (a loaded machine draws a frame in seconds), not a count of polls.
-while [ "$SECONDS" -lt 1500 ]; do
-  [ -z "$n3" ] && grep -aq '^flight: frame 180 ' "$work/run.log" 2>/dev/null && n3=$(written)
-  [ -z "$nd" ] && grep -aq '^event: frame [0-9]* destroyed obj 3 ' "$work/run.log" 2>/dev/null && nd=$(written)
-  [ -z "$nc" ] && grep -aq '^event: frame [0-9]* mission cleared$' "$work/run.log" 2>/dev/null && nc=$(written)
-  [ -z "$ne" ] && grep -aq '^event: frame [0-9]* all phases done$' "$work/run.log" 2>/dev/null && ne=$(written)
-  # Two frames past the end: the screen is black by then.
-  [ -n "$ne" ] && [ "$(written)" -gt $((ne + 1)) ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -INT "$pid" 2>/dev/null
-wait "$pid"
+   ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="${shots%;}" "$orv7" >/dev/null 2>"$work/run.log")
 check "the frame run exits 0" 0 $?
-# The frames written before each line, read from the log's order: the polls above may see a line
-# many frames late on a loaded machine.
-before() { awk -v p="$1" '/^\[d3d9\] frame [0-9]* written/ { n++ } $0 ~ p { print n + 0; exit }' "$work/run.log"; }
-[ -n "$n3" ] && n3=$(before '^flight: frame 180 ')
-[ -n "$nd" ] && nd=$(before '^event: frame [0-9]* destroyed obj 3 ')
-[ -n "$nc" ] && nc=$(before '^event: frame [0-9]* mission cleared$')
-[ -n "$ne" ] && ne=$(before '^event: frame [0-9]* all phases done$')
-if [ -z "$n3" ] || [ -z "$nd" ] || [ -z "$nc" ] || [ -z "$ne" ]; then
-  echo "FAILED: the run never reaches the take-off, the kill, the clear or the end (${n3:-} ${nd:-} ${nc:-} ${ne:-})"
+. "$here/frames_written.sh"
+if ! grep -aq '^flight: frame 180 ' "$work/run.log" || ! grep -aq '^event: frame [0-9]* destroyed obj 3 ' "$work/run.log" ||
+   ! grep -aq '^event: frame [0-9]* mission cleared$' "$work/run.log" || ! grep -aq '^event: frame [0-9]* all phases done$' "$work/run.log"; then
+  echo "FAILED: the run never reaches the take-off, the kill, the clear or the end"
   grep -a '^event: ' "$work/run.log" | awk '!seen[$0]++' | tail -20
   exit 1
 fi
-keep_frame "$work/run.log" $((n3 + 1)) "$out/start" || { echo "FAILED: no start frame"; fail=1; }
-keep_frame "$work/run.log" $((nd + 1)) "$out/explosion" || { echo "FAILED: no explosion frame"; fail=1; }
-k=0
-for i in $(seq "$nc" $((ne + 2))); do
-  keep_frame "$work/run.log" "$i" "$out/fade_$(printf %02d $k)" && k=$((k + 1))
+keep_entry "$work/run.log" 'flight: frame 180 +1' "$out/start" || { echo "FAILED: no start frame"; fail=1; }
+keep_entry "$work/run.log" 'destroyed obj 3 +3' "$out/explosion" || { echo "FAILED: no explosion frame"; fail=1; }
+for k in $(seq 0 8); do
+  keep_entry "$work/run.log" "mission cleared+$((1 + 20 * k))" "$out/fade_$(printf %02d $k)" || break
 done
 cp "$work/run.log" "$out/run.log"
 python3 "$here/strike_frames_pixels.py" "$out" "$work/calls.log" || fail=1

@@ -35,8 +35,8 @@ demo_setup strike "$@"
 build strike "sed -i 's/^mission 1\$/mission 9/; s/^mission 3\$/mission 1/' missions.txt &&
   grep -q '^package 0x4D534E02' missions.txt"
 
-# The event lines of a log, once each, without the mission's last frames (a run is ended on a line,
-# so how far past it the lines go is the wall clock's).
+# The event lines of a log, once each, without the mission's last frames (a run is closed on a
+# line, and a paced and an unpaced run may end it in frames of their own).
 lines() { events "$1" | awk '!/ all phases done$/'; }
 shots=""
 for f in $(seq 520 30 3000); do shots="$shots$f@0:0x2000;$((f + 5))@0:0;"; done
@@ -44,7 +44,7 @@ shots=${shots%;}
 strike() {  # <log> [settings...]: the run until the phases are done (or 120 s of mission time)
   local log=$1
   shift
-  stop='^event: frame [0-9]+ all phases done$' fly_until "$orv7" "$log" 120 "$work/strike" ORV_WIN32_KEYS=0x57 \
+  stop='all phases done' fly_until "$orv7" "$log" 120 "$work/strike" ORV_WIN32_KEYS=0x57 \
     ORV_XINPUT_SCRIPT="$shots" "$@"
 }
 
@@ -134,7 +134,7 @@ else
   echo "FAILED: two runs differ"; cat "$work/diff.txt"; fail=1
 fi
 # Paced, the run takes the mission's own time: on a loaded machine more than the 300 s default.
-wall=900 strike "$work/paced.log"
+strike "$work/paced.log"
 check "the paced strike exits 0" 0 $?
 if diff <(lines "$work/a.log") <(lines "$work/paced.log") >"$work/diff.txt"; then
   echo "ok: the paced run gives the same lines"
@@ -165,7 +165,7 @@ check "the run quit after the checkpoint exits 0" 0 $?
 has "the checkpoint's objective begins" "$work/quit.log" '^event: frame [0-9]+ objective 1$'
 has "the checkpoint writes the save record" "$work/quit.log" '^save data: written$'
 lacks "the quit run does not clear" "$work/quit.log" '^event: .* mission cleared'
-stop='^event: frame [0-9]+ all phases done$' fly_until "$orv7" "$work/continue.log" 120 "$work/strike" ORV_D3D_UNPACED=1 \
+stop='all phases done' fly_until "$orv7" "$work/continue.log" 120 "$work/strike" ORV_D3D_UNPACED=1 \
   ORV_WIN32_KEYS=0x57 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=7" ORV_XINPUT_PADS=0
 check "the continued run exits 0" 0 $?
 has "the title reads the save record" "$work/continue.log" '^save data: loaded$'
@@ -199,7 +199,7 @@ has "replay: the first helicopter's destruction plays back" "$work/replay-play.t
 # written), the game over's A starts the mission again at the checkpoint: objective 1 with
 # objective 0's flags as saved, no DD nor take-off again, and it clears at the rally point.
 find "$HOME" -path '*/remote/*' -type f -delete 2>/dev/null
-stop='^event: frame [0-9]+ all phases done$' fly_until "$orv7" "$work/retry.log" 300 "$work/strike" ORV_D3D_UNPACED=1 \
+stop='all phases done' fly_until "$orv7" "$work/retry.log" 300 "$work/strike" ORV_D3D_UNPACED=1 \
   ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$(echo "$shots" | tr ';' '\n' | awk -F@ -v c="${c:-0}" '$1 + 0 < c' | paste -sd';');objective 1+0@0:0;save data: written+30@0:0:0,32767;game over+60@0:0x1000;+1@0:0"
 check "the retried strike exits 0" 0 $?
 retry=$(events "$work/retry.log" | awk '/ destroyed obj 0 /{d=1} d && / game over$/{g=1; next} g' |

@@ -151,13 +151,16 @@ HWND MakeTestWindow() {
 }
 
 // A worker started at frame 5 writes "worker: start", then "worker: done", which is held until
-// the window closes; the close comes a set number of frames after the start line. The worker's
+// the window closes; the close comes a set number of frames after the start line (or the first
+// of '|'-separated alternatives seen whole). The worker's
 // "done" line is always written after the close, whatever the threads' speeds.
 TEST(Win32Messages, CloseAtALineOfAnotherThreadWhileItsNextLineIsHeld) {
   const struct {
     const char* pszCloseAt;
     int nFrames;
-  } kCases[] = {{"worker: start", 6}, {"worker: start+3", 8}, {"frame five;worker: start+2", 7}};
+  } kCases[] = {{"worker: start", 6}, {"worker: start+3", 8}, {"frame five;worker: start+2", 7},
+                // Alternatives: whichever is seen whole first closes.
+                {"never written|worker: start+3", 8}, {"worker: start+9|frame five+1", 6}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszCloseAt);
     win32sim::Reset();

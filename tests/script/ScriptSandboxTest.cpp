@@ -2,6 +2,7 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -50,6 +51,15 @@ constexpr double kFrameSeconds = 1.0;  // the sanitizers slow every call several
 #else
 constexpr double kFrameSeconds = 0.1;
 #endif
+// The processor time of a row is a figure of the machine: bounded only with ORV_TIME_BOUNDS=1
+// (the CTest entry orv_script_sandbox_times, label timing); every row bounds the work its budget
+// counts.
+bool TimeBounded() {
+  const char* p = std::getenv("ORV_TIME_BOUNDS");
+  return p && std::strcmp(p, "1") == 0;
+}
+// The script's budget of one run, in its units.
+constexpr double kRunUnits = ORV::Lua::SScriptLimits{}.dInstructions;
 
 class ScriptSandboxTest : public ::testing::Test {
  protected:
@@ -120,8 +130,6 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
   struct Case {
     const char* pszChunk;
     const char* pszReport;  // in the debugger output
-    // Heap rows copy up to the cap: the wall time is no part of what they show.
-    bool bNoWallTime = false;
   };
   const Case cases[] = {
       // The binding runtime's table is gone: no re-typing of bound objects.
@@ -163,10 +171,10 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
       {"local s = ('a'):rep(200000) for i = 1, 1e6 do string.find(s, 'b', 1, true) end", "budget exceeded"},
       // Heap: over the cap the script gets Lua's memory error.
       {"local s = ('x'):rep(2^31)", "result larger than the script heap"},
-      {"local s = ('x'):rep(1024):rep(16 * 1024) local t = s .. s .. s", "not enough memory", true},
-      {"local x = ('x'):rep(2^18) local t = {} for i = 1, 1e8 do t[#t + 1] = x .. i end", "not enough memory", true},
+      {"local s = ('x'):rep(1024):rep(16 * 1024) local t = s .. s .. s", "not enough memory"},
+      {"local x = ('x'):rep(2^18) local t = {} for i = 1, 1e8 do t[#t + 1] = x .. i end", "not enough memory"},
       {"for i = 1, 1e9 do local s = (''):rep(1e15) end", "script budget exceeded"},
-      {"local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end", "not enough memory", true},
+      {"local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end", "not enough memory"},
       // Library functions that shift or read whole tables and texts in C are charged.
       {"local t = {} for i = 1, 3e5 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
        "script budget exceeded"},
@@ -180,10 +188,9 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
       {"function OnInit() error('handler broke') end", "mission script OnInit: [string \"mission\"]:1: handler broke"},
   };
   for (const Case& c : cases) {
-    // A busy machine may stop a run by its wall time first: rows that show another report run
-    // without it.
-    const bool bBudgetRow = std::strstr(c.pszReport, "budget exceeded") != nullptr;
-    SetScriptRunSeconds(c.bNoWallTime || !bBudgetRow ? 10.0 : 0);
+    // The run's wall-time limit is out of reach: each row ends by what it spent of its budgets,
+    // whatever the machine's speed.
+    SetScriptRunSeconds(1e6);
     const std::string out = RunMission(c.pszChunk);
     SetScriptRunSeconds(0);
     EXPECT_NE(out.find(c.pszReport), std::string::npos) << c.pszChunk << "\n" << out;
@@ -276,24 +283,33 @@ TEST_F(ScriptSandboxTest, CWorkOfALibraryCallEndsWithinAFrameAsAScriptError) {
   struct Case {
     const char* pszChunk;
     const char* pszReport;
+    // The budget units a pass of the chunk's loop must be charged at least (its C work: bytes
+    // compared at 16 a unit, number texts converted at 4, table entries at 64, a collection step
+    // at 1,000); 0 for none asked.
+    double dLeastUnits = 0;
+    // Work the budget does not count (the collector's cycles over many small blocks) is ended
+    // by the run's wall-time limit, the game's own; the row then ends by whichever of the limit
+    // and the heap's cap comes first, a script error either way (pszOrReport).
+    bool bWallTime = false;
+    const char* pszOrReport = nullptr;
   };
   const Case cases[] = {
       // Balanced matches scan to the end of the subject from every opening byte.
       {"local s = ('('):rep(200000) while true do string.find(s, '%b()') end", "string pattern: too many matching steps"},
-      {"local s = ('('):rep(1000) while true do s:gsub('%b()', '') end", "script budget exceeded"},
+      {"local s = ('('):rep(1000) while true do s:gsub('%b()', '') end", "script budget exceeded", 1000 / 16.0},
       // Texts converted to numbers, by arithmetic and by tonumber.
       {"local s = ('1'):rep(4 * 2^20) while true do local x = s + 0 end", "attempt to perform arithmetic on local 's'"},
-      {"local s = ('1'):rep(1000) while true do local x = s + 0 end", "[string \"mission\"]:1: "},
+      {"local s = ('1'):rep(1000) while true do local x = s + 0 end", "[string \"mission\"]:1: ", 1000 / 4.0},
       {"local s = ('1'):rep(4 * 2^20) while true do local x = tonumber(s) end", "number text longer than"},
       {"local s = ' ' .. ('1'):rep(4 * 2^20) while true do local x = tonumber(s, 16) end", "number text longer than"},
       {"local s = ('9'):rep(4 * 2^20) while true do local x = math.floor(s) end", "number expected, got string"},
       // Table walks with a built-in function, which runs no instruction.
       {"local t = {} for i = 1, 2e4 do t[i] = i end while true do table.foreach(t, math.randomseed) end",
-       "script budget exceeded"},
+       "script budget exceeded", 2e4 * 64},
       {"local t = {} for i = 1, 2e4 do t[i] = i end while true do table.foreachi(t, math.randomseed) end",
-       "script budget exceeded"},
+       "script budget exceeded", 2e4 * 64},
       {"local t = {} for i = 1, 2e4 do t[i + 0.5] = i end while true do table.foreach(t, math.randomseed) end",
-       "script budget exceeded"},
+       "script budget exceeded", 2e4 * 64},
       // The collector set to work without pause on every allocation.
       {"local keep = {} for i = 1, 2e4 do keep[i] = {} end collectgarbage('setpause', 0)\n"
        "collectgarbage('setstepmul', 1e9) while true do local t = {} end",
@@ -302,18 +318,43 @@ TEST_F(ScriptSandboxTest, CWorkOfALibraryCallEndsWithinAFrameAsAScriptError) {
        "while true do local t = {} end",
        "collectgarbage: "},
       {"local keep = {} for i = 1, 2e4 do keep[i] = {} end while true do collectgarbage('step', 1e9) end",
-       "script budget exceeded"},
+       "script budget exceeded", 1000},
       // Many small blocks: the collector's cycles over them cost far more than their bytes.
-      {"local t = {} for i = 1, 1e8 do t[i] = 'k' .. i end", "[string \"mission\"]:1: "},
+      {"local t = {} for i = 1, 1e8 do t[i] = 'k' .. i end", "[string \"mission\"]:1: ", 0, true, "not enough memory"},
       // Long texts compared in C.
       {"local a = ('x'):rep(4 * 2^20) local b = ('x'):rep(4 * 2^20 - 1) .. 'y' while true do local c = a < b end",
-       "script budget exceeded"},
+       "script budget exceeded", 4 * 1048576 / 16.0},
   };
   for (const Case& c : cases) {
+    // The loop counts its passes in Passes. A row that ends by the budget runs with the game's
+    // wall-time limit too (its end reads the same; a pass that does more than it is charged for
+    // passes its bound before either ends it); any other row runs with the limit out of reach,
+    // so its own report ends it whatever the machine's speed.
+    std::string chunk = c.pszChunk;
+    if (const size_t at = chunk.find("while true do "); at != std::string::npos)
+      chunk.insert(at + std::strlen("while true do "), "Passes = Passes + 1 ");
+    chunk = "Passes = 0 " + chunk;
     double dSeconds = 0;
-    const std::string out = RunMission(c.pszChunk, nullptr, &dSeconds);
-    EXPECT_NE(out.find(c.pszReport), std::string::npos) << c.pszChunk << "\n" << out;
-    EXPECT_LT(dSeconds, kFrameSeconds) << c.pszChunk;
+    // What the row before left for the collector goes first: each row meets the heap whole.
+    GetGlobalVM().CollectGarbage();
+    const bool bBudgetRow = std::strstr(c.pszReport, "budget exceeded") != nullptr;
+    SetScriptRunSeconds(c.bWallTime || bBudgetRow ? 0 : 1e6);
+    const std::string out = RunMission(chunk, nullptr, &dSeconds);
+    SetScriptRunSeconds(0);
+    EXPECT_TRUE(out.find(c.pszReport) != std::string::npos ||
+                (c.pszOrReport && out.find(c.pszOrReport) != std::string::npos))
+        << c.pszChunk << "\n" << out;
+    EXPECT_NE(out.find("lua: "), std::string::npos) << c.pszChunk << "\n" << out;
+    lua_getglobal(L(), "Passes");
+    const double dPasses = lua_tonumber(L(), -1);
+    lua_pop(L(), 1);
+    std::printf("row | %-70.70s | %9.0f passes | %7.1f ms\n", c.pszChunk, dPasses, dSeconds * 1e3);
+    if (c.dLeastUnits > 0) {
+      EXPECT_LE(dPasses, kRunUnits / c.dLeastUnits + 1) << c.pszChunk;
+    }
+    if (TimeBounded()) {
+      EXPECT_LT(dSeconds, kFrameSeconds) << c.pszChunk;
+    }
     ExpectCleanNextMission(c.pszChunk);
   }
   double dSeconds = 0;

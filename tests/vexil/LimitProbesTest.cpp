@@ -1,13 +1,15 @@
 // Probes of what no movie script may do to the player: hang it or crash it. Each row is a script
-// (or the drop of what scripts built) that either ends within 50 ms of CPU or is ended by a
-// limit of its run, counted and traced with the movie and the limit's name. The table runs under
-// ASan and UBSan too (./orv.sh asan), where the CPU bound is scaled by kSanitizerSlowdown.
+// (or the drop of what scripts built) that either ends by itself or is ended by a limit of its
+// run, counted and traced with the movie and the limit's name, within the work its budget counts.
+// Each probe's CPU time is printed and, with ORV_TIME_BOUNDS=1, bounded to 50 ms (scaled by
+// kSanitizerSlowdown under ASan and UBSan, ./orv.sh asan).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -42,6 +44,17 @@ constexpr double kSanitizerSlowdown = 1.0;
 constexpr double kSanitizerSlowdown = 1.0;
 #endif
 constexpr double kCpuBoundMs = 50.0;
+
+// The CPU bounds are figures of the machine the test runs on: they are checked only with
+// ORV_TIME_BOUNDS=1 (the CTest entry orv_vexil_limit_probe_times, label timing, outside the
+// suite's run); the table prints them always. Every probe bounds the work its budget counts.
+bool TimeBounded() {
+  const char* p = std::getenv("ORV_TIME_BOUNDS");
+  return p && std::strcmp(p, "1") == 0;
+}
+void ExpectCpuWithin(double ms, double boundMs, const std::string& what) {
+  if (TimeBounded()) EXPECT_LE(ms, boundMs) << what;
+}
 
 double CpuMs() {
   timespec t{};
@@ -178,7 +191,7 @@ protected:
   void ExpectBounded(const char* pWhat, const Outcome& o, const char* pLimit) {
     // The probe table, as the runs went: CPU time and how each ended.
     std::printf("probe | %-58s | %8.2f ms | %s\n", pWhat, o.ms, o.traces.empty() ? "ended by itself" : o.traces[0].c_str());
-    EXPECT_LE(o.ms, kCpuBoundMs * kSanitizerSlowdown) << pWhat;
+    ExpectCpuWithin(o.ms, kCpuBoundMs * kSanitizerSlowdown, pWhat);
     if (!pLimit) {
       EXPECT_EQ(o.nErrors, 0u) << pWhat;
       EXPECT_TRUE(o.traces.empty()) << pWhat;
@@ -238,7 +251,7 @@ TEST_F(VexilLimitProbes, ChainsOfAMillionObjectsAreDroppedAndClosedWithoutDeepCa
           const double fStep = CpuMs() - t0;
           std::printf("probe | %-58s | %8.2f ms | %s\n", (std::string("chain of 10^6 by ") + row.pWhat + ": a step's slice").c_str(),
                       fStep, "player step");
-          EXPECT_LE(fStep, kCpuBoundMs * kSanitizerSlowdown) << "a step's slice";
+          ExpectCpuWithin(fStep, kCpuBoundMs * kSanitizerSlowdown, "a step's slice");
         }
         continue;
       }
@@ -247,7 +260,7 @@ TEST_F(VexilLimitProbes, ChainsOfAMillionObjectsAreDroppedAndClosedWithoutDeepCa
       const double fClose = CpuMs() - t0;
       std::printf("probe | %-58s | %8.2f ms | %s\n", (std::string("chain of 10^6 by ") + row.pWhat + ": movie closed").c_str(),
                   fClose, "the rest waits for the next steps");
-      EXPECT_LE(fClose, kCpuBoundMs * kSanitizerSlowdown) << "the close";
+      ExpectCpuWithin(fClose, kCpuBoundMs * kSanitizerSlowdown, "the close");
       // What is left of the chain ends at the next steps or with the library instance; here at
       // once, all of it (the collector and the tear-down do so too).
       const double t1 = CpuMs();
@@ -256,7 +269,7 @@ TEST_F(VexilLimitProbes, ChainsOfAMillionObjectsAreDroppedAndClosedWithoutDeepCa
       const double fAll = CpuMs() - t1;
       std::printf("probe | %-58s | %8.2f ms | %s\n", (std::string("chain of 10^6 by ") + row.pWhat + ": the rest at once").c_str(),
                   fAll, "(not a script run)");
-      EXPECT_LE(fAll, 8 * kCpuBoundMs * kSanitizerSlowdown) << "the whole chain";
+      ExpectCpuWithin(fAll, 8 * kCpuBoundMs * kSanitizerSlowdown, "the whole chain");
       // A new player of the movie for the next row.
       player = sys->CreatePlayer(movie, 0);
       ASSERT_NE(player, nullptr);
@@ -307,50 +320,73 @@ TEST_F(VexilLimitProbes, NativesOnTheLargestTextsAndArraysEndByTheBudget) {
   array.AdoptObject(pArray->Type(), pArray);
   SetVariable(kA, array);
   const Code one = Code().I(1);
+  // The least a call must charge: a whole text read (1 MiB at kBytesPerStep a step) or a whole
+  // array's elements (at kElementsPerStep a step); 0 for a call of fixed cost.
+  constexpr uint64_t kText = String::kMaxLength / InterpreterContext::kBytesPerStep;
+  constexpr uint64_t kElements = Array::kMaxLength / InterpreterContext::kElementsPerStep;
   struct Row {
     const char* pWhat;
-    Code body;
-    const char* pLimit;  // the limit that ends it ("": whichever comes first)
+    Code body;            // one pass; the block counts its passes in "i" and repeats them
+    const char* pLimit;   // the limit that ends it ("": whichever comes first)
+    uint64_t nLeastSteps;  // the steps a pass must be charged at least
   };
   const Row kRows[] = {
-      {"s.indexOf(t)", Code().Call(kS, kIndexOf, {Code().Get(kT)}).Op(0x17).Forever(), "step budget"},
-      {"s.lastIndexOf(t)", Code().Call(kS, kLastIndexOf, {Code().Get(kT)}).Op(0x17).Forever(), "step budget"},
-      {"x.indexOf(t), found at the end", Code().Call(kX, kIndexOf, {Code().Get(kT)}).Op(0x17).Forever(),
-       "step budget"},
-      {"s.charAt(1000000)", Code().Call(kS, kCharAt, {Code().I(1000000)}).Op(0x17).Forever(), "step budget"},
-      {"s.length", Code().Get(kS).S(kLength).Op(0x4E).Op(0x17).Forever(), "step budget"},
-      {"s.split(\"\")", Code().Call(kS, kSplit, {Code().S(kEmpty)}).Op(0x17).Forever(), ""},
-      {"s.split(\"a\")", Code().Call(kS, kSplit, {Code().S(kA)}).Op(0x17).Forever(), ""},
-      {"x.split(t)", Code().Call(kX, kSplit, {Code().Get(kT)}).Op(0x17).Forever(), "step budget"},
-      {"s.toUpperCase()", Code().Call(kS, kToUpper).Op(0x17).Forever(), ""},
-      {"s < x", Code().Get(kS).Get(kX).Op(0x29).Op(0x17).Forever(), "step budget"},
-      {"s == y (equal texts)", Code().Get(kS).Get(kY).Op(0x49).Op(0x17).Forever(), "step budget"},
-      {"s < y (typed)", Code().Get(kS).Get(kY).Op(0x48).Op(0x17).Forever(), "step budget"},
-      {"d * 1 (1 MiB of digits)", Code().Get(kD).I(1).Op(0x0C).Op(0x17).Forever(), "step budget"},
-      {"parseInt(d)", Code().Get(kD).I(1).S(kParseInt).Op(0x3D).Op(0x17).Forever(), "step budget"},
-      {"a.join()", Code().Call(kA, kJoin).Op(0x17).Forever(), "step budget"},
-      {"a.sort()", Code().Call(kA, kSort).Op(0x17).Forever(), "step budget"},
-      {"a.sort(16) (numeric)", Code().Call(kA, kSort, {Code().I(16)}).Op(0x17).Forever(), "step budget"},
-      {"new Array(1048576).sort()",
-       Code().I(0).I(1048576).I(1).S(kArray).Op(0x40).S(kSort).Op(0x52).Op(0x17).Forever(), "step budget"},
-      {"a.reverse()", Code().Call(kA, kReverse).Op(0x17).Forever(), "step budget"},
-      {"a.slice(0)", Code().Call(kA, kSlice, {Code().I(0)}).Op(0x17).Forever(), ""},
-      {"a.concat(a)", Code().Call(kA, kConcat, {Code().Get(kA)}).Op(0x17).Forever(), ""},
-      {"a.unshift(1); a.shift()",
-       Code().Call(kA, kUnshift, {one}).Op(0x17).Call(kA, kShift).Op(0x17).Forever(), "step budget"},
+      {"s.indexOf(t)", Code().Call(kS, kIndexOf, {Code().Get(kT)}).Op(0x17), "step budget", kText},
+      {"s.lastIndexOf(t)", Code().Call(kS, kLastIndexOf, {Code().Get(kT)}).Op(0x17), "step budget", kText},
+      {"x.indexOf(t), found at the end", Code().Call(kX, kIndexOf, {Code().Get(kT)}).Op(0x17), "step budget", kText},
+      {"s.charAt(1000000)", Code().Call(kS, kCharAt, {Code().I(1000000)}).Op(0x17), "step budget", 0},
+      {"s.length", Code().Get(kS).S(kLength).Op(0x4E).Op(0x17), "step budget", 0},
+      {"s.split(\"\")", Code().Call(kS, kSplit, {Code().S(kEmpty)}).Op(0x17), "", kText},
+      {"s.split(\"a\")", Code().Call(kS, kSplit, {Code().S(kA)}).Op(0x17), "", kText},
+      {"x.split(t)", Code().Call(kX, kSplit, {Code().Get(kT)}).Op(0x17), "step budget", kText},
+      {"s.toUpperCase()", Code().Call(kS, kToUpper).Op(0x17), "", kText},
+      {"s < x", Code().Get(kS).Get(kX).Op(0x29).Op(0x17), "step budget", kText},
+      {"s == y (equal texts)", Code().Get(kS).Get(kY).Op(0x49).Op(0x17), "step budget", kText},
+      {"s < y (typed)", Code().Get(kS).Get(kY).Op(0x48).Op(0x17), "step budget", kText},
+      {"d * 1 (1 MiB of digits)", Code().Get(kD).I(1).Op(0x0C).Op(0x17), "step budget", kText},
+      // parseInt reads the digits up to its clamp (ten or so), not the whole text.
+      {"parseInt(d)", Code().Get(kD).I(1).S(kParseInt).Op(0x3D).Op(0x17), "step budget", 0},
+      {"a.join()", Code().Call(kA, kJoin).Op(0x17), "step budget", kElements},
+      {"a.sort()", Code().Call(kA, kSort).Op(0x17), "step budget", kElements},
+      {"a.sort(16) (numeric)", Code().Call(kA, kSort, {Code().I(16)}).Op(0x17), "step budget", kElements},
+      {"new Array(1048576).sort()", Code().I(0).I(1048576).I(1).S(kArray).Op(0x40).S(kSort).Op(0x52).Op(0x17),
+       "step budget", kElements},
+      {"a.reverse()", Code().Call(kA, kReverse).Op(0x17), "step budget", kElements},
+      {"a.slice(0)", Code().Call(kA, kSlice, {Code().I(0)}).Op(0x17), "", kElements},
+      {"a.concat(a)", Code().Call(kA, kConcat, {Code().Get(kA)}).Op(0x17), "", kElements},
+      {"a.unshift(1); a.shift()", Code().Call(kA, kUnshift, {one}).Op(0x17).Call(kA, kShift).Op(0x17),
+       "step budget", kElements},
       {"a.splice(1, 0, 1, 1, 1); a.splice(1, 3)",
        Code().Call(kA, kSplice, {Code().I(1), Code().I(0), one, one, one}).Op(0x17)
-           .Call(kA, kSplice, {Code().I(1), Code().I(3)}).Op(0x17).Forever(),
-       "step budget"},
+           .Call(kA, kSplice, {Code().I(1), Code().I(3)}).Op(0x17),
+       "step budget", kElements},
       {"a.length = 0; a.length = 1048575 (a fresh array each block)",
-       Code().Get(kA).S(kLength).I(0).Op(0x4F).Get(kA).S(kLength).I(1048575).Op(0x4F).Forever(), "step budget"},
+       Code().Get(kA).S(kLength).I(0).Op(0x4F).Get(kA).S(kLength).I(1048575).Op(0x4F), "step budget", kElements},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pWhat);
-    Outcome o = Run(row.body);
+    // i = 0; then forever: i++, the pass.
+    Value zero;
+    zero.SetInteger(0);
+    SetVariable(kI, zero);
+    const Code block = Code().S(kI).Get(kI).Op(0x50).Op(0x1D).Add(row.body).Forever();
+    Outcome o = Run(block);
     // A run slowed by the machine's load (other processes on the core's sibling) is taken again.
-    if (o.ms > kCpuBoundMs * kSanitizerSlowdown) o = Run(row.body);
+    if (TimeBounded() && o.ms > kCpuBoundMs * kSanitizerSlowdown) {
+      SetVariable(kI, zero);
+      o = Run(block);
+    }
     ExpectBounded(row.pWhat, o, row.pLimit);
+    // The work the budget counted: a pass charged what it read, copied or sorted, so the budget
+    // ends the block within the passes it pays for (a pass charged as one step would run
+    // hundreds of thousands of times).
+    const Value passes = Variable(kI);
+    ASSERT_EQ(passes.Code(), kTypeInteger);
+    std::printf("probe | %-58s | %8d passes\n", row.pWhat, passes.u.i);
+    EXPECT_GE(passes.u.i, 1);
+    if (row.nLeastSteps)
+      EXPECT_LE(uint64_t(passes.u.i), kActionStepBudget / row.nLeastSteps + 1) << "passes of at least "
+                                                                                  << row.nLeastSteps << " steps";
     // The array is the same for every row.
     if (Variable(kA).Code() != kTypeArray || static_cast<Array*>(Variable(kA).u.pObject)->Length() != pArray->Length()) {
       pArray = NewArray(c, int32_t(Array::kMaxLength) - 1);
@@ -417,7 +453,7 @@ TEST_F(VexilLimitProbes, ArraysKeptFrameAfterFrameEndAtThePlayersBudget) {
   EXPECT_EQ(nEnded, 100u - nKept);
   EXPECT_LE(m->GetLiveBytes(), nStart + kPlayerMemoryBudget);
   EXPECT_EQ(player->State().nLiveBytes <= kPlayerMemoryBudget, true);
-  EXPECT_LE(dWorstMs, kCpuBoundMs * kSanitizerSlowdown);
+  ExpectCpuWithin(dWorstMs, kCpuBoundMs * kSanitizerSlowdown, "the worst frame");
   // A frame drops one array: the next may keep one again.
   Run(Code().S(kD).I(0).Op(0x21).Long(0x96, {3}).Op(0x1D));
   const Outcome o = Run(Code().S(kD).I(200).Op(0x21).I(1048575).I(1).S(kArray).Op(0x40).Op(0x1D));
@@ -442,8 +478,8 @@ TEST_F(VexilLimitProbes, ArrayGrowthByEachWayReadsTheSame) {
   }
 }
 
-// The dynamic classes' type codes follow Parts 22.151 and 22.166.
-TEST(VexilTypeCodes, FollowThePartsOrder) {
+// The dynamic classes' type codes, in the order the movie format numbers them.
+TEST(VexilTypeCodes, FollowTheMovieFormatsOrder) {
   EXPECT_EQ(ColorTransformType()->nCode, 21);
   EXPECT_EQ(MatrixType()->nCode, 22);
   EXPECT_EQ(PointType()->nCode, 23);

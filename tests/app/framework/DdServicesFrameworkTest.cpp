@@ -98,6 +98,7 @@ TEST(DdServicesFramework, TheGamesServicesReachTheLoaderTheCutscenesTheOnlineRec
     s.PreloadFollowingCutscene(2);
     EXPECT_EQ(cutscenes.GetCinemaId(), uNext);
     cutscenes.Clear();
+    pLoader->CancelCutsceneLoads();
     cutscenes.m_nFlag = nOldFlag;
     COrv7PlayRecord::SetMissionValue(0);
     COrv7PlayMode::SetPlayKind(0);

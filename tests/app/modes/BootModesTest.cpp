@@ -16,6 +16,7 @@
 #include "app/ModeManager.h"
 #include "app/ModeTable.h"
 #include "app/modes/ModeStartup.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "app/modes/ModeTitle.h"
 #include "engine/model/TranslucentModelSet.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
@@ -117,8 +118,12 @@ protected:
     m_dialogs.nQuestionDefault = 1;
     m_dialogs.dAutoStep = 10.0;  // the minimum display times pass at once
     m_pSaves = std::make_unique<savetest::Scope>(m_dialogs);
+    m_nCutsceneFlag = COrv7CutsceneResourceManager::GetInstance().m_nFlag;
   }
   void TearDown() override {
+    // The start-up mode marks the process as started (the mission's cut-scene triggers read it):
+    // a later test's mission must not begin loading cut-scenes this one's start-up allowed.
+    COrv7CutsceneResourceManager::GetInstance().m_nFlag = m_nCutsceneFlag;
     SetProfileFlagObserver(nullptr);
     m_pSaves.reset();
     while (!IsInitWorkerDone()) Sleep(1);
@@ -130,6 +135,7 @@ protected:
     CModeStartup::SetProfileSource(nullptr);
     GetProfileManager().SetPendingInvite(0, 0);
   }
+  int32_t m_nCutsceneFlag = 0;
   // The worker's six packages; uMissing (when not 0) is left out of the pack.
   void MountWorkerPackages(uint32_t uMissing = 0) {
     std::vector<TestPackage> packages;

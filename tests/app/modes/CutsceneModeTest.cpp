@@ -17,6 +17,8 @@
 #include "game/input/ControllerManager.h"
 #include "game/object/core/ObjManager.h"
 #include "game/resource/CutsceneResourceManager.h"
+#include "game/resource/GameResource.h"
+#include "game/resource/GameResourceLoader.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
@@ -51,6 +53,9 @@ protected:
     ClearMenuResults();
     GetProfileManager().m_anPendingEvent[0] = 0;
     COrv7CutsceneResourceManager::GetInstance().Release();
+    // The scenes' package requests (none of which loads here) leave the process's loader with
+    // the test: a request left waiting holds every later requester's colour job.
+    GetGameResource().GetLoader()->CancelCutsceneLoads();
     COrv7UIManager::GetInstance().Finalize();
     ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
     COrv7Property::GetInstance() = COrv7Property{};

@@ -13,6 +13,7 @@
 #include "app/info/InfoTables.h"
 #include "game/mission/PlayMode.h"
 #include "sound/Sound.h"
+#include "ui/HudRenderer.h"
 
 namespace hudtest {
 
@@ -50,6 +51,10 @@ protected:
   }
   void TearDown() override {
     delete hud;
+    // A part drawn into a target of its own (the radar's square) leaves the process's HUD
+    // renderer on that target; the game's HUD pass starts every frame from target 0, and so does
+    // the next test.
+    if (COrv7HudRenderer* r = COrv7HudRenderer::GetInstance()) r->m_nTargetSlot = 0;
     g_pMissionManager->m_state.m_pMissionControl = nullptr;
     DeleteMissionManager();
     COrv7PlayMode::Set(true, true, false);
