@@ -165,6 +165,8 @@ constexpr Label kMenuLabels[] = {
     {"FREE_MISSION_TITLE", "FREE MISSION SELECT"},
     {"OPTIONS_TITLE", "OPTIONS"},
     {"MENU_BACK", "B: BACK"},
+    {"RESULT_TITLE", "RESULT"},
+    {"RESULT_NEXT", "A: NEXT"},
 };
 
 template <size_t N>

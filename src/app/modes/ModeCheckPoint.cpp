@@ -1,5 +1,6 @@
 #include "app/modes/ModeCheckPoint.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/ModeTable.h"
@@ -170,7 +171,11 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
     }
   }
   property.ApplyPlaySelections();
-  if (property.m_nSequenceMode == kSequenceCampaign) property.StoreCampaignPlay();
+  if (property.m_nSequenceMode == kSequenceCampaign) {
+    property.StoreCampaignPlay();
+    std::fprintf(stderr, "campaign: mission %d, clears %d, full run %d\n", record.nMissionId, campaign.m_nClearCount,
+                 campaign.m_nFullRun);
+  }
   this->ChangeState(&COrv7ModeCheckPoint::StateFinish);
   return 0;
 }
