@@ -4,13 +4,14 @@
 #  - a new user presses Start, chooses the campaign on the top menu and mission 1 on the mission
 #    select, fires a missile at the enemy fighter and clears the mission; after the clear's wait
 #    and the mission-end cut-scene the check point moves the campaign on to its next mission, the
-#    strike (never to mission 0), writes the save record and loads the strike;
+#    strike (never to mission 0), writes the save record and loads the strike; the first kill and
+#    the first mission cleared earn the demo's achievements 1 and 2;
 #  - a second process reads the save record at the title; the pad opens the mission select, whose
 #    second row is the strike: A there and A on the aircraft screen start the strike; the keyboard
 #    holds the throttle and the pad fires every half second; the strike clears, and as the
 #    campaign's last mission it leads to the first ending, the credits, the second ending and the
 #    result screen, whose A goes on to the clear point (one clear counted, the save written) and
-#    the top menu;
+#    the top menu; the strike's clear earns the campaign's achievement (3);
 #  - a third process reads the save record: the campaign it enters counts the clear of the second;
 #  - shot down in mission 1 (a home of its own), the game over's B quits to the top menu.
 #   campaign_evening.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
@@ -64,6 +65,10 @@ in_order "mission 1 is cleared and the campaign goes on to the strike" "$work/fi
   'entered mode "CampaignCutScene3"' 'entered mode "CampaignCheckPoint"' 'entered mode "CampaignCutScene1"' \
   'entered mode "LoadingCampaignGame"' "save data: written" 'entered mode "CampaignGame"' "$strike"
 lacks "no mission 0 after the win" "$work/first.log" 'entered mode "InterruptShiftDLCLoadError"'
+# (The script's unlock runs in the frame whose event lines follow it.)
+in_order "the first kill and the first mission cleared earn their achievements" "$work/first.log" \
+  'entered mode "CampaignGame"' "achievement: 1 unlocked" "achievement: 2 unlocked" \
+  "destroyed obj 1 aircraft unit 1 by obj 0" "mission cleared" 'entered mode "CampaignCutScene3"'
 lacks "the first process does not return to the menus" "$work/first.log" 'entered mode "MainMenuReturn"'
 order=$(events "$work/first.log" | awk '/ mission cleared$/{c=$3} / all phases done$/{e=$3}
   END { print (c > 0 && e >= c + 900 && e <= c + 1020) ? "15 s on" : "not 15 s on (" c ", " e ")" }')
@@ -90,6 +95,8 @@ in_order "the strike clears the campaign: the endings, the credits, the result s
   'cut-scene: cinema 0x71A24AF6 "CD_13" loaded' 'entered mode "CampaignResult"' "movie 7200 loaded" \
   "movie 7200 gives menu result 1 of kind 5" 'entered mode "CampaignClearPoint"' 'entered mode "MainMenuReturn"' \
   "save data: written" "movie 2000 loaded"
+in_order "the campaign cleared earns its achievement" "$work/second.log" "$strike" "achievement: 3 unlocked" \
+  'entered mode "CampaignCutScene3"'
 lacks "the endings and the credits load" "$work/second.log" 'entered mode "InterruptShiftDLCLoadError"'
 lacks "the result screen's texts are in the screens' text table" "$work/second.log" "VexilText:"
 
