@@ -11,7 +11,8 @@
 #    holds the throttle and the pad fires every half second; the strike clears, and as the
 #    campaign's last mission it leads to the first ending, the credits, the second ending and the
 #    result screen, whose A goes on to the clear point (one clear counted, the save written) and
-#    the top menu; the strike's clear earns the campaign's achievement (3);
+#    the top menu; the strike's clear earns the campaign's achievement (3), which the platform's
+#    store keeps beside the first process's two;
 #  - a third process reads the save record: the campaign it enters counts the clear of the second;
 #  - shot down in mission 1 (a home of its own), the game over's B quits to the top menu.
 #   campaign_evening.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
@@ -97,6 +98,11 @@ in_order "the strike clears the campaign: the endings, the credits, the result s
   "save data: written" "movie 2000 loaded"
 in_order "the campaign cleared earns its achievement" "$work/second.log" "$strike" "achievement: 3 unlocked" \
   'entered mode "CampaignCutScene3"'
+# The platform's store keeps the achievements across processes: the first process's two and the
+# second's one.
+kept=$(find "$HOME" -name '*.achievements' -type f | head -1)
+check "the store keeps the achievements of both processes" "ACHIEVEMENT_ACHIEVEMENT_01 ACHIEVEMENT_ACHIEVEMENT_02 ACHIEVEMENT_ACHIEVEMENT_03" \
+  "$( [ -n "$kept" ] && grep -xE 'ACHIEVEMENT_ACHIEVEMENT_0[123]' "$kept" | sort | paste -sd' ')"
 lacks "the endings and the credits load" "$work/second.log" 'entered mode "InterruptShiftDLCLoadError"'
 lacks "the result screen's texts are in the screens' text table" "$work/second.log" "VexilText:"
 
