@@ -116,11 +116,11 @@ check "the fighter is off the player's axis when the missile reaches it" "off th
 # model's collision box is its shape) 12 km ahead on the ground: in level flight at 3 km it never
 # comes within the lock cone inside the lock range, so the pad dives at frame 400, fires at frame
 # 2300 (about 4.4 km from it, nose on) and pulls up. The script clears after two enemies.
-# Its clear waits 5 s (not the demo's 15 s): then the last phase is done, the mission ends, and
+# Its clear waits 5 s (not the demo's 300 s): then the last phase is done, the mission ends, and
 # the campaign goes on to its mission-end cut scene (the demo's "cd_06") and check point.
 build ground "sed -i 's/^engage 0 10000\$/engage 0 10000\\nunit 2 0 0 0 12000 0 180\\nmodel 1\\nmember 3 100 0/' mission_tree.txt &&
   sed -i 's/^enemies = 1\$/enemies = 2/' mission_script.lua &&
-  sed -i 's/^\\(phase .* cleared\\) 15\$/\\1 5/' mission_tree.txt"
+  sed -i 's/^\\(phase .* cleared\\) 300\$/\\1 5/' mission_tree.txt"
 until=60 stop='entered mode "CampaignCheckPoint"' fight "$work/ground.log" "$work/ground" ORV_D3D_UNPACED=1 \
   ORV_XINPUT_SCRIPT="$shot;400@0:0:0,32767;430@0:0:0,0;2300@0:0x2000;2310@0:0;2330@0:0:0,-32767;2400@0:0:0,0"
 check "the run with a ground target exits 0" 0 $?

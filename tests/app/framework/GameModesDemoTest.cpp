@@ -914,7 +914,7 @@ TEST_F(GameModesDemoTest, TheDemoHangarsScriptRunsFromItsPackage) {
 // flies at the player (its unit's engage order); the player plane's missile, fired 60 frames
 // into the phase at the locked fighter, destroys it before the fighter is within its salvo's range; the script's "OnObjDestroyedEvent" handler (turned on by its
 // first objective's handler) sets the flag "cleared", which clears and completes the mission, and
-// when the clear's 15 s are over the last phase is done: event 6 ends the mission with end code
+// when the clear's 300 s are over the last phase is done: event 6 ends the mission with end code
 // 1, a cleared result.
 TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   DemoAircraft aircraft;
@@ -1095,10 +1095,9 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_LT(fWreckSpeed, fDeathSpeed * 0.5f);
   EXPECT_LT(fWreckY, fDeathY - 20.0f);
   EXPECT_TRUE(pPlane->m_life.IsAlive());
-  EXPECT_GE(nFrames - nCleared, 60 * 15);
-  EXPECT_LT(nFrames - nCleared, 60 * 20);
-  // The ended mission's game mode gives way; the campaign walks on from there (this harness's
-  // cut-scene has no cinema, so its load error leads to the main menu).
+  EXPECT_GE(nFrames - nCleared, 60 * 300);
+  EXPECT_LT(nFrames - nCleared, 60 * 305);
+  // The ended mission's game mode gives way; the campaign walks on from there.
   const std::vector<std::string> seen = RunTo(m, "MainMenuReturn", 600);
   EXPECT_GE(seen.size(), 2u);
   EXPECT_EQ(seen.back(), "MainMenuReturn");
