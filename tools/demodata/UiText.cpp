@@ -156,6 +156,7 @@ constexpr Label kMenuLabels[] = {
     {"MENU_FREE_MISSION", "FREE MISSION"},
     {"MENU_AIRCRAFT", "AIRCRAFT"},
     {"MENU_OPTIONS", "OPTIONS"},
+    {"MENU_CONTINUE", "CONTINUE"},
     {"MENU_EXIT", "EXIT GAME"},
     {"MENU_LOADING", "NOW LOADING"},
     {"SELECT_MISSION", "SELECT MISSION"},
