@@ -2,7 +2,8 @@
 -- turns the object-destroyed events on and sets one objectives update for each enemy the mission
 -- places (the flag "enemies_down" counts the player's kills); once the player has destroyed them
 -- all (enemies: the fighter; a copy of the data with more enemies sets its own count), the flag
--- "cleared" is set, whose phase rule clears the mission.
+-- "cleared" is set, whose phase rule clears the mission. The player's first kill earns the
+-- demo's achievement 1 and the clear achievement 2, the first mission cleared.
 enemies = 1
 objectives_started = 0
 enemies_destroyed = 0
@@ -22,8 +23,10 @@ function OnObjDestroyedEvent(object, attacker)
     return
   end
   enemies_destroyed = enemies_destroyed + 1
+  Game.UnlockAchievement(1)
   Game.SetMissionFlag("enemies_down", enemies_destroyed)
   if enemies_destroyed >= enemies then
     Game.SetMissionFlag("cleared", 1)
+    Game.UnlockAchievement(2)
   end
 end

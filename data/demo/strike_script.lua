@@ -53,6 +53,8 @@ function Rally()
   Game.SetMissionFlag("rally", 1)
   Game.PlayRadio("strike_radio_rally")
   Game.SetMissionFlag("cleared", 1)
+  -- The campaign's last mission cleared: the demo's achievement 3.
+  Game.UnlockAchievement(3)
 end
 
 function OnObjectives02Start()

@@ -297,6 +297,13 @@ std::string RemoteFolder() {
   return FolderLocked();
 }
 
+std::string KeptStatsFile(uint32_t uAccount) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  const std::string root = RootLocked();
+  if (!MakeFolders(root)) return std::string();
+  return root + "/" + std::to_string(uAccount) + ".achievements";
+}
+
 void FailRemoteNext(RemoteOp eOp, int nCount, uint32_t uError) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_anFail[static_cast<int>(eOp)] = nCount;

@@ -21,6 +21,9 @@ void SetRemoteRoot(const char* pszRoot);
 void SetRemoteQuota(uint64_t uTotalBytes);
 // The current user's folder.
 std::string RemoteFolder();
+// The file beside the users' folders in which the statistics stand-in keeps a user's achievements
+// (the root is made when missing); empty when the root cannot be made.
+std::string KeptStatsFile(uint32_t uAccount);
 // The next nCount calls of the operation fail (-1: every call until reset),
 // reporting uError (a kRemoteError code of remote_storage.h) as their reason.
 // A failing write puts half of its bytes into its hidden file and then gives

@@ -7,7 +7,12 @@
 #include "steam/user_stats.h"
 
 namespace steamsim {
+// Also keeps the achievements in memory only from then on (no file of the storage folder is read
+// or written) until SetUserStatsKept (true).
 void ResetUserStats();
+// Whether the users' achievements are kept in the storage folder (steamsim::KeptStatsFile) across
+// processes; a user's file is read again at its next use.
+void SetUserStatsKept(bool bKept);
 // The next calls of SetAchievement / StoreStats answer false while set.
 void SetAchievementFails(bool bFails);
 void SetStoreStatsFails(bool bFails);

@@ -1,9 +1,13 @@
 #include "steam/user_stats.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -14,6 +18,7 @@
 #include "steam/sim.h"
 #include "steam/sim_apps.h"
 #include "steam/sim_callbacks.h"
+#include "steam/sim_storage.h"
 #include "steam/sim_user_stats.h"
 
 namespace {
@@ -88,13 +93,66 @@ uint64_t User() { return SteamUser() != nullptr ? SteamUser()->GetSteamID() : 0;
 // Names are bounded like the platform's (the notice carries 128 bytes).
 bool ValidName(const char* psz) { return psz != nullptr && psz[0] != 0 && std::strlen(psz) < 128; }
 
+// A user's achievements are kept in the storage folder (steamsim::KeptStatsFile), one name a line,
+// so that a later process finds them: read when the user's set is first used, written whole after
+// each change. ResetUserStats keeps them in memory only (tests), until SetUserStatsKept.
+bool g_bKept = true;
+std::set<uint64_t> g_read;
+constexpr size_t kMaxKeptBytes = 256 * 1024;
+constexpr size_t kMaxKeptNames = 1024;
+
+std::string KeptPath(uint64_t uUser) { return steamsim::KeptStatsFile(static_cast<uint32_t>(uUser & 0xFFFFFFFFu)); }
+
+// A file that is too long or holds bad lines keeps what its good lines name.
+void ReadKeptLocked(uint64_t uUser) {
+  if (!g_bKept || !g_read.insert(uUser).second) return;
+  const std::string path = KeptPath(uUser);
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (static_cast<uint64_t>(st.st_size) > kMaxKeptBytes) {
+    std::fprintf(stderr, "[steam] achievements of user %u: %s is too long, not read\n",
+                 static_cast<unsigned>(uUser & 0xFFFFFFFFu), path.c_str());
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string>& achieved = g_achieved[uUser];
+  size_t nRead = 0;
+  for (size_t at = 0; at < all.size() && nRead < kMaxKeptNames;) {
+    size_t end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    const std::string name = all.substr(at, end - at);
+    if (ValidName(name.c_str()) && name.find('\0') == std::string::npos) {
+      achieved.insert(name);
+      ++nRead;
+    }
+    at = end + 1;
+  }
+  std::fprintf(stderr, "[steam] achievements of user %u: %zu read\n", static_cast<unsigned>(uUser & 0xFFFFFFFFu), nRead);
+}
+
+// Whole or nothing: the names go to a staging file that then replaces the kept one.
+void WriteKeptLocked(uint64_t uUser) {
+  if (!g_bKept) return;
+  const std::string path = KeptPath(uUser);
+  if (path.empty()) return;
+  const std::string staging = path + ".new";
+  {
+    std::ofstream out(staging, std::ios::binary | std::ios::trunc);
+    for (const std::string& name : g_achieved[uUser]) out << name << '\n';
+    if (!out) return;
+  }
+  std::rename(staging.c_str(), path.c_str());
+}
+
 class CUserStats final : public ISteamUserStats {
 public:
   bool SetAchievement(const char* pchName) override {
     std::lock_guard<std::mutex> lock(g_mutex);
     ++g_nSetCalls;
     if (g_bSetFails || !ValidName(pchName)) return false;
-    g_achieved[User()].insert(pchName);
+    ReadKeptLocked(User());
+    if (g_achieved[User()].insert(pchName).second) WriteKeptLocked(User());
     if (g_names.size() < 1024) g_names.push_back(pchName);
     m_pending[User()].push_back(pchName);
     return true;
@@ -102,13 +160,15 @@ public:
   bool GetAchievement(const char* pchName, bool* pbAchieved) override {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!ValidName(pchName) || pbAchieved == nullptr) return false;
+    ReadKeptLocked(User());
     *pbAchieved = g_achieved[User()].count(pchName) != 0;
     return true;
   }
   bool ClearAchievement(const char* pchName) override {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!ValidName(pchName)) return false;
-    g_achieved[User()].erase(pchName);
+    ReadKeptLocked(User());
+    if (g_achieved[User()].erase(pchName) != 0) WriteKeptLocked(User());
     return true;
   }
   bool StoreStats() override {
@@ -266,6 +326,8 @@ namespace steamsim {
 void ResetUserStats() {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_achieved.clear();
+  g_read.clear();
+  g_bKept = false;
   g_names.clear();
   g_nSetCalls = g_nStoreCalls = 0;
   g_bSetFails = g_bStoreFails = false;
@@ -308,6 +370,11 @@ int LeaderboardUploads() {
 int LeaderboardDownloads() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_nDownloads;
+}
+void SetUserStatsKept(bool b) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_bKept = b;
+  g_read.clear();
 }
 void SetAchievementFails(bool b) {
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -68,12 +68,14 @@ public:
   bool IsPauseRequested() override {
     return (ORV::COrv7Input::GetInstance().m_uPause & ORV::COrv7Input::kPausePressed) != 0;
   }
-  // A pressed on the menu map confirms (the game over's retry); the pause press asks for the menu.
+  // A pressed on the menu map confirms (the game over's retry), B goes back (the game over's
+  // quit); the pause press asks for the menu.
   uint32_t GetTriggeredActions() override {
-    constexpr uint32_t kMenuA = 1u << 5;
+    constexpr uint32_t kMenuA = 1u << 5, kMenuB = 1u << 7;
     ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
     uint32_t uActions = 0;
     if (input.m_aMap[ORV::COrv7Input::kMenu].m_uPressed & kMenuA) uActions |= kConfirmBit;
+    if (input.m_aMap[ORV::COrv7Input::kMenu].m_uPressed & kMenuB) uActions |= kBackBit;
     if (input.m_uPause & ORV::COrv7Input::kPausePressed) uActions |= kMenuBit;
     return uActions;
   }

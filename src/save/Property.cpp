@@ -191,7 +191,9 @@ int32_t COrv7Property::ChooseBotAircraft(const SOrv7BotAircraftFacts& facts) {
 
 bool COrv7Property::ReadSaveData(const void* pBuffer, uint32_t uSize) {
   uint32_t uOffset = 0;
-  return GetSaveRecord().ReadRecord(pBuffer, &uOffset, uSize, COrv7SaveProperty::kVersion, 1);
+  if (!GetSaveRecord().ReadRecord(pBuffer, &uOffset, uSize, COrv7SaveProperty::kVersion, 1)) return false;
+  TakeCampaignPlay();
+  return true;
 }
 
 uint32_t COrv7Property::GetSaveDataSize() {
@@ -201,6 +203,8 @@ uint32_t COrv7Property::GetSaveDataSize() {
 }
 
 bool COrv7Property::WriteSaveData(void* pBuffer) {
+  // While the campaign plays, its play record is the one the modes moved on.
+  if (m_nSequenceMode == 1) StoreCampaignPlay();
   uint32_t uOffset = 0;
   return GetSaveRecord().Write(pBuffer, &uOffset);
 }
@@ -247,6 +251,26 @@ void COrv7Property::ApplyPlaySelections() {
   static_assert(sizeof(setup.abPlayerSetup) == sizeof(play.aSelect[0].m_abCustomize));
   std::memcpy(setup.abPlayerSetup, play.aSelect[0].m_abCustomize, sizeof(setup.abPlayerSetup));
   std::memcpy(setup.abSecondSetup, play.aSelect[1].m_abCustomize, sizeof(setup.abSecondSetup));
+}
+
+void COrv7Property::StoreCampaignPlay() {
+  const SOrv7PlayRecord& play = m_aPlay[0];
+  COrv7SavePropertyMission& saved = GetSaveRecord().GetCampaign().m_mission;
+  saved.m_nLevel = play.nLevel;
+  saved.m_nMissionId = play.nMissionId;
+  saved.m_nStageId = play.nMapNumber;
+  saved.m_primary.CopyFrom(play.aSelect[0]);
+  saved.m_secondary.CopyFrom(play.aSelect[1]);
+}
+
+void COrv7Property::TakeCampaignPlay() {
+  SOrv7PlayRecord& play = m_aPlay[0];
+  const COrv7SavePropertyMission& saved = GetSaveRecord().GetCampaign().m_mission;
+  play.nLevel = saved.m_nLevel;
+  play.nMissionId = saved.m_nMissionId;
+  play.nMapNumber = saved.m_nStageId;
+  play.aSelect[0].CopyFrom(saved.m_primary);
+  play.aSelect[1].CopyFrom(saved.m_secondary);
 }
 
 COrv7SavePropertySelectAircraft& SaveData::GetCurrentPlayerSetup() {

@@ -113,31 +113,13 @@ struct SOrv7BotAircraftFacts {
 
 // A play record: level, mission key, map number and the two aircraft selections (the player's
 // and the second aircraft's). Whether its mission resumes from a saved point is the save
-// record's suspended flag (`COrv7Property::GetPlayRecord`).
+// record's suspended flag (`COrv7Property::GetPlayRecord`). The campaign's play record is kept
+// with the save record's campaign record (`StoreCampaignPlay`, `TakeCampaignPlay`).
 struct SOrv7PlayRecord {
   int32_t nLevel = 1;
   int32_t nMissionId = 0;
   int32_t nMapNumber = 0;
   COrv7SavePropertySelectAircraft aSelect[2];
-};
-
-// The campaign's progress: the aircraft flown per mission (a key of 0 marks a free entry),
-// clear counters and how the current run began.
-struct SOrv7CampaignProgress {
-  static constexpr int32_t kHistorySize = 32;
-  struct Entry {
-    int32_t nMissionKey;
-    int32_t nReserved;
-    int32_t nAircraftId;
-    int32_t nArmsId;
-    uint8_t abCustomize[COrv7SavePropertySelectAircraft::kCustomizeSize];
-    uint32_t uTrailing;
-  };
-  Entry aHistory[kHistorySize] = {};
-  int32_t nClearCount = 0;
-  int32_t bFullRunClear = 0;
-  int32_t bStartedAtFirstMission = 0;
-  int32_t nEntryLevel = 0;
 };
 
 class COrv7Property : public COrv7PropertyBase {
@@ -201,7 +183,6 @@ public:
   uint8_t m_bAircraftChosen = 0;
   uint8_t m_bSelectAircraft = 0;
   uint8_t m_bFirstClear = 0;
-  SOrv7CampaignProgress m_campaign;
   // The last top-menu choice.
   int32_t m_nTitleChoice = 0;
   // The results screen's kind: 5 free mission, 6 campaign.
@@ -226,6 +207,11 @@ public:
   // Copies the current play's two selections (aircraft id, arms id, set-up block) into the
   // current set-up record that the getters above and the loaders read.
   void ApplyPlaySelections();
+  // The campaign's play record into the save record's campaign mission record (level, mission,
+  // stage, both selections; its suspended flag stays), and back: the save record holds where the
+  // campaign stands, clear counts and the aircraft flown per mission beside it.
+  void StoreCampaignPlay();
+  void TakeCampaignPlay();
 
 private:
   COrv7SavePropertyMission m_aStandalone[2];

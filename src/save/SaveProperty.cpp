@@ -1,5 +1,7 @@
 #include "save/SaveProperty.h"
 
+#include "save/Property.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -140,5 +142,8 @@ COrv7SettingParamList& GetCurrentSettingParamList() { return GetSaveRecord().Get
 int32_t LoadSaveRecord(const void* pData, uint32_t uSize) {
   std::lock_guard<std::mutex> lock(g_recordLock);
   uint32_t uOffset = 0;
-  return GetSaveRecord().ReadRecord(pData, &uOffset, uSize, COrv7SaveProperty::kVersion, 1) ? 1 : 0;
+  if (!GetSaveRecord().ReadRecord(pData, &uOffset, uSize, COrv7SaveProperty::kVersion, 1)) return 0;
+  // The campaign's play record goes on from where the save left the campaign.
+  COrv7Property::GetInstance().TakeCampaignPlay();
+  return 1;
 }

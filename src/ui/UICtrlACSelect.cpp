@@ -436,7 +436,7 @@ void COrv7UICtrlACSelect::OnMovieMessage(void* pMovieIn, int32_t nMessageId, SUI
       const COrv7Property& property = COrv7Property::GetInstance();
       const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
       const bool bAvailable = v && pInfo && pInfo->Exists(static_cast<uint32_t>(v->nAircraftId));
-      Answer(bAvailable && (property.m_campaign.nClearCount != 0 || property.m_nSequenceMode == 2) ? 1 : 0);
+      Answer(bAvailable && (GetSaveRecord().GetCampaign().m_nClearCount != 0 || property.m_nSequenceMode == 2) ? 1 : 0);
       break;
     }
     case 3062: m_overlayAlpha = static_cast<float>(A(0)) / 100.0f; break;

@@ -398,6 +398,9 @@ bool COrv7UICtrlBasis::OnGameState(COrv7UIMovie*, int32_t nMessageId, SUIMovieVa
       COrv7SavePropertyMission& play = property.GetPlayRecord();
       play.m_nMissionId = A(0);
       play.m_nStageId = COrv7MissionInformation::GetInstance().GetMapId(A(0));
+      // The modes go on from the same mission.
+      property.GetCurrentPlay().nMissionId = play.m_nMissionId;
+      property.GetCurrentPlay().nMapNumber = play.m_nStageId;
       return true;
     }
     case 950:
@@ -408,7 +411,10 @@ bool COrv7UICtrlBasis::OnGameState(COrv7UIMovie*, int32_t nMessageId, SUIMovieVa
     case 701: property.m_nSequenceMode = A(0); return true;
     case 704: Answer(property.GetPlayRecord().m_nMissionId); return true;
     case 706: Answer(property.GetMissionLevel()); return true;
-    case 707: property.GetPlayRecord().m_nLevel = A(0); return true;
+    case 707:
+      property.GetPlayRecord().m_nLevel = A(0);
+      property.SetPlayLevel(A(0));
+      return true;
     default: return false;
   }
 }

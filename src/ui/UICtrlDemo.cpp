@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#include "app/info/InfoTables.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
+#include "save/Property.h"
+#include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -22,6 +28,30 @@ constexpr SSceneText kSceneTexts[COrv7UICtrlDemo::kSceneTextRows] = {
 
 constexpr const char* kGazeArgs[3] = {"0", "1", "2"};
 constexpr int32_t kSkipPressed = 1200;
+constexpr int32_t kACSelectCtrl = 4;
+constexpr int32_t kACSelectMovie = 3000;
+constexpr uint32_t kSelectionPackage = 0xB3CA07F1u;
+
+// Requests 11 and 12: the aircraft-selection screen, its controller set to the selection's mode
+// (12: 6 with a linked mission, else 5; 11: 4 or 3) and its movie, unless it already plays.
+void OpenAircraftSelection(COrv7UIManager& ui, int32_t nKind) {
+  auto* pSelect = static_cast<COrv7UICtrlACSelect*>(ui.FindCtrl(kACSelectCtrl));
+  if (!pSelect) pSelect = static_cast<COrv7UICtrlACSelect*>(ui.CreateCtrl(kACSelectCtrl));
+  if (!pSelect || ui.FindMovieByDataId(kACSelectMovie)) return;
+  if (ORV::COrv7ResourceManager* pGroup = ORV::COrv7ResourceManager::GetUserInterfaceResourceGroup()) {
+    ORV::COrv7Resource* r = pGroup->FindResource(ORV::MakeDplResourceKey(kSelectionPackage), true);
+    if (r && r->GetKind() == ORV::kResourceKindDpl && r->IsLoaded()) {
+      CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+      if (p && p->IsBegun() && p->GetItemCount() > 0)
+        if (CDplPackage* pSub = p->GetSubPackage(0)) ui.LoadUIData(pSub, 0);
+    }
+  }
+  const int32_t nMission = GetCurrentMissionKey(COrv7Property::GetInstance());
+  const bool bLinked = ORV::COrv7MissionInformation::GetInstance().GetLinkedMission(nMission) != 0;
+  pSelect->m_selectMode = nKind == 12 ? (bLinked ? 6 : 5) : (bLinked ? 4 : 3);
+  pSelect->Apply();
+  ui.LoadMovie(kACSelectMovie, 0, nullptr, 1);
+}
 
 }  // namespace
 
@@ -95,6 +125,7 @@ void COrv7UICtrlDemo::Update() {
 
 COrv7UICtrlDemo* COrv7UIManager::RequestDemoUi(int32_t nKind) {
   m_nDemoRequest = nKind;
+  if (nKind == 11 || nKind == 12) OpenAircraftSelection(*this, nKind);
   auto* pDemo = static_cast<COrv7UICtrlDemo*>(FindCtrl(9));
   if (!pDemo) return nullptr;
   switch (nKind) {

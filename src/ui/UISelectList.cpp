@@ -383,7 +383,7 @@ char CategoryLetter(int32_t nCategory) {
   return kLetters[nCategory >= 0 && nCategory <= 6 ? nCategory : 0];
 }
 
-int32_t ClearCounter() { return COrv7Property::GetInstance().m_campaign.nClearCount; }
+int32_t ClearCounter() { return GetSaveRecord().GetCampaign().m_nClearCount; }
 
 // The list order of a base number's variant 1.
 int32_t ListOrderOfBase(const ORV::COrv7AircraftInformation* pInfo, int32_t nBase) {

@@ -125,7 +125,7 @@ bool COrv7UISelectListAircraft::CanOffer(int32_t nAircraftId, int32_t nMissionId
   if (nTableFlag == 1 && nUnlock != 10 && GetStatsRecord().GetAircraftCount(BaseOf(nAircraftId)) < 1) return false;
   if (nUnlock < 11) {
     if (nUnlock == 1) {
-      if (COrv7Property::GetInstance().m_campaign.nClearCount == 0) return false;
+      if (GetSaveRecord().GetCampaign().m_nClearCount == 0) return false;
       nUnlock = 0;
     }
     if (nUnlock == 0) {
@@ -234,7 +234,7 @@ void COrv7UISelectListAircraft::FillForMission(int32_t nMissionId) {
     }
   }
   const COrv7Property& property = COrv7Property::GetInstance();
-  if (property.m_campaign.nClearCount != 0 || property.m_nSequenceMode == 2 || property.m_nSequenceMode == 3)
+  if (GetSaveRecord().GetCampaign().m_nClearCount != 0 || property.m_nSequenceMode == 2 || property.m_nSequenceMode == 3)
     AddSavedSchemes();
 }
 

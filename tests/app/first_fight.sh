@@ -127,7 +127,10 @@ check "the fighter is off the player's axis when the missile reaches it" "off th
 build ground "sed -i 's/^engage 0 10000\$/engage 0 10000\\nunit 2 0 0 0 12000 0 180\\nmodel 1\\nmember 3 100 0/' mission_tree.txt &&
   sed -i 's/^enemies = 1\$/enemies = 2/' mission_script.lua &&
   sed -i 's/^\\(phase .* cleared\\) 300\$/\\1 5/' mission_tree.txt"
-until=60 stop='entered mode "MainMenuReturn"' fight "$work/ground.log" "$work/ground" ORV_D3D_UNPACED=1 \
+# A home of its own: the cleared mission moves the saved campaign on to the strike, where the
+# later runs' new campaigns would begin.
+mkdir -p "$work/home-ground/Documents/VESKO"
+until=60 stop='entered mode "CampaignCheckPoint"' fight "$work/ground.log" "$work/ground" HOME="$work/home-ground" ORV_D3D_UNPACED=1 \
   ORV_XINPUT_SCRIPT="$shot;400@0:0:0,32767;430@0:0:0,0;2300@0:0x2000;2310@0:0;2330@0:0:0,-32767;2400@0:0:0,0"
 check "the run with a ground target exits 0" 0 $?
 has "the ground target appears" "$work/ground.log" '^event: frame 1 appeared obj 2 ground unit 2 side 2 pos 0.00 0.00 12000.00$'
@@ -145,10 +148,11 @@ order=$(events "$work/ground.log" | awk '/ mission cleared/{c=$3} / all phases d
   END { print (c > 0 && e >= c + 300 && e <= c + 420) ? "5 s on" : "not 5 s on (" c ", " e ")" }')
 check "the phases are done after the clear's 5 s (and its fade, under 7 s)" "5 s on" "$order"
 modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/ground.log" | awk '!seen[$0]++' | sed -n '/"CampaignGame"/,$p' | tr -d '"' | awk '{printf "%s ", $3}')
-check "the mission ends into its cut scene, check point and the main menu" \
-  "CampaignGame CampaignCutScene3 CampaignCheckPoint InterruptShiftDLCLoadError MainMenuReturn " "$modes"
-# The mission's end cut-scene is the demo's "cd_06"; the check point after it finds no next mission
-# (the demo campaign has one), so its load-error interrupt leads to the main menu.
+check "the mission ends into its cut scene and check point" \
+  "CampaignGame CampaignCutScene3 CampaignCheckPoint " "$(echo "$modes" | awk '{print $1, $2, $3 " "}')"
+lacks "the campaign does not load mission 0 after the win" "$work/ground.log" 'entered mode "InterruptShiftDLCLoadError"'
+# The mission's end cut-scene is the demo's "cd_06"; the check point after it goes on to the
+# campaign's next mission, the strike.
 cut=$(awk '/entered mode "CampaignCutScene3"/{c=1} c && /cut-scene: cinema 0x5DF2A71F "CD_06" loaded/{l=1}
   c && l && /cut-scene: cinema 0x5DF2A71F ended after [0-9]+ sequencer updates/{print "plays"; exit}' "$work/ground.log")
 check "the mission-end cut-scene loads and plays" plays "${cut:-no}"

@@ -156,9 +156,11 @@ TEST_F(DemoMoviesTest, ACutMenuMovieIsRefusedAndGivesNoScreen) {
 }
 
 TEST_F(DemoMoviesTest, BackLeavesTheViewerAndTheFreeMissionSelect) {
-  // Menu inputs: 7 B, 5 A, 16 Start. Only B posts the result 1 of kind 5 (the top menu again).
+  // Menu inputs: 7 B, 5 A, 16 Start. B posts the result 1 of kind 5 (the top menu again); the
+  // aircraft screen's A posts 2 (the aircraft shown is flown, where the campaign chooses one).
   for (const auto& [pszName, nId] : {std::pair{"aircraft_viewer.vxb.txt", 3000}, {"free_mission.vxb.txt", 7000}}) {
     for (int32_t nInput : {5, 16, 7}) {
+      const int32_t nExpected = nInput == 7 ? 1 : nInput == 5 && nId == 3000 ? 2 : -1;
       COrv7UIMovie* p = Play(pszName, nId);
       ASSERT_NE(p, nullptr) << pszName;
       Step(2);
@@ -166,7 +168,7 @@ TEST_F(DemoMoviesTest, BackLeavesTheViewerAndTheFreeMissionSelect) {
       Step(1);
       state.uTrigger = 0;
       Step(2);
-      EXPECT_EQ(TakeMenuResult(5, -1), nInput == 7 ? 1 : -1) << pszName << " input " << nInput;
+      EXPECT_EQ(TakeMenuResult(5, -1), nExpected) << pszName << " input " << nInput;
       EXPECT_EQ(p->bResultReported, 0) << pszName;
       ui.UnloadAllMovies();
       ui.ReleaseUIData();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/UICtrlACSelect.h"
 #include "ui/UICtrlDemo.h"
 #include "ui/UIManager.h"
 
@@ -63,6 +64,28 @@ TEST_F(UICtrlDemoTest, HideSkipWinsAndSkipIsReported) {
   ui.RequestDemoUi(7);
   demo->Update();
   EXPECT_EQ(Calls(), (Calls_t{"ctrl_ShowFreeCamera()", "ctrl_ShowGazeButtonPress(1)", "ctrl_HideDemoSkip()"}));
+}
+
+// Requests 12 and 11 open the aircraft-selection screen, with or without the overlay: its
+// controller in the selection's mode (no linked mission: 5 for 12, 3 for 11) and its movie
+// 3000, once while it plays.
+TEST(UICtrlDemoSelectionTest, RequestsElevenAndTwelveOpenTheAircraftSelection) {
+  for (const auto& [nKind, nMode] : {std::pair{12, 5}, {11, 3}}) {
+    COrv7UIManager ui;
+    ui.Initialize(1);
+    EXPECT_EQ(ui.FindCtrl(4), nullptr);
+    EXPECT_EQ(ui.RequestDemoUi(nKind), nullptr) << "no overlay";
+    auto* pSelect = static_cast<COrv7UICtrlACSelect*>(ui.FindCtrl(4));
+    ASSERT_NE(pSelect, nullptr) << nKind;
+    EXPECT_EQ(pSelect->m_selectMode, nMode);
+    COrv7UIMovie* pMovie = ui.FindMovieByDataId(3000);
+    ASSERT_NE(pMovie, nullptr) << nKind;
+    const uint32_t uHandle = pMovie->uHandle;
+    ui.RequestDemoUi(nKind);
+    EXPECT_EQ(ui.FindMovieByDataId(3000)->uHandle, uHandle) << "the playing screen is kept";
+    ui.RequestDemoUi(3);
+    ui.Finalize();
+  }
 }
 
 TEST_F(UICtrlDemoTest, SceneTextRows) {

@@ -87,7 +87,7 @@ protected:
     property.GetPlayRecord().m_nMissionId = m_nSavedMission;
     property.GetPlayRecord().m_nLevel = m_nSavedLevel;
     property.m_nSequenceMode = m_nSavedMode;
-    property.m_campaign.nClearCount = 0;
+    GetSaveRecord().GetCampaign().m_nClearCount = 0;
     COrv7MissionInformation::GetInstance().ReleaseTable();
     COrv7AircraftInformation::SetInstance(m_pSavedInfo);
     delete m_pInfo;
@@ -132,7 +132,7 @@ TEST_F(UISelectListAircraftTest, VariantsShareARowWithTheMissionsCappedLoadout) 
 }
 
 TEST_F(UISelectListAircraftTest, SavedSchemesAndTheFallBacksOfTheRememberedChoice) {
-  COrv7Property::GetInstance().m_campaign.nClearCount = 1;  // saved schemes are listed
+  GetSaveRecord().GetCampaign().m_nClearCount = 1;  // saved schemes are listed
   COrv7SavePropertyAircraft::Setup scheme = {};
   scheme.nAircraftId = Id(5, 1);
   scheme.nCustomizeId = (5 << 16) | 1;

@@ -18,7 +18,9 @@
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
 //   number, default_aircraft (the aircraft's base number), cutscene1, cutscene2, cutscene3 (the
-//   cinema ids of the mission's cut-scenes), columns <value...> (the per-mission table: phase packages by column).
+//   cinema ids of the mission's cut-scenes), columns <value...> (the per-mission table: phase packages by column),
+//   next (the id of the mission the campaign goes on to), last (no value: the campaign's last
+//   mission, flag 1, kept whatever "flags" gives).
 // Numbers are decimal or 0x hexadecimal; '#' starts a comment line. The table is a 12-byte
 // header (record count at 8), the 212-byte records, then the per-mission tables; a record's
 // table offset counts from the start of the table.
@@ -52,7 +54,10 @@ constexpr size_t kMaxColumns = 64;
 struct Mission {
   uint32_t auWord[kRecordSize / 4] = {};
   std::vector<uint32_t> columns;
+  bool bLast = false;
 };
+
+constexpr uint32_t kLastMissionFlag = 1u << 1;
 
 bool ParseNumber(const std::string& s, uint32_t* pOut) {
   if (s.empty()) return false;
@@ -220,7 +225,7 @@ int main(int argc, char** argv) {
     uint32_t uOffset;
   } kFields[] = {{"flags", 0x24}, {"category", 0x28}, {"package", 0x2C}, {"phase_bound", 0x34},
                  {"group", 0x40}, {"default_aircraft", 0x4C}, {"number", 0x5C},   {"map", 0x60},     {"hangar", 0x6C},
-                 {"cutscene1", 0x70}, {"cutscene2", 0x74}, {"cutscene3", 0x88}};
+                 {"cutscene1", 0x70}, {"cutscene2", 0x74}, {"cutscene3", 0x88}, {"next", 0x64}};
   std::vector<Mission> missions;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
@@ -256,6 +261,9 @@ int main(int argc, char** argv) {
     } else if (key == "columns" && !values.empty() && values.size() <= kMaxColumns) {
       m.columns = values;
       bKnown = true;
+    } else if (key == "last" && values.empty()) {
+      m.bLast = true;
+      bKnown = true;
     }
     if (!bKnown) {
       std::fprintf(stderr, "missiontable: line %d: bad line '%s'\n", nLine, line.c_str());
@@ -270,6 +278,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < missions.size(); ++i) {
     Mission& m = missions[i];
     if (!m.columns.empty()) m.auWord[0x38 / 4] = static_cast<uint32_t>(nTable);
+    if (m.bLast) m.auWord[0x24 / 4] |= kLastMissionFlag;
     const size_t r = kHeaderSize + i * kRecordSize;
     for (size_t w = 0; w < kRecordSize / 4; ++w) Put(out, r + 4 * w, m.auWord[w]);
     for (uint32_t v : m.columns) {

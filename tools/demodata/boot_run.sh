@@ -67,7 +67,7 @@ check "Start run exits 0" 0 $?
 in_order "Start leaves the press-start movie for the top menu" "$work/start.log" "movie 100000 reports 0" \
   "movie 101000 loaded" "movie 101000 reports 1" "movie 2000 loaded"
 in_order "the Init worker loads the cinema-information table" "$work/title.log" \
-  "Init worker: loading the common packages" "Init worker: cinema information: 4 records" \
+  "Init worker: loading the common packages" "Init worker: cinema information: 6 records" \
   "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker builds the camera passes" "$work/title.log" "Init worker: loading the common packages" \
   "Init worker: 6 camera passes" "Init worker: done, 6 of 6 packages loaded"

@@ -1,5 +1,6 @@
 #include "app/modes/ModeCheckPoint.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/ModeTable.h"
@@ -9,6 +10,7 @@
 #include "save/platform/Presence.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
+#include "save/SaveProperty.h"
 
 namespace {
 
@@ -39,39 +41,15 @@ void SetDefaultSelection(COrv7SavePropertySelectAircraft& select, int32_t nAircr
   std::memcpy(select.m_abCustomize, abBlock, sizeof(abBlock));
 }
 
-// The selection flown in the mission goes into the campaign history under the mission's key:
-// over the entry of that key, else into the first free one; nothing when all are taken.
-void StoreHistory(COrv7Property& property, int32_t nMission, const COrv7SavePropertySelectAircraft& select) {
-  SOrv7CampaignProgress::Entry* pSlot = nullptr;
-  for (SOrv7CampaignProgress::Entry& e : property.m_campaign.aHistory) {
-    if (e.nMissionKey == nMission) {
-      pSlot = &e;
-      break;
-    }
-  }
-  if (!pSlot) {
-    for (SOrv7CampaignProgress::Entry& e : property.m_campaign.aHistory) {
-      if (e.nMissionKey == 0) {
-        pSlot = &e;
-        break;
-      }
-    }
-  }
-  if (!pSlot) return;
-  pSlot->nMissionKey = nMission;
-  pSlot->nAircraftId = select.m_nAircraftId;
-  pSlot->nArmsId = select.m_nArmsId;
-  std::memcpy(pSlot->abCustomize, select.m_abCustomize, sizeof(pSlot->abCustomize));
-  pSlot->uTrailing = select.m_uTrailing;
-}
-
 }  // namespace
 
 int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
   if (nEvent != kFsmEnter) return 0;
   COrv7Property& property = COrv7Property::GetInstance();
   ORV::COrv7MissionInformation& missions = Missions();
-  SOrv7CampaignProgress& campaign = property.m_campaign;
+  // The campaign's progress is the save record's campaign record, so a later process goes on
+  // from where this one stood.
+  COrv7SavePropertyCampaign& campaign = GetSaveRecord().GetCampaign();
   bool bResetAircraft = true, bResetMap = true;
   auto clearChoice = [&] {
     property.m_bAircraftChosen = 0;
@@ -82,17 +60,20 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
     case 1: {
       SOrv7PlayRecord& play = property.GetCurrentPlay();
       const int32_t nMission = GetCurrentMissionKey(property);
-      StoreHistory(property, nMission, play.aSelect[missions.IsFlag0(nMission) ? 1 : 0]);
+      campaign.StoreMissionSelection(nMission, play.aSelect[missions.IsFlag0(nMission) ? 1 : 0]);
       property.m_nSequenceMode = kSequenceCampaign;
       clearChoice();
       SOrv7PlayRecord& record = property.GetCurrentPlay();
-      if (missions.IsFlag1(nMission)) {
-        property.m_bFirstClear = (campaign.bStartedAtFirstMission == 1 || campaign.nClearCount == 0) ? 1 : 0;
-        if (campaign.bStartedAtFirstMission == 1) {
-          campaign.bStartedAtFirstMission = 0;
-          if (campaign.bFullRunClear == 0 && campaign.nEntryLevel == 2) campaign.bFullRunClear = 1;
+      // A mission that names no next mission the table holds ends the campaign like its last one:
+      // the flow never loads mission 0.
+      const int32_t nFollowing = missions.GetNextMission(nMission);
+      if (missions.IsFlag1(nMission) || nFollowing == 0 || !missions.FindRecord(nFollowing)) {
+        property.m_bFirstClear = (campaign.m_nFullRun == 1 || campaign.m_nClearCount == 0) ? 1 : 0;
+        if (campaign.m_nFullRun == 1) {
+          campaign.m_nFullRun = 0;
+          if (campaign.m_nClearedHard == 0 && campaign.m_nFullRunLevel == 2) campaign.m_nClearedHard = 1;
         }
-        ++campaign.nClearCount;
+        ++campaign.m_nClearCount;
         record.nMissionId = 0;
         record.nMapNumber = 0;
         property.GetPlayRecord().m_nSuspended = 0;
@@ -101,7 +82,7 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
         SetPresence(0x41);
         break;
       }
-      const int32_t nNext = missions.GetNextMission(nMission);
+      const int32_t nNext = nFollowing;
       record.nMissionId = nNext;
       record.nMapNumber = missions.GetMapId(nNext);
       if (missions.GetPlayType(nNext) != kPlayTypeNoAircraft && !missions.IsFlag3(nNext)) {
@@ -137,8 +118,8 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
       if (m_nArgument == 2) {
         if (nMission > 2 && nMission != 8 && !missions.IsFlag3(nMission)) property.m_bSelectAircraft = 1;
         property.GetPlayRecord().m_nSuspended = 0;
-        campaign.bStartedAtFirstMission = nMission == 1 ? 1 : 0;
-        campaign.nEntryLevel = record.nLevel;
+        campaign.m_nFullRun = nMission == 1 ? 1 : 0;
+        campaign.m_nFullRunLevel = record.nLevel;
       } else if (property.GetPlayRecord().m_nSuspended == 1) {
         COrv7SuspensionManager::GetInstance().RequestResume();
         // The selection flown is kept; after a restart none is, and the default is taken.
@@ -190,6 +171,11 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
     }
   }
   property.ApplyPlaySelections();
+  if (property.m_nSequenceMode == kSequenceCampaign) {
+    property.StoreCampaignPlay();
+    std::fprintf(stderr, "campaign: mission %d, clears %d, full run %d\n", record.nMissionId, campaign.m_nClearCount,
+                 campaign.m_nFullRun);
+  }
   this->ChangeState(&COrv7ModeCheckPoint::StateFinish);
   return 0;
 }

@@ -215,6 +215,9 @@ int32_t COrv7ModeCutscene::StateSelect(int32_t nEvent) {
       const int32_t r = TakeMenuResult(kMenuResultKind, 0);
       if (r < 1) return 0;
       m_nFinishIndex = r - 1;
+      // An aircraft confirmed here is the one flown: the campaign's selection screen after the
+      // cut-scene is not shown again.
+      if (r >= 2) COrv7Property::GetInstance().m_bAircraftChosen = 1;
     }
     ChangeState(&COrv7ModeCutscene::StateLeave);
   }

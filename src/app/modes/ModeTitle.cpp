@@ -313,7 +313,8 @@ int32_t CModeACSelect::StateSelect(int32_t nEvent) {
     return 0;
   }
   const int32_t b = TakeMenuResult(kMenuResultKind, -1);
-  if (b > 0) {
+  // The viewer has only its way back; a choice there (result 2) has nowhere to go.
+  if (b > 0 && !(m_nArgument == 3 && b != 1)) {
     m_nFinishIndex = b - 1;
     ChangeState(&CModeACSelect::LastState);
   }

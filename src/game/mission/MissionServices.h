@@ -58,6 +58,8 @@ public:
   // Bits of the game input's triggered-action word.
   static constexpr uint32_t kConfirmBit = 1u << 24;
   static constexpr uint32_t kMenuBit = 1u << 16;
+  // B on the menu map: the game over's way back to the menus.
+  static constexpr uint32_t kBackBit = 1u << 26;
 
   virtual ~COrv7MissionServices() = default;
   // The installed services, else the default (never null).

@@ -481,6 +481,11 @@ S::State COrv7MissionState::StateGameOver(int32_t nEvent, int32_t) {
           COrv7PlayMode::HasAuthority() && !(m_uFlags & kGameOverHandled)) {
         m_uFlags |= kGameOverHandled;
         MissionEvent(COrv7PlayMode::IsOnline() ? 3 : 1);
+      } else if (m_fGameOverElapsed >= 1.0f && !COrv7PlayMode::IsOnline() && !(m_uFlags & kGameOverHandled) &&
+                 (services.GetTriggeredActions() & COrv7MissionServices::kBackBit)) {
+        // Offline, B quits the failed mission to the menus, as the in-game menu's quit does.
+        m_uFlags |= kGameOverHandled;
+        MissionEvent(4);
       } else {
         UpdateCoopIdle();
       }

@@ -1,5 +1,7 @@
 #include "save/platform/AchievementManager.h"
 
+#include <cstdio>
+
 #include "save/ProfileManager.h"
 
 namespace {
@@ -35,6 +37,7 @@ CAchievementManagerSteam::SignedInFn g_pfnSignedIn = ProfileSignedIn;
 void COrv7AchievementManager::Unlock(int32_t n) {
   if (static_cast<uint32_t>(n) >= static_cast<uint32_t>(kCount) || m_abUnlocked[n] != 0) return;
   m_abUnlocked[n] = 1;
+  std::fprintf(stderr, "achievement: %d unlocked\n", n);
   m_anPending[(m_nFirst + m_nPending) % kCount] = n;
   ++m_nPending;
 }

@@ -23,7 +23,20 @@ TEST_F(OnlineDemoDataTest, TheRoomsMissionAndTheOnlineMenuPackage) {
   EXPECT_TRUE(ORV::GetDplList().ContainsDpl(info.GetField2C(nId)));
   EXPECT_EQ(info.GetMapId(nId), 3);
   EXPECT_EQ(info.FindMissionInGroup(1, 1), 1) << "the campaign mission keeps its group";
-  EXPECT_EQ(info.GetNextMission(1), 0);
+  for (int32_t m : {1, 3}) EXPECT_NE(info.GetNextMission(m), nId) << "no campaign mission leads to it";
+}
+
+// The demo campaign is a chain: mission 1, then the strike (mission 3), which is the last; both
+// are counted in the campaign lists and the online room's mission is not.
+TEST_F(OnlineDemoDataTest, TheDemoCampaignGoesFromMissionOneToTheStrikeItsLast) {
+  const ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
+  EXPECT_EQ(info.GetNextMission(1), 3);
+  EXPECT_FALSE(info.IsFlag1(1));
+  EXPECT_TRUE(info.IsFlag1(3)) << "the strike is the campaign's last mission";
+  EXPECT_EQ(info.GetNextMission(3), 0);
+  EXPECT_EQ(info.FindMissionInGroup(1, 2), 3);
+  for (int32_t m : {1, 3}) EXPECT_TRUE(info.IsFlag6(m)) << m;
+  EXPECT_FALSE(info.IsFlag6(2));
 }
 
 }  // namespace

@@ -90,9 +90,12 @@ TEST_F(CheckPointTest, CampaignWinsMoveOnOrCountAClear) {
       {14, "CampaignCutScene1", 15, 25, (5 << 16) | 1, 0, 0, 3, false},
       {15, "CampaignCutScene1", 16, 26, (5 << 16) | 1, 0, 0, 3, true},
       {16, "CampaignCutSceneEnding1", 0, 0, 0, 0, 1, 0x41, false},
+      // A mission that names no next mission ends the campaign as its last one: never mission 0.
+      {3, "CampaignCutSceneEnding1", 0, 0, 0, 0, 1, 0x41, false},
   };
   for (const auto& c : cases) {
     property = COrv7Property{};
+    GetSaveRecord().GetCampaign().Reset();
     property.m_nSequenceMode = 1;
     Campaign().nMissionId = c.nMission;
     Suspended() = 1;
@@ -105,11 +108,14 @@ TEST_F(CheckPointTest, CampaignWinsMoveOnOrCountAClear) {
     EXPECT_EQ(Campaign().nMapNumber, c.nMap) << c.nMission;
     EXPECT_EQ(Suspended(), 0);
     EXPECT_EQ(Campaign().aSelect[0].m_nAircraftId, c.nAircraft) << c.nMission;
-    EXPECT_EQ(property.m_campaign.nClearCount, c.nClears);
+    EXPECT_EQ(GetSaveRecord().GetCampaign().m_nClearCount, c.nClears);
     EXPECT_EQ(GetSaveLoadManager().GetLastRequest() == 2, c.bSave) << c.nMission;
     EXPECT_EQ(GetPresenceHolder().GetRequestedCode(), c.nPresence);
-    // The selection flown is kept in the history under the mission's key.
-    EXPECT_EQ(property.m_campaign.aHistory[0].nMissionKey, c.nMission);
+    // The selection flown is kept in the campaign record under the mission's key, and the save
+    // record's campaign mission record is where the campaign now stands.
+    EXPECT_NE(GetSaveRecord().GetCampaign().FindMissionEntry(c.nMission), nullptr) << c.nMission;
+    EXPECT_EQ(GetSaveRecord().GetCampaign().CountMissionEntries(), 1);
+    EXPECT_EQ(GetSaveRecord().GetCampaign().m_mission.m_nMissionId, c.nNext) << c.nMission;
   }
 }
 
@@ -204,14 +210,15 @@ TEST_F(CheckPointTest, CampaignEntryStartsAtMissionOneUnlessACampaignMissionIsSe
   } cases[] = {{0, 1, false, true}, {20, 1, false, true}, {2, 2, false, false}, {14, 14, true, false}};
   for (const auto& c : cases) {
     property = COrv7Property{};
+    GetSaveRecord().GetCampaign().Reset();
     Campaign().nMissionId = c.nMission;
     Campaign().nLevel = 2;
     Suspended() = 1;
     EXPECT_EQ(Run("CampaignEntryPoint"), "CampaignCutScene1");
     EXPECT_EQ(Campaign().nMissionId, c.nStart);
     EXPECT_EQ(property.m_bSelectAircraft, c.bSelect ? 1 : 0) << c.nMission;
-    EXPECT_EQ(property.m_campaign.bStartedAtFirstMission, c.bFromFirst ? 1 : 0);
-    EXPECT_EQ(property.m_campaign.nEntryLevel, 2);
+    EXPECT_EQ(GetSaveRecord().GetCampaign().m_nFullRun, c.bFromFirst ? 1 : 0);
+    EXPECT_EQ(GetSaveRecord().GetCampaign().m_nFullRunLevel, 2);
     EXPECT_EQ(Suspended(), 0);
   }
 }
@@ -220,22 +227,24 @@ TEST_F(CheckPointTest, CampaignEntryStartsAtMissionOneUnlessACampaignMissionIsSe
 // once; the first clear counts as such.
 TEST_F(CheckPointTest, AFullRunFromMissionOneAtLevelTwoSetsTheFullRunClearOnce) {
   COrv7Property& property = COrv7Property::GetInstance();
+  COrv7SavePropertyCampaign& campaign = GetSaveRecord().GetCampaign();
+  campaign.Reset();
   Campaign().nLevel = 2;
   Run("CampaignEntryPoint");
-  ASSERT_EQ(property.m_campaign.bStartedAtFirstMission, 1);
+  ASSERT_EQ(campaign.m_nFullRun, 1);
   Campaign().nMissionId = 16;
   EXPECT_EQ(Run("CampaignCheckPoint"), "CampaignCutSceneEnding1");
-  EXPECT_EQ(property.m_campaign.bFullRunClear, 1);
-  EXPECT_EQ(property.m_campaign.bStartedAtFirstMission, 0);
+  EXPECT_EQ(campaign.m_nClearedHard, 1);
+  EXPECT_EQ(campaign.m_nFullRun, 0);
   EXPECT_EQ(property.m_bFirstClear, 1);
-  EXPECT_EQ(property.m_campaign.nClearCount, 1);
+  EXPECT_EQ(campaign.m_nClearCount, 1);
   // A second pass that did not start at mission 1: no new first clear, one more clear.
-  property.m_campaign.bFullRunClear = 0;
+  campaign.m_nClearedHard = 0;
   Campaign().nMissionId = 16;
   Run("CampaignCheckPoint");
-  EXPECT_EQ(property.m_campaign.bFullRunClear, 0);
+  EXPECT_EQ(campaign.m_nClearedHard, 0);
   EXPECT_EQ(property.m_bFirstClear, 0);
-  EXPECT_EQ(property.m_campaign.nClearCount, 2);
+  EXPECT_EQ(campaign.m_nClearCount, 2);
 }
 
 TEST_F(CheckPointTest, AReplayEntryKeepsAircraftAndMap) {
@@ -274,30 +283,36 @@ TEST_F(CheckPointTest, OtherVariantsAndTheirSaves) {
   EXPECT_EQ(property.m_bAircraftChosen, 1) << "only the retry point clears the chosen flag";
 }
 
-// History entries: the mission's own entry is overwritten, a new key takes the first free
-// one, and with all 32 taken nothing is stored.
-TEST_F(CheckPointTest, TheHistoryOverwritesOrTakesAFreeEntryOrDrops) {
+// The campaign record's per-mission entries: the mission's own entry is overwritten, a new key
+// takes a free one, and with all 32 taken nothing is stored.
+TEST_F(CheckPointTest, TheCampaignEntriesOverwriteOrTakeAFreeOneOrDrop) {
   COrv7Property& property = COrv7Property::GetInstance();
-  SOrv7CampaignProgress& campaign = property.m_campaign;
-  campaign.aHistory[0].nMissionKey = 7;
-  campaign.aHistory[2].nMissionKey = 2;
+  COrv7SavePropertyCampaign& campaign = GetSaveRecord().GetCampaign();
+  campaign.Reset();
+  COrv7SavePropertySelectAircraft select;
+  select.m_nAircraftId = 5;
+  campaign.StoreMissionSelection(7, select);
+  campaign.StoreMissionSelection(2, select);
   property.m_nSequenceMode = 1;
   Campaign().nMissionId = 2;
   Campaign().aSelect[0].m_nAircraftId = 11;
   Campaign().aSelect[1].m_nAircraftId = 22;
   Run("CampaignCheckPoint");
-  EXPECT_EQ(campaign.aHistory[2].nAircraftId, 11);
-  EXPECT_EQ(campaign.aHistory[1].nMissionKey, 0);
-  // Mission 3 has mission flag 0: the second selection is stored, into the first free entry.
+  ASSERT_NE(campaign.FindMissionEntry(2), nullptr);
+  EXPECT_EQ(campaign.FindMissionEntry(2)->selection.m_nAircraftId, 11);
+  EXPECT_EQ(campaign.CountMissionEntries(), 2);
+  // Mission 3 has mission flag 0: the second selection is stored, into a free entry.
   Campaign().nMissionId = 3;
   Campaign().aSelect[1].m_nAircraftId = 33;
   Run("CampaignCheckPoint");
-  EXPECT_EQ(campaign.aHistory[1].nMissionKey, 3);
-  EXPECT_EQ(campaign.aHistory[1].nAircraftId, 33);
-  for (int32_t i = 0; i < SOrv7CampaignProgress::kHistorySize; ++i) campaign.aHistory[i].nMissionKey = 100 + i;
+  ASSERT_NE(campaign.FindMissionEntry(3), nullptr);
+  EXPECT_EQ(campaign.FindMissionEntry(3)->selection.m_nAircraftId, 33);
+  for (int32_t i = 0; campaign.CountMissionEntries() < static_cast<int32_t>(COrv7SavePropertyCampaign::kEntries); ++i)
+    campaign.StoreMissionSelection(100 + i, select);
   Campaign().nMissionId = 1;
   Run("CampaignCheckPoint");
-  for (const auto& e : campaign.aHistory) EXPECT_NE(e.nMissionKey, 1);
+  EXPECT_EQ(campaign.FindMissionEntry(1), nullptr);
+  campaign.Reset();
 }
 
 TEST_F(CheckPointTest, SetPlayLevelWritesTheCurrentRecord) {

@@ -199,6 +199,32 @@ TEST_F(MissionStateTest, FailedDirectorLeadsToGameOverAndConfirmAfterOneSecond) 
   EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(1), 1) << "once per game over";
 }
 
+// Offline, B on the game over quits to the menus (the in-game menu's quit event), after the same
+// first second and once.
+TEST_F(MissionStateTest, TheGameOversBackQuitsOnceAfterOneSecond) {
+  StartToPlay();
+  EXPECT_TRUE(control.GameOver(1, 0));
+  ORV::CGlobalTimer::GetInstance().m_fFrameDelta = kMissionStateFrame;
+  manager.Update(kMissionStateFrame);
+  control.SkipFailedWait();
+  for (int i = 0; i < 200 && !manager.m_state.IsGameOver(); ++i) {
+    ORV::CGlobalTimer::GetInstance().m_fFrameDelta = kMissionStateFrame;
+    manager.Update(kMissionStateFrame);
+  }
+  ASSERT_TRUE(manager.m_state.IsGameOver());
+  services.uActions = COrv7MissionServices::kBackBit;
+  for (int i = 0; i < 59; ++i) manager.Update(kMissionStateFrame);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), 0) << "the first second ignores the press";
+  manager.Update(kMissionStateFrame);
+  manager.Update(kMissionStateFrame);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), 1);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(1), 0) << "no retry";
+  services.uActions = COrv7MissionServices::kBackBit | COrv7MissionServices::kConfirmBit;
+  manager.Update(kMissionStateFrame);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), 1) << "once per game over";
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(1), 0);
+}
+
 TEST_F(MissionStateTest, OfflinePauseWaitsForTheMenu) {
   StartToPlay();
   services.bPause = true;

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# A campaign evening by the pad alone (no ORV_UI_SCRIPT): the real orv7, headless, on the simulated
+# clock, three processes over one home folder, in a copy of the demo data whose mission 1 clear
+# waits 15 s (the demo's 300 s keep the plane flying for the tests that fly the mission for minutes):
+#  - a new user presses Start, chooses the campaign on the top menu and mission 1 on the mission
+#    select, fires a missile at the enemy fighter and clears the mission; after the clear's wait
+#    and the mission-end cut-scene the check point moves the campaign on to its next mission, the
+#    strike (never to mission 0), writes the save record and loads the strike; the first kill and
+#    the first mission cleared earn the demo's achievements 1 and 2;
+#  - a second process reads the save record at the title; the top menu shows its continue item,
+#    whose A continues the campaign with the strike; the keyboard holds the throttle and the pad
+#    fires every half second; the strike clears, and as the
+#    campaign's last mission it leads to the first ending, the credits, the second ending and the
+#    result screen, whose A goes on to the clear point (one clear counted, the save written) and
+#    the top menu; the strike's clear earns the campaign's achievement (3), which the platform's
+#    store keeps beside the first process's two;
+#  - a third process reads the save record: the campaign it enters counts the clear of the second;
+#  - a new user's top menu has no continue: up rounds to the options (B back), the mission
+#    select's second row starts the strike, A on the aircraft screen flies the aircraft shown;
+#  - shot down in mission 1 (a home of its own), the game over's B quits to the top menu.
+#   campaign_evening.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
+set -u
+. "$(dirname "$0")/demo_copy.sh"
+demo_setup evening "$@"
+build evening "sed -i 's/^\\(phase .* cleared\\) 300\$/\\1 15/' mission_tree.txt && grep -q 'cleared 15\$' mission_tree.txt"
+unset ORV_UI_SCRIPT
+export ORV_D3D_UNPACED=1
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# name, file, text...: each text appears, in this order.
+in_order() {
+  local name=$1 file=$2 at=0 line
+  shift 2
+  for text in "$@"; do
+    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
+    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
+    at=$((at + line))
+  done
+  echo "ok: $name"
+}
+# fly <log> <text> [settings...]: runs orv7 until its log shows the text (a fixed string; $times
+# times, 1 when unset) or 300 s have passed, then ends it with SIGINT and answers its exit code.
+fly() {
+  local log=$1 text=$2 _
+  shift 2
+  (cd "$work/evening" && exec env "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
+  pid=$!
+  for _ in $(seq 3000); do
+    [ "$(grep -caF -- "$text" "$log")" -ge "${times:-1}" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -INT "$pid" 2>/dev/null
+  wait "$pid"
+  local rc=$?
+  pid=
+  return $rc
+}
+# The strike's enemy fighters (unit 9) appear far north when it begins.
+strike='appeared obj 10 aircraft unit 9 side 2'
+
+# The first process: Start, the campaign, mission 1 (the first row), the missile once locked.
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
+walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0"
+fly "$work/first.log" "$strike" ORV_XINPUT_SCRIPT="$walk"
+check "the first process exits 0" 0 $?
+in_order "mission 1 is cleared and the campaign goes on to the strike" "$work/first.log" \
+  "save data: not loaded" "movie 2100 gives menu result 2 of kind 5" 'entered mode "CampaignGame"' \
+  "destroyed obj 1 aircraft unit 1 by obj 0" "mission cleared" "all phases done" \
+  'entered mode "CampaignCutScene3"' 'entered mode "CampaignCheckPoint"' 'entered mode "CampaignCutScene1"' \
+  'entered mode "LoadingCampaignGame"' "save data: written" 'entered mode "CampaignGame"' "$strike"
+lacks "no mission 0 after the win" "$work/first.log" 'entered mode "InterruptShiftDLCLoadError"'
+# (The script's unlock runs in the frame whose event lines follow it.)
+in_order "the first kill and the first mission cleared earn their achievements" "$work/first.log" \
+  'entered mode "CampaignGame"' "achievement: 1 unlocked" "achievement: 2 unlocked" \
+  "destroyed obj 1 aircraft unit 1 by obj 0" "mission cleared" 'entered mode "CampaignCutScene3"'
+lacks "the first process does not return to the menus" "$work/first.log" 'entered mode "MainMenuReturn"'
+order=$(events "$work/first.log" | awk '/ mission cleared$/{c=$3} / all phases done$/{e=$3}
+  END { print (c > 0 && e >= c + 900 && e <= c + 1020) ? "15 s on" : "not 15 s on (" c ", " e ")" }')
+check "the clear waits 15 s (and its fade), not minutes" "15 s on" "$order"
+
+# The second process, in the same home: the save record is read and the top menu shows its fifth
+# item, the continue (up from the first): A there continues the campaign at the strike; the
+# keyboard holds the throttle and the pad fires every half second.
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+walk="$walk;event: frame 1 appeared obj 10+519@0:0"
+for _ in $(seq 83); do walk="$walk;+1@0:0x2000;+29@0:0"; done
+walk="$walk;movie 7200 loaded+30@0:0x1000;+1@0:0"
+times=2 fly "$work/second.log" "movie 2000 loaded" ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$walk"
+check "the second process exits 0" 0 $?
+in_order "the top menu's continue goes on with the strike" "$work/second.log" "save data: loaded" \
+  "movie 2000 loaded" "movie 2000 gives menu result 7 of kind 5" "campaign: mission 3, clears 0" \
+  'entered mode "CampaignEntryPointContinue"' 'entered mode "LoadingCampaignGame"' 'entered mode "CampaignGame"' \
+  "$strike"
+lacks "mission 1 is not flown" "$work/second.log" "appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 4000.00"
+in_order "the strike clears the campaign: the endings, the credits, the result screen, the top menu" "$work/second.log" \
+  "$strike" "mission cleared" "all phases done" "campaign: mission 0, clears 1" \
+  'entered mode "CampaignCutSceneEnding1"' 'cut-scene: cinema 0x75635741 "CD_12" loaded' \
+  'entered mode "CampaignEndCredits"' 'entered mode "CampaignCutSceneEnding2"' \
+  'cut-scene: cinema 0x71A24AF6 "CD_13" loaded' 'entered mode "CampaignResult"' "movie 7200 loaded" \
+  "movie 7200 gives menu result 1 of kind 5" 'entered mode "CampaignClearPoint"' 'entered mode "MainMenuReturn"' \
+  "save data: written" "movie 2000 loaded"
+in_order "the campaign cleared earns its achievement" "$work/second.log" "$strike" "achievement: 3 unlocked" \
+  'entered mode "CampaignCutScene3"'
+# The platform's store keeps the achievements across processes: the first process's two and the
+# second's one.
+kept=$(find "$HOME" -name '*.achievements' -type f | head -1)
+check "the store keeps the achievements of both processes" "ACHIEVEMENT_ACHIEVEMENT_01 ACHIEVEMENT_ACHIEVEMENT_02 ACHIEVEMENT_ACHIEVEMENT_03" \
+  "$( [ -n "$kept" ] && grep -xE 'ACHIEVEMENT_ACHIEVEMENT_0[123]' "$kept" | sort | paste -sd' ')"
+lacks "the endings and the credits load" "$work/second.log" 'entered mode "InterruptShiftDLCLoadError"'
+lacks "the result screen's texts are in the screens' text table" "$work/second.log" "VexilText:"
+
+# The third process: mission 1 on the mission select; the campaign record read from the save holds
+# the second process's clear.
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0;movie 2100 loaded+30@0:0x1000;+1@0:0"
+fly "$work/third.log" 'entered mode "CampaignGame"' ORV_XINPUT_SCRIPT="$walk"
+check "the third process exits 0" 0 $?
+in_order "the campaign entered counts the saved clear" "$work/third.log" "save data: loaded" \
+  "campaign: mission 1, clears 1, full run 1" 'entered mode "CampaignGame"'
+
+# A new user (a home of its own): the top menu has no continue; down on the mission select and A
+# start the strike, A on the aircraft screen flies the aircraft shown.
+mkdir -p "$work/home-new/Documents"
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+walk="$walk;movie 2300 loaded+30@0:0x2000;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
+walk="$walk;movie 2100 loaded+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0;movie 3000 loaded+30@0:0x1000;+1@0:0"
+fly "$work/select.log" "$strike" HOME="$work/home-new" ORV_XINPUT_SCRIPT="$walk"
+check "the mission-select process exits 0" 0 $?
+in_order "up on a new user's top menu rounds to the options; the mission select's second row starts the strike" \
+  "$work/select.log" "movie 2300 loaded" "movie 2100 loaded" "movie 2100 gives menu result 2 of kind 5" \
+  'entered mode "CampaignEntryPoint"' "movie 3000 gives menu result 2 of kind 5" 'entered mode "CampaignGame"' "$strike"
+lacks "the new user's menu gives no continue" "$work/select.log" "movie 2000 gives menu result 7"
+
+# Shot down, B on the game over quits to the top menu (a new user: a home of its own).
+mkdir -p "$work/home-down/Documents"
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0;movie 2100 loaded+30@0:0x1000;+1@0:0"
+walk="$walk;game over+60@0:0x2000;+1@0:0"
+times=2 fly "$work/down.log" "movie 2000 loaded" HOME="$work/home-down" ORV_XINPUT_SCRIPT="$walk"
+check "the game-over process exits 0" 0 $?
+in_order "the game over's B leads to the top menu" "$work/down.log" 'entered mode "CampaignGame"' "destroyed obj 0" \
+  "mission failed" "game over" 'entered mode "MainMenuReturn"' "movie 2000 loaded"
+lacks "B does not retry" "$work/down.log" "mission undecided"
+
+exit $fail
