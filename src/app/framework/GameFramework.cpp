@@ -79,6 +79,7 @@
 #include "game/mission/PlayRecord.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/ConeRadarManager.h"
+#include "game/object/Vibration.h"
 #include "game/world/ObjRenderer.h"
 #include "ui/UICtrlDemo.h"
 #include "ui/UIManager.h"
@@ -702,6 +703,8 @@ void COrv7GameFramework::Step(float fDelta) {
   UpdateDemoCreditList();
   StepScreenFades(fDelta);
   if (!g_pMissionManager) return;
+  // The pad motors follow every frame, paused ones too, except while the mission is in phase 3.
+  if (g_pMissionManager->GetPhase() != 3) ORV::COrv7VibrationManager::GetInstance().Update(fDelta);
   // The mission sound, then the sweep of the sound objects' tasks.
   COrv7MissionSound::Get().Update();
   if (COrv7TaskList* pTasks = COrv7TaskList::Get(0)) pTasks->Sweep();

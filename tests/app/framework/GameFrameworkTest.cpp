@@ -28,6 +28,7 @@
 #include "game/object/ObjGunner.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
+#include "game/object/Vibration.h"
 #include "physics/manager/DebrisManager.h"
 #include "physics/collision/CollisionWorld.h"
 #include "physics/debris/ExplosionFramework.h"
@@ -186,6 +187,36 @@ TEST_F(GameFrameworkTest, APausedFrameStepsOnlyTheRadar) {
   fw->Resume();
   fw->Step(0.5f);
   EXPECT_EQ(COrv7DFM::GetCounts().nUpdates, before.nUpdates + 1);
+}
+
+// The frame steps the pad vibration in every phase but 3, a paused frame too: a playing pattern's
+// channel moves on its curve and the motors are sent.
+TEST_F(GameFrameworkTest, TheFrameStepsTheVibrationOutsidePhaseThree) {
+  // One curve set of 20 units, track A keyed (0, 10) (10, 0); pattern 60 loops it.
+  const int32_t blob[] = {1, 20, 2, 0, 10, 10, 0, 0, 1, 60, 0, 1, 0, 0, 0};
+  ORV::COrv7VibrationManager& v = ORV::COrv7VibrationManager::GetInstance();
+  ASSERT_TRUE(v.LoadPatterns(blob, sizeof(blob)));
+  v.StopAll();
+  v.PlayPattern(60, 1.0f);
+  const ORV::COrv7VibrationChannel& channel = v.m_pChannels[0];
+  ASSERT_TRUE(channel.m_bPlaying);
+  const struct {
+    int32_t nPhase;
+    bool bPaused, bStepped;
+  } cases[] = {{2, false, true}, {3, false, false}, {2, true, true}, {5, false, true}, {3, true, false}};
+  for (const auto& c : cases) {
+    g_pMissionManager->m_state.m_nPhase = c.nPhase;
+    g_pMissionManager->SetNextPhase(c.nPhase);
+    if (c.bPaused) fw->Pause();
+    const int32_t nFrame = channel.m_nFrame;
+    const uint32_t nSends = v.m_pController->m_uNonZeroSends;
+    fw->Step(1.0f / 60.0f);
+    if (c.bPaused) fw->Resume();
+    const std::string what = "phase " + std::to_string(c.nPhase) + (c.bPaused ? " paused" : "");
+    EXPECT_EQ(channel.m_nFrame != nFrame, c.bStepped) << what;
+    EXPECT_EQ(v.m_pController->m_uNonZeroSends != nSends, c.bStepped) << what;
+  }
+  v.StopAll();
 }
 
 // Which phase moves run the full update; the others run only UpdateCommon, and all but the moves
