@@ -38,6 +38,19 @@ local cases = {
   function() local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end end,
   function() local t = {} for i = 1, 3e5 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end end,
   function() local s = ('-'):rep(1024):rep(1024) while true do loadstring(s) end end,
+  -- priced as they go: sorts and joins that the budget ends inside one call
+  function() local t = {} for i = 1, 2e5 do t[i] = 2e5 - i end table.sort(t) end,
+  function()
+    local n = 2e4 local t, val = {}, {} local gas, solid, candidate = n + 1, 0, 0
+    for i = 1, n do t[i] = i val[i] = gas end
+    table.sort(t, function(x, y)
+      if val[x] == gas and val[y] == gas then if x == candidate then solid = solid + 1 val[x] = solid else solid = solid + 1 val[y] = solid end end
+      if val[x] == gas then candidate = x elseif val[y] == gas then candidate = y end
+      return val[x] < val[y] end)
+  end,
+  function() local t = {} for i = 1, 2e5 do t[i] = i + 0.5 end while true do local s = table.concat(t) end end,
+  function() local t = {} for i = 1, 1e5 do t[i] = ('x'):rep(100) end while true do local s = table.concat(t, ('y'):rep(100)) end end,
+  -- end of the priced cases
 }
 HostileCases = #cases
 for i, f in ipairs(cases) do

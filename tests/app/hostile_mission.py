@@ -12,6 +12,8 @@ it on SIGINT. Checks, from the mission's first flight line on:
   - the resident memory the marks report stays under RESIDENT_MB (400 by default: the demo
     mission alone peaks at about 215 MB, the script heap's cap is 32 MiB);
   - every case was reported as a script error and the mission flew on past the last;
+  - no run of the priced cases (the sorts and joins) was ended by the time bound but by the budget
+    (each run the time bound ends logs a line before its error; their count is printed);
   - the run exits 0.
 Prints the worst frame (and the case running then), the peak resident memory and the errors.
 """
@@ -31,6 +33,22 @@ MARK = re.compile(r"^\[win32\] frame (\d+) pumped, resident (\d+) kB")
 FLIGHT = re.compile(r"^flight: frame (\d+) t ([0-9.]+) s")
 CASES = re.compile(r"^local cases = \{$")
 ERROR = re.compile(r"^lua: script coroutine: ")
+BACKSTOP = re.compile(r"^lua: run ended by its time bound")
+ERROR_LINE = re.compile(r"^lua: [^\[]*\[[^\]]*\]:(\d+): |^lua: [^:]*: [^:]*:(\d+): ")
+
+
+def priced_lines(path):
+    """The lines of the priced cases in the hostile script."""
+    lines, inside = set(), False
+    with open(path) as f:
+        for n, line in enumerate(f, 1):
+            if line.startswith("  -- priced as they go"):
+                inside = True
+            elif line.startswith("  -- end of the priced cases"):
+                break
+            elif inside:
+                lines.add(n)
+    return lines
 
 
 def count_cases(path):
@@ -63,6 +81,9 @@ def main():
     try:
         src = os.path.join(work, "src")
         shutil.copytree(source, src)
+        with open(os.path.join(src, "mission_script.lua")) as f:
+            offset = f.read().count("\n") + 1
+        priced = {offset + n for n in priced_lines(hostile)}
         with open(os.path.join(src, "mission_script.lua"), "a") as out, open(hostile) as f:
             out.write("\n" + f.read())
         built = os.path.join(work, "data")
@@ -91,6 +112,7 @@ def main():
             worst_ms, worst_frame, worst_t = 0.0, 0, 0.0
             peak_kb, mission_t, errors, ended = 0, 0.0, [], False
             log = []
+            backstops, backstop_pending, backstopped_priced = 0, False, []
             for raw in proc.stderr:
                 now = time.perf_counter()
                 text = raw.decode("utf-8", "replace").rstrip("\n")
@@ -103,6 +125,14 @@ def main():
                     if mission_t >= last_case_s + 2.0 and not ended:
                         ended = True
                         proc.send_signal(signal.SIGINT)
+                if BACKSTOP.match(text):
+                    backstops += 1
+                    backstop_pending = True
+                elif backstop_pending and text.startswith("lua: "):
+                    backstop_pending = False
+                    m = ERROR_LINE.match(text)
+                    if m and int(m.group(1) or m.group(2)) in priced:
+                        backstopped_priced.append(text)
                 if ERROR.match(text):
                     errors.append(text)
                 m = MARK.match(text)
@@ -116,19 +146,22 @@ def main():
                 worst_ms, worst_t = (time.perf_counter() - last_mark) * 1000, mission_t
             watchdog.cancel()
             code = proc.wait()
-            return worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code
+            return worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstops, backstopped_priced
 
-        worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code = fly()
+        worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstops, backstopped = fly()
         # A frame over the bound that is no stall (under a second) may be the machine's, not the
         # game's: one more run decides it (a stalling case stalls every run).
         if FRAME_MS < worst_ms < 1000.0 and code == 0 and ended:
             print(f"hostile mission: worst frame {worst_ms:.1f} ms in the first run; flying once more")
-            worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code = fly()
+            worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstops, backstopped = fly()
         fail = False
         print(f"hostile mission: {cases} cases, worst frame {worst_ms:.1f} ms (frame {worst_frame}, mission "
               f"time {worst_t:.2f} s), peak resident {peak_kb / 1024:.1f} MB, {len(errors)} script errors")
         for e in errors:
             print("  " + e[:160])
+        print(f"hostile mission: {backstops} runs ended by the time bound, {len(backstopped)} of them priced cases")
+        for e in backstopped:
+            print("  time bound: " + e[:160])
 
         def check(name, ok):
             nonlocal fail
@@ -139,6 +172,7 @@ def main():
         check(f"the mission flew past the last case ({last_case_s + 2.0:.1f} s)", ended)
         check(f"no frame took longer than {FRAME_MS:.0f} ms", 0 < worst_ms <= FRAME_MS)
         check(f"the resident memory stayed under {RESIDENT_MB:.0f} MB", 0 < peak_kb <= RESIDENT_MB * 1024)
+        check("the budget, not the time bound, ended the priced cases", not backstopped)
         check("every case ended as a script error", len(set(errors)) >= min(cases, 12) and len(errors) >= cases)
         if fail:
             print("\n".join(log[-60:]))
