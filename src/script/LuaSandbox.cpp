@@ -359,8 +359,9 @@ int GuardedTableWalk(lua_State* L) {
 // table.sort: a heap sort over the table's array part, at most 2 n log2 n comparisons whatever
 // the order, each charged as it is made (an order function's own instructions are charged as
 // well), so the budget ends a long sort within its run. A comparison with its reads and writes
-// of the table takes the time of some 16 instructions, a call of the order function twice that.
-constexpr double kCompareCost = 16;
+// of the table takes the time of some 16 instructions (priced half again over), a call of the
+// order function twice that.
+constexpr double kCompareCost = 24;
 constexpr double kOrderCallCost = 32;
 
 bool SortLess(lua_State* L, int a, int b) {
@@ -419,10 +420,10 @@ int ChargedSort(lua_State* L) {
 }
 
 // table.concat: every entry is charged as it is added, by its bytes, a number for its conversion
-// as well (the C library's formatting takes the time of some hundred instructions), so the
+// as well (its formatting and the new text take the time of some 250 instructions), so the
 // budget ends a long join within its run.
 constexpr double kEntryReadCost = 4;
-constexpr double kNumberTextCost = 128;
+constexpr double kNumberTextCost = 384;
 
 void AddEntry(lua_State* L, luaL_Buffer* pBuffer, int i) {
   lua_rawgeti(L, 1, i);

@@ -112,7 +112,7 @@ def main():
             worst_ms, worst_frame, worst_t = 0.0, 0, 0.0
             peak_kb, mission_t, errors, ended = 0, 0.0, [], False
             log = []
-            backstops, backstop_pending, backstopped_priced = 0, False, []
+            backstops, backstop_pending, backstopped, backstopped_priced = 0, False, [], []
             for raw in proc.stderr:
                 now = time.perf_counter()
                 text = raw.decode("utf-8", "replace").rstrip("\n")
@@ -130,6 +130,7 @@ def main():
                     backstop_pending = True
                 elif backstop_pending and text.startswith("lua: "):
                     backstop_pending = False
+                    backstopped.append(text)
                     m = ERROR_LINE.match(text)
                     if m and int(m.group(1) or m.group(2)) in priced:
                         backstopped_priced.append(text)
@@ -146,20 +147,21 @@ def main():
                 worst_ms, worst_t = (time.perf_counter() - last_mark) * 1000, mission_t
             watchdog.cancel()
             code = proc.wait()
-            return worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstops, backstopped_priced
+            return worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstopped, backstopped_priced
 
-        worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstops, backstopped = fly()
+        worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstopped, backstopped_priced = fly()
         # A frame over the bound that is no stall (under a second) may be the machine's, not the
         # game's: one more run decides it (a stalling case stalls every run).
         if FRAME_MS < worst_ms < 1000.0 and code == 0 and ended:
             print(f"hostile mission: worst frame {worst_ms:.1f} ms in the first run; flying once more")
-            worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstops, backstopped = fly()
+            worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstopped, backstopped_priced = fly()
         fail = False
         print(f"hostile mission: {cases} cases, worst frame {worst_ms:.1f} ms (frame {worst_frame}, mission "
               f"time {worst_t:.2f} s), peak resident {peak_kb / 1024:.1f} MB, {len(errors)} script errors")
         for e in errors:
             print("  " + e[:160])
-        print(f"hostile mission: {backstops} runs ended by the time bound, {len(backstopped)} of them priced cases")
+        print(f"hostile mission: {len(backstopped)} runs ended by the time bound, {len(backstopped_priced)} of "
+              f"them priced cases (lines {min(priced)}-{max(priced)})")
         for e in backstopped:
             print("  time bound: " + e[:160])
 
@@ -172,7 +174,7 @@ def main():
         check(f"the mission flew past the last case ({last_case_s + 2.0:.1f} s)", ended)
         check(f"no frame took longer than {FRAME_MS:.0f} ms", 0 < worst_ms <= FRAME_MS)
         check(f"the resident memory stayed under {RESIDENT_MB:.0f} MB", 0 < peak_kb <= RESIDENT_MB * 1024)
-        check("the budget, not the time bound, ended the priced cases", not backstopped)
+        check("the budget, not the time bound, ended the priced cases", not backstopped_priced)
         check("every case ended as a script error", len(set(errors)) >= min(cases, 12) and len(errors) >= cases)
         if fail:
             print("\n".join(log[-60:]))
