@@ -25,7 +25,8 @@ struct SBudget {
   // When the outermost run must end at the latest (steady clock), and growths of the heap until
   // the clock is read again.
   std::chrono::steady_clock::time_point deadline;
-  bool bPastDeadline = false;  // the deadline ended this run
+  bool bPastDeadline = false;  // the deadline ended this run, with this much budget left
+  double dLeftAtDeadline = 0;
   int nGrowthsToClock = 0;
   // The runs of a pass (CScriptPass) take what they spend from it as well.
   int nPassDepth = 0;
@@ -39,15 +40,13 @@ thread_local int t_nRuns = 0;
 
 // The run's time is its last budget: work the units price low (the collector's above all) cannot
 // keep a run going past it. Over it the budget is spent.
-// The backstop ending a run is logged once per run: the budget is meant to end every run first.
+// The backstop ending a run is logged once, when the run ends (the budget is meant to end every
+// run first).
 bool PastDeadline() {
   if (std::chrono::steady_clock::now() < g_budget.deadline) return false;
   if (!g_budget.bPastDeadline) {
     g_budget.bPastDeadline = true;
-    char szLine[160];
-    std::snprintf(szLine, sizeof(szLine), "lua: run ended by its time bound with %.0f of %.0f units left\n",
-                  std::max(g_budget.dRemaining, 0.0), GetScriptLimits().dInstructions);
-    OutputDebugStringA(szLine);
+    g_budget.dLeftAtDeadline = std::max(g_budget.dRemaining, 0.0);
   }
   g_budget.dRemaining = std::min(g_budget.dRemaining, -1.0);
   return true;
@@ -803,8 +802,16 @@ CScriptRun::CScriptRun() {
 
 CScriptRun::~CScriptRun() {
   --t_nRuns;
-  if (--g_budget.nDepth == 0 && g_budget.nPassDepth > 0)
+  if (--g_budget.nDepth != 0) return;
+  if (g_budget.nPassDepth > 0)
     g_budget.dPassRemaining -= GetScriptLimits().dInstructions - std::max(g_budget.dRemaining, 0.0);
+  if (g_budget.bPastDeadline) {
+    g_budget.bPastDeadline = false;
+    char szLine[160];
+    std::snprintf(szLine, sizeof(szLine), "lua: run ended by its time bound with %.0f of %.0f units left\n",
+                  g_budget.dLeftAtDeadline, GetScriptLimits().dInstructions);
+    OutputDebugStringA(szLine);
+  }
 }
 
 CScriptPass::CScriptPass() {

@@ -383,6 +383,17 @@ TEST_F(ScriptSandboxTest, SortAndConcatAreChargedByTheirWorkAsTheyGo) {
   SetScriptRunSeconds(0);
 }
 
+TEST_F(ScriptSandboxTest, ARunTheTimeBoundEndsSaysSoOnce) {
+  SetScriptRunSeconds(1e-9);
+  const std::string out = RunMission("while true do end");
+  SetScriptRunSeconds(0);
+  const size_t n = out.find("lua: run ended by its time bound with ");
+  ASSERT_NE(n, std::string::npos) << out;
+  EXPECT_EQ(out.find("lua: run ended by its time bound", n + 1), std::string::npos) << out;
+  EXPECT_LT(n, out.find("script budget exceeded")) << "before the run's error";
+  ExpectCleanNextMission("the time bound");
+}
+
 // Fills the script heap to its cap in a few runs, then constructs objects 1,000 times there.
 constexpr const char* kAtTheCap =
     "Keep, Failed, After = {}, 0, 0\n"
