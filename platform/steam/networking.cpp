@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <tuple>
@@ -50,53 +51,67 @@ std::vector<std::pair<uint64_t, uint64_t>> g_requests;           // (recipient, 
 uint32_t g_nLoss = 0, g_nDuplicate = 0, g_nDelayMs = 0, g_nRandom = 1;
 
 // Mail waiting for a user is bounded as the platform's own queues are: per sender and channel, per
-// sender over all channels, and per recipient over all senders. What does not fit is dropped,
-// counted and logged (the first drop of a sender and channel, then at every power of two).
-constexpr uint64_t kMailOverhead = 64;  // bytes a message costs besides its body
+// sender over all channels, and per recipient over all senders, each by what the mail really
+// holds (the bodies, a message's own record and a channel's queue); a sender also has mail on a
+// bounded number of channels. What does not fit is dropped at once (nothing of it is kept),
+// counted per sender and logged (a sender's first drop, then at every power of two).
+constexpr uint64_t kMailOverhead = 64;           // bytes a message costs besides its body
+constexpr uint64_t kMailChannelOverhead = 1024;  // bytes a sender's channel with mail costs
+constexpr uint32_t kMailChannelsPerSender = 64;
 constexpr uint64_t kMailBytesPerChannel = 4ull << 20;
 constexpr uint32_t kMailMessagesPerChannel = 32768;
 constexpr uint64_t kMailBytesPerSender = 16ull << 20;
 constexpr uint64_t kMailBytesPerRecipient = 64ull << 20;
 
-struct MailUse {
-  uint64_t nBytes = 0;
+struct ChannelUse {
+  uint64_t nBytes = 0;  // the messages' costs
   uint32_t nMessages = 0;
+};
+struct SenderUse {
+  uint64_t nBytes = 0;  // the messages' and the channels' costs
+  uint32_t nChannels = 0;
   uint64_t nDropped = 0;
 };
-std::map<std::tuple<uint64_t, int, uint64_t>, MailUse> g_mailByChannel;  // (recipient, channel, sender)
-std::map<std::pair<uint64_t, uint64_t>, uint64_t> g_mailBySender;         // (recipient, sender): bytes
-std::map<uint64_t, uint64_t> g_mailByRecipient;                           // bytes
+std::map<std::tuple<uint64_t, int, uint64_t>, ChannelUse> g_mailByChannel;  // (recipient, channel, sender)
+std::map<std::pair<uint64_t, uint64_t>, SenderUse> g_mailBySender;         // (recipient, sender)
+std::map<uint64_t, uint64_t> g_mailByRecipient;                            // bytes
 std::map<uint64_t, uint64_t> g_droppedByRecipient;
 
 uint64_t MailCost(size_t nSize) { return uint64_t(nSize) + kMailOverhead; }
 
 // Whether a message of nSize bytes from uFrom fits the mail of uTo on nChannel; counts it if so.
 bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize) {
-  MailUse& use = g_mailByChannel[{uTo, nChannel, uFrom}];
-  uint64_t& nSender = g_mailBySender[{uTo, uFrom}];
+  auto itChannel = g_mailByChannel.find({uTo, nChannel, uFrom});
+  const bool bNewChannel = itChannel == g_mailByChannel.end();
+  const ChannelUse channel = bNewChannel ? ChannelUse{} : itChannel->second;
+  SenderUse& sender = g_mailBySender[{uTo, uFrom}];
   uint64_t& nRecipient = g_mailByRecipient[uTo];
   const uint64_t nCost = MailCost(nSize);
-  const char* pszFull = use.nBytes + nCost > kMailBytesPerChannel || use.nMessages >= kMailMessagesPerChannel
+  const uint64_t nTotal = nCost + (bNewChannel ? kMailChannelOverhead : 0);
+  const char* pszFull = bNewChannel && sender.nChannels >= kMailChannelsPerSender ? "the sender's channels'"
+                        : channel.nBytes + nCost > kMailBytesPerChannel || channel.nMessages >= kMailMessagesPerChannel
                             ? "the sender's channel"
-                        : nSender + nCost > kMailBytesPerSender       ? "the sender's"
-                        : nRecipient + nCost > kMailBytesPerRecipient ? "the recipient's"
-                                                                       : nullptr;
+                        : sender.nBytes + nTotal > kMailBytesPerSender   ? "the sender's"
+                        : nRecipient + nTotal > kMailBytesPerRecipient ? "the recipient's"
+                                                                        : nullptr;
   if (pszFull == nullptr) {
+    ChannelUse& use = bNewChannel ? g_mailByChannel[{uTo, nChannel, uFrom}] : itChannel->second;
     use.nBytes += nCost;
     ++use.nMessages;
-    nSender += nCost;
-    nRecipient += nCost;
+    if (bNewChannel) ++sender.nChannels;
+    sender.nBytes += nTotal;
+    nRecipient += nTotal;
     return true;
   }
-  ++use.nDropped;
+  if (nRecipient == 0) g_mailByRecipient.erase(uTo);
+  ++sender.nDropped;
   ++g_droppedByRecipient[uTo];
-  if ((use.nDropped & (use.nDropped - 1)) == 0)
+  if ((sender.nDropped & (sender.nDropped - 1)) == 0)
     std::fprintf(stderr, "[steam] mail for %llu on channel %d from %llu dropped: %s mail is full (%llu dropped)\n",
                  static_cast<unsigned long long>(uTo), nChannel, static_cast<unsigned long long>(uFrom),
-                 pszFull, static_cast<unsigned long long>(use.nDropped));
+                 pszFull, static_cast<unsigned long long>(sender.nDropped));
   return false;
 }
-
 
 uint64_t NowMs() {
   timespec ts;
@@ -112,17 +127,21 @@ uint32_t NextPerMille() {
 uint64_t CurrentUser() { return SteamUser()->GetSteamID(); }
 
 void ReleaseMailLocked(uint64_t uTo, int nChannel, const Message& m) {
-  const uint64_t nCost = MailCost(m.bytes.size());
+  uint64_t nCost = MailCost(m.bytes.size());
   auto it = g_mailByChannel.find({uTo, nChannel, m.uSender});
+  auto itSender = g_mailBySender.find({uTo, m.uSender});
   if (it != g_mailByChannel.end()) {
     it->second.nBytes -= std::min(it->second.nBytes, nCost);
     if (it->second.nMessages > 0) --it->second.nMessages;
-    if (it->second.nMessages == 0 && it->second.nDropped == 0) g_mailByChannel.erase(it);
+    if (it->second.nMessages == 0) {
+      g_mailByChannel.erase(it);
+      nCost += kMailChannelOverhead;
+      if (itSender != g_mailBySender.end() && itSender->second.nChannels > 0) --itSender->second.nChannels;
+    }
   }
-  auto itSender = g_mailBySender.find({uTo, m.uSender});
   if (itSender != g_mailBySender.end()) {
-    itSender->second -= std::min(itSender->second, nCost);
-    if (itSender->second == 0) g_mailBySender.erase(itSender);
+    itSender->second.nBytes -= std::min(itSender->second.nBytes, nCost);
+    if (itSender->second.nBytes == 0 && itSender->second.nDropped == 0) g_mailBySender.erase(itSender);
   }
   auto itRecipient = g_mailByRecipient.find(uTo);
   if (itRecipient != g_mailByRecipient.end()) {
@@ -394,6 +413,7 @@ public:
     if (puRemote != nullptr) *puRemote = m->uSender;
     ReleaseMailLocked(uSelf, nChannel, *m);
     it->second.erase(m);
+    if (it->second.empty()) g_mail.erase(it);
     return true;
   }
 
@@ -410,9 +430,9 @@ public:
     const uint64_t uSelf = CurrentUser();
     std::lock_guard<std::mutex> lock(g_lock);
     const bool bHad = g_sessions.erase({uSelf, uRemote}) > 0;
-    for (auto& [key, q] : g_mail) {
-      if (key.first != uSelf) continue;
-      const int nChannel = key.second;
+    for (auto it = g_mail.lower_bound({uSelf, INT32_MIN}); it != g_mail.end() && it->first.first == uSelf;) {
+      const int nChannel = it->first.second;
+      std::deque<Message>& q = it->second;
       q.erase(std::remove_if(q.begin(), q.end(),
                              [&](const Message& m) {
                                if (m.uSender != uRemote) return false;
@@ -420,6 +440,7 @@ public:
                                return true;
                              }),
               q.end());
+      it = q.empty() ? g_mail.erase(it) : std::next(it);
     }
     g_requests.erase(std::remove(g_requests.begin(), g_requests.end(), std::make_pair(uSelf, uRemote)),
                      g_requests.end());

@@ -25,6 +25,8 @@ struct SBudget {
   // When the outermost run must end at the latest (steady clock), and growths of the heap until
   // the clock is read again.
   std::chrono::steady_clock::time_point deadline;
+  bool bPastDeadline = false;  // the deadline ended this run, with this much budget left
+  double dLeftAtDeadline = 0;
   int nGrowthsToClock = 0;
   // The runs of a pass (CScriptPass) take what they spend from it as well.
   int nPassDepth = 0;
@@ -38,8 +40,14 @@ thread_local int t_nRuns = 0;
 
 // The run's time is its last budget: work the units price low (the collector's above all) cannot
 // keep a run going past it. Over it the budget is spent.
+// The backstop ending a run is logged once, when the run ends (the budget is meant to end every
+// run first).
 bool PastDeadline() {
   if (std::chrono::steady_clock::now() < g_budget.deadline) return false;
+  if (!g_budget.bPastDeadline) {
+    g_budget.bPastDeadline = true;
+    g_budget.dLeftAtDeadline = std::max(g_budget.dRemaining, 0.0);
+  }
   g_budget.dRemaining = std::min(g_budget.dRemaining, -1.0);
   return true;
 }
@@ -340,13 +348,108 @@ int GuardedRep(lua_State* L) {
   return CallWrapped(L, 1);
 }
 
-// table.insert, remove, sort, concat and maxn walk or shift the whole array part of their table
-// in C: its length is charged first (times its logarithm for sort).
+// table.insert, remove and maxn walk or shift the whole array part of their table in C: its
+// length is charged first.
 int GuardedTableWalk(lua_State* L) {
-  double n = lua_istable(L, 1) ? static_cast<double>(lua_objlen(L, 1)) : 0.0;
-  if (lua_toboolean(L, lua_upvalueindex(2)) && n > 1) n *= std::log2(n);
-  ChargeScript(L, n);
+  ChargeScript(L, lua_istable(L, 1) ? static_cast<double>(lua_objlen(L, 1)) : 0.0);
   return CallWrapped(L);
+}
+
+// table.sort: a heap sort over the table's array part, at most 2 n log2 n comparisons whatever
+// the order, each charged as it is made (an order function's own instructions are charged as
+// well), so the budget ends a long sort within its run. A comparison with its reads and writes
+// of the table takes the time of some 16 instructions (priced half again over), a call of the
+// order function twice that.
+constexpr double kCompareCost = 24;
+constexpr double kOrderCallCost = 32;
+
+bool SortLess(lua_State* L, int a, int b) {
+  ChargeScript(L, kCompareCost);
+  if (lua_isnil(L, 2)) return lua_lessthan(L, a, b) != 0;
+  ChargeScript(L, kOrderCallCost);
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, a);
+  lua_pushvalue(L, b);
+  lua_call(L, 2, 1);
+  const bool bLess = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  return bLess;
+}
+
+// Moves t[nRoot] down the heap t[1..nEnd] until no child is greater.
+void SiftDown(lua_State* L, int64_t nRoot, int64_t nEnd) {
+  lua_rawgeti(L, 1, static_cast<int>(nRoot));
+  const int nMoving = lua_gettop(L);
+  for (int64_t nChild = 2 * nRoot; nChild <= nEnd; nChild = 2 * nRoot) {
+    lua_rawgeti(L, 1, static_cast<int>(nChild));
+    if (nChild + 1 <= nEnd) {
+      lua_rawgeti(L, 1, static_cast<int>(nChild + 1));
+      if (SortLess(L, nMoving + 1, nMoving + 2)) {
+        lua_replace(L, nMoving + 1);
+        ++nChild;
+      } else {
+        lua_pop(L, 1);
+      }
+    }
+    if (!SortLess(L, nMoving, nMoving + 1)) {
+      lua_pop(L, 1);
+      break;
+    }
+    lua_rawseti(L, 1, static_cast<int>(nRoot));
+    nRoot = nChild;
+  }
+  lua_rawseti(L, 1, static_cast<int>(nRoot));
+}
+
+int ChargedSort(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  const int64_t n = static_cast<int64_t>(lua_objlen(L, 1));
+  if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_settop(L, 2);
+  luaL_checkstack(L, 8, "");
+  for (int64_t i = n / 2; i >= 1; --i) SiftDown(L, i, n);
+  for (int64_t nEnd = n; nEnd > 1; --nEnd) {
+    lua_rawgeti(L, 1, 1);
+    lua_rawgeti(L, 1, static_cast<int>(nEnd));
+    lua_rawseti(L, 1, 1);
+    lua_rawseti(L, 1, static_cast<int>(nEnd));
+    SiftDown(L, 1, nEnd - 1);
+  }
+  return 0;
+}
+
+// table.concat: every entry is charged as it is added, by its bytes, a number for its conversion
+// as well (its formatting and the new text take the time of some 250 instructions), so the
+// budget ends a long join within its run.
+constexpr double kEntryReadCost = 4;
+constexpr double kNumberTextCost = 384;
+
+void AddEntry(lua_State* L, luaL_Buffer* pBuffer, int i) {
+  lua_rawgeti(L, 1, i);
+  if (!lua_isstring(L, -1))
+    luaL_error(L, "invalid value (at index %d) in table for " LUA_QL("concat"), i);
+  ChargeScript(L, kEntryReadCost + (lua_type(L, -1) == LUA_TNUMBER ? kNumberTextCost
+                                                       : static_cast<double>(lua_objlen(L, -1)) / kBytesPerInstruction));
+  luaL_addvalue(pBuffer);
+}
+
+int ChargedConcat(lua_State* L) {
+  size_t nSep = 0;
+  const char* pszSep = luaL_optlstring(L, 2, "", &nSep);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  int i = luaL_optint(L, 3, 1);
+  const int nLast = luaL_opt(L, luaL_checkint, 4, static_cast<int>(lua_objlen(L, 1)));
+  const double dSepCost = 1.0 + static_cast<double>(nSep) / kBytesPerInstruction;
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  for (; i < nLast; ++i) {
+    AddEntry(L, &b, i);
+    ChargeScript(L, dSepCost);
+    luaL_addlstring(&b, pszSep, nSep);
+  }
+  if (i == nLast) AddEntry(L, &b, i);
+  luaL_pushresult(&b);
+  return 1;
 }
 
 // The function table.foreach and foreachi call for every entry: each call is charged, so a
@@ -692,14 +795,23 @@ CScriptRun::CScriptRun() {
   if (g_budget.nDepth++ == 0) {
     g_budget.dRemaining = GetScriptLimits().dInstructions;
     g_budget.deadline = std::chrono::steady_clock::now() + RunDuration();
+    g_budget.bPastDeadline = false;
     g_budget.nGrowthsToClock = kGrowthsPerClock;
   }
 }
 
 CScriptRun::~CScriptRun() {
   --t_nRuns;
-  if (--g_budget.nDepth == 0 && g_budget.nPassDepth > 0)
+  if (--g_budget.nDepth != 0) return;
+  if (g_budget.nPassDepth > 0)
     g_budget.dPassRemaining -= GetScriptLimits().dInstructions - std::max(g_budget.dRemaining, 0.0);
+  if (g_budget.bPastDeadline) {
+    g_budget.bPastDeadline = false;
+    char szLine[160];
+    std::snprintf(szLine, sizeof(szLine), "lua: run ended by its time bound with %.0f of %.0f units left\n",
+                  g_budget.dLeftAtDeadline, GetScriptLimits().dInstructions);
+    OutputDebugStringA(szLine);
+  }
 }
 
 CScriptPass::CScriptPass() {
@@ -863,16 +975,11 @@ void InstallScriptGuards(lua_State* L) {
   lua_getglobal(L, LUA_TABLIBNAME);
   if (lua_istable(L, -1)) {
     const int nTable = lua_gettop(L);
-    for (const char* pszName : {"insert", "remove", "sort", "concat", "maxn"}) {
-      lua_getfield(L, nTable, pszName);
-      if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        continue;
-      }
-      lua_pushboolean(L, std::strcmp(pszName, "sort") == 0);
-      lua_pushcclosure(L, GuardedTableWalk, 2);
-      lua_setfield(L, nTable, pszName);
-    }
+    for (const char* pszName : {"insert", "remove", "maxn"}) WrapField(L, nTable, pszName, GuardedTableWalk);
+    lua_pushcfunction(L, ChargedSort);
+    lua_setfield(L, nTable, "sort");
+    lua_pushcfunction(L, ChargedConcat);
+    lua_setfield(L, nTable, "concat");
     WrapField(L, nTable, "foreach", GuardedForeach);
     WrapField(L, nTable, "foreachi", GuardedForeach);
   }

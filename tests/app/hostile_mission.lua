@@ -2,6 +2,16 @@
 -- own that waits for its turn (a fifth of a second apart, from the mission's second second), so
 -- every case meets the running game in a frame of its own. Each ends as a script error; the
 -- mission plays on.
+-- A table of n entries f(i), filled 50,000 a frame.
+function Filled(n, f)
+  local t = {}
+  for i = 1, n do
+    t[i] = f(i)
+    if i % 50000 == 0 then Game.WaitTime(0.02) end
+  end
+  return t
+end
+
 local cases = {
   -- C work of library calls
   function() local s = ('('):rep(200000) while true do string.find(s, '%b()') end end,
@@ -38,6 +48,20 @@ local cases = {
   function() local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end end,
   function() local t = {} for i = 1, 3e5 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end end,
   function() local s = ('-'):rep(1024):rep(1024) while true do loadstring(s) end end,
+  -- priced as they go: sorts and joins that the budget ends inside one call (their tables are
+  -- filled over several frames first)
+  function() local t = Filled(5e5, function(i) return 5e5 - i end) table.sort(t) end,
+  function()
+    local n = 2e4 local t, val = {}, {} local gas, solid, candidate = n + 1, 0, 0
+    for i = 1, n do t[i] = i val[i] = gas end
+    table.sort(t, function(x, y)
+      if val[x] == gas and val[y] == gas then if x == candidate then solid = solid + 1 val[x] = solid else solid = solid + 1 val[y] = solid end end
+      if val[x] == gas then candidate = x elseif val[y] == gas then candidate = y end
+      return val[x] < val[y] end)
+  end,
+  function() local t = Filled(6e5, function(i) return i + 0.5 end) local s = table.concat(t) end,
+  function() local t = Filled(1e5, function(i) return ('x'):rep(100) end) local s = table.concat(t, ('y'):rep(100)) end,
+  -- end of the priced cases
 }
 HostileCases = #cases
 for i, f in ipairs(cases) do

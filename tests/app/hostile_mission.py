@@ -14,6 +14,8 @@ that stalls is ended by the test's time limit). Checks, from the mission's first
   - the resident memory the marks report stays under RESIDENT_MB (400 by default: the demo
     mission alone peaks at about 215 MB, the script heap's cap is 32 MiB);
   - every case was reported as a script error and the mission flew on past the last;
+  - no run of the priced cases (the sorts and joins) was ended by the time bound but by the budget
+    (each run the time bound ends logs a line before its error; their count is printed);
   - the run exits 0.
 Prints the worst frame (and the case running then), the peak resident memory and the errors.
 """
@@ -32,6 +34,22 @@ MARK = re.compile(r"^\[win32\] frame (\d+) pumped, resident (\d+) kB")
 FLIGHT = re.compile(r"^flight: frame (\d+) t ([0-9.]+) s")
 CASES = re.compile(r"^local cases = \{$")
 ERROR = re.compile(r"^lua: script coroutine: ")
+BACKSTOP = re.compile(r"^lua: run ended by its time bound")
+ERROR_LINE = re.compile(r"^lua: [^\[]*\[[^\]]*\]:(\d+): |^lua: [^:]*: [^:]*:(\d+): ")
+
+
+def priced_lines(path):
+    """The lines of the priced cases in the hostile script."""
+    lines, inside = set(), False
+    with open(path) as f:
+        for n, line in enumerate(f, 1):
+            if line.startswith("  -- priced as they go"):
+                inside = True
+            elif line.startswith("  -- end of the priced cases"):
+                break
+            elif inside:
+                lines.add(n)
+    return lines
 
 
 def count_cases(path):
@@ -64,6 +82,9 @@ def main():
     try:
         src = os.path.join(work, "src")
         shutil.copytree(source, src)
+        with open(os.path.join(src, "mission_script.lua")) as f:
+            offset = f.read().count("\n") + 1
+        priced = {offset + n for n in priced_lines(hostile)}
         with open(os.path.join(src, "mission_script.lua"), "a") as out, open(hostile) as f:
             out.write("\n" + f.read())
         built = os.path.join(work, "data")
@@ -90,6 +111,7 @@ def main():
             worst_ms, worst_frame, worst_t = 0.0, 0, 0.0
             peak_kb, mission_t, errors, ended = 0, 0.0, [], False
             log = []
+            backstops, backstop_pending, backstopped, backstopped_priced = 0, False, [], []
             for raw in proc.stderr:
                 now = time.perf_counter()
                 text = raw.decode("utf-8", "replace").rstrip("\n")
@@ -102,6 +124,15 @@ def main():
                     if mission_t >= last_case_s + 2.0 and not ended:
                         ended = True
                         proc.send_signal(signal.SIGINT)
+                if BACKSTOP.match(text):
+                    backstops += 1
+                    backstop_pending = True
+                elif backstop_pending and text.startswith("lua: "):
+                    backstop_pending = False
+                    backstopped.append(text)
+                    m = ERROR_LINE.match(text)
+                    if m and int(m.group(1) or m.group(2)) in priced:
+                        backstopped_priced.append(text)
                 if ERROR.match(text):
                     errors.append(text)
                 m = MARK.match(text)
@@ -114,20 +145,24 @@ def main():
             if last_mark is not None and not ended and (time.perf_counter() - last_mark) * 1000 > worst_ms:
                 worst_ms, worst_t = (time.perf_counter() - last_mark) * 1000, mission_t
             code = proc.wait()
-            return worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code
+            return worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstopped, backstopped_priced
 
         time_bounded = os.environ.get("ORV_TIME_BOUNDS") == "1"
-        worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code = fly()
+        worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstopped, backstopped_priced = fly()
         # A frame over the bound that is no stall (under a second) may be the machine's, not the
         # game's: one more run decides it (a stalling case stalls every run).
         if time_bounded and FRAME_MS < worst_ms < 1000.0 and code == 0 and ended:
             print(f"hostile mission: worst frame {worst_ms:.1f} ms in the first run; flying once more")
-            worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code = fly()
+            worst_ms, worst_frame, worst_t, peak_kb, mission_t, errors, ended, log, code, backstopped, backstopped_priced = fly()
         fail = False
         print(f"hostile mission: {cases} cases, worst frame {worst_ms:.1f} ms (frame {worst_frame}, mission "
               f"time {worst_t:.2f} s), peak resident {peak_kb / 1024:.1f} MB, {len(errors)} script errors")
         for e in errors:
             print("  " + e[:160])
+        print(f"hostile mission: {len(backstopped)} runs ended by the time bound, {len(backstopped_priced)} of "
+              f"them priced cases (lines {min(priced)}-{max(priced)})")
+        for e in backstopped:
+            print("  time bound: " + e[:160])
 
         def check(name, ok):
             nonlocal fail
@@ -139,6 +174,10 @@ def main():
         if time_bounded:
             check(f"no frame took longer than {FRAME_MS:.0f} ms", 0 < worst_ms <= FRAME_MS)
         check(f"the resident memory stayed under {RESIDENT_MB:.0f} MB", 0 < peak_kb <= RESIDENT_MB * 1024)
+        # Whether the wall-time backstop came first depends on the machine's speed: checked with the
+        # time bounds only.
+        if time_bounded:
+            check("the budget, not the time bound, ended the priced cases", not backstopped_priced)
         check("every case ended as a script error", len(set(errors)) >= min(cases, 12) and len(errors) >= cases)
         if fail:
             print("\n".join(log[-60:]))

@@ -2,6 +2,9 @@
 // not fit is dropped and counted, and what is read makes room again.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +78,36 @@ TEST_F(SteamMailBoundTest, ManySmallMessagesOnAChannelAreBoundedByCount) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(steamsim::P2PWaiting(kReceiver, 3), 32768u);
   EXPECT_EQ(steamsim::P2PDropped(kReceiver), 40000u - 32768u);
+}
+
+TEST_F(SteamMailBoundTest, EmptyMessagesOnDistinctChannelsCostTheirChannelsAndDropsKeepNothing) {
+  steamsim::SetUserId(kFlooder);
+  const size_t nHeapBefore = mallinfo2().uordblks;
+  testing::internal::CaptureStderr();
+  constexpr int kMessages = 262144;
+  for (int i = 0; i < kMessages; ++i)
+    ASSERT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, nullptr, 0, k_EP2PSendUnreliable, 1000 + i));
+  const std::string log = testing::internal::GetCapturedStderr();
+  const size_t nHeapAfter = mallinfo2().uordblks;
+  // 64 channels are admitted, each at its real cost; the rest are dropped and leave nothing.
+  EXPECT_EQ(steamsim::P2PMailBytes(kReceiver), 64u * (64u + 1024u));
+  EXPECT_EQ(steamsim::P2PWaiting(kReceiver, 1000 + 63), 1u);
+  EXPECT_EQ(steamsim::P2PWaiting(kReceiver, 1000 + 64), 0u);
+  EXPECT_EQ(steamsim::P2PDropped(kReceiver), uint64_t(kMessages - 64));
+  EXPECT_LT(nHeapAfter, nHeapBefore + (256u << 10));
+  // One line per power of two of the sender's drops.
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 18) << log.substr(0, 2000);
+  EXPECT_NE(log.find("the sender's channels' mail is full (131072 dropped)"), std::string::npos) << log;
+  // Read, the channels go with their last message.
+  steamsim::SetUserId(kReceiver);
+  uint8_t b = 0;
+  uint32_t nSize = 0;
+  uint64_t uFrom = 0;
+  for (int i = 0; i < 64; ++i) EXPECT_TRUE(SteamNetworking()->ReadP2PPacket(&b, 1, &nSize, &uFrom, 1000 + i));
+  EXPECT_EQ(steamsim::P2PMailBytes(kReceiver), 0u);
+  steamsim::SetUserId(kFlooder);
+  EXPECT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, nullptr, 0, k_EP2PSendUnreliable, 5000000));
+  EXPECT_EQ(steamsim::P2PWaiting(kReceiver, 5000000), 1u);
 }
 
 }  // namespace

@@ -367,6 +367,74 @@ TEST_F(ScriptSandboxTest, CWorkOfALibraryCallEndsWithinAFrameAsAScriptError) {
   EXPECT_TRUE(bLoaded) << out;
 }
 
+// An order function that answers so that a quick sort takes the most comparisons it can (items
+// stay undecided until a comparison must fix one); Sorted counts the comparisons made.
+constexpr const char* kAdversary =
+    "local n = 2000 local t, val = {}, {} local gas, solid, candidate = n + 1, 0, 0 Compared = 0\n"
+    "for i = 1, n do t[i] = i val[i] = gas end\n"
+    "local function freeze(x) solid = solid + 1 val[x] = solid end\n"
+    "table.sort(t, function(x, y)\n"
+    "  Compared = Compared + 1\n"
+    "  if val[x] == gas and val[y] == gas then if x == candidate then freeze(x) else freeze(y) end end\n"
+    "  if val[x] == gas then candidate = x elseif val[y] == gas then candidate = y end\n"
+    "  return val[x] < val[y] end)\n"
+    "for i = 2, n do assert(val[t[i - 1]] <= val[t[i]]) end\n"
+    "assert(Compared <= 2 * n * math.log(n) / math.log(2), Compared .. ' comparisons')\n";
+
+TEST_F(ScriptSandboxTest, SortAndConcatAreChargedByTheirWorkAsTheyGo) {
+  struct Case {
+    const char* pszChunk;
+    const char* pszReport;  // in the debugger output; nullptr: the chunk runs to its end
+  };
+  const Case cases[] = {
+      {"local t = {5, 3, 1, 4, 2, 3} table.sort(t) assert(table.concat(t, ',') == '1,2,3,3,4,5')\n"
+       "table.sort(t, function(a, b) return a > b end) assert(table.concat(t, ',', 2, 4) == '4,3,3')\n"
+       "local s = {'b', 'c', 'a'} table.sort(s) assert(table.concat(s) == 'abc' and table.concat({}) == '')\n"
+       "assert(table.concat({1, 2.5, 'x'}, ' ') == '1 2.5 x' and table.concat({1, 2}, '', 3) == '')\n"
+       "local one = {7} table.sort(one) table.sort({}) assert(one[1] == 7)",
+       nullptr},
+      {kAdversary, nullptr},
+      // Within the budget: 10,000 numbers in descending order sort to their end.
+      {"local t = {} for i = 1, 1e4 do t[i] = 1e4 - i end table.sort(t)\n"
+       "for i = 2, 1e4 do assert(t[i - 1] <= t[i]) end",
+       nullptr},
+      {"table.concat({1, {}, 3})", "invalid value (at index 2) in table for 'concat'"},
+      {"table.sort({3, 1, 2}, function(a, b) error('order broke') end)", "order broke"},
+      {"table.sort({3, 1, 'x'})", "attempt to compare"},
+      // Past the budget inside one call.
+      {"local t = {} for i = 1, 1e6 do t[i] = -i end table.sort(t)", "script budget exceeded"},
+      {"local t = {} for i = 1, 2e5 do t[i] = i end table.sort(t, math.max)", "script budget exceeded"},
+      {"local t = {} for i = 1, 6e5 do t[i] = i end local s = table.concat(t)", "script budget exceeded"},
+      {"local t = {} for i = 1, 1e5 do t[i] = ('x'):rep(100) end local s = table.concat(t, ('y'):rep(100))",
+       "script budget exceeded"},
+  };
+  // Only the budget decides here: the run's time bound is far away.
+  SetScriptRunSeconds(100.0);
+  for (const Case& c : cases) {
+    bool bLoaded = false;
+    const std::string out = RunMission(c.pszChunk, &bLoaded);
+    if (c.pszReport) {
+      EXPECT_NE(out.find(c.pszReport), std::string::npos) << c.pszChunk << "\n" << out;
+    } else {
+      EXPECT_TRUE(bLoaded) << c.pszChunk << "\n" << out;
+    }
+    EXPECT_EQ(out.find("time bound"), std::string::npos) << c.pszChunk << "\n" << out;
+    ExpectCleanNextMission(c.pszChunk);
+  }
+  SetScriptRunSeconds(0);
+}
+
+TEST_F(ScriptSandboxTest, ARunTheTimeBoundEndsSaysSoOnce) {
+  SetScriptRunSeconds(1e-9);
+  const std::string out = RunMission("while true do end");
+  SetScriptRunSeconds(0);
+  const size_t n = out.find("lua: run ended by its time bound with ");
+  ASSERT_NE(n, std::string::npos) << out;
+  EXPECT_EQ(out.find("lua: run ended by its time bound", n + 1), std::string::npos) << out;
+  EXPECT_LT(n, out.find("script budget exceeded")) << "before the run's error";
+  ExpectCleanNextMission("the time bound");
+}
+
 // Fills the script heap to its cap in a few runs, then constructs objects 1,000 times there.
 constexpr const char* kAtTheCap =
     "Keep, Failed, After = {}, 0, 0\n"

@@ -3,6 +3,7 @@
 // output as "forged N: WHAT" (N the records sent).
 //   p2phub_forger <port> <own user> <host user> <member user>
 //   p2phub_forger --member <port> <own user> <member user>
+// With --flood it floods a user with mail and lobby churn (ForgerFlood.cpp).
 // Users are hexadecimal ids. With --member it joins the room first and forges on its own link
 // until it is stopped (ForgerMember.cpp). Otherwise, from outside the room, it sends:
 //   - a hello as the host's user on a second connection, and a record sent on it;
@@ -120,9 +121,20 @@ bool ParseUser(const char* psz, uint64_t* pn) {
 }  // namespace
 
 int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember);
+int RunForgerFlood(int nPort, uint64_t uOwn, uint64_t uTarget, int nChannels, int nChurns);
 
 int main(int argc, char** argv) {
   uint64_t uOwn = 0, uHost = 0, uMember = 0;
+  if (argc == 7 && std::strcmp(argv[1], "--flood") == 0) {
+    const int nFloodPort = std::atoi(argv[2]);
+    const int nChannels = std::atoi(argv[5]), nChurns = std::atoi(argv[6]);
+    if (nFloodPort <= 0 || nFloodPort > 65535 || !ParseUser(argv[3], &uOwn) || !ParseUser(argv[4], &uHost) ||
+        nChannels < 0 || nChurns < 0) {
+      std::fprintf(stderr, "usage: p2phub_forger --flood <port> <own user> <target user> <channels> <churns>\n");
+      return 2;
+    }
+    return RunForgerFlood(nFloodPort, uOwn, uHost, nChannels, nChurns);
+  }
   if (argc == 5 && std::strcmp(argv[1], "--member") == 0) {
     const int nMemberPort = std::atoi(argv[2]);
     if (nMemberPort <= 0 || nMemberPort > 65535 || !ParseUser(argv[3], &uOwn) || !ParseUser(argv[4], &uMember)) {

@@ -31,7 +31,18 @@ void Refused(Hub& hub, const char* pszWhat, uint64_t user, uint64_t claimed) {
                static_cast<unsigned long long>(hub.nRefused));
 }
 
-void Queue(Client& c, const uint8_t* pFrame, size_t n) { c.out.insert(c.out.end(), pFrame, pFrame + n); }
+// Appends a frame to the client's output unless that would pass kMaxQueuedBytes; a dropped frame
+// is counted and reported (the client's first drop, then at every power of two).
+void Queue(Client& c, const uint8_t* pFrame, size_t n) {
+  if (c.out.size() + n > kMaxQueuedBytes) {
+    ++c.nDropped;
+    if ((c.nDropped & (c.nDropped - 1)) == 0)
+      std::fprintf(stderr, "p2phub: output of user %016llx full: frame dropped (%llu dropped)\n",
+                   static_cast<unsigned long long>(c.user), static_cast<unsigned long long>(c.nDropped));
+    return;
+  }
+  c.out.insert(c.out.end(), pFrame, pFrame + n);
+}
 
 void SendNotices(Hub& hub, const std::vector<steamlobby::Notice>& notices) {
   for (const auto& n : notices) {
@@ -95,7 +106,7 @@ void Handle(Hub& hub, Client& c, uint8_t* pFrame, uint32_t nBody) {
     uint8_t* pFrom = pFrame + 4 + 9;
     for (int i = 0; i < 8; ++i) pFrom[i] = uint8_t(c.user >> (8 * i));
     if (Client* pTo = FindUser(hub, to)) {
-      if (pTo->out.size() + nBody + 4 <= kMaxQueuedBytes) Queue(*pTo, pFrame, nBody + 4);
+      Queue(*pTo, pFrame, nBody + 4);
     } else if (hub.nHeldBytes + nBody + 4 <= kMaxHeldBytes) {
       hub.held[to].emplace_back(pFrame, pFrame + nBody + 4);
       hub.nHeldBytes += nBody + 4;

@@ -13,8 +13,9 @@ namespace p2phub {
 
 // Frames held for users not connected yet, in all.
 constexpr size_t kMaxHeldBytes = 64u * 1024u * 1024u;
-// Bytes waiting to be sent to one client; messages to a client that has this much waiting are
-// dropped (a client that stops reading cannot grow the hub without bound).
+// Bytes waiting to be sent to one client; whatever would pass this (messages, lobby replies and
+// notices, losses, held frames) is dropped and counted (a client that stops reading cannot grow
+// the hub without bound).
 constexpr size_t kMaxQueuedBytes = 64u * 1024u * 1024u;
 
 struct Client {
@@ -22,6 +23,7 @@ struct Client {
   uint64_t user = 0;
   std::vector<uint8_t> in;
   std::vector<uint8_t> out;
+  uint64_t nDropped = 0;  // frames for this client its full output dropped
 };
 
 struct Hub {

@@ -36,6 +36,24 @@ std::vector<uint8_t> Message(uint64_t to, uint64_t from, size_t nPayload) {
   return f;
 }
 
+// A lobby call of user, with its operation and fields.
+std::vector<uint8_t> Call(uint64_t user, uint8_t op, const std::vector<uint8_t>& fields) {
+  std::vector<uint8_t> f;
+  Put(f, 1 + 4 + 8 + 1 + fields.size(), 4);
+  f.push_back(steamhub::kLobbyCall);
+  Put(f, 7, 4);
+  Put(f, user, 8);
+  f.push_back(op);
+  f.insert(f.end(), fields.begin(), fields.end());
+  return f;
+}
+
+std::vector<uint8_t> Fields64(uint64_t n) {
+  std::vector<uint8_t> v;
+  Put(v, n, 8);
+  return v;
+}
+
 bool Send(p2phub::Hub& hub, size_t i, const std::vector<uint8_t>& bytes) {
   p2phub::Client& c = hub.clients[i];
   c.in.insert(c.in.end(), bytes.begin(), bytes.end());
@@ -103,6 +121,48 @@ TEST_F(HubTest, HoldsFramesForAUserNotConnectedUpToTheLimit) {
   ASSERT_TRUE(Send(hub, 2, Hello(kLater)));
   EXPECT_EQ(hub.nHeldBytes, 0u);
   EXPECT_EQ(hub.clients[2].out.size(), nHeld);
+}
+
+TEST_F(HubTest, LobbyRepliesAndNoticesStayWithinTheQueueBoundOfAClientThatDoesNotRead) {
+  // B stops reading with its output nearly full; A's lobby calls are answered to A.
+  const auto m = Message(kB, kA, steamhub::kMaxMessage);
+  while (hub.clients[1].out.size() + m.size() <= p2phub::kMaxQueuedBytes) ASSERT_TRUE(Send(hub, 0, m));
+  const size_t nRoom = p2phub::kMaxQueuedBytes - hub.clients[1].out.size();
+  ASSERT_GE(nRoom, steamhub::kMessageHeader + 4);
+  ASSERT_TRUE(Send(hub, 0, Message(kB, kA, nRoom - steamhub::kMessageHeader - 4)));
+  ASSERT_EQ(hub.clients[1].out.size(), p2phub::kMaxQueuedBytes);
+  std::vector<uint8_t> create;
+  Put(create, 2, 4);  // public
+  Put(create, 4, 4);  // four members
+  ASSERT_TRUE(Send(hub, 1, Call(kB, 1, create)));  // B's reply is dropped; B is in the lobby
+  EXPECT_EQ(hub.clients[1].nDropped, 1u);
+  const auto& out0 = hub.clients[0].out;
+  ASSERT_TRUE(Send(hub, 0, Call(kA, 4, std::vector<uint8_t>(4, 0))));  // list every lobby
+  ASSERT_GE(out0.size(), 4u + 1 + 4 + 4 + 8);
+  uint64_t lobby = 0;
+  for (int i = 7; i >= 0; --i) lobby = lobby << 8 | out0[out0.size() - 8 + size_t(i)];
+  ASSERT_NE(lobby, 0u);
+  // A joins and leaves: every change is a notice for B, none of which fits.
+  const size_t nOut1 = hub.clients[1].out.size();
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(Send(hub, 0, Call(kA, 2, Fields64(lobby))));
+    ASSERT_TRUE(Send(hub, 0, Call(kA, 3, Fields64(lobby))));
+  }
+  EXPECT_EQ(hub.clients[1].out.size(), nOut1);
+  EXPECT_GE(hub.clients[1].nDropped, 1u + 2000u);
+  // A's own replies stop at the bound too.
+  hub.clients[0].out.clear();
+  const auto bad = Call(kA, 0xEE, std::vector<uint8_t>(16, 0));  // answered with an empty reply
+  std::vector<uint8_t> many;
+  for (int i = 0; i < 1 << 20; ++i) many.insert(many.end(), bad.begin(), bad.end());
+  size_t nCalls = 0;
+  while (hub.clients[0].nDropped == 0) {
+    ASSERT_TRUE(Send(hub, 0, many));
+    nCalls += 1u << 20;
+    ASSERT_LT(nCalls, size_t{64} << 20);
+  }
+  EXPECT_LE(hub.clients[0].out.size(), p2phub::kMaxQueuedBytes);
+  EXPECT_GT(hub.clients[0].out.size(), p2phub::kMaxQueuedBytes - 64);
 }
 
 }  // namespace

@@ -82,17 +82,30 @@ bool COrv7DominationControl::IsNearPoint(const COrv7Unit* pPoint, const COrv7Obj
   return NearPosition(u.afPosition, a.afPosition);
 }
 
+bool COrv7DominationControl::AtLimitToward(const SPoint& p, uint32_t uTeam) {
+  const float fLimit = GaugeLimit();
+  return uTeam == kWordA ? p.fGauge >= fLimit : uTeam == kWordB && p.fGauge <= -fLimit;
+}
+
 void COrv7DominationControl::OnBaseRequest(int32_t nIndex, int32_t nKey, uint32_t uTeam) {
   if (m_nResult != 0 || (uTeam != kWordA && uTeam != kWordB)) return;
   const SPoint* p = FindPoint(nIndex, nKey);
   if (!p || p->nPendingTeam != 0 || GetBattleWorld().GetUnitTeam(p->pUnit) != kNeutral) return;
-  m_aPoints[nIndex].nPendingTeam = static_cast<int32_t>(uTeam);
+  // The host's own gauge decides: a request ahead of it waits for it.
+  SPoint& q = m_aPoints[nIndex];
+  if (AtLimitToward(q, uTeam)) {
+    q.nPendingTeam = static_cast<int32_t>(uTeam);
+    q.uAskedTeams = 0;
+  } else {
+    q.uAskedTeams |= uTeam;
+  }
 }
 
 void COrv7DominationControl::ApplyBaseState(int32_t nIndex, int32_t nKey, uint32_t uTeam) {
   if (!FindPoint(nIndex, nKey)) return;
   SPoint& p = m_aPoints[nIndex];
   p.nPendingTeam = 0;
+  p.uAskedTeams = 0;
   IOrv7BattleWorld& w = GetBattleWorld();
   w.SetUnitTeam(p.pUnit, uTeam);
   w.StopUnitOrders(p.pUnit);
@@ -180,6 +193,12 @@ void COrv7DominationControl::CaptureGauges(float fDelta) {
     else if (p.uCountB && !p.uCountA) p.fGauge -= fSumB * fDelta;
     if (std::fabs(p.fGauge) < fLimit) continue;
     p.fGauge = p.fGauge > 0.0f ? fLimit : -fLimit;
+    if (p.uAskedTeams != 0 && w.HasAuthority()) {
+      // Requests ahead of this gauge: the one for the team it came to is granted.
+      const uint32_t uToward = p.fGauge > 0.0f ? kWordA : kWordB;
+      if (p.nPendingTeam == 0 && (p.uAskedTeams & uToward)) p.nPendingTeam = static_cast<int32_t>(uToward);
+      p.uAskedTeams = 0;
+    }
     if (p.uFlags & kRequestSent) continue;
     bool bEligible = IsNearPoint(p.pUnit, pLocal);
     if (!bEligible && w.HasAuthority()) {
@@ -235,6 +254,7 @@ void COrv7DominationControl::OnObjUpdate(COrv7ObjBase* pObj) {
     p.fGauge = o.uTeam == kWordA ? -f : f;
     w.SetPointEffect(nIndex, 1);
     p.uFlags &= ~kRequestSent;
+    p.uAskedTeams = 0;
   }
   w.SetUnitTeam(o.pUnit, kNeutral);
   Publish();

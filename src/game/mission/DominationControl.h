@@ -25,6 +25,9 @@ public:
     uint32_t uCountA = 0;
     uint32_t uCountB = 0;
     int32_t nPendingTeam = 0;
+    // Host: the team words clients asked the capture for before this machine's gauge reached
+    // the limit toward them; the one it reaches is granted.
+    uint32_t uAskedTeams = 0;
     uint32_t uFlags = 0;
   };
   // A capture request, a capture or a score record.
@@ -41,7 +44,8 @@ public:
   using COrv7OnlineBattleControl::CheckGameOver;
   void OnObjUpdate(ORV::COrv7ObjBase* pObj) override;
   using COrv7OnlineBattleControl::OnObjUpdate;
-  // Host: a neutral point with a matching key and no pending team takes the request's team.
+  // Host: a neutral point with a matching key and no pending team takes the request's team,
+  // once this machine's own gauge for the point is at the limit toward that team.
   void OnBaseRequest(int32_t nIndex, int32_t nKey, uint32_t uTeam) override;
   // Every machine: the point's unit takes the captured team.
   void ApplyBaseState(int32_t nIndex, int32_t nKey, uint32_t uTeam) override;
@@ -102,6 +106,7 @@ public:
 
 private:
   void CaptureGauges(float fDelta);
+  static bool AtLimitToward(const SPoint& p, uint32_t uTeam);
   void Scoring(float fDelta);
   void EndCheck();
   void Publish();

@@ -287,6 +287,37 @@ TEST_F(DominationTest, AFullGaugeRequestsOnceAndASecondRequestIsIgnored) {
   EXPECT_EQ(c.GetPoint(0).nPendingTeam, 0);
 }
 
+TEST_F(DominationTest, TheHostGrantsACaptureOnlyWhenItsOwnGaugeIsFullTowardTheTeam) {
+  world.objects[world.nLocal].afPosition[0] = 5000.0f;  // the local player far away
+  const int32_t nKey = c.GetPointKey(world.objects[point].pUnit);
+  // Asked for with the host's gauge at 0, also before the first update: nothing yet.
+  c.OnBaseRequest(0, nKey, kA);
+  c.OnBaseRequest(0, nKey, kB);
+  EXPECT_EQ(c.GetPoint(0).nPendingTeam, 0);
+  c.CheckGameOver(0.1f);
+  EXPECT_TRUE(world.captures.empty());
+  // A remote player of team A fills the host's gauge: the request for A is granted, B's is not.
+  world.AddAircraft(3, kA, 0.0f, 5.0f);
+  for (int i = 0; i < 13; ++i) c.CheckGameOver(1.0f);
+  EXPECT_FLOAT_EQ(c.GetPoint(0).fGauge, 12.0f);
+  EXPECT_EQ(world.captures, std::vector<int32_t>{0});
+  EXPECT_EQ(c.GetPoint(0).nPendingTeam, static_cast<int32_t>(kA));
+  EXPECT_TRUE(world.requests.empty()) << "the host asked nothing itself";
+}
+
+TEST_F(DominationTest, AFullGaugeGrantsNoRequestForTheOtherTeam) {
+  world.objects[world.nLocal].afPosition[0] = 5000.0f;
+  world.AddAircraft(3, kA, 0.0f, 5.0f);
+  for (int i = 0; i < 13; ++i) c.CheckGameOver(1.0f);
+  const int32_t nKey = c.GetPointKey(world.objects[point].pUnit);
+  c.OnBaseRequest(0, nKey, kB);
+  for (int i = 0; i < 3; ++i) c.CheckGameOver(1.0f);
+  EXPECT_EQ(c.GetPoint(0).nPendingTeam, 0);
+  EXPECT_TRUE(world.captures.empty());
+  c.OnBaseRequest(0, nKey, kA);
+  EXPECT_EQ(c.GetPoint(0).nPendingTeam, static_cast<int32_t>(kA));
+}
+
 TEST_F(DominationTest, AGaugeFilledByARemotePlayerAsksNothingHere) {
   world.bHost = false;
   world.objects[world.nLocal].afPosition[0] = 5000.0f;  // the local player far away
