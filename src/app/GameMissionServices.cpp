@@ -16,6 +16,7 @@
 #include "game/object/core/ObjManager.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
+#include "online/RespawnControl.h"
 #include "online/netgame/StartSync.h"
 #include "save/SaveLoadManager.h"
 #include "ui/UICtrlGameMenu.h"
@@ -120,6 +121,18 @@ public:
   void FinishOnlineStart() override {
     COrv7MissionServices::FinishOnlineStart();
     if (COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo()) == 4) COrv7NetGame::SendEntered();
+  }
+
+  // The local player's respawn wait runs on the running battle's respawn control from the
+  // respawn state's entry and stops as the state is left.
+  void StartLocalRespawn() override {
+    COrv7MissionServices::StartLocalRespawn();
+    if (COrv7RespawnControl* p = COrv7RespawnControl::GetCurrent()) p->StartCountdown(-1);
+  }
+  void EndLocalRespawn() override {
+    COrv7MissionServices::EndLocalRespawn();
+    COrv7RespawnControl* p = COrv7RespawnControl::GetCurrent();
+    if (COrv7RespawnControl::SPlayer* r = p ? p->GetPlayerRecord(-1) : nullptr) r->uCountdown &= ~COrv7RespawnControl::kRunning;
   }
 
   bool HasPlayer() override { return Player() != nullptr; }

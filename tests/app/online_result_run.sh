@@ -3,7 +3,7 @@
 # the host makes a lobby with a one-minute time limit and a target of 200 points (100 for each
 # kill), the client joins, both start the battle. The host's missile shoots the client's aircraft
 # down: both see the kill and the host's 100 points (the host scores, the client takes its
-# points), then the time limit ends the battle by the rule (result 17 on the host; the client takes
+# points); the client waits out its respawn time; then the time limit ends the battle by the rule (result 17 on the host; the client takes
 # the host's result as its own final code, 17 for the lower half of the ranks). Neither reaches the
 # network error; the host's result record gives both the same result rows and their rewards; both
 # go on to the online result, show its screen over the room's hangar and go back to the room;
@@ -57,6 +57,19 @@ for who in host:0 client:1; do
     check "the $n (member $m): $step" 0 $?
   done
 done
+# The shot-down client goes into its respawn sequence while the battle runs (only with time: by
+# score the kill ends the battle first): the respawn control's wait for its slot starts with it
+# and runs out on the shared mission clock no sooner than that many seconds later, before the
+# battle's result.
+if [ "$end" = time ]; then
+  wait_line "$work/client.log" '^event: frame [0-9]+ member 1 respawn ready$' "$client"
+  check "the client's respawn wait runs out" 0 $?
+  respawn=$(grep -aE '^event: frame [0-9]+ member 1 (destroyed obj 1 aircraft|respawn wait|respawn ready|battle result)' "$work/client.log" |
+    awk '/ destroyed /{d=$3} / respawn wait /{if (w == "") {w=$3; s=$NF}} / respawn ready$/{if (r == "") r=$3}
+         / battle result /{if (b == "") b=$3}
+         END {print (d != "" && w > d && s + 0 > 0 && r - w >= s * 60 - 1 && (b == "" || r < b))}')
+  check "the client waits the rule's respawn time after its kill, before the result" 1 "$respawn"
+fi
 # Time: one kill is half the target, the room's minute runs out and the host's rule ends the
 # battle by its time (17); the client takes it and turns it into its own final code of a battle
 # ended by time: 17, the lower half, as its 0 points rank second of two (16 would be the upper).

@@ -32,6 +32,7 @@
 #include "online/MissionNetwork.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
+#include "online/RespawnControl.h"
 #include "save/BattleRoyalPoint.h"
 #include "save/StatsManager.h"
 #include "save/progression/ExpManager.h"
@@ -57,6 +58,7 @@ void COrv7MissionLog::Reset() {
   m_nObjective = -1;
   m_nResult = 0;
   m_nBattleResult = 0;
+  m_bRespawn = m_bRespawnReady = false;
   for (int32_t& n : m_anRoyalPoints) n = 0;
   for (auto& a : m_anResultRows) a[0] = a[1] = 0;
   m_bGameOver = false;
@@ -474,6 +476,26 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
           Write(line);
         }
       }
+      // The local player's respawn: the mission state's respawn sequence starting with the wait
+      // the respawn control gives it, the wait running out, the sequence ending.
+      const COrv7RespawnControl* pRespawn = COrv7RespawnControl::GetCurrent();
+      const bool bRespawn = g_pMissionManager && g_pMissionManager->GetMissionState() &&
+                            (g_pMissionManager->GetMissionState()->m_uFlags & COrv7MissionState::kRespawnRuns);
+      const float fWait = pRespawn ? pRespawn->GetRemainingTime() : -1.0f;
+      if (bRespawn && !m_bRespawn) {
+        std::snprintf(line, sizeof(line), "event: frame %d respawn wait %.1f\n", nFrame, fWait > 0.0f ? fWait : 0.0f);
+        Write(line);
+      }
+      if (bRespawn && fWait <= 0.0f && !m_bRespawnReady) {
+        std::snprintf(line, sizeof(line), "event: frame %d respawn ready\n", nFrame);
+        Write(line);
+      }
+      if (!bRespawn && m_bRespawn) {
+        std::snprintf(line, sizeof(line), "event: frame %d respawn ended\n", nFrame);
+        Write(line);
+      }
+      m_bRespawnReady = bRespawn && fWait <= 0.0f;
+      m_bRespawn = bRespawn;
       if (pBattle->GetKind() == COrv7OnlineBattleControl::kKindBattleRoyale)
         for (int32_t n = 0; n < COrv7BattleRoyalPoint::kPlayers; ++n) {
           const int32_t nPoints = COrv7BattleRoyalPoint::GetPoint(n);

@@ -54,6 +54,8 @@ private:
   std::vector<int32_t> m_flagValues;
   int32_t m_nResult = 0;
   int32_t m_nBattleResult = 0;    // the online battle's result code at the last step
+  bool m_bRespawn = false;        // the local player's respawn sequence ran at the last step
+  bool m_bRespawnReady = false;   // and its wait had run out
   int32_t m_anRoyalPoints[16] = {};  // each slot's battle-royal points at the last step
   int32_t m_anResultRows[16][2] = {};  // each slot's result value and points at the last step
   bool m_bGameOver = false;
