@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (!COrv7SaveLoadManager::ParseReplayName(&info, psz)) continue;
     if (info.year < 2000 || info.year > 2999 || info.month < 1 || info.month > 12 || info.day < 1 || info.day > 31 ||
         info.hour < 0 || info.hour > 24 || info.minute < 0 || info.minute > 59 || info.second < 0 ||
-        info.second > 59 || info.length < 0 || info.length > 65535 || info.missionId < 1 || info.missionId > 99 ||
-        info.aircraftNumber < 1)
+        info.second > 59 || info.length < 0 || info.length > 65535 || info.missionId < 1 || info.missionId > 999 ||
+        info.aircraftNumber < 1 || info.aircraftNumber > 255)
       std::abort();
     char szDate[32], szTime[16], szLength[16];
     for (const char* pszLanguage : {"JP", "US", "FR", "GE", ""}) {

@@ -27,6 +27,7 @@ bool g_bRootSet = false;
 std::string g_root;
 uint64_t g_uQuota = 0;  // 0: environment or default
 int g_anFail[static_cast<int>(steamsim::RemoteOp::Count)] = {};
+int g_anSkip[static_cast<int>(steamsim::RemoteOp::Count)] = {};  // calls that pass before the failures
 int g_anCalls[static_cast<int>(steamsim::RemoteOp::Count)] = {};
 uint32_t g_auFailCode[static_cast<int>(steamsim::RemoteOp::Count)] = {};
 int32_t g_nFileLimit = 0;  // 0: environment or default
@@ -89,6 +90,10 @@ bool TakeFailure(steamsim::RemoteOp eOp) {
   const int i = static_cast<int>(eOp);
   ++g_anCalls[i];
   if (g_anFail[i] == 0) return false;
+  if (g_anSkip[i] > 0) {
+    --g_anSkip[i];
+    return false;
+  }
   if (g_anFail[i] > 0) --g_anFail[i];
   t_uLastError = g_auFailCode[i] != 0 ? g_auFailCode[i] : kRemoteErrorGeneral;
   return true;
@@ -304,9 +309,10 @@ std::string KeptStatsFile(uint32_t uAccount) {
   return root + "/" + std::to_string(uAccount) + ".achievements";
 }
 
-void FailRemoteNext(RemoteOp eOp, int nCount, uint32_t uError) {
+void FailRemoteNext(RemoteOp eOp, int nCount, uint32_t uError, int nAfter) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_anFail[static_cast<int>(eOp)] = nCount;
+  g_anSkip[static_cast<int>(eOp)] = nAfter > 0 ? nAfter : 0;
   g_auFailCode[static_cast<int>(eOp)] = uError;
 }
 
@@ -334,6 +340,7 @@ void ResetRemoteStorage() {
   std::lock_guard<std::mutex> lock(g_lock);
   for (int i = 0; i < static_cast<int>(RemoteOp::Count); ++i) {
     g_anFail[i] = 0;
+    g_anSkip[i] = 0;
     g_anCalls[i] = 0;
     g_auFailCode[i] = 0;
   }

@@ -27,8 +27,9 @@ std::string KeptStatsFile(uint32_t uAccount);
 // The next nCount calls of the operation fail (-1: every call until reset),
 // reporting uError (a kRemoteError code of remote_storage.h) as their reason.
 // A failing write puts half of its bytes into its hidden file and then gives
-// up, as a write cut off midway would; the target is left as it was.
-void FailRemoteNext(RemoteOp eOp, int nCount = 1, uint32_t uError = 31);
+// up, as a write cut off midway would; the target is left as it was. The
+// failures start after nAfter further calls of the operation have passed.
+void FailRemoteNext(RemoteOp eOp, int nCount = 1, uint32_t uError = 31, int nAfter = 0);
 // The most files per user; 0 goes back to the environment and the default.
 void SetRemoteFileLimit(int32_t nFiles);
 // Writes go straight into the named file (cut to 0 first), as on a platform

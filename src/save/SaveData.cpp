@@ -86,23 +86,40 @@ FileResult WriteKeepingPrevious(ISteamRemoteStorage* pStorage, const char* pszNa
   return r;
 }
 
+// The staging name of a record's name (name + ".new"); false when it does not fit.
+bool StagingName(char* pszOut, size_t uSize, const char* pszName) {
+  const int n = std::snprintf(pszOut, uSize, "%s.new", pszName);
+  return n > 0 && static_cast<size_t>(n) < uSize;
+}
+
 // Writes a record under a name that may hold a good earlier record, without
 // trusting the platform to replace files whole: the new record is first written
-// whole under the staging name (name + ".new"), and only then over the old
-// record; the staging copy is removed either way. A name that does not exist
-// yet is written directly. An empty record is refused: it would stand in for a
-// good one.
+// whole under the staging name, and only then over the old record. When that
+// second write fails the record under the name may be cut off, so the staging
+// copy is kept as the readable one (the load falls back to it); it is removed
+// once the name holds the new record. A staging copy that is there already is
+// such a kept copy: the name is written first then, and the copy stays until
+// that write holds. A name that does not exist yet is written directly. An
+// empty record is refused: it would stand in for a good one.
 FileResult WriteReplacing(ISteamRemoteStorage* pStorage, const char* pszName, const void* pData, int32_t nSize) {
   if (pData == nullptr || nSize <= 0) return kFileFailure;
-  if (!pStorage->FileExists(pszName)) return WriteKeepingPrevious(pStorage, pszName, pData, nSize);
   char szStaging[CFileSaveData::kSaveNameSize];
-  const int n = std::snprintf(szStaging, sizeof(szStaging), "%s.new", pszName);
-  if (n <= 0 || static_cast<size_t>(n) >= sizeof(szStaging)) return kFileFailure;
+  if (!StagingName(szStaging, sizeof(szStaging), pszName)) return kFileFailure;
+  if (pStorage->FileExists(szStaging)) {
+    const FileResult r = WriteKeepingPrevious(pStorage, pszName, pData, nSize);
+    if (r == 0) pStorage->FileDelete(szStaging);
+    return r;
+  }
+  if (!pStorage->FileExists(pszName)) return WriteKeepingPrevious(pStorage, pszName, pData, nSize);
   FileResult r = 0;
   if (!pStorage->FileWrite(szStaging, pData, nSize)) r = StorageError(pStorage);
   else if (pStorage->GetFileSize(szStaging) != nSize) r = kFileFailure;
-  if (r == 0) r = WriteKeepingPrevious(pStorage, pszName, pData, nSize);
-  pStorage->FileDelete(szStaging);
+  if (r != 0) {
+    pStorage->FileDelete(szStaging);
+    return r;
+  }
+  r = WriteKeepingPrevious(pStorage, pszName, pData, nSize);
+  if (r == 0) pStorage->FileDelete(szStaging);
   return r;
 }
 
@@ -281,10 +298,8 @@ FileResult CFileSaveData::ListReplays(int32_t nUserIndex, SReplayNameRecord* pRe
 
 // ---- steps (each request runs whole in one step) ----
 
-FileResult CFileSaveData::DoLoadSave() {
-  ISteamRemoteStorage* pStorage = SteamRemoteStorage();
-  char szName[kSaveNameSize];
-  if (!MakeSaveName(szName, sizeof(szName))) return kFileFailure;
+// Reads the save record of the named file into the game.
+static FileResult LoadSaveFile(ISteamRemoteStorage* pStorage, const char* szName) {
   int32_t nSize = 0;
   const FileResult r = RemoteFileSize(pStorage, szName, &nSize);
   if (r != 0) return r;
@@ -299,6 +314,19 @@ FileResult CFileSaveData::DoLoadSave() {
   }
   GetProgramHeap().Free(pBuffer);
   return result;
+}
+
+FileResult CFileSaveData::DoLoadSave() {
+  ISteamRemoteStorage* pStorage = SteamRemoteStorage();
+  char szName[kSaveNameSize];
+  if (!MakeSaveName(szName, sizeof(szName))) return kFileFailure;
+  const FileResult r = LoadSaveFile(pStorage, szName);
+  // A write that failed over the record keeps its staging copy: the readable record then.
+  char szStaging[kSaveNameSize];
+  if (r == 0 || r == kFileNotConnected || !StagingName(szStaging, sizeof(szStaging), szName) ||
+      !pStorage->FileExists(szStaging))
+    return r;
+  return LoadSaveFile(pStorage, szStaging) == 0 ? 0 : r;
 }
 
 FileResult CFileSaveData::DoSave() {

@@ -18,6 +18,8 @@ constexpr double kListSeconds = 3.0;
 constexpr uint32_t kReplayAircraftVariant = 1;
 constexpr uint32_t kWriteCreate = 2;
 constexpr size_t kCompared = 42;
+constexpr int32_t kMaxReplayMission = 999;
+constexpr int32_t kMaxReplayAircraft = 255;
 
 // Reads up to uCount characters at uAt of the name (fewer where the name ends), stopping at the
 // first character that is not a digit of the base.
@@ -49,15 +51,21 @@ int32_t COrv7SaveLoadManager::ParseReplayFileName(ReplayFileInfo* pOut, const ch
   const int32_t nTime = ReadNumber(p, n, 8, 6, 10);
   const bool bOld = n > 17 && p[17] == '_';
   const int32_t nLength = bOld ? ReadNumber(p, n, 14, 3, 10) : ReadNumber(p, n, 14, 4, 16);
-  const int32_t nLast = ReadNumber(p, n, 18, 4, 10);
+  // The mission and aircraft numbers: two digits each, or three each when either needs three (a
+  // mission above 99 or an aircraft number above 99); only six digits in a row read as the wide form.
+  size_t uDigits = 0;
+  while (18 + uDigits < n && uDigits < 7 && p[18 + uDigits] >= '0' && p[18 + uDigits] <= '9') ++uDigits;
+  const bool bWide = uDigits == 6;
+  const int32_t nLast = bWide ? ReadNumber(p, n, 18, 6, 10) : ReadNumber(p, n, 18, 4, 10);
   const int32_t nYear = nDate / 10000, nMonth = nDate % 10000 / 100, nDay = nDate % 100;
   const int32_t nHour = nTime / 10000, nMinute = nTime % 10000 / 100, nSecond = nTime % 100;
-  const int32_t nMission = nLast / 100, nAircraft = nLast % 100;
+  const int32_t nSplit = bWide ? 1000 : 100;
+  const int32_t nMission = nLast / nSplit, nAircraft = nLast % nSplit;
   if (nYear > 999 || nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31) return 0;
   if (nHour > 24 || nMinute > 59 || nSecond > 59) return 0;
   if (nLength > (bOld ? 999 : 65535)) return 0;
-  // Every two-digit mission id the names are made with reads back.
-  if (nMission < 1 || nAircraft < 1) return 0;
+  // Every mission id (1 to 999) and aircraft number (1 to 255) the names are made with reads back.
+  if (nMission < 1 || nMission > kMaxReplayMission || nAircraft < 1 || nAircraft > kMaxReplayAircraft) return 0;
   *pOut = ReplayFileInfo{nYear + 2000, nMonth, nDay, nHour, nMinute, nSecond, nMission, nAircraft, nLength};
   return 1;
 }
@@ -71,8 +79,11 @@ void COrv7SaveLoadManager::MakeReplayFileName(char* pszOut, uint32_t uBytes, uin
     szStampNarrow[i] = szStamp[i] < 0x80 ? static_cast<char>(szStamp[i]) : '0';
   const int32_t nMission = COrv7Property::GetInstance().GetCurrentPlay().nMissionId;
   const int32_t nAircraft = (COrv7Property::GetPlayerAircraftId() >> 16) & 0xFF;
-  std::snprintf(pszOut, uBytes, "R%s%04X%02d%02d", szStampNarrow, std::min(uLengthSeconds, 0xFFFFu), nMission,
-                nAircraft);
+  // Two digits each while both fit in two, so such names stay as they always were; three each
+  // otherwise, which the reading tells apart by the count of digits.
+  const bool bWide = nMission > 99 || nAircraft > 99;
+  std::snprintf(pszOut, uBytes, bWide ? "R%s%04X%03d%03d" : "R%s%04X%02d%02d", szStampNarrow,
+                std::min(uLengthSeconds, 0xFFFFu), nMission, nAircraft);
 }
 
 void COrv7SaveLoadManager::MakeReplayTitle(char16_t* pszOut, uint32_t uBytes) {

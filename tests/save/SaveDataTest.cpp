@@ -282,6 +282,40 @@ TEST_F(SaveDataTest, SaveStagesTheRecordWhereWritesAreNotStaged) {
   EXPECT_EQ(SteamRemoteStorage()->GetFileCount(), 1);
 }
 
+// A write that fails over the save, after the new record was staged whole, keeps the staged copy:
+// the load reads the save, or the copy where the failed write cut the save off; further failed
+// writes keep it, and the next write that holds removes it.
+TEST_F(SaveDataTest, ASaveWhoseSecondWriteFailsKeepsAReadableCopy) {
+  for (const bool bInPlace : {false, true}) {
+    SCOPED_TRACE(bInPlace ? "writes in place" : "staged writes");
+    SteamRemoteStorage()->FileDelete(SaveName().c_str());
+    steamsim::ResetRemoteStorage();
+    steamsim::SetRemoteWriteInPlace(bInPlace);
+    const std::vector<uint8_t> first = MakeRecord(0x46), second = MakeRecord(0x56), third = MakeRecord(0x57);
+    auto Save = [&](const std::vector<uint8_t>& v) {
+      return m_file.Save(0, nullptr, v.data(), static_cast<uint32_t>(v.size()), 0, 400, false);
+    };
+    auto Loaded = [&]() {
+      GetSaveRecord().Reset();
+      EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
+      return static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount);
+    };
+    ASSERT_EQ(Save(first), 0);
+    steamsim::FailRemoteNext(RemoteOp::Write, 1, 31, 1);
+    EXPECT_EQ(Save(second), kFileFailure);
+    EXPECT_EQ(SteamRemoteStorage()->GetFileCount(), 2) << "the staged copy stays";
+    EXPECT_EQ(Loaded(), bInPlace ? 0x56 : 0x46);
+    // Another failed write keeps a readable record.
+    steamsim::FailRemoteNext(RemoteOp::Write);
+    EXPECT_EQ(Save(third), kFileFailure);
+    EXPECT_EQ(Loaded(), bInPlace ? 0x56 : 0x46);
+    ASSERT_EQ(Save(third), 0);
+    EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), third);
+    EXPECT_EQ(SteamRemoteStorage()->GetFileCount(), 1);
+    EXPECT_EQ(Loaded(), 0x57);
+  }
+}
+
 TEST_F(SaveDataTest, FailedFirstSaveLeavesNoFile) {
   const std::vector<uint8_t> bytes = MakeRecord(0x66);
   steamsim::FailRemoteNext(RemoteOp::Write);

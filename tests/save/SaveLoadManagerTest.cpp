@@ -318,6 +318,48 @@ TEST_F(SaveLoadManagerTest, ReplayNamesParseByTheirStampLengthMissionAndAircraft
   GetCurrentSetupRecord().anWord[5] = nAircraft;
 }
 
+// Every mission id and aircraft number a replay can be made with reads back from its name as made.
+TEST_F(SaveLoadManagerTest, ReplayNamesRoundTripForEveryMissionAndAircraft) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMission = property.GetCurrentPlay().nMissionId;
+  const int32_t nAircraft = GetCurrentSetupRecord().anWord[5];
+  int32_t nWrong = 0;
+  for (int32_t m = 1; m <= 999; ++m) {
+    for (int32_t a = 1; a <= 255; ++a) {
+      property.GetCurrentPlay().nMissionId = m;
+      GetCurrentSetupRecord().anWord[5] = (a << 16) | 1;
+      char sz[64];
+      slm.MakeReplayFileName(sz, sizeof(sz), 300);
+      ReplayFileInfo info{};
+      const bool bRead = COrv7SaveLoadManager::ParseReplayFileName(&info, sz) == 1;
+      if (!bRead || info.missionId != m || info.aircraftNumber != a || info.length != 300) {
+        if (++nWrong <= 5) ADD_FAILURE() << sz << " read as mission " << info.missionId << ", aircraft " << info.aircraftNumber;
+      }
+    }
+  }
+  EXPECT_EQ(nWrong, 0);
+  property.GetCurrentPlay().nMissionId = nMission;
+  GetCurrentSetupRecord().anWord[5] = nAircraft;
+  // Names of two-digit numbers are made as they always were; the three-digit form reads only as six digits.
+  const struct {
+    const char* pszName;
+    int32_t nValid, nMission, nAircraft;
+  } cases[] = {
+      {"R0141231235959012C0305", 1, 3, 5},     {"R0141231235959012C005123", 1, 5, 123},
+      {"R0141231235959012C100001", 1, 100, 1}, {"R0141231235959012C999255", 1, 999, 255},
+      {"R0141231235959012C005256", 0, 0, 0},   {"R0141231235959012C000123", 0, 0, 0},
+      {"R0141231235959012C005000", 0, 0, 0},   {"R0141231235959300_005123", 1, 5, 123},
+  };
+  for (const auto& c : cases) {
+    ReplayFileInfo info{};
+    ASSERT_EQ(COrv7SaveLoadManager::ParseReplayFileName(&info, c.pszName), c.nValid) << c.pszName;
+    if (c.nValid) {
+      EXPECT_EQ(info.missionId, c.nMission) << c.pszName;
+      EXPECT_EQ(info.aircraftNumber, c.nAircraft) << c.pszName;
+    }
+  }
+}
+
 TEST_F(SaveLoadManagerTest, StampsAndListFieldsFollowTheTextLanguage) {
   char16_t sz[32];
   slm.FormatTimeStamp(sz, sizeof(sz), 2);

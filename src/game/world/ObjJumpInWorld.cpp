@@ -105,7 +105,9 @@ float COrv7ObjJumpInWorld::GetObjPriority(int32_t nObj) const {
 void COrv7ObjJumpInWorld::ApplyObjPriority(int32_t nObj, float fPriority) {
   COrv7ObjBase* p = Obj(nObj);
   if (!p) return;
-  p->m_life.m_fHitPoints = fPriority;
+  // The stream's value is the host's word on this machine's object: never above the object's own maximum.
+  const float fMax = p->m_life.m_fMaxHp;
+  p->m_life.m_fHitPoints = fMax > 0.0f && fPriority > fMax ? fMax : fPriority;
   if (fPriority < 1.0f && p->m_life.m_fMaxHp > 0.0f)
     p->Destroy((p->m_attribute.m_uFlags & kLeftBit) ? kCauseLeft : kCauseGone, 1.0f);
   // The objects of a unit that is not in the mission: gone when it appeared once, else put away.

@@ -421,4 +421,38 @@ TEST_F(ObjBattleRulesTest, TheHostsJoinStreamsTheGameStateAJoinerTakes) {
   EXPECT_NEAR(pPlane->m_vVelocity.x, 150.0f, 2.0f);
 }
 
+// The hit points a join stream carries are clamped to the object's own maximum where they are taken.
+TEST_F(ObjBattleRulesTest, AJoinStreamsHitPointsStayWithinTheObjectsMaximum) {
+  SessionPlayer(0, 0, 1, 7);
+  SessionPlayer(1, 1, 1, 7);
+  ASSERT_NE(Build(1, {Unit(1, kGroupA, 0x100, 2), Unit(1, kGroupB, 0x100)}), nullptr);
+  COrv7UnitManager::GetInstance().GetUnit(0)->m_uFlags |= COrv7Unit::kAppeared;
+  COrv7ObjBase* p = Member(0, 1);
+  ASSERT_NE(p, nullptr);
+  p->m_life.m_fMaxHp = 120.0f;
+  JoinSession session;
+  session.bHost = false;
+  session.nOwn = 1;
+  OnlineGame::SetJumpInWorld(&session);
+  OnlineGame::COrv7JumpInControl::InstallReceivers(true);
+  COrv7MissionOnline::PacketApply pApply = COrv7MissionOnline::GetPacketApply(47);
+  ASSERT_NE(pApply, nullptr);
+  const struct {
+    uint16_t uQuarter;
+    float fHitPoints;
+  } cases[] = {{0xFFFF, 120.0f}, {481, 120.0f}, {480, 120.0f}, {162, 40.5f}};
+  for (const auto& c : cases) {
+    OnlineGame::SJumpInObjPriorityData d;
+    d.nFirst = p->m_nObjId;
+    d.nCount = 1;
+    d.auQuarter[0] = c.uQuarter;
+    uint8_t ab[OnlineGame::kJumpInObjPrioritySize];
+    OnlineGame::WriteJumpInObjPriority(d, ab);
+    EXPECT_TRUE(pApply(ab, sizeof(ab), 0.0f, 0)) << c.uQuarter;
+    EXPECT_FLOAT_EQ(p->m_life.m_fHitPoints, c.fHitPoints) << c.uQuarter;
+  }
+  OnlineGame::COrv7JumpInControl::InstallReceivers(false);
+  OnlineGame::SetJumpInWorld(nullptr);
+}
+
 }  // namespace
