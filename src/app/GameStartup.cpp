@@ -32,10 +32,23 @@
 #include "sound/SoundDirector.h"
 #include "sound/PlatformSound.h"
 #include "sound/VoiceChatAudio.h"
+#include "ui/HudScreenSpace.h"
 #include "win32/misc.h"
 #include "win32/sync.h"
 
 namespace {
+
+// The HUD numbers the display aspects 1 16:9, 2 1.6, 3 4:3, 4 2.35; the graphics setting's aspect
+// kinds are 1 4:3, 2 16:9, 3 16:10, 4 2.35. Auto (and anything else) stays auto: width over height.
+int32_t HudAspectChoice(int32_t nAspectKind) {
+  switch (nAspectKind) {
+    case 1: return 3;
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return 4;
+    default: return 0;
+  }
+}
 
 COrv7GamerIconManager* g_pGamerIconManager = nullptr;
 
@@ -133,6 +146,7 @@ public:
     gs.m_fRenderWidth = s.fRenderWidth;
     gs.m_fRenderHeight = s.fRenderHeight;
     gs.m_fRenderAspect = s.fAspectRatio;
+    ORV::Hud::SetAspectChoice(HudAspectChoice(s.nAppliedAspectKind));
   }
 };
 
@@ -142,6 +156,8 @@ CRenderHost g_renderHost;
 alignas(16) float g_afMatrixStack[64][16];
 
 }  // namespace
+
+QX::System::IRenderHost& GetGameRenderHost() { return g_renderHost; }
 
 COrv7GamerIconManager* GetGamerIconManager() {
   if (!g_pGamerIconManager) {

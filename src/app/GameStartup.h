@@ -3,6 +3,9 @@
 #include <cstdint>
 
 class COrv7GamerIconManager;
+namespace QX::System {
+class IRenderHost;
+}
 
 // The engine memory record handed to the engine at start-up.
 inline constexpr uint32_t kEngineMemoryConfig[6] = {1, 0x0F900000, 0x00A00000, 0x8000, 0x400000, 0x80};
@@ -17,6 +20,8 @@ inline constexpr int32_t kRegionIndex = 5;
 bool InitializeGame();
 // Waits for the first mode's worker, then takes the subsystems down. Returns true.
 bool ShutdownGame();
+// The render host the start-up installs in the engine.
+QX::System::IRenderHost& GetGameRenderHost();
 // Creates the platform's gamer-icon manager on first use, under its lock.
 COrv7GamerIconManager* GetGamerIconManager();
 

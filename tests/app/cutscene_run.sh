@@ -4,18 +4,20 @@
 # packages, the cut-scene framework's cinema loads the scene, prepares the cinema's movie
 # (content 1 of the movie pack: 90 frames at 30 a second), plays the scene's 90 frames by the
 # game's clock with the movie, ends by itself and closes the movie; the flow goes on to the
-# aircraft selection and the mission. The demo data as it is plays no cut-scene.
+# aircraft selection and the mission. The demo data as it is plays no cut-scene. Each run ends
+# on its own line, 10 frames into the mission, and the script waits for the process to exit.
 #   cutscene_run.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
 . "$(dirname "$0")/../../tools/demodata/log_checks.sh"
 demo_setup cutscene "$@"
+unset ORV_SIM_FRAMES
 
 build cut "sed -i 's/^default_aircraft 3\$/default_aircraft 3\\ncutscene1 0x5DF2A71F/' missions.txt &&
   grep -q '^cutscene1 0x5DF2A71F' missions.txt"
 
 cd "$work/cut"
-ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+10' timeout 120 "$orv7" 2>"$work/cut.log"
+ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+10' "$orv7" 2>"$work/cut.log"
 check "the run with a cut-scene exits 0" 0 $?
 in_order "the first cut-scene plays its scene and movie, then the flow goes on" "$work/cut.log" \
   'entered mode "CampaignCutScene1"' 'movie: "cd_06" prepared, 1 streams' \
@@ -35,7 +37,7 @@ shown=$(sed -n 's/^\[moviekit\] frames shown: \([0-9]*\)$/\1/p' "$work/cut.log" 
 check "the movie showed its 90 frames by the kit's virtual time" 90 "${shown:-none}"
 
 cd "$work/data"
-ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+10' timeout 120 "$orv7" 2>"$work/plain.log"
+ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+10' "$orv7" 2>"$work/plain.log"
 check "the demo data as it is exits 0" 0 $?
 in_order "without a cut-scene the flow reaches the mission" "$work/plain.log" 'entered mode "CampaignCutScene1"' \
   'entered mode "CampaignGame"' "process exit 0"

@@ -217,6 +217,9 @@ void InstallOnlineHooks() {}
 void InstallUiTrace() {}
 void InstallMissionServices() {}
 void InstallHangarHooks() {}
+namespace ORV::Hud {
+void SetAspectChoice(int32_t) {}
+}  // namespace ORV::Hud
 void COrv7Input::StepControllers(float) { Rec("COrv7Input::StepControllers"); }
 
 // Frame composition.
