@@ -39,13 +39,7 @@ void SetOutputs(const CKelvNetPacket& p, uint16_t* ps, uint8_t* pt, uint8_t* pp)
   if (pp != nullptr) *pp = p.GetParam();
 }
 
-CKelvNetPacket* PopHead(CKelvNetPacket** ppList) {
-  CKelvNetPacket* p = *ppList;
-  if (p == nullptr) return nullptr;
-  *ppList = p->GetNext();
-  p->SetNext(nullptr);
-  return p;
-}
+CKelvNetPacket* PopHead(CKelvNetPacket** ppList) { return CKelvNetPacket::PopListHead(ppList); }
 
 int32_t CopyOut(const CKelvNetPacket& p, void* pBuffer, int32_t nLength) {
   if (pBuffer == nullptr || nLength <= 0) return -1;

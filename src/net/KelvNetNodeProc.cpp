@@ -279,13 +279,7 @@ uint16_t CKelvNetNodeProc::NotifyData(CKelvNetNodeProcDatabase*, CKelvNetPacket*
   ++m_nKeptThisFrame;
   // Credited to this link, whatever node id the header names.
   pCopy->SetSenderNodeId(GetLinkNodeId());
-  if (*ppRecvList == nullptr) {
-    *ppRecvList = pCopy;
-  } else {
-    CKelvNetPacket* pTail = *ppRecvList;
-    while (pTail->GetNext() != nullptr) pTail = pTail->GetNext();
-    pTail->SetNext(pCopy);
-  }
+  CKelvNetPacket::AppendToList(ppRecvList, pCopy);
   return m_nStatusBit;
 }
 

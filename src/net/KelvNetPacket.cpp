@@ -30,6 +30,104 @@ const void* KeepOutside(const void* pPayload, uint32_t nLength, const uint8_t* p
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The packets' block pool: one block size fits both packet classes; each thread keeps its own
+// free list, so a block freed on another thread joins that thread's list.
+
+namespace {
+
+struct SPacketBlock {
+  SPacketBlock* pNext;
+};
+
+constexpr size_t kPacketBlockSize =
+    (sizeof(CKelvSteamNetPacket) > sizeof(CKelvNetPacket) ? sizeof(CKelvSteamNetPacket) : sizeof(CKelvNetPacket));
+
+struct SPacketPool {
+  SPacketBlock* pFree = nullptr;
+  int32_t nFree = 0;
+  ~SPacketPool() {
+    while (SPacketBlock* b = pFree) {
+      pFree = b->pNext;
+      ::operator delete(b);
+    }
+  }
+};
+
+SPacketPool& ThreadPacketPool() {
+  thread_local SPacketPool s_pool;
+  return s_pool;
+}
+
+void* TakeBlock(size_t n) noexcept {
+  if (n <= kPacketBlockSize) {
+    SPacketPool& pool = ThreadPacketPool();
+    if (SPacketBlock* b = pool.pFree) {
+      pool.pFree = b->pNext;
+      --pool.nFree;
+      return b;
+    }
+    n = kPacketBlockSize;
+  }
+  return ::operator new(n, std::nothrow);
+}
+
+}  // namespace
+
+void* CKelvNetPacket::operator new(size_t n) {
+  void* p = TakeBlock(n);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void* CKelvNetPacket::operator new(size_t n, const std::nothrow_t&) noexcept { return TakeBlock(n); }
+
+void CKelvNetPacket::operator delete(void* p, size_t n) noexcept {
+  if (p == nullptr) return;
+  SPacketPool& pool = ThreadPacketPool();
+  if (n <= kPacketBlockSize && pool.nFree < kPoolBlocks) {
+    SPacketBlock* b = static_cast<SPacketBlock*>(p);
+    b->pNext = pool.pFree;
+    pool.pFree = b;
+    ++pool.nFree;
+    return;
+  }
+  ::operator delete(p);
+}
+
+void CKelvNetPacket::operator delete(void* p, const std::nothrow_t&) noexcept {
+  CKelvNetPacket::operator delete(p, sizeof(CKelvNetPacket));
+}
+
+int32_t CKelvNetPacket::PooledCount() { return ThreadPacketPool().nFree; }
+
+void CKelvNetPacket::AppendToList(CKelvNetPacket** ppList, CKelvNetPacket* p) {
+  if (ppList == nullptr || p == nullptr) return;
+  p->m_pNext = nullptr;
+  p->m_pListTail = nullptr;
+  CKelvNetPacket* pHead = *ppList;
+  if (pHead == nullptr) {
+    *ppList = p;
+    p->m_pListTail = p;
+    return;
+  }
+  CKelvNetPacket* pTail = pHead->m_pListTail != nullptr ? pHead->m_pListTail : pHead;
+  while (pTail->m_pNext != nullptr) pTail = pTail->m_pNext;
+  pTail->m_pNext = p;
+  pHead->m_pListTail = p;
+}
+
+CKelvNetPacket* CKelvNetPacket::PopListHead(CKelvNetPacket** ppList) {
+  CKelvNetPacket* p = ppList != nullptr ? *ppList : nullptr;
+  if (p == nullptr) return nullptr;
+  CKelvNetPacket* pNext = p->m_pNext;
+  *ppList = pNext;
+  if (pNext != nullptr) pNext->m_pListTail = p->m_pListTail != p ? p->m_pListTail : nullptr;
+  p->m_pNext = nullptr;
+  p->m_pListTail = nullptr;
+  return p;
+}
+
 uint32_t KelvCrc32Msb(const uint8_t* pBytes, size_t nLength) {
   // The core's checksum has the same parameters (and answers 0 for no bytes, as ~0xFFFFFFFF is).
   if (nLength > 0xFFFFFFFFu) nLength = 0xFFFFFFFFu;  // packets hold at most 2000 bytes
@@ -41,10 +139,11 @@ CKelvNetPacket::CKelvNetPacket() {
   CKelvNetPacket::Reset();
 }
 
+// The base constructor cleared the buffer and the members start as Reset leaves them, so the
+// copy is built straight in (its payload lies in the other packet's buffer, never this one's).
 CKelvNetPacket::CKelvNetPacket(const CKelvNetPacket& other) : CKelvNetSerialize<2000>() {
   ++g_nPacketLive;
-  CKelvNetPacket::Reset();
-  CKelvNetPacket::Build(other.m_nKind, other.m_nCommand, other.m_nPhase, other.m_nSubject, other.m_nLink,
+  BuildAt(0, &KelvNetContext().nPacketSequence,other.m_nKind, other.m_nCommand, other.m_nPhase, other.m_nSubject, other.m_nLink,
                         other.m_nDataType, other.m_nParam, other.m_pPayload, other.m_nPayloadLength,
                         other.m_nStream);
   m_nSenderNode = other.m_nSenderNode;
@@ -58,6 +157,7 @@ int32_t CKelvNetPacket::LiveCount() { return g_nPacketLive.load(); }
 void CKelvNetPacket::Reset() {
   Clear();
   m_pNext = nullptr;
+  m_pListTail = nullptr;
   m_nKind = 0;
   m_nSequence = 1;
   m_nReserved = 1;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace KELV {
 
@@ -123,6 +124,19 @@ public:
   uint32_t GetPayloadLength() const { return m_nPayloadLength; }
   CKelvNetPacket* GetNext() const { return m_pNext; }
   void SetNext(CKelvNetPacket* p) { m_pNext = p; }
+  // Received lists (linked by GetNext) keep their last packet on the head: appending starts there
+  // and walks only what was linked by hand behind it. PopListHead hands it to the next head.
+  static void AppendToList(CKelvNetPacket** ppList, CKelvNetPacket* p);
+  static CKelvNetPacket* PopListHead(CKelvNetPacket** ppList);
+
+  // Packets come from a per-thread free list of retired blocks (at most kPoolBlocks kept), not
+  // the heap, once play has warmed it.
+  static constexpr int32_t kPoolBlocks = 512;
+  static void* operator new(size_t n);
+  static void* operator new(size_t n, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, size_t n) noexcept;
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
+  static int32_t PooledCount();
   // The node id of the link a received packet came on (never a header field); 0xFFFF unknown.
   uint16_t GetSenderNodeId() const { return m_nSenderNode; }
   void SetSenderNodeId(uint16_t n) { m_nSenderNode = n; }
@@ -143,6 +157,7 @@ protected:
   bool ParseAt(int32_t nPrefix, const void* pBytes, int32_t nLength);
 
   CKelvNetPacket* m_pNext = nullptr;
+  CKelvNetPacket* m_pListTail = nullptr;  // on a list's head only
   uint16_t m_nKind = 0;
   uint32_t m_nSequence = 1;
   uint32_t m_nReserved = 1;
