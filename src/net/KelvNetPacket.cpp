@@ -43,14 +43,19 @@ struct SPacketBlock {
 constexpr size_t kPacketBlockSize =
     (sizeof(CKelvSteamNetPacket) > sizeof(CKelvNetPacket) ? sizeof(CKelvSteamNetPacket) : sizeof(CKelvNetPacket));
 
+// Set when the thread's pool is gone (a packet freed later in the thread's exit goes to the heap).
+thread_local bool t_bPacketPoolGone = false;
+
 struct SPacketPool {
   SPacketBlock* pFree = nullptr;
   int32_t nFree = 0;
   ~SPacketPool() {
+    t_bPacketPoolGone = true;
     while (SPacketBlock* b = pFree) {
       pFree = b->pNext;
       ::operator delete(b);
     }
+    nFree = 0;
   }
 };
 
@@ -61,6 +66,7 @@ SPacketPool& ThreadPacketPool() {
 
 void* TakeBlock(size_t n) noexcept {
   if (n <= kPacketBlockSize) {
+    if (t_bPacketPoolGone) return ::operator new(kPacketBlockSize, std::nothrow);
     SPacketPool& pool = ThreadPacketPool();
     if (SPacketBlock* b = pool.pFree) {
       pool.pFree = b->pNext;
@@ -84,8 +90,12 @@ void* CKelvNetPacket::operator new(size_t n, const std::nothrow_t&) noexcept { r
 
 void CKelvNetPacket::operator delete(void* p, size_t n) noexcept {
   if (p == nullptr) return;
+  if (t_bPacketPoolGone || n > kPacketBlockSize) {
+    ::operator delete(p);
+    return;
+  }
   SPacketPool& pool = ThreadPacketPool();
-  if (n <= kPacketBlockSize && pool.nFree < kPoolBlocks) {
+  if (pool.nFree < kPoolBlocks) {
     SPacketBlock* b = static_cast<SPacketBlock*>(p);
     b->pNext = pool.pFree;
     pool.pFree = b;
@@ -99,7 +109,7 @@ void CKelvNetPacket::operator delete(void* p, const std::nothrow_t&) noexcept {
   CKelvNetPacket::operator delete(p, sizeof(CKelvNetPacket));
 }
 
-int32_t CKelvNetPacket::PooledCount() { return ThreadPacketPool().nFree; }
+int32_t CKelvNetPacket::PooledCount() { return t_bPacketPoolGone ? 0 : ThreadPacketPool().nFree; }
 
 void CKelvNetPacket::AppendToList(CKelvNetPacket** ppList, CKelvNetPacket* p) {
   if (ppList == nullptr || p == nullptr) return;
