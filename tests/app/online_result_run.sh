@@ -69,6 +69,13 @@ if [ "$end" = time ]; then
          / battle result /{if (b == "") b=$3}
          END {print (d != "" && w > d && s + 0 > 0 && r - w >= s * 60 - 1 && (b == "" || r < b))}')
   check "the client waits the rule's respawn time after its kill, before the result" 1 "$respawn"
+  # The host's mirror of the client's aircraft falls once the host shoots it down, as the client's
+  # own wreck does: a second after the kill it is lower than where the kill found it (by score the
+  # kill ends the battle at once).
+  fall=$(grep -aE '^event: frame [0-9]+ member 0 destroyed obj 1 aircraft|^npc: frame [0-9]+ obj 1 pos ' "$work/host.log" |
+    awk '/ destroyed /{if (k == "") k=$3; next} k == "" {y=$8; next} $3 >= k + 60 {print (y - $8 >= 4); done=1; exit}
+         END {if (!done) print 0}')
+  check "the host's mirror of the shot-down client falls after the kill" 1 "$fall"
 fi
 # Time: one kill is half the target, the room's minute runs out and the host's rule ends the
 # battle by its time (17); the client takes it and turns it into its own final code of a battle

@@ -43,6 +43,7 @@ void COrv7ObjOnlineAircraft::Setup() {
 void COrv7ObjOnlineAircraft::Reset() {
   COrv7ObjAircraft::Reset();
   if (m_pDfm) m_pDfm->Reset();
+  ResetCrashMotion();
   m_nDamageState = kDamageNone;
   m_stealth.Reset();
   m_stagger.Reset();
@@ -67,6 +68,10 @@ void COrv7ObjOnlineAircraft::BindComponents() {
 bool COrv7ObjOnlineAircraft::Destroy(uint32_t uCause, float fEffectScale) {
   const bool bResult = COrv7ObjAircraft::Destroy(uCause, fEffectScale);
   m_nDamageState = kDamageDestroyed;
+  // A mirror shot down here no longer follows its owner's states, and its flight component does
+  // not fly it (the forecast placed it): its crash motion takes it down from the pose and speed
+  // the forecast last gave it, as the owner's wreck falls.
+  if (bResult && HasState(kActivated)) StartCrashMotion();
   return bResult;
 }
 

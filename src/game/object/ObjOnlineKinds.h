@@ -47,7 +47,10 @@ public:
   void OnDetected(int32_t /*a*/, int32_t /*b*/) override { m_stealth.MarkDetected(); }
   bool IsOnlineMirror() const override { return true; }
   bool IsOnlineAircraft() const override { return true; }
-  float GetMoveSpeed() override { return m_forecast.m_fSpeed; }
+  // The forecast's speed; a shot-down mirror's is its wreck's along the fall.
+  float GetMoveSpeed() override {
+    return IsCrashMotionRunning() && m_life.IsDead() ? GetCrashMotionSpeed() : m_forecast.m_fSpeed;
+  }
   COrv7Obj_Dfm* GetDfm() override { return m_pDfm; }
   void* GetOnlineForecast() override { return &m_forecast; }
   // The forecast's latest state is the path-entry leg (state 5).

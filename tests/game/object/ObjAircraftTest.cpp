@@ -6,6 +6,7 @@
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjOnlineKinds.h"
 
 using namespace ORV;
 using objtest::ManagerTest;
@@ -237,6 +238,33 @@ TEST_F(ObjAircraftTest, CrashMotionStartsFromTheCurrentPose) {
   EXPECT_EQ(a.GetCrashMotionRecord().vVelocity.x, 30.0f);
   EXPECT_EQ(a.GetCrashMotionRecord().fLead, -9.8f);
   a.ResetCrashMotion();
+  EXPECT_FALSE(a.IsCrashMotionRunning());
+}
+
+}  // namespace
+
+namespace {
+
+// A mirror shot down here stops following its owner's states: its crash motion takes it down from
+// the forecast's pose and speed, and the next life starts without it.
+TEST_F(ObjAircraftTest, AShotDownMirrorFallsByItsCrashMotion) {
+  COrv7ObjOnlineAircraft a;
+  Place(a, 600.0f);
+  a.m_current.m_mtxRotation.SetIdentity();
+  a.m_next.Assign(a.m_current);
+  a.m_forecast.m_fSpeed = 150.0f;
+  ASSERT_TRUE(a.Destroy(0x2808u, 0.0f));
+  a.m_deathTimer.Start(100.0f, 1);
+  ASSERT_TRUE(a.IsCrashMotionRunning());
+  EXPECT_FLOAT_EQ(a.GetMoveSpeed(), 150.0f);  // the forecast's speed along the nose
+  for (int i = 0; i < 120; ++i) {  // 2 s
+    a.PostMoveCheck(1.0f / 60.0f);
+    a.m_current.Assign(a.m_next);
+  }
+  EXPECT_NEAR(600.0f - a.m_current.m_vPosition.y, 19.6f, 1.0f);  // 2 s of gravity
+  EXPECT_GT(a.m_current.m_vPosition.z, 50.0f + 200.0f);
+  EXPECT_FLOAT_EQ(a.GetMoveSpeed(), a.GetCrashMotionSpeed());
+  a.Reset();
   EXPECT_FALSE(a.IsCrashMotionRunning());
 }
 
