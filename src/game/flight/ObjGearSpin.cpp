@@ -1,4 +1,4 @@
-#include "game/object/ObjGearSpin.h"
+#include "game/flight/ObjGearSpin.h"
 
 #include <algorithm>
 #include <cmath>
