@@ -47,6 +47,14 @@ public:
     COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(const_cast<COrv7ObjBase*>(pPlane));
     return p && p->IsStandardControl();
   }
+  const FlightParameters* GetFlightParameters(const COrv7ObjBase* pPlane) const override {
+    const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(const_cast<COrv7ObjBase*>(pPlane));
+    return p ? &p->m_engine.m_params : nullptr;
+  }
+  uint32_t GetPlaneClassPlayerFlags(const COrv7ObjBase* pObj) const override {
+    const auto* p = dynamic_cast<const COrv7ObjPlayerPlane*>(pObj);
+    return p ? p->m_uPlayerFlags : 0u;
+  }
 };
 
 class CGameObjWorld final : public IOrv7ObjWorld {

@@ -10,12 +10,19 @@
 
 namespace ORV {
 
+struct FlightParameters;
+
 class IOrv7PlayerPlaneReadings {
 public:
   virtual ~IOrv7PlayerPlaneReadings() = default;
 
   // Whether the player plane flies with the standard control (false for any other object).
   virtual bool IsStandardControl(const COrv7ObjBase* /*pPlane*/) const { return false; }
+  // The flight parameters the player plane's engine flies with (null for any other object).
+  virtual const FlightParameters* GetFlightParameters(const COrv7ObjBase* /*pPlane*/) const { return nullptr; }
+  // The player flag word of an object of the player plane class (a class test, not the kind
+  // number; 0 for every other object).
+  virtual uint32_t GetPlaneClassPlayerFlags(const COrv7ObjBase* /*pObj*/) const { return 0; }
 };
 
 // The object when its kind is a player plane's (3, 5 and 6: the plane and the gunner seats on
