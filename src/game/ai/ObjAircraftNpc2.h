@@ -15,7 +15,7 @@
 #include "game/object/ObjAOA.h"
 #include "game/object/ObjAircraftNpc.h"
 #include "game/object/ObjImbalance.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 #include "game/mission/ObjHandle.h"
 
 namespace ORV {

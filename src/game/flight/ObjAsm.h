@@ -9,7 +9,7 @@
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/path/FlightPathGroup.h"
 #include "game/flight/ObjFlightPathTube.h"
-#include "game/object/ObjGearSpin.h"
+#include "game/flight/ObjGearSpin.h"
 #include "game/mission/ObjHandle.h"
 
 namespace ORV {

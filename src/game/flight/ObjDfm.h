@@ -11,7 +11,7 @@
 #include "game/flight/ObjDfmAttackCounter.h"
 #include "game/flight/ObjDfmStart.h"
 #include "game/mission/ObjHandle.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 
 namespace ORV {
 

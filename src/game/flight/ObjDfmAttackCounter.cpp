@@ -9,7 +9,8 @@
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 
 namespace ORV {
 
@@ -131,8 +132,8 @@ void COrv7Obj_DfmAttackCounter::LockedStep(float fDelta, COrv7ObjBase* pOwner) {
   zylib::MatrixRotationYXZ(&turnRows, turn);
   rows.Multiply(current, turnRows);
   m_vRotation = DfmAnglesOfRows(rows.row);
-  if (COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(pOwner))
-    if (pPlane->IsStandardControl()) FoldAndClampRoll(&m_vRotation, pOwner);
+  if (PlayerPlaneByKind(pOwner) && ObjWorld().GetPlayerPlaneReadings().IsStandardControl(pOwner))
+    FoldAndClampRoll(&m_vRotation, pOwner);
 }
 
 void COrv7Obj_DfmAttackCounter::Update(float fDelta, COrv7ObjBase* pOwner) {

@@ -11,7 +11,8 @@
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "game/unit/UnitManager.h"
 #include "save/progression/SkillManager.h"
 
@@ -46,7 +47,7 @@ const float* COrv7Obj_DfmCircle::GetTuningRecord() { return SelectMissionVariant
 
 const float* COrv7Obj_DfmCircle::GetTuningBlock() const {
   bool bSecond = false;
-  if (COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pOwner)) bSecond = !pPlane->IsStandardControl();
+  if (PlayerPlaneByKind(m_pOwner)) bSecond = !ObjWorld().GetPlayerPlaneReadings().IsStandardControl(m_pOwner);
   return GetTuningRecord() + (bSecond ? kBlockFloats : 0);
 }
 

@@ -10,7 +10,7 @@
 #include "game/flight/Hsm.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/ObjHandle.h"
-#include "game/object/ObjReplayTrace.h"
+#include "game/flight/ObjReplayTrace.h"
 
 namespace ORV {
 

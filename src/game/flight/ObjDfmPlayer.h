@@ -15,11 +15,11 @@
 #include "game/flight/ObjFlightPathTube.h"
 #include "game/flight/OnlineDfmPlayer.h"
 #include "game/flight/Queue.h"
-#include "game/object/ObjFollowSupport.h"
+#include "game/flight/ObjFollowSupport.h"
 #include "game/mission/ObjHandle.h"
-#include "game/object/ObjReplayBlend.h"
-#include "game/object/ObjGearSpin.h"
-#include "game/object/ObjTailSpin.h"
+#include "game/flight/ObjReplayBlend.h"
+#include "game/flight/ObjGearSpin.h"
+#include "game/flight/ObjTailSpin.h"
 
 class COrv7AsmPath;
 

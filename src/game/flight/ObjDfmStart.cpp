@@ -7,10 +7,12 @@
 #include "core/math/Random.h"
 #include "core/math/Rotation.h"
 #include "game/flight/DfmTuning.h"
+#include "game/flight/FlightParameters.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "save/progression/SkillManager.h"
 
 namespace ORV {
@@ -36,8 +38,7 @@ Vector4 ToLocal(const COrv7ObjBase* p, const Vector4& v) {
 bool AgainstPlayers(const COrv7ObjBase* pOther) { return pOther && (pOther->IsPlayer() || pOther->IsOtherPlayer()); }
 
 const FlightParameters* PlayerParams(COrv7ObjBase* pOwner) {
-  const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(pOwner);
-  return p ? &p->m_engine.m_params : nullptr;
+  return ObjWorld().GetPlayerPlaneReadings().GetFlightParameters(pOwner);
 }
 
 bool SkillApplies(const COrv7ObjBase* pObj, int32_t nEffect) {
@@ -96,8 +97,7 @@ float COrv7Obj_DfmStart::GetDefenceSphereRadius(const COrv7ObjBase* pOther) cons
       r += 200.0f;
   }
   if (pOther && pOther->IsPlayer()) {
-    COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(const_cast<COrv7ObjBase*>(pOther));
-    if (pPlane && !pPlane->IsStandardControl()) r *= 1.05f;
+    if (PlayerPlaneByKind(pOther) && !ObjWorld().GetPlayerPlaneReadings().IsStandardControl(pOther)) r *= 1.05f;
   }
   return r;
 }

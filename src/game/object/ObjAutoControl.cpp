@@ -5,7 +5,7 @@
 
 #include "game/object/ObjAircraftNpc.h"
 #include "game/flight/ObjDfm.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 #include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {

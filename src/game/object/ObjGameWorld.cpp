@@ -28,6 +28,7 @@
 #include "game/object/Vibration.h"
 #include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "game/unit/UnitManager.h"
 
 // Kept in every program by the game library's link options.
@@ -38,6 +39,23 @@ namespace ORV {
 namespace {
 
 const COrv7Unit* UnitOf(int32_t nUnit) { return COrv7UnitManager::GetInstance().GetUnit(nUnit); }
+
+// The player plane as the flight models read it.
+class CGamePlayerPlaneReadings final : public IOrv7PlayerPlaneReadings {
+public:
+  bool IsStandardControl(const COrv7ObjBase* pPlane) const override {
+    COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(const_cast<COrv7ObjBase*>(pPlane));
+    return p && p->IsStandardControl();
+  }
+  const FlightParameters* GetFlightParameters(const COrv7ObjBase* pPlane) const override {
+    const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(const_cast<COrv7ObjBase*>(pPlane));
+    return p ? &p->m_engine.m_params : nullptr;
+  }
+  uint32_t GetPlaneClassPlayerFlags(const COrv7ObjBase* pObj) const override {
+    const auto* p = dynamic_cast<const COrv7ObjPlayerPlane*>(pObj);
+    return p ? p->m_uPlayerFlags : 0u;
+  }
+};
 
 class CGameObjWorld final : public IOrv7ObjWorld {
 public:
@@ -204,6 +222,10 @@ public:
   }
   bool IsDfmTargetInCircle(const COrv7Obj_Dfm* pDfm) const override { return DfmStateAllowsGuidance(pDfm); }
   void OnDfmWeaponHit(COrv7Obj_Dfm* pDfm) override { pDfm->OnWeaponHit(); }
+  const IOrv7PlayerPlaneReadings& GetPlayerPlaneReadings() const override {
+    static const CGamePlayerPlaneReadings s_readings;
+    return s_readings;
+  }
   bool IsPlayerClass(const COrv7ObjBase* pObj) const override {
     return dynamic_cast<const COrv7ObjPlayer*>(pObj) != nullptr;
   }

@@ -9,7 +9,7 @@
 #include "game/flight/FlightEngineHeli.h"
 #include "game/flight/HeliData.h"
 #include "game/input/Orv7Input.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerHeliBehavior.h"
 #include "game/object/ObjPlayerHeliCollision.h"

@@ -13,10 +13,10 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjFollowSupport.h"
+#include "game/flight/ObjFollowSupport.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
-#include "game/object/ObjReplayBlend.h"
+#include "game/flight/ObjReplayBlend.h"
 
 namespace {
 

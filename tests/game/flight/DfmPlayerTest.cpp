@@ -467,3 +467,19 @@ TEST_F(DfmPlayerTest, ATargetStraightAheadUsesTheBoresightInBothModes) {
 }
 
 }  // namespace
+
+// The lock circle reads the plane's control through the player plane's readings: the expert
+// control takes the tuning record's second block, an object of no player plane kind the first.
+TEST_F(DfmPlayerTest, CircleTuningBlockFollowsThePlanesControl) {
+  struct Circle : COrv7Obj_DfmCircle {
+    bool GetAimPoint(zylib::Vector2* /*pOut*/) override { return false; }
+  } circle;
+  circle.Bind(plane.get());
+  plane->m_engine.m_standardControl = true;
+  EXPECT_EQ(circle.GetTuningBlock(), COrv7Obj_DfmCircle::GetTuningRecord());
+  plane->m_engine.m_standardControl = false;
+  EXPECT_EQ(circle.GetTuningBlock(), COrv7Obj_DfmCircle::GetTuningRecord() + COrv7Obj_DfmCircle::kBlockFloats);
+  COrv7ObjBase other;
+  circle.Bind(&other);
+  EXPECT_EQ(circle.GetTuningBlock(), COrv7Obj_DfmCircle::GetTuningRecord());
+}

@@ -8,7 +8,7 @@
 #include "ManeuverFixture.h"
 #include "ObjTestSupport.h"
 #include "game/object/ManeuverDataBase.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 
 using namespace ORV;
 using mantest::Block;

@@ -3,7 +3,7 @@
 #include "ManeuverFixture.h"
 #include "ObjTestSupport.h"
 #include "game/mission/MissionEventSink.h"
-#include "game/object/ObjGearSpin.h"
+#include "game/flight/ObjGearSpin.h"
 #include "game/object/ObjPlayerPlane.h"
 
 using namespace ORV;

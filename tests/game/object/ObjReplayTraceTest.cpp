@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/input/StickAxes.h"
-#include "game/object/ObjReplayTrace.h"
+#include "game/flight/ObjReplayTrace.h"
 
 using namespace ORV;
 

@@ -4,7 +4,7 @@
 #include "game/input/StickAxes.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/ObjPlayer.h"
-#include "game/object/ObjTailSpin.h"
+#include "game/flight/ObjTailSpin.h"
 #include "core/math/Locator.h"
 
 using namespace ORV;

@@ -13,7 +13,7 @@
 #include "game/flight/HeliData.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 #include "game/object/ObjPlayerHeliBehavior.h"
 #include "game/object/ObjPlayerHeliSnap.h"
 

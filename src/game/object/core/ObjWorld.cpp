@@ -3,6 +3,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjEffectBridge.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 
 namespace ORV {
 
@@ -44,6 +45,11 @@ PfnObjDestroyer g_pfnDestroyer = DeleteObj;
 IOrv7ObjEffectBridge& IOrv7ObjWorld::GetEffectBridge() {
   static CNoEffectBridge* const s_pBridge = new CNoEffectBridge();
   return *s_pBridge;
+}
+
+const IOrv7PlayerPlaneReadings& IOrv7ObjWorld::GetPlayerPlaneReadings() const {
+  static const IOrv7PlayerPlaneReadings* const s_pReadings = new IOrv7PlayerPlaneReadings();
+  return *s_pReadings;
 }
 
 IOrv7ObjWorld& ObjWorld() { return g_pWorld ? *g_pWorld : CoreWorld(); }

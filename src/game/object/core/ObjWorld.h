@@ -21,6 +21,7 @@ class COrv7Obj_PlayerEffect;
 class COrv7Obj_Lockon;
 class COrv7ObjEquipmentPlayerUnit;
 class IOrv7ObjEffectBridge;
+class IOrv7PlayerPlaneReadings;
 
 // The state of an ASM path's current node.
 struct SOrv7AsmPathState {
@@ -119,6 +120,9 @@ public:
   virtual bool GetDfmCircleFlags(const COrv7Obj_Dfm* /*pDfm*/, uint32_t* /*puFlags*/) const { return false; }
   virtual bool IsDfmTargetInCircle(const COrv7Obj_Dfm* /*pDfm*/) const { return false; }
   virtual void OnDfmWeaponHit(COrv7Obj_Dfm* /*pDfm*/) {}
+  // What the flight models read of the player plane (game/object/core/PlayerPlaneReadings.h);
+  // the core's own reads no object as a player plane's.
+  virtual const IOrv7PlayerPlaneReadings& GetPlayerPlaneReadings() const;
   // An object of the player class (a class test, not the kind number; false for every other).
   virtual bool IsPlayerClass(const COrv7ObjBase* /*pObj*/) const { return false; }
   // The parts of an object the caller has found to be a player kind: its DFM player component

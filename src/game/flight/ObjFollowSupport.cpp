@@ -1,4 +1,4 @@
-#include "game/object/ObjFollowSupport.h"
+#include "game/flight/ObjFollowSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 
 namespace ORV {
 

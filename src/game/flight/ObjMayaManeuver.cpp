@@ -1,4 +1,4 @@
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,12 @@
-#include "game/object/ObjGearSpin.h"
+#include "game/flight/ObjGearSpin.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "game/mission/MissionEventSink.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 
 namespace ORV {
 
@@ -37,8 +38,7 @@ void COrv7Obj_GearSpin::Arm() {
 }
 
 bool COrv7Obj_GearSpin::IsAllowed() const {
-  const auto* pPlane = dynamic_cast<const COrv7ObjPlayerPlane*>(m_pAircraft);
-  return pPlane && (pPlane->m_uPlayerFlags & 0x200u) != 0;
+  return (ObjWorld().GetPlayerPlaneReadings().GetPlaneClassPlayerFlags(m_pAircraft) & 0x200u) != 0;
 }
 
 void COrv7Obj_GearSpin::TakeStartPose() {

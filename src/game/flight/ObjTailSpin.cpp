@@ -1,4 +1,4 @@
-#include "game/object/ObjTailSpin.h"
+#include "game/flight/ObjTailSpin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "game/input/StickAxes.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 #include "game/object/ObjPlayer.h"
 #include "save/SettingParamList.h"
 

@@ -1,4 +1,4 @@
-#include "game/object/ObjReplayTrace.h"
+#include "game/flight/ObjReplayTrace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "core/math/Matrix.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/input/StickAxes.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 
 namespace ORV {
 

@@ -1,4 +1,4 @@
-#include "game/object/ObjReplayBlend.h"
+#include "game/flight/ObjReplayBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjMayaManeuver.h"
+#include "game/flight/ObjMayaManeuver.h"
 #include "game/object/ObjPlayer.h"
 
 namespace ORV {
