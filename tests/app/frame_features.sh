@@ -7,7 +7,8 @@
 # mission frame 130 (B: after the level frame, which its trail towards the enemy would cover),
 # holds the stick right from mission frame 150 to 330 (a 30-degree bank) and pulls it back from
 # frame 360. Four frames are kept, each written by the device at a set present after its line of
-# the log: the first after the flight line of 2 s (level), the third after the enemy's destruction
+# the log: the first after the flight line of 2 s (level: the ground or the sea meets the sky at
+# the horizon in every column), the third after the enemy's destruction
 # (destroyed: the explosion the kill starts is drawn from the second on), the first after the
 # flight line of 5 s (rolled) and of 7 s (pitched up), with the call log (the enemy's projection). The
 # rasterizer draws from the mission's start on (the title and loading need no raster), and the

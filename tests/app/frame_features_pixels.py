@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Reads three frames of the first fight's frame run (frame_features.sh) by what they must show,
 not byte for byte:
-  level.png  level flight: the sky above the horizon brighter than the ground below it; the
+  level.png  level flight: the sky above the horizon brighter than the ground below it; in
+             every column the sky above the horizon line and the ground or the sea below it to
+             within 3 rows (no edge of the world under the horizon); the
              enemy's pixels (its hull's colour key, a saturated red) centred within 8 pixels of
              the enemy's position projected with the frame's own camera (the view, the
              projection and the enemy's model matrix its model draw used, from the call log);
@@ -37,6 +39,41 @@ def horizon_points(width, height, rows):
         if at is not None and 2 < at < height - 3:
             points.append((x, at))
     return points
+
+
+def horizon_meets(rows, width, height, slope, icept, skip_x, fog):
+    """Per column (every 8th, none within 16 pixels of skip_x), whether the sky lies above the
+    horizon line and the ground or the sea below it to within 3 rows: the 40 rows above it up to
+    3 rows from it the sky's blue; the 10 rows below it from 3 rows on the ground or the sea,
+    either in its own colours (not the sky's blue) or fogged towards the fog colour (within 60 of it,
+    the three channels' sum). The sky's lower rings showing under the horizon beyond the world's
+    edge are neither. Returns the columns that fail, each with the row at fault."""
+    def sky(p):
+        return p[2] > p[0] + 40 and p[2] > p[1] + 20
+    bad = []
+    for x in range(8, width - 8, 8):
+        if abs(x - skip_x) < 16:
+            continue
+        yh = int(round(slope * x + icept))
+        fault = next((y for y in range(max(0, yh - 40), yh - 2) if not sky(rows[y][3 * x:3 * x + 3])), None)
+        if fault is None:
+            fault = next((y for y in range(yh + 3, min(height, yh + 13))
+                          if sky(rows[y][3 * x:3 * x + 3]) and
+                          sum(abs(rows[y][3 * x + k] - fog[k]) for k in range(3)) > 60), None)
+        if fault is not None:
+            bad.append((x, fault))
+    return bad
+
+
+def fog_colour(calls, present):
+    """The fog colour (pixel c129, 0..255) in force at the frame's present."""
+    mark = "Present frame %d written" % present
+    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
+    last = [0.0, 0.0, 0.0]
+    for line in calls[:end]:
+        if line.startswith("SetPixelShaderConstantF 129 "):
+            last = [float(v) for v in line.split("=")[1].split()[:3]]
+    return [255 * v for v in last]
 
 
 def fit(points):
@@ -180,6 +217,18 @@ def main():
     with open(os.path.join(folder, "calls.log"), errors="replace") as f:
         calls = f.read().splitlines()
     px, py = project_enemy(calls, present_of(folder, "level"), width, height)
+
+    # The ground meets the sky at the horizon: no edge of the world and no band of the sky's
+    # lower rings under it, in any column (but the enemy's).
+    fog = fog_colour(calls, present_of(folder, "level"))
+    bad = horizon_meets(rows, width, height, slope0, icept0, px, fog)
+    if bad:
+        print("FAILED: in %d columns the sky and the ground do not meet at the horizon (y %.0f): "
+              "column, row at fault %s" % (len(bad), y0, " ".join("%d,%d" % b for b in bad[:12])))
+        fail = 1
+    else:
+        print("ok: in every column the sky lies above the horizon (y %.0f) and the ground or the sea "
+              "below it, to within 3 rows" % y0)
     if len(red) < 3:
         print("FAILED: %d pixels of the enemy's colour key in the level frame (its projection at %.1f, %.1f)" %
               (len(red), px, py))
