@@ -55,3 +55,24 @@ for name, args in (("id", [b"orv7", b"+connect_lobby", b"109775241234567890"]),
                    ("later", [b"orv7", b"-w", b"+connect_lobby", b"5"]),
                    ("quoted", [b"orv7", b"+connect_lobby", b"a \"b\" \\\\c"])):
     write("command_line", name, b"\0".join(args))
+
+
+# Lobby-data texts: the search conditions and published values of the lobby-data tests, then the
+# found lobby's texts (search keys, owner, private slots) cut by zero bytes.
+def lobby(conditions, values, texts):
+    return (bytes(x & 0xFF for x in conditions) + struct.pack("<10i", *values) +
+            b"\0".join(t.encode() for t in texts))
+
+
+criteria = [1, 2, 0, 0, 0, 5, 30, 0, 0, 1, 0, 7, 2, 0]
+criteria3 = [0, 3, 0, 4, 0, 0, 99, 0, 100, 0, 0, 0, 0, 2]
+# compatibility, enable join, mission, stage, skills, catalogue, map, time limit, rule, point
+published3 = [1011, 0, 3, 0, 0, 0, 0, 10, 0, 0]
+published2 = [1011, 0, 2, 0, 1, 2, 0, 10, 0, -4]
+found = ["1011", "2", "0", "0", "1", "2", "0", "10", "0", "7", "01100001000000020001", "2", "1"]
+write("lobby_data_text", "matching", lobby(criteria, published2, found))
+write("lobby_data_text", "capital", lobby(criteria3, published3, ["1011", "3", "0", "4", "", "0", "2"]))
+write("lobby_data_text", "absent", lobby(criteria, published3, []))
+write("lobby_data_text", "junk", lobby(criteria, published2, [" 12", "-3", "12x", "", "0x10", "+5"]))
+write("lobby_data_text", "long", lobby(criteria3, published2,
+                                       ["01234567890123456", "2147483648", "-2147483648"] * 4))

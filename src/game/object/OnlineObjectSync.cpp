@@ -19,6 +19,7 @@
 #include "online/OnlineArmsPackets.h"
 #include "online/OnlineGameInfo.h"
 #include "online/packets/ForecastData.h"
+#include "online/packets/PacketAuthority.h"
 
 namespace ORV {
 
@@ -83,20 +84,38 @@ bool UnitControlledBy(const COrv7Unit& unit, int32_t nSender) {
   return nSender == Host();
 }
 
-COrv7Unit* OwnedUnit(const uint8_t* p, int32_t nSender) {
-  COrv7Unit* pUnit = UnitAt(p);
-  if (!pUnit || !UnitControlledBy(*pUnit, nSender)) return nullptr;
-  return pUnit;
+// Who controls what, as the packet authority table asks it.
+class COwnership final : public IPacketOwnership {
+public:
+  bool OwnsUnit(const uint8_t* p, int32_t nSender) const override {
+    const COrv7Unit* pUnit = UnitAt(p);
+    return pUnit && UnitControlledBy(*pUnit, nSender);
+  }
+  bool OwnsObject(const uint8_t* p, int32_t nSender) const override {
+    return IsOnlineControlledBy(Resolve(p), nSender);
+  }
+};
+const COwnership g_owners;
+
+// Whether the table lets nSender send this type about the subject at pSubject.
+bool Allowed(int32_t nType, const uint8_t* pSubject, int32_t nSender) {
+  return IsPacketSenderAccepted(nType, nSender, Host(), pSubject, &g_owners);
 }
 
-COrv7ObjBase* OwnedObject(const uint8_t* p, int32_t nSender) {
-  COrv7ObjBase* pObj = Resolve(p);
-  return pObj && IsOnlineControlledBy(pObj, nSender) ? pObj : nullptr;
+// The record's subject at its type's offset, when the table lets the sender speak for it.
+COrv7Unit* OwnedUnit(int32_t nType, const uint8_t* p, int32_t nSender) {
+  const uint8_t* pSubject = p + GetPacketAuthority(nType).uSubjectOffset;
+  return Allowed(nType, pSubject, nSender) ? UnitAt(pSubject) : nullptr;
+}
+
+COrv7ObjBase* OwnedObject(int32_t nType, const uint8_t* p, int32_t nSender) {
+  const uint8_t* pSubject = p + GetPacketAuthority(nType).uSubjectOffset;
+  return Allowed(nType, pSubject, nSender) ? Resolve(pSubject) : nullptr;
 }
 
 // Types 1 to 5.
 bool ApplyUnitOrderAppear(const uint8_t* p, uint32_t n, float, int32_t nSender) {
-  COrv7Unit* pUnit = n == 6 ? OwnedUnit(p, nSender) : nullptr;
+  COrv7Unit* pUnit = n == 6 ? OwnedUnit(1, p, nSender) : nullptr;
   if (!pUnit) return Refuse();
   const int32_t nOrder = p[2];
   if (nOrder >= pUnit->m_mainOrder.GetListCount()) return Refuse();
@@ -106,7 +125,7 @@ bool ApplyUnitOrderAppear(const uint8_t* p, uint32_t n, float, int32_t nSender) 
 }
 
 bool ApplyUnitPositionAppear(const uint8_t* p, uint32_t n, float, int32_t nSender) {
-  COrv7Unit* pUnit = n == 32 ? OwnedUnit(p, nSender) : nullptr;
+  COrv7Unit* pUnit = n == 32 ? OwnedUnit(2, p, nSender) : nullptr;
   if (!pUnit) return Refuse();
   float af[6];
   for (int i = 0; i < 6; ++i) {
@@ -120,7 +139,7 @@ bool ApplyUnitPositionAppear(const uint8_t* p, uint32_t n, float, int32_t nSende
 }
 
 bool ApplyUnitDisappear(const uint8_t* p, uint32_t n, float, int32_t nSender) {
-  COrv7Unit* pUnit = n == 4 ? OwnedUnit(p, nSender) : nullptr;
+  COrv7Unit* pUnit = n == 4 ? OwnedUnit(3, p, nSender) : nullptr;
   if (!pUnit) return Refuse();
   if (pUnit->m_mainOrder.m_nList == p[2]) pUnit->Disappear();
   return true;
@@ -128,7 +147,7 @@ bool ApplyUnitDisappear(const uint8_t* p, uint32_t n, float, int32_t nSender) {
 
 bool ApplyUnitOrderUpdate(const uint8_t* p, uint32_t n, float, int32_t nSender) {
   // The host's order positions reach the clients only.
-  if (n != 4 || nSender != Host() || COrv7PlayMode::HasAuthority()) return Refuse();
+  if (n != 4 || !Allowed(4, p, nSender) || COrv7PlayMode::HasAuthority()) return Refuse();
   COrv7Unit* pUnit = UnitAt(p);
   if (!pUnit) return Refuse();
   const int32_t nList = p[2] == 0xFF ? COrv7Unit_OrderBase::kNone : p[2];
@@ -138,7 +157,7 @@ bool ApplyUnitOrderUpdate(const uint8_t* p, uint32_t n, float, int32_t nSender) 
 }
 
 bool ApplyUnitProperty(const uint8_t* p, uint32_t n, float, int32_t nSender) {
-  COrv7Unit* pUnit = n == 12 ? OwnedUnit(p, nSender) : nullptr;
+  COrv7Unit* pUnit = n == 12 ? OwnedUnit(5, p, nSender) : nullptr;
   const float fSpeed = GetF32(p + 8);
   if (!pUnit || !std::isfinite(fSpeed)) return Refuse();
   pUnit->SetActionFlags(static_cast<uint32_t>(GetI32(p + 4)), fSpeed);
@@ -149,7 +168,7 @@ bool ApplyUnitProperty(const uint8_t* p, uint32_t n, float, int32_t nSender) {
 bool GiveForecast(const SForecastDecoded& d, const SObjForecastSerialize* pStream, float fSentTime, int32_t nSender) {
   uint8_t abHandle[4];
   std::memcpy(abHandle, &d.uHandle, 4);
-  COrv7ObjBase* pObj = OwnedObject(abHandle, nSender);
+  COrv7ObjBase* pObj = OwnedObject(d.nType, abHandle, nSender);
   auto* pForecast = pObj ? static_cast<COrv7Obj_Forecast*>(pObj->GetOnlineForecast()) : nullptr;
   if (!pForecast || !std::isfinite(fSentTime)) return Refuse();
   SForecastPacket f;
@@ -193,7 +212,7 @@ bool ApplyForecast(const uint8_t* p, uint32_t n, float fSentTime, int32_t nSende
 }
 
 bool ApplyForecastBatch(const uint8_t* p, uint32_t n, float fSentTime, int32_t nSender) {
-  if (n != sizeof(SObjForecastHostAllControlNpc) || nSender != Host()) return Refuse();
+  if (n != sizeof(SObjForecastHostAllControlNpc) || !Allowed(11, nullptr, nSender)) return Refuse();
   bool bAny = false;
   for (int32_t i = 0; i < kForecastBatchEntries; ++i) {
     const uint8_t* e = p + i * sizeof(SObjForecastSerialize);
@@ -205,7 +224,7 @@ bool ApplyForecastBatch(const uint8_t* p, uint32_t n, float fSentTime, int32_t n
 
 // Type 13: the aircraft's new target; a target that is gone clears it.
 bool ApplyObjTarget(const uint8_t* p, uint32_t n, float, int32_t nSender) {
-  COrv7ObjBase* pObj = n == 8 ? OwnedObject(p, nSender) : nullptr;
+  COrv7ObjBase* pObj = n == 8 ? OwnedObject(13, p, nSender) : nullptr;
   if (!pObj) return Refuse();
   pObj->SetTarget(Resolve(p + 4));
   return true;
@@ -214,7 +233,7 @@ bool ApplyObjTarget(const uint8_t* p, uint32_t n, float, int32_t nSender) {
 // Type 14: the launch request without its transform; the owner's is taken now.
 bool ApplyGeneratorCreate(const uint8_t* p, uint32_t n, float, int32_t nSender) {
   COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
-  COrv7ObjBase* pOwner = n == 80 ? OwnedObject(p + 28, nSender) : nullptr;
+  COrv7ObjBase* pOwner = n == 80 ? OwnedObject(14, p, nSender) : nullptr;
   const uint32_t nTargets = n == 80 ? static_cast<uint32_t>(GetI32(p + 20)) : 0;
   if (!pArms || !pOwner || nTargets > kMaxTargets) return Refuse();
   SOnlineGeneratorPacket g;
@@ -247,7 +266,7 @@ bool ApplyGeneratorCreate(const uint8_t* p, uint32_t n, float, int32_t nSender) 
 bool ApplyGeneratorDestroy(const uint8_t* p, uint32_t n, float, int32_t nSender) {
   COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
   SArmsGeneratorEvent e;
-  if (!pArms || !ArmsRecord::DecodeGeneratorEvent(p, n, &e) || !OwnedObject(p, nSender)) return Refuse();
+  if (!pArms || !ArmsRecord::DecodeGeneratorEvent(p, n, &e) || !OwnedObject(15, p, nSender)) return Refuse();
   pArms->StopGenerator(e, nSender);
   return true;
 }
@@ -255,7 +274,7 @@ bool ApplyGeneratorDestroy(const uint8_t* p, uint32_t n, float, int32_t nSender)
 bool ApplyArmsDestroy(const uint8_t* p, uint32_t n, float, int32_t nSender) {
   COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
   SArmsHitEvent e;
-  if (!pArms || !ArmsRecord::DecodeHitEvent(p, n, &e) || !OwnedObject(p, nSender)) return Refuse();
+  if (!pArms || !ArmsRecord::DecodeHitEvent(p, n, &e) || !OwnedObject(16, p, nSender)) return Refuse();
   for (float f : e.afPosition)
     if (!std::isfinite(f)) return Refuse();
   if (!std::isfinite(e.fValue)) return Refuse();
@@ -274,14 +293,16 @@ bool ApplyArmsImpact(const uint8_t* p, uint32_t n, float, int32_t nSender) {
   // A member speaks for the hits of what it controls; an attacker that is gone is left to the
   // target's own check.
   const COrv7ObjBase* pAttacker = d.attacker.m_nId >= 0 ? d.attacker.Get() : nullptr;
-  if (pAttacker && !IsOnlineControlledBy(pAttacker, nSender)) return Refuse();
+  uint8_t abAttacker[4];
+  std::memcpy(abAttacker, &d.attacker, sizeof(abAttacker));
+  if (pAttacker && !Allowed(17, abAttacker, nSender)) return Refuse();
   pArms->ApplyImpact(d, 1, nSender);
   return true;
 }
 
 // Type 20: an air-strike-mode record of the sender's own aircraft.
 bool ApplyAsm(const uint8_t* p, uint32_t n, float, int32_t nSender) {
-  COrv7ObjBase* pObj = n == 16 ? OwnedObject(p, nSender) : nullptr;
+  COrv7ObjBase* pObj = n == 16 ? OwnedObject(20, p, nSender) : nullptr;
   const int32_t nKind = n == 16 ? GetI32(p + 4) : -1;
   if (!pObj || nKind < 0 || nKind > 6) return Refuse();
   pObj->OnRemoteDfmPacket(p);
@@ -290,7 +311,7 @@ bool ApplyAsm(const uint8_t* p, uint32_t n, float, int32_t nSender) {
 
 // Type 41: the host's blend level of a live aircraft.
 bool ApplyBlendLevel(const uint8_t* p, uint32_t n, float, int32_t nSender) {
-  COrv7ObjBase* pObj = n == 6 && nSender == Host() ? Resolve(p) : nullptr;
+  COrv7ObjBase* pObj = n == 6 && Allowed(41, p, nSender) ? Resolve(p) : nullptr;
   if (!pObj || pObj->IsPlayer()) return Refuse();
   if (pObj->m_life.m_uFlags & COrv7Obj_Life::kDeadMask) return Refuse();
   pObj->SetRemoteState(p[4]);

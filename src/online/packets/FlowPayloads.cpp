@@ -1,4 +1,5 @@
 #include "online/packets/FlowPayloads.h"
+#include "online/packets/PacketAuthority.h"
 
 #include <cstring>
 #include <limits>
@@ -204,7 +205,8 @@ bool IsMember(int32_t n) { return n >= 0 && n < kFlowMembers; }
 bool IsFlowPacketAccepted(int32_t nType, const uint8_t* pPayload, uint32_t nSize, const SFlowSenderView& v) {
   if (!pPayload || nSize < GetPacketPayloadSize(nType) || !IsMember(v.nSender) || v.nSender == v.nOwn) return false;
   const bool bFromHost = v.nSender == v.nHost;
-  if (IsHostOnlyPacketType(nType)) return bFromHost && !v.bHere;
+  // The host's types (those the link already holds to the host, and 25, 26 and 28) only on a client.
+  if (GetPacketAuthority(nType).sender == EPacketSender::kHost) return bFromHost && !v.bHere;
   switch (nType) {
     case 22: {
       const int32_t nKind = GetLE32(pPayload);
@@ -212,7 +214,6 @@ bool IsFlowPacketAccepted(int32_t nType, const uint8_t* pPayload, uint32_t nSize
       if (nKind == 7 || nKind == 11) return v.bHere || bFromHost;
       return bFromHost && !v.bHere;
     }
-    case 25: case 26: case 28: return bFromHost && !v.bHere;
     case 27: return v.bHere;
     case 29: {
       const SAircraftChangeStart d = ReadAircraftChangeStart(pPayload);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "online/MissionOnline.h"
+#include "online/packets/PacketAuthority.h"
 
 namespace ORV::OnlineGame {
 
@@ -22,8 +23,6 @@ constexpr std::array<uint16_t, kPacketTypeCount + 1> kPayloadSize = {
     72,                                     // 51
 };
 
-// Point messages (33) also go from a client to the host, for the client's own bonuses.
-constexpr int32_t kHostOnlyTypes[] = {4, 11, 23, 31, 32, 38, 40, 41, 44, 45, 46, 47, 48, 49, 50, 51};
 
 template <int32_t kType>
 class CReceived final : public COrv7PacketData<SPacketPayload<kPayloadSize[kType]>> {
@@ -95,11 +94,7 @@ uint32_t GetPacketWireSize(int32_t nType) {
   return n == 0 ? 0u : static_cast<uint32_t>(kPacketHeaderSize) + ((n + 3u) & ~3u);
 }
 
-bool IsHostOnlyPacketType(int32_t nType) {
-  for (int32_t n : kHostOnlyTypes)
-    if (n == nType) return true;
-  return false;
-}
+bool IsHostOnlyPacketType(int32_t nType) { return GetPacketAuthority(nType).bHostOnLink; }
 
 bool CompactMissionPacketInto(uint8_t* pOut, size_t nCapacity, const SPacketData& record, uint32_t* pnSize) {
   const uint32_t nWire = GetPacketWireSize(record.uType);

@@ -1,5 +1,7 @@
 #include "online/rules/RewardPackets.h"
 
+#include "online/packets/PacketAuthority.h"
+
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "online/MissionNetwork.h"
@@ -29,12 +31,12 @@ int32_t COrv7RewardPackets::HostMember() {
 }
 
 bool COrv7RewardPackets::ReceiveSupportCondition(const uint8_t* p, uint32_t n, float, int32_t nSender) {
-  if (nSender != HostMember()) return false;
+  if (!ORV::OnlineGame::IsPacketSenderAccepted(31, nSender, HostMember(), nullptr, nullptr)) return false;
   return COrv7SimpleCommunication::GetInstance().GetSupport().ApplyCondition(p, n);
 }
 
 bool COrv7RewardPackets::ReceiveRoyalPoints(const uint8_t* p, uint32_t n, float, int32_t nSender) {
-  if (nSender != HostMember()) return false;
+  if (!ORV::OnlineGame::IsPacketSenderAccepted(32, nSender, HostMember(), nullptr, nullptr)) return false;
   return COrv7BattleRoyalPoint::ApplyPacket(p, n);
 }
 

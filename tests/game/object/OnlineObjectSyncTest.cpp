@@ -19,6 +19,7 @@
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
 #include "online/packets/ForecastData.h"
+#include "online/packets/PacketAuthority.h"
 #include "ObjTestSupport.h"
 
 namespace {
@@ -192,6 +193,36 @@ TEST_F(OnlineObjectSyncTest, TargetRecordsAndStaleTargets) {
   u = Handle(&player);
   std::memcpy(ab, &u, 4);
   EXPECT_FALSE(Apply(13, ab, 8, kHost));
+}
+
+// The appliers ask the packet authority table: a forged sender of a forecast, a batch and a blend
+// level is refused, counted there by type, and changes nothing.
+TEST_F(OnlineObjectSyncTest, ForgedSendersAreRefusedByTheTableAndCounted) {
+  OnlineGame::ResetRefusedPackets();
+  SForecastAircraft a;
+  a.uHandle = Handle(&other);
+  SObjForecastSerialize s;
+  s.Set(a);
+  EXPECT_FALSE(Apply(10, &s, sizeof(s), kHost));
+  SObjForecastHostAllControlNpc b;
+  a.uHandle = Handle(&bot);
+  b.aEntry[0].Set(a);
+  EXPECT_FALSE(Apply(11, &b, sizeof(b), kStranger));
+  uint8_t ab[6] = {};
+  const uint32_t u = Handle(&bot);
+  std::memcpy(ab, &u, 4);
+  EXPECT_FALSE(Apply(41, ab, 6, kOther));
+  EXPECT_EQ(OnlineGame::GetRefusedPacketCount(10), 1);
+  EXPECT_EQ(OnlineGame::GetRefusedPacketCount(11), 1);
+  EXPECT_EQ(OnlineGame::GetRefusedPacketCount(41), 1);
+  EXPECT_EQ(other.m_forecast.m_incoming.nType, 0);
+  EXPECT_EQ(bot.m_forecast.m_incoming.nType, 0);
+  EXPECT_EQ(bot.GetRemoteState(), 0);
+  // The owner's own record passes the table.
+  a.uHandle = Handle(&other);
+  s.Set(a);
+  EXPECT_TRUE(Apply(10, &s, sizeof(s), kOther));
+  EXPECT_EQ(OnlineGame::GetRefusedPacketTotal(), 3);
 }
 
 TEST_F(OnlineObjectSyncTest, BlendLevelsFromTheHostOfLiveAircraft) {
