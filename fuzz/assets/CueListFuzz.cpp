@@ -14,42 +14,16 @@
 #include <vector>
 
 #include "CueList.h"
+#include "WavBytes.h"
 #include "audiokit/archive.h"
 #include "audiokit/cuesheet.h"
 
 namespace {
 
 std::vector<uint8_t> Wav(bool bExtensible) {
-  std::vector<uint8_t> b;
-  b.reserve(128);
-  auto put = [&](uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-  tag("RIFF");
-  put(0, 4);
-  tag("WAVE");
-  tag("fmt ");
-  put(bExtensible ? 40 : 16, 4);
-  put(bExtensible ? 0xFFFE : 1, 2);
-  put(1, 2);
-  put(8000, 4);
-  put(16000, 4);
-  put(2, 2);
-  put(16, 2);
-  if (bExtensible) {
-    put(22, 2);
-    put(16, 2);
-    put(4, 4);
-    const uint8_t guid[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-    b.insert(b.end(), guid, guid + 16);
-  }
-  tag("data");
-  put(16, 4);
-  for (int i = 0; i < 8; ++i) put(static_cast<uint16_t>(i * 1000), 2);
-  const uint32_t n = static_cast<uint32_t>(b.size() - 8);
-  std::memcpy(&b[4], &n, 4);
-  return b;
+  std::vector<int16_t> s;
+  for (int i = 0; i < 8; ++i) s.push_back(static_cast<int16_t>(i * 1000));
+  return wavfile::MakeMonoWav(s, 8000, bExtensible);
 }
 
 const cuelist::SoundFolders& Folders() {
