@@ -103,6 +103,9 @@ done
 check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
 check "the rows hold the host's points" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 100$')"
 for who in host client; do
+  pid=$host; [ "$who" = client ] && pid=$client
+  # The reward follows the rows by a frame or more: wait for it (or the process's end) first.
+  wait_line "$work/$who.log" '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' "$pid"
   got=$(sed -n '/ result slot /,$p' "$work/$who.log" | grep -aE '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' | head -1 | grep -c .)
   check "the $who's reward comes from the result" 1 "$got"
 done
