@@ -235,6 +235,14 @@ public:
           return;
         }
         const LevelView b = View(pTex->surfaces[static_cast<size_t>(n1)], s, false);
+        // One lane read from both levels and mixed.
+        const auto mixedLane = [&](int l) {
+          const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
+          float la[4], lb[4];
+          LevelAt(a, bLinear, u, v, la);
+          LevelAt(b, bLinear, u, v, lb);
+          for (int c = 0; c < 4; ++c) out[l][c] = la[c] + (lb[c] - la[c]) * f;
+        };
 #if defined(__SSE2__)
         if (bLinear && nLanes % kQuad == 0) {
           // Both levels' bilinear reads four lanes at a time, then mixed as below.
@@ -245,24 +253,12 @@ public:
                 for (int c = 0; c < 4; ++c) out[q + l][c] = ta[l][c] + (tb[l][c] - ta[l][c]) * f;
               continue;
             }
-            for (int l = q; l < q + kQuad; ++l) {
-              const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
-              float la[4], lb[4];
-              LevelAt(a, bLinear, u, v, la);
-              LevelAt(b, bLinear, u, v, lb);
-              for (int c = 0; c < 4; ++c) out[l][c] = la[c] + (lb[c] - la[c]) * f;
-            }
+            for (int l = q; l < q + kQuad; ++l) mixedLane(l);
           }
           return;
         }
 #endif
-        for (int l = 0; l < nLanes; ++l) {
-          const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
-          float ta[4], tb[4];
-          LevelAt(a, bLinear, u, v, ta);
-          LevelAt(b, bLinear, u, v, tb);
-          for (int c = 0; c < 4; ++c) out[l][c] = ta[c] + (tb[c] - ta[c]) * f;
-        }
+        for (int l = 0; l < nLanes; ++l) mixedLane(l);
         return;
       }
     }
