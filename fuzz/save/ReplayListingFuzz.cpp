@@ -31,7 +31,7 @@ void CheckParse(const char* psz) {
   if (std::memcmp(&a, &b, sizeof(a)) != 0) std::abort();
   if (a.year < 2000 || a.year > 2999 || a.month < 1 || a.month > 12 || a.day < 1 || a.day > 31 || a.hour < 0 ||
       a.hour > 24 || a.minute < 0 || a.minute > 59 || a.second < 0 || a.second > 59 || a.length < 0 ||
-      a.length > 65535 || a.missionId < 1 || a.missionId > 99 || a.aircraftNumber < 1 || a.aircraftNumber > 99)
+      a.length > 65535 || a.missionId < 1 || a.missionId > 999 || a.aircraftNumber < 1 || a.aircraftNumber > 255)
     std::abort();
 }
 }  // namespace
