@@ -96,6 +96,18 @@ const char* ValueText(InterpreterContext* c, const Value& v, Value* pHold, uint3
   }
 }
 
+// The atom of a name being read, without adding it: every member and variable is filed under an
+// atom, so a text no atom holds names nothing and the read answers undefined (null here). Reads of
+// computed names then leave the name table as it was, whatever the movie makes up.
+const InternedName* ReadAtom(InterpreterContext* c, const Value& v) {
+  if (v.Code() == kTypeName) return v.u.pName;
+  if (v.Code() != kTypeString && v.Code() != kTypeInteger && v.Code() != kTypeNumber) return ToAtom(c, v);
+  Value hold;
+  uint32_t n = 0;
+  const char* p = ValueText(c, v, &hold, &n);
+  return c->Names().Find(NameTable::Hash(p, n), p, n);
+}
+
 // A computed text on the string heap; undefined when it is refused (over the text cap or the
 // memory budget).
 Value TextValue(InterpreterContext* c, const char* p, size_t n, const char* pMore = nullptr, size_t nMore = 0) {
@@ -1137,7 +1149,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       }
       case 0x17: Pop(); break;
       case 0x18: Top().SetInteger(ToInteger(Top())); break;
-      case 0x1C: Top() = GetVariable(c, ToAtom(c, Top())); break;
+      case 0x1C: Top() = GetVariable(c, ReadAtom(c, Top())); break;
       case 0x1D: {
         Value v = Pop();
         Value n = Pop();
@@ -1339,7 +1351,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
           Push(ArrayGetElement(static_cast<Array*>(o.u.pObject), n.u.i));
           break;
         }
-        const InternedName* pName = ToAtom(c, n);
+        // An array reads its elements by index texts that need not be atoms.
+        const InternedName* pName = o.Code() == kTypeArray ? ToAtom(c, n) : ReadAtom(c, n);
         int32_t k;
         if (o.Code() == kTypeArray && NameIndex(pName, &k)) Push(ArrayGetElement(static_cast<Array*>(o.u.pObject), k));
         else Push(GetMemberOfValue(c, o, pName));

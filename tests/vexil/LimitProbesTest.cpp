@@ -478,6 +478,35 @@ TEST_F(VexilLimitProbes, ArrayGrowthByEachWayReadsTheSame) {
   }
 }
 
+// A movie that keeps nothing may read names it makes up as often as it likes: 60 frames each reading
+// 20,000 new computed names as variables and as members of an object end by themselves, and the name
+// table and the player's memory stay as they were. Writing such a name still files it.
+TEST_F(VexilLimitProbes, ReadingComputedNamesKeepsNothing) {
+  Object* pObject = NewObject(c);
+  ASSERT_NE(pObject, nullptr);
+  SetVariable(kT, ValueFromObject(pObject));
+  Release(pObject);
+  const uint32_t nNames = c->Names().Count();
+  const size_t nLive = player->State().nLiveBytes;
+  for (int32_t f = 0; f < 60; ++f) {
+    // "d" + (f * 20000 + i): read as a variable, then as a member of t.
+    Code name;
+    name.S(kD).I(f * 20000).Get(kI).Op(0x47).Op(0x21);
+    Code body;
+    body.Add(name).Op(0x1C).Op(0x17).Get(kT).Add(name).Op(0x4E).Op(0x17);
+    const Outcome o = Run(Code::Times(20000, body));
+    ASSERT_EQ(o.nErrors, 0u) << "frame " << f << ": " << (o.traces.empty() ? "" : o.traces[0]);
+  }
+  EXPECT_EQ(c->Names().Count(), nNames);
+  EXPECT_LE(player->State().nLiveBytes, nLive + 4096);
+  // d123 = 1; then d123 reads back.
+  Run(Code().S(kD).I(123).Op(0x21).I(1).Op(0x1D));
+  EXPECT_EQ(c->Names().Count(), nNames + 1);
+  const Outcome o = Run(Code().S(kN).S(kD).I(123).Op(0x21).Op(0x1C).Op(0x1D));
+  EXPECT_EQ(o.nErrors, 0u);
+  EXPECT_EQ(ToInteger(Variable(kN)), 1);
+}
+
 // The dynamic classes' type codes, in the order the movie format numbers them.
 TEST(VexilTypeCodes, FollowTheMovieFormatsOrder) {
   EXPECT_EQ(ColorTransformType()->nCode, 21);
