@@ -90,7 +90,9 @@ fuzz_one() {
   log="$top/build-fuzz/logs/$name.log"
   seeds=$(ls -d "$top"/fuzz/*/seeds/"${name#fuzz_}" 2>/dev/null | head -1)
   mkdir -p "$corpus" "$top/build-fuzz/artifacts"
-  "$f" -max_total_time="$secs" -print_final_stats=0 -artifact_prefix="$top/build-fuzz/artifacts/$name-" \
+  # An input that runs over 25 s is a hang; one allocation over 512 MiB or a process over 2 GiB a leak.
+  "$f" -max_total_time="$secs" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=0 \
+       -artifact_prefix="$top/build-fuzz/artifacts/$name-" \
        "$corpus" ${seeds:+"$seeds"} > "$log" 2>&1 || rc=$?
   if [ "$rc" -ne 0 ]; then
     { echo "orv.sh: $name FAILED (exit $rc), log $log"; tail -40 "$log"; } >&2

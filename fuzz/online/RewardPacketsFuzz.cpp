@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       default: {
         // A result record is always 812 bytes on the wire; a short one is padded as the message is.
         std::vector<uint8_t> r(812, 0);
-        std::memcpy(r.data(), payload.data(), n < r.size() ? n : r.size());
+        if (n > 0) std::memcpy(r.data(), payload.data(), n < r.size() ? n : r.size());
         if (nSender == 0) bTaken = stats.OnResultRecord(r.data(), 812);
         if (g_bHost && bTaken) std::abort();
         break;

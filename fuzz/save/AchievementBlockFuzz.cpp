@@ -13,8 +13,8 @@
 #include "save/SaveProperty.h"
 
 namespace {
-volatile int32_t g_nSink = 0;
-void Unlock(int32_t n) { g_nSink += n; }
+volatile uint32_t g_uSink = 0;
+void Unlock(int32_t n) { g_uSink = g_uSink + static_cast<uint32_t>(n); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {

@@ -627,10 +627,14 @@ void CKelvSteamNetwork0::ReadResults() {
     e.nOwnerId = KelvParseOwnerId(m->GetLobbyData(e.nLobbyId, "ownerID"), &nOwner) ? nOwner : 0;
     e.nMaxMembers = m->GetLobbyMemberLimit(e.nLobbyId);
     e.nMembers = m->GetNumLobbyMembers(e.nLobbyId);
-    int32_t n = 0;
-    e.nPrivateSlots = KelvParseDecimal(m->GetLobbyData(e.nLobbyId, "TotalPriSlotNum"), &n) ? n : 0;
-    n = 0;
-    e.nFilledPrivateSlots = KelvParseDecimal(m->GetLobbyData(e.nLobbyId, "FilledPriSlotNum"), &n) ? n : 0;
+    // The slot counts are a peer's texts: a count no room can hold (a room has at most 16 seats)
+    // reads as none.
+    auto SlotCount = [&](const char* pszKey) {
+      int32_t n = 0;
+      return KelvParseDecimal(m->GetLobbyData(e.nLobbyId, pszKey), &n) && n >= 0 && n <= 16 ? n : 0;
+    };
+    e.nPrivateSlots = SlotCount("TotalPriSlotNum");
+    e.nFilledPrivateSlots = SlotCount("FilledPriSlotNum");
   }
 }
 

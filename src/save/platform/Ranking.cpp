@@ -1,6 +1,7 @@
 #include "save/platform/Ranking.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +71,11 @@ int32_t BoardIndexOfKind(int32_t nKind) {
 }  // namespace ORV::RANKING
 
 namespace {
+// The last rank of a range of nCount from nStart, kept within the rank numbers.
+int32_t RangeLast(int32_t nStart, int32_t nCount) {
+  const int64_t n = static_cast<int64_t>(nStart) + nCount - 1;
+  return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : static_cast<int32_t>(n);
+}
 
 SOrv7RankingWorld g_world;
 
@@ -261,7 +267,7 @@ int32_t COrv7SteamRankingAdapter::UpdateDownload(float fDelta) {
     case 3:
       m_nCallResultState = kCallWaiting;
       Hold(pStats ? pStats->DownloadLeaderboardEntries(m_hBoard, k_ELeaderboardDataRequestGlobal, m_nRangeStart,
-                                                       m_nRangeStart + m_nRangeCount - 1)
+                                                       RangeLast(m_nRangeStart, m_nRangeCount))
                   : k_uAPICallInvalid);
       break;
     case 4: {

@@ -99,7 +99,9 @@ public:
   void WritePlayerBlock(uint32_t uKind, const uint8_t* p, size_t n) override {
     blocks.push_back({uKind, fPlayTime, std::vector<uint8_t>(p, p + n)});
   }
-  void RadioLine(int32_t nSet, int32_t nLine) override { radio.push_back(nSet * 100 + nLine); }
+  void RadioLine(int32_t nSet, int32_t nLine) override {
+    radio.push_back(static_cast<int32_t>(static_cast<int64_t>(nSet) * 100 + nLine));
+  }
   void SoundCue(int32_t nCode, int32_t nArg, bool) override { cues.push_back(nCode * 1000 + nArg); }
   void Launch(const SReplayLaunchData& l, float) override { launches.push_back(l); }
   void Fade(uint32_t uColour, float fFrom, float fTo, float fSeconds) override {
