@@ -60,7 +60,7 @@ void ReadEveryWay() {
     ++nRead;
     for (int32_t i = 0; i < 4; ++i) {
       TouchText(reader.GetTokenString(i));
-      volatile int32_t n = reader.GetTokenInt(i) + reader.GetTokenInt(i, " x");
+      volatile uint32_t n = static_cast<uint32_t>(reader.GetTokenInt(i)) + static_cast<uint32_t>(reader.GetTokenInt(i, " x"));
       volatile float f = reader.GetTokenFloat(i);
       volatile bool b = reader.GetTokenBool(i);
       (void)n, (void)f, (void)b;

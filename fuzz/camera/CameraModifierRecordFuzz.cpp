@@ -19,7 +19,9 @@ public:
   void LoadState(const CameraModifierRecord& e) override {
     ORV::COrv7ObjBase* p = e.object.Get();
     uint32_t u = p ? 1u : 0u;
-    u += static_cast<uint32_t>(e.start + e.kindId + e.valueA + e.valueB + e.valueC + e.weakElsewhere);
+    for (int32_t v : {int32_t(e.start), int32_t(e.kindId), int32_t(e.valueA), int32_t(e.valueB), int32_t(e.valueC),
+                    int32_t(e.weakElsewhere)})
+      u += static_cast<uint32_t>(v);
     u += std::isfinite(e.fadeTime) ? 1u : 0u;
     for (float f : e.position) u += std::isnan(f) ? 1u : 0u;
     g_uSink += u;

@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   for (const ReplayRecord& r : replay.m_records) {
     uint32_t w;
     std::memcpy(&w, &r.fTime, sizeof(w));
-    uSum += static_cast<uint32_t>(r.nKind) + w + r.uFlags + static_cast<uint32_t>(r.nUnit + r.nWeaponClass) +
-            static_cast<uint32_t>(r.nArmsId + r.nTargetId);
+    uSum += static_cast<uint32_t>(r.nKind) + w + r.uFlags + static_cast<uint32_t>(r.nUnit) + static_cast<uint32_t>(r.nWeaponClass) +
+            static_cast<uint32_t>(r.nArmsId) + static_cast<uint32_t>(r.nTargetId);
     std::memcpy(&w, &r.vVector.x, sizeof(w));
     uSum += w;
   }

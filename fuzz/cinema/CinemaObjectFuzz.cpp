@@ -160,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   const auto items = fuzzinput::Split(pData, uSize, 5);
   COrv7CinemaManager& m = *state.manager;
   std::memset(g_afSlots, 0, sizeof g_afSlots);
-  std::memcpy(g_afSlots, items[1].data(), items[1].size() < sizeof g_afSlots ? items[1].size() : sizeof g_afSlots);
+  if (!items[1].empty())
+    std::memcpy(g_afSlots, items[1].data(), items[1].size() < sizeof g_afSlots ? items[1].size() : sizeof g_afSlots);
   state.actor.m_uFlags = uSize & 0x40;
   m.SetKind(static_cast<int32_t>(uSize % 3));
   m.ReleasePlayback();

@@ -25,8 +25,9 @@ void RunInfo(const std::vector<uint8_t>& item) {
     if (!p || std::strlen(p->szName) > 15) __builtin_trap();
     const uint32_t id = p->uCinemaId;
     if (!info.FindInfo(id)) __builtin_trap();
-    fuzzinput::g_uSink = fuzzinput::g_uSink + static_cast<uint32_t>(info.GetSkipWord(id) + info.GetRestoreWord(id) +
-                                                                    info.GetTriggerMission(id)) +
+    fuzzinput::g_uSink = fuzzinput::g_uSink + static_cast<uint32_t>(info.GetSkipWord(id)) +
+                         static_cast<uint32_t>(info.GetRestoreWord(id)) +
+                         static_cast<uint32_t>(info.GetTriggerMission(id)) +
                          info.NeedsGameResource(id) + info.IsNotMissionBound(id) + info.IsMenuOrHangarCinema(id);
   }
   if (info.GetInfoByIndex(n) != nullptr) __builtin_trap();

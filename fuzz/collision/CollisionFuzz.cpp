@@ -105,7 +105,8 @@ void FuzzHeightField(const uint8_t* data, size_t size) {
   TouchBytes(&seg, sizeof seg);
   zylib::Vector4 p{}, n{};
   if (IntersectSegmentHeightField(seg, &p, &n)) TouchV(p), TouchV(n);
-  g_uSink = g_uSink + static_cast<uint32_t>(GetGroundHeightAt(seg.start));
+  const float fHeight = GetGroundHeightAt(seg.start);
+  TouchBytes(&fHeight, sizeof fHeight);
   if (QueryGroundPlaneAt(seg.end, &p)) TouchV(p);
   SCollisionBlockCoord a[31];
   int32_t nBlocks;

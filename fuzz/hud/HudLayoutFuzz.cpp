@@ -33,13 +33,19 @@ uint32_t Touch(const void* pItem) {
     h ^= l.uColour ^ l.uFlags;
     for (uint32_t i = 0; i < l.uCount; ++i) {
       HudItemPoint(l.pPoints, i, &x, &y);
-      h += static_cast<uint32_t>(x) + static_cast<uint32_t>(y);
+      uint32_t ax[2];
+      std::memcpy(&ax[0], &x, 4);
+      std::memcpy(&ax[1], &y, 4);
+      h += ax[0] + ax[1];
     }
   } else if (ReadHudItem(pItem, &p)) {
     h ^= p.uColour ^ p.uSubKind;
     for (uint32_t i = 0; i < p.uCount; ++i) {
       HudItemPoint(p.pPoints, i, &x, &y);
-      h += static_cast<uint32_t>(x) + static_cast<uint32_t>(y);
+      uint32_t ax[2];
+      std::memcpy(&ax[0], &x, 4);
+      std::memcpy(&ax[1], &y, 4);
+      h += ax[0] + ax[1];
     }
   } else if (ReadHudItem(pItem, &s)) {
     h ^= s.uTexture ^ s.uAnchor ^ static_cast<uint32_t>(s.anRect[2]);

@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info.Clear();
   for (int32_t i = 0; i < 4; ++i) {
     SOrv7OnlinePlayerRecord* pRecord = info.GetRecord(i);
-    std::memcpy(pRecord, items[i].data(), items[i].size() < sizeof(*pRecord) ? items[i].size() : sizeof(*pRecord));
+    if (!items[i].empty())
+      std::memcpy(pRecord, items[i].data(), items[i].size() < sizeof(*pRecord) ? items[i].size() : sizeof(*pRecord));
     pRecord->nPresent = 1;
   }
   info.m_nRule = at(0) % 5;

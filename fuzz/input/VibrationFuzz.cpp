@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   int64_t sum = 0;
   for (const ORV::SVibrationCurveSet& g : t.curveSets) {
     sum += g.nLength;
-    for (const ORV::SVibrationKey& k : g.keysA) sum += k.nFrame + k.nValue;
-    for (const ORV::SVibrationKey& k : g.keysB) sum += k.nFrame + k.nValue;
+    for (const ORV::SVibrationKey& k : g.keysA) sum += int64_t{k.nFrame} + k.nValue;
+    for (const ORV::SVibrationKey& k : g.keysB) sum += int64_t{k.nFrame} + k.nValue;
   }
   for (int32_t n = 0; n < ORV::SVibrationTable::kPatternCount; ++n) {
     for (const ORV::SVibrationEntry& e : t.patterns[n].entries)

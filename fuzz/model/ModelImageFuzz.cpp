@@ -36,16 +36,22 @@ void Touch(const uint8_t* p, size_t n, const uint8_t* pBase, size_t nSize) {
   g_sink = x;
 }
 
+// The answers summed as the sink takes them (wrapping).
+template <class... T>
+uint32_t U(T... v) {
+  return (static_cast<uint32_t>(v) + ... + 0u);
+}
+
 void ReadUser(IModelInfoUser* u) {
   float s[4];
-  int32_t x = u->GetGroupCount() + u->GetModelSphere(s);
+  uint32_t x = U(u->GetGroupCount(), u->GetModelSphere(s));
   for (uint32_t g = 0; g < 4; ++g) {
-    x += u->GetGroupFlags(g) + u->GetSubmeshCount(g) + u->GetGroupSphere(g, s);
+    x += U(u->GetGroupFlags(g), u->GetSubmeshCount(g), u->GetGroupSphere(g, s));
     for (uint32_t m = 0; m < 4; ++m) {
-      x += u->GetSubmeshMaterialBits(g, m) + u->GetVertexCount(g, m) + u->GetIndexCount(g, m);
+      x += U(u->GetSubmeshMaterialBits(g, m), u->GetVertexCount(g, m), u->GetIndexCount(g, m));
       for (uint32_t p = 0; p < 5; ++p) {
-        x += u->GetMaterialFlags(g, m, p) + u->GetShaderId(g, m, p) + u->GetTextureCount(g, m, p);
-        for (uint32_t t = 0; t < 3; ++t) x += u->GetTextureId(g, m, p, t);
+        x += U(u->GetMaterialFlags(g, m, p), u->GetShaderId(g, m, p), u->GetTextureCount(g, m, p));
+        for (uint32_t t = 0; t < 3; ++t) x += U(u->GetTextureId(g, m, p, t));
       }
     }
   }

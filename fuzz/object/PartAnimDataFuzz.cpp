@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (bSet && std::memcmp(&anim.m_partData.Get(), &d, sizeof d) != 0) std::abort();
   anim.Initialize(s_pActor);
   const size_t uRest = work.size() > 96 ? work.size() - 96 : 0;
-  std::memcpy(&anim.m_gauges, work.data() + (uRest ? 96 : 0), uRest < sizeof anim.m_gauges ? uRest : sizeof anim.m_gauges);
+  if (uRest > 0)
+    std::memcpy(&anim.m_gauges, work.data() + 96, uRest < sizeof anim.m_gauges ? uRest : sizeof anim.m_gauges);
   anim.m_in.uControl = uRest > 0 ? work[96] : 0;
   anim.m_in.uEvent = uRest > 1 ? work[97] : 0;
   anim.m_anValue[2] = uRest > 2 ? work[98] % 4 - 1 : 0;

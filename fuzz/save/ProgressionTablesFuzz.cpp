@@ -22,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   for (int32_t k = 0; k <= lv.GetCount() + 1; ++k) {
     const COrv7LevelDataBase::Entry* p = lv.GetEntry(k);
     const int32_t t = p ? p->nThreshold : k * 1000;
-    g_nSink = lv.GetLevel(t) + lv.GetLevel(t - 1) + static_cast<int32_t>(lv.GetProgress(t) * 100.0f);
+    const float fProgress = lv.GetProgress(t);
+    g_nSink = static_cast<int32_t>(static_cast<uint32_t>(lv.GetLevel(t)) +
+                                   static_cast<uint32_t>(lv.GetLevel(t > INT32_MIN ? t - 1 : t)) +
+                                   (fProgress >= 0.0f && fProgress <= 1.0f ? 1u : 0u));
   }
   g_nSink = lv.GetMaxExperience();
   GetSaveRecord().Reset();

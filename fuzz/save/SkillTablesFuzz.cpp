@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   for (int32_t id : anDeck) {
     const COrv7SkillDataBase::Entry* p = db.GetEntry(id);
     if (!p) continue;
-    g_fSink = static_cast<float>(db.GetPrice(id) + db.GetWeaponRequirementClass(id) + db.IsShared(id));
+    g_fSink = static_cast<float>(int64_t{db.GetPrice(id)} + db.GetWeaponRequirementClass(id) + db.IsShared(id));
     for (const COrv7SkillDataBase::Effect& e : p->aEffect)
       if (m.CheckEffect(e.nKind)) g_fSink = m.GetEffectValue();
     const int32_t anWeapons[4] = {6, 15, 18, 19};

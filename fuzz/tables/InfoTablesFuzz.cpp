@@ -84,7 +84,10 @@ void Keyed(int nKind, const std::vector<uint8_t>& bytes) {
       const uint8_t* r = t.FindRecord(nKey);
       if (!r) std::abort();
       Touch(r, 32);
-      g_uSink = g_uSink + t.GetValue18(nKey) + static_cast<uint32_t>(t.GetValue1C(nKey));
+      const float f1C = t.GetValue1C(nKey);
+      uint32_t u1C;
+      std::memcpy(&u1C, &f1C, 4);
+      g_uSink = g_uSink + t.GetValue18(nKey) + u1C;
     }
     t.SetTable(nullptr, 0);
     static const uint8_t kEmpty[12] = {};

@@ -83,7 +83,7 @@ void FuzzTerrain(const uint8_t* data, size_t size) {
   if (r.GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) != 0) return;
   COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
   float cam[3] = {};
-  std::memcpy(cam, it[6].data(), it[6].size() < sizeof(cam) ? it[6].size() : sizeof(cam));
+  if (!it[6].empty()) std::memcpy(cam, it[6].data(), it[6].size() < sizeof(cam) ? it[6].size() : sizeof(cam));
   cams.m_vCameraPosition = {cam[0], cam[1], cam[2], 1.0f};
   auto* pMesh = new COrv7MapMesh();
   pMesh->LoadFromPackage(r.GetPackage());

@@ -44,7 +44,12 @@ public:
     return false;
   }
   float GetGlyphAdvance(const char* p) override { return Advance(p); }
-  void DrawGlyph(const char* p, float x, float y) override { g_nSink = g_nSink + uint32_t(x + y) + uint8_t(p[0]); }
+  void DrawGlyph(const char* p, float x, float y) override {
+    const float f = x + y;
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    g_nSink = g_nSink + u + uint8_t(p[0]);
+  }
   void EndText() override {}
   void BeginMask() override {}
   void EndMask() override {}

@@ -973,7 +973,8 @@ struct Machine {
           LoopFrame& f = loops.back();
           const uint32_t live = f.nSaved & ~f.nBroken;
           if (--f.nLeft > 0 && live) {
-            aL += f.nStep;
+            // The step is the program's constant: the counter wraps as the register does.
+            aL = static_cast<int32_t>(static_cast<uint32_t>(aL) + static_cast<uint32_t>(f.nStep));
             mask = live;
             next = f.nStart;
           } else {

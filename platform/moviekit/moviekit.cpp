@@ -285,8 +285,16 @@ struct Player {
 };
 
 namespace {
+// A count worked out in long double, kept within what the clock's sums can add up (a file's frame
+// time may be any pair of 32-bit words).
+int64_t Bounded(long double v) {
+  constexpr long double kMax = static_cast<long double>(int64_t{1} << 60);
+  if (!(v > -kMax)) return -(int64_t{1} << 60);
+  if (!(v < kMax)) return int64_t{1} << 60;
+  return static_cast<int64_t>(v);
+}
 int64_t FrameUs(const MovieInfo& info, int64_t nFrame) {
-  return static_cast<int64_t>(static_cast<long double>(nFrame) * info.uTimeCount * 1000000.0L / info.uTimeUnit);
+  return Bounded(static_cast<long double>(nFrame) * info.uTimeCount * 1000000.0L / info.uTimeUnit);
 }
 int64_t ElapsedUs(const Player* p) {
   if (p->nStatus != kStatusPlaying && p->nStatus != kStatusPlayEnd) return FrameUs(p->info, p->nStartFrame);
@@ -299,7 +307,7 @@ int32_t DueFrame(const Player* p) {
   if (!p->bInfo) return -1;
   const long double frames = static_cast<long double>(ElapsedUs(p)) * p->info.uTimeUnit /
                              (static_cast<long double>(p->info.uTimeCount) * 1000000.0L);
-  int64_t n = static_cast<int64_t>(frames);
+  int64_t n = Bounded(frames);
   if (n >= p->info.uFrames) n = p->info.uFrames - 1;
   return static_cast<int32_t>(n);
 }

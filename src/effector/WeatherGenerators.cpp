@@ -189,7 +189,7 @@ CGeneratorThunder::CGeneratorThunder(const SGeneratorRequest& r) : CGenerator(r)
   m_fLingerTime = F(d, 128);
   const int32_t N = I(d, 132);
   // A segment count whose block would not fit a drawable heap block (or none at all) builds no bolt.
-  if (!PositiveFinite(m_fLingerTime) || N > kMaxSegmentCount || 2 * N + 100 < 2) return;
+  if (!PositiveFinite(m_fLingerTime) || N > kMaxSegmentCount || 2 * int64_t(N) + 100 < 2) return;
   m_vStart = GetPosition();
   m_vTarget = {m_vStart.x + 1000.0f, 0.0f, m_vStart.z - 1000.0f, 1.0f};
   m_nCapacity = 2 * N + 100;

@@ -23,7 +23,10 @@ uint32_t MapSetGetPacked(const float* pEntry) {
 void MapSetSetPacked(float* pEntry, uint32_t uColour) { std::memcpy(pEntry, &uColour, 4); }
 
 uint32_t BlendPackedColour(uint32_t a, uint32_t b, float x) {
-  const int64_t nStep = static_cast<int64_t>(std::floor(static_cast<double>(x) * 65536.0));
+  // The weight is a map file's: one that is no number blends nothing, and it is held within
+  // +-65536 so that the channel sums stay within their integers.
+  const double dx = std::isfinite(x) ? std::fmax(-65536.0, std::fmin(65536.0, static_cast<double>(x))) : 0.0;
+  const int64_t nStep = static_cast<int64_t>(std::floor(dx * 65536.0));
   uint32_t uOut = 0;
   for (int32_t n = 0; n < 3; ++n) {
     const int64_t va = Byte(a, n), vb = Byte(b, n);

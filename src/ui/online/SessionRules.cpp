@@ -158,7 +158,7 @@ void GameParamsToRules(COrv7SessionRuleParamList* pRules, const int32_t (&g)[21]
     set(2, InRange(g[4], 0, 99, b + 2));
     set(3, InRange(nMemberLimit, 1, 16, b + 3));
   }
-  set(4, InRange(nCount - 1, 0, 16, b + 4));
+  set(4, InRange(nCount > 0 ? nCount - 1 : -1, 0, 16, b + 4));
   if (nKind == 0) set(14, g[6] == 1 ? 1 : g[6] == 2 ? 2 : 0);
   if (nKind != 3) {
     set(6, g[7] == 1 ? 1 : 0);

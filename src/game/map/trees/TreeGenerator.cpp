@@ -97,8 +97,9 @@ void COrv7TreeGenerator::SetBlocks(const uint8_t* pTypeMap, uint32_t uTypeSize, 
 
 bool COrv7TreeGenerator::HasValidExtent() const {
   if (!(m_fWidth > 0.0f && m_fWidth <= 8192.0f && m_fHeight > 0.0f && m_fHeight <= 8192.0f)) return false;
-  const int32_t s = static_cast<int32_t>(8192.0f / m_fWidth);
-  return s > 0 && 64 / s > 0;
+  // 8192 / width, whole, from 1 to 64 (a tiny width's quotient is past any integer).
+  const float q = 8192.0f / m_fWidth;
+  return q >= 1.0f && q < 65.0f;
 }
 
 int32_t COrv7TreeGenerator::Random() {
