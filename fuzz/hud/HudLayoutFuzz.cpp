@@ -52,7 +52,9 @@ uint32_t Touch(const void* pItem) {
   } else if (ReadHudItem(pItem, &t)) {
     h ^= t.uTextId;
   } else if (ReadHudItem(pItem, &g)) {
-    h ^= static_cast<uint32_t>(g.fRatio);
+    uint32_t uRatio;
+    std::memcpy(&uRatio, &g.fRatio, 4);
+    h ^= uRatio;
   }
   return h;
 }

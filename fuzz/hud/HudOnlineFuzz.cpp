@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t n = items[4].size() < KELV::CKelvSteamUserParam::kNameSize ? items[4].size()
                                                                             : KELV::CKelvSteamUserParam::kNameSize;
     std::memset(pName, 0, KELV::CKelvSteamUserParam::kNameSize);
-    std::memcpy(pName, items[4].data(), n);
+    if (n != 0) std::memcpy(pName, items[4].data(), n);
   }
   online.GetLog().PushJoinFrom(&room, nMember);
   online.m_capital.ApplyRatios(Ratio(at(13)), Ratio(at(14)), &online.GetLog());
