@@ -107,7 +107,7 @@ void Keyed(int nKind, const std::vector<uint8_t>& bytes) {
       Touch(r, 16);
     } else {
       const ORV::CKeyedTableText t(bytes.data(), bytes.size());
-      g_uSink = g_uSink + static_cast<uint32_t>(t.GetValue(nKey) + t.FindKey(nKey));
+      g_uSink = g_uSink + static_cast<uint32_t>(t.GetValue(nKey)) + static_cast<uint32_t>(t.FindKey(nKey));
     }
   }
 }

@@ -64,7 +64,7 @@ bool ReadKeys(BlobReader& r, std::vector<SVibrationKey>& keys) {
 }
 
 // Per-frame ramp toward the next key; no ramp over a non-positive span.
-float Slope(float fDelta, int32_t nFrames) { return nFrames > 0 ? fDelta / static_cast<float>(nFrames) : 0.0f; }
+float Slope(float fDelta, int64_t nFrames) { return nFrames > 0 ? fDelta / static_cast<float>(nFrames) : 0.0f; }
 
 void Report(const char* pszReason) {
   char line[160];
@@ -199,7 +199,7 @@ void COrv7VibrationChannel::Start(const SVibrationPattern* pPattern, const std::
       m_fMotorA = a;
       if (g.keysA.size() > 1) {
         const SVibrationKey& k1 = g.keysA[1];
-        m_fSlopeA = Slope(static_cast<float>(k1.nValue - k0.nValue) * fScale, k1.nFrame);
+        m_fSlopeA = Slope(static_cast<float>(static_cast<int64_t>(k1.nValue) - k0.nValue) * fScale, k1.nFrame);
         m_nKeyA = 1;
       }
     } else {
@@ -258,7 +258,8 @@ void COrv7VibrationChannel::Step(const std::vector<SVibrationCurveSet>& sets) {
         m_fSlopeA = 0.0f;
       } else {
         const SVibrationKey& n = g.keysA[static_cast<size_t>(m_nKeyA)];
-        m_fSlopeA = Slope(static_cast<float>(n.nValue - k.nValue) * m_fScale, n.nFrame - m_nFrame);
+        m_fSlopeA = Slope(static_cast<float>(static_cast<int64_t>(n.nValue) - k.nValue) * m_fScale,
+                         static_cast<int64_t>(n.nFrame) - m_nFrame);
       }
     }
   }

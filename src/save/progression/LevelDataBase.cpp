@@ -46,7 +46,8 @@ float COrv7LevelDataBase::GetProgress(int32_t nExperience) const {
   if (nLevel >= kMaxLevel || nLevel < 1 || nLevel + 1 > m_nCount) return 1.0f;
   const int32_t a = Threshold(nLevel), b = Threshold(nLevel + 1);
   if (a == b) return 1.0f;
-  return static_cast<float>(nExperience - a) / static_cast<float>(b - a);
+  return static_cast<float>(static_cast<int64_t>(nExperience) - a) /
+         static_cast<float>(static_cast<int64_t>(b) - a);
 }
 
 int32_t COrv7LevelDataBase::GetMaxExperience() const {
