@@ -315,8 +315,15 @@ void COrv7MapMesh::Draw(void* /*pTarget*/) {
   for (uint32_t l = 0; l < kLevels; ++l) auLeft[l] = kPoolSize[l];
   const float fSize = m_fBlockSize;
   const zylib::Vector4& cp = cams.m_vCameraPosition;
-  const int32_t bx = static_cast<int32_t>(std::floor((cp.x + m_fExtent) / fSize));
-  const int32_t bz = static_cast<int32_t>(std::floor((cp.z + m_fExtent) / fSize));
+  // A camera far outside the map (or not finite) sees the edge blocks, as one just past the edge does.
+  const auto blockOf = [fSize, this](float v) {
+    float f = std::floor((v + m_fExtent) / fSize);
+    if (!(f > -64.0f)) f = -64.0f;
+    if (!(f < 64.0f)) f = 64.0f;
+    return static_cast<int32_t>(f);
+  };
+  const int32_t bx = blockOf(cp.x);
+  const int32_t bz = blockOf(cp.z);
   const uint32_t uMaxLevel = std::min<uint32_t>(m_uLevelCount ? m_uLevelCount - 1 : 0, kLevels - 1);
   const uint32_t uTexelFloats = HeightTexelFloats();
   struct SCandidate {
