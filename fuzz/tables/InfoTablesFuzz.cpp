@@ -28,8 +28,9 @@ void Aircraft(const std::vector<uint32_t>& words, size_t nSize) {
     if (!r) std::abort();
     Touch(r, sizeof *r);
     const uint32_t uId = static_cast<uint32_t>(r->nAircraftId);
-    g_uSink = g_uSink + static_cast<uint32_t>(info.GetWeaponCount(uId) + info.GetParam(uId, 21) +
-                                              info.GetSpecRating(uId, 100) + info.GetBaseValueK(uId >> 16));
+    g_uSink = g_uSink + static_cast<uint32_t>(info.GetWeaponCount(uId)) +
+              static_cast<uint32_t>(info.GetParam(uId, 21)) + static_cast<uint32_t>(info.GetSpecRating(uId, 100)) +
+              static_cast<uint32_t>(info.GetBaseValueK(uId >> 16));
   }
   if (info.GetRecordAt(info.GetCount()) != nullptr) std::abort();
 }
@@ -49,11 +50,13 @@ void Mission(std::vector<uint8_t>& bytes) {
     for (int32_t c = 0; c < 16; ++c) g_uSink = g_uSink + static_cast<uint32_t>(info.GetTableValue(nId, c));
     const int32_t nEntries = info.GetAircraftEntryCount(nId);
     for (int32_t e = 0; e < nEntries && e < 64; ++e) {
-      g_uSink = g_uSink + static_cast<uint32_t>(info.GetAircraftEntryKey(nId, e) + info.GetAircraftEntryFlags(nId, e) +
-                                                info.FindAircraftEntryPair(nId, e, 0));
+      g_uSink = g_uSink + static_cast<uint32_t>(info.GetAircraftEntryKey(nId, e)) +
+                static_cast<uint32_t>(info.GetAircraftEntryFlags(nId, e)) +
+                static_cast<uint32_t>(info.FindAircraftEntryPair(nId, e, 0));
     }
     if (const char* psz = info.GetName(nId)) Touch(psz, strnlen(psz, 32));
-    g_uSink = g_uSink + static_cast<uint32_t>(info.FindPreviousMission(nId) + info.GetFollowingRecordId(nId));
+    g_uSink = g_uSink + static_cast<uint32_t>(info.FindPreviousMission(nId)) +
+                static_cast<uint32_t>(info.GetFollowingRecordId(nId));
   }
   g_uSink = g_uSink + static_cast<uint32_t>(info.CountCategory1() + info.FindIdByName("M"));
   info.ReleaseTable();
@@ -70,7 +73,7 @@ void Tips(std::vector<uint8_t>& bytes) {
   for (int32_t c = -1; c <= 7; ++c) g_uSink = g_uSink + static_cast<uint32_t>(tips.PickCategoryTip(c));
   for (int32_t m = 0; m < nMissions && m < 64; ++m) {
     const int32_t nId = ORV::RelReadS32(pMissions + static_cast<size_t>(m) * 36);
-    g_uSink = g_uSink + static_cast<uint32_t>(tips.PickTip(nId) + tips.GetMissionTipCount(nId));
+    g_uSink = g_uSink + static_cast<uint32_t>(tips.PickTip(nId)) + static_cast<uint32_t>(tips.GetMissionTipCount(nId));
   }
   tips.ReleaseTable();
 }

@@ -183,6 +183,7 @@ void COrv7HudRenderer::DrawRing(const Vec2& centre, float fRadius, float fBandWi
   const float S = (fEndDegrees - fStartDegrees) * kDegToRad * fRatio;
   if (S == 0.0f || !std::isfinite(S)) return;
   const float q = S / s;
+  if (q <= -2.0f) return;  // a sweep against the step: nothing to draw (and no count out of range)
   int32_t n = q >= static_cast<float>(o) ? o : static_cast<int32_t>(q) + 2;
   if (n > o) n = o;
   if (n < 1) return;
