@@ -14,6 +14,7 @@
 #include "script/ScriptWrapper.h"
 
 #include "script/LuaPackages.h"
+#include "script/LuaSandbox.h"
 #include "win32/misc.h"
 
 namespace ORV::Lua {
@@ -53,9 +54,17 @@ namespace {
   }
 }
 
+// What a call of these natives costs the running script's budget, besides its arguments: about
+// the instructions of a call and of the radio's scans of its players and lines.
+constexpr double kNativeCallCost = 64;
+// A name handed in is hashed and looked up in the resource name table (its whole ring) before it
+// is kept there: as many instructions as a quarter of the entries, and the hash per 16 bytes.
+constexpr double kNameRecordCost = kResourceNameEntries / 4;
+
 // Checks that the arguments are texts ('s') and numbers ('n') as spelt by the pattern (an upper
 // case letter may be left out) and that nothing follows.
 void CheckArgs(lua_State* L, const char* pszName, const char* pszPattern) {
+  ChargeScript(L, kNativeCallCost);
   tolua_Error err;
   std::memset(&err, 0, sizeof(err));
   int idx = 1;
@@ -70,7 +79,9 @@ void CheckArgs(lua_State* L, const char* pszName, const char* pszPattern) {
 // A nil name hashes as no name (0).
 uint32_t NameArg(lua_State* L, int idx) {
   const char* psz = tolua_tostring(L, idx, nullptr);
-  return psz ? RegisterResourceName(psz) : 0;
+  if (!psz) return 0;
+  ChargeScript(L, kNameRecordCost + static_cast<double>(lua_objlen(L, idx)) / 16.0);
+  return RegisterResourceName(psz);
 }
 
 // The talker tables are full: the name is not stored.

@@ -61,6 +61,15 @@ local cases = {
   end,
   function() local t = Filled(6e5, function(i) return i + 0.5 end) local s = table.concat(t) end,
   function() local t = Filled(1e5, function(i) return ('x'):rep(100) end) local s = table.concat(t, ('y'):rep(100)) end,
+  -- computed names handed to the natives that take names: each table they reach keeps at most
+  -- its own bound of them, so the loop grows nothing until the budget ends it
+  function()
+    for i = 1, 1e9 do
+      local n = 'talker ' .. i
+      Radio.ShiftTalker(n, 1) Radio.NotifyRadioStop(n) Radio.NotifyRadioClear(n)
+      Game.SetNodeConnection(n, 'node ' .. i, 'node ' .. -i)
+    end
+  end,
   -- end of the priced cases
 }
 HostileCases = #cases

@@ -381,7 +381,7 @@ constexpr const char* kAdversary =
     "for i = 2, n do assert(val[t[i - 1]] <= val[t[i]]) end\n"
     "assert(Compared <= 2 * n * math.log(n) / math.log(2), Compared .. ' comparisons')\n";
 
-TEST_F(ScriptSandboxTest, SortAndConcatAreChargedByTheirWorkAsTheyGo) {
+TEST_F(ScriptSandboxTest, SortConcatAndNamedNativesAreChargedByTheirWorkAsTheyGo) {
   struct Case {
     const char* pszChunk;
     const char* pszReport;  // in the debugger output; nullptr: the chunk runs to its end
@@ -407,6 +407,10 @@ TEST_F(ScriptSandboxTest, SortAndConcatAreChargedByTheirWorkAsTheyGo) {
       {"local t = {} for i = 1, 6e5 do t[i] = i end local s = table.concat(t)", "script budget exceeded"},
       {"local t = {} for i = 1, 1e5 do t[i] = ('x'):rep(100) end local s = table.concat(t, ('y'):rep(100))",
        "script budget exceeded"},
+      // The natives that take names pay for the name table's lookup: a thousand calls fit, a
+      // hundred thousand (half a million instructions of their own) do not.
+      {"for i = 1, 1e3 do Radio.NotifyRadioStop('talker') Radio.ShiftTalker('talker', 1) end", nullptr},
+      {"for i = 1, 1e5 do Radio.NotifyRadioStop('talker') end", "script budget exceeded"},
   };
   // Only the budget decides here: the run's time bound is far away.
   SetScriptRunSeconds(100.0);
