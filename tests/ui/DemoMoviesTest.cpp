@@ -197,7 +197,7 @@ protected:
     };
     pkg = std::make_unique<uitest::LoadedPackage>(
         uitest::Package({movie(2000, 0, "top_menu.vxb.txt"), movie(2100, 1, "mission_select.vxb.txt"),
-                         movie(2300, 1, "options.vxb.txt")}));
+                         movie(2300, 1, "options.vxb.txt"), movie(2400, 1, "replay_list.vxb.txt")}));
     ASSERT_TRUE(pkg->ok);
     ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
     top = ui.LoadMovie(2000, 0, nullptr, 1);
@@ -211,7 +211,7 @@ protected:
     state.uTrigger = 1u << nInput;
     Step(1);
     state.uTrigger = 0;
-    for (int32_t nChild : {2100, 2300})
+    for (int32_t nChild : {2100, 2300, 2400})
       if (COrv7UIMovie* p = ui.FindMovieByDataId(nChild))
         if (COrv7VexilMovie* m = ui.GetPlayerMovie(p)) m->GetKeyInput().SetInputState(&state);
     Step(2);
@@ -229,11 +229,26 @@ TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
   const struct {
     int32_t nInput;
     const char* pszCursor;
-  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "0"}, {0, "3"}, {0, "2"}, {5 + 2, "2"}};
+  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "4"}, {1, "0"}, {0, "4"}, {0, "3"}, {5 + 2, "3"}};
   for (const auto& s : kSteps) {
     Press(s.nInput);
     EXPECT_EQ(Cursor(top), s.pszCursor) << "input " << s.nInput;
   }
+}
+
+// The fourth item opens the replay list as the menu's child, which posts nothing by itself.
+TEST_F(DemoMenuTest, TheReplaysItemOpensTheReplayListAsTheMenusChild) {
+  for (int32_t i = 0; i < 3; ++i) Press(1);
+  EXPECT_EQ(Cursor(top), "3");
+  Press(5);
+  COrv7UIMovie* pList = ui.FindMovieByDataId(2400);
+  ASSERT_NE(pList, nullptr);
+  EXPECT_EQ(pList->uParent, top);
+  EXPECT_EQ(ui.FindMovieByDataId(2300), nullptr);
+  Step(10);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  Press(1);
+  EXPECT_EQ(Cursor(top), "3");
 }
 
 TEST_F(DemoMenuTest, AChoosesTheItemUnderTheCursor) {
@@ -294,9 +309,9 @@ TEST_F(DemoMenuTest, AMovieOpenedByAPressDoesNotActOnIt) {
 }
 
 TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
-  // The fourth item; up from the first wraps to it.
+  // The last item; up from the first wraps to it.
   Press(0);
-  EXPECT_EQ(Cursor(top), "3");
+  EXPECT_EQ(Cursor(top), "4");
   Press(5);
   COrv7UIMovie* pOptions = ui.FindMovieByDataId(2300);
   ASSERT_NE(pOptions, nullptr);
@@ -305,7 +320,7 @@ TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
   // A there chooses nothing, and the menu holds still under it.
   Press(5);
   Press(1);
-  EXPECT_EQ(Cursor(top), "3");
+  EXPECT_EQ(Cursor(top), "4");
   EXPECT_EQ(TakeMenuResult(5, -1), -1);
   Press(7);
   EXPECT_EQ(ui.FindMovieByDataId(2300), nullptr);

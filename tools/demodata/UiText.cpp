@@ -157,6 +157,7 @@ constexpr Label kMenuLabels[] = {
     {"MENU_AIRCRAFT", "AIRCRAFT"},
     {"MENU_OPTIONS", "OPTIONS"},
     {"MENU_CONTINUE", "CONTINUE"},
+    {"MENU_REPLAY", "REPLAYS"},
     {"MENU_EXIT", "EXIT GAME"},
     {"MENU_LOADING", "NOW LOADING"},
     {"SELECT_MISSION", "SELECT MISSION"},
@@ -168,6 +169,8 @@ constexpr Label kMenuLabels[] = {
     {"MENU_BACK", "B: BACK"},
     {"RESULT_TITLE", "RESULT"},
     {"RESULT_NEXT", "A: NEXT"},
+    {"REPLAY_LIST", "REPLAYS"},
+    {"REPLAY_NONE", "NO REPLAYS"},
 };
 
 template <size_t N>
