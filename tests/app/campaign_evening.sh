@@ -6,10 +6,13 @@
 #    select, fires a missile at the enemy fighter and clears the mission; after the clear's wait
 #    and the mission-end cut-scene the check point moves the campaign on to its next mission, the
 #    strike (never to mission 0), writes the save record and loads the strike; the first kill and
-#    the first mission cleared earn the demo's achievements 1 and 2;
+#    the first mission cleared earn the demo's achievements 1 and 2; the keyboard holds the
+#    throttle and the pad fires every half second in the strike up to its checkpoint, whose
+#    objective writes the save record; Start there, up to the in-game menu's quit row and A quit
+#    to the menus;
 #  - a second process reads the save record at the title; the top menu shows its continue item,
-#    whose A continues the campaign with the strike; the keyboard holds the throttle and the pad
-#    fires every half second; the strike clears, and as the
+#    whose A continues the campaign with the strike at its checkpoint (neither its first objective
+#    nor its take-off flown again); the throttle held and the pad firing, the strike clears, and as the
 #    campaign's last mission it leads to the first ending, the credits, the second ending and the
 #    result screen, whose A goes on to the clear point (one clear counted, the save written) and
 #    the top menu; the strike's clear earns the campaign's achievement (3), which the platform's
@@ -62,7 +65,12 @@ strike='appeared obj 10 aircraft unit 9 side 2'
 # The first process: Start, the campaign, mission 1 (the first row), the missile once locked.
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0"
-fly "$work/first.log" "$strike" ORV_XINPUT_SCRIPT="$walk"
+# In the strike: a shot every half second up to the checkpoint; 60 frames after its save, Start,
+# up to the in-game menu's quit row (up from the first) and A.
+walk="$walk;$strike+519@0:0"
+for _ in $(seq 82); do walk="$walk;+1@0:0x2000;+29@0:0"; done
+walk="$walk;objective 1+0@0:0;save data: written+60@0:0x10;+1@0:0;movie 6000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+fly "$work/first.log" 'entered mode "MainMenuReturn"' ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$walk"
 check "the first process exits 0" 0 $?
 in_order "mission 1 is cleared and the campaign goes on to the strike" "$work/first.log" \
   "save data: not loaded" "movie 2100 gives menu result 2 of kind 5" 'entered mode "CampaignGame"' \
@@ -74,7 +82,9 @@ lacks "no mission 0 after the win" "$work/first.log" 'entered mode "InterruptShi
 in_order "the first kill and the first mission cleared earn their achievements" "$work/first.log" \
   'entered mode "CampaignGame"' "achievement: 1 unlocked" "achievement: 2 unlocked" \
   "destroyed obj 1 aircraft unit 1 by obj 0" "mission cleared" 'entered mode "CampaignCutScene3"'
-lacks "the first process does not return to the menus" "$work/first.log" 'entered mode "MainMenuReturn"'
+in_order "the strike's checkpoint writes the save record, the in-game menu's quit leaves it" "$work/first.log" \
+  "$strike" "objective 1" "save data: written" "movie 6000 loaded" 'entered mode "MainMenuReturn"'
+check "the strike is not cleared in the first process" 1 "$(events "$work/first.log" | grep -c ' mission cleared$')"
 order=$(events "$work/first.log" | awk '/ mission cleared$/{c=$3} / all phases done$/{e=$3}
   END { print (c > 0 && e >= c + 900 && e <= c + 1020) ? "15 s on" : "not 15 s on (" c ", " e ")" }')
 check "the clear waits 15 s (and its fade), not minutes" "15 s on" "$order"
@@ -93,6 +103,9 @@ in_order "the top menu's continue goes on with the strike" "$work/second.log" "s
   'entered mode "CampaignEntryPointContinue"' 'entered mode "LoadingCampaignGame"' 'entered mode "CampaignGame"' \
   "$strike"
 lacks "mission 1 is not flown" "$work/second.log" "appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 4000.00"
+in_order "the continued strike begins at its checkpoint's objective and clears" "$work/second.log" \
+  'entered mode "CampaignGame"' "objective 1" "mission cleared"
+lacks "nor the strike's first objective and take-off" "$work/second.log" '^event: frame [0-9]+ (objective 0|take-off roll)$'
 in_order "the strike clears the campaign: the endings, the credits, the result screen, the top menu" "$work/second.log" \
   "$strike" "mission cleared" "all phases done" "campaign: mission 0, clears 1" \
   'entered mode "CampaignCutSceneEnding1"' 'cut-scene: cinema 0x75635741 "CD_12" loaded' \
