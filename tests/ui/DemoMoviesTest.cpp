@@ -12,6 +12,7 @@
 #include "game/input/Orv7Input.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
+#include "ui/UICtrlDlg.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UICtrlSetting.h"
 #include "ui/UIManager.h"
@@ -182,6 +183,47 @@ TEST_F(DemoMoviesTest, TheScriptStillStandsInWhenSet) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->bResultReported, 1);
   EXPECT_EQ(p->nResult, 7);
+}
+
+// The save-load dialogs' movie, opened by the dialog controller: the pad answers each dialog the
+// controller shows, a message without its text in the movie takes no keys.
+TEST_F(DemoMoviesTest, TheDialogMovieAnswersTheSaveLoadDialogsByThePad) {
+  uitest::Bytes header{'V', 'X', 'R', ' '};
+  for (int32_t v : {COrv7UICtrlDlg::kDialogMovie, 0, 2, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+  pkg = std::make_unique<uitest::LoadedPackage>(
+      uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(DemoMovie("dialog.vxb.txt"))})}));
+  ASSERT_TRUE(pkg->ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+  COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
+  ASSERT_NE(pDlg, nullptr);
+  pDlg->Open();
+  COrv7VexilMovie* pMovie = ui.GetPlayerMovie(ui.FindMovie(pDlg->GetDialogMovie()));
+  ASSERT_NE(pMovie, nullptr);
+  pMovie->GetKeyInput().SetInputState(&state);
+  Step(2);
+  // Menu inputs: 0 up, 1 down, 5 A, 7 B. Types: 0 a notice, 1 a question (the cursor on its
+  // second choice), 2 a question that defaults to yes. The answer 0: not answered.
+  const struct {
+    int32_t nMessage, nType;
+    std::vector<int32_t> presses;
+    int32_t nAnswer;
+  } kCases[] = {
+      {204, 0, {5}, 1},    {205, 0, {7}, 1},       {208, 1, {5}, 2},    {208, 1, {1, 5}, 1},
+      {209, 1, {0, 0, 5}, 2}, {203, 2, {5}, 1}, {203, 1, {7}, 2}, {221, 0, {5, 7}, 0},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(pDlg->OpenDlg(c.nMessage, c.nType, 2, 0), 0);
+    Step(2);
+    for (int32_t nInput : c.presses) {
+      state.uTrigger = 1u << nInput;
+      Step(1);
+      state.uTrigger = 0;
+      Step(2);
+    }
+    EXPECT_EQ(pDlg->GetDlgResult(c.nMessage), c.nAnswer) << c.nMessage << " type " << c.nType;
+    pDlg->RemoveDlg(c.nMessage);
+    Step(2);
+  }
 }
 
 // The top menu and the mission select in one UI package, as the title loads them.
