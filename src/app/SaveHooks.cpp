@@ -101,8 +101,6 @@ bool DialogMovieWithoutData(COrv7UICtrlDlg& dlg) {
 void AnswerFromScript(COrv7UICtrlDlg& dlg, int32_t nMessage) {
   if (!g_bDialogScriptRead) ReadDialogScript(std::getenv("ORV_DIALOG_SCRIPT"));
   if (g_nDialogPos >= g_dialogScript.size() || g_dialogScript[g_nDialogPos].nMessage != nMessage) return;
-  // The default stands in only for a dialog movie without movie data.
-  if (g_bDefaultDialogScript && !DialogMovieWithoutData(dlg)) return;
   const DialogAnswer a = g_dialogScript[g_nDialogPos];
   if (!g_bDefaultDialogScript) ++g_nDialogPos;
   if (!dlg.AnswerDlg(nMessage, a.nAnswer)) return;

@@ -9,6 +9,8 @@ void InstallPlatformServiceHooks();
 
 // The answers a headless run gives the save-load manager's dialogs: comma-separated entries
 // "MSG=ANSWER", taken in order, each answering the next request of dialog MSG as it is queued.
-// Null reads ORV_DIALOG_SCRIPT. Without one, "203=1" stands in while the dialog movie has no
-// movie data (no player can see it): a missing save record is made anew.
+// Null reads ORV_DIALOG_SCRIPT. Without one, "203=1" stands in: a new user's save record is made
+// without asking (the start-up screen tells the player the game saves automatically), and every
+// other dialog waits for the player's answer on the dialog movie. An empty script answers
+// nothing: the question whether to make the record is asked too.
 void SetSaveDialogScript(const char* pszScript);

@@ -8,6 +8,7 @@
 #include "save/ReplayViewerInfo.h"
 #include "save/SaveData.h"
 #include "save/platform/SaveLoadManagerSteam.h"
+#include "win32/misc.h"
 
 using ORV::FileResult;
 
@@ -355,6 +356,9 @@ int32_t CSaveLoadManagerSteam::RunReplayList() {
                              return std::strncmp(a.szName, b.szName, kCompared) > 0;
                            });
         }
+        char szLine[48];
+        std::snprintf(szLine, sizeof(szLine), "save-load: %d replays listed\n", m_nReplayCount);
+        OutputDebugStringA(szLine);
         return EndJob(job, 0);
       }
       default:

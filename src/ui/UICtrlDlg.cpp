@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "game/input/Orv7Input.h"
 #include "ui/UIManager.h"
+#include "win32/misc.h"
 
 bool COrv7UICtrlDlg::s_bDialogInput = false;
 
@@ -249,6 +250,9 @@ void COrv7UICtrlDlg::Update() {
       else if (r.nType == 11) r.dTimer = Now() + 15.0;
       if (r.nType != 5) s_bDialogInput = true;
       r.nShown = 1;
+      char szLine[48];
+      std::snprintf(szLine, sizeof(szLine), "dialog: %d shown\n", r.nMessageId);
+      OutputDebugStringA(szLine);
     }
     if (r.dTimer > 0.0) {
       if (Now() >= r.dTimer) {
@@ -279,7 +283,13 @@ void COrv7UICtrlDlg::OnMovieMessage(void*, int32_t nMessageId, SUIMovieValue* pA
     if (pAnswer) pAnswer->nValue = n;
   };
   switch (nMessageId) {
-    case 1100: AnswerDlg(Arg(0), Arg(1)); break;
+    case 1100:
+      if (AnswerDlg(Arg(0), Arg(1))) {
+        char szLine[48];
+        std::snprintf(szLine, sizeof(szLine), "dialog: %d answered %d\n", Arg(0), Arg(1));
+        OutputDebugStringA(szLine);
+      }
+      break;
     case 1110:
     case 10009: Answer(OpenDlg(Arg(0), Arg(1), Arg(2), Arg(3))); break;
     case 1111: Answer(GetDlgResult(Arg(0))); break;

@@ -743,6 +743,10 @@ void COrv7UIManager::StepMovies() {
   m_movieList.StepAll();
   for (COrv7UIMovie& m : m_aMovies) {
     if (!m.uHandle) continue;
+    // A reply handed to the movie (a handler's larg0=...&larg1=...) reaches its script now, so the
+    // script reads it from its next frame on.
+    if (m.szPending[0] != 0)
+      if (COrv7VexilMovie* pPlayer = GetPlayerMovie(&m)) pPlayer->ApplyVariables();
     m.ApplyVariables();
     ++m.nSteps;
   }

@@ -6,15 +6,22 @@
 #    select, fires a missile at the enemy fighter and clears the mission; after the clear's wait
 #    and the mission-end cut-scene the check point moves the campaign on to its next mission, the
 #    strike (never to mission 0), writes the save record and loads the strike; the first kill and
-#    the first mission cleared earn the demo's achievements 1 and 2;
+#    the first mission cleared earn the demo's achievements 1 and 2; paused once the mission is
+#    cleared, the in-game menu's replay row saves the replay of mission 1 and B resumes; the keyboard holds the
+#    throttle and the pad fires every half second in the strike up to its checkpoint, whose
+#    objective writes the save record; Start there, up to the in-game menu's quit row and A quit
+#    to the menus;
 #  - a second process reads the save record at the title; the top menu shows its continue item,
-#    whose A continues the campaign with the strike; the keyboard holds the throttle and the pad
-#    fires every half second; the strike clears, and as the
+#    whose A continues the campaign with the strike at its checkpoint (neither its first objective
+#    nor its take-off flown again); the throttle held and the pad firing, the strike clears, and as the
 #    campaign's last mission it leads to the first ending, the credits, the second ending and the
 #    result screen, whose A goes on to the clear point (one clear counted, the save written) and
 #    the top menu; the strike's clear earns the campaign's achievement (3), which the platform's
 #    store keeps beside the first process's two;
 #  - a third process reads the save record: the campaign it enters counts the clear of the second;
+#  - a fourth opens the replay list from the top menu: mission 1's replay in its row, seen in a
+#    frame by its features as in the replay-by-pad test; A plays it, the fighter's destruction
+#    plays back and Start ends it, back to the top menu;
 #  - a new user's top menu has no continue: up rounds to the options (B back), the mission
 #    select's second row starts the strike, A on the aircraft screen flies the aircraft shown;
 #  - shot down in mission 1 (a home of its own), the game over's B quits to the top menu.
@@ -62,7 +69,15 @@ strike='appeared obj 10 aircraft unit 9 side 2'
 # The first process: Start, the campaign, mission 1 (the first row), the missile once locked.
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0"
-fly "$work/first.log" "$strike" ORV_XINPUT_SCRIPT="$walk"
+# Cleared: Start, down twice to the replay row and A (the replay saved), B resumes.
+walk="$walk;mission cleared+60@0:0x10;+1@0:0;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
+walk="$walk;+30@0:0x2000;+1@0:0"
+# In the strike: a shot every half second up to the checkpoint; 60 frames after its save, Start,
+# up to the in-game menu's quit row (up from the first) and A.
+walk="$walk;$strike+519@0:0"
+for _ in $(seq 82); do walk="$walk;+1@0:0x2000;+29@0:0"; done
+walk="$walk;objective 1+0@0:0;save data: written+60@0:0x10;+1@0:0;movie 6000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+fly "$work/first.log" 'entered mode "MainMenuReturn"' ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$walk"
 check "the first process exits 0" 0 $?
 in_order "mission 1 is cleared and the campaign goes on to the strike" "$work/first.log" \
   "save data: not loaded" "movie 2100 gives menu result 2 of kind 5" 'entered mode "CampaignGame"' \
@@ -74,10 +89,14 @@ lacks "no mission 0 after the win" "$work/first.log" 'entered mode "InterruptShi
 in_order "the first kill and the first mission cleared earn their achievements" "$work/first.log" \
   'entered mode "CampaignGame"' "achievement: 1 unlocked" "achievement: 2 unlocked" \
   "destroyed obj 1 aircraft unit 1 by obj 0" "mission cleared" 'entered mode "CampaignCutScene3"'
-lacks "the first process does not return to the menus" "$work/first.log" 'entered mode "MainMenuReturn"'
+in_order "the strike's checkpoint writes the save record, the in-game menu's quit leaves it" "$work/first.log" \
+  "$strike" "objective 1" "save data: written" "movie 6000 loaded" 'entered mode "MainMenuReturn"'
+check "the strike is not cleared in the first process" 1 "$(events "$work/first.log" | grep -c ' mission cleared$')"
+check "one replay file of mission 1 in the demo aircraft (3)" 1 \
+  "$(find "$HOME" -path '*/remote/*' -type f -name 'R*' -printf '%f\n' | grep -cE '^R[0-9]{13}[0-9A-F]{4}01(03)')"
 order=$(events "$work/first.log" | awk '/ mission cleared$/{c=$3} / all phases done$/{e=$3}
-  END { print (c > 0 && e >= c + 900 && e <= c + 1020) ? "15 s on" : "not 15 s on (" c ", " e ")" }')
-check "the clear waits 15 s (and its fade), not minutes" "15 s on" "$order"
+  END { print (c > 0 && e >= c + 900 && e <= c + 1500) ? "15 s on" : "not 15 s on (" c ", " e ")" }')
+check "the clear waits 15 s (and its fade, and the pause that saves the replay), not minutes" "15 s on" "$order"
 
 # The second process, in the same home: the save record is read and the top menu shows its fifth
 # item, the continue (up from the first): A there continues the campaign at the strike; the
@@ -93,6 +112,9 @@ in_order "the top menu's continue goes on with the strike" "$work/second.log" "s
   'entered mode "CampaignEntryPointContinue"' 'entered mode "LoadingCampaignGame"' 'entered mode "CampaignGame"' \
   "$strike"
 lacks "mission 1 is not flown" "$work/second.log" "appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 4000.00"
+in_order "the continued strike begins at its checkpoint's objective and clears" "$work/second.log" \
+  'entered mode "CampaignGame"' "objective 1" "mission cleared"
+lacks "nor the strike's first objective and take-off" "$work/second.log" '^event: frame [0-9]+ (objective 0|take-off roll)$'
 in_order "the strike clears the campaign: the endings, the credits, the result screen, the top menu" "$work/second.log" \
   "$strike" "mission cleared" "all phases done" "campaign: mission 0, clears 1" \
   'entered mode "CampaignCutSceneEnding1"' 'cut-scene: cinema 0x75635741 "CD_12" loaded' \
@@ -117,6 +139,34 @@ fly "$work/third.log" 'entered mode "CampaignGame"' ORV_XINPUT_SCRIPT="$walk"
 check "the third process exits 0" 0 $?
 in_order "the campaign entered counts the saved clear" "$work/third.log" "save data: loaded" \
   "campaign: mission 1, clears 1, full run 1" 'entered mode "CampaignGame"'
+
+# The fourth process: down three times on the top menu and A open the replay list, which is kept
+# in a frame 30 frames after the listing (the reference rasterizer drawing from the list's movie
+# on; the process closed two frames later) and read at 1920x1080 as in the replay-by-pad test: one
+# replay's row (199 119 39) from x 660 to 1259 and y 420 to 479, the cursor (239 239 239) beside
+# it, the title above. A fifth process goes the same way and A plays the replay.
+pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
+mkdir -p "$work/frames-replay"
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x2;+1@0:0"
+walk="$walk;+10@0:0x1000;+1@0:0"
+(cd "$work/evening" && exec env ORV_XINPUT_SCRIPT="$walk" ORV_D3D_REFERENCE_FROM="movie 2400 loaded" \
+  ORV_D3D_FRAMES="replays listed+30" ORV_D3D_FRAMES_DIR="$work/frames-replay" ORV_SIM_FRAMES=0 \
+  ORV_SIM_CLOSE_AT="replays listed+32" timeout 300 "$orv7" >/dev/null 2>"$work/list.log")
+check "the replay-list process exits 0" 0 $?
+n=$(grep -aF ' written for "replays listed+30"' "$work/list.log" | head -1 | awk '{print $3}')
+shot=$([ -n "$n" ] && sed -n "s/^\[d3d9\] frame $n written to //p" "$work/list.log" | head -1)
+check "the list shows the replay: one row, the first, under the title, the cursor beside it" \
+  "660 420 1259 479|600 420 635 479|title" \
+  "$(python3 "$pixels" "${shot:-none}" 600,400-1300,1000@199,119,39 | paste -sd'|')|$(python3 "$pixels" "${shot:-none}" \
+    590,400-650,700@239,239,239 | paste -sd'|')|$(python3 "$pixels" "${shot:-none}" 700,330-1220,390@239,239,239 |
+    sed 's/^none$/no title/; s/^[0-9].*$/title/')"
+walk="$walk;replays listed+40@0:0x1000;+1@0:0;destroyed obj 1 aircraft unit 1 by obj 0+30@0:0x10;+1@0:0"
+times=2 fly "$work/replay.log" "movie 2000 loaded" ORV_XINPUT_SCRIPT="$walk"
+check "the replay process exits 0" 0 $?
+in_order "the replay list plays mission 1's replay: the fighter's destruction, then the top menu" "$work/replay.log" \
+  "save data: loaded" "movie 2400 loaded" "save-load: 1 replays listed" "movie 2400 gives menu result 6 of kind 5" \
+  'entered mode "ReplayGame"' "replay playback started" "destroyed obj 1 aircraft unit 1 by obj 0" \
+  "replay playback finished" 'entered mode "MainMenuReturn"' "movie 2000 loaded"
 
 # A new user (a home of its own): the top menu has no continue; down on the mission select and A
 # start the strike, A on the aircraft screen flies the aircraft shown.

@@ -4,7 +4,14 @@
 # fighter, pauses, moves the in-game menu's cursor down twice to its replay row, whose A saves the
 # replay (message 6014) and leaves the menu open, then down to the quit row, whose A quits to the
 # menus: one replay of mission 1 in the demo aircraft is in the remote storage. The quit row is
-# also the row up from the first, as before the replay row was added.
+# also the row up from the first, as before the replay row was added. Then, in the same process,
+# down three times on the top menu and A open the replay list (movie 2400), which lists the
+# stored replays; A on its first row loads the replay and plays it: the fighter's destruction plays
+# back, and Start ends the playback, back to the top menu.
+# Two more processes keep a frame of the replay list each (the reference rasterizer drawing from
+# the list's movie on) and read it by its features: with the saved replay, one replay's row
+# under the title and the cursor beside it; for a new user, the empty list's text where the first
+# row would be and no row, and after B the top menu again, its replays item no longer covered.
 #   replay_pad.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
@@ -13,14 +20,14 @@ unset ORV_UI_SCRIPT
 export ORV_D3D_UNPACED=1
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-# fly <log> <text> <pad script>: orv7 until its log shows the text twice or 300 s have passed,
-# then ended with SIGINT; answers its exit code.
+# fly <log> <text> <pad script>: orv7 until its log shows the text $times times (default twice) or
+# 300 s have passed, then ended with SIGINT; answers its exit code.
 fly() {
   local log=$1 text=$2 _
   (cd "$work/data" && exec env ORV_XINPUT_SCRIPT="$3" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
   pid=$!
   for _ in $(seq 3000); do
-    [ "$(grep -caF -- "$text" "$log")" -ge 2 ] && break
+    [ "$(grep -caF -- "$text" "$log")" -ge "${times:-2}" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -33,10 +40,67 @@ fly() {
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0;+600@0:0x10;+1@0:0"
 walk="$walk;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0;+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
-fly "$work/save.log" "movie 2000 loaded" "$walk"
+down3="+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
+walk="$walk;movie 2000 loaded$down3;replays listed+30@0:0x1000;+1@0:0;replay playback started+420@0:0x10;+1@0:0"
+times=3 fly "$work/save.log" "movie 2000 loaded" "$walk"
 check "the run exits 0" 0 $?
 has "the quit row, below the replay row of a menu kept open, quits to the menus" "$work/save.log" 'entered mode "MainMenuReturn"'
 saved=$(find "$work/home" -path '*/remote/*' -type f -name 'R*' -printf '%f\n')
 check "one replay file of mission 1 in the demo aircraft (3)" 1 \
   "$(printf '%s\n' "$saved" | grep -cE '^R[0-9]{13}[0-9A-F]{4}01(03)')"
+in_order() {  # name, file, texts (fixed strings) that appear in this order
+  local name=$1 file=$2 at=0 line
+  shift 2
+  for text in "$@"; do
+    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
+    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
+    at=$((at + line))
+  done
+  echo "ok: $name"
+}
+in_order "the top menu's replays item lists the replay, whose row's A plays it, Start back to the menu" \
+  "$work/save.log" 'entered mode "MainMenuReturn"' "movie 2000 loaded" "movie 2400 loaded" "save-load: 1 replays listed" \
+  "movie 2400 gives menu result 6 of kind 5" 'entered mode "ReplayEntryPoint"' 'entered mode "LoadingReplayGame"' \
+  'entered mode "ReplayGame"' "replay playback started" "destroyed obj 1 aircraft unit 1 by obj 0" \
+  "replay playback finished" 'entered mode "MainMenuReturn"' "movie 2000 loaded"
+lacks "the list's texts are in the screens' text table" "$work/save.log" "VexilText:"
+
+# menu <name> <home> <pad script after the list is shown>: orv7 to the replay list and a frame of
+# it, 30 frames after the listing ended (and one of the top menu 80 frames after it), then closed.
+pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
+menu() {
+  mkdir -p "$work/frames-$1"
+  (cd "$work/data" && exec env HOME="$2" ORV_XINPUT_SCRIPT="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded$down3$3" \
+    ORV_D3D_REFERENCE_FROM="movie 2400 loaded" ORV_D3D_FRAMES="replays listed+30,replays listed+80" \
+    ORV_D3D_FRAMES_DIR="$work/frames-$1" ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT="replays listed+82" \
+    timeout 120 "$orv7" >/dev/null 2>"$work/$1.log")
+}
+frame() {  # log, entry: the frame file the device wrote for the entry
+  local n
+  n=$(grep -aF " written for \"$2\"" "$1" | head -1 | awk '{print $3}')
+  [ -n "$n" ] && sed -n "s/^\[d3d9\] frame $n written to //p" "$1" | head -1
+}
+# The list at 1920x1080 (the movie's 1280x720 times 1.5): the rows' bars from x 660 to 1259, the
+# first row from y 420 to 479, the cursor from x 600 to 635; a replay's row in its colour (the
+# rasterizer writes 199 119 39), the cursor and the texts in 239 239 239.
+menu list "$work/home" ""
+check "the list run exits 0" 0 $?
+shot=$(frame "$work/list.log" "replays listed+30")
+check "the list of the saved replay: one row, the first, under the title, the cursor beside it" \
+  "660 420 1259 479|600 420 635 479|title" \
+  "$(python3 "$pixels" "${shot:-none}" 600,400-1300,1000@199,119,39 | paste -sd'|')|$(python3 "$pixels" "${shot:-none}" \
+    590,400-650,700@239,239,239 | paste -sd'|')|$(python3 "$pixels" "${shot:-none}" 700,330-1220,390@239,239,239 |
+    sed 's/^none$/no title/; s/^[0-9].*$/title/')"
+mkdir -p "$work/home-new/Documents/VESKO"
+menu new "$work/home-new" ";replays listed+40@0:0x2000;+1@0:0"
+check "the new user's list run exits 0" 0 $?
+shot=$(frame "$work/new.log" "replays listed+30")
+check "a new user's list: no row, the empty list's text where the first row would be" "none|text" \
+  "$(python3 "$pixels" "${shot:-none}" 600,400-1300,1000@199,119,39)|$(python3 "$pixels" "${shot:-none}" \
+    660,420-1260,480@239,239,239 | sed 's/^none$/no text/; s/^[0-9].*$/text/')"
+has "a new user has no replay listed" "$work/new.log" "save-load: 0 replays listed"
+# After B the top menu: its replays item's bar (71 87 127) from x 690 to 1229, y 738 to 809.
+shot=$(frame "$work/new.log" "replays listed+80")
+check "B leaves the list: the top menu's replays item is seen again" "690 738 1229 809" \
+  "$(python3 "$pixels" "${shot:-none}" 600,730-1300,830@71,87,127)"
 exit $fail

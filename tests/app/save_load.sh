@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The save record through the save-load manager's start-up read in the real orv7, headless, over
-# the demo data (whose dialog movie has no movie data, so the default dialog answer stands in):
+# the demo data (no dialog script: the default answer, yes to making a save, stands in):
 #  - a first run with no save: the read finds none, the question whether to make one is answered
 #    yes, the record is written ("save data: created"); the run quits from the top menu, exit 0;
 #  - a second run in the same home reads it back at the title, no question asked;

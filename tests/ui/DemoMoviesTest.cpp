@@ -12,6 +12,7 @@
 #include "game/input/Orv7Input.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
+#include "ui/UICtrlDlg.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UICtrlSetting.h"
 #include "ui/UIManager.h"
@@ -184,6 +185,47 @@ TEST_F(DemoMoviesTest, TheScriptStillStandsInWhenSet) {
   EXPECT_EQ(p->nResult, 7);
 }
 
+// The save-load dialogs' movie, opened by the dialog controller: the pad answers each dialog the
+// controller shows, a message without its text in the movie takes no keys.
+TEST_F(DemoMoviesTest, TheDialogMovieAnswersTheSaveLoadDialogsByThePad) {
+  uitest::Bytes header{'V', 'X', 'R', ' '};
+  for (int32_t v : {COrv7UICtrlDlg::kDialogMovie, 0, 2, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+  pkg = std::make_unique<uitest::LoadedPackage>(
+      uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(DemoMovie("dialog.vxb.txt"))})}));
+  ASSERT_TRUE(pkg->ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+  COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
+  ASSERT_NE(pDlg, nullptr);
+  pDlg->Open();
+  COrv7VexilMovie* pMovie = ui.GetPlayerMovie(ui.FindMovie(pDlg->GetDialogMovie()));
+  ASSERT_NE(pMovie, nullptr);
+  pMovie->GetKeyInput().SetInputState(&state);
+  Step(2);
+  // Menu inputs: 0 up, 1 down, 5 A, 7 B. Types: 0 a notice, 1 a question (the cursor on its
+  // second choice), 2 a question that defaults to yes. The answer 0: not answered.
+  const struct {
+    int32_t nMessage, nType;
+    std::vector<int32_t> presses;
+    int32_t nAnswer;
+  } kCases[] = {
+      {204, 0, {5}, 1},    {205, 0, {7}, 1},       {208, 1, {5}, 2},    {208, 1, {1, 5}, 1},
+      {209, 1, {0, 0, 5}, 2}, {203, 2, {5}, 1}, {203, 1, {7}, 2}, {221, 0, {5, 7}, 0},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(pDlg->OpenDlg(c.nMessage, c.nType, 2, 0), 0);
+    Step(2);
+    for (int32_t nInput : c.presses) {
+      state.uTrigger = 1u << nInput;
+      Step(1);
+      state.uTrigger = 0;
+      Step(2);
+    }
+    EXPECT_EQ(pDlg->GetDlgResult(c.nMessage), c.nAnswer) << c.nMessage << " type " << c.nType;
+    pDlg->RemoveDlg(c.nMessage);
+    Step(2);
+  }
+}
+
 // The top menu and the mission select in one UI package, as the title loads them.
 class DemoMenuTest : public DemoMoviesTest {
 protected:
@@ -197,7 +239,7 @@ protected:
     };
     pkg = std::make_unique<uitest::LoadedPackage>(
         uitest::Package({movie(2000, 0, "top_menu.vxb.txt"), movie(2100, 1, "mission_select.vxb.txt"),
-                         movie(2300, 1, "options.vxb.txt")}));
+                         movie(2300, 1, "options.vxb.txt"), movie(2400, 1, "replay_list.vxb.txt")}));
     ASSERT_TRUE(pkg->ok);
     ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
     top = ui.LoadMovie(2000, 0, nullptr, 1);
@@ -211,7 +253,7 @@ protected:
     state.uTrigger = 1u << nInput;
     Step(1);
     state.uTrigger = 0;
-    for (int32_t nChild : {2100, 2300})
+    for (int32_t nChild : {2100, 2300, 2400})
       if (COrv7UIMovie* p = ui.FindMovieByDataId(nChild))
         if (COrv7VexilMovie* m = ui.GetPlayerMovie(p)) m->GetKeyInput().SetInputState(&state);
     Step(2);
@@ -229,11 +271,26 @@ TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
   const struct {
     int32_t nInput;
     const char* pszCursor;
-  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "0"}, {0, "3"}, {0, "2"}, {5 + 2, "2"}};
+  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "4"}, {1, "0"}, {0, "4"}, {0, "3"}, {5 + 2, "3"}};
   for (const auto& s : kSteps) {
     Press(s.nInput);
     EXPECT_EQ(Cursor(top), s.pszCursor) << "input " << s.nInput;
   }
+}
+
+// The fourth item opens the replay list as the menu's child, which posts nothing by itself.
+TEST_F(DemoMenuTest, TheReplaysItemOpensTheReplayListAsTheMenusChild) {
+  for (int32_t i = 0; i < 3; ++i) Press(1);
+  EXPECT_EQ(Cursor(top), "3");
+  Press(5);
+  COrv7UIMovie* pList = ui.FindMovieByDataId(2400);
+  ASSERT_NE(pList, nullptr);
+  EXPECT_EQ(pList->uParent, top);
+  EXPECT_EQ(ui.FindMovieByDataId(2300), nullptr);
+  Step(10);
+  EXPECT_EQ(TakeMenuResult(5, -1), -1);
+  Press(1);
+  EXPECT_EQ(Cursor(top), "3");
 }
 
 TEST_F(DemoMenuTest, AChoosesTheItemUnderTheCursor) {
@@ -294,9 +351,9 @@ TEST_F(DemoMenuTest, AMovieOpenedByAPressDoesNotActOnIt) {
 }
 
 TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
-  // The fourth item; up from the first wraps to it.
+  // The last item; up from the first wraps to it.
   Press(0);
-  EXPECT_EQ(Cursor(top), "3");
+  EXPECT_EQ(Cursor(top), "4");
   Press(5);
   COrv7UIMovie* pOptions = ui.FindMovieByDataId(2300);
   ASSERT_NE(pOptions, nullptr);
@@ -305,7 +362,7 @@ TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
   // A there chooses nothing, and the menu holds still under it.
   Press(5);
   Press(1);
-  EXPECT_EQ(Cursor(top), "3");
+  EXPECT_EQ(Cursor(top), "4");
   EXPECT_EQ(TakeMenuResult(5, -1), -1);
   Press(7);
   EXPECT_EQ(ui.FindMovieByDataId(2300), nullptr);
