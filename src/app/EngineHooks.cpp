@@ -204,6 +204,9 @@ void InstallMissionSoundHooks() {
   h.pfnGetPlayerSoundInput = &MissionSoundPlayerInput;
   h.pfnRecordSoundEvent = &SoundRecordCue;
   h.pfnGetMissionName = [] { return ORV::COrv7MissionInformation::GetInstance().GetName(COrv7PlayMode::GetCurrentMissionId()); };
+  h.pfnGetMissionSoundField = [] {
+    return ORV::COrv7MissionInformation::GetInstance().GetSoundField(COrv7PlayMode::GetCurrentMissionId());
+  };
   h.pfnGetPhase = [] { return g_pMissionManager ? g_pMissionManager->GetPhase() : 0; };
   h.pfnClearDebrisCounters = [] {
     if (g_pMissionManager) g_pMissionManager->ClearDebrisCounters();

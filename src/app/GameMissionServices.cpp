@@ -14,6 +14,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjManager.h"
+#include "game/unit/UnitManager.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"
@@ -164,6 +165,14 @@ public:
   // An object removed before the checkpoint is destroyed again on a retry or a continue from it:
   // with an effect time this long it shows as a wreck at once and keeps dying (a slot the current
   // manager does not hold, or an object already out of play, is left alone).
+  // A unit still in play at the checkpoint: each member of a computer-controlled unit of type 2
+  // takes the time since the unit appeared.
+  void SetUnitElapsed(int32_t nUnit, float fSeconds) override {
+    COrv7MissionServices::SetUnitElapsed(nUnit, fSeconds);
+    ORV::COrv7Unit* pUnit = ORV::COrv7UnitManager::GetInstance().GetUnit(nUnit);
+    if (!pUnit || pUnit->GetUnitType() != ORV::COrv7Unit::kNpcUnitType) return;
+    for (int32_t i = 0; i < pUnit->GetMemberCount(); ++i) pUnit->SetMemberElapsed(i, fSeconds);
+  }
   void DestroyObjectAgain(int32_t nSlot, float fEffectTime) override {
     COrv7MissionServices::DestroyObjectAgain(nSlot, fEffectTime);
     ORV::COrv7ObjManager* m = ORV::CurrentObjManager();

@@ -12,6 +12,7 @@
 #include "game/mission/PlayRecord.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjManager.h"
+#include "game/unit/UnitManager.h"
 
 namespace {
 
@@ -95,6 +96,42 @@ TEST(GameMissionServicesTest, AnObjectRemovedBeforeTheCheckpointIsDestroyedAgain
   EXPECT_TRUE(target.m_life.IsDead());
   objects.UnregisterObj(&target, nSlot);
   ORV::SetCurrentObjManager(pSaved);
+}
+
+// Resuming at the checkpoint, each member of a computer-controlled unit of type 2 still in play
+// takes the time since the unit appeared; a unit of another type, a missing unit or a time that is
+// not a number changes nothing, and the unit's reset forgets the times.
+TEST(GameMissionServicesTest, TheMembersOfAUnitStillInPlayTakeTheTimeSinceItAppeared) {
+  InstallMissionServices();
+  COrv7MissionServices& services = COrv7MissionServices::Get();
+  ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
+  uint8_t abNpc[ORV::kUnitRecordBytes] = {}, abOther[ORV::kUnitRecordBytes] = {};
+  abNpc[84] = 2;
+  abOther[84] = 1;
+  ORV::COrv7Unit npc, other;
+  npc.SetRecord(abNpc, sizeof abNpc);
+  other.SetRecord(abOther, sizeof abOther);
+  npc.m_nMembers = other.m_nMembers = 3;
+  ASSERT_EQ(units.GetUnit(200), nullptr);
+  ASSERT_EQ(units.GetUnit(201), nullptr);
+  units.SetUnit(200, &npc);
+  units.SetUnit(201, &other);
+  services.SetUnitElapsed(200, 42.5f);
+  services.SetUnitElapsed(201, 42.5f);
+  services.SetUnitElapsed(202, 42.5f);  // no unit there
+  services.SetUnitElapsed(-1, 42.5f);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(npc.GetMemberElapsed(i), 42.5f) << i;
+    EXPECT_EQ(other.GetMemberElapsed(i), 0.0f) << i;
+  }
+  EXPECT_EQ(npc.GetMemberElapsed(3), 0.0f);
+  services.SetUnitElapsed(200, NAN);
+  services.SetUnitElapsed(200, -1.0f);
+  EXPECT_EQ(npc.GetMemberElapsed(1), 42.5f);
+  npc.Reset();
+  EXPECT_EQ(npc.GetMemberElapsed(1), 0.0f);
+  units.SetUnit(200, nullptr);
+  units.SetUnit(201, nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 # vehicle stands 400 m east of the player's line (so that the player plane does not hide its
 # explosion from the chase camera; it does not drive its road) and whose bomber flight flies its
 # run at 200 m, not 1,500 m, from 500 m ahead of the take-off (so that the take-off's chase view sees it ahead above the
-# horizon). The keyboard holds the throttle for the take-off; the pad fires every half second
+# horizon), whose first helicopter hovers at 100 m, 150 m west of the runway, ahead of the take-off and
+# whose ground vehicle (a neutral unit of its own) stands on the grass 100 m west of it (so that the
+# start frame shows both where they project). The keyboard holds the throttle for the take-off; the pad fires every half second
 # from mission frame 520 until the first missile leaves (at frame 700: one missile, whose hit
 # destroys the vehicle, so no other missile's impact stands near it). The device writes, with the
 # call log (the cameras' projections): the first present after the flight line of 3 s (the
@@ -32,7 +34,11 @@ build short "sed -i 's/^mission 1\$/mission 9/; s/^mission 3\$/mission 1/' missi
   sed -i 's/^unit 1 0 0 1500 -1000 0 0\$/unit 1 0 0 200 -1900 0 0/' strike_tree.txt &&
   sed -i '/^group bombers/,/^group fighters/ s/^key \\([0-9]*\\) \\([-0-9]*\\) 1500 /key \\1 \\2 200 /; s/^key 0 0 200 -1000\$/key 0 0 200 -1900/' strike_paths.txt &&
   grep -q '^unit 1 0 0 200 -1900 0 0\$' strike_tree.txt && grep -q '^key 0 0 200 -1900\$' strike_paths.txt &&
-  [ \$(grep -c '^key [0-9]* [-0-9]* 200 ' strike_paths.txt) = 7 ]"
+  [ \$(grep -c '^key [0-9]* [-0-9]* 200 ' strike_paths.txt) = 7 ] &&
+  sed -i 's/^unit 2 0 100 1000 21000 0 180\$/unit 3 0 -150 100 -2000 0 180/; /^fly -1900 1000 21000 /d' strike_tree.txt &&
+  grep -q '^unit 3 0 -150 100 -2000 0 180\$' strike_tree.txt && ! grep -q '^fly -1900 ' strike_tree.txt &&
+  sed -i '/^# Mission-wide flags/i unit 3 0 -100 0 -1700 0 180\\nmodel 1\\nmember 3 100 0\\nground 40 2 20 30 0 0 0 0 0 1' strike_tree.txt &&
+  grep -q '^unit 3 0 -100 0 -1700 0 180\$' strike_tree.txt"
 shots=""
 for f in $(seq 520 30 700); do shots="$shots$f@0:0x2000;$((f + 5))@0:0;"; done
 mkdir -p "$work/frames"

@@ -4,7 +4,11 @@
               of the lower part of the frame, below the sky (the bluish pixels of the upper part);
               the hangars' light walls stand above the runway, on its side of the horizon;
               the bombers' hull pixels (the enemy model's colour key) within 8 pixels of where
-              their model draws project with the frame's own camera (the call log);
+              their model draws project with the frame's own camera (the call log); the
+              helicopter hovering ahead (its hull, of the same model, centred within 8 pixels of
+              its draw, which lies where its place of the mission log projects by the scene's
+              view) and the ground vehicle standing on the grass west of the runway (its grey box within 8
+              pixels of where its place projects);
   explosion.png the first frame after the column's vehicle is destroyed: the explosion's
               bright orange pixels centred within 12 pixels of where the vehicle (its centre,
               2 m above its place) projects by the scene's view and projection of the world
@@ -26,6 +30,10 @@ from frame_features_pixels import (ENEMY_VERTICES, draw_constants, frame_calls, 
 # The column's lead vehicle: its centre (the copy's place, strike_frames.sh, and the model's
 # centre height, strike_models.txt).
 VEHICLE = (400.0, 2.0, 5000.0)
+
+# The copy's helicopter and the ground vehicle west of the runway (strike_frames.sh): their objects.
+HELI_OBJ = 5
+GROUND_UNIT = 10
 
 failed = False
 
@@ -56,6 +64,12 @@ def walls(r, g, b):
     return 140 < r < 215 and abs(r - g) < 10 and 3 <= r - b <= 30
 
 
+def vehicle_grey(r, g, b):
+    """The ground vehicle's box in the haze of the horizon: an unsaturated grey (its channels within
+    30 of each other), not dark, unlike the green grass and the blue sky around it."""
+    return max(r, g, b) >= 80 and max(r, g, b) - min(r, g, b) <= 30
+
+
 def brightness(rows, width, height):
     return sum(sum(r) for r in rows) / (width * height * 3.0)
 
@@ -64,12 +78,59 @@ def centre(points):
     return sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points)
 
 
-def bombers(folder, calls):
+def places(folder, frame):
+    """Where the log puts the helicopter (its npc line of the frame) and the ground vehicle (its
+    appearance): two (x, y, z), None for one not found."""
+    heli = vehicle = None
+    for line in open(os.path.join(folder, "run.log"), errors="replace"):
+        f = line.split()
+        if line.startswith("npc: frame %d obj %d pos " % (frame, HELI_OBJ)):
+            heli = tuple(float(v) for v in f[6:9])
+        elif line.startswith("event: frame ") and f[3:5] == ["appeared", "obj"] and f[6:9] == ["ground", "unit", str(GROUND_UNIT)]:
+            vehicle = tuple(float(v) for v in f[-3:])
+    return heli, vehicle
+
+
+def helicopter_and_vehicle(folder, calls, heli, vehicle):
+    """The helicopter's hull where its draw projects, and the ground vehicle's grey box where its
+    place projects; the helicopter's draw (projection) for the bombers' check to leave out."""
+    width, height, rows = read_png(os.path.join(folder, "start.png"))
+    scene = draw_constants(calls, "D3DPERF_BeginEvent 0x00000000 FinalScene")
+    if heli is None or vehicle is None or not scene or any(k not in scene[0] for k in range(96, 100)):
+        check("the start frame's log holds the helicopter's and the vehicle's places and the scene's view", False,
+              "%s %s %d" % (heli, vehicle, len(scene)))
+        return None
+    hx, hy, hw = project_world(scene[0], heli, width, height)
+    draws = [project_model(c, width, height) for c in draw_constants(calls, ENEMY_VERTICES)]
+    mine = [(x, y) for x, y, w in draws if 0 < w < 5000 and abs(x - hx) <= 6 and abs(y - hy) <= 6]
+    check("the helicopter is drawn where its place projects", hw > 0 and len(mine) == 1 and 0 <= hx < width and 0 <= hy < height,
+          "(%.1f, %.1f) w %.1f, %d draws there" % (hx, hy, hw, len(mine)))
+    if len(mine) != 1:
+        return (hx, hy)
+    x, y = mine[0]
+    on = [(a, b) for a, b in hull_red(rows, width, height) if abs(a - x) <= 12 and abs(b - y) <= 12]
+    cx, cy = centre(on) if on else (-1.0, -1.0)
+    d = ((cx - x) ** 2 + (cy - y) ** 2) ** 0.5
+    check("the helicopter's %d hull pixels centre within 8 pixels of its draw" % len(on), len(on) >= 3 and d <= 8,
+          "(%.1f, %.1f), %.1f pixels from (%.1f, %.1f)" % (cx, cy, d, x, y))
+    vx, vy, vw = project_world(scene[0], (vehicle[0], vehicle[1] + 2.0, vehicle[2]), width, height)
+    box = [(a, b) for a, b, r, g, bl in pixels(rows, width, max(0, int(vx) - 14), min(width, int(vx) + 15),
+                                                max(0, int(vy) - 14), min(height, int(vy) + 15)) if vehicle_grey(r, g, bl)]
+    bx, by = centre(box) if box else (-1.0, -1.0)
+    d = ((bx - vx) ** 2 + (by - vy) ** 2) ** 0.5
+    check("the ground vehicle's %d grey pixels centre within 8 pixels of where it projects" % len(box),
+          vw > 0 and len(box) >= 6 and d <= 8, "(%.1f, %.1f), %.1f pixels from (%.1f, %.1f)" % (bx, by, d, vx, vy))
+    return (x, y)
+
+
+def bombers(folder, calls, heli_draw):
     """The bomber flight's pixels where its two model draws project (the fighters and
-    helicopters of the same model, tens of kilometres off, are left out)."""
+    helicopters of the same model, tens of kilometres off, and the helicopter hovering ahead are
+    left out)."""
     width, height, rows = read_png(os.path.join(folder, "start.png"))
     draws = [project_model(c, width, height) for c in draw_constants(calls, ENEMY_VERTICES)]
-    near = [(x, y) for x, y, w in draws if 0 < w < 5000]
+    near = [(x, y) for x, y, w in draws if 0 < w < 5000 and
+            not (heli_draw and abs(x - heli_draw[0]) <= 6 and abs(y - heli_draw[1]) <= 6)]
     check("the bombers' two models are drawn in the start frame", len(near) == 2, "%d" % len(near))
     red = hull_red(rows, width, height)
     for x, y in near:
@@ -103,7 +164,10 @@ def explosion(folder, calls):
 
 def main(folder, log):
     calls = frame_calls(log, {present_of(folder, "start"), present_of(folder, "explosion")})
-    bombers(folder, calls.get(present_of(folder, "start"), []))
+    heli, vehicle = places(folder, 180)
+    start_calls = calls.get(present_of(folder, "start"), [])
+    heli_draw = helicopter_and_vehicle(folder, start_calls, heli, vehicle)
+    bombers(folder, start_calls, heli_draw)
     explosion(folder, calls.get(present_of(folder, "explosion"), []))
     width, height, rows = read_png(os.path.join(folder, "start.png"))
     # The middle third of the columns, clear of the aircraft's light grey.

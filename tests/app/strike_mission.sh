@@ -219,5 +219,13 @@ wrecks=$(grep -aE '^(flight|npc|event): ' "$work/a.log" "$work/retry.log" "$work
   / wreck of obj [0-9]+ gone / && ($7 in d) { n++; if (!($11 + 0 < k[$7])) bad = bad " " $7 ":" k[$7] "->" $11; delete d[$7] }
   END { print (n > 0 && bad == "") ? "down" : "not down (" n ":" bad ")" }')
 check "every aircraft's wreck leaves play below where it was destroyed" "down" "$wrecks"
+# Each shot-down helicopter's wreck falls with its debris body: it leaves play at least 20 m
+# below its last npc line before its destruction (hovering on, it left at that height).
+heliwrecks=$(grep -aE '^(npc|event): ' "$work/a.log" | awk '
+  /^npc: / { y[$5] = $8 }
+  / destroyed obj [0-9]+ helicopter / { k[$6] = y[$6]; d[$6] = 1 }
+  / wreck of obj [0-9]+ gone / && ($7 in d) { n++; if (!($11 + 20 < k[$7])) bad = bad " " $7 ":" k[$7] "->" $11; delete d[$7] }
+  END { print (n == 2 && bad == "") ? "down" : "not down (" n ":" bad ")" }')
+check "both helicopters' wrecks fall" "down" "$heliwrecks"
 
 exit $fail

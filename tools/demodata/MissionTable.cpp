@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
     uint32_t uOffset;
   } kFields[] = {{"flags", 0x24}, {"category", 0x28}, {"package", 0x2C}, {"phase_bound", 0x34},
                  {"group", 0x40}, {"default_aircraft", 0x4C}, {"number", 0x5C},   {"map", 0x60},     {"hangar", 0x6C},
-                 {"cutscene1", 0x70}, {"cutscene2", 0x74}, {"cutscene3", 0x88}, {"next", 0x64}};
+                 {"cutscene1", 0x70}, {"cutscene2", 0x74}, {"cutscene3", 0x88}, {"next", 0x64},
+                 {"sound", 0x58}};
   std::vector<Mission> missions;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {

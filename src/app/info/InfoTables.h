@@ -85,6 +85,10 @@ public:
   // The first int of the entry's item (0 to 4).
   int32_t GetAircraftEntryField(int32_t nMissionId, int32_t nAircraftNumber, int32_t nItem) const;
   int32_t GetField58(int32_t n) const { return Int(n, 0x58); }
+  // The mission's sound field (2, 3 or 4 a special sound kind and bank; anything else the normal
+  // one): the first of the record's plain int values, at 0x58.
+  static constexpr uint32_t kSoundFieldOffset = 0x58;
+  int32_t GetSoundField(int32_t n) const { return Int(n, kSoundFieldOffset); }
   // Number within the group, from 1.
   int32_t GetGroupNumber(int32_t n) const { return Int(n, 0x5C); }
   int32_t GetMapId(int32_t n) const { return Int(n, 0x60); }

@@ -147,6 +147,8 @@ int32_t COrv7ObjGround::GetAimWarningState() const {
 }
 
 void COrv7ObjGround::Reset() {
+  // The wreck's debris body leaves the world with it.
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->ReleaseOwnedBodies(this);
   COrv7ObjBase::Reset();
   m_fSpeed = m_fTargetSpeed = m_fTargetHeading = 0.0f;
   m_fTurretYaw = m_fTurretPitch = 0.0f;

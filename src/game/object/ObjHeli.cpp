@@ -157,7 +157,17 @@ void COrv7ObjHeli::Release() {
 
 void COrv7ObjHeli::PostMoveCheck(float fDelta) {
   COrv7ObjBase::PostMoveCheck(fDelta);
+  COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance();
+  // What is drawn is the simulated wreck: the wreck rides its debris body down.
+  zylib::Vector4 vBody;
+  if (pDebris && pDebris->GetOwnedBody(this, &vBody, nullptr)) {
+    const float fStep = fDelta > 0.0f ? fDelta : 1.0f;
+    m_vVelocity = {(vBody.x - m_current.m_vPosition.x) / fStep, (vBody.y - m_current.m_vPosition.y) / fStep,
+                   (vBody.z - m_current.m_vPosition.z) / fStep, 0.0f};
+    m_current.m_vPosition = m_next.m_vPosition = vBody;
+  }
   if (m_deathTimer.GetTime() > 0.0f) return;
+  if (pDebris) pDebris->ReleaseOwnedBodies(this);
   SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
   snap.rotation = m_current.m_mtxRotation;
   snap.position = m_current.m_vPosition;
@@ -272,6 +282,7 @@ void COrv7ObjHeli::UpdateFormation() {
 }
 
 void COrv7ObjHeli::Reset() {
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->ReleaseOwnedBodies(this);
   COrv7ObjBase::Reset();
   m_fSpeed = m_fTargetSpeed = m_fSteerHeading = m_fTargetAltitude = 0.0f;
   m_fGunYaw = m_fGunPitch = 0.0f;

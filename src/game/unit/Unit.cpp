@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "game/mission/PlayMode.h"
@@ -69,7 +70,14 @@ bool COrv7Unit::StartOrder(int32_t nList) {
 
 void COrv7Unit::SwitchOrder(int32_t nList) { m_mainOrder.StartList(nList); }
 
+void COrv7Unit::SetMemberElapsed(int32_t nIndex, float fSeconds) {
+  if (nIndex < 0 || nIndex >= m_nMembers || !(fSeconds >= 0.0f) || !std::isfinite(fSeconds)) return;
+  if (m_afMemberElapsed.size() < static_cast<size_t>(m_nMembers)) m_afMemberElapsed.resize(static_cast<size_t>(m_nMembers), 0.0f);
+  m_afMemberElapsed[static_cast<size_t>(nIndex)] = fSeconds;
+}
+
 void COrv7Unit::Reset() {
+  m_afMemberElapsed.clear();
   m_uFlags &= 0x201F00u;
   UpdateSeatExclusion();
   SetSide(m_nInitialSide);

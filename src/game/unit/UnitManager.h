@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/math/Locator.h"
 #include "game/unit/UnitOrder.h"
@@ -128,6 +129,16 @@ public:
   COrv7Unit_MainOrder m_mainOrder;
   COrv7Unit_PropertyOrder m_propertyOrder;
   float m_fSpeed = 0.0f;
+  // Each member's time since it appeared (seconds), set when the mission resumes at a checkpoint;
+  // 0 for a member never set. The unit type is the record's byte 84.
+  static constexpr uint8_t kNpcUnitType = 2;
+  uint8_t GetUnitType() const { return RecordByte(84); }
+  float GetMemberElapsed(int32_t nIndex) const {
+    return nIndex >= 0 && static_cast<size_t>(nIndex) < m_afMemberElapsed.size() ? m_afMemberElapsed[nIndex] : 0.0f;
+  }
+  // Nothing for an index outside the unit or a time that is not a finite number of 0 or more.
+  void SetMemberElapsed(int32_t nIndex, float fSeconds);
+  std::vector<float> m_afMemberElapsed;
 
   int32_t m_nOnlineKey = 0;
   int32_t m_nSessionPlayer = -1;

@@ -161,6 +161,7 @@ void COrv7DebrisManager::CreateWorld() {
 }
 
 void COrv7DebrisManager::ClearWorld() {
+  m_ownedBodies.clear();
   if (m_pRegistry) m_pRegistry->clear();
   if (m_pWorld) {
     m_pWorld->ClearBodies();
@@ -251,4 +252,59 @@ void COrv7DebrisManager::Update(float fDt) {
   for (breakup::BreakupEntry* e : m_entries)
     for (breakup::BreakupPart* p : e->parts) p->timer += fDt;
   PruneParts();
+  PruneOwnedBodies();
+}
+
+bool COrv7DebrisManager::SpawnBody(ORV::COrv7ObjBase* pObj, const zylib::Vector4& position, float fSize,
+                                   float fStrength, float fSpin, int32_t nKind) {
+  if (!m_pWorld || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
+      std::isnan(fSize))
+    return false;
+  physics::DebrisBox* box = m_pWorld->AddBody();
+  if (!box) return false;
+  const float r = fSize > 0.01f ? (fSize < 1000.0f ? fSize : 1000.0f) : 0.01f;
+  const float mass = r * 4.1882477f * r * r;
+  box->Setup(physics::Vector3(position.x, position.y, position.z), physics::Quaternion(0.0f, 0.0f, 0.0f, 1.0f),
+             physics::Vector3(r, r, r), physics::Vector3(0.0f, 0.0f, 0.0f), mass, 0.99f, 1.0f, 0.95f);
+  physics::Matrix3 inertia;
+  inertia.setDiagonal(0.4f * mass * r * r, 0.4f * mass * r * r, 0.4f * mass * r * r);
+  box->body->setInertiaTensor(inertia);
+  box->body->calculateDerivedData();
+  box->boundingRadius = r;
+  m_ownedBodies.push_back({pObj, box, fStrength, fSpin * 0.5f, nKind});
+  return true;
+}
+
+bool COrv7DebrisManager::GetOwnedBody(const ORV::COrv7ObjBase* pObj, zylib::Vector4* pPosition, bool* pLanded) const {
+  for (auto it = m_ownedBodies.rbegin(); it != m_ownedBodies.rend(); ++it) {
+    if (it->pOwner != pObj || !pObj) continue;
+    const physics::Vector3 p = it->pBox->body->getPosition();
+    if (pPosition) *pPosition = {p.x, p.y, p.z, 1.0f};
+    if (pLanded) *pLanded = (it->pBox->body->contactFlags & physics::ExplosionFramework::kOnGround) != 0;
+    return true;
+  }
+  return false;
+}
+
+void COrv7DebrisManager::ReleaseOwnedBodies(const ORV::COrv7ObjBase* pObj) {
+  for (auto it = m_ownedBodies.begin(); it != m_ownedBodies.end();) {
+    if (it->pOwner != pObj) {
+      ++it;
+      continue;
+    }
+    if (m_pWorld) m_pWorld->RemoveBody(it->pBox);
+    it = m_ownedBodies.erase(it);
+  }
+}
+
+void COrv7DebrisManager::PruneOwnedBodies() {
+  for (auto it = m_ownedBodies.begin(); it != m_ownedBodies.end();) {
+    const physics::RigidBody* b = it->pBox->body;
+    if (!(b->getPosition().y < -4000.0f) && !(b->canSleep && !b->getAwake() && b->awakeTime > 10.0f)) {
+      ++it;
+      continue;
+    }
+    if (m_pWorld) m_pWorld->RemoveBody(it->pBox);
+    it = m_ownedBodies.erase(it);
+  }
 }

@@ -99,14 +99,28 @@ public:
   virtual int32_t ListDamagedPoints(const ORV::COrv7Actor* /*pActor*/, SDamagedPoint* /*pOut*/, int32_t /*nMax*/) {
     return 0;
   }
-  // One rigid debris body at the position with its size, strength, spin value and kind (0 plain,
-  // kAlternateBody the growing kind); false while no debris body exists.
+  // One rigid debris body at the position: a sphere whose radius is the size (at least 0.01; the
+  // mass and inertia of a solid sphere), at rest, with no rotation, falling under the world's
+  // gravity and landing on the ground; the strength and spin are kept as its tuning values (the
+  // spin halved), the kind (0 plain, kAlternateBody the growing kind) beside them. False without
+  // a world or when the world holds 64 bodies.
   static constexpr int32_t kPlainBody = 0;
   static constexpr int32_t kAlternateBody = 1;
-  virtual bool SpawnBody(ORV::COrv7ObjBase* /*pObj*/, const zylib::Vector4& /*position*/, float /*fSize*/,
-                         float /*fStrength*/, float /*fSpin*/, int32_t /*nKind*/) {
-    return false;
-  }
+  virtual bool SpawnBody(ORV::COrv7ObjBase* pObj, const zylib::Vector4& position, float fSize, float fStrength,
+                         float fSpin, int32_t nKind);
+  // The latest body spawned for an owner: its centre and whether it has touched the ground; false
+  // when the owner has none (never spawned, released, settled and pruned, or the world cleared).
+  virtual bool GetOwnedBody(const ORV::COrv7ObjBase* pObj, zylib::Vector4* pPosition, bool* pLanded) const;
+  // Takes every body of the owner out of the world.
+  virtual void ReleaseOwnedBodies(const ORV::COrv7ObjBase* pObj);
+  struct SOwnedBody {
+    const ORV::COrv7ObjBase* pOwner;
+    physics::DebrisBox* pBox;
+    float fStrength;
+    float fSpin;  // half the value given
+    int32_t nKind;
+  };
+  const std::vector<SOwnedBody>& GetOwnedBodies() const { return m_ownedBodies; }
   // Spawns a broken part's debris; false when nothing was spawned.
   virtual bool SpawnPartDebris(ORV::COrv7ObjBase* /*pObj*/, ORV::COrv7Actor* /*pActor*/, int32_t /*nEffect*/,
                                int32_t /*nKey*/, int32_t /*nFlagA*/, int32_t /*nFlagB*/) {
@@ -248,7 +262,11 @@ private:
   void PruneParts();
   bool IsPartFinished(breakup::BreakupPart* pPart);
 
+  // Owned bodies fallen below -4000 or asleep for good leave the world.
+  void PruneOwnedBodies();
+
   std::vector<breakup::BreakupEntry*> m_entries;
+  std::vector<SOwnedBody> m_ownedBodies;
   PartBreakEffectSink m_pPartBreakEffects = nullptr;
   MapObstacleSource m_pMapObstacles = nullptr;
   const SActorViews* m_pActorViews = nullptr;

@@ -19,6 +19,8 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjHeli.h"
 #include "game/unit/UnitManager.h"
+#include "physics/debris/ExplosionFramework.h"
+#include "physics/manager/DebrisManager.h"
 
 namespace {
 
@@ -370,6 +372,39 @@ TEST(ObjHeliTest, AShownModelBreaksIntoOneDebrisBody) {
     }
     f.heli.m_model.m_pActor = nullptr;
   }
+}
+
+TEST(ObjHeliTest, TheWreckRidesItsDebrisBodyDownAndReleasesItAtTheEnd) {
+  COrv7DebrisManager debris;
+  debris.CreateWorld();
+  debris.GetWorld()->setGroundPlaneSource([](const zylib::Vector4&, zylib::Vector4*) { return int32_t{0}; });
+  COrv7DebrisManager::SetInstance(&debris);
+  Fixture f;
+  COrv7Actor actor;
+  actor.m_uMeshSetFlags = COrv7Actor::kMeshSetReady;
+  actor.m_vSphereA = {0.0f, 0.0f, 0.0f, 2.0f};
+  f.heli.m_model.m_pActor = &actor;
+  f.heli.Activate();
+  ASSERT_TRUE(f.heli.Destroy(0x1u, 1.0f));
+  f.heli.m_deathTimer.Start(3.0f, 1);
+  // Two seconds of the debris step and the wreck's check: about 19.6 m down, the velocity with it.
+  for (int i = 0; i < 120; ++i) {
+    debris.GetWorld()->duration = kObjHeliDt;
+    debris.Update(kObjHeliDt);
+    f.heli.m_deathTimer.Update(kObjHeliDt);
+    f.heli.PostMoveCheck(kObjHeliDt);
+  }
+  EXPECT_NEAR(f.heli.m_current.m_vPosition.y, 300.0f - 19.6f, 1.0f);
+  EXPECT_EQ(f.heli.m_next.m_vPosition.y, f.heli.m_current.m_vPosition.y);
+  EXPECT_NEAR(f.heli.m_vVelocity.y, -19.6f, 1.0f);
+  EXPECT_TRUE(f.heli.HasState(COrv7ObjBase::kActive));
+  // The dying time ends: the body leaves the world with the wreck.
+  f.heli.m_deathTimer.Start(0.0f, 1);
+  f.heli.PostMoveCheck(kObjHeliDt);
+  EXPECT_FALSE(f.heli.HasState(COrv7ObjBase::kActive));
+  EXPECT_EQ(debris.GetWorld()->getBodyCount(), 0u);
+  f.heli.m_model.m_pActor = nullptr;
+  COrv7DebrisManager::SetInstance(nullptr);
 }
 
 TEST(ObjHeliTest, TheWreckSnapshotIsTakenWhenTheDyingTimerRunsOut) {

@@ -72,8 +72,11 @@ TEST_F(ObjBreakupViewTest, ADestroyedGroundObjectBreaksItsPartShapesIntoTheWorld
   o.m_current.m_vPosition = {100.0f, 10.0f, 50.0f, 1.0f};
   ASSERT_TRUE(o.Destroy(0x1u, 0.0f));
   EXPECT_NE(m.actor.m_uFlags & COrv7Actor::kDebrisMade, 0u);
-  // The two shapes on existing points became debris boxes; the one on point 9 stays.
-  ASSERT_EQ(Bodies(), 2u);
+  // The two shapes on existing points became debris boxes (the one on point 9 stays), beside the
+  // wreck's own debris body.
+  ASSERT_EQ(Bodies(), 3u);
+  ASSERT_EQ(debris.GetOwnedBodies().size(), 1u);
+  EXPECT_EQ(debris.GetOwnedBodies()[0].pOwner, &o);
   ASSERT_EQ(debris.GetEntries().size(), 1u);
   const breakup::BreakupEntry& e = *debris.GetEntries()[0];
   ASSERT_EQ(e.parts.size(), 2u);
@@ -88,11 +91,17 @@ TEST_F(ObjBreakupViewTest, ADestroyedGroundObjectBreaksItsPartShapesIntoTheWorld
   ASSERT_NE(pView, nullptr);
   EXPECT_EQ(pView->nodes[1].partKind, 5);
   EXPECT_TRUE(pView->nodes[1].detached);
-  // A second break-up of the same model adds nothing.
+  // A second break-up of the same (broken) model adds nothing; a reset takes the wreck's body out
+  // of the world.
   COrv7ObjGround q;
   q.m_model.m_pActor = &m.actor;
   EXPECT_TRUE(q.Destroy(0x1u, 0.0f));
+  EXPECT_EQ(Bodies(), 3u);
+  q.Reset();
+  EXPECT_EQ(Bodies(), 3u);
+  o.Reset();
   EXPECT_EQ(Bodies(), 2u);
+  EXPECT_TRUE(debris.GetOwnedBodies().empty());
   o.m_model.m_pActor = q.m_model.m_pActor = nullptr;
 }
 

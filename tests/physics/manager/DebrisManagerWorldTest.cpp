@@ -73,3 +73,56 @@ TEST_F(ManagerWorld, Blasts) {
     m.ClearWorld();
     EXPECT_EQ(m.GetWorld()->getBlastCount(), 2u);
 }
+
+namespace {
+int32_t FlatGround(const zylib::Vector4&, zylib::Vector4* plane) {
+    *plane = {0.0f, 1.0f, 0.0f, 0.0f};
+    return 1;
+}
+}  // namespace
+
+TEST_F(ManagerWorld, AnOwnedBodyFallsUnderGravityLandsAndIsReleased) {
+    COrv7DebrisManager none;  // no world: nothing spawns
+    EXPECT_FALSE(none.SpawnBody(nullptr, {0.0f, 100.0f, 0.0f, 1.0f}, 5.0f, 1.0f, 50.0f, 0));
+    m.GetWorld()->setGroundPlaneSource(&FlatGround);
+    auto* owner = reinterpret_cast<ORV::COrv7ObjBase*>(&m);  // only compared, never read
+    ASSERT_TRUE(m.SpawnBody(owner, {10.0f, 100.0f, -20.0f, 1.0f}, 4.0f, 1.0f, 50.0f, COrv7DebrisManager::kAlternateBody));
+    ASSERT_EQ(m.GetOwnedBodies().size(), 1u);
+    EXPECT_FLOAT_EQ(m.GetOwnedBodies()[0].fSpin, 25.0f);
+    EXPECT_EQ(m.GetOwnedBodies()[0].nKind, COrv7DebrisManager::kAlternateBody);
+    const physics::RigidBody* b = m.GetOwnedBodies()[0].pBox->body;
+    EXPECT_NEAR(1.0f / b->getInverseMass(), 4.0f * 4.0f * 4.0f * 4.1882477f, 0.01f);
+    zylib::Vector4 p;
+    bool bLanded = true;
+    ASSERT_TRUE(m.GetOwnedBody(owner, &p, &bLanded));
+    EXPECT_FALSE(bLanded);
+    // One second of frames: about half of g under a second's fall.
+    for (int i = 0; i < 30; ++i) {
+        m.GetWorld()->duration = 1.0f / 30.0f;
+        m.Update(1.0f / 30.0f);
+    }
+    ASSERT_TRUE(m.GetOwnedBody(owner, &p, &bLanded));
+    EXPECT_NEAR(p.y, 100.0f - 4.9f, 0.5f);
+    EXPECT_FLOAT_EQ(p.x, 10.0f);
+    EXPECT_FALSE(bLanded);
+    // It strikes the ground with its centre about one radius up.
+    int nFrame = 0;
+    for (; nFrame < 30 * 8 && !bLanded; ++nFrame) {
+        m.GetWorld()->duration = 1.0f / 30.0f;
+        m.Update(1.0f / 30.0f);
+        ASSERT_TRUE(m.GetOwnedBody(owner, &p, &bLanded));
+    }
+    EXPECT_TRUE(bLanded);
+    EXPECT_NEAR(p.y, 4.0f, 1.5f);
+    EXPECT_FALSE(m.GetOwnedBody(nullptr, &p, nullptr));
+    m.ReleaseOwnedBodies(owner);
+    EXPECT_FALSE(m.GetOwnedBody(owner, &p, nullptr));
+    EXPECT_EQ(m.GetWorld()->getBodyCount(), 0u);
+    // A full world spawns nothing; clearing the world forgets the owners.
+    for (uint32_t i = 0; i < ExplosionFramework::kMaxBodies; ++i)
+        EXPECT_TRUE(m.SpawnBody(owner, {0.0f, 50.0f, 0.0f, 1.0f}, 1.0f, 1.0f, 1.0f, 0));
+    EXPECT_FALSE(m.SpawnBody(owner, {0.0f, 50.0f, 0.0f, 1.0f}, 1.0f, 1.0f, 1.0f, 0));
+    m.ClearWorld();
+    EXPECT_TRUE(m.GetOwnedBodies().empty());
+    EXPECT_FALSE(m.GetOwnedBody(owner, &p, nullptr));
+}

@@ -1,0 +1,42 @@
+// The mission sound's kind and bank come from the current mission's sound field in the mission
+// table, through the hook the game installs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/EngineHooks.h"
+#include "app/info/InfoTables.h"
+#include "game/mission/MissionSound.h"
+#include "game/mission/PlayMode.h"
+#include "tests/game/resource/MissionTableFixture.h"
+
+namespace {
+
+TEST(MissionSoundFieldTest, TheCurrentMissionsSoundFieldChoosesTheKindAndTheBank) {
+  const SMissionSoundHooks saved = COrv7MissionSound::GetHooks();
+  InstallMissionSoundHooks();
+  std::vector<uint8_t> table =
+      fixture::BuildMissionTable({{.nId = 4}, {.nId = 5}, {.nId = 6}, {.nId = 7}, {.nId = 8}});
+  const int32_t anField[] = {2, 3, 4, 0, 9};
+  for (size_t i = 0; i < 5; ++i)
+    fixture::Put(table, ORV::COrv7MissionInformation::kHeaderSize + i * ORV::COrv7MissionInformation::kRecordSize +
+                            ORV::COrv7MissionInformation::kSoundFieldOffset,
+                 static_cast<uint32_t>(anField[i]));
+  ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
+  ASSERT_EQ(info.SetTable(table.data(), table.size()), 0);
+  const int32_t nSavedMission = COrv7PlayMode::GetCurrentMissionId();
+  COrv7MissionSound sound;
+  // Mission id, the kind, the bank; a mission the table does not hold is normal.
+  const int32_t aCases[][3] = {{4, 1, 31}, {5, 2, 24}, {6, 3, 38}, {7, 0, 19}, {8, 0, 19}, {99, 0, 19}};
+  for (const auto& c : aCases) {
+    COrv7PlayMode::SetCurrentMissionId(c[0]);
+    EXPECT_EQ(sound.SelectMissionSoundKind(), c[2]) << c[0];
+    EXPECT_EQ(sound.m_nSoundKind, c[1]) << c[0];
+  }
+  COrv7PlayMode::SetCurrentMissionId(nSavedMission);
+  info.ReleaseTable();
+  COrv7MissionSound::SetHooks(saved);
+}
+
+}  // namespace
