@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjForecast.h"
+#include "game/flight/ObjForecast.h"
 #include "game/object/ObjGround.h"
 #include "game/object/ObjHeli.h"
 #include "game/object/ObjOnlineStealth.h"

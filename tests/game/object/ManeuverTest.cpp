@@ -7,7 +7,7 @@
 
 #include "ManeuverFixture.h"
 #include "ObjTestSupport.h"
-#include "game/object/ManeuverDataBase.h"
+#include "game/flight/ManeuverDataBase.h"
 #include "game/flight/ObjMayaManeuver.h"
 
 using namespace ORV;
