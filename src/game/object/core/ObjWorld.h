@@ -127,8 +127,8 @@ public:
   virtual bool GetDfmCircleFlags(const COrv7Obj_Dfm* /*pDfm*/, uint32_t* /*puFlags*/) const { return false; }
   virtual bool IsDfmTargetInCircle(const COrv7Obj_Dfm* /*pDfm*/) const { return false; }
   virtual void OnDfmWeaponHit(COrv7Obj_Dfm* /*pDfm*/) {}
-  // What the flight models read of the player plane (game/object/core/PlayerPlaneReadings.h);
-  // the core's own reads no object as a player plane's.
+  // What the flight models read and ask of the player plane, the player object and the AI aircraft
+  // (game/object/core/PlayerPlaneReadings.h); the core's own reads no object as one of those.
   virtual const IOrv7PlayerPlaneReadings& GetPlayerPlaneReadings() const;
   // An object of the player class (a class test, not the kind number; false for every other).
   virtual bool IsPlayerClass(const COrv7ObjBase* /*pObj*/) const { return false; }
