@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ManeuverFixture.h"
-#include "ObjTestSupport.h"
+#include "game/object/ObjTestSupport.h"
 #include "game/flight/ManeuverDataBase.h"
 #include "game/flight/ObjMayaManeuver.h"
 
