@@ -11,7 +11,7 @@
 #include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/FlightEngineNpc.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjManager.h"
 

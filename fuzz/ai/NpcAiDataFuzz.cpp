@@ -10,7 +10,7 @@
 
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/object/core/NpcAiData.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/MissionFlag.h"
 #include "../../tests/fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"

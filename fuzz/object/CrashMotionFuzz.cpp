@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/math/Locator.h"
-#include "game/object/ManeuverDataBase.h"
+#include "game/flight/ManeuverDataBase.h"
 
 namespace {
 

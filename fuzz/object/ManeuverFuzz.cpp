@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/object/ManeuverDataBase.h"
+#include "game/flight/ManeuverDataBase.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/object/Vibration.h"
 #include "game/map/MapSet.h"
-#include "game/object/ManeuverDataBase.h"
+#include "game/flight/ManeuverDataBase.h"
 #include "game/world/ObjBreakupView.h"
 #include "physics/manager/DebrisManager.h"
 #include "render/Light.h"

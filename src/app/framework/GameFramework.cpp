@@ -19,7 +19,7 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/effect/Effect.h"
 #include "game/flight/DFM.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/factory/ObjFactory.h"
 #include "game/object/ObjGunner.h"
 #include "game/world/ObjBattleWorld.h"

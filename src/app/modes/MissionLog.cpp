@@ -25,7 +25,7 @@
 #include "game/mission/ReplayManager.h"
 #include "game/mission/replay/ReplayWorld.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjForecast.h"
+#include "game/flight/ObjForecast.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "net/KelvRoomParam.h"

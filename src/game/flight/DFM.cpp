@@ -7,20 +7,15 @@
 #include "game/flight/ObjDfmOnlineNpc.h"
 #include "game/flight/OnlineDfmRequest.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjOnlineKinds.h"
 
 COrv7DFM* g_pDfm = nullptr;
 
-namespace {
-
-// The online dogfight object of an online aircraft.
-ORV::COrv7Obj_Dfm* MakeOnlineAircraftDfm(ORV::COrv7ObjBase* pOwner) {
+ORV::COrv7Obj_Dfm* ORV::MakeOnlineAircraftDfm(ORV::COrv7ObjBase* pOwner) {
+  if (!g_pDfm) return nullptr;
   auto* pDfm = new ORV::COrv7Obj_DfmOnlineNpc();
   pDfm->SetOwner(pOwner);
   return pDfm;
 }
-
-}  // namespace
 
 COrv7DFM::COrv7DFM() { ORV::COrv7DFM_Recorder::SetInstance(&m_recorder); }
 
@@ -36,7 +31,6 @@ void CreateDfm() {
   if (!COrv7MissionDfmEvent::GetInstalled())
     COrv7MissionDfmEvent::SetInstance(&ORV::COrv7OnlineDfmPlayerEvents::GetInstance());
   ORV::InstallDfmPacketAppliers();
-  ORV::COrv7ObjOnlineAircraft::SetDfmMaker(&MakeOnlineAircraftDfm);
 }
 
 void DestroyDfm() {
@@ -45,8 +39,6 @@ void DestroyDfm() {
   if (COrv7MissionDfmEvent::GetInstalled() == &ORV::COrv7OnlineDfmPlayerEvents::GetInstance())
     COrv7MissionDfmEvent::SetInstance(nullptr);
   ORV::RemoveDfmPacketAppliers();
-  if (ORV::COrv7ObjOnlineAircraft::GetDfmMaker() == &MakeOnlineAircraftDfm)
-    ORV::COrv7ObjOnlineAircraft::SetDfmMaker(nullptr);
   delete g_pDfm;
   g_pDfm = nullptr;
 }

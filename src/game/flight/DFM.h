@@ -55,3 +55,11 @@ void DestroyDfm();
 
 // Gives back the DFM data at teardown.
 void ReleaseDfmData();
+
+namespace ORV {
+class COrv7Obj_Dfm;
+class COrv7ObjBase;
+// The online dogfight object of an online aircraft, owned by it, while the mission's DFM service
+// exists (between CreateDfm and DestroyDfm); null otherwise.
+COrv7Obj_Dfm* MakeOnlineAircraftDfm(COrv7ObjBase* pOwner);
+}  // namespace ORV

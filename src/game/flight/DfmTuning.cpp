@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/object/ObjAircraftNpc.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "game/flight/path/FlightPath.h"
 #include "game/mission/MissionData.h"
 #include "game/object/core/ObjBase.h"
@@ -194,9 +195,9 @@ void SetBlendArrayRecord0(const SDfmBlendLevelRecord& record) { CopyBlend(&Data(
 uint32_t GetBlendLevelDataSize() { return sizeof(Data().aBlend); }
 
 int32_t GetNpcPathDfmLevel(COrv7ObjBase* pObj) {
-  COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(pObj);
+  COrv7ObjBase* pNpc = AircraftNpcByKind(pObj);
   if (!pNpc || !pNpc->IsNpcModeOneOrTwo()) return 0;
-  const COrv7FlightPathBase* pPath = pNpc->GetRelativePath();
+  const COrv7FlightPathBase* pPath = ObjWorld().GetPlayerPlaneReadings().GetNpcRelativePath(pNpc);
   return pPath ? pPath->m_nDfmBlendLevel : 0;
 }
 

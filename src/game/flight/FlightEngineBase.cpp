@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "game/object/ObjAircraftNpc.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "game/object/core/ObjBase.h"
 
 namespace ORV {
@@ -95,13 +96,16 @@ int COrv7FlightEngineBase::TurnYawToward(float dt) {
   return TurnTowardStep(m_yawRate, m_yawTurnGain, m_yawTurnAngle, GetRotRate2(), dt);
 }
 
-bool IsMovingWithObject(const COrv7ObjAircraftNpc* pOwner) { return pOwner && pOwner->IsMovingWithObj(); }
+bool IsMovingWithObject(const COrv7ObjBase* pOwner) {
+  return pOwner && ObjWorld().GetPlayerPlaneReadings().IsNpcMovingWithObj(pOwner);
+}
 
-bool IsAttackingPlayerClosely(const COrv7ObjAircraftNpc* pOwner) {
+bool IsAttackingPlayerClosely(const COrv7ObjBase* pOwner) {
   if (!pOwner) return false;
-  COrv7ObjBase* pTarget = const_cast<COrv7ObjAircraftNpc*>(pOwner)->GetTarget();
+  COrv7ObjBase* pTarget = const_cast<COrv7ObjBase*>(pOwner)->GetTarget();
   if (!pTarget || !pTarget->IsPlayer()) return false;
-  return pOwner->IsAttackingBack() || pOwner->IsMovingWithObj();
+  const IOrv7PlayerPlaneReadings& r = ObjWorld().GetPlayerPlaneReadings();
+  return r.IsNpcAttackingBack(pOwner) || r.IsNpcMovingWithObj(pOwner);
 }
 
 }  // namespace ORV

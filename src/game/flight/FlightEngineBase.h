@@ -8,7 +8,6 @@
 namespace ORV {
 
 class COrv7ObjBase;
-class COrv7ObjAircraftNpc;
 
 // Filled by GetStatus; the caller owns it.
 struct FlightEngineStatus {
@@ -93,7 +92,7 @@ inline float ClampInput(float v, float lo, float hi) {
 }
 
 // NPC-owner queries of the NPC flight engine.
-bool IsAttackingPlayerClosely(const COrv7ObjAircraftNpc* pOwner);
-bool IsMovingWithObject(const COrv7ObjAircraftNpc* pOwner);
+bool IsAttackingPlayerClosely(const COrv7ObjBase* pOwner);
+bool IsMovingWithObject(const COrv7ObjBase* pOwner);
 
 }  // namespace ORV

@@ -8,10 +8,10 @@
 #include "game/object/core/ArmsImpactData.h"
 #include "game/camera/CameraDdDirector.h"
 #include "game/flight/FlightEnginePlayer.h"
-#include "game/object/Vibration.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "physics/CollisionWorld.h"
 #include "sound/Sound.h"
 
@@ -41,7 +41,9 @@ float AngleBetween(const Vector4& a, const Vector4& b) {
   return std::acos(Clamp(na.x * nb.x + na.y * nb.y + na.z * nb.z, -1.0f, 1.0f));
 }
 
-COrv7ObjPlayerPlane* AsPlane(COrv7ObjBase* pObj) { return COrv7ObjPlayerPlane::From(pObj); }
+// The object when it is a player plane (kinds 3, 5 and 6), else null.
+COrv7ObjBase* AsPlane(COrv7ObjBase* pObj) { return PlayerPlaneByKind(pObj); }
+const IOrv7PlayerPlaneReadings& Plane() { return ObjWorld().GetPlayerPlaneReadings(); }
 
 COrv7ObjBase* PlayerObject() {
   COrv7ObjManager* pManager = CurrentObjManager();
@@ -131,8 +133,8 @@ void COrv6FlightEnginePlayer::UpdateHeightAboveGround() {
   }
   const Vector4& pos = m_owner->m_next.m_vPosition;
   float h = COrv7CollisionWorld::kNoHit;
-  const COrv7ObjPlayerPlane* pPlane = AsPlane(m_owner);
-  const float cached = pPlane ? pPlane->GetCachedGroundHeight() : COrv7CollisionWorld::kNoHit;
+  const COrv7ObjBase* pPlane = AsPlane(m_owner);
+  const float cached = pPlane ? Plane().GetCachedGroundHeight(pPlane) : COrv7CollisionWorld::kNoHit;
   if (cached >= -10.0f && cached <= 9999.0f) {
     h = cached;
   } else if (IsFinite3(pos)) {
@@ -177,8 +179,8 @@ void COrv6FlightEnginePlayer::CheckGroundContact(float /*dt*/) {
       m_flags &= ~(kGearDown | kLandingApproach);
       return;
     }
-    const COrv7ObjPlayerPlane* pPlane = AsPlane(m_owner);
-    if (!HasWheelContact() || (pPlane && pPlane->IsTouchdownDisabled())) return;
+    const COrv7ObjBase* pPlane = AsPlane(m_owner);
+    if (!HasWheelContact() || (pPlane && Plane().IsTouchdownDisabled(pPlane))) return;
     m_flags |= kOnGround;
     m_shakeX = m_shakeY = m_shakePhaseX = m_shakePhaseY = 0.0f;
     m_disturbance = nullptr;
@@ -188,15 +190,14 @@ void COrv6FlightEnginePlayer::CheckGroundContact(float /*dt*/) {
 }
 
 void COrv6FlightEnginePlayer::SyncGear() {
-  COrv7ObjPlayerPlane* pPlane = AsPlane(m_owner);
+  COrv7ObjBase* pPlane = AsPlane(m_owner);
   if (!pPlane) return;
-  const int32_t nState = pPlane->GetGearState();
-  const bool bDown = nState == COrv7ObjPlayerPlane::kGearExtending || nState == COrv7ObjPlayerPlane::kGearDown;
+  const bool bDown = Plane().IsGearDown(pPlane);
   if (m_flags & kOnGround) {
-    if (!bDown) pPlane->SetGearSequence(false, true);
+    if (!bDown) Plane().SetGearSequence(pPlane, false, true);
   } else if (!(m_flags & kLandingApproach) && bDown) {
     m_flags &= ~kGearDown;
-    pPlane->SetGearSequence(false, false);
+    Plane().SetGearSequence(pPlane, false, false);
   }
 }
 
@@ -254,10 +255,10 @@ void COrv6FlightEnginePlayer::GroundCrashCheck(float dt) {
   impact.uKind = 1003;
   impact.fDamage = 10.0f;
   m_owner->OnDamage(&impact, 0);
-  COrv7VibrationManager::GetInstance().PlayCrash();
+  ObjWorld().PlayFlightContactVibration();
   m_groundTime = 0.0f;
-  const COrv7ObjPlayerPlane* pPlane = AsPlane(m_owner);
-  m_surfaceKind = pPlane ? pPlane->GetSurfaceKind() : 0;
+  const COrv7ObjBase* pPlane = AsPlane(m_owner);
+  m_surfaceKind = pPlane ? Plane().GetSurfaceKind(pPlane) : 0;
   const zylib::CZyLocator* pPose = MovePose();
   const Vector4 pos = pPose ? pPose->m_vPosition : m_owner->m_next.m_vPosition;
   m_crashPos = {pos.x, pos.y - m_heightAboveGround, pos.z, 1.0f};

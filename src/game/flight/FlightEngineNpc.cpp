@@ -4,7 +4,8 @@
 
 #include "core/math/Matrix.h"
 #include "game/object/core/NpcFlightSpec.h"
-#include "game/object/ObjAircraftNpc.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
 #include "game/object/core/ObjManager.h"
@@ -69,8 +70,9 @@ COrv7FlightEngineNpc::~COrv7FlightEngineNpc() {
 bool COrv7FlightEngineNpc::IsFlat() const { return m_pSpec && (m_pSpec->uFlags & NpcFlightSpec::kFlatYaw) != 0; }
 
 bool COrv7FlightEngineNpc::IsCatchingUp() const {
-  const COrv7ObjAircraftNpc* p = COrv7ObjAircraftNpc::CastConst(m_owner);
-  return p && p->IsMovingWithObj() && p->IsFarFromMoveTarget();
+  const COrv7ObjBase* p = AircraftNpcByKind(m_owner);
+  const IOrv7PlayerPlaneReadings& r = ObjWorld().GetPlayerPlaneReadings();
+  return p && r.IsNpcMovingWithObj(p) && r.IsNpcFarFromMoveTarget(p);
 }
 
 float COrv7FlightEngineNpc::GetRotRate0() { return m_pSpec ? m_pSpec->fPitchRateLimit * AccelFactor() : 0.0f; }
@@ -169,7 +171,8 @@ void COrv7FlightEngineNpc::Update(float dt) {
   m_attitude.y = Atan2Tiny(fwd.x, fwd.z);
   m_attitude.z = Atan2Tiny(right.y, up.y);
 
-  COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(m_owner);
+  COrv7ObjBase* pNpc = AircraftNpcByKind(m_owner);
+  const IOrv7PlayerPlaneReadings& npc = ObjWorld().GetPlayerPlaneReadings();
   const bool bFlat = IsFlat();
 
   // Roll.
@@ -202,9 +205,9 @@ void COrv7FlightEngineNpc::Update(float dt) {
 
   if (m_fYawBias != 0.0f) RotateWorldYaw(yawLimit * m_fYawBias * dt);
 
-  const bool bFollowing = pNpc && IsMovingWithObject(pNpc) && !pNpc->IsDfmOpponentOfAnyPlayer();
+  const bool bFollowing = pNpc && IsMovingWithObject(pNpc) && !npc.IsNpcDfmOpponentOfAnyPlayer(pNpc);
   if (std::fabs(m_throttleInput) >= kTiny) {
-    const bool bBusy = pNpc && pNpc->IsBusy();
+    const bool bBusy = pNpc && npc.IsNpcBusy(pNpc);
     const float gain = bFollowing && !bBusy ? Screen(kThrottleGain) : 1.0f;
     m_speed += m_pSpec->fAcceleration * m_throttleInput * dt * gain;
     if (m_speedCapOn != 0.0f && m_speed > m_speedCap) m_speed = m_speedCap;

@@ -6,10 +6,12 @@
 #include "game/resource/GameResource.h"
 #include "file/resource/ResourceDpl.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/object/core/HudRequests.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "save/SavePropertySetting.h"
@@ -57,8 +59,8 @@ void SetIdentityPose(zylib::CZyLocator& pose) {
 // The player object's DFM player component, or null.
 COrv7Obj_DfmPlayer* PlayerDfm() {
   COrv7ObjManager* pManager = CurrentObjManager();
-  COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(pManager ? pManager->GetPlayerObj() : nullptr);
-  return pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
+  COrv7ObjBase* pPlayer = PlayerByKind(pManager ? pManager->GetPlayerObj() : nullptr);
+  return pPlayer ? ObjWorld().GetPlayerPlaneReadings().GetDfmPlayer(pPlayer) : nullptr;
 }
 
 // The player object's DFM state word; 0 without a player object or a DFM component.

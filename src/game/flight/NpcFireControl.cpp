@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/math/Random.h"
-#include "game/object/ObjAircraftNpc.h"
+#include "game/object/core/ObjBase.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/flight/ObjDfm.h"

@@ -6,7 +6,6 @@
 
 namespace ORV {
 
-class COrv7ObjAircraftNpc;
 class COrv7ObjBase;
 
 class COrv7NpcFireControl {
@@ -16,7 +15,7 @@ public:
   static constexpr int32_t kLaunchers = 4;
   static constexpr int32_t kPendingWeaponType = 29;
 
-  void SetOwner(COrv7ObjAircraftNpc* pOwner) { m_pOwner = pOwner; }
+  void SetOwner(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
   void Reset();
   // The one-shot fire becomes due after 0.5 .. 1.5 s.
   void Arm();
@@ -24,7 +23,7 @@ public:
   void UpdateFiring(float dt);
   void FirePending();
 
-  COrv7ObjAircraftNpc* m_pOwner = nullptr;
+  COrv7ObjBase* m_pOwner = nullptr;
   uint32_t m_uFlags = 0;
   float m_fAimTime[kEntries] = {};
   float m_fLockTime[kEntries] = {};

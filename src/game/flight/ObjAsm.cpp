@@ -7,10 +7,10 @@
 #include "game/flight/DfmTuning.h"
 #include "game/mission/MissionAsmEvent.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjAsmContainer.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "save/progression/SkillManager.h"
 
 namespace ORV {
@@ -64,7 +64,11 @@ zylib::Vector4 EulerOf(const zylib::Vector4& direction) {
   return {e.pitch, e.yaw, e.roll, 0.0f};
 }
 
-COrv7ObjPlayerPlane* Plane(COrv7ObjBase* p) { return COrv7ObjPlayerPlane::From(p); }
+COrv7ObjBase* Plane(COrv7ObjBase* p) { return PlayerPlaneByKind(p); }
+const IOrv7PlayerPlaneReadings& Readings() { return ObjWorld().GetPlayerPlaneReadings(); }
+
+// The object when it is an ASM container (kind 12), else null.
+COrv7ObjBase* AsmContainer(COrv7ObjBase* p) { return p && p->GetKind() == kObjKindAsmContainer ? p : nullptr; }
 
 }  // namespace
 
@@ -108,8 +112,8 @@ void COrv7Obj_Asm::Reset() {
 }
 
 bool COrv7Obj_Asm::HasAsmPermission() const {
-  const COrv7ObjPlayerPlane* p = Plane(m_pOwner);
-  return p && (p->m_uRoleWord & kAsmPermission) != 0;
+  const COrv7ObjBase* p = Plane(m_pOwner);
+  return p && (Readings().GetRoleWord(p) & kAsmPermission) != 0;
 }
 
 bool COrv7Obj_Asm::CanStart() {
@@ -164,8 +168,8 @@ bool COrv7Obj_Asm::IsCurrentEntryPost() const {
 
 void COrv7Obj_Asm::UpdateReadiness(float dt) {
   m_uFlags &= ~kTargetAtPost;
-  COrv7ObjPlayerPlane* pPlane = Plane(m_pOwner);
-  if (!m_pOwner || (pPlane && pPlane->IsAutoControlActive())) return;
+  COrv7ObjBase* pPlane = Plane(m_pOwner);
+  if (!m_pOwner || (pPlane && Readings().IsAutoControlActive(pPlane))) return;
   COrv7ObjBase* t = m_pOwner->GetTarget();
   if (!m_hTarget.RefersTo(t)) {
     m_uFlags &= ~(kEnded | kReadyPost | kReadyFree);
@@ -173,10 +177,10 @@ void COrv7Obj_Asm::UpdateReadiness(float dt) {
   }
   m_hTarget.Set(t);
   if (!t) return;
-  if (COrv7ObjAsmContainer* c = COrv7ObjAsmContainer::Cast(t)) {
+  if (COrv7ObjBase* c = AsmContainer(t)) {
     ::COrv7AsmPath* pPath = nullptr;
     int32_t nEntry = 0;
-    if (c->GetAsmPath(&pPath, &nEntry)) {
+    if (ObjWorld().GetAsmContainerPath(c, &pPath, &nEntry)) {
       const ::COrv7AsmPath::Entry* e = pPath->GetEntry(nEntry);
       if (e && (e->uFlags & kPostEntryFlag)) m_uFlags |= kTargetAtPost;
       if (e && !e->keys.empty() && ((m_uFlags & kTargetAtPost) || HasAsmPermission())) {
@@ -394,8 +398,8 @@ void COrv7Obj_Asm::Start() {
     m_uFlags |= kContainerRun;
     ::COrv7AsmPath* pPath = nullptr;
     int32_t nEntry = 0;
-    COrv7ObjAsmContainer* c = COrv7ObjAsmContainer::Cast(m_pOwner ? m_pOwner->GetTarget() : nullptr);
-    if (c && c->GetAsmPath(&pPath, &nEntry) && pPath->GetEntry(nEntry)) {
+    COrv7ObjBase* c = AsmContainer(m_pOwner ? m_pOwner->GetTarget() : nullptr);
+    if (c && ObjWorld().GetAsmContainerPath(c, &pPath, &nEntry) && pPath->GetEntry(nEntry)) {
       m_pPath = pPath;
       m_nEntry = nEntry;
       BuildGroup(0.0f);

@@ -17,7 +17,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/flight/path/BezierLength.h"
 #include "game/camera/CameraMath.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjWorld.h"
 
 namespace ORV {
 
@@ -324,7 +324,7 @@ void COrv7Obj_AutoMove::FollowStep(float fDelta) {
 }
 
 void COrv7Obj_AutoMove::AimStep() {
-  COrv7ObjPlayer* pPlayer = dynamic_cast<COrv7ObjPlayer*>(m_pOwner);
+  COrv7ObjBase* pPlayer = ObjWorld().IsPlayerClass(m_pOwner) ? m_pOwner : nullptr;
   COrv7ObjBase* pTarget = m_hTarget.Get();
   if (!pPlayer || !pTarget) return;
   const float fTotal = m_fCurveDuration + m_fFollowDuration;
@@ -339,7 +339,7 @@ void COrv7Obj_AutoMove::AimStep() {
   zylib::EulerAngles e;
   zylib::MatrixToEulerAngles(&e, result);
   const bool bFade = std::fabs(e.roll) < kRollFadeLimit && fTotal > kRollFadeMinTime && r > kRollFadeMinRatio &&
-                     pPlayer->GetAssistMode();
+                     ObjWorld().GetPlayerAssistMode(pPlayer);
   if (!bFade) {
     m_uFlags &= ~kRollFade;
   } else if (!(m_uFlags & kRollFade) && r <= kRollFadeLatestStart) {

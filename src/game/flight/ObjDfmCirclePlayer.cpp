@@ -8,7 +8,8 @@
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "ui/HudScreenSpace.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 
 namespace ORV {
 
@@ -158,8 +159,8 @@ void COrv7Obj_DfmCirclePlayer::Reset() {
 
 void COrv7Obj_DfmCirclePlayer::UpdateAimMode() {
   bool bAlt = false;
-  if (COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pPlayer)) {
-    const COrv7ObjEquipmentPlayerUnit& w = pPlane->m_weapons;
+  if (COrv7ObjBase* pPlane = PlayerPlaneByKind(m_pPlayer)) {
+    const COrv7ObjEquipmentPlayerUnit& w = *ObjWorld().GetPlayerWeapons(pPlane);
     const ::COrv7ObjEquipment* s = w.GetSelectedSlot();
     bAlt = s && s->m_nWeaponType == kAltAimEquipKind;
   }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/math/Matrix.h"
-#include "game/object/ObjAircraftNpc.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfmNpcCircle.h"
 #include "game/flight/ObjDfmOnlinePlayerCircle.h"
@@ -14,6 +13,8 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "online/MissionOnline.h"
 
 namespace ORV {
@@ -70,6 +71,9 @@ float DistanceSq(const zylib::Vector4& a, const zylib::Vector4& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
+// What the DFM component reads and asks of its AI aircraft owner.
+const IOrv7PlayerPlaneReadings& Npc() { return ObjWorld().GetPlayerPlaneReadings(); }
+
 COrv7ObjBase* PlayerObj() {
   const COrv7ObjManager* p = CurrentObjManager();
   return p ? p->GetPlayerObj() : nullptr;
@@ -84,13 +88,6 @@ uint32_t HandleBits(const COrv7ObjBase* p) {
 }
 
 }  // namespace
-
-void COrv7ObjAircraftNpc::DropPlayerTarget() {
-  const COrv7Obj_Dfm* pDfm = GetDfm();
-  if (pDfm && (pDfm->m_uFlags & (COrv7Obj_Dfm::kEngaged | COrv7Obj_Dfm::kChase))) return;
-  COrv7ObjBase* pTarget = GetTarget();
-  if (pTarget && pTarget->IsPlayerOrBot()) ClearTarget();
-}
 
 COrv7Obj_DfmNpc::COrv7Obj_DfmNpc() {
   Util::CHsm<COrv7Obj_DfmNpc, 8>::m_current = TopState();
@@ -120,8 +117,8 @@ void COrv7Obj_DfmNpc::EnterState() {
 
 bool COrv7Obj_DfmNpc::CanStart(bool /*bIgnoreEscape*/, bool /*bSkipStartCheck*/) {
   // Only AI aircraft carry the role bits yet; other owners count as allowed.
-  const COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::CastConst(m_pOwner);
-  if (pNpc && (pNpc->GetDfmRole() & 0x1u) == 0) return false;
+  const COrv7ObjBase* pNpc = AircraftNpcByKind(m_pOwner);
+  if (pNpc && (Npc().GetNpcDfmRole(pNpc) & 0x1u) == 0) return false;
   return COrv7Obj_Dfm::CanStart(false, false);
 }
 
@@ -421,9 +418,9 @@ State COrv7Obj_DfmNpc::StateSearch(int32_t e, int32_t) {
   }
   // The local-versus-player-side test of the aircraft is not built: a remote player's aircraft.
   bool bAsk = COrv7PlayMode::IsOnline() && m_pOnline && t->IsOtherPlayer();
-  COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(m_pOwner);
-  const bool bMet = IsCurrentTargetValid() && pNpc && pNpc->HasAttackOrder() && pNpc->CanAttackTarget() &&
-                    !pNpc->IsManeuverPlaying() && !(m_uFlags & kLost) && !m_pOwner->GetOnlineForecast() &&
+  COrv7ObjBase* pNpc = AircraftNpcByKind(m_pOwner);
+  const bool bMet = IsCurrentTargetValid() && pNpc && pNpc->HasAttackOrder() && Npc().CanNpcAttackTarget(pNpc) &&
+                    !Npc().IsNpcManeuverPlaying(pNpc) && !(m_uFlags & kLost) && !m_pOwner->GetOnlineForecast() &&
                     m_start.IsInEntryRange(t, false) && m_start.IsInEntryAngle(t, false);
   if (!bMet) {
     StopSearchTimer();
@@ -446,7 +443,7 @@ State COrv7Obj_DfmNpc::StateSearch(int32_t e, int32_t) {
     }
     COrv7Obj_Dfm* pTargetDfm = t->GetDfm();
     if (pTargetDfm && pTargetDfm->CanAcceptPursuer() && bOk && !m_cooldownTimer.IsRunning() && CanStart(false, false)) {
-      if (pNpc) pNpc->ResetRelativeFlightPath();
+      if (pNpc) Npc().ResetNpcRelativeFlightPath(pNpc);
       Tran(S(&COrv7Obj_DfmNpc::StateApproach), 0);
     }
   }
@@ -541,7 +538,7 @@ State COrv7Obj_DfmNpc::StateChase(int32_t e, int32_t) {
       BlockChaseTarget();
       EndChase();
       if (!(m_uFlags & kTargetManeuver)) m_trace.ClearTarget();
-      if (COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::Cast(m_pOwner)) pNpc->DropPlayerTarget();
+      if (COrv7ObjBase* pNpc = AircraftNpcByKind(m_pOwner)) Npc().DropNpcPlayerTarget(pNpc);
       m_uFlags &= ~kTargetManeuver;
       m_uRequests &= ~(kReqEndChase | kReqAttack | kReqEscape);
       m_vSpare[1] = 0.0f;
@@ -631,8 +628,8 @@ State COrv7Obj_DfmNpc::StateLostTarget(int32_t e, int32_t) {
       return parent;
   }
   m_lostTimer.Update(m_fFrameTime);
-  const COrv7ObjAircraftNpc* pNpc = COrv7ObjAircraftNpc::CastConst(m_pOwner);
-  const int32_t nMode = pNpc ? pNpc->SelectedMainMode() : 0;
+  const COrv7ObjBase* pNpc = AircraftNpcByKind(m_pOwner);
+  const int32_t nMode = pNpc ? Npc().GetNpcSelectedMainMode(pNpc) : 0;
   // The phase lives until the lost timer runs out: it follows the recording for the delay it had,
   // then flies straight.
   if (m_lostTimer.IsStopped() || nMode == 1 || nMode == 2) {

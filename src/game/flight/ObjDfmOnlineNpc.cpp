@@ -11,9 +11,10 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjForecast.h"
+#include "game/flight/ObjForecast.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "online/OnlineGameInfo.h"
 #include "physics/collision/CollisionWorld.h"
 
@@ -281,8 +282,8 @@ void COrv7Obj_DfmOnlineNpc::UpdateMovement(float dt) {
 
 void COrv7Obj_DfmOnlineNpc::UpdateEscort(float dt) {
   COrv7ObjBase* P = LocalPlayer();
-  COrv7ObjPlayer* pPlayer = dynamic_cast<COrv7ObjPlayer*>(P);
-  COrv7Obj_DfmPlayer* Pd = pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
+  COrv7ObjBase* pPlayer = ObjWorld().IsPlayerClass(P) ? P : nullptr;
+  COrv7Obj_DfmPlayer* Pd = pPlayer ? ObjWorld().GetPlayerPlaneReadings().GetDfmPlayer(pPlayer) : nullptr;
   COrv7ObjBase* T = m_pOwner ? m_pOwner->GetTarget() : nullptr;
   if (!Pd || !T || !T->GetDfm()) return;
   COrv7Obj_OnlineDfmPlayer& online = Pd->m_online;

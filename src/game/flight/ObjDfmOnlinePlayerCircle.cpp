@@ -14,7 +14,8 @@
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 
 namespace ORV {
 
@@ -120,8 +121,8 @@ void COrv7Obj_DfmOnlinePlayerCircle::Update(float dt) {
     UpdateOnline(dt);
     return;
   }
-  COrv7ObjPlayer* pSeat = COrv7ObjPlayer::From(pPlayer);
-  COrv7Obj_DfmPlayer* pOwn = pSeat ? pSeat->GetDfmPlayer() : nullptr;
+  COrv7ObjBase* pSeat = PlayerByKind(pPlayer);
+  COrv7Obj_DfmPlayer* pOwn = pSeat ? ObjWorld().GetPlayerPlaneReadings().GetDfmPlayer(pSeat) : nullptr;
   if (pOwn && pOwn->m_hChaseTarget.IsSame(h)) COrv7Obj_DfmNpcCircle::Update(dt);
 }
 
@@ -192,8 +193,8 @@ void COrv7Obj_DfmOnlinePlayerCircle::ApplySample() {
 
   const zylib::Matrix34& rot = pPlayer->m_current.m_mtxRotation;
   zylib::Vector2 dir;
-  COrv7ObjPlayer* pSeat = COrv7ObjPlayer::From(pPlayer);
-  if (pSeat && pSeat->IsStandardControl()) {
+  COrv7ObjBase* pSeat = PlayerByKind(pPlayer);
+  if (pSeat && ObjWorld().GetPlayerPlaneReadings().IsPlayerStandardControl(pSeat)) {
     const float y = rot.row[0].y, x = rot.row[1].y;
     const float roll = std::fabs(y) < kTiny && std::fabs(x) < kTiny ? 0.0f : std::atan2(y, x);
     dir = Turn({0.0f, std::fabs(roll) > kHalfPi ? 1.0f : -1.0f}, s.fAngleAssist);

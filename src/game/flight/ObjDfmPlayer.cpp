@@ -6,6 +6,7 @@
 
 #include "core/math/Matrix.h"
 #include "core/math/Rotation.h"
+#include "game/arms/ObjLockon.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
@@ -14,13 +15,18 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/progression/SkillManager.h"
 
 namespace ORV {
 
 namespace {
+
+const IOrv7PlayerPlaneReadings& Readings() { return ObjWorld().GetPlayerPlaneReadings(); }
+// The object when it is of the player class (a class test), else null.
+COrv7ObjBase* PlayerClass(COrv7ObjBase* p) { return ObjWorld().IsPlayerClass(p) ? p : nullptr; }
 
 constexpr float kTiny = 1.0f / 65536.0f;
 // The follow support's 16-float assist block: level positions 24 to 39, and the tuning's block of
@@ -127,8 +133,8 @@ void COrv7Obj_DfmPlayer::Bind(COrv7ObjBase* pOwner) {
 bool COrv7Obj_DfmPlayer::CanAcceptPursuer() { return m_nPursuerCount < 4 && !(m_uFlags & kEngaged); }
 
 bool COrv7Obj_DfmPlayer::CanStart(bool bIgnoreEscape, bool bSkipStartCheck) {
-  const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(m_pOwner);
-  if (!p || !(p->m_uRoleWord & kDfmPermission)) return false;
+  const COrv7ObjBase* p = PlayerPlaneByKind(m_pOwner);
+  if (!p || !(Readings().GetRoleWord(p) & kDfmPermission)) return false;
   if (m_asm.IsRunActive()) return false;
   return COrv7Obj_Dfm::CanStart(bIgnoreEscape, bSkipStartCheck);
 }
@@ -327,8 +333,8 @@ void COrv7Obj_DfmPlayer::UpdateChaseAngle(float dt) {
     return;
   }
   zylib::Matrix34 rot = m_pOwner->m_current.m_mtxRotation;
-  COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pPlayer);
-  if (pPlane && !pPlane->IsStandardControl()) rot = pPlane->GetEngineLocatorB()->m_mtxRotation;
+  COrv7ObjBase* pPlane = PlayerPlaneByKind(m_pPlayer);
+  if (pPlane && !Readings().IsStandardControl(pPlane)) rot = Readings().GetEngineLocatorB(pPlane)->m_mtxRotation;
   const zylib::Vector4& a = m_pOwner->GetPosition();
   const zylib::Vector4& b = t->GetPosition();
   const zylib::Vector4 w = {b.x - a.x, b.y - a.y, b.z - a.z, 0.0f};
@@ -414,9 +420,9 @@ bool COrv7Obj_DfmPlayer::IsUpright() const {
 }
 
 bool COrv7Obj_DfmPlayer::HasTargetInRange() const {
-  const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(m_pOwner);
-  if (!p || !(p->m_uRoleWord & kDfmPermission)) return false;
-  if (p->m_uInputLock & kInputLockDfm) return false;
+  const COrv7ObjBase* p = PlayerPlaneByKind(m_pOwner);
+  if (!p || !(Readings().GetRoleWord(p) & kDfmPermission)) return false;
+  if (Readings().GetInputLock(p) & kInputLockDfm) return false;
   if (!(m_uFlags & kEscape) || !IsUpright() || m_nManeuverCount != 0) return false;
   for (int32_t i = 0; i < 4; ++i) {
     COrv7ObjBase* q = m_hPursuer[i].Get();
@@ -479,7 +485,7 @@ void COrv7Obj_DfmPlayer::OnTargetHit(COrv7ObjBase* pTarget, int32_t /*nWeaponKin
 }
 
 void COrv7Obj_DfmPlayer::PickNextTarget() {
-  if (COrv7ObjPlayer* p = dynamic_cast<COrv7ObjPlayer*>(m_pPlayer)) p->ResetSpecBias(true);
+  if (COrv7ObjBase* p = PlayerClass(m_pPlayer)) Readings().ResetSpecBias(p, true);
   if (COrv7PlayMode::IsOnline()) return;
   m_hNextTarget = COrv7ObjHandle();
   const COrv7DFM_Recorder* pRecorder = COrv7DFM_Recorder::GetInstance();
@@ -532,11 +538,11 @@ int32_t COrv7Obj_DfmPlayer::SelectManeuverKind() const {
 }
 
 void COrv7Obj_DfmPlayer::BlockChaseTarget() {
-  COrv7ObjPlayer* p = dynamic_cast<COrv7ObjPlayer*>(m_pPlayer);
+  COrv7ObjBase* p = PlayerClass(m_pPlayer);
   if (!(m_uActionMask & (1u << 16)) && !COrv7PlayMode::IsOnline() && (m_nChaseOutcome == 3 || m_nChaseOutcome == 5)) {
     if (COrv7ObjBase* t = m_hChaseTarget.Get()) BlockTarget(t, GetEntryValue());
   }
-  if (p) p->m_lockon.ResetSeekers(-1, true);
+  if (p) ObjWorld().GetPlayerLockon(p)->ResetSeekers(-1, true);
 }
 
 void COrv7Obj_DfmPlayer::UpdateCircle(float dt) {
@@ -603,8 +609,8 @@ void COrv7Obj_DfmPlayer::UpdateMovement(float dt) {
 }
 
 bool COrv7Obj_DfmPlayer::PlayerDfmInputEnabled() const {
-  const COrv7ObjPlayer* p = dynamic_cast<const COrv7ObjPlayer*>(m_pPlayer);
-  return p && p->m_nControlsEnabled != 0 && !(p->m_uInputLock & kInputLockDfm);
+  const COrv7ObjBase* p = PlayerClass(m_pPlayer);
+  return p && Readings().GetControlsEnabled(p) != 0 && !(Readings().GetInputLock(p) & kInputLockDfm);
 }
 
 // ---- States.
@@ -674,8 +680,8 @@ State COrv7Obj_DfmPlayer::StateReady(int32_t e, int32_t) {
   const int32_t nSlot0 = 0;
   const bool permit = !IsOnlineEntry(t) || m_online.IsAccepted(&nSlot0);
   bool pressed = m_entryButton.m_bAccepted && PlayerDfmInputEnabled();
-  const COrv7ObjPlayer* pPlayer = dynamic_cast<const COrv7ObjPlayer*>(m_pPlayer);
-  if (t && t->HasState(kTargetEnterAlways) && pPlayer && !const_cast<COrv7ObjPlayer*>(pPlayer)->IsAutoControlActive()) {
+  COrv7ObjBase* pPlayer = PlayerClass(m_pPlayer);
+  if (t && t->HasState(kTargetEnterAlways) && pPlayer && !Readings().IsAutoControlActive(pPlayer)) {
     pressed = true;
   }
   if (m_uFlags & kEntryRequest) {
@@ -751,7 +757,7 @@ State COrv7Obj_DfmPlayer::StateApproach(int32_t e, int32_t) {
 
 State COrv7Obj_DfmPlayer::StateChase(int32_t e, int32_t) {
   const State parent = S(&COrv7Obj_DfmPlayer::StateActive);
-  COrv7ObjPlayer* pPlayer = dynamic_cast<COrv7ObjPlayer*>(m_pPlayer);
+  COrv7ObjBase* pPlayer = PlayerClass(m_pPlayer);
   switch (e) {
     case EVENT_ENTRY: {
       BeginChase();
@@ -763,7 +769,7 @@ State COrv7Obj_DfmPlayer::StateChase(int32_t e, int32_t) {
       m_hNextTarget = COrv7ObjHandle();
       m_vSpare[0] = 0.0f;
       m_chaseDelay.Start(V(kVChaseDelay), 1);
-      if (pPlayer) pPlayer->m_lockon.SetSeekersHold(true);
+      if (pPlayer) ObjWorld().GetPlayerLockon(pPlayer)->SetSeekersHold(true);
       COrv7MissionEventSink::Get().OnPlayerChaseEnter(m_pOwner);
       m_followSupport.Start((m_uFlags & kReversalPending) != 0);
       m_uFlags &= ~kReversalPending;
@@ -784,7 +790,7 @@ State COrv7Obj_DfmPlayer::StateChase(int32_t e, int32_t) {
       m_fEntryBlend = 1.0f;
       EndChase();
       COrv7MissionEventSink::Get().OnPlayerDfmLeave(m_pOwner);
-      if (pPlayer) pPlayer->m_lockon.SetSeekersHold(false);
+      if (pPlayer) ObjWorld().GetPlayerLockon(pPlayer)->SetSeekersHold(false);
       m_uFlags &= ~(kBreakOff | kSkillAction);
       m_fSkillTimer = 0.0f;
       m_nChaseOutcome = 0;
@@ -823,7 +829,7 @@ State COrv7Obj_DfmPlayer::StateChase(int32_t e, int32_t) {
       if (m_nChaseOutcome == 0) m_nChaseOutcome = 6;
       if (COrv7ObjBase* n = m_hNextTarget.Get()) {
         ++m_nAttackCount;
-        if (pPlayer) pPlayer->m_lockon.SetTarget(n);
+        if (pPlayer) ObjWorld().GetPlayerLockon(pPlayer)->SetTarget(n);
         COrv7MissionEventSink::Get().OnTargetSwitch(m_pOwner, m_nAttackCount);
         m_hStartTarget.Set(n);
         Tran(S(&COrv7Obj_DfmPlayer::StateReversal), 0);
@@ -903,7 +909,7 @@ State COrv7Obj_DfmPlayer::StateAirStrike(int32_t e, int32_t) {
       return State();
     case EVENT_EXIT:
       m_asm.End();
-      if (COrv7ObjPlayer* p = dynamic_cast<COrv7ObjPlayer*>(m_pPlayer)) p->m_lockon.ResetSeekers(-1, true);
+      if (COrv7ObjBase* p = PlayerClass(m_pPlayer)) ObjWorld().GetPlayerLockon(p)->ResetSeekers(-1, true);
       return State();
     case EVENT_TICK:
       break;
@@ -940,8 +946,8 @@ State COrv7Obj_DfmPlayer::StateEscape(int32_t e, int32_t) {
     Tran(S(&COrv7Obj_DfmPlayer::StateReady), 0);
     return State();
   }
-  const COrv7ObjPlayer* p = dynamic_cast<const COrv7ObjPlayer*>(m_pPlayer);
-  if (!(m_uFlags & kManeuver) && HasTargetInRange() && p && !(p->m_uInputLock & kInputLockManeuver)) {
+  const COrv7ObjBase* p = PlayerClass(m_pPlayer);
+  if (!(m_uFlags & kManeuver) && HasTargetInRange() && p && !(Readings().GetInputLock(p) & kInputLockManeuver)) {
     COrv7SkillManager& sk = COrv7SkillManager::Get();
     if (sk.CheckEffect(kSkillReversal)) m_uFlags |= kSkillAction;
     if (m_reversalButton.m_bAccepted || (m_uFlags & kSkillAction)) {

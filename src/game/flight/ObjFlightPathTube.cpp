@@ -8,7 +8,8 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 
 namespace ORV {
 
@@ -245,14 +246,15 @@ void COrv7Obj_FlightPathTube::Update(float dt) {
   if (m_nResult != kRunning || !m_pAircraft) return;
   zylib::Vector4 P, R, T;
   int32_t r = Advance(&P, &R, &T);
-  COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pAircraft);
+  COrv7ObjBase* pPlane = PlayerPlaneByKind(m_pAircraft);
+  const IOrv7PlayerPlaneReadings& plane = ObjWorld().GetPlayerPlaneReadings();
   if (r == kRunning) {
     m_fHeading = zylib::CalcVectorAngle(m_pAircraft->m_current.m_mtxRotation.row[2], T);
     m_fHeadingDeviation = m_fHeading / kDegree;
     if (m_fHeading > kMaxHeading) {
       r = kFailed;
-    } else if (pPlane && (pPlane->m_dfm.m_asm.m_uFlags & 0x60u) == 0) {
-      zylib::Vector4 view = pPlane->GetEngineLocatorC()->m_mtxRotation.row[2];
+    } else if (pPlane && (plane.GetDfmPlayer(pPlane)->m_asm.m_uFlags & 0x60u) == 0) {
+      zylib::Vector4 view = plane.GetEngineLocatorC(pPlane)->m_mtxRotation.row[2];
       const float l = Length(view);
       if (l > kTiny && std::fabs(view.y / l) > kSteepView) {
         Finish(kFailed);
@@ -271,7 +273,7 @@ void COrv7Obj_FlightPathTube::Update(float dt) {
     Finish(e);
     return;
   }
-  const float input = pPlane ? pPlane->m_afFrameInputs[3] - pPlane->m_afFrameInputs[4] : 0.0f;
+  const float input = pPlane ? plane.GetFrameInput(pPlane, 3) - plane.GetFrameInput(pPlane, 4) : 0.0f;
   c.fSpeedFactor = SpeedFactor(input);
   c.fHeadingFactor = m_fHeading >= kHeadingLimit ? 0.0f : 1.0f - m_fHeading / kHeadingLimit;
   const float blend = Clamp(c.fStrength * c.fSpeedFactor * c.fHeadingFactor, 0.0f, 1.0f);
@@ -288,7 +290,7 @@ void COrv7Obj_FlightPathTube::Update(float dt) {
     zylib::InterpolateEuler(&e2, {own.x, own.y, own.z}, {R.x, R.y, R.z}, blend);
     m_vRotation.x = (c.uFlags & kNearVertical) ? e2.pitch : own.x;
     m_vRotation.y = (c.uFlags & kNearSide) ? e2.yaw : own.y;
-    m_vRotation.z = pPlane && pPlane->IsStandardControl() ? FoldRoll(e2.roll) : own.z;
+    m_vRotation.z = pPlane && plane.IsStandardControl(pPlane) ? FoldRoll(e2.roll) : own.z;
   }
   if (m_uFlags & kLevel) {
     const float step = kLevelRate * dt;

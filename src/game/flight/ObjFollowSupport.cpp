@@ -6,10 +6,10 @@
 #include "core/math/Locator.h"
 #include "core/math/Matrix.h"
 #include "core/math/Rotation.h"
-#include "game/object/ObjAircraftNpc.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 
 namespace ORV {
 
@@ -88,8 +88,8 @@ void COrv7Obj_FollowSupport::OnHit() {
 }
 
 COrv7Obj_DfmPlayer* COrv7Obj_FollowSupport::Record() const {
-  COrv7ObjPlayer* p = dynamic_cast<COrv7ObjPlayer*>(m_pOwner);
-  return p ? p->GetDfmPlayer() : nullptr;
+  COrv7ObjBase* p = ObjWorld().IsPlayerClass(m_pOwner) ? m_pOwner : nullptr;
+  return p ? ObjWorld().GetPlayerPlaneReadings().GetDfmPlayer(p) : nullptr;
 }
 
 COrv7ObjBase* COrv7Obj_FollowSupport::Pursued() const {
@@ -171,10 +171,10 @@ float COrv7Obj_FollowSupport::ComputeWeight(const SParams& p) const {
   float yaw = w, pitch = w;
   AngleWeights(&yaw, &pitch, w, p);
   w = std::max({w, yaw, pitch});
-  const COrv7ObjPlayer* pPlayer = dynamic_cast<const COrv7ObjPlayer*>(m_pOwner);
+  const COrv7ObjBase* pPlayer = ObjWorld().IsPlayerClass(m_pOwner) ? m_pOwner : nullptr;
   const float s = m_tuning.fAssistStrength;
   if (s > 0.0f && !IsInSpecialState(Pursued())) {
-    const float mode = pPlayer && pPlayer->GetAssistMode() ? 1.0f : 0.5f;
+    const float mode = pPlayer && ObjWorld().GetPlayerAssistMode(pPlayer) ? 1.0f : 0.5f;
     w *= std::clamp(1.0f - (1.0f - p.af[5]) * s * mode, 0.0f, 1.0f);
   }
   const float time = RecordingTime();
@@ -267,8 +267,8 @@ void COrv7Obj_FollowSupport::TakeTuning(const float* pLevelBlock, const float* p
 }
 
 bool COrv7Obj_FollowSupport::IsInSpecialState(const COrv7ObjBase* pObj) {
-  const COrv7ObjAircraftNpc* p = COrv7ObjAircraftNpc::CastConst(pObj);
-  return p && p->IsBusy();
+  const COrv7ObjBase* p = AircraftNpcByKind(pObj);
+  return p && ObjWorld().GetPlayerPlaneReadings().IsNpcBusy(p);
 }
 
 }  // namespace ORV

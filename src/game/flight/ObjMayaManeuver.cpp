@@ -10,7 +10,7 @@
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ManeuverDataBase.h"
+#include "game/flight/ManeuverDataBase.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 

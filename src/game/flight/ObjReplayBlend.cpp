@@ -8,7 +8,7 @@
 #include "game/flight/DfmTuning.h"
 #include "game/object/core/ObjBase.h"
 #include "game/flight/ObjMayaManeuver.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjWorld.h"
 
 namespace ORV {
 
@@ -100,8 +100,8 @@ void COrv7Obj_ReplayBlend::PickWeights(const COrv7ObjBase* pTarget, float fAngle
     const zylib::Vector4& b = pTarget->GetPosition();
     const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
     const bool near = std::sqrt(dx * dx + dy * dy + dz * dz) <= r.Get(kNearDistance);
-    const COrv7ObjPlayer* p = dynamic_cast<const COrv7ObjPlayer*>(m_pOwner);
-    const bool assist = p && p->GetAssistMode();
+    const COrv7ObjBase* p = ObjWorld().IsPlayerClass(m_pOwner) ? m_pOwner : nullptr;
+    const bool assist = p && ObjWorld().GetPlayerAssistMode(p);
     if (!near) nFirst = assist ? kWeightsFarAssist : kWeightsFar;
     else if (!assist) nFirst = kWeightsNear;
   }

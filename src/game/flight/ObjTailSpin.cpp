@@ -11,7 +11,8 @@
 #include "game/mission/MissionEventSink.h"
 #include "game/object/core/ObjBase.h"
 #include "game/flight/ObjMayaManeuver.h"
-#include "game/object/ObjPlayer.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "save/SettingParamList.h"
 
 namespace ORV {
@@ -19,15 +20,16 @@ namespace ORV {
 COrv7Obj_TailSpin::~COrv7Obj_TailSpin() = default;
 
 void COrv7Obj_TailSpin::Hold(int32_t nOn) {
-  if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(m_pOwner)) pPlayer->SetStandardControl(nOn != 0);
+  if (COrv7ObjBase* pPlayer = PlayerByKind(m_pOwner)) ObjWorld().GetPlayerPlaneReadings().SetStandardControl(pPlayer, nOn != 0);
 }
 
 void COrv7Obj_TailSpin::SetSpinLock(bool bOn) {
-  COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(m_pOwner);
+  COrv7ObjBase* pPlayer = PlayerByKind(m_pOwner);
   if (!pPlayer) return;
-  if (bOn) pPlayer->m_uInputLock |= kOwnerSpinFlag;
-  else pPlayer->m_uInputLock &= ~kOwnerSpinFlag;
-  pPlayer->SetLevelForced(bOn);
+  const IOrv7PlayerPlaneReadings& r = ObjWorld().GetPlayerPlaneReadings();
+  const uint32_t uLock = r.GetInputLock(pPlayer);
+  r.SetInputLock(pPlayer, bOn ? uLock | kOwnerSpinFlag : uLock & ~kOwnerSpinFlag);
+  r.SetLevelForced(pPlayer, bOn);
 }
 
 void COrv7Obj_TailSpin::Reset() {

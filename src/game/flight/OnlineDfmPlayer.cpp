@@ -12,8 +12,8 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
-#include "game/object/ObjPlayer.h"
-#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjWorld.h"
+#include "game/object/core/PlayerPlaneReadings.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
 #include "core/math/Rotation.h"
@@ -97,8 +97,8 @@ SDfmRequestSlot* COrv7Obj_OnlineDfmPlayer::Slot(const int32_t* pnSlot) {
 
 COrv7Obj_DfmPlayer* COrv7Obj_OnlineDfmPlayer::Dfm() const {
   // The owner may be bound while it is still being built: resolve the player late.
-  COrv7ObjPlayer* p = m_pPlayer ? m_pPlayer : dynamic_cast<COrv7ObjPlayer*>(m_pOwner);
-  return p ? p->GetDfmPlayer() : nullptr;
+  COrv7ObjBase* p = m_pPlayer ? m_pPlayer : ObjWorld().IsPlayerClass(m_pOwner) ? m_pOwner : nullptr;
+  return p ? ObjWorld().GetPlayerPlaneReadings().GetDfmPlayer(p) : nullptr;
 }
 
 bool COrv7Obj_OnlineDfmPlayer::IsAccepted(const int32_t* pnSlot) {
@@ -117,7 +117,7 @@ bool COrv7Obj_OnlineDfmPlayer::IsWaiting(const int32_t* pnSlot) {
 
 void COrv7Obj_OnlineDfmPlayer::SetOwner(COrv7ObjBase* pOwner) {
   COrv7Obj_OnlineDfm::SetOwner(pOwner);
-  m_pPlayer = dynamic_cast<COrv7ObjPlayer*>(pOwner);
+  m_pPlayer = ObjWorld().IsPlayerClass(pOwner) ? pOwner : nullptr;
 }
 
 void COrv7Obj_OnlineDfmPlayer::Reset() {
@@ -388,7 +388,7 @@ void COrv7Obj_OnlineDfmPlayer::ReleaseSupport(int32_t nRecord) {
 
 bool COrv7Obj_OnlineDfmPlayer::TakeFreeSupport(int32_t nRecord) {
   COrv7ObjManager* pManager = CurrentObjManager();
-  const COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pOwner);
+  const COrv7ObjBase* pPlane = PlayerPlaneByKind(m_pOwner);
   if (!pManager || !pPlane) return false;
   COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
   const SOrv7OnlinePlayerRecord* pMine = info.GetPlayer(MemberOf(m_pOwner));
@@ -404,7 +404,7 @@ bool COrv7Obj_OnlineDfmPlayer::TakeFreeSupport(int32_t nRecord) {
     if (bHeld) continue;
     COrv7Obj_Dfm* wd = w->GetDfm();
     SDfmSupport& rec = m_support[nRecord];
-    if (wd && (pPlane->m_uRoleWord & kRoleChase) && Within(m_pOwner, w, fChaseRange)) {
+    if (wd && (ObjWorld().GetPlayerPlaneReadings().GetRoleWord(pPlane) & kRoleChase) && Within(m_pOwner, w, fChaseRange)) {
       COrv7ObjBase* wt = wd->m_hChaseTarget.Get();
       const COrv7Obj_Dfm* td = wt ? wt->GetDfm() : nullptr;
       if ((wd->m_uFlags & COrv7Obj_Dfm::kChase) && IsLive(wt) && IsPlayerOrBotOrAuto(wt) && td &&
@@ -435,9 +435,9 @@ bool COrv7Obj_OnlineDfmPlayer::TakeFreeSupport(int32_t nRecord) {
 }
 
 bool COrv7Obj_OnlineDfmPlayer::TakeStrikeSupport(SDfmSupport& rec, COrv7ObjBase* w) {
-  const COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pOwner);
+  const COrv7ObjBase* pPlane = PlayerPlaneByKind(m_pOwner);
   const COrv7Obj_DfmPlayer* p = Dfm();
-  if (!pPlane || !p || !(pPlane->m_uRoleWord & kRoleJoin) || !w->IsInDfm()) return false;
+  if (!pPlane || !p || !(ObjWorld().GetPlayerPlaneReadings().GetRoleWord(pPlane) & kRoleJoin) || !w->IsInDfm()) return false;
   // The player's DFM component idle, its air-strike bits clear.
   const uint32_t uBusy = COrv7Obj_Dfm::kEngaged | COrv7Obj_Dfm::kChase | COrv7Obj_Dfm::kEscape | kAsmBits;
   if ((p->m_uFlags & uBusy) || (p->m_asm.m_uFlags & kAsmBits)) return false;
@@ -488,10 +488,10 @@ void COrv7Obj_OnlineDfmPlayer::UpdateSupportRecord(int32_t nRecord) {
 
 void COrv7Obj_OnlineDfmPlayer::UpdateSupport() {
   if (COrv7OnlineSessionSettings::GetInstance().m_nGameType == 2) return;
-  const COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pOwner);
+  const COrv7ObjBase* pPlane = PlayerPlaneByKind(m_pOwner);
   if (!pPlane || m_pOwner->HasState(COrv7ObjBase::kDying) || !m_pOwner->HasState(COrv7ObjBase::kActive))
     return;
-  if (!(pPlane->m_uRoleWord & (kRoleChase | kRoleJoin))) return;
+  if (!(ObjWorld().GetPlayerPlaneReadings().GetRoleWord(pPlane) & (kRoleChase | kRoleJoin))) return;
   if (m_supportCooldown.IsRunning()) {
     for (int32_t i = 0; i < kSupportCount; ++i)
       if (m_support[i].nState != SDfmSupport::kFree) ReleaseSupport(i);

@@ -14,7 +14,6 @@ class COrv7AsmPath;
 namespace ORV {
 
 class COrv7ObjBase;
-class COrv7ObjPlayer;
 class COrv7Obj_DfmPlayer;
 
 // A wingman-support record of the online DFM player part.
@@ -124,7 +123,7 @@ public:
   int32_t FindEscortGap() const;
   int32_t FindEscortIndex(const COrv7ObjBase* pAircraft) const;
 
-  COrv7ObjPlayer* m_pPlayer = nullptr;
+  COrv7ObjBase* m_pPlayer = nullptr;  // the owner when it is of the player class
   SDfmRequestSlot m_slots[kSlotCount];
   SDfmSupport m_support[kSupportCount];
   int32_t m_nActiveSupport = -1;  // the pending support entry, -1 none

@@ -16,6 +16,7 @@
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAircraftNpc.h"
+#include "game/object/ObjAsmContainer.h"
 #include "game/object/ObjCameraReadings.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjEffectBridge.h"
@@ -54,6 +55,65 @@ public:
   uint32_t GetPlaneClassPlayerFlags(const COrv7ObjBase* pObj) const override {
     const auto* p = dynamic_cast<const COrv7ObjPlayerPlane*>(pObj);
     return p ? p->m_uPlayerFlags : 0u;
+  }
+  float GetCachedGroundHeight(const COrv7ObjBase* pPlane) const override { return Plane(pPlane)->GetCachedGroundHeight(); }
+  bool IsTouchdownDisabled(const COrv7ObjBase* pPlane) const override { return Plane(pPlane)->IsTouchdownDisabled(); }
+  bool IsGearDown(const COrv7ObjBase* pPlane) const override {
+    const int32_t nState = Plane(pPlane)->GetGearState();
+    return nState == COrv7ObjPlayerPlane::kGearExtending || nState == COrv7ObjPlayerPlane::kGearDown;
+  }
+  void SetGearSequence(COrv7ObjBase* pPlane, bool bDown, bool bImmediate) const override {
+    Plane(pPlane)->SetGearSequence(bDown, bImmediate);
+  }
+  int32_t GetSurfaceKind(const COrv7ObjBase* pPlane) const override { return Plane(pPlane)->GetSurfaceKind(); }
+  uint32_t GetRoleWord(const COrv7ObjBase* pPlane) const override { return Plane(pPlane)->m_uRoleWord; }
+  const zylib::CZyLocator* GetEngineLocatorC(COrv7ObjBase* pPlane) const override {
+    return Plane(pPlane)->GetEngineLocatorC();
+  }
+  float GetFrameInput(const COrv7ObjBase* pPlane, int32_t nInput) const override {
+    return Plane(pPlane)->m_afFrameInputs[nInput];
+  }
+
+  COrv7Obj_DfmPlayer* GetDfmPlayer(COrv7ObjBase* pPlayer) const override { return Player(pPlayer)->GetDfmPlayer(); }
+  const zylib::CZyLocator* GetEngineLocatorB(COrv7ObjBase* pPlayer) const override {
+    return Player(pPlayer)->GetEngineLocatorB();
+  }
+  bool IsPlayerStandardControl(COrv7ObjBase* pPlayer) const override { return Player(pPlayer)->IsStandardControl(); }
+  uint32_t GetInputLock(const COrv7ObjBase* pPlayer) const override { return Player(pPlayer)->m_uInputLock; }
+  int32_t GetControlsEnabled(const COrv7ObjBase* pPlayer) const override { return Player(pPlayer)->m_nControlsEnabled; }
+  bool IsAutoControlActive(COrv7ObjBase* pPlayer) const override { return Player(pPlayer)->IsAutoControlActive(); }
+  void SetStandardControl(COrv7ObjBase* pPlayer, bool bOn) const override { Player(pPlayer)->SetStandardControl(bOn); }
+  void SetInputLock(COrv7ObjBase* pPlayer, uint32_t uLock) const override { Player(pPlayer)->m_uInputLock = uLock; }
+  void SetLevelForced(COrv7ObjBase* pPlayer, bool bOn) const override { Player(pPlayer)->SetLevelForced(bOn); }
+  void ResetSpecBias(COrv7ObjBase* pPlayer, bool bFlag) const override { Player(pPlayer)->ResetSpecBias(bFlag); }
+
+  const COrv7FlightPathBase* GetNpcRelativePath(const COrv7ObjBase* pNpc) const override {
+    return Npc(pNpc)->GetRelativePath();
+  }
+  bool IsNpcMovingWithObj(const COrv7ObjBase* pNpc) const override { return Npc(pNpc)->IsMovingWithObj(); }
+  bool IsNpcAttackingBack(const COrv7ObjBase* pNpc) const override { return Npc(pNpc)->IsAttackingBack(); }
+  bool IsNpcFarFromMoveTarget(const COrv7ObjBase* pNpc) const override { return Npc(pNpc)->IsFarFromMoveTarget(); }
+  bool IsNpcDfmOpponentOfAnyPlayer(const COrv7ObjBase* pNpc) const override {
+    return Npc(pNpc)->IsDfmOpponentOfAnyPlayer();
+  }
+  bool IsNpcBusy(const COrv7ObjBase* pNpc) const override { return Npc(pNpc)->IsBusy(); }
+  bool IsNpcManeuverPlaying(const COrv7ObjBase* pNpc) const override { return Npc(pNpc)->IsManeuverPlaying(); }
+  bool CanNpcAttackTarget(COrv7ObjBase* pNpc) const override { return Npc(pNpc)->CanAttackTarget(); }
+  uint32_t GetNpcDfmRole(const COrv7ObjBase* pNpc) const override { return Npc(pNpc)->GetDfmRole(); }
+  int32_t GetNpcSelectedMainMode(const COrv7ObjBase* pNpc) const override { return Npc(pNpc)->SelectedMainMode(); }
+  void ResetNpcRelativeFlightPath(COrv7ObjBase* pNpc) const override { Npc(pNpc)->ResetRelativeFlightPath(); }
+  void DropNpcPlayerTarget(COrv7ObjBase* pNpc) const override { Npc(pNpc)->DropPlayerTarget(); }
+
+private:
+  // The object the caller has found to be of the kind.
+  static COrv7ObjPlayerPlane* Plane(const COrv7ObjBase* p) {
+    return static_cast<COrv7ObjPlayerPlane*>(const_cast<COrv7ObjBase*>(p));
+  }
+  static COrv7ObjPlayer* Player(const COrv7ObjBase* p) {
+    return static_cast<COrv7ObjPlayer*>(const_cast<COrv7ObjBase*>(p));
+  }
+  static COrv7ObjAircraftNpc* Npc(const COrv7ObjBase* p) {
+    return static_cast<COrv7ObjAircraftNpc*>(const_cast<COrv7ObjBase*>(p));
   }
 };
 
@@ -155,6 +215,9 @@ public:
   bool FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t nGroup, int32_t nEntry) const override {
     const COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
     return pPaths && pPaths->FindPathEntry(ppPath, pnEntry, nGroup, nEntry);
+  }
+  bool GetAsmContainerPath(const COrv7ObjBase* pContainer, ::COrv7AsmPath** ppPath, int32_t* pnEntry) const override {
+    return static_cast<const COrv7ObjAsmContainer*>(pContainer)->GetAsmPath(ppPath, pnEntry);
   }
   bool GetAsmPathState(int32_t nKey, SOrv7AsmPathState* pOut) const override {
     const COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
@@ -280,6 +343,7 @@ public:
   void PlayVibrationEvent(uint32_t uEvent) override { COrv7VibrationManager::GetInstance().PlayGameEvent(uEvent); }
   void PlayMissileFireVibration(bool bInner) override { COrv7VibrationManager::GetInstance().OnMissileFire(bInner); }
   void PlaySpecialWeaponVibration() override { COrv7VibrationManager::GetInstance().OnSpecialWeapon(); }
+  void PlayFlightContactVibration() override { COrv7VibrationManager::GetInstance().OnFlightContact(); }
   CDplPackage* GetPlayerAircraftPackage() override { return ActorPackages().GetAircraftPackage(); }
   int32_t GetLocalMemberResourceGroup() override { return GetMemberResourceGroup(-1); }
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/flight/DFM.h"
 #include "game/flight/ObjDfm.h"
 
 namespace ORV {
 
 namespace {
-COrv7ObjOnlineAircraft::DfmMaker g_pfnDfmMaker = nullptr;
 
 // Takes the pending entry, puts it back to rest and resolves its target.
 SOnlinePendingPacket TakePending(SOnlinePendingPacket* pPending, COrv7ObjBase** ppTarget) {
@@ -29,15 +29,12 @@ uint32_t OwnHandle(const COrv7ObjBase* pObj) {
 }
 }  // namespace
 
-void COrv7ObjOnlineAircraft::SetDfmMaker(DfmMaker pfnMaker) { g_pfnDfmMaker = pfnMaker; }
-COrv7ObjOnlineAircraft::DfmMaker COrv7ObjOnlineAircraft::GetDfmMaker() { return g_pfnDfmMaker; }
-
 COrv7ObjOnlineAircraft::~COrv7ObjOnlineAircraft() { delete m_pDfm; }
 
 void COrv7ObjOnlineAircraft::Setup() {
   COrv7ObjAircraft::Setup();
   delete m_pDfm;
-  m_pDfm = g_pfnDfmMaker ? g_pfnDfmMaker(this) : nullptr;
+  m_pDfm = MakeOnlineAircraftDfm(this);
 }
 
 void COrv7ObjOnlineAircraft::Reset() {

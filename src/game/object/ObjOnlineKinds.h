@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjForecast.h"
+#include "game/flight/ObjForecast.h"
 #include "game/object/ObjGround.h"
 #include "game/object/ObjHeli.h"
 #include "game/object/ObjOnlineStealth.h"
@@ -19,12 +19,6 @@ class COrv7ObjOnlineAircraft : public COrv7ObjAircraft {
 public:
   static COrv7ObjOnlineAircraft* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineAircraft, kObjKindOtherPlayerPlane, kObjKindOnlineAircraft, kObjKindOnlineBotAircraft>(p); }
   static const COrv7ObjOnlineAircraft* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineAircraft, kObjKindOtherPlayerPlane, kObjKindOnlineAircraft, kObjKindOnlineBotAircraft>(p); }
-  // Makes the online dogfight object for an online aircraft, owned by it; the mission's DFM
-  // service installs it (none installed: the aircraft gets none).
-  using DfmMaker = COrv7Obj_Dfm* (*)(COrv7ObjBase* pOwner);
-  static void SetDfmMaker(DfmMaker pfnMaker);
-  static DfmMaker GetDfmMaker();
-
   COrv7ObjOnlineAircraft() {
     m_nKind = kObjKindOnlineAircraft;
     m_stealth.Initialize(this);
@@ -33,7 +27,8 @@ public:
   COrv7ObjOnlineAircraft(const COrv7ObjOnlineAircraft&) = delete;
   COrv7ObjOnlineAircraft& operator=(const COrv7ObjOnlineAircraft&) = delete;
 
-  // Base Setup, then the online dogfight object with this aircraft as its owner.
+  // Base Setup, then the online dogfight object with this aircraft as its owner (none while the
+  // mission has no DFM service).
   void Setup() override;
   // Base Reset; the online dogfight object, the stagger and the stealth reset, the forecast set up
   // for this aircraft.

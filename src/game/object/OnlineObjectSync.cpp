@@ -8,7 +8,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/ObjForecast.h"
+#include "game/flight/ObjForecast.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjBase.h"

@@ -1,4 +1,4 @@
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 
 #include "game/object/ObjAircraftNpc.h"
 #include "game/flight/FlightEngineNpc.h"

@@ -8,7 +8,7 @@
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/ObjFactoryBase.h"

@@ -28,7 +28,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/effect/Debris.h"
 #include "game/map/MapSet.h"
-#include "game/object/ManeuverDataBase.h"
+#include "game/flight/ManeuverDataBase.h"
 #include "physics/manager/DebrisManager.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"

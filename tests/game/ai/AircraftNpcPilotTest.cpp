@@ -17,7 +17,7 @@
 #include "game/object/core/NpcAiData.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/PlayMode.h"

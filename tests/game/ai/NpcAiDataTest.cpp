@@ -5,7 +5,7 @@
 #include "NpcAiImage.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/object/core/NpcAiData.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/MissionFlag.h"
 #include "fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"

@@ -9,7 +9,7 @@
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/npc/NpcHolds.h"
 #include "game/flight/FlightEngineNpc.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/NpcFlightSpec.h"

@@ -15,7 +15,7 @@
 #include "game/object/core/NpcAiData.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionFlag.h"
 #include "fakes/MissionFlagTable.h"

@@ -17,7 +17,7 @@
 #include "game/ai/npc/VirtualNpcStates.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/FlightEngineNpc.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"

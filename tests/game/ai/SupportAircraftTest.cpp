@@ -11,7 +11,7 @@
 #include "game/object/core/NpcFlightSpec.h"
 #include "game/ai/ObjSupportAircraft.h"
 #include "game/flight/FlightEngineNpc.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"

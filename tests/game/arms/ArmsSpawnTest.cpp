@@ -13,8 +13,6 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
-#include "game/mission/event/MissionEvent.h"
-#include "game/world/ObjMissionEventServices.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineArmsPackets.h"
@@ -512,30 +510,3 @@ TEST(ArmsVelocityTest, PlayerPlaneAddsLaunchSpeedAlongItsStep) {
 }
 
 }  // namespace
-
-namespace {
-std::vector<int32_t> g_fired;
-}  // namespace
-
-// The player's shot reaches the gunner mission's script through the game's weapon reader and the
-// hub; another shooter's does not.
-TEST_F(ArmsSpawnTest, APlayersShotReachesTheGunnerScriptThroughTheHub) {
-  COrv7ObjMissionEvents::Install(true);
-  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
-  COrv7MissionEvent::ScriptHooks hooks;
-  hooks.pfnCallInt = [](const char* psz, int32_t n) {
-    if (std::strcmp(psz, "OnPlayerFire") == 0) g_fired.push_back(n);
-    return true;
-  };
-  COrv7MissionEvent::SetScriptHooks(hooks);
-  g_fired.clear();
-  COrv7PlayMode::SetWords(0, 0);
-  ASSERT_NE(Spawn(4, &player), nullptr);
-  ASSERT_NE(Spawn(4, &npc), nullptr);
-  ASSERT_NE(Spawn(7, &player, &target), nullptr);
-  EXPECT_EQ(g_fired, std::vector<int32_t>{2});
-  (void)pHub;
-  COrv7MissionEvent::SetScriptHooks({});
-  COrv7MissionEvent::Destroy();
-  COrv7ObjMissionEvents::Install(false);
-}

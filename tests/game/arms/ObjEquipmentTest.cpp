@@ -9,7 +9,7 @@
 #include "fakes/EquipmentFake.h"
 #include "fakes/EquipmentSlotFake.h"
 #include "fakes/FlightGroundFakes.h"
-#include "fakes/HudFake.h"
+#include "fakes/HudRequestsFake.h"
 #include "fakes/MissionFlagListFake.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/object/Vibration.h"
@@ -233,18 +233,18 @@ TEST(ObjEquipmentWorldTest, TheAmmunitionFactorsAreTheMissionRecordsTwoQuantityF
   info.ReleaseTable();
 }
 
-TEST(ObjEquipmentWorldTest, MessagesAndDisplayFlagsReachTheHud) {
+TEST(ObjEquipmentWorldTest, MessagesAndDisplayFlagsGoToTheHudRequests) {
   COrv7ObjEquipmentWorld world;
   world.RequestHudMessage(21);  // no HUD: nothing
   world.SetHudDisplayFlag(2u);
-  fakes::RecordingHud hud;
+  fakes::RecordingHudRequests hud;
   world.RequestHudMessage(21);
   EXPECT_EQ(hud.ids, std::vector<int32_t>{21});
   world.SetHudDisplayFlag(1u);
   world.SetHudDisplayFlag(2u);
-  hud.GetParameter().SetFlag(0x4000u);
+  hud.flags |= 0x4000u;
   world.ClearHudParamFlag(0x4000u);
-  EXPECT_EQ(hud.GetParameter().GetFlags() & 0x4003u, 0x3u);
+  EXPECT_EQ(hud.flags & 0x4003u, 0x3u);
 }
 
 TEST(ObjEquipmentWorldTest, TheSkillClassOfAWeaponIsItsSkillDatabaseCategory) {

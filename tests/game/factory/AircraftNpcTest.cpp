@@ -9,7 +9,7 @@
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/NpcFireControl.h"
 #include "game/flight/ObjDfmNpc.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjComponents.h"

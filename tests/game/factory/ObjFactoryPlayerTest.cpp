@@ -10,7 +10,7 @@
 #include "engine/model/ModelPackages.h"
 #include "fakes/ActorPackagesFake.h"
 #include "game/flight/ObjDfm.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/resource/PlayerSwitchManager.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "../../fakes/HudFake.h"
+#include "../../fakes/HudRequestsFake.h"
 #include "../object/CollisionScene.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/object/core/IntersectManager.h"
@@ -259,7 +259,7 @@ TEST_F(LevelOffTest, StandardNeverReportsLevel) {
 }
 
 TEST_F(LevelOffTest, HudMessagesEightAndNine) {
-  fakes::RecordingHud hud;
+  fakes::RecordingHudRequests hud;
   AssistOption(true);
   engine.m_standardControl = false;
   engine.m_crashPrevention.m_danger = 0.5f;
@@ -276,7 +276,7 @@ TEST_F(LevelOffTest, HudMessagesEightAndNine) {
 }
 
 TEST_F(LevelOffTest, NoLevelOffMessageDuringAForcedPull) {
-  fakes::RecordingHud hud;
+  fakes::RecordingHudRequests hud;
   engine.m_standardControl = false;
   engine.m_flags |= COrv6FlightEnginePlayer::kLevelHeld;
   // The pull-up of the last hit still runs (cooldown left), though it does not engage now.

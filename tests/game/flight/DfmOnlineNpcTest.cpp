@@ -10,7 +10,7 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
-#include "game/object/ObjForecast.h"
+#include "game/flight/ObjForecast.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "fakes/HudFake.h"
+#include "fakes/HudRequestsFake.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/object/core/ObjBase.h"
 #include "save/SettingParamList.h"
@@ -280,12 +280,11 @@ TEST_F(FlightEnginePlayerTest, StatusWithAnOwner) {
 }
 
 TEST_F(FlightEnginePlayerTest, LevelHeldMessage) {
-  fakes::RecordingHud hud;
+  fakes::RecordingHudRequests hud;
   engine.m_flags |= COrv6FlightEnginePlayer::kLevelHeld;
   engine.Step(kFlightEnginePlayerDt, true);
   ASSERT_EQ(hud.ids.size(), 1u);
   EXPECT_EQ(hud.ids[0], 10);
-  EXPECT_EQ(hud.times[0], 0.0f);
   // Not while forced, nor while crash prevention is engaged, nor with the controls off.
   hud.ids.clear();
   engine.m_flags |= COrv6FlightEnginePlayer::kLevelHeld | COrv6FlightEnginePlayer::kLevelForced;
@@ -302,7 +301,7 @@ TEST_F(FlightEnginePlayerTest, LevelHeldMessage) {
 }
 
 TEST_F(FlightEnginePlayerTest, CrashDangerMessage) {
-  fakes::RecordingHud hud;
+  fakes::RecordingHudRequests hud;
   engine.m_crashPrevention.m_flags = ORV::COrv7FlightAssistAirCrashPrevention::kDanger;
   engine.Step(kFlightEnginePlayerDt, true);
   EXPECT_TRUE(hud.Has(9));

@@ -241,6 +241,14 @@ TEST_F(PlayerPlaneTest, ExtendingGearReadsDownAtAThirdOfItsLengthWhileItsTimeRun
   EXPECT_FLOAT_EQ(plane.m_partAnimation.m_gauges.fGearRatio, 1.0f);
 }
 
+// The flight engine reads the plane's gear: down in the air outside a landing approach, it asks the
+// plane to retract it.
+TEST_F(PlayerPlaneTest, GearDownInTheAirOutsideAnApproachRetracts) {
+  plane.SetGearSequence(true, true);
+  plane.UpdateLogic(0.25f, 0);
+  EXPECT_EQ(plane.GetGearState(), COrv7ObjPlayerPlane::kGearRetracting);
+}
+
 TEST_F(PlayerPlaneTest, RetractingGearStopsUpAtZero) {
   plane.m_fGearTime = 0.3f;
   plane.SetGearSequence(false, false);

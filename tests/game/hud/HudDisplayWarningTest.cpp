@@ -10,7 +10,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/flight/ObjDfm.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "save/Property.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AircraftChangeFixture.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 
 using namespace ORV;
 

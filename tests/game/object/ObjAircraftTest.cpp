@@ -5,6 +5,8 @@
 #include "ObjTestSupport.h"
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
+#include "game/flight/DFM.h"
+#include "game/flight/ObjDfm.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjOnlineKinds.h"
 
@@ -266,6 +268,24 @@ TEST_F(ObjAircraftTest, AShotDownMirrorFallsByItsCrashMotion) {
   EXPECT_FLOAT_EQ(a.GetMoveSpeed(), a.GetCrashMotionSpeed());
   a.Reset();
   EXPECT_FALSE(a.IsCrashMotionRunning());
+}
+
+// An online aircraft gets its online dogfight object, owned by it, only while the mission's DFM
+// service exists.
+TEST_F(ObjAircraftTest, AnOnlineAircraftHasADogfightObjectOnlyWithTheDfmService) {
+  DestroyDfm();
+  COrv7ObjOnlineAircraft before;
+  before.Setup();
+  EXPECT_EQ(before.GetDfm(), nullptr);
+  CreateDfm();
+  COrv7ObjOnlineAircraft during;
+  during.Setup();
+  ASSERT_NE(during.GetDfm(), nullptr);
+  EXPECT_EQ(during.GetDfm()->m_pOwner, &during);
+  DestroyDfm();
+  COrv7ObjOnlineAircraft after;
+  after.Setup();
+  EXPECT_EQ(after.GetDfm(), nullptr);
 }
 
 }  // namespace

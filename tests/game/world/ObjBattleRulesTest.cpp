@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "file/param/MissionData.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionData.h"

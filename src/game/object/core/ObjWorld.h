@@ -8,6 +8,7 @@
 #include "core/math/Vector.h"
 
 class CDplPackage;
+class COrv7AsmPath;
 class COrv7ObjEquipment;
 
 namespace ORV {
@@ -95,6 +96,12 @@ public:
     return false;
   }
   virtual bool GetAsmPathState(int32_t /*nKey*/, SOrv7AsmPathState* /*pOut*/) const { return false; }
+  // The ASM path and node of an object the caller has found to be an ASM container (kind 12;
+  // false without a path).
+  virtual bool GetAsmContainerPath(const COrv7ObjBase* /*pContainer*/, ::COrv7AsmPath** /*ppPath*/,
+                                   int32_t* /*pnEntry*/) const {
+    return false;
+  }
 
   // The camera: the current view's world and anchor positions (false without a camera manager).
   virtual bool GetCameraWorldPosition(zylib::Vector4* /*pOut*/) const { return false; }
@@ -120,8 +127,8 @@ public:
   virtual bool GetDfmCircleFlags(const COrv7Obj_Dfm* /*pDfm*/, uint32_t* /*puFlags*/) const { return false; }
   virtual bool IsDfmTargetInCircle(const COrv7Obj_Dfm* /*pDfm*/) const { return false; }
   virtual void OnDfmWeaponHit(COrv7Obj_Dfm* /*pDfm*/) {}
-  // What the flight models read of the player plane (game/object/core/PlayerPlaneReadings.h);
-  // the core's own reads no object as a player plane's.
+  // What the flight models read and ask of the player plane, the player object and the AI aircraft
+  // (game/object/core/PlayerPlaneReadings.h); the core's own reads no object as one of those.
   virtual const IOrv7PlayerPlaneReadings& GetPlayerPlaneReadings() const;
   // An object of the player class (a class test, not the kind number; false for every other).
   virtual bool IsPlayerClass(const COrv7ObjBase* /*pObj*/) const { return false; }
@@ -165,6 +172,8 @@ public:
   virtual void PlayVibrationEvent(uint32_t /*uEvent*/) {}
   virtual void PlayMissileFireVibration(bool /*bInner*/) {}
   virtual void PlaySpecialWeaponVibration() {}
+  // The player aircraft's ground contact and ground-contact crash (one play).
+  virtual void PlayFlightContactVibration() {}
   // The actor packages: the player's aircraft package (null none) and the local member's
   // resource group.
   virtual CDplPackage* GetPlayerAircraftPackage() { return nullptr; }

@@ -12,7 +12,7 @@
 #include "game/ai/bot/ObjBotAircraft.h"
 #include "game/camera/CameraWreckSnapshot.h"
 #include "game/flight/FlightEngineNpc.h"
-#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/UnitAircraftMaker.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionManager.h"

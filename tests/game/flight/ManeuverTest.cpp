@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ManeuverFixture.h"
-#include "ObjTestSupport.h"
-#include "game/object/ManeuverDataBase.h"
+#include "game/object/ObjTestSupport.h"
+#include "game/flight/ManeuverDataBase.h"
 #include "game/flight/ObjMayaManeuver.h"
 
 using namespace ORV;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "file/dpl/AssignTable.h"
-#include "game/object/ManeuverDataBase.h"
+#include "game/flight/ManeuverDataBase.h"
 
 namespace mantest {
 

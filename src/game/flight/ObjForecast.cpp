@@ -1,4 +1,4 @@
-#include "game/object/ObjForecast.h"
+#include "game/flight/ObjForecast.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ObjTestSupport.h"
+#include "game/object/ObjTestSupport.h"
 #include "game/input/StickAxes.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/object/ObjPlayer.h"

@@ -6,7 +6,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjComponents.h"
-#include "game/object/ObjForecast.h"
+#include "game/flight/ObjForecast.h"
 
 using namespace ORV;
 

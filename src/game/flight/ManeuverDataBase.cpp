@@ -1,4 +1,4 @@
-#include "game/object/ManeuverDataBase.h"
+#include "game/flight/ManeuverDataBase.h"
 
 #include <cstring>
 

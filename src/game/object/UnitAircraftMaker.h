@@ -1,4 +1,4 @@
-// The flight library's maker of unit aircraft objects (installed with SetUnitAircraftMaker).
+// The game library's maker of unit aircraft objects (installed with SetUnitAircraftMaker).
 #pragma once
 #include <cstdint>
 
@@ -6,7 +6,7 @@ namespace ORV {
 
 class COrv7ObjBase;
 
-// Installs the player classes this library builds in the object factory and the AI aircraft's
+// Installs the player classes the game library builds in the object factory and the AI aircraft's
 // flight engine maker (again is harmless).
 void InstallFlightObjClasses();
 

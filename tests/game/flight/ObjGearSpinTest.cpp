@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ManeuverFixture.h"
-#include "ObjTestSupport.h"
+#include "game/object/ObjTestSupport.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/flight/ObjGearSpin.h"
 #include "game/object/ObjPlayerPlane.h"

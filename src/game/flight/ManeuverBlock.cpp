@@ -6,7 +6,7 @@
 
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
-#include "game/object/ManeuverDataBase.h"
+#include "game/flight/ManeuverDataBase.h"
 
 namespace ORV {
 

@@ -1,0 +1,84 @@
+// The player's shot reaches the gunner mission's script through the game's weapon reader and the
+// mission event hub the world's services install; another shooter's does not.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsManager.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/object/core/ObjManager.h"
+#include "game/world/ObjMissionEventServices.h"
+
+using namespace ORV;
+
+namespace {
+
+class HubShooter : public COrv7ObjBase {
+public:
+  bool IsPlayer() const override { return bPlayer; }
+  bool bPlayer = false;
+};
+
+std::vector<int32_t> g_hubFired;
+
+class ArmsFireHubTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetCurrentObjManager(&objects);
+    COrv7PlayMode::Setup();
+    player.bPlayer = true;
+    for (HubShooter* u : {&player, &npc, &target}) ASSERT_GE(objects.AddObj(u), 0);
+    objects.SetPlayer(&player);
+    target.m_nSide = 1;
+    COrv7ArmsManager::SetInstance(&arms);
+    arms.Init();
+    COrv7CameraGameDirector::SetInstance(&director);
+  }
+  void TearDown() override {
+    arms.Shutdown();
+    COrv7ArmsManager::SetInstance(nullptr);
+    COrv7CameraGameDirector::SetInstance(nullptr);
+    objects.SetPlayer(nullptr);
+    for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i) objects.m_apObjects[i] = nullptr;
+    SetCurrentObjManager(nullptr);
+    COrv7PlayMode::Setup();
+  }
+  COrv7Arms* Spawn(int32_t nType, HubShooter* pOwner, HubShooter* pTarget = nullptr) {
+    COrv7ArmsSpawnInfo s;
+    s.InitFromObject(nType, pOwner, pTarget);
+    return arms.SpawnArms(s);
+  }
+
+  COrv7ObjManager objects;
+  HubShooter player, npc, target;
+  COrv7ArmsManager arms;
+  COrv7CameraGameDirector director;
+};
+
+}  // namespace
+
+TEST_F(ArmsFireHubTest, APlayersShotReachesTheGunnerScriptThroughTheHub) {
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
+  COrv7MissionEvent::ScriptHooks hooks;
+  hooks.pfnCallInt = [](const char* psz, int32_t n) {
+    if (std::strcmp(psz, "OnPlayerFire") == 0) g_hubFired.push_back(n);
+    return true;
+  };
+  COrv7MissionEvent::SetScriptHooks(hooks);
+  g_hubFired.clear();
+  COrv7PlayMode::SetWords(0, 0);
+  ASSERT_NE(Spawn(4, &player), nullptr);
+  ASSERT_NE(Spawn(4, &npc), nullptr);
+  ASSERT_NE(Spawn(7, &player, &target), nullptr);
+  EXPECT_EQ(g_hubFired, std::vector<int32_t>{2});
+  (void)pHub;
+  COrv7MissionEvent::SetScriptHooks({});
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+}
