@@ -24,15 +24,34 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from hud_text_pixels import read_png  # noqa: E402
 
 ENEMY_VERTICES = "DrawIndexedPrimitive 5 0 0 336 0 1099"
+GRASS_ENERGY_MAX = 1.95
 
 
-def horizon_points(width, height, rows):
+def grass_energy(rows, width, height):
+    """The mean difference (three channels' sum) of the grass pixels in front of the aircraft
+    from their right and lower neighbours, and the number of pixels measured."""
+    def green(p):
+        return p[1] > p[0] + 15 and p[1] > p[2] + 15
+    total, count = 0, 0
+    for y in range(440, min(height - 1, 598)):
+        for x in list(range(150, 390)) + list(range(410, 650)):
+            a, b, c = rows[y][3 * x:3 * x + 3], rows[y][3 * x + 3:3 * x + 6], rows[y + 1][3 * x:3 * x + 3]
+            if green(a) and green(b) and green(c):
+                total += sum(abs(a[k] - b[k]) + abs(a[k] - c[k]) for k in range(3))
+                count += 1
+    return total / max(1, count), count
+
+
+def horizon_points(width, height, rows, sun=None):
     """Per column (every 8th, clear of the frame's edges), the row of the sky's bright horizon
-    band: the brightest bluish pixel of the column."""
+    band: the brightest bluish pixel of the column, none within 90 pixels of the sun's position
+    (its glow)."""
     points = []
     for x in range(8, width - 8, 8):
         best, at = -1, None
         for y in range(height):
+            if sun is not None and math.hypot(x - sun[0], y - sun[1]) < 90:
+                continue
             r, g, b = rows[y][3 * x:3 * x + 3]
             if b > r + 40 and b > g + 20 and r + g + b > best:
                 best, at = r + g + b, y
@@ -163,6 +182,62 @@ def project_world(c, point, width, height):
     return (clip[0] / w + 1) * 0.5 * width, (1 - clip[1] / w) * 0.5 * height, w
 
 
+def last_vertex_constants(calls, present, base, count):
+    """The values of the last SetVertexShaderConstantF of `count` registers from `base` before the
+    frame's present."""
+    mark = "Present frame %d written" % present
+    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
+    head = "SetVertexShaderConstantF %d %d = " % (base, count)
+    line = next(calls[i] for i in range(end - 1, -1, -1) if calls[i].startswith(head))
+    return [float(v) for v in line[len(head):].split()]
+
+
+def project_sun(calls, present, width, height):
+    """The screen position of the sun: the main light's direction (the terrain's c160) through the
+    terrain's view and projection (c218..c221, rows; a direction has no translation)."""
+    d = last_vertex_constants(calls, present, 160, 1)
+    m = last_vertex_constants(calls, present, 218, 4)
+    clip = [d[0] * m[k] + d[1] * m[4 + k] + d[2] * m[8 + k] for k in range(4)]
+    if clip[3] <= 0:
+        return None
+    return (clip[0] / clip[3] + 1) * 0.5 * width, (1 - clip[1] / clip[3]) * 0.5 * height
+
+
+def ring_brightness(rows, width, height, cx, cy, radius):
+    """The mean of the three channels' sum over the pixels of a circle about (cx, cy)."""
+    vals = []
+    for k in range(64):
+        x = int(round(cx + radius * math.cos(k * math.pi / 32)))
+        y = int(round(cy + radius * math.sin(k * math.pi / 32)))
+        if 0 <= x < width and 0 <= y < height:
+            vals.append(sum(rows[y][3 * x:3 * x + 3]))
+    return sum(vals) / max(1, len(vals))
+
+
+def sun_seen(rows, width, height, calls, present):
+    """Whether the sun's disc and its glow show where the sun projects; prints the verdict."""
+    at = project_sun(calls, present, width, height)
+    if at is None:
+        print("FAILED: the sun lies behind the camera in the level frame")
+        return False
+    sx, sy = at
+    disc = [(x, y) for y in range(max(0, int(sy) - 40), min(height, int(sy) + 41))
+            for x in range(max(0, int(sx) - 40), min(width, int(sx) + 41))
+            if min(rows[y][3 * x:3 * x + 3]) >= 230]
+    if len(disc) < 200:
+        print("FAILED: %d pixels of the sun's disc where it projects (%.1f, %.1f)" % (len(disc), sx, sy))
+        return False
+    cx = sum(p[0] for p in disc) / len(disc)
+    cy = sum(p[1] for p in disc) / len(disc)
+    d = math.hypot(cx - sx, cy - sy)
+    near, far = ring_brightness(rows, width, height, sx, sy, 30), ring_brightness(rows, width, height, sx, sy, 100)
+    ok = d <= 3 and near >= far + 45
+    print("%s: the sun's %d disc pixels centre on (%.1f, %.1f), %.1f pixels from its projection (%.1f, %.1f); "
+          "its glow %.0f at 30 pixels, the sky %.0f at 100" % ("ok" if ok else "FAILED", len(disc), cx, cy, d, sx, sy,
+                                                            near, far))
+    return ok
+
+
 def project_enemy(calls, present, width, height):
     x, y, _ = project_model(constants_before(calls, present, ENEMY_VERTICES), width, height)
     return x, y
@@ -191,9 +266,15 @@ def main():
     for name in ("level", "rolled", "pitched", "destroyed"):
         frames[name] = read_png(os.path.join(folder, name + ".png"))
     width, height, rows = frames["level"]
+    with open(os.path.join(folder, "calls.log"), errors="replace") as f:
+        calls = f.read().splitlines()
+
+    def sun_of(name):
+        w, h, _ = frames[name]
+        return project_sun(calls, present_of(folder, name), w, h)
 
     # Level flight: the horizon is level; above it the sky, below it the ground, darker.
-    points = horizon_points(width, height, rows)
+    points = horizon_points(width, height, rows, sun_of("level"))
     level, slope0, icept0, n0 = tilt(points)
     y0 = icept0 + slope0 * width / 2
     if abs(level - level_roll) <= 3:
@@ -214,8 +295,6 @@ def main():
 
     # The enemy: its colour key's pixels and its projection.
     red = hull_red(rows, width, height)
-    with open(os.path.join(folder, "calls.log"), errors="replace") as f:
-        calls = f.read().splitlines()
     px, py = project_enemy(calls, present_of(folder, "level"), width, height)
 
     # The ground meets the sky at the horizon: no edge of the world and no band of the sky's
@@ -229,6 +308,13 @@ def main():
     else:
         print("ok: in every column the sky lies above the horizon (y %.0f) and the ground or the sea "
               "below it, to within 3 rows" % y0)
+    if not sun_seen(rows, width, height, calls, present_of(folder, "level")):
+        fail = 1
+    energy, measured = grass_energy(rows, width, height)
+    verdict = "ok" if measured >= 20000 and energy <= GRASS_ENERGY_MAX else "FAILED"
+    print("%s: the grass's neighbour energy %.2f over %d pixels (at most %.2f)" % (verdict, energy, measured,
+                                                                                  GRASS_ENERGY_MAX))
+    fail |= verdict != "ok"
     if len(red) < 3:
         print("FAILED: %d pixels of the enemy's colour key in the level frame (its projection at %.1f, %.1f)" %
               (len(red), px, py))
@@ -264,7 +350,7 @@ def main():
 
     # Rolled 30 degrees right: the horizon tilts as far, counter-clockwise.
     w, h, r = frames["rolled"]
-    angle, _, _, n = tilt(horizon_points(w, h, r))
+    angle, _, _, n = tilt(horizon_points(w, h, r, sun_of("rolled")))
     if abs(angle - rolled_roll) <= 3 and abs(rolled_roll - 30) <= 3:
         print("ok: rolled %.2f degrees right, the horizon tilts %.1f degrees counter-clockwise (%d columns)" %
               (rolled_roll, angle, n))
@@ -274,7 +360,7 @@ def main():
 
     # Pitched up: the horizon lies lower.
     w, h, r = frames["pitched"]
-    _, slope, icept, _ = tilt(horizon_points(w, h, r))
+    _, slope, icept, _ = tilt(horizon_points(w, h, r, sun_of("pitched")))
     y1 = icept + slope * w / 2
     if y1 > y0 + 5:
         print("ok: pitched up, the horizon moves down (y %.0f to %.0f)" % (y0, y1))
