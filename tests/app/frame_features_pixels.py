@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reads three frames of the first fight's frame run (frame_features.sh) by what they must show,
+"""Reads the frames of the first fight's frame run (frame_features.sh) by what they must show,
 not byte for byte:
   level.png  level flight: the sky above the horizon brighter than the ground below it; in
              every column the sky above the horizon line and the ground or the sea below it to
@@ -7,14 +7,27 @@ not byte for byte:
              enemy's pixels (its hull's colour key, a saturated red) centred within 8 pixels of
              the enemy's position projected with the frame's own camera (the view, the
              projection and the enemy's model matrix its model draw used, from the call log);
+             the sun's disc (at least 200 near-white pixels) centred within 3 pixels of the sun's
+             direction (the main light's, c160) projected by the terrain's view and projection
+             (c218..c221), and its glow: the sky 30 pixels from that centre brighter by at least
+             45 (the three channels' sum) than 100 pixels from it; the map's object clouds: of
+             those whose centre (each "ObjCloud" draw's c32) projects into the sky of the frame
+             (by the terrain's view and projection), at least half show cloud pixels (pale and
+             grey: every channel at least 170, within 45 of each other) within 6 pixels of their
+             projection, at least one; the grass in front (rows 440 to 597, clear of the
+             runway's line at the centre) without moire: the mean difference of its pixels from
+             their right and lower neighbours (the three channels' sum) at most
+             GRASS_ENERGY_MAX, half of what the terrain's atlas without its mip levels gave (3.9);
   rolled.png the plane rolled 30 degrees right: the horizon line found in the frame tilted by the
              logged roll +- 3 degrees, counter-clockwise (rising to the right);
   pitched.png the nose pitched up: the horizon lower than in level flight;
   destroyed.png the third frame after the player's missile destroys the enemy: the explosion's
              bright orange pixels (at least 40) centred within 10 pixels of the enemy's
              projection in that frame.
+The horizon is looked for away from the sun and the clouds (their glow and their pale edges
+are as bright and as blue as the horizon's band).
   frame_features_pixels.py <folder> <level roll> <rolled roll>
-The folder holds the four PNGs, their present numbers (NAME.txt) and calls.log."""
+The folder holds the PNGs, their present numbers (NAME.txt) and calls.log."""
 import math
 import os
 import re
@@ -42,15 +55,15 @@ def grass_energy(rows, width, height):
     return total / max(1, count), count
 
 
-def horizon_points(width, height, rows, sun=None):
+def horizon_points(width, height, rows, away=()):
     """Per column (every 8th, clear of the frame's edges), the row of the sky's bright horizon
-    band: the brightest bluish pixel of the column, none within 90 pixels of the sun's position
-    (its glow)."""
+    band: the brightest bluish pixel of the column, none within the circles `away` (x, y,
+    radius: the sun's glow, the clouds)."""
     points = []
     for x in range(8, width - 8, 8):
         best, at = -1, None
         for y in range(height):
-            if sun is not None and math.hypot(x - sun[0], y - sun[1]) < 90:
+            if any(math.hypot(x - cx, y - cy) < r for cx, cy, r in away):
                 continue
             r, g, b = rows[y][3 * x:3 * x + 3]
             if b > r + 40 and b > g + 20 and r + g + b > best:
@@ -238,6 +251,50 @@ def sun_seen(rows, width, height, calls, present):
     return ok
 
 
+def cloud_projections(calls, present, width, height):
+    """The screen positions and clip w of the object clouds drawn in the frame of the present:
+    each "ObjCloud" event's c32 (the cloud's position) by the terrain's view and projection
+    (c218..c221, rows; the log shows no more than four registers of a set, so not the effect
+    block's)."""
+    mark = "Present frame %d written" % present
+    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
+    # The frame's calls follow the previous present's call (the line before the mark is its own).
+    start = max(i for i in range(end - 1) if calls[i].startswith("Present source"))
+    m = last_vertex_constants(calls, present, 218, 4)
+    found, in_cloud = [], False
+    for line in calls[start:end]:
+        if line.startswith("D3DPERF_BeginEvent") and line.split()[-1] == "ObjCloud":
+            in_cloud = True
+        elif in_cloud and line.startswith("SetVertexShaderConstantF 32 "):
+            p = [float(v) for v in line.split("=")[1].split()[:3]]
+            clip = [p[0] * m[k] + p[1] * m[4 + k] + p[2] * m[8 + k] + m[12 + k] for k in range(4)]
+            w = clip[3]
+            found.append(((clip[0] / w + 1) * 0.5 * width, (1 - clip[1] / w) * 0.5 * height, w))
+            in_cloud = False
+    return found
+
+
+def clouds_seen(rows, width, height, calls, present, horizon):
+    """Whether the object clouds show where they project in the sky; prints the verdict."""
+    def cloud(p):
+        return min(p) >= 170 and max(p) - min(p) <= 45
+    placed, shown = [], []
+    for x, y, w in cloud_projections(calls, present, width, height):
+        if w <= 0 or not (6 <= x < width - 6 and 6 <= y < height - 6) or y > horizon(x) - 3:
+            continue
+        if any(abs(x - p[0]) < 0.5 and abs(y - p[1]) < 0.5 for p in placed):
+            continue  # a second pass of the same cloud
+        placed.append((x, y))
+        if any(cloud(rows[int(y) + dy][3 * (int(x) + dx):3 * (int(x) + dx) + 3])
+               for dy in range(-6, 7) for dx in range(-6, 7)):
+            shown.append((x, y))
+    ok = len(shown) >= 1 and 2 * len(shown) >= len(placed)
+    print("%s: %d of the %d object clouds that project into the sky show cloud pixels there (%s; none at %s)" %
+          ("ok" if ok else "FAILED", len(shown), len(placed), " ".join("%.0f,%.0f" % p for p in shown[:8]),
+           " ".join("%.0f,%.0f" % p for p in placed if p not in shown) or "none"))
+    return ok
+
+
 def project_enemy(calls, present, width, height):
     x, y, _ = project_model(constants_before(calls, present, ENEMY_VERTICES), width, height)
     return x, y
@@ -270,8 +327,15 @@ def main():
         calls = f.read().splitlines()
 
     def sun_of(name):
+        """The circles of the sun's glow and of the object clouds in a frame (x, y, radius): a
+        cloud's of 400 m about its centre."""
         w, h, _ = frames[name]
-        return project_sun(calls, present_of(folder, name), w, h)
+        present = present_of(folder, name)
+        sun = project_sun(calls, present, w, h)
+        away = [(sun[0], sun[1], 90)] if sun else []
+        proj = last_vertex_constants(calls, present, 218, 4)[5]
+        away += [(x, y, 400 * proj / cw * h / 2) for x, y, cw in cloud_projections(calls, present, w, h) if cw > 0]
+        return away
 
     # Level flight: the horizon is level; above it the sky, below it the ground, darker.
     points = horizon_points(width, height, rows, sun_of("level"))
@@ -309,6 +373,8 @@ def main():
         print("ok: in every column the sky lies above the horizon (y %.0f) and the ground or the sea "
               "below it, to within 3 rows" % y0)
     if not sun_seen(rows, width, height, calls, present_of(folder, "level")):
+        fail = 1
+    if not clouds_seen(rows, width, height, calls, present_of(folder, "level"), lambda x: slope0 * x + icept0):
         fail = 1
     energy, measured = grass_energy(rows, width, height)
     verdict = "ok" if measured >= 20000 and energy <= GRASS_ENERGY_MAX else "FAILED"
