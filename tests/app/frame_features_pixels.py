@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reads three frames of the first fight's frame run (frame_features.sh) by what they must show,
+"""Reads the frames of the first fight's frame run (frame_features.sh) by what they must show,
 not byte for byte:
   level.png  level flight: the sky above the horizon brighter than the ground below it; in
              every column the sky above the horizon line and the ground or the sea below it to
@@ -7,14 +7,27 @@ not byte for byte:
              enemy's pixels (its hull's colour key, a saturated red) centred within 8 pixels of
              the enemy's position projected with the frame's own camera (the view, the
              projection and the enemy's model matrix its model draw used, from the call log);
+             the sun's disc (at least 200 near-white pixels) centred within 3 pixels of the sun's
+             direction (the main light's, c160) projected by the terrain's view and projection
+             (c218..c221), and its glow: the sky 30 pixels from that centre brighter by at least
+             45 (the three channels' sum) than 100 pixels from it; the map's object clouds: of
+             those whose centre (each "ObjCloud" draw's c32) projects into the sky of the frame
+             (by the terrain's view and projection), at least half show cloud pixels (pale and
+             grey: every channel at least 170, within 45 of each other) within 6 pixels of their
+             projection, at least one; the grass in front (rows 440 to 597, clear of the
+             runway's line at the centre) without moire: the mean difference of its pixels from
+             their right and lower neighbours (the three channels' sum) at most
+             GRASS_ENERGY_MAX, half of what the terrain's atlas without its mip levels gave (3.9);
   rolled.png the plane rolled 30 degrees right: the horizon line found in the frame tilted by the
              logged roll +- 3 degrees, counter-clockwise (rising to the right);
   pitched.png the nose pitched up: the horizon lower than in level flight;
   destroyed.png the third frame after the player's missile destroys the enemy: the explosion's
              bright orange pixels (at least 40) centred within 10 pixels of the enemy's
              projection in that frame.
+The horizon is looked for away from the sun and the clouds (their glow and their pale edges
+are as bright and as blue as the horizon's band).
   frame_features_pixels.py <folder> <level roll> <rolled roll>
-The folder holds the four PNGs, their present numbers (NAME.txt) and calls.log."""
+The folder holds the PNGs, their present numbers (NAME.txt) and calls.log."""
 import math
 import os
 import re
@@ -24,15 +37,34 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from hud_text_pixels import read_png  # noqa: E402
 
 ENEMY_VERTICES = "DrawIndexedPrimitive 5 0 0 336 0 1099"
+GRASS_ENERGY_MAX = 1.95
 
 
-def horizon_points(width, height, rows):
+def grass_energy(rows, width, height):
+    """The mean difference (three channels' sum) of the grass pixels in front of the aircraft
+    from their right and lower neighbours, and the number of pixels measured."""
+    def green(p):
+        return p[1] > p[0] + 15 and p[1] > p[2] + 15
+    total, count = 0, 0
+    for y in range(440, min(height - 1, 598)):
+        for x in list(range(150, 390)) + list(range(410, 650)):
+            a, b, c = rows[y][3 * x:3 * x + 3], rows[y][3 * x + 3:3 * x + 6], rows[y + 1][3 * x:3 * x + 3]
+            if green(a) and green(b) and green(c):
+                total += sum(abs(a[k] - b[k]) + abs(a[k] - c[k]) for k in range(3))
+                count += 1
+    return total / max(1, count), count
+
+
+def horizon_points(width, height, rows, away=()):
     """Per column (every 8th, clear of the frame's edges), the row of the sky's bright horizon
-    band: the brightest bluish pixel of the column."""
+    band: the brightest bluish pixel of the column, none within the circles `away` (x, y,
+    radius: the sun's glow, the clouds)."""
     points = []
     for x in range(8, width - 8, 8):
         best, at = -1, None
         for y in range(height):
+            if any(math.hypot(x - cx, y - cy) < r for cx, cy, r in away):
+                continue
             r, g, b = rows[y][3 * x:3 * x + 3]
             if b > r + 40 and b > g + 20 and r + g + b > best:
                 best, at = r + g + b, y
@@ -163,6 +195,106 @@ def project_world(c, point, width, height):
     return (clip[0] / w + 1) * 0.5 * width, (1 - clip[1] / w) * 0.5 * height, w
 
 
+def last_vertex_constants(calls, present, base, count):
+    """The values of the last SetVertexShaderConstantF of `count` registers from `base` before the
+    frame's present."""
+    mark = "Present frame %d written" % present
+    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
+    head = "SetVertexShaderConstantF %d %d = " % (base, count)
+    line = next(calls[i] for i in range(end - 1, -1, -1) if calls[i].startswith(head))
+    return [float(v) for v in line[len(head):].split()]
+
+
+def project_sun(calls, present, width, height):
+    """The screen position of the sun: the main light's direction (the terrain's c160) through the
+    terrain's view and projection (c218..c221, rows; a direction has no translation)."""
+    d = last_vertex_constants(calls, present, 160, 1)
+    m = last_vertex_constants(calls, present, 218, 4)
+    clip = [d[0] * m[k] + d[1] * m[4 + k] + d[2] * m[8 + k] for k in range(4)]
+    if clip[3] <= 0:
+        return None
+    return (clip[0] / clip[3] + 1) * 0.5 * width, (1 - clip[1] / clip[3]) * 0.5 * height
+
+
+def ring_brightness(rows, width, height, cx, cy, radius):
+    """The mean of the three channels' sum over the pixels of a circle about (cx, cy)."""
+    vals = []
+    for k in range(64):
+        x = int(round(cx + radius * math.cos(k * math.pi / 32)))
+        y = int(round(cy + radius * math.sin(k * math.pi / 32)))
+        if 0 <= x < width and 0 <= y < height:
+            vals.append(sum(rows[y][3 * x:3 * x + 3]))
+    return sum(vals) / max(1, len(vals))
+
+
+def sun_seen(rows, width, height, calls, present):
+    """Whether the sun's disc and its glow show where the sun projects; prints the verdict."""
+    at = project_sun(calls, present, width, height)
+    if at is None:
+        print("FAILED: the sun lies behind the camera in the level frame")
+        return False
+    sx, sy = at
+    disc = [(x, y) for y in range(max(0, int(sy) - 40), min(height, int(sy) + 41))
+            for x in range(max(0, int(sx) - 40), min(width, int(sx) + 41))
+            if min(rows[y][3 * x:3 * x + 3]) >= 230]
+    if len(disc) < 200:
+        print("FAILED: %d pixels of the sun's disc where it projects (%.1f, %.1f)" % (len(disc), sx, sy))
+        return False
+    cx = sum(p[0] for p in disc) / len(disc)
+    cy = sum(p[1] for p in disc) / len(disc)
+    d = math.hypot(cx - sx, cy - sy)
+    near, far = ring_brightness(rows, width, height, sx, sy, 30), ring_brightness(rows, width, height, sx, sy, 100)
+    ok = d <= 3 and near >= far + 45
+    print("%s: the sun's %d disc pixels centre on (%.1f, %.1f), %.1f pixels from its projection (%.1f, %.1f); "
+          "its glow %.0f at 30 pixels, the sky %.0f at 100" % ("ok" if ok else "FAILED", len(disc), cx, cy, d, sx, sy,
+                                                            near, far))
+    return ok
+
+
+def cloud_projections(calls, present, width, height):
+    """The screen positions and clip w of the object clouds drawn in the frame of the present:
+    each "ObjCloud" event's c32 (the cloud's position) by the terrain's view and projection
+    (c218..c221, rows; the log shows no more than four registers of a set, so not the effect
+    block's)."""
+    mark = "Present frame %d written" % present
+    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
+    # The frame's calls follow the previous present's call (the line before the mark is its own).
+    start = max(i for i in range(end - 1) if calls[i].startswith("Present source"))
+    m = last_vertex_constants(calls, present, 218, 4)
+    found, in_cloud = [], False
+    for line in calls[start:end]:
+        if line.startswith("D3DPERF_BeginEvent") and line.split()[-1] == "ObjCloud":
+            in_cloud = True
+        elif in_cloud and line.startswith("SetVertexShaderConstantF 32 "):
+            p = [float(v) for v in line.split("=")[1].split()[:3]]
+            clip = [p[0] * m[k] + p[1] * m[4 + k] + p[2] * m[8 + k] + m[12 + k] for k in range(4)]
+            w = clip[3]
+            found.append(((clip[0] / w + 1) * 0.5 * width, (1 - clip[1] / w) * 0.5 * height, w))
+            in_cloud = False
+    return found
+
+
+def clouds_seen(rows, width, height, calls, present, horizon):
+    """Whether the object clouds show where they project in the sky; prints the verdict."""
+    def cloud(p):
+        return min(p) >= 170 and max(p) - min(p) <= 45
+    placed, shown = [], []
+    for x, y, w in cloud_projections(calls, present, width, height):
+        if w <= 0 or not (6 <= x < width - 6 and 6 <= y < height - 6) or y > horizon(x) - 3:
+            continue
+        if any(abs(x - p[0]) < 0.5 and abs(y - p[1]) < 0.5 for p in placed):
+            continue  # a second pass of the same cloud
+        placed.append((x, y))
+        if any(cloud(rows[int(y) + dy][3 * (int(x) + dx):3 * (int(x) + dx) + 3])
+               for dy in range(-6, 7) for dx in range(-6, 7)):
+            shown.append((x, y))
+    ok = len(shown) >= 1 and 2 * len(shown) >= len(placed)
+    print("%s: %d of the %d object clouds that project into the sky show cloud pixels there (%s; none at %s)" %
+          ("ok" if ok else "FAILED", len(shown), len(placed), " ".join("%.0f,%.0f" % p for p in shown[:8]),
+           " ".join("%.0f,%.0f" % p for p in placed if p not in shown) or "none"))
+    return ok
+
+
 def project_enemy(calls, present, width, height):
     x, y, _ = project_model(constants_before(calls, present, ENEMY_VERTICES), width, height)
     return x, y
@@ -191,9 +323,22 @@ def main():
     for name in ("level", "rolled", "pitched", "destroyed"):
         frames[name] = read_png(os.path.join(folder, name + ".png"))
     width, height, rows = frames["level"]
+    with open(os.path.join(folder, "calls.log"), errors="replace") as f:
+        calls = f.read().splitlines()
+
+    def sun_of(name):
+        """The circles of the sun's glow and of the object clouds in a frame (x, y, radius): a
+        cloud's of 400 m about its centre."""
+        w, h, _ = frames[name]
+        present = present_of(folder, name)
+        sun = project_sun(calls, present, w, h)
+        away = [(sun[0], sun[1], 90)] if sun else []
+        proj = last_vertex_constants(calls, present, 218, 4)[5]
+        away += [(x, y, 400 * proj / cw * h / 2) for x, y, cw in cloud_projections(calls, present, w, h) if cw > 0]
+        return away
 
     # Level flight: the horizon is level; above it the sky, below it the ground, darker.
-    points = horizon_points(width, height, rows)
+    points = horizon_points(width, height, rows, sun_of("level"))
     level, slope0, icept0, n0 = tilt(points)
     y0 = icept0 + slope0 * width / 2
     if abs(level - level_roll) <= 3:
@@ -214,8 +359,6 @@ def main():
 
     # The enemy: its colour key's pixels and its projection.
     red = hull_red(rows, width, height)
-    with open(os.path.join(folder, "calls.log"), errors="replace") as f:
-        calls = f.read().splitlines()
     px, py = project_enemy(calls, present_of(folder, "level"), width, height)
 
     # The ground meets the sky at the horizon: no edge of the world and no band of the sky's
@@ -229,6 +372,15 @@ def main():
     else:
         print("ok: in every column the sky lies above the horizon (y %.0f) and the ground or the sea "
               "below it, to within 3 rows" % y0)
+    if not sun_seen(rows, width, height, calls, present_of(folder, "level")):
+        fail = 1
+    if not clouds_seen(rows, width, height, calls, present_of(folder, "level"), lambda x: slope0 * x + icept0):
+        fail = 1
+    energy, measured = grass_energy(rows, width, height)
+    verdict = "ok" if measured >= 20000 and energy <= GRASS_ENERGY_MAX else "FAILED"
+    print("%s: the grass's neighbour energy %.2f over %d pixels (at most %.2f)" % (verdict, energy, measured,
+                                                                                  GRASS_ENERGY_MAX))
+    fail |= verdict != "ok"
     if len(red) < 3:
         print("FAILED: %d pixels of the enemy's colour key in the level frame (its projection at %.1f, %.1f)" %
               (len(red), px, py))
@@ -264,7 +416,7 @@ def main():
 
     # Rolled 30 degrees right: the horizon tilts as far, counter-clockwise.
     w, h, r = frames["rolled"]
-    angle, _, _, n = tilt(horizon_points(w, h, r))
+    angle, _, _, n = tilt(horizon_points(w, h, r, sun_of("rolled")))
     if abs(angle - rolled_roll) <= 3 and abs(rolled_roll - 30) <= 3:
         print("ok: rolled %.2f degrees right, the horizon tilts %.1f degrees counter-clockwise (%d columns)" %
               (rolled_roll, angle, n))
@@ -274,7 +426,7 @@ def main():
 
     # Pitched up: the horizon lies lower.
     w, h, r = frames["pitched"]
-    _, slope, icept, _ = tilt(horizon_points(w, h, r))
+    _, slope, icept, _ = tilt(horizon_points(w, h, r, sun_of("pitched")))
     y1 = icept + slope * w / 2
     if y1 > y0 + 5:
         print("ok: pitched up, the horizon moves down (y %.0f to %.0f)" % (y0, y1))

@@ -523,6 +523,7 @@ TEST_F(TerrainImport, TheHeightMapsKnownHeightsComeBackFromTheCollisionField) {
   EXPECT_EQ(t.tiles[0], 0);
   EXPECT_EQ(t.atlas.nId, 0x22000001u);
   EXPECT_EQ(t.atlas.format, "DXT1");
+  EXPECT_EQ(t.atlas.nLevels, assets::kAtlasLevels);
 
   COrv7CollisionHeightField& field = COrv7CollisionHeightField::GetGlobal();
   field.Build(t.heightIndex.data(), reinterpret_cast<const float*>(t.heights.data()),

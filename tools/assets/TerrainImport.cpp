@@ -205,7 +205,7 @@ bool ImportTerrain(const std::string& descriptionPath, const std::string& text, 
     }
   }
   std::string name = files[2];
-  if (!EncodeTexture(atlas, "DXT1", 1, name, &pOut->atlas, pError)) {
+  if (!EncodeTexture(atlas, "DXT1", kAtlasLevels, name, &pOut->atlas, pError)) {
     *pOut = TerrainItems{};
     return false;
   }

@@ -18,6 +18,9 @@ constexpr uint32_t kTerrainBlockSamples = 64;  // height cells a block (65 sampl
 constexpr uint32_t kTerrainTiles = 8;          // tiles a block side
 constexpr uint32_t kAtlasCells = 7;            // atlas cells (one row of 7 cells of 528 texels)
 constexpr uint32_t kAtlasWidth = 7 * 528, kAtlasHeight = 528;
+// Mip levels of the atlas: its cells' 8-texel borders keep one texel at the fourth level, so no
+// level's filter reads a neighbouring cell.
+constexpr uint32_t kAtlasLevels = 4;
 
 struct TerrainItems {
   std::vector<uint8_t> heightIndex, heights, tileIndex, tiles;

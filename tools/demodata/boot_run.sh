@@ -39,8 +39,8 @@ check "frames rendered with layers" 0 $?
 in_order "start-up states reach the device" "$work/calls.log" "SetRenderState 16 0x00000000" \
   "SetRenderState 155 0x00000000"
 in_order "demo shaders created and linked" "$work/title.log" "QX::Shader: 618 vertex declarations" \
-  "CModeInit: shader pack 0: 6 shaders, 6 apply records" "CModeInit: shader pack 1: 9 shaders, 9 apply records" \
-  "CModeInit: shader pack 2: 48 shaders, 48 apply records" "QxShaderLinkApplyTable: 63 apply records, 9 constants"
+  "CModeInit: shader pack 0: 8 shaders, 8 apply records" "CModeInit: shader pack 1: 9 shaders, 9 apply records" \
+  "CModeInit: shader pack 2: 49 shaders, 49 apply records" "QxShaderLinkApplyTable: 66 apply records, 9 constants"
 in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'entered mode "Startup"' \
   "Init worker: loading the common packages" "Init worker: map environment set created" \
   "Init worker: done, 6 of 6 packages loaded" 'entered mode "MainMenuStart"' "movie 101000 loaded" "process exit 0"

@@ -134,7 +134,7 @@ void AstralBodySet::Draw(void* /*pTarget*/, const COrv7CameraSet& cams, int32_t 
   b->SetRenderState(D3DRS_ZFUNC, 7);  // greater-or-equal
   b->SetRenderState(D3DRS_ZWRITEENABLE, 1);
   b->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-  b->SetRenderState(D3DRS_SRCBLEND, 6);   // inverse destination alpha
+  b->SetRenderState(D3DRS_SRCBLEND, 8);   // inverse destination alpha
   b->SetRenderState(D3DRS_DESTBLEND, 2);  // one
   b->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, 1);
   b->SetRenderState(D3DRS_SRCBLENDALPHA, 1);   // zero

@@ -76,6 +76,7 @@ void SetStates(IDirect3DDevice9* d, const float* pMipBias) {
   d->SetSamplerState(0, D3DSAMP_MINFILTER, 3);  // anisotropic
   d->SetSamplerState(0, D3DSAMP_MAGFILTER, 3);
   d->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 8);
+  d->SetSamplerState(0, D3DSAMP_MIPFILTER, 2);  // linear between the atlas's levels, which the bias moves
   d->SetSamplerState(0, D3DSAMP_ADDRESSU, 3);
   d->SetSamplerState(0, D3DSAMP_ADDRESSV, 3);
   d->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, Bits(fBias));
@@ -293,6 +294,7 @@ void COrv7MapMesh::Draw(void* /*pTarget*/) {
     b->SetSamplerState(0, D3DSAMP_MINFILTER, 3);
     b->SetSamplerState(0, D3DSAMP_MAGFILTER, 3);
     b->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 8);
+    b->SetSamplerState(0, D3DSAMP_MIPFILTER, 2);
     b->SetSamplerState(0, D3DSAMP_ADDRESSU, 3);
     b->SetSamplerState(0, D3DSAMP_ADDRESSV, 3);
     b->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, Bits(m_afMipBias[uFrame]));

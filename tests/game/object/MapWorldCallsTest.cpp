@@ -124,8 +124,8 @@ TEST_F(MapDemoTest, TheDemoMissionLoadsItsMap) {
                                           0x0401011A, 0x04010111, 0x04010112}));
   // The environment record: the sun's place and size, the camera clips.
   const float* b = COrv7MapSet::GetInstance()->GetParameterBlock(2, 1);
-  EXPECT_EQ(b[183], 135.0f);
-  EXPECT_EQ(b[184], 40.0f);
+  EXPECT_EQ(b[183], 150.0f);
+  EXPECT_EQ(b[184], 30.0f);
   EXPECT_EQ(b[185], 10.5f);
   EXPECT_EQ(COrv7CameraSet::GetInstance().m_afFar[0], 60000.0f);
   EXPECT_FLOAT_EQ(COrv7CameraSet::GetInstance().m_afNear[0], 0.1f);
