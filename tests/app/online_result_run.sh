@@ -17,10 +17,13 @@ hubexe=$2
 data=$3
 end=${4:-time}
 if [ "$end" = score ]; then
-  minutes=5 target=100 hostcode=15 clientcode=15 othercode=17 why='the target score'
+  minutes=5 target=200 hostcode=15 clientcode=15 othercode=17 why='the target score' respawns=1
 else
-  minutes=1 target=200 hostcode=17 clientcode=17 othercode=15 why='the time limit'
+  minutes=1 target=300 hostcode=17 clientcode=17 othercode=15 why='the time limit' respawns=2
 fi
+# The client closes its respawn menu once its wait has run out, at each respawn it lives to.
+back=
+for _ in $(seq "$respawns"); do back="$back,4210!6001:0@respawn ready"; done
 work=$(mktemp -d /tmp/orv7-result-XXXXXX)
 hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -37,12 +40,12 @@ run() {  # name, user id, UI script, pad script
   exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
     ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
-(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu" "sees member 1 aircraft+30@0:0x2000;+10@0:0;respawned obj 1+30@0:0x2000;+10@0:0") &
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
 (run client 0x0110000100000002 \
-  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu") &
+  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started$back,4300/6=2@result shown,4300/6=2@room menu") &
 client=$!
 wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the client finds the lobby and joins it as member 1" 0 $?
@@ -57,6 +60,24 @@ for who in host:0 client:1; do
     check "the $n (member $m): $step" 0 $?
   done
 done
+# The shot-down client comes back above the battle's first base (its spawn point 5.6 km north,
+# at its flying height of 500 m), on its own process once its wait ran out and its respawn menu
+# closed, on the host's as its mirror; the host shoots it down a second time and both see the
+# host's 200 points: the kill, the respawn, then the second kill and the points in each log (the
+# points and the impact come from the host together: either may reach the client first).
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m score slot 0 points 200 rank 1$" "$pid"
+  check "the $n sees the second kill's points" 0 $?
+  cycle=$(grep -aE "^event: frame [0-9]+ member $m (destroyed obj 1 |respawned obj 1 |respawn ready|score slot 0 points 200 )" "$work/$n.log" |
+    awk -v who="$n" '/ destroyed obj 1 /{k++; if (k == 2) d2=NR; next}
+      / respawn ready$/{if (r == "") r=NR; next}
+      / respawned obj 1 /{if (b == "" && k == 1) {b=NR; at=$13" "$14" "$15}; next}
+      / points 200 /{if (s == "") s=NR}
+      END {print (b != "" && at == "0.00 500.00 5600.00" && d2 > b && s > b && (who == "host" || (r != "" && r <= b)))}')
+  check "the $n: kill, respawn at the spawn point, second kill, its points" 1 "$cycle"
+done
 # The shot-down client goes into its respawn sequence while the battle runs (only with time: by
 # score the kill ends the battle first): the respawn control's wait for its slot starts with it
 # and runs out on the shared mission clock no sooner than that many seconds later, before the
@@ -65,7 +86,7 @@ if [ "$end" = time ]; then
   wait_line "$work/client.log" '^event: frame [0-9]+ member 1 respawn ready$' "$client"
   check "the client's respawn wait runs out" 0 $?
   respawn=$(grep -aE '^event: frame [0-9]+ member 1 (destroyed obj 1 aircraft|respawn wait|respawn ready|battle result)' "$work/client.log" |
-    awk '/ destroyed /{d=$3} / respawn wait /{if (w == "") {w=$3; s=$NF}} / respawn ready$/{if (r == "") r=$3}
+    awk '/ destroyed /{if (d == "") d=$3} / respawn wait /{if (w == "") {w=$3; s=$NF}} / respawn ready$/{if (r == "") r=$3}
          / battle result /{if (b == "") b=$3}
          END {print (d != "" && w > d && s + 0 > 0 && r - w >= s * 60 - 1 && (b == "" || r < b))}')
   check "the client waits the rule's respawn time after its kill, before the result" 1 "$respawn"
@@ -101,7 +122,7 @@ for who in host client; do
   check "the $who has the battle's result rows" 0 $?
 done
 check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
-check "the rows hold the host's points" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 100$')"
+check "the rows hold the host's points of two kills" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 200$')"
 for who in host client; do
   pid=$host; [ "$who" = client ] && pid=$client
   # The reward follows the rows by a frame or more: wait for it (or the process's end) first.

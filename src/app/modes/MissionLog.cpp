@@ -30,6 +30,7 @@
 #include "game/unit/UnitManager.h"
 #include "net/KelvRoomParam.h"
 #include "online/MissionNetwork.h"
+#include "ui/UIManager.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"
@@ -235,6 +236,12 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       s.uState = 2;
       std::snprintf(line, sizeof(line), "event: frame %d destroyed obj %d %s unit %d by obj %d\n", nFrame, i,
                     CategoryName(p->m_nCategory), p->m_nUnitId, p->m_life.m_nKillerId);
+      Write(line);
+    } else if ((s.uState == 2 || s.uState == 3) && p->HasState(ORV::COrv7ObjBase::kActive) && p->m_life.IsAlive()) {
+      // Shot down before, it is in play again: a respawn.
+      s.uState = 1;
+      std::snprintf(line, sizeof(line), "event: frame %d respawned obj %d %s unit %d pos %.2f %.2f %.2f\n", nFrame, i,
+                    CategoryName(p->m_nCategory), p->m_nUnitId, Shown(v.x), Shown(v.y), Shown(v.z));
       Write(line);
     } else if (s.uState == 2 && !p->HasState(ORV::COrv7ObjBase::kActive)) {
       // The wreck leaves play: it crashed or burst in the air.
@@ -489,6 +496,8 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       if (bRespawn && fWait <= 0.0f && !m_bRespawnReady) {
         std::snprintf(line, sizeof(line), "event: frame %d respawn ready\n", nFrame);
         Write(line);
+        // A step the headless UI script may wait for (the respawn menu closed once the wait ran out).
+        COrv7UIManager::NoteScriptStep("respawn ready");
       }
       if (!bRespawn && m_bRespawn) {
         std::snprintf(line, sizeof(line), "event: frame %d respawn ended\n", nFrame);
