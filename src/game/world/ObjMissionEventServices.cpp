@@ -117,6 +117,9 @@ public:
     i.bOnlineAircraft = o->IsOnlineAircraft() || i.bPlayer || i.bOtherPlayer || i.bBot;
     i.bLocal = !i.bOtherPlayer && (!i.bBot || COrv7PlayMode::HasAuthority());
     i.bHasOnlinePart = o->m_pOnline != nullptr;
+    // The member whose aircraft it is (its online part's member slot).
+    if (o->m_pOnline && o->m_pOnline->m_nMemberIndex >= 0 && o->m_pOnline->m_nMemberIndex < 16)
+      i.nPlayerNumber = o->m_pOnline->m_nMemberIndex;
     const zylib::Vector4& v = o->GetPosition();
     i.afPosition[0] = v.x;
     i.afPosition[1] = v.y;
