@@ -125,10 +125,14 @@ check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work
 check "the rows hold the host's points of two kills" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 200$')"
 for who in host client; do
   pid=$host; [ "$who" = client ] && pid=$client
-  # The reward follows the rows by a frame or more: wait for it (or the process's end) first.
+  # The reward comes with the host's result record, which may reach the client before or after
+  # the battle's end event: wait for it (or the process's end), then see that the first
+  # experience comes after the battle's last points, not during play.
   wait_line "$work/$who.log" '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' "$pid"
-  got=$(sed -n '/ result slot /,$p' "$work/$who.log" | grep -aE '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' | head -1 | grep -c .)
-  check "the $who's reward comes from the result" 1 "$got"
+  got=$(sed -n '/ score slot 0 points 200 rank 1$/,$p' "$work/$who.log" | sed -n '2,$p' |
+    grep -aE '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' | head -1 | grep -c .)
+  early=$(sed -n '1,/ score slot 0 points 200 rank 1$/p' "$work/$who.log" | grep -acE '^reward: frame [0-9]+ .* experience [1-9][0-9]* ')
+  check "the $who's reward comes from the result" "1 0" "$got $early"
 done
 # The battle over, both leave the mission for the online result (the host's rule ended the battle
 # for every member) and show the result screen (movie 4300) over the room's hangar, without a
@@ -167,6 +171,29 @@ host=
 stop_hub
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error" 0 "$lacks"
+# One clock: at each second of the battle's mission time, how far each member's mirror of the
+# other's aircraft is from where that aircraft is on its own process (a second's lines of both
+# processes pair up by the mission time's whole second), while the member that mirrors it flies an
+# aircraft of its own. Written as a figure: the mirrors do not yet keep to their owners through a
+# respawn on either side.
+near=$(awk '$1 == "online:" {s = int($5); k = s " " $7; if (FILENAME ~ /host.log$/) {h[k] = $0; if ($8 == "own") ho[s] = 1}
+    else {c[k] = $0; if ($8 == "own") co[s] = 1}}
+  END {
+    for (k in h) {
+      if (!(k in c)) continue
+      split(h[k], a, " "); split(c[k], b, " ")
+      if (a[8] == b[8]) continue
+      s = int(a[5])
+      if (!((a[8] == "mirror" && (s in ho)) || (b[8] == "mirror" && (s in co)))) continue
+      d = sqrt((a[10] - b[10]) ^ 2 + (a[11] - b[11]) ^ 2 + (a[12] - b[12]) ^ 2)
+      n++; if (d > m) m = d; if (d <= 25) w++
+    }
+    printf "%d %d %.1f", n, w, m
+  }' "$work/host.log" "$work/client.log")
+echo "mirror pairs, those within 25 m and the largest distance (m): $near"
+# Both processes wrote their aircraft at each second of the battle: the seconds pair up.
+check "both processes write where the aircraft are at each second of the battle" 1 \
+  "$(awk -v p="$near" 'BEGIN {split(p, a, " "); print (a[1] >= 10)}')"
 if [ "$fail" != 0 ]; then
   for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
   cat "$work/hub.err"

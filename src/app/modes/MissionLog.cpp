@@ -188,6 +188,10 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   const bool bPlaybackSecond = fPlayback >= 0.0f && std::floor(fPlayback) != std::floor(m_fLastPlayback);
   const char* pszReplay = nReplayMode == COrv7ReplayManager::kPlaying ? "played" : "recorded";
   m_fLastPlayback = fPlayback;
+  // An online battle's mission time, the clock its members stamp their states with.
+  const float fBattle = COrv7NetGame::GetActiveRoom() != nullptr && g_pMissionManager ? g_pMissionManager->GetMissionTime() : -1.0f;
+  const bool bBattleSecond = fBattle >= 1.0f && std::floor(fBattle) != std::floor(m_fLastBattleTime);
+  m_fLastBattleTime = fBattle;
   WriteJoin(nFrame);
   if ((nReplayMode == COrv7ReplayManager::kPlaying) != (m_nReplayMode == COrv7ReplayManager::kPlaying)) {
     std::snprintf(line, sizeof(line), "event: frame %d replay playback %s\n", nFrame,
@@ -211,6 +215,14 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     if (bPlaybackSecond && p->HasState(ORV::COrv7ObjBase::kActive)) {
       std::snprintf(line, sizeof(line), "replay: frame %d %s t %.4f obj %d pos %.2f %.2f %.2f\n", nFrame, pszReplay,
                     fPlayback, i, Shown(v.x), Shown(v.y), Shown(v.z));
+      Write(line);
+    }
+    // Each second of an online battle: where each member's aircraft in play is here, the own
+    // one and the mirrors, at the mission time (so the members' lines of one second pair up).
+    if (bBattleSecond && p->HasState(ORV::COrv7ObjBase::kActive) && p->m_life.IsAlive() &&
+        (p->IsPlayer() || p->IsOnlineMirror())) {
+      std::snprintf(line, sizeof(line), "online: frame %d t %.2f obj %d %s pos %.2f %.2f %.2f\n", nFrame, fBattle, i,
+                    p->IsPlayer() ? "own" : "mirror", Shown(v.x), Shown(v.y), Shown(v.z));
       Write(line);
     }
     // Another member's aircraft, mirrored here: once the first state from its member arrived.

@@ -436,6 +436,14 @@ bool CGameObjectStateWorld::GetPlayerObject(int32_t n, SSyncObjectView* pOut) co
   return pObj != nullptr;
 }
 
+bool CGameObjectStateWorld::IsPlayingWithoutAircraft(int32_t n) const {
+  const COrv7ObjManager* m = CurrentObjManager();
+  if (!m || !IsMember(n) || n == COrv7OnlineGameInfo::GetInstance().m_nOwnMember) return false;
+  if (COrv7NetGame::GetMemberGameState(n) != 6) return false;
+  const COrv7ObjBase* pObj = m->GetMemberSlotObj(n);
+  return pObj == nullptr || (pObj != m->GetPlayerObj() && !pObj->IsOtherPlayer());
+}
+
 bool CGameObjectStateWorld::GetLocalDfm(SSyncDfmView* pOut) const {
   *pOut = SSyncDfmView();
   const COrv7ObjManager* m = CurrentObjManager();
