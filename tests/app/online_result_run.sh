@@ -164,11 +164,33 @@ wait_line "$work/host.log" 'COrv7UIManager: movie 4100 loaded' "$host"
 check "the host is back on its room screen" 1 "$(after "$work/host.log" 'COrv7UIManager: movie 4100 loaded' | awk '{print ($1 > 0)}')"
 errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither meets a content-load error nor leaves for the menu" 0 "$errors"
+# The result's progression goes into each member's save record once the result screen shows,
+# and each uploads its total to the online versus battle's board (the Steam stand-in's store
+# writes the upload).
+saved() {  # log: the progression line of the first save written after the result screen
+  sed -n '/ result shown$/,$p' "$1" | grep -aE '^save data: progression ' | head -1
+}
+for who in host client; do
+  pid=$host; [ "$who" = client ] && pid=$client
+  until [ -n "$(saved "$work/$who.log")" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  check "the $who saves the battle's progression" 1 "$(saved "$work/$who.log" | grep -cE ' experience [1-9][0-9]* points [1-9][0-9]* ')"
+  board=$(grep -aE '^\[steam\] leaderboard upload to BOARD_TOTAL_MS5: score [1-9][0-9]*, 3 details$' "$work/$who.log" | wc -l)
+  check "the $who uploads its total to the versus battle's board" 1 "$board"
+done
 stop "the client" "$client"
 client=
 stop "the host" "$host"
 host=
 stop_hub
+# A second run in each member's home reads the save back at the title: the same progression.
+for who in host:0x0110000100000001 client:0x0110000100000002; do
+  IFS=: read -r n id <<<"$who"
+  (cd "$work/$n/data" && exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_USER_ID="$id" ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" "$orv7" >/dev/null 2>"$work/$n-again.log")
+  check "the $n's second run exits 0" 0 $?
+  back=$(sed -n '/^save data: loaded$/,$p' "$work/$n-again.log" | grep -aE '^save data: progression ' | head -1)
+  check "the $n's second run reads back the saved progression" "$(saved "$work/$n.log")" "$back"
+done
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error" 0 "$lacks"
 # One clock: at each second of the battle's mission time, how far each member's mirror of the
