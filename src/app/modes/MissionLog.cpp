@@ -249,8 +249,10 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       std::snprintf(line, sizeof(line), "event: frame %d destroyed obj %d %s unit %d by obj %d\n", nFrame, i,
                     CategoryName(p->m_nCategory), p->m_nUnitId, p->m_life.m_nKillerId);
       Write(line);
-    } else if ((s.uState == 2 || s.uState == 3) && p->HasState(ORV::COrv7ObjBase::kActive) && p->m_life.IsAlive()) {
-      // Shot down before, it is in play again: a respawn.
+    } else if ((s.uState == 2 || s.uState == 3) && COrv7PlayMode::IsOnline() && p->HasState(ORV::COrv7ObjBase::kActive) &&
+               p->m_life.IsAlive()) {
+      // Shot down before, it is in play again in an online battle: a respawn (a mission restarted
+      // at its checkpoint brings its objects back as they were, not as respawns).
       s.uState = 1;
       std::snprintf(line, sizeof(line), "event: frame %d respawned obj %d %s unit %d pos %.2f %.2f %.2f\n", nFrame, i,
                     CategoryName(p->m_nCategory), p->m_nUnitId, Shown(v.x), Shown(v.y), Shown(v.z));
