@@ -193,29 +193,27 @@ for who in host:0x0110000100000001 client:0x0110000100000002; do
 done
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error" 0 "$lacks"
-# One clock: at each second of the battle's mission time, how far each member's mirror of the
-# other's aircraft is from where that aircraft is on its own process (a second's lines of both
-# processes pair up by the mission time's whole second), while the member that mirrors it flies an
-# aircraft of its own. Written as a figure: the mirrors do not yet keep to their owners through a
-# respawn on either side.
-near=$(awk '$1 == "online:" {s = int($5); k = s " " $7; if (FILENAME ~ /host.log$/) {h[k] = $0; if ($8 == "own") ho[s] = 1}
-    else {c[k] = $0; if ($8 == "own") co[s] = 1}}
+# One clock: at each second of the battle's mission time, each member's mirror of the other's
+# aircraft is near where that aircraft is on its own process (a second's lines of both processes
+# pair up by the mission time's whole second), over the whole battle: through both kills, the
+# respawn waits (a member shot down still gets the states) and the respawns. The frames are on
+# one clock but the states cross the hub on the wall clock, so on a loaded machine they land a
+# few frames late (up to 28 m seen on a busy machine, 14 m on a quiet one; the figure below):
+# the check allows 50 m.
+near=$(awk '$1 == "online:" {k = int($5) " " $7; if (FILENAME ~ /host.log$/) h[k] = $0; else c[k] = $0}
   END {
     for (k in h) {
       if (!(k in c)) continue
       split(h[k], a, " "); split(c[k], b, " ")
       if (a[8] == b[8]) continue
-      s = int(a[5])
-      if (!((a[8] == "mirror" && (s in ho)) || (b[8] == "mirror" && (s in co)))) continue
       d = sqrt((a[10] - b[10]) ^ 2 + (a[11] - b[11]) ^ 2 + (a[12] - b[12]) ^ 2)
-      n++; if (d > m) m = d; if (d <= 25) w++
+      n++; if (d > m) m = d; if (d <= 50) w++
     }
     printf "%d %d %.1f", n, w, m
   }' "$work/host.log" "$work/client.log")
-echo "mirror pairs, those within 25 m and the largest distance (m): $near"
-# Both processes wrote their aircraft at each second of the battle: the seconds pair up.
-check "both processes write where the aircraft are at each second of the battle" 1 \
-  "$(awk -v p="$near" 'BEGIN {split(p, a, " "); print (a[1] >= 10)}')"
+echo "mirror pairs, those within 50 m and the largest distance (m): $near"
+check "every mirror is within 50 m of its owner's aircraft at each second of the battle" 1 \
+  "$(awk -v p="$near" 'BEGIN {split(p, a, " "); print (a[1] >= 10 && a[2] == a[1])}')"
 if [ "$fail" != 0 ]; then
   for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
   cat "$work/hub.err"
