@@ -15,6 +15,10 @@ void OnDebugLine(const char* pszLine);
 // Sets *pSeen once a line of debugger output holding the text has been written (other stand-ins'
 // sync points on the game's steps). The text is copied; the flag must live for the process.
 void WatchLine(const char* pszText, std::atomic<bool>* pSeen);
+// The end of a frame of the first window's thread on a shared simulated clock
+// (ORV_SIM_CLOCK_SHARE): waits until every other process of the clock's file ended the same step;
+// a signal (nSignal non-zero) leaves the clock. Without the setting it returns at once.
+void SharedClockStep(const std::atomic<int>& nSignal);
 // Prints a line of what the platform saw to standard error, prefixed "[win32] ".
 void Report(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 }  // namespace win32detail

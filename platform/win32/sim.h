@@ -35,6 +35,11 @@ uint32_t GetMostPumpedFrames();
 // the real clock (10^9 ticks a second). The headless run reads it from ORV_SIM_CLOCK.
 void SetSimulatedClock(uint32_t nHz);
 uint32_t GetSimulatedClock();  // 0: the real clock
+// A simulated clock shared by processes (the headless run reads the file's path from
+// ORV_SIM_CLOCK_SHARE, with ORV_SIM_CLOCK set): each frame of the first window's thread ends only
+// once every other living process of the file ended the same shared step, so their counters
+// advance together. The shared steps ended when this process's last frame ended (0: not on one).
+uint64_t GetSharedClockStep();
 // Called on the first window's thread after each of its pumps, outside the stand-in's lock (the
 // audio engine's mixing pass on the frame clock). Hooks stay installed; Reset does not remove them.
 void AddFrameHook(void (*pfnHook)());

@@ -665,6 +665,7 @@ BOOL SetWindowPos(HWND hWnd, HWND, int x, int y, int cx, int cy, UINT uFlags) {
 BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax, UINT uRemove) {
   if (!pMsg) return FALSE;
   std::vector<void (*)()> hooks;
+  bool bFrame = false;
   {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     Queue& q = g_queues[std::this_thread::get_id()];
@@ -675,8 +676,11 @@ BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax, UINT u
     CheckClose(q);
     g_pumped.notify_all();
     const Window* w = g_hFirstWindow ? Find(g_hFirstWindow) : nullptr;
-    if (w && w->owner == std::this_thread::get_id()) hooks = g_frameHooks;
+    bFrame = w && w->owner == std::this_thread::get_id();
+    if (bFrame) hooks = g_frameHooks;
   }
+  // The frame ends with the other processes' on a shared simulated clock (outside the lock).
+  if (bFrame && win32sim::GetSimulatedClock() != 0) win32detail::SharedClockStep(g_nSignal);
   for (auto pfn : hooks) pfn();
   return FALSE;
 }

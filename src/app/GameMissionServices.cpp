@@ -11,6 +11,7 @@
 #include "game/input/Orv7Input.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjManager.h"
@@ -134,6 +135,30 @@ public:
     COrv7MissionServices::EndLocalRespawn();
     COrv7RespawnControl* p = COrv7RespawnControl::GetCurrent();
     if (COrv7RespawnControl::SPlayer* r = p ? p->GetPlayerRecord(-1) : nullptr) r->uCountdown &= ~COrv7RespawnControl::kRunning;
+  }
+
+  // The respawn state's online events: its begin takes the player's aircraft out of play (and
+  // tells the members); its end has nothing of its own here.
+  void SendOnlineEvent(int32_t nEvent, int32_t nArg) override {
+    COrv7MissionServices::SendOnlineEvent(nEvent, nArg);
+    COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+    if (pHub && nEvent == kOnlineRespawnBegin) pHub->m_online.OnRespawnStart();
+  }
+  // The respawn: the chosen point of the mission's spawn points (x, z, its flying height, or its
+  // helicopter height for an aircraft of type value 3, and its yaw) places the player's unit.
+  // Without a point the player stays out of play, as the bot of a mission without one waits.
+  void SendRespawn() override {
+    COrv7MissionServices::SendRespawn();
+    COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+    const COrv7RespawnControl* pRespawn = COrv7RespawnControl::GetCurrent();
+    const SOrv7SpawnPoint* p = pRespawn ? COrv7RespawnControl::GetRespawnPoint(pRespawn->GetSelectedIndex()) : nullptr;
+    if (!pHub || !p) return;
+    COrv7MissionOnlineEvent::RespawnPoint r;
+    r.afPosition[0] = p->fX;
+    r.afPosition[1] = GetPlayerTypeValue() == 3 ? p->fHeliHeight : p->fHeight;
+    r.afPosition[2] = p->fZ;
+    r.fHeading = p->fYaw;
+    pHub->m_online.OnRespawnAtPosition(r, r.fHeading);
   }
 
   bool HasPlayer() override { return Player() != nullptr; }

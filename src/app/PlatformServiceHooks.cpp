@@ -2,6 +2,7 @@
 #include "app/SaveHooks.h"
 
 #include "app/OnlineGlue.h"
+#include "game/mission/PlayMode.h"
 #include "net/KelvNetwork2.h"
 #include "net/KelvRoomParam.h"
 #include "online/NetGame.h"
@@ -42,10 +43,18 @@ bool InJoinedRoom() {
   return false;
 }
 
+// The mission's board number: an online play by a versus rule is the online versus battle (10000,
+// the total and kill-ratio boards); the mission record's own number is not read (no field of the
+// record holds it yet), so every other mission has no board.
+int32_t RankingNumber(int32_t nMissionId) {
+  return nMissionId != 0 && COrv7PlayMode::IsOnline() && COrv7PlayMode::IsVersusRules() ? 10000 : 0;
+}
+
 }  // namespace
 
 void InstallPlatformServiceHooks() {
   SOrv7RankingWorld ranking;
+  ranking.pfnRankingNumber = RankingNumber;
   ranking.pfnRoomMember = RoomMember;
   ranking.pfnInJoinedRoom = InJoinedRoom;
   ranking.pfnResetFriendQuery = [] { COrv7FriendListQuery::GetInstance().Reset(); };

@@ -1,5 +1,7 @@
 #include "app/RewardHooks.h"
 
+#include <cstring>
+
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
@@ -7,6 +9,8 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "net/KelvNetwork2.h"
+#include "net/KelvRoomParam.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/rules/RewardPackets.h"
@@ -57,6 +61,16 @@ SOrv7RewardWorld MakeRewardWorld() {
   w.pfnMissionData = &MissionData;
   w.pfnBattleClosed = [] { return COrv7NetGame::GetState().nSessionState == 8; };
   w.pfnIsPartner = [](int32_t a, int32_t b) { return COrv7SimpleCommunication::GetInstance().GetFas().IsPartner(a, b); };
+  w.pfnRuleRecord = [](uint8_t* p84) {
+    static_assert(sizeof(Info().m_anRoomSettings) == 84, "the rule record is the room's 84 bytes");
+    std::memcpy(p84, Info().m_anRoomSettings, sizeof(Info().m_anRoomSettings));
+  };
+  w.pfnMemberUserId = [](int32_t i) -> uint64_t {
+    CKelvNetwork2* pNetwork = COrv7NetGame::GetNetwork();
+    KELV::CKelvRoomParam* pRoom = pNetwork != nullptr ? pNetwork->GetRoom() : nullptr;
+    const KELV::CKelvRoomMember* p = pRoom != nullptr && pRoom->Exists() ? pRoom->GetMember(i) : nullptr;
+    return p != nullptr ? p->GetUserId() : 0;
+  };
   return w;
 }
 

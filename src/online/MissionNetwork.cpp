@@ -9,6 +9,7 @@
 #include "game/mission/event/MissionEvent.h"
 #include "online/OnlineGameInfo.h"
 #include "online/packets/FlowPayloads.h"
+#include "online/packets/PacketAuthority.h"
 #include "online/MissionOnline.h"
 #include "online/packets/PacketCatalogue.h"
 #include "online/rules/RewardPackets.h"
@@ -19,9 +20,11 @@ namespace {
 
 constexpr int32_t kMembers = 16;
 
+// What the hub does not take (its sender, its form, its subject) is counted as refused.
 bool ReceiveOnline(int32_t nType, const uint8_t* p, uint32_t n, float fTime, int32_t nSender) {
   COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
-  return pHub && pHub->m_online.OnRemotePacket(nType, p, n, fTime, nSender);
+  return pHub && pHub->m_online.OnRemotePacket(nType, p, n, fTime, nSender) ? true
+                                                                            : ORV::OnlineGame::RefusePacket(nType);
 }
 
 template <int32_t kType>
@@ -45,7 +48,7 @@ bool ReceiveEvent(const uint8_t* p, uint32_t n, float fTime, int32_t nSender) {
   using namespace ORV::OnlineGame;
   const int32_t nKind = p && n >= 4 ? GetLE32(p) : -1;
   if (nKind != 4 && nKind != 5) return ReceiveOnline(22, p, n, fTime, nSender);
-  if (n < kEventDataSize || !IsFlowPacketAccepted(22, p, n, SenderView(nSender))) return false;
+  if (n < kEventDataSize || !IsFlowPacketAccepted(22, p, n, SenderView(nSender))) return RefusePacket(22);
   const SEventData e = ReadEventData(p);
   const float fNow = g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f;
   float fElapsed = std::isfinite(e.fTime) ? fNow - e.fTime : 0.0f;
@@ -70,7 +73,7 @@ bool ReceiveScore(const uint8_t* p, uint32_t n, float fTime, int32_t nSender) {
 // Type 35: a member's own airframe record, kept in the online game information.
 bool ReceiveAirframe(const uint8_t* p, uint32_t n, float /*fTime*/, int32_t nSender) {
   using namespace ORV::OnlineGame;
-  if (!IsFlowPacketAccepted(35, p, n, SenderView(nSender))) return false;
+  if (!IsFlowPacketAccepted(35, p, n, SenderView(nSender))) return RefusePacket(35);
   COrv7OnlineGameInfo::GetInstance().SetAirframeRecord(nSender, p + 8);
   return true;
 }

@@ -32,6 +32,15 @@ void Report(const char* pszWhat, FileResult r) {
   OutputDebugStringA(szLine);
 }
 
+// The progression the record holds, after a read or a write that succeeded.
+void ReportProgression() {
+  const COrv7SavePropertyStats& st = GetSaveRecord().GetStats();
+  char szLine[128];
+  std::snprintf(szLine, sizeof(szLine), "save data: progression experience %d points %d air kills %d ground kills %d\n",
+                st.GetExperience(), st.GetPoints(), st.GetStat(2001), st.GetStat(2002));
+  OutputDebugStringA(szLine);
+}
+
 bool IsCode(uint16_t uCode, const char* psz) { return uCode == ((psz[0] << 8) | psz[1]); }
 
 // The date order of the language: 0 year/month/day, 1 month/day/year, 2 day/month/year with
@@ -382,6 +391,7 @@ int32_t CSaveLoadManagerSteam::RunLoadAtStart() {
         GetSaveRecord().GetSetting().ApplyAllOptions();
         FreeRecord();
         if (s == 0x218) {
+          ReportProgression();
           if (void (*pfn)() = GetSaveDataLoadedRoutine()) pfn();
         }
         // A cancelled read has loaded nothing: the settings in memory stay, the caller reads a
@@ -434,6 +444,7 @@ int32_t CSaveLoadManagerSteam::RunSave() {
         const FileResult r = m_files.GetStatus();
         Report("written", r);
         if (r == 0) {
+          ReportProgression();
           job.nState = 14;
           continue;
         }

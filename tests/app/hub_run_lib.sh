@@ -21,12 +21,15 @@ wait_line() {  # log, pattern, pid
     sleep 0.1
   done
 }
-# starts the hub on a free port: its pid in hub, its port in port
+# starts the hub on a free port: its pid in hub, its port in port. The game processes started
+# after it share one simulated clock (a new one for each hub): each ends its frames in step with
+# the others', so their mission clocks run together however the processes are scheduled.
 start_hub() {
   "$hubexe" 0 >"$work/hub.out" 2>"$work/hub.err" &
   hub=$!
   until grep -q '^port ' "$work/hub.out"; do kill -0 "$hub" 2>/dev/null || break; sleep 0.1; done
   port=$(awk '/^port /{print $2}' "$work/hub.out")
+  export ORV_SIM_CLOCK_SHARE="$work/clock-$port"
 }
 # interrupts a process and checks that it exits 0
 stop() {  # name, pid

@@ -17,10 +17,13 @@ hubexe=$2
 data=$3
 end=${4:-time}
 if [ "$end" = score ]; then
-  minutes=5 target=100 hostcode=15 clientcode=15 othercode=17 why='the target score'
+  minutes=5 target=200 hostcode=15 clientcode=15 othercode=17 why='the target score' respawns=1
 else
-  minutes=1 target=200 hostcode=17 clientcode=17 othercode=15 why='the time limit'
+  minutes=1 target=300 hostcode=17 clientcode=17 othercode=15 why='the time limit' respawns=2
 fi
+# The client closes its respawn menu once its wait has run out, at each respawn it lives to.
+back=
+for _ in $(seq "$respawns"); do back="$back,4210!6001:0@respawn ready"; done
 work=$(mktemp -d /tmp/orv7-result-XXXXXX)
 hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -37,12 +40,12 @@ run() {  # name, user id, UI script, pad script
   exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
     ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
-(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu" "sees member 1 aircraft+30@0:0x2000;+10@0:0;respawned obj 1+30@0:0x2000;+10@0:0") &
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
 (run client 0x0110000100000002 \
-  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu") &
+  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started$back,4300/6=2@result shown,4300/6=2@room menu") &
 client=$!
 wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the client finds the lobby and joins it as member 1" 0 $?
@@ -57,6 +60,24 @@ for who in host:0 client:1; do
     check "the $n (member $m): $step" 0 $?
   done
 done
+# The shot-down client comes back above the battle's first base (its spawn point 5.6 km north,
+# at its flying height of 500 m), on its own process once its wait ran out and its respawn menu
+# closed, on the host's as its mirror; the host shoots it down a second time and both see the
+# host's 200 points: the kill, the respawn, then the second kill and the points in each log (the
+# points and the impact come from the host together: either may reach the client first).
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m score slot 0 points 200 rank 1$" "$pid"
+  check "the $n sees the second kill's points" 0 $?
+  cycle=$(grep -aE "^event: frame [0-9]+ member $m (destroyed obj 1 |respawned obj 1 |respawn ready|score slot 0 points 200 )" "$work/$n.log" |
+    awk -v who="$n" '/ destroyed obj 1 /{k++; if (k == 2) d2=NR; next}
+      / respawn ready$/{if (r == "") r=NR; next}
+      / respawned obj 1 /{if (b == "" && k == 1) {b=NR; at=$13" "$14" "$15}; next}
+      / points 200 /{if (s == "") s=NR}
+      END {print (b != "" && at == "0.00 500.00 5600.00" && d2 > b && s > b && (who == "host" || (r != "" && r <= b)))}')
+  check "the $n: kill, respawn at the spawn point, second kill, its points" 1 "$cycle"
+done
 # The shot-down client goes into its respawn sequence while the battle runs (only with time: by
 # score the kill ends the battle first): the respawn control's wait for its slot starts with it
 # and runs out on the shared mission clock no sooner than that many seconds later, before the
@@ -65,7 +86,7 @@ if [ "$end" = time ]; then
   wait_line "$work/client.log" '^event: frame [0-9]+ member 1 respawn ready$' "$client"
   check "the client's respawn wait runs out" 0 $?
   respawn=$(grep -aE '^event: frame [0-9]+ member 1 (destroyed obj 1 aircraft|respawn wait|respawn ready|battle result)' "$work/client.log" |
-    awk '/ destroyed /{d=$3} / respawn wait /{if (w == "") {w=$3; s=$NF}} / respawn ready$/{if (r == "") r=$3}
+    awk '/ destroyed /{if (d == "") d=$3} / respawn wait /{if (w == "") {w=$3; s=$NF}} / respawn ready$/{if (r == "") r=$3}
          / battle result /{if (b == "") b=$3}
          END {print (d != "" && w > d && s + 0 > 0 && r - w >= s * 60 - 1 && (b == "" || r < b))}')
   check "the client waits the rule's respawn time after its kill, before the result" 1 "$respawn"
@@ -101,13 +122,17 @@ for who in host client; do
   check "the $who has the battle's result rows" 0 $?
 done
 check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
-check "the rows hold the host's points" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 100$')"
+check "the rows hold the host's points of two kills" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 200$')"
 for who in host client; do
   pid=$host; [ "$who" = client ] && pid=$client
-  # The reward follows the rows by a frame or more: wait for it (or the process's end) first.
+  # The reward comes with the host's result record, which may reach the client before or after
+  # the battle's end event: wait for it (or the process's end), then see that the first
+  # experience comes after the battle's last points, not during play.
   wait_line "$work/$who.log" '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' "$pid"
-  got=$(sed -n '/ result slot /,$p' "$work/$who.log" | grep -aE '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' | head -1 | grep -c .)
-  check "the $who's reward comes from the result" 1 "$got"
+  got=$(sed -n '/ score slot 0 points 200 rank 1$/,$p' "$work/$who.log" | sed -n '2,$p' |
+    grep -aE '^reward: frame [0-9]+ .* experience [1-9][0-9]* ' | head -1 | grep -c .)
+  early=$(sed -n '1,/ score slot 0 points 200 rank 1$/p' "$work/$who.log" | grep -acE '^reward: frame [0-9]+ .* experience [1-9][0-9]* ')
+  check "the $who's reward comes from the result" "1 0" "$got $early"
 done
 # The battle over, both leave the mission for the online result (the host's rule ended the battle
 # for every member) and show the result screen (movie 4300) over the room's hangar, without a
@@ -139,13 +164,56 @@ wait_line "$work/host.log" 'COrv7UIManager: movie 4100 loaded' "$host"
 check "the host is back on its room screen" 1 "$(after "$work/host.log" 'COrv7UIManager: movie 4100 loaded' | awk '{print ($1 > 0)}')"
 errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither meets a content-load error nor leaves for the menu" 0 "$errors"
+# The result's progression goes into each member's save record once the result screen shows,
+# and each uploads its total to the online versus battle's board (the Steam stand-in's store
+# writes the upload).
+saved() {  # log: the progression line of the first save written after the result screen
+  sed -n '/ result shown$/,$p' "$1" | grep -aE '^save data: progression ' | head -1
+}
+for who in host client; do
+  pid=$host; [ "$who" = client ] && pid=$client
+  until [ -n "$(saved "$work/$who.log")" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  check "the $who saves the battle's progression" 1 "$(saved "$work/$who.log" | grep -cE ' experience [1-9][0-9]* points [1-9][0-9]* ')"
+  board=$(grep -aE '^\[steam\] leaderboard upload to BOARD_TOTAL_MS5: score [1-9][0-9]*, 3 details$' "$work/$who.log" | wc -l)
+  check "the $who uploads its total to the versus battle's board" 1 "$board"
+done
 stop "the client" "$client"
 client=
 stop "the host" "$host"
 host=
 stop_hub
+# A second run in each member's home reads the save back at the title: the same progression.
+for who in host:0x0110000100000001 client:0x0110000100000002; do
+  IFS=: read -r n id <<<"$who"
+  (cd "$work/$n/data" && exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_USER_ID="$id" ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" "$orv7" >/dev/null 2>"$work/$n-again.log")
+  check "the $n's second run exits 0" 0 $?
+  back=$(sed -n '/^save data: loaded$/,$p' "$work/$n-again.log" | grep -aE '^save data: progression ' | head -1)
+  check "the $n's second run reads back the saved progression" "$(saved "$work/$n.log")" "$back"
+done
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error" 0 "$lacks"
+# One clock: at each second of the battle's mission time, each member's mirror of the other's
+# aircraft is near where that aircraft is on its own process (a second's lines of both processes
+# pair up by the mission time's whole second), over the whole battle: through both kills, the
+# respawn waits (a member shot down still gets the states) and the respawns. The frames are on
+# one clock but the states cross the hub on the wall clock, so on a loaded machine they land a
+# few frames late (up to 28 m seen on a busy machine, 14 m on a quiet one; the figure below):
+# the check allows 50 m.
+near=$(awk '$1 == "online:" {k = int($5) " " $7; if (FILENAME ~ /host.log$/) h[k] = $0; else c[k] = $0}
+  END {
+    for (k in h) {
+      if (!(k in c)) continue
+      split(h[k], a, " "); split(c[k], b, " ")
+      if (a[8] == b[8]) continue
+      d = sqrt((a[10] - b[10]) ^ 2 + (a[11] - b[11]) ^ 2 + (a[12] - b[12]) ^ 2)
+      n++; if (d > m) m = d; if (d <= 50) w++
+    }
+    printf "%d %d %.1f", n, w, m
+  }' "$work/host.log" "$work/client.log")
+echo "mirror pairs, those within 50 m and the largest distance (m): $near"
+check "every mirror is within 50 m of its owner's aircraft at each second of the battle" 1 \
+  "$(awk -v p="$near" 'BEGIN {split(p, a, " "); print (a[1] >= 10 && a[2] == a[1])}')"
 if [ "$fail" != 0 ]; then
   for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
   cat "$work/hub.err"

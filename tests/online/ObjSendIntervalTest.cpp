@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "online/MissionOnline.h"
@@ -61,6 +62,8 @@ struct FakeWorld : IOrv7ObjectStateWorld {
     return true;
   }
   int32_t* DogfightMarker() override { return &nMarker; }
+  std::set<int32_t> waiting;  // members playing without an aircraft here
+  bool IsPlayingWithoutAircraft(int32_t n) const override { return waiting.count(n) != 0; }
 };
 
 struct Sink : IOrv7ObjectStateSink {
@@ -218,4 +221,22 @@ TEST_F(ObjSendIntervalTest, LocalAircraftPacedPerPlayerAndNothingWhilePaused) {
     sender.Send(w, sink);
   }
   EXPECT_EQ(w.nMarker, 2);
+}
+
+// A member shot down and not back yet still sees the battle: it gets the local aircraft's state at
+// the interval of a player without an object (1 s); a slot nobody plays gets nothing.
+TEST_F(ObjSendIntervalTest, AMemberWithoutAnAircraftStillGetsTheStates) {
+  w.bHost = true;
+  w.waiting = {1};
+  COrv7ObjectStateSender sender;
+  sender.Reset(w);
+  Sink sink;
+  COrv7MissionOnline::GetTimer(3).fValue = 0.9f;  // member 1's pacing timer
+  EXPECT_EQ(sender.Send(w, sink), 0) << "not due before a second";
+  w.fTime = 2.0f;
+  COrv7MissionOnline::GetTimer(3).fValue = 1.0f;
+  EXPECT_EQ(sender.Send(w, sink), 1);
+  ASSERT_EQ(sink.sent.size(), 1u);
+  EXPECT_EQ(sink.sent[0].nTo, 1);
+  EXPECT_FLOAT_EQ(COrv7MissionOnline::GetTimer(3).fValue, 0.0f);
 }

@@ -1,12 +1,17 @@
 // The Win32 stand-in as the process shell uses it: the named mutex across processes, the
 // command line, the message queue and the headless window close.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <future>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,6 +287,90 @@ TEST(Win32Clock, TheSimulatedCounterAdvancesByPumpedFramesOnly) {
   ASSERT_TRUE(QueryPerformanceCounter(&a));
   EXPECT_GT(a.QuadPart, f.QuadPart / 20) << "the real monotonic clock again";
   win32sim::Reset();
+}
+
+// Processes on one shared simulated clock end their frames in one step: each frame of each
+// returns one shared step later than its last, and while both run a process returns from step S
+// only once the other has returned from step S - 1 (its line of S - 1 comes first in the common
+// log), whatever the scheduler does. The second starts once the first ended a frame; the first
+// goes on alone until the second has joined, then 200 frames more; the first's exit lets the
+// second go on alone.
+TEST(Win32Clock, ProcessesOnASharedClockEndTheirFramesInOneStep) {
+  char dir[] = "/tmp/orv-clock-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string clock = std::string(dir) + "/clock", log = std::string(dir) + "/log";
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  ASSERT_GE(fd, 0);
+  int started[2], joined[2];  // the first's first frame ended; the second's
+  ASSERT_EQ(pipe(started), 0);
+  ASSERT_EQ(pipe(joined), 0);
+  auto Child = [&](char cName, int nFrames) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("ORV_SIM_CLOCK_SHARE", clock.c_str(), 1);
+    win32sim::Reset();
+    win32sim::SetSimulatedClock(60);
+    MakeTestWindow();
+    if (cName == 'a') fcntl(joined[0], F_SETFL, O_NONBLOCK);
+    MSG msg;
+    bool bJoined = cName != 'a';
+    for (int i = 0; i < nFrames; ++i) {
+      PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      char line[64];
+      const int n = std::snprintf(line, sizeof line, "%c %llu\n", cName,
+                                  static_cast<unsigned long long>(win32sim::GetSharedClockStep()));
+      if (write(fd, line, static_cast<size_t>(n)) != n) _exit(3);
+      if (i == 0 && write(cName == 'a' ? started[1] : joined[1], "j", 1) != 1) _exit(4);
+      // The first counts its frames from the second's join on (at most 10^6 frames alone).
+      char c = 0;
+      if (!bJoined && read(joined[0], &c, 1) == 1) bJoined = true;
+      if (!bJoined && i < 1000000) --i;
+    }
+    _exit(0);
+  };
+  const pid_t a = Child('a', 200);
+  char c = 0;
+  ASSERT_EQ(read(started[0], &c, 1), 1);
+  const pid_t b = Child('b', 400);
+  for (pid_t pid : {a, b}) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  close(fd);
+  for (int f : {started[0], started[1], joined[0], joined[1]}) close(f);
+  std::ifstream in(log);
+  std::vector<std::pair<char, unsigned long long>> lines;
+  std::map<char, std::vector<unsigned long long>> steps;
+  std::string who;
+  unsigned long long uStep = 0;
+  while (in >> who >> uStep) {
+    lines.emplace_back(who[0], uStep);
+    steps[who[0]].push_back(uStep);
+  }
+  ASSERT_GE(steps['a'].size(), 200u);
+  ASSERT_EQ(steps['b'].size(), 400u);
+  for (char cWho : {'a', 'b'})
+    for (size_t i = 1; i < steps[cWho].size(); ++i) ASSERT_EQ(steps[cWho][i], steps[cWho][i - 1] + 1) << cWho << i;
+  // While the other ran (it ended a step before this one and was still there for the previous
+  // step), its line of the previous step is already in the log.
+  std::map<char, std::set<unsigned long long>> seen;
+  int nPrecededWrongly = 0, nShared = 0;
+  for (const auto& [cWho, u] : lines) {
+    const char cOther = cWho == 'a' ? 'b' : 'a';
+    const auto& other = steps[cOther];
+    if (other.front() < u && u - 1 <= other.back()) {
+      ++nShared;
+      if (!seen[cOther].count(u - 1)) ++nPrecededWrongly;
+    }
+    seen[cWho].insert(u);
+  }
+  EXPECT_GE(nShared, 300) << "the two ran together";
+  EXPECT_EQ(nPrecededWrongly, 0);
+  EXPECT_GT(steps['b'].back(), steps['a'].back()) << "the second goes on alone after the first's exit";
+  std::remove(clock.c_str());
+  std::remove(log.c_str());
+  rmdir(dir);
 }
 
 // Every simulated frame is the same whole number of ticks, so a frame's delta does not depend on

@@ -247,6 +247,40 @@ TEST_F(RewardsTest, TheHostsResultReachesTheClient) {
   EXPECT_FALSE(stats.OnResultRecord(r.data(), 812));
 }
 
+// The online snapshot at a sortie: the room's rule record, the players' kinds and teams, the
+// room members' ids and the own slot; offline every part is zero again.
+TEST_F(RewardsTest, TheOnlineSnapshotTakesTheRoomsRuleAndMembers) {
+  Session::Versus(true, 1, 3);
+  Session::anTeam[2] = 1;
+  SOrv7RewardWorld w = Session::Make();
+  w.pfnRuleRecord = [](uint8_t* p84) {
+    const int32_t an[2] = {2, 77};  // battle royale, a second setting
+    std::memcpy(p84, an, sizeof an);
+  };
+  w.pfnMemberUserId = [](int32_t i) -> uint64_t { return i < 3 ? 0x0110000100000000ull + i : 0; };
+  SetRewardWorld(w);
+  exp->CountAircraftClasses();
+  EXPECT_EQ(record.GetSnapshotRule(), 2);
+  int32_t nSecond = 0;
+  std::memcpy(&nSecond, record.GetRuleSnapshot() + 4, 4);
+  EXPECT_EQ(nSecond, 77);
+  EXPECT_EQ(record.GetOwnSlot(), 1);
+  for (int32_t i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(record.m_anSlotKind[i], i < 3 ? 1 : 0);
+    EXPECT_EQ(record.m_anTeam[i], i == 2 ? 1 : 0);
+    EXPECT_EQ(record.GetMemberId(i), i < 3 ? 0x0110000100000000ull + i : 0u);
+  }
+  Session::bOnline = false;
+  exp->CountAircraftClasses();
+  EXPECT_EQ(record.GetSnapshotRule(), 0);
+  EXPECT_EQ(record.GetOwnSlot(), 0);
+  for (int32_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(record.m_anSlotKind[i], 0);
+    EXPECT_EQ(record.GetMemberId(i), 0u);
+  }
+}
+
 TEST_F(RewardsTest, PointMessagesAreTakenOnlyFromTheirAuthority) {
   struct Case {
     bool bHost;

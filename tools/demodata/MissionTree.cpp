@@ -12,6 +12,7 @@
 //   drive <x> <z> <speed> <turn rate>
 //   fly <x> <y> <z> <speed> <floor> <ceiling>
 //   model <index>
+//   flags <value>
 //   weapon <class> <equipment kind> <kind> <range> <cone> <aim time> <reload> <interval> <launchers>
 //          <launch speed> <speed> <acceleration> <turn value> <turn angle> <damage>
 //   pilot <pitch rate> <roll rate> <yaw rate> <cruise> <maximum> <minimum> <further speed>
@@ -27,7 +28,8 @@
 // above it a member with an 80-byte member record (its object class by unit kind, hit points,
 // model radius, or with radius 0 the model's own collision parts; no formation leader, no aircraft
 // number, no path); a model line gives the unit above it its model (the index in the mission's
-// model set, 0 by default); weapon lines after it (at most three) give the member's timed weapon
+// model set, 0 by default), a flags line its record's flag word (32-bit at 20, decimal or 0x hex: the
+// online control flags, e.g. 0x400 for a battle-royale base); weapon lines after it (at most three) give the member's timed weapon
 // entries with their weapon records (kind 1: a salvo weapon, fired within its range; kind 0: fired once the target stayed the aim time in its cone), a pilot line its pilot
 // data (rates in degrees a second, speeds in km/h, accelerations in m/s per second, the countermeasure
 // chance in percent and interval in seconds), both in its movement set-up (leaves 3 and 4; cone in
@@ -125,6 +127,7 @@ struct Unit {
   float afDrive[6] = {};  // drive: x, z (m), speed (km/h), turn rate (degrees a second);
                           // fly: x, y, z (m), speed (km/h), floor, ceiling (m)
   uint32_t uModel = 0;
+  uint32_t uFlags = 0;
   int nEngageLine = 0, nModelLine = 0;  // the lines that gave them, for the messages
 };
 
@@ -197,6 +200,7 @@ Node UnitNode(const Unit& u) {
   record.value.assign(kUnitRecordBytes, 0);
   for (size_t i = 76; i < 84; ++i) record.value[i] = 0xFF;  // no carrier, no owner
   PutWord(record.value, 8, u.uModel);
+  PutWord(record.value, 20, u.uFlags);
   record.value[84] = static_cast<uint8_t>(u.uType);
   record.value[87] = static_cast<uint8_t>(u.uGroup);
   // Order list 0, step 0: the phase appear step.
@@ -494,6 +498,17 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
       }
       units.back().uModel = static_cast<uint32_t>(nModel);
       units.back().nModelLine = nLine;
+      continue;
+    }
+    if (key == "flags") {
+      std::string value;
+      char* pEnd = nullptr;
+      const unsigned long uValue = words >> value ? std::strtoul(value.c_str(), &pEnd, 0) : 0;
+      if (units.empty() || value.empty() || !pEnd || *pEnd != '\0' || uValue > 0xFFFFFFFFul) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'flags <value>' after a unit\n", pszIn, nLine);
+        return 1;
+      }
+      units.back().uFlags = static_cast<uint32_t>(uValue);
       continue;
     }
     if (key == "weapon") {

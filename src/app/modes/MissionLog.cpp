@@ -30,6 +30,7 @@
 #include "game/unit/UnitManager.h"
 #include "net/KelvRoomParam.h"
 #include "online/MissionNetwork.h"
+#include "ui/UIManager.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"
@@ -187,6 +188,10 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   const bool bPlaybackSecond = fPlayback >= 0.0f && std::floor(fPlayback) != std::floor(m_fLastPlayback);
   const char* pszReplay = nReplayMode == COrv7ReplayManager::kPlaying ? "played" : "recorded";
   m_fLastPlayback = fPlayback;
+  // An online battle's mission time, the clock its members stamp their states with.
+  const float fBattle = COrv7NetGame::GetActiveRoom() != nullptr && g_pMissionManager ? g_pMissionManager->GetMissionTime() : -1.0f;
+  const bool bBattleSecond = fBattle >= 1.0f && std::floor(fBattle) != std::floor(m_fLastBattleTime);
+  m_fLastBattleTime = fBattle;
   WriteJoin(nFrame);
   if ((nReplayMode == COrv7ReplayManager::kPlaying) != (m_nReplayMode == COrv7ReplayManager::kPlaying)) {
     std::snprintf(line, sizeof(line), "event: frame %d replay playback %s\n", nFrame,
@@ -212,6 +217,14 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
                     fPlayback, i, Shown(v.x), Shown(v.y), Shown(v.z));
       Write(line);
     }
+    // Each second of an online battle: where each member's aircraft in play is here, the own
+    // one and the mirrors, at the mission time (so the members' lines of one second pair up).
+    if (bBattleSecond && p->HasState(ORV::COrv7ObjBase::kActive) && p->m_life.IsAlive() &&
+        (p->IsPlayer() || p->IsOnlineMirror())) {
+      std::snprintf(line, sizeof(line), "online: frame %d t %.2f obj %d %s pos %.2f %.2f %.2f\n", nFrame, fBattle, i,
+                    p->IsPlayer() ? "own" : "mirror", Shown(v.x), Shown(v.y), Shown(v.z));
+      Write(line);
+    }
     // Another member's aircraft, mirrored here: once the first state from its member arrived.
     if (!s.bMirrorSeen && p->IsOnlineMirror() && p->m_pOnline != nullptr) {
       const auto* pForecast = static_cast<const ORV::COrv7Obj_Forecast*>(p->GetOnlineForecast());
@@ -235,6 +248,14 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       s.uState = 2;
       std::snprintf(line, sizeof(line), "event: frame %d destroyed obj %d %s unit %d by obj %d\n", nFrame, i,
                     CategoryName(p->m_nCategory), p->m_nUnitId, p->m_life.m_nKillerId);
+      Write(line);
+    } else if ((s.uState == 2 || s.uState == 3) && COrv7PlayMode::IsOnline() && p->HasState(ORV::COrv7ObjBase::kActive) &&
+               p->m_life.IsAlive()) {
+      // Shot down before, it is in play again in an online battle: a respawn (a mission restarted
+      // at its checkpoint brings its objects back as they were, not as respawns).
+      s.uState = 1;
+      std::snprintf(line, sizeof(line), "event: frame %d respawned obj %d %s unit %d pos %.2f %.2f %.2f\n", nFrame, i,
+                    CategoryName(p->m_nCategory), p->m_nUnitId, Shown(v.x), Shown(v.y), Shown(v.z));
       Write(line);
     } else if (s.uState == 2 && !p->HasState(ORV::COrv7ObjBase::kActive)) {
       // The wreck leaves play: it crashed or burst in the air.
@@ -489,6 +510,8 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       if (bRespawn && fWait <= 0.0f && !m_bRespawnReady) {
         std::snprintf(line, sizeof(line), "event: frame %d respawn ready\n", nFrame);
         Write(line);
+        // A step the headless UI script may wait for (the respawn menu closed once the wait ran out).
+        COrv7UIManager::NoteScriptStep("respawn ready");
       }
       if (!bRespawn && m_bRespawn) {
         std::snprintf(line, sizeof(line), "event: frame %d respawn ended\n", nFrame);

@@ -68,6 +68,7 @@ private:
   std::vector<uint8_t> m_unitPathMarks;  // per unit, its main order's path marks at the last step
   double m_dLastSecond = 0.0;
   float m_fLastPlayback = -1.0f;  // the replay playback's clock at the last step
+  float m_fLastBattleTime = -1.0f;  // an online battle's mission time at the last step
   int32_t m_nReplayMode = 0;       // the replay manager's mode at the last step
   uint32_t m_uPointStarts = 0;  // the effect bridge's model-point start count after the last step
   uint32_t m_uEffectStarts = 0;  // its start-log count after the last step

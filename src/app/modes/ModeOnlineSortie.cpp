@@ -27,6 +27,7 @@
 #include "save/CommitPlayStatistics.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "save/SaveLoadManager.h"
 #include "sound/SoundDirector.h"
 #include "ui/MessageWindow.h"
 #include "ui/UICtrl.h"
@@ -42,6 +43,7 @@ constexpr int32_t kMsgStatsFailed = 742;
 constexpr int32_t kMsgRankingFailed = 743;
 constexpr int32_t kMsgConnecting = 811;
 constexpr int32_t kMsgRankingUpload = 816;
+constexpr int32_t kSaveKind = 2;  // the save-load manager's save of the record
 constexpr int32_t kMsgStatsUpload = 817;
 constexpr int32_t kMsgWaitHost = 830;
 
@@ -856,6 +858,8 @@ int32_t COrv7ModeOnlineSortie::StateResultScreen(int32_t nEvent) {
     m_bResultShown = 1;
     COrv7NetworkError::Create()->SetMode(1);
     COrv7SavePropertyUnlockList::GetInstance().Update();
+    // The battle's progression goes into the save record.
+    GetSaveLoadManager().Request(kSaveKind);
     if (m_pLobby != nullptr) m_pLobby->m_nResultMode = 1;
     ui.LoadMovie(ui.GetMovieId(11), 0, nullptr, 1);
     TakeMenuResult(kLeaveKind, 0);

@@ -7,6 +7,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "online/OnlineGameInfo.h"
 
 namespace ORV {
@@ -106,6 +107,13 @@ void COrv7Obj_Forecast::ForceState(const Vector4& vPosition, const zylib::Matrix
 
 float COrv7Obj_Forecast::GetBlendTime() const {
   if (m_uFlags & kForced) return 1.0f;
+  // Another player's aircraft while the local player is not in play (shot down, not back yet):
+  // its member sends a state each second then.
+  if (m_pOwner && m_pOwner->IsOtherPlayer())
+    if (const COrv7ObjManager* m = CurrentObjManager()) {
+      const COrv7ObjBase* p = m->GetPlayerObj();
+      if (!p || p->m_life.IsDead() || !p->HasState(COrv7ObjBase::kActive)) return 1.0f;
+    }
   float f = 0.4f;
   if (m_pOwner && m_pOwner->IsOtherPlayer() && m_pOwner->m_pOnline && m_fSendInterval > 0.0f) f = m_fSendInterval;
   return std::max(f, 0.1f);

@@ -150,7 +150,32 @@ void COrv7OnlineBattleControl::SetBattleResult(int32_t nCode) {
   if (w.HasAuthority()) w.OnBattleDecided(nCode);
 }
 
-void COrv7OnlineBattleControl::CheckGameOver(float /*fDelta*/) { COrv7FlightMissionControl::CheckGameOver(); }
+void COrv7OnlineBattleControl::CheckGameOver(float /*fDelta*/) {
+  COrv7FlightMissionControl::CheckGameOver();
+  RefreshSpawnPoints();
+}
+
+// The bases are the battle's spawn points: each base's record as the respawn control mirrors it
+// (its outer and inner radius the flying and helicopter heights of a respawn there).
+void COrv7OnlineBattleControl::RefreshSpawnPoints() {
+  m_spawnPoints.resize(static_cast<size_t>(m_nBases));
+  for (int32_t n = 0; n < m_nBases; ++n) {
+    SBaseInfo b;
+    SOrv7SpawnPoint& p = m_spawnPoints[static_cast<size_t>(n)];
+    if (!GetBaseInfo(&b, n, nullptr)) {
+      p = SOrv7SpawnPoint{};
+      continue;
+    }
+    p.nId = b.nId;
+    p.nTeam = b.nTeam;
+    p.nKind = b.nKind;
+    p.fX = b.fX;
+    p.fZ = b.fZ;
+    p.fHeight = b.fOuterRadius;
+    p.fHeliHeight = b.fInnerRadius;
+    p.fYaw = b.fHeading;
+  }
+}
 
 void COrv7OnlineBattleControl::OnObjUpdate(int32_t n) { OnObjUpdate(GetBattleWorld().GetObj(n)); }
 

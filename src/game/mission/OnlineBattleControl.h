@@ -63,6 +63,8 @@ public:
   }
   // The mode's per-frame rule work with the frame's time step (the mission state calls it).
   virtual void CheckGameOver(float fDelta);
+  // The flight mission control's spawn-point list from the bases (every frame of the checks).
+  void RefreshSpawnPoints();
   virtual void ResetBattleData();
   virtual void OnBattleRecord(SBaseInfo* /*pRecord*/, const ORV::COrv7ObjBase* /*pViewer*/) const {}
   // An object's state changed.

@@ -132,9 +132,9 @@ bool ApplyUnitPositionAppear(const uint8_t* p, uint32_t n, float, int32_t nSende
     af[i] = GetF32(p + 4 + 4 * i);
     if (!std::isfinite(af[i])) return Refuse();
   }
-  zylib::EulerAngles e;
-  e.pitch = af[3], e.yaw = af[4], e.roll = af[5];
-  pUnit->Appear(zylib::Vector4{af[0], af[1], af[2], 1.0f}, e);
+  // Placed there (its members afresh when the sender's were), its members of the sender's
+  // generation, so the handles the sender sends of them hold here.
+  pUnit->Spawn(p, 0.0f);
   return true;
 }
 
@@ -434,6 +434,14 @@ bool CGameObjectStateWorld::GetPlayerObject(int32_t n, SSyncObjectView* pOut) co
   if (pObj && pObj == m->GetPlayerObj()) pObj = nullptr;
   Fill(pObj, pOut);
   return pObj != nullptr;
+}
+
+bool CGameObjectStateWorld::IsPlayingWithoutAircraft(int32_t n) const {
+  const COrv7ObjManager* m = CurrentObjManager();
+  if (!m || !IsMember(n) || n == COrv7OnlineGameInfo::GetInstance().m_nOwnMember) return false;
+  if (COrv7NetGame::GetMemberGameState(n) != 6) return false;
+  const COrv7ObjBase* pObj = m->GetMemberSlotObj(n);
+  return pObj == nullptr || (pObj != m->GetPlayerObj() && !pObj->IsOtherPlayer());
 }
 
 bool CGameObjectStateWorld::GetLocalDfm(SSyncDfmView* pOut) const {

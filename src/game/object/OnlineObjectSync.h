@@ -38,6 +38,8 @@ public:
   float GetRadarRange() const override { return m_fRadarRange; }
   bool GetLocalAircraft(OnlineGame::SSyncObjectView* pOut) const override;
   bool GetPlayerObject(int32_t n, OnlineGame::SSyncObjectView* pOut) const override;
+  // Another member playing the battle whose member slot holds no aircraft of its here.
+  bool IsPlayingWithoutAircraft(int32_t n) const override;
   bool GetLocalDfm(OnlineGame::SSyncDfmView* pOut) const override;
   int32_t CollectBots(uint32_t* puHandles, int32_t nCapacity) const override;
   // A bot whose timer for n the pass never started is due.

@@ -33,7 +33,9 @@
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjSoundWorld.h"
 #include "game/object/Vibration.h"
+#include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
+#include "game/mission/replay/ReplayRecords.h"
 #include "online/MissionNetwork.h"
 #include "online/RespawnControl.h"
 #include "online/MissionOnline.h"
@@ -115,6 +117,9 @@ public:
     i.bOnlineAircraft = o->IsOnlineAircraft() || i.bPlayer || i.bOtherPlayer || i.bBot;
     i.bLocal = !i.bOtherPlayer && (!i.bBot || COrv7PlayMode::HasAuthority());
     i.bHasOnlinePart = o->m_pOnline != nullptr;
+    // The member whose aircraft it is (its online part's member slot).
+    if (o->m_pOnline && o->m_pOnline->m_nMemberIndex >= 0 && o->m_pOnline->m_nMemberIndex < 16)
+      i.nPlayerNumber = o->m_pOnline->m_nMemberIndex;
     const zylib::Vector4& v = o->GetPosition();
     i.afPosition[0] = v.x;
     i.afPosition[1] = v.y;
@@ -141,6 +146,11 @@ public:
       case kCallRespawnRecord: COrv7RespawnControl::GetInstance().TakeSnapshot(nValue); break;
       case kCallRespawnConfirm: COrv7RespawnControl::GetInstance().Confirm(nValue / 16, nValue % 16); break;
       case kCallMessageClose: COrv7MessageWindow::GetInstance().Close(-1, 0); break;
+      // A member's aircraft leaves play for its respawn (the local player's own, or a member's
+      // mirror on its respawn packet); its unit's next appearance brings it back.
+      case kCallMemberDeactivate:
+        if (pA && pA->HasState(COrv7ObjBase::kActive)) Mutable(pA)->Deactivate();
+        break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
       case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
@@ -210,6 +220,25 @@ public:
     o->SetNextMatrix(r);
     o->SetNextPosition({pPosition[0], pPosition[1], pPosition[2], 1.0f});
     o->m_current = o->m_next;
+  }
+  // The player's unit restarts at the respawn point with its aircraft; online, its appearance
+  // goes to every member (the position form), whose mirror of the unit appears there too.
+  void PlacePlayerUnit(const float* pafPosition, float fHeading) override {
+    COrv7MissionEventServices::PlacePlayerUnit(pafPosition, fHeading);
+    COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetPlayerUnit();
+    if (!pUnit || !pUnit->IsPlayerUnit() || !pafPosition) return;
+    const zylib::Vector4 at{pafPosition[0], pafPosition[1], pafPosition[2], 1.0f};
+    static_cast<COrv7UnitPlayer*>(pUnit)->RespawnAt(at, fHeading);
+    if (!COrv7PlayMode::IsOnline()) return;
+    Replay::SUnitAppearData d{};
+    d.uUnitId = static_cast<uint16_t>(pUnit->GetUnitId());
+    // Placed before: the members start afresh there too.
+    d.uFlag = (pUnit->GetFlags() & COrv7Unit::kAppearedOnce) ? 1 : 0;
+    for (int32_t k = 0; k < 3; ++k) d.afPosition[k] = pafPosition[k];
+    d.afAngles[1] = fHeading;
+    const COrv7ObjBase* pFirst = pUnit->GetMemberObj(0);
+    d.uGeneration = pFirst ? static_cast<uint8_t>(pFirst->m_nGeneration) : 0;
+    COrv7MissionNetwork::Send(2, &d, sizeof(d), COrv7MissionNetwork::kToAll);
   }
   // The battle's end reaches the network game's phase (the mission state ends the mission on it).
   void SetOnlinePlayPhase(int32_t nPhase) override {

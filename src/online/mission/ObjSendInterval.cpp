@@ -163,9 +163,11 @@ int32_t COrv7ObjectStateSender::Send(IOrv7ObjectStateWorld& world, IOrv7ObjectSt
   const bool bDfm = world.GetLocalDfm(&dfm) && dfm.bPresent;
   for (int32_t n = 0; n < kStatePlayers; ++n) {
     SSyncObjectView other;
-    if (!world.GetPlayerObject(n, &other) || !other.bOtherPlayerAircraft) continue;
-    if (bDfm && TargetsWithoutFlag20(dfm, other.uHandle)) continue;
-    if (!other.bSyncActive) continue;
+    const bool bAircraft = world.GetPlayerObject(n, &other) && other.bOtherPlayerAircraft;
+    // A member without an aircraft here gets the interval of a player whose object is missing.
+    if (!bAircraft && !world.IsPlayingWithoutAircraft(n)) continue;
+    if (bAircraft && bDfm && TargetsWithoutFlag20(dfm, other.uHandle)) continue;
+    if (bAircraft && !other.bSyncActive) continue;
     m_interval.UpdateDistanceClass(world, n);
     float fInterval = m_interval.GetSendInterval(world, n, false, false);
     if (n == 0 && bDfm && (dfm.uFlags & COrv7NetGameObjSendInterval::kDfmFlag4) && dfm.bBotPursuer) fInterval = 0.1f;

@@ -46,6 +46,9 @@ public:
   virtual bool GetLocalAircraft(SSyncObjectView* pOut) const = 0;
   // Player n's object; false when there is none.
   virtual bool GetPlayerObject(int32_t n, SSyncObjectView* pOut) const = 0;
+  // Player n plays the battle on its own machine but has no aircraft mirrored here (shot down
+  // and not back yet): it still sees the others fly, so it still gets their states.
+  virtual bool IsPlayingWithoutAircraft(int32_t /*n*/) const { return false; }
   virtual bool GetLocalDfm(SSyncDfmView* pOut) const = 0;
   // The host's bots that are active, visible, alive, unflagged and simulated here; at most nCapacity.
   virtual int32_t CollectBots(uint32_t* puHandles, int32_t nCapacity) const = 0;

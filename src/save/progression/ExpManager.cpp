@@ -279,12 +279,21 @@ void COrv7ExpManager::CountAircraftClassOf(int32_t nSlot) {
 
 void COrv7ExpManager::SnapshotOnlineInfo() {
   COrv7SavePropertyStats& s = Stats();
-  if (IsOnline()) {
-    s.SetOwnSlot(OwnSlot());
-    return;
-  }
   std::memset(s.GetOnlineSnapshot(), 0, COrv7SavePropertyStats::kSnapshotSize);
   std::memset(s.GetRuleSnapshot(), 0, COrv7SavePropertyStats::kRuleSize);
+  const SOrv7RewardWorld& w = GetRewardWorld();
+  const bool bOnline = IsOnline();
+  // The players' kinds and teams as the game information holds them, the rule record, and the
+  // room's members; offline all zero.
+  for (int32_t i = 0; i < kSlots; ++i) {
+    s.m_anSlotKind[i] = bOnline ? SlotKind(i) : 0;
+    s.m_anTeam[i] = bOnline && w.pfnSlotTeam ? w.pfnSlotTeam(i) : 0;
+    const uint64_t uId = bOnline && w.pfnMemberUserId ? w.pfnMemberUserId(i) : 0;
+    s.SetMemberId(i, static_cast<uint32_t>(uId), static_cast<uint32_t>(uId >> 32));
+  }
+  if (!bOnline) return;
+  if (w.pfnRuleRecord) w.pfnRuleRecord(s.GetRuleSnapshot());
+  s.SetOwnSlot(OwnSlot());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,6 +46,10 @@ struct SOrv7RewardWorld {
   bool (*pfnBattleClosed)() = nullptr;
   // A mission flag's value by name (0 for an unknown flag).
   int32_t (*pfnMissionFlagValue)(const char* pszName) = nullptr;
+  // The online snapshot's sources: the room's game rule record (84 bytes, its first word the
+  // rule) and the 64-bit user id of the room's member i (0 for none).
+  void (*pfnRuleRecord)(uint8_t* p84) = nullptr;
+  uint64_t (*pfnMemberUserId)(int32_t i) = nullptr;
 };
 
 const SOrv7RewardWorld& GetRewardWorld();

@@ -6,6 +6,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
 #include "game/flight/ObjForecast.h"
 
 using namespace ORV;
@@ -175,3 +176,40 @@ TEST_F(ForecastTest, ZeroFrameOrTimeToTargetGivesNoNan) {
 }
 
 }  // namespace
+
+// Another player's aircraft while the local player is not in play (none, shot down or inactive):
+// its member sends a state each second then, so the blend takes a second; with the player in
+// play again, the member's send interval.
+TEST_F(ForecastTest, WithoutTheLocalPlayerInPlayTheBlendTakesASecond) {
+  Mirror obj(4, true), player(4, false);
+  COrv7ObjManager manager;
+  SetCurrentObjManager(&manager);
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  f.SetSendInterval(0.2f);
+  f.SetOwner(&obj);
+  struct Case {
+    const char* name;
+    bool bPlayer, bActive, bDead;
+    float fBlend;
+  } cases[] = {
+      {"no player", false, false, false, 1.0f},
+      {"in play", true, true, false, 0.2f},
+      {"shot down", true, true, true, 1.0f},
+      {"not active", true, false, false, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager.m_pPlayer = c.bPlayer ? &player : nullptr;
+    player.m_uState = c.bActive ? COrv7ObjBase::kActive : 0u;
+    player.m_life.m_uFlags = c.bDead ? 0x1u : 0u;
+    EXPECT_FLOAT_EQ(f.GetBlendTime(), c.fBlend);
+  }
+  Mirror bot(4, false);  // a mirror that is no player's: the default blend whatever the player does
+  COrv7Obj_Forecast g;
+  g.Setup(&bot);
+  g.SetOwner(&bot);
+  EXPECT_FLOAT_EQ(g.GetBlendTime(), 0.4f);
+  manager.m_pPlayer = nullptr;
+  SetCurrentObjManager(nullptr);
+}

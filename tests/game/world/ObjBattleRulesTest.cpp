@@ -29,7 +29,12 @@
 #include "game/world/ObjJumpInWorld.h"
 #include "game/world/ObjMissionEventServices.h"
 #include "game/world/ObjMissionWorld.h"
+#include "game/mission/MissionScore.h"
+#include "game/mission/replay/ReplayRecords.h"
+#include "game/object/OnlineObjectSync.h"
+#include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
+#include "online/packets/PacketAuthority.h"
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"
 #include "online/mission/JumpInControl.h"
@@ -453,6 +458,93 @@ TEST_F(ObjBattleRulesTest, AJoinStreamsHitPointsStayWithinTheObjectsMaximum) {
   }
   OnlineGame::COrv7JumpInControl::InstallReceivers(false);
   OnlineGame::SetJumpInWorld(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The battle's own records forged by a member that is not the host (member 2) reach a client
+// (member 1) of a running battle royale through the receivers the game installs: the host's
+// result, its end countdown, its scores, a respawn of the host's aircraft and the placement of
+// the host's unit. Each is refused and counted by type, and the client's battle is unchanged; the
+// same records from the host are taken.
+TEST_F(ObjBattleRulesTest, ABattlesRecordsForgedByAMemberAreRefusedAndCounted) {
+  COrv7PlayMode::SetHost(false);
+  for (int32_t n = 0; n < 3; ++n) SessionPlayer(n, 0, 1, 7);
+  COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember = 0;
+  COrv7Unit_Factory::GetInstance().m_nLocalSlot = 1;
+  COrv7MissionOnline::SetLocalMember(1);
+  JoinSession session;
+  session.bHost = false;
+  session.nOwn = 1;
+  OnlineGame::SetJumpInWorld(&session);
+  COrv7OnlineBattleControl* c =
+      Build(2, {Unit(0, kGroupA, 0), Unit(0, kGroupA, 0), Unit(0, kGroupA, 0), Unit(1, kGroupNeutral, 0x400)});
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->GetKind(), COrv7OnlineBattleControl::kKindBattleRoyale);
+  COrv7MissionNetwork::InstallHubReceivers(true);
+  InstallOnlineObjectSync();
+  COrv7ObjBase* pHosts = m_pObjects->GetMemberSlotObj(0);
+  ASSERT_NE(pHosts, nullptr);
+  ASSERT_TRUE(pHosts->IsOtherPlayer());
+  COrv7UnitManager::GetInstance().GetUnit(0)->Appear({0.0f, 500.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(pHosts->HasState(COrv7ObjBase::kActive));
+  COrv7MissionScore* pScore = g_pMissionManager->GetMissionScore();
+  ASSERT_NE(pScore, nullptr);
+
+  uint8_t abResult[16] = {};
+  abResult[4] = COrv7OnlineBattleControl::kRoyaleScore;  // kind 0, the battle's end with its code
+  uint8_t abCountdown[20] = {4};                         // kind 4, the end countdown
+  uint8_t abScores[36] = {};
+  const int16_t nWire = OnlineGame::EncodeScoreValue(500);
+  std::memcpy(abScores, &nWire, 2);
+  uint8_t abRespawn[4];
+  COrv7ObjHandle h;
+  h.Set(pHosts);
+  std::memcpy(abRespawn, &h, 4);
+  Replay::SUnitAppearData place{};
+  place.uUnitId = 0;
+  place.afPosition[0] = 4000.0f;
+  place.afPosition[1] = 500.0f;
+  uint8_t abPlace[32];
+  std::memcpy(abPlace, &place, sizeof(abPlace));
+  const struct {
+    int32_t nType;
+    const uint8_t* p;
+    uint32_t n;
+  } records[] = {{22, abResult, 16}, {22, abCountdown, 20}, {23, abScores, 36}, {36, abRespawn, 4}, {2, abPlace, 32}};
+
+  OnlineGame::ResetRefusedPackets();
+  for (const auto& r : records) {
+    const int32_t nBefore = OnlineGame::GetRefusedPacketCount(r.nType);
+    EXPECT_FALSE(COrv7MissionOnline::ApplyPacket(r.nType, r.p, r.n, 0.0f, 2)) << r.nType;
+    EXPECT_GT(OnlineGame::GetRefusedPacketCount(r.nType), nBefore) << r.nType;
+  }
+  EXPECT_EQ(c->GetBattleResult(), 0) << "no result from a member";
+  EXPECT_FALSE(COrv7MissionOnline::IsEndCountdownRunning());
+  EXPECT_EQ(pScore->GetPlayerScore(0), 0) << "no scores from a member";
+  EXPECT_TRUE(pHosts->HasState(COrv7ObjBase::kActive)) << "the host's aircraft stays in play";
+  EXPECT_FLOAT_EQ(pHosts->GetPosition().x, 0.0f) << "the host's unit stays where it is";
+
+  // The host's own records are taken.
+  const int32_t nRefused = OnlineGame::GetRefusedPacketTotal();
+  EXPECT_TRUE(COrv7MissionOnline::ApplyPacket(2, abPlace, 32, 0.0f, 0));
+  EXPECT_FLOAT_EQ(pHosts->GetPosition().x, 4000.0f);
+  EXPECT_TRUE(COrv7MissionOnline::ApplyPacket(23, abScores, 36, 0.0f, 0));
+  EXPECT_EQ(pScore->GetPlayerScore(0), 500);
+  pHosts->m_uState |= COrv7ObjBase::kActivated;
+  EXPECT_TRUE(COrv7MissionOnline::ApplyPacket(36, abRespawn, 4, 0.0f, 0));
+  EXPECT_FALSE(pHosts->HasState(COrv7ObjBase::kActive)) << "out of play for its respawn";
+  EXPECT_TRUE(COrv7MissionOnline::ApplyPacket(22, abResult, 16, 0.0f, 0));
+  EXPECT_NE(c->GetBattleResult(), 0);
+  EXPECT_EQ(OnlineGame::GetRefusedPacketTotal(), nRefused);
+
+  COrv7MissionNetwork::InstallHubReceivers(false);
+  for (int32_t n = 1; n <= 51; ++n) COrv7MissionOnline::SetPacketApply(n, nullptr);
+  OnlineGame::SetJumpInWorld(nullptr);
+  COrv7MissionOnline::SetLocalMember(0);
+  OnlineGame::ResetRefusedPackets();
 }
 
 }  // namespace

@@ -736,6 +736,11 @@ public:
                            bool bReposition) {
     Request(kCallPlaceObject, pObj, nullptr, bReposition ? 1 : 0);
   }
+  // The player's unit comes back into play at the position (x, y, z) facing the heading
+  // (radians), its aircraft with it.
+  virtual void PlacePlayerUnit(const float* /*pafPosition*/, float /*fHeading*/) {
+    Request(kCallPlaceObject, GetPlayerObject(), nullptr, 0);
+  }
   // The game-type rule of the online game (team game types 1 and 4).
   virtual int32_t GetMissionGroup() { return 0; }
   virtual bool IsCapitalBattle() { return false; }

@@ -206,7 +206,7 @@ void COrv7MissionOnlineEvent::OnRespawnAtPosition(const RespawnPoint& record, fl
   if (!std::isfinite(record.afPosition[0]) || !std::isfinite(record.afPosition[1]) ||
       !std::isfinite(record.afPosition[2]) || !std::isfinite(fHeading))
     return;
-  Request(S::kCallPlaceObject, Services().GetPlayerObject(), nullptr, 0);
+  Services().PlacePlayerUnit(record.afPosition, fHeading);
   RespawnReset();
 }
 
