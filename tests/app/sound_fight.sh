@@ -14,8 +14,11 @@
 #    steps between two samples no further than the half second of play before it;
 #  - the kit started the launch, destruction, voice, engine and music cues;
 #  - with the options' music volume at 0 (saved by one process, read by the next) the mix is that
-#    of a copy without a music sound;
+#    of a copy without a music sound; in that first process the top menu's cursor and choice
+#    sounds follow the pad's presses;
 #  - the lock tone sounds while the seeker holds the enemy and stops with the kill;
+#  - the enemy fighter's engine loop sounds while it closes in and is silent after the kill; its
+#    immediate stop as the fighter goes steps no further than its play before it (no click);
 #  - the enemy's missile launch sounds as a launch (its share above 3 kHz, not the explosion's);
 #  - the player shot down: its engine loop sounds while the wreck falls and is silent from 1 s
 #    after the wreck leaves play;
@@ -100,10 +103,22 @@ mkdir -p "$work/home-q/Documents/VESKO"
 opt="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
 opt="$opt;movie 2300 loaded+30@0:0x2;+1@0:0$(printf ';+10@0:0x4;+1@0:0%.0s' $(seq 15));+10@0:0x2000;+1@0:0"
 (cd "$work/data" && exec env -u ORV_UI_SCRIPT HOME="$work/home-q" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$opt" \
-   ORV_SIM_CLOSE_AT="the options committed+600" timeout 300 "$orv7" >/dev/null 2>"$work/options.log")
+   ORV_SIM_FRAME_MARKS=1 ORV_XAUDIO2_WAV="$work/options.wav" ORV_SIM_CLOSE_AT="the options committed+600" \
+   timeout 300 "$orv7" >/dev/null 2>"$work/options.log")
 check "the options run exits 0" 0 $?
 has "the music volume is stepped to 0" "$work/options.log" '^COrv7UICtrlSetting: option 402 set to 0$'
 has "the options are saved" "$work/options.log" '^save data: written$'
+# The top menu's interface sounds (bank 0): nothing sounds before its cursor moves; the cursor's
+# sound follows the pad's up, the choice's its A (the mix starts with its first sound).
+python3 "$mix" --onsets "$work/options.wav" "$work/options.log" '^COrv7UIManager: movie 2000 loaded$' \
+  '^virtual controller 0 buttons 0x1$' '^virtual controller 0 buttons 0x20$' >"$work/menu.txt" ||
+  { echo "FAILED: the menu's mix does not read"; fail=1; }
+u=$(figure "$work/menu.txt" line_1); a=$(figure "$work/menu.txt" line_2)
+check "nothing sounds in the 30 frames after the top menu loads" none "$(figure "$work/menu.txt" heard_0)"
+within "the cursor's sound within 4 frames of the pad's up" "$(figure "$work/menu.txt" heard_1)" "$u" $((${u:-0} + 4))
+within "the cursor's sound has ended before A (loudest RMS)" "$(figure "$work/menu.txt" quiet_before_2)" 0 0
+within "the choice's sound within 4 frames of A" "$(figure "$work/menu.txt" heard_2)" "$a" $((${a:-0} + 4))
+has "the kit started the interface cues" "$work/options.log" '^\[audiokit\] starts by cue: UI_CURSOR 1 UI_DECIDE 1$'
 run q HOME="$work/home-q" ORV_XAUDIO2_WAV="$work/q.wav"
 check "the fight at music volume 0 exits 0" 0 $?
 has "the fight reads the saved options" "$work/q.log" '^save data: loaded$'
@@ -128,6 +143,25 @@ for at in "fired .* by obj 0 at obj 1\$:0:the shot:100:32767" "destroyed obj 1 :
     >"$work/al.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
   within "the lock tone in the 2 s from $what (RMS)" "$(figure "$work/al.txt" added_left)" "$lo" "$hi"
 done
+
+# The enemy's engine: the fighter comes head-on from 4 km; against a copy whose aircraft engine
+# cue has no sound its loop sounds from 1 s after the first objective's start and is silent from
+# 1 s after the kill.
+build noenemy "sed -i 's/^2 AIRCRAFT_ENGINE 8 20 6000 0 afterburner.wav\$/2 AIRCRAFT_ENGINE 8 20 6000 0/' weapons.cues.txt"
+folder=$work/noenemy run x ORV_XAUDIO2_WAV="$work/x.wav"
+check "the fight without the enemy's engine sound exits 0" 0 $?
+for at in "objective 0\$:1:the first objective's start:150:32767" "destroyed obj 1 :1:the kill:0:0"; do
+  IFS=: read -r pattern from what lo hi <<<"$at"
+  python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/x.wav" "$work/x.log" "^event: frame [0-9]+ $pattern" "$from" \
+    >"$work/ax.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+  within "the enemy's engine in the 2 s from 1 s after $what (RMS)" "$(figure "$work/ax.txt" added_left)" "$lo" "$hi"
+done
+# Its loop stops at once when the fighter goes (a frame after the kill): the engine's part of the
+# mix steps no further at that stop than in the second of play before it.
+python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/x.wav" "$work/x.log" '^event: frame [0-9]+ destroyed obj 1 ' \
+  >"$work/ax.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the enemy's engine stops without a click (largest step)" "$(figure "$work/ax.txt" added_largest_step)" 0 \
+  "$(figure "$work/ax.txt" added_largest_step_before)"
 
 # The player shot down (the pad does nothing; the enemy fires): its engine sounds while the wreck
 # falls and is silent from 1 s after the wreck's end, measured against a copy whose engine cue has

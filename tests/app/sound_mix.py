@@ -4,6 +4,7 @@
   sound_mix.py <mix.wav> <run.log>
   sound_mix.py --added <mix.wav> <run.log> <other mix.wav> <other run.log> <event pattern> [<from s>]
   sound_mix.py --replay <mix.wav> <run.log>
+  sound_mix.py --onsets <mix.wav> <run.log> <pattern>...
 
 The log must hold the audio engine's "mix written" line (the window frame of the first pass) and
 a "[win32] frame N pumped" line for every frame (ORV_SIM_FRAME_MARKS=1): a game line belongs to
@@ -31,6 +32,9 @@ that many seconds after it):
                                     less the other, and of the other mix itself
   added_left, added_right           the RMS of each channel of the first mix less the other
   added_high_percent                the share of that difference above 3000 Hz (RMS, percent)
+  added_largest_step                the largest step between two samples of that difference (either
+                                    channel): a sound cut off short clicks
+  added_largest_step_before         the same over the second before the 2 s
 With --replay, a replay's playback (its "replay playback started" line), in window frames:
   start, first_heard                the playback's start; the first pass from it on that is heard
                                     (RMS over 200)
@@ -38,6 +42,11 @@ With --replay, a replay's playback (its "replay playback started" line), in wind
                                     that jumps (as above)
   loop, quietest_in_pass            the second "radio line 0 started" (the playback's second
                                     pass); the quietest pass from 3 after the start to it
+With --onsets, for each pattern in turn the first line matching it after the previous one's (a
+pad's press, say), in window frames:
+  line_<i>, heard_<i>               the line; the first pass from it on that is heard (RMS over 200)
+  quiet_before_<i>                  the loudest pass of the 3 frames before the line (0 before the
+                                    mix's first pass: the file starts with the first that holds sound)
 """
 import math
 import re
@@ -131,6 +140,10 @@ def added(args):
     print('added_high_percent', int(100 * rms(high_band(mono, rate)) / total) if total else 0)
     print('added_left', rms(left))
     print('added_right', rms(right))
+    print('added_largest_step', max([abs(x[i] - x[i - 1]) for x in (left, right) for i in range(1, k)] or [0]))
+    m = min(rate, i0, j0)
+    before = [[s[2 * (i0 - m + i) + c] - o[2 * (j0 - m + i) + c] for i in range(m)] for c in (0, 1)]
+    print('added_largest_step_before', max([abs(x[i] - x[i - 1]) for x in before for i in range(1, m)] or [0]))
     return 0
 
 
@@ -175,7 +188,42 @@ def replay(args):
     return 0
 
 
+def onsets(args):
+    mix, log, patterns = args[0], args[1], args[2:]
+    first = per = None
+    frame = 0
+    lines = []
+    for line in open(log, errors='replace'):
+        m = re.match(r'^\[win32\] frame (\d+) pumped', line)
+        if m:
+            frame = int(m.group(1))
+            continue
+        m = re.search(r'^\[xaudio2\] mix written to .*, (\d+) frames a pass, the first at window frame (\d+)', line)
+        if m and first is None:
+            per, first = int(m.group(1)), int(m.group(2))
+        if len(lines) < len(patterns) and re.search(patterns[len(lines)], line):
+            lines.append(frame)
+    if first is None:
+        raise SystemExit('sound_mix: no "mix written" line in the log')
+    ch, rate, s = passes(mix)
+    n = len(s) // (ch * per)
+    rms = [math.sqrt(sum(v * v for v in s[p * per * ch:(p + 1) * per * ch]) / (per * ch)) for p in range(n)]
+    for i in range(len(patterns)):
+        at = lines[i] if i < len(lines) else None
+        heard = quiet = None
+        if at is not None:
+            p0 = at - first
+            found = [p for p in range(max(0, p0), min(n, p0 + 30)) if rms[p] > 200]
+            heard = found[0] + first if found else None
+            quiet = int(max([rms[p] for p in range(max(0, p0 - 3), max(0, min(n, p0)))] or [0]))
+        for k, v in (('line', at), ('heard', heard), ('quiet_before', quiet)):
+            print('%s_%d' % (k, i), v if v is not None else 'none')
+    return 0
+
+
 def main():
+    if sys.argv[1] == '--onsets':
+        return onsets(sys.argv[2:])
     if sys.argv[1] == '--replay':
         return replay(sys.argv[2:4])
     if sys.argv[1] == '--added':

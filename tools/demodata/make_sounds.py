@@ -4,7 +4,7 @@
   make_sounds.py <out folder> [espeak-ng]
 
 Engine and afterburner loops, nozzle, gun, hit, missile, fly-by, explosion, warning and radio
-noise tones, a short stereo music loop, and the radio lines: spoken by espeak-ng when its path is
+noise tones, the menus' cursor and choice tones, a short stereo music loop, and the radio lines: spoken by espeak-ng when its path is
 given and it works, else a tone sequence of the same length class. Everything but the speech is
 computed from fixed seeds, so two runs write the same bytes.
 """
@@ -170,6 +170,9 @@ def main():
     write(p('radio_noise_on.wav'), burst(0.15, 9, 0.06, 0.005, 0.08, 0.6))
     write(p('radio_noise_off.wav'), burst(0.2, 10, 0.06, 0.005, 0.1, 0.6))
     write(p('music.wav'), music(), channels=2)
+    # The menus: a short high blip as the cursor moves, a rising pair of tones as a choice is made.
+    write(p('ui_cursor.wav'), tone(0.06, 1800.0, 0.12))
+    write(p('ui_decide.wav'), tone(0.07, 900.0, 0.14) + tone(0.09, 1350.0, 0.14))
     for i, (name, text) in enumerate(RADIO):
         speech(p(name), text, espeak, i)
     return 0
