@@ -35,6 +35,8 @@ that many seconds after it):
   added_largest_step                the largest step between two samples of that difference (either
                                     channel): a sound cut off short clicks
   added_largest_step_before         the same over the second before the 2 s
+  added_heard                       the passes from the line's to the first whose difference is
+                                    heard (RMS over 100), within 2 s; none if none is
 With --replay, a replay's playback (its "replay playback started" line), in window frames:
   start, first_heard                the playback's start; the first pass from it on that is heard
                                     (RMS over 200)
@@ -141,6 +143,21 @@ def added(args):
     print('added_left', rms(left))
     print('added_right', rms(right))
     print('added_largest_step', max([abs(x[i] - x[i - 1]) for x in (left, right) for i in range(1, k)] or [0]))
+    # The difference's onset: the first pass from the line's on whose RMS is over 100 (before
+    # a mix's first pass that mix is silent: the file starts with the first that holds sound).
+    per = a[0]
+
+    def sample(x, i):
+        return x[i] if 0 <= i < len(x) else 0
+
+    heard = None
+    for q in range(120):
+        i, j = (a[1] + q) * per, (b[1] + q) * per
+        d = [sample(s, 2 * (i + t) + c) - sample(o, 2 * (j + t) + c) for t in range(per) for c in (0, 1)]
+        if math.sqrt(sum(v * v for v in d) / len(d)) > 100:
+            heard = q
+            break
+    print('added_heard', heard if heard is not None else 'none')
     m = min(rate, i0, j0)
     before = [[s[2 * (i0 - m + i) + c] - o[2 * (j0 - m + i) + c] for i in range(m)] for c in (0, 1)]
     print('added_largest_step_before', max([abs(x[i] - x[i - 1]) for x in before for i in range(1, m)] or [0]))
