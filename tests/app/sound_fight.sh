@@ -21,7 +21,7 @@
 #    immediate stop as the fighter goes steps no further than its play before it (no click);
 #  - the enemy's missile launch sounds as a launch (its share above 3 kHz, not the explosion's);
 #  - the player shot down: its engine loop sounds while the wreck falls and is silent from 1 s
-#    after the wreck leaves play;
+#    after the wreck leaves play; its stop there steps no further than its play before it;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
 #   sound_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
@@ -194,6 +194,12 @@ for at in "destroyed obj 0 :0:the wreck's fall:100:32767" "wreck of obj 0 gone:1
     >"$work/de.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
   within "the engine in the 2 s from $what (RMS)" "$(figure "$work/de.txt" added_left)" "$lo" "$hi"
 done
+# Its loop stops as the wreck leaves play: the engine's part of the mix steps no further in the 2 s
+# from there than in the second before (no click).
+python3 "$mix" --added "$work/d.wav" "$work/d.log" "$work/e.wav" "$work/e.log" '^event: frame [0-9]+ wreck of obj 0 gone' \
+  >"$work/de.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the engine stops without a click at the wreck's end (largest step)" "$(figure "$work/de.txt" added_largest_step)" 0 \
+  "$(figure "$work/de.txt" added_largest_step_before)"
 
 run b ORV_XAUDIO2_WAV="$work/b.wav"
 check "the second fight exits 0" 0 $?
