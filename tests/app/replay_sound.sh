@@ -14,7 +14,8 @@
 #    mission's within 2 frames;
 #  - its engine and its music are heard at the mission's frames: what each adds (against the runs
 #    of a copy without its sound) is first heard as many frames after the radio's line 0 (mission
-#    frame 5 in both) as in the mission, within 2 frames.
+#    frame 5 in both) as in the mission, within 2 frames, and around and after the danger scene's
+#    music switch it is the mission's sample for sample (shifted by at most 2 frames).
 #   replay_sound.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
@@ -67,7 +68,7 @@ done
 
 # The same two runs of a copy without a music sound: what each run adds over its copy's run is
 # first heard as many frames after the radio's line 0 in the replay as in the mission.
-build nomusic "sed -i 's/^cue 0 BGM_DEMO -1 0 0 0 music.wav\$/cue 0 BGM_DEMO -1 0 0 0/' DATA10.pac.txt"
+build nomusic "sed -i 's/^\\(cue .* 1000\\) music_[a-z_0-9]*\\.wav\$/\\1/' DATA10.pac.txt"
 find "$work/home" -path '*/remote/*' -type f -delete 2>/dev/null
 replay_dir=$work/nomusic replay_env="ORV_XAUDIO2_WAV=$work/mission-n.wav ORV_SIM_FRAME_MARKS=1" \
   run "$work/mission-n.log" "$title,2000/5=2,6000!6014+6000!6001:3,2000!10030" "60@0:0x2000;70@0:0;1000@0:0x10;1010@0:0"
@@ -87,5 +88,15 @@ for sound in engine:e music:n; do
   within "the replay's $what is heard at the mission's frame within 2 frames (the mission's: $mine)" "$theirs" \
     $((mine - 2)) $((mine + 2))
   within "the replay's $what in the 2 s from the line (RMS)" "$(figure "$work/replay-$what.txt" added_left)" 100 32767
+  # Past the danger scene's music switch (4 s after the line) the replay's sound is the mission's,
+  # sample for sample, within 2 frames.
+  for from in 3 5; do
+    python3 "$mix" --match "$work/mission.wav" "$work/mission.log" "$work/mission-$copy.wav" "$work/mission-$copy.log" \
+      "$work/replay.wav" "$work/replay.log" "$work/replay-$copy.wav" "$work/replay-$copy.log" "$line" "$from" \
+      >"$work/match.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+    of=$(figure "$work/match.txt" match_of)
+    within "the replay's $what in the 2 s from $from s after the line is the mission's (RMS of the rest, of $of; shift $(figure "$work/match.txt" match_shift))" \
+      "$(figure "$work/match.txt" match_rms)" 0 $((${of:-0} / 10))
+  done
 done
 exit $fail

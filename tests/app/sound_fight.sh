@@ -16,6 +16,7 @@
 #  - with the options' music volume at 0 (saved by one process, read by the next) the mix is that
 #    of a copy without a music sound; in that first process the top menu's cursor and choice
 #    sounds follow the pad's presses;
+#  - the danger scene's flag turns the music to the danger music;
 #  - the lock tone sounds while the seeker holds the enemy and stops with the kill;
 #  - the enemy fighter's engine loop sounds while it closes in and is silent after the kill; its
 #    immediate stop as the fighter goes steps no further than its play before it (no click);
@@ -122,7 +123,7 @@ has "the kit started the interface cues" "$work/options.log" '^\[audiokit\] star
 run q HOME="$work/home-q" ORV_XAUDIO2_WAV="$work/q.wav"
 check "the fight at music volume 0 exits 0" 0 $?
 has "the fight reads the saved options" "$work/q.log" '^save data: loaded$'
-build nomusic "sed -i 's/^cue 0 BGM_DEMO -1 0 0 0 music.wav\$/cue 0 BGM_DEMO -1 0 0 0/' DATA10.pac.txt"
+build nomusic "sed -i 's/^\\(cue .* 1000\\) music_[a-z_0-9]*\\.wav\$/\\1/' DATA10.pac.txt"
 folder=$work/nomusic run n ORV_XAUDIO2_WAV="$work/n.wav"
 check "the fight without a music sound exits 0" 0 $?
 if cmp -s "$work/q.wav" "$work/n.wav"; then echo "ok: at music volume 0 the mix is that of a fight without music"
@@ -130,6 +131,23 @@ else echo "FAILED: at music volume 0 the music is heard"; fail=1; fi
 python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/q.wav" "$work/q.log" '^event: frame [0-9]+ radio line 0 started' \
   >"$work/aq.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
 within "the music of the first fight (RMS it adds)" "$(figure "$work/aq.txt" added_left)" 100 32767
+
+# The danger scene: 400 m on (about 2.4 s after the first objective's start) the script sets the
+# flag "00_flag_BGM_change_01" to 1 and the music turns to the danger music at a bar's start;
+# against a copy whose script sets it to 3 (no music change) the mix is the same in the 2 s from
+# 1 s after the objective's start and differs in the 2 s from 3 s after it; the music plays on.
+build nodanger "sed -i 's/^  Game.SetMissionFlag(\"00_flag_BGM_change_01\", 1)\$/  Game.SetMissionFlag(\"00_flag_BGM_change_01\", 3)/' mission_script.lua"
+folder=$work/nodanger run y ORV_XAUDIO2_WAV="$work/y.wav"
+check "the fight without the danger music exits 0" 0 $?
+for at in "1:0:0:the 2 s from 1 s after the objective's start" "3:100:32767:the 2 s from 3 s after it"; do
+  IFS=: read -r from lo hi what <<<"$at"
+  python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/y.wav" "$work/y.log" '^event: frame [0-9]+ objective 0$' "$from" \
+    >"$work/ay.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+  within "the danger music against none in $what (RMS of the difference)" "$(figure "$work/ay.txt" added_left)" "$lo" "$hi"
+done
+python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/q.wav" "$work/q.log" '^event: frame [0-9]+ objective 0$' 4 \
+  >"$work/aq.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the music after the danger scene's switch (RMS it adds)" "$(figure "$work/aq.txt" added_left)" 100 32767
 
 # The lock tone: the player's seeker holds the enemy from the start to the kill; against a copy
 # whose locked tone has no sound it sounds while the missile flies and is silent from 1 s after

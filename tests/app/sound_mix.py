@@ -4,6 +4,8 @@
   sound_mix.py <mix.wav> <run.log>
   sound_mix.py --added <mix.wav> <run.log> <other mix.wav> <other run.log> <event pattern> [<from s>]
   sound_mix.py --replay <mix.wav> <run.log>
+  sound_mix.py --match <mix.wav> <run.log> <other mix.wav> <other run.log> (the same for a second
+               pair) <event pattern> <from s>
   sound_mix.py --onsets <mix.wav> <run.log> <pattern>...
 
 The log must hold the audio engine's "mix written" line (the window frame of the first pass) and
@@ -27,7 +29,7 @@ a figure, "name value", for the test to compare:
   largest_step_at_pause             the same over those 5 passes and the 10 after the pause
 With --added, what the first run's mix adds to the other's (two runs that differ in one thing)
 over the 2 s from the pass after the first log line matching the pattern in each run (or from
-that many seconds after it):
+that many seconds after it; a mix is silent before its first pass):
   added_voice_band, other_voice_band  the RMS in the voice band (300 to 3400 Hz) of the first mix
                                     less the other, and of the other mix itself
   added_left, added_right           the RMS of each channel of the first mix less the other
@@ -35,8 +37,14 @@ that many seconds after it):
   added_largest_step                the largest step between two samples of that difference (either
                                     channel): a sound cut off short clicks
   added_largest_step_before         the same over the second before the 2 s
-  added_heard                       the passes from the line's to the first whose difference is
-                                    heard (RMS over 100), within 2 s; none if none is
+  added_heard                       the passes from the 2 s's first to the first whose difference
+                                    is heard (RMS over 100); none if none is
+With --match, what one pair of runs' first mix adds to the second's against what another pair's
+adds (the same sound in a mission and its replay, say), each from its own line, over the 2 s from
+that many seconds after it, the second pair shifted by up to 2 passes either way:
+  match_rms, match_shift            the RMS of the one less the other at the shift where it is
+                                    least, and that shift in passes
+  match_of                          the RMS of what the first pair's first mix adds
 With --replay, a replay's playback (its "replay playback started" line), in window frames:
   start, first_heard                the playback's start; the first pass from it on that is heard
                                     (RMS over 200)
@@ -116,6 +124,12 @@ def event_pass(log, pattern):
     return None if first is None or at is None else (first[0], at - first[1] + 1)
 
 
+def silent_before(s, i0):
+    """A stereo mix and a frame in it; from a frame before its start (a line logged before the mix's
+    first pass), the mix with that many silent frames in front, and the frame in that."""
+    return (s, i0) if i0 >= 0 else ((0,) * (-2 * i0) + tuple(s), 0)
+
+
 def added(args):
     mix, log, other, other_log, pattern = args[:5]
     skip = float(args[5]) if len(args) > 5 else 0.0
@@ -125,6 +139,8 @@ def added(args):
     if a is None or b is None or ch != 2 or och != 2 or rate != orate or a[0] != b[0]:
         raise SystemExit('sound_mix: the runs have no such line or no stereo mixes of one form')
     i0, j0 = a[1] * a[0] + int(skip * rate), b[1] * b[0] + int(skip * rate)
+    s, i0 = silent_before(s, i0)
+    o, j0 = silent_before(o, j0)
     k = min(2 * rate, len(s) // 2 - i0, len(o) // 2 - j0)
     if i0 < 0 or j0 < 0 or k <= 0:
         raise SystemExit('sound_mix: the line is outside a mix')
@@ -143,8 +159,7 @@ def added(args):
     print('added_left', rms(left))
     print('added_right', rms(right))
     print('added_largest_step', max([abs(x[i] - x[i - 1]) for x in (left, right) for i in range(1, k)] or [0]))
-    # The difference's onset: the first pass from the line's on whose RMS is over 100 (before
-    # a mix's first pass that mix is silent: the file starts with the first that holds sound).
+    # The difference's onset: the first pass of the 2 s whose RMS is over 100.
     per = a[0]
 
     def sample(x, i):
@@ -152,7 +167,7 @@ def added(args):
 
     heard = None
     for q in range(120):
-        i, j = (a[1] + q) * per, (b[1] + q) * per
+        i, j = i0 + q * per, j0 + q * per
         d = [sample(s, 2 * (i + t) + c) - sample(o, 2 * (j + t) + c) for t in range(per) for c in (0, 1)]
         if math.sqrt(sum(v * v for v in d) / len(d)) > 100:
             heard = q
@@ -161,6 +176,40 @@ def added(args):
     m = min(rate, i0, j0)
     before = [[s[2 * (i0 - m + i) + c] - o[2 * (j0 - m + i) + c] for i in range(m)] for c in (0, 1)]
     print('added_largest_step_before', max([abs(x[i] - x[i - 1]) for x in before for i in range(1, m)] or [0]))
+    return 0
+
+
+def match(args):
+    pairs, pattern, skip = [args[0:4], args[4:8]], args[8], float(args[9])
+    tracks = []
+    per = None
+    for early, (mix, log, other, other_log) in enumerate(pairs):
+        ch, rate, s = passes(mix)
+        och, orate, o = passes(other)
+        a, b = event_pass(log, pattern), event_pass(other_log, pattern)
+        if a is None or b is None or ch != 2 or och != 2 or rate != orate or a[0] != b[0]:
+            raise SystemExit('sound_mix: the runs have no such line or no stereo mixes of one form')
+        per = a[0]
+        # the second pair from 2 passes early, for the shifts before the line
+        i0, j0 = (a[1] - 2 * early) * per + int(skip * rate), (b[1] - 2 * early) * per + int(skip * rate)
+        s, i0 = silent_before(s, i0)
+        o, j0 = silent_before(o, j0)
+        k = min(2 * rate + 4 * per, len(s) // 2 - i0, len(o) // 2 - j0)
+        tracks.append([(s[2 * (i0 + i)] + s[2 * (i0 + i) + 1] - o[2 * (j0 + i)] - o[2 * (j0 + i) + 1]) / 2.0
+                       for i in range(max(0, k))])
+    x, y = tracks
+    n = min(2 * rate, len(x), len(y) - 4 * per)
+    if n <= 0:
+        raise SystemExit('sound_mix: the 2 s run past a mix')
+    best = None
+    for shift in range(-2, 3):
+        d = [x[i] - y[i + (2 + shift) * per] for i in range(n)]
+        r = math.sqrt(sum(v * v for v in d) / n)
+        if best is None or r < best[0]:
+            best = (r, shift)
+    print('match_rms', int(best[0]))
+    print('match_shift', best[1])
+    print('match_of', int(math.sqrt(sum(v * v for v in x[:n]) / n)))
     return 0
 
 
@@ -241,6 +290,8 @@ def onsets(args):
 def main():
     if sys.argv[1] == '--onsets':
         return onsets(sys.argv[2:])
+    if sys.argv[1] == '--match':
+        return match(sys.argv[2:12])
     if sys.argv[1] == '--replay':
         return replay(sys.argv[2:4])
     if sys.argv[1] == '--added':
