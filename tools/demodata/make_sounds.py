@@ -4,8 +4,8 @@
   make_sounds.py <out folder> [espeak-ng]
 
 Engine and afterburner loops, nozzle, gun, hit, missile, fly-by, explosion, warning and radio
-noise tones, the menus' cursor and choice tones, a short stereo music loop and the mission
-music's calm and danger bars, and the radio lines: spoken by espeak-ng when its path is
+noise tones, the menus' cursor and choice tones, the mission music's calm and danger bars in
+stereo, and the radio lines: spoken by espeak-ng when its path is
 given and it works, else a tone sequence of the same length class. Everything but the speech is
 computed from fixed seeds, so two runs write the same bytes.
 """
@@ -98,24 +98,6 @@ def tone(seconds, freq, gain, on=1.0, period=1.0):
     return out
 
 
-def music(seconds=4.0, rate=RATE):
-    """Four bars of a chord arpeggio in stereo at 120 beats a minute, looping on the bar."""
-    chords = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 293.66)]
-    n = int(RATE * seconds)
-    out = []
-    step = RATE // 8  # eighth notes
-    for i in range(n):
-        bar = min(3, i * 4 // n)
-        k = (i // step) % 3
-        t = (i % step) / RATE
-        env = math.exp(-t * 6.0)
-        f = chords[bar][k]
-        bass = 0.035 * math.sin(2 * math.pi * chords[bar][0] / 2 * i / RATE)
-        v = 0.05 * env * math.sin(2 * math.pi * f * i / RATE)
-        out.append((bass + v * (1.0 if k != 2 else 0.5), bass + v * (1.0 if k != 0 else 0.5)))
-    return out
-
-
 CALM = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 293.66)]
 
 
@@ -204,7 +186,6 @@ def main():
     write(p('missile_warning.wav'), tone(0.5, 1100.0, 0.16, 0.5, 0.125))
     write(p('radio_noise_on.wav'), burst(0.15, 9, 0.06, 0.005, 0.08, 0.6))
     write(p('radio_noise_off.wav'), burst(0.2, 10, 0.06, 0.005, 0.1, 0.6))
-    write(p('music.wav'), music(), channels=2)
     # The mission's music as bars the playlist feeds one after the other: the calm music's four
     # bars, the danger music's lead-in and its two bars (E minor, F).
     for k, chord in enumerate(CALM):
