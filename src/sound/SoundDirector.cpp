@@ -492,10 +492,12 @@ void COrv7SoundDirector::OnMusicEvent(int32_t nEvent) {
         s->SetPlaylistEntries(kEvent0Rows[r], 3, 2);
       }
       k.SetName("SeamlessMs01_2");
+      RecordMusic();  // a replay switches where the mission did
       break;
     case 1:
       if (s) s->SetPlaylistEntries(kEvent1, 1, -1);
       k.SetName("SeamlessMs01_3");
+      RecordMusic();
       break;
     case 2:
       if (s) s->QueueStreamPlaylist(&k.handle, 0, 0, kMs10_2, 2, 0, 1, 0.0f);

@@ -14,11 +14,15 @@
 #    steps between two samples no further than the half second of play before it;
 #  - the kit started the launch, destruction, voice, engine and music cues;
 #  - with the options' music volume at 0 (saved by one process, read by the next) the mix is that
-#    of a copy without a music sound;
+#    of a copy without a music sound; in that first process the top menu's cursor and choice
+#    sounds follow the pad's presses;
+#  - the danger scene's flag turns the music to the danger music;
 #  - the lock tone sounds while the seeker holds the enemy and stops with the kill;
+#  - the enemy fighter's engine loop sounds while it closes in and is silent after the kill; its
+#    immediate stop as the fighter goes steps no further than its play before it (no click);
 #  - the enemy's missile launch sounds as a launch (its share above 3 kHz, not the explosion's);
 #  - the player shot down: its engine loop sounds while the wreck falls and is silent from 1 s
-#    after the wreck leaves play;
+#    after the wreck leaves play; its stop there steps no further than its play before it;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
 #   sound_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
@@ -100,14 +104,26 @@ mkdir -p "$work/home-q/Documents/VESKO"
 opt="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
 opt="$opt;movie 2300 loaded+30@0:0x2;+1@0:0$(printf ';+10@0:0x4;+1@0:0%.0s' $(seq 15));+10@0:0x2000;+1@0:0"
 (cd "$work/data" && exec env -u ORV_UI_SCRIPT HOME="$work/home-q" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$opt" \
-   ORV_SIM_CLOSE_AT="the options committed+600" timeout 300 "$orv7" >/dev/null 2>"$work/options.log")
+   ORV_SIM_FRAME_MARKS=1 ORV_XAUDIO2_WAV="$work/options.wav" ORV_SIM_CLOSE_AT="the options committed+600" \
+   timeout 300 "$orv7" >/dev/null 2>"$work/options.log")
 check "the options run exits 0" 0 $?
 has "the music volume is stepped to 0" "$work/options.log" '^COrv7UICtrlSetting: option 402 set to 0$'
 has "the options are saved" "$work/options.log" '^save data: written$'
+# The top menu's interface sounds (bank 0): nothing sounds before its cursor moves; the cursor's
+# sound follows the pad's up, the choice's its A (the mix starts with its first sound).
+python3 "$mix" --onsets "$work/options.wav" "$work/options.log" '^COrv7UIManager: movie 2000 loaded$' \
+  '^virtual controller 0 buttons 0x1$' '^virtual controller 0 buttons 0x20$' >"$work/menu.txt" ||
+  { echo "FAILED: the menu's mix does not read"; fail=1; }
+u=$(figure "$work/menu.txt" line_1); a=$(figure "$work/menu.txt" line_2)
+check "nothing sounds in the 30 frames after the top menu loads" none "$(figure "$work/menu.txt" heard_0)"
+within "the cursor's sound within 4 frames of the pad's up" "$(figure "$work/menu.txt" heard_1)" "$u" $((${u:-0} + 4))
+within "the cursor's sound has ended before A (loudest RMS)" "$(figure "$work/menu.txt" quiet_before_2)" 0 0
+within "the choice's sound within 4 frames of A" "$(figure "$work/menu.txt" heard_2)" "$a" $((${a:-0} + 4))
+has "the kit started the interface cues" "$work/options.log" '^\[audiokit\] starts by cue: UI_CURSOR 1 UI_DECIDE 1$'
 run q HOME="$work/home-q" ORV_XAUDIO2_WAV="$work/q.wav"
 check "the fight at music volume 0 exits 0" 0 $?
 has "the fight reads the saved options" "$work/q.log" '^save data: loaded$'
-build nomusic "sed -i 's/^cue 0 BGM_DEMO -1 0 0 0 music.wav\$/cue 0 BGM_DEMO -1 0 0 0/' DATA10.pac.txt"
+build nomusic "sed -i 's/^\\(cue .* 1000\\) music_[a-z_0-9]*\\.wav\$/\\1/' DATA10.pac.txt"
 folder=$work/nomusic run n ORV_XAUDIO2_WAV="$work/n.wav"
 check "the fight without a music sound exits 0" 0 $?
 if cmp -s "$work/q.wav" "$work/n.wav"; then echo "ok: at music volume 0 the mix is that of a fight without music"
@@ -115,6 +131,23 @@ else echo "FAILED: at music volume 0 the music is heard"; fail=1; fi
 python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/q.wav" "$work/q.log" '^event: frame [0-9]+ radio line 0 started' \
   >"$work/aq.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
 within "the music of the first fight (RMS it adds)" "$(figure "$work/aq.txt" added_left)" 100 32767
+
+# The danger scene: 400 m on (about 2.4 s after the first objective's start) the script sets the
+# flag "00_flag_BGM_change_01" to 1 and the music turns to the danger music at a bar's start;
+# against a copy whose script sets it to 3 (no music change) the mix is the same in the 2 s from
+# 1 s after the objective's start and differs in the 2 s from 3 s after it; the music plays on.
+build nodanger "sed -i 's/^  Game.SetMissionFlag(\"00_flag_BGM_change_01\", 1)\$/  Game.SetMissionFlag(\"00_flag_BGM_change_01\", 3)/' mission_script.lua"
+folder=$work/nodanger run y ORV_XAUDIO2_WAV="$work/y.wav"
+check "the fight without the danger music exits 0" 0 $?
+for at in "1:0:0:the 2 s from 1 s after the objective's start" "3:100:32767:the 2 s from 3 s after it"; do
+  IFS=: read -r from lo hi what <<<"$at"
+  python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/y.wav" "$work/y.log" '^event: frame [0-9]+ objective 0$' "$from" \
+    >"$work/ay.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+  within "the danger music against none in $what (RMS of the difference)" "$(figure "$work/ay.txt" added_left)" "$lo" "$hi"
+done
+python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/q.wav" "$work/q.log" '^event: frame [0-9]+ objective 0$' 4 \
+  >"$work/aq.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the music after the danger scene's switch (RMS it adds)" "$(figure "$work/aq.txt" added_left)" 100 32767
 
 # The lock tone: the player's seeker holds the enemy from the start to the kill; against a copy
 # whose locked tone has no sound it sounds while the missile flies and is silent from 1 s after
@@ -128,6 +161,25 @@ for at in "fired .* by obj 0 at obj 1\$:0:the shot:100:32767" "destroyed obj 1 :
     >"$work/al.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
   within "the lock tone in the 2 s from $what (RMS)" "$(figure "$work/al.txt" added_left)" "$lo" "$hi"
 done
+
+# The enemy's engine: the fighter comes head-on from 4 km; against a copy whose aircraft engine
+# cue has no sound its loop sounds from 1 s after the first objective's start and is silent from
+# 1 s after the kill.
+build noenemy "sed -i 's/^2 AIRCRAFT_ENGINE 8 20 6000 0 afterburner.wav\$/2 AIRCRAFT_ENGINE 8 20 6000 0/' weapons.cues.txt"
+folder=$work/noenemy run x ORV_XAUDIO2_WAV="$work/x.wav"
+check "the fight without the enemy's engine sound exits 0" 0 $?
+for at in "objective 0\$:1:the first objective's start:150:32767" "destroyed obj 1 :1:the kill:0:0"; do
+  IFS=: read -r pattern from what lo hi <<<"$at"
+  python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/x.wav" "$work/x.log" "^event: frame [0-9]+ $pattern" "$from" \
+    >"$work/ax.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+  within "the enemy's engine in the 2 s from 1 s after $what (RMS)" "$(figure "$work/ax.txt" added_left)" "$lo" "$hi"
+done
+# Its loop stops at once when the fighter goes (a frame after the kill): the engine's part of the
+# mix steps no further at that stop than in the second of play before it.
+python3 "$mix" --added "$work/a.wav" "$work/a.log" "$work/x.wav" "$work/x.log" '^event: frame [0-9]+ destroyed obj 1 ' \
+  >"$work/ax.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the enemy's engine stops without a click (largest step)" "$(figure "$work/ax.txt" added_largest_step)" 0 \
+  "$(figure "$work/ax.txt" added_largest_step_before)"
 
 # The player shot down (the pad does nothing; the enemy fires): its engine sounds while the wreck
 # falls and is silent from 1 s after the wreck's end, measured against a copy whose engine cue has
@@ -160,6 +212,12 @@ for at in "destroyed obj 0 :0:the wreck's fall:100:32767" "wreck of obj 0 gone:1
     >"$work/de.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
   within "the engine in the 2 s from $what (RMS)" "$(figure "$work/de.txt" added_left)" "$lo" "$hi"
 done
+# Its loop stops as the wreck leaves play: the engine's part of the mix steps no further in the 2 s
+# from there than in the second before (no click).
+python3 "$mix" --added "$work/d.wav" "$work/d.log" "$work/e.wav" "$work/e.log" '^event: frame [0-9]+ wreck of obj 0 gone' \
+  >"$work/de.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+within "the engine stops without a click at the wreck's end (largest step)" "$(figure "$work/de.txt" added_largest_step)" 0 \
+  "$(figure "$work/de.txt" added_largest_step_before)"
 
 run b ORV_XAUDIO2_WAV="$work/b.wav"
 check "the second fight exits 0" 0 $?

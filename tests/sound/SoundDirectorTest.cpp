@@ -181,6 +181,23 @@ TEST_F(DirectorFixture, AnEventEqualToTheStateDoesNothing) {
   EXPECT_FALSE(d.GetMusicTrack(0).HasName());
 }
 
+// The danger switches of the first mission's playlist are recorded as their built-in names, and the
+// record played back (a replay) switches again.
+TEST_F(DirectorFixture, TheSeamlessSwitchesAreRecordedAndPlayedBack) {
+  COrv7SoundDirector& d = Start({});
+  g_records.clear();
+  d.OnMusicEvent(0);
+  EXPECT_EQ(d.GetState(), 0);
+  ASSERT_FALSE(g_records.empty());
+  EXPECT_EQ(g_records.back().first, 1005) << "SeamlessMs01_2";
+  d.OnMusicEvent(1);
+  EXPECT_EQ(d.GetState(), 1);
+  EXPECT_EQ(g_records.back().first, 1006) << "SeamlessMs01_3";
+  d.PlayCueOnMainTrack(1005, g_records.front().second);
+  EXPECT_EQ(d.GetState(), 0);
+  EXPECT_STREQ(Main(d), "SeamlessMs01_2");
+}
+
 TEST_F(DirectorFixture, AReplayWithin200MsLeavesTheMusicAlone) {
   COrv7SoundDirector& d = Start({{"k3", 0, 30000, 3, {"kind3"}}});
   d.PlayCueOnMainTrack(5, 30000);

@@ -4,7 +4,8 @@
   make_sounds.py <out folder> [espeak-ng]
 
 Engine and afterburner loops, nozzle, gun, hit, missile, fly-by, explosion, warning and radio
-noise tones, a short stereo music loop, and the radio lines: spoken by espeak-ng when its path is
+noise tones, the menus' cursor and choice tones, the mission music's calm and danger bars in
+stereo, and the radio lines: spoken by espeak-ng when its path is
 given and it works, else a tone sequence of the same length class. Everything but the speech is
 computed from fixed seeds, so two runs write the same bytes.
 """
@@ -97,21 +98,37 @@ def tone(seconds, freq, gain, on=1.0, period=1.0):
     return out
 
 
-def music(seconds=4.0, rate=RATE):
-    """Four bars of a chord arpeggio in stereo at 120 beats a minute, looping on the bar."""
-    chords = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 293.66)]
+CALM = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 293.66)]
+
+
+def music_bar(chord, seconds=1.0):
+    """One bar of the demo music's arpeggio (eighth notes over the chord's root an octave down)."""
     n = int(RATE * seconds)
+    step = RATE // 8
     out = []
-    step = RATE // 8  # eighth notes
     for i in range(n):
-        bar = min(3, i * 4 // n)
         k = (i // step) % 3
-        t = (i % step) / RATE
-        env = math.exp(-t * 6.0)
-        f = chords[bar][k]
-        bass = 0.035 * math.sin(2 * math.pi * chords[bar][0] / 2 * i / RATE)
-        v = 0.05 * env * math.sin(2 * math.pi * f * i / RATE)
+        env = math.exp(-((i % step) / RATE) * 6.0)
+        bass = 0.035 * math.sin(2 * math.pi * chord[0] / 2 * i / RATE)
+        v = 0.05 * env * math.sin(2 * math.pi * chord[k] * i / RATE)
         out.append((bass + v * (1.0 if k != 2 else 0.5), bass + v * (1.0 if k != 0 else 0.5)))
+    return out
+
+
+def danger_bar(chord, seconds=1.0, rise=False):
+    """One bar of the danger music: sixteenth notes an octave up over a pulsing low fifth; the
+    lead-in bar rises from the calm music's register."""
+    n = int(RATE * seconds)
+    step = RATE // 16
+    out = []
+    for i in range(n):
+        k = (i // step) % 3
+        env = math.exp(-((i % step) / RATE) * 14.0)
+        up = 0.5 + 0.5 * i / n if rise else 1.0
+        pulse = 0.5 + 0.5 * math.cos(2 * math.pi * 4 * i / RATE)
+        bass = 0.04 * pulse * (math.sin(2 * math.pi * chord[0] / 2 * i / RATE) + 0.5 * math.sin(2 * math.pi * chord[0] * 0.75 * i / RATE))
+        v = 0.06 * env * math.sin(2 * math.pi * chord[k] * (1 + up) * i / RATE)
+        out.append((bass + v * (1.0 if k != 2 else 0.6), bass + v * (1.0 if k != 0 else 0.6)))
     return out
 
 
@@ -169,7 +186,16 @@ def main():
     write(p('missile_warning.wav'), tone(0.5, 1100.0, 0.16, 0.5, 0.125))
     write(p('radio_noise_on.wav'), burst(0.15, 9, 0.06, 0.005, 0.08, 0.6))
     write(p('radio_noise_off.wav'), burst(0.2, 10, 0.06, 0.005, 0.1, 0.6))
-    write(p('music.wav'), music(), channels=2)
+    # The mission's music as bars the playlist feeds one after the other: the calm music's four
+    # bars, the danger music's lead-in and its two bars (E minor, F).
+    for k, chord in enumerate(CALM):
+        write(p('music_calm_%d.wav' % k), music_bar(chord), channels=2)
+    write(p('music_danger_in.wav'), danger_bar((164.81, 196.0, 246.94), rise=True), channels=2)
+    write(p('music_danger_0.wav'), danger_bar((164.81, 196.0, 246.94)), channels=2)
+    write(p('music_danger_1.wav'), danger_bar((174.61, 220.0, 261.63)), channels=2)
+    # The menus: a short high blip as the cursor moves, a rising pair of tones as a choice is made.
+    write(p('ui_cursor.wav'), tone(0.06, 1800.0, 0.12))
+    write(p('ui_decide.wav'), tone(0.07, 900.0, 0.14) + tone(0.09, 1350.0, 0.14))
     for i, (name, text) in enumerate(RADIO):
         speech(p(name), text, espeak, i)
     return 0
