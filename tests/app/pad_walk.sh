@@ -9,7 +9,7 @@
 #    each with B, and the mission select stands until its B or a second A; each press acts once,
 #    a one-frame tap in one run and a press held 8 frames in another;
 #  - with the reference rasterizer on an 800x600 display, holding Start alone stops at the top
-#    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its four items
+#    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its five items
 #    with their texts in the demo font;
 #  - a copy of the demo data with a cut top-menu movie: the UI player refuses it with a line, the
 #    title takes the content-load error's interrupt back to the title, where the menu, refused
@@ -83,7 +83,7 @@ fi
 
 # The other items with the pad, each press some frames after its screen's movie loaded: down
 # twice and A open the aircraft viewer, whose B returns to the top menu; there up (round to the
-# fourth item) and A open the options as the menu's child, B closes them, and down (round to the
+# last item) and A open the options as the menu's child, B closes them, and down (round to the
 # first) and A open the campaign's mission select, which stands: its B returns to the menu, A
 # opens it again and a second A there chooses the campaign. Once with one-frame taps, once with
 # presses held 8 frames (shorter than the menu's repeat delay: still one action each).
@@ -111,7 +111,7 @@ done
 lacks "every text field of the walked screens has its text and style" "$work/items-1.log" "VexilText:"
 lacks "every text field of the first walk has its text and style" "$work/walk.log" "VexilText:"
 
-# The options by the pad: up (round to the fourth item) and A open them; right twice steps the
+# The options by the pad: up (round to the last item) and A open them; right twice steps the
 # brightness (key 300) from 10 to 12, down and left the music volume (key 402) from 15 to 14, and
 # B commits the working copy, saves it and returns to the top menu.
 opt="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
@@ -169,17 +169,19 @@ menu_frame=$(ls "$work/frames" | sort | tail -1)
 menu_frame=$work/frames/${menu_frame:-none}
 in_order "the frame is the top menu's" "$work/menu.log" "movie 2000 loaded" "[d3d9] frame" "written to $menu_frame"
 check "the top menu frame equals the golden image" 0 "$(cmp -s "$golden" "$menu_frame"; echo $?)"
-# Field, band, the four items and the cursor beside the first.
-check "the top menu frame's pixels" "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
-  "$(python3 "$pixels" "$menu_frame" 400,20 400,90 400,270 400,337 400,404 300,470 270,270 270,337 \
+# Field, band, the five items and the cursor beside the first.
+check "the top menu frame's pixels" \
+  "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
+  "$(python3 "$pixels" "$menu_frame" 400,20 400,90 400,203 400,270 400,337 400,404 300,470 270,203 270,270 \
      2>&1 | paste -sd'|')"
-# The items' texts (CAMPAIGN, FREE MISSION, AIRCRAFT, OPTIONS) in the cursor's white, each centred
-# in its bar (the bars' middles at x 400 and y 270, 337, 404 and 470), and no white text beside
-# or below the bars.
-check "the top menu's item texts" "371 264 428 274|356 330 443 340|371 397 428 407|375 464 425 474|none|none" \
-  "$(python3 "$pixels" "$menu_frame" 288,250-513,290@239,239,239 288,317-513,357@239,239,239 \
-     288,384-513,424@239,239,239 288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 \
-     2>&1 | paste -sd'|')"
+# The items' texts (CAMPAIGN, FREE MISSION, AIRCRAFT, ONLINE, OPTIONS) in the cursor's white, each
+# centred in its bar (the bars' middles at x 400 and y 203, 270, 337, 403 and 470), and no white
+# text beside or below the bars.
+check "the top menu's item texts" \
+  "371 197 428 207|356 264 443 274|371 330 428 340|380 397 421 407|375 464 425 474|none|none" \
+  "$(python3 "$pixels" "$menu_frame" 288,183-513,223@239,239,239 288,250-513,290@239,239,239 \
+     288,317-513,357@239,239,239 288,384-513,424@239,239,239 288,450-513,490@239,239,239 \
+     513,0-800,600@239,239,239 0,490-800,600@239,239,239 2>&1 | paste -sd'|')"
 
 # The cursor where the script puts it: Down once on the top menu (reference rasterizer), the
 # frame written shows the cursor beside the second item's bar and not beside the first.
@@ -190,7 +192,7 @@ ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
 check "top-menu Down frame run exits 0" 0 $?
 down_frame=$(ls "$work/frames-down" | sort | tail -1)
 check "after Down the cursor is beside the second item, not the first" "239 239 239|15 23 47" \
-  "$(python3 "$pixels" "$work/frames-down/${down_frame:-none}" 270,337 270,270 2>&1 | paste -sd'|')"
+  "$(python3 "$pixels" "$work/frames-down/${down_frame:-none}" 270,270 270,203 2>&1 | paste -sd'|')"
 
 # A cut top-menu movie: refused, the title takes the content-load error's interrupt back to the
 # title, where the menu, refused again, waits; exit 0.

@@ -168,6 +168,15 @@ constexpr Label kMenuLabels[] = {
     {"MENU_BACK", "B: BACK"},
     {"RESULT_TITLE", "RESULT"},
     {"RESULT_NEXT", "A: NEXT"},
+    {"MENU_ONLINE", "ONLINE"},
+    {"ONLINE_TITLE", "ONLINE"},
+    {"ONLINE_CREATE", "CREATE ROOM"},
+    {"ONLINE_FIND", "FIND ROOM"},
+    {"ONLINE_ROW", "ROOM"},
+    {"ROOM_TITLE", "ROOM"},
+    {"ROOM_MEMBER", "MEMBER"},
+    {"BRIEFING_TITLE", "BRIEFING"},
+    {"BRIEFING_READY", "A: READY"},
 };
 
 template <size_t N>

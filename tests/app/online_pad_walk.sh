@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Two headless orv7 processes play online by their pads alone (no ORV_UI_SCRIPT: the demo's
+# online screens read the presses), through the loopback hub, each press keyed to a line of its
+# own log:
+#  - host: Start on the press-start screen, down three times and A on the top menu (ONLINE), A
+#    on the online menu (CREATE ROOM) makes the room; in the briefing, once it sees the other
+#    member ready, A starts the battle; there it fires once it sees the other's aircraft; the
+#    battle ends by its time limit; on the online result A, and A on the room menu, lead it back
+#    to its briefing of the room;
+#  - client, started once the room exists: the same way to the online menu, down and A (FIND
+#    ROOM), A on the found room's row joins it; A on the room screen, A in the briefing (ready);
+#    after the battle A on the result and A on the room menu lead it back to the room screen.
+# Each log shows the walk's steps in order; neither process reaches the network error; all three
+# exit 0.
+#   online_pad_walk.sh <orv7> <p2phub> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+hubexe=$2
+data=$3
+work=$(mktemp -d /tmp/orv7-padonline-XXXXXX)
+hub= host= client=
+trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+. "$(dirname "$0")/hub_run_lib.sh"
+unset ORV_UI_SCRIPT
+# name, file, text...: each text appears, in this order.
+in_order() {
+  local name=$1 file=$2 at=0 line
+  shift 2
+  for text in "$@"; do
+    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
+    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
+    at=$((at + line))
+  done
+  echo "ok: $name"
+}
+homes host client
+start_hub
+run() {  # name, user id, pad script
+  local n=$1
+  cd "$work/$n/data" || exit 1
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_XINPUT_SCRIPT="$3" "$orv7" >/dev/null 2>"$work/$n.log"
+}
+# A press: after the line holding TEXT, 30 frames on, a frame of BUTTONS (A 0x1000, B 0x2000,
+# Start 0x10, down 0x2), then none.
+press() { printf '%s+30@0:%s;+1@0:0' "$1" "$2"; }
+title="$(press 'movie 101000 loaded' 0x10);$(press 'movie 2000 loaded' 0x2);+10@0:0x2;+1@0:0;+10@0:0x2;+1@0:0"
+title="$title;+10@0:0x1000;+1@0:0"
+(run host 0x0110000100000001 "$title;$(press 'movie 2100 loaded' 0x1000);$(press 'sees member 1 ready' 0x1000)\
+;sees member 1 aircraft+30@0:0x2000;+10@0:0;$(press 'movie 4300 loaded' 0x1000);$(press 'room menu' 0x1000)") &
+host=$!
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
+check "the host makes a room from the online menu" 0 $?
+(run client 0x0110000100000002 "$title;movie 2100 loaded+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0\
+;$(press 'sessions found' 0x1000);$(press 'movie 2180 loaded' 0x1000);$(press 'movie 4200 loaded' 0x1000)\
+;$(press 'movie 4300 loaded' 0x1000);$(press 'room menu' 0x1000)") &
+client=$!
+# Each ends back in its room: the host on the briefing of a battle under way (movie 4100), the
+# client on the room screen (movie 2180).
+for who in host:4100 client:2180; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member [01] room menu\$" "$pid"
+  check "the $n reaches the room menu after the result" 0 $?
+  sed -n '/ room menu$/,$p' "$work/$n.log" >"$work/$n.after"
+  until grep -aqF "COrv7UIManager: movie $m loaded" "$work/$n.after"; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+    sed -n '/ room menu$/,$p' "$work/$n.log" >"$work/$n.after"
+  done
+done
+stop "the client" "$client"
+client=
+stop "the host" "$host"
+host=
+stop_hub
+menu=('movie 101000 loaded' 'movie 2000 loaded' 'movie 2000 gives menu result 3 of kind 5' 'entered mode "OnlineMenu"'
+  'movie 2100 loaded')
+after=('entered mode "OnlineGame"' 'battle result 17' 'entered mode "OnlineResult"' 'movie 4300 loaded' 'result shown'
+  'movie 4300 gives menu result 2 of kind 6' 'room menu' 'movie 4300 gives menu result 2 of kind 6')
+in_order "the host walks by its pad from the title through its room and the battle back to the room" "$work/host.log" \
+  "${menu[@]}" 'member 0 lobby made' 'movie 2100 gives menu result 2 of kind 5' 'entered mode "OnlineSortie"' \
+  'movie 4200 loaded' 'member 0 sees member 1 ready' 'member 0 ready' 'member 0 battle started' \
+  'movie 4200 gives menu result 4 of kind 6' "${after[@]}" 'movie 4100 loaded'
+in_order "the client walks by its pad from the title into the host's room, the battle and back" "$work/client.log" \
+  "${menu[@]}" 'member -1 sessions found' 'member 1 joined' 'movie 2100 gives menu result 2 of kind 5' \
+  'entered mode "OnlineSortie"' 'movie 2180 loaded' 'movie 2180 gives menu result 3 of kind 6' 'movie 4200 loaded' \
+  'member 1 ready' 'member 1 battle started' 'movie 4200 gives menu result 4 of kind 6' "${after[@]}" \
+  'movie 2180 loaded'
+# Only the pads played: no scripted screen message.
+scripted=$(grep -acE 'COrv7UIManager: movie [0-9]+ sends message' "$work/host.log" "$work/client.log" |
+  awk -F: '{s+=$2} END {print s+0}')
+check "no screen was scripted" 0 "$scripted"
+lacks=$(grep -acE 'entered mode "NetworkError"|VexilText:' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither process reaches the network error, every text field has its text" 0 "$lacks"
+if [ "$fail" != 0 ]; then
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie|\[xinput\]' "$work/$f.log" | grep -v 'radio line' | tail -40; done
+  cat "$work/hub.err"
+fi
+exit "$fail"
