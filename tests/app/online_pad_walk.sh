@@ -11,7 +11,10 @@
 #    ROOM), A on the found room's row joins it; A on the room screen, A in the briefing (ready);
 #    after the battle A on the result and A on the room menu lead it back to the room screen.
 # Each log shows the walk's steps in order; neither process reaches the network error; all three
-# exit 0.
+# exit 0. The client's reference rasterizer (on an 800x600 display) draws from the found room to
+# its first room screen: the frames of its lobby list, with the host's name on the found room's
+# row, and of its room screen, with both members' names on their rows, are kept and their texts
+# found where the screens put them.
 #   online_pad_walk.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -35,11 +38,16 @@ in_order() {
 }
 homes host client
 start_hub
-run() {  # name, user id, pad script
-  local n=$1
+pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
+# The members' names, in the demo font's letters.
+names=0x0110000100000001=HOST,0x0110000100000002=WINGMAN
+run() {  # name, user id, pad script, settings...
+  local n=$1 id=$2 pad=$3
+  shift 3
   cd "$work/$n/data" || exit 1
   exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
-    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_XINPUT_SCRIPT="$3" "$orv7" >/dev/null 2>"$work/$n.log"
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$id" ORV_STEAM_NAMES="$names" ORV_XINPUT_SCRIPT="$pad" "$@" "$orv7" \
+    >/dev/null 2>"$work/$n.log"
 }
 # A press: after the line holding TEXT, 30 frames on, a frame of BUTTONS (A 0x1000, B 0x2000,
 # Start 0x10, down 0x2), then none.
@@ -53,7 +61,10 @@ wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a room from the online menu" 0 $?
 (run client 0x0110000100000002 "$title;movie 2100 loaded+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0\
 ;$(press 'sessions found' 0x1000);$(press 'movie 2180 loaded' 0x1000);$(press 'movie 4200 loaded' 0x1000)\
-;$(press 'movie 4300 loaded' 0x1000);$(press 'room menu' 0x1000)") &
+;$(press 'movie 4300 loaded' 0x1000);$(press 'room menu' 0x1000)" \
+  ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_D3D_FRAMES_DIR="$work/frames" \
+  ORV_D3D_REFERENCE_FROM="sessions found" ORV_D3D_REFERENCE_UNTIL="movie 2180 gives menu result" \
+  ORV_D3D_FRAMES="sessions found+20,movie 2180 loaded+20") &
 client=$!
 # Each ends back in its room: the host on the briefing of a battle under way (movie 4100), the
 # client on the room screen (movie 2180).
@@ -87,6 +98,19 @@ in_order "the client walks by its pad from the title into the host's room, the b
   'entered mode "OnlineSortie"' 'movie 2180 loaded' 'movie 2180 gives menu result 3 of kind 6' 'movie 4200 loaded' \
   'member 1 ready' 'member 1 battle started' 'movie 4200 gives menu result 4 of kind 6' "${after[@]}" \
   'movie 2180 loaded'
+# The kept frames: the file written for an entry of ORV_D3D_FRAMES.
+frame_of() { printf '%s/frames/frame_%05d.png' "$work" \
+  "$(grep -aF "written for \"$1\"" "$work/client.log" | head -1 | awk '{print $3}')"; }
+# The lobby list: "HOST" on the found room's row (the bar at y 384 to 424, under the cursor) in the
+# texts' white, centred in it; the items' texts above it.
+check "the lobby list shows the host's room on its row" "386 397 413 407|360 264 440 274" \
+  "$(python3 "$pixels" "$(frame_of 'sessions found+20')" 288,384-513,424@239,239,239 288,250-513,290@239,239,239 \
+     2>&1 | paste -sd'|')"
+# The room screen: the members' rows, "HOST" on the first (y 250 to 290), "WINGMAN", wider, on the
+# second (y 317 to 357), nothing between them and the prompt.
+check "the room screen shows both members on their rows" "386 264 413 274|375 330 425 340|none" \
+  "$(python3 "$pixels" "$(frame_of 'movie 2180 loaded+20')" 250,250-550,290@239,239,239 250,317-550,357@239,239,239 \
+     250,370-550,500@239,239,239 2>&1 | paste -sd'|')"
 # Only the pads played: no scripted screen message.
 scripted=$(grep -acE 'COrv7UIManager: movie [0-9]+ sends message' "$work/host.log" "$work/client.log" |
   awk -F: '{s+=$2} END {print s+0}')
