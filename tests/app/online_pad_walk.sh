@@ -9,7 +9,9 @@
 #    to its briefing of the room;
 #  - client, started once the room exists: the same way to the online menu, down and A (FIND
 #    ROOM), A on the found room's row joins it; A on the room screen, A in the briefing (ready);
-#    after the battle A on the result and A on the room menu lead it back to the room screen.
+#    after the battle A on the result and A on the room menu lead it back to the room screen; its
+#    A there opens the briefing of the battle under way (movie 4100), whose B leaves the room for
+#    the online menu; the host sees it leave.
 # Each log shows the walk's steps in order; neither process reaches the network error; all three
 # exit 0. The client's reference rasterizer (on an 800x600 display) draws from the found room to
 # its first room screen: the frames of its lobby list, with the host's name on the found room's
@@ -61,12 +63,13 @@ wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a room from the online menu" 0 $?
 (run client 0x0110000100000002 "$title;movie 2100 loaded+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0\
 ;$(press 'sessions found' 0x1000);$(press 'movie 2180 loaded' 0x1000);$(press 'movie 4200 loaded' 0x1000)\
-;$(press 'movie 4300 loaded' 0x1000);$(press 'room menu' 0x1000)" \
+;$(press 'movie 4300 loaded' 0x1000);$(press 'room menu' 0x1000);$(press 'movie 2180 loaded' 0x1000)\
+;$(press 'movie 4100 loaded' 0x2000)" \
   ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_D3D_FRAMES_DIR="$work/frames" \
   ORV_D3D_REFERENCE_FROM="sessions found" ORV_D3D_REFERENCE_UNTIL="movie 2180 gives menu result" \
   ORV_D3D_FRAMES="sessions found+20,movie 2180 loaded+20") &
 client=$!
-# Each ends back in its room: the host on the briefing of a battle under way (movie 4100), the
+# Each is back in its room: the host on the briefing of a battle under way (movie 4100), the
 # client on the room screen (movie 2180).
 for who in host:4100 client:2180; do
   IFS=: read -r n m <<<"$who"
@@ -79,6 +82,15 @@ for who in host:4100 client:2180; do
     sleep 0.1
     sed -n '/ room menu$/,$p' "$work/$n.log" >"$work/$n.after"
   done
+done
+# The client leaves the room from its briefing and is back on the online menu; the host, still in
+# the room, sees it leave while the client's process runs on.
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 1 left$' "$host"
+check "the host sees the client leave its room" 0 $?
+check "the client left by its pad, its process still running" 0 "$(kill -0 "$client" 2>/dev/null; echo $?)"
+until sed -n '/ room menu$/,$p' "$work/client.log" | grep -aqF 'COrv7UIManager: movie 2100 loaded'; do
+  kill -0 "$client" 2>/dev/null || break
+  sleep 0.1
 done
 stop "the client" "$client"
 client=
@@ -97,7 +109,8 @@ in_order "the client walks by its pad from the title into the host's room, the b
   "${menu[@]}" 'member -1 sessions found' 'member 1 joined' 'movie 2100 gives menu result 2 of kind 5' \
   'entered mode "OnlineSortie"' 'movie 2180 loaded' 'movie 2180 gives menu result 3 of kind 6' 'movie 4200 loaded' \
   'member 1 ready' 'member 1 battle started' 'movie 4200 gives menu result 4 of kind 6' "${after[@]}" \
-  'movie 2180 loaded'
+  'movie 2180 loaded' 'movie 2180 gives menu result 3 of kind 6' 'movie 4100 loaded' 'entered mode "OnlineMenu"' \
+  'movie 2100 loaded'
 # The kept frames: the file written for an entry of ORV_D3D_FRAMES.
 frame_of() { printf '%s/frames/frame_%05d.png' "$work" \
   "$(grep -aF "written for \"$1\"" "$work/client.log" | head -1 | awk '{print $3}')"; }
