@@ -5,6 +5,8 @@
 #include "online/NetGame.h"
 #include "online/netgame/MemberParams.h"
 #include "online/netgame/RoomSettings.h"
+#include "net/KelvProfileManager.h"
+#include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "ui/MessageWindow.h"
 #include "ui/online/OnlineLists.h"
@@ -24,6 +26,20 @@ bool HoldsMessage(int32_t nId) { return COrv7MessageWindow::GetInstance().GetMes
 bool MessageClosed(int32_t nId) {
   COrv7MessageWindow& w = COrv7MessageWindow::GetInstance();
   return w.GetMessageId() == nId && w.GetResult(nId) > 0;
+}
+// The local profile's record (the networking library's record of user 0), null before the
+// profile manager starts.
+const KELV::SKelvProfile* LocalProfileRecord() {
+  const COrv7Profile* p = GetProfileManager().GetProfile(0);
+  return p != nullptr ? p->m_pRecord : nullptr;
+}
+int32_t ProfileStatus() {
+  const KELV::SKelvProfile* p = LocalProfileRecord();
+  return p != nullptr ? p->nState : 0;
+}
+uint32_t ProfileFlags() {
+  const KELV::SKelvProfile* p = LocalProfileRecord();
+  return p != nullptr ? static_cast<uint32_t>(p->nMask) : 0u;
 }
 // The play type of the room's mission: the rule is the mission group, the mission its number.
 int32_t MissionPlayType(int32_t nRule, int32_t nMission) {
@@ -122,6 +138,8 @@ void InstallOnlineHooks() {
   calls.pfnSelectedAircraft = SelectedAircraft;
   calls.pfnWriteLobbyData = WriteLobbyData;
   calls.pfnMissionNotice = MissionNotice;
+  calls.pfnProfileStatus = ProfileStatus;
+  calls.pfnProfileFlags = ProfileFlags;
   SetNetGameCalls(calls);
   COrv7PlayMode::SetOnlineSource(PlayModeOnline);
 }

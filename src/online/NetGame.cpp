@@ -188,6 +188,17 @@ void COrv7NetGame::Update() {
   if (g_pNetwork) g_pNetwork->PreUpdate();
 }
 
+void COrv7NetGame::ReportLocalProfileState() {
+  if (g_pNetwork == nullptr) return;
+  const int32_t nStatus = g_calls.pfnProfileStatus != nullptr ? g_calls.pfnProfileStatus() : 2;
+  const uint32_t uFlags = g_calls.pfnProfileFlags != nullptr ? g_calls.pfnProfileFlags() : 0;
+  int32_t nState = 0;
+  if (nStatus == 0) nState = 1;
+  else if ((uFlags & 2u) != 0) nState = 3;
+  else if ((uFlags & 4u) != 0) nState = 2;
+  g_pNetwork->SetLocalUserState(nState, 0);
+}
+
 void COrv7NetGame::RunSessionStateMachine() {
   State& s = S();
   if (g_pNetwork) {
@@ -195,6 +206,7 @@ void COrv7NetGame::RunSessionStateMachine() {
     DispatchSessionEvents();
   }
   if (CKelvRoomParam* pRoom = GetActiveRoom()) {
+    ReportLocalProfileState();
     UpdateBattleValues();
     if (!s.bHost) UpdateRoomRefresh();
     // A room created or joined is the session's battle room from then on.

@@ -29,7 +29,8 @@ struct SNetGameCalls {
   // The message window holds id and its dialog has answered.
   bool (*pfnMessageClosed)(int32_t nId) = nullptr;
   bool (*pfnIsLobbyPageOpen)(int32_t nPage) = nullptr;
-  // The local profile's status word, flag word and the profile manager's mode value.
+  // The local profile's status word (its record's sign-in state: 0 no user, 1 signed out, 2
+  // signed in), flag word and the profile manager's mode value.
   int32_t (*pfnProfileStatus)() = nullptr;
   uint32_t (*pfnProfileFlags)() = nullptr;
   int32_t (*pfnProfileMode)() = nullptr;
@@ -174,6 +175,10 @@ public:
   static int32_t GetLobbySelection();
   static void SetPhase(int32_t n) { GetState().nPhase = n; }
   static void UpdatePresenceValue();
+  // Reports the local profile's state to the facade for local user 0: 1 when its status word is
+  // 0, else 3 when its flag word has bit 1, 2 when it has bit 2, else 0 (no calls: signed in,
+  // no flags).
+  static void ReportLocalProfileState();
   static uint8_t GetSquadColour(int32_t nTeam, int32_t nSquad);
   static void SetSquadColour(int32_t nTeam, int32_t nSquad, uint8_t nColour);
   static void ResetSquadColours();

@@ -158,6 +158,43 @@ TEST_F(NetGameRoomTest, RoomAccessors) {
   EXPECT_EQ(COrv7NetGame::GetMemberGameState(15), 0) << "no member in slot 15";
 }
 
+// The profile's status and flag words, as the app reads them from its profile manager.
+int32_t g_nProfileStatus = 0;
+uint32_t g_uProfileFlags = 0;
+int32_t ProfileStatusOf() { return g_nProfileStatus; }
+uint32_t ProfileFlagsOf() { return g_uProfileFlags; }
+
+TEST_F(NetGameRoomTest, TheRoomFrameReportsTheLocalProfileStateForUserZero) {
+  AsClient();
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(0), -1) << "nothing reported before a frame";
+  COrv7NetGame::RunSessionStateMachine();
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(0), 0) << "no calls: signed in, no flags";
+  SNetGameCalls calls;
+  calls.pfnProfileStatus = ProfileStatusOf;
+  calls.pfnProfileFlags = ProfileFlagsOf;
+  SetNetGameCalls(calls);
+  struct Case {
+    int32_t nStatus;
+    uint32_t uFlags;
+    int32_t nState;
+  } const cases[] = {
+      {0, 0, 1}, {0, 6, 1},      // no user
+      {2, 0, 0}, {2, 1, 0},      // signed in, neither bit
+      {2, 2, 3}, {2, 6, 3},      // bit 1 first
+      {2, 4, 2}, {1, 4, 2},      // bit 2
+      {2, 4095, 3},              // the platform's full mask
+  };
+  for (const Case& c : cases) {
+    g_nProfileStatus = c.nStatus;
+    g_uProfileFlags = c.uFlags;
+    COrv7NetGame::RunSessionStateMachine();
+    EXPECT_EQ(players[1].pNet->GetLocalUserState(0), c.nState) << "status " << c.nStatus << " flags " << c.uFlags;
+  }
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(1), -1) << "only local user 0";
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(4), -1);
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(-1), -1);
+}
+
 TEST_F(NetGameRoomTest, BattleParametersFromTheHost) {
   AsClient();
   const int32_t nHost = COrv7NetGame::GetHostPlayerNo();
