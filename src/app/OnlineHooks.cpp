@@ -8,6 +8,7 @@
 #include "net/KelvProfileManager.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "save/SaveProperty.h"
 #include "ui/MessageWindow.h"
 #include "ui/online/OnlineLists.h"
 #include "app/GameStartup.h"
@@ -40,6 +41,21 @@ int32_t ProfileStatus() {
 uint32_t ProfileFlags() {
   const KELV::SKelvProfile* p = LocalProfileRecord();
   return p != nullptr ? static_cast<uint32_t>(p->nMask) : 0u;
+}
+// The local player as a room member: the six skills of the save data's selected skill deck (0xFF
+// where a slot is empty or holds no byte-sized skill), the pilot level of its statistics (0 to
+// 255) and its flags (bit 0: the campaign was cleared).
+void LocalPlayer(uint8_t* abySkill6, uint8_t* pnLevel, uint8_t* pnFlags) {
+  const COrv7SaveProperty& save = GetSaveRecord();
+  const COrv7SavePropertyOnline& online = save.GetOnline();
+  const int32_t nDeck = online.GetSelectedSkillDeck();
+  for (int32_t i = 0; i < 6; ++i) {
+    const int32_t nSkill = online.GetDeckSkill(nDeck, i);
+    abySkill6[i] = nSkill >= 0 && nSkill < 0xFF ? static_cast<uint8_t>(nSkill) : 0xFF;
+  }
+  const int32_t nLevel = save.GetStats().GetLevel();
+  *pnLevel = static_cast<uint8_t>(nLevel < 0 ? 0 : nLevel > 255 ? 255 : nLevel);
+  *pnFlags = save.GetCampaign().m_nClearCount > 0 ? 1 : 0;
 }
 // The play type of the room's mission: the rule is the mission group, the mission its number.
 int32_t MissionPlayType(int32_t nRule, int32_t nMission) {
@@ -139,6 +155,7 @@ void InstallOnlineHooks() {
   calls.pfnWriteLobbyData = WriteLobbyData;
   calls.pfnMissionNotice = MissionNotice;
   calls.pfnProfileStatus = ProfileStatus;
+  calls.pfnLocalPlayer = LocalPlayer;
   calls.pfnProfileFlags = ProfileFlags;
   SetNetGameCalls(calls);
   COrv7PlayMode::SetOnlineSource(PlayModeOnline);

@@ -7,6 +7,7 @@
 #include "app/OnlineGlue.h"
 #include "online/NetGame.h"
 #include "online/netgame/RoomSettings.h"
+#include "save/SaveProperty.h"
 #include "steam/matchmaking.h"
 #include "steam/sim.h"
 #include "steam/sim_matchmaking.h"
@@ -98,6 +99,31 @@ TEST(OnlineGlueTest, RoomSettingsAsLobbyData) {
   SetNetGameCalls({});
   steamsim::SetUserId(0x0110000100000001ull);
   steamsim::ResetMatchmaking();
+}
+
+// The local player as the app gives it to the room: the selected deck's skills, the statistics'
+// level and the campaign-cleared flag of the save data.
+TEST(OnlineGlueTest, LocalPlayerFromTheSaveData) {
+  COrv7SaveProperty& save = GetSaveRecord();
+  save.Reset();
+  InstallOnlineHooks();
+  ASSERT_NE(GetNetGameCalls().pfnLocalPlayer, nullptr);
+  COrv7SavePropertyOnline& online = save.GetOnline();
+  online.SetSelectedSkillDeck(2);
+  const int32_t anDeck[6] = {7, -1, 0, 254, 255, 1000};
+  for (int32_t i = 0; i < 6; ++i) online.SetDeckSkill(2, i, anDeck[i]);
+  online.SetDeckSkill(0, 0, 9);  // another deck
+  uint8_t aby[6] = {}, nLevel = 77, nFlags = 77;
+  GetNetGameCalls().pfnLocalPlayer(aby, &nLevel, &nFlags);
+  const uint8_t want[6] = {7, 0xFF, 0, 254, 0xFF, 0xFF};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(aby[i], want[i]) << "slot " << i;
+  EXPECT_EQ(nLevel, save.GetStats().GetLevel());
+  EXPECT_EQ(nFlags, 0) << "the campaign not cleared";
+  save.GetCampaign().m_nClearCount = 1;
+  GetNetGameCalls().pfnLocalPlayer(aby, &nLevel, &nFlags);
+  EXPECT_EQ(nFlags, 1);
+  save.Reset();
+  SetNetGameCalls({});
 }
 
 }  // namespace
