@@ -91,11 +91,14 @@ uint32_t BotAircraft(int32_t nPlayer) {
   const auto uId = static_cast<uint32_t>(COrv7Property::GetInstance().SelectBotAircraft(nPlayer, pRoom));
   return p->Exists(uId) ? uId : 0u;
 }
-// The play type of the room's mission: the rule is the mission group, the mission its number.
+// The room's mission: the rule is the mission group, the mission its number.
+int32_t FindRoomMission(int32_t nRule, int32_t nMission) {
+  return ORV::COrv7MissionInformation::GetInstance().FindMissionInGroup(nRule, nMission);
+}
+// The play type of the room's mission.
 int32_t MissionPlayType(int32_t nRule, int32_t nMission) {
-  const ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
-  const int32_t nId = info.FindMissionInGroup(nRule, nMission);
-  return nId != 0 ? info.GetPlayType(nId) : 0;
+  const int32_t nId = FindRoomMission(nRule, nMission);
+  return nId != 0 ? ORV::COrv7MissionInformation::GetInstance().GetPlayType(nId) : 0;
 }
 // An aircraft's first weapon and its six performance ratings (variant 1).
 void AircraftDetails(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) {
@@ -183,6 +186,7 @@ void InstallOnlineHooks() {
   calls.pfnShowMessage = ShowMessage;
   calls.pfnHoldsMessage = HoldsMessage;
   calls.pfnMessageClosed = MessageClosed;
+  calls.pfnFindMission = FindRoomMission;
   calls.pfnMissionPlayType = MissionPlayType;
   calls.pfnAircraftDetails = AircraftDetails;
   calls.pfnSelectedAircraft = SelectedAircraft;

@@ -37,6 +37,9 @@ struct SNetGameCalls {
   // The mission's online notices: 1 member entered, 2 session ended, 3 member left, 4 a member
   // taken into the running battle, 5 a member's game state changed (as this machine sees it).
   void (*pfnMissionNotice)(int32_t nKind, int32_t nMember) = nullptr;
+  // The id of the rule's mission (the rule is the mission group, the mission its number; 0 when
+  // unknown).
+  int32_t (*pfnFindMission)(int32_t nRule, int32_t nMission) = nullptr;
   // The play type of the rule's mission (0 when unknown).
   int32_t (*pfnMissionPlayType)(int32_t nRule, int32_t nMission) = nullptr;
   // The player's selected online aircraft (base number, variant; 0 when none).
@@ -162,6 +165,14 @@ public:
   static uint8_t* GetOwnUserParam();
   static int32_t GetMemberGameState(int32_t n);
   static void SetMemberGameState(int32_t n, int32_t nState);
+  // Player slot n as the room screens show it: its kind (in the lobby, own game state 0 to 2: 1
+  // a joined member, else 2 when the room's bots fill empty places, else 0; in the battle the
+  // online game information's kind) and its name (kind 1 the joined member's display name, empty
+  // without one; kind 2 "CPU"; else null). The name stays until the next call.
+  static int32_t GetSlotKind(int32_t n);
+  static const char* GetSlotName(int32_t n);
+  // The room's mission (0 without settings or when unknown).
+  static int32_t GetRoomMission();
   static int32_t GetSearchResultQuality(int32_t i);
   static int32_t GetMemberQuality(int32_t n);
   static float GetHalfRoundTrip();
