@@ -229,7 +229,7 @@ TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
   const struct {
     int32_t nInput;
     const char* pszCursor;
-  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "0"}, {0, "3"}, {0, "2"}, {5 + 2, "2"}};
+  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "4"}, {1, "0"}, {0, "4"}, {0, "3"}, {5 + 2, "3"}};
   for (const auto& s : kSteps) {
     Press(s.nInput);
     EXPECT_EQ(Cursor(top), s.pszCursor) << "input " << s.nInput;
@@ -237,13 +237,16 @@ TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
 }
 
 TEST_F(DemoMenuTest, AChoosesTheItemUnderTheCursor) {
-  // Free mission (second item) gives 5, the aircraft viewer (third) 4.
+  // Free mission (second item) gives 5, the aircraft viewer (third) 4, online (fourth) 3.
   Press(1);
   Press(5);
   EXPECT_EQ(TakeMenuResult(5, -1), 5);
   Press(1);
   Press(5);
   EXPECT_EQ(TakeMenuResult(5, -1), 4);
+  Press(1);
+  Press(5);
+  EXPECT_EQ(TakeMenuResult(5, -1), 3);
   EXPECT_EQ(ui.FindMovieByDataId(2100), nullptr);
 }
 
@@ -294,9 +297,9 @@ TEST_F(DemoMenuTest, AMovieOpenedByAPressDoesNotActOnIt) {
 }
 
 TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
-  // The fourth item; up from the first wraps to it.
+  // The fifth item; up from the first wraps to it.
   Press(0);
-  EXPECT_EQ(Cursor(top), "3");
+  EXPECT_EQ(Cursor(top), "4");
   Press(5);
   COrv7UIMovie* pOptions = ui.FindMovieByDataId(2300);
   ASSERT_NE(pOptions, nullptr);
@@ -305,7 +308,7 @@ TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
   // A there chooses nothing, and the menu holds still under it.
   Press(5);
   Press(1);
-  EXPECT_EQ(Cursor(top), "3");
+  EXPECT_EQ(Cursor(top), "4");
   EXPECT_EQ(TakeMenuResult(5, -1), -1);
   Press(7);
   EXPECT_EQ(ui.FindMovieByDataId(2300), nullptr);
