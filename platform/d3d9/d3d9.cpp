@@ -97,6 +97,11 @@ std::vector<SLineFrame> g_lineFrames;  // entry i watches g_lineSeen[i]
 // uploads always work. Unset: from the start.
 std::atomic<bool> g_bRasterLineSeen{true};
 bool g_bRasterOn = true;
+// ORV_D3D_REFERENCE_UNTIL "TEXT": once it draws, the reference rasterizer stops at the first present
+// after a line holding TEXT that came after its start (and does not start again). Unset: never.
+std::atomic<bool> g_bRasterStopSeen{false};
+bool g_bRasterStops = false;
+bool g_bRasterStopped = false;
 
 // Parses "TEXT+N" (N from 1, default 1); false for an empty text or a bad count.
 bool ParseLineFrame(const std::string& item, std::string* pText, uint32_t* pAfter) {
@@ -221,6 +226,10 @@ void ReadEnvLocked() {
     g_bRasterLineSeen = false;
     g_bRasterOn = false;
     win32detail::WatchLine(p, &g_bRasterLineSeen);
+  }
+  if (const char* p = std::getenv("ORV_D3D_REFERENCE_UNTIL"); p && *p) {
+    g_bRasterStops = true;
+    win32detail::WatchLine(p, &g_bRasterStopSeen);
   }
   if (const char* p = std::getenv("ORV_D3D_REFERENCE_THREADS")) {
     const unsigned long v = std::strtoul(p, nullptr, 10);
@@ -699,8 +708,15 @@ public:
           if (n > 1) std::fprintf(stderr, "[d3d9] frame %u cost %.1f ms of CPU\n", n, frameMs);
           WriteFrame(n);
         }
-        if (!g_bRasterOn && g_bRasterLineSeen.load()) {
+        if (g_bRasterOn && g_bRasterStops && g_bRasterStopSeen.load()) {
+          g_bRasterOn = false;
+          g_bRasterStopped = true;
+          std::fprintf(stderr, "[d3d9] reference rasterizer stops after frame %u\n", n);
+        }
+        if (!g_bRasterOn && !g_bRasterStopped && g_bRasterLineSeen.load()) {
           g_bRasterOn = true;
+          // A stop line seen before the start does not count.
+          g_bRasterStopSeen = false;
           std::fprintf(stderr, "[d3d9] reference rasterizer draws from frame %u\n", n + 1);
         }
         if (g_nLoseBase < 0 && g_bLoseLineSeen.load()) g_nLoseBase = n - 1;
@@ -1552,6 +1568,9 @@ void Reset() {
   g_lineFrames.clear();
   g_bRasterLineSeen = true;
   g_bRasterOn = true;
+  g_bRasterStopSeen = false;
+  g_bRasterStops = false;
+  g_bRasterStopped = false;
 }
 void SetReference(bool bOn) {
   Guard lock(g_lock);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -248,7 +249,28 @@ public:
 
 std::vector<uint64_t> g_friendIds;
 
-std::string DefaultName(uint64_t uUser) { return "user-" + std::to_string(uint32_t(uUser)); }
+// A user's name unless set: its entry in ORV_STEAM_NAMES ("ID=NAME,ID=NAME...", ids decimal or 0x
+// hex, at most 16 entries of names up to 63 bytes; other entries are skipped), else "user-" and the
+// low 32 bits of its id.
+std::string DefaultName(uint64_t uUser) {
+  if (const char* psz = std::getenv("ORV_STEAM_NAMES")) {
+    const std::string text(psz, strnlen(psz, 16 * 96));
+    size_t at = 0;
+    for (int n = 0; n < 16 && at < text.size(); ++n) {
+      size_t end = text.find(',', at);
+      if (end == std::string::npos) end = text.size();
+      const std::string entry = text.substr(at, end - at);
+      at = end + 1;
+      const size_t eq = entry.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 >= entry.size() || entry.size() - eq - 1 > 63) continue;
+      char* pEnd = nullptr;
+      const std::string id = entry.substr(0, eq);
+      const unsigned long long v = std::strtoull(id.c_str(), &pEnd, 0);
+      if (pEnd && *pEnd == 0 && v == uUser) return entry.substr(eq + 1);
+    }
+  }
+  return "user-" + std::to_string(uint32_t(uUser));
+}
 
 class CSteamFriendsSim : public ISteamFriends {
 public:

@@ -3,9 +3,13 @@
 #include "app/info/InfoTables.h"
 #include "game/object/info/AircraftInformation.h"
 #include "online/NetGame.h"
+#include "online/OnlineGameInfo.h"
 #include "online/netgame/MemberParams.h"
 #include "online/netgame/RoomSettings.h"
+#include "net/KelvProfileManager.h"
+#include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "save/SaveProperty.h"
 #include "ui/MessageWindow.h"
 #include "ui/online/OnlineLists.h"
 #include "app/GameStartup.h"
@@ -25,11 +29,76 @@ bool MessageClosed(int32_t nId) {
   COrv7MessageWindow& w = COrv7MessageWindow::GetInstance();
   return w.GetMessageId() == nId && w.GetResult(nId) > 0;
 }
-// The play type of the room's mission: the rule is the mission group, the mission its number.
+// The local profile's record (the networking library's record of user 0), null before the
+// profile manager starts.
+const KELV::SKelvProfile* LocalProfileRecord() {
+  const COrv7Profile* p = GetProfileManager().GetProfile(0);
+  return p != nullptr ? p->m_pRecord : nullptr;
+}
+int32_t ProfileStatus() {
+  const KELV::SKelvProfile* p = LocalProfileRecord();
+  return p != nullptr ? p->nState : 0;
+}
+uint32_t ProfileFlags() {
+  const KELV::SKelvProfile* p = LocalProfileRecord();
+  return p != nullptr ? static_cast<uint32_t>(p->nMask) : 0u;
+}
+// The local player as a room member: the six skills of the save data's selected skill deck (0xFF
+// where a slot is empty or holds no byte-sized skill), the pilot level of its statistics (0 to
+// 255) and its flags (bit 0: the campaign was cleared).
+void LocalPlayer(uint8_t* abySkill6, uint8_t* pnLevel, uint8_t* pnFlags) {
+  const COrv7SaveProperty& save = GetSaveRecord();
+  const COrv7SavePropertyOnline& online = save.GetOnline();
+  const int32_t nDeck = online.GetSelectedSkillDeck();
+  for (int32_t i = 0; i < 6; ++i) {
+    const int32_t nSkill = online.GetDeckSkill(nDeck, i);
+    abySkill6[i] = nSkill >= 0 && nSkill < 0xFF ? static_cast<uint8_t>(nSkill) : 0xFF;
+  }
+  const int32_t nLevel = save.GetStats().GetLevel();
+  *pnLevel = static_cast<uint8_t>(nLevel < 0 ? 0 : nLevel > 255 ? 255 : nLevel);
+  *pnFlags = save.GetCampaign().m_nClearCount > 0 ? 1 : 0;
+}
+// What the bot aircraft choice needs of the bot's room: its mission's play type, the room's class
+// limits and the categories (aircraft parameter 0) of the aircraft the bot's teammates fly (every
+// other player of its team in use). The mission records keep no category slot counts: all four 0.
+bool BotAircraftFacts(int32_t nBotSlot, const void* pRoomSettings, SOrv7BotAircraftFacts* pFacts) {
+  const auto* pRoom = static_cast<const SOrv7RoomSettings*>(pRoomSettings);
+  if (pRoom == nullptr || pFacts == nullptr) return false;
+  const ORV::COrv7MissionInformation& missions = ORV::COrv7MissionInformation::GetInstance();
+  const int32_t nMission = missions.FindMissionInGroup(pRoom->nRule, pRoom->nMission);
+  pFacts->nPlayType = nMission != 0 ? missions.GetPlayType(nMission) : 0;
+  for (int32_t c = 0; c < 4; ++c) pFacts->anClassLimit[c] = pRoom->anClassLimit[c];
+  COrv7OnlineGameInfo& game = COrv7OnlineGameInfo::GetInstance();
+  const SOrv7OnlinePlayerRecord* pBot = game.GetRecord(nBotSlot);
+  const ORV::COrv7AircraftInformation* pAircraft = ORV::COrv7AircraftInformation::GetInstance();
+  if (pBot == nullptr || pAircraft == nullptr) return true;
+  pFacts->nTeammates = 0;
+  for (int32_t n = 0; n < COrv7OnlineGameInfo::kPlayers; ++n) {
+    const SOrv7OnlinePlayerRecord* p = game.GetRecord(n);
+    if (n == nBotSlot || p == nullptr || (p->nKind != 1 && p->nKind != 2) || p->nTeam != pBot->nTeam) continue;
+    const uint32_t uId = ORV::COrv7AircraftInformation::MakeAircraftId(static_cast<uint32_t>(p->nBaseNumber),
+                                                                       static_cast<uint32_t>(p->nVariant));
+    pFacts->anTeammateCategory[pFacts->nTeammates++] = pAircraft->Exists(uId) ? pAircraft->GetParam(uId, 0) : -1;
+  }
+  return true;
+}
+// The host's bot in a player slot: the property's choice for the room, 0 (the default aircraft)
+// when the aircraft table lacks it.
+uint32_t BotAircraft(int32_t nPlayer) {
+  const ORV::COrv7AircraftInformation* p = ORV::COrv7AircraftInformation::GetInstance();
+  const SOrv7RoomSettings* pRoom = GetRoomSettings();
+  if (p == nullptr || pRoom == nullptr) return 0;
+  const auto uId = static_cast<uint32_t>(COrv7Property::GetInstance().SelectBotAircraft(nPlayer, pRoom));
+  return p->Exists(uId) ? uId : 0u;
+}
+// The room's mission: the rule is the mission group, the mission its number.
+int32_t FindRoomMission(int32_t nRule, int32_t nMission) {
+  return ORV::COrv7MissionInformation::GetInstance().FindMissionInGroup(nRule, nMission);
+}
+// The play type of the room's mission.
 int32_t MissionPlayType(int32_t nRule, int32_t nMission) {
-  const ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
-  const int32_t nId = info.FindMissionInGroup(nRule, nMission);
-  return nId != 0 ? info.GetPlayType(nId) : 0;
+  const int32_t nId = FindRoomMission(nRule, nMission);
+  return nId != 0 ? ORV::COrv7MissionInformation::GetInstance().GetPlayType(nId) : 0;
 }
 // An aircraft's first weapon and its six performance ratings (variant 1).
 void AircraftDetails(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) {
@@ -117,11 +186,17 @@ void InstallOnlineHooks() {
   calls.pfnShowMessage = ShowMessage;
   calls.pfnHoldsMessage = HoldsMessage;
   calls.pfnMessageClosed = MessageClosed;
+  calls.pfnFindMission = FindRoomMission;
   calls.pfnMissionPlayType = MissionPlayType;
   calls.pfnAircraftDetails = AircraftDetails;
   calls.pfnSelectedAircraft = SelectedAircraft;
   calls.pfnWriteLobbyData = WriteLobbyData;
   calls.pfnMissionNotice = MissionNotice;
+  calls.pfnProfileStatus = ProfileStatus;
+  calls.pfnLocalPlayer = LocalPlayer;
+  calls.pfnProfileFlags = ProfileFlags;
   SetNetGameCalls(calls);
+  COrv7Property::SetBotAircraftFactsRoutine(BotAircraftFacts);
+  COrv7NetGame::SetBotAircraftChoice(BotAircraft);
   COrv7PlayMode::SetOnlineSource(PlayModeOnline);
 }

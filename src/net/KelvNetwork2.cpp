@@ -109,6 +109,12 @@ void CKelvNetwork2::GetLinkInfo(uint64_t* pOut) {
   KELV_STATIC_CORE();
   if (pOut != nullptr) std::memcpy(pOut, c->GetLinkFigures(), 3 * sizeof(uint64_t));
 }
+void CKelvNetwork2::SetLocalUserState(int32_t nState, int32_t nUser) {
+  if (nUser >= 0 && nUser < kLocalUsers) m_anLocalUserState[nUser] = nState;
+}
+int32_t CKelvNetwork2::GetLocalUserState(int32_t nUser) const {
+  return nUser >= 0 && nUser < kLocalUsers ? m_anLocalUserState[nUser] : -1;
+}
 CKelvRoomParam* CKelvNetwork2::GetRoom() {
   KELV_STATIC_CORE(nullptr);
   return c->Room();

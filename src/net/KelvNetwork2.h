@@ -83,6 +83,11 @@ public:
   KELV::CKelvRoomParam* GetRoom();
   void SetUserIndex(int32_t n);
   int32_t GetUserIndex();
+  // The sign-in state the game reports for a local user (0 to 3, from its profile); -1 until
+  // reported. Indices outside 0 to 3 are ignored (-1).
+  static constexpr int32_t kLocalUsers = 4;
+  void SetLocalUserState(int32_t nState, int32_t nUser);
+  int32_t GetLocalUserState(int32_t nUser) const;
   int32_t GetCompatibilityValue();
   void SetJoinTarget(const KELV::SLobbyJoinRecord* pRecord);
   bool HasJoinTarget();
@@ -198,6 +203,7 @@ protected:
   uint8_t m_bInitialized = 0;
 
 private:
+  int32_t m_anLocalUserState[kLocalUsers] = {-1, -1, -1, -1};
   bool m_bJoinRequested = false;
   uint64_t m_nJoinLobbyId = 0;
 };

@@ -12,6 +12,7 @@
 #include "net/KelvSteamNetwork2.h"
 #include "online/MissionNetwork.h"
 #include "online/NetworkError.h"
+#include "online/OnlineGameInfo.h"
 #include "online/netgame/GameParamFactory.h"
 #include "online/netgame/MemberParams.h"
 #include "online/netgame/NetworkCancel.h"
@@ -188,6 +189,17 @@ void COrv7NetGame::Update() {
   if (g_pNetwork) g_pNetwork->PreUpdate();
 }
 
+void COrv7NetGame::ReportLocalProfileState() {
+  if (g_pNetwork == nullptr) return;
+  const int32_t nStatus = g_calls.pfnProfileStatus != nullptr ? g_calls.pfnProfileStatus() : 2;
+  const uint32_t uFlags = g_calls.pfnProfileFlags != nullptr ? g_calls.pfnProfileFlags() : 0;
+  int32_t nState = 0;
+  if (nStatus == 0) nState = 1;
+  else if ((uFlags & 2u) != 0) nState = 3;
+  else if ((uFlags & 4u) != 0) nState = 2;
+  g_pNetwork->SetLocalUserState(nState, 0);
+}
+
 void COrv7NetGame::RunSessionStateMachine() {
   State& s = S();
   if (g_pNetwork) {
@@ -195,6 +207,7 @@ void COrv7NetGame::RunSessionStateMachine() {
     DispatchSessionEvents();
   }
   if (CKelvRoomParam* pRoom = GetActiveRoom()) {
+    ReportLocalProfileState();
     UpdateBattleValues();
     if (!s.bHost) UpdateRoomRefresh();
     // A room created or joined is the session's battle room from then on.
@@ -421,6 +434,43 @@ CKelvRoomMember* COrv7NetGame::GetJoinedMember(int32_t n) {
   if (pRoom == nullptr || n < 0 || n >= kMembers) return nullptr;
   CKelvRoomMember* p = pRoom->GetMember(n);
   return p != nullptr && p->m_nStatus == 16 ? p : nullptr;
+}
+
+int32_t COrv7NetGame::GetSlotKind(int32_t n) {
+  if (n < 0 || n >= kMembers) return 0;
+  const int32_t nOwn = GetMemberGameState(GetOwnPlayerNo());
+  if (nOwn >= 0 && nOwn <= 2) {
+    if (GetJoinedMember(n) != nullptr) return 1;
+    const SOrv7RoomSettings* p = GetRoomSettings();
+    return p != nullptr && p->nBots != 0 ? 2 : 0;
+  }
+  const SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(n);
+  return r != nullptr ? r->nKind : 0;
+}
+
+const char* COrv7NetGame::GetSlotName(int32_t n) {
+  static char s_szName[129];
+  const int32_t nKind = GetSlotKind(n);
+  if (nKind == 2) return "CPU";
+  if (nKind != 1) return nullptr;
+  s_szName[0] = 0;
+  CKelvRoomMember* m = GetJoinedMember(n);
+  KELV::CKelvUserParam* u = m != nullptr ? m->GetUser() : nullptr;
+  const char* psz = u != nullptr ? u->GetName() : nullptr;
+  if (psz != nullptr) {
+    // The name as the member's record holds it, read within its field.
+    const size_t nCap = u->GetNameCapacity() > 0 ? static_cast<size_t>(u->GetNameCapacity()) : 0u;
+    size_t i = 0;
+    for (; i < nCap && i + 1 < sizeof s_szName && psz[i] != 0; ++i) s_szName[i] = psz[i];
+    s_szName[i] = 0;
+  }
+  return s_szName;
+}
+
+int32_t COrv7NetGame::GetRoomMission() {
+  const SOrv7RoomSettings* p = GetRoomSettings();
+  if (p == nullptr || g_calls.pfnFindMission == nullptr) return 0;
+  return g_calls.pfnFindMission(p->nRule, p->nMission);
 }
 
 // Offline (no active room) the player is slot 0, as the offline game numbers it.

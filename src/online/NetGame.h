@@ -29,13 +29,17 @@ struct SNetGameCalls {
   // The message window holds id and its dialog has answered.
   bool (*pfnMessageClosed)(int32_t nId) = nullptr;
   bool (*pfnIsLobbyPageOpen)(int32_t nPage) = nullptr;
-  // The local profile's status word, flag word and the profile manager's mode value.
+  // The local profile's status word (its record's sign-in state: 0 no user, 1 signed out, 2
+  // signed in), flag word and the profile manager's mode value.
   int32_t (*pfnProfileStatus)() = nullptr;
   uint32_t (*pfnProfileFlags)() = nullptr;
   int32_t (*pfnProfileMode)() = nullptr;
   // The mission's online notices: 1 member entered, 2 session ended, 3 member left, 4 a member
   // taken into the running battle, 5 a member's game state changed (as this machine sees it).
   void (*pfnMissionNotice)(int32_t nKind, int32_t nMember) = nullptr;
+  // The id of the rule's mission (the rule is the mission group, the mission its number; 0 when
+  // unknown).
+  int32_t (*pfnFindMission)(int32_t nRule, int32_t nMission) = nullptr;
   // The play type of the rule's mission (0 when unknown).
   int32_t (*pfnMissionPlayType)(int32_t nRule, int32_t nMission) = nullptr;
   // The player's selected online aircraft (base number, variant; 0 when none).
@@ -161,6 +165,14 @@ public:
   static uint8_t* GetOwnUserParam();
   static int32_t GetMemberGameState(int32_t n);
   static void SetMemberGameState(int32_t n, int32_t nState);
+  // Player slot n as the room screens show it: its kind (in the lobby, own game state 0 to 2: 1
+  // a joined member, else 2 when the room's bots fill empty places, else 0; in the battle the
+  // online game information's kind) and its name (kind 1 the joined member's display name, empty
+  // without one; kind 2 "CPU"; else null). The name stays until the next call.
+  static int32_t GetSlotKind(int32_t n);
+  static const char* GetSlotName(int32_t n);
+  // The room's mission (0 without settings or when unknown).
+  static int32_t GetRoomMission();
   static int32_t GetSearchResultQuality(int32_t i);
   static int32_t GetMemberQuality(int32_t n);
   static float GetHalfRoundTrip();
@@ -174,6 +186,10 @@ public:
   static int32_t GetLobbySelection();
   static void SetPhase(int32_t n) { GetState().nPhase = n; }
   static void UpdatePresenceValue();
+  // Reports the local profile's state to the facade for local user 0: 1 when its status word is
+  // 0, else 3 when its flag word has bit 1, 2 when it has bit 2, else 0 (no calls: signed in,
+  // no flags).
+  static void ReportLocalProfileState();
   static uint8_t GetSquadColour(int32_t nTeam, int32_t nSquad);
   static void SetSquadColour(int32_t nTeam, int32_t nSquad, uint8_t nColour);
   static void ResetSquadColours();

@@ -7,6 +7,11 @@
 #include "app/OnlineGlue.h"
 #include "online/NetGame.h"
 #include "online/netgame/RoomSettings.h"
+#include "game/object/info/AircraftInformation.h"
+#include "online/OnlineGameInfo.h"
+#include "save/Property.h"
+#include "save/SaveProperty.h"
+#include "ui/online/LobbyMissionTable.h"
 #include "steam/matchmaking.h"
 #include "steam/sim.h"
 #include "steam/sim_matchmaking.h"
@@ -98,6 +103,76 @@ TEST(OnlineGlueTest, RoomSettingsAsLobbyData) {
   SetNetGameCalls({});
   steamsim::SetUserId(0x0110000100000001ull);
   steamsim::ResetMatchmaking();
+}
+
+// The local player as the app gives it to the room: the selected deck's skills, the statistics'
+// level and the campaign-cleared flag of the save data.
+TEST(OnlineGlueTest, LocalPlayerFromTheSaveData) {
+  COrv7SaveProperty& save = GetSaveRecord();
+  save.Reset();
+  InstallOnlineHooks();
+  ASSERT_NE(GetNetGameCalls().pfnLocalPlayer, nullptr);
+  COrv7SavePropertyOnline& online = save.GetOnline();
+  online.SetSelectedSkillDeck(2);
+  const int32_t anDeck[6] = {7, -1, 0, 254, 255, 1000};
+  for (int32_t i = 0; i < 6; ++i) online.SetDeckSkill(2, i, anDeck[i]);
+  online.SetDeckSkill(0, 0, 9);  // another deck
+  uint8_t aby[6] = {}, nLevel = 77, nFlags = 77;
+  GetNetGameCalls().pfnLocalPlayer(aby, &nLevel, &nFlags);
+  const uint8_t want[6] = {7, 0xFF, 0, 254, 0xFF, 0xFF};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(aby[i], want[i]) << "slot " << i;
+  EXPECT_EQ(nLevel, save.GetStats().GetLevel());
+  EXPECT_EQ(nFlags, 0) << "the campaign not cleared";
+  save.GetCampaign().m_nClearCount = 1;
+  GetNetGameCalls().pfnLocalPlayer(aby, &nLevel, &nFlags);
+  EXPECT_EQ(nFlags, 1);
+  save.Reset();
+  SetNetGameCalls({});
+}
+
+// The bots' aircraft as the app chooses them: the property's choice over the room's mission play
+// type and class limits.
+TEST(OnlineGlueTest, BotAircraftByTheRoomsMissionAndClassLimits) {
+  lobbytest::MissionTable missions({{501, 1, 2, 0, 1}, {502, 1, 3, 0, 3}});
+  std::vector<ORV::SAircraftInfoRecord> records(3);
+  const int32_t anBase[3] = {1, 6, 18}, anCategory[3] = {0, 0, 1};
+  std::vector<uint32_t> table(4 + records.size() * sizeof(ORV::SAircraftInfoRecord) / 4, 0u);
+  table[2] = static_cast<uint32_t>(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].nAircraftId = anBase[i] << 16 | 1;
+    records[i].anParam[0] = anCategory[i];
+  }
+  std::memcpy(&table[4], records.data(), records.size() * sizeof(ORV::SAircraftInfoRecord));
+  ORV::COrv7AircraftInformation aircraft(table.data(), table.size() * 4);
+  ASSERT_TRUE(aircraft.IsAttached());
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+  COrv7OnlineGameInfo::GetInstance().Initialize();
+  SOrv7OnlinePlayerRecord mate;
+  mate.nKind = 1, mate.nTeam = 0, mate.nBaseNumber = 18, mate.nVariant = 1;
+  COrv7OnlineGameInfo::GetInstance().SetPlayer(0, mate);
+  InstallOnlineHooks();
+  struct Case {
+    int32_t nMission;
+    int32_t anLimit[4];
+    int32_t nAircraft;
+  } const cases[] = {
+      {2, {0, 0, 0, 0}, 6 << 16 | 1},  {2, {2, 0, 0, 0}, 3 << 16 | 1},  {2, {3, 0, 0, 0}, 18 << 16 | 1},
+      {2, {3, 2, 0, 0}, 20 << 16 | 1}, {2, {3, 3, 3, 3}, 6 << 16 | 1},  {3, {3, 3, 3, 0}, 27 << 16 | 1},
+      {9, {3, 0, 0, 0}, 1 << 16 | 1},  // a mission the table lacks
+  };
+  for (const Case& c : cases) {
+    SOrv7RoomSettings room{};
+    room.nRule = 1;
+    room.nMission = c.nMission;
+    std::memcpy(room.anClassLimit, c.anLimit, sizeof room.anClassLimit);
+    EXPECT_EQ(COrv7Property::GetInstance().SelectBotAircraft(3, &room), c.nAircraft)
+        << "mission " << c.nMission << " limits " << c.anLimit[0] << c.anLimit[1];
+  }
+  COrv7Property::SetBotAircraftFactsRoutine(nullptr);
+  COrv7NetGame::SetBotAircraftChoice(nullptr);
+  COrv7OnlineGameInfo::GetInstance().Initialize();
+  ORV::COrv7AircraftInformation::SetInstance(nullptr);
+  SetNetGameCalls({});
 }
 
 }  // namespace

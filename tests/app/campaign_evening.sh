@@ -98,7 +98,7 @@ order=$(events "$work/first.log" | awk '/ mission cleared$/{c=$3} / all phases d
   END { print (c > 0 && e >= c + 900 && e <= c + 1500) ? "15 s on" : "not 15 s on (" c ", " e ")" }')
 check "the clear waits 15 s (and its fade, and the pause that saves the replay), not minutes" "15 s on" "$order"
 
-# The second process, in the same home: the save record is read and the top menu shows its fifth
+# The second process, in the same home: the save record is read and the top menu shows its seventh
 # item, the continue (up from the first): A there continues the campaign at the strike; the
 # keyboard holds the throttle and the pad fires every half second.
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"

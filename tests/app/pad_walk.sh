@@ -9,7 +9,7 @@
 #    each with B, and the mission select stands until its B or a second A; each press acts once,
 #    a one-frame tap in one run and a press held 8 frames in another;
 #  - with the reference rasterizer on an 800x600 display, holding Start alone stops at the top
-#    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its five items
+#    menu, whose frame equals the golden image (golden/top_menu_800x600.png): its six items
 #    with their texts in the demo font;
 #  - a copy of the demo data with a cut top-menu movie: the UI player refuses it with a line, the
 #    title takes the content-load error's interrupt back to the title, where the menu, refused
@@ -169,19 +169,19 @@ menu_frame=$(ls "$work/frames" | sort | tail -1)
 menu_frame=$work/frames/${menu_frame:-none}
 in_order "the frame is the top menu's" "$work/menu.log" "movie 2000 loaded" "[d3d9] frame" "written to $menu_frame"
 check "the top menu frame equals the golden image" 0 "$(cmp -s "$golden" "$menu_frame"; echo $?)"
-# Field, band, the five items and the cursor beside the first.
+# Field, band, the six items and the cursor beside the first.
 check "the top menu frame's pixels" \
-  "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
-  "$(python3 "$pixels" "$menu_frame" 400,20 400,90 400,262 400,315 400,368 300,430 300,483 270,270 270,323 \
-     2>&1 | paste -sd'|')"
-# The items' texts (CAMPAIGN, FREE MISSION, AIRCRAFT, REPLAYS, OPTIONS) in the cursor's white,
-# each centred in its bar (the bars' middles at x 400 and y 270, 323, 376, 430 and 483), and no
-# white text beside or below the bars.
+  "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
+  "$(python3 "$pixels" "$menu_frame" 400,20 400,90 400,203 400,256 400,310 400,363 400,416 300,470 270,203 \
+     270,256 2>&1 | paste -sd'|')"
+# The items' texts (CAMPAIGN, FREE MISSION, AIRCRAFT, REPLAYS, ONLINE, OPTIONS) in the cursor's
+# white, each centred in its bar (the bars' middles at x 400 and y 203, 256, 310, 363, 416 and
+# 470), and no white text beside or below the bars.
 check "the top menu's item texts" \
-  "371 264 428 274|356 317 443 327|371 370 428 380|375 424 425 434|375 477 425 487|none|none" \
-  "$(python3 "$pixels" "$menu_frame" 288,250-513,290@239,239,239 288,303-513,343@239,239,239 \
-     288,356-513,396@239,239,239 288,410-513,450@239,239,239 288,463-513,503@239,239,239 \
-     513,0-800,600@239,239,239 0,503-800,600@239,239,239 2>&1 | paste -sd'|')"
+  "371 197 428 207|356 250 443 260|371 304 428 314|375 357 425 367|380 410 421 420|375 464 425 474|none|none" \
+  "$(python3 "$pixels" "$menu_frame" 288,183-513,223@239,239,239 288,236-513,276@239,239,239 \
+     288,290-513,330@239,239,239 288,343-513,383@239,239,239 288,396-513,436@239,239,239 \
+     288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 2>&1 | paste -sd'|')"
 
 # The cursor where the script puts it: Down once on the top menu (reference rasterizer), the
 # frame written shows the cursor beside the second item's bar and not beside the first.
@@ -192,7 +192,7 @@ ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
 check "top-menu Down frame run exits 0" 0 $?
 down_frame=$(ls "$work/frames-down" | sort | tail -1)
 check "after Down the cursor is beside the second item, not the first" "239 239 239|15 23 47" \
-  "$(python3 "$pixels" "$work/frames-down/${down_frame:-none}" 270,323 270,270 2>&1 | paste -sd'|')"
+  "$(python3 "$pixels" "$work/frames-down/${down_frame:-none}" 270,256 270,203 2>&1 | paste -sd'|')"
 
 # A cut top-menu movie: refused, the title takes the content-load error's interrupt back to the
 # title, where the menu, refused again, waits; exit 0.

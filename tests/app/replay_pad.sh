@@ -99,8 +99,8 @@ check "a new user's list: no row, the empty list's text where the first row woul
   "$(python3 "$pixels" "${shot:-none}" 600,400-1300,1000@199,119,39)|$(python3 "$pixels" "${shot:-none}" \
     660,420-1260,480@239,239,239 | sed 's/^none$/no text/; s/^[0-9].*$/text/')"
 has "a new user has no replay listed" "$work/new.log" "save-load: 0 replays listed"
-# After B the top menu: its replays item's bar (71 87 127) from x 690 to 1229, y 738 to 809.
+# After B the top menu: its replays item's bar (71 87 127) from x 690 to 1229, y 618 to 689.
 shot=$(frame "$work/new.log" "replays listed+80")
-check "B leaves the list: the top menu's replays item is seen again" "690 738 1229 809" \
-  "$(python3 "$pixels" "${shot:-none}" 600,730-1300,830@71,87,127)"
+check "B leaves the list: the top menu's replays item is seen again" "690 618 1229 689" \
+  "$(python3 "$pixels" "${shot:-none}" 600,605-1300,705@71,87,127)"
 exit $fail

@@ -8,6 +8,8 @@
 #include "net/KelvNetContext.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
+#include "online/OnlineGameInfo.h"
+#include "online/netgame/RoomSettings.h"
 #include "online/netgame/GameParamFactory.h"
 #include "NetGameRoomFixture.h"
 
@@ -156,6 +158,99 @@ TEST_F(NetGameRoomTest, RoomAccessors) {
   EXPECT_EQ(COrv7NetGame::GetMemberGameState(nOwn), 3);
   EXPECT_EQ(COrv7NetGame::IsReadyToEnter(), 1);
   EXPECT_EQ(COrv7NetGame::GetMemberGameState(15), 0) << "no member in slot 15";
+}
+
+// The profile's status and flag words, as the app reads them from its profile manager.
+int32_t g_nProfileStatus = 0;
+uint32_t g_uProfileFlags = 0;
+int32_t ProfileStatusOf() { return g_nProfileStatus; }
+uint32_t ProfileFlagsOf() { return g_uProfileFlags; }
+
+TEST_F(NetGameRoomTest, TheRoomFrameReportsTheLocalProfileStateForUserZero) {
+  AsClient();
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(0), -1) << "nothing reported before a frame";
+  COrv7NetGame::RunSessionStateMachine();
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(0), 0) << "no calls: signed in, no flags";
+  SNetGameCalls calls;
+  calls.pfnProfileStatus = ProfileStatusOf;
+  calls.pfnProfileFlags = ProfileFlagsOf;
+  SetNetGameCalls(calls);
+  struct Case {
+    int32_t nStatus;
+    uint32_t uFlags;
+    int32_t nState;
+  } const cases[] = {
+      {0, 0, 1}, {0, 6, 1},      // no user
+      {2, 0, 0}, {2, 1, 0},      // signed in, neither bit
+      {2, 2, 3}, {2, 6, 3},      // bit 1 first
+      {2, 4, 2}, {1, 4, 2},      // bit 2
+      {2, 4095, 3},              // the platform's full mask
+  };
+  for (const Case& c : cases) {
+    g_nProfileStatus = c.nStatus;
+    g_uProfileFlags = c.uFlags;
+    COrv7NetGame::RunSessionStateMachine();
+    EXPECT_EQ(players[1].pNet->GetLocalUserState(0), c.nState) << "status " << c.nStatus << " flags " << c.uFlags;
+  }
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(1), -1) << "only local user 0";
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(4), -1);
+  EXPECT_EQ(players[1].pNet->GetLocalUserState(-1), -1);
+}
+
+int32_t FindMissionOf(int32_t nRule, int32_t nMission) { return nRule * 100 + nMission; }
+
+// The player slots as the room screens read them, in the lobby and in the battle, and the room's
+// mission.
+TEST_F(NetGameRoomTest, SlotKindsNamesAndTheRoomMission) {
+  AsClient();
+  auto* pSettings = reinterpret_cast<SOrv7RoomSettings*>(COrv7NetGame::GetRoomGameParam());
+  ASSERT_NE(pSettings, nullptr);
+  const int32_t nOwn = COrv7NetGame::GetOwnPlayerNo(), nHost = COrv7NetGame::GetHostPlayerNo();
+  pSettings->nBots = 0;
+  COrv7NetGame::SetMemberGameState(nOwn, 1);
+  EXPECT_EQ(COrv7NetGame::GetSlotKind(nOwn), 1);
+  EXPECT_EQ(COrv7NetGame::GetSlotKind(nHost), 1);
+  EXPECT_EQ(COrv7NetGame::GetSlotKind(15), 0) << "an empty slot without bots";
+  EXPECT_EQ(COrv7NetGame::GetSlotName(15), nullptr);
+  EXPECT_EQ(COrv7NetGame::GetSlotKind(16), 0);
+  EXPECT_EQ(COrv7NetGame::GetSlotKind(-1), 0);
+  pSettings->nBots = 1;
+  EXPECT_EQ(COrv7NetGame::GetSlotKind(15), 2) << "bots fill the empty slots";
+  EXPECT_STREQ(COrv7NetGame::GetSlotName(15), "CPU");
+  // A joined member's name is its user record's, cut to its field.
+  KELV::CKelvUserParam* u = COrv7NetGame::GetActiveRoom()->GetMember(nHost)->GetUser();
+  ASSERT_NE(u, nullptr);
+  ASSERT_GT(u->GetNameCapacity(), 4);
+  std::memset(u->GetName(), 'A', size_t(u->GetNameCapacity()));  // no terminator in the field
+  const char* pszHost = COrv7NetGame::GetSlotName(nHost);
+  ASSERT_NE(pszHost, nullptr);
+  EXPECT_EQ(std::strlen(pszHost), std::min<size_t>(size_t(u->GetNameCapacity()), 128));
+  std::strcpy(u->GetName(), "LEAD");
+  EXPECT_STREQ(COrv7NetGame::GetSlotName(nHost), "LEAD");
+
+  // In the battle (own state 3): the online game information's kinds.
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  info.Initialize();
+  info.SetKind(nHost, 1);
+  info.SetKind(4, 3);
+  info.SetKind(15, 0);
+  COrv7NetGame::SetMemberGameState(nOwn, 3);
+  EXPECT_EQ(COrv7NetGame::GetSlotKind(nHost), 1);
+  EXPECT_EQ(COrv7NetGame::GetSlotKind(4), 3) << "left the battle";
+  EXPECT_EQ(COrv7NetGame::GetSlotName(4), nullptr);
+  EXPECT_EQ(COrv7NetGame::GetSlotKind(15), 0) << "the bots setting is the lobby's";
+  EXPECT_STREQ(COrv7NetGame::GetSlotName(nHost), "LEAD");
+  info.Initialize();
+
+  pSettings->nRule = 2;
+  pSettings->nMission = 3;
+  EXPECT_EQ(COrv7NetGame::GetRoomMission(), 0) << "no mission table installed";
+  SNetGameCalls calls;
+  calls.pfnFindMission = FindMissionOf;
+  SetNetGameCalls(calls);
+  EXPECT_EQ(COrv7NetGame::GetRoomMission(), 203);
+  COrv7NetGame::AttachNetwork(nullptr);
+  EXPECT_EQ(COrv7NetGame::GetRoomMission(), 0) << "no room";
 }
 
 TEST_F(NetGameRoomTest, BattleParametersFromTheHost) {

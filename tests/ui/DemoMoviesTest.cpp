@@ -271,7 +271,8 @@ TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
   const struct {
     int32_t nInput;
     const char* pszCursor;
-  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "4"}, {1, "0"}, {0, "4"}, {0, "3"}, {5 + 2, "3"}};
+  } kSteps[] = {{1, "1"}, {1, "2"}, {1, "3"}, {1, "4"}, {1, "5"},
+                {1, "0"}, {0, "5"}, {0, "4"}, {5 + 2, "4"}};
   for (const auto& s : kSteps) {
     Press(s.nInput);
     EXPECT_EQ(Cursor(top), s.pszCursor) << "input " << s.nInput;
@@ -294,13 +295,19 @@ TEST_F(DemoMenuTest, TheReplaysItemOpensTheReplayListAsTheMenusChild) {
 }
 
 TEST_F(DemoMenuTest, AChoosesTheItemUnderTheCursor) {
-  // Free mission (second item) gives 5, the aircraft viewer (third) 4.
+  // Free mission (second item) gives 5, the aircraft viewer (third) 4, online (fifth, past the
+  // replays) 3.
   Press(1);
   Press(5);
   EXPECT_EQ(TakeMenuResult(5, -1), 5);
   Press(1);
   Press(5);
   EXPECT_EQ(TakeMenuResult(5, -1), 4);
+  Press(1);
+  Press(1);
+  EXPECT_EQ(Cursor(top), "4");
+  Press(5);
+  EXPECT_EQ(TakeMenuResult(5, -1), 3);
   EXPECT_EQ(ui.FindMovieByDataId(2100), nullptr);
 }
 
@@ -351,9 +358,9 @@ TEST_F(DemoMenuTest, AMovieOpenedByAPressDoesNotActOnIt) {
 }
 
 TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
-  // The last item; up from the first wraps to it.
+  // The sixth and last item; up from the first wraps to it.
   Press(0);
-  EXPECT_EQ(Cursor(top), "4");
+  EXPECT_EQ(Cursor(top), "5");
   Press(5);
   COrv7UIMovie* pOptions = ui.FindMovieByDataId(2300);
   ASSERT_NE(pOptions, nullptr);
@@ -362,7 +369,7 @@ TEST_F(DemoMenuTest, TheOptionsOpenAsTheMenusChildAndBackReturns) {
   // A there chooses nothing, and the menu holds still under it.
   Press(5);
   Press(1);
-  EXPECT_EQ(Cursor(top), "4");
+  EXPECT_EQ(Cursor(top), "5");
   EXPECT_EQ(TakeMenuResult(5, -1), -1);
   Press(7);
   EXPECT_EQ(ui.FindMovieByDataId(2300), nullptr);

@@ -182,6 +182,15 @@ constexpr Label kMenuLabels[] = {
     {"DIALOG_YES", "YES"},
     {"DIALOG_NO", "NO"},
     {"DIALOG_OK", "A: OK"},
+    {"MENU_ONLINE", "ONLINE"},
+    {"ONLINE_TITLE", "ONLINE"},
+    {"ONLINE_CREATE", "CREATE ROOM"},
+    {"ONLINE_FIND", "FIND ROOM"},
+    {"ONLINE_ROW", "ROOM"},
+    {"ROOM_TITLE", "ROOM"},
+    {"ROOM_MEMBER", "MEMBER"},
+    {"BRIEFING_TITLE", "BRIEFING"},
+    {"BRIEFING_READY", "A: READY"},
 };
 
 template <size_t N>

@@ -119,9 +119,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --hud failed (${rc})")
 endif()
 # The screens' UI data (font package, text table, styles): the first entry of each UI data
-# package whose movies draw texts (the start-up, title, aircraft-select and game data); the movies of
+# package whose movies draw texts (the start-up, title, aircraft-select, game and online data); the movies of
 # ui_movies.txt follow it. Each screen's mode loads its own package and drops the others'.
-foreach(folder ui_startup ui_title ui_acselect ui_game)
+foreach(folder ui_startup ui_title ui_acselect ui_game ui_online)
   missiontable(--ui "${WORK}/gen/${folder}/00")
 endforeach()
 # The mission's radio set and talker table from radio.txt give the items radio_set.bin and

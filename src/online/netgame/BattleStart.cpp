@@ -322,8 +322,8 @@ void COrv7NetGame::SetupOnlineGameInfo(const uint8_t* pEntries) {
     uint32_t nId = 1u << 16 | 1u;
     if (pEntries != nullptr)
       nId = static_cast<uint32_t>(Get32(pEntries + 8 * n));
-    else if (g_pfnBotAircraft != nullptr && g_pfnBotAircraft(n) != 0)
-      nId = g_pfnBotAircraft(n);
+    else if (const uint32_t nChoice = g_pfnBotAircraft != nullptr ? g_pfnBotAircraft(n) : 0u; nChoice != 0)
+      nId = nChoice;
     int32_t nWeapon = 24;
     int32_t anTuning[6] = {};
     if (GetNetGameCalls().pfnAircraftDetails != nullptr)

@@ -314,8 +314,7 @@ void COrv7UICtrlOnline::BuildBattleInfo(char* pszOut, uint32_t uBytes) {
         }
         break;
       case 5:
-        std::snprintf(m_aszInfo[0], 16, "%d",
-                      ORV::COrv7MissionInformation::GetInstance().FindMissionInGroup(nMode, RoomValue(2)));
+        std::snprintf(m_aszInfo[0], 16, "%d", COrv7NetGame::GetRoomMission());
         break;
       default: break;
     }

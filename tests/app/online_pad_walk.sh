@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Two headless orv7 processes play online by their pads alone (no ORV_UI_SCRIPT: the demo's
+# online screens read the presses), through the loopback hub, each press keyed to a line of its
+# own log:
+#  - host: Start on the press-start screen, down four times and A on the top menu (ONLINE), A
+#    on the online menu (CREATE ROOM) makes the room; in the briefing, once it sees the other
+#    member ready, A starts the battle; there it fires once it sees the other's aircraft; the
+#    battle ends by its time limit; on the online result A, and A on the room menu, lead it back
+#    to its briefing of the room;
+#  - client, started once the room exists: the same way to the online menu, down and A (FIND
+#    ROOM), A on the found room's row joins it; A on the room screen, A in the briefing (ready);
+#    after the battle A on the result and A on the room menu lead it back to the room screen; its
+#    A there opens the briefing of the battle under way (movie 4100), whose B leaves the room for
+#    the online menu; the host sees it leave.
+# Each log shows the walk's steps in order; neither process reaches the network error; all three
+# exit 0. The client's reference rasterizer (on an 800x600 display) draws from the found room to
+# its first room screen: the frames of its lobby list, with the host's name on the found room's
+# row, and of its room screen, with both members' names on their rows, are kept and their texts
+# found where the screens put them.
+#   online_pad_walk.sh <orv7> <p2phub> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+hubexe=$2
+data=$3
+work=$(mktemp -d /tmp/orv7-padonline-XXXXXX)
+hub= host= client=
+trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+. "$(dirname "$0")/hub_run_lib.sh"
+unset ORV_UI_SCRIPT
+# name, file, text...: each text appears, in this order.
+in_order() {
+  local name=$1 file=$2 at=0 line
+  shift 2
+  for text in "$@"; do
+    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
+    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
+    at=$((at + line))
+  done
+  echo "ok: $name"
+}
+homes host client
+start_hub
+pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
+# The members' names, in the demo font's letters.
+names=0x0110000100000001=HOST,0x0110000100000002=WINGMAN
+run() {  # name, user id, pad script, settings...
+  local n=$1 id=$2 pad=$3
+  shift 3
+  cd "$work/$n/data" || exit 1
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$id" ORV_STEAM_NAMES="$names" ORV_XINPUT_SCRIPT="$pad" "$@" "$orv7" \
+    >/dev/null 2>"$work/$n.log"
+}
+# A press: after the line holding TEXT, 30 frames on, a frame of BUTTONS (A 0x1000, B 0x2000,
+# Start 0x10, down 0x2), then none.
+press() { printf '%s+30@0:%s;+1@0:0' "$1" "$2"; }
+title="$(press 'movie 101000 loaded' 0x10);$(press 'movie 2000 loaded' 0x2);+10@0:0x2;+1@0:0;+10@0:0x2;+1@0:0"
+title="$title;+10@0:0x2;+1@0:0"
+title="$title;+10@0:0x1000;+1@0:0"
+(run host 0x0110000100000001 "$title;$(press 'movie 2100 loaded' 0x1000);$(press 'sees member 1 ready' 0x1000)\
+;sees member 1 aircraft+30@0:0x2000;+10@0:0;$(press 'movie 4300 loaded' 0x1000);$(press 'room menu' 0x1000)") &
+host=$!
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
+check "the host makes a room from the online menu" 0 $?
+(run client 0x0110000100000002 "$title;movie 2100 loaded+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0\
+;$(press 'sessions found' 0x1000);$(press 'movie 2180 loaded' 0x1000);$(press 'movie 4200 loaded' 0x1000)\
+;$(press 'movie 4300 loaded' 0x1000);$(press 'room menu' 0x1000);$(press 'movie 2180 loaded' 0x1000)\
+;$(press 'movie 4100 loaded' 0x2000)" \
+  ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_D3D_FRAMES_DIR="$work/frames" \
+  ORV_D3D_REFERENCE_FROM="sessions found" ORV_D3D_REFERENCE_UNTIL="movie 2180 gives menu result" \
+  ORV_D3D_FRAMES="sessions found+20,movie 2180 loaded+20") &
+client=$!
+# Each is back in its room: the host on the briefing of a battle under way (movie 4100), the
+# client on the room screen (movie 2180).
+for who in host:4100 client:2180; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member [01] room menu\$" "$pid"
+  check "the $n reaches the room menu after the result" 0 $?
+  sed -n '/ room menu$/,$p' "$work/$n.log" >"$work/$n.after"
+  until grep -aqF "COrv7UIManager: movie $m loaded" "$work/$n.after"; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+    sed -n '/ room menu$/,$p' "$work/$n.log" >"$work/$n.after"
+  done
+done
+# The client leaves the room from its briefing and is back on the online menu; the host, still in
+# the room, sees it leave while the client's process runs on.
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 1 left$' "$host"
+check "the host sees the client leave its room" 0 $?
+check "the client left by its pad, its process still running" 0 "$(kill -0 "$client" 2>/dev/null; echo $?)"
+until sed -n '/ room menu$/,$p' "$work/client.log" | grep -aqF 'COrv7UIManager: movie 2100 loaded'; do
+  kill -0 "$client" 2>/dev/null || break
+  sleep 0.1
+done
+stop "the client" "$client"
+client=
+stop "the host" "$host"
+host=
+stop_hub
+menu=('movie 101000 loaded' 'movie 2000 loaded' 'movie 2000 gives menu result 3 of kind 5' 'entered mode "OnlineMenu"'
+  'movie 2100 loaded')
+after=('entered mode "OnlineGame"' 'battle result 17' 'entered mode "OnlineResult"' 'movie 4300 loaded' 'result shown'
+  'movie 4300 gives menu result 2 of kind 6' 'room menu' 'movie 4300 gives menu result 2 of kind 6')
+in_order "the host walks by its pad from the title through its room and the battle back to the room" "$work/host.log" \
+  "${menu[@]}" 'member 0 lobby made' 'movie 2100 gives menu result 2 of kind 5' 'entered mode "OnlineSortie"' \
+  'movie 4200 loaded' 'member 0 sees member 1 ready' 'member 0 ready' 'member 0 battle started' \
+  'movie 4200 gives menu result 4 of kind 6' "${after[@]}" 'movie 4100 loaded'
+in_order "the client walks by its pad from the title into the host's room, the battle and back" "$work/client.log" \
+  "${menu[@]}" 'member -1 sessions found' 'member 1 joined' 'movie 2100 gives menu result 2 of kind 5' \
+  'entered mode "OnlineSortie"' 'movie 2180 loaded' 'movie 2180 gives menu result 3 of kind 6' 'movie 4200 loaded' \
+  'member 1 ready' 'member 1 battle started' 'movie 4200 gives menu result 4 of kind 6' "${after[@]}" \
+  'movie 2180 loaded' 'movie 2180 gives menu result 3 of kind 6' 'movie 4100 loaded' 'entered mode "OnlineMenu"' \
+  'movie 2100 loaded'
+# The kept frames: the file written for an entry of ORV_D3D_FRAMES.
+frame_of() { printf '%s/frames/frame_%05d.png' "$work" \
+  "$(grep -aF "written for \"$1\"" "$work/client.log" | head -1 | awk '{print $3}')"; }
+# The lobby list: "HOST" on the found room's row (the bar at y 384 to 424, under the cursor) in the
+# texts' white, centred in it; the items' texts above it.
+check "the lobby list shows the host's room on its row" "386 397 413 407|360 264 440 274" \
+  "$(python3 "$pixels" "$(frame_of 'sessions found+20')" 288,384-513,424@239,239,239 288,250-513,290@239,239,239 \
+     2>&1 | paste -sd'|')"
+# The room screen: the members' rows, "HOST" on the first (y 250 to 290), "WINGMAN", wider, on the
+# second (y 317 to 357), nothing between them and the prompt.
+check "the room screen shows both members on their rows" "386 264 413 274|375 330 425 340|none" \
+  "$(python3 "$pixels" "$(frame_of 'movie 2180 loaded+20')" 250,250-550,290@239,239,239 250,317-550,357@239,239,239 \
+     250,370-550,500@239,239,239 2>&1 | paste -sd'|')"
+# Only the pads played: no scripted screen message.
+scripted=$(grep -acE 'COrv7UIManager: movie [0-9]+ sends message' "$work/host.log" "$work/client.log" |
+  awk -F: '{s+=$2} END {print s+0}')
+check "no screen was scripted" 0 "$scripted"
+lacks=$(grep -acE 'entered mode "NetworkError"|VexilText:' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither process reaches the network error, every text field has its text" 0 "$lacks"
+if [ "$fail" != 0 ]; then
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie|\[xinput\]' "$work/$f.log" | grep -v 'radio line' | tail -40; done
+  cat "$work/hub.err"
+fi
+exit "$fail"
