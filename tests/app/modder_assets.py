@@ -7,10 +7,14 @@
       and assets/modder.textures.txt, and gives the model set's enemy fighter that mesh and pack.
       It also writes missile_launch.wav beside weapons.cues.txt: the modder's own launch sound (a
       2500 Hz tone of 0.4 s, 16-bit stereo in the extensible header form, as sound editors write
-      it), which takes the generated sound's place.
+      it), which takes the generated sound's place. Last, the modder's terrain:
+      assets/terrain_heights.png and terrain_colours.png painted north up, flat grass with one
+      snow-marked hill of 5000 m (write_terrain), at 0.1 m a height unit in the copy's terrain.txt.
   modder_assets.py check <frame.png>
       the frame must show the plate upright: the magenta (the image's top) above the yellow (its
       bottom), side by side, each at least 30 pixels, and the U's notch open.
+  modder_assets.py hill <frame.png>
+      the hill where docs/assets.md puts it: on the left of the view, its peak above the middle.
   modder_assets.py tone <mix.wav> <run.log>
       the mix must carry the modder's tone from the player's shot on: over the 24 passes from the
       shot's frame, the tone's power at least 1000 times that of the 24 passes before it, its
@@ -30,12 +34,12 @@ OUTLINE = [(-20, -20), (20, -20), (20, 20), (8, 20), (8, 0), (-8, 0), (-8, 20), 
 MAGENTA, YELLOW = (255, 0, 255), (255, 255, 0)
 
 
-def write_png(path, width, height, rows):
+def write_png(path, width, height, rows, depth=8, colour=2):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
     raw = b"".join(b"\0" + r for r in rows)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0)) +
                 chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
@@ -84,6 +88,39 @@ def make(folder):
         sys.exit("FAILED: the enemy fighter's lines in models.txt are not as expected")
     open(path, "w").write(head + tail)
     write_wav(os.path.join(folder, "missile_launch.wav"))
+    write_terrain(assets)
+
+
+# The modder's terrain, painted north up as an image editor shows it (docs/assets.md: the first
+# row north, the first column west; sample (c, r) at x = -16384 + 128 c, z = -16384 + 128 r with
+# the demo's "origin 6 6"): flat grass at sea level and one hill, marked white, of 5000 m (above
+# the player's 3000 m) in the lower right of the image: column 160, row 224, that is 4096 m east and
+# 12288 m south of the start, ahead of the player (who flies south, +z) and on the left of its view.
+HILL_C, HILL_R, HILL_M, HILL_RADIUS = 160, 224, 5000.0, 24  # samples
+SCALE = 0.1  # metres a height unit (the copy's terrain.txt)
+
+
+def hill_height(c, r):
+    d = math.hypot(c - HILL_C, r - HILL_R) / HILL_RADIUS
+    return HILL_M * (0.5 + 0.5 * math.cos(math.pi * d)) if d < 1 else 0.0
+
+
+def write_terrain(assets):
+    side = 257
+    rows = [b"".join(struct.pack(">H", int(round(hill_height(c, r) / SCALE))) for c in range(side))
+            for r in range(side)]
+    write_png(os.path.join(assets, "terrain_heights.png"), side, side, rows, depth=16, colour=0)
+    # The colour map (256 x 256 texels over the same area): grass, and the hill's snow (the
+    # copy's class 6) wherever it rises past 500 m.
+    grass, snow = (70, 120, 50), (235, 235, 240)
+    rows = [b"".join(bytes(snow if hill_height(c + 0.5, r + 0.5) > 500.0 else grass) for c in range(256))
+            for r in range(256)]
+    write_png(os.path.join(assets, "terrain_colours.png"), 256, 256, rows)
+    path = os.path.join(assets, "terrain.txt")
+    text = open(path).read()
+    if "\nscale 0.02\n" not in text or "\norigin 6 6\n" not in text:
+        sys.exit("FAILED: the terrain's description is not as expected")
+    open(path, "w").write(text.replace("\nscale 0.02\n", "\nscale %g\n" % SCALE))
 
 
 TONE_HZ = 2500.0
@@ -179,9 +216,40 @@ def check(png):
     print("ok: the texture's top is the model's top in the frame")
 
 
+def hill(png):
+    """The modder's hill where the doc puts it: 4096 m east and 12288 m south of the start, so for
+    the player flying level south (+z, east on its left) at 3000 m it stands left of the frame's
+    middle column and its 5000 m peak above the middle row (the eye's level). Its pixels are the
+    fogged snow's unsaturated grey-blue, which neither the sky (bluer), the grass (greener) nor the
+    modder's plate (saturated) has."""
+    width, height, rows = read_png(png)
+    points = []
+    for y in range(height):
+        row = rows[y]
+        for x in range(width):
+            r, g, b = row[3 * x:3 * x + 3]
+            if r > 60 and g - r < 22 and 0 <= b - g < 35:
+                points.append((x, y))
+    left = [p for p in points if p[0] < width // 2]
+    right = len(points) - len(left)
+    print("hill: %d pixels left of the middle, %d right of it" % (len(left), right))
+    if len(left) < 2000 or right > len(points) // 20:
+        sys.exit("FAILED: the hill is not on the left of the view (the height map turned or mirrored)")
+    tops = {}
+    for x, y in left:
+        tops[y] = tops.get(y, 0) + 1
+    peak = min(y for y, n in tops.items() if n >= 3)
+    print("hill: its peak at row %d of %d" % (peak, height))
+    if not peak < height // 2:
+        sys.exit("FAILED: the hill's peak (row %d) is not above the eye's level (row %d)" % (peak, height // 2))
+    print("ok: the hill stands where the doc puts it, east of the track ahead, on the left of the view")
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         make(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "hill":
+        hill(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "check":
         check(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "tone":
