@@ -13,6 +13,11 @@
   modder_assets.py check <frame.png>
       the frame must show the plate upright: the magenta (the image's top) above the yellow (its
       bottom), side by side, each at least 30 pixels, and the U's notch open.
+  modder_assets.py horn <mix.wav> <run.log>
+      the same for the modder's cue MODDER_HORN (a 1200 Hz tone of 0.5 s, 16-bit mono in the plain
+      header form, beside weapons.cues.txt) that the mission script plays 1 s after the first
+      objective's start (Game.PlaySound in a coroutine after Game.WaitTime(1.0)): the 24 passes
+      from 4 after the flight line of 1 s against the 24 up to 4 before it.
   modder_assets.py hill <frame.png>
       the hill where docs/assets.md puts it: on the left of the view, its peak above the middle.
   modder_assets.py tone <mix.wav> <run.log>
@@ -89,6 +94,21 @@ def make(folder):
     open(path, "w").write(head + tail)
     write_wav(os.path.join(folder, "missile_launch.wav"))
     write_terrain(assets)
+    # A cue of the modder's own, played by the mission script when the first objective starts: a
+    # line of the weapons' list (the script's bank 2) naming a WAV beside it.
+    path = os.path.join(folder, "weapons.cues.txt")
+    with open(path, "a") as f:
+        f.write("170 MODDER_HORN 1 0 0 - modder_horn.wav\n")
+    write_wav(os.path.join(folder, "modder_horn.wav"), HORN_HZ, 24000, stereo=False)
+    with open(os.path.join(folder, "mission_script.lua"), "a") as f:
+        f.write("\nlocal modder_objectives_start = OnObjectives01Start\n"
+                "function OnObjectives01Start()\n"
+                "  modder_objectives_start()\n"
+                "  Game.CreateCoroutine(function()\n"
+                "    Game.WaitTime(1.0)\n"
+                "    Game.PlaySound(2, \"MODDER_HORN\")\n"
+                "  end)\n"
+                "end\n")
 
 
 # The modder's terrain, painted north up as an image editor shows it (docs/assets.md: the first
@@ -124,14 +144,21 @@ def write_terrain(assets):
 
 
 TONE_HZ = 2500.0
+HORN_HZ = 1200.0
 
 
-def write_wav(path):
-    rate, n = 48000, 19200
-    data = b"".join(struct.pack("<hh", v, v) for v in
-                    (int(12000 * math.sin(2 * math.pi * TONE_HZ * i / rate)) for i in range(n)))
-    guid = bytes([1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
-    fmt = struct.pack("<HHIIHHHHI", 0xFFFE, 2, rate, rate * 4, 4, 16, 22, 16, 3) + guid
+def write_wav(path, hz=TONE_HZ, n=19200, stereo=True):
+    """A tone of 16-bit samples at 48 kHz: stereo in the extensible header form, or mono in the
+    plain one."""
+    rate = 48000
+    tone = [int(12000 * math.sin(2 * math.pi * hz * i / rate)) for i in range(n)]
+    if stereo:
+        data = b"".join(struct.pack("<hh", v, v) for v in tone)
+        guid = bytes([1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
+        fmt = struct.pack("<HHIIHHHHI", 0xFFFE, 2, rate, rate * 4, 4, 16, 22, 16, 3) + guid
+    else:
+        data = b"".join(struct.pack("<h", v) for v in tone)
+        fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
     body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
     with open(path, "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
@@ -145,7 +172,8 @@ def goertzel(samples, rate, hz):
     return s1 * s1 + s2 * s2 - k * s1 * s2
 
 
-def tone(mix, log):
+def tone(mix, log, hz=TONE_HZ, start=r"^event: frame \d+ fired .* by obj 0 ", what="the modder's launch sound",
+         after_what="the shot", guard=0):
     first, per, frame, fired = None, None, 0, None
     for line in open(log, errors="replace"):
         m = re.match(r"^\[win32\] frame (\d+) pumped", line)
@@ -155,10 +183,10 @@ def tone(mix, log):
         m = re.search(r"^\[xaudio2\] mix written to .*, (\d+) frames a pass, the first at window frame (\d+)", line)
         if m:
             per, first = int(m.group(1)), int(m.group(2))
-        if fired is None and re.search(r"^event: frame \d+ fired .* by obj 0 ", line):
+        if fired is None and re.search(start, line):
             fired = frame
     if first is None or fired is None:
-        sys.exit("FAILED: the log has no mix line or no shot")
+        sys.exit("FAILED: the log has no mix line or no line /%s/" % start)
     with open(mix, "rb") as f:
         data = f.read()
     at = data.index(b"data") + 8
@@ -168,16 +196,16 @@ def tone(mix, log):
 
     def power(a, b):
         seg = left[max(0, a * per):max(0, b * per)]
-        return goertzel(seg, 48000, TONE_HZ) / max(1, len(seg)) ** 2
+        return goertzel(seg, 48000, hz) / max(1, len(seg)) ** 2
 
     # A sine of amplitude A gives A * A / 4 here.
-    before, after = power(p0 - 24, p0), power(p0, p0 + 24)
+    before, after = power(p0 - 24 - guard, p0 - guard), power(p0 + guard, p0 + 24 + guard)
     amplitude = 2 * math.sqrt(after)
-    print("tone: %.3g before the shot, %.3g after (window frame %d; amplitude %.0f)" %
-          (before, after, fired, amplitude))
+    print("tone %g Hz: %.3g before %s, %.3g after (window frame %d; amplitude %.0f)" %
+          (hz, before, after_what, after, fired, amplitude))
     if not after > 1000 * before or amplitude < 2000:
-        sys.exit("FAILED: the modder's launch sound is not in the mix after the shot")
-    print("ok: the modder's launch sound plays in the mix")
+        sys.exit("FAILED: %s is not in the mix after %s" % (what, after_what))
+    print("ok: %s plays in the mix" % what)
 
 
 def check(png):
@@ -254,5 +282,8 @@ if __name__ == "__main__":
         check(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "tone":
         tone(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 4 and sys.argv[1] == "horn":
+        tone(sys.argv[2], sys.argv[3], HORN_HZ, r"^flight: frame 60 ", "the modder's cue the script plays",
+             "1 s into the flight", 4)
     else:
         sys.exit(__doc__)
