@@ -237,6 +237,13 @@ TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
     EXPECT_NE(assets::ImportTextures(bad.c_str(), pack.c_str(), data.c_str()), 0);
     EXPECT_FALSE(fs::exists(pack) || fs::exists(data));
   }
+  // A list holds at most 4096 textures: the 4097th line is refused.
+  std::string many;
+  for (uint32_t i = 0; i <= 4096; ++i) many += "0x" + std::to_string(1000000 + i) + " a.png DXT1\n";
+  std::vector<QtxrTexture> t;
+  std::string error;
+  EXPECT_FALSE(assets::ReadTextureList(Write("many.txt", many), many, &t, &error));
+  EXPECT_NE(error.find("many.txt:4097: more than 4096 textures"), std::string::npos) << error;
 }
 
 TEST_F(AssetImport, AGrayHeightMapKeepsItsSixteenBits) {
