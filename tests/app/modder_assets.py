@@ -7,10 +7,19 @@
       and assets/modder.textures.txt, and gives the model set's enemy fighter that mesh and pack.
       It also writes missile_launch.wav beside weapons.cues.txt: the modder's own launch sound (a
       2500 Hz tone of 0.4 s, 16-bit stereo in the extensible header form, as sound editors write
-      it), which takes the generated sound's place.
+      it), which takes the generated sound's place. Last, the modder's terrain:
+      assets/terrain_heights.png and terrain_colours.png painted north up, flat grass with one
+      snow-marked hill of 5000 m (write_terrain), at 0.1 m a height unit in the copy's terrain.txt.
   modder_assets.py check <frame.png>
       the frame must show the plate upright: the magenta (the image's top) above the yellow (its
       bottom), side by side, each at least 30 pixels, and the U's notch open.
+  modder_assets.py horn <mix.wav> <run.log>
+      the same for the modder's cue MODDER_HORN (a 1200 Hz tone of 0.5 s, 16-bit mono in the plain
+      header form, beside weapons.cues.txt) that the mission script plays 1 s after the first
+      objective's start (Game.PlaySound in a coroutine after Game.WaitTime(1.0)): the 24 passes
+      from 4 after the flight line of 1 s against the 24 up to 4 before it.
+  modder_assets.py hill <frame.png>
+      the hill where docs/assets.md puts it: on the left of the view, its peak above the middle.
   modder_assets.py tone <mix.wav> <run.log>
       the mix must carry the modder's tone from the player's shot on: over the 24 passes from the
       shot's frame, the tone's power at least 1000 times that of the 24 passes before it, its
@@ -30,12 +39,12 @@ OUTLINE = [(-20, -20), (20, -20), (20, 20), (8, 20), (8, 0), (-8, 0), (-8, 20), 
 MAGENTA, YELLOW = (255, 0, 255), (255, 255, 0)
 
 
-def write_png(path, width, height, rows):
+def write_png(path, width, height, rows, depth=8, colour=2):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
     raw = b"".join(b"\0" + r for r in rows)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0)) +
                 chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
@@ -84,17 +93,72 @@ def make(folder):
         sys.exit("FAILED: the enemy fighter's lines in models.txt are not as expected")
     open(path, "w").write(head + tail)
     write_wav(os.path.join(folder, "missile_launch.wav"))
+    write_terrain(assets)
+    # A cue of the modder's own, played by the mission script when the first objective starts: a
+    # line of the weapons' list (the script's bank 2) naming a WAV beside it.
+    path = os.path.join(folder, "weapons.cues.txt")
+    with open(path, "a") as f:
+        f.write("170 MODDER_HORN 1 0 0 - modder_horn.wav\n")
+    write_wav(os.path.join(folder, "modder_horn.wav"), HORN_HZ, 24000, stereo=False)
+    with open(os.path.join(folder, "mission_script.lua"), "a") as f:
+        f.write("\nlocal modder_objectives_start = OnObjectives01Start\n"
+                "function OnObjectives01Start()\n"
+                "  modder_objectives_start()\n"
+                "  Game.CreateCoroutine(function()\n"
+                "    Game.WaitTime(1.0)\n"
+                "    Game.PlaySound(2, \"MODDER_HORN\")\n"
+                "  end)\n"
+                "end\n")
+
+
+# The modder's terrain, painted north up as an image editor shows it (docs/assets.md: the first
+# row north, the first column west; sample (c, r) at x = -16384 + 128 c, z = -16384 + 128 r with
+# the demo's "origin 6 6"): flat grass at sea level and one hill, marked white, of 5000 m (above
+# the player's 3000 m) in the lower right of the image: column 160, row 224, that is 4096 m east and
+# 12288 m south of the start, ahead of the player (who flies south, +z) and on the left of its view.
+HILL_C, HILL_R, HILL_M, HILL_RADIUS = 160, 224, 5000.0, 24  # samples
+SCALE = 0.1  # metres a height unit (the copy's terrain.txt)
+
+
+def hill_height(c, r):
+    d = math.hypot(c - HILL_C, r - HILL_R) / HILL_RADIUS
+    return HILL_M * (0.5 + 0.5 * math.cos(math.pi * d)) if d < 1 else 0.0
+
+
+def write_terrain(assets):
+    side = 257
+    rows = [b"".join(struct.pack(">H", int(round(hill_height(c, r) / SCALE))) for c in range(side))
+            for r in range(side)]
+    write_png(os.path.join(assets, "terrain_heights.png"), side, side, rows, depth=16, colour=0)
+    # The colour map (256 x 256 texels over the same area): grass, and the hill's snow (the
+    # copy's class 6) wherever it rises past 500 m.
+    grass, snow = (70, 120, 50), (235, 235, 240)
+    rows = [b"".join(bytes(snow if hill_height(c + 0.5, r + 0.5) > 500.0 else grass) for c in range(256))
+            for r in range(256)]
+    write_png(os.path.join(assets, "terrain_colours.png"), 256, 256, rows)
+    path = os.path.join(assets, "terrain.txt")
+    text = open(path).read()
+    if "\nscale 0.02\n" not in text or "\norigin 6 6\n" not in text:
+        sys.exit("FAILED: the terrain's description is not as expected")
+    open(path, "w").write(text.replace("\nscale 0.02\n", "\nscale %g\n" % SCALE))
 
 
 TONE_HZ = 2500.0
+HORN_HZ = 1200.0
 
 
-def write_wav(path):
-    rate, n = 48000, 19200
-    data = b"".join(struct.pack("<hh", v, v) for v in
-                    (int(12000 * math.sin(2 * math.pi * TONE_HZ * i / rate)) for i in range(n)))
-    guid = bytes([1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
-    fmt = struct.pack("<HHIIHHHHI", 0xFFFE, 2, rate, rate * 4, 4, 16, 22, 16, 3) + guid
+def write_wav(path, hz=TONE_HZ, n=19200, stereo=True):
+    """A tone of 16-bit samples at 48 kHz: stereo in the extensible header form, or mono in the
+    plain one."""
+    rate = 48000
+    tone = [int(12000 * math.sin(2 * math.pi * hz * i / rate)) for i in range(n)]
+    if stereo:
+        data = b"".join(struct.pack("<hh", v, v) for v in tone)
+        guid = bytes([1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
+        fmt = struct.pack("<HHIIHHHHI", 0xFFFE, 2, rate, rate * 4, 4, 16, 22, 16, 3) + guid
+    else:
+        data = b"".join(struct.pack("<h", v) for v in tone)
+        fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
     body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
     with open(path, "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
@@ -108,7 +172,8 @@ def goertzel(samples, rate, hz):
     return s1 * s1 + s2 * s2 - k * s1 * s2
 
 
-def tone(mix, log):
+def tone(mix, log, hz=TONE_HZ, start=r"^event: frame \d+ fired .* by obj 0 ", what="the modder's launch sound",
+         after_what="the shot", guard=0):
     first, per, frame, fired = None, None, 0, None
     for line in open(log, errors="replace"):
         m = re.match(r"^\[win32\] frame (\d+) pumped", line)
@@ -118,10 +183,10 @@ def tone(mix, log):
         m = re.search(r"^\[xaudio2\] mix written to .*, (\d+) frames a pass, the first at window frame (\d+)", line)
         if m:
             per, first = int(m.group(1)), int(m.group(2))
-        if fired is None and re.search(r"^event: frame \d+ fired .* by obj 0 ", line):
+        if fired is None and re.search(start, line):
             fired = frame
     if first is None or fired is None:
-        sys.exit("FAILED: the log has no mix line or no shot")
+        sys.exit("FAILED: the log has no mix line or no line /%s/" % start)
     with open(mix, "rb") as f:
         data = f.read()
     at = data.index(b"data") + 8
@@ -131,16 +196,16 @@ def tone(mix, log):
 
     def power(a, b):
         seg = left[max(0, a * per):max(0, b * per)]
-        return goertzel(seg, 48000, TONE_HZ) / max(1, len(seg)) ** 2
+        return goertzel(seg, 48000, hz) / max(1, len(seg)) ** 2
 
     # A sine of amplitude A gives A * A / 4 here.
-    before, after = power(p0 - 24, p0), power(p0, p0 + 24)
+    before, after = power(p0 - 24 - guard, p0 - guard), power(p0 + guard, p0 + 24 + guard)
     amplitude = 2 * math.sqrt(after)
-    print("tone: %.3g before the shot, %.3g after (window frame %d; amplitude %.0f)" %
-          (before, after, fired, amplitude))
+    print("tone %g Hz: %.3g before %s, %.3g after (window frame %d; amplitude %.0f)" %
+          (hz, before, after_what, after, fired, amplitude))
     if not after > 1000 * before or amplitude < 2000:
-        sys.exit("FAILED: the modder's launch sound is not in the mix after the shot")
-    print("ok: the modder's launch sound plays in the mix")
+        sys.exit("FAILED: %s is not in the mix after %s" % (what, after_what))
+    print("ok: %s plays in the mix" % what)
 
 
 def check(png):
@@ -179,12 +244,46 @@ def check(png):
     print("ok: the texture's top is the model's top in the frame")
 
 
+def hill(png):
+    """The modder's hill where the doc puts it: 4096 m east and 12288 m south of the start, so for
+    the player flying level south (+z, east on its left) at 3000 m it stands left of the frame's
+    middle column and its 5000 m peak above the middle row (the eye's level). Its pixels are the
+    fogged snow's unsaturated grey-blue, which neither the sky (bluer), the grass (greener) nor the
+    modder's plate (saturated) has."""
+    width, height, rows = read_png(png)
+    points = []
+    for y in range(height):
+        row = rows[y]
+        for x in range(width):
+            r, g, b = row[3 * x:3 * x + 3]
+            if r > 60 and g - r < 22 and 0 <= b - g < 35:
+                points.append((x, y))
+    left = [p for p in points if p[0] < width // 2]
+    right = len(points) - len(left)
+    print("hill: %d pixels left of the middle, %d right of it" % (len(left), right))
+    if len(left) < 2000 or right > len(points) // 20:
+        sys.exit("FAILED: the hill is not on the left of the view (the height map turned or mirrored)")
+    tops = {}
+    for x, y in left:
+        tops[y] = tops.get(y, 0) + 1
+    peak = min(y for y, n in tops.items() if n >= 3)
+    print("hill: its peak at row %d of %d" % (peak, height))
+    if not peak < height // 2:
+        sys.exit("FAILED: the hill's peak (row %d) is not above the eye's level (row %d)" % (peak, height // 2))
+    print("ok: the hill stands where the doc puts it, east of the track ahead, on the left of the view")
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         make(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "hill":
+        hill(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "check":
         check(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "tone":
         tone(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 4 and sys.argv[1] == "horn":
+        tone(sys.argv[2], sys.argv[3], HORN_HZ, r"^flight: frame 60 ", "the modder's cue the script plays",
+             "1 s into the flight", 4)
     else:
         sys.exit(__doc__)

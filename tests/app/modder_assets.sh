@@ -8,8 +8,13 @@
 # texture's top half above its bottom half on the model (modder_assets.py check). The modder's
 # launch sound (a WAV beside weapons.cues.txt, in the extensible header form) takes the generated
 # one's place: the pad fires at mission frame 130 and the mix (ORV_XAUDIO2_WAV) carries its tone
-# from the shot on (modder_assets.py tone); the run ends at the flight line of 4 s. The frame
-# stays in <out folder> (upright.png).
+# from the shot on (modder_assets.py tone), and the modder's cue that the mission script plays 1 s
+# into the mission from the flight line of 1 s on (modder_assets.py horn); the run ends at the flight
+# line of 4 s. The copy's
+# terrain is the modder's height map, painted north up with one white-marked hill of 5000 m in the
+# image's lower right: the same frame must show it where docs/assets.md puts it, 4 km east and
+# 12 km south of the start, so on the left of the southbound player's view, its peak above the
+# eye's level (modder_assets.py hill). The frame stays in <out folder> (upright.png).
 #   modder_assets.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> <out folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,5 +49,7 @@ cp "$work/run.log" "$out/run.log"
 if [ -z "$n2" ]; then echo "FAILED: the flight never reaches 2 s"; tail -20 "$work/run.log"; exit 1; fi
 keep_frame "$work/run.log" $((n2 + 1)) "$out/upright" || { echo "FAILED: no frame after 2 s"; exit 1; }
 python3 "$here/modder_assets.py" check "$out/upright.png" || fail=1
+python3 "$here/modder_assets.py" hill "$out/upright.png" || fail=1
 python3 "$here/modder_assets.py" tone "$work/mix.wav" "$work/run.log" || fail=1
+python3 "$here/modder_assets.py" horn "$work/mix.wav" "$work/run.log" || fail=1
 exit $fail

@@ -237,6 +237,13 @@ TEST_F(AssetImport, AListImportsItsFilesAndRefusesBadInputWritingNothing) {
     EXPECT_NE(assets::ImportTextures(bad.c_str(), pack.c_str(), data.c_str()), 0);
     EXPECT_FALSE(fs::exists(pack) || fs::exists(data));
   }
+  // A list holds at most 4096 textures: the 4097th line is refused.
+  std::string many;
+  for (uint32_t i = 0; i <= 4096; ++i) many += "0x" + std::to_string(1000000 + i) + " a.png DXT1\n";
+  std::vector<QtxrTexture> t;
+  std::string error;
+  EXPECT_FALSE(assets::ReadTextureList(Write("many.txt", many), many, &t, &error));
+  EXPECT_NE(error.find("many.txt:4097: more than 4096 textures"), std::string::npos) << error;
 }
 
 TEST_F(AssetImport, AGrayHeightMapKeepsItsSixteenBits) {
@@ -512,8 +519,8 @@ TEST_F(TerrainImport, TheHeightMapsKnownHeightsComeBackFromTheCollisionField) {
   std::string error;
   ASSERT_TRUE(assets::ImportTerrain(Description(), m_good, &t, &error)) << error;
   ASSERT_EQ(t.heightIndex.size(), 256u);
-  EXPECT_EQ(t.heightIndex[7 * 16 + 7], 1);   // the south-west block
-  EXPECT_EQ(t.heightIndex[8 * 16 + 8], 4);   // the north-east block
+  EXPECT_EQ(t.heightIndex[7 * 16 + 7], 1);   // the north-west block (the image's first)
+  EXPECT_EQ(t.heightIndex[8 * 16 + 8], 4);   // the south-east block
   EXPECT_EQ(t.heightIndex[0], 0);            // the flat ground outside
   EXPECT_EQ(t.heights.size(), 5u * 65 * 65 * 4 + 4);
   EXPECT_FLOAT_EQ(t.fHighest, (128 * 3 + 128 * 7) * 0.5f);
@@ -528,16 +535,17 @@ TEST_F(TerrainImport, TheHeightMapsKnownHeightsComeBackFromTheCollisionField) {
   COrv7CollisionHeightField& field = COrv7CollisionHeightField::GetGlobal();
   field.Build(t.heightIndex.data(), reinterpret_cast<const float*>(t.heights.data()),
               static_cast<uint32_t>(t.heights.size() - 4), 2);
-  // Sample (x, y) of the PNG (its first row north) lies at world x = -8192 + 128 x,
-  // z = -8192 + 128 (128 - y); between samples the field interpolates.
+  // Sample (x, y) of the PNG (its first row north, the smallest z; its first column west, the
+  // smallest x) lies at world x = -8192 + 128 x, z = -8192 + 128 y; between samples the field
+  // interpolates.
   struct Probe {
     uint32_t x, y;
-  } probes[] = {{0, 128}, {127, 1}, {64, 64}, {5, 100}, {126, 127}, {70, 33}};
+  } probes[] = {{0, 0}, {127, 1}, {64, 64}, {5, 100}, {126, 127}, {70, 33}};
   for (const Probe& p : probes) {
-    const zylib::Vector4 at{-8192.0f + 128.0f * p.x, 5000.0f, -8192.0f + 128.0f * (128 - p.y), 1.0f};
+    const zylib::Vector4 at{-8192.0f + 128.0f * p.x, 5000.0f, -8192.0f + 128.0f * p.y, 1.0f};
     EXPECT_FLOAT_EQ(GetGroundHeightAt(at), (p.x * 3 + p.y * 7) * 0.5f) << p.x << ", " << p.y;
   }
-  const zylib::Vector4 mid{-8192.0f + 128.0f * 10.5f, 5000.0f, -8192.0f + 128.0f * 100.0f, 1.0f};
+  const zylib::Vector4 mid{-8192.0f + 128.0f * 10.5f, 5000.0f, -8192.0f + 128.0f * 28.0f, 1.0f};
   EXPECT_FLOAT_EQ(GetGroundHeightAt(mid), (10.5f * 3 + 28 * 7) * 0.5f);
   // Outside the map the flat block answers 0.
   EXPECT_FLOAT_EQ(GetGroundHeightAt({30000.0f, 5000.0f, 30000.0f, 1.0f}), 0.0f);
@@ -549,6 +557,38 @@ TEST_F(TerrainImport, TheHeightMapsKnownHeightsComeBackFromTheCollisionField) {
   ASSERT_EQ(assets::ImportTerrainFiles(Description().c_str(), prefix.c_str()), 0);
   for (const char* s : {"_height_index", "_heights", "_tile_index", "_tiles", "_atlas.qtxr", "_atlas.qtxd"})
     EXPECT_TRUE(fs::exists(prefix + s)) << s;
+}
+
+TEST_F(TerrainImport, AMapPaintedNorthUpHasItsMarkedHillNorthEast) {
+  // Painted as an image editor shows it, north up: a hill of 1000 m (2000 units) at sample
+  // (96, 32), the upper right quadrant, and sand under it on the colour map, grass elsewhere.
+  std::vector<uint8_t> px(129 * 129 * 2, 0);
+  px[(32 * 129 + 96) * 2] = 2000 >> 8;
+  px[(32 * 129 + 96) * 2 + 1] = 2000 & 0xFF;
+  Save("hill.png", MakePng(129, 129, px, true));
+  std::vector<uint8_t> c(16 * 16 * 4);
+  for (uint32_t i = 0; i < 256; ++i) {
+    const bool bHill = i == 4 * 16 + 12;
+    c[4 * i] = bHill ? 190 : 70, c[4 * i + 1] = bHill ? 175 : 120, c[4 * i + 2] = bHill ? 120 : 50, c[4 * i + 3] = 255;
+  }
+  Save("hill_c.png", MakePng(16, 16, c));
+  std::string text = m_good;
+  text.replace(0, text.find("atlas"), "heights hill.png\ncolours hill_c.png\n");
+  assets::TerrainItems t;
+  std::string error;
+  ASSERT_TRUE(assets::ImportTerrain(Description(), text, &t, &error)) << error;
+  COrv7CollisionHeightField& field = COrv7CollisionHeightField::GetGlobal();
+  field.Build(t.heightIndex.data(), reinterpret_cast<const float*>(t.heights.data()),
+              static_cast<uint32_t>(t.heights.size() - 4), 2);
+  // North is -z, east +x: the hill stands at x = 4096, z = -4096, and nothing at its mirror
+  // images across either axis.
+  EXPECT_FLOAT_EQ(GetGroundHeightAt({4096.0f, 5000.0f, -4096.0f, 1.0f}), 1000.0f);
+  EXPECT_FLOAT_EQ(GetGroundHeightAt({4096.0f, 5000.0f, 4096.0f, 1.0f}), 0.0f);
+  EXPECT_FLOAT_EQ(GetGroundHeightAt({-4096.0f, 5000.0f, -4096.0f, 1.0f}), 0.0f);
+  field.Release();
+  // Its tile (x 4096 to 5120 m, z -4096 to -3072 m: the north-east block's tile 4 of row 4) is sand.
+  EXPECT_EQ(t.tiles[(2 * 64 + 4 * 8 + 4) * 2], 2);
+  EXPECT_EQ(t.tiles[(4 * 64 + 4 * 8 + 4) * 2], 3);
 }
 
 TEST_F(TerrainImport, BadInputIsRefusedWithItsFileAndLineAndWritesNothing) {

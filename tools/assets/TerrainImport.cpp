@@ -142,7 +142,8 @@ bool ImportTerrain(const std::string& descriptionPath, const std::string& text, 
     return false;
   }
   // Height blocks: block 0 the flat ground outside the map (height 0), then the map's blocks.
-  // The PNG's first row is the north edge (largest z); a block's rows run along +z.
+  // The PNG's first row is the north edge (the smallest z: north is -z), its first column the west
+  // edge (the smallest x); a block's rows run along +z, so the image's rows follow the blocks' rows.
   const uint32_t nBlocks = n * n + 1;
   pOut->heights.assign(size_t{nBlocks} * kSide * kSide * 4 + 4, 0);
   pOut->heightIndex.assign(kTerrainGrid * kTerrainGrid, 0);
@@ -152,7 +153,7 @@ bool ImportTerrain(const std::string& descriptionPath, const std::string& text, 
       const uint32_t k = 1 + bz * n + bx;
       pOut->heightIndex[(oz + bz) * kTerrainGrid + ox + bx] = static_cast<uint8_t>(k);
       for (uint32_t r = 0; r < kSide; ++r) {
-        const uint32_t py = heights.nHeight - 1 - (bz * kTerrainBlockSamples + r);
+        const uint32_t py = bz * kTerrainBlockSamples + r;
         for (uint32_t c = 0; c < kSide; ++c) {
           const uint32_t px = bx * kTerrainBlockSamples + c;
           const float h = static_cast<float>(heights.samples[size_t{py} * heights.nWidth + px] * fScale);
@@ -184,8 +185,8 @@ bool ImportTerrain(const std::string& descriptionPath, const std::string& text, 
         for (uint32_t k = 0; k < kTerrainTiles; ++k) {
           const uint32_t tx = bx * kTerrainTiles + k, tz = bz * kTerrainTiles + j;
           const uint32_t x0 = tx * colours.nWidth / nTilesSide, x1 = std::max(x0 + 1, (tx + 1) * colours.nWidth / nTilesSide);
-          const uint32_t zr = nTilesSide - 1 - tz;  // colour rows from the north
-          const uint32_t y0 = zr * colours.nHeight / nTilesSide, y1 = std::max(y0 + 1, (zr + 1) * colours.nHeight / nTilesSide);
+          // Colour rows from the north, as the tiles' z.
+          const uint32_t y0 = tz * colours.nHeight / nTilesSide, y1 = std::max(y0 + 1, (tz + 1) * colours.nHeight / nTilesSide);
           double sum[3] = {0, 0, 0};
           for (uint32_t y = y0; y < y1; ++y)
             for (uint32_t x = x0; x < x1; ++x)

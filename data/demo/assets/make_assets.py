@@ -218,11 +218,11 @@ def canopy(path):
 
 
 
-# The terrain: 32 km x 32 km (grid cells 6 to 9, terrain.txt's "origin 6 6"), 128 m samples. A
-# valley at sea level runs north along the mission's track (|x| < 2.5 km, the ground target's
-# place at z = 12 km on its floor), hills rise east and west of it to about 900 m, the sea lies to
-# the south (behind the start) and in the far west, and the map's edges fall to the sea that
-# lies flat outside it.
+# The terrain: 32 km x 32 km (grid cells 6 to 9, terrain.txt's "origin 6 6"), 128 m samples,
+# painted north up (north is -z, east +x; docs/assets.md). A valley at sea level runs south along
+# the mission's track (+z, |x| < 2.5 km, the ground target's place at z = 12 km on its floor),
+# hills rise east and west of it to about 900 m, the sea lies to the north (z < -9 km, behind the
+# start) and in the far west, and the map's edges fall to the sea that lies flat outside it.
 SIDE = 4 * 64 + 1
 SCALE = 0.02  # metres a height unit (terrain.txt's "scale")
 
@@ -235,7 +235,7 @@ def terrain_height(x, z):
     ridge = 0.5 - 0.5 * math.cos(math.pi * t)
     bumps = 0.65 + 0.2 * math.sin(x * 0.0011) * math.cos(z * 0.0009) + 0.15 * math.sin((x + z) * 0.0023)
     h = 900.0 * ridge * bumps
-    # The coast: the sea south of z = -9 km and west of x = -12 km; the map's edges sink into it.
+    # The coast: the sea north of z = -9 km and west of x = -12 km; the map's edges sink into it.
     coast = min(1.0, max(0.0, (z + 9000.0) / 2500.0)) * min(1.0, max(0.0, (x + 12000.0) / 2500.0))
     edge = min(1.0, (16384.0 - max(ax, abs(z))) / 2000.0)
     return max(0.0, h * coast * edge)
@@ -267,7 +267,7 @@ CLASSES = [(20, 50, 110), (40, 90, 140), (190, 175, 120), (70, 120, 50), (40, 80
 def terrain():
     rows = []
     for py in range(SIDE):
-        z = 16384.0 - py * 128.0
+        z = -16384.0 + py * 128.0  # the first row north: north is -z
         row = bytearray()
         for px in range(SIDE):
             x = -16384.0 + px * 128.0
@@ -277,7 +277,7 @@ def terrain():
     # The colour map: 256 x 256, 128 m a texel, the class colours.
     rows = []
     for py in range(256):
-        z = 16384.0 - (py + 0.5) * 128.0
+        z = -16384.0 + (py + 0.5) * 128.0
         row = bytearray()
         for px in range(256):
             x = -16384.0 + (px + 0.5) * 128.0

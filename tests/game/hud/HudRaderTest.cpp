@@ -10,6 +10,7 @@
 #include "core/math/ScreenSize.h"
 
 #include "game/arms/ArmsManager.h"
+#include "game/hud/HudFlightPlayer.h"
 #include "game/hud/HudFlightRecorder.h"
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRader.h"
@@ -223,6 +224,15 @@ TEST_F(HudRaderTest, MapProjectionIsNorthFixedAroundTheAreaCentre) {
   const zylib::Vector2 p = radar.WorldToRadar({1000.0f + 30000.0f, 50.0f, -2000.0f, 1.0f});
   EXPECT_FLOAT_EQ(p.x, 289.0f);
   EXPECT_FLOAT_EQ(p.y, 144.5f);
+  // The world's frame of the assets doc: north is -z, east +x. A hill painted in the upper right of
+  // a north-up height map (north-east of the centre) shows in the map's upper right; heading 0 on
+  // the tape faces north.
+  const zylib::Vector2 ne = radar.WorldToRadar({1000.0f + 8192.0f, 0.0f, -2000.0f - 8192.0f, 1.0f});
+  EXPECT_GT(ne.x, 144.5f);
+  EXPECT_LT(ne.y, 144.5f);
+  EXPECT_EQ(COrv7HudFlightPlayer::HeadingDegrees({0.0f, 0.0f, -1.0f, 0.0f}), 0);
+  EXPECT_EQ(COrv7HudFlightPlayer::HeadingDegrees({1.0f, 0.0f, 0.0f, 0.0f}), 90);
+  EXPECT_EQ(COrv7HudFlightPlayer::HeadingDegrees({0.0f, 0.0f, 1.0f, 0.0f}), 180);
 }
 
 TEST(HudRaderList, DuplicatesAreStoredAndRemovedTogetherAndASeventeenthIsRefused) {
