@@ -249,7 +249,7 @@ def hill(png):
     the player flying level south (+z, east on its left) at 3000 m it stands left of the frame's
     middle column and its 5000 m peak above the middle row (the eye's level). Its pixels are the
     fogged snow's unsaturated grey-blue, which neither the sky (bluer), the grass (greener) nor the
-    modder's plate (saturated) has."""
+    modder's plate (saturated) has; the clouds' patches of it are smaller."""
     width, height, rows = read_png(png)
     points = []
     for y in range(height):
@@ -258,9 +258,25 @@ def hill(png):
             r, g, b = row[3 * x:3 * x + 3]
             if r > 60 and g - r < 22 and 0 <= b - g < 35:
                 points.append((x, y))
+    # The hill is the largest patch of them (the map's clouds, white above and grey below, make
+    # small patches of their own about the sky).
+    todo, best = set(points), []
+    while todo:
+        seed = todo.pop()
+        patch, stack = [seed], [seed]
+        while stack:
+            x, y = stack.pop()
+            for q in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if q in todo:
+                    todo.discard(q)
+                    patch.append(q)
+                    stack.append(q)
+        if len(patch) > len(best):
+            best = patch
+    points = best
     left = [p for p in points if p[0] < width // 2]
     right = len(points) - len(left)
-    print("hill: %d pixels left of the middle, %d right of it" % (len(left), right))
+    print("hill: its patch %d pixels left of the middle, %d right of it" % (len(left), right))
     if len(left) < 2000 or right > len(points) // 20:
         sys.exit("FAILED: the hill is not on the left of the view (the height map turned or mirrored)")
     tops = {}
