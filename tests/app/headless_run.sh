@@ -41,16 +41,23 @@ if grep -qF "[xaudio2]" "$work/silent.log"; then echo "FAILED: silent run made a
 [ -f "$work/home/Documents/VESKO/DRVT/gfx_settings.ini" ]
 check "settings saved" 0 $?
 
-# A second instance while the first runs (until SIGTERM; the test's time limit guards both).
-"$orv7" 2>"$work/first.log" &
+# A second instance while the first runs (until SIGTERM; the test's time limit guards both). The
+# second starts on the first's line of its first frame (it holds the mutex by then), read from its
+# output as it is written (through a pipe, into the log too); SIGTERM follows the second's end.
+mkfifo "$work/first.pipe"
+"$orv7" 2>"$work/first.pipe" &
 first=$!
-# Until its first frame (it holds the mutex by then), however long that takes: the wait only
-# orders the two runs.
-until grep -qF "[d3d9] first frame presented" "$work/first.log"; do kill -0 "$first" 2>/dev/null || break; sleep 0.05; done
-"$orv7" 2>"$work/second.log"
-check "second instance exits 1" 1 $?
+echo none >"$work/second.rc"
+tee "$work/first.log" <"$work/first.pipe" | {
+  if grep -qF -m1 "[d3d9] first frame presented"; then
+    "$orv7" </dev/null 2>"$work/second.log"
+    echo $? >"$work/second.rc"
+  fi
+  kill -TERM "$first"
+  cat >/dev/null
+}
+check "second instance exits 1" 1 "$(cat "$work/second.rc")"
 has "second instance saw the mutex" "$work/second.log" "is held by another process"
-kill -TERM "$first"
 wait "$first"
 check "first instance exits 0 on SIGTERM" 0 $?
 has "SIGTERM closes the window" "$work/first.log" "signal 15: closing the window (WM_CLOSE)"
