@@ -276,6 +276,19 @@ function(orv_gtest_entries target)
   set_tests_properties(${target} PROPERTIES LABELS whole_program TIMEOUT 1800 ENVIRONMENT "ORV_STEAM_REMOTE_DIR=${remote}")
 endfunction()
 
+# orv_time_bounds_test(<name> <target> <gtest filter>)
+# The tests of the filter with their bounds on the machine's wall or processor time checked
+# (ORV_TIME_BOUNDS=1, tests/TimeBounds.h): those figures are the machine's, not the code's, so the
+# entry is in the Nightly configuration (labelled timing), which ./orv.sh test leaves out; the
+# suite's own run of the same tests decides from what the code did.
+function(orv_time_bounds_test name target filter)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  add_test(NAME ${name} CONFIGURATIONS Nightly COMMAND ${target} --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES LABELS timing TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ORV_TIME_BOUNDS=1")
+endfunction()
+
 # orv_shuffle_repeat_test(<target>)
 # The whole test program run three times in one process, in a shuffled order each time, so that
 # a test that leaves state behind for another one fails. The runs of all programs take a few

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "steam/content.h"
@@ -72,6 +75,21 @@ int32_t FileLimitLocked() {
     if (end != p && *end == 0 && v > 0 && v <= INT32_MAX) return static_cast<int32_t>(v);
   }
   return kDefaultFileLimit;
+}
+
+// ORV_STEAM_REMOTE_WRITE_DELAY: the wall-clock milliseconds every write takes, as on a slow
+// device (at most 60000); unset or 0: none. A test's own delay (-1: none set) takes its place.
+std::atomic<int32_t> g_nWriteDelayMs{-1};
+uint32_t WriteDelayMs() {
+  static const uint32_t uEnvMs = [] {
+    const char* p = std::getenv("ORV_STEAM_REMOTE_WRITE_DELAY");
+    if (!p) return 0u;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(p, &end, 10);
+    return end != p && *end == 0 ? static_cast<uint32_t>(std::min(v, 60000ul)) : 0u;
+  }();
+  const int32_t nSet = g_nWriteDelayMs.load(std::memory_order_relaxed);
+  return nSet >= 0 ? static_cast<uint32_t>(nSet) : uEnvMs;
 }
 
 // Records the reason of a failure (or 0) for the calling thread; returns bResult.
@@ -161,6 +179,7 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 class CSteamRemoteStorageSim : public ISteamRemoteStorage {
 public:
   bool FileWrite(const char* pszName, const void* pData, int32_t nSize) override {
+    if (const uint32_t uMs = WriteDelayMs()) std::this_thread::sleep_for(std::chrono::milliseconds(uMs));
     std::lock_guard<std::mutex> lock(g_lock);
     t_uLastError = 0;
     const bool bFail = TakeFailure(steamsim::RemoteOp::Write);
@@ -347,6 +366,9 @@ void ResetRemoteStorage() {
   g_nFileLimit = 0;
   g_nReadLimit = -1;
   g_bWriteInPlace = false;
+  g_nWriteDelayMs.store(-1);
 }
+
+void SetRemoteWriteDelay(int32_t nMilliseconds) { g_nWriteDelayMs.store(nMilliseconds < 0 ? -1 : std::min(nMilliseconds, 60000)); }
 
 }  // namespace steamsim

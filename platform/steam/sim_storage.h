@@ -37,10 +37,13 @@ void SetRemoteFileLimit(int32_t nFiles);
 void SetRemoteWriteInPlace(bool bInPlace);
 // Reads return at most this many bytes (-1: no limit), as a short read would.
 void SetRemoteReadLimit(int32_t nBytes);
+// Every write takes this many milliseconds of wall time before it starts, as on a slow device
+// (-1: back to ORV_STEAM_REMOTE_WRITE_DELAY, unset: none).
+void SetRemoteWriteDelay(int32_t nMilliseconds);
 // Calls of the operation since the last reset (refused and failed ones included).
 int RemoteCalls(RemoteOp eOp);
-// Clears injected failures, the read limit, in-place writes, the file limit and the call
-// counts (root and quota stay).
+// Clears injected failures, the read limit, in-place writes, the file limit, the write delay and
+// the call counts (root and quota stay).
 void ResetRemoteStorage();
 
 }  // namespace steamsim

@@ -82,8 +82,18 @@ public:
 
   // Read and written as one 64-bit unit: the worker writes while the requester polls.
   FileResult GetStatus() const { return m_status.load(std::memory_order_acquire); }
-  void SetStatus(FileResult r) { m_status.store(r, std::memory_order_release); }
+  void SetStatus(FileResult r) {
+    m_status.store(r, std::memory_order_release);
+    m_status.notify_all();
+  }
   bool IsPending() const { return GetStatus() == kFilePending; }
+  // Blocks the caller until the current request is no longer pending; its status.
+  FileResult WaitWhilePending() const {
+    for (FileResult r = GetStatus();; r = GetStatus()) {
+      if (r != kFilePending) return r;
+      m_status.wait(r, std::memory_order_acquire);
+    }
+  }
 
   uint64_t GetChunkSize() const { return m_uChunkSize; }
   int64_t GetPosition() const { return m_nPosition; }

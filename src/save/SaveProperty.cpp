@@ -140,10 +140,13 @@ COrv7SaveProperty& GetSaveRecord() {
 COrv7SettingParamList& GetCurrentSettingParamList() { return GetSaveRecord().GetSetting().GetCurrent(); }
 
 int32_t LoadSaveRecord(const void* pData, uint32_t uSize) {
+  // The property exists before the read: when it is first made it resets the save record, which
+  // would drop what was just read.
+  COrv7Property& property = COrv7Property::GetInstance();
   std::lock_guard<std::mutex> lock(g_recordLock);
   uint32_t uOffset = 0;
   if (!GetSaveRecord().ReadRecord(pData, &uOffset, uSize, COrv7SaveProperty::kVersion, 1)) return 0;
   // The campaign's play record goes on from where the save left the campaign.
-  COrv7Property::GetInstance().TakeCampaignPlay();
+  property.TakeCampaignPlay();
   return 1;
 }

@@ -32,8 +32,6 @@ demo_setup evening "$@"
 build evening "sed -i 's/^\\(phase .* cleared\\) 300\$/\\1 15/' mission_tree.txt && grep -q 'cleared 15\$' mission_tree.txt"
 unset ORV_UI_SCRIPT
 export ORV_D3D_UNPACED=1
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 # name, file, text...: each text appears, in this order.
 in_order() {
   local name=$1 file=$2 at=0 line
@@ -46,22 +44,14 @@ in_order() {
   echo "ok: $name"
 }
 # fly <log> <text> [settings...]: runs orv7 until its log shows the text (a fixed string; $times
-# times, 1 when unset) or 300 s have passed, then ends it with SIGINT and answers its exit code.
+# times, 1 when unset): the window closes the frame after (ORV_SIM_CLOSE_AT); answers its exit
+# code. A run that never shows it is ended by the test's time limit.
 fly() {
-  local log=$1 text=$2 _
+  local log=$1 text=$2 close _
   shift 2
-  (cd "$work/evening" && exec env "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
-  pid=$!
-  for _ in $(seq 3000); do
-    [ "$(grep -caF -- "$text" "$log")" -ge "${times:-1}" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
-  local rc=$?
-  pid=
-  return $rc
+  close=$text
+  for _ in $(seq 2 "${times:-1}"); do close="$close;$text"; done
+  (cd "$work/evening" && exec env "$@" ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT="$close" "$orv7" >/dev/null 2>"$log")
 }
 # The strike's enemy fighters (unit 9) appear far north when it begins.
 strike='appeared obj 10 aircraft unit 9 side 2'

@@ -131,16 +131,13 @@ else
   echo "FAILED: 1-second frames ($nslow lines, $bad out of bounds)"; lines "$work/slow.log" | head -40; fail=1
 fi
 
-# No frame limit: SIGINT ends the flight with exit 0. The signal is sent once the flight is under
-# way, whenever that is (the wait only times the signal, whose handling is what is checked; a run
-# that never flies is ended by the test's time limit).
-ORV_XINPUT_SCRIPT="$shot" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$work/int.log" &
+# No frame limit: SIGINT ends the flight with exit 0. The signal follows the run's first flight
+# line, read from its output as it is written (through a pipe, into the log too), whenever that
+# comes; a run that never flies is ended by the test's time limit.
+mkfifo "$work/int.pipe"
+ORV_XINPUT_SCRIPT="$shot" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$work/int.pipe" &
 pid=$!
-until grep -qa '^flight: ' "$work/int.log"; do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -INT "$pid"
+tee "$work/int.log" <"$work/int.pipe" | { grep -qa -m1 '^flight: ' && kill -INT "$pid"; cat >/dev/null; }
 wait "$pid"
 check "SIGINT ends the flight with exit 0" 0 $?
 pid=

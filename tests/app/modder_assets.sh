@@ -28,26 +28,20 @@ build modder "python3 '$here/modder_assets.py' make . &&
   sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 60 3020 700 0 0/; /^weapon 7 2 1 2000 /d; /^engage 0 10000\$/d' mission_tree.txt &&
   ! grep -q '^weapon \|^engage ' mission_tree.txt"
 mkdir -p "$work/frames"
+# The frame kept is the first present after the flight line of 2 s, chosen by the log's order
+# (ORV_D3D_FRAMES names it); the reference rasterizer draws from the flight line of 1 s on, and
+# the window closes at the flight line of 4 s. A run that never gets there is ended by the test's
+# time limit.
 (cd "$work/modder" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
-   ORV_D3D_FRAMES="$(seq -s, 100 10 6000)" ORV_D3D_FRAMES_DIR="$work/frames" ORV_SIM_FRAMES=0 \
+   ORV_D3D_FRAMES='flight: frame 120 +1' ORV_D3D_REFERENCE_FROM='flight: frame 60 ' ORV_D3D_FRAMES_DIR="$work/frames" \
+   ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT='flight: frame 240 ' \
    ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;130@0:0x2000;140@0:0" ORV_XAUDIO2_WAV="$work/mix.wav" ORV_SIM_FRAME_MARKS=1 \
-   "$orv7" >/dev/null 2>"$work/run.log") &
-pid=$!
-. "$here/frames_written.sh"
-n2=
-# Bounded by the test's time limit (a loaded machine draws a frame in seconds), not a count of polls.
-while [ "$SECONDS" -lt 1800 ]; do
-  [ -z "$n2" ] && grep -aq '^flight: frame 120 ' "$work/run.log" 2>/dev/null && n2=$(frames_written "$work/run.log")
-  grep -aq '^flight: frame 240 ' "$work/run.log" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -INT "$pid" 2>/dev/null
-wait "$pid"
+   "$orv7" >/dev/null 2>"$work/run.log")
 check "the frame run exits 0" 0 $?
+. "$here/frames_written.sh"
 cp "$work/run.log" "$out/run.log"
-if [ -z "$n2" ]; then echo "FAILED: the flight never reaches 2 s"; tail -20 "$work/run.log"; exit 1; fi
-keep_frame "$work/run.log" $((n2 + 1)) "$out/upright" || { echo "FAILED: no frame after 2 s"; exit 1; }
+grep -aq '^flight: frame 120 ' "$work/run.log" || { echo "FAILED: the flight never reaches 2 s"; tail -20 "$work/run.log"; exit 1; }
+keep_entry "$work/run.log" 'flight: frame 120 +1' "$out/upright" || { echo "FAILED: no frame after 2 s"; exit 1; }
 python3 "$here/modder_assets.py" check "$out/upright.png" || fail=1
 python3 "$here/modder_assets.py" hill "$out/upright.png" || fail=1
 python3 "$here/modder_assets.py" tone "$work/mix.wav" "$work/run.log" || fail=1

@@ -18,24 +18,14 @@ set -u
 demo_setup replaypad "$@"
 unset ORV_UI_SCRIPT
 export ORV_D3D_UNPACED=1
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-# fly <log> <text> <pad script>: orv7 until its log shows the text $times times (default twice) or
-# 300 s have passed, then ended with SIGINT; answers its exit code.
+trap 'rm -rf "$work"' EXIT
+# fly <log> <text> <pad script>: orv7 until its log shows the text $times times (default twice):
+# the window closes the frame after (ORV_SIM_CLOSE_AT); answers its exit code. A run that never
+# shows it is ended by the test's time limit.
 fly() {
-  local log=$1 text=$2 _
-  (cd "$work/data" && exec env ORV_XINPUT_SCRIPT="$3" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
-  pid=$!
-  for _ in $(seq 3000); do
-    [ "$(grep -caF -- "$text" "$log")" -ge "${times:-2}" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
-  local rc=$?
-  pid=
-  return $rc
+  local log=$1 text=$2 close=$2 _
+  for _ in $(seq 2 "${times:-2}"); do close="$close;$text"; done
+  (cd "$work/data" && exec env ORV_XINPUT_SCRIPT="$3" ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT="$close" "$orv7" >/dev/null 2>"$log")
 }
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0;+600@0:0x10;+1@0:0"

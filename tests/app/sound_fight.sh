@@ -37,7 +37,7 @@ run() {
   shift
   (cd "${folder:-$work/data}" && exec env ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 \
      ORV_XINPUT_SCRIPT="60@0:0x2000;70@0:0;400@0:0x0010;410@0:0" ORV_SIM_CLOSE_AT="movie 6000 loaded+120" \
-     "$@" timeout 300 "$orv7" >/dev/null 2>"$work/$name.log")
+     "$@" "$orv7" >/dev/null 2>"$work/$name.log")
 }
 figure() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 within() {  # name, value, from, to
@@ -105,7 +105,7 @@ opt="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@
 opt="$opt;movie 2300 loaded+30@0:0x2;+1@0:0$(printf ';+10@0:0x4;+1@0:0%.0s' $(seq 15));+10@0:0x2000;+1@0:0"
 (cd "$work/data" && exec env -u ORV_UI_SCRIPT HOME="$work/home-q" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$opt" \
    ORV_SIM_FRAME_MARKS=1 ORV_XAUDIO2_WAV="$work/options.wav" ORV_SIM_CLOSE_AT="the options committed+600" \
-   timeout 300 "$orv7" >/dev/null 2>"$work/options.log")
+   "$orv7" >/dev/null 2>"$work/options.log")
 check "the options run exits 0" 0 $?
 has "the music volume is stepped to 0" "$work/options.log" '^COrv7UICtrlSetting: option 402 set to 0$'
 has "the options are saved" "$work/options.log" '^save data: written$'
@@ -188,7 +188,7 @@ down() {  # name [settings...]
   local name=$1
   shift
   (cd "${folder:-$work/data}" && exec env ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 \
-     ORV_SIM_CLOSE_AT="wreck of obj 0 gone+180" "$@" timeout 300 "$orv7" >/dev/null 2>"$work/$name.log")
+     ORV_SIM_CLOSE_AT="wreck of obj 0 gone+180" "$@" "$orv7" >/dev/null 2>"$work/$name.log")
 }
 build noengine "sed -i 's/^1 JET_REAR 1 1 3000 0 engine.wav\$/1 JET_REAR 1 1 3000 0/' player_engine.cues.txt"
 down d ORV_XAUDIO2_WAV="$work/d.wav"

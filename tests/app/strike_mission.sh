@@ -18,7 +18,8 @@
 #    by its condition once the helicopters' line is over; the HUD banner announces each of the
 #    script's objectives updates; the player reaches the rally point's area, the script sets the
 #    clear flag and the mission clears, its phases done 5 s on;
-#  - a second unpaced run and a paced run give the same event lines;
+#  - a second unpaced run, whose save record is written to a slow device, and a paced run give
+#    the same event lines;
 #  - the replay: saved from the in-game menu at frame 2500 and played back in a second process,
 #    its samples and event lines are the mission's (replay_check.sh);
 #  - the retry: shot down after the checkpoint, the game over's A retries: the mission begins again
@@ -126,7 +127,9 @@ check "the column drives and the helicopters patrol" "moved" "$moved"
 modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/a.log" | awk '!seen[$0]++' | sed -n '/"CampaignGame"/,$p' | head -1)
 check "the mission plays as the campaign's game mode" 'entered mode "CampaignGame"' "$modes"
 
-strike "$work/b.log" ORV_D3D_UNPACED=1
+# The second run writes its checkpoints to a slow device (each write takes 300 ms of wall time,
+# some thousand unpaced frames): the game held while they are written resumes at the same step.
+strike "$work/b.log" ORV_D3D_UNPACED=1 ORV_STEAM_REMOTE_WRITE_DELAY=300
 check "the second strike exits 0" 0 $?
 if diff <(lines "$work/a.log") <(lines "$work/b.log") >"$work/diff.txt"; then
   echo "ok: two runs give the same event lines ($(lines "$work/a.log" | wc -l) lines)"

@@ -105,22 +105,37 @@ TEST(StepDelta, IsBoundedAndKeepsA60HzFrame) {
 
 TEST(GlobalTimer, TimeAndMarkFollowTheCounter) {
   CGlobalTimer& timer = CGlobalTimer::GetInstance();
+  // Each reading lies between the monotonic clock's readings around it (however long the machine
+  // took between them): no bound on the time a step takes.
+  using Wall = std::chrono::steady_clock;
+  const auto w0 = Wall::now();
   const double t0 = timer.GetTime();
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const double t1 = timer.GetTime();
+  const double fWall = std::chrono::duration<double>(Wall::now() - w0).count();
   EXPECT_GE(t1 - t0, 0.004);
-  EXPECT_LT(t1 - t0, 1.0);
+  EXPECT_LE(t1 - t0, fWall + 0.001);
+  const double tBefore = timer.GetTime();
   const int32_t nMs = timer.GetTimeMs();
-  EXPECT_NEAR(nMs, timer.GetTime() * 1000.0, 2.0);
+  const double tAfter = timer.GetTime();
+  EXPECT_GE(nMs, tBefore * 1000.0 - 1.0);
+  EXPECT_LE(nMs, tAfter * 1000.0 + 1.0);
+  const auto w1 = Wall::now();
   timer.m_dMarkTime = timer.GetTime();
-  EXPECT_GE(timer.GetTimeSinceMark(), 0.0);
-  EXPECT_LT(timer.GetTimeSinceMark(), 0.5);
+  const double fSince = timer.GetTimeSinceMark();
+  const double fWallSince = std::chrono::duration<double>(Wall::now() - w1).count();
+  EXPECT_GE(fSince, 0.0);
+  EXPECT_LE(fSince, fWallSince + 0.001);
   EXPECT_EQ(timer.GetFrameRate(), 0.0f);  // no render context in this test
 }
 
 TEST(SecondsClock, IsTheTickCountInSeconds) {
-  const double fTicks = GetTickCount() * 0.001;
-  EXPECT_NEAR(GetTickSeconds(), fTicks, 0.05);
+  // Between the tick counts read before and after it, however long the machine took between them.
+  const double fBefore = GetTickCount() * 0.001;
+  const double fSeconds = GetTickSeconds();
+  const double fAfter = GetTickCount() * 0.001;
+  EXPECT_GE(fSeconds, fBefore);
+  EXPECT_LE(fSeconds, fAfter);
 }
 
 TEST(Timer, NewTimerCountsUpAndDoesNotRun) {

@@ -9,6 +9,7 @@
 #include "core/Task.h"
 #include "win32/sim_sync.h"
 #include "win32/sync.h"
+#include "TimeBounds.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST(JobManager, FlushEmptyQueueReturnsAtOnce) {
   jq.Flush();
   auto t0 = std::chrono::steady_clock::now();
   jq.Flush();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  if (orv_test::TimeBounded()) { EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)); }
   EXPECT_TRUE(jq.IsIdle());
 }
 
@@ -169,8 +170,7 @@ TEST(JobManager, TwoHundredJobsAllRun) {
   for (int i = 0; i < 200; ++i) jobs.emplace_back(&count);
   EXPECT_TRUE(jobs[0].ParamsZeroed());
   for (auto& j : jobs) jq.PushIgnore(&j);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (count.load() < 200 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  while (count.load() < 200) std::this_thread::yield();  // a lost job hangs until the test's time limit
   EXPECT_EQ(count.load(), 200);
   jq.Flush();
   EXPECT_TRUE(jq.IsIdle());
@@ -284,8 +284,7 @@ TEST(JobManager, IdleWorkersPollThenSleepAndAPushWakesOne) {
   std::atomic<int> count{0};
   CountJob job(&count);
   jq.Push(&job);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (count.load() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  while (count.load() < 1) std::this_thread::yield();  // a worker left asleep hangs until the test's time limit
   EXPECT_EQ(count.load(), 1);
   EXPECT_NE(job.m_dwThread.load(), GetCurrentThreadId());
   std::deque<CountJob> jobs;
@@ -294,7 +293,7 @@ TEST(JobManager, IdleWorkersPollThenSleepAndAPushWakesOne) {
     for (auto& j : jobs) jq.Push(&j);
     const auto t0 = std::chrono::steady_clock::now();
     jq.Flush();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    if (orv_test::TimeBounded()) { EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)); }
     EXPECT_EQ(count.load(), 1 + (nRound + 1) * 64);
   }
   jq.Shutdown();

@@ -9,6 +9,7 @@
 #include "core/lockfree/LfCommon.h"
 #include "core/lockfree/LfQueue.h"
 #include "win32/sync.h"
+#include "TimeBounds.h"
 
 namespace {
 
@@ -124,8 +125,8 @@ TEST(LfQueue, BlockingPopTimeouts) {
   LfCreateParams p0 = Params(LF_QUEUE_BLOCKING_POP, 16, 0, 0, 0);
   Queue q0(&p0);
   auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(static_cast<uint32_t>(LfQueuePop(q0.q, nullptr)), 0x80310002u);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+  EXPECT_EQ(static_cast<uint32_t>(LfQueuePop(q0.q, nullptr)), 0x80310002u);  // no wait: no hang
+  if (orv_test::TimeBounded()) { EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500)); }
 
   LfCreateParams p5 = Params(LF_QUEUE_BLOCKING_POP, 16, 0, 0, 5);
   Queue q5(&p5);
@@ -189,7 +190,7 @@ TEST(LfQueue, TryPopNeverWaitsAndWaitForItemIsWokenByAPushWithoutPopping) {
   EXPECT_EQ(LfQueueTryPop(q.q, &out), LF_E_POP_FAILED);
   EXPECT_EQ(out, Item(5));
   EXPECT_EQ(LfQueueWaitForItem(q.q, 5), LF_E_TIMEOUT);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+  if (orv_test::TimeBounded()) { EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500)); }
 
   std::thread pusher([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -378,7 +379,7 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
     std::atomic<uint32_t> popped{0};
     std::atomic<bool> orderOk{true};
     const uint32_t total = kProducers * kPerProducer;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // No bound on the waits: a lost item hangs until the test's time limit.
     std::vector<std::thread> threads;
     for (int c = 0; c < kConsumers; ++c) {
       threads.emplace_back([&] {
@@ -388,7 +389,7 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
           void* out = nullptr;
           int32_t r = LfQueuePop(q.q, &out);
           if (r != 0) {
-            if (popped.load() >= total || std::chrono::steady_clock::now() > deadline) return;
+            if (popped.load() >= total) return;
             std::this_thread::yield();
             continue;
           }
@@ -407,10 +408,7 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
       threads.emplace_back([&, pr] {
         for (uint32_t s = 1; s <= kPerProducer; ++s) {
           uintptr_t x = (uintptr_t(pr + 1) << 32) | s;
-          while (LfQueuePush(q.q, Item(x)) != 0) {
-            if (std::chrono::steady_clock::now() > deadline) return;
-            std::this_thread::yield();
-          }
+          while (LfQueuePush(q.q, Item(x)) != 0) std::this_thread::yield();
         }
       });
     }

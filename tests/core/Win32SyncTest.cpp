@@ -59,7 +59,7 @@ TEST(Win32Sync, ThreadsStartSuspendedAndRecordSettings) {
   EXPECT_EQ(code, STILL_ACTIVE);
   EXPECT_EQ(ResumeThread(t), 1u);
   SetEvent(ev[0]);
-  EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);  // a hang ends by the test's time limit
   EXPECT_EQ(WaitForSingleObject(ev[1], 0), WAIT_OBJECT_0);
   EXPECT_TRUE(GetExitCodeThread(t, &code));
   EXPECT_EQ(code, 3u);
@@ -173,7 +173,8 @@ TEST(Win32Sync, CriticalSectionExcludesOtherThreadsAndCountsReentry) {
   DeleteCriticalSection(&cs);
 }
 
-static DWORD TakeOne(void* p) { return WaitForSingleObject(static_cast<HANDLE>(p), 5000); }
+// No time-out: a unit that reaches no waiter hangs until the test's time limit.
+static DWORD TakeOne(void* p) { return WaitForSingleObject(static_cast<HANDLE>(p), INFINITE); }
 
 // Back-to-back releases while the woken waiters have not run yet: each unit
 // still reaches a waiter.
@@ -183,7 +184,7 @@ TEST(Win32Sync, EverySemaphoreReleaseWakesAWaiter) {
   for (HANDLE& h : t) h = CreateThread(nullptr, 0, TakeOne, sem, 0, nullptr);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   for (int i = 0; i < 3; ++i) ReleaseSemaphore(sem, 1, nullptr);
-  EXPECT_EQ(WaitForMultipleObjects(3, t, TRUE, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForMultipleObjects(3, t, TRUE, INFINITE), WAIT_OBJECT_0);
   for (HANDLE h : t) {
     DWORD code = 1;
     GetExitCodeThread(h, &code);

@@ -104,9 +104,9 @@ protected:
   }
   // Waits until the worker has moved the slot out of queued and loading.
   int32_t Settle(int32_t nSlot) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // However long that takes: a worker that never settles hangs until the test's time limit.
     int32_t n = icons->GetState(nSlot);
-    while ((n == Icons::kQueued || n == Icons::kLoading) && std::chrono::steady_clock::now() < deadline) {
+    while (n == Icons::kQueued || n == Icons::kLoading) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       n = icons->GetState(nSlot);
     }
@@ -186,8 +186,7 @@ TEST_F(GamerIconSteamTest, FailuresEndIdleWithTheirError) {
 TEST_F(GamerIconSteamTest, StopEndsAWaitForUserInformationThatNeverComes) {
   steamsim::SetUserInformationPending(kPlayerId, -1);
   ASSERT_EQ(icons->RequestIcon(2, 0), 1);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (steamsim::RequestUserInformationCalls() < 2 && std::chrono::steady_clock::now() < deadline)
+  while (steamsim::RequestUserInformationCalls() < 2)  // until the worker waits, however long that takes
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_GE(steamsim::RequestUserInformationCalls(), 2) << "the worker is waiting";
   EXPECT_EQ(icons->Stop(), 1);

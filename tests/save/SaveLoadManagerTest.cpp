@@ -504,4 +504,32 @@ TEST_F(SaveLoadManagerTest, TheJobsRunTheirRequestsOnTheFileManagersWorker) {
   EXPECT_EQ(GetSaveRecord().GetCampaign().m_nClearCount, 12);
 }
 
+// A write on a slow device (the worker takes 300 ms of wall time for it, far more than the
+// frames stepped here take) ends in the same frame as a quick one: the frame the least showing
+// time ends in, so a game held meanwhile resumes at the same step on every run.
+TEST_F(SaveLoadManagerTest, AJobOnTheWorkerEndsInTheFrameItsShowingTimeEndsWhateverTheDeviceTook) {
+  FileSystemStart();
+  dialogs.Answer(203, 1);
+  ASSERT_EQ(savetest::Run(1, 2000), 0) << "no save yet: made anew";
+  auto framesOfSave = [] {
+    COrv7SaveLoadManager& m = GetSaveLoadManager();
+    m.RequestJob(2);
+    for (int32_t i = 1; i <= 2000; ++i) {
+      m.Update();
+      if (m.IsIdle()) return i;
+      savetest::Clock() += 1.0 / 60.0;
+    }
+    return -1;
+  };
+  const int32_t nQuick = framesOfSave();
+  steamsim::SetRemoteWriteDelay(300);
+  const int32_t nSlow = framesOfSave();
+  steamsim::SetRemoteWriteDelay(-1);
+  FileSystemStop();
+  EXPECT_GE(nQuick, 180);
+  EXPECT_LE(nQuick, 182);
+  EXPECT_EQ(nSlow, nQuick);
+  EXPECT_EQ(GetSaveLoadManager().m_nResult, 0);
+}
+
 }  // namespace

@@ -453,6 +453,9 @@ int32_t RenderTextureManager::CreateCubeMap(int32_t, uint32_t, uint32_t, uint32_
 void RenderTextureManager::Destroy(int32_t nId) {
   Record* r = Find(nId);
   if (!r) return;
+  // The list the render thread runs may bind these targets (its requests point at the record):
+  // they are released once it has finished it; the list being built finds them cleared.
+  if (!Draw::RequestManager::OnRenderThread()) Draw::RequestManager::Get().WaitIdle();
   RemoveLive(r);
   System::RenderTargetState::Get().Forget(r);
   const int32_t nDepthId = (r->nFlags & 8) ? r->nDepthId : kPlainSurfaceId;

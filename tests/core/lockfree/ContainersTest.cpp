@@ -216,8 +216,7 @@ TEST(LfStack, StressSeparatePushersAndPoppers) {
       for (int i = 0; i < kPer; ++i) ASSERT_EQ(LfStackPush(s, P(uintptr_t(id) * kPer + i + 1)), LF_OK);
       return;
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (nPopped.load() < kTotal && std::chrono::steady_clock::now() < deadline) {
+    while (nPopped.load() < kTotal) {  // a lost item hangs until the test's time limit
       void* v;
       if (LfStackPop(s, &v) == LF_OK) {
         seen[U(v)].fetch_add(1);
@@ -447,7 +446,7 @@ TEST(LfDeque, StressOwnerAndThieves) {
 
 TEST(LfDeque, BlockingStealWaitsForPush) {
   LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
-  p.nPopTimeout = 5000;
+  p.nPopTimeout = -1;  // a lost wake hangs until the test's time limit
   LfDeque* d = nullptr;
   ASSERT_EQ(LfDequeCreate(&p, &d), LF_OK);
   void* got = nullptr;
@@ -465,7 +464,7 @@ TEST(LfDeque, BlockingStealWaitsForPush) {
 
 TEST(LfOrderedList, BlockingPopWokenByInsertAndVisitOrder) {
   LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
-  p.nPopTimeout = 5000;
+  p.nPopTimeout = -1;  // a lost wake hangs until the test's time limit
   LfOrderedList* l = nullptr;
   ASSERT_EQ(LfOrderedListCreate(&p, nullptr, &l), LF_OK);
   void* got = nullptr;
@@ -487,12 +486,13 @@ TEST(LfOrderedList, BlockingPopWokenByInsertAndVisitOrder) {
 
 namespace {
 
-// The owner hands items one at a time to thieves blocked in steals with a long
-// time-out; each item must be taken well before that time-out, so no steal
-// sleeps while an item waits in the deque.
+// The owner hands items one at a time to thieves blocked in steals that never time out: a steal
+// that slept while an item waited in the deque would never wake, and the run would hang until
+// the test's time limit, so every hand-off is taken without a bound on the wait. The rounds are
+// counted, not timed.
 void HandOffToBlockedThieves(int nThieves) {
   LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
-  p.nPopTimeout = 5000;
+  p.nPopTimeout = -1;
   LfDeque* d = nullptr;
   ASSERT_EQ(LfDequeCreate(&p, &d), LF_OK);
   std::atomic<int> taken{0};
@@ -504,11 +504,10 @@ void HandOffToBlockedThieves(int nThieves) {
       while (!stop.load())
         if (LfDequeSteal(d, &v) == LF_OK) taken.fetch_add(1);
     });
-  using Clock = std::chrono::steady_clock;
-  const auto end = Clock::now() + std::chrono::seconds(2);
-  int round = 0, stuck = -1;
+  constexpr int kRounds = 20000;
+  int round = 0;
   uint32_t seed = 12345;
-  while (Clock::now() < end) {
+  while (round < kRounds) {
     // Mostly at once, as the thief turns from its last steal to its wait; now and then after
     // a short pause, which moves the push across the thieves' path into their wait.
     seed = seed * 1664525u + 1013904223u;
@@ -519,12 +518,7 @@ void HandOffToBlockedThieves(int nThieves) {
       break;
     }
     ++round;
-    const auto limit = Clock::now() + std::chrono::milliseconds(2000);
-    while (taken.load() < round && Clock::now() < limit) std::this_thread::yield();
-    if (taken.load() < round) {
-      stuck = round;
-      break;
-    }
+    while (taken.load() < round) std::this_thread::yield();
   }
   stop = true;
   for (int i = 0; i < nThieves; ++i) LfDequePush(d, P(0));
@@ -533,7 +527,7 @@ void HandOffToBlockedThieves(int nThieves) {
   while (LfDequePop(d, &v) == LF_OK) {
   }
   LfDequeDestroy(d);
-  EXPECT_EQ(stuck, -1) << "an item waited with every thief asleep, after " << round << " hand-offs";
+  EXPECT_EQ(round, kRounds);
 }
 
 }  // namespace

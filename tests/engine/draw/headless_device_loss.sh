@@ -17,12 +17,17 @@ has() {  # name, text
   if grep -qF -- "$2" "$work/run.log"; then echo "ok: $1"; else echo "FAILED: $1 (no \"$2\")"; fail=1; fi
 }
 # The engine threads of a running game (system thread names are cut to 15 bytes).
-"$orv7" 2>"$work/threads.log" &
+# They are read on the run's line of its first frame (its threads run by then), from its output as
+# it is written (through a pipe, into the log too); SIGTERM follows. The test's time-out guards.
+mkfifo "$work/threads.pipe"
+"$orv7" 2>"$work/threads.pipe" &
 running=$!
-# Until its first frame (its threads run by then), however long that takes; the test's time-out guards.
-until grep -qF "[d3d9] first frame presented" "$work/threads.log"; do kill -0 "$running" 2>/dev/null || break; sleep 0.05; done
-names=$(cat /proc/"$running"/task/*/comm 2>/dev/null)
-kill -TERM "$running"
+tee "$work/threads.log" <"$work/threads.pipe" | {
+  grep -qF -m1 "[d3d9] first frame presented" && cat /proc/"$running"/task/*/comm >"$work/names" 2>/dev/null
+  kill -TERM "$running"
+  cat >/dev/null
+}
+names=$(cat "$work/names" 2>/dev/null)
 wait "$running"
 code=$?
 running=
@@ -32,7 +37,7 @@ for name in "QX::Draw::Reque" "QX::Draw::Geome" "QX::System::VSy"; do
     echo "FAILED: no thread $name in: $(printf '%s' "$names" | tr '\n' ' ')"; fail=1; fi
 done
 
-ORV_SIM_FRAMES=30 ORV_D3D_LOSE_DEVICE=5:3 timeout 60 "$orv7" 2>"$work/run.log"
+ORV_SIM_FRAMES=30 ORV_D3D_LOSE_DEVICE=5:3 "$orv7" 2>"$work/run.log"
 code=$?
 if [ "$code" = 0 ]; then echo "ok: exit 0"; else echo "FAILED: exit $code"; fail=1; fi
 has "device created" "[d3d9] device created"

@@ -13,7 +13,7 @@ unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL
 fail=0
 frames=20
 ORV_SIM_FRAMES=$frames ORV_XINPUT_PADS="1:0x1000;3" ORV_DINPUT_JOYSTICKS="Desk Stick:0x00021234:0x1" \
-  ORV_WMI_DEVICE_IDS="HID\\VID_5A1B&PID_0C2D&IG_00\\1" timeout 60 "$orv7" 2>"$work/run.log"
+  ORV_WMI_DEVICE_IDS="HID\\VID_5A1B&PID_0C2D&IG_00\\1" "$orv7" 2>"$work/run.log"
 rc=$?
 if [ "$rc" != 0 ]; then echo "FAILED: exit code $rc"; fail=1; else echo "ok: exit 0"; fi
 if grep -qF "CControllerManagerX360: active device class 0" "$work/run.log"; then
@@ -40,7 +40,7 @@ fi
 # A timed pad script on the window's frames (no mission runs here): pad 0 is plugged at rest,
 # holds A from frame 5 and lets go at frame 10; the third entry comes out of frame order and is
 # skipped; the last one's frame never comes.
-ORV_SIM_FRAMES=$frames ORV_XINPUT_SCRIPT_CLOCK=window ORV_XINPUT_SCRIPT="5@0:0x1000;10@0:0:0,0;8@0:0x2000;1000@0:0x1000" timeout 60 "$orv7" \
+ORV_SIM_FRAMES=$frames ORV_XINPUT_SCRIPT_CLOCK=window ORV_XINPUT_SCRIPT="5@0:0x1000;10@0:0:0,0;8@0:0x2000;1000@0:0x1000" "$orv7" \
   2>"$work/script.log"
 rc=$?
 if [ "$rc" != 0 ]; then echo "FAILED: script run exit code $rc"; fail=1; else echo "ok: script run exit 0"; fi

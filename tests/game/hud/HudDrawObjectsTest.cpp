@@ -8,6 +8,7 @@
 #include "HudTestBlocks.h"
 #include "ui/HudLayoutData.h"
 #include "ui/HudRenderer.h"
+#include "TimeBounds.h"
 
 namespace {
 
@@ -190,9 +191,9 @@ TEST_F(HudDrawObjectsTest, SharedRecordsAndVariantTablesAreCheckedOnce) {
   ASSERT_TRUE(ReadHudItem(o->FindItem(kHudItemText, uItems - 1), &it));
   EXPECT_EQ(it.uTextId, 78u);
   EXPECT_EQ(o->FindItem(kHudItemText, uItems), nullptr);
-  // Entries x variants x items is 3.2e11 steps; the checks and the look-ups above take a few
-  // thousand each.
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  // Entries x variants x items is 3.2e11 steps, past the suite's time limit; the checks and the
+  // look-ups above take a few thousand each (the 5 s bound is the timing entry's alone).
+  if (orv_test::TimeBounded()) { EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)); }
 }
 
 // Variant tables that overlap one another (every count word starts a table running to the same
@@ -230,7 +231,7 @@ TEST_F(HudDrawObjectsTest, OverlappingVariantTablesAreRefused) {
   EXPECT_EQ(r->GetDrawObjects().Register(b.data(), static_cast<uint32_t>(b.size()), nullptr), 1);
   EXPECT_EQ(r->GetDrawObject(1), nullptr);
   EXPECT_NE(r->GetDrawObject(2), nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  if (orv_test::TimeBounded()) { EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)); }
   EXPECT_FALSE(CheckHudLayoutRecord(b.data() + uRecord, static_cast<uint32_t>(b.size() - uRecord)));
   // With a few rows the same tables fit the block's size and the record stays.
   Set32(b, uRecord + 4, 2);

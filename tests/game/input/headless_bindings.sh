@@ -19,7 +19,7 @@ fail=0
 defaults=$(grep -c '= ' default_input.ini)
 
 # No binding file of the user's: the defaults apply.
-ORV_UI_SCRIPT="100000=0,101000=1" ORV_SIM_CLOSE_AT="the defaults apply+10" timeout 60 "$orv7" 2>"$work/defaults.log"
+ORV_UI_SCRIPT="100000=0,101000=1" ORV_SIM_CLOSE_AT="the defaults apply+10" "$orv7" 2>"$work/defaults.log"
 [ $? = 0 ] || { echo "FAILED: defaults run exit code"; fail=1; }
 in_order "default_input.ini at start, no user file after press start" "$work/defaults.log" \
   "default_input.ini read, $defaults bindings" 'entered mode "Init"' 'entered mode "MainMenuStart"' \
@@ -28,7 +28,7 @@ in_order "default_input.ini at start, no user file after press start" "$work/def
 # The user's own file.
 printf '\n\n[[player_plane_input]]\n\nPITCH_UP= 87\n\n\n_P_Desk Stick\n\nYAW LEFT= 412\nUNKNOWN= 1' \
   >"$work/home/Documents/VESKO/DRVT/input_$user.ini"
-ORV_UI_SCRIPT="100000=0,101000=1" ORV_SIM_CLOSE_AT="input_$user.ini read+10" timeout 60 "$orv7" 2>"$work/user.log"
+ORV_UI_SCRIPT="100000=0,101000=1" ORV_SIM_CLOSE_AT="input_$user.ini read+10" "$orv7" 2>"$work/user.log"
 [ $? = 0 ] || { echo "FAILED: user run exit code"; fail=1; }
 in_order "the user's file after press start" "$work/user.log" "default_input.ini read, $defaults bindings" \
   "movie 101000 loaded" "input_$user.ini read, 2 bindings" "process exit 0"
@@ -36,7 +36,7 @@ if grep -qF "input_$user.ini read" "$work/defaults.log"; then echo "FAILED: a fi
 
 # Without default_input.ini nothing is read at start.
 rm default_input.ini
-ORV_SIM_FRAMES=60 timeout 60 "$orv7" 2>"$work/none.log"
+ORV_SIM_FRAMES=60 "$orv7" 2>"$work/none.log"
 if grep -qF "default_input.ini read" "$work/none.log"; then echo "FAILED: default_input.ini read though absent"; fail=1
 else echo "ok: no default_input.ini, none read"; fi
 exit $fail

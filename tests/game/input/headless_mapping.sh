@@ -12,7 +12,7 @@ cp -r "$data"/. "$work/data"/
 cd "$work/data"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
 unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRIPT
-ORV_XINPUT_PADS="0:0x1000" ORV_SIM_FRAMES=60 timeout 60 "$orv7" 2>"$work/pad.log"
+ORV_XINPUT_PADS="0:0x1000" ORV_SIM_FRAMES=60 "$orv7" 2>"$work/pad.log"
 rc=$?
 if [ $rc != 0 ]; then echo "FAILED: exit code $rc"; cat "$work/pad.log"; exit 1; fi
 if ! grep -qF "virtual controller 0 buttons 0x20" "$work/pad.log"; then
@@ -31,7 +31,7 @@ if ! grep -qE "^\[xinput\] pad 0: .* 0 above zero" "$work/pad.log"; then
 fi
 echo "ok: vibration patterns loaded, no motor ran"
 # Enter held in the win32 stand-in: the default menu keys bind it to 0x20 (and 0x100).
-ORV_WIN32_KEYS=0x0D ORV_SIM_FRAMES=60 timeout 60 "$orv7" 2>"$work/key.log"
+ORV_WIN32_KEYS=0x0D ORV_SIM_FRAMES=60 "$orv7" 2>"$work/key.log"
 rc=$?
 if [ $rc != 0 ]; then echo "FAILED: exit code $rc"; cat "$work/key.log"; exit 1; fi
 if ! grep -qF "virtual controller 4 buttons 0x120" "$work/key.log"; then

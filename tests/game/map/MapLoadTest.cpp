@@ -17,6 +17,7 @@
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "render/RenderPass.h"
+#include "TimeBounds.h"
 
 using maptest::Data;
 using maptest::Package;
@@ -139,7 +140,7 @@ TEST_F(MapLoadTest, ThePackageWaitIsBounded) {
   COrv7Map::SetPackageWaitLimit(50);
   const auto t0 = std::chrono::steady_clock::now();
   g_pMap->LoadMapNumber(3);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+  if (orv_test::TimeBounded()) { EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10)); }
   EXPECT_FALSE(g_pMap->m_bPlacementLoaded);
   EXPECT_EQ(g_pMap->m_abTexturePresent[0], 0);
 }

@@ -12,6 +12,7 @@
 #include "file/resource/LightAllocator.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceQxt.h"
+#include "TimeBounds.h"
 
 using namespace ORV;
 
@@ -251,8 +252,8 @@ TEST_F(ResourceManagerTest, AStopThatNeverCompletesDoesNotHangTheFailure) {
   Queue(g, &log, {kLoadBusy}, 2, /*nCancel=*/0);
   g.BeginLoad();
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(g.UpdateLoad(), -1);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_EQ(g.UpdateLoad(), -1);  // a wait for the stop would hang until the test's time limit
+  if (orv_test::TimeBounded()) { EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)); }
   EXPECT_GE(log.nCancels, 1);
   EXPECT_EQ(g.GetLoaderCount(), 1u);  // still stopping, asked again by a later cancellation
   EXPECT_EQ(g.CancelLoads(), 0);
