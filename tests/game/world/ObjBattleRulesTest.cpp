@@ -102,6 +102,7 @@ protected:
     COrv7UnitManager::DestroyInstance();
     COrv7Unit_Factory::GetInstance().SetMission(nullptr);
     COrv7Unit_Factory::GetInstance().m_uComputerSlots = 0;
+    COrv7Unit_Factory::GetInstance().m_nLocalSlot = 0;
     COrv7MissionData::SetInstance(nullptr);
     COrv7AircraftInformation::SetInstance(nullptr);
     COrv7MissionEvent::Destroy();
