@@ -23,7 +23,8 @@ uint32_t Touch(const CameraPassSample& s) {
 
 uint32_t SampleAll(const CameraPassRecord* r) {
   if (!r) return 0;
-  uint32_t u = static_cast<uint32_t>(r->GetKindGroup() + r->NeedsObject() + r->GetTargetMode());
+  uint32_t u = static_cast<uint32_t>(r->GetKindGroup()) + static_cast<uint32_t>(r->NeedsObject()) +
+               static_cast<uint32_t>(r->GetTargetMode());
   const int32_t nKeys = r->GetKeyCount();
   const float d = r->GetKeyInterval();
   const int32_t nSteps = nKeys < 64 ? nKeys + 1 : 64;

@@ -117,7 +117,9 @@ void CGeneratorAircraftSmoke::Update(float dt) {
     zylib::Vector4 u = Sub(pos, m_vLastEmit);
     const float fLen = u.Length3();
     if (fLen > 0.0f) u = {u.x / fLen, u.y / fLen, u.z / fLen, 0.0f};
-    const int64_t nSteps = static_cast<int64_t>(static_cast<double>(fDist) / fStep);
+    // A spacing next to nothing asks for more steps than any ring holds: counted up to a bound.
+    const double dSteps = static_cast<double>(fDist) / fStep;
+    const int64_t nSteps = dSteps < 1e12 ? static_cast<int64_t>(dSteps) : int64_t{1'000'000'000'000};
     const double fSpan = static_cast<double>(m_fElapsed) - m_fLastEmitTime;
     // Steps emitted: up to the first whose share of the span exceeds the lifetime.
     int64_t nEmit = nSteps;
