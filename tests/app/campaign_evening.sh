@@ -32,17 +32,7 @@ demo_setup evening "$@"
 build evening "sed -i 's/^\\(phase .* cleared\\) 300\$/\\1 15/' mission_tree.txt && grep -q 'cleared 15\$' mission_tree.txt"
 unset ORV_UI_SCRIPT
 export ORV_D3D_UNPACED=1
-# name, file, text...: each text appears, in this order.
-in_order() {
-  local name=$1 file=$2 at=0 line
-  shift 2
-  for text in "$@"; do
-    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
-    at=$((at + line))
-  done
-  echo "ok: $name"
-}
+. "$(dirname "$0")/in_order.sh"
 # fly <log> <text> [settings...]: runs orv7 until its log shows the text (a fixed string; $times
 # times, 1 when unset): the window closes the frame after (ORV_SIM_CLOSE_AT); answers its exit
 # code. A run that never shows it is ended by the test's time limit.

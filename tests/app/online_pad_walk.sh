@@ -27,17 +27,7 @@ hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
 unset ORV_UI_SCRIPT
-# name, file, text...: each text appears, in this order.
-in_order() {
-  local name=$1 file=$2 at=0 line
-  shift 2
-  for text in "$@"; do
-    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
-    at=$((at + line))
-  done
-  echo "ok: $name"
-}
+. "$(dirname "$0")/in_order.sh"
 homes host client
 start_hub
 pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py

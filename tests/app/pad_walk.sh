@@ -38,17 +38,7 @@ fail=0
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
 }
-# name, file, text...: each text appears, in this order.
-in_order() {
-  local name=$1 file=$2 at=0 line
-  shift 2
-  for text in "$@"; do
-    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
-    at=$((at + line))
-  done
-  echo "ok: $name"
-}
+. "$(dirname "$0")/in_order.sh"
 lacks() {  # name, file, text
   if grep -qaF -- "$3" "$2"; then echo "FAILED: $1 (\"$3\" in $2)"; fail=1; else echo "ok: $1"; fi
 }

@@ -38,16 +38,7 @@ has "the quit row, below the replay row of a menu kept open, quits to the menus"
 saved=$(find "$work/home" -path '*/remote/*' -type f -name 'R*' -printf '%f\n')
 check "one replay file of mission 1 in the demo aircraft (3)" 1 \
   "$(printf '%s\n' "$saved" | grep -cE '^R[0-9]{13}[0-9A-F]{4}01(03)')"
-in_order() {  # name, file, texts (fixed strings) that appear in this order
-  local name=$1 file=$2 at=0 line
-  shift 2
-  for text in "$@"; do
-    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
-    at=$((at + line))
-  done
-  echo "ok: $name"
-}
+. "$(dirname "$0")/in_order.sh"
 in_order "the top menu's replays item lists the replay, whose row's A plays it, Start back to the menu" \
   "$work/save.log" 'entered mode "MainMenuReturn"' "movie 2000 loaded" "movie 2400 loaded" "save-load: 1 replays listed" \
   "movie 2400 gives menu result 6 of kind 5" 'entered mode "ReplayEntryPoint"' 'entered mode "LoadingReplayGame"' \

@@ -18,16 +18,7 @@ set -u
 . "$(dirname "$0")/demo_copy.sh"
 demo_setup savedialogs "$@"
 pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
-in_order() {  # name, file, texts (fixed strings) that appear in this order
-  local name=$1 file=$2 at=0 line
-  shift 2
-  for text in "$@"; do
-    line=$(tail -n +$((at + 1)) "$file" | grep -naF -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; fail=1; return; fi
-    at=$((at + line))
-  done
-  echo "ok: $name"
-}
+. "$(dirname "$0")/in_order.sh"
 frame() {  # log, entry: the frame file the device wrote for the entry
   local n
   n=$(grep -aF " written for \"$2\"" "$1" | head -1 | awk '{print $3}')
