@@ -58,8 +58,8 @@ namespace {
 // the instructions of a call and of the radio's scans of its players and lines.
 constexpr double kNativeCallCost = 64;
 // A name handed in is hashed and looked up in the resource name table (its whole ring) before it
-// is kept there: as many instructions as a quarter of the entries, and the hash per 16 bytes.
-constexpr double kNameRecordCost = kResourceNameEntries / 4;
+// is kept there: an instruction an entry, and the hash per 16 bytes.
+constexpr double kNameRecordCost = kResourceNameEntries;
 
 // Checks that the arguments are texts ('s') and numbers ('n') as spelt by the pattern (an upper
 // case letter may be left out) and that nothing follows.
