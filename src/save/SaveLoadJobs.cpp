@@ -35,9 +35,10 @@ void Report(const char* pszWhat, FileResult r) {
 // The progression the record holds, after a read or a write that succeeded.
 void ReportProgression() {
   const COrv7SavePropertyStats& st = GetSaveRecord().GetStats();
-  char szLine[128];
-  std::snprintf(szLine, sizeof(szLine), "save data: progression experience %d points %d air kills %d ground kills %d\n",
-                st.GetExperience(), st.GetPoints(), st.GetStat(2001), st.GetStat(2002));
+  char szLine[160];
+  std::snprintf(szLine, sizeof(szLine),
+                "save data: progression experience %d points %d air kills %d ground kills %d level %d\n",
+                st.GetExperience(), st.GetPoints(), st.GetStat(2001), st.GetStat(2002), st.GetLevel());
   OutputDebugStringA(szLine);
 }
 

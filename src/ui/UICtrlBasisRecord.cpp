@@ -12,6 +12,7 @@
 #include "save/progression/SavePropertyStats.h"
 #include "save/StatsManager.h"
 #include "sound/Sound.h"
+#include "win32/misc.h"
 #include "ui/UICtrlBasis.h"
 #include "ui/UIManager.h"
 
@@ -209,6 +210,14 @@ bool COrv7UICtrlBasis::OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
       const int32_t g = ResultListKind(property);
       m_resultDetailList.Refresh(g);
       m_resultRankingList.Refresh(g);
+      // The rows the screen shows, in the debug output.
+      for (int32_t n = 0; n < m_resultDetailList.m_nCount; ++n) {
+        const SUIResultDetailItem* pItem = m_resultDetailList.GetItem(n);
+        char line[96];
+        std::snprintf(line, sizeof(line), "result: row %d label %d kind %d value %d second %d\n", n + 1,
+                      pItem->anWord[1], pItem->nKind, pItem->nX, pItem->nY);
+        OutputDebugStringA(line);
+      }
       return true;
     }
     case 7231: {

@@ -4,11 +4,11 @@
 # waits 15 s (the demo's 300 s keep the plane flying for the tests that fly the mission for minutes):
 #  - a new user presses Start, chooses the campaign on the top menu and mission 1 on the mission
 #    select, fires a missile at the enemy fighter and clears the mission; after the clear's wait
-#    and the mission-end cut-scene the check point moves the campaign on to its next mission, the
-#    strike (never to mission 0), writes the save record and loads the strike; the first kill and
-#    the first mission cleared earn the demo's achievements 1 and 2; paused once the mission is
-#    cleared, the in-game menu's replay row saves the replay of mission 1 and B resumes; the keyboard holds the
-#    throttle and the pad fires every half second in the strike up to its checkpoint, whose
+#    the result screen shows the mission's result over the game (kept in a frame), its X saves the
+#    replay of mission 1 and its A goes on; after the mission-end cut-scene the check point moves
+#    the campaign on to its next mission, the strike (never to mission 0), writes the save record
+#    and loads the strike; the first kill and the first mission cleared earn the demo's
+#    achievements 1 and 2; the keyboard holds the throttle and the pad fires every half second in the strike up to its checkpoint, whose
 #    objective writes the save record; Start there, up to the in-game menu's quit row and A quit
 #    to the menus;
 #  - a second process reads the save record at the title; the top menu shows its continue item,
@@ -18,7 +18,8 @@
 #    result screen, whose A goes on to the clear point (one clear counted, the save written) and
 #    the top menu; the strike's clear earns the campaign's achievement (3), which the platform's
 #    store keeps beside the first process's two;
-#  - a third process reads the save record: the campaign it enters counts the clear of the second;
+#  - a third process reads the save record: the campaign it enters counts the clear of the second,
+#    and the progression it reads (experience, points, kills, level) is what the second saved;
 #  - a fourth opens the replay list from the top menu: mission 1's replay in its row, seen in a
 #    frame by its features as in the replay-by-pad test; A plays it, the fighter's destruction
 #    plays back and Start ends it, back to the top menu;
@@ -33,6 +34,7 @@ build evening "sed -i 's/^\\(phase .* cleared\\) 300\$/\\1 15/' mission_tree.txt
 unset ORV_UI_SCRIPT
 export ORV_D3D_UNPACED=1
 . "$(dirname "$0")/in_order.sh"
+pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
 # fly <log> <text> [settings...]: runs orv7 until its log shows the text (a fixed string; $times
 # times, 1 when unset): the window closes the frame after (ORV_SIM_CLOSE_AT); answers its exit
 # code. A run that never shows it is ended by the test's time limit.
@@ -49,20 +51,23 @@ strike='appeared obj 10 aircraft unit 9 side 2'
 # The first process: Start, the campaign, mission 1 (the first row), the missile once locked.
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0"
-# Cleared: Start, down twice to the replay row and A (the replay saved), B resumes.
-walk="$walk;mission cleared+60@0:0x10;+1@0:0;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
-walk="$walk;+30@0:0x2000;+1@0:0"
+# Cleared, once the clear's wait is over: the result screen over the game; X saves the replay,
+# A goes on.
+walk="$walk;movie 7200 loaded+40@0:0x4000;+1@0:0;+30@0:0x1000;+1@0:0"
 # In the strike: a shot every half second up to the checkpoint; 60 frames after its save, Start,
 # up to the in-game menu's quit row (up from the first) and A.
 walk="$walk;$strike+519@0:0"
 for _ in $(seq 82); do walk="$walk;+1@0:0x2000;+29@0:0"; done
 walk="$walk;objective 1+0@0:0;save data: written+60@0:0x10;+1@0:0;movie 6000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
-fly "$work/first.log" 'entered mode "MainMenuReturn"' ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$walk"
+mkdir -p "$work/frames-result"
+fly "$work/first.log" 'entered mode "MainMenuReturn"' ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$walk" \
+  ORV_D3D_REFERENCE_FROM="movie 7200 loaded" ORV_D3D_REFERENCE_UNTIL="movie 7200 gives menu result" \
+  ORV_D3D_FRAMES="movie 7200 loaded+30" ORV_D3D_FRAMES_DIR="$work/frames-result"
 check "the first process exits 0" 0 $?
 in_order "mission 1 is cleared and the campaign goes on to the strike" "$work/first.log" \
   "save data: not loaded" "movie 2100 gives menu result 2 of kind 5" 'entered mode "CampaignGame"' \
-  "destroyed obj 1 aircraft unit 1 by obj 0" "mission cleared" "all phases done" \
-  'entered mode "CampaignCutScene3"' 'entered mode "CampaignCheckPoint"' 'entered mode "CampaignCutScene1"' \
+  "destroyed obj 1 aircraft unit 1 by obj 0" "mission cleared" "all phases done" "movie 7200 loaded" \
+  "dialog: 215 shown" "movie 7200 gives menu result 1 of kind 5" 'entered mode "CampaignCutScene3"' 'entered mode "CampaignCheckPoint"' 'entered mode "CampaignCutScene1"' \
   'entered mode "LoadingCampaignGame"' "save data: written" 'entered mode "CampaignGame"' "$strike"
 lacks "no mission 0 after the win" "$work/first.log" 'entered mode "InterruptShiftDLCLoadError"'
 # (The script's unlock runs in the frame whose event lines follow it.)
@@ -76,7 +81,21 @@ check "one replay file of mission 1 in the demo aircraft (3)" 1 \
   "$(find "$HOME" -path '*/remote/*' -type f -name 'R*' -printf '%f\n' | grep -cE '^R[0-9]{13}[0-9A-F]{4}01(03)')"
 order=$(events "$work/first.log" | awk '/ mission cleared$/{c=$3} / all phases done$/{e=$3}
   END { print (c > 0 && e >= c + 900 && e <= c + 1500) ? "15 s on" : "not 15 s on (" c ", " e ")" }')
-check "the clear waits 15 s (and its fade, and the pause that saves the replay), not minutes" "15 s on" "$order"
+check "the clear waits 15 s (and its fade), not minutes" "15 s on" "$order"
+# The result screen, kept 30 frames after it opened (the reference rasterizer drawing from its
+# load until the player goes on) and read at 1920x1080: its band (39 119 199) across the top
+# under the title, its rows' texts (239 239 239) in the label column from the first row to the
+# twelfth, and the time row's value; its rows are the mission's result, written as it ended: the
+# time row (label 124, kind 7) holds the mission's seconds, from its start to its end.
+n=$(grep -aF ' written for "movie 7200 loaded+30"' "$work/first.log" | head -1 | awk '{print $3}')
+shot=$([ -n "$n" ] && sed -n "s/^\[d3d9\] frame $n written to //p" "$work/first.log" | head -1)
+check "the result screen shows its band, its rows and the time" "0 90 1919 239|rows|time" \
+  "$(python3 "$pixels" "${shot:-none}" 0,60-1920,280@39,119,199)|$(python3 "$pixels" "${shot:-none}" \
+    300,260-1000,880@239,239,239 | awk '{print ($2 < 300 && $4 > 830) ? "rows" : "no rows (" $0 ")"}')|$(python3 \
+    "$pixels" "${shot:-none}" 1100,720-1500,770@239,239,239 | sed 's/^none$/no time/; s/^[0-9].*$/time/')"
+time=$(grep -a '^result: row [0-9]* label 124 kind 7 ' "$work/first.log" | head -1 | awk '{print $NF}')
+ended=$(events "$work/first.log" | awk '/ all phases done$/{print int($3 / 60); exit}')
+check "the time row holds the mission's time" "${ended:-none}" "${time:-none}"
 
 # The second process, in the same home: the save record is read and the top menu shows its seventh
 # item, the continue (up from the first): A there continues the campaign at the strike; the
@@ -84,7 +103,8 @@ check "the clear waits 15 s (and its fade, and the pause that saves the replay),
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
 walk="$walk;event: frame 1 appeared obj 10+519@0:0"
 for _ in $(seq 83); do walk="$walk;+1@0:0x2000;+29@0:0"; done
-walk="$walk;movie 7200 loaded+30@0:0x1000;+1@0:0"
+# The strike's result screen over the game, then the campaign's: A on each.
+walk="$walk;movie 7200 loaded+30@0:0x1000;+1@0:0;movie 7200 loaded+30@0:0x1000;+1@0:0"
 times=2 fly "$work/second.log" "movie 2000 loaded" ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$walk"
 check "the second process exits 0" 0 $?
 in_order "the top menu's continue goes on with the strike" "$work/second.log" "save data: loaded" \
@@ -96,7 +116,8 @@ in_order "the continued strike begins at its checkpoint's objective and clears" 
   'entered mode "CampaignGame"' "objective 1" "mission cleared"
 lacks "nor the strike's first objective and take-off" "$work/second.log" '^event: frame [0-9]+ (objective 0|take-off roll)$'
 in_order "the strike clears the campaign: the endings, the credits, the result screen, the top menu" "$work/second.log" \
-  "$strike" "mission cleared" "all phases done" "campaign: mission 0, clears 1" \
+  "$strike" "mission cleared" "all phases done" "movie 7200 loaded" "movie 7200 gives menu result 1 of kind 5" \
+  "campaign: mission 0, clears 1" \
   'entered mode "CampaignCutSceneEnding1"' 'cut-scene: cinema 0x75635741 "CD_12" loaded' \
   'entered mode "CampaignEndCredits"' 'entered mode "CampaignCutSceneEnding2"' \
   'cut-scene: cinema 0x71A24AF6 "CD_13" loaded' 'entered mode "CampaignResult"' "movie 7200 loaded" \
@@ -119,13 +140,18 @@ fly "$work/third.log" 'entered mode "CampaignGame"' ORV_XINPUT_SCRIPT="$walk"
 check "the third process exits 0" 0 $?
 in_order "the campaign entered counts the saved clear" "$work/third.log" "save data: loaded" \
   "campaign: mission 1, clears 1, full run 1" 'entered mode "CampaignGame"'
+# The experience, points, kills and level the second process saved last are what the third reads.
+saved=$(grep -aE '^save data: progression ' "$work/second.log" | tail -1)
+read=$(sed -n '/^save data: loaded$/,$p' "$work/third.log" | grep -aE '^save data: progression ' | head -1)
+check "the third process reads the second's progression" "$saved" "$read"
+check "with mission 1's kill at least, and a level" 1 \
+  "$(echo "$read" | grep -cE ' air kills [1-9][0-9]* ground kills [0-9]+ level [1-9][0-9]*$')"
 
 # The fourth process: down three times on the top menu and A open the replay list, which is kept
 # in a frame 30 frames after the listing (the reference rasterizer drawing from the list's movie
 # on; the process closed two frames later) and read at 1920x1080 as in the replay-by-pad test: one
 # replay's row (199 119 39) from x 660 to 1259 and y 420 to 479, the cursor (239 239 239) beside
 # it, the title above. A fifth process goes the same way and A plays the replay.
-pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
 mkdir -p "$work/frames-replay"
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x2;+1@0:0"
 walk="$walk;+10@0:0x1000;+1@0:0"

@@ -130,7 +130,9 @@ build ground "sed -i 's/^engage 0 10000\$/engage 0 10000\\nunit 2 0 0 0 12000 0 
 # A home of its own: the cleared mission moves the saved campaign on to the strike, where the
 # later runs' new campaigns would begin.
 mkdir -p "$work/home-ground/Documents/VESKO"
+# The mission's result screen goes on by the UI script.
 until=60 stop='entered mode "CampaignCheckPoint"' fight "$work/ground.log" "$work/ground" HOME="$work/home-ground" ORV_D3D_UNPACED=1 \
+  ORV_UI_SCRIPT="$ORV_UI_SCRIPT,7200/5=1" \
   ORV_XINPUT_SCRIPT="$shot;400@0:0:0,32767;430@0:0:0,0;2300@0:0x2000;2310@0:0;2330@0:0:0,-32767;2400@0:0:0,0"
 check "the run with a ground target exits 0" 0 $?
 has "the ground target appears" "$work/ground.log" '^event: frame 1 appeared obj 2 ground unit 2 side 2 pos 0.00 0.00 12000.00$'

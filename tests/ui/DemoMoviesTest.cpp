@@ -226,6 +226,25 @@ TEST_F(DemoMoviesTest, TheDialogMovieAnswersTheSaveLoadDialogsByThePad) {
   }
 }
 
+// The result screen: its rows come from the result lists, A goes on once and no key acts after.
+TEST_F(DemoMoviesTest, TheResultScreenShowsItsRowsAndGoesOnOnce) {
+  COrv7UIMovie* p = Play("result.vxb.txt", 7200);
+  ASSERT_NE(p, nullptr);
+  Step(2);
+  // Menu inputs: 5 A, 7 B; the answer -1: no result.
+  const struct {
+    int32_t nInput, nResult;
+  } kPresses[] = {{7, -1}, {5, 1}, {5, -1}};
+  int32_t n = 0;
+  for (const auto& c : kPresses) {
+    state.uTrigger = 1u << c.nInput;
+    Step(1);
+    state.uTrigger = 0;
+    Step(2);
+    EXPECT_EQ(TakeMenuResult(5, -1), c.nResult) << "press " << n++;
+  }
+}
+
 // The top menu and the mission select in one UI package, as the title loads them.
 class DemoMenuTest : public DemoMoviesTest {
 protected:

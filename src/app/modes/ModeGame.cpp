@@ -35,6 +35,9 @@ namespace {
 
 constexpr int32_t kSequenceCampaign = 1;
 constexpr int32_t kSequenceReplay = 4;
+// The result screen's movie and the kind of the result it posts.
+constexpr int32_t kResultMovie = 7200;
+constexpr int32_t kMenuResultKind = 5;
 constexpr int32_t kLoadDone = 1;
 constexpr int32_t kLoadFailed = 2;
 constexpr uint32_t kRenderPassGameSlot = 69;
@@ -198,6 +201,7 @@ int32_t COrv7ModeGame::StateLoad(int32_t nEvent) {
 int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     m_nPauseCounter = 0;
+    m_nResultScreen = 0;
     m_missionLog.StartEffectLog();
     m_pFramework = new COrv7GameFramework();
     m_pFramework->Build();
@@ -234,12 +238,44 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
       ORV::COrv7GameResourceLoader* p = Loader();
       if (IsOnlinePlay() && p && p->CancelAircraftChangeLoads() != 1) return 0;
       m_nResultKind = ResultKindOf(m_pFramework->m_nEndCode);
-      if (m_nResultKind != 0) this->ChangeState(&COrv7ModeGame::StateEnd);
+      if (m_nResultKind != 0 && StepResultScreen()) this->ChangeState(&COrv7ModeGame::StateEnd);
     }
   } else if (nEvent == kFsmExit) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->ResetEvent(kRenderPassGameSlot);
   }
   return 0;
+}
+
+bool COrv7ModeGame::StepResultScreen() {
+  COrv7Property& property = COrv7Property::GetInstance();
+  if (property.m_nSequenceMode != kSequenceCampaign || m_pFramework->m_nEndCode != 1 || IsInterruptRequested())
+    return true;
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  switch (m_nResultScreen) {
+    case 0:
+      // The mission's own result (its rows of the result table, written as it ended), not the
+      // campaign's.
+      property.m_nResultKind = 5;
+      TakeMenuResult(kMenuResultKind, 0);
+      {
+        const uint32_t uHandle = ui.LoadMovie(kResultMovie, 0, nullptr, 1);
+        COrv7UIMovie* pMovie = uHandle ? ui.FindMovie(uHandle) : nullptr;
+        if (pMovie && ui.GetPlayerMovie(pMovie)) {
+          m_nResultScreen = 1;
+          return false;
+        }
+      }
+      // A screen without its movie's data: nothing could answer it, the mode goes on at once
+      // (and a stand-in's answer is not left to the next screen).
+      TakeMenuResult(kMenuResultKind, 0);
+      m_nResultScreen = 2;
+      return true;
+    case 1:
+      if (TakeMenuResult(kMenuResultKind, 0) < 1) return false;
+      m_nResultScreen = 2;
+      return true;
+    default: return true;
+  }
 }
 
 int32_t COrv7ModeGame::ResultKindOf(int32_t nEndCode) {

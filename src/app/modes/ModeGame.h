@@ -54,8 +54,13 @@ public:
   // The finish index of a result kind.
   static int32_t FinishIndexOf(int32_t nResultKind);
   static bool IsAircraftUnavailable(int32_t nAircraftId);
+  // The campaign's result screen once a mission has ended cleared: it opens over the game, and
+  // the mode goes on when the player does. True when the mode may end.
+  bool StepResultScreen();
 
   int32_t m_nResultKind = 0;
+  // 0 not shown, 1 shown, 2 gone on.
+  int32_t m_nResultScreen = 0;
   COrv7GameFramework* m_pFramework = nullptr;
   ORV::Util::COrv7ElapsedTimer m_timer;
   int32_t m_nPauseCounter = 0;

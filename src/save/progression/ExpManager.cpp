@@ -649,6 +649,7 @@ void COrv7ExpManager::CommitClear() {
   if (CurrentMissionId() == 0 || IsOnline()) return;
   const int32_t c = OwnSlot();
   if (IsCampaign()) {
+    m_fClearTime += MissionClock() - m_fTimeMark;
     const SOrv7ProgressionWorld& pw = GetProgressionWorld();
     const COrv7SavePropertyCampaign& camp = GetSaveRecord().GetCampaign();
     if (pw.pfnMissionFlag && pw.pfnMissionFlag(CurrentMissionId(), 1) && camp.m_nFullRun == 1) {
@@ -686,26 +687,34 @@ void COrv7ExpManager::Commit() {
   const bool bRules = IsMissionRules();
   const bool bScored = IsCoop() || IsFreeMission();
   int32_t e = 0;
+  // A slot's kills, deaths, points and bonuses, and the clear time (the result screen's rows).
+  auto Counts = [&](int32_t i) {
+    const int32_t* w = m_aBlock[i].an;
+    s.SetResult(i, 0, w[21]);
+    s.SetResult(i, 1, w[22]);
+    for (int32_t k = 0; k < 6; ++k) s.SetResult(i, 2 + k, w[24 + k]);
+    int64_t nSum = 0;
+    for (int32_t k = 0; k < 3; ++k) {
+      s.SetResult(i, 11 + k, Trunc(w[k] * x));
+      nSum += s.GetResult(i, 11 + k);
+    }
+    for (int32_t k = 0; k < 11; ++k) {
+      s.SetResult(i, 14 + k, Trunc(w[3 + k] * x));
+      nSum += s.GetResult(i, 14 + k);
+    }
+    s.SetResult(i, 10, Trunc(double(nSum)));
+    s.SetResult(i, 34, Trunc(m_fClearTime));
+  };
   if (IsCampaign()) {
+    // The campaign's experience is its clear value alone; its counts are only shown.
+    Counts(c);
     s.SetResult(c, 30, GetWord(c, 18));
     s.SetResult(c, 9, GetWord(c, 18));
     e = GetWord(c, 18);
   } else {
     for (int32_t i = 0; i < kSlots; ++i) {
       const int32_t* w = m_aBlock[i].an;
-      s.SetResult(i, 0, w[21]);
-      s.SetResult(i, 1, w[22]);
-      for (int32_t k = 0; k < 6; ++k) s.SetResult(i, 2 + k, w[24 + k]);
-      int64_t nSum = 0;
-      for (int32_t k = 0; k < 3; ++k) {
-        s.SetResult(i, 11 + k, Trunc(w[k] * x));
-        nSum += s.GetResult(i, 11 + k);
-      }
-      for (int32_t k = 0; k < 11; ++k) {
-        s.SetResult(i, 14 + k, Trunc(w[3 + k] * x));
-        nSum += s.GetResult(i, 14 + k);
-      }
-      s.SetResult(i, 10, Trunc(double(nSum)));
+      Counts(i);
       int64_t nTitles = 0;
       for (int32_t k = 0; k < 4; ++k) {
         s.SetResult(i, 26 + k, w[14 + k]);
@@ -723,7 +732,6 @@ void COrv7ExpManager::Commit() {
         h = Trunc((double(Trunc(w[19] * x)) + Trunc(w[18] * x)) * fMul + 0.005);
       }
       s.SetResult(i, 30, h);
-      s.SetResult(i, 34, Trunc(m_fClearTime));
       s.SetResult(i, 9, Trunc(double(h) + s.GetResult(i, 25) + s.GetResult(i, 10)));
       if (!bRules) s.SetResult(i, 8, ComputeOnlineValuation(w[24], w[25], s.GetResult(i, 9)));
       if (Rule() == 2) {
