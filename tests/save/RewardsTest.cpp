@@ -184,9 +184,15 @@ TEST_F(RewardsTest, CampaignClearPaysTheFullRunValue) {
   camp.m_nFullRunLevel = 2;
   exp->GetParameter().SetInt(56, 1000);
   exp->GetParameter().SetFloat(5, 1.5f);
+  // A kill and its points: the result screen's counts, not experience.
+  exp->SetWord(0, 21, 1);
+  exp->SetWord(0, 2, 300);
   exp->CommitClear();
   EXPECT_EQ(exp->GetWord(0, 18), 1500);
   EXPECT_EQ(record.GetResult(0, 9), 1500);
+  EXPECT_EQ(record.GetResult(0, 30), 1500);
+  EXPECT_EQ(record.GetResult(0, 0), 1);
+  EXPECT_EQ(record.GetResult(0, 13), 300);
   EXPECT_EQ(record.GetStat(1001), 1500);
   EXPECT_EQ(record.GetExperience(), 1500);
 }
