@@ -22,7 +22,8 @@
 #    and the progression it reads (experience, points, kills, level) is what the second saved;
 #  - a fourth opens the replay list from the top menu: mission 1's replay in its row, seen in a
 #    frame by its features as in the replay-by-pad test; A plays it, the fighter's destruction
-#    plays back and Start ends it, back to the top menu;
+#    plays back, then the recording's end (its end fade, past the clear) and Start ends it, back
+#    to the top menu;
 #  - a new user's top menu has no continue: up rounds to the options (B back), the mission
 #    select's second row starts the strike, A on the aircraft screen flies the aircraft shown;
 #  - shot down in mission 1 (a home of its own), the game over's B quits to the top menu.
@@ -166,13 +167,21 @@ check "the list shows the replay: one row, the first, under the title, the curso
   "$(python3 "$pixels" "${shot:-none}" 600,400-1300,1000@199,119,39 | paste -sd'|')|$(python3 "$pixels" "${shot:-none}" \
     590,400-650,700@239,239,239 | paste -sd'|')|$(python3 "$pixels" "${shot:-none}" 700,330-1220,390@239,239,239 |
     sed 's/^none$/no title/; s/^[0-9].*$/title/')"
-walk="$walk;replays listed+40@0:0x1000;+1@0:0;destroyed obj 1 aircraft unit 1 by obj 0+30@0:0x10;+1@0:0"
+# The replay plays to its end, the fade before the end of the recording (saved on the result
+# screen, after the clear), then Start ends it.
+walk="$walk;replays listed+40@0:0x1000;+1@0:0;replay end fade+30@0:0x10;+1@0:0"
 times=2 fly "$work/replay.log" "movie 2000 loaded" ORV_XINPUT_SCRIPT="$walk"
 check "the replay process exits 0" 0 $?
-in_order "the replay list plays mission 1's replay: the fighter's destruction, then the top menu" "$work/replay.log" \
-  "save data: loaded" "movie 2400 loaded" "save-load: 1 replays listed" "movie 2400 gives menu result 6 of kind 5" \
-  'entered mode "ReplayGame"' "replay playback started" "destroyed obj 1 aircraft unit 1 by obj 0" \
-  "replay playback finished" 'entered mode "MainMenuReturn"' "movie 2000 loaded"
+in_order "the replay list plays mission 1's replay: the fighter's destruction, its end, then the top menu" \
+  "$work/replay.log" "save data: loaded" "movie 2400 loaded" "save-load: 1 replays listed" \
+  "movie 2400 gives menu result 6 of kind 5" 'entered mode "ReplayGame"' "replay playback started" \
+  "destroyed obj 1 aircraft unit 1 by obj 0" "replay end fade" "replay playback finished" \
+  'entered mode "MainMenuReturn"' "movie 2000 loaded"
+# The recording's end is past the mission's clear (the first process's mission time).
+ended=$(events "$work/replay.log" | sed -n 's/^event: frame [0-9]* replay end fade at \([0-9.]*\) s$/\1/p' | head -1)
+cleared=$(events "$work/first.log" | awk '/ mission cleared$/{print $3 / 60; exit}')
+check "the replay plays past the mission's clear" "past" \
+  "$(awk -v e="${ended:-0}" -v c="${cleared:-1e9}" 'BEGIN { print (e > c) ? "past" : "not past (" e " s, " c " s)" }')"
 
 # A new user (a home of its own): the top menu has no continue; down on the mission select and A
 # start the strike, A on the aircraft screen flies the aircraft shown.

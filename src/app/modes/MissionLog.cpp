@@ -75,6 +75,7 @@ void COrv7MissionLog::Reset() {
   m_dLastSecond = 0.0;
   m_fLastPlayback = -1.0f;
   m_nReplayMode = 0;
+  m_bReplayEndFade = false;
   m_uPointStarts = CEffect::GetPointStartCount();
   m_live.clear();
   m_samples.clear();
@@ -199,6 +200,14 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     Write(line);
   }
   m_nReplayMode = nReplayMode;
+  // The playback's end: the fade before the end of the recording (each loop once), at the
+  // playback time it began.
+  const bool bEndFade = nReplayMode == COrv7ReplayManager::kPlaying && (pReplay->GetPlay().GetWarning() & 1u) != 0;
+  if (bEndFade && !m_bReplayEndFade) {
+    std::snprintf(line, sizeof(line), "event: frame %d replay end fade at %.2f s\n", nFrame, fPlayback);
+    Write(line);
+  }
+  m_bReplayEndFade = bEndFade;
   WriteSamples(nFrame);
   // Slots past the table's used bound hold nothing, nor did they last frame past the last bound.
   const int32_t nBound = pObjects ? std::max(pObjects->GetUsedSlotBound(), m_nSeenBound) : 0;

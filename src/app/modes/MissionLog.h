@@ -70,6 +70,7 @@ private:
   float m_fLastPlayback = -1.0f;  // the replay playback's clock at the last step
   float m_fLastBattleTime = -1.0f;  // an online battle's mission time at the last step
   int32_t m_nReplayMode = 0;       // the replay manager's mode at the last step
+  bool m_bReplayEndFade = false;   // the playback's fade before its end has begun in this loop
   uint32_t m_uPointStarts = 0;  // the effect bridge's model-point start count after the last step
   uint32_t m_uEffectStarts = 0;  // its start-log count after the last step
   bool m_bEffectLog = false;     // ORV_EFFECT_LOG=1: a line for every effect started
