@@ -37,6 +37,7 @@
 
 namespace {
 
+constexpr int32_t kCtrlACSelect = 4;  // the aircraft screen, whose hangar plays from the hangar group
 constexpr int32_t kLeaveKind = 5;
 constexpr int32_t kRoomActionKind = 6;
 constexpr int32_t kMsgStatsFailed = 742;
@@ -242,6 +243,11 @@ bool COrv7ModeOnlineSortie::ReleaseGameResources() {
   }
 }
 
+bool COrv7ModeOnlineSortie::HangarEnded() {
+  COrv7UICtrl* p = COrv7UIManager::GetInstance().FindCtrl(kCtrlACSelect);
+  return p == nullptr || p->IsReleasable(1) != 0;
+}
+
 int32_t COrv7ModeOnlineSortie::StateStart(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
@@ -249,7 +255,7 @@ int32_t COrv7ModeOnlineSortie::StateStart(int32_t nEvent) {
     ui.Initialize(1);
     TakeMenuResult(kLeaveKind, 0);
     m_pLobby = static_cast<COrv7UICtrlOnline*>(ui.CreateCtrl(7));
-    m_pSelect = ui.CreateCtrl(4);
+    m_pSelect = ui.CreateCtrl(kCtrlACSelect);
     if (m_pSelect != nullptr) m_pSelect->m_anWord[4] = 7;
     if (COrv7UICtrl* p = ui.CreateCtrl(10)) {
       p->m_anWord[17] = 2;
@@ -939,7 +945,9 @@ int32_t COrv7ModeOnlineSortie::StateLeave(int32_t nEvent) {
     if (COrv7NetworkError* p = COrv7NetworkError::GetInstance()) p->SetMode(2);
     m_nReleaseStep = 0;
   } else if (nEvent == kFsmTick) {
-    if ((m_nFinishIndex == 0 || m_bNetworkError) && !ReleaseGameResources()) return 0;
+    // The release empties every resource group, the hangar's too: the aircraft screen's hangar,
+    // still playing its scene from that group, ends first.
+    if ((m_nFinishIndex == 0 || m_bNetworkError) && (!HangarEnded() || !ReleaseGameResources())) return 0;
     onlinemode::EndLeave(*this, m_bNetworkError != 0, m_nFinishIndex);
   }
   return 0;
