@@ -31,6 +31,7 @@
 #include "sound/SoundDirector.h"
 #include "ui/MessageWindow.h"
 #include "ui/UICtrl.h"
+#include "ui/UICtrlACSelect.h"
 #include "ui/online/UICtrlOnline.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
@@ -244,8 +245,12 @@ bool COrv7ModeOnlineSortie::ReleaseGameResources() {
 }
 
 bool COrv7ModeOnlineSortie::HangarEnded() {
-  COrv7UICtrl* p = COrv7UIManager::GetInstance().FindCtrl(kCtrlACSelect);
-  return p == nullptr || p->IsReleasable(1) != 0;
+  auto* p = dynamic_cast<COrv7UICtrlACSelect*>(COrv7UIManager::GetInstance().FindCtrl(kCtrlACSelect));
+  if (p == nullptr) return true;
+  p->RequestClose();
+  // Only a hangar whose scene runs reads the group's blocks; one still waiting for its
+  // resources holds none (and may wait behind requests that only the release clears).
+  return p->m_hangarObjects == nullptr;
 }
 
 int32_t COrv7ModeOnlineSortie::StateStart(int32_t nEvent) {

@@ -212,8 +212,10 @@ TEST_F(OnlineSortieModeTest, LeavingEndsTheHangarBeforeTheGroupsAreReleased) {
   ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateBriefing));
   auto* pScreen = dynamic_cast<COrv7UICtrlACSelect*>(COrv7UIManager::GetInstance().FindCtrl(4));
   ASSERT_NE(pScreen, nullptr);
+  int scene = 0;
   pScreen->m_selectMode = 0;
-  pScreen->m_hangarState = 2;  // the hangar shows
+  pScreen->m_hangarState = 2;  // the hangar's scene runs
+  pScreen->m_hangarObjects = &scene;
   PostMenuResult(5, 1);
   ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateLeave));
   for (int32_t n = 0; n < 10; ++n) Frame(mode);
@@ -222,6 +224,7 @@ TEST_F(OnlineSortieModeTest, LeavingEndsTheHangarBeforeTheGroupsAreReleased) {
   ASSERT_FALSE(mode.m_bFinished);
   EXPECT_EQ(pScreen->m_closeRequested, 1) << "the screen is asked to end its hangar";
   pScreen->m_hangarState = 0;  // the hangar has ended
+  pScreen->m_hangarObjects = nullptr;
   ASSERT_TRUE(FramesToEnd(mode));
   const std::vector<std::string> want = {"request 1", "cancel", "release 1", "release 5"};
   EXPECT_EQ(g_sortie.calls, want);
