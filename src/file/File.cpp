@@ -2,6 +2,9 @@
 
 #include "file/FileManager.h"
 
+#include <chrono>
+#include <thread>
+
 namespace ORV {
 
 COrv7File::COrv7File()
@@ -24,6 +27,15 @@ uint64_t COrv7File::SetChunkSize(uint64_t uSize) {
 FileResult COrv7File::ExecuteRequest() { return 0; }
 
 void COrv7File::OnRequestDone(uintptr_t, uint32_t) {}
+
+bool COrv7File::WaitWhilePendingFor(int32_t nMilliseconds) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
+  while (IsPending()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 void COrv7File::Cancel() {
   if (m_bCancelAlways || IsPending()) m_bCancel.store(1, std::memory_order_release);

@@ -94,6 +94,8 @@ public:
       m_status.wait(r, std::memory_order_acquire);
     }
   }
+  // As WaitWhilePending for at most nMilliseconds of wall time; true when the request ended.
+  bool WaitWhilePendingFor(int32_t nMilliseconds) const;
 
   uint64_t GetChunkSize() const { return m_uChunkSize; }
   int64_t GetPosition() const { return m_nPosition; }

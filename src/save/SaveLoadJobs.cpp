@@ -1,5 +1,6 @@
 // The save record's two jobs over the remote storage (its read at start-up and its write after
 // progress), the dialog and storage-wait steps every job shares, and the time stamps.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -141,15 +142,36 @@ void CSaveLoadManagerSteam::CloseWorking(int32_t nMessage) {
     ui.pfnCloseWorkingDlg(nMessage);
 }
 
-int32_t CSaveLoadManagerSteam::StorageWait(const JobState& job, double dSeconds) {
+namespace {
+constexpr int32_t kDefaultStorageHoldMs = 30000;
+std::atomic<int32_t> g_nStorageHoldMs{kDefaultStorageHoldMs};
+}  // namespace
+
+void CSaveLoadManagerSteam::SetStorageHold(int32_t nMilliseconds) {
+  g_nStorageHoldMs.store(nMilliseconds > 0 ? nMilliseconds : kDefaultStorageHoldMs, std::memory_order_relaxed);
+}
+
+int32_t CSaveLoadManagerSteam::StorageWait(JobState& job, double dSeconds) {
   const SUi& ui = GetUi();
   const bool bDlg = ui.pfnHasDlgCtrl && ui.pfnHasDlgCtrl();
   if (bDlg && ui.pfnIsIconShown && ui.pfnShowIcon && !ui.pfnIsIconShown(kStatusIcon)) ui.pfnShowIcon(kStatusIcon);
   if (Now() - job.dRequestTime < dSeconds) return 0;
   // Past its least showing time the job waits for its request, so it ends in the frame that
   // time ends in, however long the device and the worker took: the game held meanwhile
-  // resumes at the same step of play on every run.
-  m_files.WaitWhilePending();
+  // resumes at the same step of play on every run. A request that outlasts the hold (a device
+  // that does not answer) no longer holds the window: the frames go on, the icon up, until it
+  // ends.
+  if (job.bHoldOver) {
+    if (m_files.IsPending()) return 0;
+  } else if (!m_files.WaitWhilePendingFor(g_nStorageHoldMs.load(std::memory_order_relaxed))) {
+    job.bHoldOver = true;
+    char szLine[128];
+    std::snprintf(szLine, sizeof(szLine),
+                  "save data: the storage request still runs after the %d ms hold; the game goes on while it runs\n",
+                  static_cast<int>(g_nStorageHoldMs.load(std::memory_order_relaxed)));
+    OutputDebugStringA(szLine);
+    return 0;
+  }
   if (bDlg && ui.pfnCloseIcon) ui.pfnCloseIcon(kStatusIcon);
   return 1;
 }

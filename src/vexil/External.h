@@ -44,6 +44,12 @@ Value ExternalToValue(InterpreterContext* pContext, const ExternalValue& v);
 // function object that hands the pointer to GetNativeUserData.
 void RegisterExternalFunction(InterpreterContext* pContext, const char* pName, NativeCallback pfn, void* pUser);
 void RegisterPlayerExternalFunction(Player* pPlayer, const char* pName, NativeCallback pfn, void* pUser);
+// The same on the second table, whose names the movies' "FSCommand:" URLs call.
+void RegisterSecondExternalFunction(InterpreterContext* pContext, const char* pName, NativeCallback pfn, void* pUser);
+void RegisterPlayerSecondExternalFunction(Player* pPlayer, const char* pName, NativeCallback pfn, void* pUser);
+// The same as a global function of the running movie (the root record in use), or of the player.
+void RegisterGlobalFunction(InterpreterContext* pContext, const char* pName, NativeCallback pfn, void* pUser);
+void RegisterPlayerGlobalFunction(Player* pPlayer, const char* pName, NativeCallback pfn, void* pUser);
 
 // Inside a game native: the argument count, argument n (1-based; kind 0 out of range), the user
 // pointer, and the result (which ends the frame; a second result does nothing).

@@ -64,13 +64,21 @@ check "the client's first state of member 0 is on its flight" 1 "$(speed "$work/
 # A mirror comes into play along its seat's heading: where the host's mirror of the client's
 # aircraft first leaves its seat (z 3000) it has flown south, the client's mirror of the host's
 # north of its seat (z 0).
-mirror() {  # log, mirrored obj, seat z, direction
-  grep -aE "^npc: frame [0-9]+ obj $2 pos " "$1" |
-    awk -v z0="$3" -v d="$4" '($9 - z0) > 1 || ($9 - z0) < -1 {printf "%d", (($9 - z0) * d > 0); done = 1; exit}
-      END {if (!done) print 0}'
+# The line where it leaves may come after the state was seen: each log is read until it holds
+# that line or its process has ended.
+mirror() {  # log, mirrored obj, seat z, direction, pid
+  local got live=1
+  while :; do
+    kill -0 "$5" 2>/dev/null || live=0
+    got=$(grep -aE "^npc: frame [0-9]+ obj $2 pos " "$1" |
+      awk -v z0="$3" -v d="$4" '($9 - z0) > 1 || ($9 - z0) < -1 {printf "%d", (($9 - z0) * d > 0); exit}')
+    [ -n "$got" ] && { echo "$got"; return; }
+    [ "$live" = 1 ] || { echo 0; return; }
+    sleep 0.1
+  done
 }
-check "the host's mirror of member 1 flies its seat's heading" 1 "$(mirror "$work/host.log" 1 3000 -1)"
-check "the client's mirror of member 0 flies its seat's heading" 1 "$(mirror "$work/client.log" 0 0 1)"
+check "the host's mirror of member 1 flies its seat's heading" 1 "$(mirror "$work/host.log" 1 3000 -1 "$host")"
+check "the client's mirror of member 0 flies its seat's heading" 1 "$(mirror "$work/client.log" 0 0 1 "$client")"
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 sees member 1 ready$' "$host"
 check "the host sees member 1 ready" 0 $?
 # The host's pilot fires a missile once it sees the client's aircraft; the launch goes over the

@@ -3,6 +3,9 @@
 // and its questions, the write and what a failed one keeps, the replay jobs and names, the time
 // stamps, and the content refresh with its catalogues.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -530,6 +533,35 @@ TEST_F(SaveLoadManagerTest, AJobOnTheWorkerEndsInTheFrameItsShowingTimeEndsWhate
   EXPECT_LE(nQuick, 182);
   EXPECT_EQ(nSlow, nQuick);
   EXPECT_EQ(GetSaveLoadManager().m_nResult, 0);
+}
+
+// A request that outlasts the storage hold (here 20 ms against a 1 s write) no longer holds
+// the window thread: the frames go on while it runs, and the job still ends with the write done.
+TEST_F(SaveLoadManagerTest, ARequestThatOutlastsTheStorageHoldLetsTheFramesGoOn) {
+  FileSystemStart();
+  dialogs.Answer(203, 1);
+  ASSERT_EQ(savetest::Run(1, 2000), 0) << "no save yet: made anew";
+  COrv7SaveLoadManager& m = GetSaveLoadManager();
+  auto framesOfSave = [&m] {
+    m.RequestJob(2);
+    for (int32_t i = 1; i <= 100000; ++i) {
+      m.Update();
+      if (m.IsIdle()) return i;
+      savetest::Clock() += 1.0 / 60.0;
+      // Past the showing time a frame waits a little, as the window's frames do.
+      if (i > 182) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1;
+  };
+  const int32_t nQuick = framesOfSave();
+  CSaveLoadManagerSteam::SetStorageHold(20);
+  steamsim::SetRemoteWriteDelay(1000);
+  const int32_t nHeld = framesOfSave();
+  steamsim::SetRemoteWriteDelay(-1);
+  CSaveLoadManagerSteam::SetStorageHold(0);
+  FileSystemStop();
+  EXPECT_GT(nHeld, nQuick) << "frames went on while the write ran";
+  EXPECT_EQ(m.m_nResult, 0);
 }
 
 }  // namespace

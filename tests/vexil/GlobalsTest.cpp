@@ -408,6 +408,32 @@ TEST_F(VexilExternal, CallReachesGameNativesAndUnknownNamesGiveUndefined) {
   EXPECT_EQ(g_nGameCalls, 4);
 }
 
+TEST_F(VexilExternal, GameNativesAsGlobalFunctionsAndOnTheSecondTable) {
+  int user = 0;
+  RegisterGlobalFunction(c, "gameWide", GameNative, nullptr);
+  RegisterPlayerGlobalFunction(player, "gameOwn", GameNative, &user);
+  Value wide = Global("gameWide");
+  ASSERT_NE(wide.Code(), kTypeUndefined);
+  EXPECT_EQ(Call(wide, Plain(), {Int(1), Int(2)}).u.i, 20);
+  // The player's own global object holds its function and finds the context's through its
+  // prototype link.
+  Object* pOwn = player->GetScriptContext().pGlobal;
+  ASSERT_NE(pOwn, nullptr);
+  Value own = GetOwnMember(pOwn, N("gameOwn"));
+  EXPECT_EQ(Call(own, Plain(), {Int(5)}).u.i, 10);
+  EXPECT_EQ(g_pSeenUser, &user);
+  EXPECT_FALSE(HasOwnMember(pOwn, N("gameWide")));
+  EXPECT_EQ(GetOwnGlobal(c, "gameOwn").Code(), kTypeUndefined) << "the player's function stays its own";
+  // The second table holds what the "FSCommand:" words call.
+  RegisterSecondExternalFunction(c, "quit", GameNative, nullptr);
+  RegisterPlayerSecondExternalFunction(player, "pause", GameNative, nullptr);
+  EXPECT_TRUE(HasOwnMember(c->m_ownScript.pCommands, N("quit")));
+  ASSERT_NE(player->GetScriptContext().pCommands, nullptr);
+  EXPECT_TRUE(HasOwnMember(player->GetScriptContext().pCommands, N("pause")));
+  EXPECT_FALSE(HasOwnMember(c->m_ownScript.pNatives, N("quit")));
+  EXPECT_EQ(g_nGameCalls, 2);
+}
+
 TEST_F(VexilExternal, CallMovieFunctionReachesTheCallbackAndResultsCrossByKind) {
   Value obj = Plain();
   Value method;

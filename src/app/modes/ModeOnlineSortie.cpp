@@ -31,12 +31,14 @@
 #include "sound/SoundDirector.h"
 #include "ui/MessageWindow.h"
 #include "ui/UICtrl.h"
+#include "ui/UICtrlACSelect.h"
 #include "ui/online/UICtrlOnline.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 
 namespace {
 
+constexpr int32_t kCtrlACSelect = 4;  // the aircraft screen, whose hangar plays from the hangar group
 constexpr int32_t kLeaveKind = 5;
 constexpr int32_t kRoomActionKind = 6;
 constexpr int32_t kMsgStatsFailed = 742;
@@ -242,6 +244,15 @@ bool COrv7ModeOnlineSortie::ReleaseGameResources() {
   }
 }
 
+bool COrv7ModeOnlineSortie::HangarEnded() {
+  auto* p = dynamic_cast<COrv7UICtrlACSelect*>(COrv7UIManager::GetInstance().FindCtrl(kCtrlACSelect));
+  if (p == nullptr) return true;
+  p->RequestClose();
+  // Only a hangar whose scene runs reads the group's blocks; one still waiting for its
+  // resources holds none (and may wait behind requests that only the release clears).
+  return p->m_hangarObjects == nullptr;
+}
+
 int32_t COrv7ModeOnlineSortie::StateStart(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
@@ -249,7 +260,7 @@ int32_t COrv7ModeOnlineSortie::StateStart(int32_t nEvent) {
     ui.Initialize(1);
     TakeMenuResult(kLeaveKind, 0);
     m_pLobby = static_cast<COrv7UICtrlOnline*>(ui.CreateCtrl(7));
-    m_pSelect = ui.CreateCtrl(4);
+    m_pSelect = ui.CreateCtrl(kCtrlACSelect);
     if (m_pSelect != nullptr) m_pSelect->m_anWord[4] = 7;
     if (COrv7UICtrl* p = ui.CreateCtrl(10)) {
       p->m_anWord[17] = 2;
@@ -939,7 +950,9 @@ int32_t COrv7ModeOnlineSortie::StateLeave(int32_t nEvent) {
     if (COrv7NetworkError* p = COrv7NetworkError::GetInstance()) p->SetMode(2);
     m_nReleaseStep = 0;
   } else if (nEvent == kFsmTick) {
-    if ((m_nFinishIndex == 0 || m_bNetworkError) && !ReleaseGameResources()) return 0;
+    // The release empties every resource group, the hangar's too: the aircraft screen's hangar,
+    // still playing its scene from that group, ends first.
+    if ((m_nFinishIndex == 0 || m_bNetworkError) && (!HangarEnded() || !ReleaseGameResources())) return 0;
     onlinemode::EndLeave(*this, m_bNetworkError != 0, m_nFinishIndex);
   }
   return 0;

@@ -88,6 +88,8 @@ public:
   bool CheckPhase();
   // The release of game-resource slots 1 and 5: true once done.
   bool ReleaseGameResources();
+  // Asks the aircraft screen to end its hangar; true once no hangar scene runs.
+  static bool HangarEnded();
   // Once the battle's start condition holds: a member takes part (state 3) and the lobby is told
   // (it posts its start result once).
   void UpdateMemberDisplay();

@@ -67,7 +67,11 @@ public:
     int32_t nState = 0;
     int32_t nMessage = 0;
     double dRequestTime = 0.0;
+    bool bHoldOver = false;  // the request outlasted the storage hold; the frames go on
   };
+  // The most wall time a storage wait holds the window thread for a request past its least
+  // showing time (milliseconds; 0 or less: the default, 30 s).
+  static void SetStorageHold(int32_t nMilliseconds);
   JobState m_aJob[8];  // by kind 1 to 7
 
 private:
@@ -86,8 +90,10 @@ private:
   // Queues a working message (the code closes it) unless it is queued.
   void ShowWorking(int32_t nMessage);
   // The storage wait: 0 while the request runs or less than dSeconds have passed since it was
-  // posted (the status icon up meanwhile), else 1 with the icon hidden.
-  int32_t StorageWait(const JobState& job, double dSeconds);
+  // posted (the status icon up meanwhile), else 1 with the icon hidden. Past that time the
+  // window thread waits for the request, at most the storage hold; a request that outlasts it is
+  // reported and waited for frame by frame.
+  int32_t StorageWait(JobState& job, double dSeconds);
   // The record serialised into a new buffer (size pass, then the write); false on failure.
   bool SerialiseRecord();
   void FreeRecord();

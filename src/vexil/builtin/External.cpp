@@ -118,6 +118,22 @@ void RegisterPlayerExternalFunction(Player* p, const char* pName, NativeCallback
   if (InterpreterContext* c = ContextOf(p)) Register(c, PlayerTable(p, &ScriptContext::pNatives), pName, pfn, pUser);
 }
 
+void RegisterSecondExternalFunction(InterpreterContext* c, const char* pName, NativeCallback pfn, void* pUser) {
+  if (c) Register(c, CommandObject(c), pName, pfn, pUser);
+}
+
+void RegisterPlayerSecondExternalFunction(Player* p, const char* pName, NativeCallback pfn, void* pUser) {
+  if (InterpreterContext* c = ContextOf(p)) Register(c, PlayerTable(p, &ScriptContext::pCommands), pName, pfn, pUser);
+}
+
+void RegisterGlobalFunction(InterpreterContext* c, const char* pName, NativeCallback pfn, void* pUser) {
+  if (c) Register(c, GlobalObject(c), pName, pfn, pUser);
+}
+
+void RegisterPlayerGlobalFunction(Player* p, const char* pName, NativeCallback pfn, void* pUser) {
+  if (InterpreterContext* c = ContextOf(p)) Register(c, PlayerTable(p, &ScriptContext::pGlobal), pName, pfn, pUser);
+}
+
 int GetNativeArgumentCount(InterpreterContext* c) {
   size_t nBase;
   int n;

@@ -13,6 +13,7 @@
 #include "save/platform/Ranking.h"
 #include "save/Property.h"
 #include "ui/MessageWindow.h"
+#include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -199,6 +200,34 @@ TEST_F(OnlineSortieModeTest, LeavingReleasesSlots1And5First) {
   g_sortie.bReleaseDone = true;
   ASSERT_TRUE(FramesToEnd(mode));
   EXPECT_EQ(SortieTarget(mode.m_nFinishIndex), "OnlineMenu");
+  mode.Leave();
+}
+
+TEST_F(OnlineSortieModeTest, LeavingEndsTheHangarBeforeTheGroupsAreReleased) {
+  // The release empties the hangar group; a hangar still playing from it would read freed blocks.
+  g_sortie.bHost = true;
+  g_sortie.anRoom[0] = 2;
+  COrv7ModeOnlineSortie mode;
+  Start(mode, "OnlineSortie");
+  ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateBriefing));
+  auto* pScreen = dynamic_cast<COrv7UICtrlACSelect*>(COrv7UIManager::GetInstance().FindCtrl(4));
+  ASSERT_NE(pScreen, nullptr);
+  int scene = 0;
+  pScreen->m_selectMode = 0;
+  pScreen->m_hangarState = 2;  // the hangar's scene runs
+  pScreen->m_hangarObjects = &scene;
+  PostMenuResult(5, 1);
+  ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateLeave));
+  for (int32_t n = 0; n < 10; ++n) Frame(mode);
+  const std::vector<std::string> before = {"request 1"};
+  ASSERT_EQ(g_sortie.calls, before) << "nothing is released while the hangar plays";
+  ASSERT_FALSE(mode.m_bFinished);
+  EXPECT_EQ(pScreen->m_closeRequested, 1) << "the screen is asked to end its hangar";
+  pScreen->m_hangarState = 0;  // the hangar has ended
+  pScreen->m_hangarObjects = nullptr;
+  ASSERT_TRUE(FramesToEnd(mode));
+  const std::vector<std::string> want = {"request 1", "cancel", "release 1", "release 5"};
+  EXPECT_EQ(g_sortie.calls, want);
   mode.Leave();
 }
 
