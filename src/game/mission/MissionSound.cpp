@@ -446,6 +446,11 @@ void COrv7MissionSound::OnEvent37() {
   else if (std::strcmp(psz, "BGM_ms14_d") == 0) d.OnMusicEvent(15);
 }
 
+void COrv7MissionSound::PlayCue(int32_t nBank, int32_t nCue) {
+  if (nBank == 1 && nCue == 11) OnEvent11();
+  else OneShot(nBank, nCue);
+}
+
 void COrv7MissionSound::OnEventTone() {
   if (!m_aTones[kToneEvent].IsPlaying()) Tone(m_aTones[kToneEvent], 1, 38);
   m_bBurner = 1;

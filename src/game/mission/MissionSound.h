@@ -124,6 +124,8 @@ public:
 
   void OnEvent11();
   void OnEvent37();
+  // A single cue of a bank (cue 11 of bank 1 with its replay record, as OnEvent11).
+  void PlayCue(int32_t nBank, int32_t nCue);
   void OnEventTone();
   void SetBurnerFlag() { m_bBurner = 1; }
   void OnKind48(int32_t nKind);
