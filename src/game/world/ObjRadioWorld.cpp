@@ -2,6 +2,8 @@
 
 #include "game/camera/CameraFocus.h"
 #include "game/flight/path/AsmPath.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudDisplay.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
@@ -121,6 +123,11 @@ uint32_t COrv7ObjRadioWorld::HudDisplayFlags() const {
 int32_t COrv7ObjRadioWorld::FocusSequenceState() const {
   const CameraFocus* p = GetDirectorFocus();
   return p ? p->state : 0;
+}
+
+bool COrv7ObjRadioWorld::HudHasMessage(uint32_t uCode) const {
+  COrv7Hud* pHud = COrv7Hud::GetInstance();
+  return pHud && pHud->GetDisplay().IsMessageShown(static_cast<int32_t>(uCode)) != 0;
 }
 
 float COrv7ObjRadioWorld::GroundHeight(float fX, float fZ) const {

@@ -8,6 +8,7 @@
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/FlightEnginePlayer.h"
+#include "game/hud/Hud.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/mission/event/MissionEventServices.h"
@@ -92,7 +93,7 @@ TEST_F(ObjMissionUnitsTest, TheDisturbanceReachesThePlayerPlanesFlightEngine) {
   m->SetPlayer(nullptr);
 }
 
-TEST_F(ObjMissionUnitsTest, TheRadioReadsTheMapsGroundAndTheDirectorsFocus) {
+TEST_F(ObjMissionUnitsTest, TheRadioReadsTheMapsGroundTheDirectorsFocusAndTheHudsMessages) {
   // Height block 0 under every terrain block: 100 m at its first four columns, -100 m after.
   std::vector<uint8_t> table(256, 0);
   std::vector<float> heights(65 * 65, -100.0f);
@@ -111,6 +112,14 @@ TEST_F(ObjMissionUnitsTest, TheRadioReadsTheMapsGroundAndTheDirectorsFocus) {
   pDirector->m_focus.state = CameraFocus::kFocusing;
   EXPECT_EQ(world.FocusSequenceState(), CameraFocus::kFocusing);
   COrv7CameraGameDirector::SetInstance(nullptr);
+  // The HUD's message slots: a requested message shows in its class's slot.
+  EXPECT_FALSE(world.HudHasMessage(17));
+  COrv7Hud::Create();
+  EXPECT_FALSE(world.HudHasMessage(17));
+  COrv7Hud::GetInstance()->RequestMessage(17, 0.0f);
+  EXPECT_TRUE(world.HudHasMessage(17));
+  EXPECT_FALSE(world.HudHasMessage(18));
+  COrv7Hud::Destroy();
 }
 
 }  // namespace
