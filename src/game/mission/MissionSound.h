@@ -293,11 +293,20 @@ public:
   // The DFM tone (0 looped entry cue, 1 and 2 one-shot cues, 3 stop only), the ASM tone (0 looped,
   // 1 one-shot, 2 stop only) and the warning tone (2 escape cue; 5, 3, 4 lock-warning levels 0, 2,
   // 3). Each stops its channel first. Recorded: calls per kind.
-  static void PlayDfmTone(int32_t nKind) { Count(s_anDfmTones, nKind); }
-  static void PlayAsmTone(int32_t nKind) { Count(s_anAsmTones, nKind); }
+  // The HUD's DFM, warning and ASM tones: counted by kind, and played on the mission's HUD tone
+  // channels (HudTone1, HudTone2, HudTone3: each stops its channel first).
+  static void PlayDfmTone(int32_t nKind) {
+    Count(s_anDfmTones, nKind);
+    Get().HudTone1(nKind);
+  }
+  static void PlayAsmTone(int32_t nKind) {
+    Count(s_anAsmTones, nKind);
+    Get().HudTone3(nKind);
+  }
   static void PlayWarningTone(int32_t nKind) {
     Count(s_anWarningTones, nKind);
     s_nLastWarningTone = nKind;
+    Get().HudTone2(nKind);
   }
   static void ClearToneCounts() {
     for (int32_t& n : s_anDfmTones) n = 0;

@@ -1,0 +1,7 @@
+#include "game/mission/PlayRecord.h"
+
+#include "save/Property.h"
+
+int32_t COrv7PlayRecord::GetDifficulty() { return COrv7Property::GetInstance().GetCurrentPlay().nLevel; }
+
+void COrv7PlayRecord::SetDifficulty(int32_t n) { COrv7Property::GetInstance().SetPlayLevel(n); }
