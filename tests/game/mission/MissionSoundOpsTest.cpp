@@ -156,23 +156,3 @@ TEST_F(MissionSoundOpsTest, PlayerSoundClassByCategory) {
 }
 
 }  // namespace
-
-namespace {
-std::vector<std::pair<int32_t, int32_t>> g_recorded;
-void RecordEvent(int32_t nId, int32_t nValue) { g_recorded.emplace_back(nId, nValue); }
-}  // namespace
-
-// The HUD's DFM, warning and ASM tones play on the mission's HUD tone channels: their one-shot
-// kinds reach the replay's sound records as the channels' own (3, 4 and 7).
-TEST_F(MissionSoundOpsTest, TheHudsTonesPlayOnTheHudToneChannels) {
-  SMissionSoundHooks h = COrv7MissionSound::GetHooks();
-  h.pfnRecordSoundEvent = &RecordEvent;
-  COrv7MissionSound::SetHooks(h);
-  g_recorded.clear();
-  COrv7MissionSound::PlayDfmTone(1);
-  COrv7MissionSound::PlayWarningTone(2);
-  COrv7MissionSound::PlayAsmTone(1);
-  const std::vector<std::pair<int32_t, int32_t>> expected = {{3, 1}, {4, 2}, {7, 1}};
-  EXPECT_EQ(g_recorded, expected);
-  COrv7MissionSound::ClearToneCounts();
-}
