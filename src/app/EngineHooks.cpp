@@ -208,6 +208,10 @@ void InstallMissionSoundHooks() {
     return ORV::COrv7MissionInformation::GetInstance().GetSoundField(COrv7PlayMode::GetCurrentMissionId());
   };
   h.pfnGetPhase = [] { return g_pMissionManager ? g_pMissionManager->GetPhase() : 0; };
+  // Online play as the play mode reports it; the mission manager's bit 0 (a restart requested)
+  // keeps the sound held when the menu's pause ends.
+  h.pfnIsOnlinePlay = [] { return COrv7PlayMode::IsOnline(); };
+  h.pfnIsManagerHeld = [] { return g_pMissionManager && (g_pMissionManager->m_uFlags & COrv7MissionManager::kRestartRequested) != 0; };
   h.pfnClearDebrisCounters = [] {
     if (g_pMissionManager) g_pMissionManager->ClearDebrisCounters();
   };

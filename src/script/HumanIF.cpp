@@ -7,6 +7,7 @@
 
 #include "game/mission/GunnerMissionControl.h"
 #include "game/object/core/ObjBase.h"
+#include "game/object/ObjGunner.h"
 #include "game/object/ObjHuman.h"
 #include "script/GameScript.h"
 #include "script/ScriptObjectGroup.h"
@@ -313,13 +314,26 @@ void HumanIF::EnableMotionUpdate(bool bEnable) {
   if (COrv7ObjHuman* h = GetHuman()) h->m_motion.m_bUpdate = bEnable;
 }
 
-// The gunner figure's motion tree is not built: with a figure the calls have nothing to drive.
-void GunnerIF::SetMotion(const char*, float, bool) {}
+namespace {
+// The gunner figure's crossfade under its motion root (null for another object or without a tree).
+COrv7MotionNode_GunnerCrossfade* FigureCrossfade(COrv7ObjBase* pObj) {
+  COrv7ObjGunner* g = CastByKind<COrv7ObjGunner, kObjKindGunner>(pObj);
+  return g && g->m_pMotionRoot ? g->m_pMotionRoot->GetGunnerCrossfade() : nullptr;
+}
+}  // namespace
 
-void GunnerIF::SetBlendMotion(const char* pszName, float) {
-  if (!GetObject()) return;
-  char aszNames[3][64];
-  FormAimMotionNames(pszName, aszNames);
+// The action motion of the figure's crossfade, looped with the flag, faded in over the value.
+void GunnerIF::SetMotion(const char* pszName, float fValue, bool bFlag) {
+  COrv7MotionNode_GunnerCrossfade* c = FigureCrossfade(GetObject());
+  if (!c || !pszName || !Finite(fValue)) return;
+  c->PlayAction(pszName, bFlag, fValue);
+}
+
+// The three aim motions of the base name into the figure's aim blend, crossfaded over the time.
+void GunnerIF::SetBlendMotion(const char* pszName, float fCrossfade) {
+  COrv7MotionNode_GunnerCrossfade* c = FigureCrossfade(GetObject());
+  if (!c || !pszName || !Finite(fCrossfade)) return;
+  c->SetAimMotions(pszName, fCrossfade);
 }
 
 void GunnerIF::SetExplosionMotion() {}

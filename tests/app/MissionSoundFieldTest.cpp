@@ -7,6 +7,7 @@
 
 #include "app/EngineHooks.h"
 #include "app/info/InfoTables.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "tests/game/resource/MissionTableFixture.h"
@@ -36,6 +37,30 @@ TEST(MissionSoundFieldTest, TheCurrentMissionsSoundFieldChoosesTheKindAndTheBank
   }
   COrv7PlayMode::SetCurrentMissionId(nSavedMission);
   info.ReleaseTable();
+  COrv7MissionSound::SetHooks(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The online and held hooks read the play mode and the mission manager's restart bit.
+TEST(MissionSoundFieldTest, TheOnlineAndHeldHooksReadThePlayModeAndTheManager) {
+  const SMissionSoundHooks saved = COrv7MissionSound::GetHooks();
+  InstallMissionSoundHooks();
+  const SMissionSoundHooks& h = COrv7MissionSound::GetHooks();
+  ASSERT_NE(h.pfnIsOnlinePlay, nullptr);
+  ASSERT_NE(h.pfnIsManagerHeld, nullptr);
+  EXPECT_EQ(h.pfnIsOnlinePlay(), COrv7PlayMode::IsOnline());
+  COrv7MissionManager* pSaved = g_pMissionManager;
+  g_pMissionManager = nullptr;
+  EXPECT_FALSE(h.pfnIsManagerHeld());
+  COrv7MissionManager manager;
+  g_pMissionManager = &manager;
+  EXPECT_FALSE(h.pfnIsManagerHeld());
+  manager.RequestRestart();
+  EXPECT_TRUE(h.pfnIsManagerHeld());
+  g_pMissionManager = pSaved;
   COrv7MissionSound::SetHooks(saved);
 }
 

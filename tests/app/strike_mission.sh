@@ -86,6 +86,12 @@ has "the checkpoint writes the save record" "$work/a.log" '^save data: written$'
 has "the player reaches the rally point" "$work/a.log" '^event: frame [0-9]+ area 0 entered kind 2 value 2$'
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
 has "its phases are done" "$work/a.log" '^event: frame [0-9]+ all phases done$'
+# The clear halts every unit for the end of the mission (the bombers, the ground targets and the
+# fighters as the player's) in the frame the mission clears, and plays the clear fanfare.
+halts=$(events "$work/a.log" | awk '/ unit [0-9]+ halted for the mission end$/{n++; if (!h) h=$3} / mission cleared$/{m=$3}
+  END { print (n == 10 && h == m) ? "at the clear" : "other (" n " at " h ", clear " m ")" }')
+check "the clear halts every unit for the mission end" "at the clear" "$halts"
+has "the clear plays its fanfare" "$work/a.log" '^\[audiokit\] starts by cue: .*MISSION_CLEAR_FANFARE 1( |$)'
 lacks "the player is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
 order=$(events "$work/a.log" | awk '/ dd finished/{d=$3} / objective 0$/{o=$3} / take-off roll/{r=$3} / take-off complete/{t=$3}
   / area 0 entered kind 1 /{a=$3} / destroyed obj 3 /{g=$3} / destroyed obj 4 /{s=$3} / destroyed obj 5 /{h=$3}
@@ -208,7 +214,7 @@ check "the retried strike exits 0" 0 $?
 retry=$(events "$work/retry.log" | awk '/ destroyed obj 0 /{d=1} d && / game over$/{g=1; next} g' |
   grep -vE ' (fired|wreck of|radio line) ' | sed -E 's/^event: frame [0-9]+ //' | paste -sd'|')
 check "shot down after the checkpoint, the retry begins at it with its flags and clears" \
-  "flag 3 value 1|flag 4 value 1|flag 5 value 1|flag 6 value 1|mission undecided|objective 1|unit 1 on path 1 of group 1|unit 9 on path 1 of group 2|area 0 entered kind 2 value 2|mission cleared|all phases done" \
+  "flag 3 value 1|flag 4 value 1|flag 5 value 1|flag 6 value 1|mission undecided|objective 1|unit 1 on path 1 of group 1|unit 9 on path 1 of group 2|area 0 entered kind 2 value 2|$(seq -f 'unit %g halted for the mission end' 0 9 | paste -sd'|')|mission cleared|all phases done" \
   "$retry"
 in_order_ok=$(events "$work/retry.log" | awk '/ objective 1$/{o++} / destroyed obj 0 /{d=$3} / mission failed/{f=$3} / game over/{g=$3}
   END { print (o == 2 && d > 0 && f >= d && g > f) ? "yes" : "no (" o " " d " " f " " g ")" }')

@@ -22,6 +22,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "physics/manager/DebrisManager.h"
+#include "save/Property.h"
 #include "save/StatsManager.h"
 #include "game/object/ObjHuman.h"
 #include "script/GameScript.h"
@@ -690,4 +691,27 @@ TEST_F(ScriptGameTest, TheRpgSettersReachTheGunnerRocketsRecord) {
   EXPECT_FLOAT_EQ(AreaFloat(18), 321.0f);
   EXPECT_FLOAT_EQ(AreaFloat(6), 100.0f);
   ResetArmsParamAreas();
+}
+
+TEST_F(ScriptGameTest, TheDifficultyIsTheLevelOfTheCurrentPlayRecord) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMode = property.m_nSequenceMode;
+  const struct {
+    int32_t nMode, nLevel, nShown;
+  } cases[] = {{1, 0, 0}, {1, 2, 2}, {2, 1, 1}, {2, 3, 2}, {0, 2, 2}};
+  for (const auto& c : cases) {
+    property.m_nSequenceMode = c.nMode;
+    property.SetPlayLevel(c.nLevel);
+    Run("level = Game.GetDifficultyLevel()");
+    EXPECT_EQ(Number("level"), c.nShown) << c.nMode << " " << c.nLevel;
+  }
+  // Each sequence mode has its own record.
+  property.m_nSequenceMode = 1;
+  Run("level = Game.GetDifficultyLevel()");
+  EXPECT_EQ(Number("level"), 2);
+  for (int32_t m : {1, 2, 0}) {
+    property.m_nSequenceMode = m;
+    property.SetPlayLevel(1);
+  }
+  property.m_nSequenceMode = nMode;
 }

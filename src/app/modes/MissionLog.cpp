@@ -69,6 +69,7 @@ void COrv7MissionLog::Reset() {
   m_nTakeoffState = 0;
   m_uAreasInside = 0;
   m_unitPathMarks.clear();
+  m_unitEnded.clear();
   m_nObjectivesUpdate = -1;
   m_nBannerState = 0;
   m_flagValues.clear();
@@ -453,12 +454,20 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     // ids from its current move step when it follows one).
     const ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
     m_unitPathMarks.resize(ORV::COrv7UnitManager::kUnits, 0);
+    m_unitEnded.resize(ORV::COrv7UnitManager::kUnits, 0);
     for (int32_t u = 0; u < ORV::COrv7UnitManager::kUnits; ++u) {
       const ORV::COrv7Unit* pUnit = units.GetUnit(u);
       const ORV::COrv7Unit_OrderBase* pOrder = pUnit ? &pUnit->m_mainOrder : nullptr;
       const uint8_t uMarks = pOrder ? static_cast<uint8_t>(pOrder->m_uFlags & (ORV::COrv7Unit_OrderBase::kPathStart |
                                                                                  ORV::COrv7Unit_OrderBase::kPathEnd))
                                     : 0;
+      // Its halt for the end of the mission.
+      const uint8_t uEnded = pUnit && (pUnit->GetFlags() & ORV::COrv7Unit::kMissionEnded) ? 1 : 0;
+      if (uEnded && !m_unitEnded[static_cast<size_t>(u)]) {
+        std::snprintf(line, sizeof(line), "event: frame %d unit %d halted for the mission end\n", nFrame, u);
+        Write(line);
+      }
+      m_unitEnded[static_cast<size_t>(u)] = uEnded;
       const uint8_t uNew = uMarks & ~m_unitPathMarks[static_cast<size_t>(u)];
       m_unitPathMarks[static_cast<size_t>(u)] = uMarks;
       if (!uNew) continue;

@@ -66,6 +66,7 @@ private:
   int32_t m_nTakeoffState = 0;  // the take-off and landing control's state after the last step
   uint32_t m_uAreasInside = 0;  // bit n: the player was inside event area n at the last step
   std::vector<uint8_t> m_unitPathMarks;  // per unit, its main order's path marks at the last step
+  std::vector<uint8_t> m_unitEnded;      // per unit, halted for the mission end at the last step
   double m_dLastSecond = 0.0;
   float m_fLastPlayback = -1.0f;  // the replay playback's clock at the last step
   float m_fLastBattleTime = -1.0f;  // an online battle's mission time at the last step

@@ -399,30 +399,30 @@ void COrv7MissionSound::LockTone(int32_t n) {
   else if (n == 1) Tone(m_aTones[kToneLock], 1, 14);
 }
 
-void COrv7MissionSound::HudTone1(int32_t nKind) {
+void COrv7MissionSound::HudTone1(int32_t nKind, bool bRecord) {
   m_aTones[kToneHud1].Stop(0);
   if (m_bHudTonesOff) return;
   if (nKind == 0) Tone(m_aTones[kToneHud1], 1, 23);
   else if (nKind == 1) OneShot(1, 24);
   else if (nKind == 2) OneShot(1, 31);
-  if (nKind != 0) Record(3, nKind);
+  if (nKind != 0 && bRecord) Record(3, nKind);
 }
 
-void COrv7MissionSound::HudTone2(int32_t nKind) {
+void COrv7MissionSound::HudTone2(int32_t nKind, bool bRecord) {
   m_aTones[kToneHud2].Stop(0);
   if (m_bHudTonesOff) return;
   constexpr int32_t kCues[5] = {27, 28, 29, 52, 30};
   if (nKind == 2) OneShot(1, 29);
   else if (nKind >= 0 && nKind < 5) Tone(m_aTones[kToneHud2], 1, kCues[nKind]);
-  Record(4, nKind);
+  if (bRecord) Record(4, nKind);
 }
 
-void COrv7MissionSound::HudTone3(int32_t nKind) {
+void COrv7MissionSound::HudTone3(int32_t nKind, bool bRecord) {
   m_aTones[kToneHud3].Stop(0);
   if (m_bHudTonesOff) return;
   if (nKind == 0) Tone(m_aTones[kToneHud3], 1, 23);
   else if (nKind == 1) OneShot(1, 24);
-  if (nKind != 0) Record(7, nKind);
+  if (nKind != 0 && bRecord) Record(7, nKind);
 }
 
 void COrv7MissionSound::RadarTone(bool bOn) {
@@ -444,6 +444,11 @@ void COrv7MissionSound::OnEvent37() {
   if (std::strcmp(psz, "BGM_ms02") == 0) d.OnMusicEvent(51);
   else if (std::strcmp(psz, "BGM_ms09") == 0) d.OnMusicEvent(48);
   else if (std::strcmp(psz, "BGM_ms14_d") == 0) d.OnMusicEvent(15);
+}
+
+void COrv7MissionSound::PlayCue(int32_t nBank, int32_t nCue) {
+  if (nBank == 1 && nCue == 11) OnEvent11();
+  else OneShot(nBank, nCue);
 }
 
 void COrv7MissionSound::OnEventTone() {

@@ -117,13 +117,16 @@ public:
   void PlayRecordedCue(int32_t nCode, int32_t nArgument);
   void StopAlert();
   void LockTone(int32_t n);
-  void HudTone1(int32_t nKind);
-  void HudTone2(int32_t nKind);
-  void HudTone3(int32_t nKind);
+  // The HUD tone channels; with bRecord a running recording takes the tone's replay record.
+  void HudTone1(int32_t nKind, bool bRecord = true);
+  void HudTone2(int32_t nKind, bool bRecord = true);
+  void HudTone3(int32_t nKind, bool bRecord = true);
   void RadarTone(bool bOn);
 
   void OnEvent11();
   void OnEvent37();
+  // A single cue of a bank (cue 11 of bank 1 with its replay record, as OnEvent11).
+  void PlayCue(int32_t nBank, int32_t nCue);
   void OnEventTone();
   void SetBurnerFlag() { m_bBurner = 1; }
   void OnKind48(int32_t nKind);
@@ -291,11 +294,21 @@ public:
   // The DFM tone (0 looped entry cue, 1 and 2 one-shot cues, 3 stop only), the ASM tone (0 looped,
   // 1 one-shot, 2 stop only) and the warning tone (2 escape cue; 5, 3, 4 lock-warning levels 0, 2,
   // 3). Each stops its channel first. Recorded: calls per kind.
-  static void PlayDfmTone(int32_t nKind) { Count(s_anDfmTones, nKind); }
-  static void PlayAsmTone(int32_t nKind) { Count(s_anAsmTones, nKind); }
+  // The HUD's DFM, warning and ASM tones, asked every frame while their state holds: counted by
+  // kind and played on the mission's HUD tone channels (HudTone1, HudTone2, HudTone3: each stops
+  // its channel first), without replay records.
+  static void PlayDfmTone(int32_t nKind) {
+    Count(s_anDfmTones, nKind);
+    Get().HudTone1(nKind, false);
+  }
+  static void PlayAsmTone(int32_t nKind) {
+    Count(s_anAsmTones, nKind);
+    Get().HudTone3(nKind, false);
+  }
   static void PlayWarningTone(int32_t nKind) {
     Count(s_anWarningTones, nKind);
     s_nLastWarningTone = nKind;
+    Get().HudTone2(nKind, false);
   }
   static void ClearToneCounts() {
     for (int32_t& n : s_anDfmTones) n = 0;

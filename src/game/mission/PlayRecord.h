@@ -1,20 +1,19 @@
-// The current game type's play record as the player object and the cut-scene resources read it.
-// Least form: the difficulty word (word 1, 1 until set), the mission value and the event bonus
-// word of the current play kind's record, set by whoever starts the play.
+// The current game type's play record as the player object and the cut-scene resources read it:
+// the difficulty and the mission value are the level and the mission of the save data's current
+// play record (the campaign's, the free mission's or the standalone one, by the sequence mode;
+// level 1 and mission 0 until set). Least form: the event bonus word, kept here.
 #pragma once
 #include <cstdint>
 
 class COrv7PlayRecord {
 public:
-  static int32_t GetDifficulty() { return s_nDifficulty; }
-  static void SetDifficulty(int32_t n) { s_nDifficulty = n; }
-  static int32_t GetMissionValue() { return s_nMissionValue; }
-  static void SetMissionValue(int32_t n) { s_nMissionValue = n; }
+  static int32_t GetDifficulty();
+  static void SetDifficulty(int32_t n);
+  static int32_t GetMissionValue();
+  static void SetMissionValue(int32_t n);
   static int32_t GetEventBonus() { return s_nEventBonus; }
   static void SetEventBonus(int32_t n) { s_nEventBonus = n; }
 
 private:
-  static inline int32_t s_nDifficulty = 1;
-  static inline int32_t s_nMissionValue = 0;
   static inline int32_t s_nEventBonus = 0;
 };

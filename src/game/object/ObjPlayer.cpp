@@ -4,6 +4,7 @@
 
 #include "game/arms/ObjEquipment.h"
 #include "engine/model/Actor.h"
+#include "game/flight/FlightEnginePlayer.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/info/AircraftInformation.h"
@@ -185,6 +186,20 @@ void COrv7ObjPlayer::RestoreCheckpointState(const CheckpointRecord& in) {
   restore(m_weapons.m_pMissile, in.anAmmo[0]);
   restore(m_weapons.m_pFlare, in.anAmmo[1]);
   if (m_weapons.m_pSpecial && m_weapons.m_pSpecial->m_nWeaponType != -1) restore(m_weapons.m_pSpecial, in.anAmmo[2]);
+}
+
+const COrv7PlayerFlightReadings* COrv7ObjPlayer::GetFlightEngine() const {
+  const auto* e = dynamic_cast<const COrv6FlightEnginePlayer*>(m_pFlightEngine);
+  if (!e) return nullptr;
+  COrv7PlayerFlightReadings& r = m_flightReadings;
+  r.m_fBrakeRamp = e->m_airbrakeDeploy;
+  r.m_fNetThrottle = e->m_netThrottle;
+  r.m_bBoostCapable = e->m_hasAfterburner ? 1 : 0;
+  r.m_fBoostLevel = e->m_afterburner;
+  r.m_fStallWarning = e->m_buffet;
+  r.m_fStallLevel = e->m_stall;
+  r.m_uFlags = e->m_flags & COrv6FlightEnginePlayer::kDrifting;
+  return &r;
 }
 
 void COrv7ObjPlayer::OnMissionEnd(int32_t nCode) {

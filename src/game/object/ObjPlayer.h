@@ -16,7 +16,7 @@ namespace ORV {
 
 class COrv7FlightEngineBase;
 
-// The player plane's flight-model readings the vibration takes (none are wired yet).
+// The player plane's flight-model readings the vibration takes.
 struct COrv7PlayerFlightReadings {
   float m_fBrakeRamp = 0.0f;
   float m_fNetThrottle = 0.0f;
@@ -179,12 +179,14 @@ public:
   bool IsDfmEngaged() const { return false; }
   // The object's state code (4: the pattern-12 state).
   int32_t GetStateCode() const { return 0; }
-  // The player plane's flight-model readings; not wired yet: null.
-  const COrv7PlayerFlightReadings* GetFlightEngine() const { return nullptr; }
+  // The player plane's flight-model readings, taken from its flight engine at the call (null
+  // without a plane's flight engine).
+  const COrv7PlayerFlightReadings* GetFlightEngine() const;
   // The flight assist setting the gun and lock values follow (off until the options set it).
   bool GetAssistMode() const { return m_uAssistMode != 0; }
 
   COrv7FlightEngineBase* m_pFlightEngine = nullptr;
+  mutable COrv7PlayerFlightReadings m_flightReadings;
   int32_t m_nControlScheme = 2;  // 1 expert, 2 standard, 3 fixed
   zylib::CZyLocator m_startLocator;
   COrv7ObjAnimation m_partAnimation;

@@ -11,6 +11,7 @@
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/object/core/HudRequests.h"
@@ -31,6 +32,7 @@
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/ObjPlayer.h"
 #include "game/object/ObjSoundWorld.h"
 #include "game/object/Vibration.h"
 #include "game/unit/UnitKinds.h"
@@ -67,6 +69,35 @@ public:
     COrv7MissionEventServices::UpdateDestroyedUnitMember(pObj);
     if (COrv7Unit* pUnit = pObj ? COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId) : nullptr)
       pUnit->UpdateDamagePercent();
+  }
+  // The unit manager's end of the mission: every unit halted (the clear and the game over), the
+  // end-marked units at the mission result (those of the other teams taking action flag 1 first),
+  // and the active units of the other teams marked with an action flag.
+  void HaltAllUnits() override {
+    COrv7MissionEventServices::HaltAllUnits();
+    COrv7UnitManager::GetInstance().EndAllUnits();
+  }
+  void HaltEndMarkedUnits() override {
+    COrv7MissionEventServices::HaltEndMarkedUnits();
+    COrv7UnitManager::GetInstance().OnMissionSuccess();
+  }
+  void MarkOtherTeamUnits(uint32_t uActionFlag) override {
+    COrv7MissionEventServices::MarkOtherTeamUnits(uActionFlag);
+    COrv7ObjManager* pObjects = Objects();
+    const int32_t nPlayerSide = pObjects ? pObjects->m_hold.m_nPlayerSide : 1;
+    COrv7UnitManager& units = COrv7UnitManager::GetInstance();
+    for (int32_t u = 0; u < COrv7UnitManager::kUnits; ++u) {
+      COrv7Unit* p = units.GetUnit(u);
+      if (p && (p->GetFlags() & COrv7Unit::kAppeared) != 0 && p->m_nSide != nPlayerSide)
+        p->SetActionFlags(p->m_uActionFlags | uActionFlag, -1.0f);
+    }
+  }
+  // The player plane's flight engine takes the disturbance pattern (0 or 1).
+  void SetPlayerDisturbance(int32_t nPattern) override {
+    COrv7MissionEventServices::SetPlayerDisturbance(nPattern);
+    COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(GetPlayerObject());
+    if (auto* e = pPlayer ? dynamic_cast<COrv6FlightEnginePlayer*>(pPlayer->m_pFlightEngine) : nullptr)
+      e->SetDisturbance(nPattern, true);
   }
   // The running online battle's result code (0 undecided or outside one).
   static int32_t BattleResult() {
@@ -338,6 +369,16 @@ public:
     if (nWhat == 2) sound.OnPlayerDestroyed();
     else if (nWhat == 3) sound.PlayAircraftDestroyed(MissionSoundObjectOf(*pObj), SoundHandleOf(pObj));
     else if (nWhat == 4) sound.PlayObjectDestroyed(MissionSoundObjectOf(*pObj));
+  }
+  // The clear fanfare (cue 37 of bank 0, then the clear music of the current music set) and the
+  // hub's single cues go to the mission sound.
+  void PlayClearFanfare() override {
+    COrv7MissionEventServices::PlayClearFanfare();
+    COrv7MissionSound::Get().OnEvent37();
+  }
+  void PlaySoundCue(int32_t nBank, int32_t nCue) override {
+    COrv7MissionEventServices::PlaySoundCue(nBank, nCue);
+    COrv7MissionSound::Get().PlayCue(nBank, nCue);
   }
   void RecreateEngineSound() override {
     COrv7MissionEventServices::RecreateEngineSound();

@@ -1,6 +1,9 @@
 #include "game/world/ObjRadioWorld.h"
 
+#include "game/camera/CameraFocus.h"
 #include "game/flight/path/AsmPath.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudDisplay.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
@@ -115,6 +118,20 @@ bool COrv7ObjRadioWorld::UnitPosition(int32_t n, float* pXyz) const {
 
 uint32_t COrv7ObjRadioWorld::HudDisplayFlags() const {
   return GetHudDisplayFlags();
+}
+
+int32_t COrv7ObjRadioWorld::FocusSequenceState() const {
+  const CameraFocus* p = GetDirectorFocus();
+  return p ? p->state : 0;
+}
+
+bool COrv7ObjRadioWorld::HudHasMessage(uint32_t uCode) const {
+  COrv7Hud* pHud = COrv7Hud::GetInstance();
+  return pHud && pHud->GetDisplay().IsMessageShown(static_cast<int32_t>(uCode)) != 0;
+}
+
+float COrv7ObjRadioWorld::GroundHeight(float fX, float fZ) const {
+  return COrv7ObjBase::GetGroundHeight(zylib::Vector4{fX, 0.0f, fZ, 1.0f});
 }
 
 bool COrv7ObjRadioWorld::HasTrackedWeaponType(uint32_t uType) const {

@@ -28,6 +28,11 @@ public:
   bool UnitPosition(int32_t nUnit, float* pXyz) const override;
   // The HUD's display flags (0 without a HUD).
   uint32_t HudDisplayFlags() const override;
+  // The camera director's focus state (0 idle, 1 offered, 2 focusing) and the map's ground height.
+  int32_t FocusSequenceState() const override;
+  // The HUD shows the message (by its id) in its class's slot.
+  bool HudHasMessage(uint32_t uCode) const override;
+  float GroundHeight(float fX, float fZ) const override;
   bool HasTrackedWeaponType(uint32_t uType) const override;
   // Live weapons of the arms manager by their handle.
   int32_t ArmsClass(uint32_t uArms) const override;

@@ -149,6 +149,29 @@ TEST_F(MissionSoundTest, EventPause2InOnlinePlayResumesTheReasonItPaused) {
   EXPECT_TRUE(ms().m_aTones[COrv7MissionSound::kTonePause].IsPlaying());
 }
 
+// The HUD's DFM, warning and ASM tones play on the HUD tone channels: each stops its channel,
+// then starts its loop or its one-shot (bank 1).
+TEST_F(MissionSoundTest, TheHudsTonesPlayOnTheHudToneChannels) {
+  COrv7SoundHandle& dfm = ms().m_aTones[COrv7MissionSound::kToneHud1];
+  COrv7SoundHandle& warning = ms().m_aTones[COrv7MissionSound::kToneHud2];
+  COrv7MissionSound::PlayDfmTone(0);
+  EXPECT_TRUE(dfm.IsPlaying());
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(1, 23), 1);
+  COrv7MissionSound::PlayDfmTone(3);
+  Frames(2);
+  EXPECT_FALSE(dfm.IsPlaying());
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(1, 23), 0);
+  COrv7MissionSound::PlayWarningTone(4);
+  EXPECT_TRUE(warning.IsPlaying());
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(1, 30), 1);
+  COrv7MissionSound::PlayWarningTone(5);
+  Frames(2);
+  EXPECT_FALSE(warning.IsPlaying());
+  COrv7MissionSound::PlayAsmTone(1);
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(1, 24), 1);
+  COrv7MissionSound::ClearToneCounts();
+}
+
 TEST_F(MissionSoundTest, TwoGuardedTonesWithin200MsPlayOnce) {
   ms().OnGuardedTone();
   COrv7SoundHandle& h = ms().m_aTones[COrv7MissionSound::kToneGuarded];

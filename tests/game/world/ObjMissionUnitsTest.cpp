@@ -1,0 +1,125 @@
+// The hub's unit services over the game's unit manager, and the radio world's focus and ground
+// readings: the game's own owners answer, not the recording default.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/camera/CameraFocus.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/flight/FlightEnginePlayer.h"
+#include "game/hud/Hud.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/mission/event/MissionEventServices.h"
+#include "game/mission/radio/RadioWorld.h"
+#include "game/object/ObjTestSupport.h"
+#include "game/unit/UnitManager.h"
+#include "game/world/ObjMissionEventServices.h"
+#include "game/world/ObjRadioWorld.h"
+#include "physics/collision/CollisionHeightField.h"
+
+using namespace ORV;
+
+namespace {
+
+class ObjMissionUnitsTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    m->m_hold.m_nPlayerSide = 1;
+    COrv7ObjMissionEvents::Install(true);
+    pHub = COrv7MissionEvent::Create();
+  }
+  void TearDown() override {
+    COrv7UnitManager::GetInstance().Clear();
+    COrv7MissionEvent::Destroy();
+    COrv7MissionEventServices::Get().Clear();
+    COrv7ObjMissionEvents::Install(false);
+    ManagerTest::TearDown();
+  }
+  // A unit in the slot on the side; appeared or not, of phase group 0 (the mission's own) or 1.
+  COrv7Unit* Unit(int32_t nSlot, int32_t nSide, bool bAppeared, int32_t nPhaseGroup = 1) {
+    auto* p = new COrv7Unit();
+    p->m_nUnitId = nSlot;
+    p->m_nSide = nSide;
+    p->m_nPhaseGroup = nPhaseGroup;
+    if (bAppeared) p->m_uFlags |= COrv7Unit::kAppeared;
+    COrv7UnitManager::GetInstance().AddUnit(p, nSlot, true);
+    return p;
+  }
+  static bool Ended(const COrv7Unit* p) { return (p->GetFlags() & COrv7Unit::kMissionEnded) != 0; }
+  COrv7MissionEvent* pHub = nullptr;
+};
+
+TEST_F(ObjMissionUnitsTest, AFailedConditionsGameOverMarksTheOtherSidesAppearedUnits) {
+  COrv7Unit* pOwn = Unit(1, 1, true);
+  COrv7Unit* pEnemy = Unit(2, 2, true);
+  COrv7Unit* pAbsent = Unit(3, 2, false);
+  pHub->GameOver(0, 0);
+  EXPECT_EQ(pOwn->m_uActionFlags & 0x2u, 0u);
+  EXPECT_EQ(pEnemy->m_uActionFlags & 0x2u, 0x2u);
+  EXPECT_EQ(pAbsent->m_uActionFlags & 0x2u, 0u);
+  EXPECT_EQ(COrv7MissionEventServices::Get().GetCount(COrv7MissionEventServices::kUnitsMarked), 1);
+}
+
+TEST_F(ObjMissionUnitsTest, TheMissionResultHaltsTheEndMarkedUnitsAndTheEndHaltsEveryUnit) {
+  COrv7Unit* pOwn = Unit(1, 1, true);
+  COrv7Unit* pEnemy = Unit(2, 2, true);
+  COrv7Unit* pMissionOwn = Unit(3, 2, true, 0);
+  COrv7Unit* pAbsent = Unit(4, 2, false);
+  COrv7MissionEventServices& s = COrv7MissionEventServices::Get();
+  s.HaltEndMarkedUnits();
+  EXPECT_TRUE(Ended(pOwn));
+  EXPECT_TRUE(Ended(pEnemy));
+  EXPECT_EQ(pEnemy->m_uActionFlags & 0x1u, 0x1u);
+  EXPECT_FALSE(Ended(pMissionOwn));
+  EXPECT_FALSE(Ended(pAbsent));
+  s.HaltAllUnits();
+  EXPECT_TRUE(Ended(pMissionOwn));
+  EXPECT_TRUE(Ended(pAbsent));
+}
+
+TEST_F(ObjMissionUnitsTest, TheDisturbanceReachesThePlayerPlanesFlightEngine) {
+  COrv7MissionEventServices& s = COrv7MissionEventServices::Get();
+  s.SetPlayerDisturbance(0);  // no player: nothing
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  auto* e = dynamic_cast<COrv6FlightEnginePlayer*>(pPlane->m_pFlightEngine);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_disturbance, nullptr);
+  s.SetPlayerDisturbance(0);
+  EXPECT_NE(e->m_disturbance, nullptr);
+  m->SetPlayer(nullptr);
+}
+
+TEST_F(ObjMissionUnitsTest, TheRadioReadsTheMapsGroundTheDirectorsFocusAndTheHudsMessages) {
+  // Height block 0 under every terrain block: 100 m at its first four columns, -100 m after.
+  std::vector<uint8_t> table(256, 0);
+  std::vector<float> heights(65 * 65, -100.0f);
+  for (int j = 0; j < 65; ++j)
+    for (int i = 0; i < 4; ++i) heights[j * 65 + i] = 100.0f;
+  COrv7CollisionHeightField::GetGlobal().Build(table.data(), heights.data(), static_cast<uint32_t>(heights.size() * 4), 1);
+  COrv7ObjRadioWorld world;
+  EXPECT_FLOAT_EQ(world.GroundHeight(10.0f, 10.0f), 100.0f);
+  EXPECT_FLOAT_EQ(world.GroundHeight(300.0f, 10.0f), -100.0f);
+  COrv7CollisionHeightField::GetGlobal().Release();
+  EXPECT_FLOAT_EQ(world.GroundHeight(10.0f, 10.0f), 0.0f);
+  // The director's focus: idle without a director, else its state.
+  EXPECT_EQ(world.FocusSequenceState(), 0);
+  auto pDirector = std::make_unique<COrv7CameraGameDirector>();
+  COrv7CameraGameDirector::SetInstance(pDirector.get());
+  pDirector->m_focus.state = CameraFocus::kFocusing;
+  EXPECT_EQ(world.FocusSequenceState(), CameraFocus::kFocusing);
+  COrv7CameraGameDirector::SetInstance(nullptr);
+  // The HUD's message slots: a requested message shows in its class's slot.
+  EXPECT_FALSE(world.HudHasMessage(17));
+  COrv7Hud::Create();
+  EXPECT_FALSE(world.HudHasMessage(17));
+  COrv7Hud::GetInstance()->RequestMessage(17, 0.0f);
+  EXPECT_TRUE(world.HudHasMessage(17));
+  EXPECT_FALSE(world.HudHasMessage(18));
+  COrv7Hud::Destroy();
+}
+
+}  // namespace
