@@ -4,6 +4,7 @@
 #include "game/resource/CutsceneResourceManager.h"
 #include "game/cinema/GunnerSceneCinema.h"
 #include "core/math/Random.h"
+#include "engine/model/ModelTextureManager.h"
 #include "file/dpl/DplPackage.h"
 #include "file/param/MissionData.h"
 #include "game/resource/GameResource.h"
@@ -219,6 +220,7 @@ void COrv7GameFramework::Build() {
   Mark("GameResource");
 
   CDplPackage* pMission = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(), missions.GetField2C(nMission));
+  COrv7ModelTextureManager::Create();
   LoadMissionSoundBanks(pMission);
   COrv7GameStats::SetWorld(MissionStatsWorld());
   InstallRewardHooks(true);

@@ -7,6 +7,7 @@
 
 #include "app/framework/GameFramework.h"
 #include "core/math/Random.h"
+#include "engine/model/ModelTextureManager.h"
 #include "game/resource/GameResource.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
@@ -666,4 +667,12 @@ TEST(GameFrameworkDebris, TheDebrisWorldLivesFromBuildToTeardown) {
   }
   COrv7RenderPass::Destroy();
   COrv7DebrisManager::SetInstance(nullptr);
+}
+
+// The build makes the model texture manager the actor builds hand their texture packages to;
+// the teardown deletes it.
+TEST_F(GameFrameworkTest, TheBuildMakesTheModelTextureManagerAndTheTeardownDeletesIt) {
+  EXPECT_NE(COrv7ModelTextureManager::GetInstance(), nullptr);
+  fw->Shutdown();
+  EXPECT_EQ(COrv7ModelTextureManager::GetInstance(), nullptr);
 }
