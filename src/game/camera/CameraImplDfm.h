@@ -29,7 +29,7 @@ public:
   COrv7CameraDFMThirdPersonInputRelay m_relay;
   ORV::COrv7Obj_TargetDesc m_target;
   ViewLookState m_look;
-  DfmExitTimer m_endTimer;
+  CameraDfmHoldTimer m_endTimer{CameraDfmHoldTimer::kEntryFlag};
   int32_t m_nTargetSerial = 0;
 };
 
@@ -51,7 +51,7 @@ public:
 
   COrv7CameraDFMThirdPersonInputRelay m_relay;
   ORV::COrv7Obj_TargetDesc m_target;
-  DfmExitTimer m_endTimer;
+  CameraDfmHoldTimer m_endTimer{CameraDfmHoldTimer::kEntryFlag};
   float m_fYawLeft = 0.0f;
   float m_fYawRight = 0.0f;
   float m_fFreeLookX = 0.0f;
@@ -77,7 +77,7 @@ public:
   COrv7CameraDFMThirdPersonInputRelay m_relay;
   ORV::COrv7Obj_TargetDesc m_target;
   ViewLookState m_look;
-  DfmExitTimer m_endTimer;
+  CameraDfmHoldTimer m_endTimer{CameraDfmHoldTimer::kEntryFlag};
 };
 
 // The chase-side entry shot: plays its pass around the entry target.

@@ -26,7 +26,7 @@ public:
   COrv7CameraThirdPersonInputRelay m_relay;
   ViewLookState m_look;
   uint8_t m_bDfmLens = 0;
-  CockpitExitTimer m_endTimer;
+  CameraDfmHoldTimer m_endTimer{CameraDfmHoldTimer::kViewFlag};
 };
 
 class COrv7CameraImpl_HudHeli : public COrv7CameraImpl {
