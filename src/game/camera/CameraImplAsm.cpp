@@ -55,7 +55,7 @@ int32_t COrv7CameraImpl_AsmThirdPerson::Update(float) {
   SetAnchorPosition(pPlayer->m_current.m_vPosition);
 
   CameraPassSample sample;
-  LookComposeAsm(pPass, m_relay.m_aAxis[2].fValue, m_relay.m_aAxis[1].fValue, m_relay.m_aAxis[0].fValue, &sample);
+  SampleAsmChase(pPass, m_relay.m_aAxis[2].fValue, m_relay.m_aAxis[1].fValue, m_relay.m_aAxis[0].fValue, &sample);
   ApplyLookBlockTilt(&sample, kAsmOffset, kAsmPitch);
   CameraPassSample look;
   m_look.SampleLook(&look, true);

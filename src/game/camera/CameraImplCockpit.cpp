@@ -33,7 +33,7 @@ bool COrv7CameraImpl_Cockpit::Start(const CameraView&, int32_t, bool) {
   ORV::COrv7ObjBase* pPlayer = GetPlayerObject();
   m_bZoomLens = ORV::GetPlayerPlane(pPlayer) && pPlayer->GetDfm() && (ORV::GetPlayerFlagWord(pPlayer) & 0x40u) ? 1 : 0;
   if (!m_apPass[0]) return false;
-  LookYawRange(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
+  GetPassLookLimits(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
   return true;
 }
 
@@ -71,7 +71,7 @@ int32_t COrv7CameraImpl_Cockpit::Update(float fDelta) {
   }
   if (const CameraPassRecord* pPass = m_apPass[0]) {
     CameraPassSample look;
-    LookComposeCockpit(pPass, m_relay.GetC(), 1.0f - m_relay.GetB(), m_relay.GetA(), m_fHeadX, m_fHeadY, &look);
+    SampleCockpitLook(pPass, m_relay.GetC(), 1.0f - m_relay.GetB(), m_relay.GetA(), m_fHeadX, m_fHeadY, &look);
     if (m_fLimitLeft != 0.0f && m_fLimitRight != 0.0f) {
       float f = m_fTargetYaw;
       f = f > 0.0f ? -f / (m_fLimitLeft / kPi) : f / (m_fLimitRight / kPi);
@@ -84,7 +84,7 @@ int32_t COrv7CameraImpl_Cockpit::Update(float fDelta) {
       }
     }
     CameraPassSample gaze;
-    LookTowardsPitch(pPass, m_fGazePitch * 2.0f, m_fGazeYaw, &gaze);
+    SampleCockpitGaze(pPass, m_fGazePitch * 2.0f, m_fGazeYaw, &gaze);
     CameraPassSample sample = look;
     CameraPassSample::Blend(look, gaze, m_fTargetEased, &sample);
     zylib::Matrix44 m;
@@ -96,6 +96,6 @@ int32_t COrv7CameraImpl_Cockpit::Update(float fDelta) {
     ApplySampleLens(sample);
   }
   CommitView();
-  if (GetCameraNumber() == 10 && !m_exitTimer.Step(pPlayer, fDelta)) return 1;
+  if (GetCameraNumber() == 10 && !m_exitTimer.Update(pPlayer, fDelta)) return 1;
   return 0;
 }

@@ -35,5 +35,5 @@ public:
   uint8_t m_bGazeStarted = 0;
   uint8_t m_bZoomLens = 0;
   uint8_t m_bTargetPresent = 0;
-  CameraDfmHoldTimer m_exitTimer{CameraDfmHoldTimer::kViewFlag};
+  CockpitExitTimer m_exitTimer;
 };

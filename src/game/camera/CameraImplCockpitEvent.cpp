@@ -93,7 +93,7 @@ int32_t COrv7CameraImpl_CockpitOneshotAnimation::Update(float fDelta) {
     CameraPassSample s;
     if (m_nVariant == 1) {
       m_limits.LookStraight(m_fPassTime, m_apPass[0], m_apPass[2], &m_mtxPose, &s);
-      m_slowMotion.Step(&s.timeScale.fTimeScale, &s.timeScale.bTimeScale);
+      m_slowMotion.Update(&s.timeScale.fTimeScale, &s.timeScale.bTimeScale);
     } else {
       m_limits.LookAt(target, m_fPassTime, m_apPass[0], m_apPass[2], &m_mtxPose, &s);
     }
@@ -136,7 +136,7 @@ bool COrv7CameraImpl_CockpitHeliOneshotAnimation::Start(const CameraView&, int32
   if (!pDirector) return m_apPass[1] != nullptr;
   const int32_t nPass = GetFirstFocusPass(*pDirector);
   if (nPass != -1 && IsFocusLabelOpen(pDirector->m_focus.passLabel)) {
-    LookYawRangeHeli(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
+    GetHeliPassLookLimits(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
     SetFollowedObject(pDirector->m_focus.target.Get());
     SetNumberedPass(this, 1, nPass);
     pDirector->m_followSet.Trigger(nPass);
@@ -186,7 +186,7 @@ int32_t COrv7CameraImpl_CockpitHeliOneshotAnimation::Update(float fDelta) {
     t = std::clamp(y > 0.0f ? -y / m_fLimitLeft : y / m_fLimitRight, -kHeliYawBound, kHeliYawBound) * 0.5f;
   GetTargetBearingFractions(*pPlayer, target, &m_fTargetPitch, &m_fTargetYaw);
   CameraPassSample h;
-  LookComposeHeli(m_apPass[0], 0.5f, 0.5f, (m_fStickX + 1.0f) * 0.5f, (1.0f - m_fStickY) * 0.5f,
+  SampleHeliCockpit(m_apPass[0], 0.5f, 0.5f, (m_fStickX + 1.0f) * 0.5f, (1.0f - m_fStickY) * 0.5f,
                     m_fTargetPitch * 2.0f, t, 1.0f, &h);
   Matrix44 m;
   PoseToMatrix(h, &m);

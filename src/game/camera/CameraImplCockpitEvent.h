@@ -25,7 +25,7 @@ public:
   bool LoadState(const CameraViewState& state) override;
 
   CockpitLookLimits m_limits;
-  CameraEffectWindow m_slowMotion;
+  SlowMotionWindow m_slowMotion;
   int32_t m_nVariant = 0;
   float m_fLeadOut = 0.0f;
   uint8_t m_bFocusPassStarted = 0;

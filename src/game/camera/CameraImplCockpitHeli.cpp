@@ -35,7 +35,7 @@ bool COrv7CameraImpl_CockpitHeli::Start(const CameraView&, int32_t, bool) {
   m_bFirstFrame = 1;
   m_fGazePitch = m_fGazeYaw = 0.0f;
   if (!m_apPass[0]) return false;
-  LookYawRangeHeli(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
+  GetHeliPassLookLimits(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
   return true;
 }
 
@@ -118,7 +118,7 @@ int32_t COrv7CameraImpl_CockpitHeli::Update(float fDelta) {
   m_fYawInput = Lerp(m_fYawInput, fW, std::clamp(fDelta * 0.8f, 0.0f, 1.0f));
 
   CameraPassSample sample;
-  LookComposeHeli(pPass, m_fHeightInput, m_fYawInput, (m_afControl[0] + 1.0f) * 0.5f, (1.0f - m_afControl[1]) * 0.5f,
+  SampleHeliCockpit(pPass, m_fHeightInput, m_fYawInput, (m_afControl[0] + 1.0f) * 0.5f, (1.0f - m_afControl[1]) * 0.5f,
                     m_fGazePitch, m_fGazeYaw, m_fPullBack, &sample);
   zylib::Matrix44 m;
   PoseToMatrix(sample, &m);

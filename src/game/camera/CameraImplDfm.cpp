@@ -126,7 +126,7 @@ int32_t COrv7CameraImpl_DfmThirdPerson::Update(float fDelta) {
   if (!pPlayer || !pPass || !pTarget) {
     m_mtxPose.SetIdentity();
     CommitView();
-    return m_endTimer.Step(pPlayer, fDelta) ? 0 : 1;
+    return m_endTimer.Update(pPlayer, fDelta) ? 0 : 1;
   }
   const Vector4& anchor = pPlayer->m_current.m_vPosition;
   if (m_pOwner) m_pOwner->m_vTarget = pTarget->m_current.m_vPosition;
@@ -140,7 +140,7 @@ int32_t COrv7CameraImpl_DfmThirdPerson::Update(float fDelta) {
   SlerpRotationToMatrix(frame, TurnViewLocatorToward(pPlayer, pTarget->m_current.m_vPosition), w, &base);
 
   CameraPassSample pose;
-  LookComposeThirdPerson(pPass, m_relay.m_fOutY, m_relay.m_fOutX, m_relay.m_axis.fValue, &pose);
+  SampleViaPass(pPass, m_relay.m_fOutY, m_relay.m_fOutX, m_relay.m_axis.fValue, &pose);
   ApplyLookBlockTilt(&pose, kDfmOffset, kDfmPitch);
 
   Matrix44 posed = base;
@@ -162,7 +162,7 @@ int32_t COrv7CameraImpl_DfmThirdPerson::Update(float fDelta) {
   CommitView();
 
   if (pTarget->m_nSerial != 0 && m_nTargetSerial != 0 && pTarget->m_nSerial != m_nTargetSerial) return 1;
-  return m_endTimer.Step(pPlayer, fDelta) ? 0 : 1;
+  return m_endTimer.Update(pPlayer, fDelta) ? 0 : 1;
 }
 
 // ---- DFM cockpit ----
@@ -172,7 +172,7 @@ bool COrv7CameraImpl_DfmCockpit::Start(const CameraView&, int32_t, bool) {
   if (ORV::COrv7ObjBase* pPlayer = GetPlayerObject()) m_target.SetFromObject(pPlayer->GetTarget());
   m_fFreeLookX = 0.0f;
   m_fFreeLookY = 0.0f;
-  if (m_apPass[0] && m_apPass[1]) LookYawRange(m_apPass[0], &m_fYawLeft, &m_fYawRight);
+  if (m_apPass[0] && m_apPass[1]) GetPassLookLimits(m_apPass[0], &m_fYawLeft, &m_fYawRight);
   m_endTimer.m_fTimer = 0.0f;
   return m_target.Resolve() && m_apPass[0];
 }
@@ -199,7 +199,7 @@ int32_t COrv7CameraImpl_DfmCockpit::Update(float fDelta) {
   if (!pPlayer || !pTarget || !pPass || !pFree) {
     m_mtxPose.SetIdentity();
     CommitView();
-    return m_endTimer.Step(pPlayer, fDelta) ? 0 : 1;
+    return m_endTimer.Update(pPlayer, fDelta) ? 0 : 1;
   }
   const Matrix34& rotation = pPlayer->m_current.m_mtxRotation;
   const Vector4& anchor = pPlayer->m_current.m_vPosition;
@@ -207,7 +207,7 @@ int32_t COrv7CameraImpl_DfmCockpit::Update(float fDelta) {
   SetAnchorPosition(anchor);
 
   CameraPassSample standard;
-  LookComposeCockpitChannels(pPass, m_relay.m_fOutY, 1.0f - m_relay.m_fOutX, m_relay.m_axis.fValue, &standard);
+  SampleCockpitLookAxes(pPass, m_relay.m_fOutY, 1.0f - m_relay.m_fOutX, m_relay.m_axis.fValue, &standard);
   const TargetLookSet set = GetDfmCockpitLookSet();
   Vector4 point = InterpolatedTargetOffset(pPlayer, pTarget, anchor, set);
   point = {point.x + anchor.x, point.y + anchor.y, point.z + anchor.z, 1.0f};
@@ -217,7 +217,7 @@ int32_t COrv7CameraImpl_DfmCockpit::Update(float fDelta) {
   limits.m_fLeft = m_fYawLeft;
   limits.m_fRight = m_fYawRight;
   CameraPassSample turned;
-  LookTowardsPitch(pPass, 2.0f * fPitch, limits.ScaleYaw(fYaw), &turned);
+  SampleCockpitGaze(pPass, 2.0f * fPitch, limits.ScaleYaw(fYaw), &turned);
 
   const float w = DampByControl(pPlayer, TargetOffAxisRamp(pPlayer, pTarget, rotation, set, anchor),
                                 GetDfmCockpitControlDamping());
@@ -225,7 +225,7 @@ int32_t COrv7CameraImpl_DfmCockpit::Update(float fDelta) {
   CameraPassSample::Blend(standard, turned, w, &pose);
 
   CameraPassSample free;
-  LookFree(pFree, m_fFreeLookX, m_fFreeLookY, &free);
+  SampleCockpitFreeLook(pFree, m_fFreeLookX, m_fFreeLookY, &free);
   CameraPassSample final = pose;
   CameraPassSample::Blend(pose, free, RampFraction(std::fabs(m_fFreeLookY) + std::fabs(m_fFreeLookX), 0.1f, 0.5f),
                           &final);
@@ -234,7 +234,7 @@ int32_t COrv7CameraImpl_DfmCockpit::Update(float fDelta) {
   final.lens.afValue[3] = kHudLensDistance;
   ApplySampleLens(final);
   CommitView();
-  return m_endTimer.Step(pPlayer, fDelta) ? 0 : 1;
+  return m_endTimer.Update(pPlayer, fDelta) ? 0 : 1;
 }
 
 // ---- DFM HUD ----
@@ -266,12 +266,12 @@ int32_t COrv7CameraImpl_DfmHud::Update(float fDelta) {
   if (!pPlayer || !pPass || !Pursued(m_target)) {
     m_mtxPose.SetIdentity();
     CommitView();
-    return m_endTimer.Step(pPlayer, fDelta) ? 0 : 1;
+    return m_endTimer.Update(pPlayer, fDelta) ? 0 : 1;
   }
   m_mtxPose = At(pPlayer->m_current.m_mtxRotation);
   SetAnchorPosition(pPlayer->m_current.m_vPosition);
   CameraPassSample pose;
-  LookComposeCockpitChannels(pPass, m_relay.m_fOutY, 1.0f - m_relay.m_fOutX, m_relay.m_axis.fValue, &pose);
+  SampleCockpitLookAxes(pPass, m_relay.m_fOutY, 1.0f - m_relay.m_fOutX, m_relay.m_axis.fValue, &pose);
   CameraPassSample look;
   m_look.SampleLook(&look, false);
   CameraPassSample final = pose;
@@ -282,7 +282,7 @@ int32_t COrv7CameraImpl_DfmHud::Update(float fDelta) {
   pose.lens.afValue[3] = kHudLensDistance;
   ApplySampleLens(pose);
   CommitView();
-  return m_endTimer.Step(pPlayer, fDelta) ? 0 : 1;
+  return m_endTimer.Update(pPlayer, fDelta) ? 0 : 1;
 }
 
 // ---- entry shots ----
@@ -382,7 +382,7 @@ int32_t COrv7CameraImpl_DfmHudEntry::Update(float fDelta) {
   m_mtxPose = At(pPlayer->m_current.m_mtxRotation);
   SetAnchorPosition(p);
   CameraPassSample neutral;
-  LookComposeCockpitChannels(m_apPass[0], 0.5f, 0.5f, 0.5f, &neutral);
+  SampleCockpitLookAxes(m_apPass[0], 0.5f, 0.5f, 0.5f, &neutral);
   m_mtxPose.PreMultiply(PoseMatrix(neutral));
   CameraPassSample sample;
   const bool bRunning = ORV::COrv7CameraPassDataBase::Sample(m_apPass[2], m_fPassTime, false, &sample);

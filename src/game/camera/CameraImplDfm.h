@@ -29,7 +29,7 @@ public:
   COrv7CameraDFMThirdPersonInputRelay m_relay;
   ORV::COrv7Obj_TargetDesc m_target;
   ViewLookState m_look;
-  CameraDfmHoldTimer m_endTimer{CameraDfmHoldTimer::kEntryFlag};
+  DfmExitTimer m_endTimer;
   int32_t m_nTargetSerial = 0;
 };
 
@@ -51,7 +51,7 @@ public:
 
   COrv7CameraDFMThirdPersonInputRelay m_relay;
   ORV::COrv7Obj_TargetDesc m_target;
-  CameraDfmHoldTimer m_endTimer{CameraDfmHoldTimer::kEntryFlag};
+  DfmExitTimer m_endTimer;
   float m_fYawLeft = 0.0f;
   float m_fYawRight = 0.0f;
   float m_fFreeLookX = 0.0f;
@@ -77,7 +77,7 @@ public:
   COrv7CameraDFMThirdPersonInputRelay m_relay;
   ORV::COrv7Obj_TargetDesc m_target;
   ViewLookState m_look;
-  CameraDfmHoldTimer m_endTimer{CameraDfmHoldTimer::kEntryFlag};
+  DfmExitTimer m_endTimer;
 };
 
 // The chase-side entry shot: plays its pass around the entry target.

@@ -152,7 +152,7 @@ int32_t COrv7CameraImpl_GunShip::Update(float fDelta) {
   m_mtxPose.PreMultiply(swayMatrix);
 
   CameraPassSample pose;
-  LookComposeGunship(pPass, 0.0f, 0.0f, &pose);
+  SampleGunshipLook(pPass, 0.0f, 0.0f, &pose);
   const float fZoomFov = Param(260, FocalLengthToFov(9.0f));
   m_fFieldOfView = pose.fFieldOfView + (fZoomFov - pose.fFieldOfView) * m_fZoomBlend;
   pose.lens.afValue[3] = Len(m_mtxPose.row[3]);

@@ -101,7 +101,7 @@ int32_t COrv7CameraImpl_Hud::Update(float fDelta) {
   }
   if (const CameraPassRecord* pPass = m_apPass[0]; pPass && pPlayer) {
     CameraPassSample pose;
-    LookComposeCockpit(pPass, m_relay.GetC(), 1.0f - m_relay.GetB(), m_relay.GetA(), 0.0f, 0.0f, &pose);
+    SampleCockpitLook(pPass, m_relay.GetC(), 1.0f - m_relay.GetB(), m_relay.GetA(), 0.0f, 0.0f, &pose);
     CameraPassSample look;
     m_look.SampleLook(&look, true);
     CameraPassSample final = pose;
@@ -129,7 +129,7 @@ int32_t COrv7CameraImpl_Hud::Update(float fDelta) {
     ApplySampleLens(final);
   }
   CommitView();
-  if (GetCameraNumber() == 11 && !m_endTimer.Step(pPlayer, fDelta)) return 1;
+  if (GetCameraNumber() == 11 && !m_endTimer.Update(pPlayer, fDelta)) return 1;
   return 0;
 }
 
@@ -167,7 +167,7 @@ int32_t COrv7CameraImpl_HudHeli::Update(float) {
   m_mtxPose = At(pHeli->m_current.m_mtxRotation);
   SetAnchorPosition(pos);
   CameraPassSample pose;
-  LookComposeHeli(pPass, 0.5f, 0.5f, (m_afControl[0] + 1.0f) * 0.5f, (1.0f - m_afControl[1]) * 0.5f, 0.0f, 0.0f,
+  SampleHeliCockpit(pPass, 0.5f, 0.5f, (m_afControl[0] + 1.0f) * 0.5f, (1.0f - m_afControl[1]) * 0.5f, 0.0f, 0.0f,
                     m_fPullBack, &pose);
   Matrix44 m;
   PoseToMatrix(pose, &m);
@@ -282,7 +282,7 @@ int32_t COrv7CameraImpl_HudImpact::Update(float fDelta) {
     SetAnchorPosition(pPlayer->m_current.m_vPosition);
     if (m_apPass[0]) {
       CameraPassSample n;
-      LookComposeCockpitChannels(m_apPass[0], 0.5f, 0.5f, 0.5f, &n);
+      SampleCockpitLookAxes(m_apPass[0], 0.5f, 0.5f, 0.5f, &n);
       Matrix44 m;
       PoseToMatrix(n, &m);
       m_mtxPose.PreMultiply(m);

@@ -26,7 +26,7 @@ public:
   COrv7CameraThirdPersonInputRelay m_relay;
   ViewLookState m_look;
   uint8_t m_bDfmLens = 0;
-  CameraDfmHoldTimer m_endTimer{CameraDfmHoldTimer::kViewFlag};
+  CockpitExitTimer m_endTimer;
 };
 
 class COrv7CameraImpl_HudHeli : public COrv7CameraImpl {

@@ -278,7 +278,7 @@ int32_t COrv7CameraImpl_HudOneshotAnimation::Update(float fDelta) {
     PlaceOnPlayer(*pPlayer, &m_mtxPose);
     SetAnchorPosition(pPlayer->m_current.m_vPosition);
     CameraPassSample neutral;
-    LookComposeCockpitChannels(m_apPass[0], 0.5f, 0.5f, 0.5f, &neutral);
+    SampleCockpitLookAxes(m_apPass[0], 0.5f, 0.5f, 0.5f, &neutral);
     m_mtxPose.PreMultiply(SampleMatrix(neutral));
     CameraPassSample s = neutral;
     if (m_apPass[2]) ORV::COrv7CameraPassDataBase::Sample(m_apPass[2], m_fPassTime, false, &s);
@@ -292,7 +292,7 @@ int32_t COrv7CameraImpl_HudOneshotAnimation::Update(float fDelta) {
       m_mtxPose.PreMultiply(l);
     }
     m_fFieldOfView = s.fFieldOfView;
-    if (m_nMode == 2) m_slowMotion.Step(&s.timeScale.fTimeScale, &s.timeScale.bTimeScale);
+    if (m_nMode == 2) m_slowMotion.Update(&s.timeScale.fTimeScale, &s.timeScale.bTimeScale);
     s.lens.afValue[3] = kHudLensDistance;
     ApplySampleLens(s);
   }
@@ -343,7 +343,7 @@ int32_t COrv7CameraImpl_HudHeliOneshotAnimation::Update(float fDelta) {
   PlaceOnPlayer(*pPlayer, &m_mtxPose);
   SetAnchorPosition(pPlayer->m_current.m_vPosition);
   CameraPassSample h;
-  LookComposeHeli(m_apPass[0], 0.5f, 0.5f, (m_afControl[0] + 1.0f) * 0.5f, (1.0f - m_afControl[1]) * 0.5f, 0.0f,
+  SampleHeliCockpit(m_apPass[0], 0.5f, 0.5f, (m_afControl[0] + 1.0f) * 0.5f, (1.0f - m_afControl[1]) * 0.5f, 0.0f,
                     0.0f, 0.0f, &h);
   m_mtxPose.PreMultiply(SampleMatrix(h));
   CameraPassSample s = h;

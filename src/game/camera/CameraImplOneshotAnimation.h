@@ -61,7 +61,7 @@ public:
   bool SaveState(CameraViewState* pState) const override;
   bool LoadState(const CameraViewState& state) override;
 
-  CameraEffectWindow m_slowMotion;
+  SlowMotionWindow m_slowMotion;
   int32_t m_nMode = 0;
   float m_fLeadOut = 0.0f;
   bool m_bNotify = false;

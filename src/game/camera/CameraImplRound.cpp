@@ -108,8 +108,8 @@ bool COrv7CameraImpl_CockpitYRound::Start(const CameraView&, int32_t, bool bTria
   SetPassData(0, pBase ? pBase->GetCockpitPass(0) : nullptr, "round");
   ORV::COrv7ObjBase* pPlayer = GetPlayerObject();
   if (!pPlayer || !SetFocusPass(true)) return false;
-  if (pPlayer->GetCategory() == ORV::kObjCategoryHeli) LookYawRangeHeli(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
-  else LookYawRange(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
+  if (pPlayer->GetCategory() == ORV::kObjCategoryHeli) GetHeliPassLookLimits(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
+  else GetPassLookLimits(m_apPass[0], &m_fLimitLeft, &m_fLimitRight);
   NotifyStart(bTrial);
   return true;
 }
@@ -136,7 +136,7 @@ int32_t COrv7CameraImpl_CockpitYRound::Update(float fDelta) {
     float f = 0.0f;
     if (m_fLimitLeft != 0.0f && m_fLimitRight != 0.0f) f = y > 0.0f ? -y / m_fLimitLeft : y / m_fLimitRight;
     m_fYawFraction = std::clamp(f, -1.0f, 1.0f) * 0.5f;
-    LookComposeHeli(pPass, 0.5f, 0.5f, 0.5f, 0.5f, 2.0f * m_fPitchFraction, m_fYawFraction, w, &pose);
+    SampleHeliCockpit(pPass, 0.5f, 0.5f, 0.5f, 0.5f, 2.0f * m_fPitchFraction, m_fYawFraction, w, &pose);
   } else {
     float f = 0.0f;
     if (m_fLimitLeft != 0.0f && m_fLimitRight != 0.0f)
@@ -144,8 +144,8 @@ int32_t COrv7CameraImpl_CockpitYRound::Update(float fDelta) {
     if (f >= -1.0f && f <= 1.0f) m_fHeldPitch = m_fPitchFraction;
     m_fYawFraction = std::clamp(f, -1.0f, 1.0f);
     CameraPassSample turned, neutral;
-    LookTowardsPitch(pPass, 2.0f * m_fHeldPitch, m_fYawFraction, &turned);
-    LookComposeCockpit(pPass, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, &neutral);
+    SampleCockpitGaze(pPass, 2.0f * m_fHeldPitch, m_fYawFraction, &turned);
+    SampleCockpitLook(pPass, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, &neutral);
     pose = neutral;
     CameraPassSample::Blend(neutral, turned, w, &pose);
   }
@@ -191,9 +191,9 @@ int32_t COrv7CameraImpl_HudYRound::Update(float fDelta) {
   const float w = m_fEndTime != 0.0f ? Clamp01(m_fPassTime / m_fEndTime) : 1.0f;
   CameraPassSample neutral;
   if (pPlayer->GetCategory() == ORV::kObjCategoryHeli)
-    LookComposeHeli(pPass, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, &neutral);
+    SampleHeliCockpit(pPass, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, &neutral);
   else
-    LookComposeCockpit(pPass, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, &neutral);
+    SampleCockpitLook(pPass, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, &neutral);
   Matrix44 m;
   PoseToMatrix(neutral, &m);
   m_mtxPose.PreMultiply(m);
@@ -244,7 +244,7 @@ int32_t COrv7CameraImpl_ThirdPersonYRound::Update(float fDelta) {
   if (pWorld && pWorld->GetAircraftCategory() == 3) {
     ORV::COrv7CameraPassDataBase::Sample(pPass, 16.833334f, false, &own);
   } else {
-    LookComposeThirdPerson(pPass, 0.5f, 0.5f, 0.5f, &own);
+    SampleViaPass(pPass, 0.5f, 0.5f, 0.5f, &own);
     ApplyCameraParameterTilt(&own);
   }
   Matrix44 ownView = At(pPlayer->m_current.m_mtxRotation);

@@ -97,7 +97,7 @@ int32_t COrv7CameraImpl_ThirdPerson::Update(float fDelta) {
   SetAnchorPosition(pPlayer->m_current.m_vPosition);
 
   CameraPassSample pose;
-  LookComposeThirdPerson(pPass, m_fSway, m_relay.GetB(), fA, &pose);
+  SampleViaPass(pPass, m_fSway, m_relay.GetB(), fA, &pose);
   ApplyCameraParameterTilt(&pose);
   CameraPassSample look;
   m_look.SampleLook(&look, true);
@@ -127,7 +127,7 @@ int32_t COrv7CameraImpl_ThirdPerson::Update(float fDelta) {
   pose.lens.afValue[3] = Len(m_mtxPose.row[3]);
   ApplySampleLens(pose);
   CommitView();
-  if (GetCameraNumber() == 9 && !m_endTimer.Step(pPlayer, fDelta)) return 1;
+  if (GetCameraNumber() == 9 && !m_endTimer.Update(pPlayer, fDelta)) return 1;
   return 0;
 }
 

@@ -32,5 +32,5 @@ public:
   float m_fSwayVelocity = 0.0f;
   float m_fSway = 0.5f;
   uint8_t m_bFollowViewLocator = 1;
-  CameraDfmHoldTimer m_endTimer{CameraDfmHoldTimer::kViewFlag};
+  CockpitExitTimer m_endTimer;
 };

@@ -136,7 +136,7 @@ int32_t COrv7CameraImpl_Gun::Update(float) {
       m_mtxPose.PreMultiply(turn);
     }
     pose.lens.afValue[3] = Len(m_mtxPose.row[3]);
-    if (m_nMode == 2) m_slow.Step(&pose.timeScale.fTimeScale, &pose.timeScale.bTimeScale);
+    if (m_nMode == 2) m_slow.Update(&pose.timeScale.fTimeScale, &pose.timeScale.bTimeScale);
     ApplySampleLens(pose);
   }
   CommitView();

@@ -24,7 +24,7 @@ public:
 
   float GetDuration() const;
 
-  CameraEffectWindow m_slow;
+  SlowMotionWindow m_slow;
   uint8_t m_bAtEnd = 0;
   int32_t m_nMode = 0;
 };

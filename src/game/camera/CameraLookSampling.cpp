@@ -219,22 +219,22 @@ void LookComposeCockpitB(const CameraPassRecord* pMotion, float w, float a, floa
   *pOut = sum;
 }
 
-uint8_t g_abLookHeliEnable[3] = {1, 1, 1};
+uint8_t g_abHeliCockpitTrack[3] = {1, 1, 1};
 
 void LookComposeHeli(const CameraPassRecord* pPass, float fHeight, float fYaw, float fStickX, float fStickY,
                      float fGazePitch, float fGazeYaw, float fWeight, CameraPassSample* pOut) {
   if (!pOut) return;
   const CameraPassSample base = At(pPass, 13.4f);
   CameraPassSample sum = base, part;
-  if (g_abLookHeliEnable[0] == 1) {
+  if (g_abHeliCockpitTrack[0] == 1) {
     LookVerticalBlend(pPass, fHeight, fYaw, base, &part);
     sum.Add(part);
   }
-  if (g_abLookHeliEnable[1] == 1) {
+  if (g_abHeliCockpitTrack[1] == 1) {
     LookChannelDelta610(pPass, fStickY, base, &part);
     sum.Add(part);
   }
-  if (g_abLookHeliEnable[2] == 1) {
+  if (g_abHeliCockpitTrack[2] == 1) {
     LookChannelDelta710(pPass, fStickX, base, &part);
     sum.Add(part);
   }
@@ -243,17 +243,17 @@ void LookComposeHeli(const CameraPassRecord* pPass, float fHeight, float fYaw, f
   Lerped(sum, gaze, fWeight, pOut);
 }
 
-uint8_t g_abLookAsmEnable[2] = {1, 1};
+uint8_t g_abAsmChaseTrack[2] = {1, 1};
 
 void LookComposeAsm(const CameraPassRecord* pPass, float w, float x, float y, CameraPassSample* pOut) {
   if (!pOut) return;
   const CameraPassSample base = At(pPass, 10.166667f);
   CameraPassSample sum = base, part;
-  if (g_abLookAsmEnable[0] == 1) {
+  if (g_abAsmChaseTrack[0] == 1) {
     LookAsmDeltas(pPass, w, x, base, &part);
     sum.Add(part);
   }
-  if (g_abLookAsmEnable[1] == 1) {
+  if (g_abAsmChaseTrack[1] == 1) {
     LookAsmDown(pPass, y, base, &part);
     sum.Add(part);
   }

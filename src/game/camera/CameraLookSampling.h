@@ -71,12 +71,12 @@ void LookComposeCockpitB(const CameraPassRecord* pMotion, float w, float a, floa
 void LookComposeHeli(const CameraPassRecord* pMotion, float fHeight, float fYaw, float fStickX, float fStickY,
                      float fGazePitch, float fGazeYaw, float fWeight, CameraPassSample* pOut);
 // The enable bytes of the helicopter cockpit's three parts (vertical, stick y, stick x); 1 on.
-extern uint8_t g_abLookHeliEnable[3];
+extern uint8_t g_abHeliCockpitTrack[3];
 // ASM chase: rest 10.166667 plus the ASM deltas (w, x) and the ASM down delta (y), each while its
 // enable byte is 1.
 void LookComposeAsm(const CameraPassRecord* pMotion, float w, float x, float y, CameraPassSample* pOut);
 // The enable bytes of the ASM chase's two parts; 1 on.
-extern uint8_t g_abLookAsmEnable[2];
+extern uint8_t g_abAsmChaseTrack[2];
 // Gunship side view: rest 13.5 plus the lerp by w of the deltas at 10.166667 + 3x and
 // 6.8333335 + 3x.
 void LookComposeGunship(const CameraPassRecord* pMotion, float w, float x, CameraPassSample* pOut);
@@ -93,6 +93,40 @@ void LookYawRangeHeli(const CameraPassRecord* pMotion, float* pLeft, float* pRig
 // The yaw range of the motion kept for the views, (0, 0) without one.
 void LookYawRangeInit(const CameraPassRecord* pMotion);
 void LookGetStoredYawRange(float* pLeft, float* pRight);
+
+// The forms the views call.
+inline void SampleViaPass(const CameraPassRecord* pPass, float a, float b, float c, CameraPassSample* pOut) {
+  LookComposeThirdPerson(pPass, a, b, c, pOut);
+}
+inline void SampleCockpitLookAxes(const CameraPassRecord* pPass, float x1, float x2, float x3, CameraPassSample* pOut) {
+  LookComposeCockpitChannels(pPass, x1, x2, x3, pOut);
+}
+inline void SampleCockpitLook(const CameraPassRecord* pPass, float x1, float x2, float x3, float fHeadX, float fHeadY,
+                              CameraPassSample* pOut) {
+  LookComposeCockpit(pPass, x1, x2, x3, fHeadX, fHeadY, pOut);
+}
+inline void SampleCockpitFreeLook(const CameraPassRecord* pPass, float x, float y, CameraPassSample* pOut) {
+  LookFree(pPass, x, y, pOut);
+}
+inline void SampleCockpitGaze(const CameraPassRecord* pPass, float fPitch, float fYaw, CameraPassSample* pOut) {
+  LookTowardsPitch(pPass, fPitch, fYaw, pOut);
+}
+inline void SampleHeliCockpit(const CameraPassRecord* pPass, float fHeight, float fYaw, float fStickX, float fStickY,
+                              float fGazePitch, float fGazeYaw, float fWeight, CameraPassSample* pOut) {
+  LookComposeHeli(pPass, fHeight, fYaw, fStickX, fStickY, fGazePitch, fGazeYaw, fWeight, pOut);
+}
+inline void SampleAsmChase(const CameraPassRecord* pPass, float w, float x, float y, CameraPassSample* pOut) {
+  LookComposeAsm(pPass, w, x, y, pOut);
+}
+inline void SampleGunshipLook(const CameraPassRecord* pPass, float w, float x, CameraPassSample* pOut) {
+  LookComposeGunship(pPass, w, x, pOut);
+}
+inline void GetPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight) {
+  LookYawRange(pPass, pLeft, pRight);
+}
+inline void GetHeliPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight) {
+  LookYawRangeHeli(pPass, pLeft, pRight);
+}
 
 // The DFM hold timers: the timer starts again at 0 and the result is true while the player's DFM
 // component has the timer's flag (0x10 entry, 0x40 view); otherwise it grows by the frame time
@@ -114,4 +148,22 @@ class CameraEffectWindow {
 public:
   void Step(float* pTimeScale, uint8_t* pFlag);
   float m_fTimer = 0.0f;
+};
+
+// The views' timers: the cockpit, HUD and chase views end on the view flag, the DFM views on the
+// entry flag.
+class CockpitExitTimer : public CameraDfmHoldTimer {
+public:
+  CockpitExitTimer() : CameraDfmHoldTimer(kViewFlag) {}
+  bool Update(ORV::COrv7ObjBase* pPlayer, float fDelta) { return Step(pPlayer, fDelta); }
+};
+class DfmExitTimer : public CameraDfmHoldTimer {
+public:
+  DfmExitTimer() : CameraDfmHoldTimer(kEntryFlag) {}
+  bool Update(ORV::COrv7ObjBase* pPlayer, float fDelta) { return Step(pPlayer, fDelta); }
+};
+// The gun views' slow-motion pulse.
+class SlowMotionWindow : public CameraEffectWindow {
+public:
+  void Update(float* pTimeScale, uint8_t* pFlag) { Step(pTimeScale, pFlag); }
 };

@@ -276,7 +276,7 @@ bool COrv7CameraTransition_ViaEasing::Update(float fDelta, const CameraView& fro
   Vector4 qVia{0.0f, 0.0f, 0.0f, 0.0f};
   if (const ORV::COrv7ObjBase* pPlayer = GetCameraPlayerObject()) {
     CameraPassSample pose;
-    LookComposeThirdPerson(m_pViaPass, 0.5f, 0.5f, 0.5f, &pose);
+    SampleViaPass(m_pViaPass, 0.5f, 0.5f, 0.5f, &pose);
     Matrix44 via;
     PoseOnPlayer(*pPlayer, pPlayer->m_current.m_mtxRotation, pose, &via);
     vVia = Vector4{via.row[3].x, via.row[3].y, via.row[3].z, 1.0f};

@@ -29,7 +29,7 @@ void PlaceOnPlayer(const ORV::COrv7ObjBase& player, const CameraPassSample& head
 
 void CockpitLookLimits::Init(const CameraPassRecord* pAtlas) {
   m_fLeft = m_fRight = 0.0f;
-  if (pAtlas) LookYawRange(pAtlas, &m_fLeft, &m_fRight);
+  if (pAtlas) GetPassLookLimits(pAtlas, &m_fLeft, &m_fRight);
 }
 
 float CockpitLookLimits::ScaleYaw(float e) const {
@@ -46,7 +46,7 @@ void CockpitLookLimits::TurnHead(const ORV::COrv7ObjBase& player, const zylib::V
   float fPitch = 0.0f, fYaw = 0.0f;
   GetTargetBearingFractions(player, point, &fPitch, &fYaw);
   CameraPassSample head;
-  if (pAtlas) LookTowardsPitch(pAtlas, fPitch * 2.0f, ScaleYaw(fYaw), &head);
+  if (pAtlas) SampleCockpitGaze(pAtlas, fPitch * 2.0f, ScaleYaw(fYaw), &head);
   PlaceOnPlayer(player, head, pPose);
 }
 
@@ -79,7 +79,7 @@ bool CockpitLookLimits::LookStraight(float fTime, const CameraPassRecord* pAtlas
   const ORV::COrv7ObjBase* pPlayer = GetCameraPlayerObject();
   if (!pPlayer || !pPose) return bRunning;
   CameraPassSample head;
-  if (pAtlas) LookComposeCockpitChannels(pAtlas, 0.5f, 0.5f, 0.5f, &head);
+  if (pAtlas) SampleCockpitLookAxes(pAtlas, 0.5f, 0.5f, 0.5f, &head);
   PlaceOnPlayer(*pPlayer, head, pPose);
   return bRunning;
 }

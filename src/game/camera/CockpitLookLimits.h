@@ -15,7 +15,7 @@ class COrv7ObjBase;
 
 class CockpitLookLimits {
 public:
-  // The atlas's yaw limits as LookYawRange reads them; both 0 without a pass.
+  // The atlas's yaw limits as GetPassLookLimits reads them; both 0 without a pass.
   void Init(const CameraPassRecord* pAtlas);
   // Samples the timing pass at the time into the output, turns the player's head toward the
   // point plus the sample's target vector and writes the player's rotation at the origin with

@@ -82,7 +82,7 @@ TEST_F(AsmViewTest, WithoutAFocusTargetTheTargetWeightFallsAtOneOverTheBlendTime
 TEST_F(AsmViewTest, ZeroPitchAndOffsetLeaveTheAtlasSampleAsItIs) {
   COrv7CameraParameter* p = COrv7CameraParameter::Create();
   CameraPassSample s;
-  LookComposeAsm(&atlas.record, 0.3f, 0.5f, 0.7f, &s);
+  SampleAsmChase(&atlas.record, 0.3f, 0.5f, 0.7f, &s);
   CameraPassSample t = s;
   ApplyLookBlockTilt(&t, 24, 96);
   EXPECT_EQ(t.vPosition.x, s.vPosition.x);
@@ -112,16 +112,16 @@ TEST_F(AsmViewTest, TheRelayAxesPickTheAtlasTimes) {
   CameraPassSample base, s;
   ORV::COrv7CameraPassDataBase::Sample(&atlas.record, 10.166667f, false, &base);
   // Each part off: the neutral pose.
-  g_abLookAsmEnable[0] = 0;
-  g_abLookAsmEnable[1] = 0;
-  LookComposeAsm(&atlas.record, 0.5f, 0.5f, 0.5f, &s);
-  g_abLookAsmEnable[0] = 1;
-  g_abLookAsmEnable[1] = 1;
+  g_abAsmChaseTrack[0] = 0;
+  g_abAsmChaseTrack[1] = 0;
+  SampleAsmChase(&atlas.record, 0.5f, 0.5f, 0.5f, &s);
+  g_abAsmChaseTrack[0] = 1;
+  g_abAsmChaseTrack[1] = 1;
   EXPECT_FLOAT_EQ(s.vPosition.x, base.vPosition.x);
   // The down track alone, at 6.8333335 + 3 (1 - y).
-  g_abLookAsmEnable[0] = 0;
-  LookComposeAsm(&atlas.record, 0.5f, 0.5f, 0.25f, &s);
-  g_abLookAsmEnable[0] = 1;
+  g_abAsmChaseTrack[0] = 0;
+  SampleAsmChase(&atlas.record, 0.5f, 0.5f, 0.25f, &s);
+  g_abAsmChaseTrack[0] = 1;
   CameraPassSample at;
   ORV::COrv7CameraPassDataBase::Sample(&atlas.record, 6.8333335f + 2.25f, false, &at);
   EXPECT_NEAR(s.vPosition.x, at.vPosition.x, 1e-4f);

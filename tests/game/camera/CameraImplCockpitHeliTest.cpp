@@ -22,10 +22,10 @@ float XAt(const CameraPassRecord& r, float t) {
 
 TEST(CameraImplCockpitHeli, VerticalBlendAtAQuarterIsHalfwayFromDownToLevel) {
   atlasdata::Atlas atlas;
-  g_abLookHeliEnable[1] = g_abLookHeliEnable[2] = 0;
+  g_abHeliCockpitTrack[1] = g_abHeliCockpitTrack[2] = 0;
   CameraPassSample out;
-  LookComposeHeli(&atlas.record, 0.25f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, &out);
-  g_abLookHeliEnable[1] = g_abLookHeliEnable[2] = 1;
+  SampleHeliCockpit(&atlas.record, 0.25f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, &out);
+  g_abHeliCockpitTrack[1] = g_abHeliCockpitTrack[2] = 1;
   const float fRest = XAt(atlas.record, 13.4f);
   const float fLevel = XAt(atlas.record, 0.16666667f + 1.5f) - fRest;
   const float fDown = XAt(atlas.record, 6.8333335f + 1.5f) - fRest;

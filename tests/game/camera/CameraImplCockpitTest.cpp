@@ -40,12 +40,12 @@ TEST(CameraImplCockpit, CameraTenEndsAfterFiveSecondsThenCountsAgain) {
 }
 
 TEST(CameraImplCockpit, ExitTimersWithoutAPlayerEndEveryFiveSeconds) {
-  CameraDfmHoldTimer cockpit{CameraDfmHoldTimer::kViewFlag};
-  CameraDfmHoldTimer dfm{CameraDfmHoldTimer::kEntryFlag};
+  CockpitExitTimer cockpit;
+  DfmExitTimer dfm;
   std::vector<int32_t> a, b;
   for (int32_t i = 0; i < 100; ++i) {
-    if (!cockpit.Step(nullptr, 0.125f)) a.push_back(i);
-    if (!dfm.Step(nullptr, 0.125f)) b.push_back(i);
+    if (!cockpit.Update(nullptr, 0.125f)) a.push_back(i);
+    if (!dfm.Update(nullptr, 0.125f)) b.push_back(i);
   }
   EXPECT_EQ(a, (std::vector<int32_t>{40, 81}));
   EXPECT_EQ(b, a);
@@ -70,7 +70,7 @@ TEST(CameraImplCockpit, StartReadsTheLookLimitsFromThePass) {
   }
   EXPECT_NE(view.m_fLimitLeft, view.m_fLimitRight);
   float fLeft = 7.0f, fRight = 8.0f;
-  LookYawRange(nullptr, &fLeft, &fRight);
+  GetPassLookLimits(nullptr, &fLeft, &fRight);
   EXPECT_EQ(fLeft, 7.0f);
   EXPECT_EQ(fRight, 8.0f);
 }
@@ -137,7 +137,7 @@ TEST(CameraImplCockpit, WithoutAPassTheViewFollowsTheAircraft) {
 TEST(CameraImplCockpit, GazeSamplerWithEqualPitchesStaysLevel) {
   atlasdata::Atlas flat(720, true);
   CameraPassSample gaze, level;
-  LookTowardsPitch(&flat.record, 0.7f, 0.0f, &gaze);
+  SampleCockpitGaze(&flat.record, 0.7f, 0.0f, &gaze);
   ORV::COrv7CameraPassDataBase::Sample(&flat.record, 0.16666667f + 1.5f, false, &level);
   EXPECT_TRUE(std::isfinite(gaze.vPosition.x));
   EXPECT_FLOAT_EQ(gaze.vPosition.x, level.vPosition.x);
@@ -147,7 +147,7 @@ TEST(CameraImplCockpit, GazeSamplerWithEqualPitchesStaysLevel) {
 TEST(CameraImplCockpit, CentredAxesGiveTheRestPoseOnAFlatAtlas) {
   atlasdata::Atlas flat(720, true);
   CameraPassSample pose, rest;
-  LookComposeCockpit(&flat.record, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, &pose);
+  SampleCockpitLook(&flat.record, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, &pose);
   ORV::COrv7CameraPassDataBase::Sample(&flat.record, 15.166667f, false, &rest);
   EXPECT_NEAR(pose.vPosition.y, rest.vPosition.y, 1e-5f);
   EXPECT_NEAR(pose.qRotation.y, rest.qRotation.y, 1e-5f);

@@ -48,7 +48,7 @@ TEST(CameraImplThirdPerson, SwayReturnsToCentreAndBlendsTracksEqually) {
   // With the sway at 0.5 the pose takes the two sway tracks halfway each.
   atlasdata::Atlas atlas;
   CameraPassSample pose, base, a, b;
-  LookComposeThirdPerson(&atlas.record, 0.5f, 0.5f, 0.5f, &pose);
+  SampleViaPass(&atlas.record, 0.5f, 0.5f, 0.5f, &pose);
   ORV::COrv7CameraPassDataBase::Sample(&atlas.record, 11.833333f, false, &base);
   ORV::COrv7CameraPassDataBase::Sample(&atlas.record, 1.6666666f, false, &a);
   ORV::COrv7CameraPassDataBase::Sample(&atlas.record, 5.6666666f, false, &b);
@@ -62,7 +62,7 @@ TEST(CameraImplThirdPerson, SwayReturnsToCentreAndBlendsTracksEqually) {
 TEST(CameraImplThirdPerson, NeutralInputOnAFlatAtlasGivesTheNeutralPose) {
   atlasdata::Atlas atlas(720, true);
   CameraPassSample pose, base;
-  LookComposeThirdPerson(&atlas.record, 0.5f, 0.5f, 0.5f, &pose);
+  SampleViaPass(&atlas.record, 0.5f, 0.5f, 0.5f, &pose);
   ORV::COrv7CameraPassDataBase::Sample(&atlas.record, 11.833333f, false, &base);
   EXPECT_NEAR(pose.vPosition.z, base.vPosition.z, 1e-5f);
   EXPECT_NEAR(pose.qRotation.w, base.qRotation.w, 1e-5f);
