@@ -7,6 +7,7 @@
 #include "ui/HudRenderer.h"
 #include "ui/UICtrl.h"
 #include "ui/UICtrlDlg.h"
+#include "ui/UiInputLevel.h"
 #include "ui/UIData.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UIRenderManager.h"

@@ -64,6 +64,7 @@
 #include "game/unit/UnitAircraftObject.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
+#include "physics/debris/ExplosionFramework.h"
 #include "physics/manager/DebrisManager.h"
 #include "physics/collision/CollisionHeightField.h"
 #include "physics/collision/CollisionWorld.h"
@@ -97,6 +98,11 @@ void AddMapAreaBody(COrv7CollisionModel* pModel, const float* pMatrix, uint32_t 
   if (!pWorld || !pModel || !pMatrix || reinterpret_cast<uintptr_t>(pMatrix) % alignof(zylib::Matrix44) != 0) return;
   pWorld->CreateFrameModelBody(pModel, reinterpret_cast<const zylib::Matrix44*>(pMatrix), static_cast<uint8_t>(uOwner),
                                static_cast<uint8_t>(uCategory), static_cast<uint8_t>(uMask), uValue != 0);
+}
+
+// A debris box's landing effect: started once at a temporary object at the impact point.
+void StartDebrisImpactEffect(int32_t nNumber, const physics::Vector3& point) {
+  CEffect::RequestEffectAt(nNumber, zylib::Vector4{point.x, point.y, point.z, 1.0f}, 0);
 }
 
 constexpr uint32_t kSharedMenuPackage = 0xB3CA07F1u;
@@ -255,7 +261,10 @@ void COrv7GameFramework::Build() {
   SetMapFrameModelBodyHook(&AddMapAreaBody);
   Mark("Collision");
 
-  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Setup();
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) {
+    pDebris->Setup();
+    if (physics::ExplosionFramework* pWorld = pDebris->GetWorld()) pWorld->setImpactEffectSink(&StartDebrisImpactEffect);
+  }
   if (COrv7PlayMode::IsPilotMission()) {
     if (!m_pMissionTree) m_pMissionTree = new ORV::COrv7MissionDataTree();
     if (!m_pMissionTree->LoadFromPackage(pMission)) m_pMissionTree->Unload();
