@@ -25,6 +25,7 @@
 #include "game/object/ObjGunner.h"
 #include "game/world/ObjBattleWorld.h"
 #include "game/world/ObjMissionWorld.h"
+#include "game/camera/CameraGameReplayDirector.h"
 #include "game/input/Orv7Input.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/camera/CameraGameDirector.h"
@@ -400,6 +401,9 @@ void COrv7GameFramework::Build() {
   Mark("Replay");
 
   COrv7CameraManager::Create();
+  // The replay's recorded camera-input words stand in the flight map the cameras read while the
+  // game-replay director updates.
+  SetReplayUserInputRecord(&ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight]);
   // Mission flag changes run the camera triggers registered on the game director.
   COrv7FlightMissionControl::SetFlagChangeHook(&ORV::RunDirectorCameraTriggers);
   // The player aircraft's cockpit passes, aircraft pass table and look block.

@@ -15,6 +15,8 @@
 #include "core/ProgramHeap.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraDirectorTrace.h"
+#include "game/camera/CameraGameReplayDirector.h"
+#include "game/input/Orv7Input.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/DFM.h"
 #include "game/hud/Hud.h"
@@ -669,6 +671,12 @@ TEST(GameFrameworkDebris, TheDebrisWorldLivesFromBuildToTeardown) {
   }
   COrv7RenderPass::Destroy();
   COrv7DebrisManager::SetInstance(nullptr);
+}
+
+// The build registers the flight map, which the cameras read, as the record the game-replay
+// director writes the recorded camera-input words into.
+TEST_F(GameFrameworkTest, TheBuildRegistersTheFlightMapForTheReplaysCameraInput) {
+  EXPECT_EQ(GetReplayUserInputRecord(), &ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight]);
 }
 
 // The build makes the model texture manager the actor builds hand their texture packages to;
