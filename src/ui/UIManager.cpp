@@ -19,7 +19,6 @@ COrv7UIManager& COrv7UIManager::GetInstance() {
 }
 
 float COrv7UIManager::s_fAccumulator = 0.0f;
-bool COrv7UIManager::s_bModalInput = false;
 
 // Wall time of the frame: the UI keeps stepping while the game clock is paused or scaled.
 void COrv7UIManager::Update() {
@@ -30,10 +29,10 @@ void COrv7UIManager::Update() {
   if (m_bReleasePending && TryRelease() == 1) m_bReleasePending = 0;
   if (--m_nKeepActive <= 0) {
     m_nKeepActive = 0;
-    s_bModalInput = false;
+    SetModalInputFlag(false);
   }
   // The profile manager's state word 1 blocks input.
-  if (GetProfileManager().m_anPendingEvent[0] == 1) s_bModalInput = true;
+  if (GetProfileManager().m_anPendingEvent[0] == 1) SetModalInputFlag(true);
   // The menu map is frozen until a UI step has run, so that on frames without one it keeps
   // its edges for the next step (a press seen meanwhile waits for it); its repeats count the
   // steps' time, not the frames'.

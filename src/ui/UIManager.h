@@ -7,6 +7,7 @@
 #include "ui/HudRenderer.h"
 #include "ui/UICtrl.h"
 #include "ui/UICtrlDlg.h"
+#include "ui/UiInputLevel.h"
 #include "ui/UIData.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UIRenderManager.h"
@@ -107,7 +108,9 @@ public:
   bool IsReleasePending() const { return m_bReleasePending != 0; }
   // Keeps the modal-input flag raised for that many steps; returns the argument.
   int32_t KeepActive(int32_t nFrames);
-  static bool GetModalInputFlag() { return s_bModalInput; }
+  // The UI-active flag of the input-level globals, which the movie key input reads.
+  static bool GetModalInputFlag() { return GetUiInputLevelGlobals().bUiActive == 1; }
+  static void SetModalInputFlag(bool b) { GetUiInputLevelGlobals().bUiActive = b ? 1 : 0; }
   COrv7HudRenderer& GetHudRenderer() { return m_hudRenderer; }
   // HUD texts at (0, 0), flags 0x100001, no runs, scale -1 and both switches on; the RGBA form
   // turns 0xRRGGBBAA into 0xAARRGGBB first; the pair draws the first in RGBA form.
@@ -269,7 +272,6 @@ private:
   static void DrawHudHook(void* pSelf);
 
   static float s_fAccumulator;
-  static bool s_bModalInput;
   uint8_t m_bInitialized = 0;
   uint8_t m_bReleasePending = 0;
   uint8_t m_bSteppedThisFrame = 0;

@@ -327,7 +327,7 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
   texts.SetSources(&COrv7TextDataList::GetGlobal(), &m_fonts, &m_styles);
   m_nFrames = 0;
   m_nKeepActive = 0;
-  s_bModalInput = false;
+  SetModalInputFlag(false);
   m_bReleasePending = 0;
   m_nReleaseCountdown = 0;
   m_bInitialized = 1;
@@ -395,7 +395,7 @@ int32_t COrv7UIManager::TryRelease() {
 
 int32_t COrv7UIManager::KeepActive(int32_t nFrames) {
   m_nKeepActive = nFrames;
-  s_bModalInput = true;
+  SetModalInputFlag(true);
   return nFrames;
 }
 

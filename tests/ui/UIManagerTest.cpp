@@ -174,13 +174,18 @@ TEST_F(UIManagerTest, UpdateRunsOncePerFrame) {
 }
 
 TEST_F(UIManagerTest, KeepActiveHoldsTheModalFlagForItsFrames) {
+  GetUiInputLevelGlobals().nMenuLevel = 3;
   EXPECT_EQ(ui.KeepActive(3), 3);
   for (int i = 0; i < 2; ++i) {
     ui.Advance(0.0f);
     EXPECT_TRUE(COrv7UIManager::GetModalInputFlag()) << i;
+    // The movie key input's level follows the flag: keys go to the top level's movies only.
+    EXPECT_EQ(GetEffectiveInputLevel(), 9) << i;
   }
   ui.Advance(0.0f);
   EXPECT_FALSE(COrv7UIManager::GetModalInputFlag());
+  EXPECT_EQ(GetEffectiveInputLevel(), 3);
+  GetUiInputLevelGlobals().nMenuLevel = 0;
 }
 
 TEST_F(UIManagerTest, ControllersComeFromTheControllerManager) {

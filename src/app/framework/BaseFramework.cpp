@@ -6,6 +6,8 @@
 #include "app/info/InfoTables.h"
 #include "app/settings/GfxSettings.h"
 #include "effector/WorkerEvents.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/model/ModelTextureManager.h"
 #include "engine/cinematics/Sequencer.h"
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaManager.h"
@@ -25,6 +27,7 @@ uint8_t g_bCutsceneRunning = 0;
 
 namespace {
 constexpr float kWideAspect = 1.7777778f;
+constexpr uint32_t kModelTextureGroup = 152;  // the mission package's model textures
 
 // The view into the render cameras 0, 1 and 3: lens, pose and view matrix; camera 3 is the
 // anchor-relative camera the object passes draw with (the actors are moved by the anchor), so
@@ -68,6 +71,9 @@ void COrv7BaseFramework::Mark(const char* pszName) {
 void COrv7BaseFramework::Shutdown() { ShutdownBase(); }
 
 void COrv7BaseFramework::ShutdownBase() {
+  // The textures the builds' model packages made go with the manager.
+  QxTextureReleaseGroup(kModelTextureGroup);
+  COrv7ModelTextureManager::Destroy();
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(1)) p->Clear(false);
   // No effect outlives the scene: the ones left would follow objects that are gone.
   if (CEffect* pEffect = CEffect::GetInstance()) {

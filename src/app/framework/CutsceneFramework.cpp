@@ -9,6 +9,7 @@
 #include "game/resource/CutsceneResourceManager.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/Vibration.h"
+#include "engine/model/ModelTextureManager.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "win32/misc.h"
@@ -20,6 +21,7 @@ COrv7Cinema* g_pCutsceneCinema = nullptr;
 COrv7CutsceneFramework::~COrv7CutsceneFramework() { Shutdown(); }
 
 bool COrv7CutsceneFramework::Build() {
+  COrv7ModelTextureManager::Create();
   COrv7CollisionWorld::GetInstance()->Init();
   g_bCutsceneRunning = 1;
   m_nRunning = 1;

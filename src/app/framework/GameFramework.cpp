@@ -4,6 +4,7 @@
 #include "game/resource/CutsceneResourceManager.h"
 #include "game/cinema/GunnerSceneCinema.h"
 #include "core/math/Random.h"
+#include "engine/model/ModelTextureManager.h"
 #include "file/dpl/DplPackage.h"
 #include "file/param/MissionData.h"
 #include "game/resource/GameResource.h"
@@ -24,6 +25,7 @@
 #include "game/object/ObjGunner.h"
 #include "game/world/ObjBattleWorld.h"
 #include "game/world/ObjMissionWorld.h"
+#include "game/camera/CameraGameReplayDirector.h"
 #include "game/input/Orv7Input.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/camera/CameraGameDirector.h"
@@ -63,6 +65,7 @@
 #include "game/unit/UnitAircraftObject.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
+#include "physics/debris/ExplosionFramework.h"
 #include "physics/manager/DebrisManager.h"
 #include "physics/collision/CollisionHeightField.h"
 #include "physics/collision/CollisionWorld.h"
@@ -96,6 +99,11 @@ void AddMapAreaBody(COrv7CollisionModel* pModel, const float* pMatrix, uint32_t 
   if (!pWorld || !pModel || !pMatrix || reinterpret_cast<uintptr_t>(pMatrix) % alignof(zylib::Matrix44) != 0) return;
   pWorld->CreateFrameModelBody(pModel, reinterpret_cast<const zylib::Matrix44*>(pMatrix), static_cast<uint8_t>(uOwner),
                                static_cast<uint8_t>(uCategory), static_cast<uint8_t>(uMask), uValue != 0);
+}
+
+// A debris box's landing effect: started once at a temporary object at the impact point.
+void StartDebrisImpactEffect(int32_t nNumber, const physics::Vector3& point) {
+  CEffect::RequestEffectAt(nNumber, zylib::Vector4{point.x, point.y, point.z, 1.0f}, 0);
 }
 
 constexpr uint32_t kSharedMenuPackage = 0xB3CA07F1u;
@@ -219,6 +227,7 @@ void COrv7GameFramework::Build() {
   Mark("GameResource");
 
   CDplPackage* pMission = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(), missions.GetField2C(nMission));
+  COrv7ModelTextureManager::Create();
   LoadMissionSoundBanks(pMission);
   COrv7GameStats::SetWorld(MissionStatsWorld());
   InstallRewardHooks(true);
@@ -253,7 +262,10 @@ void COrv7GameFramework::Build() {
   SetMapFrameModelBodyHook(&AddMapAreaBody);
   Mark("Collision");
 
-  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Setup();
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) {
+    pDebris->Setup();
+    if (physics::ExplosionFramework* pWorld = pDebris->GetWorld()) pWorld->setImpactEffectSink(&StartDebrisImpactEffect);
+  }
   if (COrv7PlayMode::IsPilotMission()) {
     if (!m_pMissionTree) m_pMissionTree = new ORV::COrv7MissionDataTree();
     if (!m_pMissionTree->LoadFromPackage(pMission)) m_pMissionTree->Unload();
@@ -389,6 +401,9 @@ void COrv7GameFramework::Build() {
   Mark("Replay");
 
   COrv7CameraManager::Create();
+  // The replay's recorded camera-input words stand in the flight map the cameras read while the
+  // game-replay director updates.
+  SetReplayUserInputRecord(&ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight]);
   // Mission flag changes run the camera triggers registered on the game director.
   COrv7FlightMissionControl::SetFlagChangeHook(&ORV::RunDirectorCameraTriggers);
   // The player aircraft's cockpit passes, aircraft pass table and look block.

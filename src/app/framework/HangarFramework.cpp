@@ -16,6 +16,7 @@
 #include "game/factory/ObjFactory.h"
 #include "game/object/core/ObjManager.h"
 #include "game/world/ObjRenderer.h"
+#include "engine/model/ModelTextureManager.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "save/Property.h"
@@ -51,6 +52,7 @@ uint32_t COrv7HangarFramework::GetHangarScene(uint32_t uHangarDplId) {
 }
 
 bool COrv7HangarFramework::Build() {
+  COrv7ModelTextureManager::Create();
   COrv7CollisionWorld::GetInstance()->Init();
   COrv7PlayMode::Clear();
   m_bDone = 0;

@@ -35,6 +35,8 @@ public:
 
   float m_fPlayerValue = 0.4f;
   float m_fRelayTravelTime = 2.0f;
+  // The current frame word: the chase view's zoom time at 30 a second.
+  int32_t m_nFrameWord = 0;
   // The bail-out's drag and ejection speed (nothing loads them yet).
   float m_fBailoutDrag = 0.0f;
   float m_fBailoutEjectionSpeed = 0.0f;

@@ -10,6 +10,7 @@
 #include "core/math/Locator.h"
 #include "file/dpl/AssignTable.h"
 #include "file/dpl/DplPackage.h"
+#include "game/camera/CameraLookSampling.h"
 #include "game/camera/CameraGameResource.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassRecord.h"
@@ -323,9 +324,10 @@ bool COrv7CameraPassDataBase::Sample(const CameraPassRecord* pPass, float t, boo
   return bReverse;
 }
 
-bool SampleTimedAxisPass(const CameraPassRecord* pPass, float, float, float, float, CameraPassSample* pOut) {
+bool SampleTimedAxisPass(const CameraPassRecord* pPass, float t, float fAxis, float fA, float fB,
+                         CameraPassSample* pOut) {
   if (!pPass || !pPass->IsValid() || !pOut) return false;
-  COrv7CameraPassDataBase::Sample(pPass, 23.833334f, false, pOut);
+  LookComposeModifier(pPass, t, fAxis, fA, fB, pOut);
   return true;
 }
 

@@ -75,9 +75,9 @@ private:
   CameraPassRecord* m_pSpecial = nullptr;  // six
 };
 
-// The timed-axis pose of a pass: its pose at the neutral time 23.833334 s. The track offsets
-// that the time, the signed axis value and the two values in [0, 1] select are not built yet.
-// False (output untouched) without a valid record.
+// The timed-axis pose of a pass: the basic modifier's look composition of the time, the signed
+// axis value and the two values in [0, 1] (LookComposeModifier). False (output untouched)
+// without a valid record.
 bool SampleTimedAxisPass(const CameraPassRecord* pPass, float t, float fAxis, float fA, float fB,
                          CameraPassSample* pOut);
 

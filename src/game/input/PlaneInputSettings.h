@@ -14,8 +14,8 @@ struct COrv7InputRecord {
   float afAnalog[kChannels] = {};
 };
 
-// The local player's flight record, read directly by the flight and DFM code. Nothing fills it
-// yet.
+// The local player's flight record, read directly by the flight and DFM code; the game framework
+// fills it from the flight action map each frame.
 inline COrv7InputRecord& GetPlayerFlightRecord() {
   static COrv7InputRecord s;
   return s;

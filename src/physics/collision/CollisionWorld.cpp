@@ -190,7 +190,7 @@ void COrv7CollisionWorld::Init() {
   m_Pool.nHighWater = m_Pool.nFree = 0;
   m_Pool.nCapacity = COrv7CollisionBodyPool::kCapacity;
   m_nOneFrame = m_nPairs = m_nSegments = m_nBoxes = m_nHeightRecords = 0;
-  m_bCreationGate = m_bReleaseGate = 1;
+  m_abActorState[0] = m_abActorState[1] = 1;
   m_bActive = 1;
 }
 
@@ -238,7 +238,7 @@ void COrv7CollisionWorld::Update() {
 }
 
 COrv7CollisionBody* COrv7CollisionWorld::AllocBody(uint8_t uCategory, uint8_t uMask, bool bOneFrame, bool bD) {
-  if (!m_bCreationGate || !m_bActive) return nullptr;
+  if (!m_abActorState[0] || !m_bActive) return nullptr;
   COrv7CollisionBody* b = nullptr;
   if (bOneFrame) {
     if (m_nOneFrame >= kMaxBodies) return nullptr;
@@ -335,7 +335,7 @@ int32_t COrv7CollisionWorld::ReleaseBody(COrv7CollisionBody* b, uint32_t uKey) {
     b->Deactivate();
     return 1;
   }
-  if (!m_bReleaseGate || (uKey != 0 && uKey != b->uOwnerKey)) return 0;
+  if (!m_abActorState[1] || (uKey != 0 && uKey != b->uOwnerKey)) return 0;
   const int32_t r = m_Pool.Free(b);
   if (r) b->Deactivate();
   return r;

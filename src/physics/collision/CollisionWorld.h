@@ -115,8 +115,9 @@ public:
 
   static COrv7CollisionWorld* GetInstance();
 
-  // The actor manager's two state bytes: (0, 1) while it releases actor collision entries,
-  // (1, 0) while it registers them, (1, 1) after its dispatch.
+  // The two gates as the actor manager sets them: the creation gate (0 refuses AllocBody) and the
+  // release gate (0 keeps ReleaseBody from returning pooled bodies): (0, 1) while it releases
+  // actor collision entries, (1, 0) while it registers them, (1, 1) after its dispatch.
   uint8_t m_abActorState[2] = {1, 1};
 
   void Init();
@@ -141,8 +142,8 @@ public:
   int32_t ReleaseBody(COrv7CollisionBody* pBody, uint32_t uKey);
   COrv7CollisionPair* GetPair(int32_t nIndex);
 
-  void SetCreationGate(bool bOpen) { m_bCreationGate = bOpen ? 1 : 0; }
-  void SetReleaseGate(bool bOpen) { m_bReleaseGate = bOpen ? 1 : 0; }
+  void SetCreationGate(bool bOpen) { m_abActorState[0] = bOpen ? 1 : 0; }
+  void SetReleaseGate(bool bOpen) { m_abActorState[1] = bOpen ? 1 : 0; }
 
   // The frame's step and its pieces.
   void Step();
@@ -189,8 +190,6 @@ private:
   COrv7CollisionWorld();
   void FreeArena();
 
-  uint8_t m_bCreationGate = 0;
-  uint8_t m_bReleaseGate = 0;
   uint8_t m_bBoxProbePass = 0;
   uint8_t m_bActive = 0;
   uint8_t m_bInPlace = 0;

@@ -9,6 +9,7 @@
 #include "app/framework/HangarFramework.h"
 #include "game/resource/CutsceneResourceManager.h"
 #include "app/settings/GfxSettings.h"
+#include "engine/model/ModelTextureManager.h"
 #include "game/cinema/CinemaManager.h"
 #include "engine/cinematics/Sequencer.h"
 #include "game/cinema/Cinema.h"
@@ -131,6 +132,7 @@ TEST_F(FrameworksTest, ACutsceneRunsItsCinemaThenFinishes) {
   COrv7CutsceneFramework fw;
   fw.m_uCinemaArgument = kCutscene;
   ASSERT_TRUE(fw.Build());
+  EXPECT_NE(COrv7ModelTextureManager::GetInstance(), nullptr) << "the build makes the model texture manager";
   const COrv7CinemaManager* pManager = g_pCutsceneCinema->GetCinemaManager();
   EXPECT_EQ(pManager->GetResourceGroup(), ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup());
   COrv7CinemaManager& m = *g_pCutsceneCinema->GetCinemaManager();
@@ -157,6 +159,7 @@ TEST_F(FrameworksTest, ACutsceneRunsItsCinemaThenFinishes) {
   EXPECT_LE(nFrames, 80);
   EXPECT_EQ(COrv7Cinema::s_nCinemaActive, 0);
   fw.Shutdown();
+  EXPECT_EQ(COrv7ModelTextureManager::GetInstance(), nullptr) << "the teardown deletes it";
   // The game resource releaser clears the scene's objects; there is none here.
   ORV::GetObjManager(3)->Clear(false);
 }
@@ -207,6 +210,7 @@ TEST_F(FrameworksTest, TheHangarStepsFourFramesAfterItsCinemaStops) {
   COrv7HangarFramework fw;
   ASSERT_TRUE(fw.Build());
   EXPECT_EQ(fw.m_nCountdown, 4);
+  EXPECT_NE(COrv7ModelTextureManager::GetInstance(), nullptr);
   ASSERT_NE(g_pHangarCinema, nullptr);
   EXPECT_EQ(g_pHangarCinema->GetCinemaManager()->GetCinemaId(), hangartest::kHangarScene);
   EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 1);
@@ -226,6 +230,7 @@ TEST_F(FrameworksTest, TheHangarStepsFourFramesAfterItsCinemaStops) {
   fw.Shutdown();
   EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 0);
   EXPECT_EQ(g_bCutsceneRunning, 0);
+  EXPECT_EQ(COrv7ModelTextureManager::GetInstance(), nullptr);
 }
 
 // The scene of one looping cut plays on past its length; told to end (state 10) it stops at the

@@ -7,6 +7,7 @@
 
 #include "app/framework/GameFramework.h"
 #include "core/math/Random.h"
+#include "engine/model/ModelTextureManager.h"
 #include "game/resource/GameResource.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
@@ -14,6 +15,8 @@
 #include "core/ProgramHeap.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraDirectorTrace.h"
+#include "game/camera/CameraGameReplayDirector.h"
+#include "game/input/Orv7Input.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/DFM.h"
 #include "game/hud/Hud.h"
@@ -31,6 +34,8 @@
 #include "game/object/Vibration.h"
 #include "physics/manager/DebrisManager.h"
 #include "physics/collision/CollisionWorld.h"
+#include "game/effect/Effect.h"
+#include "game/effect/EffectBridgeFixture.h"
 #include "physics/debris/ExplosionFramework.h"
 #include "physics/rigid/Primitives.h"
 #include "physics/rigid/RigidBody.h"
@@ -666,4 +671,76 @@ TEST(GameFrameworkDebris, TheDebrisWorldLivesFromBuildToTeardown) {
   }
   COrv7RenderPass::Destroy();
   COrv7DebrisManager::SetInstance(nullptr);
+}
+
+// The build registers the flight map, which the cameras read, as the record the game-replay
+// director writes the recorded camera-input words into.
+TEST_F(GameFrameworkTest, TheBuildRegistersTheFlightMapForTheReplaysCameraInput) {
+  EXPECT_EQ(GetReplayUserInputRecord(), &ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight]);
+}
+
+// The build makes the model texture manager the actor builds hand their texture packages to;
+// the teardown deletes it.
+TEST_F(GameFrameworkTest, TheBuildMakesTheModelTextureManagerAndTheTeardownDeletesIt) {
+  EXPECT_NE(COrv7ModelTextureManager::GetInstance(), nullptr);
+  fw->Shutdown();
+  EXPECT_EQ(COrv7ModelTextureManager::GetInstance(), nullptr);
+}
+
+namespace {
+int32_t FlatDebrisGround(const zylib::Vector4&, zylib::Vector4* pPlane) {
+  *pPlane = zylib::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+  return 1;
+}
+int32_t DryLand(float, float) { return 0; }
+
+// The demo effect data with a definition for landing effect 64.
+ORV::DplBuildItem LandingEffectPackage() {
+  using namespace effecttest;
+  ORV::DplBuildItem root = DemoDataPackage();
+  std::vector<AssignEntry> aircraft;
+  for (uint32_t type : {kAircraftType, kViewerType})
+    for (int e = 0; e < 11; ++e) aircraft.push_back({kKeyPlain, 0, type});
+  std::vector<AssignEntry> weapons(22, AssignEntry{0, 0, 0});
+  std::vector<AssignEntry> numbers(100, AssignEntry{0, 0, 0});
+  numbers[64] = {kKeyPlain, 0, 0};
+  std::vector<AssignEntry> demo(3, AssignEntry{0, 0, 0});
+  root.children[4].data = BuildAssign({aircraft, weapons, numbers, demo, {}, {}, {}, {}});
+  return root;
+}
+}  // namespace
+
+// A debris box landing in the mission's debris world starts its landing effect through the
+// effect bridge, at the impact point.
+TEST(GameFrameworkDebris, ADebrisBoxLandingRequestsItsEffectOnce) {
+  effecttest::LoadedPackage data(LandingEffectPackage());
+  effecttest::StartEffect(nullptr, nullptr, data);
+  COrv7DebrisManager debris;
+  COrv7DebrisManager::SetInstance(&debris);
+  COrv7RenderPass::Create();
+  COrv7PlayMode::Set(true, true, false);
+  {
+    COrv7GameFramework fw;
+    fw.Build();
+    fw.Reset(0);
+    physics::ExplosionFramework* pWorld = debris.GetWorld();
+    ASSERT_NE(pWorld, nullptr);
+    pWorld->setGroundPlaneSource(&FlatDebrisGround);
+    pWorld->setSurfaceSource(&DryLand);
+    pWorld->duration = 1.0f / 30.0f;
+    physics::DebrisBox* b = pWorld->AddBody();
+    ASSERT_NE(b, nullptr);
+    b->Setup(physics::Vector3(3.0f, 0.4f, -2.0f), physics::Quaternion(), physics::Vector3(0.5f, 0.5f, 0.5f),
+             physics::Vector3(0.0f, -21.0f, 0.0f), 10.0f, 0.95f, 1.0f, 0.8f);
+    b->calculateInternals();
+    const int32_t nBefore = CEffect::GetRequestCount();
+    pWorld->Update();
+    EXPECT_EQ(CEffect::GetRequestCount(), nBefore + 1) << "the landing's effect at the impact point";
+    for (int32_t i = 0; i < 5; ++i) pWorld->Update();
+    EXPECT_EQ(CEffect::GetRequestCount(), nBefore + 1) << "resting on the ground starts none";
+    fw.Shutdown();
+  }
+  COrv7RenderPass::Destroy();
+  COrv7DebrisManager::SetInstance(nullptr);
+  effecttest::StopEffect();
 }

@@ -286,6 +286,33 @@ TEST_F(ActorManagerTest, CollisionSideSeesTheStateBytesInOrder) {
   m->Wait();
 }
 
+// The state bytes are the collision world's gates: no body is made while the actors release
+// theirs, and bodies are made again while they register.
+class GateActor : public COrv7Actor {
+public:
+  void ReleaseCollisionShapes() override { bMadeWhileReleasing = Try(); }
+  void RegisterCollisionShapes(int32_t) override { bMadeWhileRegistering = Try(); }
+  static bool Try() { return COrv7CollisionWorld::GetInstance()->AllocBody(1, 1, true, false) != nullptr; }
+  bool bMadeWhileReleasing = true;
+  bool bMadeWhileRegistering = false;
+};
+
+TEST_F(ActorManagerTest, TheStateBytesGateTheCollisionWorldsBodies) {
+  COrv7CollisionWorld* w = COrv7CollisionWorld::GetInstance();
+  const bool bWasActive = w->IsActive();
+  w->Init();
+  GateActor a;
+  a.m_uFlags |= COrv7Actor::kMeshSetReady;
+  m->BeginFrame();
+  m->Register(&a, 32);
+  m->Dispatch(0.0f);
+  m->Wait();
+  EXPECT_FALSE(a.bMadeWhileReleasing);
+  EXPECT_TRUE(a.bMadeWhileRegistering);
+  EXPECT_TRUE(GateActor::Try()) << "both gates open after the dispatch";
+  if (!bWasActive) w->Destroy();
+}
+
 // Two slots sharing one skinned skeleton with a one-clip motion set.
 class ActorFrameTest : public ActorManagerTest {
 protected:

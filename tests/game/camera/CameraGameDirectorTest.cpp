@@ -688,8 +688,9 @@ TEST_F(DirectorPassTest, BasicPlaysTimedAxisPassesForAPlayerPlaneAndWrapsTheTime
   m->passTime = 8.0f;
   m->Update(0.25f, &m_view);
   EXPECT_NEAR(m->passTime, 8.25f - COrv7CameraModifier_Basic::kTimedAxisLoop, 1e-4f);
-  // The neutral-time pose: 23.833334 s between keys 47 and 48 of the fixture (x = key index).
-  EXPECT_NEAR(m_view.m_locator.m_vPosition.x, 23.833334f / 0.5f, 1e-3f);
+  // The look composition at centred inputs: the rest pose plus the span's delta at the pass time,
+  // so the span's sample at 8 + 1/6 s (x = key index of the fixture's 0.5 s keys).
+  EXPECT_NEAR(m_view.m_locator.m_vPosition.x, 8.1666667f / 0.5f, 1e-3f);
   world.nObjectKind = 4;
   m->passTime = 8.0f;
   m->Update(0.25f, &m_view);

@@ -305,3 +305,38 @@ TEST(IntersectGeometry, BoundsGrowByPoints) {
 }
 
 }  // namespace
+
+// A frame model body (the map's per-frame bodies: owner 0, categories 4 and 8) is hit by every
+// request form whatever filter bits the request sets beyond the map's.
+TEST_F(IntersectTest, FrameModelBodiesAreHitUnderEveryFilterSet) {
+  coltest::ModelBuilder m("COLH", 0, 1, 1);
+  const uint32_t uPart = m.AddBoxPart(0, {0, 0, 0}, {20, 1, 20},
+                                      COrv7CollisionPart::kBoxQuery | COrv7CollisionPart::kPackets | 0x40);
+  m.AddPackets(uPart, coltest::FlatSquare(0, 20));
+  std::vector<uint8_t>& block = m.Finish();
+  const COrv7CollisionModel* pArea = COrv7CollisionModel::Bind(block.data(), static_cast<uint32_t>(block.size()));
+  ASSERT_NE(pArea, nullptr);
+  const std::vector<zylib::Matrix44> matrices = coltest::Identities(1);
+  const Vector4 a = {1, 100, 3, 1}, b = {1, -10, 3, 1};
+  for (uint32_t uFlags : {0x2u, 0x3FFu, 0x102u, 0x202u, 0xFFFFFFFFu})
+    for (uint32_t uOwner : {0u, 300u})
+      for (uint8_t uCategory : {uint8_t{4}, uint8_t{8}})
+        for (int nForm = 0; nForm < 3; ++nForm) {
+          manager.ClearRequests();
+          scene.NextFrame();
+          COrv7CollisionBody* pMap = scene.w->CreateFrameModelBody(pArea, matrices.data(), 9, uCategory, 1, true);
+          ASSERT_NE(pMap, nullptr);
+          pMap->uOwnerId = uOwner;
+          COrv7IntersectRequest* r = nForm == 0   ? Segment(a, b, uFlags)
+                                     : nForm == 1 ? manager.RequestSegmentEx(a, b, 1.0f, uFlags, 7, false, true)
+                                                  : manager.RequestSegmentEx2(a, b, 1.0f, uFlags, 7, false, false);
+          ASSERT_NE(r, nullptr);
+          scene.Step();
+          manager.FetchResult(r);
+          const std::string where = "flags " + std::to_string(uFlags) + " owner " + std::to_string(uOwner) +
+                                    " category " + std::to_string(uCategory) + " form " + std::to_string(nForm);
+          ASSERT_NE(r->m_pQuery->GetNearestHit(), nullptr) << where;
+          EXPECT_NEAR(r->m_vHitPosition.y, 0.0f, 1.0f) << where;
+          EXPECT_EQ(r->m_uCategory & 0x0Cu, uCategory == 4 ? 0x08u : 0x04u) << where;
+        }
+}
