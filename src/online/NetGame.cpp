@@ -1119,9 +1119,12 @@ void COrv7NetGame::OnGameMessage(const uint8_t* pMessage, uint32_t nLength, int3
     case 19: s.nJoiningMember = 0; break;
     case 20:
       if (Get32(m + 4) < 0 || Get32(m + 4) >= kMembers) return drop();
-      // A member taken into the battle: this one waits for the host's positions of the join.
-      if (COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive(); p != nullptr && !p->IsHostSide())
+      // A member taken into the battle: its record as the host has it, and this one waits for the
+      // host's positions of the join.
+      if (COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive(); p != nullptr && !p->IsHostSide()) {
+        if (Get32(m + 4) != GetOwnPlayerNo()) FillPlayerRecord(Get32(m + 4), nullptr);
         p->GetJumpInControl()->Start(Get32(m + 4));
+      }
       break;
     case 21:
       if (s.nPhase == 0 || s.nPhase == 1) s.nPhase = 3;

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# A third headless orv7 process joins an online battle in progress through the loopback hub: the
-# host and a first member start the battle (the demo's online mission, a room of three) and fly
-# it; once both play, the joiner finds the lobby, joins it and marks itself ready, the host sends
-# it the battle's set-up and it loads the mission. The join's event lines: the joiner's member
-# states (2 waiting, 4 taken in, 5 entered, 6 playing) and its join control's states, the host's
-# join control's states and the join packets it sent. The three game processes exit 0.
+# A third headless orv7 process joins an online battle in progress through the loopback hub and
+# plays it to its end: the host and a first member start the battle (the demo's online mission, a
+# room of three, a time limit of 5 minutes, 100 points a kill) and fly it; the host's missile
+# shoots the first member down at once, and it comes back at the battle's first spawn point. Once
+# both play, the joiner finds the lobby, joins it and marks itself ready, the host sends it the
+# battle's set-up and it loads the mission. The join's event lines: the joiner's member states (2
+# waiting, 4 taken in, 5 entered, 6 playing) and its join control's states, the host's join
+# control's states and the join packets it sent. Then the joiner comes into play at the first
+# spawn point in its own seat's aircraft, which the two others mirror, with the host's points on
+# its board; the time limit ends the battle by the rule on all three, which show the host's result
+# rows, go on to the online result and back to the room. The three game processes exit 0.
 #   online_join_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -17,28 +22,42 @@ trap 'for p in $joiner $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n 
 homes host client joiner
 start_hub
 # The battle's rules as in the two-process battle, with room for three members: lobby kind 0,
-# rule kind 2 (battle royale), mission 2 (the demo's online mission), time limit 5, three
-# members, no content pack.
-rules='2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:5+2100!2109:203:3+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0'
-run() {  # name, user id, UI script
+# rule kind 2 (battle royale), mission 2 (the demo's online mission), a time limit of 5 minutes
+# (longer than a join takes on a loaded machine: 3 minutes of mission time seen), three members,
+# no content pack, the fixed points of a kill (rule variant 2) and a target out of reach.
+rules='2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:5+2100!2109:203:3+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0+2100!2109:220:1+2100!2109:222:1000'
+run() {  # name, user id, UI script[, pad script]
   local n=$1
   cd "$work/$n/data" || exit 1
   exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
-    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" "$orv7" >/dev/null 2>"$work/$n.log"
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
+# The shot-down first member and the joiner close their respawn menus once their waits ran out.
+ready='4210!6001:0@respawn ready'
+# From the battle's result screen each goes back to the room (the result screen's room action,
+# then the room menu's).
+back='4300/6=2@result shown,4300/6=2@room menu'
 member='100000=0,101000=1,2000/5=3,'"$rules"'+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started'
-(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started") &
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,$back" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
-(run client 0x0110000100000002 "$member") &
+(run client 0x0110000100000002 "$member,$ready,$back") &
 client=$!
 # The battle runs once the start's synchronisation set both members playing (state 6).
 for m in 0 1; do
   wait_line "$work/host.log" "^event: frame [0-9]+ member 0 member $m state 6$" "$host"
   check "the host sees member $m playing the battle" 0 $?
 done
-(run joiner 0x0110000100000003 "$member") &
+# The host's missile shoots the first member down: its 100 points on both.
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  for step in 'destroyed obj 1 aircraft unit 1 by obj 0$' 'score slot 0 points 100 rank 1$'; do
+    wait_line "$work/$n.log" "^event: frame [0-9]+ member $m $step" "${!n}"
+    check "the $n (member $m): $step" 0 $?
+  done
+done
+(run joiner 0x0110000100000003 "$member,$ready,$back") &
 joiner=$!
 wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 joined$' "$joiner"
 check "the joiner joins the lobby as member 2" 0 $?
@@ -51,6 +70,48 @@ wait_line "$work/client.log" '^event: frame [0-9]+ member 1 join client state 0$
 check "the first member's part of the join ends" 0 $?
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 2 state 6$' "$host"
 check "the host sees the joiner playing" 0 $?
+# The joiner comes into play above the battle's first spawn point (its own seat's unit, 5.6 km
+# north at the flying height of 500 m), on its own process and as the others' mirror, which
+# take its states.
+wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 respawned obj 2 aircraft unit 2 pos 0.00 500.00 5600.00$' "$joiner"
+check "the joiner comes into play at the spawn point" 0 $?
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 5600.00$" "${!n}"
+  check "the $n sees the joiner's aircraft appear at the spawn point" 0 $?
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m sees member 2 aircraft obj 2 sent " "${!n}"
+  check "the $n mirrors the joiner's aircraft" 0 $?
+done
+# The joiner's board holds the host's points from the battle it joined.
+wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 score slot 0 points 100 rank 1$' "$joiner"
+check "the joiner has the host's points" 0 $?
+# The room's time runs out: the host's rule ends the battle by its time (17), and each member
+# takes it as its own final code of a battle ended by time: 17, the lower half, as its 0 points
+# rank below the host's.
+for who in host:0:17 client:1:17 joiner:2:17; do
+  IFS=: read -r n m code <<<"$who"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m battle result $code\$" "${!n}"
+  check "the $n's battle ends by the time limit ($code)" 0 $?
+done
+rows() { grep -aE '^event: frame [0-9]+ member [0-2] result slot ' "$work/$1.log" | sed -E 's/^event: frame [0-9]+ member [0-2] //'; }
+for who in host:0 client:1 joiner:2; do
+  IFS=: read -r n m <<<"$who"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m result slot 0 " "${!n}"
+  check "the $n has the battle's result rows" 0 $?
+done
+check "the client shows the host's result rows" "$(rows host)" "$(rows client)"
+check "the joiner shows the host's result rows" "$(rows host)" "$(rows joiner)"
+check "the rows hold the host's points" 1 "$(rows host | grep -c '^result slot 0 value [0-9]* points 100$')"
+# All three go on to the online result and back to the room: the host in the lobby again.
+for who in host:0 client:1 joiner:2; do
+  IFS=: read -r n m <<<"$who"
+  wait_line "$work/$n.log" 'entered mode "OnlineResult"' "${!n}"
+  check "the $n goes on to the online result" 0 $?
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m room menu$" "${!n}"
+  check "the $n leaves the result screen for the room menu" 0 $?
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m member 0 state 1$" "${!n}"
+  check "the $n sees the host back in the lobby" 0 $?
+done
 kill -INT "$joiner" "$client" "$host" 2>/dev/null
 for p in joiner client host; do wait "${!p}"; check "the $p exits 0" 0 $?; done
 joiner= client= host=
@@ -72,12 +133,13 @@ h=$(states host 'member 0 join host state')
 check "the host's join is the joiner's" 1 "$(grep -acE '^event: frame [0-9]+ member 0 join host state 0 member 2$' "$work/host.log")"
 # The first member waits for the host's positions (4), then ends (5, 0).
 check "the first member's join states" "4 5 0" "$(states client 'member 1 join client state')"
-# The records the host sent: events 1 to 4, each round of slot records 8, the airframes in 4,
+# The records the host sent: events 1 to 4, a round of slot records (8) each time the joiner's
+# slots differ from the host's (none when its set-up already matched), the airframes in 4,
 # the players in 6, the units, objects and positions the mission has; no capital stage or
 # domination state in a battle royale.
 sent=$(grep -aoE 'member 0 join sent .*' "$work/host.log" | sed 's/.*join sent //')
 echo "join records the host sent: $sent"
-[[ "$sent" =~ ^42=4\ 43=(8|16|24)\ 44=4\ 45=[1-9][0-9]*\ 46=6\ 47=[1-9][0-9]*\ 48=[1-9][0-9]*\ 49=0\ 50=0\ 51=0$ ]]
+[[ "$sent" =~ ^42=4\ 43=(0|8|16|24)\ 44=4\ 45=[1-9][0-9]*\ 46=6\ 47=[1-9][0-9]*\ 48=[1-9][0-9]*\ 49=0\ 50=0\ 51=0$ ]]
 check "the join's records by type" 0 $?
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" "$work/joiner.log" | awk -F: '{s+=$2} END {print s+0}')
 check "no process reaches the network error" 0 "$lacks"

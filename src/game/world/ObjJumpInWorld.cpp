@@ -7,7 +7,9 @@
 #include "game/object/OnlineObjectSync.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
+#include "online/OnlineGameInfo.h"
 #include "online/packets/ForecastData.h"
 
 namespace ORV {
@@ -56,6 +58,33 @@ void COrv7ObjJumpInWorld::Install(bool bOn) {
   } else if (g_pInstalled) {
     OnlineGame::SetJumpInWorld(nullptr);
     g_pInstalled = nullptr;
+  }
+}
+
+void COrv7ObjJumpInWorld::TakeInMember(int32_t nPlayer) {
+  const SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(nPlayer);
+  if (!COrv7PlayMode::IsOnline() || !r || !r->nPresent || nPlayer == GetOwnPlayerNo()) return;
+  const COrv7Unit_Factory& factory = COrv7Unit_Factory::GetInstance();
+  for (int32_t k = 0; k < factory.GetSeatCount(); ++k) {
+    const COrv7Unit_Factory::SSeat& seat = factory.GetSeat(k);
+    if (seat.nTeam != r->nTeam || seat.nSeat != r->nOnlineKey) continue;
+    COrv7Unit* pUnit = Unit(seat.nUnitId);
+    // Only a seat nobody flies: another member's or this machine's own stays theirs.
+    if (!pUnit || !pUnit->IsOtherPlayerUnit() || (pUnit->m_nSessionPlayer != -1 && pUnit->m_nSessionPlayer != nPlayer))
+      return;
+    pUnit->m_nSessionPlayer = nPlayer;
+    // Battle royale: each member is a side of its own.
+    if (COrv7PlayMode::GetOnlineRule() == 2 && nPlayer < 31) pUnit->m_nSide = static_cast<int32_t>(1u << nPlayer);
+    COrv7ObjManager* m = CurrentObjManager();
+    for (int32_t i = 0; i < pUnit->GetMemberCount(); ++i) {
+      COrv7ObjBase* pObj = pUnit->GetMemberObj(i);
+      if (!pObj || !pObj->m_pOnline) continue;
+      pObj->m_nSide = pUnit->m_nSide;
+      pObj->m_pOnline->m_nMemberIndex = nPlayer;
+      pObj->m_pOnline->UpdateNameKey();
+      if (m) m->SetMemberSlot(pObj);
+    }
+    return;
   }
 }
 

@@ -21,6 +21,8 @@ public:
   // An aircraft's or helicopter's handle and serialised state; applied, its pose and velocity.
   bool GetPositionEntry(int32_t nSlot, uint8_t* p22) const override;
   void ApplyPositionEntry(const uint8_t* p22) override;
+  // The free seat of the member's team and seat number: its unit and aircraft become the member's.
+  void TakeInMember(int32_t nPlayer) override;
 };
 
 }  // namespace ORV

@@ -246,6 +246,7 @@ bool COrv7JumpInControl_Host::CanSendToJoining(int32_t nType) const {
 
 void COrv7JumpInControl_Host::Start(int32_t nPlayer) {
   if (!IsPlayer(nPlayer)) return;
+  World().TakeInMember(nPlayer);
   if (m_nState != kIdle) {
     if (nPlayer == m_nTarget) return;
     for (int32_t i = 0; i < m_nQueued; ++i)
@@ -513,6 +514,7 @@ void COrv7JumpInControl_Client::Start(int32_t nPlayer) {
     m_dStarted = w.GetSeconds();
     w.ShowJoinNotice(true);
   } else {
+    w.TakeInMember(nPlayer);
     m_nState = kWaitForecast;
   }
 }

@@ -74,6 +74,9 @@ public:
   virtual void ShowJoinNotice(bool /*bShow*/) {}
   virtual void RemovePlayer(int32_t /*nPlayer*/) {}
   virtual void NotifyMemberLeft(int32_t /*nPlayer*/) {}
+  // A member taken into the running battle (its record filled): its seat's aircraft, flown by
+  // nobody until now, becomes its own here.
+  virtual void TakeInMember(int32_t /*nPlayer*/) {}
   // Kind 0 a change of the same kind, 1 a human joined, 2 a computer player.
   virtual void OnAircraftChange(const SMemberAircraft& /*aircraft*/, int32_t /*nPlayer*/, int32_t /*nKind*/) {}
   virtual void SetNetworkPhase(int32_t nPhase);

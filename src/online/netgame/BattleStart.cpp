@@ -227,7 +227,7 @@ void COrv7NetGame::OnBattleSetup(const uint8_t* m) {
   s.nLobbySelection = 0;
   s.battleInfo.Stop();
   SetupOnlineGameInfo(m + 4);
-  s.anResult[0] = StateOf(Own()) == 4 ? 2 : 1;
+  s.anResult[0] = StateOf(Own()) == 4 || StateOf(Own()) == 2 ? 2 : 1;
   s.anResult[2] = Get32(m + 132) & 0x7F;
   s.anResult[3] = (Get32(m + 132) >> 7) & 1;
 }
@@ -285,7 +285,9 @@ void COrv7NetGame::SetupOnlineGameInfo(const uint8_t* pEntries) {
   int32_t anTeam[2] = {}, anSquad[2][2] = {};
   bool abyNumber[2][16] = {}, abyPosition[2][2][16] = {};
   for (int32_t n = 0; n < kMembers; ++n) {
-    if (!Ready(n) || StateOf(n) == 2) {
+    // A member still waiting is left out, but for this machine's own member: the host sends the
+    // set-up to a waiting member only as it takes it in, whose taken-in state may come after it.
+    if (!Ready(n) || (StateOf(n) == 2 && !(n == Own() && !S().bHost))) {
       info.MarkEmpty(n);
       continue;
     }

@@ -343,6 +343,52 @@ struct JoinSession : COrv7ObjJumpInWorld {
   }
 };
 
+// A member taken into the running battle royale gets the free seat of its number: its aircraft
+// becomes the member's, who alone may send its records; a seat another member flies stays theirs.
+TEST_F(ObjBattleRulesTest, AMemberTakenInFliesTheFreeSeatOfItsNumber) {
+  auto player = [](int32_t nSlot, int32_t nSeat) {
+    SOrv7OnlinePlayerRecord r;
+    r.nPresent = 1;
+    r.nTeam = 0;
+    r.nOnlineKey = nSeat;
+    r.nKind = 1;
+    r.nBaseNumber = 7;
+    r.nVariant = 1;
+    COrv7OnlineGameInfo::GetInstance().SetPlayer(nSlot, r);
+  };
+  player(0, 0);
+  player(1, 1);
+  // The session's game type, as the battle's set-up gives it: each member's seat is its number.
+  struct GameType {
+    int32_t& r;
+    int32_t nWas;
+    ~GameType() { r = nWas; }
+  } put{COrv7OnlineSessionSettings::GetInstance().m_nGameType, COrv7OnlineSessionSettings::GetInstance().m_nGameType};
+  put.r = 2;
+  COrv7OnlineBattleControl* c =
+      Build(2, {Unit(0, kGroupNeutral, 0), Unit(0, kGroupNeutral, 0), Unit(0, kGroupNeutral, 0)});
+  ASSERT_NE(c, nullptr);
+  COrv7ObjBase* pSeat = Member(2);
+  COrv7ObjBase* pOther = Member(1);
+  ASSERT_NE(pSeat, nullptr);
+  ASSERT_NE(pOther, nullptr);
+  EXPECT_EQ(m_pObjects->GetMemberSlotObj(2), nullptr);
+  EXPECT_FALSE(IsOnlineControlledBy(pSeat, 2));
+  JoinSession world;
+  player(2, 2);
+  world.TakeInMember(2);
+  EXPECT_EQ(m_pObjects->GetMemberSlotObj(2), pSeat);
+  EXPECT_TRUE(IsOnlineControlledBy(pSeat, 2));
+  EXPECT_FALSE(IsOnlineControlledBy(pSeat, 1));
+  EXPECT_EQ(pSeat->m_nSide, 1 << 2);
+  // A record naming member 1's seat leaves it member 1's.
+  player(3, 1);
+  world.TakeInMember(3);
+  EXPECT_TRUE(IsOnlineControlledBy(pOther, 1));
+  EXPECT_FALSE(IsOnlineControlledBy(pOther, 3));
+  EXPECT_EQ(m_pObjects->GetMemberSlotObj(1), pOther);
+}
+
 // The host's join of member 1 streams the mission's units, objects and the capital stage; a
 // machine whose game differs takes the host's picture from those packets.
 TEST_F(ObjBattleRulesTest, TheHostsJoinStreamsTheGameStateAJoinerTakes) {
