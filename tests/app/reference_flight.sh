@@ -23,7 +23,7 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACE
 export ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_XINPUT_PADS=0
 unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT
 (cd "$work/data" && exec env ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
-   ORV_D3D_FRAMES="flight: frame 60 +1,flight: frame 240 +25" ORV_D3D_FRAMES_DIR="$work/frames" \
+   ORV_D3D_FRAMES="flight: frame 60 +1,flight: frame 240 +25" ORV_D3D_FRAMES_ONLY=1 ORV_D3D_FRAMES_DIR="$work/frames" \
    ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT='flight: frame 240 +30' \
    ORV_D3D_CALL_LOG="$out/calls.log" "$orv7" >/dev/null 2>"$out/run.log")
 rc=$?
