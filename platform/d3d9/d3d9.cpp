@@ -117,6 +117,9 @@ uint64_t g_nResourceIds = 0;
 uint64_t g_nWriteSerial = 0;
 bool g_bKeeping = false;            // calls are kept: freed resources are noted
 std::set<uint64_t> g_goneResources;  // freed while calls were kept
+// A buffer's memory before a discarding lock while calls are kept: they read it, the buffer goes
+// on in a copy.
+std::vector<std::vector<uint8_t>> g_discarded;
 
 // Parses "TEXT+N" (N from 1, default 1); false for an empty text or a bad count.
 bool ParseLineFrame(const std::string& item, std::string* pText, uint32_t* pAfter) {
@@ -559,7 +562,12 @@ public:
       return D3DERR_INVALIDCALL;
     }
     ++m_nLocks;
-    this->Written();
+    if (g_bKeeping && (dwFlags & D3DLOCK_DISCARD)) {
+      g_discarded.push_back(std::move(m_memory));
+      m_memory = g_discarded.back();
+    } else {
+      this->Written();
+    }
     if ((m_desc.Usage & D3DUSAGE_DYNAMIC) && (dwFlags & D3DLOCK_DISCARD)) g_nDiscardLocks.fetch_add(1);
     *ppData = m_memory.data() + uOffset;
     return D3D_OK;
@@ -744,6 +752,7 @@ public:
         if (g_bReference && bWrite) {
           if (n > 1) std::fprintf(stderr, "[d3d9] frame %u cost %.1f ms of CPU\n", n, frameMs);
           if (g_bFramesOnly && !m_kept.empty()) DrawKept();  // the line came after the frame's last call
+          m_bFrameDraws = true;
           if (g_bFramesOnly && g_bRasterOn && g_nSkippedCalls)
             std::fprintf(stderr, "[d3d9] frame %u drawn in part: %u calls could not be drawn after its line\n", n,
                        g_nSkippedCalls);
@@ -761,9 +770,11 @@ public:
           std::fprintf(stderr, "[d3d9] reference rasterizer draws from frame %u\n", n + 1);
         }
         if (g_bFramesOnly) {
-          // Whether the next frame is written, as far as the lines seen so far tell.
+          if (!m_bFrameDraws && !m_kept.empty()) DrawKept();  // clears only: cheap, and what later frames show
           g_nSkippedCalls = 0;
+          m_bFrameDraws = false;
           ForgetKept();
+          // Whether the next frame is written, as far as the lines seen so far tell.
           g_bDrawFrame = g_frames.count(n + 1) != 0;
           for (size_t i = 0; i < g_lineFrames.size(); ++i) {
             const SLineFrame& f = g_lineFrames[i];
@@ -838,10 +849,14 @@ public:
   // only the frames that are written are drawn. The first present after a watched line
   // ("TEXT" or "TEXT+1") may be the frame being built, so while such a line is awaited the
   // frame's calls are kept and drawn, in their order, when it comes.
+  // Clears of frames that are not drawn are kept too: a frame that draws nothing but clears
+  // (a screen between modes) is cleared at its present, so the frames after it start from what
+  // it left.
   enum class ERaster { kSkip, kDraw, kKeep };
-  ERaster RasterMode() {
+  ERaster RasterMode(bool bClear = false) {
     if (!g_bReference || !g_bRasterOn) return ERaster::kSkip;
     if (!g_bFramesOnly || g_bDrawFrame) return ERaster::kDraw;
+    if (!bClear) m_bFrameDraws = true;
     bool bAwaited = false;
     for (size_t i = 0; i < g_lineFrames.size(); ++i) {
       const SLineFrame& f = g_lineFrames[i];
@@ -853,7 +868,7 @@ public:
       }
       bAwaited = true;
     }
-    return bAwaited ? ERaster::kKeep : ERaster::kSkip;
+    return bAwaited || bClear ? ERaster::kKeep : ERaster::kSkip;
   }
   // A kept call: copies of the state it read, its own vertices and indices for the calls that
   // pass them, and the resources whose memory it reads or writes.
@@ -989,6 +1004,7 @@ public:
     m_kept.clear();
     g_bKeeping = false;
     g_goneResources.clear();
+    g_discarded.clear();
   }
   // Runs a draw on the reference rasterizer; a refused draw or a shader without a program
   // fails with D3DERR_INVALIDCALL and a log line.
@@ -1026,7 +1042,7 @@ public:
     if (dwCount && !pRects) return D3DERR_INVALIDCALL;
     Log("Clear flags=%u color=0x%08X z=%g stencil=%u", dwFlags, color, static_cast<double>(z), dwStencil);
     Guard lock(g_lock);
-    if (const ERaster e = RasterMode(); e != ERaster::kSkip) {
+    if (const ERaster e = RasterMode(true); e != ERaster::kSkip) {
       SView v;
       MakeView(&v);
       if (e == ERaster::kDraw) {
@@ -1638,6 +1654,7 @@ public:
   std::vector<CResourceCore*> m_resources;
   bool m_bInScene = false;
   std::vector<std::unique_ptr<SKept>> m_kept;  // calls of the frame being built, while it may be written
+  bool m_bFrameDraws = false;                   // the frame being built has made a draw call
 
 private:
   ~CDevice() override {
@@ -1829,6 +1846,24 @@ void SetFrameOutput(const std::string& folder, const std::vector<uint32_t>& fram
   Guard lock(g_lock);
   g_frameDir = folder.empty() ? "." : folder;
   g_frames = std::set<uint32_t>(frames.begin(), frames.end());
+}
+void SetFramesOnly(bool bOn) {
+  Guard lock(g_lock);
+  ReadEnvLocked();
+  g_bFramesOnly = bOn;
+  g_bDrawFrame = g_frames.count(g_nPresents.load() + 1) != 0;
+}
+bool AddLineFrame(const std::string& entry) {
+  Guard lock(g_lock);
+  ReadEnvLocked();
+  std::string text;
+  uint32_t nAfter = 1;
+  if (g_lineFrames.size() >= kMaxLineFrames || !ParseLineFrame(entry, &text, &nAfter)) return false;
+  const size_t i = g_lineFrames.size();
+  g_lineSeen[i] = false;
+  g_lineFrames.push_back(SLineFrame{entry, nAfter, -1});
+  win32detail::WatchLine(text.c_str(), &g_lineSeen[i]);
+  return true;
 }
 void SetDisplayMode(UINT uWidth, UINT uHeight, UINT uRefreshRate) {
   Guard lock(g_lock);
