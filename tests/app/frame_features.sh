@@ -11,8 +11,8 @@
 # the horizon in every column), the twelfth after the player's missile leaves (launch: the missile
 # and its trail ahead), the third after the enemy's destruction (destroyed: the explosion the kill
 # starts is drawn from the second on), the first after the flight line of 5 s (rolled) and of 7 s
-# (pitched up), with the call log (the enemy's projection). The rasterizer draws from the
-# mission's start on (the title and loading need no raster), and the window closes 5 frames after
+# (pitched up), with the call log (the enemy's projection). The rasterizer draws the
+# frames written alone (ORV_D3D_FRAMES_ONLY), from the mission's start on, and the window closes 5 frames after
 # the line of 7 s. The frames stay in <out folder> (level.png, launch.png, destroyed.png,
 # rolled.png, pitched.png; the CTest orv7_golden_frames compares the first four with their golden
 # images).

@@ -3,8 +3,8 @@
 # clock, with the Direct3D 9 stand-in's reference rasterizer on and its call log in a file; the
 # device writes the first present after the flight line of one second of mission time and the
 # 25th after the line of four seconds, and the window closes 30 frames after that line. The
-# rasterizer draws every frame on the CPU (the display is the game's smallest mode, 800x600, to
-# keep it short), so the checks of this one run share it (post_frame.sh, hud_text.sh). Keeps in
+# rasterizer draws on the CPU the two frames written alone (ORV_D3D_FRAMES_ONLY; the display is the
+# game's smallest mode, 800x600, to keep it short), so the checks of this one run share it (post_frame.sh, hud_text.sh). Keeps in
 # <out folder>: run.log (standard error), calls.log, and the frames the checks read:
 # post_frame.png and hud_text.png (their names in post_frame.txt and hud_text.txt). Fails when the
 # run does not exit 0 or never reaches four seconds.

@@ -15,7 +15,7 @@
 # take-off roll: the runway below the horizon, the hangars beside it, the bombers ahead, the sky
 # above), the third after the vehicle's destruction (its explosion, drawn from the second on) and
 # every 20th from the first after the clear (the clear's fade to black, past the end 122 mission
-# frames later); the rasterizer draws from the mission's start on, and the window closes 170
+# frames later); the rasterizer draws the frames written alone (ORV_D3D_FRAMES_ONLY), and the window closes 170
 # frames after the clear. The frames stay in <out folder> (start.png, explosion.png, fade_N.png).
 #   strike_frames.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> <out folder>
 set -u
