@@ -102,6 +102,24 @@ bool g_bRasterOn = true;
 std::atomic<bool> g_bRasterStopSeen{false};
 bool g_bRasterStops = false;
 bool g_bRasterStopped = false;
+// ORV_D3D_FRAMES_ONLY 1: the reference rasterizer clears and draws only the frames that are
+// written; the frames between them cost no raster. A frame is known to be written from the
+// previous present on, except the first present after a watched line ("TEXT" or "TEXT+1"), whose
+// draws start when the line is seen.
+bool g_bFramesOnly = false;
+bool g_bDrawFrame = false;        // the frame being built is written
+uint32_t g_nSkippedCalls = 0;     // clears and draws of the frame not drawn while it was not known
+// While the first present after a watched line may be the frame being built, its calls are kept
+// and drawn when the line comes. Resources are told apart by a number that is never reused;
+// writes from the CPU (locks, copies) carry a serial, so a kept call whose memory was written
+// after it, or freed, is known not to be drawn as it was.
+uint64_t g_nResourceIds = 0;
+uint64_t g_nWriteSerial = 0;
+bool g_bKeeping = false;            // calls are kept: freed resources are noted
+std::set<uint64_t> g_goneResources;  // freed while calls were kept
+// A buffer's memory before a discarding lock while calls are kept: they read it, the buffer goes
+// on in a copy.
+std::vector<std::vector<uint8_t>> g_discarded;
 
 // Parses "TEXT+N" (N from 1, default 1); false for an empty text or a bad count.
 bool ParseLineFrame(const std::string& item, std::string* pText, uint32_t* pAfter) {
@@ -222,6 +240,10 @@ void ReadEnvLocked() {
     }
     if (!g_frames.empty() || !g_lineFrames.empty()) g_bReference = true;
   }
+  if (const char* p = std::getenv("ORV_D3D_FRAMES_ONLY"); p && std::strcmp(p, "1") == 0) {
+    g_bFramesOnly = true;
+    g_bDrawFrame = g_frames.count(1) != 0;
+  }
   if (const char* p = std::getenv("ORV_D3D_REFERENCE_FROM"); p && *p) {
     g_bRasterLineSeen = false;
     g_bRasterOn = false;
@@ -320,7 +342,13 @@ public:
   CResourceCore(CDevice* pDevice, D3DPOOL ePool, D3DRESOURCETYPE eType) : m_pDevice(pDevice), m_ePool(ePool), m_eType(eType) {
     ++g_nLive;
   }
-  virtual ~CResourceCore() { --g_nLive; }
+  virtual ~CResourceCore() {
+    --g_nLive;
+    if (g_bKeeping) g_goneResources.insert(m_uId);
+  }
+  void Written() { m_uWritten = ++g_nWriteSerial; }
+  uint64_t m_uId = ++g_nResourceIds;
+  uint64_t m_uWritten = 0;
   CDevice* m_pDevice;
   D3DPOOL m_ePool;
   D3DRESOURCETYPE m_eType;
@@ -364,6 +392,15 @@ public:
   }
   ULONG AddRef() override { return m_pContainer ? m_pContainer->AddRef() : CResource::AddRef(); }
   ULONG Release() override { return m_pContainer ? m_pContainer->Release() : CResource::Release(); }
+  // The resource whose life the surface shares: its texture, or itself.
+  CResourceCore* Owner() {
+    if (CResourceCore* p = m_pContainer ? dynamic_cast<CResourceCore*>(m_pContainer) : nullptr) return p;
+    return this;
+  }
+  void Touch() {
+    Written();
+    if (CResourceCore* p = Owner(); p != this) p->Written();
+  }
   HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override {
     if (!pDesc) return D3DERR_INVALIDCALL;
     *pDesc = m_desc;
@@ -380,6 +417,7 @@ public:
     m_desc.Width = w;
     m_desc.Height = h;
     m_desc.Format = f;
+    Touch();
     LevelLayout(f, w, h, &m_nPitch, &m_nRows);
     m_memory.assign(static_cast<size_t>(m_nPitch) * m_nRows, 0);
   }
@@ -524,6 +562,12 @@ public:
       return D3DERR_INVALIDCALL;
     }
     ++m_nLocks;
+    if (g_bKeeping && (dwFlags & D3DLOCK_DISCARD)) {
+      g_discarded.push_back(std::move(m_memory));
+      m_memory = g_discarded.back();
+    } else {
+      this->Written();
+    }
     if ((m_desc.Usage & D3DUSAGE_DYNAMIC) && (dwFlags & D3DLOCK_DISCARD)) g_nDiscardLocks.fetch_add(1);
     *ppData = m_memory.data() + uOffset;
     return D3D_OK;
@@ -592,6 +636,7 @@ HRESULT CSurface::LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, DWORD) {
     nOffset = static_cast<size_t>(row) * m_nPitch + static_cast<size_t>(col) * (m_nPitch / nCols);
   }
   m_bLocked = true;
+  Touch();
   pLocked->Pitch = static_cast<INT>(m_nPitch);
   pLocked->pBits = m_memory.data() + nOffset;
   return D3D_OK;
@@ -706,6 +751,11 @@ public:
         }
         if (g_bReference && bWrite) {
           if (n > 1) std::fprintf(stderr, "[d3d9] frame %u cost %.1f ms of CPU\n", n, frameMs);
+          if (g_bFramesOnly && !m_kept.empty()) DrawKept();  // the line came after the frame's last call
+          m_bFrameDraws = true;
+          if (g_bFramesOnly && g_bRasterOn && g_nSkippedCalls)
+            std::fprintf(stderr, "[d3d9] frame %u drawn in part: %u calls could not be drawn after its line\n", n,
+                       g_nSkippedCalls);
           WriteFrame(n);
         }
         if (g_bRasterOn && g_bRasterStops && g_bRasterStopSeen.load()) {
@@ -718,6 +768,18 @@ public:
           // A stop line seen before the start does not count.
           g_bRasterStopSeen = false;
           std::fprintf(stderr, "[d3d9] reference rasterizer draws from frame %u\n", n + 1);
+        }
+        if (g_bFramesOnly) {
+          if (!m_bFrameDraws && !m_kept.empty()) DrawKept();  // clears only: cheap, and what later frames show
+          g_nSkippedCalls = 0;
+          m_bFrameDraws = false;
+          ForgetKept();
+          // Whether the next frame is written, as far as the lines seen so far tell.
+          g_bDrawFrame = g_frames.count(n + 1) != 0;
+          for (size_t i = 0; i < g_lineFrames.size(); ++i) {
+            const SLineFrame& f = g_lineFrames[i];
+            if (f.nBase >= 0 && static_cast<int64_t>(n + 1) - f.nBase == f.nAfter) g_bDrawFrame = true;
+          }
         }
         if (g_nLoseBase < 0 && g_bLoseLineSeen.load()) g_nLoseBase = n - 1;
         if (g_nLoseAtPresent >= 0 && g_nLoseBase >= 0 && static_cast<int64_t>(n) - g_nLoseBase >= g_nLoseAtPresent) {
@@ -783,6 +845,167 @@ public:
     st.pVertexConstants = m_afVsConstants;
     st.pPixelConstants = m_afPsConstants;
   }
+  // What becomes of a clear, draw or copy made now (the lock is held): with ORV_D3D_FRAMES_ONLY,
+  // only the frames that are written are drawn. The first present after a watched line
+  // ("TEXT" or "TEXT+1") may be the frame being built, so while such a line is awaited the
+  // frame's calls are kept and drawn, in their order, when it comes.
+  // Clears of frames that are not drawn are kept too: a frame that draws nothing but clears
+  // (a screen between modes) is cleared at its present, so the frames after it start from what
+  // it left.
+  enum class ERaster { kSkip, kDraw, kKeep };
+  ERaster RasterMode(bool bClear = false) {
+    if (!g_bReference || !g_bRasterOn) return ERaster::kSkip;
+    if (!g_bFramesOnly || g_bDrawFrame) return ERaster::kDraw;
+    if (!bClear) m_bFrameDraws = true;
+    bool bAwaited = false;
+    for (size_t i = 0; i < g_lineFrames.size(); ++i) {
+      const SLineFrame& f = g_lineFrames[i];
+      if (f.nAfter != 1 || f.nBase >= 0) continue;
+      if (g_lineSeen[i].load()) {
+        g_bDrawFrame = true;
+        DrawKept();
+        return ERaster::kDraw;
+      }
+      bAwaited = true;
+    }
+    return bAwaited || bClear ? ERaster::kKeep : ERaster::kSkip;
+  }
+  // A kept call: copies of the state it read, its own vertices and indices for the calls that
+  // pass them, and the resources whose memory it reads or writes.
+  struct SKept {
+    enum class EKind { kClear, kDraw, kCopy } eKind = EKind::kDraw;
+    SView v;
+    DWORD adwStates[D3DRS_STATE_COUNT];
+    DWORD adwSampler[D3DSAMPLER_SLOTS][D3DSAMP_STATE_COUNT];
+    float afVs[256 * 4], afPs[224 * 4];
+    std::vector<D3DVERTEXELEMENT9> elements;
+    std::vector<uint8_t> vertices, indices;
+    refdev::IndexData ib;
+    refdev::DrawCall call;
+    std::shared_ptr<const refdev::ShaderProgram> pVs, pPs;
+    const char* pszMethod = "";
+    std::vector<D3DRECT> rects;
+    DWORD dwFlags = 0, dwStencil = 0;
+    D3DCOLOR color = 0;
+    float z = 0.0f;
+    refdev::Surface source, dest;
+    bool bSourceRect = false, bDestRect = false, bLinear = false;
+    RECT sourceRect{}, destRect{};
+    std::vector<CResourceCore*> resources;
+    std::vector<uint64_t> ids;
+    uint64_t uSerial = 0;
+    void Uses(CResourceCore* p) {
+      resources.push_back(p);
+      ids.push_back(p->m_uId);
+    }
+  };
+  static constexpr size_t kMaxKept = 65536;
+  static CResourceCore* Core(IDirect3DBaseTexture9* p) {
+    if (p->GetType() == D3DRTYPE_CUBETEXTURE) return static_cast<CCubeTexture*>(p);
+    return static_cast<CTexture*>(p);
+  }
+  // Keeps a clear or draw with the device's state as it is now; null when too many are kept.
+  SKept* Keep(SKept::EKind eKind, const SView& v) {
+    if (m_kept.size() >= kMaxKept) {
+      ++g_nSkippedCalls;
+      return nullptr;
+    }
+    auto p = std::make_unique<SKept>();
+    p->eKind = eKind;
+    p->v = v;
+    std::memcpy(p->adwStates, m_adwStates, sizeof(m_adwStates));
+    std::memcpy(p->adwSampler, m_adwSampler, sizeof(m_adwSampler));
+    std::memcpy(p->afVs, m_afVsConstants, sizeof(m_afVsConstants));
+    std::memcpy(p->afPs, m_afPsConstants, sizeof(m_afPsConstants));
+    refdev::DrawState& st = p->v.st;
+    st.pStates = p->adwStates;
+    st.pSamplers = p->adwSampler;
+    st.pVertexConstants = p->afVs;
+    st.pPixelConstants = p->afPs;
+    for (int i = 0; i < static_cast<int>(D3DSAMPLER_SLOTS); ++i)
+      if (m_apTextures[i]) {
+        st.apTextures[i] = &p->v.textures[i];
+        p->Uses(Core(m_apTextures[i]));
+      }
+    if (v.st.pElements) {
+      p->elements.assign(v.st.pElements, v.st.pElements + v.st.nElements);
+      st.pElements = p->elements.data();
+    }
+    if (m_apTargets[0]) p->Uses(static_cast<CSurface*>(m_apTargets[0])->Owner());
+    if (m_pDepth) p->Uses(static_cast<CSurface*>(m_pDepth)->Owner());
+    for (const SStream& s : m_streams)
+      if (s.pBuffer) p->Uses(static_cast<CVertexBuffer*>(s.pBuffer));
+    p->uSerial = g_nWriteSerial;
+    g_bKeeping = true;
+    m_kept.push_back(std::move(p));
+    return m_kept.back().get();
+  }
+  // Keeps a draw; stream 0 and the indices are copied when the caller passed them (UP draws).
+  void KeepDraw(const char* pszMethod, const SView& v, const refdev::DrawCall& call, bool bOwnVertices,
+                CIndexBuffer* pIb) {
+    auto* pVs = static_cast<CVertexShader*>(m_pVertexShader);
+    auto* pPs = static_cast<CPixelShader*>(m_pPixelShader);
+    if ((pVs && !pVs->m_pProgram) || (pPs && !pPs->m_pProgram)) return;  // refused when drawn
+    SKept* p = Keep(SKept::EKind::kDraw, v);
+    if (!p) return;
+    p->pszMethod = pszMethod;
+    p->pVs = pVs ? pVs->m_pProgram : nullptr;
+    p->pPs = pPs ? pPs->m_pProgram : nullptr;
+    p->call = call;
+    if (bOwnVertices) {
+      const refdev::Stream& s0 = v.st.streams[0];
+      p->vertices.assign(s0.pData, s0.pData + s0.nSize);
+      p->v.st.streams[0].pData = p->vertices.data();
+    }
+    if (call.pIndices) {
+      p->ib = *call.pIndices;
+      if (pIb) {
+        p->Uses(pIb);
+      } else {
+        p->indices.assign(p->ib.pData, p->ib.pData + p->ib.nSize);
+        p->ib.pData = p->indices.data();
+      }
+      p->call.pIndices = &p->ib;
+    }
+  }
+  // Draws the kept calls in their order; a call whose memory was written from the CPU after it,
+  // or freed, is not drawn (and counted).
+  void DrawKept() {
+    for (const auto& p : m_kept) {
+      bool bValid = true;
+      for (size_t i = 0; i < p->ids.size() && bValid; ++i)
+        bValid = !g_goneResources.count(p->ids[i]) && p->resources[i]->m_uWritten <= p->uSerial;
+      if (!bValid) {
+        ++g_nSkippedCalls;
+        continue;
+      }
+      switch (p->eKind) {
+        case SKept::EKind::kClear:
+          refdev::Clear(p->v.st, static_cast<DWORD>(p->rects.size()), p->rects.empty() ? nullptr : p->rects.data(),
+                        p->dwFlags, p->color, p->z, p->dwStencil);
+          break;
+        case SKept::EKind::kCopy:
+          refdev::Copy(p->source, p->bSourceRect ? &p->sourceRect : nullptr, p->dest, p->bDestRect ? &p->destRect : nullptr,
+                       p->bLinear);
+          break;
+        case SKept::EKind::kDraw: {
+          p->v.st.pVertexShader = p->pVs.get();
+          p->v.st.pPixelShader = p->pPs.get();
+          bool bRefused = true;
+          const std::string error = refdev::Draw(p->v.st, p->call, &bRefused);
+          if (!error.empty()) Log("%s %s: %s", p->pszMethod, bRefused ? "refused" : "bounded", error.c_str());
+          break;
+        }
+      }
+    }
+    ForgetKept();
+  }
+  void ForgetKept() {
+    m_kept.clear();
+    g_bKeeping = false;
+    g_goneResources.clear();
+    g_discarded.clear();
+  }
   // Runs a draw on the reference rasterizer; a refused draw or a shader without a program
   // fails with D3DERR_INVALIDCALL and a log line.
   HRESULT RefDraw(const char* pszMethod, SView* v, const refdev::DrawCall& call) {
@@ -819,10 +1042,18 @@ public:
     if (dwCount && !pRects) return D3DERR_INVALIDCALL;
     Log("Clear flags=%u color=0x%08X z=%g stencil=%u", dwFlags, color, static_cast<double>(z), dwStencil);
     Guard lock(g_lock);
-    if (g_bReference && g_bRasterOn) {
+    if (const ERaster e = RasterMode(true); e != ERaster::kSkip) {
       SView v;
       MakeView(&v);
-      refdev::Clear(v.st, dwCount, pRects, dwFlags, color, z, dwStencil);
+      if (e == ERaster::kDraw) {
+        refdev::Clear(v.st, dwCount, pRects, dwFlags, color, z, dwStencil);
+      } else if (SKept* p = Keep(SKept::EKind::kClear, v)) {
+        if (dwCount) p->rects.assign(pRects, pRects + dwCount);
+        p->dwFlags = dwFlags;
+        p->color = color;
+        p->z = z;
+        p->dwStencil = dwStencil;
+      }
     }
     return D3D_OK;
   }
@@ -1082,8 +1313,25 @@ public:
     auto* d = static_cast<CSurface*>(pDest);
     Log("%s", pszMethod);
     if (g_bReference) {
+      // A copy among kept calls is made now and again when they are drawn.
+      const ERaster e = RasterMode();
       // Rectangles, scaling and format conversion as the platform does them.
       const std::string error = refdev::Copy(s->View(), pSourceRect, d->View(), pDestRect, bLinear);
+      d->Touch();
+      if (error.empty() && e == ERaster::kKeep && m_kept.size() < kMaxKept) {
+        auto p = std::make_unique<SKept>();
+        p->eKind = SKept::EKind::kCopy;
+        p->source = s->View();
+        p->dest = d->View();
+        if ((p->bSourceRect = pSourceRect != nullptr)) p->sourceRect = *pSourceRect;
+        if ((p->bDestRect = pDestRect != nullptr)) p->destRect = *pDestRect;
+        p->bLinear = bLinear;
+        p->Uses(s->Owner());
+        p->Uses(d->Owner());
+        p->uSerial = g_nWriteSerial;
+        g_bKeeping = true;
+        m_kept.push_back(std::move(p));
+      }
       if (error.empty()) return D3D_OK;
       Log("%s refused: %s", pszMethod, error.c_str());
       return D3DERR_INVALIDCALL;
@@ -1204,13 +1452,15 @@ public:
     Guard lock(g_lock);
     if (!m_bInScene) return D3DERR_INVALIDCALL;
     Log("DrawPrimitive %u %u %u", static_cast<uint32_t>(eType), uStartVertex, uCount);
-    if (!g_bReference || !g_bRasterOn) return D3D_OK;
+    const ERaster e = RasterMode();
+    if (e == ERaster::kSkip) return D3D_OK;
     SView v;
     MakeView(&v);
     refdev::DrawCall call;
     call.eType = eType;
     call.nPrimitives = uCount;
     call.nStart = uStartVertex;
+    if (e == ERaster::kKeep) return KeepDraw("DrawPrimitive", v, call, false, nullptr), D3D_OK;
     return RefDraw("DrawPrimitive", &v, call);
   }
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT nBase, UINT uMin, UINT uNum, UINT uStart,
@@ -1218,7 +1468,8 @@ public:
     Guard lock(g_lock);
     if (!m_bInScene || !m_pIndices) return D3DERR_INVALIDCALL;
     Log("DrawIndexedPrimitive %u %d %u %u %u %u", static_cast<uint32_t>(eType), nBase, uMin, uNum, uStart, uCount);
-    if (!g_bReference || !g_bRasterOn) return D3D_OK;
+    const ERaster e = RasterMode();
+    if (e == ERaster::kSkip) return D3D_OK;
     SView v;
     MakeView(&v);
     auto* pIb = static_cast<CIndexBuffer*>(m_pIndices);
@@ -1229,13 +1480,15 @@ public:
     call.nBaseVertex = nBase;
     call.nStart = uStart;
     call.pIndices = &ib;
+    if (e == ERaster::kKeep) return KeepDraw("DrawIndexedPrimitive", v, call, false, pIb), D3D_OK;
     return RefDraw("DrawIndexedPrimitive", &v, call);
   }
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uCount, const void* pVertices, UINT uStride) override {
     Guard lock(g_lock);
     if (!m_bInScene || !pVertices) return D3DERR_INVALIDCALL;
     Log("DrawPrimitiveUP %u %u %u", static_cast<uint32_t>(eType), uCount, uStride);
-    if (!g_bReference || !g_bRasterOn) return D3D_OK;
+    const ERaster e = RasterMode();
+    if (e == ERaster::kSkip) return D3D_OK;
     SView v;
     MakeView(&v);
     // The caller's vertices are stream 0, as many as the primitives use.
@@ -1243,6 +1496,7 @@ public:
     refdev::DrawCall call;
     call.eType = eType;
     call.nPrimitives = uCount;
+    if (e == ERaster::kKeep) return KeepDraw("DrawPrimitiveUP", v, call, true, nullptr), D3D_OK;
     return RefDraw("DrawPrimitiveUP", &v, call);
   }
   HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uMin, UINT uNum, UINT uCount, const void* pIndices,
@@ -1251,7 +1505,8 @@ public:
     if (!m_bInScene || !pVertices || !pIndices || (eFormat != D3DFMT_INDEX16 && eFormat != D3DFMT_INDEX32))
       return D3DERR_INVALIDCALL;
     Log("DrawIndexedPrimitiveUP %u %u %u %u %u", static_cast<uint32_t>(eType), uMin, uNum, uCount, uStride);
-    if (!g_bReference || !g_bRasterOn) return D3D_OK;
+    const ERaster e = RasterMode();
+    if (e == ERaster::kSkip) return D3D_OK;
     SView v;
     MakeView(&v);
     // Vertices 0 .. uMin + uNum - 1 of the caller's memory; indices as many as the primitives use.
@@ -1262,6 +1517,7 @@ public:
     call.eType = eType;
     call.nPrimitives = uCount;
     call.pIndices = &ib;
+    if (e == ERaster::kKeep) return KeepDraw("DrawIndexedPrimitiveUP", v, call, true, nullptr), D3D_OK;
     return RefDraw("DrawIndexedPrimitiveUP", &v, call);
   }
   static uint64_t VertexCount(D3DPRIMITIVETYPE eType, UINT n) {
@@ -1397,6 +1653,8 @@ public:
   IDirect3DPixelShader9* m_pPixelShader = nullptr;
   std::vector<CResourceCore*> m_resources;
   bool m_bInScene = false;
+  std::vector<std::unique_ptr<SKept>> m_kept;  // calls of the frame being built, while it may be written
+  bool m_bFrameDraws = false;                   // the frame being built has made a draw call
 
 private:
   ~CDevice() override {
@@ -1571,6 +1829,9 @@ void Reset() {
   g_bRasterStopSeen = false;
   g_bRasterStops = false;
   g_bRasterStopped = false;
+  g_bFramesOnly = false;
+  g_bDrawFrame = false;
+  g_nSkippedCalls = 0;
 }
 void SetReference(bool bOn) {
   Guard lock(g_lock);
@@ -1585,6 +1846,24 @@ void SetFrameOutput(const std::string& folder, const std::vector<uint32_t>& fram
   Guard lock(g_lock);
   g_frameDir = folder.empty() ? "." : folder;
   g_frames = std::set<uint32_t>(frames.begin(), frames.end());
+}
+void SetFramesOnly(bool bOn) {
+  Guard lock(g_lock);
+  ReadEnvLocked();
+  g_bFramesOnly = bOn;
+  g_bDrawFrame = g_frames.count(g_nPresents.load() + 1) != 0;
+}
+bool AddLineFrame(const std::string& entry) {
+  Guard lock(g_lock);
+  ReadEnvLocked();
+  std::string text;
+  uint32_t nAfter = 1;
+  if (g_lineFrames.size() >= kMaxLineFrames || !ParseLineFrame(entry, &text, &nAfter)) return false;
+  const size_t i = g_lineFrames.size();
+  g_lineSeen[i] = false;
+  g_lineFrames.push_back(SLineFrame{entry, nAfter, -1});
+  win32detail::WatchLine(text.c_str(), &g_lineSeen[i]);
+  return true;
 }
 void SetDisplayMode(UINT uWidth, UINT uHeight, UINT uRefreshRate) {
   Guard lock(g_lock);

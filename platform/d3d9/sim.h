@@ -13,7 +13,8 @@
 //     too) names the frames whose back buffer Present writes as ORV_D3D_FRAMES_DIR/frame_NNNNN.png,
 //     by present number or as "TEXT+N", the N-th present after the first line of debugger output
 //     holding TEXT; ORV_D3D_REFERENCE_FROM "TEXT": it clears and draws only from the present after
-//     such a line on; ORV_D3D_REFERENCE_THREADS its worker threads (0: one per core).
+//     such a line on; ORV_D3D_FRAMES_ONLY 1: it clears and draws only the frames that are
+//     written; ORV_D3D_REFERENCE_THREADS its worker threads (0: one per core).
 #pragma once
 #include <array>
 #include <string>
@@ -33,6 +34,11 @@ void Reset();
 void SetReference(bool bOn);
 bool ReferenceOn();
 void SetFrameOutput(const std::string& folder, const std::vector<uint32_t>& frames);
+// As ORV_D3D_FRAMES_ONLY 1: only the frames that are written are cleared and drawn.
+void SetFramesOnly(bool bOn);
+// Adds an entry "TEXT+N" of ORV_D3D_FRAMES (the N-th present after a debugger line holding TEXT
+// is written); false for a bad entry or too many.
+bool AddLineFrame(const std::string& entry);
 
 void SetDisplayMode(UINT uWidth, UINT uHeight, UINT uRefreshRate);
 // Result GetAdapterDisplayMode returns (D3D_OK by default).

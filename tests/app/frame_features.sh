@@ -11,8 +11,8 @@
 # the horizon in every column), the twelfth after the player's missile leaves (launch: the missile
 # and its trail ahead), the third after the enemy's destruction (destroyed: the explosion the kill
 # starts is drawn from the second on), the first after the flight line of 5 s (rolled) and of 7 s
-# (pitched up), with the call log (the enemy's projection). The rasterizer draws from the
-# mission's start on (the title and loading need no raster), and the window closes 5 frames after
+# (pitched up), with the call log (the enemy's projection). The rasterizer draws the
+# frames written alone (ORV_D3D_FRAMES_ONLY), from the mission's start on, and the window closes 5 frames after
 # the line of 7 s. The frames stay in <out folder> (level.png, launch.png, destroyed.png,
 # rolled.png, pitched.png; the CTest orv7_golden_frames compares the first four with their golden
 # images).
@@ -30,7 +30,7 @@ build near "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 60 3020 700 0 0/; /
 mkdir -p "$work/frames"
 (cd "$work/near" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
    ORV_D3D_FRAMES="flight: frame 120 +1,fired type 6 +12,destroyed obj 1 +3,flight: frame 300 +1,flight: frame 420 +1" \
-   ORV_D3D_REFERENCE_FROM='entered mode "CampaignGame"' ORV_D3D_FRAMES_DIR="$work/frames" \
+   ORV_D3D_REFERENCE_FROM='entered mode "CampaignGame"' ORV_D3D_FRAMES_ONLY=1 ORV_D3D_FRAMES_DIR="$work/frames" \
    ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT='flight: frame 420 +5' \
    ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;130@0:0x2000;140@0:0;150@0:0:20600,0;330@0:0:0,0;360@0:0:0,-14000" \
    ORV_D3D_CALL_LOG="$work/calls.log" ORV_D3D_CALL_LOG_VALUES=1 "$orv7" >/dev/null 2>"$work/run.log")

@@ -29,11 +29,11 @@ build modder "python3 '$here/modder_assets.py' make . &&
   ! grep -q '^weapon \|^engage ' mission_tree.txt"
 mkdir -p "$work/frames"
 # The frame kept is the first present after the flight line of 2 s, chosen by the log's order
-# (ORV_D3D_FRAMES names it); the reference rasterizer draws from the flight line of 1 s on, and
-# the window closes at the flight line of 4 s. A run that never gets there is ended by the test's
+# (ORV_D3D_FRAMES names it); the reference rasterizer draws from the flight line of 1 s on, that
+# frame alone (ORV_D3D_FRAMES_ONLY), and the window closes at the flight line of 4 s. A run that never gets there is ended by the test's
 # time limit.
 (cd "$work/modder" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
-   ORV_D3D_FRAMES='flight: frame 120 +1' ORV_D3D_REFERENCE_FROM='flight: frame 60 ' ORV_D3D_FRAMES_DIR="$work/frames" \
+   ORV_D3D_FRAMES='flight: frame 120 +1' ORV_D3D_REFERENCE_FROM='flight: frame 60 ' ORV_D3D_FRAMES_ONLY=1 ORV_D3D_FRAMES_DIR="$work/frames" \
    ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT='flight: frame 240 ' \
    ORV_XINPUT_SCRIPT="30@0:0x0080;40@0:0;130@0:0x2000;140@0:0" ORV_XAUDIO2_WAV="$work/mix.wav" ORV_SIM_FRAME_MARKS=1 \
    "$orv7" >/dev/null 2>"$work/run.log")

@@ -15,7 +15,7 @@
 # take-off roll: the runway below the horizon, the hangars beside it, the bombers ahead, the sky
 # above), the third after the vehicle's destruction (its explosion, drawn from the second on) and
 # every 20th from the first after the clear (the clear's fade to black, past the end 122 mission
-# frames later); the rasterizer draws from the mission's start on, and the window closes 170
+# frames later); the rasterizer draws the frames written alone (ORV_D3D_FRAMES_ONLY), and the window closes 170
 # frames after the clear. The frames stay in <out folder> (start.png, explosion.png, fade_N.png).
 #   strike_frames.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> <out folder>
 set -u
@@ -44,7 +44,7 @@ for f in $(seq 520 30 700); do shots="$shots$f@0:0x2000;$((f + 5))@0:0;"; done
 mkdir -p "$work/frames"
 fades=$(for k in $(seq 0 8); do printf ',mission cleared+%d' $((1 + 20 * k)); done)
 (cd "$work/short" && exec env ORV_D3D_UNPACED=1 ORV_WIN32_DESKTOP=800x600 ORV_D3D_DISPLAY_MODE=800x600@60 \
-   ORV_D3D_FRAMES="flight: frame 180 +1,destroyed obj 3 +3$fades" ORV_D3D_FRAMES_DIR="$work/frames" \
+   ORV_D3D_FRAMES="flight: frame 180 +1,destroyed obj 3 +3$fades" ORV_D3D_FRAMES_ONLY=1 ORV_D3D_FRAMES_DIR="$work/frames" \
    ORV_D3D_REFERENCE_FROM='entered mode "CampaignGame"' ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT='mission cleared+170' \
    ORV_D3D_CALL_LOG="$work/calls.log" ORV_D3D_CALL_LOG_VALUES=1 \
    ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="${shots%;}" "$orv7" >/dev/null 2>"$work/run.log")
