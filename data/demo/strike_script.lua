@@ -2,11 +2,11 @@
 -- off from the runway and strikes: a coroutine per target group (the column's lead vehicle and
 -- the SAM site, the helicopter pair) waits for the tree's destroyed flags and reports it on the
 -- radio; once both groups are down the stage flag moves the mission to objective 2, whose start
--- takes the checkpoint. Objective 2's coroutine waits until the player reaches the rally point, 40 km north.
+-- takes the checkpoint. Objective 2's coroutine waits until the player reaches the rally point, 40 km south.
 groups_down = 0
 
 function TakeOff()
-  -- The runway: 50 m wide, 2 km long, north of the start; the take-off begins at its south end.
+  -- The runway: 50 m wide, 2 km long, south of the start; the take-off begins at its north end.
   Game.SetRunwayInfo(-25, -2500, 25, -2500, 25, -500, -25, -500, 0)
   Game.SetTakeoffInfo(0, -2400, 0, 100)
   Game.StartTakeoff()

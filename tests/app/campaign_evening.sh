@@ -46,7 +46,7 @@ fly() {
   for _ in $(seq 2 "${times:-1}"); do close="$close;$text"; done
   (cd "$work/evening" && exec env "$@" ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT="$close" "$orv7" >/dev/null 2>"$log")
 }
-# The strike's enemy fighters (unit 9) appear far north when it begins.
+# The strike's enemy fighters (unit 9) appear far south when it begins.
 strike='appeared obj 10 aircraft unit 9 side 2'
 
 # The first process: Start, the campaign, mission 1 (the first row), the missile once locked.

@@ -23,7 +23,14 @@ not byte for byte:
   pitched.png the nose pitched up: the horizon lower than in level flight;
   destroyed.png the third frame after the player's missile destroys the enemy: the explosion's
              bright orange pixels (at least 40) centred within 10 pixels of the enemy's
-             projection in that frame.
+             projection in that frame, and the fire page's lumps inside it: the mean difference
+             of those pixels from their right neighbours (the three channels' sum) at least
+             FIRE_ENERGY_MIN (a flat page's disc gave 1.9, the fire page 17);
+  launch.png the twelfth frame after the player's missile leaves: its trail covers the box in
+             front (columns 330 to 469, rows 450 to 589), brighter by at least 100 than the same
+             box of the level frame, and the trail page's wisps show across it: the mean
+             difference of its pixels from the mean of the 17 about them in their row at least
+             TRAIL_WISPS_MIN (a flat page's trail gave 1.36).
 The horizon is looked for away from the sun and the clouds (their glow and their pale edges
 are as bright and as blue as the horizon's band).
   frame_features_pixels.py <folder> <level roll> <rolled roll>
@@ -38,6 +45,9 @@ from hud_text_pixels import read_png  # noqa: E402
 
 ENEMY_VERTICES = "DrawIndexedPrimitive 5 0 0 336 0 1099"
 GRASS_ENERGY_MAX = 1.95
+FIRE_ENERGY_MIN = 6.0
+TRAIL_WISPS_MIN = 1.7
+TRAIL_BOX = (330, 470, 450, 590)
 
 
 def grass_energy(rows, width, height):
@@ -316,11 +326,37 @@ def orange(rows, width, height):
             if rows[y][3 * x] > 200 and rows[y][3 * x + 1] > 120 and rows[y][3 * x] > rows[y][3 * x + 2] + 100]
 
 
+def brightness(rows, x, y):
+    return rows[y][3 * x] + rows[y][3 * x + 1] + rows[y][3 * x + 2]
+
+
+def fire_energy(rows, fire):
+    """The mean brightness difference of the explosion's pixels from their right neighbours among them."""
+    inside = set(fire)
+    steps = [abs(brightness(rows, x, y) - brightness(rows, x + 1, y)) for x, y in fire if (x + 1, y) in inside]
+    return sum(steps) / max(1, len(steps))
+
+
+def box_wisps(rows):
+    """The trail box's mean brightness and the mean difference of its pixels from the mean of the
+    17 about them in their row."""
+    x0, x1, y0, y1 = TRAIL_BOX
+    total, count, wisps, n = 0, 0, 0.0, 0
+    for y in range(y0, y1):
+        row = [brightness(rows, x, y) for x in range(x0, x1)]
+        total += sum(row)
+        count += len(row)
+        for i in range(8, len(row) - 8):
+            wisps += abs(row[i] - sum(row[i - 8:i + 9]) / 17.0)
+            n += 1
+    return total / count, wisps / n
+
+
 def main():
     folder, level_roll, rolled_roll = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
     fail = 0
     frames = {}
-    for name in ("level", "rolled", "pitched", "destroyed"):
+    for name in ("level", "rolled", "pitched", "destroyed", "launch"):
         frames[name] = read_png(os.path.join(folder, name + ".png"))
     width, height, rows = frames["level"]
     with open(os.path.join(folder, "calls.log"), errors="replace") as f:
@@ -413,6 +449,20 @@ def main():
         print("%s: the explosion's %d pixels centre on (%.1f, %.1f), %.1f pixels from the enemy's projection "
               "(%.1f, %.1f)" % (verdict, len(fire), cx, cy, d, ex, ey))
         fail |= d > 10
+        energy = fire_energy(r, fire)
+        verdict = "ok" if energy >= FIRE_ENERGY_MIN else "FAILED"
+        print("%s: the explosion's pixels differ from their right neighbours by %.2f on average (the fire "
+              "page's lumps; at least %.1f)" % (verdict, energy, FIRE_ENERGY_MIN))
+        fail |= verdict != "ok"
+
+    # The launch: the missile's trail in front, with the trail page's wisps across it.
+    w, h, r = frames["launch"]
+    mean, wisps = box_wisps(r)
+    level_mean, _ = box_wisps(rows)
+    verdict = "ok" if mean >= level_mean + 100 and wisps >= TRAIL_WISPS_MIN else "FAILED"
+    print("%s: the trail's box in front: brightness %.0f (the level frame's %.0f), its wisps %.2f (at least %.2f)" %
+          (verdict, mean, level_mean, wisps, TRAIL_WISPS_MIN))
+    fail |= verdict != "ok"
 
     # Rolled 30 degrees right: the horizon tilts as far, counter-clockwise.
     w, h, r = frames["rolled"]

@@ -54,7 +54,7 @@ for who in host:0:1 client:1:0; do
   check "the $n plays the battle's mission" 1 "$c"
 done
 # The first state each received is where the other's aircraft flew from its seat at its cruise
-# (between 100 and 250 m/s), the host's northward from z 0, the client's southward from z 3000.
+# (between 100 and 250 m/s), the host's southward from z 0, the client's northward from z 3000.
 speed() {  # log, member seen, seat z, direction
   grep -aE "^event: frame [0-9]+ member [01] sees member $2 aircraft" "$1" | head -1 |
     awk -v z0="$3" -v d="$4" '{t=$(NF-4); z=$NF; if (t > 0) printf "%d", ((z - z0) * d / t >= 100 && (z - z0) * d / t <= 250); else print 0}'
@@ -62,8 +62,8 @@ speed() {  # log, member seen, seat z, direction
 check "the host's first state of member 1 is on its flight" 1 "$(speed "$work/host.log" 1 3000 -1)"
 check "the client's first state of member 0 is on its flight" 1 "$(speed "$work/client.log" 0 0 1)"
 # A mirror comes into play along its seat's heading: where the host's mirror of the client's
-# aircraft first leaves its seat (z 3000) it has flown south, the client's mirror of the host's
-# north of its seat (z 0).
+# aircraft first leaves its seat (z 3000) it has flown north, the client's mirror of the host's
+# south of its seat (z 0).
 # The line where it leaves may come after the state was seen: each log is read until it holds
 # that line or its process has ended.
 mirror() {  # log, mirrored obj, seat z, direction, pid

@@ -4,7 +4,7 @@
 # data folder whose campaign begins with it (the copy swaps the ids of the first and third records,
 # so a new campaign starts the strike):
 #  - the bomber flight (unit 1) flies its run, a flight path of the mission's path data, into the
-#    target area while the player is there; the enemy fighters (unit 9) come south on their ASM
+#    target area while the player is there; the enemy fighters (unit 9) come north on their ASM
 #    course to the rally point; the members of both keep their formation places on them;
 #  - the mission's DD opens it; its end begins objective 0, whose script puts the player on the
 #    runway and starts the take-off: the roll, the climb past 100 m and the take-off complete; the
@@ -53,7 +53,7 @@ strike "$work/a.log" ORV_D3D_UNPACED=1
 check "the strike exits 0" 0 $?
 has "the player appears at the start" "$work/a.log" '^event: frame 1 appeared obj 0 aircraft unit 0 side 1 '
 has "the bomber flight appears on the player's side" "$work/a.log" '^event: frame 1 appeared obj 2 aircraft unit 1 side 1 '
-has "the enemy fighters appear far north" "$work/a.log" '^event: frame 1 appeared obj 10 aircraft unit 9 side 2 '
+has "the enemy fighters appear far south" "$work/a.log" '^event: frame 1 appeared obj 10 aircraft unit 9 side 2 '
 has "the bombers fly their run (the mission's flight path)" "$work/a.log" '^event: frame [0-9]+ unit 1 on path 1 of group 1$'
 has "the fighters fly their ASM course" "$work/a.log" '^event: frame [0-9]+ unit 9 on path 1 of group 2$'
 has "the DD starts" "$work/a.log" '^event: frame [0-9]+ dd 0 started cinema 0x1BA09152$'

@@ -22,6 +22,7 @@
 #include "game/mission/MissionFlag.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjEffectBridge.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 
@@ -759,6 +760,43 @@ TEST_F(PilotTest, TheDamageModelSwitchesAtFiftyAndOneHundredPercent) {
   npc->UpdateDamageModel();
   EXPECT_EQ(npc->m_nDamageStage, 6);
   EXPECT_EQ(model.Group(253), 0);
+  // Killed (the destroy step has started the destruction effect): the damage model's step to 6
+  // in the next frame starts none; a kill whose life flags held the destroy step's effect back
+  // (0x10) gets it here.
+  struct CountingBridge : ORV::IOrv7ObjEffectBridge {
+    bool Exists() override { return true; }
+    int32_t StartAircraftEffect(int32_t n, ORV::COrv7ObjBase*, float, bool) override { return Count(n); }
+    int32_t StartPointEffect(int32_t, ORV::COrv7ObjBase*, bool) override { return -1; }
+    int32_t StartPointEffectWithSkill(int32_t, ORV::COrv7ObjBase*, bool) override { return -1; }
+    int32_t StartEffectAt(int32_t, float, float, float, float) override { return -1; }
+    int32_t StartArmsEffect(int32_t, ORV::COrv7ObjBase*) override { return -1; }
+    void StopEffect(int32_t) override {}
+    void FadeOutEffect(int32_t) override {}
+    void StopObjectEffects(ORV::COrv7ObjBase*) override {}
+    void ClearPointGroup(ORV::COrv7ObjBase*, int32_t) override {}
+    bool IsNearEffect(const ORV::COrv7ObjBase*) override { return false; }
+    bool IsInExplosionRange(const ORV::COrv7ObjBase*) override { return false; }
+    void PlayExplosionSound(ORV::COrv7ObjBase*, int32_t) override {}
+    void RecordEffectStart(ORV::COrv7ObjBase*, int32_t, int32_t) override {}
+    void RecordEffectStop(ORV::COrv7ObjBase*, int32_t) override {}
+    int32_t Count(int32_t n) {
+      if (n == 2) ++nExplosions;
+      return -1;
+    }
+    int32_t nExplosions = 0;
+  } counting;
+  ORV::SetObjEffectBridge(&counting);
+  const uint32_t uLifeFlags = npc->m_life.m_uFlags;
+  for (const uint32_t uFlags : {0x1u, 0x11u}) {
+    counting.nExplosions = 0;
+    npc->m_nDamageStage = 1;
+    npc->m_life.m_uFlags = uFlags;
+    npc->UpdateDamageModel();
+    EXPECT_EQ(npc->m_nDamageStage, 6);
+    EXPECT_EQ(counting.nExplosions, uFlags == 0x1u ? 0 : 1) << uFlags;
+  }
+  npc->m_life.m_uFlags = uLifeFlags;
+  ORV::SetObjEffectBridge(nullptr);
   // Forced stage 5 and its part records.
   npc->ForceDamageStage();
   EXPECT_EQ(npc->m_nDamageStage, 5);

@@ -389,7 +389,10 @@ void COrv7ObjAircraftNpc2::UpdateDamageModel() {
       pActor->SetMeshStateByMask(8u, 0, 1, -1);
       for (int32_t g : {253, 276, 300}) pActor->SetMeshGroupState(g, 0, -1);
     }
-    m_effect.PlayDeathEffect(1.0f);
+    // A kill's destroy step has started the destruction effect already (unless its life flags
+    // held it back): one explosion a kill, not a second one the frame after.
+    const bool bDestroyPlayed = m_life.IsDead() && (m_life.m_uFlags & 0x900016u) == 0;
+    if (!bDestroyPlayed) m_effect.PlayDeathEffect(1.0f);
     m_nDamageStage = 6;
   }
 }

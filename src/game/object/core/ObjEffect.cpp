@@ -178,7 +178,11 @@ void COrv7Obj_Effect::StartShotDownEffect() {
     m_pPlayerEffect->StartShotDownEffect();
     return;
   }
-  if (m_pOwner) m_anHandle[kShotDownHandle] = Bridge().StartAircraftEffect(7, m_pOwner, 0.0f, false);
+  if (!m_pOwner) return;
+  // The shot-down smoke runs until stopped: one started before (the aircraft's own shot-down step
+  // and its destroy step both start it) is stopped, not left running with its handle lost.
+  StopHandle(m_anHandle[kShotDownHandle]);
+  m_anHandle[kShotDownHandle] = Bridge().StartAircraftEffect(7, m_pOwner, 0.0f, false);
 }
 
 void COrv7Obj_Effect::PlayFiringEffect(const void* pShot) {

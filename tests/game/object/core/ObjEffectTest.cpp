@@ -135,6 +135,17 @@ TEST_F(EffectTest, StoppingRecordsWhichTrackedEffectStopped) {
   EXPECT_EQ(e.m_anHandle[COrv7Obj_Effect::kShotDownHandle], -1);
 }
 
+TEST_F(EffectTest, ASecondShotDownStartStopsTheSmokeOfTheFirst) {
+  // The aircraft's shot-down step and its destroy step both start the smoke, which runs until
+  // stopped: the first one's handle is stopped, not lost.
+  COrv7Obj_Effect& e = obj.m_effect;
+  e.StartShotDownEffect();
+  e.StartShotDownEffect();
+  EXPECT_EQ(bridge.started, (std::vector<int32_t>{7, 7}));
+  EXPECT_EQ(bridge.stopped, std::vector<int32_t>{100});
+  EXPECT_EQ(e.m_anHandle[COrv7Obj_Effect::kShotDownHandle], 101);
+}
+
 TEST_F(EffectTest, AHitEffectIsRecordedWhenAsked) {
   COrv7Obj_Effect& e = obj.m_effect;
   e.m_anSmoke[2] = 9;
