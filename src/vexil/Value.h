@@ -35,7 +35,7 @@ enum ValueTypeCode : intptr_t {
   kTypeFunction = 18,
   kTypeNativeClass = 19,
   kTypeFirstClass = 21,
-  // The classes made by the start-up initialisers, in the order of Parts 22.151 and 22.166
+  // The classes made by the start-up initialisers, in the order of their two class tables
   // (their codes are fixed, whichever is made first); further classes take codes from
   // NextClassTypeCode, after the closure's.
   kTypeColorTransform = 21,

@@ -363,7 +363,7 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   ValueStack& s = c->m_stack;
   if (!s.Ensure1000()) return false;
   // The classes of the geometry tables take their codes before the table size is fixed.
-  // (Their codes are fixed, in the order of Parts 22.151 and 22.166: ColorTransform 21 to
+  // (Their codes are fixed, in the order of the two start-up class tables: ColorTransform 21 to
   // Mouse 31, the closure 32.)
   ColorTransformType();
   MatrixType();
