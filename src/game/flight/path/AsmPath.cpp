@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/core/ObjBase.h"
@@ -129,6 +130,15 @@ bool COrv7AsmPath::AddLeg(COrv7FlightPath* pPath) {
   const SFlightPathKey& first = *m_apLegs[0]->GetKey(0);
   m_vAsmCentre = {(last.vPosition.x + first.vPosition.x) * 0.5f, (last.vPosition.y + first.vPosition.y) * 0.5f,
                   (last.vPosition.z + first.vPosition.z) * 0.5f, 1.0f};
+  // The leg's entry of the route: its marks (special attack, landing, alert) and its key points.
+  Entry e;
+  e.uFlags = static_cast<uint8_t>(pPath->m_uFlags & kEntryMarks);
+  e.keys.reserve(static_cast<size_t>(pPath->GetKeyCount()));
+  for (int32_t k = 0; k < pPath->GetKeyCount(); ++k) {
+    const zylib::Vector4& v = pPath->GetKey(k)->vPosition;
+    e.keys.push_back({v.x, v.y, v.z, 1.0f});
+  }
+  m_entries.push_back(std::move(e));
   return true;
 }
 

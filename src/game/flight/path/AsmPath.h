@@ -10,6 +10,8 @@
 class COrv7AsmPath : public COrv7FlightPathBase {
 public:
   static constexpr int32_t kMaxLegs = 32;
+  // The path flags a leg's entry keeps: special attack, landing mark, alert.
+  static constexpr uint32_t kEntryMarks = 0xE0u;
 
   COrv7AsmPath();
   ~COrv7AsmPath() override = default;
@@ -101,7 +103,8 @@ public:
   // An entry of the route: its flag byte (bits 6 and 7 select the radar's colours; the flag
   // test is bit 0) and its keys in order.
   // For the guide tube, the two side points of each key (parallel to keys; may be shorter). Entry
-  // flags 0x40 mark the attack leg, 0x80 the alert.
+  // flags 0x20 mark a special-attack leg, 0x40 the leg that carries the landing mark, 0x80 the
+  // alert. Each leg added gives an entry with its path's marks and key points.
   struct Entry {
     uint8_t uFlags = 0;
     std::vector<zylib::Vector4> keys;

@@ -151,6 +151,26 @@ TEST(AsmPath, ACursorAtTheLastActivePositionHoldsOnlyTheLegsToTheEnd) {
   EXPECT_EQ(cur.m_nRunLength, 3);
 }
 
+TEST(AsmPath, EachLegGivesAnEntryWithItsMarksAndKeyPoints) {
+  Course c;
+  c.Add(Straight(2, 10.0f), 0x1u | 0x8u);      // a section start: no mark kept
+  c.Add(Straight(3, 20.0f, 40.0f), 0x40u | 0x2u);  // the landing mark
+  c.Add(Straight(2, 10.0f, 200.0f), 0xA0u);     // special attack and alert
+  ASSERT_EQ(c.asmPath.GetEntryCount(), 3);
+  const uint8_t marks[] = {0x00, 0x40, 0xA0};
+  for (int32_t i = 0; i < 3; ++i) {
+    const COrv7AsmPath::Entry* e = c.asmPath.GetEntry(i);
+    EXPECT_EQ(e->uFlags, marks[i]) << i;
+    ASSERT_EQ(e->keys.size(), c.keys[static_cast<size_t>(i)].size());
+    for (size_t k = 0; k < e->keys.size(); ++k) {
+      EXPECT_FLOAT_EQ(e->keys[k].z, c.keys[static_cast<size_t>(i)][k].vPosition.z);
+      EXPECT_FLOAT_EQ(e->keys[k].w, 1.0f);
+    }
+  }
+  EXPECT_FALSE(c.asmPath.IsEntryFlagged(0));  // the section-start bit is not the cleared test
+  EXPECT_FALSE(c.asmPath.IsAllFlagged());
+}
+
 TEST(AsmPath, AFullTableRefusesMoreLegs) {
   Course c;
   for (int i = 0; i < COrv7AsmPath::kMaxLegs; ++i) c.Add(Straight(2, 10.0f, 30.0f * static_cast<float>(i)));
@@ -161,6 +181,7 @@ TEST(AsmPath, AFullTableRefusesMoreLegs) {
   extra.SetKeyCount(&n);
   EXPECT_FALSE(c.asmPath.AddLeg(&extra));
   EXPECT_EQ(c.asmPath.GetLegCount(), COrv7AsmPath::kMaxLegs);
+  EXPECT_EQ(c.asmPath.GetEntryCount(), COrv7AsmPath::kMaxLegs);
 }
 
 }  // namespace
