@@ -208,6 +208,7 @@ void Reset() {
   g_nInitCalls = 0;
   g_bInit = false;
   g_nPumps = 0;
+  g_bInvitationTaken = false;
 }
 void SetInitFails(bool bFails) { g_nInitFails = bFails ? 1 : 0; }
 int InitCalls() { return g_nInitCalls.load(); }
