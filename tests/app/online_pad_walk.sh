@@ -18,7 +18,7 @@
 #    invitation, its Start leads it to the online menu, whose search (down and A, FIND ROOM) finds
 #    the invited room alone, and A on its row joins it: the third keeps a frame of its room
 #    screen, with the host's and its own name on the rows.
-# Each log shows the walk's steps in order; no process reaches the network error; all four
+# Each battle takes its tuning from the mission data. Each log shows the walk's steps in order; no process reaches the network error; all four
 # exit 0. The client's reference rasterizer (on an 800x600 display) draws from the found room to
 # its first room screen: the frames of its lobby list, with the host's name on the found room's
 # row, and of its room screen, with both members' names on their rows, are kept and their texts
@@ -109,7 +109,7 @@ host=
 stop_hub
 menu=('movie 101000 loaded' 'movie 2000 loaded' 'movie 2000 gives menu result 3 of kind 5' 'entered mode "OnlineMenu"'
   'movie 2100 loaded')
-after=('entered mode "OnlineGame"' 'battle result 17' 'entered mode "OnlineResult"' 'movie 4300 loaded' 'result shown'
+after=('entered mode "OnlineGame"' "online: the battle parameters are the mission data's (80 bytes)" 'battle result 17' 'entered mode "OnlineResult"' 'movie 4300 loaded' 'result shown'
   'movie 4300 gives menu result 2 of kind 6' 'room menu' 'movie 4300 gives menu result 2 of kind 6')
 in_order "the host walks by its pad from the title through its room and the battle back to the room" "$work/host.log" \
   "${menu[@]}" 'member 0 lobby made' 'movie 2100 gives menu result 2 of kind 5' 'entered mode "OnlineSortie"' \
