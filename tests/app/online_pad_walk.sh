@@ -70,7 +70,7 @@ client=$!
 (run third 0x0110000100000003 "$(press 'entered mode "MainMenuInvited"' 0x10);movie 2100 loaded+30@0:0x2;+1@0:0\
 ;+10@0:0x1000;+1@0:0;$(press 'sessions found' 0x1000)" ORV_STEAM_ACCEPT_INVITE=1 \
   ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_D3D_FRAMES_DIR="$work/third_frames" \
-  ORV_D3D_REFERENCE_FROM=" joined" ORV_D3D_REFERENCE_UNTIL="written for" ORV_D3D_FRAMES="movie 2180 loaded+20") &
+  ORV_D3D_REFERENCE_FROM="sessions found" ORV_D3D_REFERENCE_UNTIL="written for" ORV_D3D_FRAMES="movie 2180 loaded+20") &
 third=$!
 # Each is back in its room: the host on the briefing of a battle under way (movie 4100), the
 # client on the room screen (movie 2180).
