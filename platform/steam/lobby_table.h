@@ -16,6 +16,9 @@ namespace steamlobby {
 enum : int { kPublic = 2 };
 enum : uint32_t { kEnterSuccess = 1, kEnterDoesntExist = 2, kEnterFull = 4 };
 enum : uint32_t { kEntered = 0x01, kLeft = 0x02, kDisconnected = 0x04 };
+// Not a member change: a notice of this kind invites its receiver into the lobby, from the member
+// uChanged.
+enum : uint32_t { kInvited = 0x10000 };
 
 struct Lobby {
   int eType = kPublic;
@@ -136,6 +139,17 @@ public:
     return true;
   }
 
+  // A member invites a user who is not in the lobby yet: false (and no notice) otherwise.
+  bool Invite(uint64_t uLobby, uint64_t uFrom, uint64_t uTo, std::vector<Notice>* pOut) {
+    auto it = lobbies.find(uLobby);
+    if (it == lobbies.end() || uTo == 0 || uTo == uFrom) return false;
+    const auto& m = it->second.members;
+    if (std::find(m.begin(), m.end(), uFrom) == m.end() || std::find(m.begin(), m.end(), uTo) != m.end())
+      return false;
+    if (pOut != nullptr) pOut->push_back(Notice{uTo, uLobby, uFrom, kInvited});
+    return true;
+  }
+
 private:
   static void Tell(uint64_t uLobby, const Lobby& l, uint64_t uChanged, uint32_t nChange, std::vector<Notice>* pOut) {
     if (pOut == nullptr) return;
@@ -194,6 +208,7 @@ enum : uint8_t {
   kOpList = 4,      // count (4), then key (S), value (4), comparison (4) -> count (4), lobbies (8 each)
   kOpSnapshot = 5,  // lobby (8) -> exists (1), type (4), limit (4), count (4), members, count (4), key/value pairs
   kOpSetData = 6,   // lobby (8), key (S), value (S) -> written (1)
+  kOpInvite = 7,    // lobby (8), invited user (8) -> sent (1)
 };
 
 // Carries out one call on the table; false when the call is malformed.
@@ -262,6 +277,13 @@ inline bool Apply(Table& t, const uint8_t* p, size_t n, Writer* pReply, std::vec
       const std::string value = r.S();
       if (!r.bOk) return false;
       pReply->U(t.SetData(id, uUser, key, value) ? 1 : 0, 1);
+      return true;
+    }
+    case kOpInvite: {
+      const uint64_t id = r.U(8);
+      const uint64_t uTo = r.U(8);
+      if (!r.bOk) return false;
+      pReply->U(t.Invite(id, uUser, uTo, pNotices) ? 1 : 0, 1);
       return true;
     }
   }

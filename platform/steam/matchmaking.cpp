@@ -28,6 +28,7 @@ struct UserState {
   std::vector<uint64_t> list;  // last answered lobby list
   std::string dataText;        // what the last GetLobbyData answered
   std::string nameText;
+  uint64_t uLobby = 0;  // the lobby last created or entered and not left (the overlay invites to it)
 };
 
 std::recursive_mutex g_lock;
@@ -45,6 +46,10 @@ uint64_t Current() { return SteamUser()->GetSteamID(); }
 
 void Post(const std::vector<steamlobby::Notice>& notices) {
   for (const auto& n : notices) {
+    if (n.nChange == steamlobby::kInvited) {
+      steamsim::ReceiveInvitation(n.uTo, n.uLobby, n.uChanged);
+      continue;
+    }
     const LobbyChatUpdate_t u{n.uLobby, n.uChanged, n.uChanged, n.nChange};
     steamsim::PostCallback(n.uTo, LobbyChatUpdate_t::k_iCallback, &u, sizeof(u));
   }
@@ -102,6 +107,7 @@ public:
         r.m_ulSteamIDLobby = g_table.Create(uSelf, int(eType), nMaxMembers);
       }
       if (r.m_ulSteamIDLobby == 0) r.m_eResult = k_EResultFail;
+      else g_users[uSelf].uLobby = r.m_ulSteamIDLobby;
     }
     steamsim::PostCallResult(uSelf, h, LobbyCreated_t::k_iCallback, &r, sizeof(r));
     return h;
@@ -128,6 +134,7 @@ public:
       r.m_EChatRoomEnterResponse = g_table.Join(uLobby, uSelf, &notices);
       Post(notices);
     }
+    if (r.m_EChatRoomEnterResponse == k_EChatRoomEnterResponseSuccess) g_users[uSelf].uLobby = uLobby;
     steamsim::PostCallResult(uSelf, h, LobbyEnter_t::k_iCallback, &r, sizeof(r));
     return h;
   }
@@ -135,6 +142,7 @@ public:
   void LeaveLobby(uint64_t uLobby) override {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     const uint64_t uSelf = Current();
+    if (g_users[uSelf].uLobby == uLobby) g_users[uSelf].uLobby = 0;
     if (ViaHub(uSelf)) {
       steamlobby::Writer w = Call(uSelf, steamlobby::kOpLeave);
       w.U(uLobby, 8);
@@ -272,6 +280,41 @@ std::string DefaultName(uint64_t uUser) {
   return "user-" + std::to_string(uint32_t(uUser));
 }
 
+// The invitation page of the overlay: the user picks the friends ORV_STEAM_OVERLAY_INVITE names
+// ("ID,ID...", decimal or 0x hex, at most 16) and each is invited into the user's lobby.
+void InviteFromOverlay() {
+  const char* psz = std::getenv("ORV_STEAM_OVERLAY_INVITE");
+  const uint64_t uSelf = Current();
+  const uint64_t uLobby = g_users[uSelf].uLobby;
+  if (psz == nullptr || uLobby == 0) return;
+  const std::string text(psz, strnlen(psz, 16 * 24));
+  size_t at = 0;
+  for (int n = 0; n < 16 && at < text.size(); ++n) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string id = text.substr(at, end - at);
+    at = end + 1;
+    errno = 0;
+    char* pEnd = nullptr;
+    const unsigned long long uTo = std::strtoull(id.c_str(), &pEnd, 0);
+    if (id.empty() || errno != 0 || *pEnd != 0 || uTo == 0) continue;
+    bool bSent = false;
+    if (ViaHub(uSelf)) {
+      steamlobby::Writer w = Call(uSelf, steamlobby::kOpInvite);
+      w.U(uLobby, 8);
+      w.U(uTo, 8);
+      std::vector<uint8_t> ans;
+      bSent = HubCall(w, &ans) && ans.size() == 1 && ans[0] == 1;
+    } else {
+      std::vector<steamlobby::Notice> notices;
+      bSent = g_table.Invite(uLobby, uSelf, uTo, &notices);
+      Post(notices);
+    }
+    std::fprintf(stderr, "[steam] overlay invites 0x%016llx into lobby 0x%016llx: %s\n", uTo,
+                 static_cast<unsigned long long>(uLobby), bSent ? "sent" : "refused");
+  }
+}
+
 class CSteamFriendsSim : public ISteamFriends {
 public:
   const char* GetPersonaName() override { return GetFriendPersonaName(Current()); }
@@ -287,6 +330,7 @@ public:
     g_overlayPage = pszDialog != nullptr ? pszDialog : "";
     g_uOverlayUser = 0;
     ++g_nOverlayOpenings;
+    if (g_overlayPage == "LobbyInvite") InviteFromOverlay();
   }
   void ActivateGameOverlayToUser(const char* pszDialog, uint64_t uUser) override {
     std::lock_guard<std::recursive_mutex> lock(g_lock);

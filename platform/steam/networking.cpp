@@ -25,6 +25,7 @@
 #include "steam/content.h"
 #include "steam/hub_client.h"
 #include "steam/hub_protocol.h"
+#include "steam/lobby_table.h"
 #include "steam/matchmaking.h"
 #include "steam/sim_callbacks.h"
 #include "steam/sim_networking.h"
@@ -263,6 +264,10 @@ void HubReaderLoop(int fd) {
     }
     if (body[0] == steamhub::kLobbyNotice && n == 1 + 8 + 8 + 8 + 4) {
       const uint64_t uTo = Get64(&body[1]);
+      if (Get32(&body[25]) == steamlobby::kInvited) {
+        steamsim::ReceiveInvitation(uTo, Get64(&body[9]), Get64(&body[17]));
+        continue;
+      }
       const LobbyChatUpdate_t u{Get64(&body[9]), Get64(&body[17]), Get64(&body[17]), Get32(&body[25])};
       steamsim::PostCallback(uTo, LobbyChatUpdate_t::k_iCallback, &u, sizeof(u));
       continue;

@@ -19,4 +19,7 @@ void SetCallResultsHeld(bool bHeld);
 void ResetCallbacks();
 // Queued, not yet delivered entries (all users).
 int PendingCallbacks();
+// Another member of the lobby invites the user: shown, and accepted (the join request posted to
+// the user) as ORV_STEAM_ACCEPT_INVITE says.
+void ReceiveInvitation(uint64_t uTo, uint64_t uLobby, uint64_t uFrom);
 }  // namespace steamsim

@@ -92,7 +92,22 @@ void StepInvite() {
   std::fprintf(stderr, "[steam] join request for lobby 0x%016llx posted\n",
                static_cast<unsigned long long>(g_invite.uLobby));
 }
+
+// ORV_STEAM_ACCEPT_INVITE=1: the user accepts the first invitation another member sends (as on
+// the overlay's notice); later ones, and every one without the setting, are only shown.
+std::atomic<bool> g_bInvitationTaken{false};
 }  // namespace
+
+void steamsim::ReceiveInvitation(uint64_t uTo, uint64_t uLobby, uint64_t uFrom) {
+  const char* p = std::getenv("ORV_STEAM_ACCEPT_INVITE");
+  const bool bAccept = p != nullptr && std::strcmp(p, "1") == 0 && !g_bInvitationTaken.exchange(true);
+  std::fprintf(stderr, "[steam] invitation to lobby 0x%016llx from 0x%016llx %s\n",
+               static_cast<unsigned long long>(uLobby), static_cast<unsigned long long>(uFrom),
+               bAccept ? "accepted" : "shown");
+  if (!bAccept) return;
+  const GameLobbyJoinRequested_t r{uLobby, uFrom};
+  steamsim::PostCallback(uTo, GameLobbyJoinRequested_t::k_iCallback, &r, sizeof(r));
+}
 
 bool SteamAPI_Init() {
   ++g_nInitCalls;
@@ -193,6 +208,7 @@ void Reset() {
   g_nInitCalls = 0;
   g_bInit = false;
   g_nPumps = 0;
+  g_bInvitationTaken = false;
 }
 void SetInitFails(bool bFails) { g_nInitFails = bFails ? 1 : 0; }
 int InitCalls() { return g_nInitCalls.load(); }

@@ -16,6 +16,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
+#include "online/MissionOnline.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"
@@ -213,10 +214,17 @@ CGameMissionServices g_services;
 
 float MissionTime() { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
 
+// The online end countdown's end raises the mission's event (0 the restart, 1 the restart from
+// the checkpoint) on the running mission's hub.
+void RaiseOnlineEnd(int32_t nEvent) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->Raise(static_cast<uint32_t>(nEvent));
+}
+
 }  // namespace
 
 void InstallMissionServices() {
   COrv7MissionServices::SetInstance(&g_services);
   COrv7NetGameStartSync::SetMissionTimeSource(MissionTime);
+  COrv7MissionOnline::SetMissionEventSink(RaiseOnlineEnd);
   ORV::COrv7Obj_Factory::Install();
 }

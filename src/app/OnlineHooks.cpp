@@ -16,6 +16,7 @@
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudParameter.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/unit/OnlineHelpers.h"
 #include "net/KelvSteamNetwork0.h"
 #include "ui/online/UICtrlOnline.h"
@@ -158,7 +159,8 @@ void SetLobbyHudFlag(uint32_t uBits) {
 }
 
 // The session's notices as event lines: a member entered (kind 1), the session ended (2), a
-// member left (3), a member's game state (5).
+// member left (3), a member's game state (5). A running mission hears of a member that entered
+// (its HUD notice) and of one that left (its record emptied, its aircraft taken out).
 void MissionNotice(int32_t nKind, int32_t nMember) {
   char sz[32];
   if (nKind == 1) std::snprintf(sz, sizeof sz, "member %d entered", nMember);
@@ -167,6 +169,10 @@ void MissionNotice(int32_t nKind, int32_t nMember) {
   else if (nKind == 3) std::snprintf(sz, sizeof sz, "member %d left", nMember);
   else return;
   lobbyevents::Line(sz);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+  if (pHub == nullptr) return;
+  if (nKind == 1) pHub->m_online.OnMemberNotice(nMember);
+  else if (nKind == 3) pHub->m_online.RemoveMember(nMember);
 }
 
 void BuildLobbyCriteria(const int32_t (&c)[14], int32_t nCompatibility, void* pCriteria) {

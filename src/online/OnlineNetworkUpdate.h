@@ -1,5 +1,5 @@
 // The network steps that long loads run between their pieces of work, as the main loop runs
-// them once a frame. Each call is counted.
+// them once a frame (COrv7NetGame::Update and RunSessionStateMachine). Each call is counted.
 #pragma once
 #include <cstdint>
 

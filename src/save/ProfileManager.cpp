@@ -241,6 +241,21 @@ bool COrv7ProfileManager::HasSignedInProfile() {
   return p != nullptr && p->IsSignedIn();
 }
 
+bool COrv7ProfileManager::HasOnlinePrivilege() {
+  COrv7Profile* p = GetProfile(GetUserIndex());
+  if (p == nullptr) return false;
+  if (p->m_pRecord != nullptr) return p->m_pRecord->nFilled != 0;
+  const SOrv7ProfileRecord* r = GetActiveProfileRecord();
+  return r != nullptr && r->pUser != nullptr && r->pUser->uPrivilege != 0;
+}
+
+uint64_t COrv7ProfileManager::TakeInviteLobby() {
+  if (TakeLobbyInvite() == 0) return 0;
+  uint64_t uLobby = 0;
+  GetLobbyId(&uLobby);
+  return uLobby;
+}
+
 int32_t CProfileManagerSteam::RequestSettingsApply() {
   if (m_bSettingsApply) return 0;
   m_bSettingsApply = 1;

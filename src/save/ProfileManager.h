@@ -145,6 +145,11 @@ public:
   // (before Start, the profile record the file library reads),
   // and the end of the start-up suppression of an interrupt kind.
   bool HasSignedInProfile();
+  // The online privilege: the active user's sign-in record has its privilege word (its third
+  // word) set.
+  bool HasOnlinePrivilege();
+  // The invitation's lobby, taken from the pending one (0 when none was pending).
+  uint64_t TakeInviteLobby();
   void AllowInterrupt(int32_t nKind) { ClearFlag(nKind); }
 
   KELV::CKelvProfileManager* GetKelvProfileManager() const { return m_pKelvProfileManager; }

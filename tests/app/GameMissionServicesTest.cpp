@@ -10,9 +10,11 @@
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
+#include "online/MissionOnline.h"
 
 namespace {
 
@@ -132,6 +134,28 @@ TEST(GameMissionServicesTest, TheMembersOfAUnitStillInPlayTakeTheTimeSinceItAppe
   EXPECT_EQ(npc.GetMemberElapsed(1), 0.0f);
   units.SetUnit(200, nullptr);
   units.SetUnit(201, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The online end countdown's end raises its mission event on the running mission's hub: the
+// restart from the checkpoint for outcome 1.
+TEST(GameMissionServicesTest, TheOnlineEndCountdownRaisesItsEventOnTheMissionsHub) {
+  InstallMissionServices();
+  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
+  ASSERT_NE(pHub, nullptr);
+  COrv7MissionOnline::Reset();
+  COrv7PlayMode::Set(false, true, true);  // online, a member (no authority: nothing is sent)
+  const int32_t nBefore = pHub->GetRaiseCount(COrv7MissionEvent::kRestartFromCheckpoint);
+  COrv7MissionOnline::StartEndCountdown(1, 7.0f);
+  COrv7MissionOnline::Update(0.016f);
+  EXPECT_FALSE(COrv7MissionOnline::IsEndCountdownRunning());
+  EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kRestartFromCheckpoint), nBefore + 1);
+  COrv7MissionOnline::Reset();
+  COrv7PlayMode::Clear();
+  COrv7MissionEvent::Destroy();
 }
 
 }  // namespace

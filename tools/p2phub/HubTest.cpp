@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "steam/hub_protocol.h"
+#include "steam/lobby_table.h"
 
 namespace {
 
@@ -163,6 +164,69 @@ TEST_F(HubTest, LobbyRepliesAndNoticesStayWithinTheQueueBoundOfAClientThatDoesNo
   }
   EXPECT_LE(hub.clients[0].out.size(), p2phub::kMaxQueuedBytes);
   EXPECT_GT(hub.clients[0].out.size(), p2phub::kMaxQueuedBytes - 64);
+}
+
+// An invitation goes out only from a member of an existing lobby to a user not in it, and only as
+// the caller's own user; the invited user gets it as a notice of the invitation kind from that
+// member.
+TEST_F(HubTest, InvitesOnlyFromAMemberToAUserOutsideTheLobby) {
+  std::vector<uint8_t> create;
+  Put(create, 2, 4);
+  Put(create, 4, 4);
+  ASSERT_TRUE(Send(hub, 0, Call(kA, steamlobby::kOpCreate, create)));
+  const auto& out0 = hub.clients[0].out;
+  ASSERT_GE(out0.size(), 8u);
+  uint64_t lobby = 0;
+  for (int i = 7; i >= 0; --i) lobby = lobby << 8 | out0[out0.size() - 8 + size_t(i)];
+  ASSERT_NE(lobby, 0u);
+  auto invite = [](uint64_t l, uint64_t to) {
+    std::vector<uint8_t> f = Fields64(l);
+    Put(f, to, 8);
+    return f;
+  };
+  struct Case {
+    const char* what;
+    size_t link;
+    uint64_t caller, lobby, to;
+    int reply;  // the answer byte, -1 for no answer at all
+  };
+  const Case cases[] = {
+      {"B is not a member", 1, kB, lobby, kA, 0},
+      {"A invites itself", 0, kA, lobby, kA, 0},
+      {"no such lobby", 0, kA, lobby + 1, kB, 0},
+      {"A's link speaks as B", 0, kB, lobby, kA, -1},
+      {"A invites B", 0, kA, lobby, kB, 1},
+  };
+  for (const Case& c : cases) {
+    hub.clients[0].out.clear();
+    hub.clients[1].out.clear();
+    ASSERT_TRUE(Send(hub, c.link, Call(c.caller, steamlobby::kOpInvite, invite(c.lobby, c.to))));
+    const auto& reply = hub.clients[c.link].out;
+    ASSERT_EQ(reply.size(), c.reply < 0 ? 9u : 10u) << c.what;
+    if (c.reply >= 0) EXPECT_EQ(reply.back(), uint8_t(c.reply)) << c.what;
+    const auto& other = hub.clients[1 - c.link].out;
+    if (c.reply != 1) {
+      EXPECT_TRUE(other.empty()) << c.what;
+      continue;
+    }
+    // B's notice: to B, the lobby, from A, the invitation kind.
+    std::vector<uint8_t> want;
+    Put(want, 1 + 8 + 8 + 8 + 4, 4);
+    want.push_back(steamhub::kLobbyNotice);
+    Put(want, kB, 8);
+    Put(want, lobby, 8);
+    Put(want, kA, 8);
+    Put(want, steamlobby::kInvited, 4);
+    EXPECT_EQ(other, want) << c.what;
+  }
+  // Once B is in the lobby it cannot be invited into it.
+  ASSERT_TRUE(Send(hub, 1, Call(kB, steamlobby::kOpJoin, Fields64(lobby))));
+  hub.clients[0].out.clear();
+  hub.clients[1].out.clear();
+  ASSERT_TRUE(Send(hub, 0, Call(kA, steamlobby::kOpInvite, invite(lobby, kB))));
+  ASSERT_EQ(hub.clients[0].out.size(), 10u);
+  EXPECT_EQ(hub.clients[0].out.back(), 0u);
+  EXPECT_TRUE(hub.clients[1].out.empty());
 }
 
 }  // namespace

@@ -86,6 +86,7 @@
 #include "game/world/ObjRenderer.h"
 #include "ui/UICtrlDemo.h"
 #include "ui/UIManager.h"
+#include "win32/misc.h"
 
 using ORV::COrv7ResourceManager;
 
@@ -297,8 +298,9 @@ void COrv7GameFramework::Build() {
                                        ORV::GetDplList().GetDplIdByNumber(COrv7DamageParamTable::kDplList));
     if (GetItem(pDamage, COrv7DamageParamTable::kItem, &pItem, &uItemSize)) COrv7DamageParamTable::Load(pItem, uItemSize);
     // Online, item 4 of the same package replaces the battle tuning when it is 80 bytes.
-    if (COrv7PlayMode::IsOnline() && GetItem(pDamage, kOnlineBattleParamItem, &pItem, &uItemSize))
-      SetOnlineBattleParam(pItem, uItemSize);
+    if (COrv7PlayMode::IsOnline() && GetItem(pDamage, kOnlineBattleParamItem, &pItem, &uItemSize) &&
+        SetOnlineBattleParam(pItem, uItemSize))
+      OutputDebugStringA("online: the battle parameters are the mission data's (80 bytes)\n");
   }
   {
     // The respawn control mirrors the versus rule control's bases; only online battles have one.

@@ -42,9 +42,8 @@ int32_t DefaultSignInState() {
   if (CProfileManagerSteam::GetCurrentProfile() == nullptr) return -1;
   return GetProfileManager().IsNotSignedIn() == 0 ? 2 : 0;
 }
-bool DefaultHasPrivilege() { return false; }
-// The profile manager keeps no invitation's lobby yet.
-uint64_t DefaultTakeInvite() { return 0; }
+bool DefaultHasPrivilege() { return GetProfileManager().HasOnlinePrivilege(); }
+uint64_t DefaultTakeInvite() { return GetProfileManager().TakeInviteLobby(); }
 void DefaultJoinLobby(const KELV::SLobbyJoinRecord& r) {
   if (CKelvNetwork2* p = COrv7NetGame::GetNetwork()) p->JoinLobbyById(&r);
 }

@@ -11,6 +11,8 @@
 #include "file/resource/ResourceManager.h"
 #include "game/input/ControllerManager.h"
 #include "game/mission/SuspensionManager.h"
+#include "net/KelvNetwork2.h"
+#include "online/NetGame.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
@@ -24,6 +26,14 @@ using ORV::COrv7ResourceManager;
 using namespace uipack;
 
 uint8_t g_bInterruptModeRan = 0;
+
+namespace {
+// The network library holds a lobby to join (a "+connect_lobby" start or an accepted invitation).
+bool PendingLobbyJoin() {
+  CKelvNetwork2* p = COrv7NetGame::GetNetwork();
+  return p != nullptr && p->HasJoinTarget();
+}
+}  // namespace
 
 namespace {
 
@@ -170,8 +180,7 @@ int32_t CModeMainMenu::StateLoadSave(int32_t nEvent) {
     if (IsInterruptRequested()) {
       m_nFinishIndex = 0;
       ChangeState(&CModeMainMenu::LastState);
-    } else if (m_nArgument == 2 || profile.HasPendingInvite(profile.GetUserIndex())) {
-      // The network library reports no pending lobby join until it is built.
+    } else if (m_nArgument == 2 || profile.HasPendingInvite(profile.GetUserIndex()) || PendingLobbyJoin()) {
       m_nFinishIndex = 2;
       ChangeState(&CModeMainMenu::LastState);
     } else {
