@@ -1,6 +1,7 @@
 // 256 aircraft state records (type 10) a frame, beside their peer: the whole receive path of the
 // host (two joined clients' datagrams read from the platform, parsed, kept on the module's list,
-// held by the mode, taken by the mission link, expanded into the record and decoded into the
+// held by the mode, taken by the host's transport with its sender checks, expanded into the
+// receive queue's slot, relayed into the send queue, and decoded from the queue into the
 // aircraft state) against the bare decode of the same record bytes into the same states. Before
 // the rows the program prints the ratio of the two (peer time over path time).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "net/KelvNetContext.h"
 #include "net/KelvNetSim.h"
 #include "online/mission/NetGameInterface.h"
 #include "online/packets/ForecastData.h"
@@ -73,13 +75,34 @@ bool DecodeRecord(const uint8_t* p, int32_t n, SForecastDecoded* pOut) {
   return DecodeForecast(10, r.auPayload, GetPacketPayloadSize(10), pOut);
 }
 
+// The host's side of the session as the transport reads it.
+class CBenchSession final : public IOrv7MissionSession {
+public:
+  int32_t GetOwnPlayerNo() const override { return 0; }
+  int32_t GetHostPlayerNo() const override { return 0; }
+  int32_t GetMemberGameState(int32_t) const override { return 6; }
+  bool IsRoomActive() const override { return true; }
+  float GetMissionTime() const override { return 1.0f; }
+};
+
 struct SJoined {
   kelvsim::Session s{kClients};
   std::unique_ptr<IOrv7MissionLink> link;
+  COrv7NetGameInterfaceServer server;
+  CBenchSession session;
+  std::vector<SPacketData> receiveStorage = std::vector<SPacketData>(kRecords);
+  std::vector<SPacketData> sendStorage = std::vector<SPacketData>(kRecords);
+  CPacketQueue rq, sq;
   SJoined() {
     if (!s.JoinAll()) std::abort();
     s.Frames(3);
     link.reset(NewServerModeLink(s.host.get()));
+    server.SetLink(link.get());
+    rq.Attach(receiveStorage.data(), kRecords);
+    sq.Attach(sendStorage.data(), kRecords);
+    // Without a room the players' nodes come from the host's table of the library.
+    steamsim::SetUserId(kelvsim::kHost);
+    for (int c = 0; c < kClients; ++c) KELV::KelvNetContext().aPlayerNode[1 + c].nNodeId = s.ClientId(c);
   }
   void Send() {
     const std::vector<std::vector<uint8_t>>& w = Wire().records;
@@ -93,19 +116,16 @@ struct SJoined {
     }
     steamsim::SetUserId(kelvsim::kHost);
   }
-  // One host frame's receive and every held record decoded; the count decoded.
+  // One host frame's receive and every queued record decoded; the count decoded.
   int Receive(SForecastDecoded* pStates) {
     s.host->RunModule();
     s.host->PreProc();
-    uint8_t ab[kMaxReceivedPacket];
+    rq.Clear();
+    sq.Clear();
+    server.PollReceived(rq, sq, session);
     int k = 0;
-    for (;;) {
-      uint16_t nNode = 0;
-      uint8_t uKind = 0, uType = 0;
-      const int32_t n = link->Pop(ab, sizeof(ab), &nNode, &uKind, &uType);
-      if (n < 0) break;
-      if (k < kRecords && DecodeRecord(ab, n < kMaxReceivedPacket ? n : kMaxReceivedPacket, &pStates[k])) ++k;
-    }
+    for (int32_t i = 0; i < rq.GetCount() && k < kRecords; ++i)
+      if (DecodeForecast(10, rq.At(i).auPayload, GetPacketPayloadSize(10), &pStates[k])) ++k;
     return k;
   }
 };

@@ -162,9 +162,11 @@ CKelvNetNode* CKelvNetNodeProc::Accept() {
 
 int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom) {
   if (m_pNode == nullptr || pPacket == nullptr) return NET_RECV_STATUS_NON;
-  uint8_t ab[2000];
+  // The bytes are read straight into the packet and parsed where they lie.
+  uint8_t* ab = pPacket->GetReceiveBuffer();
+  constexpr int32_t kCapacity = CKelvNetPacket::kMaxSize;
   if (m_pNode->IsStreamReadable() && m_pSpool != nullptr) {
-    const int32_t n = m_pSpool->Recv(m_pNode, ab, sizeof(ab));
+    const int32_t n = m_pSpool->Recv(m_pNode, ab, kCapacity);
     if (n > 0) {
       ++m_anCounters[1];
       m_nLastSource = RECV_FROM_STREAM;
@@ -175,7 +177,7 @@ int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom) 
     if (n < 0 && n != -2) m_nStatusBit = STATUS_BIT_ZERO;
   }
   if (m_pNode->IsDatagramReadable()) {
-    const int32_t n = m_pNode->RecvDatagramFrom(ab, sizeof(ab), pFrom);
+    const int32_t n = m_pNode->RecvDatagramFrom(ab, kCapacity, pFrom);
     if (n > 0) {
       ++m_anCounters[3];
       m_nLastSource = RECV_FROM_DATAGRAM;
@@ -185,7 +187,7 @@ int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom) 
     }
   }
   if (m_pNode->IsMeshReadable()) {
-    const int32_t n = m_pNode->RecvMeshFrom(ab, sizeof(ab), pFrom);
+    const int32_t n = m_pNode->RecvMeshFrom(ab, kCapacity, pFrom);
     if (n < 0) return NET_RECV_STATUS_SOCKET_ERRROR;
     if (n == 0) return NET_RECV_STATUS_ZERO_BYTE;
     ++m_anCounters[3];
@@ -271,7 +273,7 @@ uint16_t CKelvNetNodeProc::NotifyData(CKelvNetNodeProcDatabase*, CKelvNetPacket*
     CountDropped();
     return m_nStatusBit;
   }
-  CKelvNetPacket* pCopy = new (std::nothrow) CKelvNetPacket(packet);
+  CKelvNetPacket* pCopy = CKelvNetPacket::NewKept(packet);
   if (pCopy == nullptr) {
     KELV_LOG(0x40, " can't alloc pCRecvPacket  in CKelvNetNodeProcServer::NotifyData()\n");
     return STATUS_BIT_ZERO;

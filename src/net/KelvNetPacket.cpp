@@ -160,12 +160,59 @@ CKelvNetPacket::CKelvNetPacket(const CKelvNetPacket& other) : CKelvNetSerialize<
   m_nSource = other.m_nSource;
 }
 
+// Only the received bytes are copied: the rest of the buffer is never read (the payload lies
+// within them, Parse checked that).
+CKelvNetPacket::CKelvNetPacket(SKeep, const CKelvNetPacket& other)
+    : CKelvNetSerialize<2000>(SUncleared{}) {
+  ++g_nPacketLive;
+  const int32_t n = other.m_nDataSize > 0 && other.m_nDataSize <= kMaxSize ? other.m_nDataSize : 0;
+  if (n > 0) std::memcpy(m_abyBuffer, other.m_abyBuffer, size_t(n));
+  m_nDataSize = n;
+  m_nCursor = 0;
+  m_nKind = other.m_nKind;
+  m_nSequence = other.m_nSequence;
+  m_nReserved = other.m_nReserved;
+  m_nCommand = other.m_nCommand;
+  m_nPhase = other.m_nPhase;
+  m_nSubject = other.m_nSubject;
+  m_nLink = other.m_nLink;
+  m_nDataType = other.m_nDataType;
+  m_nParam = other.m_nParam;
+  m_nStream = other.m_nStream;
+  m_nSenderNode = other.m_nSenderNode;
+  m_nSource = other.m_nSource;
+  m_pPayload = nullptr;
+  m_nPayloadLength = 0;
+  if (other.m_pPayload != nullptr && other.m_nPayloadLength > 0) {
+    const ptrdiff_t nAt = other.m_pPayload - other.m_abyBuffer;
+    if (nAt >= 0 && nAt + ptrdiff_t(other.m_nPayloadLength) <= ptrdiff_t(n)) {
+      m_pPayload = m_abyBuffer + nAt;
+      m_nPayloadLength = other.m_nPayloadLength;
+    }
+  } else if (other.m_pPayload != nullptr) {
+    const ptrdiff_t nAt = other.m_pPayload - other.m_abyBuffer;
+    if (nAt >= 0 && nAt <= ptrdiff_t(kMaxSize)) m_pPayload = m_abyBuffer + nAt;
+  }
+}
+
+CKelvNetPacket* CKelvNetPacket::NewKept(const CKelvNetPacket& received) noexcept {
+  void* p = TakeBlock(sizeof(CKelvNetPacket));
+  if (p == nullptr) return nullptr;
+  return ::new (p) CKelvNetPacket(SKeep{}, received);
+}
+
 CKelvNetPacket::~CKelvNetPacket() { --g_nPacketLive; }
 
 int32_t CKelvNetPacket::LiveCount() { return g_nPacketLive.load(); }
 
 void CKelvNetPacket::Reset() {
   Clear();
+  ResetFields();
+}
+
+void CKelvNetPacket::ResetFields() {
+  m_nDataSize = 0;
+  m_nCursor = 0;
   m_pNext = nullptr;
   m_pListTail = nullptr;
   m_nKind = 0;
@@ -195,7 +242,7 @@ bool CKelvNetPacket::SetPacket(const void* pBytes, int32_t nLength) {
     KELV_LOG(0x100, " error!! data size > packet size in CKelvNetSerialize< SIZE >::SetPacket()\n");
     return false;
   }
-  if (nLength > 0) std::memcpy(m_abyBuffer, pBytes, size_t(nLength));
+  if (nLength > 0 && pBytes != m_abyBuffer) std::memcpy(m_abyBuffer, pBytes, size_t(nLength));
   m_nDataSize = nLength;
   m_nCursor = 0;
   return true;
@@ -249,8 +296,11 @@ bool CKelvNetPacket::BuildAt(int32_t nPrefix, uint32_t* pnCounter, uint16_t nKin
 bool CKelvNetPacket::ParseAt(int32_t nPrefix, const void* pBytes, int32_t nLength) {
   const int32_t nHeader = kHeaderSize + nPrefix;
   if (nLength <= 22 + nPrefix) return false;
-  Reset();
+  // The buffer is not cleared: the bytes may already be in it, and only they are read (the
+  // header's tail a short packet lacks reads as zero).
+  ResetFields();
   if (!SetPacket(pBytes, nLength)) return false;
+  if (nLength < nHeader) std::memset(m_abyBuffer + nLength, 0, size_t(nHeader - nLength));
   m_nCursor = nPrefix;
   uint32_t nStored = 0;
   ReadU32(&nStored);
@@ -323,6 +373,7 @@ bool CKelvSteamNetPacket::Build(uint16_t nKind, uint8_t nCommand, uint8_t nPhase
 }
 
 bool CKelvSteamNetPacket::Parse(const void* pBytes, int32_t nLength) {
+  m_nFrameLength = 0;
   if (!ParseAt(2, pBytes, nLength)) return false;
   m_nFrameLength = uint16_t(m_abyBuffer[0] | m_abyBuffer[1] << 8);
   return true;

@@ -18,6 +18,9 @@ class CKelvNetSerialize {
 public:
   CKelvNetSerialize() { Clear(); }
   virtual ~CKelvNetSerialize() = default;
+  // A buffer whose bytes are written before they are read (a received packet's kept copy).
+  struct SUncleared {};
+  explicit CKelvNetSerialize(SUncleared) {}
   virtual void Clear() {
     std::memset(m_abyBuffer, 0, sizeof(m_abyBuffer));
     m_nDataSize = 0;
@@ -106,8 +109,15 @@ public:
   virtual bool Parse(const void* pBytes, int32_t nLength);
   virtual uint16_t GetPacketSize() const;
 
-  // Copies received bytes into the buffer; refuses more than 2000.
+  // Copies received bytes into the buffer (none when they were read into it: GetReceiveBuffer);
+  // refuses more than 2000.
   bool SetPacket(const void* pBytes, int32_t nLength);
+  // Where a socket reads a packet's bytes before Parse(GetReceiveBuffer(), n) takes them in place.
+  uint8_t* GetReceiveBuffer() { return m_abyBuffer; }
+  // A copy of a received packet for a receive list, from the block pool: its fields, sender,
+  // source and wire bytes as they came (no rebuild, no new sequence number); nullptr without
+  // memory.
+  static CKelvNetPacket* NewKept(const CKelvNetPacket& received) noexcept;
   uint32_t ComputeCrc(const uint8_t* pBytes, int32_t nLength) const;
 
   uint16_t GetKind() const { return m_nKind; }
@@ -149,12 +159,18 @@ public:
 
   static int32_t LiveCount();
 
+private:
+  struct SKeep {};
+  CKelvNetPacket(SKeep, const CKelvNetPacket& received);
+
 protected:
   // Shared by both classes: nPrefix is the number of bytes in front of the CRC (0 or 2).
   bool BuildAt(int32_t nPrefix, uint32_t* pnCounter, uint16_t nKind, uint8_t nCommand, uint8_t nPhase,
                uint16_t nSubject, uint16_t nLink, uint8_t nDataType, uint16_t nParam, const void* pPayload,
                uint32_t nPayloadLength, uint8_t nStream);
   bool ParseAt(int32_t nPrefix, const void* pBytes, int32_t nLength);
+  // The members as Reset leaves them, the buffer's bytes untouched.
+  void ResetFields();
 
   CKelvNetPacket* m_pNext = nullptr;
   CKelvNetPacket* m_pListTail = nullptr;  // on a list's head only

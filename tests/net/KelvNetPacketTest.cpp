@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "net/KelvNetUtil.h"
@@ -156,6 +158,64 @@ TEST(KelvNetPacketTest, ParseLengthChecks) {
   b.assign(25, 0);
   PutCrc(b, 2);
   EXPECT_TRUE(s.Parse(b.data(), 25));
+}
+
+// Bytes read into the packet's own buffer parse where they lie, as bytes from outside do; a
+// short packet after a long one still reads the header fields it lacks as zero.
+TEST(KelvNetPacketTest, BytesParsedInPlaceReadAsFromOutside) {
+  const std::vector<uint8_t> payload(1970, 0xFF);
+  CKelvSteamNetPacket long_;
+  ASSERT_TRUE(long_.Build(0xFFFF, 0xFF, 0xFF, 0xFFFF, 0xFFFF, 0xFF, 0xFF, payload.data(), 1970, 1));
+  const std::vector<uint8_t> fill = Bytes(long_);
+  for (const int32_t nLength : {25, 26, 28, 29, 30, 64}) {
+    std::vector<uint8_t> b(size_t(nLength), 0);
+    for (int32_t i = 6; i < nLength; ++i) b[size_t(i)] = uint8_t(i == 28 ? 1 : i == 26 || i == 27 ? 0 : 7 + i);
+    PutCrc(b, 2);
+    CKelvSteamNetPacket fresh, reused;
+    const bool bFresh = fresh.Parse(b.data(), nLength);
+    ASSERT_TRUE(reused.Parse(fill.data(), int32_t(fill.size())));
+    std::memcpy(reused.GetReceiveBuffer(), b.data(), b.size());
+    ASSERT_EQ(reused.Parse(reused.GetReceiveBuffer(), nLength), bFresh) << nLength;
+    if (!bFresh) continue;
+    EXPECT_EQ(reused.GetPayloadLength(), fresh.GetPayloadLength()) << nLength;
+    EXPECT_EQ(reused.GetParam(), fresh.GetParam()) << nLength;
+    EXPECT_EQ(reused.GetDataType(), fresh.GetDataType()) << nLength;
+    EXPECT_EQ(reused.GetFrameLength(), fresh.GetFrameLength()) << nLength;
+    EXPECT_EQ(Bytes(reused), Bytes(fresh)) << nLength;
+  }
+}
+
+// A received packet's kept copy has its fields, sequence number, sender and bytes as they came,
+// and its payload in its own buffer.
+TEST(KelvNetPacketTest, AKeptCopyIsTheReceivedPacket) {
+  CKelvSteamNetPacket sent, received;
+  ASSERT_TRUE(sent.Build(7, 3, 2, 0x1234, 0x5678, 14, 9, "state", 5, 0));
+  ASSERT_TRUE(received.Parse(sent.GetBytes(), sent.GetByteCount()));
+  received.SetSenderNodeId(20001);
+  received.SetSource(3);
+  const int32_t nLive = CKelvNetPacket::LiveCount();
+  CKelvNetPacket* k = CKelvNetPacket::NewKept(received);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(CKelvNetPacket::LiveCount(), nLive + 1);
+  EXPECT_EQ(Bytes(*k), Bytes(received));
+  EXPECT_EQ(k->GetSequence(), received.GetSequence());
+  EXPECT_EQ(k->GetKind(), 7);
+  EXPECT_EQ(k->GetCommand(), 3);
+  EXPECT_EQ(k->GetPhase(), 2);
+  EXPECT_EQ(k->GetSubjectNodeId(), 0x1234);
+  EXPECT_EQ(k->GetLinkNodeId(), 0x5678);
+  EXPECT_EQ(k->GetDataType(), 14);
+  EXPECT_EQ(k->GetParam(), 9);
+  EXPECT_EQ(k->GetStreamFlag(), received.GetStreamFlag());
+  EXPECT_EQ(k->GetSenderNodeId(), 20001);
+  EXPECT_EQ(k->GetSource(), 3);
+  ASSERT_EQ(k->GetPayloadLength(), 5u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(k->GetPayload()), 5), "state");
+  EXPECT_TRUE(k->GetPayload() >= k->GetBytes() && k->GetPayload() + 5 <= k->GetBytes() + k->GetByteCount());
+  received.Reset();  // the copy keeps nothing of the packet it came from
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(k->GetPayload()), 5), "state");
+  delete k;
+  EXPECT_EQ(CKelvNetPacket::LiveCount(), nLive);
 }
 
 TEST(KelvNetPacketTest, ParseRefusesAPayloadPastTheReceivedBytes) {

@@ -98,6 +98,32 @@ TEST(MissionPacketCatalogue, EveryTypeRoundTripsWithZeroedPadding) {
 
 uint8_t g_auPayload[412] = {};
 
+// A received record is built in the queue's next slot: only a committed one is counted, a
+// full queue offers no slot, and the slots wrap in order.
+TEST(MissionPacketChannel, RecordsAreBuiltInTheQueuesNextSlot) {
+  SPacketData storage[3];
+  CPacketQueue q;
+  q.Attach(storage, 3);
+  for (uint8_t i = 0; i < 5; ++i) {
+    SPacketData* p = q.Reserve();
+    ASSERT_NE(p, nullptr);
+    *p = MakeRecord(22, i);
+    if (i % 2 == 1) continue;  // refused: left uncounted, its slot taken by the next
+    q.Commit();
+  }
+  ASSERT_EQ(q.GetCount(), 3);
+  EXPECT_EQ(q.Reserve(), nullptr);
+  q.Commit();
+  EXPECT_EQ(q.GetCount(), 3);
+  ASSERT_TRUE(q.PopFront());
+  SPacketData* p = q.Reserve();
+  ASSERT_EQ(p, &storage[0]);
+  *p = MakeRecord(22, 9);
+  q.Commit();
+  const uint8_t kSenders[] = {2, 4, 9};
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(q.At(i).uSender, kSenders[i]) << i;
+}
+
 TEST(MissionPacketChannel, NestedBlocksAndPendingSize) {
   CFakeMissionSession session;
   COrv7MissionNetwork channel;

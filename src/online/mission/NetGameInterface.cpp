@@ -1,6 +1,8 @@
 #include "online/mission/NetGameInterface.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "game/mission/MissionManager.h"
 #include "net/KelvNetContext.h"
@@ -39,6 +41,22 @@ public:
   bool IsRoomActive() const override { return COrv7NetGame::IsRoomActive(); }
   float GetMissionTime() const override { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
 };
+
+// The held packet's payload handed to the reader where it lies, then the packet released.
+bool TakeHeld(KELV::KelvHeldPacketQueue& q, IOrv7MissionLink::ReadFn pfnRead, void* pContext) {
+  if (q.empty()) return false;
+  std::unique_ptr<KELV::CKelvNetPacket> p(q.front());
+  q.pop_front();
+  const int32_t n = p && p->GetPayload() ? static_cast<int32_t>(p->GetPayloadLength()) : 0;
+  IOrv7MissionLink::SReceived r{};
+  r.pBytes = p ? p->GetPayload() : nullptr;
+  r.nLength = n < kMaxReceivedPacket ? n : kMaxReceivedPacket;
+  r.nNode = p ? p->GetSenderNodeId() : 0xFFFF;
+  r.uKind = p ? p->GetDataType() : 0;
+  r.uType = p ? p->GetParam() : 0;
+  pfnRead(pContext, r);
+  return true;
+}
 
 int32_t PopHeld(KELV::KelvHeldPacketQueue& q, uint8_t* pBuffer, int32_t nCapacity, uint16_t* pnNode, uint8_t* pnKind,
                 uint8_t* pnType) {
@@ -102,6 +120,10 @@ public:
   int32_t Pop(uint8_t* b, int32_t n, uint16_t* pn, uint8_t* pk, uint8_t* pt) override {
     M* m = Mode();
     return m ? PopHeld(m->HeldPackets(), b, n, pn, pk, pt) : -1;
+  }
+  bool Take(ReadFn pfnRead, void* pContext) override {
+    M* m = Mode();
+    return m && TakeHeld(m->HeldPackets(), pfnRead, pContext);
   }
   void Discard() override {
     if (M* m = Mode()) m->ClearHeldPackets();
@@ -180,17 +202,25 @@ public:
 // length, sender node, kind and record type; at most kMaxPollPerFrame a call.
 template <class F>
 void PollLink(IOrv7MissionLink* pLink, F f) {
-  uint8_t ab[kMaxReceivedPacket];
-  for (int32_t nPolls = 0; pLink && nPolls < kMaxPollPerFrame; ++nPolls) {
-    uint16_t nNode = 0;
-    uint8_t uKind = 0, uType = 0;
-    const int32_t nFull = pLink->Pop(ab, kMaxReceivedPacket, &nNode, &uKind, &uType);
-    if (nFull < 0) break;
-    f(ab, nFull < kMaxReceivedPacket ? nFull : kMaxReceivedPacket, nNode, uKind, uType);
-  }
+  const IOrv7MissionLink::ReadFn pfnRead = [](void* pContext, const IOrv7MissionLink::SReceived& r) {
+    (*static_cast<F*>(pContext))(r.pBytes, r.nLength, r.nNode, r.uKind, r.uType);
+  };
+  for (int32_t nPolls = 0; pLink && nPolls < kMaxPollPerFrame; ++nPolls)
+    if (!pLink->Take(pfnRead, &f)) break;
 }
 
 }  // namespace
+
+bool IOrv7MissionLink::Take(ReadFn pfnRead, void* pContext) {
+  uint8_t ab[kMaxReceivedPacket];
+  SReceived r{};
+  const int32_t nFull = Pop(ab, kMaxReceivedPacket, &r.nNode, &r.uKind, &r.uType);
+  if (nFull < 0) return false;
+  r.pBytes = ab;
+  r.nLength = nFull < kMaxReceivedPacket ? nFull : kMaxReceivedPacket;
+  pfnRead(pContext, r);
+  return true;
+}
 
 IOrv7MissionSession& GetNetGameMissionSession() {
   static CNetGameSession s_session;
@@ -272,7 +302,10 @@ int32_t COrv7NetGameInterfaceClient::PollReceived(CPacketQueue& rq, const IOrv7M
 bool COrv7NetGameInterfaceClient::ReceiveReplayPacket(const uint8_t* pBytes, int32_t nLength, CPacketQueue& rq,
                                                       const IOrv7MissionSession& session, uint8_t uType,
                                                       uint8_t uKind, uint16_t nNode) {
-  SPacketData r;
+  // Expanded straight into the queue's next slot, counted only when taken.
+  SPacketData* pSlot = rq.Reserve();
+  if (!pSlot) return false;
+  SPacketData& r = *pSlot;
   if (!DecodeReceived(&r, pBytes, nLength, uType)) return false;
   if (r.uSender == session.GetOwnPlayerNo()) return false;
   // Host-only types come from the host alone; a direct packet only from the player of its link.
@@ -282,7 +315,7 @@ bool COrv7NetGameInterfaceClient::ReceiveReplayPacket(const uint8_t* pBytes, int
   const int32_t nHost = session.GetHostPlayerNo();
   const bool bFromHost = r.uSender == nHost && (uLinkPlayer == nHost || uLinkPlayer == session.GetOwnPlayerNo());
   if (uKind == kKindMesh && uLinkPlayer != r.uSender && !bFromHost) return false;
-  if (!rq.Push(r)) return false;
+  rq.Commit();
   KELV_LOG(0x10, " push replay packet QueueSize:%d in COrv7NetGameInterfaceClient::ReceiveReplayPacket()\n",
            rq.GetCount());
   KELV_LOG(0x10, "recv replay packet in cl type:%d, playerNo:%d, toPlayerNo:%d, time:%f\n", r.uType, r.uSender,
@@ -362,17 +395,16 @@ int32_t COrv7NetGameInterfaceServer::PollReceived(CPacketQueue& rq, CPacketQueue
                                                   const IOrv7MissionSession& session) {
   int32_t nQueued = 0;
   PollLink(m_pLink, [&](const uint8_t* ab, int32_t n, uint16_t nNode, uint8_t uKind, uint8_t uType) {
-    SPacketData r;
     switch (uKind) {
       case kKindToHost:
-        if (ReceiveReplayPacket(ab, n, rq, session, uType, nNode, &r)) {
+        if (const SPacketData* r = ReceiveReplayPacket(ab, n, rq, session, uType, nNode)) {
           ++nQueued;
-          PushReplayData(r, sq);
+          PushReplayData(*r, sq);
         }
         KELV_LOG(0x10, "Receive ReplayPacket to host in HOST size:%d\n", n);
         break;
       case kKindMesh:
-        nQueued += ReceiveReplayPacket(ab, n, rq, session, uType, nNode, &r) ? 1 : 0;
+        nQueued += ReceiveReplayPacket(ab, n, rq, session, uType, nNode) ? 1 : 0;
         KELV_LOG(0x10, "Receive Mesh ReplayPacket in HOST size:%d\n", n);
         break;
       default: KELV_LOG(0x10, " receive data type error\n"); break;
@@ -381,17 +413,20 @@ int32_t COrv7NetGameInterfaceServer::PollReceived(CPacketQueue& rq, CPacketQueue
   return nQueued;
 }
 
-bool COrv7NetGameInterfaceServer::ReceiveReplayPacket(const uint8_t* pBytes, int32_t nLength, CPacketQueue& rq,
-                                                      const IOrv7MissionSession& session, uint8_t uType,
-                                                      uint16_t nNode, SPacketData* pOut) {
-  if (!m_pLink || !DecodeReceived(pOut, pBytes, nLength, uType)) return false;
+const SPacketData* COrv7NetGameInterfaceServer::ReceiveReplayPacket(const uint8_t* pBytes, int32_t nLength,
+                                                                    CPacketQueue& rq,
+                                                                    const IOrv7MissionSession& session,
+                                                                    uint8_t uType, uint16_t nNode) {
+  // Expanded straight into the queue's next slot, counted only when taken.
+  SPacketData* pOut = rq.Reserve();
+  if (!m_pLink || !pOut || !DecodeReceived(pOut, pBytes, nLength, uType)) return nullptr;
   // A record is its link's player's own; host-only types never come from a client.
-  if (m_pLink->GetNodePlayer(nNode) != pOut->uSender || pOut->uSender == session.GetOwnPlayerNo()) return false;
-  if (IsHostOnlyPacketType(pOut->uType)) return false;
-  if (!rq.Push(*pOut)) return false;
+  if (m_pLink->GetNodePlayer(nNode) != pOut->uSender || pOut->uSender == session.GetOwnPlayerNo()) return nullptr;
+  if (IsHostOnlyPacketType(pOut->uType)) return nullptr;
+  rq.Commit();
   KELV_LOG(0x10, "recv replay packet in host type:%d, playerNo:%d, time:%f\n", pOut->uType, pOut->uSender,
            static_cast<double>(pOut->fTime));
-  return true;
+  return pOut;
 }
 
 void COrv7NetGameInterfaceServer::PushReplayData(const SPacketData& r, CPacketQueue& sq) {

@@ -25,6 +25,19 @@ public:
   // Takes the oldest received packet (at most nCapacity bytes kept; longer ones are cut) and
   // returns its full length, or -1 when none waits.
   virtual int32_t Pop(uint8_t* pBuffer, int32_t nCapacity, uint16_t* pnNode, uint8_t* pnKind, uint8_t* pnType) = 0;
+  // The oldest received packet as the reader gets it: its bytes (at most 2,000), sender node,
+  // kind and record type.
+  struct SReceived {
+    const uint8_t* pBytes;
+    int32_t nLength;
+    uint16_t nNode;
+    uint8_t uKind;
+    uint8_t uType;
+  };
+  using ReadFn = void (*)(void* pContext, const SReceived& received);
+  // Hands the oldest received packet to pfnRead and releases it; false when none waits. Links
+  // that keep their packets hand them where they lie; the default pops into a buffer first.
+  virtual bool Take(ReadFn pfnRead, void* pContext);
   virtual void Discard() = 0;
   // Client: to the host.
   virtual bool SendToHost(const void* p, uint32_t n, bool bReliable, uint8_t nKind, uint8_t nType) = 0;
@@ -91,9 +104,9 @@ public:
   void SendToPlayer(const SPacketData& record, int32_t nPlayer, const IOrv7MissionSession& session);
   // Returns how many records were queued; client broadcasts also go into the send queue.
   int32_t PollReceived(CPacketQueue& receiveQueue, CPacketQueue& sendQueue, const IOrv7MissionSession& session);
-  // The record if the node's player built it and may send its type; null otherwise.
-  bool ReceiveReplayPacket(const uint8_t* pBytes, int32_t nLength, CPacketQueue& receiveQueue,
-                           const IOrv7MissionSession& session, uint8_t uType, uint16_t nNode, SPacketData* pOut);
+  // The record, queued, if the node's player built it and may send its type; null otherwise.
+  const SPacketData* ReceiveReplayPacket(const uint8_t* pBytes, int32_t nLength, CPacketQueue& receiveQueue,
+                                         const IOrv7MissionSession& session, uint8_t uType, uint16_t nNode);
   // The relay: a client's broadcast back into the host's send queue unchanged.
   void PushReplayData(const SPacketData& record, CPacketQueue& sendQueue);
 

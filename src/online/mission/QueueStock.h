@@ -22,6 +22,12 @@ public:
     ++m_nCount;
     return true;
   }
+  // The slot the next push fills (nullptr when full): a record is built in place there and
+  // counted by Commit, or left uncounted when refused.
+  T* Reserve() { return m_nCount < m_nCapacity ? &m_pStorage[(m_nFirst + m_nCount) % m_nCapacity] : nullptr; }
+  void Commit() {
+    if (m_nCount < m_nCapacity) ++m_nCount;
+  }
   // The i-th oldest element (0 the oldest); i must be below the count.
   T& At(int32_t i) { return m_pStorage[(m_nFirst + i) % m_nCapacity]; }
   const T& At(int32_t i) const { return m_pStorage[(m_nFirst + i) % m_nCapacity]; }
