@@ -10,6 +10,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/core/ObjManager.h"
 #include "game/world/ObjMissionEventServices.h"
@@ -79,6 +80,23 @@ TEST_F(ArmsFireHubTest, APlayersShotReachesTheGunnerScriptThroughTheHub) {
   EXPECT_EQ(g_hubFired, std::vector<int32_t>{2});
   (void)pHub;
   COrv7MissionEvent::SetScriptHooks({});
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+}
+
+// A flare the player releases marks the radio's flare release through the hub; another
+// shooter's flare does not.
+TEST_F(ArmsFireHubTest, APlayersFlareMarksTheRadiosFlareRelease) {
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  radio.m_situation.flareReleased = 0;
+  COrv7PlayMode::SetWords(0, 0);
+  ASSERT_NE(Spawn(58, &npc), nullptr);
+  EXPECT_EQ(radio.m_situation.flareReleased, 0);
+  ASSERT_NE(Spawn(72, &player), nullptr);
+  EXPECT_EQ(radio.m_situation.flareReleased, 1);
+  radio.m_situation.flareReleased = 0;
   COrv7MissionEvent::Destroy();
   COrv7ObjMissionEvents::Install(false);
 }
