@@ -31,6 +31,7 @@
 #include "game/input/GameInputRecord.h"
 #include "game/mission/GameStateRecord.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/ReplayStore.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/core/ObjBase.h"
@@ -56,6 +57,14 @@ float ParameterValue(size_t uOffset, float fDefault) {
 // ---- the default world ----
 
 COrv7ObjBase* CameraDirectorWorld::GetPlayer() { return GetCameraPlayerObject(); }
+
+void CameraDirectorWorld::ImpactCameraStart(COrv7ObjBase* pTarget, int32_t nPass, bool bByPlayer) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnImpactView(pTarget, nPass, bByPlayer ? 1 : 0);
+}
+
+void CameraDirectorWorld::ImpactCameraEnd() {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnImpactViewEnd();
+}
 
 int32_t CameraDirectorWorld::GetAircraftCategory() {
   COrv7ObjBase* pPlayer = GetPlayer();

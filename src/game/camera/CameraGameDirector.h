@@ -203,8 +203,9 @@ public:
   virtual void CameraEventFinish(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) {}
   // The flag form of the event start with its two values.
   virtual void CameraEventStartFlag(uint8_t /*uFlag*/, int32_t /*a*/, int32_t /*b*/) {}
-  virtual void ImpactCameraStart(COrv7ObjBase* /*pTarget*/, int32_t /*nPass*/, bool /*bByPlayer*/) {}
-  virtual void ImpactCameraEnd() {}
+  // The mission's camera part hears the impact view (its pass number is the sound event).
+  virtual void ImpactCameraStart(COrv7ObjBase* pTarget, int32_t nPass, bool bByPlayer);
+  virtual void ImpactCameraEnd();
   virtual void MissileCameraStart(COrv7ObjBase* /*pMissile*/) {}
   // The camera-pass assign table: whether the pass has an entry, and its lead-out time before
   // the pass end (none: the camera parameter's value at 900).

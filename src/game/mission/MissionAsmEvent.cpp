@@ -202,10 +202,10 @@ void COrv7MissionCameraEvent::OnEventViewEnd(int32_t nHold, int32_t /*nValueA*/,
   Request(S::kCallSoundViewEnd, nullptr, nullptr, 0);
 }
 
-void COrv7MissionCameraEvent::OnImpactView(COrv7ObjBase* pObj, int32_t nSoundEvent, int32_t /*nFlag*/) {
+void COrv7MissionCameraEvent::OnImpactView(COrv7ObjBase* pObj, int32_t nSoundEvent, int32_t nFlag) {
   if (COrv7TutorialControl* t = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr)
     t->OnImpactCamera(pObj);
-  Request(S::kCallSoundEvent, pObj, nullptr, nSoundEvent);
+  Request(S::kCallSoundEvent, pObj, nullptr, (nFlag ? 2000 : 0) + nSoundEvent);
 }
 
 void COrv7MissionCameraEvent::OnImpactViewEnd() { Request(S::kCallSoundViewEnd, nullptr, nullptr, 0); }

@@ -75,7 +75,8 @@ void COrv7SuspensionManager::Save(int32_t nPart) {
   switch (nPart) {
     case 0:
       if (g_pMissionManager) g_pMissionManager->SaveCheckpoint(&m_working.entryBlock);
-      // The tutorial control keeps no checkpoint words yet: its 8 bytes stay as they are.
+      if (const COrv7TutorialControl* t = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr)
+        t->SaveCheckpoint(m_working.auTail);
       break;
     case 1: {
       uint8_t ab[16];
@@ -101,6 +102,8 @@ void COrv7SuspensionManager::Restore(int32_t nPart) {
   switch (nPart) {
     case 0:
       if (g_pMissionManager) g_pMissionManager->RestoreCheckpoint(&m_working.entryBlock);
+      if (COrv7TutorialControl* t = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr)
+        t->RestoreCheckpoint(m_working.auTail);
       break;
     case 1:
       if (services.HasPlayer())

@@ -265,6 +265,16 @@ void COrv7TutorialControl::Reset() {
   nHeliAvoidingCount = nHeliSnapCount = 0;
 }
 
+void COrv7TutorialControl::SaveCheckpoint(uint32_t* pOut2) const {
+  pOut2[0] = static_cast<uint32_t>(nHeliAvoidingCount);
+  pOut2[1] = static_cast<uint32_t>(nHeliSnapCount);
+}
+
+void COrv7TutorialControl::RestoreCheckpoint(const uint32_t* p2) {
+  nHeliAvoidingCount = static_cast<int32_t>(p2[0]);
+  nHeliSnapCount = static_cast<int32_t>(p2[1]);
+}
+
 void COrv7TutorialControl::Wait(int32_t nEvent) {
   if (nEvent < 0 || nEvent >= kEvents) return;
   uWaitedEvents |= Bit(nEvent);

@@ -182,6 +182,10 @@ public:
   // The mission flag the 08-4-1 machine watches has its value.
   bool IsFlagReached() const;
 
+  // The checkpoint's two words: the helicopter avoiding count, then the snap count.
+  void SaveCheckpoint(uint32_t* pOut2) const;
+  void RestoreCheckpoint(const uint32_t* p2);
+
   uint32_t uSwitches = 0;
   uint64_t uWaitedEvents = 0;
   uint64_t uHappenedEvents = 0;

@@ -204,6 +204,14 @@ public:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
         break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
+      // The impact and gaze views' sound events: the gaze's first flag, the impact's second.
+      case kCallSoundEvent: {
+        if (nValue < 0 || nValue >= 3000) break;
+        SMissionSoundObject o;
+        if (pA) o = MissionSoundObjectOf(*pA);
+        COrv7MissionSound::Get().OnSoundEvent(nValue / 1000 == 1, pA ? &o : nullptr, nValue % 1000, nValue / 1000 == 2);
+        break;
+      }
       // The play's start records the music now playing for its replay.
       case kCallMusicRecord: COrv7SoundDirector::GetInstance().RecordMusic(); break;
       // The mission sound's cut-scene kinds 0, 1 and 2 are its event pauses 2, 4 and 8.

@@ -4,6 +4,7 @@
 #include "game/object/ConeRadarManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/world/ObjBattleWorld.h"
 #include "game/world/ObjJumpInWorld.h"
@@ -93,6 +94,12 @@ bool COrv7ObjMissionWorld::GetPlayer(Player* pOut) const {
 
 bool COrv7ObjMissionWorld::IsInConeRadar(const zylib::Vector4& point) const {
   return COrv7ConeRadarManager::GetInstance().Contains(point);
+}
+
+void COrv7ObjMissionWorld::SetPlayerEnabled(bool bOn) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  if (COrv7ObjPlayer* p = pManager ? COrv7ObjPlayer::From(pManager->GetPlayerObj()) : nullptr)
+    p->m_nControlsEnabled = bOn ? 1 : 0;
 }
 
 void COrv7ObjMissionWorld::DestroyPlayer(uint32_t uCause, float fEffectScale) {

@@ -14,6 +14,8 @@ public:
 
   bool GetPlayer(Player* pOut) const override;
   bool IsInConeRadar(const zylib::Vector4& point) const override;
+  // The player aircraft's controls-enabled word: a player hold clears it, its end sets it again.
+  void SetPlayerEnabled(bool bOn) override;
   void DestroyPlayer(uint32_t uCause, float fEffectScale) override;
 };
 

@@ -814,6 +814,58 @@ TEST_F(FlightMissionControlTest, CheckpointFlagsComeBackIntoTheirSavedGroup) {
   property.m_nSequenceMode = nMode;
 }
 
+// The tutorial's helicopter avoiding and snap counts are in the checkpoint: a retry from it (kind
+// 2) and a suspended campaign mission resumed in a fresh control from the campaign save (kind 3)
+// count on from the saved values; a first start counts from 0.
+TEST_F(FlightMissionControlTest, TheTutorialsHelicopterCountsComeBackWithTheCheckpoint) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMode = property.m_nSequenceMode;
+  property.m_nSequenceMode = 1;
+  COrv7SuspensionManager& store = COrv7SuspensionManager::GetInstance();
+  for (const int32_t nKind : {2, 3, 0}) {
+    SCOPED_TRACE(nKind);
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    COrv7MissionManager manager;
+    COrv7FlightMissionControl live;
+    g_pMissionManager = &manager;
+    manager.m_state.m_pMissionControl = &live;
+    manager.m_bStarted = true;
+    store.PrepareStart(0);
+    live.SetPhaseList(phases.Build());
+    live.Start();
+    live.BeginPhase();
+    live.m_tutorial.nHeliAvoidingCount = 3;
+    live.m_tutorial.nHeliSnapCount = 5;
+    store.Save(0);
+    EXPECT_EQ(store.GetWorkingRecord().auTail[0], 3u);
+    EXPECT_EQ(store.GetWorkingRecord().auTail[1], 5u);
+    live.m_tutorial.nHeliAvoidingCount = live.m_tutorial.nHeliSnapCount = 9;
+    COrv7FlightMissionControl fresh;
+    COrv7FlightMissionControl& c = nKind == 3 ? fresh : live;
+    if (nKind == 3) {
+      const ORV::SuspensionRecord saved = store.GetCommittedRecord();
+      store.Clear();
+      store.PrepareStart(0);
+      ASSERT_TRUE(store.LoadFromSave(&saved, sizeof(saved)));
+      fresh.SetPhaseList(phases.Build());
+      fresh.Start();
+      manager.m_state.m_pMissionControl = &fresh;
+      store.RequestResume();
+    }
+    if (nKind == 0) c.m_tutorial.Reset();
+    store.PrepareStart(nKind);
+    manager.Start(nKind);
+    EXPECT_EQ(c.m_tutorial.nHeliAvoidingCount, nKind == 0 ? 0 : 3);
+    EXPECT_EQ(c.m_tutorial.nHeliSnapCount, nKind == 0 ? 0 : 5);
+    store.Clear();
+    store.PrepareStart(0);
+    manager.m_state.m_pMissionControl = nullptr;
+    g_pMissionManager = nullptr;
+  }
+  property.m_nSequenceMode = nMode;
+}
+
 // A stored objective number past the phase list, below -1 or at the top of the int range is
 // clamped at restore: the phase begun next has an objective of the list, and its start's script
 // handler name and the phase after it count on without overflow.

@@ -9,7 +9,9 @@
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/core/ObjManager.h"
 #include "game/world/ObjMissionEventServices.h"
@@ -81,4 +83,45 @@ TEST_F(ArmsFireHubTest, APlayersShotReachesTheGunnerScriptThroughTheHub) {
   COrv7MissionEvent::SetScriptHooks({});
   COrv7MissionEvent::Destroy();
   COrv7ObjMissionEvents::Install(false);
+}
+
+// A flare the player releases marks the radio's flare release through the hub; another
+// shooter's flare does not.
+TEST_F(ArmsFireHubTest, APlayersFlareMarksTheRadiosFlareRelease) {
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  radio.m_situation.flareReleased = 0;
+  COrv7PlayMode::SetWords(0, 0);
+  ASSERT_NE(Spawn(58, &npc), nullptr);
+  EXPECT_EQ(radio.m_situation.flareReleased, 0);
+  ASSERT_NE(Spawn(72, &player), nullptr);
+  EXPECT_EQ(radio.m_situation.flareReleased, 1);
+  radio.m_situation.flareReleased = 0;
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+}
+
+// The impact view the camera director starts reaches the mission sound through the hub with its
+// pass as the sound event: pass 222 plays music entry 12; another pass plays nothing.
+TEST_F(ArmsFireHubTest, TheImpactViewsPassIsTheMissionSoundsEvent) {
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  sound.m_nLastEvent = sound.m_nMusicEntry = -1;
+  CameraDirectorWorld* pWorld = director.World();
+  ASSERT_NE(pWorld, nullptr);
+  pWorld->ImpactCameraStart(&target, 17, false);
+  EXPECT_EQ(sound.m_nLastEvent, 17);
+  EXPECT_EQ(sound.m_nMusicEntry, -1);
+  pWorld->ImpactCameraStart(&target, 222, true);
+  EXPECT_EQ(sound.m_nLastEvent, 222);
+  EXPECT_EQ(sound.m_nMusicEntry, 12);
+  pWorld->ImpactCameraEnd();
+  sound.m_nLastEvent = sound.m_nMusicEntry = -1;
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+  // Without the hub nothing is heard.
+  pWorld->ImpactCameraStart(&target, 222, true);
+  EXPECT_EQ(sound.m_nLastEvent, -1);
 }

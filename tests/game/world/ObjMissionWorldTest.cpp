@@ -87,3 +87,24 @@ TEST_F(ObjMissionWorldTest, TheTakeoffWaitsForTheMapAndPlacesThePlayerPlane) {
 }
 
 }  // namespace
+
+// A player hold takes the player plane's controls until the hold's timer runs out; leaving the
+// area holds it for the one update that follows.
+TEST_F(ObjMissionWorldTest, APlayerHoldTakesThePlayerPlanesControlsUntilItEnds) {
+  COrv7FlightMissionControl c;
+  c.StartPlayerHold(0.5f);  // no player: nothing to hold
+  COrv7ObjPlayerPlane plane;
+  m->m_pPlayer = &plane;
+  ASSERT_EQ(plane.m_nControlsEnabled, 1);
+  c.StartPlayerHold(0.5f);
+  EXPECT_EQ(plane.m_nControlsEnabled, 0);
+  c.COrv7MissionControl::Update(0.25f);
+  EXPECT_EQ(plane.m_nControlsEnabled, 0);
+  c.COrv7MissionControl::Update(0.3f);
+  c.COrv7MissionControl::Update(0.01f);
+  EXPECT_EQ(plane.m_nControlsEnabled, 1);
+  c.OnLeftArea();
+  EXPECT_EQ(plane.m_nControlsEnabled, 0);
+  c.COrv7MissionControl::Update(1.0f / 60.0f);
+  EXPECT_EQ(plane.m_nControlsEnabled, 1);
+}

@@ -311,7 +311,7 @@ public:
     kCallInputUnlock,
     kCallSoundView,     // value: the hold kind
     kCallSoundViewEnd,  // value: the view kind
-    kCallSoundEvent,    // value: the event number, +1000 for a gaze
+    kCallSoundEvent,    // value: the event number (0..999), +1000 for a gaze, +2000 for an impact's flag
     kCallPlayerTrace,
     kCallViewSoundClear,
     kCallMusic,  // value: the music number
