@@ -224,7 +224,7 @@ public:
         if (f < 0.0f && bLinear && nLanes % kQuad == 0) {
           // Four lanes at a time; a group that would read the border lane by lane.
           for (int q = 0; q < nLanes; q += kQuad)
-            if (!Bilinear32(a, coord + q, out + q))
+            if (!Bilinear4(a, coord + q, out + q))
               for (int l = q; l < q + kQuad; ++l)
                 LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
           return;
@@ -248,7 +248,7 @@ public:
           // Both levels' bilinear reads four lanes at a time, then mixed as below.
           for (int q = 0; q < nLanes; q += kQuad) {
             float ta[kQuad][4], tb[kQuad][4];
-            if (Bilinear32(a, coord + q, ta) && Bilinear32(b, coord + q, tb)) {
+            if (Bilinear4(a, coord + q, ta) && Bilinear4(b, coord + q, tb)) {
               for (int l = 0; l < kQuad; ++l)
                 for (int c = 0; c < 4; ++c) out[q + l][c] = ta[l][c] + (tb[l][c] - ta[l][c]) * f;
               continue;
@@ -481,6 +481,54 @@ private:
     _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
     for (int l = 0; l < kQuad; ++l) _mm_storeu_ps(out[l], result[l]);
     return true;
+  }
+  // LevelAt's bilinear read of a DXT level for the four lanes of a quad: the texels from the
+  // blocks decoded once (neighbouring texels mostly share one), each lane's blend four channels
+  // at once in the same order of operations; false (nothing written) where a lane could read the
+  // border or a block past the level's memory.
+  static bool BilinearBlock(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
+    const Surface& sf = *lv.pLevel;
+    if (lv.nInPlace || !IsBlockFormat(sf.eFormat) || !sf.pBits || lv.au == 4 || lv.av == 4 || lv.w <= 0 ||
+        lv.h <= 0)
+      return false;
+    const size_t nBlock = sf.eFormat == D3DFMT_DXT1 ? 8 : 16;
+    // Every addressed texel's block lies inside the memory.
+    if (static_cast<size_t>((lv.h - 1) / 4) * sf.nPitch + static_cast<size_t>((lv.w - 1) / 4 + 1) * nBlock > sf.nBytes)
+      return false;
+    float fx[kQuad], fy[kQuad];
+    for (int l = 0; l < kQuad; ++l) {
+      fx[l] = Coordinate(coord[l][0]) * lv.fw - 0.5f;
+      fy[l] = Coordinate(coord[l][1]) * lv.fh - 0.5f;
+    }
+    // The block last found, kept across the lanes' sixteen texels.
+    const uint8_t* pLast = nullptr;
+    const float(*last)[4] = nullptr;
+    const auto texel = [&](int x, int y) {
+      const uint8_t* p = sf.pBits + static_cast<size_t>(y >> 2) * sf.nPitch + static_cast<size_t>(x >> 2) * nBlock;
+      if (p != pLast) {
+        pLast = p;
+        last = BlockTexels(sf.eFormat, p);
+      }
+      return _mm_loadu_ps(last[(y & 3) * 4 + (x & 3)]);
+    };
+    for (int l = 0; l < kQuad; ++l) {
+      const float x0 = std::floor(fx[l]), y0 = std::floor(fy[l]);
+      const __m128 ax = _mm_set1_ps(fx[l] - x0), ay = _mm_set1_ps(fy[l] - y0);
+      const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
+      bool bBorder = false;
+      const int xs0 = Address(ix, lv.w, lv.au, &bBorder), xs1 = Address(ix + 1, lv.w, lv.au, &bBorder);
+      const int ys0 = Address(iy, lv.h, lv.av, &bBorder), ys1 = Address(iy + 1, lv.h, lv.av, &bBorder);
+      const __m128 t0 = texel(xs0, ys0), t1 = texel(xs1, ys0);
+      const __m128 t2 = texel(xs0, ys1), t3 = texel(xs1, ys1);
+      const __m128 top = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), ax));
+      const __m128 bottom = _mm_add_ps(t2, _mm_mul_ps(_mm_sub_ps(t3, t2), ax));
+      _mm_storeu_ps(out[l], _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
+    }
+    return true;
+  }
+  // A quad's bilinear read of a level four lanes at once where its format has such a read.
+  static bool Bilinear4(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
+    return Bilinear32(lv, coord, out) || BilinearBlock(lv, coord, out);
   }
 #endif
   static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {
