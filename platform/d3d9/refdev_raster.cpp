@@ -203,7 +203,7 @@ public:
     const bool bLevelMatters = LevelMatters(*pTex, s);
     const float sharedLevel =
         bSharedLevel && bLevelMatters ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
-    if (!pTex->bCube && nLanes <= kLanes) {
+    if (!pTex->bCube && nLanes > 0 && nLanes <= kLanes) {
       // A 2D texture: when every lane has the same level, the levels and filter are chosen once
       // and each level's reads prepared once.
       float level[kLanes];
@@ -231,10 +231,21 @@ public:
         }
 #endif
         if (f < 0.0f) {
-          for (int l = 0; l < nLanes; ++l) LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
+          if (!bLinear) Point(a, coord, nLanes, out);
+          else
+            for (int l = 0; l < nLanes; ++l) LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
           return;
         }
         const LevelView b = View(pTex->surfaces[static_cast<size_t>(n1)], s, false);
+        if (!bLinear) {
+          // Both levels' nearest reads, then mixed as below.
+          float ta[kLanes][4], tb[kLanes][4];
+          Point(a, coord, nLanes, ta);
+          Point(b, coord, nLanes, tb);
+          for (int l = 0; l < nLanes; ++l)
+            for (int c = 0; c < 4; ++c) out[l][c] = ta[l][c] + (tb[l][c] - ta[l][c]) * f;
+          return;
+        }
         // One lane read from both levels and mixed.
         const auto mixedLane = [&](int l) {
           const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
@@ -369,6 +380,58 @@ private:
     if (bBorder) ColorToFloat(v.s[D3DSAMP_BORDERCOLOR], out);
     else if (v.nInPlace) InPlace(v, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
     else ReadTexel(*v.pLevel, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+  }
+  // LevelAt's nearest reads of n lanes of one level, the format's read chosen once for them.
+  static void Point(const LevelView& lv, const float (*coord)[4], int n, float (*out)[4]) {
+    const Surface& sf = *lv.pLevel;
+    // 32-bit in place; L8 as ReadTexel reads it; a format ReadTexel has no read for (a depth
+    // surface) reads (0, 0, 0, 1) wherever it is inside the level; the rest through Texel.
+    enum { kTexel, k32, kL8, kNone } kind = kTexel;
+    if (lv.nInPlace == 4 && Is32Bit(sf.eFormat)) kind = k32;
+    else if (!lv.nInPlace && sf.eFormat == D3DFMT_L8 && sf.pBits) kind = kL8;
+    else if (!lv.nInPlace && !CanRead(sf.eFormat)) kind = kNone;
+    const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
+    for (int l = 0; l < n; ++l) {
+      const float fu = Coordinate(coord[l][0]) * lv.fw, fv = Coordinate(coord[l][1]) * lv.fh;
+      const int x = static_cast<int>(std::floor(fu)), y = static_cast<int>(std::floor(fv));
+      float* t = out[l];
+      if (kind == kTexel) {
+        Texel(lv, x, y, t);
+        continue;
+      }
+      bool bBorder = false;
+      const int xi = Address(x, lv.w, lv.au, &bBorder);
+      const int yi = Address(y, lv.h, lv.av, &bBorder);
+      if (bBorder) {
+        ColorToFloat(lv.s[D3DSAMP_BORDERCOLOR], t);
+        continue;
+      }
+      switch (kind) {
+        case k32: {
+          uint32_t c;
+          std::memcpy(&c, sf.pBits + static_cast<size_t>(yi) * sf.nPitch + static_cast<size_t>(xi) * 4, 4);
+          t[0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+          t[1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+          t[2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+          t[3] = bAlpha ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
+          break;
+        }
+        case kL8: {
+          const size_t at = static_cast<size_t>(yi) * sf.nPitch + static_cast<size_t>(xi);
+          t[3] = 1.0f;
+          if (at + 1 > sf.nBytes) {
+            t[0] = t[1] = t[2] = 0.0f;
+            break;
+          }
+          t[0] = t[1] = t[2] = static_cast<float>(sf.pBits[at]) / 255.0f;
+          break;
+        }
+        default:
+          t[0] = t[1] = t[2] = 0.0f;
+          t[3] = 1.0f;
+          break;
+      }
+    }
   }
   static void LevelAt(const LevelView& lv, bool bLinear, float u, float v, float out[4]) {
     const float fu = u * lv.fw, fv = v * lv.fh;
