@@ -182,6 +182,16 @@ inline int Address(int i, int n, DWORD mode, bool* pBorder) {
   }
 }
 
+// The 8-bit channel values' quotients v / 255 as ReadTexel computes them, computed once (at
+// compile time, correctly rounded as the division is at run time).
+struct Unorm8Table {
+  float v[256] = {};
+  constexpr Unorm8Table() {
+    for (int i = 0; i < 256; ++i) v[i] = static_cast<float>(i) / 255.0f;
+  }
+};
+constexpr Unorm8Table kUnorm8{};
+
 class CSampler final : public ISampler {
 public:
   CSampler(const DrawState& st, bool bVertex) : m_st(st), m_bVertex(bVertex) {}
@@ -423,7 +433,7 @@ private:
             t[0] = t[1] = t[2] = 0.0f;
             break;
           }
-          t[0] = t[1] = t[2] = static_cast<float>(sf.pBits[at]) / 255.0f;
+          t[0] = t[1] = t[2] = kUnorm8.v[sf.pBits[at]];
           break;
         }
         default:
