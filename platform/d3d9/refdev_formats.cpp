@@ -144,13 +144,34 @@ void BlockTexel(D3DFORMAT f, const uint8_t* block, const DxtBlock& d, uint32_t x
   }
 }
 
-void DxtTexel(D3DFORMAT f, const uint8_t* block, uint32_t x, uint32_t y, float out[4]) {
-  DxtBlock d;
-  DecodeBlock(f, block, &d);
-  BlockTexel(f, block, d, x, y, out);
-}
+// The sixteen texels of recently read blocks, decoded once: a small table per thread, found by the
+// block's bytes (so a texture written since, or another with the same block, reads what a fresh
+// decode gives). An empty entry's format is 0, which no block format has.
+struct CachedBlock {
+  uint64_t raw[2];
+  uint32_t nFormat;
+  float texel[16][4];
+};
+constexpr uint32_t kCachedBlockBits = 7;
+thread_local CachedBlock t_aBlocks[1u << kCachedBlockBits];
 
 }  // namespace
+
+const float (*BlockTexels(D3DFORMAT f, const uint8_t* block))[4] {
+  uint64_t raw[2] = {0, 0};
+  std::memcpy(raw, block, f == D3DFMT_DXT1 ? 8 : 16);
+  const uint64_t h = (raw[0] ^ (raw[1] * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(f)) * 0xD6E8FEB86659FD93ull;
+  CachedBlock& e = t_aBlocks[h >> (64 - kCachedBlockBits)];
+  if (e.raw[0] != raw[0] || e.raw[1] != raw[1] || e.nFormat != static_cast<uint32_t>(f)) {
+    DxtBlock d;
+    DecodeBlock(f, block, &d);
+    for (uint32_t k = 0; k < 16; ++k) BlockTexel(f, block, d, k & 3, k >> 2, e.texel[k]);
+    e.raw[0] = raw[0];
+    e.raw[1] = raw[1];
+    e.nFormat = static_cast<uint32_t>(f);
+  }
+  return e.texel;
+}
 
 bool IsBlockFormat(D3DFORMAT f) { return f == D3DFMT_DXT1 || f == D3DFMT_DXT3 || f == D3DFMT_DXT5; }
 
@@ -187,10 +208,9 @@ void ReadTexels2x2(const Surface& s, const uint32_t xs[2], const uint32_t ys[2],
     const uint32_t nBlock = s.eFormat == D3DFMT_DXT1 ? 8 : 16;
     const size_t at = static_cast<size_t>(ys[0] / 4) * s.nPitch + static_cast<size_t>(xs[0] / 4) * nBlock;
     if (at + nBlock <= s.nBytes) {
-      // One block: its colours decoded once for the four.
-      DxtBlock d;
-      DecodeBlock(s.eFormat, s.pBits + at, &d);
-      for (int k = 0; k < 4; ++k) BlockTexel(s.eFormat, s.pBits + at, d, xs[k & 1] & 3, ys[k >> 1] & 3, t[k]);
+      // One block: its texels decoded once for the four.
+      const float(*texel)[4] = BlockTexels(s.eFormat, s.pBits + at);
+      for (int k = 0; k < 4; ++k) std::memcpy(t[k], texel[(ys[k >> 1] & 3) * 4 + (xs[k & 1] & 3)], 16);
       return;
     }
   }
@@ -208,7 +228,7 @@ void ReadTexel(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
   if (IsBlockFormat(s.eFormat)) {
     const size_t at = static_cast<size_t>(y / 4) * s.nPitch + static_cast<size_t>(x / 4) * (s.eFormat == D3DFMT_DXT1 ? 8 : 16);
     if (at + (s.eFormat == D3DFMT_DXT1 ? 8 : 16) > s.nBytes) return;
-    DxtTexel(s.eFormat, s.pBits + at, x & 3, y & 3, v);
+    std::memcpy(v, BlockTexels(s.eFormat, s.pBits + at)[(y & 3) * 4 + (x & 3)], 16);
     return;
   }
   const uint32_t nBytes = TexelBytes(s.eFormat);

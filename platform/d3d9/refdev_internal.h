@@ -35,6 +35,9 @@ bool IsBlockFormat(D3DFORMAT f);
 // The texels (xs[k & 1], ys[k >> 1]) of a bilinear footprint, as ReadTexel reads each (a block
 // format's four texels in one block decode its colours once).
 void ReadTexels2x2(const Surface& s, const uint32_t xs[2], const uint32_t ys[2], float t[4][4]);
+// The sixteen texels of a DXT block (row by row), as ReadTexel reads each; valid until the
+// thread's next call.
+const float (*BlockTexels(D3DFORMAT f, const uint8_t* block))[4];
 uint32_t TexelBytes(D3DFORMAT f);
 // nWriteMask: bit 0 red .. bit 3 alpha; other channels keep what the texel holds.
 void WriteTexel(const Surface& s, uint32_t x, uint32_t y, const float v[4], uint32_t nWriteMask);

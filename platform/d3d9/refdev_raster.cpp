@@ -182,6 +182,16 @@ inline int Address(int i, int n, DWORD mode, bool* pBorder) {
   }
 }
 
+// The 8-bit channel values' quotients v / 255 as ReadTexel computes them, computed once (at
+// compile time, correctly rounded as the division is at run time).
+struct Unorm8Table {
+  float v[256] = {};
+  constexpr Unorm8Table() {
+    for (int i = 0; i < 256; ++i) v[i] = static_cast<float>(i) / 255.0f;
+  }
+};
+constexpr Unorm8Table kUnorm8{};
+
 class CSampler final : public ISampler {
 public:
   CSampler(const DrawState& st, bool bVertex) : m_st(st), m_bVertex(bVertex) {}
@@ -203,7 +213,7 @@ public:
     const bool bLevelMatters = LevelMatters(*pTex, s);
     const float sharedLevel =
         bSharedLevel && bLevelMatters ? GradientLevel(pTex->surfaces[0], 1.0f, ddx, ddy) : 0.0f;
-    if (!pTex->bCube && nLanes <= kLanes) {
+    if (!pTex->bCube && nLanes > 0 && nLanes <= kLanes) {
       // A 2D texture: when every lane has the same level, the levels and filter are chosen once
       // and each level's reads prepared once.
       float level[kLanes];
@@ -224,17 +234,28 @@ public:
         if (f < 0.0f && bLinear && nLanes % kQuad == 0) {
           // Four lanes at a time; a group that would read the border lane by lane.
           for (int q = 0; q < nLanes; q += kQuad)
-            if (!Bilinear32(a, coord + q, out + q))
+            if (!Bilinear4(a, coord + q, out + q))
               for (int l = q; l < q + kQuad; ++l)
                 LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
           return;
         }
 #endif
         if (f < 0.0f) {
-          for (int l = 0; l < nLanes; ++l) LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
+          if (!bLinear) Point(a, coord, nLanes, out);
+          else
+            for (int l = 0; l < nLanes; ++l) LevelAt(a, bLinear, Coordinate(coord[l][0]), Coordinate(coord[l][1]), out[l]);
           return;
         }
         const LevelView b = View(pTex->surfaces[static_cast<size_t>(n1)], s, false);
+        if (!bLinear) {
+          // Both levels' nearest reads, then mixed as below.
+          float ta[kLanes][4], tb[kLanes][4];
+          Point(a, coord, nLanes, ta);
+          Point(b, coord, nLanes, tb);
+          for (int l = 0; l < nLanes; ++l)
+            for (int c = 0; c < 4; ++c) out[l][c] = ta[l][c] + (tb[l][c] - ta[l][c]) * f;
+          return;
+        }
         // One lane read from both levels and mixed.
         const auto mixedLane = [&](int l) {
           const float u = Coordinate(coord[l][0]), v = Coordinate(coord[l][1]);
@@ -248,7 +269,7 @@ public:
           // Both levels' bilinear reads four lanes at a time, then mixed as below.
           for (int q = 0; q < nLanes; q += kQuad) {
             float ta[kQuad][4], tb[kQuad][4];
-            if (Bilinear32(a, coord + q, ta) && Bilinear32(b, coord + q, tb)) {
+            if (Bilinear4(a, coord + q, ta) && Bilinear4(b, coord + q, tb)) {
               for (int l = 0; l < kQuad; ++l)
                 for (int c = 0; c < 4; ++c) out[q + l][c] = ta[l][c] + (tb[l][c] - ta[l][c]) * f;
               continue;
@@ -370,6 +391,58 @@ private:
     else if (v.nInPlace) InPlace(v, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
     else ReadTexel(*v.pLevel, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
   }
+  // LevelAt's nearest reads of n lanes of one level, the format's read chosen once for them.
+  static void Point(const LevelView& lv, const float (*coord)[4], int n, float (*out)[4]) {
+    const Surface& sf = *lv.pLevel;
+    // 32-bit in place; L8 as ReadTexel reads it; a format ReadTexel has no read for (a depth
+    // surface) reads (0, 0, 0, 1) wherever it is inside the level; the rest through Texel.
+    enum { kTexel, k32, kL8, kNone } kind = kTexel;
+    if (lv.nInPlace == 4 && Is32Bit(sf.eFormat)) kind = k32;
+    else if (!lv.nInPlace && sf.eFormat == D3DFMT_L8 && sf.pBits) kind = kL8;
+    else if (!lv.nInPlace && !CanRead(sf.eFormat)) kind = kNone;
+    const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
+    for (int l = 0; l < n; ++l) {
+      const float fu = Coordinate(coord[l][0]) * lv.fw, fv = Coordinate(coord[l][1]) * lv.fh;
+      const int x = static_cast<int>(std::floor(fu)), y = static_cast<int>(std::floor(fv));
+      float* t = out[l];
+      if (kind == kTexel) {
+        Texel(lv, x, y, t);
+        continue;
+      }
+      bool bBorder = false;
+      const int xi = Address(x, lv.w, lv.au, &bBorder);
+      const int yi = Address(y, lv.h, lv.av, &bBorder);
+      if (bBorder) {
+        ColorToFloat(lv.s[D3DSAMP_BORDERCOLOR], t);
+        continue;
+      }
+      switch (kind) {
+        case k32: {
+          uint32_t c;
+          std::memcpy(&c, sf.pBits + static_cast<size_t>(yi) * sf.nPitch + static_cast<size_t>(xi) * 4, 4);
+          t[0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+          t[1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+          t[2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+          t[3] = bAlpha ? static_cast<float>(c >> 24) * (1.0f / 255.0f) : 1.0f;
+          break;
+        }
+        case kL8: {
+          const size_t at = static_cast<size_t>(yi) * sf.nPitch + static_cast<size_t>(xi);
+          t[3] = 1.0f;
+          if (at + 1 > sf.nBytes) {
+            t[0] = t[1] = t[2] = 0.0f;
+            break;
+          }
+          t[0] = t[1] = t[2] = kUnorm8.v[sf.pBits[at]];
+          break;
+        }
+        default:
+          t[0] = t[1] = t[2] = 0.0f;
+          t[3] = 1.0f;
+          break;
+      }
+    }
+  }
   static void LevelAt(const LevelView& lv, bool bLinear, float u, float v, float out[4]) {
     const float fu = u * lv.fw, fv = v * lv.fh;
     if (!bLinear) {
@@ -481,6 +554,54 @@ private:
     _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
     for (int l = 0; l < kQuad; ++l) _mm_storeu_ps(out[l], result[l]);
     return true;
+  }
+  // LevelAt's bilinear read of a DXT level for the four lanes of a quad: the texels from the
+  // blocks decoded once (neighbouring texels mostly share one), each lane's blend four channels
+  // at once in the same order of operations; false (nothing written) where a lane could read the
+  // border or a block past the level's memory.
+  static bool BilinearBlock(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
+    const Surface& sf = *lv.pLevel;
+    if (lv.nInPlace || !IsBlockFormat(sf.eFormat) || !sf.pBits || lv.au == 4 || lv.av == 4 || lv.w <= 0 ||
+        lv.h <= 0)
+      return false;
+    const size_t nBlock = sf.eFormat == D3DFMT_DXT1 ? 8 : 16;
+    // Every addressed texel's block lies inside the memory.
+    if (static_cast<size_t>((lv.h - 1) / 4) * sf.nPitch + static_cast<size_t>((lv.w - 1) / 4 + 1) * nBlock > sf.nBytes)
+      return false;
+    float fx[kQuad], fy[kQuad];
+    for (int l = 0; l < kQuad; ++l) {
+      fx[l] = Coordinate(coord[l][0]) * lv.fw - 0.5f;
+      fy[l] = Coordinate(coord[l][1]) * lv.fh - 0.5f;
+    }
+    // The block last found, kept across the lanes' sixteen texels.
+    const uint8_t* pLast = nullptr;
+    const float(*last)[4] = nullptr;
+    const auto texel = [&](int x, int y) {
+      const uint8_t* p = sf.pBits + static_cast<size_t>(y >> 2) * sf.nPitch + static_cast<size_t>(x >> 2) * nBlock;
+      if (p != pLast) {
+        pLast = p;
+        last = BlockTexels(sf.eFormat, p);
+      }
+      return _mm_loadu_ps(last[(y & 3) * 4 + (x & 3)]);
+    };
+    for (int l = 0; l < kQuad; ++l) {
+      const float x0 = std::floor(fx[l]), y0 = std::floor(fy[l]);
+      const __m128 ax = _mm_set1_ps(fx[l] - x0), ay = _mm_set1_ps(fy[l] - y0);
+      const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
+      bool bBorder = false;
+      const int xs0 = Address(ix, lv.w, lv.au, &bBorder), xs1 = Address(ix + 1, lv.w, lv.au, &bBorder);
+      const int ys0 = Address(iy, lv.h, lv.av, &bBorder), ys1 = Address(iy + 1, lv.h, lv.av, &bBorder);
+      const __m128 t0 = texel(xs0, ys0), t1 = texel(xs1, ys0);
+      const __m128 t2 = texel(xs0, ys1), t3 = texel(xs1, ys1);
+      const __m128 top = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), ax));
+      const __m128 bottom = _mm_add_ps(t2, _mm_mul_ps(_mm_sub_ps(t3, t2), ax));
+      _mm_storeu_ps(out[l], _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
+    }
+    return true;
+  }
+  // A quad's bilinear read of a level four lanes at once where its format has such a read.
+  static bool Bilinear4(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
+    return Bilinear32(lv, coord, out) || BilinearBlock(lv, coord, out);
   }
 #endif
   static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {

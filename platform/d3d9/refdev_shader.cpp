@@ -666,9 +666,21 @@ struct Machine {
     float coord[kLanes][4], out[kLanes][4], lod[kLanes], bias[kLanes];
     Vec tc;
     const Vec& cv = *Read(in.src[0], &tc);
+    int nAt = 0;
+#if defined(__SSE2__)
+    // Four lanes at a time: their channels turned into coordinates.
+    for (; nAt + 4 <= nLanes; nAt += 4) {
+      __m128 ch[4] = {_mm_loadu_ps(&cv.c[0][nAt]), _mm_loadu_ps(&cv.c[1][nAt]), _mm_loadu_ps(&cv.c[2][nAt]),
+                      _mm_loadu_ps(&cv.c[3][nAt])};
+      _MM_TRANSPOSE4_PS(ch[0], ch[1], ch[2], ch[3]);
+      for (int k = 0; k < 4; ++k) _mm_storeu_ps(coord[nAt + k], ch[k]);
+    }
+#endif
+    for (; nAt < nLanes; ++nAt)
+      for (int c = 0; c < 4; ++c) coord[nAt][c] = cv.c[c][nAt];
+    const bool bProjected = in.nOp == kTex && (in.nCtrl & 1);  // texldp
     for (int l = 0; l < nLanes; ++l) {
-      for (int c = 0; c < 4; ++c) coord[l][c] = cv.c[c][l];
-      if (in.nOp == kTex && (in.nCtrl & 1) && coord[l][3] != 0.0f)  // texldp
+      if (bProjected && coord[l][3] != 0.0f)
         for (int c = 0; c < 3; ++c) coord[l][c] /= coord[l][3];
       lod[l] = in.nOp == kTexLdl ? coord[l][3] : 0.0f;
       bias[l] = coord[l][3];
