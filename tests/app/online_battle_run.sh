@@ -30,7 +30,7 @@ run() {  # name, user id, UI script, pad script
 # kind 5); the briefing (movie 4200) asks for the battle start (message 4204) and, once it has
 # started, starts the sortie (room action 4 of kind 6). The host asks once it sees the client
 # ready; the client passes the room screen (movie 2180) first.
-(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started" "sees member 1 aircraft+150@0:0x2000;+10@0:0") &
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
@@ -81,12 +81,18 @@ check "the host's mirror of member 1 flies its seat's heading" 1 "$(mirror "$wor
 check "the client's mirror of member 0 flies its seat's heading" 1 "$(mirror "$work/client.log" 0 0 1 "$client")"
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 sees member 1 ready$' "$host"
 check "the host sees member 1 ready" 0 $?
-# The host's pilot fires a missile once it sees the client's aircraft; the launch goes over the
-# session and the client launches the same from its mirror of the host's aircraft.
+# The host's pilot fires a missile 2.5 s after it sees the client's aircraft, once the mirror
+# may be locked (2 s after it came into play) and the lock took it; the launch goes over the
+# session and the client launches the same from its mirror of the host's aircraft, at its own.
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 fired type 6 class 1 by obj 0 at obj ' "$host"
 check "the host fires a missile" 0 $?
 wait_line "$work/client.log" '^event: frame [0-9]+ member 1 fired type 6 class 1 by obj 0 at obj ' "$client"
 check "the client sees the host's missile launched from its mirror" 0 $?
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  at=$(grep -aoE "^event: frame [0-9]+ member $m fired type 6 class 1 by obj 0 at obj -?[0-9]+" "$work/$n.log" | head -1 | awk '{print $NF}')
+  check "the host's missile as the $n sees it is locked on the client's aircraft" 1 "$at"
+done
 # Both stop at once: neither is left alone in the battle.
 kill -INT "$client" "$host" 2>/dev/null
 wait "$client"
