@@ -86,7 +86,7 @@ int32_t COrv7CameraGameReplayDirector::GetPendingEventCamera() {
   for (ReplayCameraEventRecord& r : m_pending) {
     if (r.nKind == -1) continue;
     StartEventRecord(&r);
-    const int32_t nFlag = r.nKind + 499;
+    const int64_t nFlag = static_cast<int64_t>(r.nKind) + 499;  // a recorded kind is outside input
     r.object = ORV::COrv7ObjHandle();
     std::memset(r.abRest, 0, sizeof(r.abRest));
     r.nKind = -1;
