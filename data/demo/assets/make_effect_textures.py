@@ -74,62 +74,56 @@ def byte(x):
     return int(round(255 * clamp(x)))
 
 
+def page(seed, period, texel):
+    """The page's rows top to bottom: texel(noise, u, v) of each texel's centre."""
+    n = Noise(seed, period)
+    return [[texel(n, (x + 0.5) / SIDE, (y + 0.5) / SIDE) for x in range(SIDE)] for y in range(SIDE)]
+
+
+def fire_texel(n, u, v):
+    r = math.hypot(2 * u - 1, 2 * v - 1)
+    billow = n.value(u, v)
+    lump = clamp((billow - 0.3) / 0.45)
+    # The rim wanders with the noise; inside it the flame's brightness varies in lumps,
+    # darker between them, white at the heart.
+    edge = 0.45 + 0.55 * billow
+    alpha = clamp((edge - r) / 0.12) * (0.35 + 0.65 * lump)
+    heart = clamp(1.0 - r / 0.45)
+    light = clamp(0.2 + 0.8 * lump + 0.6 * heart * heart)
+    return (byte(light), byte(light * (0.75 + 0.25 * heart)), byte(light * (0.45 + 0.55 * heart)), byte(alpha))
+
+
+def smoke_texel(n, u, v):
+    r = math.hypot(2 * u - 1, 2 * v - 1)
+    lump = n.value(u, v)
+    edge = 0.7 + 0.3 * lump
+    alpha = clamp((edge - r) / 0.35) * (0.5 + 0.5 * lump)
+    # Lit from above (the page's top row): lighter up, darker down.
+    light = clamp(0.55 + 0.3 * (1 - v) + 0.25 * (lump - 0.5))
+    return (byte(light), byte(light), byte(light), byte(alpha))
+
+
+def trail_texel(n, u, v):
+    across = 2 * u - 1
+    # Wisps: the noise stretched along v (its u period is the page's, so the band's edges
+    # wander and its inside streaks).
+    wisp = n.value(u, v)
+    profile = clamp(1.0 - across * across / (0.55 + 0.45 * wisp))
+    alpha = profile * (0.3 + 0.7 * wisp)
+    light = clamp(0.7 + 0.3 * wisp)
+    return (byte(light), byte(light), byte(light), byte(alpha))
+
+
 def fire():
-    n = Noise(11, 3)
-    rows = []
-    for y in range(SIDE):
-        row = []
-        for x in range(SIDE):
-            u, v = (x + 0.5) / SIDE, (y + 0.5) / SIDE
-            r = math.hypot(2 * u - 1, 2 * v - 1)
-            billow = n.value(u, v)
-            lump = clamp((billow - 0.3) / 0.45)
-            # The rim wanders with the noise; inside it the flame's brightness varies in lumps,
-            # darker between them, white at the heart.
-            edge = 0.45 + 0.55 * billow
-            alpha = clamp((edge - r) / 0.12) * (0.35 + 0.65 * lump)
-            heart = clamp(1.0 - r / 0.45)
-            light = clamp(0.2 + 0.8 * lump + 0.6 * heart * heart)
-            row.append((byte(light), byte(light * (0.75 + 0.25 * heart)), byte(light * (0.45 + 0.55 * heart)), byte(alpha)))
-        rows.append(row)
-    return rows
+    return page(11, 3, fire_texel)
 
 
 def smoke():
-    n = Noise(23, 4)
-    rows = []
-    for y in range(SIDE):
-        row = []
-        for x in range(SIDE):
-            u, v = (x + 0.5) / SIDE, (y + 0.5) / SIDE
-            r = math.hypot(2 * u - 1, 2 * v - 1)
-            lump = n.value(u, v)
-            edge = 0.7 + 0.3 * lump
-            alpha = clamp((edge - r) / 0.35) * (0.5 + 0.5 * lump)
-            # Lit from above (the page's top row): lighter up, darker down.
-            light = clamp(0.55 + 0.3 * (1 - v) + 0.25 * (lump - 0.5))
-            row.append((byte(light), byte(light), byte(light), byte(alpha)))
-        rows.append(row)
-    return rows
+    return page(23, 4, smoke_texel)
 
 
 def trail():
-    n = Noise(37, 4)
-    rows = []
-    for y in range(SIDE):
-        row = []
-        for x in range(SIDE):
-            u, v = (x + 0.5) / SIDE, (y + 0.5) / SIDE
-            across = 2 * u - 1
-            # Wisps: the noise stretched along v (its u period is the page's, so the band's edges
-            # wander and its inside streaks).
-            wisp = n.value(u, v)
-            profile = clamp(1.0 - across * across / (0.55 + 0.45 * wisp))
-            alpha = profile * (0.3 + 0.7 * wisp)
-            light = clamp(0.7 + 0.3 * wisp)
-            row.append((byte(light), byte(light), byte(light), byte(alpha)))
-        rows.append(row)
-    return rows
+    return page(37, 4, trail_texel)
 
 
 def main():
