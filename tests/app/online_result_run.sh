@@ -60,7 +60,7 @@ for who in host:0 client:1; do
     check "the $n (member $m): $step" 0 $?
   done
 done
-# The shot-down client comes back above the battle's first base (its spawn point 5.6 km north,
+# The shot-down client comes back above the battle's first base (its spawn point 5.6 km south,
 # at its flying height of 500 m), on its own process once its wait ran out and its respawn menu
 # closed, on the host's as its mirror; the host shoots it down a second time and both see the
 # host's 200 points: the kill, the respawn, then the second kill and the points in each log (the
@@ -70,12 +70,20 @@ for who in host:0 client:1; do
   pid=$host; [ "$n" = client ] && pid=$client
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m score slot 0 points 200 rank 1$" "$pid"
   check "the $n sees the second kill's points" 0 $?
-  cycle=$(grep -aE "^event: frame [0-9]+ member $m (destroyed obj 1 |respawned obj 1 |respawn ready|score slot 0 points 200 )" "$work/$n.log" |
-    awk -v who="$n" '/ destroyed obj 1 /{k++; if (k == 2) d2=NR; next}
-      / respawn ready$/{if (r == "") r=NR; next}
-      / respawned obj 1 /{if (b == "" && k == 1) {b=NR; at=$13" "$14" "$15}; next}
-      / points 200 /{if (s == "") s=NR}
-      END {print (b != "" && at == "0.00 500.00 5600.00" && d2 > b && s > b && (who == "host" || (r != "" && r <= b)))}')
+  # The points may reach the log before the second kill's line: the log is read again until the
+  # whole cycle is in it or its process has ended.
+  live=1
+  while :; do
+    kill -0 "$pid" 2>/dev/null || live=0
+    cycle=$(grep -aE "^event: frame [0-9]+ member $m (destroyed obj 1 |respawned obj 1 |respawn ready|score slot 0 points 200 )" "$work/$n.log" |
+      awk -v who="$n" '/ destroyed obj 1 /{k++; if (k == 2) d2=NR; next}
+        / respawn ready$/{if (r == "") r=NR; next}
+        / respawned obj 1 /{if (b == "" && k == 1) {b=NR; at=$13" "$14" "$15}; next}
+        / points 200 /{if (s == "") s=NR}
+        END {print (b != "" && at == "0.00 500.00 5600.00" && d2 > b && s > b && (who == "host" || (r != "" && r <= b)))}')
+    [ "$cycle" = 1 ] || [ "$live" = 0 ] && break
+    sleep 0.1
+  done
   check "the $n: kill, respawn at the spawn point, second kill, its points" 1 "$cycle"
 done
 # The shot-down client goes into its respawn sequence while the battle runs (only with time: by
