@@ -289,6 +289,8 @@ public:
   static bool SendReady();
   static int32_t GetReadyAckResult();
   static int32_t UpdateReadyCheck();
+  // The host plays a battle a member may still be taken into: begun, neither decided nor ended.
+  static bool IsBattleJoinable();
   static void OnJoinRequest(int32_t n);
   static void UpdateJoinQueue();
   static bool SendEntered();
