@@ -228,11 +228,16 @@ struct DecidedWorld : ORV::OnlineGame::IOrv7JumpInWorld {
 TEST_F(BattleStartTest, MemberBackFromTheResultIsNotTakenInAgain) {
   DecidedWorld world;
   ORV::OnlineGame::SetJumpInWorld(&world);
+  // In order: a running battle, decided, its mission gone (still decided), ended, the host back in
+  // the room, the room's next battle (the set-up starts afresh).
   struct Case {
     int32_t nHostState, nResult, nExpected;
-  } const cases[] = {{6, 0, 2}, {6, 17, 1}, {7, 0, 1}, {1, 0, 1}};
+    bool bNextBattle;
+  } const cases[] = {{6, 0, 2, false}, {6, 17, 1, false}, {6, 0, 1, false},
+                     {7, 0, 1, false}, {1, 0, 1, false},  {6, 0, 2, true}};
   for (const Case& c : cases) {
     Lobby(2, {2, 2});
+    if (c.bNextBattle) COrv7NetGame::ResetBattleState();
     world.nResult = c.nResult;
     COrv7NetGame::SetMemberGameState(0, c.nHostState);
     COrv7NetGame::SetMemberGameState(1, 7);

@@ -383,8 +383,12 @@ int32_t COrv7NetGame::UpdateReadyCheck() {
 }
 
 bool COrv7NetGame::IsBattleJoinable() {
+  State& s = S();
+  // Once decided, the battle stays so through its result screens, after its mission has gone,
+  // until the room's next battle begins.
+  if (ORV::OnlineGame::GetJumpInWorld().GetBattleResult() != 0) s.bBattleDecided = 1;
   const int32_t nOwnState = StateOf(Own());
-  return nOwnState != 0 && nOwnState != 1 && nOwnState != 7 && ORV::OnlineGame::GetJumpInWorld().GetBattleResult() == 0;
+  return nOwnState != 0 && nOwnState != 1 && nOwnState != 7 && !s.bBattleDecided;
 }
 
 void COrv7NetGame::OnJoinRequest(int32_t n) {
