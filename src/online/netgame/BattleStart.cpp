@@ -385,9 +385,10 @@ int32_t COrv7NetGame::UpdateReadyCheck() {
 bool COrv7NetGame::IsBattleJoinable() {
   State& s = S();
   // Once decided, the battle stays so through its result screens, after its mission has gone,
-  // until the room's next battle begins.
-  if (ORV::OnlineGame::GetJumpInWorld().GetBattleResult() != 0) s.bBattleDecided = 1;
+  // until the host is back in the room (where the next battle begins).
   const int32_t nOwnState = StateOf(Own());
+  if (ORV::OnlineGame::GetJumpInWorld().GetBattleResult() != 0) s.bBattleDecided = 1;
+  if (nOwnState == 1) s.bBattleDecided = 0;
   return nOwnState != 0 && nOwnState != 1 && nOwnState != 7 && !s.bBattleDecided;
 }
 
