@@ -112,7 +112,7 @@ public:
     uint8_t abySquadColour[4] = {0, 1, 2, 3};
     int32_t nResultState = 0;
     uint8_t bPendingError = 0, bErrorReturn = 0, bParamsExpected = 0, bSetupReceived = 0;
-    // The host's battle was decided (its rule's result); cleared once the host is back in the room.
+    // The host's battle was decided (its rule's result); cleared when the room's next battle starts.
     uint8_t bBattleDecided = 0;
     int32_t anResult[6] = {};
     // Counts of game messages dropped as malformed or not the sender's to send.

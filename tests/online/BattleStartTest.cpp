@@ -229,7 +229,7 @@ TEST_F(BattleStartTest, MemberBackFromTheResultIsNotTakenInAgain) {
   DecidedWorld world;
   ORV::OnlineGame::SetJumpInWorld(&world);
   // In order: a running battle, decided, its mission gone (still decided), ended, the host back in
-  // the room, the room's next battle.
+  // the room, the room's next battle (the set-up starts afresh).
   struct Case {
     int32_t nHostState, nResult, nExpected;
     bool bNextBattle;
@@ -237,13 +237,7 @@ TEST_F(BattleStartTest, MemberBackFromTheResultIsNotTakenInAgain) {
                      {7, 0, 1, false}, {1, 0, 1, false},  {6, 0, 2, true}};
   for (const Case& c : cases) {
     Lobby(2, {2, 2});
-    // Each screen of the room starts its set-up afresh (the result screen too): that keeps the
-    // decision; the host back in the room clears it.
-    COrv7NetGame::ResetBattleState();
-    if (c.bNextBattle) {
-      COrv7NetGame::SetMemberGameState(0, 1);
-      COrv7NetGame::IsBattleJoinable();
-    }
+    if (c.bNextBattle) COrv7NetGame::ResetBattleState();
     world.nResult = c.nResult;
     COrv7NetGame::SetMemberGameState(0, c.nHostState);
     COrv7NetGame::SetMemberGameState(1, 7);

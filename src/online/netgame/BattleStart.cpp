@@ -385,10 +385,9 @@ int32_t COrv7NetGame::UpdateReadyCheck() {
 bool COrv7NetGame::IsBattleJoinable() {
   State& s = S();
   // Once decided, the battle stays so through its result screens, after its mission has gone,
-  // until the host is back in the room (where the next battle begins).
-  const int32_t nOwnState = StateOf(Own());
+  // until the room's next battle begins.
   if (ORV::OnlineGame::GetJumpInWorld().GetBattleResult() != 0) s.bBattleDecided = 1;
-  if (nOwnState == 1) s.bBattleDecided = 0;
+  const int32_t nOwnState = StateOf(Own());
   return nOwnState != 0 && nOwnState != 1 && nOwnState != 7 && !s.bBattleDecided;
 }
 
