@@ -209,6 +209,8 @@ void COrv7NetGame::RunSessionStateMachine() {
   if (CKelvRoomParam* pRoom = GetActiveRoom()) {
     ReportLocalProfileState();
     UpdateBattleValues();
+    // The host notes its battle's decision while the mission that decided it still runs.
+    if (s.bHost) IsBattleJoinable();
     if (!s.bHost) UpdateRoomRefresh();
     // A room created or joined is the session's battle room from then on.
     if (s.nSessionState == 0) s.nSessionState = 1;
@@ -669,6 +671,7 @@ void COrv7NetGame::ResetBattleState() {
   s.nPresence = 0;
   s.nResultState = 1;
   s.bSetupReceived = 0;
+  s.bBattleDecided = 0;
   s.nRule = 0;
   s.nRemainingMs = -1;
   s.nTimeLimitMs = 0;

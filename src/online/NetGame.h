@@ -112,6 +112,8 @@ public:
     uint8_t abySquadColour[4] = {0, 1, 2, 3};
     int32_t nResultState = 0;
     uint8_t bPendingError = 0, bErrorReturn = 0, bParamsExpected = 0, bSetupReceived = 0;
+    // The host's battle was decided (its rule's result); cleared when the room's next battle starts.
+    uint8_t bBattleDecided = 0;
     int32_t anResult[6] = {};
     // Counts of game messages dropped as malformed or not the sender's to send.
     int32_t nDroppedMessages = 0;
@@ -289,6 +291,8 @@ public:
   static bool SendReady();
   static int32_t GetReadyAckResult();
   static int32_t UpdateReadyCheck();
+  // The host plays a battle a member may still be taken into: begun, neither decided nor ended.
+  static bool IsBattleJoinable();
   static void OnJoinRequest(int32_t n);
   static void UpdateJoinQueue();
   static bool SendEntered();

@@ -2,7 +2,9 @@
 # A third headless orv7 process joins an online battle in progress through the loopback hub and
 # plays it to its end: the host and a first member start the battle (the demo's online mission, a
 # room of three, a time limit of 5 minutes, 100 points a kill) and fly it; the host's missile
-# shoots the first member down at once, and it comes back at the battle's first spawn point. Once
+# shoots the first member down at once, and it comes back at the battle's first spawn point, on the
+# host's line heading towards it: the host climbs away once its missile has hit, so the two pass
+# each other instead of colliding (the seats' aircraft are solid) and both fly on to the end. Once
 # both play, the joiner finds the lobby, joins it and marks itself ready, the host sends it the
 # battle's set-up and it loads the mission. The join's event lines: the joiner's member states (2
 # waiting, 4 taken in, 5 entered, 6 playing) and its join control's states, the host's join
@@ -38,7 +40,7 @@ ready='4210!6001:0@respawn ready'
 # then the room menu's).
 back='4300/6=2@result shown,4300/6=2@room menu'
 member='100000=0,101000=1,2000/5=3,'"$rules"'+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started'
-(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,$back" "sees member 1 aircraft+30@0:0x2000;+10@0:0") &
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,$back" "sees member 1 aircraft+30@0:0x2000;+10@0:0;destroyed obj 1 aircraft unit 1 by obj 0+1@0:0:0,-14000;+40@0:0:0,0") &
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
@@ -57,6 +59,10 @@ for who in host:0 client:1; do
     check "the $n (member $m): $step" 0 $?
   done
 done
+# The host climbs away: it passes the first member's new aircraft, and neither falls to a
+# collision (a destruction by no object) before the joiner comes.
+wait_line "$work/client.log" '^event: frame [0-9]+ member 1 respawned obj 1 aircraft unit 1 pos 0.00 500.00 5600.00$' "$client"
+check "the first member comes back at the first spawn point" 0 $?
 (run joiner 0x0110000100000003 "$member,$ready,$back") &
 joiner=$!
 wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 joined$' "$joiner"
@@ -141,6 +147,8 @@ sent=$(grep -aoE 'member 0 join sent .*' "$work/host.log" | sed 's/.*join sent /
 echo "join records the host sent: $sent"
 [[ "$sent" =~ ^42=4\ 43=(0|8|16|24)\ 44=4\ 45=[1-9][0-9]*\ 46=6\ 47=[1-9][0-9]*\ 48=[1-9][0-9]*\ 49=0\ 50=0\ 51=0$ ]]
 check "the join's records by type" 0 $?
+check "neither the host nor the first member falls to a collision" 0 \
+  "$(grep -acE '^event: frame [0-9]+ member 0 destroyed obj [01] aircraft unit [01] by obj -1$' "$work/host.log")"
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" "$work/joiner.log" | awk -F: '{s+=$2} END {print s+0}')
 check "no process reaches the network error" 0 "$lacks"
 if [ "$fail" != 0 ] || [ -n "${ORV_SHOW:-}" ]; then

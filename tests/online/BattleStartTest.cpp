@@ -5,6 +5,7 @@
 
 #include "NetGameRoomFixture.h"
 #include "online/OnlineGameInfo.h"
+#include "online/mission/JumpInControl.h"
 #include "online/netgame/MemberParams.h"
 #include "online/netgame/StartSync.h"
 
@@ -213,6 +214,46 @@ TEST_F(BattleStartTest, ReportedLatenciesAreBounded) {
   msg[32] = 0xFF, msg[33] = 0xFF;  // 65 s
   sync.OnSyncData(1, msg);
   EXPECT_FLOAT_EQ(GetUserBlock(1)->fLatency, 5.0f);
+}
+
+// A battle the host's rule decided, seen by the host's join rules.
+struct DecidedWorld : ORV::OnlineGame::IOrv7JumpInWorld {
+  int32_t nResult = 0;
+  int32_t GetBattleResult() const override { return nResult; }
+};
+
+// A member that tells the host its parameters (as it does on coming back to the room from a
+// result) is taken into the host's battle only while that battle runs: never once the rule has
+// decided it or the host has ended it, so a member that saw the result is not taken in again.
+TEST_F(BattleStartTest, MemberBackFromTheResultIsNotTakenInAgain) {
+  DecidedWorld world;
+  ORV::OnlineGame::SetJumpInWorld(&world);
+  // In order: a running battle, decided, its mission gone (still decided), ended, the host back in
+  // the room, the room's next battle (the set-up starts afresh).
+  struct Case {
+    int32_t nHostState, nResult, nExpected;
+    bool bNextBattle;
+  } const cases[] = {{6, 0, 2, false}, {6, 17, 1, false}, {6, 0, 1, false},
+                     {7, 0, 1, false}, {1, 0, 1, false},  {6, 0, 2, true}};
+  for (const Case& c : cases) {
+    Lobby(2, {2, 2});
+    if (c.bNextBattle) COrv7NetGame::ResetBattleState();
+    world.nResult = c.nResult;
+    COrv7NetGame::SetMemberGameState(0, c.nHostState);
+    COrv7NetGame::SetMemberGameState(1, 7);
+    uint8_t msg[COrv7NetGame::kMessageSize] = {};
+    msg[0] = 1;
+    msg[4] = 1;
+    OnMemberParams(1, msg);
+    EXPECT_EQ(COrv7NetGame::GetMemberGameState(1), c.nExpected) << "host state " << c.nHostState << " result " << c.nResult;
+    // Its join request, ready and waiting as a joiner would be.
+    players[0].Core().SteamRoom().GetMember(1)->m_nReady = 1;
+    COrv7NetGame::SetMemberGameState(1, 2);
+    COrv7NetGame::OnJoinRequest(1);
+    EXPECT_EQ(COrv7NetGame::GetMemberGameState(1), c.nExpected == 2 ? 4 : 2)
+        << "host state " << c.nHostState << " result " << c.nResult;
+  }
+  ORV::OnlineGame::SetJumpInWorld(nullptr);
 }
 
 }  // namespace

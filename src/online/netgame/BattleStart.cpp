@@ -382,8 +382,17 @@ int32_t COrv7NetGame::UpdateReadyCheck() {
   return 0;
 }
 
+bool COrv7NetGame::IsBattleJoinable() {
+  State& s = S();
+  // Once decided, the battle stays so through its result screens, after its mission has gone,
+  // until the room's next battle begins.
+  if (ORV::OnlineGame::GetJumpInWorld().GetBattleResult() != 0) s.bBattleDecided = 1;
+  const int32_t nOwnState = StateOf(Own());
+  return nOwnState != 0 && nOwnState != 1 && nOwnState != 7 && !s.bBattleDecided;
+}
+
 void COrv7NetGame::OnJoinRequest(int32_t n) {
-  if (!S().bHost || StateOf(Own()) == 1 || Joined(n) == nullptr || !Ready(n) || StateOf(n) != 2) return;
+  if (!S().bHost || !IsBattleJoinable() || Joined(n) == nullptr || !Ready(n) || StateOf(n) != 2) return;
   SetMemberGameState(n, 4);
   Notify();
   uint8_t msg[kMessageSize] = {};

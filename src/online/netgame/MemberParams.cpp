@@ -487,13 +487,17 @@ void OnMemberParams(int32_t nSender, const uint8_t* m) {
   std::memcpy(&b->nLink2, m + 11, 4);
   std::memcpy(b->abySkill, m + 15, 6);
   const bool bLobby = OwnState() == 1;
-  b->nGameState = bLobby ? 1 : 2;
+  // A member that comes (or comes back from a result) while the host plays a battle waits to be
+  // taken into it (2); once that battle is decided or ended it is no battle to join, and the
+  // member waits in the room (1) for the host's return.
+  const bool bJoinable = !bLobby && COrv7NetGame::IsBattleJoinable();
+  b->nGameState = bJoinable ? 2 : 1;
   AssignMemberSlot(nSender);
   if (nPrevious == 0) ApplyDefaultAircraft(*b);
   uint8_t msg[COrv7NetGame::kMessageSize] = {};
   const int32_t nType = 2;
   std::memcpy(msg, &nType, 4);
-  msg[4] = bLobby ? 0 : 1;
+  msg[4] = bJoinable ? 1 : 0;
   msg[5] = static_cast<uint8_t>(s.nPhase);
   const CKelvRoomMember* pHost = COrv7NetGame::GetJoinedMember(COrv7NetGame::GetHostPlayerNo());
   const int32_t nCountdown = bLobby && pHost != nullptr && pHost->m_nReady == 1 && s.countdown.bRunning
