@@ -121,6 +121,10 @@ protected:
     ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
     GetProfileManager().m_anPendingEvent[0] = 0;
     COrv7RenderPass::Destroy();
+    // Save data left idle for the next test, whatever request this one queued.
+    GetSaveLoadManager().m_bBusy = 0;
+    GetSaveLoadManager().m_nPendingJob = 0;
+    GetSaveLoadManager().m_nJob = 0;
   }
   // One frame of the main loop as far as these modes need it.
   static void Frame(CTestManager& m) {

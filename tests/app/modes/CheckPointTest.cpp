@@ -48,6 +48,10 @@ protected:
   void TearDown() override {
     ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
     COrv7Property::GetInstance() = COrv7Property{};
+    // Save data left idle for the next test, whatever request this one queued.
+    GetSaveLoadManager().m_bBusy = 0;
+    GetSaveLoadManager().m_nPendingJob = 0;
+    GetSaveLoadManager().m_nJob = 0;
   }
   // Runs the variant of the row; the row it goes to ("" when the index has no row).
   std::string Run(const char* pszRow) {

@@ -10,6 +10,7 @@
 #include "app/modes/ModeOnlineSortie.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
+#include "save/SaveLoadManager.h"
 #include "save/platform/Ranking.h"
 #include "save/Property.h"
 #include "ui/MessageWindow.h"
@@ -92,6 +93,10 @@ protected:
     COrv7UIManager::GetInstance().Finalize();
     COrv7Property::GetInstance().m_nOnlineRule = 0;
     COrv7ModeOfflineResult::SkipStatsUpload() = 1;
+    // Save data left idle for the next test, whatever request this one queued.
+    GetSaveLoadManager().m_bBusy = 0;
+    GetSaveLoadManager().m_nPendingJob = 0;
+    GetSaveLoadManager().m_nJob = 0;
   }
   static void Start(COrv7ModeOnlineSortie& mode, const char* pszRow) {
     mode.m_pDescriptor = SortieRow(pszRow);
