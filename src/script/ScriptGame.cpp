@@ -19,6 +19,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "save/SettingParamList.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ObjEquipment.h"
@@ -627,6 +628,10 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
     case 91:
       if (pFlight) pFlight->GetTakeoffControl()->StartTakeoff();
       break;
+    case 92:  // EnableLandingAssist: values that are no numbers are ignored
+      if (COrv7Obj_DfmPlayer* pDfm = DfmPlayer(); pDfm && Finite(a[0].f) && Finite(a[1].f))
+        pDfm->EnableLandingAssist(a[0].f, a[1].f);
+      break;
     case 93: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(0, 3); break;
     case 94: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(1, 3); break;
     case 95: {
@@ -772,6 +777,12 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
       break;
     case 144:
       if (COrv7ObjBase* p = Player(); p && FindByName(a[0].s, false)) p->SetTarget(FindByName(a[0].s, false));
+      break;
+    case 146:  // SetPlayerLockonTarget: the number is not used
+      if (COrv7ObjPlayerPlane::From(Player())) {
+        COrv7ObjBase* pObj = FindByName(a[0].s, false);
+        if (pObj && pObj->m_nLockonState == 1) pObj->m_nLockonState = 0;
+      }
       break;
     case 149: PlayCue(a[0].i, a[1].s, false, nullptr, 0); break;
     case 150: PlayCue(a[0].i, a[1].s, false, a + 2, a[5].i); break;

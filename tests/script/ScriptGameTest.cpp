@@ -623,6 +623,39 @@ TEST_F(ScriptGameTest, GearSpinCallsArmTheSpinAndSetItsCameraTime) {
   m_pManager->SetPlayer(nullptr);
 }
 
+// The landing assist goes to the player plane's special-manoeuvre part: flag 0x2 and the pair.
+TEST_F(ScriptGameTest, EnableLandingAssistArmsThePlayersAssistWithThePair) {
+  Run("Game.EnableLandingAssist(1.5, 2.5)");  // no player: nothing
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  COrv7Obj_DfmPlayer& dfm = pPlane->m_dfm;
+  Run("Game.EnableLandingAssist(1.5, 0/0)");  // no number: nothing
+  EXPECT_EQ(dfm.m_uAssistFlags, 0u);
+  Run("Game.EnableLandingAssist(1.5, 2.5)");
+  EXPECT_EQ(dfm.m_uAssistFlags, COrv7Obj_DfmPlayer::kLandingAssistFlag);
+  EXPECT_FLOAT_EQ(dfm.m_afLandingAssist[0], 1.5f);
+  EXPECT_FLOAT_EQ(dfm.m_afLandingAssist[1], 2.5f);
+  m_pManager->SetPlayer(nullptr);
+}
+
+// With a player plane, a named object's lock-on state 1 becomes 0; other states stay.
+TEST_F(ScriptGameTest, SetPlayerLockonTargetClearsTheObjectsLockonStateOne) {
+  RecordingObj& obj = Register(m_recording, "target");
+  obj.m_nLockonState = 1;
+  Run("Game.SetPlayerLockonTarget('target', 0)");  // no player plane: nothing
+  EXPECT_EQ(obj.m_nLockonState, 1);
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  Run("Game.SetPlayerLockonTarget('nobody', 0)");
+  EXPECT_EQ(obj.m_nLockonState, 1);
+  Run("Game.SetPlayerLockonTarget('target', 7)");
+  EXPECT_EQ(obj.m_nLockonState, 0);
+  obj.m_nLockonState = 2;
+  Run("Game.SetPlayerLockonTarget('target', 0)");
+  EXPECT_EQ(obj.m_nLockonState, 2);
+  m_pManager->SetPlayer(nullptr);
+}
+
 TEST_F(ScriptGameTest, ObjectHandlersReportDoneFailedAndMissing) {
   RecordingObj& obj = Register(m_recording, "tank");
   obj.m_life.m_fHitPoints = 40.0f;
