@@ -112,6 +112,11 @@ void COrv7ObjMissionWorld::SetPlayerEnabled(bool bOn) {
     p->m_nControlsEnabled = bOn ? 1 : 0;
 }
 
+void COrv7ObjMissionWorld::SetPlayerEngineFlag8() {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  if (COrv7ObjPlayer* p = pManager ? COrv7ObjPlayer::From(pManager->GetPlayerObj()) : nullptr) p->SetLevelForced(true);
+}
+
 void COrv7ObjMissionWorld::DestroyPlayer(uint32_t uCause, float fEffectScale) {
   const COrv7ObjManager* pManager = CurrentObjManager();
   if (COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr) pPlayer->Destroy(uCause, fEffectScale);

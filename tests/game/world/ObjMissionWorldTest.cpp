@@ -108,8 +108,11 @@ TEST_F(ObjMissionWorldTest, APlayerHoldTakesThePlayerPlanesControlsUntilItEnds) 
   c.COrv7MissionControl::Update(0.3f);
   c.COrv7MissionControl::Update(0.01f);
   EXPECT_EQ(plane.m_nControlsEnabled, 1);
+  ASSERT_EQ(plane.m_engine.m_flags & COrv6FlightEnginePlayer::kLevelForced, 0u);
   c.OnLeftArea();
   EXPECT_EQ(plane.m_nControlsEnabled, 0);
+  // Leaving the area also forces the plane to level off.
+  EXPECT_NE(plane.m_engine.m_flags & COrv6FlightEnginePlayer::kLevelForced, 0u);
   c.COrv7MissionControl::Update(1.0f / 60.0f);
   EXPECT_EQ(plane.m_nControlsEnabled, 1);
 }
