@@ -772,11 +772,20 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
         h->m_special.RetargetPlayerMissiles(af);
       }
       break;
+    case 142:  // SetMs10StallAltitude: an altitude that is no number is ignored
+      if (COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(Player()); p && Finite(a[0].f))
+        p->m_engine.SetStallAltitudeOverride(a[0].f);
+      break;
     case 143:
       if (COrv7ObjBase* p = Player()) p->m_life.Restore();
       break;
     case 144:
       if (COrv7ObjBase* p = Player(); p && FindByName(a[0].s, false)) p->SetTarget(FindByName(a[0].s, false));
+      break;
+    case 145:  // SetPlayerEngineParameter: factors that are no numbers are ignored
+      if (COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(Player());
+          p && Finite(a[0].f) && Finite(a[1].f) && Finite(a[2].f) && Finite(a[3].f))
+        p->m_engine.ScaleEngineParameters(a[0].f, a[1].f, a[2].f, a[3].f);
       break;
     case 146:  // SetPlayerLockonTarget: the number is not used
       if (COrv7ObjPlayerPlane::From(Player())) {

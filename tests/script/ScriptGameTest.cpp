@@ -638,6 +638,31 @@ TEST_F(ScriptGameTest, EnableLandingAssistArmsThePlayersAssistWithThePair) {
   m_pManager->SetPlayer(nullptr);
 }
 
+// The player plane's flight engine takes the script's engine factors (once) and stall altitude.
+TEST_F(ScriptGameTest, EngineParameterAndStallAltitudeReachThePlayerPlanesEngine) {
+  Run("Game.SetPlayerEngineParameter(2, 3, 4, 5) Game.SetMs10StallAltitude(800)");  // no player: nothing
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  COrv6FlightEnginePlayer& e = pPlane->m_engine;
+  e.m_params.speedRot[0] = {1.5f, 0.0f, 2.5f, 0.0f};
+  e.m_params.standardYawNormal = 0.5f;
+  e.m_params.stdArtificialRoll = 0.25f;
+  const float fYaw = 0.5f, fRoll = 0.25f, fPitch0 = 1.5f, fRoll0 = 2.5f;
+  Run("Game.SetPlayerEngineParameter(2, 3, 0/0, 5) Game.SetMs10StallAltitude(0/0)");  // no numbers: nothing
+  EXPECT_FALSE(e.m_engineParamApplied);
+  EXPECT_FALSE(e.m_stallAltOverride);
+  Run("Game.SetPlayerEngineParameter(2, 3, 4, 5) Game.SetPlayerEngineParameter(10, 10, 10, 10)");
+  EXPECT_TRUE(e.m_engineParamApplied);
+  EXPECT_FLOAT_EQ(e.m_params.speedRot[0].x, fPitch0 * 2.0f);
+  EXPECT_FLOAT_EQ(e.m_params.speedRot[0].z, fRoll0 * 3.0f);
+  EXPECT_FLOAT_EQ(e.m_params.standardYawNormal, fYaw * 4.0f);
+  EXPECT_FLOAT_EQ(e.m_params.stdArtificialRoll, fRoll * 5.0f);
+  Run("Game.SetMs10StallAltitude(800)");
+  EXPECT_TRUE(e.m_stallAltOverride);
+  EXPECT_FLOAT_EQ(e.m_stallAltOverrideValue, 800.0f);
+  m_pManager->SetPlayer(nullptr);
+}
+
 // With a player plane, a named object's lock-on state 1 becomes 0; other states stay.
 TEST_F(ScriptGameTest, SetPlayerLockonTargetClearsTheObjectsLockonStateOne) {
   RecordingObj& obj = Register(m_recording, "target");
