@@ -26,6 +26,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/world/CameraScriptRequests.h"
+#include "game/world/ScriptAircraftCalls.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/GunnerMissionControl.h"
@@ -793,6 +794,7 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
         if (pObj && pObj->m_nLockonState == 1) pObj->m_nLockonState = 0;
       }
       break;
+    case 147: SetAircraftAoaPose(FindByName(a[0].s, false), a[1].b); break;  // EnableAircraftAoA
     case 149: PlayCue(a[0].i, a[1].s, false, nullptr, 0); break;
     case 150: PlayCue(a[0].i, a[1].s, false, a + 2, a[5].i); break;
     case 151: PlayCue(2, a[0].s, true, a + 1, a[4].i); break;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "game/ai/ObjAircraftNpc2.h"
 #include <lua.hpp>
 
 #include <cstring>
@@ -661,6 +663,25 @@ TEST_F(ScriptGameTest, EngineParameterAndStallAltitudeReachThePlayerPlanesEngine
   EXPECT_TRUE(e.m_stallAltOverride);
   EXPECT_FLOAT_EQ(e.m_stallAltOverrideValue, 800.0f);
   m_pManager->SetPlayer(nullptr);
+}
+
+// The angle-of-attack switch reaches a named NPC aircraft's pose; other objects keep theirs.
+TEST_F(ScriptGameTest, EnableAircraftAoASwitchesTheNpcAircraftsAoaPose) {
+  auto pNpc = std::make_unique<COrv7ObjAircraftNpc2>();
+  pNpc->m_attribute.m_uNameKey = CalcCrc32("bandit");
+  pNpc->m_nOptionWord = 0;  // seen by the script's name look-up, as Register makes it
+  const int32_t nId = m_pManager->RegisterObj(pNpc.get(), kObjIdAnyFree);
+  ASSERT_GE(nId, 0);
+  m_pManager->SetIteratorFilter(0);
+  Register(m_recording, "tank");
+  ASSERT_EQ(pNpc->m_nAoaPoseOn, 1);
+  Run("Game.EnableAircraftAoA('tank', false) Game.EnableAircraftAoA('nobody', false)");
+  EXPECT_EQ(pNpc->m_nAoaPoseOn, 1);
+  Run("Game.EnableAircraftAoA('bandit', false)");
+  EXPECT_EQ(pNpc->m_nAoaPoseOn, 0);
+  Run("Game.EnableAircraftAoA('bandit', true)");
+  EXPECT_EQ(pNpc->m_nAoaPoseOn, 1);
+  m_pManager->UnregisterObj(pNpc.get(), nId);
 }
 
 // With a player plane, a named object's lock-on state 1 becomes 0; other states stay.
