@@ -207,6 +207,7 @@ constexpr Label kMenuLabels[] = {
     {"ROOM_MEMBER", "MEMBER"},
     {"BRIEFING_TITLE", "BRIEFING"},
     {"BRIEFING_READY", "A: READY"},
+    {"DEMO_SCENE_TEXT", "OPERATION START"},
 };
 
 template <size_t N>

@@ -364,7 +364,10 @@ void COrv7GameFramework::Build() {
   ORV::COrv7Pathfinding::GetInstance().SetGrid(GetItem(pMission, 17, &pData, &uSize) ? pData : nullptr, uSize);
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   ui.Initialize(0);
-  if (auto* pDemo = dynamic_cast<COrv7UICtrlDemo*>(ui.FindCtrl(9)))
+  // The demo overlay (created when absent) takes the mission's scene-change caption row.
+  COrv7UICtrl* pDemoCtrl = ui.FindCtrl(9);
+  if (!pDemoCtrl) pDemoCtrl = ui.CreateCtrl(9);
+  if (auto* pDemo = dynamic_cast<COrv7UICtrlDemo*>(pDemoCtrl))
     pDemo->SelectSceneText(GetCurrentMissionKey(COrv7Property::GetInstance()), 0);
   if (CDplPackage* pUi = GetSubPackage(pMission, 12)) ui.LoadUIData(pUi, 1);
   if (CDplPackage* pMenu = GetSubPackage(FindPackage(COrv7ResourceManager::GetUserInterfaceResourceGroup(),
