@@ -263,7 +263,8 @@ TEST_F(BattleStartTest, MemberBackFromTheResultIsNotTakenInAgain) {
 // battle. A member of a battle start (3) and one already taken in keep their states.
 TEST_F(BattleStartTest, SetupFromTheHostTakesTheWaitingMemberIn) {
   Lobby(2, {2, 2});
-  std::vector<uint8_t> m = Msg(7);
+  // The set-up fills a whole message buffer, as the host sends it.
+  std::vector<uint8_t> m = Msg(7, COrv7NetGame::kMessageSize);
   COrv7NetGame::BuildBattleSetup(m.data());
   AsClient();
   const int32_t nOwn = COrv7NetGame::GetOwnPlayerNo(), nHost = COrv7NetGame::GetHostPlayerNo();
