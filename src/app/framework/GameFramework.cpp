@@ -85,6 +85,7 @@
 #include "game/object/Vibration.h"
 #include "game/world/ObjRenderer.h"
 #include "ui/UICtrlDemo.h"
+#include "ui/UICtrlGameMenu.h"
 #include "ui/UIManager.h"
 #include "win32/misc.h"
 
@@ -309,6 +310,9 @@ void COrv7GameFramework::Build() {
     respawn.SetSource(g_pMissionManager->m_state.GetOnlineBattleControl());
     COrv7RespawnControl::SetCurrent(COrv7PlayMode::IsOnline() ? &respawn : nullptr);
     COrv7RespawnControl::SetWorld(&ORV::GetObjRespawnWorld());
+    // A new battle comes back at its first point until the player chooses another.
+    if (auto* pMenu = static_cast<COrv7UICtrlGameMenu*>(COrv7UIManager::GetInstance().GetGameMenuCtrl()))
+      pMenu->m_nRespawnChoice = 0;
   }
   Mark("Mission(System)");
 
