@@ -394,11 +394,12 @@ private:
   // LevelAt's nearest reads of n lanes of one level, the format's read chosen once for them.
   static void Point(const LevelView& lv, const float (*coord)[4], int n, float (*out)[4]) {
     const Surface& sf = *lv.pLevel;
-    // 32-bit in place; L8 as ReadTexel reads it; a format ReadTexel has no read for (a depth
-    // surface) reads (0, 0, 0, 1) wherever it is inside the level; the rest through Texel.
-    enum { kTexel, k32, kL8, kNone } kind = kTexel;
+    // 32-bit in place; L8 and the depth formats as ReadTexel reads them; a format ReadTexel has
+    // no read for reads (0, 0, 0, 1) wherever it is inside the level; the rest through Texel.
+    enum { kTexel, k32, kL8, kDepth, kNone } kind = kTexel;
     if (lv.nInPlace == 4 && Is32Bit(sf.eFormat)) kind = k32;
     else if (!lv.nInPlace && sf.eFormat == D3DFMT_L8 && sf.pBits) kind = kL8;
+    else if (!lv.nInPlace && IsDepthFormat(sf.eFormat)) kind = kDepth;
     else if (!lv.nInPlace && !CanRead(sf.eFormat)) kind = kNone;
     const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
     for (int l = 0; l < n; ++l) {
@@ -436,6 +437,7 @@ private:
           t[0] = t[1] = t[2] = kUnorm8.v[sf.pBits[at]];
           break;
         }
+        case kDepth: ReadDepthTexel(sf, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), t); break;
         default:
           t[0] = t[1] = t[2] = 0.0f;
           t[3] = 1.0f;
