@@ -1435,6 +1435,61 @@ struct Rasterizer {
                          static_cast<uint32_t>(b[2]) | ((bTargetAlpha ? static_cast<uint32_t>(b[3]) : 255u) << 24);
       std::memcpy(p, &u, 4);
     };
+    // blendPixel for the live lanes of a quad inside the bounds, the four pixels side by side in
+    // each channel: the same operations on the same numbers, lane by lane.
+    auto blendQuad = [&](int32_t x, int32_t y, const float (*col)[4], uint32_t live) {
+      const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(1.0f / 255.0f);
+      uint8_t* p0 = pTarget->pBits + static_cast<size_t>(y) * pTarget->nPitch + static_cast<size_t>(x) * 4;
+      uint8_t* p1 = p0 + pTarget->nPitch;
+      const __m128i px = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+      const __m128i m255 = _mm_set1_epi32(255);
+      const __m128 dr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 16), m255)), k255);
+      const __m128 dg = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 8), m255)), k255);
+      const __m128 db = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(px, m255)), k255);
+      const __m128 da = bTargetAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(px, 24)), k255) : one;
+      __m128 sr = _mm_loadu_ps(col[0]), sg = _mm_loadu_ps(col[1]), sb = _mm_loadu_ps(col[2]), sa = _mm_loadu_ps(col[3]);
+      _MM_TRANSPOSE4_PS(sr, sg, sb, sa);
+      // std::clamp(v, 0, 1): v < 0 gives 0, 1 < v gives 1, anything else (a NaN too) itself.
+      const auto clamp01 = [&](__m128 v) {
+        const __m128 hi = _mm_cmplt_ps(one, v);
+        return _mm_andnot_ps(_mm_cmplt_ps(v, zero), _mm_or_ps(_mm_and_ps(hi, one), _mm_andnot_ps(hi, v)));
+      };
+      sr = clamp01(sr), sg = clamp01(sg), sb = clamp01(sb), sa = clamp01(sa);
+      // BlendFactor's scalar factors (std::min(a, b) as b < a ? b : a).
+      const auto factor = [&](DWORD f, bool bAlpha) {
+        switch (f) {
+          case 1: return zero;
+          case 5: return sa;
+          case 6: return _mm_sub_ps(one, sa);
+          case 7: return da;
+          case 8: return _mm_sub_ps(one, da);
+          case 11: {
+            if (bAlpha) return one;
+            const __m128 b = _mm_sub_ps(one, da), lt = _mm_cmplt_ps(b, sa);
+            return _mm_or_ps(_mm_and_ps(lt, b), _mm_andnot_ps(lt, sa));
+          }
+          default: return one;
+        }
+      };
+      const __m128 fsc = factor(ops.fs[0], false), fdc = factor(ops.fd[0], false);
+      const __m128 fsa = factor(ops.fs[3], true), fda = factor(ops.fd[3], true);
+      // WriteTexel32's packing.
+      const auto unorm = [&](__m128 s, __m128 fs, __m128 d, __m128 fd) {
+        const __m128 out = _mm_add_ps(_mm_mul_ps(s, fs), _mm_mul_ps(d, fd));
+        const __m128 f = _mm_min_ps(_mm_max_ps(out, zero), one);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+      };
+      const __m128i alpha = bTargetAlpha ? _mm_slli_epi32(unorm(sa, fsa, da, fda), 24)
+                                         : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      const __m128i u = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(unorm(sr, fsc, dr, fdc), 16),
+                                                  _mm_slli_epi32(unorm(sg, fsc, dg, fdc), 8)),
+                                     _mm_or_si128(unorm(sb, fsc, db, fdc), alpha));
+      alignas(16) uint32_t out[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(out), u);
+      for (int l = 0; l < kQuad; ++l)
+        if ((live >> l) & 1) std::memcpy((l >> 1 ? p1 : p0) + (l & 1) * 4, &out[l], 4);
+    };
 #endif
     // A pixel's colour stage (Colour, with its common 32-bit forms inline).
     auto colourPixel = [&](int32_t x, int32_t y, const float* col) {
@@ -1506,8 +1561,17 @@ struct Rasterizer {
         return;
       }
       if (bScalarBlend) {
-        for (int l = 0; l < batch.n * kQuad; ++l)
-          if ((batch.live >> l) & 1) blendPixel(batch.q[l / kQuad][0] + (l & 1), batch.q[l / kQuad][1] + ((l >> 1) & 1), colour[l]);
+        for (int q = 0; q < batch.n; ++q) {
+          const uint32_t live = (batch.live >> (q * kQuad)) & 15u;
+          if (!live) continue;
+          const int32_t x = batch.q[q][0], y = batch.q[q][1];
+          if (x >= rx0 && x + 1 <= rx1 && y >= ry0 && y + 1 <= ry1) {
+            blendQuad(x, y, colour + q * kQuad, live);
+            continue;
+          }
+          for (int l = 0; l < kQuad; ++l)
+            if ((live >> l) & 1) blendPixel(x + (l & 1), y + (l >> 1), colour[q * kQuad + l]);
+        }
         batch.n = 0;
         batch.live = 0;
         return;
