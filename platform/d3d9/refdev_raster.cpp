@@ -6,6 +6,7 @@
 // of the calls.
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -391,7 +392,8 @@ private:
     else if (v.nInPlace) InPlace(v, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
     else ReadTexel(*v.pLevel, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
   }
-  // LevelAt's nearest reads of n lanes of one level, the format's read chosen once for them.
+  // LevelAt's nearest reads of n (at most kLanes) lanes of one level, the format's read chosen
+  // once for them.
   static void Point(const LevelView& lv, const float (*coord)[4], int n, float (*out)[4]) {
     const Surface& sf = *lv.pLevel;
     // 32-bit in place; L8 and the depth formats as ReadTexel reads them; a format ReadTexel has
@@ -401,18 +403,44 @@ private:
     else if (!lv.nInPlace && sf.eFormat == D3DFMT_L8 && sf.pBits) kind = kL8;
     else if (!lv.nInPlace && IsDepthFormat(sf.eFormat)) kind = kDepth;
     else if (!lv.nInPlace && !CanRead(sf.eFormat)) kind = kNone;
+    // Each lane's texel (x, y) before addressing.
+    int32_t xs[kLanes], ys[kLanes];
+    int l0 = 0;
+#if defined(__SSE2__)
+    // Four lanes at a time, as the loop below: Coordinate (a coordinate that is no number or
+    // infinite is 0, the rest held to +-65536), scaled, and the floor (exact below 2^31).
+    if (lv.w <= 16384 && lv.h <= 16384) {
+      const __m128 big = _mm_set1_ps(FLT_MAX), lo = _mm_set1_ps(-65536.0f), hi = _mm_set1_ps(65536.0f);
+      const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+      const auto index = [&](__m128 u, float scale) {
+        u = _mm_and_ps(u, _mm_cmple_ps(_mm_and_ps(u, absMask), big));
+        const __m128 f = _mm_mul_ps(_mm_min_ps(_mm_max_ps(u, lo), hi), _mm_set1_ps(scale));
+        const __m128i t = _mm_cvttps_epi32(f);
+        const __m128 up = _mm_cmplt_ps(f, _mm_cvtepi32_ps(t));
+        return _mm_add_epi32(t, _mm_castps_si128(up));
+      };
+      for (; l0 + 4 <= n; l0 += 4) {
+        const __m128 u = _mm_setr_ps(coord[l0][0], coord[l0 + 1][0], coord[l0 + 2][0], coord[l0 + 3][0]);
+        const __m128 v = _mm_setr_ps(coord[l0][1], coord[l0 + 1][1], coord[l0 + 2][1], coord[l0 + 3][1]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + l0), index(u, lv.fw));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ys + l0), index(v, lv.fh));
+      }
+    }
+#endif
+    for (int l = l0; l < n; ++l) {
+      const float fu = Coordinate(coord[l][0]) * lv.fw, fv = Coordinate(coord[l][1]) * lv.fh;
+      xs[l] = static_cast<int>(std::floor(fu)), ys[l] = static_cast<int>(std::floor(fv));
+    }
+    if (kind == kTexel) {
+      for (int l = 0; l < n; ++l) Texel(lv, xs[l], ys[l], out[l]);
+      return;
+    }
     const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
     for (int l = 0; l < n; ++l) {
-      const float fu = Coordinate(coord[l][0]) * lv.fw, fv = Coordinate(coord[l][1]) * lv.fh;
-      const int x = static_cast<int>(std::floor(fu)), y = static_cast<int>(std::floor(fv));
       float* t = out[l];
-      if (kind == kTexel) {
-        Texel(lv, x, y, t);
-        continue;
-      }
       bool bBorder = false;
-      const int xi = Address(x, lv.w, lv.au, &bBorder);
-      const int yi = Address(y, lv.h, lv.av, &bBorder);
+      const int xi = Address(xs[l], lv.w, lv.au, &bBorder);
+      const int yi = Address(ys[l], lv.h, lv.av, &bBorder);
       if (bBorder) {
         ColorToFloat(lv.s[D3DSAMP_BORDERCOLOR], t);
         continue;
