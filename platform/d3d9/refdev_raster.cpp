@@ -201,11 +201,13 @@ public:
               const float* lod, const float* bias, float (*out)[4]) override {
     const uint32_t slot = m_bVertex ? 17 + nSampler : nSampler;
     const Texture* pTex = slot < D3DSAMPLER_SLOTS ? m_st.apTextures[slot] : nullptr;
-    for (int l = 0; l < nLanes; ++l) {
-      out[l][0] = out[l][1] = out[l][2] = 0.0f;
-      out[l][3] = 1.0f;
+    if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty()) {
+      for (int l = 0; l < nLanes; ++l) {
+        out[l][0] = out[l][1] = out[l][2] = 0.0f;
+        out[l][3] = 1.0f;
+      }
+      return;
     }
-    if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty()) return;
     const DWORD* s = m_st.pSamplers[slot];
     // The gradients are the quad's: without a cube face's scale every lane has the same level.
     const bool bSharedLevel = !lod && ddx && ddy && !pTex->bCube;
@@ -219,11 +221,17 @@ public:
       // and each level's reads prepared once.
       float level[kLanes];
       bool bSame = true;
-      for (int l = 0; l < nLanes; ++l) {
-        level[l] = lod ? lod[l] : bSharedLevel ? sharedLevel : 0.0f;
-        if (bias) level[l] += bias[l];
-        level[l] += AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
-        bSame &= level[l] == level[0];
+      if (!lod && !bias) {
+        // Every lane's level is the same sum.
+        level[0] = (bSharedLevel ? sharedLevel : 0.0f) + AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+        bSame = level[0] == level[0];
+      } else {
+        for (int l = 0; l < nLanes; ++l) {
+          level[l] = lod ? lod[l] : bSharedLevel ? sharedLevel : 0.0f;
+          if (bias) level[l] += bias[l];
+          level[l] += AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+          bSame &= level[l] == level[0];
+        }
       }
       if (bSame) {
         int n0, n1;
