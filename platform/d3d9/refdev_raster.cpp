@@ -548,47 +548,73 @@ private:
     __m128i ix, iy;
     const __m128 x0 = floor4(x, &ix), y0 = floor4(y, &iy);
     const __m128 ax = _mm_sub_ps(x, x0), ay = _mm_sub_ps(y, y0);
-    alignas(16) int32_t xi[4], yi[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(xi), ix);
-    _mm_store_si128(reinterpret_cast<__m128i*>(yi), iy);
-    // The four texels of each lane: [corner][lane] (gathered into registers, not stored and
-    // loaded again as vectors, which would stall the loads behind the narrow stores).
-    uint32_t texel[4][4];
-    for (int l = 0; l < kQuad; ++l) {
-      bool bBorder = false;
-      const int xs0 = Address(xi[l], lv.w, lv.au, &bBorder), xs1 = Address(xi[l] + 1, lv.w, lv.au, &bBorder);
-      const int ys0 = Address(yi[l], lv.h, lv.av, &bBorder), ys1 = Address(yi[l] + 1, lv.h, lv.av, &bBorder);
-      const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys0) * sf.nPitch;
-      const uint8_t* r1 = sf.pBits + static_cast<size_t>(ys1) * sf.nPitch;
-      std::memcpy(&texel[0][l], r0 + static_cast<size_t>(xs0) * 4, 4);
-      std::memcpy(&texel[1][l], r0 + static_cast<size_t>(xs1) * 4, 4);
-      std::memcpy(&texel[2][l], r1 + static_cast<size_t>(xs0) * 4, 4);
-      std::memcpy(&texel[3][l], r1 + static_cast<size_t>(xs1) * 4, 4);
+    // The footprints' columns and rows addressed: wrap of a power of two and clamp four lanes at
+    // once, the other modes lane by lane.
+    alignas(16) int32_t xs[2][4], ys[2][4];
+    const auto address4 = [](__m128i i, int n, DWORD mode, int32_t* pOut0, int32_t* pOut1) {
+      const __m128i i1 = _mm_add_epi32(i, _mm_set1_epi32(1));
+      if (mode == 1 && (n & (n - 1)) == 0) {
+        const __m128i m = _mm_set1_epi32(n - 1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(pOut0), _mm_and_si128(i, m));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pOut1), _mm_and_si128(i1, m));
+      } else if (mode == 3) {
+        const __m128i top = _mm_set1_epi32(n - 1);
+        const auto clamp = [&](__m128i v) {
+          v = _mm_and_si128(v, _mm_cmpgt_epi32(v, _mm_setzero_si128()));
+          const __m128i over = _mm_cmpgt_epi32(v, top);
+          return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v));
+        };
+        _mm_store_si128(reinterpret_cast<__m128i*>(pOut0), clamp(i));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pOut1), clamp(i1));
+      } else {
+        alignas(16) int32_t a[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), i);
+        bool bBorder = false;
+        for (int l = 0; l < kQuad; ++l) {
+          pOut0[l] = Address(a[l], n, mode, &bBorder);
+          pOut1[l] = Address(a[l] + 1, n, mode, &bBorder);
+        }
+      }
+    };
+    address4(ix, lv.w, lv.au, xs[0], xs[1]);
+    address4(iy, lv.h, lv.av, ys[0], ys[1]);
+    // The four texels of each corner, lane by lane into one register (not stored and loaded
+    // again as vectors, which would stall the loads behind the narrow stores).
+    __m128i raws[4];
+    {
+      int32_t texel[4][4];
+      for (int l = 0; l < kQuad; ++l) {
+        const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys[0][l]) * sf.nPitch;
+        const uint8_t* r1 = sf.pBits + static_cast<size_t>(ys[1][l]) * sf.nPitch;
+        std::memcpy(&texel[0][l], r0 + static_cast<size_t>(xs[0][l]) * 4, 4);
+        std::memcpy(&texel[1][l], r0 + static_cast<size_t>(xs[1][l]) * 4, 4);
+        std::memcpy(&texel[2][l], r1 + static_cast<size_t>(xs[0][l]) * 4, 4);
+        std::memcpy(&texel[3][l], r1 + static_cast<size_t>(xs[1][l]) * 4, 4);
+      }
+      for (int k = 0; k < 4; ++k)
+        raws[k] = _mm_unpacklo_epi64(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[k][0]), _mm_cvtsi32_si128(texel[k][1])),
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[k][2]), _mm_cvtsi32_si128(texel[k][3])));
     }
     const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
     const __m128i m255 = _mm_set1_epi32(255);
     const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
-    __m128i raws[4];
-    for (int k = 0; k < 4; ++k)
-      raws[k] = _mm_setr_epi32(static_cast<int>(texel[k][0]), static_cast<int>(texel[k][1]),
-                               static_cast<int>(texel[k][2]), static_cast<int>(texel[k][3]));
-    __m128 result[4];  // [channel] of the four lanes
-    for (int c = 0; c < 4; ++c) {
-      __m128 t[4];
-      for (int k = 0; k < 4; ++k) {
-        const __m128i raw = raws[k];
-        if (c == 3 && !bAlpha) {
-          t[k] = _mm_set1_ps(1.0f);
-          continue;
-        }
-        const int shift = c == 0 ? 16 : c == 1 ? 8 : c == 2 ? 0 : 24;
-        const __m128i ch = _mm_and_si128(_mm_srl_epi32(raw, _mm_cvtsi32_si128(shift)), m255);
-        t[k] = _mm_mul_ps(_mm_cvtepi32_ps(ch), k255);
-      }
+    // A channel of the four lanes: its corners' values, blended.
+    const auto blend = [&](const __m128 t[4]) {
       const __m128 top = _mm_add_ps(t[0], _mm_mul_ps(_mm_sub_ps(t[1], t[0]), ax));
       const __m128 bottom = _mm_add_ps(t[2], _mm_mul_ps(_mm_sub_ps(t[3], t[2]), ax));
-      result[c] = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
-    }
+      return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
+    };
+    __m128 t[4], result[4];  // result: [channel] of the four lanes
+    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 16), m255)), k255);
+    result[0] = blend(t);
+    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 8), m255)), k255);
+    result[1] = blend(t);
+    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(raws[k], m255)), k255);
+    result[2] = blend(t);
+    for (int k = 0; k < 4; ++k)
+      t[k] = bAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raws[k], 24)), k255) : _mm_set1_ps(1.0f);
+    result[3] = blend(t);
     _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
     for (int l = 0; l < kQuad; ++l) _mm_storeu_ps(out[l], result[l]);
     return true;
