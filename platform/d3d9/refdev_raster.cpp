@@ -1723,7 +1723,7 @@ struct Rasterizer {
           }
         }
         if (!live) return;
-      } else if (ops.bEarly) {
+      } else if (ops.bEarly && (ops.bZ || ops.bStencil)) {  // (with neither, every lane passes)
         for (int l = 0; l < kQuad; ++l)
           if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
                                                  static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))
