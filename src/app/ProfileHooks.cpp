@@ -1,5 +1,5 @@
 // What the profile manager and the gamer icons reach above the save library: the network error
-// queue, the session leave, the mode manager's pending request, the settings a profile starts with,
+// queue, the session leave, the dialogs, the mode manager's pending request, the settings a profile starts with,
 // the message window, the engine's textures and the session room's members.
 #include <utility>
 
@@ -11,6 +11,7 @@
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
 #include "save/ProfileManager.h"
+#include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
 #include "save/platform/GamerIconManagerSteam.h"
 #include "ui/MessageWindow.h"
@@ -49,14 +50,26 @@ void ApplyProfileDefaults() {
   }
 }
 
+// The dialogs of the content-load error and the sign-in change go through the save-load
+// dialogs' queue (the UI manager's dialog controller), with their priority and answers.
+const COrv7SaveLoadManager::SUi& Dialogs() { return COrv7SaveLoadManager::GetUi(); }
+constexpr int32_t kDialogPriority = 2;
+
 const SGamerIconTextureCalls kIconTextures{QxTextureCreateFromData, QxTextureLock, QxTextureUnlock,
                                            QxTextureReleaseGroup};
 }  // namespace
 
 void InstallProfileHooks() {
   SProfileManagerHooks h;
-  // The dialogs of kinds 6 and 7 (messages 222 and 900) are not queued: no screen answers
-  // them yet, so the interrupts go on without them.
+  h.pfnDialogExists = [] { return Dialogs().pfnHasDlgCtrl && Dialogs().pfnHasDlgCtrl(); };
+  h.pfnDialogQueued = [](int32_t n) { return Dialogs().pfnIsDlgQueued && Dialogs().pfnIsDlgQueued(n); };
+  h.pfnDialogOpen = [](int32_t n, int32_t nType) {
+    if (Dialogs().pfnOpenDlg) Dialogs().pfnOpenDlg(n, nType, kDialogPriority, 0);
+  };
+  h.pfnDialogAnswer = [](int32_t n) { return Dialogs().pfnGetDlgResult ? Dialogs().pfnGetDlgResult(n) : -1; };
+  h.pfnDialogRemove = [](int32_t n) {
+    if (Dialogs().pfnRemoveDlg) Dialogs().pfnRemoveDlg(n);
+  };
   h.pfnResetNetworkError = ResetNetworkError;
   h.pfnPendingModeRequest = [] { return GetModeManager().GetPendingRequest(); };
   h.pfnApplyProfileDefaults = ApplyProfileDefaults;
