@@ -1,12 +1,15 @@
-// What the select lists read of the online room they are opened in: the category tabs follow the
-// room's four category permissions, over a room the two members share through the hub.
+// What the menus read of the online room they are opened in, over a room the two members share
+// through the hub: the select lists' category tabs follow the room's four category permissions,
+// and the record screens see the lobby start the battle.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "online/NetGameRoomFixture.h"
 #include "online/netgame/RoomSettings.h"
+#include "ui/UIManager.h"
 #include "ui/UISelectList.h"
+#include "ui/online/UICtrlOnline.h"
 
 namespace {
 class RoomSelectListsTest : public netgametest::NetGameRoomTest {};
@@ -34,4 +37,25 @@ TEST_F(RoomSelectListsTest, TheCategoryTabsAreTheRoomsPermittedCategories) {
   COrv7UISelectListCategory none;
   none.Refresh(0);
   EXPECT_EQ(none.m_nCount, 0);
+}
+
+// The lobby's battle start (the online sortie's notice) is seen by message 7204 until the session
+// ends.
+TEST_F(RoomSelectListsTest, TheRecordScreensSeeTheLobbyStartTheBattle) {
+  AsHost();
+  COrv7UIManager ui;
+  ui.Initialize(1);
+  const uint32_t movie = ui.LoadMovie(4200, 0, nullptr, 1);
+  auto lobbyStarting = [&] {
+    SUIMovieValue answer{77};
+    ui.DispatchMovieMessage(movie, 7204, &answer, 0, nullptr);
+    return answer.nValue;
+  };
+  COrv7UICtrlOnline lobby;
+  EXPECT_EQ(lobbyStarting(), 0);
+  lobby.NotifySessionEvent(0);
+  EXPECT_EQ(lobbyStarting(), 1);
+  lobby.NotifySessionEvent(2);
+  EXPECT_EQ(lobbyStarting(), 0);
+  ui.Finalize();
 }
