@@ -30,7 +30,7 @@ ORV_D3D_FRAMES='movie 101000 loaded+240'	movie 101000 loaded	^\[d3d9\] frame [0-
 ORV_D3D_FRAMES='entered mode "CampaignGame"+600'	entered mode "CampaignGame"	^flight: frame 480 	^\[d3d9\] reference rasterizer draws from frame	^\[d3d9\] frame [0-9]+ written to .*/frame_[0-9]+\.png$
 ORV_UI_SCRIPT=100000=0,101000=1,2000/5=4,3000/5=1	entered mode "AircraftViewer"	entered mode "MainMenuReturn"	closing the window
 ORV_UI_SCRIPT=100000=0,101000=1,2000/5=2 ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+300'	entered mode "LoadingCampaignGame"	entered mode "CampaignGame"	closing the window
-ORV_UI_SCRIPT=100000=0,101000=1,2000/5=5,7000/5=2	entered mode "FreeMissionEntryPoint"	entered mode "InterruptShiftDLCLoadError"	entered mode "MainMenuReturn"	closing the window
+ORV_UI_SCRIPT=100000=0,101000=1,2000/5=5,7000/5=2 ORV_DIALOG_SCRIPT=203=1,222=1	entered mode "FreeMissionEntryPoint"	dialog 222 answered 1	entered mode "InterruptShiftDLCLoadError"	entered mode "MainMenuReturn"	closing the window
 EOF
 )
 
