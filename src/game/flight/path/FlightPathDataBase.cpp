@@ -129,6 +129,24 @@ COrv7FlightPath* COrv7FlightPathDataBase::FindPath(int32_t nGroupId, int32_t nPa
   return nullptr;
 }
 
+bool COrv7FlightPathDataBase::FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t nGroupKey,
+                                            int32_t nEntryKey) const {
+  *ppPath = nullptr;
+  *pnEntry = -1;
+  for (int32_t i = 0; i < m_nGroups; ++i) {
+    const COrv7FlightPathGroup& g = m_pGroups[i];
+    if (g.m_nGroupId != nGroupKey) continue;
+    for (int32_t k = 0; k < g.m_nPathCount; ++k) {
+      if (g.m_pPaths[k].GetPathId() != nEntryKey) continue;
+      *ppPath = &g;
+      *pnEntry = k;
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
 COrv7FlightPath* COrv7FlightPathDataBase::FindPathByName(const char* pszGroup, int32_t nGroupLength,
                                                          const char* pszPath, int32_t nPathLength) const {
   return FindPath(HashOf(pszGroup, nGroupLength), HashOf(pszPath, nPathLength));

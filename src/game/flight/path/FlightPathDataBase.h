@@ -57,13 +57,9 @@ public:
   // list this (group id, path id) pair; null when none does.
   static ORV::COrv7ObjBase* FindAsmContainer(int32_t nGroupId, int32_t nPathId);
 
-  // The first entry of the first group with the group key: null, -1, false (the unit's path is not
-  // looked up through here yet).
-  bool FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t /*nGroupKey*/, int32_t /*nEntryKey*/) const {
-    *ppPath = nullptr;
-    *pnEntry = -1;
-    return false;
-  }
+  // A unit's path: in the first group whose id is the group key, the first path whose id is the
+  // entry key gives the group and that path's index; else null, -1 and false.
+  bool FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t nGroupKey, int32_t nEntryKey) const;
   // The path its holders store under group and path names (AddNamedPath), else null.
   const void* FindPath(const char* pszGroup, int32_t nGroupLength, const char* pszPath, int32_t nPathLength) const {
     if (!pszGroup || !pszPath || nGroupLength < 0 || nPathLength < 0) return nullptr;
