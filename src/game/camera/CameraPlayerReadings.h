@@ -64,6 +64,10 @@ public:
   virtual bool IsGunnerSeatView(COrv7ObjBase* /*pObj*/) const { return false; }
   virtual bool IsGunnerZoomView(COrv7ObjBase* /*pObj*/) const { return false; }
 
+  // The object the simple communication's subject handle names (its designated aircraft), or
+  // null.
+  virtual COrv7ObjBase* GetCommunicationSubject() const { return nullptr; }
+
   // The game resource's first package of the player aircraft (null none).
   virtual COrv7Resource* FindPlayerAircraftPackage() const { return nullptr; }
 };

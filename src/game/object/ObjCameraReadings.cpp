@@ -1,5 +1,7 @@
 #include "game/object/ObjCameraReadings.h"
 
+#include <cstring>
+
 #include "core/math/Locator.h"
 #include "core/math/Matrix.h"
 #include "game/arms/Arms.h"
@@ -13,6 +15,7 @@
 #include "game/object/ObjPlayerGunner.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/resource/GameResource.h"
+#include "online/rules/SimpleCommunication.h"
 
 namespace ORV {
 
@@ -123,6 +126,15 @@ public:
   bool IsGunnerZoomView(COrv7ObjBase* pObj) const override {
     const COrv7ObjPlayerGunner* p = COrv7ObjPlayerGunner::From(pObj);
     return p && p->m_bZoomView;
+  }
+
+  COrv7ObjBase* GetCommunicationSubject() const override {
+    const uint32_t uHandle = COrv7SimpleCommunication::GetInstance().GetDesignatedAircraft();
+    if (uHandle == 0) return nullptr;
+    COrv7ObjHandle h;
+    static_assert(sizeof h == sizeof uHandle);
+    std::memcpy(&h, &uHandle, sizeof h);
+    return h.Get();
   }
 
   COrv7Resource* FindPlayerAircraftPackage() const override {
