@@ -62,6 +62,18 @@ void CameraDirectorWorld::ImpactCameraStart(COrv7ObjBase* pTarget, int32_t nPass
   if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnImpactView(pTarget, nPass, bByPlayer ? 1 : 0);
 }
 
+// The event views' starts and ends reach the mission's camera part: the flag is its hold kind.
+void CameraDirectorWorld::CameraEventStartFlag(uint8_t uFlag, int32_t a, int32_t b) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnEventViewStart(uFlag, a, b);
+}
+
+void CameraDirectorWorld::CameraEventFinish(int32_t a, int32_t b, int32_t c) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnEventViewEnd(a, b, c);
+}
+
+void CameraDirectorWorld::CameraEventStart(uint8_t uFlag) { CameraEventStartFlag(uFlag, 0, 0); }
+void CameraDirectorWorld::CameraEventEnd() { CameraEventFinish(0, 0, 0); }
+
 void CameraDirectorWorld::ImpactCameraEnd() {
   if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnImpactViewEnd();
 }

@@ -116,8 +116,8 @@ public:
   virtual int32_t GetPlayerTypeCode();
   virtual bool GetEventShake(float* /*pElapsed*/, float* /*pAmplitude*/) { return false; }
   // The mission's camera events and its flight mission control's game-over step.
-  virtual void CameraEventStart(uint8_t /*uFlag*/) {}
-  virtual void CameraEventEnd() {}
+  virtual void CameraEventStart(uint8_t uFlag);
+  virtual void CameraEventEnd();
   virtual bool HasFlightMissionControl() { return false; }
   virtual void AdvanceGameOverStep() {}
   // The view pass's pass type, and its pose for the timed-axis shake: the director-side input
@@ -200,9 +200,9 @@ public:
   // The mission's camera part: an event of a pass started (pass number, a, b); an event ended
   // (a, b, c: c set when the view stopped before its pass ended).
   virtual void CameraEventStartForPass(int32_t /*nPass*/, int32_t /*a*/, int32_t /*b*/) {}
-  virtual void CameraEventFinish(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) {}
+  virtual void CameraEventFinish(int32_t a, int32_t b, int32_t c);
   // The flag form of the event start with its two values.
-  virtual void CameraEventStartFlag(uint8_t /*uFlag*/, int32_t /*a*/, int32_t /*b*/) {}
+  virtual void CameraEventStartFlag(uint8_t uFlag, int32_t a, int32_t b);
   // The mission's camera part hears the impact view (its pass number is the sound event).
   virtual void ImpactCameraStart(COrv7ObjBase* pTarget, int32_t nPass, bool bByPlayer);
   virtual void ImpactCameraEnd();

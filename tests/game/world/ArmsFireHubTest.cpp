@@ -13,6 +13,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 #include "game/object/core/ObjManager.h"
 #include "game/world/ObjMissionEventServices.h"
 
@@ -124,4 +125,34 @@ TEST_F(ArmsFireHubTest, TheImpactViewsPassIsTheMissionSoundsEvent) {
   // Without the hub nothing is heard.
   pWorld->ImpactCameraStart(&target, 222, true);
   EXPECT_EQ(sound.m_nLastEvent, -1);
+}
+
+// The event views' start and end the camera director tells reach the mission's camera part: in
+// a pilot mission the player's controls are held and released with the view's hold kind, the
+// mission sound follows the view and ends it.
+TEST_F(ArmsFireHubTest, TheEventViewsStartAndEndReachTheMissionsCameraPart) {
+  using S = COrv7MissionEventServices;
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  S& s = S::Get();
+  const auto count = [&](S::ECall e) { return s.CountCalls(e); };
+  const int32_t nHold = count(S::kCallHoldControls), nRelease = count(S::kCallReleaseControls);
+  const int32_t nView = count(S::kCallSoundView), nViewEnd = count(S::kCallSoundViewEnd);
+  CameraDirectorWorld* pWorld = director.World();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_TRUE(COrv7PlayMode::IsPilotMission());
+  pWorld->CameraEventStartFlag(1, 1, 0);
+  pWorld->CameraEventStart(0);
+  EXPECT_EQ(count(S::kCallHoldControls), nHold + 2);
+  EXPECT_EQ(count(S::kCallSoundView), nView + 2);
+  pWorld->CameraEventFinish(1, 1, 0);
+  pWorld->CameraEventEnd();
+  EXPECT_EQ(count(S::kCallReleaseControls), nRelease + 2);
+  EXPECT_EQ(count(S::kCallSoundViewEnd), nViewEnd + 2);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+  // Without the hub nothing is told.
+  const int32_t nBefore = S::Get().CountCalls(S::kCallHoldControls);
+  pWorld->CameraEventStartFlag(1, 1, 0);
+  EXPECT_EQ(S::Get().CountCalls(S::kCallHoldControls), nBefore);
 }
