@@ -35,6 +35,7 @@
 #include "game/mission/ReplayStore.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/core/ObjBase.h"
+#include "render/CameraSet.h"
 #include "render/ViewEffectObject.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
@@ -188,7 +189,16 @@ int32_t CameraDirectorWorld::GetPlayerObjectKind() {
   return nCategory == 3 ? 4 : nCategory == 4 ? 5 : 3;
 }
 
-bool CameraDirectorWorld::IsSphereVisible(const CameraView&, const zylib::Vector4&, float) { return true; }
+// The view's own view matrix times the render camera set's projection: a sphere not outside any
+// of its six planes is visible (all planes zero, before the first projection, keep everything).
+bool CameraDirectorWorld::IsSphereVisible(const CameraView& view, const zylib::Vector4& centre, float fRadius) {
+  zylib::Matrix44 m;
+  m.Multiply(COrv7CameraSet::GetInstance().m_aCameras[0].mtxProjection, view.GetViewMatrix());
+  Frustum frustum;
+  ExtractFrustumPlanes(&frustum, m);
+  const float afSphere[4] = {centre.x, centre.y, centre.z, fRadius};
+  return TestSphereInFrustum(frustum, afSphere) != 0;
+}
 
 // ---- construction ----
 
