@@ -35,6 +35,7 @@
 #include "game/mission/ReplayStore.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "render/CameraSet.h"
 #include "render/ViewEffectObject.h"
 #include "save/Property.h"
@@ -74,6 +75,28 @@ void CameraDirectorWorld::CameraEventFinish(int32_t a, int32_t b, int32_t c) {
 
 void CameraDirectorWorld::CameraEventStart(uint8_t uFlag) { CameraEventStartFlag(uFlag, 0, 0); }
 void CameraDirectorWorld::CameraEventEnd() { CameraEventFinish(0, 0, 0); }
+
+// The gaze view's target and its pass (the sound event) and its end reach the mission's camera part.
+void CameraDirectorWorld::GazeCameraStart(COrv7ObjBase* pTarget, int32_t nPass) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnGazeTarget(pTarget, nPass);
+}
+
+void CameraDirectorWorld::GazeCameraEnd() {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnGazeEnd();
+}
+
+// Named objects of the current object manager.
+COrv7ObjBase* CameraDirectorWorld::FindNamedObject(const char* pszName) {
+  const COrv7ObjManager* pObjects = CurrentObjManager();
+  return pObjects && pszName ? pObjects->FindObjByName(pszName) : nullptr;
+}
+
+bool CameraDirectorWorld::GetNamedObjectDamage(const char* pszName, float* pPercent) {
+  const COrv7ObjBase* pObj = FindNamedObject(pszName);
+  if (!pObj) return false;
+  *pPercent = pObj->m_life.GetDamagePercent();
+  return true;
+}
 
 void CameraDirectorWorld::ImpactCameraEnd() {
   if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnImpactViewEnd();

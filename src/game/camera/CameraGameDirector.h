@@ -168,13 +168,13 @@ public:
   // True when the sphere is inside the render camera set's frustum for the view.
   virtual bool IsSphereVisible(const CameraView& view, const zylib::Vector4& centre, float fRadius);
   // The damage percentage of the named object, false without one.
-  virtual bool GetNamedObjectDamage(const char* /*pszName*/, float* /*pPercent*/) { return false; }
+  virtual bool GetNamedObjectDamage(const char* pszName, float* pPercent);
 
   // What the sequences call on the rest of the game.
   virtual bool IsOnlineHost() { return true; }
   // The player's current target (its lock-on's main target for a player aircraft).
   virtual COrv7ObjBase* GetPlayerTarget();
-  virtual COrv7ObjBase* FindNamedObject(const char* /*pszName*/) { return nullptr; }
+  virtual COrv7ObjBase* FindNamedObject(const char* pszName);
   virtual void PlayVibration(int32_t /*nPattern*/) {}
   // An effect by id on an object; a handle (-1 none).
   virtual int32_t PlayEffect(int32_t /*nEffect*/, COrv7ObjBase* /*pObj*/) { return -1; }
@@ -236,8 +236,8 @@ public:
   // and end, the predicted impact point of the player's bomb (false without one).
   virtual void AdvanceMissionWaitingRecord() {}
   virtual void ConsumeMissionPendingRequest() {}
-  virtual void GazeCameraStart(COrv7ObjBase* /*pTarget*/, int32_t /*nPass*/) {}
-  virtual void GazeCameraEnd() {}
+  virtual void GazeCameraStart(COrv7ObjBase* pTarget, int32_t nPass);
+  virtual void GazeCameraEnd();
   virtual bool GetPredictedBombImpact(zylib::Vector4* pOut);
 };
 

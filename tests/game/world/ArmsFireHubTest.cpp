@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/NameHash.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
@@ -155,4 +156,33 @@ TEST_F(ArmsFireHubTest, TheEventViewsStartAndEndReachTheMissionsCameraPart) {
   const int32_t nBefore = S::Get().CountCalls(S::kCallHoldControls);
   pWorld->CameraEventStartFlag(1, 1, 0);
   EXPECT_EQ(S::Get().CountCalls(S::kCallHoldControls), nBefore);
+}
+
+// The gaze view's pass reaches the mission sound through the hub as its event (pass 305 plays
+// music entry 39); the director finds named objects of the object manager and their damage.
+TEST_F(ArmsFireHubTest, TheGazeViewsPassIsTheMissionSoundsEventAndNamedObjectsAreFound) {
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  sound.m_nLastEvent = sound.m_nMusicEntry = -1;
+  CameraDirectorWorld* pWorld = director.World();
+  ASSERT_NE(pWorld, nullptr);
+  pWorld->GazeCameraStart(&target, 305);
+  EXPECT_EQ(sound.m_nLastEvent, 305);
+  EXPECT_EQ(sound.m_nMusicEntry, 39);
+  pWorld->GazeCameraEnd();
+  sound.m_nLastEvent = sound.m_nMusicEntry = -1;
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+
+  float fDamage = -1.0f;
+  EXPECT_EQ(pWorld->FindNamedObject("05_en_Halcyne_01_01"), nullptr);
+  EXPECT_FALSE(pWorld->GetNamedObjectDamage("05_en_Halcyne_01_01", &fDamage));
+  target.m_attribute.m_uNameKey = CalcCrc32("05_en_Halcyne_01_01");
+  target.m_life.m_fMaxHp = 200.0f;
+  target.m_life.m_fHitPoints = 150.0f;
+  EXPECT_EQ(pWorld->FindNamedObject("05_en_Halcyne_01_01"), &target);
+  ASSERT_TRUE(pWorld->GetNamedObjectDamage("05_en_Halcyne_01_01", &fDamage));
+  EXPECT_FLOAT_EQ(fDamage, 25.0f);
+  target.m_attribute.m_uNameKey = 0;
 }
