@@ -43,6 +43,7 @@ protected:
     ORV::CurrentObjManager()->UnregisterObj(&pursued, pursued.m_nObjId);
     ORV::CurrentObjManager()->SetPlayer(nullptr);
     ORV::SetCurrentObjManager(nullptr);
+    // A client's words leave the host flag clear, as it starts.
     COrv7PlayMode::SetWords(uSavedMission, uSavedOnline);
     SetRewardWorld(savedReward);
   }
@@ -76,7 +77,7 @@ protected:
 };
 
 TEST_F(CameraDfmTargetProxyTest, OnlineTheEntryShotFollowsACopyOfTheDesignatedAircraft) {
-  COrv7PlayMode::SetWords(COrv7PlayMode::GetMissionWord(), COrv7PlayMode::kHost);
+  COrv7PlayMode::SetWords(COrv7PlayMode::GetMissionWord(), COrv7PlayMode::kClient);
   Designate();
   ASSERT_NE(COrv7SimpleCommunication::GetInstance().GetDesignatedAircraft(), 0u);
   plane.m_uPlayerFlags = 0x80u;
@@ -107,9 +108,9 @@ TEST_F(CameraDfmTargetProxyTest, OfflineWithoutTheFlagOrWithoutADesignationThePr
   };
   for (const Case& c : {Case{false, true, 0x80u}, Case{true, true, 0x100u}, Case{true, false, 0x80u}}) {
     COrv7SimpleCommunication::GetInstance().Clear();
-    COrv7PlayMode::SetWords(COrv7PlayMode::GetMissionWord(), COrv7PlayMode::kHost);
+    COrv7PlayMode::SetWords(COrv7PlayMode::GetMissionWord(), COrv7PlayMode::kClient);
     if (c.bDesignate) Designate();
-    COrv7PlayMode::SetWords(COrv7PlayMode::GetMissionWord(), c.bOnline ? COrv7PlayMode::kHost : 0u);
+    COrv7PlayMode::SetWords(COrv7PlayMode::GetMissionWord(), c.bOnline ? COrv7PlayMode::kClient : 0u);
     plane.m_uPlayerFlags = c.uFlags;
     COrv7CameraGame owner(6, &director);
     COrv7CameraImpl_DfmEntry entry(&owner, &director);
