@@ -8,6 +8,7 @@
 #include "game/arms/BombPredictor.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraPlayerReadings.h"
+#include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
@@ -127,6 +128,8 @@ public:
     const COrv7ObjPlayerGunner* p = COrv7ObjPlayerGunner::From(pObj);
     return p && p->m_bZoomView;
   }
+
+  float GetSoundSpeed(float fAltitude) const override { return COrv6FlightEnginePlayer::SoundSpeed(fAltitude); }
 
   COrv7ObjBase* GetCommunicationSubject() const override {
     const uint32_t uHandle = COrv7SimpleCommunication::GetInstance().GetDesignatedAircraft();
