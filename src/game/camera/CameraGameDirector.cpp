@@ -35,6 +35,8 @@
 #include "game/mission/ReplayStore.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "render/CameraSet.h"
 #include "render/ViewEffectObject.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
@@ -60,6 +62,40 @@ COrv7ObjBase* CameraDirectorWorld::GetPlayer() { return GetCameraPlayerObject();
 
 void CameraDirectorWorld::ImpactCameraStart(COrv7ObjBase* pTarget, int32_t nPass, bool bByPlayer) {
   if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnImpactView(pTarget, nPass, bByPlayer ? 1 : 0);
+}
+
+// The event views' starts and ends reach the mission's camera part: the flag is its hold kind.
+void CameraDirectorWorld::CameraEventStartFlag(uint8_t uFlag, int32_t a, int32_t b) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnEventViewStart(uFlag, a, b);
+}
+
+void CameraDirectorWorld::CameraEventFinish(int32_t a, int32_t b, int32_t c) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnEventViewEnd(a, b, c);
+}
+
+void CameraDirectorWorld::CameraEventStart(uint8_t uFlag) { CameraEventStartFlag(uFlag, 0, 0); }
+void CameraDirectorWorld::CameraEventEnd() { CameraEventFinish(0, 0, 0); }
+
+// The gaze view's target and its pass (the sound event) and its end reach the mission's camera part.
+void CameraDirectorWorld::GazeCameraStart(COrv7ObjBase* pTarget, int32_t nPass) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnGazeTarget(pTarget, nPass);
+}
+
+void CameraDirectorWorld::GazeCameraEnd() {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_camera.OnGazeEnd();
+}
+
+// Named objects of the current object manager.
+COrv7ObjBase* CameraDirectorWorld::FindNamedObject(const char* pszName) {
+  const COrv7ObjManager* pObjects = CurrentObjManager();
+  return pObjects && pszName ? pObjects->FindObjByName(pszName) : nullptr;
+}
+
+bool CameraDirectorWorld::GetNamedObjectDamage(const char* pszName, float* pPercent) {
+  const COrv7ObjBase* pObj = FindNamedObject(pszName);
+  if (!pObj) return false;
+  *pPercent = pObj->m_life.GetDamagePercent();
+  return true;
 }
 
 void CameraDirectorWorld::ImpactCameraEnd() {
@@ -176,7 +212,16 @@ int32_t CameraDirectorWorld::GetPlayerObjectKind() {
   return nCategory == 3 ? 4 : nCategory == 4 ? 5 : 3;
 }
 
-bool CameraDirectorWorld::IsSphereVisible(const CameraView&, const zylib::Vector4&, float) { return true; }
+// The view's own view matrix times the render camera set's projection: a sphere not outside any
+// of its six planes is visible (all planes zero, before the first projection, keep everything).
+bool CameraDirectorWorld::IsSphereVisible(const CameraView& view, const zylib::Vector4& centre, float fRadius) {
+  zylib::Matrix44 m;
+  m.Multiply(COrv7CameraSet::GetInstance().m_aCameras[0].mtxProjection, view.GetViewMatrix());
+  Frustum frustum;
+  ExtractFrustumPlanes(&frustum, m);
+  const float afSphere[4] = {centre.x, centre.y, centre.z, fRadius};
+  return TestSphereInFrustum(frustum, afSphere) != 0;
+}
 
 // ---- construction ----
 

@@ -116,8 +116,8 @@ public:
   virtual int32_t GetPlayerTypeCode();
   virtual bool GetEventShake(float* /*pElapsed*/, float* /*pAmplitude*/) { return false; }
   // The mission's camera events and its flight mission control's game-over step.
-  virtual void CameraEventStart(uint8_t /*uFlag*/) {}
-  virtual void CameraEventEnd() {}
+  virtual void CameraEventStart(uint8_t uFlag);
+  virtual void CameraEventEnd();
   virtual bool HasFlightMissionControl() { return false; }
   virtual void AdvanceGameOverStep() {}
   // The view pass's pass type, and its pose for the timed-axis shake: the director-side input
@@ -168,13 +168,13 @@ public:
   // True when the sphere is inside the render camera set's frustum for the view.
   virtual bool IsSphereVisible(const CameraView& view, const zylib::Vector4& centre, float fRadius);
   // The damage percentage of the named object, false without one.
-  virtual bool GetNamedObjectDamage(const char* /*pszName*/, float* /*pPercent*/) { return false; }
+  virtual bool GetNamedObjectDamage(const char* pszName, float* pPercent);
 
   // What the sequences call on the rest of the game.
   virtual bool IsOnlineHost() { return true; }
   // The player's current target (its lock-on's main target for a player aircraft).
   virtual COrv7ObjBase* GetPlayerTarget();
-  virtual COrv7ObjBase* FindNamedObject(const char* /*pszName*/) { return nullptr; }
+  virtual COrv7ObjBase* FindNamedObject(const char* pszName);
   virtual void PlayVibration(int32_t /*nPattern*/) {}
   // An effect by id on an object; a handle (-1 none).
   virtual int32_t PlayEffect(int32_t /*nEffect*/, COrv7ObjBase* /*pObj*/) { return -1; }
@@ -200,9 +200,9 @@ public:
   // The mission's camera part: an event of a pass started (pass number, a, b); an event ended
   // (a, b, c: c set when the view stopped before its pass ended).
   virtual void CameraEventStartForPass(int32_t /*nPass*/, int32_t /*a*/, int32_t /*b*/) {}
-  virtual void CameraEventFinish(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) {}
+  virtual void CameraEventFinish(int32_t a, int32_t b, int32_t c);
   // The flag form of the event start with its two values.
-  virtual void CameraEventStartFlag(uint8_t /*uFlag*/, int32_t /*a*/, int32_t /*b*/) {}
+  virtual void CameraEventStartFlag(uint8_t uFlag, int32_t a, int32_t b);
   // The mission's camera part hears the impact view (its pass number is the sound event).
   virtual void ImpactCameraStart(COrv7ObjBase* pTarget, int32_t nPass, bool bByPlayer);
   virtual void ImpactCameraEnd();
@@ -236,8 +236,8 @@ public:
   // and end, the predicted impact point of the player's bomb (false without one).
   virtual void AdvanceMissionWaitingRecord() {}
   virtual void ConsumeMissionPendingRequest() {}
-  virtual void GazeCameraStart(COrv7ObjBase* /*pTarget*/, int32_t /*nPass*/) {}
-  virtual void GazeCameraEnd() {}
+  virtual void GazeCameraStart(COrv7ObjBase* pTarget, int32_t nPass);
+  virtual void GazeCameraEnd();
   virtual bool GetPredictedBombImpact(zylib::Vector4* pOut);
 };
 

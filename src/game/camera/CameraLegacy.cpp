@@ -5,6 +5,7 @@
 
 #include "core/math/Matrix.h"
 #include "game/camera/CameraInput.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/input/GameInputRecord.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -64,7 +65,7 @@ float LegacyCameraWorld::GetAltitude(const ORV::COrv7ObjBase* p) { return p ? p-
 Vector4 LegacyCameraWorld::GetForwardAxis(const ORV::COrv7ObjBase* p) {
   return p ? p->m_current.m_mtxRotation.row[2] : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
 }
-bool LegacyCameraWorld::IsDead(const ORV::COrv7ObjBase*) { return false; }
+bool LegacyCameraWorld::IsDead(const ORV::COrv7ObjBase* p) { return p && p->m_life.IsDead(); }
 uint32_t LegacyCameraWorld::GetStatusWord(const ORV::COrv7ObjBase*) { return 0; }
 uint32_t LegacyCameraWorld::GetFlagsWord(const ORV::COrv7ObjBase*) { return 0; }
 int32_t LegacyCameraWorld::GetMissionStateNumber() {
@@ -84,7 +85,9 @@ bool LegacyCameraWorld::IntersectSegment(const Vector4& start, const Vector4& en
   *pHit = request.m_vHitPosition;
   return true;
 }
-float LegacyCameraWorld::SpeedOfSoundAtAltitude(float) { return 340.29f; }
+float LegacyCameraWorld::SpeedOfSoundAtAltitude(float fAltitude) {
+  return ORV::CameraPlayerReadings().GetSoundSpeed(fAltitude);
+}
 void LegacyCameraWorld::NotifyWeapon(ORV::COrv7Arms*) {}
 
 LegacyCameraWorld* GetLegacyCameraWorld() { return g_pWorld ? g_pWorld : &DefaultWorld(); }

@@ -64,6 +64,14 @@ public:
   virtual bool IsGunnerSeatView(COrv7ObjBase* /*pObj*/) const { return false; }
   virtual bool IsGunnerZoomView(COrv7ObjBase* /*pObj*/) const { return false; }
 
+  // The speed of sound at an altitude (metres per second) of the player's flight model; a
+  // program of the cameras alone takes sea level's.
+  virtual float GetSoundSpeed(float /*fAltitude*/) const { return 340.29f; }
+
+  // The object the simple communication's subject handle names (its designated aircraft), or
+  // null.
+  virtual COrv7ObjBase* GetCommunicationSubject() const { return nullptr; }
+
   // The game resource's first package of the player aircraft (null none).
   virtual COrv7Resource* FindPlayerAircraftPackage() const { return nullptr; }
 };

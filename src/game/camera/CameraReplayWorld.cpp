@@ -1,8 +1,11 @@
 #include "game/camera/CameraReplayWorld.h"
 
 #include "core/Clock.h"
+#include "engine/model/Actor.h"
 #include "game/camera/CameraLegacy.h"
+#include "game/camera/CameraImpl.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/input/ReplayInputWords.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -54,6 +57,32 @@ zylib::Vector4 ReplayCameraWorld::GetVelocity(const ORV::COrv7ObjBase* p) {
   return p ? p->m_vVelocity : zylib::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 float ReplayCameraWorld::GetSpeed(const ORV::COrv7ObjBase* p) { return p ? p->GetSpeed() : 0.0f; }
+
+// The attach point's translation in the model, as the game views find it.
+bool ReplayCameraWorld::GetAttachPoint(const ORV::COrv7ObjBase* pObj, int32_t nId, zylib::Vector4* pOut) {
+  zylib::Matrix44 m;
+  if (!pOut || !COrv7CameraImpl::GetAttachPointMatrix(pObj, nId, &m)) return false;
+  *pOut = {m.row[3].x, m.row[3].y, m.row[3].z, 1.0f};
+  return true;
+}
+
+bool ReplayCameraWorld::GetBoundingCentre(const ORV::COrv7ObjBase* pObj, zylib::Vector4* pOut) {
+  const ORV::COrv7Actor* pActor = pObj ? pObj->GetActor() : nullptr;
+  if (!pActor || !pOut) return false;
+  const zylib::Vector4& c = pActor->GetBoundingSphere(0);
+  *pOut = {c.x, c.y, c.z, 1.0f};
+  return true;
+}
+
+int32_t ReplayCameraWorld::GetActorViewMode(const ORV::COrv7ObjBase* pObj) {
+  const ORV::COrv7Actor* pActor = pObj ? pObj->GetActor() : nullptr;
+  const int32_t n = pActor ? pActor->GetDisplayMode() : 0;
+  return n == 1 || n == 2 ? n : 0;
+}
+
+void ReplayCameraWorld::ApplyViewMode(ORV::COrv7ObjBase* pObj, int32_t nMode) {
+  ORV::CameraPlayerReadings().SetDisplayMode(pObj, nMode);
+}
 
 void ReplayCameraWorld::SetManagerViewType(int32_t nType) {
   if (COrv7CameraManager* p = COrv7CameraManager::GetInstance()) p->m_nViewTypeWord = nType;

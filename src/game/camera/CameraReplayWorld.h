@@ -50,9 +50,9 @@ public:
   // The hit of a request; false when the handle is unknown. The request is dropped.
   virtual bool FetchSegment(int32_t nHandle, bool* pHit);
   // The attach point's translation in the aircraft's model; false when missing.
-  virtual bool GetAttachPoint(const ORV::COrv7ObjBase*, int32_t /*nId*/, zylib::Vector4* /*pOut*/) { return false; }
+  virtual bool GetAttachPoint(const ORV::COrv7ObjBase* pObj, int32_t nId, zylib::Vector4* pOut);
   // Centre of the aircraft actor's first bounding sphere (model frame); false without an actor.
-  virtual bool GetBoundingCentre(const ORV::COrv7ObjBase*, zylib::Vector4* /*pOut*/) { return false; }
+  virtual bool GetBoundingCentre(const ORV::COrv7ObjBase* pObj, zylib::Vector4* pOut);
   virtual float GetCollisionRadius(const ORV::COrv7ObjBase*) { return 10.0f; }
   virtual zylib::Vector4 GetVelocity(const ORV::COrv7ObjBase*);
   virtual float GetSpeed(const ORV::COrv7ObjBase*);
@@ -75,8 +75,8 @@ public:
   }
   virtual bool GetObjectPosition(int32_t /*nId*/, zylib::Vector4* /*pOut*/) { return false; }
   // The player actor's view mode (1 or 2; anything else 0) and its change.
-  virtual int32_t GetActorViewMode(const ORV::COrv7ObjBase*) { return 0; }
-  virtual void ApplyViewMode(ORV::COrv7ObjBase*, int32_t /*nMode*/) {}
+  virtual int32_t GetActorViewMode(const ORV::COrv7ObjBase* pObj);
+  virtual void ApplyViewMode(ORV::COrv7ObjBase* pObj, int32_t nMode);
   // The camera manager's view-type word.
   virtual void SetManagerViewType(int32_t nType);
 

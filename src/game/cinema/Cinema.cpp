@@ -15,6 +15,7 @@
 #include "game/hud/HudParameter.h"
 #include "game/input/CinemaStickInput.h"
 #include "movie/MovieManager.h"
+#include "render/CameraSet.h"
 #include "render/CinemaShadowControl.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
@@ -148,6 +149,8 @@ void COrv7Cinema::StatePrepare() {
   m_pManager->BeginPostScene();
   // The shadow map's cinema mode: its settings saved, the cinema's receiver mode forced.
   CinemaShadowControl::GetInstance().Begin();
+  // The cuts place the world about their own origin: none until the first cut begins.
+  COrv7CameraSet::GetInstance().m_vOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
   RequestState(kStateLoad);
 }
 
@@ -346,6 +349,12 @@ int32_t COrv7Cinema::StateFinish() {
     }
   }
   m.EndPostScene();
+  // The last cut's world origin goes to the cut-scene director, and the world is drawn about its
+  // own origin again.
+  zylib::Vector4& origin = COrv7CameraSet::GetInstance().m_vOrigin;
+  if (COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld())
+    pDd->m_vOffset = {origin.x, origin.y, origin.z, pDd->m_vOffset.w};
+  origin = {0.0f, 0.0f, 0.0f, 1.0f};
   m.m_bSkipped = 1;
   m.m_nSkipPromptShown = 0;
   m.GetSoundManager().StopAll();

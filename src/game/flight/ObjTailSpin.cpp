@@ -54,16 +54,24 @@ void COrv7Obj_TailSpin::ReadOwnerPose() {
 
 void COrv7Obj_TailSpin::Begin(const char* pszGroup, const char* pszPath, float fDuration) {
   const COrv7FlightPathDataBase* pDb = COrv7FlightPathDataBase::GetInstance();
+  // The mission's path of those names plays back; a path a holder stored under them is held.
+  const COrv7FlightPathBase* pKeyed = nullptr;
   const void* pPath = nullptr;
-  if (pDb && pszGroup && pszPath)
-    pPath = pDb->FindPath(pszGroup, static_cast<int32_t>(std::strlen(pszGroup)), pszPath,
-                          static_cast<int32_t>(std::strlen(pszPath)));
+  if (pDb && pszGroup && pszPath) {
+    const int32_t nGroup = static_cast<int32_t>(std::strlen(pszGroup));
+    const int32_t nPath = static_cast<int32_t>(std::strlen(pszPath));
+    pKeyed = pDb->FindPathByName(pszGroup, nGroup, pszPath, nPath);
+    pPath = pKeyed ? static_cast<const void*>(pKeyed) : pDb->FindPath(pszGroup, nGroup, pszPath, nPath);
+  }
   if (!pPath) {
     Finish();
     return;
   }
   m_pPath = pPath;
-  m_trace.Start(pPath);
+  if (pKeyed)
+    m_trace.Start(pKeyed);
+  else
+    m_trace.Start(pPath);
   m_vPosition = m_trace.m_position;
   m_vAngles = m_trace.m_angles;
   Hold(0);

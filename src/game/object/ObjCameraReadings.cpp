@@ -1,11 +1,14 @@
 #include "game/object/ObjCameraReadings.h"
 
+#include <cstring>
+
 #include "core/math/Locator.h"
 #include "core/math/Matrix.h"
 #include "game/arms/Arms.h"
 #include "game/arms/BombPredictor.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraPlayerReadings.h"
+#include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
@@ -13,6 +16,7 @@
 #include "game/object/ObjPlayerGunner.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/resource/GameResource.h"
+#include "online/rules/SimpleCommunication.h"
 
 namespace ORV {
 
@@ -123,6 +127,17 @@ public:
   bool IsGunnerZoomView(COrv7ObjBase* pObj) const override {
     const COrv7ObjPlayerGunner* p = COrv7ObjPlayerGunner::From(pObj);
     return p && p->m_bZoomView;
+  }
+
+  float GetSoundSpeed(float fAltitude) const override { return COrv6FlightEnginePlayer::SoundSpeed(fAltitude); }
+
+  COrv7ObjBase* GetCommunicationSubject() const override {
+    const uint32_t uHandle = COrv7SimpleCommunication::GetInstance().GetDesignatedAircraft();
+    if (uHandle == 0) return nullptr;
+    COrv7ObjHandle h;
+    static_assert(sizeof h == sizeof uHandle);
+    std::memcpy(&h, &uHandle, sizeof h);
+    return h.Get();
   }
 
   COrv7Resource* FindPlayerAircraftPackage() const override {

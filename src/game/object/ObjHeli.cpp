@@ -242,7 +242,13 @@ void COrv7ObjHeli::UpdatePathFromOrder() {
   }
   if (e.nPathId != 0 && e.nPathId != m_nLastPathId) {
     const COrv7FlightPathDataBase* pDb = COrv7FlightPathDataBase::GetInstance();
-    if (const void* pPath = pDb ? pDb->FindPathById(e.nPathId) : nullptr) m_path.Start(pPath);
+    // The first loaded group holding a path of the id gives it; else a path stored by that id.
+    const COrv7FlightPath* pKeyed = nullptr;
+    for (int32_t i = 0; pDb && !pKeyed && i < pDb->GetGroupCount(); ++i) pKeyed = pDb->GetGroup(i)->FindPathById(e.nPathId);
+    if (pKeyed)
+      m_path.Start(static_cast<const COrv7FlightPathBase*>(pKeyed));
+    else if (const void* pPath = pDb ? pDb->FindPathById(e.nPathId) : nullptr)
+      m_path.Start(pPath);
   }
   m_nLastPathId = e.nPathId;
 }

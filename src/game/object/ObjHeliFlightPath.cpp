@@ -60,9 +60,19 @@ void COrv7ObjHeli_FlightPath::Reset() {
   m_position = m_angles = m_velocity = {0.0f, 0.0f, 0.0f, 0.0f};
 }
 
+void COrv7ObjHeli_FlightPath::Start(const COrv7FlightPathBase* pPath) {
+  if (!m_pOwner || !pPath) return;
+  m_trace.Start(pPath);
+  BeginApproach();
+}
+
 void COrv7ObjHeli_FlightPath::Start(const void* pPath) {
   if (!m_pOwner || !pPath) return;
   m_trace.Start(pPath);
+  BeginApproach();
+}
+
+void COrv7ObjHeli_FlightPath::BeginApproach() {
   const Vector4 va = m_pOwner->m_vVelocity;
   const Vector4 vb = m_trace.m_velocity;
   const float fAverage = (m_pOwner->GetMoveSpeed() + vb.Length3()) * 0.5f;

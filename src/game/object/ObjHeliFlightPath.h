@@ -46,6 +46,8 @@ public:
 
   void Reset();
   void SetOwner(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
+  // A mission path plays back after the approach; a path a holder stored untyped is held.
+  void Start(const COrv7FlightPathBase* pPath);
   void Start(const void* pPath);
   void Update(float dt);
 
@@ -56,6 +58,10 @@ public:
   zylib::Vector4 m_velocity;
   COrv7ObjBase* m_pOwner;
   int32_t m_nState;
+
+private:
+  // The approach from the owner's pose onto the trace's first point.
+  void BeginApproach();
 };
 
 }  // namespace ORV

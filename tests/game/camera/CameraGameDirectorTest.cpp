@@ -754,3 +754,36 @@ TEST(GameDirectorInManager, ReentryFromDdSkipsTheNextInitializeUnlessTheStartCam
 }
 
 }  // namespace
+
+#include "render/CameraSet.h"
+#include "render/RenderPass.h"
+
+namespace {
+
+// The game's world tests a sphere against the view's own frustum: the view's view matrix with the
+// projection the render pass builds for the camera set (46 degrees, 16:9, 0.1 to 24000).
+TEST(CameraDirectorWorldFrustum, ASphereIsVisibleInsideTheViewsFrustumOnly) {
+  COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet saved = cameras;
+  COrv7RenderPass::BuildCameraProjections();
+  CameraView view;
+  view.m_vAnchor = {100.0f, 50.0f, 0.0f, 1.0f};
+  view.m_locator.m_mtxRotation.SetIdentity();  // looks along -z
+  view.m_locator.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  ORV::CameraDirectorWorld world;
+  struct Case {
+    zylib::Vector4 centre;
+    bool bVisible;
+  } cases[] = {
+      {{100.0f, 50.0f, -300.0f, 1.0f}, true},    // ahead
+      {{100.0f, 50.0f, 300.0f, 1.0f}, false},    // behind
+      {{2000.0f, 50.0f, -300.0f, 1.0f}, false},  // far to the side
+      {{104.0f, 50.0f, 5.0f, 1.0f}, true},       // beside the eye, within its radius
+      {{100.0f, 50.0f, -30000.0f, 1.0f}, false}, // past the far plane
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(world.IsSphereVisible(view, c.centre, 10.0f), c.bVisible) << c.centre.x << " " << c.centre.z;
+  cameras = saved;
+}
+
+}  // namespace

@@ -11,8 +11,10 @@
 #include "MapTestPackages.h"
 #include "cinefile/CinemaWriter.h"
 #include "engine/cinematics/Sequencer.h"
+#include "game/camera/CameraManager.h"
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaManager.h"
+#include "render/CameraSet.h"
 #include "render/CinemaShadowControl.h"
 #include "render/RenderPass.h"
 #include "render/ShadowMap.h"
@@ -178,6 +180,60 @@ TEST_F(GameCinemaPlayTest, TheShadowMapKeepsTheCinemasModeFromPrepareToFinish) {
   pass.Render();
   EXPECT_FLOAT_EQ(shadows.m_afDepthBias[0], 0.5f);
   shadows.Uninstall(&pass);
+}
+
+// The cut's world offset (its parameter 3) is the camera set's origin while the cut plays: none
+// from the preparation until the cut begins, and at the finish it goes to the cut-scene director
+// and the origin is the world's again.
+TEST_F(GameCinemaPlayTest, TheCutsWorldOriginHoldsWhileItPlaysAndGoesToTheCutsceneDirectorAtTheFinish) {
+  cinefile::Cut withOffset = MakeCut(11, kCutFrames);
+  const float afOffset[3] = {1200.0f, -35.0f, 4.5f};
+  std::vector<uint8_t> bytes(sizeof afOffset);
+  std::memcpy(bytes.data(), afOffset, sizeof afOffset);
+  withOffset.Parameters.push_back({3, "offset", bytes});
+  maptest::ClearAll();
+  ORV::COrv7ResourceManager::GetRoot().MakeGroup("CutsceneCommon");
+  pGroup = ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup();
+  ASSERT_NE(pGroup, nullptr);
+  cinematest::ShipCinema(pGroup, "cd_05", scene);
+  ASSERT_TRUE(cinematest::ShipSegmentOneHeader(
+      pGroup, "cd_05",
+      {maptest::Data({1, 2, 3}), maptest::Data({'c', 'd'}), maptest::Data(cinefile::WriteCut(withOffset))}));
+  COrv7CameraManager::Create();
+  COrv7CameraManager::GetInstance()->SelectDirector(2);
+  COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  const zylib::Vector4 saved = cameras.m_vOrigin;
+  cameras.m_vOrigin = {7.0f, 8.0f, 9.0f, 1.0f};
+
+  COrv7Cutscene c;
+  c.SetResourceGroup(pGroup);
+  c.SetCinemaId(cinematest::CinemaId("cd_05"));
+  ASSERT_EQ(Frame(c), 1);
+  ASSERT_EQ(c.GetState(), COrv7Cinema::kStatePrepare);
+  EXPECT_EQ(cameras.m_vOrigin.x, 0.0f) << "the preparation clears the origin";
+  EXPECT_EQ(cameras.m_vOrigin.z, 0.0f);
+  c.m_fFrameTime = 1.0f / 60.0f;
+  int32_t nResult = 1;
+  bool bPlayedAtOffset = false;
+  for (int n = 0; n < 400 && nResult; ++n) {
+    nResult = Frame(c);
+    if (nResult && c.GetState() == COrv7Cinema::kStatePlay)
+      bPlayedAtOffset = bPlayedAtOffset || (cameras.m_vOrigin.x == 1200.0f && cameras.m_vOrigin.y == -35.0f &&
+                                            cameras.m_vOrigin.z == 4.5f);
+  }
+  ASSERT_EQ(nResult, 0);
+  EXPECT_TRUE(bPlayedAtOffset) << "the cut plays about its offset";
+  EXPECT_EQ(cameras.m_vOrigin.x, 0.0f);
+  EXPECT_EQ(cameras.m_vOrigin.y, 0.0f);
+  EXPECT_EQ(cameras.m_vOrigin.z, 0.0f);
+  EXPECT_EQ(cameras.m_vOrigin.w, 1.0f);
+  const COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld();
+  ASSERT_NE(pDd, nullptr);
+  EXPECT_EQ(pDd->m_vOffset.x, 1200.0f);
+  EXPECT_EQ(pDd->m_vOffset.y, -35.0f);
+  EXPECT_EQ(pDd->m_vOffset.z, 4.5f);
+  COrv7CameraManager::Destroy();
+  cameras.m_vOrigin = saved;
 }
 
 // A scene of two 40-frame cuts whose first cut asks, from its frame 5 on, for a jump: a target

@@ -6,6 +6,8 @@
 #include "game/object/ObjPlayer.h"
 #include "game/flight/ObjTailSpin.h"
 #include "core/math/Locator.h"
+#include "game/flight/path/FlightPathDataBase.h"
+#include "path/PathData.h"
 
 using namespace ORV;
 
@@ -68,6 +70,33 @@ TEST_F(TailSpinTest, MissingPathFinishesAtOnce) {
   EXPECT_EQ(ops.nFlag, 0);
   spin.Update(0.1f);
   EXPECT_EQ(events.events.size(), 1u) << "finished: nothing more";
+}
+
+// The mission's flight path of the two names is played back from its first key.
+TEST_F(TailSpinTest, AMissionPathOfTheNamesIsPlayedBack) {
+  std::vector<SFlightPathKey> keys;
+  pathtest::PathSpec dive;
+  dive.name = "dive";
+  const std::vector<SFlightPathKey> k = pathtest::Straight(3, 10.0f, 5.0f, 2.0f);
+  dive.keyCount = static_cast<int32_t>(k.size());
+  dive.keyOffset = pathtest::AppendKeys(&keys, k);
+  pathtest::GroupSpec g{"spin", 0, {dive}};
+  const std::vector<uint8_t> bytes = pathtest::Descriptor({g}, 4);
+  COrv7FlightPathDataBase::Create();
+  COrv7FlightPathDataBase* pDb = COrv7FlightPathDataBase::GetInstance();
+  pDb->Load(bytes.data(), static_cast<uint32_t>(bytes.size()), keys.data(),
+            static_cast<uint32_t>(keys.size() * sizeof(SFlightPathKey)));
+  ASSERT_NE(pDb->FindPathByName("spin", 4, "dive", 4), nullptr);
+  spin.Begin("spin", "dive", 4.0f);
+  EXPECT_EQ(spin.m_nState, COrv7Obj_TailSpin::kFollowing);
+  EXPECT_TRUE(events.events.empty());
+  EXPECT_EQ(spin.m_trace.m_pKeyed, pDb->FindPathByName("spin", 4, "dive", 4));
+  EXPECT_FLOAT_EQ(spin.m_trace.m_position.x, 2.0f);
+  EXPECT_FLOAT_EQ(spin.m_trace.m_position.z, 5.0f);
+  spin.m_trace.Update(1.0f);
+  EXPECT_FLOAT_EQ(spin.m_trace.m_position.z, 15.0f) << "the keys play back";
+  spin.Reset();
+  COrv7FlightPathDataBase::Release();
 }
 
 TEST_F(TailSpinTest, ProgressPullsThreeQuartersOfTheWay) {

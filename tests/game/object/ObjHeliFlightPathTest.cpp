@@ -119,7 +119,9 @@ TEST(ObjHeliFlightPathTest, AnApproachOfNoLengthArrivesAtOnce) {
 
 TEST(ObjHeliFlightPathTest, NothingStartsWithoutAnOwnerOrAPath) {
   Fixture f;
-  f.path.Start(nullptr);
+  f.path.Start(static_cast<const void*>(nullptr));
+  EXPECT_EQ(f.path.m_nState, COrv7ObjHeli_FlightPath::kIdle);
+  f.path.Start(static_cast<const COrv7FlightPathBase*>(nullptr));
   EXPECT_EQ(f.path.m_nState, COrv7ObjHeli_FlightPath::kIdle);
   COrv7ObjHeli_FlightPath lone;
   int record = 0;

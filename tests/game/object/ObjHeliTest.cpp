@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../engine/model/NodeDataFixtures.h"
+#include "../flight/path/PathData.h"
 #include "../unit/OrderData.h"
 
 #include <cmath>
@@ -294,6 +295,34 @@ TEST(ObjHeliTest, TheOrdersPathStartsOnceAndItsFlagFollowsTheEntry) {
   f.heli.entry.nKind = COrv7Unit_OrderBase::kProperty;
   f.heli.UpdatePathFromOrder();
   EXPECT_EQ(f.heli.m_nLastPathId, 0);
+  COrv7FlightPathDataBase::Release();
+}
+
+// A path id of the mission's flight paths starts that path (the first group holding the id), played
+// back after the approach; an id only a holder stored is held untyped.
+TEST(ObjHeliTest, TheOrdersPathIdStartsTheMissionsPathOfThatId) {
+  std::vector<SFlightPathKey> keys;
+  pathtest::PathSpec route;
+  route.name = "route";
+  const std::vector<SFlightPathKey> k = pathtest::Straight(3, 20.0f, 100.0f);
+  route.keyCount = static_cast<int32_t>(k.size());
+  route.keyOffset = pathtest::AppendKeys(&keys, k);
+  pathtest::GroupSpec a{"first", 0, {}}, b{"second", 0, {route}};
+  a.paths.push_back(route);
+  a.paths[0].name = "other";
+  const std::vector<uint8_t> bytes = pathtest::Descriptor({a, b}, 4);
+  COrv7FlightPathDataBase::Create();
+  COrv7FlightPathDataBase* pDb = COrv7FlightPathDataBase::GetInstance();
+  pDb->Load(bytes.data(), static_cast<uint32_t>(bytes.size()), keys.data(),
+            static_cast<uint32_t>(keys.size() * sizeof(SFlightPathKey)));
+  ASSERT_EQ(pDb->GetGroupCount(), 2);
+  const int32_t nId = pathtest::Hash("route");
+  UnitFixture f;
+  f.heli.entry = {COrv7Unit_OrderBase::kMove, 72.0f, 0.0f, 0u, 0, nId};
+  f.heli.UpdatePathFromOrder();
+  EXPECT_EQ(f.heli.m_path.m_nState, COrv7ObjHeli_FlightPath::kApproach);
+  EXPECT_EQ(f.heli.m_path.m_trace.m_pKeyed, pDb->GetGroup(1)->FindPathById(nId));
+  EXPECT_FLOAT_EQ(f.heli.m_path.m_trace.m_position.z, 100.0f) << "the approach ends at the path's first key";
   COrv7FlightPathDataBase::Release();
 }
 

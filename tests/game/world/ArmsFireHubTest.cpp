@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/NameHash.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
@@ -13,6 +14,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 #include "game/object/core/ObjManager.h"
 #include "game/world/ObjMissionEventServices.h"
 
@@ -124,4 +126,63 @@ TEST_F(ArmsFireHubTest, TheImpactViewsPassIsTheMissionSoundsEvent) {
   // Without the hub nothing is heard.
   pWorld->ImpactCameraStart(&target, 222, true);
   EXPECT_EQ(sound.m_nLastEvent, -1);
+}
+
+// The event views' start and end the camera director tells reach the mission's camera part: in
+// a pilot mission the player's controls are held and released with the view's hold kind, the
+// mission sound follows the view and ends it.
+TEST_F(ArmsFireHubTest, TheEventViewsStartAndEndReachTheMissionsCameraPart) {
+  using S = COrv7MissionEventServices;
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  S& s = S::Get();
+  const auto count = [&](S::ECall e) { return s.CountCalls(e); };
+  const int32_t nHold = count(S::kCallHoldControls), nRelease = count(S::kCallReleaseControls);
+  const int32_t nView = count(S::kCallSoundView), nViewEnd = count(S::kCallSoundViewEnd);
+  CameraDirectorWorld* pWorld = director.World();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_TRUE(COrv7PlayMode::IsPilotMission());
+  pWorld->CameraEventStartFlag(1, 1, 0);
+  pWorld->CameraEventStart(0);
+  EXPECT_EQ(count(S::kCallHoldControls), nHold + 2);
+  EXPECT_EQ(count(S::kCallSoundView), nView + 2);
+  pWorld->CameraEventFinish(1, 1, 0);
+  pWorld->CameraEventEnd();
+  EXPECT_EQ(count(S::kCallReleaseControls), nRelease + 2);
+  EXPECT_EQ(count(S::kCallSoundViewEnd), nViewEnd + 2);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+  // Without the hub nothing is told.
+  const int32_t nBefore = S::Get().CountCalls(S::kCallHoldControls);
+  pWorld->CameraEventStartFlag(1, 1, 0);
+  EXPECT_EQ(S::Get().CountCalls(S::kCallHoldControls), nBefore);
+}
+
+// The gaze view's pass reaches the mission sound through the hub as its event (pass 305 plays
+// music entry 39); the director finds named objects of the object manager and their damage.
+TEST_F(ArmsFireHubTest, TheGazeViewsPassIsTheMissionSoundsEventAndNamedObjectsAreFound) {
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  sound.m_nLastEvent = sound.m_nMusicEntry = -1;
+  CameraDirectorWorld* pWorld = director.World();
+  ASSERT_NE(pWorld, nullptr);
+  pWorld->GazeCameraStart(&target, 305);
+  EXPECT_EQ(sound.m_nLastEvent, 305);
+  EXPECT_EQ(sound.m_nMusicEntry, 39);
+  pWorld->GazeCameraEnd();
+  sound.m_nLastEvent = sound.m_nMusicEntry = -1;
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+
+  float fDamage = -1.0f;
+  EXPECT_EQ(pWorld->FindNamedObject("05_en_Halcyne_01_01"), nullptr);
+  EXPECT_FALSE(pWorld->GetNamedObjectDamage("05_en_Halcyne_01_01", &fDamage));
+  target.m_attribute.m_uNameKey = CalcCrc32("05_en_Halcyne_01_01");
+  target.m_life.m_fMaxHp = 200.0f;
+  target.m_life.m_fHitPoints = 150.0f;
+  EXPECT_EQ(pWorld->FindNamedObject("05_en_Halcyne_01_01"), &target);
+  ASSERT_TRUE(pWorld->GetNamedObjectDamage("05_en_Halcyne_01_01", &fDamage));
+  EXPECT_FLOAT_EQ(fDamage, 25.0f);
+  target.m_attribute.m_uNameKey = 0;
 }

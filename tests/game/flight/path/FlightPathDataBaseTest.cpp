@@ -157,6 +157,43 @@ TEST(FlightPathDataBase, OfTwoGroupsWithOneIdTheRandomPathComesFromTheFirst) {
   EXPECT_EQ(db.GetRandomPathOfGroup(78), nullptr);
 }
 
+// A unit's path by its group and entry keys: the path (these groups form no air-strike course) and
+// its index in the first group of the key; a key the first such group lacks finds nothing, even
+// when a later group has it.
+TEST(FlightPathDataBase, APathEntryIsLookedUpInTheFirstGroupOfItsKey) {
+  Mission m;
+  GroupSpec a{"first", 77, {}};
+  a.paths.push_back(m.Path("x", Straight(2, 10.0f)));
+  a.paths.push_back(m.Path("y", Straight(2, 10.0f)));
+  GroupSpec b{"second", 78, {}};
+  b.paths.push_back(m.Path("z", Straight(2, 10.0f)));
+  GroupSpec c{"third", 77, {}};
+  c.paths.push_back(m.Path("w", Straight(2, 10.0f)));
+  m.groups = {a, b, c};
+  COrv7FlightPathDataBase db;
+  m.Load(db);
+  ASSERT_EQ(db.GetGroupCount(), 3);
+  const int32_t g1 = db.GetGroup(0)->m_nGroupId, g2 = db.GetGroup(1)->m_nGroupId;
+  ASSERT_EQ(db.GetGroup(2)->m_nGroupId, g1);
+  struct Case {
+    int32_t nGroup;
+    const char* pszEntry;
+    const void* pPath;
+    int32_t nEntry;
+  } cases[] = {
+      {g1, "x", &db.GetGroup(0)->m_pPaths[0], 0}, {g1, "y", &db.GetGroup(0)->m_pPaths[1], 1},
+      {g2, "z", &db.GetGroup(1)->m_pPaths[0], 0},
+      {g1, "w", nullptr, -1},       {g2, "x", nullptr, -1},       {12345, "x", nullptr, -1},
+  };
+  for (const Case& k : cases) {
+    const void* pPath = &db;
+    int32_t nEntry = 99;
+    EXPECT_EQ(db.FindPathEntry(&pPath, &nEntry, k.nGroup, Hash(k.pszEntry)), k.pPath != nullptr) << k.pszEntry;
+    EXPECT_EQ(pPath, k.pPath) << k.pszEntry;
+    EXPECT_EQ(nEntry, k.nEntry) << k.pszEntry;
+  }
+}
+
 TEST(FlightPathDataBase, ThePhaseRandomLookupCollectsAtMost256Candidates) {
   Mission m;
   GroupSpec g{"many", 0, {}};
