@@ -34,7 +34,7 @@ CGameObjectStateWorld g_world;
 
 bool Refuse() {
   ++g_nRefused;
-  return false;
+  return RefuseReceivedPacket();
 }
 
 int32_t Host() { return COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember; }
