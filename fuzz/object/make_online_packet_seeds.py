@@ -36,8 +36,21 @@ def plain6(slot, x=100.0):
 
 
 def rec(t, sender, payload):
+    """A record of fuzz_online_object_packets as the host (member 0) receives it: to the host on
+    the sender's link; the client form is made by client() below."""
     assert len(payload) == SIZE[t], (t, len(payload))
-    return bytes([TYPES.index(t), sender]) + payload
+    return bytes([0, sender if sender < 4 else 4, t, sender, 0xC0]) + payload + bytes(-len(payload) % 4)
+
+
+def client(records):
+    """The same records as member 1 receives them: each direct on its sender's link (kind 7), the
+    host's as relayed copies (kind 2)."""
+    out, i = bytearray(records), 0
+    while i + 5 <= len(out):
+        out[i] = 1 if out[i + 3] == 0 else 2
+        t = out[i + 2]
+        i += 5 + SIZE[t] + (-SIZE[t] % 4)
+    return bytes(out)
 
 
 def write(name, seeds):
@@ -57,7 +70,7 @@ write("forecast_decode", {
 })
 
 asm = handle(41) + struct.pack("<3i", 3, 7, 9)
-write("online_object_packets", {
+records = {
     "states": rec(10, 2, serial(41)) + rec(11, 0, batch) + rec(6, 0, plain6(43)) + rec(10, 3, serial(41)),
     "targets": rec(13, 2, handle(41) + handle(42)) + rec(13, 0, handle(40) + handle(41)) + rec(41, 0, handle(41) + b"\x02\x00"),
     "asm": rec(20, 2, asm) + rec(20, 2, handle(41) + struct.pack("<3i", 4, 0, 0)) + rec(20, 3, asm),
@@ -65,4 +78,10 @@ write("online_object_packets", {
     + rec(4, 0, struct.pack("<hBB", 0, 1, 0xFE)),
     "arms": rec(14, 0, struct.pack("<IiB3xIB3xIII", 1, 2, 0, 5, 0, 13, 0, 0)[:28] + handle(42) + handle(41) * 12)
     + rec(17, 3, bytes(8) + handle(41) + bytes(16) + handle(42) + bytes(24)),
-})
+}
+# The first byte: 1 as the host, 0 as member 1.
+seeds = {}
+for k, v in records.items():
+    seeds["host_" + k] = bytes([1]) + v
+    seeds["client_" + k] = bytes([0]) + client(v)
+write("online_object_packets", seeds)

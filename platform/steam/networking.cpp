@@ -251,8 +251,26 @@ void HubReaderLoop(int fd) {
     if (!RecvAll(fd, abLen, 4)) return;
     const uint32_t n = Get32(abLen);
     if (n == 0 || n > steamhub::kMaxFrame) return;
+    // A message's header first: its payload is read from the socket straight into the mail it
+    // becomes (one copy of its bytes on the way in).
+    uint8_t abHead[steamhub::kMessageHeader];
+    const uint32_t nHead = std::min(n, steamhub::kMessageHeader);
+    if (!RecvAll(fd, abHead, nHead)) return;
+    if (abHead[0] == steamhub::kMessage && n >= steamhub::kMessageHeader &&
+        n - steamhub::kMessageHeader <= kMaxMessage) {
+      std::vector<uint8_t> payload(n - steamhub::kMessageHeader);
+      if (!payload.empty() && !RecvAll(fd, payload.data(), payload.size())) return;
+      const uint64_t uTo = Get64(&abHead[1]), uFrom = Get64(&abHead[9]);
+      const int nChannel = int(Get32(&abHead[17]));
+      std::lock_guard<std::mutex> lock(g_lock);
+      NoteRequestLocked(uTo, uFrom);
+      if (AdmitMailLocked(uTo, nChannel, uFrom, uint32_t(payload.size())))
+        g_mail[{uTo, nChannel}].push_back(Message{uFrom, 0, std::move(payload)});
+      continue;
+    }
+    body.assign(abHead, abHead + nHead);
     body.resize(n);
-    if (!RecvAll(fd, body.data(), n)) return;
+    if (n > nHead && !RecvAll(fd, body.data() + nHead, n - nHead)) return;
     if (body[0] == steamhub::kLobbyReply && n >= 5) {
       Answers& a = *g_pAnswers;
       std::lock_guard<std::mutex> lock(a.lock);
@@ -273,16 +291,7 @@ void HubReaderLoop(int fd) {
       continue;
     }
     std::lock_guard<std::mutex> lock(g_lock);
-    if (body[0] == steamhub::kMessage && n >= steamhub::kMessageHeader &&
-        n - steamhub::kMessageHeader <= kMaxMessage) {
-      const uint64_t uTo = Get64(&body[1]), uFrom = Get64(&body[9]);
-      const int nChannel = int(uint32_t(body[17]) | uint32_t(body[18]) << 8 | uint32_t(body[19]) << 16 |
-                               uint32_t(body[20]) << 24);
-      NoteRequestLocked(uTo, uFrom);
-      if (AdmitMailLocked(uTo, nChannel, uFrom, n - steamhub::kMessageHeader))
-        g_mail[{uTo, nChannel}].push_back(
-            Message{uFrom, 0, std::vector<uint8_t>(body.begin() + steamhub::kMessageHeader, body.end())});
-    } else if (body[0] == steamhub::kLost && n == 9) {
+    if (body[0] == steamhub::kLost && n == 9) {
       MarkLostLocked(Get64(&body[1]));
     }
   }

@@ -96,6 +96,7 @@ CKelvNetNodeProc::CKelvNetNodeProc()
 }
 
 CKelvNetNodeProc::~CKelvNetNodeProc() {
+  delete m_pSpare;
   ReleaseNode();
   --g_nProcLive;
 }
@@ -273,7 +274,14 @@ uint16_t CKelvNetNodeProc::NotifyData(CKelvNetNodeProcDatabase*, CKelvNetPacket*
     CountDropped();
     return m_nStatusBit;
   }
-  CKelvNetPacket* pCopy = CKelvNetPacket::NewKept(packet);
+  // The receive loop's own packet goes on the list as it is; another is copied.
+  CKelvNetPacket* pCopy = nullptr;
+  if (m_pReceiving == &packet) {
+    pCopy = m_pReceiving;
+    m_pReceiving = nullptr;
+  } else {
+    pCopy = CKelvNetPacket::NewKept(packet);
+  }
   if (pCopy == nullptr) {
     KELV_LOG(0x40, " can't alloc pCRecvPacket  in CKelvNetNodeProcServer::NotifyData()\n");
     return STATUS_BIT_ZERO;
@@ -321,9 +329,12 @@ uint16_t CKelvNetNodeProc::NotifyReUdpMeshCheck(CKelvNetNodeProcDatabase*, CKelv
 
 void CKelvNetNodeProc::RunReceiveLoop(CKelvNetNodeProcDatabase* pDb, CKelvNetPacket** ppRecvList, int32_t nOnlyLink,
                                       bool bRewindBeforeJoin) {
-  CKelvSteamNetPacket packet;
   CKelvNetAddress from;
   for (;;) {
+    // Read into a packet of the block pool, so that a data packet is kept without a copy.
+    if (m_pSpare == nullptr) m_pSpare = CKelvSteamNetPacket::NewReceiving();
+    if (m_pSpare == nullptr) return;
+    CKelvNetPacket& packet = *m_pSpare;
     const int32_t r = Recv(&packet, &from);
     if (r == NET_RECV_STATUS_NON) return;
     if (r == NET_RECV_STATUS_DATA_ERRROR || r == NET_RECV_STATUS_SOCKET_ERRROR) {
@@ -348,7 +359,11 @@ void CKelvNetNodeProc::RunReceiveLoop(CKelvNetNodeProcDatabase* pDb, CKelvNetPac
       pSender->NotifyData(pDb, ppRecvList, packet);
       continue;
     }
+    m_pReceiving = &packet;
     const uint16_t nStatus = Dispatch(pDb, ppRecvList, packet);
+    // Kept on the list: the next read takes a new packet.
+    if (m_pReceiving == nullptr) m_pSpare = nullptr;
+    m_pReceiving = nullptr;
     m_nStatusBit = nStatus;
     if (nStatus == STATUS_BIT_ZERO) return;
     if (bRewindBeforeJoin || (nStatus & STATUS_BIT_JOIN) != 0) {

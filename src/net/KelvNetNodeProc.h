@@ -177,6 +177,10 @@ protected:
   uint8_t m_nLastSource;
   uint32_t m_nKeptThisFrame = 0;
   uint32_t m_nDropped = 0;
+  // The receive loop's packet from the block pool, kept for the next read; while one is
+  // dispatched, m_pReceiving names it and a data packet goes on the receive list as it is.
+  CKelvNetPacket* m_pSpare = nullptr;
+  CKelvNetPacket* m_pReceiving = nullptr;
 };
 
 class CKelvNetNodeProcClient;

@@ -201,6 +201,11 @@ CKelvNetPacket* CKelvNetPacket::NewKept(const CKelvNetPacket& received) noexcept
   return ::new (p) CKelvNetPacket(SKeep{}, received);
 }
 
+CKelvNetPacket::CKelvNetPacket(SReceiving) : CKelvNetSerialize<2000>(SUncleared{}) {
+  ++g_nPacketLive;
+  ResetFields();
+}
+
 CKelvNetPacket::~CKelvNetPacket() { --g_nPacketLive; }
 
 int32_t CKelvNetPacket::LiveCount() { return g_nPacketLive.load(); }
@@ -341,6 +346,17 @@ uint16_t CKelvNetPacket::GetPacketSize() const { return uint16_t(m_nPayloadLengt
 CKelvSteamNetPacket::CKelvSteamNetPacket() {
   ++g_nSteamPacketLive;
   m_nFrameLength = 0;
+}
+
+CKelvSteamNetPacket::CKelvSteamNetPacket(SReceiving r) : CKelvNetPacket(r) {
+  ++g_nSteamPacketLive;
+  m_nFrameLength = 0;
+}
+
+CKelvSteamNetPacket* CKelvSteamNetPacket::NewReceiving() noexcept {
+  void* p = TakeBlock(sizeof(CKelvSteamNetPacket));
+  if (p == nullptr) return nullptr;
+  return ::new (p) CKelvSteamNetPacket(SReceiving{});
 }
 
 CKelvSteamNetPacket::CKelvSteamNetPacket(const CKelvSteamNetPacket& other) : CKelvNetPacket() {

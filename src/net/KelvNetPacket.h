@@ -118,6 +118,9 @@ public:
   // source and wire bytes as they came (no rebuild, no new sequence number); nullptr without
   // memory.
   static CKelvNetPacket* NewKept(const CKelvNetPacket& received) noexcept;
+  // A packet for a socket to read into, its buffer not cleared (Parse reads only the bytes read).
+  struct SReceiving {};
+  explicit CKelvNetPacket(SReceiving);
   uint32_t ComputeCrc(const uint8_t* pBytes, int32_t nLength) const;
 
   uint16_t GetKind() const { return m_nKind; }
@@ -196,7 +199,11 @@ public:
 
   CKelvSteamNetPacket();
   CKelvSteamNetPacket(const CKelvSteamNetPacket& other);
+  explicit CKelvSteamNetPacket(SReceiving);
   ~CKelvSteamNetPacket() override;
+  // A receiving packet from the block pool (null without memory): a receive list may keep it as
+  // it is, and frees it with delete.
+  static CKelvSteamNetPacket* NewReceiving() noexcept;
 
   void Reset() override;
   bool Build(uint16_t nKind, uint8_t nCommand, uint8_t nPhase, uint16_t nSubject, uint16_t nLink,

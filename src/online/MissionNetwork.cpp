@@ -7,6 +7,9 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionScore.h"
 #include "game/mission/event/MissionEvent.h"
+#include "net/KelvNetContext.h"
+#include "net/KelvRoomParam.h"
+#include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/packets/FlowPayloads.h"
 #include "online/packets/PacketAuthority.h"
@@ -81,6 +84,14 @@ bool ReceiveAirframe(const uint8_t* p, uint32_t n, float /*fTime*/, int32_t nSen
 bool ReceiveManeuver(const uint8_t* p, uint32_t n, float /*fTime*/, int32_t nSender) {
   COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
   return pHub && pHub->m_objOnline.OnRemoteManeuver(p, n, nSender);
+}
+
+// A record its receiver refused (wrong authority, a field out of range), reported by its
+// sender's member number and user.
+void ReportRefusedRecord(int32_t nSender) {
+  const KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom();
+  const KELV::CKelvRoomMember* m = pRoom ? pRoom->GetMember(nSender) : nullptr;
+  KELV::KelvNetRefuse(m ? m->GetUserId() : 0, nSender, "a mission packet its receiver refused");
 }
 
 struct Receiver {
@@ -274,8 +285,10 @@ int32_t COrv7MissionNetwork::ApplyReceived() {
     ORV::OnlineGame::IOrv7PacketData* p =
         r.uSender == nOwn ? nullptr : ORV::OnlineGame::ConstructOnlinePacketData(r, abObject, sizeof(abObject));
     if (p) {
+      const uint32_t nRefusals = ORV::OnlineGame::GetPacketRefusalSerial();
       nTaken += p->Apply(r.fTime, r.uSender) ? 1 : 0;
       p->~IOrv7PacketData();
+      if (ORV::OnlineGame::GetPacketRefusalSerial() != nRefusals) ReportRefusedRecord(r.uSender);
     }
     m_receiveQueue.PopFront();
   }

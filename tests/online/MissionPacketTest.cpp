@@ -12,6 +12,8 @@
 #include "game/mission/PlayMode.h"
 #include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
+#include "net/KelvNetContext.h"
+#include "online/packets/PacketAuthority.h"
 #include "online/packets/PacketCatalogue.h"
 #include "FakeMissionLink.h"
 
@@ -392,6 +394,87 @@ TEST_F(MissionPacketPipeline, ClientBroadcastIsRelayedAndForgedSendersAreRefused
   bLink.nodePlayer = {{1000, 0}, {20001, 3}};
   bLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20001, 7, 19});
   EXPECT_EQ(b.PollReceived(), 0);
+}
+
+// Every record refused for its sender or its form is counted by its reason (and reported); a
+// client's own broadcasts coming back from the host are dropped without a report.
+TEST_F(MissionPacketPipeline, RefusedRecordsAreCountedByTheirReason) {
+  constexpr const char* kNot = "a mission packet not the sender's";
+  constexpr const char* kHostType = "a host's mission packet from a member";
+  constexpr const char* kBad = "a malformed mission packet";
+  struct SCase {
+    bool bHost;
+    uint8_t uSender, uType;
+    uint16_t nNode;
+    uint8_t uKind;
+    int32_t nCut;  // bytes cut from the wire form
+    const char* pszReason;  // null: taken (or dropped without a report)
+    int32_t nQueued;
+  };
+  const SCase kCases[] = {
+      {true, 1, 22, 20002, 1, 0, kNot, 0},       // another member's record on member 2's link
+      {true, 0, 22, 20002, 1, 0, kNot, 0},       // the host's own id from a member
+      {true, 2, 23, 20002, 1, 0, kHostType, 0},  // a host-only type from a member
+      {true, 2, 22, 20002, 1, 1, kBad, 0},       // cut short
+      {true, 2, 22, 20002, 1, 0, nullptr, 1},    // its own record
+      {false, 0, 23, 20002, 2, 0, kNot, 0},      // a relayed copy not from the host's link
+      {false, 0, 22, 20002, 7, 0, kNot, 0},      // the host's id on member 2's link
+      {false, 1, 22, 20002, 7, 0, kNot, 0},      // this member's own id on member 2's link
+      {false, 2, 23, 20002, 7, 0, kHostType, 0}, // a host-only type from member 2
+      {false, 2, 22, 20002, 7, 4, kBad, 0},      // cut short
+      {false, 1, 22, 1000, 2, 0, nullptr, 0},    // its own broadcast back from the host: dropped
+      {false, 2, 22, 1000, 2, 0, nullptr, 1},    // member 2's broadcast relayed by the host
+      {false, 2, 22, 20002, 7, 0, nullptr, 1},   // member 2's direct record
+      {false, 0, 23, 1000, 2, 0, nullptr, 1},    // the host's score
+  };
+  for (const SCase& c : kCases) {
+    SCOPED_TRACE(testing::Message() << (c.bHost ? "host" : "client") << " sender " << int(c.uSender) << " type "
+                                    << int(c.uType) << " node " << c.nNode << " kind " << int(c.uKind));
+    COrv7PlayMode::Set(false, true, true);
+    COrv7PlayMode::SetHost(c.bHost);
+    CFakeMissionSession session;
+    session.own = c.bHost ? 0 : 1;
+    CFakeMissionLink link;
+    link.nodes = {1000, 20001, 20002};
+    link.nodePlayer = {{1000, 0}, {20001, 1}, {20002, 2}};
+    link.ownNode = c.bHost ? 1000 : 20001;
+    COrv7MissionNetwork channel;
+    channel.Initialize(c.bHost, true, &link, &session);
+    channel.Reset();
+    uint8_t ab[420];
+    uint32_t n = 0;
+    ASSERT_TRUE(CompactMissionPacketInto(ab, sizeof(ab), MakeRecord(c.uType, c.uSender, 0xE0), &n));
+    link.inbound.push_back({std::vector<uint8_t>(ab, ab + n - c.nCut), c.nNode, c.uKind, c.uType});
+    const uint64_t nBefore = KELV::KelvNetRefusedCount();
+    const uint64_t nReasonBefore = c.pszReason ? KELV::KelvNetRefusedCount(c.pszReason) : 0;
+    EXPECT_EQ(channel.PollReceived(), c.nQueued);
+    EXPECT_EQ(KELV::KelvNetRefusedCount(), nBefore + (c.pszReason ? 1 : 0));
+    if (c.pszReason) EXPECT_EQ(KELV::KelvNetRefusedCount(c.pszReason), nReasonBefore + 1);
+    channel.DiscardReceived();
+  }
+}
+
+// A record its receiver refuses (its authority or a field) is counted and reported as well.
+TEST_F(MissionPacketPipeline, ARecordItsReceiverRefusesIsCounted) {
+  COrv7MissionOnline::SetPacketApply(22, [](const uint8_t*, uint32_t, float, int32_t) { return RefusePacket(22); });
+  COrv7PlayMode::Set(false, true, true);
+  COrv7PlayMode::SetHost(true);
+  CFakeMissionSession session;
+  CFakeMissionLink link;
+  link.nodes = {1000, 20001};
+  link.nodePlayer = {{1000, 0}, {20001, 1}};
+  COrv7MissionNetwork channel;
+  channel.Initialize(true, true, &link, &session);
+  channel.Reset();
+  uint8_t ab[420];
+  uint32_t n = 0;
+  ASSERT_TRUE(CompactMissionPacketInto(ab, sizeof(ab), MakeRecord(22, 1, 0x01), &n));
+  link.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20001, 1, 22});
+  const char* kReason = "a mission packet its receiver refused";
+  const uint64_t nBefore = KELV::KelvNetRefusedCount(kReason);
+  EXPECT_EQ(channel.PollReceived(), 1);
+  EXPECT_EQ(channel.ApplyReceived(), 0);
+  EXPECT_EQ(KELV::KelvNetRefusedCount(kReason), nBefore + 1);
 }
 
 TEST_F(MissionPacketPipeline, OnlinePartSendersAndCountdown) {

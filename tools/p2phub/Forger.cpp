@@ -3,6 +3,9 @@
 // output as "forged N: WHAT" (N the records sent).
 //   p2phub_forger <port> <own user> <host user> <member user>
 //   p2phub_forger --member <port> <own user> <member user>
+//   p2phub_forger --battle <port> <own user> <host user> <member user>
+// With --battle it joins a room whose battle runs and forges mission records on its own link
+// (ForgerMember.cpp).
 // With --flood it floods a user with mail and lobby churn (ForgerFlood.cpp).
 // Users are hexadecimal ids. With --member it joins the room first and forges on its own link
 // until it is stopped (ForgerMember.cpp). Otherwise, from outside the room, it sends:
@@ -121,6 +124,7 @@ bool ParseUser(const char* psz, uint64_t* pn) {
 }  // namespace
 
 int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember);
+int RunForgerBattle(int nPort, uint64_t uOwn, uint64_t uHost, uint64_t uMember);
 int RunForgerFlood(int nPort, uint64_t uOwn, uint64_t uTarget, int nChannels, int nChurns);
 
 int main(int argc, char** argv) {
@@ -134,6 +138,15 @@ int main(int argc, char** argv) {
       return 2;
     }
     return RunForgerFlood(nFloodPort, uOwn, uHost, nChannels, nChurns);
+  }
+  if (argc == 6 && std::strcmp(argv[1], "--battle") == 0) {
+    const int nBattlePort = std::atoi(argv[2]);
+    if (nBattlePort <= 0 || nBattlePort > 65535 || !ParseUser(argv[3], &uOwn) || !ParseUser(argv[4], &uHost) ||
+        !ParseUser(argv[5], &uMember)) {
+      std::fprintf(stderr, "usage: p2phub_forger --battle <port> <own user> <host user> <member user>\n");
+      return 2;
+    }
+    return RunForgerBattle(nBattlePort, uOwn, uHost, uMember);
   }
   if (argc == 5 && std::strcmp(argv[1], "--member") == 0) {
     const int nMemberPort = std::atoi(argv[2]);

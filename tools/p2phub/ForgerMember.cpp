@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,9 @@
 
 #include "HubFacade.h"
 #include "net/KelvNetMessage.h"
+#include "net/KelvNetMode.h"
 #include "net/KelvRoomParam.h"
+#include "online/packets/PacketCatalogue.h"
 #include "steam/steam_api.h"
 
 namespace {
@@ -146,4 +149,122 @@ int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember) {
     p->GetEventQueue()->Clear();
   }
   return bSent ? 0 : 1;
+}
+
+namespace {
+
+// A mission record of the type as it travels: sender, destination, type, a zero byte, the time,
+// then the payload filled with the byte given (0xFF: every float not a number, every index -1).
+std::vector<uint8_t> Mission(int32_t nType, uint8_t uSender, uint8_t uFill, size_t nLength, float fTime = 1.0f) {
+  std::vector<uint8_t> m(nLength, uFill);
+  const uint8_t aHeader[4] = {uSender, 0xC0, uint8_t(nType), 0};
+  for (size_t i = 0; i < 4 && i < nLength; ++i) m[i] = aHeader[i];
+  if (nLength >= 8) std::memcpy(m.data() + 4, &fTime, sizeof fTime);
+  return m;
+}
+
+}  // namespace
+
+// The forger as a member of a room whose battle runs: it joins the room, then sends, for every
+// mission packet type 1 to 51, records to the host (as the host, as the member, as itself with
+// payloads out of range, cut short, grown, naming another type, at a time that is no number) and
+// to the member's node (as the host, as the member, as itself, and as the host's relayed copy).
+// It prints "member N" once joined and "forged N: WHAT" for each round, then steps its session
+// until it is stopped.
+int RunForgerBattle(int nPort, uint64_t uOwn, uint64_t uHost, uint64_t uMember) {
+  char szPort[16];
+  std::snprintf(szPort, sizeof szPort, "%d", nPort);
+  setenv("ORV_STEAM_HUB", szPort, 1);
+  CKelvSteamNetwork2* p = hubtest::MakeFacade(uOwn);
+  if (p == nullptr) return 1;
+  struct SFacadeDestroy {
+    void operator()(CKelvSteamNetwork2* q) const { CKelvSteamNetwork2::Destroy(q); }
+  };
+  const std::unique_ptr<CKelvSteamNetwork2, SFacadeDestroy> owner(p);
+  if (!Join(p)) {
+    std::fprintf(stderr, "p2phub_forger: the room was not joined\n");
+    return 1;
+  }
+  CKelvSteamRoomParam& room = Core(p)->SteamRoom();
+  const int32_t nHost = room.FindByUserId(uHost), nMember = room.FindByUserId(uMember), nOwn = room.m_nOwnIndex;
+  std::printf("member %d\n", nOwn);
+  std::fflush(stdout);
+  CKelvSteamNetModeNetworkClient* pMode = Core(p)->GetClientMode();
+  const CKelvSteamRoomMember* pMemberSlot = nMember >= 0 ? room.Slot(nMember) : nullptr;
+  if (nHost < 0 || pMemberSlot == nullptr || pMode == nullptr) {
+    std::fprintf(stderr, "p2phub_forger: no host, member or link in the room\n");
+    return 1;
+  }
+  const uint16_t nMemberNode = pMemberSlot->GetNodeRecord()->GetNodeId();
+  // Two seconds of its session first, so that both know its link.
+  Within(p, 2000, [] { return false; });
+  signal(SIGTERM, OnStop);
+  signal(SIGINT, OnStop);
+  using ORV::OnlineGame::GetPacketWireSize;
+  constexpr uint8_t kToHost = 1, kCopy = 2, kDirect = 7;
+  const float fNan = std::nanf("");
+  int32_t nFailed = 0;
+  // Sends one round of records for every type, 20 ms of session frames after every 4 (so that no
+  // frame of a receiver holds more than it keeps of one sender).
+  auto round = [&](const char* pszWhat, auto make) {
+    int32_t nSent = 0;
+    for (int32_t t = 1; t <= ORV::OnlineGame::kPacketTypeCount; ++t) {
+      const size_t nWire = GetPacketWireSize(t);
+      if (nWire == 0) continue;
+      uint8_t uKind = kToHost;
+      const std::vector<uint8_t> m = make(t, nWire, &uKind);
+      if (m.empty()) continue;
+      const int32_t rc = uKind == kToHost ? pMode->PacketSend(m.data(), uint32_t(m.size()), 1, uKind, uint16_t(t))
+                                          : pMode->PacketSendToNode(m.data(), uint32_t(m.size()), 1, nMemberNode,
+                                                                    uKind, uint16_t(t));
+      nFailed += rc < 0 ? 1 : 0;
+      if (++nSent % 4 == 0) Within(p, 20, [] { return false; });
+    }
+    Frame(p);
+    std::printf("forged %d: %s\n", nSent, pszWhat);
+    std::fflush(stdout);
+  };
+  const uint8_t uHostNo = uint8_t(nHost), uMemberNo = uint8_t(nMember), uOwnNo = uint8_t(nOwn);
+  round("the host's records to the host", [&](int32_t t, size_t n, uint8_t*) { return Mission(t, uHostNo, 0, n); });
+  round("the member's records to the host", [&](int32_t t, size_t n, uint8_t*) { return Mission(t, uMemberNo, 0, n); });
+  round("its own records out of range to the host",
+        [&](int32_t t, size_t n, uint8_t*) { return Mission(t, uOwnNo, 0xFF, n); });
+  round("its own records cut short to the host",
+        [&](int32_t t, size_t n, uint8_t*) { return Mission(t, uOwnNo, 0, n - 4); });
+  round("the member's records grown to the host",
+        [&](int32_t t, size_t n, uint8_t*) { return Mission(t, uMemberNo, 0, n + 64); });
+  round("records naming another type to the host", [&](int32_t t, size_t n, uint8_t*) {
+    std::vector<uint8_t> m = Mission(t, uOwnNo, 0, n);
+    m[2] = uint8_t(t == 1 ? 2 : t - 1);
+    return m;
+  });
+  round("records at no time to the host",
+        [&](int32_t t, size_t n, uint8_t*) { return Mission(t, uOwnNo, 0, n, fNan); });
+  round("the host's records to the member", [&](int32_t t, size_t n, uint8_t* pk) {
+    *pk = kDirect;
+    return Mission(t, uHostNo, 0, n);
+  });
+  round("the host's relayed copies to the member", [&](int32_t t, size_t n, uint8_t* pk) {
+    *pk = kCopy;
+    return Mission(t, uHostNo, 0, n);
+  });
+  round("the member's own records to the member", [&](int32_t t, size_t n, uint8_t* pk) {
+    *pk = kDirect;
+    return Mission(t, uMemberNo, 0, n);
+  });
+  round("its own records out of range to the member", [&](int32_t t, size_t n, uint8_t* pk) {
+    *pk = kDirect;
+    return Mission(t, uOwnNo, 0xFF, n);
+  });
+  round("its own records cut short to the member", [&](int32_t t, size_t n, uint8_t* pk) {
+    *pk = kDirect;
+    return Mission(t, uOwnNo, 0, 3);
+  });
+  std::printf("forged all%s\n", nFailed != 0 ? " (some not sent)" : "");
+  std::fflush(stdout);
+  while (!g_bStop) {
+    Frame(p);
+    p->GetEventQueue()->Clear();
+  }
+  return 0;
 }

@@ -34,7 +34,7 @@ CGameObjectStateWorld g_world;
 
 bool Refuse() {
   ++g_nRefused;
-  return false;
+  return RefuseReceivedPacket();
 }
 
 int32_t Host() { return COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember; }
@@ -165,7 +165,8 @@ bool ApplyUnitProperty(const uint8_t* p, uint32_t n, float, int32_t nSender) {
 }
 
 // The forecast payloads: each reaches the mirror's forecast as its common form.
-bool GiveForecast(const SForecastDecoded& d, const SObjForecastSerialize* pStream, float fSentTime, int32_t nSender) {
+// pStream: a type 10 state's 22 bytes, read where they lie (null for the other types).
+bool GiveForecast(const SForecastDecoded& d, const uint8_t* pStream, float fSentTime, int32_t nSender) {
   uint8_t abHandle[4];
   std::memcpy(abHandle, &d.uHandle, 4);
   COrv7ObjBase* pObj = OwnedObject(d.nType, abHandle, nSender);
@@ -191,7 +192,7 @@ bool GiveForecast(const SForecastDecoded& d, const SObjForecastSerialize* pStrea
     const int32_t nKind = d.nKind;
     const int32_t nTail = nKind == 2 ? (pObj->IsBotOrAutoPilot() ? 4 : 2) : nKind;
     float af[2] = {0, 0};
-    pStream->GetTail(nTail, af);
+    SObjForecastSerialize::ReadTail(pStream, nTail, af);
     f.nMotion = nTail;
     f.afExtra[0] = af[0];
     f.afExtra[1] = af[1];
@@ -206,11 +207,7 @@ template <int32_t kType>
 bool ApplyForecast(const uint8_t* p, uint32_t n, float fSentTime, int32_t nSender) {
   SForecastDecoded d;
   if (!DecodeForecast(kType, p, n, &d)) return Refuse();
-  if constexpr (kType == 10) {
-    SObjForecastSerialize s;
-    std::memcpy(&s, p, sizeof(s));
-    return GiveForecast(d, &s, fSentTime, nSender);
-  }
+  if constexpr (kType == 10) return GiveForecast(d, p, fSentTime, nSender);
   return GiveForecast(d, nullptr, fSentTime, nSender);
 }
 

@@ -96,6 +96,22 @@ uint16_t NodeOfPlayer(uint32_t nPlayer, bool* pbHost) {
   return m->GetNodeRecord()->GetNodeId();
 }
 
+// A received record refused for its sender or its form, counted and reported by its link's
+// member and user (member -1, user 0 when the node is no member of the room).
+bool RefuseFromNode(uint16_t nNode, const char* pszReason) {
+  int32_t nMember = -1;
+  uint64_t uUser = 0;
+  if (const KELV::CKelvRoomParam* pRoom = COrv7NetGame::GetActiveRoom(); pRoom && nNode != 0 && nNode != 0xFFFF) {
+    nMember = pRoom->FindByNodeId(nNode);
+    if (const KELV::CKelvRoomMember* m = nMember >= 0 ? pRoom->GetMember(nMember) : nullptr) uUser = m->GetUserId();
+  }
+  KELV::KelvNetRefuse(uUser, nMember, pszReason);
+  return false;
+}
+constexpr const char* kMalformed = "a malformed mission packet";
+constexpr const char* kNotSenders = "a mission packet not the sender's";
+constexpr const char* kHostsFromMember = "a host's mission packet from a member";
+
 // The session facade's modes, read at each use: a session that ends takes its modes with it.
 KELV::CKelvSteamNetwork0* SessionCore() {
   CKelvNetwork2* pNet = COrv7NetGame::GetNetwork();
@@ -306,15 +322,25 @@ bool COrv7NetGameInterfaceClient::ReceiveReplayPacket(const uint8_t* pBytes, int
   SPacketData* pSlot = rq.Reserve();
   if (!pSlot) return false;
   SPacketData& r = *pSlot;
-  if (!DecodeReceived(&r, pBytes, nLength, uType)) return false;
-  if (r.uSender == session.GetOwnPlayerNo()) return false;
-  // Host-only types come from the host alone; a direct packet only from the player of its link.
-  if (IsHostOnlyPacketType(r.uType) && r.uSender != session.GetHostPlayerNo()) return false;
-  // A direct packet only from the player of its link; the host's come on this machine's own link.
+  if (!DecodeReceived(&r, pBytes, nLength, uType)) return RefuseFromNode(nNode, kMalformed);
   const uint8_t uLinkPlayer = m_pLink ? m_pLink->GetNodePlayer(nNode) : 255;
   const int32_t nHost = session.GetHostPlayerNo();
-  const bool bFromHost = r.uSender == nHost && (uLinkPlayer == nHost || uLinkPlayer == session.GetOwnPlayerNo());
-  if (uKind == kKindMesh && uLinkPlayer != r.uSender && !bFromHost) return false;
+  const int32_t nOwn = session.GetOwnPlayerNo();
+  // The host's packets come on the host's link (or, as the session sees it, this machine's own).
+  const bool bHostLink = uLinkPlayer == nHost || uLinkPlayer == nOwn;
+  // This machine's own records come back only as the host's copies of its broadcasts (dropped).
+  if (r.uSender == nOwn) return bHostLink ? false : RefuseFromNode(nNode, kNotSenders);
+  // Host-only types come from the host alone.
+  if (IsHostOnlyPacketType(r.uType) && r.uSender != nHost) return RefuseFromNode(nNode, kHostsFromMember);
+  // A copy of a broadcast is relayed by the host alone; a direct packet comes only from the player
+  // of its link (the host's on the host's link).
+  if (uKind == kKindBroadcastCopy && !bHostLink) return RefuseFromNode(nNode, kNotSenders);
+  // (Another member's record on the host's link is the host's relay of it: dropped, as a direct
+  // packet comes from its own member.)
+  if (uKind == kKindMesh && uLinkPlayer != r.uSender) {
+    if (!bHostLink) return RefuseFromNode(nNode, kNotSenders);
+    if (r.uSender != nHost) return false;
+  }
   rq.Commit();
   KELV_LOG(0x10, " push replay packet QueueSize:%d in COrv7NetGameInterfaceClient::ReceiveReplayPacket()\n",
            rq.GetCount());
@@ -419,10 +445,12 @@ const SPacketData* COrv7NetGameInterfaceServer::ReceiveReplayPacket(const uint8_
                                                                     uint8_t uType, uint16_t nNode) {
   // Expanded straight into the queue's next slot, counted only when taken.
   SPacketData* pOut = rq.Reserve();
-  if (!m_pLink || !pOut || !DecodeReceived(pOut, pBytes, nLength, uType)) return nullptr;
+  if (!m_pLink || !pOut) return nullptr;
+  if (!DecodeReceived(pOut, pBytes, nLength, uType)) return RefuseFromNode(nNode, kMalformed), nullptr;
   // A record is its link's player's own; host-only types never come from a client.
-  if (m_pLink->GetNodePlayer(nNode) != pOut->uSender || pOut->uSender == session.GetOwnPlayerNo()) return nullptr;
-  if (IsHostOnlyPacketType(pOut->uType)) return nullptr;
+  if (m_pLink->GetNodePlayer(nNode) != pOut->uSender || pOut->uSender == session.GetOwnPlayerNo())
+    return RefuseFromNode(nNode, kNotSenders), nullptr;
+  if (IsHostOnlyPacketType(pOut->uType)) return RefuseFromNode(nNode, kHostsFromMember), nullptr;
   rq.Commit();
   KELV_LOG(0x10, "recv replay packet in host type:%d, playerNo:%d, time:%f\n", pOut->uType, pOut->uSender,
            static_cast<double>(pOut->fTime));

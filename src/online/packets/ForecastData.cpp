@@ -300,7 +300,10 @@ void SObjForecastSerialize::GetVelocity(float* pOut) const {
 int32_t SObjForecastSerialize::GetKind() const { return auStream[kKindPos / 8] & 3; }
 
 void SObjForecastSerialize::GetTail(int32_t nSelector, float* pOut) const {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(this);
+  ReadTail(reinterpret_cast<const uint8_t*>(this), nSelector, pOut);
+}
+
+void SObjForecastSerialize::ReadTail(const uint8_t* p, int32_t nSelector, float* pOut) {
   switch (nSelector) {
     case 2: pOut[0] = ReadRaw(p, kTailPos, 14, 2.0f) - 1.0f; break;
     case 3:

@@ -103,6 +103,8 @@ struct SObjForecastSerialize {  // type 10, 22 bytes
   int32_t GetKind() const;
   // The tail read with selector nSelector: one value, or two for selector 3.
   void GetTail(int32_t nSelector, float* pOut) const;
+  // The same from a state's 22 bytes where they lie.
+  static void ReadTail(const uint8_t* pBytes, int32_t nSelector, float* pOut);
 };
 static_assert(sizeof(SObjForecastSerialize) == 22);
 

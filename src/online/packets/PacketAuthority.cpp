@@ -68,6 +68,7 @@ constexpr std::array<SPacketAuthority, kPacketTypeCount + 1> kTable = {
 
 constexpr int32_t kMembers = 16;
 std::array<int32_t, kPacketTypeCount + 1> g_anRefused = {};
+uint32_t g_nRefusalSerial = 0;
 
 bool IsType(int32_t nType) { return nType >= 0 && nType <= kPacketTypeCount; }
 
@@ -79,8 +80,16 @@ const SPacketAuthority& GetPacketAuthority(int32_t nType) {
 
 bool RefusePacket(int32_t nType) {
   ++g_anRefused[IsType(nType) ? static_cast<size_t>(nType) : 0u];
+  ++g_nRefusalSerial;
   return false;
 }
+
+bool RefuseReceivedPacket() {
+  ++g_nRefusalSerial;
+  return false;
+}
+
+uint32_t GetPacketRefusalSerial() { return g_nRefusalSerial; }
 
 int32_t GetRefusedPacketCount(int32_t nType) { return IsType(nType) ? g_anRefused[static_cast<size_t>(nType)] : 0; }
 

@@ -50,6 +50,10 @@ bool IsPacketSenderAccepted(int32_t nType, int32_t nSender, int32_t nHost, const
 // A receiver's own refusal of a record (a field out of range, a subject that is gone), counted
 // with the sender refusals. Returns false, for a receiver to return.
 bool RefusePacket(int32_t nType);
+// The same by a receiver that does not name the type (the game's appliers of types 1 to 21).
+bool RefuseReceivedPacket();
+// Grows by one at every refusal of either kind: a caller compares it around an apply.
+uint32_t GetPacketRefusalSerial();
 int32_t GetRefusedPacketCount(int32_t nType);
 int32_t GetRefusedPacketTotal();
 void ResetRefusedPackets();

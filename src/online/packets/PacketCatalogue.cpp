@@ -34,6 +34,22 @@ public:
   }
 };
 
+// The same over the payload where it lies in its record (the record outlives the object): no copy
+// of its bytes.
+template <int32_t kType>
+class CReceivedInPlace final : public IOrv7PacketData {
+public:
+  explicit CReceivedInPlace(const uint8_t* pPayload) : m_pPayload(pPayload) {}
+  int32_t GetSize() const override { return static_cast<int32_t>(kPayloadSize[kType]); }
+  const void* GetData() const override { return m_pPayload; }
+  bool Apply(float fSentTime, int32_t nSender) override {
+    return COrv7MissionOnline::ApplyPacket(kType, m_pPayload, kPayloadSize[kType], fSentTime, nSender);
+  }
+
+private:
+  const uint8_t* m_pPayload;
+};
+
 template <int32_t kType>
 std::unique_ptr<IOrv7PacketData> Make(const SPacketData& record) {
   if constexpr (kPayloadSize[kType] == 0) {
@@ -48,9 +64,9 @@ IOrv7PacketData* Construct(const SPacketData& record, void* pStorage, size_t nSi
   if constexpr (kPayloadSize[kType] == 0) {
     return nullptr;
   } else {
-    static_assert(sizeof(CReceived<kType>) <= kPacketObjectStorage, "packet object storage");
-    if (!pStorage || nSize < sizeof(CReceived<kType>)) return nullptr;
-    return new (pStorage) CReceived<kType>(record.auPayload);
+    static_assert(sizeof(CReceivedInPlace<kType>) <= kPacketObjectStorage, "packet object storage");
+    if (!pStorage || nSize < sizeof(CReceivedInPlace<kType>)) return nullptr;
+    return new (pStorage) CReceivedInPlace<kType>(record.auPayload);
   }
 }
 
@@ -73,7 +89,9 @@ constexpr auto kConstructors = ConstructTable(std::make_index_sequence<kPacketTy
 template <int32_t kType>
 bool IsType(const IOrv7PacketData& packet) {
   if constexpr (kPayloadSize[kType] == 0) return false;
-  else return dynamic_cast<const CReceived<kType>*>(&packet) != nullptr;
+  else
+    return dynamic_cast<const CReceived<kType>*>(&packet) != nullptr ||
+           dynamic_cast<const CReceivedInPlace<kType>*>(&packet) != nullptr;
 }
 
 template <size_t... I>

@@ -83,8 +83,9 @@ struct SPacketPayload {
 // A new packet object for the record's type with its payload copied in; null for a value that is
 // no packet type. The caller owns it.
 std::unique_ptr<IOrv7PacketData> CreateOnlinePacketData(const SPacketData& record);
-// The same built in the caller's storage (no heap block; the caller runs the destructor); null for
-// a value that is no packet type or storage too small.
+// The same built in the caller's storage (no heap block; the caller runs the destructor) over the
+// record's payload where it lies (no copy: the record must outlive the object); null for a value
+// that is no packet type or storage too small.
 constexpr size_t kPacketObjectStorage = 448;
 IOrv7PacketData* ConstructOnlinePacketData(const SPacketData& record, void* pStorage, size_t nSize);
 // The packet type an object was built for (0 when unknown).
