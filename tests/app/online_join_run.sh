@@ -154,6 +154,10 @@ echo "join records the host sent: $sent"
 check "the join's records by type" 0 $?
 check "neither the host nor the first member falls to a collision" 0 \
   "$(grep -acE '^event: frame [0-9]+ member 0 destroyed obj [01] aircraft unit [01] by obj -1$' "$work/host.log")"
+# Once in play the joiner meets nothing: no body is left at a seat's starting spot (where the
+# others' aircraft stood before the host's positions placed them) for it to fly into.
+check "the joiner falls to no collision once in play" 0 \
+  "$(awk '/ member 2 respawned obj 2 /{p=1} p && / member 2 destroyed obj 2 aircraft unit 2 by obj -1$/{n++} END{print n+0}' "$work/joiner.log")"
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" "$work/joiner.log" | awk -F: '{s+=$2} END {print s+0}')
 check "no process reaches the network error" 0 "$lacks"
 if [ "$fail" != 0 ] || [ -n "${ORV_SHOW:-}" ]; then

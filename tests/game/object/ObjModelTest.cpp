@@ -12,6 +12,8 @@
 #include "engine/motion/tree/PoseBuffer.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "game/mission/MissionManager.h"
 #include "CollisionScene.h"
 
 using namespace ORV;
@@ -204,6 +206,61 @@ TEST_F(ObjModelTest, ADeactivatedObjectLeavesNoBodyInTheCollisionWorld) {
   EXPECT_EQ(a.GetCollisionEntryCount(), 0);
   EXPECT_FALSE(Crossing());
   owner.m_model.m_pActor = nullptr;
+}
+
+// An object the manager's distance culling skips is not updated, so its actor's bodies are not
+// renewed: one that stands still keeps them where it is; one that moved away (a mirrored
+// aircraft placed far off by the host's positions) takes them out of the world, else they stay
+// behind as a body nothing is at, which the next aircraft to pass there hits.
+TEST_F(ObjModelTest, ASkippedObjectLeavesNoBodyWhereItWas) {
+  for (const bool bMoves : {false, true}) {
+    SCOPED_TRACE(bMoves ? "moved away" : "standing still");
+    objtest::CollisionScene scene;
+    COrv7ObjManager objects;
+    SetCurrentObjManager(&objects);
+    COrv7MissionManager mission;
+    g_pMissionManager = &mission;
+    COrv7Actor a;
+    a.m_uFlags |= COrv7Actor::kMeshSetReady;
+    auto* owner = new COrv7ObjBase();
+    owner->m_model.SetActor(&a);
+    owner->m_model.SetRadius(5.0f);
+    owner->m_attribute.m_nDrawClass = 1;  // near within 10 km of the camera
+    owner->m_uState = COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    owner->m_current.m_mtxRotation.SetIdentity();
+    owner->m_current.m_vPosition = {0.0f, 100.0f, 20050.0f, 1.0f};
+    ASSERT_GE(objects.RegisterObj(owner, -5), 0);
+    objects.SetupAll();
+    const auto Frame = [&](int32_t nPhase) {
+      mission.m_state.m_nPhase = nPhase;
+      objects.UpdateModels(0.016f);
+      m->Wait();
+      m->BeginFrame();
+    };
+    const auto Crossing = [&] {
+      COrv7CollisionSegment seg{};
+      seg.start = {0.0f, 100.0f, 20000.0f, 1.0f};
+      seg.end = {0.0f, 100.0f, 20100.0f, 1.0f};
+      COrv7CollisionBody* b = scene.w->CreateSegmentBody(&seg, 77, 1, 2, true);
+      scene.Step();
+      const bool bHit = b && b->uHitCount > 0;
+      scene.NextFrame();
+      return bHit;
+    };
+    Frame(3);  // before the mission runs every object is near: its body is placed
+    ASSERT_EQ(a.GetCollisionEntryCount(), 1);
+    EXPECT_TRUE(Crossing());
+    if (bMoves) owner->m_current.m_vPosition.z = 30050.0f;
+    Frame(2);  // 20 km off the camera: skipped
+    EXPECT_EQ(owner->m_model.m_nUpdateRequests, 1);
+    EXPECT_EQ(a.GetCollisionEntryCount(), bMoves ? 0 : 1);
+    EXPECT_EQ(Crossing(), !bMoves);
+    objects.UnregisterObj(owner, -1);
+    owner->m_model.m_pActor = nullptr;
+    delete owner;
+    g_pMissionManager = nullptr;
+    SetCurrentObjManager(nullptr);
+  }
 }
 
 TEST_F(ObjModelTest, HookedRequestPosesTheSkeletonAndAsksOnlyForMatrices) {

@@ -214,6 +214,12 @@ public:
   // Poses the actor and registers it with the actor manager; the manager's answer, or the
   // owner's object id mod 16 when the update is skipped this frame.
   int32_t RequestActorUpdate(float fDelta, const zylib::CZyLocator& pose, COrv7ObjBase* pOwner);
+  // For a frame whose update does not renew the actor's collision bodies (skipped, or refused by
+  // the actor manager): the actor manager renews only the bodies of the actors it updates, so once
+  // the object has moved from where its bodies were placed they take no more part in the
+  // collision world until an update places them again (else they would stay behind as a body
+  // nothing is at, which other objects hit).
+  void DropBodiesLeftBehind(const zylib::Vector4& vPosition);
   // Whether the sphere reaches the segment b..c (mode 1: the actor's centre, refined by the
   // actor's collision parts); out receives the centre.
   bool HitsSegment(zylib::Vector4* pOut, const zylib::Vector4& a, const zylib::Vector4& b, const zylib::Vector4& c,
@@ -240,6 +246,8 @@ public:
     m_fGunHitScale = m_bGunHitScaling ? fScale : 1.0f;
   }
   int32_t m_nUpdateRequests = 0;  // requests taken (skipped ones too)
+  // Where the object was when its update last registered the actor's collision bodies.
+  zylib::Vector4 m_vBodiesAt = {0.0f, 0.0f, 0.0f, 1.0f};
 
 private:
   void CopyPose(const zylib::CZyLocator& pose) const;

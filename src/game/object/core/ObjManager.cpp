@@ -516,6 +516,7 @@ void COrv7ObjManager::UpdateModels(float fDelta) {
     if (bNear || (pObj->m_attribute.m_uFlags & 0x2000000u) != 0) {
       pObj->m_model.RequestActorUpdate(fDelta, pObj->m_current, pObj);
     } else {
+      pObj->m_model.DropBodiesLeftBehind(pObj->m_current.m_vPosition);
       pObj->OnSkippedUpdate();
     }
   });

@@ -135,7 +135,10 @@ int32_t COrv7Obj_Model::RequestActorUpdate(float /*fDelta*/, const zylib::CZyLoc
         (m_pActor->m_uFlags & (COrv7Actor::kNoLevel | COrv7Actor::kCulled)) != 0) {
       const bool bTurn = pOwner && (pOwner->m_attribute.m_uFlags & 0x2000000u) != 0 &&
                          static_cast<uint32_t>(nId) % 16u == CGlobalTimer::GetInstance().m_nFrameCount % 16u;
-      if (!bTurn) return nId % 16;
+      if (!bTurn) {
+        DropBodiesLeftBehind(pose.m_vPosition);
+        return nId % 16;
+      }
     }
     m_pActor->UpdateRootMatrix(nullptr);
     if (s_bForcePose || !m_pPoseHook->IsPaused()) {
@@ -151,7 +154,16 @@ int32_t COrv7Obj_Model::RequestActorUpdate(float /*fDelta*/, const zylib::CZyLoc
     if ((pOwner->m_life.IsDead() && pModel && (pModel->m_uFlags & 0x400u) != 0) || pOwner->m_nCategory == 10)
       nFlags = 31;
   }
-  return COrv7ActorManager::GetInstance().Register(m_pActor, nFlags);
+  const int32_t nTaken = COrv7ActorManager::GetInstance().Register(m_pActor, nFlags);
+  if (nTaken == 0) DropBodiesLeftBehind(pose.m_vPosition);
+  else if ((nFlags & COrv7ActorManager::kCollision) != 0) m_vBodiesAt = pose.m_vPosition;
+  return nTaken;
+}
+
+void COrv7Obj_Model::DropBodiesLeftBehind(const Vector4& vPosition) {
+  if (!m_pActor || m_pActor->GetCollisionEntryCount() == 0) return;
+  if (vPosition.x == m_vBodiesAt.x && vPosition.y == m_vBodiesAt.y && vPosition.z == m_vBodiesAt.z) return;
+  m_pActor->ReleaseCollisionShapes();
 }
 
 bool COrv7Obj_Model::HitsSegment(Vector4* pOut, const Vector4& a, const Vector4& b, const Vector4& c,
