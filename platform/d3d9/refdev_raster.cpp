@@ -1570,24 +1570,28 @@ struct Rasterizer {
                             pDs->nWidth > 0 && pDs->nHeight > 0 &&
                             static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
                                 pDs->nBytes;
-    auto latePixel = [&](int32_t x, int32_t y, float z, const float* col) {
+    // The alpha and depth tests of a pixel (writing its depth when it passes).
+    auto lateTests = [&](int32_t x, int32_t y, float z, const float* col) {
       if (ops.bAlphaTest) {
         const float a = std::clamp(col[3], 0.0f, 1.0f);
         const float a8 = std::floor(a * 255.0f + 0.5f);
-        if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) return;
+        if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) return false;
       }
       if (ops.bZ) {
         uint8_t* p = pDs->pBits + static_cast<size_t>(y) * pDs->nPitch + static_cast<size_t>(x) * 4;
         uint32_t v;
         std::memcpy(&v, p, 4);
         const uint32_t q = QuantiseDepth(pDs->eFormat, z);
-        if (!Compare(ops.zFunc, q, v >> 8)) return;
+        if (!Compare(ops.zFunc, q, v >> 8)) return false;
         if (ops.bZWrite) {
           v = (v & 255) | ((q & 0xFFFFFFu) << 8);
           std::memcpy(p, &v, 4);
         }
       }
-      colourPixel(x, y, col);
+      return true;
+    };
+    auto latePixel = [&](int32_t x, int32_t y, float z, const float* col) {
+      if (lateTests(x, y, z, col)) colourPixel(x, y, col);
     };
     auto flush = [&] {
       if (!batch.n) return;
@@ -1633,6 +1637,28 @@ struct Rasterizer {
           }
           for (int l = 0; l < kQuad; ++l)
             if ((live >> l) & 1) blendPixel(x + (l & 1), y + (l >> 1), colour[q * kQuad + l]);
+        }
+        batch.n = 0;
+        batch.live = 0;
+        return;
+      }
+      if (bLateDepth && bTarget32 && ops.bBlend && ops.bAddScalar) {
+        // The late tests lane by lane, then the passing lanes of a quad inside the bounds blended
+        // at once (each pixel's tests and colour touch only that pixel).
+        for (int q = 0; q < batch.n; ++q) {
+          const uint32_t live = (batch.live >> (q * kQuad)) & 15u;
+          if (!live) continue;
+          const int32_t x = batch.q[q][0], y = batch.q[q][1];
+          const bool bInside = x >= rx0 && x + 1 <= rx1 && y >= ry0 && y + 1 <= ry1;
+          uint32_t pass = 0;
+          for (int l = 0; l < kQuad; ++l) {
+            if (!((live >> l) & 1)) continue;
+            const int at = q * kQuad + l;
+            if (!lateTests(x + (l & 1), y + (l >> 1), batch.z[at], colour[at])) continue;
+            if (bInside) pass |= 1u << l;
+            else blendPixel(x + (l & 1), y + (l >> 1), colour[at]);
+          }
+          if (pass) blendQuad(x, y, colour + q * kQuad, pass);
         }
         batch.n = 0;
         batch.live = 0;
