@@ -62,3 +62,9 @@ function OnObjectives02Start()
   Game.AddEventArea(2, 0, 40000, 6000, 6000, 0, 2)
   Game.CreateCoroutine(Rally)
 end
+
+-- The landing: a run along the landing approach puts the player on the runway, and the touch-down
+-- clears the mission as the rally point does.
+function OnLandingTouchDown()
+  Game.SetMissionFlag("cleared", 1)
+end

@@ -83,7 +83,8 @@ std::string Copy(const Surface& source, const RECT* pSourceRect, const Surface& 
 bool CanRead(D3DFORMAT eFormat);
 bool CanWrite(D3DFORMAT eFormat);
 // A texel of a surface as (r, g, b, a); missing channels read 1 (alpha, and green and blue of
-// one- and two-channel formats) or 0 (colour of A8).
+// one- and two-channel formats) or 0 (colour of A8). A depth format reads its stored depth
+// (0..1) in all four channels.
 void ReadTexel(const Surface& s, uint32_t x, uint32_t y, float out[4]);
 
 // The surface as an 8-bit RGB PNG file (alpha dropped). False and a message on failure.

@@ -231,6 +231,10 @@ void ReadTexel(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
     std::memcpy(v, BlockTexels(s.eFormat, s.pBits + at)[(y & 3) * 4 + (x & 3)], 16);
     return;
   }
+  if (IsDepthFormat(s.eFormat)) {
+    ReadDepthTexel(s, x, y, v);
+    return;
+  }
   const uint32_t nBytes = TexelBytes(s.eFormat);
   const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * nBytes;
   if (at + nBytes > s.nBytes) return;

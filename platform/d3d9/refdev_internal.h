@@ -125,6 +125,22 @@ inline void ReadDepthBits(const Surface& s, uint32_t x, uint32_t y, uint32_t* pD
   *pStencil = v & 255;
 }
 
+// A texel of a depth surface sampled as a texture: the stored depth as a number in 0..1 (the
+// integer over the format's largest) in all four channels, so that a program reading any channel
+// gets the depth the draws wrote; (0, 0, 0, 1) outside the surface or its memory.
+inline void ReadDepthTexel(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
+  const bool b16 = IsDepth16(s.eFormat);
+  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
+  if (!s.pBits || x >= s.nWidth || y >= s.nHeight || at + (b16 ? 2 : 4) > s.nBytes) {
+    v[0] = v[1] = v[2] = 0.0f;
+    v[3] = 1.0f;
+    return;
+  }
+  uint32_t depth, stencil;
+  ReadDepthBits(s, x, y, &depth, &stencil);
+  v[0] = v[1] = v[2] = v[3] = static_cast<float>(depth) / (b16 ? 65535.0f : 16777215.0f);
+}
+
 inline void WriteDepthBits(const Surface& s, uint32_t x, uint32_t y, uint32_t depth, uint32_t stencil, bool bDepth,
                            bool bStencil) {
   const bool b16 = IsDepth16(s.eFormat);

@@ -6,6 +6,7 @@
 // of the calls.
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -200,11 +201,13 @@ public:
               const float* lod, const float* bias, float (*out)[4]) override {
     const uint32_t slot = m_bVertex ? 17 + nSampler : nSampler;
     const Texture* pTex = slot < D3DSAMPLER_SLOTS ? m_st.apTextures[slot] : nullptr;
-    for (int l = 0; l < nLanes; ++l) {
-      out[l][0] = out[l][1] = out[l][2] = 0.0f;
-      out[l][3] = 1.0f;
+    if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty()) {
+      for (int l = 0; l < nLanes; ++l) {
+        out[l][0] = out[l][1] = out[l][2] = 0.0f;
+        out[l][3] = 1.0f;
+      }
+      return;
     }
-    if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty()) return;
     const DWORD* s = m_st.pSamplers[slot];
     // The gradients are the quad's: without a cube face's scale every lane has the same level.
     const bool bSharedLevel = !lod && ddx && ddy && !pTex->bCube;
@@ -218,11 +221,17 @@ public:
       // and each level's reads prepared once.
       float level[kLanes];
       bool bSame = true;
-      for (int l = 0; l < nLanes; ++l) {
-        level[l] = lod ? lod[l] : bSharedLevel ? sharedLevel : 0.0f;
-        if (bias) level[l] += bias[l];
-        level[l] += AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
-        bSame &= level[l] == level[0];
+      if (!lod && !bias) {
+        // Every lane's level is the same sum.
+        level[0] = (bSharedLevel ? sharedLevel : 0.0f) + AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+        bSame = level[0] == level[0];
+      } else {
+        for (int l = 0; l < nLanes; ++l) {
+          level[l] = lod ? lod[l] : bSharedLevel ? sharedLevel : 0.0f;
+          if (bias) level[l] += bias[l];
+          level[l] += AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+          bSame &= level[l] == level[0];
+        }
       }
       if (bSame) {
         int n0, n1;
@@ -391,27 +400,55 @@ private:
     else if (v.nInPlace) InPlace(v, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
     else ReadTexel(*v.pLevel, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
   }
-  // LevelAt's nearest reads of n lanes of one level, the format's read chosen once for them.
+  // LevelAt's nearest reads of n (at most kLanes) lanes of one level, the format's read chosen
+  // once for them.
   static void Point(const LevelView& lv, const float (*coord)[4], int n, float (*out)[4]) {
     const Surface& sf = *lv.pLevel;
-    // 32-bit in place; L8 as ReadTexel reads it; a format ReadTexel has no read for (a depth
-    // surface) reads (0, 0, 0, 1) wherever it is inside the level; the rest through Texel.
-    enum { kTexel, k32, kL8, kNone } kind = kTexel;
+    // 32-bit in place; L8 and the depth formats as ReadTexel reads them; a format ReadTexel has
+    // no read for reads (0, 0, 0, 1) wherever it is inside the level; the rest through Texel.
+    enum { kTexel, k32, kL8, kDepth, kNone } kind = kTexel;
     if (lv.nInPlace == 4 && Is32Bit(sf.eFormat)) kind = k32;
     else if (!lv.nInPlace && sf.eFormat == D3DFMT_L8 && sf.pBits) kind = kL8;
+    else if (!lv.nInPlace && IsDepthFormat(sf.eFormat)) kind = kDepth;
     else if (!lv.nInPlace && !CanRead(sf.eFormat)) kind = kNone;
+    // Each lane's texel (x, y) before addressing.
+    int32_t xs[kLanes], ys[kLanes];
+    int l0 = 0;
+#if defined(__SSE2__)
+    // Four lanes at a time, as the loop below: Coordinate (a coordinate that is no number or
+    // infinite is 0, the rest held to +-65536), scaled, and the floor (exact below 2^31).
+    if (lv.w <= 16384 && lv.h <= 16384) {
+      const __m128 big = _mm_set1_ps(FLT_MAX), lo = _mm_set1_ps(-65536.0f), hi = _mm_set1_ps(65536.0f);
+      const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+      const auto index = [&](__m128 u, float scale) {
+        u = _mm_and_ps(u, _mm_cmple_ps(_mm_and_ps(u, absMask), big));
+        const __m128 f = _mm_mul_ps(_mm_min_ps(_mm_max_ps(u, lo), hi), _mm_set1_ps(scale));
+        const __m128i t = _mm_cvttps_epi32(f);
+        const __m128 up = _mm_cmplt_ps(f, _mm_cvtepi32_ps(t));
+        return _mm_add_epi32(t, _mm_castps_si128(up));
+      };
+      for (; l0 + 4 <= n; l0 += 4) {
+        const __m128 u = _mm_setr_ps(coord[l0][0], coord[l0 + 1][0], coord[l0 + 2][0], coord[l0 + 3][0]);
+        const __m128 v = _mm_setr_ps(coord[l0][1], coord[l0 + 1][1], coord[l0 + 2][1], coord[l0 + 3][1]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + l0), index(u, lv.fw));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ys + l0), index(v, lv.fh));
+      }
+    }
+#endif
+    for (int l = l0; l < n; ++l) {
+      const float fu = Coordinate(coord[l][0]) * lv.fw, fv = Coordinate(coord[l][1]) * lv.fh;
+      xs[l] = static_cast<int>(std::floor(fu)), ys[l] = static_cast<int>(std::floor(fv));
+    }
+    if (kind == kTexel) {
+      for (int l = 0; l < n; ++l) Texel(lv, xs[l], ys[l], out[l]);
+      return;
+    }
     const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
     for (int l = 0; l < n; ++l) {
-      const float fu = Coordinate(coord[l][0]) * lv.fw, fv = Coordinate(coord[l][1]) * lv.fh;
-      const int x = static_cast<int>(std::floor(fu)), y = static_cast<int>(std::floor(fv));
       float* t = out[l];
-      if (kind == kTexel) {
-        Texel(lv, x, y, t);
-        continue;
-      }
       bool bBorder = false;
-      const int xi = Address(x, lv.w, lv.au, &bBorder);
-      const int yi = Address(y, lv.h, lv.av, &bBorder);
+      const int xi = Address(xs[l], lv.w, lv.au, &bBorder);
+      const int yi = Address(ys[l], lv.h, lv.av, &bBorder);
       if (bBorder) {
         ColorToFloat(lv.s[D3DSAMP_BORDERCOLOR], t);
         continue;
@@ -436,6 +473,7 @@ private:
           t[0] = t[1] = t[2] = kUnorm8.v[sf.pBits[at]];
           break;
         }
+        case kDepth: ReadDepthTexel(sf, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), t); break;
         default:
           t[0] = t[1] = t[2] = 0.0f;
           t[3] = 1.0f;
@@ -510,47 +548,73 @@ private:
     __m128i ix, iy;
     const __m128 x0 = floor4(x, &ix), y0 = floor4(y, &iy);
     const __m128 ax = _mm_sub_ps(x, x0), ay = _mm_sub_ps(y, y0);
-    alignas(16) int32_t xi[4], yi[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(xi), ix);
-    _mm_store_si128(reinterpret_cast<__m128i*>(yi), iy);
-    // The four texels of each lane: [corner][lane] (gathered into registers, not stored and
-    // loaded again as vectors, which would stall the loads behind the narrow stores).
-    uint32_t texel[4][4];
-    for (int l = 0; l < kQuad; ++l) {
-      bool bBorder = false;
-      const int xs0 = Address(xi[l], lv.w, lv.au, &bBorder), xs1 = Address(xi[l] + 1, lv.w, lv.au, &bBorder);
-      const int ys0 = Address(yi[l], lv.h, lv.av, &bBorder), ys1 = Address(yi[l] + 1, lv.h, lv.av, &bBorder);
-      const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys0) * sf.nPitch;
-      const uint8_t* r1 = sf.pBits + static_cast<size_t>(ys1) * sf.nPitch;
-      std::memcpy(&texel[0][l], r0 + static_cast<size_t>(xs0) * 4, 4);
-      std::memcpy(&texel[1][l], r0 + static_cast<size_t>(xs1) * 4, 4);
-      std::memcpy(&texel[2][l], r1 + static_cast<size_t>(xs0) * 4, 4);
-      std::memcpy(&texel[3][l], r1 + static_cast<size_t>(xs1) * 4, 4);
+    // The footprints' columns and rows addressed: wrap of a power of two and clamp four lanes at
+    // once, the other modes lane by lane.
+    alignas(16) int32_t xs[2][4], ys[2][4];
+    const auto address4 = [](__m128i i, int n, DWORD mode, int32_t* pOut0, int32_t* pOut1) {
+      const __m128i i1 = _mm_add_epi32(i, _mm_set1_epi32(1));
+      if (mode == 1 && (n & (n - 1)) == 0) {
+        const __m128i m = _mm_set1_epi32(n - 1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(pOut0), _mm_and_si128(i, m));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pOut1), _mm_and_si128(i1, m));
+      } else if (mode == 3) {
+        const __m128i top = _mm_set1_epi32(n - 1);
+        const auto clamp = [&](__m128i v) {
+          v = _mm_and_si128(v, _mm_cmpgt_epi32(v, _mm_setzero_si128()));
+          const __m128i over = _mm_cmpgt_epi32(v, top);
+          return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v));
+        };
+        _mm_store_si128(reinterpret_cast<__m128i*>(pOut0), clamp(i));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pOut1), clamp(i1));
+      } else {
+        alignas(16) int32_t a[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), i);
+        bool bBorder = false;
+        for (int l = 0; l < kQuad; ++l) {
+          pOut0[l] = Address(a[l], n, mode, &bBorder);
+          pOut1[l] = Address(a[l] + 1, n, mode, &bBorder);
+        }
+      }
+    };
+    address4(ix, lv.w, lv.au, xs[0], xs[1]);
+    address4(iy, lv.h, lv.av, ys[0], ys[1]);
+    // The four texels of each corner, lane by lane into one register (not stored and loaded
+    // again as vectors, which would stall the loads behind the narrow stores).
+    __m128i raws[4];
+    {
+      int32_t texel[4][4];
+      for (int l = 0; l < kQuad; ++l) {
+        const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys[0][l]) * sf.nPitch;
+        const uint8_t* r1 = sf.pBits + static_cast<size_t>(ys[1][l]) * sf.nPitch;
+        std::memcpy(&texel[0][l], r0 + static_cast<size_t>(xs[0][l]) * 4, 4);
+        std::memcpy(&texel[1][l], r0 + static_cast<size_t>(xs[1][l]) * 4, 4);
+        std::memcpy(&texel[2][l], r1 + static_cast<size_t>(xs[0][l]) * 4, 4);
+        std::memcpy(&texel[3][l], r1 + static_cast<size_t>(xs[1][l]) * 4, 4);
+      }
+      for (int k = 0; k < 4; ++k)
+        raws[k] = _mm_unpacklo_epi64(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[k][0]), _mm_cvtsi32_si128(texel[k][1])),
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[k][2]), _mm_cvtsi32_si128(texel[k][3])));
     }
     const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
     const __m128i m255 = _mm_set1_epi32(255);
     const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
-    __m128i raws[4];
-    for (int k = 0; k < 4; ++k)
-      raws[k] = _mm_setr_epi32(static_cast<int>(texel[k][0]), static_cast<int>(texel[k][1]),
-                               static_cast<int>(texel[k][2]), static_cast<int>(texel[k][3]));
-    __m128 result[4];  // [channel] of the four lanes
-    for (int c = 0; c < 4; ++c) {
-      __m128 t[4];
-      for (int k = 0; k < 4; ++k) {
-        const __m128i raw = raws[k];
-        if (c == 3 && !bAlpha) {
-          t[k] = _mm_set1_ps(1.0f);
-          continue;
-        }
-        const int shift = c == 0 ? 16 : c == 1 ? 8 : c == 2 ? 0 : 24;
-        const __m128i ch = _mm_and_si128(_mm_srl_epi32(raw, _mm_cvtsi32_si128(shift)), m255);
-        t[k] = _mm_mul_ps(_mm_cvtepi32_ps(ch), k255);
-      }
+    // A channel of the four lanes: its corners' values, blended.
+    const auto blend = [&](const __m128 t[4]) {
       const __m128 top = _mm_add_ps(t[0], _mm_mul_ps(_mm_sub_ps(t[1], t[0]), ax));
       const __m128 bottom = _mm_add_ps(t[2], _mm_mul_ps(_mm_sub_ps(t[3], t[2]), ax));
-      result[c] = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
-    }
+      return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
+    };
+    __m128 t[4], result[4];  // result: [channel] of the four lanes
+    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 16), m255)), k255);
+    result[0] = blend(t);
+    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 8), m255)), k255);
+    result[1] = blend(t);
+    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(raws[k], m255)), k255);
+    result[2] = blend(t);
+    for (int k = 0; k < 4; ++k)
+      t[k] = bAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raws[k], 24)), k255) : _mm_set1_ps(1.0f);
+    result[3] = blend(t);
     _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
     for (int l = 0; l < kQuad; ++l) _mm_storeu_ps(out[l], result[l]);
     return true;
@@ -1433,6 +1497,61 @@ struct Rasterizer {
                          static_cast<uint32_t>(b[2]) | ((bTargetAlpha ? static_cast<uint32_t>(b[3]) : 255u) << 24);
       std::memcpy(p, &u, 4);
     };
+    // blendPixel for the live lanes of a quad inside the bounds, the four pixels side by side in
+    // each channel: the same operations on the same numbers, lane by lane.
+    auto blendQuad = [&](int32_t x, int32_t y, const float (*col)[4], uint32_t live) {
+      const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(1.0f / 255.0f);
+      uint8_t* p0 = pTarget->pBits + static_cast<size_t>(y) * pTarget->nPitch + static_cast<size_t>(x) * 4;
+      uint8_t* p1 = p0 + pTarget->nPitch;
+      const __m128i px = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+      const __m128i m255 = _mm_set1_epi32(255);
+      const __m128 dr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 16), m255)), k255);
+      const __m128 dg = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 8), m255)), k255);
+      const __m128 db = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(px, m255)), k255);
+      const __m128 da = bTargetAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(px, 24)), k255) : one;
+      __m128 sr = _mm_loadu_ps(col[0]), sg = _mm_loadu_ps(col[1]), sb = _mm_loadu_ps(col[2]), sa = _mm_loadu_ps(col[3]);
+      _MM_TRANSPOSE4_PS(sr, sg, sb, sa);
+      // std::clamp(v, 0, 1): v < 0 gives 0, 1 < v gives 1, anything else (a NaN too) itself.
+      const auto clamp01 = [&](__m128 v) {
+        const __m128 hi = _mm_cmplt_ps(one, v);
+        return _mm_andnot_ps(_mm_cmplt_ps(v, zero), _mm_or_ps(_mm_and_ps(hi, one), _mm_andnot_ps(hi, v)));
+      };
+      sr = clamp01(sr), sg = clamp01(sg), sb = clamp01(sb), sa = clamp01(sa);
+      // BlendFactor's scalar factors (std::min(a, b) as b < a ? b : a).
+      const auto factor = [&](DWORD f, bool bAlpha) {
+        switch (f) {
+          case 1: return zero;
+          case 5: return sa;
+          case 6: return _mm_sub_ps(one, sa);
+          case 7: return da;
+          case 8: return _mm_sub_ps(one, da);
+          case 11: {
+            if (bAlpha) return one;
+            const __m128 b = _mm_sub_ps(one, da), lt = _mm_cmplt_ps(b, sa);
+            return _mm_or_ps(_mm_and_ps(lt, b), _mm_andnot_ps(lt, sa));
+          }
+          default: return one;
+        }
+      };
+      const __m128 fsc = factor(ops.fs[0], false), fdc = factor(ops.fd[0], false);
+      const __m128 fsa = factor(ops.fs[3], true), fda = factor(ops.fd[3], true);
+      // WriteTexel32's packing.
+      const auto unorm = [&](__m128 s, __m128 fs, __m128 d, __m128 fd) {
+        const __m128 out = _mm_add_ps(_mm_mul_ps(s, fs), _mm_mul_ps(d, fd));
+        const __m128 f = _mm_min_ps(_mm_max_ps(out, zero), one);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+      };
+      const __m128i alpha = bTargetAlpha ? _mm_slli_epi32(unorm(sa, fsa, da, fda), 24)
+                                         : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      const __m128i u = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(unorm(sr, fsc, dr, fdc), 16),
+                                                  _mm_slli_epi32(unorm(sg, fsc, dg, fdc), 8)),
+                                     _mm_or_si128(unorm(sb, fsc, db, fdc), alpha));
+      alignas(16) uint32_t out[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(out), u);
+      for (int l = 0; l < kQuad; ++l)
+        if ((live >> l) & 1) std::memcpy((l >> 1 ? p1 : p0) + (l & 1) * 4, &out[l], 4);
+    };
 #endif
     // A pixel's colour stage (Colour, with its common 32-bit forms inline).
     auto colourPixel = [&](int32_t x, int32_t y, const float* col) {
@@ -1504,8 +1623,17 @@ struct Rasterizer {
         return;
       }
       if (bScalarBlend) {
-        for (int l = 0; l < batch.n * kQuad; ++l)
-          if ((batch.live >> l) & 1) blendPixel(batch.q[l / kQuad][0] + (l & 1), batch.q[l / kQuad][1] + ((l >> 1) & 1), colour[l]);
+        for (int q = 0; q < batch.n; ++q) {
+          const uint32_t live = (batch.live >> (q * kQuad)) & 15u;
+          if (!live) continue;
+          const int32_t x = batch.q[q][0], y = batch.q[q][1];
+          if (x >= rx0 && x + 1 <= rx1 && y >= ry0 && y + 1 <= ry1) {
+            blendQuad(x, y, colour + q * kQuad, live);
+            continue;
+          }
+          for (int l = 0; l < kQuad; ++l)
+            if ((live >> l) & 1) blendPixel(x + (l & 1), y + (l >> 1), colour[q * kQuad + l]);
+        }
         batch.n = 0;
         batch.live = 0;
         return;
@@ -1595,7 +1723,7 @@ struct Rasterizer {
           }
         }
         if (!live) return;
-      } else if (ops.bEarly) {
+      } else if (ops.bEarly && (ops.bZ || ops.bStencil)) {  // (with neither, every lane passes)
         for (int l = 0; l < kQuad; ++l)
           if (((live >> l) & 1) && !DepthStencil(ops, static_cast<uint32_t>(qx + (l & 1)),
                                                  static_cast<uint32_t>(qy + (l >> 1)), z[l], t.bFront))

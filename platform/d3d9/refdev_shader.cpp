@@ -679,12 +679,16 @@ struct Machine {
     for (; nAt < nLanes; ++nAt)
       for (int c = 0; c < 4; ++c) coord[nAt][c] = cv.c[c][nAt];
     const bool bProjected = in.nOp == kTex && (in.nCtrl & 1);  // texldp
-    for (int l = 0; l < nLanes; ++l) {
-      if (bProjected && coord[l][3] != 0.0f)
-        for (int c = 0; c < 3; ++c) coord[l][c] /= coord[l][3];
-      lod[l] = in.nOp == kTexLdl ? coord[l][3] : 0.0f;
-      bias[l] = coord[l][3];
-    }
+    const bool bBias = in.nOp == kTex && (in.nCtrl & 2);       // texldb
+    // lod is read by the calls without gradients (below), bias by texldb's.
+    const bool bLod = !(in.nOp == kTexLdd || (in.nOp == kTex && prog.bPixel && nLanes >= kQuad));
+    if (bProjected || bBias || bLod)
+      for (int l = 0; l < nLanes; ++l) {
+        if (bProjected && coord[l][3] != 0.0f)
+          for (int c = 0; c < 3; ++c) coord[l][c] /= coord[l][3];
+        lod[l] = in.nOp == kTexLdl ? coord[l][3] : 0.0f;
+        bias[l] = coord[l][3];
+      }
     Vec tx, ty;
     const Vec* gx = nullptr;
     const Vec* gy = nullptr;
@@ -714,7 +718,7 @@ struct Machine {
         bGrad = true;
       }
       run.pSampler->Sample(in.src[1].nNum, coord + g, nGroup, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
-                           bGrad ? nullptr : lod + g, in.nOp == kTex && (in.nCtrl & 2) ? bias + g : nullptr, out + g);
+                           bGrad ? nullptr : lod + g, bBias ? bias + g : nullptr, out + g);
     }
     Vec v;
     const uint8_t* swz = in.src[1].swz;

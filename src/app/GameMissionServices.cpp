@@ -151,7 +151,9 @@ public:
   void SendRespawn() override {
     COrv7MissionServices::SendRespawn();
     COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
-    const COrv7RespawnControl* pRespawn = COrv7RespawnControl::GetCurrent();
+    COrv7RespawnControl* pRespawn = COrv7RespawnControl::GetCurrent();
+    // The point the player chose in the respawn list as the menu closed (one the battle has).
+    if (const COrv7UICtrlGameMenu* pMenu = GameMenu(); pRespawn && pMenu) pRespawn->SelectPoint(pMenu->m_nRespawnChoice);
     const SOrv7SpawnPoint* p = pRespawn ? COrv7RespawnControl::GetRespawnPoint(pRespawn->GetSelectedIndex()) : nullptr;
     if (!pHub || !p) return;
     COrv7MissionOnlineEvent::RespawnPoint r;

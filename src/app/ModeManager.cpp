@@ -192,7 +192,8 @@ int32_t COrv7ModeManager::Request(int32_t nKind) {
     case 2:
     case 4: {
       const COrv7SaveLoadManager& saveLoad = GetSaveLoadManager();
-      const bool bReloading = saveLoad.IsReloadFlagSet() && !saveLoad.IsReady();
+      // With saving on, an invitation outside the title is taken only over usable save data.
+      const bool bReloading = saveLoad.IsReloadFlagSet() && !saveLoad.IsSaveDataUsable();
       m_nPendingRequest = (m_bInTitle || bReloading) ? 4 : 3;
       break;
     }

@@ -8,6 +8,7 @@
 #include "app/info/InfoTables.h"
 #include "app/modes/ModeGame.h"
 #include "engine/vgpu/VirtualGPU.h"
+#include "game/input/ControllerManager.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/SuspensionManager.h"
 #include "game/world/ObjReplayWorld.h"
@@ -201,6 +202,7 @@ void SetSaveDialogScript(const char* pszScript) {
 void InstallSaveHooks() {
   SetProgressionWorld(ProgressionWorld());
   COrv7SavePropertySetting::SetDisplayGammaRoutine(VirtualGPU::SetGamma);
+  COrv7SavePropertySetting::SetDeviceKindSource([] { return CControllerManagerX360::GetInstance().m_nDeviceKind; });
   // An older save's achievements count for the run and go to the platform.
   COrv7SaveProperty::SetAchievementUnlockRoutine([](int32_t n) {
     UnlockAchievement(n);

@@ -256,6 +256,8 @@ ORV::OnlineGame::COrv7ObjectStateSender& COrv7MissionOnline::GetObjectStateSende
   return s_sender;
 }
 
+float COrv7MissionOnline::GetMemberSendInterval(int32_t n) { return GetObjectStateSender().GetMemberInterval(n); }
+
 int32_t COrv7MissionOnline::SendObjectStates() {
   if (!g_pObjectStateWorld || s_bSendBlocked) return 0;
   CChannelStateSink sink;

@@ -160,6 +160,9 @@ public:
   static void SetObjectStateWorld(ORV::OnlineGame::IOrv7ObjectStateWorld* pWorld);
   static ORV::OnlineGame::IOrv7ObjectStateWorld* GetObjectStateWorld();
   static ORV::OnlineGame::COrv7ObjectStateSender& GetObjectStateSender();
+  // The send interval of member n: the pace of the states between the local aircraft and n's
+  // (0 before the state pass chose one). Another player's forecast blends over it.
+  static float GetMemberSendInterval(int32_t n);
   // The state pass: one serialised state (type 10) or the host's batch (type 11) to player n,
   // unreliably and only once it plays. Returns how many were sent.
   static int32_t SendObjectStates();

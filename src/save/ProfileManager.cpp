@@ -103,9 +103,10 @@ void COrv7ProfileManager::RecordInterrupt(int32_t nKind) {
   } else if (nKind == kSignInChange) {
     if (nPending == kInviteOther || nPending == kInviteOtherNoLobby) return;
   }
-  // The save/load manager's jobs end within their request here, so none is left to cancel.
   if (nPending != nKind) g_leave = SLeaveSteps();
   nPending = nKind;
+  // The running save/load job gives way: the interrupt waits until it has ended.
+  GetSaveLoadManager().Cancel();
   ForwardInterrupt();
 }
 
@@ -211,6 +212,7 @@ void CProfileManagerSteam::Start() {
   m_anPendingEvent[0] = 0;
   m_nSignInStep = 0;
   GetAchievementManager().Reset();
+  GetSaveLoadManager().Reset();
   if (m_pKelvProfileManager == nullptr) {
     KelvSetProfileAllocator(&g_allocator);
     g_bAllocatorSet = true;
@@ -314,6 +316,7 @@ void CProfileManagerSteam::Update() {
   }
   if (m_bUserChanged) {
     GetAchievementManager().Reset();
+    GetSaveLoadManager().OnSessionReset();
     if (g_hooks.pfnResetUserUiState) g_hooks.pfnResetUserUiState();
   }
   if (HasPendingInvite(0) && m_bUserChanged) {
@@ -322,7 +325,11 @@ void CProfileManagerSteam::Update() {
   }
   StepSignIn();
   GetAchievementManager().Update();
-  GetSaveLoadManager().Update();
+  // A pending termination, invitation of another user or sign-in change stops the save/load job.
+  COrv7SaveLoadManager& saveLoad = GetSaveLoadManager();
+  const int32_t nModeRequest = g_hooks.pfnPendingModeRequest ? g_hooks.pfnPendingModeRequest() : 0;
+  if ((nModeRequest == 1 || nModeRequest == 5 || nModeRequest == 7) && !saveLoad.IsCancelled()) saveLoad.Cancel();
+  saveLoad.Update();
   if (m_nSignInStep == 0 && pKelv != nullptr && pKelv->GetProfileState(0)) RecordInterrupt(kSignInChange);
   if (m_bJoinRequested) {
     m_bJoinRequested = 0;

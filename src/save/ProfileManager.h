@@ -29,6 +29,9 @@ struct SProfileManagerHooks {
   void (*pfnBeginLeave)() = nullptr;
   void (*pfnStepLeave)() = nullptr;
   int32_t (*pfnGetLeaveState)() = nullptr;
+  // The kind of the mode manager's pending request (0 none); kinds 1, 5 and 7 cancel the
+  // running save/load job.
+  int32_t (*pfnPendingModeRequest)() = nullptr;
   // The game UI's two per-user flags cleared; the profile's defaults applied to the settings.
   void (*pfnResetUserUiState)() = nullptr;
   void (*pfnApplyProfileDefaults)() = nullptr;

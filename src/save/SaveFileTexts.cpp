@@ -58,6 +58,9 @@ int32_t COrv7SaveLoadManager::RequestJob(int32_t nKind) {
   return 1;
 }
 
+bool COrv7SaveLoadManager::IsReloadFlagSet() const { return COrv7Property::GetInstance().m_console.m_bSaveEnabled != 0; }
+void COrv7SaveLoadManager::SetReloadFlag() { COrv7Property::GetInstance().m_console.m_bSaveEnabled = 1; }
+
 int32_t COrv7SaveLoadManager::IsJobAllowedWithoutSaving(int32_t nKind) const {
   return nKind == kJobReplayLoad || nKind == kJobReplayDelete || nKind == kJobReplayList ||
                  nKind == kJobContentRefresh

@@ -118,12 +118,11 @@ public:
   void ReleaseReplayIndex() { ReleaseReplayList(); }
 
   // ---- the interrupt mode's reload and the title's pending slot ----
-  bool IsReloadFlagSet() const { return m_bReload != 0; }
-  void SetReloadFlag() { m_bReload = 1; }
-  void Reload() {
-    ++m_nReloads;
-    m_bReload = 0;
-  }
+  // The reload flag is the console's save-enabled flag: the interrupt mode turns saving back on
+  // for the session it returns to, and the reload is the session reset.
+  bool IsReloadFlagSet() const;
+  void SetReloadFlag();
+  void Reload() { OnSessionReset(); }
   // -1 clears the pending slot.
   void SetPendingSlot(int32_t nSlot) { m_nPendingSlot = nSlot; }
   int32_t GetPendingSlot() const { return m_nPendingSlot; }
@@ -198,8 +197,6 @@ public:
   int32_t m_nSavedListPosition = -1;
   char m_szSavedReplay[kNameBytes] = {};
   int32_t m_nLastRequest = 0;
-  int32_t m_nReloads = 0;
-  unsigned char m_bReload = 0;
   int32_t m_nPendingSlot = -1;
   char16_t m_szSaveName[kTextChars] = {};
 };

@@ -134,7 +134,23 @@ void COrv7SavePropertySetting::SetDisplayGammaRoutine(void (*pfn)(float)) { g_pf
 
 void COrv7SavePropertySetting::SetChannelVolumeRoutine(void (*pfn)(int32_t, int32_t)) { g_pfnVolume = pfn; }
 
-int32_t COrv7SavePropertySetting::GetAircraftSensitivity() { return GetCurrentSettingParamList().GetValue(115); }
-int32_t COrv7SavePropertySetting::GetHelicopterSensitivity() { return GetCurrentSettingParamList().GetValue(123); }
-int32_t COrv7SavePropertySetting::GetGunnerSensitivity() { return GetCurrentSettingParamList().GetValue(132); }
+namespace {
+int32_t (*g_pfnDeviceKind)() = nullptr;
+
+// The sensitivity of the device kind: the pad keys are stored one below the value they give.
+int32_t SensitivityByDevice(int32_t nPadKey, int32_t nOtherPadKey, int32_t nStoredKey) {
+  const COrv7SettingParamList& live = GetCurrentSettingParamList();
+  switch (g_pfnDeviceKind ? g_pfnDeviceKind() : 0) {
+    case 1:
+    case 3: return live.GetValue(nPadKey) + 1;
+    case 2: return live.GetValue(nOtherPadKey) + 1;
+    default: return live.GetValue(nStoredKey);
+  }
+}
+}  // namespace
+
+void COrv7SavePropertySetting::SetDeviceKindSource(int32_t (*pfn)()) { g_pfnDeviceKind = pfn; }
+int32_t COrv7SavePropertySetting::GetAircraftSensitivity() { return SensitivityByDevice(141, 142, 115); }
+int32_t COrv7SavePropertySetting::GetHelicopterSensitivity() { return SensitivityByDevice(151, 152, 123); }
+int32_t COrv7SavePropertySetting::GetGunnerSensitivity() { return SensitivityByDevice(161, 162, 132); }
 

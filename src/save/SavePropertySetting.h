@@ -38,12 +38,14 @@ public:
   static void SetDisplayGammaRoutine(void (*pfn)(float));
   static void SetChannelVolumeRoutine(void (*pfn)(int32_t nChannel, int32_t nValue));
 
-  // The aircraft "joystick-sensitivity" setting (key 115 of the live list). The
-  // controller manager's device kinds are not consulted yet.
+  // The aircraft's stick sensitivity and the helicopter's and the gunner's aim sensitivity by
+  // the controller manager's current device kind: kinds 1 and 3 key 141, 151 or 161 plus 1,
+  // kind 2 key 142, 152 or 162 plus 1, any other kind key 115, 123 or 132 as stored.
   static int32_t GetAircraftSensitivity();
-  // The helicopter's and the gunner's aim sensitivity (keys 123 and 132 of the live list).
   static int32_t GetHelicopterSensitivity();
   static int32_t GetGunnerSensitivity();
+  // Where the device kind comes from (the controller manager); null reads kind 0.
+  static void SetDeviceKindSource(int32_t (*pfn)());
 
   static int32_t PackLanguage(const char* pszCode);
 

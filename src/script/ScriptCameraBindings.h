@@ -1,5 +1,5 @@
 // The mission-script functions that set up the game director's camera triggers, stadium impact
-// cameras and auto-pilot focus names.
+// cameras and auto-pilot focus names, and start its wind shakes.
 #pragma once
 #include "script/ScriptGame.h"
 

@@ -19,12 +19,14 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "save/SettingParamList.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/world/CameraScriptRequests.h"
+#include "game/world/ScriptAircraftCalls.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/GunnerMissionControl.h"
@@ -627,6 +629,10 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
     case 91:
       if (pFlight) pFlight->GetTakeoffControl()->StartTakeoff();
       break;
+    case 92:  // EnableLandingAssist: values that are no numbers are ignored
+      if (COrv7Obj_DfmPlayer* pDfm = DfmPlayer(); pDfm && Finite(a[0].f) && Finite(a[1].f))
+        pDfm->EnableLandingAssist(a[0].f, a[1].f);
+      break;
     case 93: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(0, 3); break;
     case 94: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(1, 3); break;
     case 95: {
@@ -767,12 +773,28 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
         h->m_special.RetargetPlayerMissiles(af);
       }
       break;
+    case 142:  // SetMs10StallAltitude: an altitude that is no number is ignored
+      if (COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(Player()); p && Finite(a[0].f))
+        p->m_engine.SetStallAltitudeOverride(a[0].f);
+      break;
     case 143:
       if (COrv7ObjBase* p = Player()) p->m_life.Restore();
       break;
     case 144:
       if (COrv7ObjBase* p = Player(); p && FindByName(a[0].s, false)) p->SetTarget(FindByName(a[0].s, false));
       break;
+    case 145:  // SetPlayerEngineParameter: factors that are no numbers are ignored
+      if (COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(Player());
+          p && Finite(a[0].f) && Finite(a[1].f) && Finite(a[2].f) && Finite(a[3].f))
+        p->m_engine.ScaleEngineParameters(a[0].f, a[1].f, a[2].f, a[3].f);
+      break;
+    case 146:  // SetPlayerLockonTarget: the number is not used
+      if (COrv7ObjPlayerPlane::From(Player())) {
+        COrv7ObjBase* pObj = FindByName(a[0].s, false);
+        if (pObj && pObj->m_nLockonState == 1) pObj->m_nLockonState = 0;
+      }
+      break;
+    case 147: SetAircraftAoaPose(FindByName(a[0].s, false), a[1].b); break;  // EnableAircraftAoA
     case 149: PlayCue(a[0].i, a[1].s, false, nullptr, 0); break;
     case 150: PlayCue(a[0].i, a[1].s, false, a + 2, a[5].i); break;
     case 151: PlayCue(2, a[0].s, true, a + 1, a[4].i); break;

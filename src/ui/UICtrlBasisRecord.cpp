@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/Clock.h"
+#include "online/NetGame.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
 #include "save/progression/SavePropertyStats.h"
@@ -129,8 +130,12 @@ bool COrv7UICtrlBasis::OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
     case 7200: Answer(property.m_nResultKind); return true;
     case 7202: Answer(property.m_nRuleWord); return true;
     case 7203: Answer(property.m_nResultWord); return true;
-    // The online lobby is not built: it is never in state 2 or 3.
-    case 7204: Answer(0); return true;
+    // The online lobby's state word: 2 or 3 while a battle is being started.
+    case 7204: {
+      const int32_t nLobby = COrv7NetGame::GetState().nLobbyStep;
+      Answer(nLobby == 2 || nLobby == 3 ? 1 : 0);
+      return true;
+    }
     case 7210:
       std::snprintf(szVars, sizeof(szVars), "larg0=%d", Eased(S(9), p));
       Reply();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/system/QxTextUtf.h"
+#include "online/NetGame.h"
 #include "save/OnScreenKeyboard.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveProperty.h"
@@ -137,8 +138,10 @@ bool COrv7UICtrlBasis::OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovi
     }
     case 7014: {
       int32_t nKind = A(0), nLevel = A(2);
-      // The online lobby state and the aircraft classes are not reached here: kind 4 keeps its
-      // level.
+      // Kind 4 is the battle's own kind once the lobby starts the battle (state 3); the aircraft
+      // table names no aircraft class, so no aircraft is of class 5 and kind 4 keeps its level
+      // otherwise.
+      if (nKind == 4 && COrv7NetGame::GetState().nLobbyStep == 3) nKind = 8;
       for (int32_t i = 0; i < m_skillEquipList.m_nCount; ++i) {
         COrv7UISelectListSkillEquip::Item& item = m_skillEquipList.m_aItems[i];
         if (item.nSkill < 0) continue;

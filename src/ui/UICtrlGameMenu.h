@@ -46,4 +46,7 @@ public:
   float m_fFadeAlpha = 0.4f;
   float m_fFadeTime = 0.2f;
   int32_t m_nResultParameter = 0;
+  // The respawn point the player chose in the online respawn list (its number in the running
+  // battle's respawn control); the mission's respawn takes it.
+  int32_t m_nRespawnChoice = 0;
 };

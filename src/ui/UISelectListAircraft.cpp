@@ -6,6 +6,8 @@
 
 #include "app/info/InfoTables.h"
 #include "game/object/info/AircraftInformation.h"
+#include "online/NetGame.h"
+#include "online/netgame/RoomSettings.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertyAircraft.h"
@@ -20,8 +22,33 @@ using ORV::COrv7MissionInformation;
 
 constexpr int32_t kGunCode = 0, kHeliGunCode = 21, kMissileCode = 6, kHeliMissileCode = 22, kFlareCode = 71;
 
-// Online rooms are not built: no room game parameters exist.
-bool HasRoomParams() { return false; }
+// The online room's game parameters (the room's settings); false without an active room.
+bool RoomParams(SOrv7RoomSettings* pOut) {
+  const uint8_t* p = COrv7NetGame::GetRoomGameParam();
+  if (p == nullptr) return false;
+  std::memcpy(pOut, p, sizeof(*pOut));
+  return true;
+}
+bool HasRoomParams() {
+  SOrv7RoomSettings settings;
+  return RoomParams(&settings);
+}
+// The room's game mode (its rule), 0 without a room.
+int32_t RoomGameMode() {
+  SOrv7RoomSettings settings;
+  return RoomParams(&settings) ? settings.nRule : 0;
+}
+// Whether the room lets an aircraft of a category fly: permission 3 forbids the category, 2 and 1
+// the aircraft of that restriction class (the aircraft table names no restriction class: every
+// aircraft is of class 0). Category 4 never; category 5 only in a running online mission in its
+// state 1, which the menus cannot see: never here.
+bool RoomAllowsCategory(const SOrv7RoomSettings& room, int32_t nCategory) {
+  if (nCategory < 0 || nCategory > 3) return false;
+  const int32_t nPermission = room.anClassLimit[nCategory] & 3;
+  const int32_t nRestrictionClass = 0;
+  if (nPermission == 3) return false;
+  return nPermission == 0 || nPermission != nRestrictionClass;
+}
 
 const COrv7AircraftInformation* Info() { return COrv7AircraftInformation::GetInstance(); }
 const COrv7MissionInformation& Missions() { return COrv7MissionInformation::GetInstance(); }
@@ -137,14 +164,20 @@ bool COrv7UISelectListAircraft::CanOffer(int32_t nAircraftId, int32_t nMissionId
       if (!Saved().IsOwned(nAircraftId)) return false;
     } else if (nUnlock == 10) {
       if (!COrv7Property::GetInstance().m_dlc.HasContent(1, nAircraftId)) return false;
-      if (m_nMode == 3) return false;  // no room parameters to compare the content pack with
+      SOrv7RoomSettings room;
+      if (m_nMode == 3 && (!RoomParams(&room) || (room.nCatalog & 0x7F) < Info()->GetFlagB8(u))) return false;
     }
   }
   if (nTableFlag != 0) return true;
   if (m_nMode == 1 && !Missions().IsAircraftEntryFlag(nMissionId, nEntry)) return false;
   if (m_nMode == 2 && nMissionId == 1 && COrv7AircraftInformation::GetVariant(u) != 1) return false;
   if (m_nMode != 3) return true;
-  return HasRoomParams();
+  SOrv7RoomSettings room;
+  if (!RoomParams(&room)) return false;
+  if (room.nRule == 3) return Missions().IsAircraftEntryFlag(nMissionId, nEntry);
+  const int32_t nCategory = Category(nAircraftId);
+  if (m_nCategory >= 0 && nCategory != m_nCategory) return false;
+  return RoomAllowsCategory(room, nCategory);
 }
 
 bool COrv7UISelectListAircraft::AddVariant(SAircraftListItem& item, int32_t nAircraftId, const uint8_t* pBlock,
@@ -197,6 +230,11 @@ void COrv7UISelectListAircraft::FillAll() {
 
 void COrv7UISelectListAircraft::FillForMission(int32_t nMissionId) {
   if (!Info()) return;
+  // A co-operative room lists the aircraft of the mission its own leads to.
+  if (m_nMode == 3 && RoomGameMode() == 3) {
+    nMissionId = Missions().GetNextMission(nMissionId);
+    if (Missions().IsFlag0(nMissionId)) nMissionId = Missions().GetLinkedMission(nMissionId);
+  }
   const int32_t nEntries = std::clamp(Missions().GetAircraftCount(nMissionId), 0, 1024);
   const float fFactor = QuantityFactor(nMissionId);
   const bool bMode2Mission1 = m_nMode == 2 && nMissionId == 1;
@@ -462,8 +500,9 @@ void COrv7UISelectListWeapon::FillForMission(COrv7SavePropertySelectAircraft* pR
     SWeaponListItem& item = m_aItems[m_nCount];
     item.nCode = nCode;
     item.nQuantity = Scaled(EntryQuantity(nMissionId, e, k), fFactor, 999);
-    // The online special-weapon condition is not built: code 24 stays locked in category 2.
-    item.bEnabled = nCode == 24 && Missions().IsCategory2(nMissionId) ? 0 : 1;
+    // The online special-weapon condition is not built: code 24 stays locked in category 2,
+    // except in a room of game mode 3.
+    item.bEnabled = nCode == 24 && Missions().IsCategory2(nMissionId) && RoomGameMode() != 3 ? 0 : 1;
     std::memcpy(item.afRating, GetRatings(nCode), sizeof(item.afRating));
     if (nCode == pRecord->m_nArmsId) m_nCursor = m_nCount;
     ++m_nCount;
@@ -476,11 +515,17 @@ void COrv7UISelectListWeapon::StoreSelection(COrv7SavePropertySelectAircraft* pR
 
 // ---- categories ----
 
-void COrv7UISelectListCategory::Refresh(int32_t /*nCode*/) {
+void COrv7UISelectListCategory::Refresh(int32_t nCode) {
   m_nRows = 10;
   m_nTop = m_nCount = m_nCursor = 0;
-  // Without an online room's parameters the list stays empty.
-  if (!HasRoomParams()) return;
+  // Without an online room's parameters the list stays empty; category 5 needs the running
+  // online mission's state, which the menus cannot see.
+  SOrv7RoomSettings room;
+  if (!RoomParams(&room)) return;
+  for (int32_t nCategory = 0; nCategory < 4; ++nCategory)
+    if ((room.anClassLimit[nCategory] & 3) != 3) m_anCode[m_nCount++] = nCategory;
+  for (int32_t i = 0; i < m_nCount; ++i)
+    if (m_anCode[i] == nCode) m_nCursor = i;
 }
 
 bool COrv7UISelectListCategory::GetSelectedCategory(int32_t* pnCode) const {

@@ -3,10 +3,12 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/SaveHooks.h"
 #include "engine/vgpu/VirtualGPU.h"
+#include "game/input/ControllerManager.h"
 #include "save/SaveProperty.h"
 #include "save/StatsManager.h"
 
@@ -15,6 +17,7 @@ struct SaveHooksTest : ::testing::Test {
   void SetUp() override { InstallSaveHooks(); }
   void TearDown() override {
     COrv7SavePropertySetting::SetDisplayGammaRoutine(nullptr);
+    COrv7SavePropertySetting::SetDeviceKindSource(nullptr);
     COrv7SaveProperty::SetAchievementUnlockRoutine(nullptr);
     COrv7SavePropertyCampaign::SetMissionDefaultsRoutine(nullptr);
     SetAircraftNameTextRoutine(nullptr);
@@ -31,6 +34,29 @@ TEST_F(SaveHooksTest, GammaOptionReachesTheDisplayRamp) {
   VirtualGPU::SetGamma(1.0f);
   COrv7SavePropertySetting::ApplyOption(300, 0);
   EXPECT_EQ(std::memcmp(&expected, &VirtualGPU::GetGammaRamp(), sizeof(expected)), 0);
+}
+
+// The sensitivities follow the controller manager's device kind: the pad keys (one below the
+// value they give) for kinds 1 to 3, the stored keys otherwise.
+TEST_F(SaveHooksTest, SensitivitiesFollowTheControllerManagersDeviceKind) {
+  COrv7SettingParamList& live = GetCurrentSettingParamList();
+  const COrv7SettingParamList kept = live;
+  for (const auto& kv : {std::pair{115, 10}, {141, 20}, {142, 30}, {123, 11}, {151, 21}, {152, 31}, {132, 12},
+                         {161, 22}, {162, 32}})
+    live.SetValue(kv.first, kv.second);
+  int32_t& nKind = CControllerManagerX360::GetInstance().m_nDeviceKind;
+  const int32_t nKeptKind = nKind;
+  const struct {
+    int32_t nKind, nAircraft, nHeli, nGunner;
+  } cases[] = {{0, 10, 11, 12}, {1, 21, 22, 23}, {2, 31, 32, 33}, {3, 21, 22, 23}, {4, 10, 11, 12}};
+  for (const auto& c : cases) {
+    nKind = c.nKind;
+    EXPECT_EQ(COrv7SavePropertySetting::GetAircraftSensitivity(), c.nAircraft) << c.nKind;
+    EXPECT_EQ(COrv7SavePropertySetting::GetHelicopterSensitivity(), c.nHeli) << c.nKind;
+    EXPECT_EQ(COrv7SavePropertySetting::GetGunnerSensitivity(), c.nGunner) << c.nKind;
+  }
+  nKind = nKeptKind;
+  kept.CopyTo(live);
 }
 
 TEST_F(SaveHooksTest, AchievementBlockUnlocksThroughTheAchievementService) {

@@ -18,8 +18,13 @@ not byte for byte:
              runway's line at the centre) without moire: the mean difference of its pixels from
              their right and lower neighbours (the three channels' sum) at most
              GRASS_ENERGY_MAX, half of what the terrain's atlas without its mip levels gave (3.9);
+             The mission's scene-change caption (the 4-second hold of its first objective, 2 s
+             in): its dark band over the caption box in the upper right corner (CAPTION_BOX: at
+             least 90% of its pixels with every channel below 40) with its white text on it (at
+             least 150 pixels with every channel at least 200);
   rolled.png the plane rolled 30 degrees right: the horizon line found in the frame tilted by the
-             logged roll +- 3 degrees, counter-clockwise (rising to the right);
+             logged roll +- 3 degrees, counter-clockwise (rising to the right); the caption gone
+             (5 s in, after the hold: under 1% of the caption box dark);
   pitched.png the nose pitched up: the horizon lower than in level flight;
   destroyed.png the third frame after the player's missile destroys the enemy: the explosion's
              bright orange pixels (at least 40) centred within 10 pixels of the enemy's
@@ -48,6 +53,17 @@ GRASS_ENERGY_MAX = 1.95
 FIRE_ENERGY_MIN = 6.0
 TRAIL_WISPS_MIN = 1.7
 TRAIL_BOX = (330, 470, 450, 590)
+CAPTION_BOX = (475, 765, 38, 76)
+
+
+def caption_pixels(rows):
+    """The caption box's share of dark pixels (every channel below 40) and its count of white
+    ones (every channel at least 200)."""
+    x0, x1, y0, y1 = CAPTION_BOX
+    pixels = [rows[y][3 * x:3 * x + 3] for y in range(y0, y1) for x in range(x0, x1)]
+    dark = sum(1 for p in pixels if max(p) < 40)
+    white = sum(1 for p in pixels if min(p) >= 200)
+    return dark / len(pixels), white
 
 
 def grass_energy(rows, width, height):
@@ -432,6 +448,17 @@ def main():
             print("FAILED: the enemy's %d pixels centre on (%.1f, %.1f), %.1f pixels from its projection (%.1f, %.1f)" %
                   (len(red), cx, cy, d, px, py))
             fail = 1
+
+    # The scene-change caption of the first objective's hold, and after it none.
+    dark, white = caption_pixels(rows)
+    verdict = "ok" if dark >= 0.9 and white >= 150 else "FAILED"
+    print("%s: 2 s in, the scene-change caption: %.0f%% of its box dark, %d white text pixels (at least 90%%, 150)" %
+          (verdict, 100 * dark, white))
+    fail |= verdict != "ok"
+    dark, _ = caption_pixels(frames["rolled"][2])
+    verdict = "ok" if dark < 0.01 else "FAILED"
+    print("%s: 5 s in, after the hold, the caption is gone: %.1f%% of its box dark (under 1%%)" % (verdict, 100 * dark))
+    fail |= verdict != "ok"
 
     # The kill: the explosion where the enemy projects.
     w, h, r = frames["destroyed"]

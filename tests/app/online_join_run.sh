@@ -2,14 +2,14 @@
 # A third headless orv7 process joins an online battle in progress through the loopback hub and
 # plays it to its end: the host and a first member start the battle (the demo's online mission, a
 # room of three, a time limit of 5 minutes, 100 points a kill) and fly it; the host's missile
-# shoots the first member down at once, and it comes back at the battle's first spawn point, on the
-# host's line heading towards it: the host climbs away once its missile has hit, so the two pass
-# each other instead of colliding (the seats' aircraft are solid) and both fly on to the end. Once
+# shoots the first member down at once, and it chooses the battle's second spawn point in its
+# respawn list and comes back there, behind the host and heading the same way (the host also
+# climbs away once its missile has hit); both fly on to the end. Once
 # both play, the joiner finds the lobby, joins it and marks itself ready, the host sends it the
 # battle's set-up and it loads the mission. The join's event lines: the joiner's member states (2
 # waiting, 4 taken in, 5 entered, 6 playing) and its join control's states, the host's join
-# control's states and the join packets it sent. Then the joiner comes into play at the first
-# spawn point in its own seat's aircraft, which the two others mirror, with the host's points on
+# control's states and the join packets it sent. Then the joiner comes into play at the second
+# spawn point, its choice, in its own seat's aircraft, which the two others mirror, with the host's points on
 # its board; the time limit ends the battle by the rule on all three, which show the host's result
 # rows, go on to the online result and back to the room. The three game processes exit 0.
 #   online_join_run.sh <orv7> <p2phub> <data folder>
@@ -34,8 +34,10 @@ run() {  # name, user id, UI script[, pad script]
   exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
     ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
-# The shot-down first member and the joiner close their respawn menus once their waits ran out.
-ready='4210!6001:0@respawn ready'
+# The shot-down first member and the joiner, once their waits ran out, choose the second entry of
+# their respawn lists (the list in the order of the battle's points: the second point) and close
+# their respawn menus; the menu makes the lobby's controller for its list and releases it again.
+second='4210!300:7@respawn ready+4210!4227+4210!4225:1+4210!310:7+4210!6001:0'
 # From the battle's result screen each goes back to the room (the result screen's room action,
 # then the room menu's).
 back='4300/6=2@result shown,4300/6=2@room menu'
@@ -44,7 +46,7 @@ member='100000=0,101000=1,2000/5=3,'"$rules"'+2100!2118,2100!2124:0@sessions fou
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
-(run client 0x0110000100000002 "$member,$ready,$back") &
+(run client 0x0110000100000002 "$member,$second,$back") &
 client=$!
 # The battle runs once the start's synchronisation set both members playing (state 6).
 for m in 0 1; do
@@ -59,11 +61,15 @@ for who in host:0 client:1; do
     check "the $n (member $m): $step" 0 $?
   done
 done
-# The host climbs away: it passes the first member's new aircraft, and neither falls to a
-# collision (a destruction by no object) before the joiner comes.
-wait_line "$work/client.log" '^event: frame [0-9]+ member 1 respawned obj 1 aircraft unit 1 pos 0.00 500.00 5600.00$' "$client"
-check "the first member comes back at the first spawn point" 0 $?
-(run joiner 0x0110000100000003 "$member,$ready,$back") &
+# The first member comes back above the point it chose, the second (2.6 km north of the origin at
+# the flying height of 500 m), on its own process and on the host's; neither falls to a collision
+# (a destruction by no object) before the joiner comes.
+for who in client:1 host:0; do
+  IFS=: read -r n m <<<"$who"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m respawned obj 1 aircraft unit 1 pos 0.00 500.00 -2600.00\$" "${!n}"
+  check "the $n sees the first member come back at the point it chose" 0 $?
+done
+(run joiner 0x0110000100000003 "$member,$second,$back") &
 joiner=$!
 wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 joined$' "$joiner"
 check "the joiner joins the lobby as member 2" 0 $?
@@ -76,15 +82,14 @@ wait_line "$work/client.log" '^event: frame [0-9]+ member 1 join client state 0$
 check "the first member's part of the join ends" 0 $?
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 2 state 6$' "$host"
 check "the host sees the joiner playing" 0 $?
-# The joiner comes into play above the battle's first spawn point (its own seat's unit, 5.6 km
-# north at the flying height of 500 m), on its own process and as the others' mirror, which
-# take its states.
-wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 respawned obj 2 aircraft unit 2 pos 0.00 500.00 5600.00$' "$joiner"
-check "the joiner comes into play at the spawn point" 0 $?
+# The joiner comes into play above the spawn point it chose (the second, behind the first member
+# on its line), on its own process and as the others' mirror, which take its states.
+wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 respawned obj 2 aircraft unit 2 pos 0.00 500.00 -2600.00$' "$joiner"
+check "the joiner comes into play at the point it chose" 0 $?
 for who in host:0 client:1; do
   IFS=: read -r n m <<<"$who"
-  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 5600.00$" "${!n}"
-  check "the $n sees the joiner's aircraft appear at the spawn point" 0 $?
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 -2600.00$" "${!n}"
+  check "the $n sees the joiner's aircraft appear at the point it chose" 0 $?
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m sees member 2 aircraft obj 2 sent " "${!n}"
   check "the $n mirrors the joiner's aircraft" 0 $?
 done

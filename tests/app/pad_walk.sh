@@ -184,8 +184,9 @@ down_frame=$(ls "$work/frames-down" | sort | tail -1)
 check "after Down the cursor is beside the second item, not the first" "239 239 239|15 23 47" \
   "$(python3 "$pixels" "$work/frames-down/${down_frame:-none}" 270,256 270,203 2>&1 | paste -sd'|')"
 
-# A cut top-menu movie: refused, the title takes the content-load error's interrupt back to the
-# title, where the menu, refused again, waits; exit 0.
+# A cut top-menu movie: refused, the content-load error's question (222) is shown and the pad
+# answers it, the title takes the interrupt back to the title, where the menu, refused again,
+# waits; exit 0.
 mkdir -p "$work/src-cut"
 cp -r "$source"/. "$work/src-cut"/
 echo "truncate 300" >>"$work/src-cut/top_menu.vxb.txt"
@@ -193,11 +194,20 @@ cmake -DSOURCE="$work/src-cut" -DWORK="$work/build-cut" -DOUT="$work/cut" -DKDFP
       -DMISSIONTABLE="$missiontable" -DVXBMOVIE="$vxbmovie" -P "$builder" >/dev/null ||
   { echo "FAILED: building the copy with the cut top menu"; exit 1; }
 cd "$work/cut"
-linger=1 fly "$work/cut.log" "the screen waits" ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0"
+linger=1 fly "$work/cut.log" "the screen waits" ORV_XINPUT_SCRIPT="0@0:0x1010;1@0:0;dialog: 222 shown+10@0:0x1000;+1@0:0" \
+  ORV_D3D_REFERENCE_FROM="movie 100200 loaded" ORV_D3D_FRAMES="dialog: 222 shown+5" ORV_D3D_FRAMES_DIR="$work/frames-cut"
 check "cut-menu run exits 0" 0 $?
-in_order "the UI player refuses the cut top menu; the content-load error leads back to the title" "$work/cut.log" \
-  "movie 101000 reports 1" "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" \
-  "MainMenuStart: screen movie 2000 refused; content-load error" 'entered mode "InterruptShiftDLCLoadError"' \
+# The question's frame at 1920x1080 (the dialog movie's 1280x720 times 1.5): the panel (23 31 63),
+# its text on the message's line and the two choices with the cursor beside the second.
+cut_frame=$(ls "$work/frames-cut" 2>/dev/null | sort | head -1)
+check "the content-load error's question is seen, the cursor on its second choice" \
+  "480 315 1439 734|575 393 1344 412|935 528 984 547|944 618 975 637|780 600 815 659" \
+  "$(python3 "$pixels" "$work/frames-cut/${cut_frame:-none}" 400,250-1520,800@23,31,63 500,380-1420,430@239,239,239 \
+     900,515-1020,565@239,239,239 900,612-1020,660@239,239,239 760,500-840,680@239,239,239 2>&1 | paste -sd'|')"
+in_order "the UI player refuses the cut top menu; the content-load error's question leads back to the title" \
+  "$work/cut.log" "movie 101000 reports 1" "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" \
+  "MainMenuStart: screen movie 2000 refused; content-load error" "dialog: 222 shown" "dialog: 222 answered 2" \
+  'entered mode "InterruptShiftDLCLoadError"' \
   'entered mode "MainMenuReturn"' "COrv7UIManager: movie 2000 refused by the UI player (300 bytes of movie data)" \
   "MainMenuReturn: screen movie 2000 refused; refused again after the content-load error, the screen waits" \
   "[win32] process exit 0"

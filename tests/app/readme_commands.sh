@@ -6,6 +6,8 @@
 # command this script knows no promise for fails: a new command comes with its check. The mission
 # runs the README closes 20000 frames after the mission's start close here after 1200: the lines
 # promised come within its first 20 s.
+# The title's frame is read by its features (title_frame_pixels.py: the press-start movie's field,
+# band and prompt bar).
 #   readme_commands.sh <orv7> <data folder> <README.md>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -28,7 +30,7 @@ ORV_D3D_FRAMES='movie 101000 loaded+240'	movie 101000 loaded	^\[d3d9\] frame [0-
 ORV_D3D_FRAMES='entered mode "CampaignGame"+600'	entered mode "CampaignGame"	^flight: frame 480 	^\[d3d9\] reference rasterizer draws from frame	^\[d3d9\] frame [0-9]+ written to .*/frame_[0-9]+\.png$
 ORV_UI_SCRIPT=100000=0,101000=1,2000/5=4,3000/5=1	entered mode "AircraftViewer"	entered mode "MainMenuReturn"	closing the window
 ORV_UI_SCRIPT=100000=0,101000=1,2000/5=2 ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+300'	entered mode "LoadingCampaignGame"	entered mode "CampaignGame"	closing the window
-ORV_UI_SCRIPT=100000=0,101000=1,2000/5=5,7000/5=2	entered mode "FreeMissionEntryPoint"	entered mode "InterruptShiftDLCLoadError"	entered mode "MainMenuReturn"	closing the window
+ORV_UI_SCRIPT=100000=0,101000=1,2000/5=5,7000/5=2 ORV_DIALOG_SCRIPT=203=1,222=1	entered mode "FreeMissionEntryPoint"	dialog 222 answered 1	entered mode "InterruptShiftDLCLoadError"	entered mode "MainMenuReturn"	closing the window
 EOF
 )
 
@@ -79,7 +81,11 @@ while IFS= read -r command; do
   case "$promise" in *'\[d3d9\] frame'*)
     frame=$(sed -n 's/^\[d3d9\] frame [0-9]* written to //p' "$dir/run.log" | head -1)
     if [ -n "$frame" ] && [ -s "$frame" ]; then echo "ok: command $k wrote $(basename "$frame")"
-    else echo "FAILED: command $k wrote no frame file"; fail=1; fi ;;
+    else echo "FAILED: command $k wrote no frame file"; fail=1; fi
+    # The title's frame shows what the README says of it: the press-start movie.
+    case "$command" in *"movie 101000 loaded"*)
+      [ -s "$frame" ] && python3 "$(dirname "$0")/title_frame_pixels.py" "$frame" || fail=1 ;;
+    esac ;;
   esac
   rm -rf "$dir/data"
 done <"$work/commands.txt"

@@ -153,7 +153,9 @@ def explosion(folder, calls):
         return
     x, y, w = project_world(scene[0], VEHICLE, width, height)
     fire = orange(rows, width, height)
-    if len(fire) < 40:
+    # The ground in front hides the fireball's lower part (the effect layer is drawn against the
+    # scene's depth): about 35 of its pixels show, where the take-off frame has none.
+    if len(fire) < 30:
         check("the vehicle's explosion shows", False, "%d orange pixels, the vehicle projects at (%.1f, %.1f)" % (len(fire), x, y))
         return
     cx, cy = centre(fire)

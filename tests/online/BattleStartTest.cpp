@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "NetGameRoomFixture.h"
 #include "online/OnlineGameInfo.h"
@@ -254,6 +256,25 @@ TEST_F(BattleStartTest, MemberBackFromTheResultIsNotTakenInAgain) {
         << "host state " << c.nHostState << " result " << c.nResult;
   }
   ORV::OnlineGame::SetJumpInWorld(nullptr);
+}
+
+// The host's set-up reaching a member that waits to be taken into the running battle (2) is
+// its take-in: its own record goes to 4 at once, as the host's has it, and it goes on to load the
+// battle. A member of a battle start (3) and one already taken in keep their states.
+TEST_F(BattleStartTest, SetupFromTheHostTakesTheWaitingMemberIn) {
+  Lobby(2, {2, 2});
+  // The set-up fills a whole message buffer, as the host sends it.
+  std::vector<uint8_t> m = Msg(7, COrv7NetGame::kMessageSize);
+  COrv7NetGame::BuildBattleSetup(m.data());
+  AsClient();
+  const int32_t nOwn = COrv7NetGame::GetOwnPlayerNo(), nHost = COrv7NetGame::GetHostPlayerNo();
+  for (const auto& [nBefore, nAfter] : {std::pair{2, 4}, std::pair{3, 3}, std::pair{4, 4}}) {
+    COrv7NetGame::SetMemberGameState(nOwn, nBefore);
+    Deliver(m, nHost);
+    EXPECT_EQ(COrv7NetGame::GetState().bSetupReceived, 1);
+    EXPECT_EQ(COrv7NetGame::GetMemberGameState(nOwn), nAfter) << "state before " << nBefore;
+    EXPECT_EQ(COrv7NetGame::GetState().anResult[0], nBefore == 3 ? 1 : 2) << "state before " << nBefore;
+  }
 }
 
 }  // namespace

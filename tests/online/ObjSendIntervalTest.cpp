@@ -240,3 +240,25 @@ TEST_F(ObjSendIntervalTest, AMemberWithoutAnAircraftStillGetsTheStates) {
   EXPECT_EQ(sink.sent[0].nTo, 1);
   EXPECT_FLOAT_EQ(COrv7MissionOnline::GetTimer(3).fValue, 0.0f);
 }
+
+// The pass keeps the interval it chose for each player: the mission part answers it as that
+// member's send interval (the pace its states come at), 0 for a player it chose none for.
+TEST_F(ObjSendIntervalTest, ThePassKeepsEachMembersInterval) {
+  w.bHost = false;
+  w.players[0] = Aircraft(40, 1000, 300);
+  w.players[2] = Aircraft(41, 20000, 300);
+  COrv7ObjectStateSender& sender = COrv7MissionOnline::GetObjectStateSender();
+  sender.Reset(w);
+  EXPECT_EQ(COrv7MissionOnline::GetMemberSendInterval(0), 0.0f) << "before any pass";
+  Sink sink;
+  sender.Send(w, sink);
+  for (int32_t n : {0, 2}) {
+    interval.UpdateDistanceClass(w, n);
+    const float f = interval.GetSendInterval(w, n, false, false);
+    EXPECT_FLOAT_EQ(COrv7MissionOnline::GetMemberSendInterval(n), f) << "player " << n;
+  }
+  EXPECT_GT(COrv7MissionOnline::GetMemberSendInterval(2), COrv7MissionOnline::GetMemberSendInterval(0));
+  for (int32_t n : {1, -1, 16}) EXPECT_EQ(COrv7MissionOnline::GetMemberSendInterval(n), 0.0f) << "player " << n;
+  sender.Reset(w);
+  EXPECT_EQ(COrv7MissionOnline::GetMemberSendInterval(2), 0.0f) << "a reset forgets them";
+}

@@ -5,6 +5,7 @@
 
 #include "net/KelvProfileManager.h"
 #include "save/ProfileManager.h"
+#include "save/SaveLoadManager.h"
 #include "steam/content.h"
 #include "steam/matchmaking.h"
 #include "steam/sim.h"
@@ -76,6 +77,7 @@ protected:
   }
   void TearDown() override {
     delete profile;
+    GetSaveLoadManager().Reset();
     SetInterruptForwarder(nullptr);
     SetProfileManagerHooks(SProfileManagerHooks());
     steamsim::ResetCallbacks();
@@ -86,6 +88,18 @@ protected:
   static void Forward() { SetInterruptForwarder([](int32_t n) { g_forwarded.push_back(n); }); }
   CProfileManagerSteam* profile = nullptr;
 };
+
+// Start leaves the save-load manager with no job, pending or running.
+TEST_F(ProfileManagerTest, StartLeavesTheSaveLoadManagerIdle) {
+  COrv7SaveLoadManager& saveLoad = GetSaveLoadManager();
+  saveLoad.Reset();
+  ASSERT_EQ(saveLoad.Request(COrv7SaveLoadManager::kJobSave), 1);
+  saveLoad.Request(COrv7SaveLoadManager::kJobReplayList);
+  CProfileManagerSteam other;
+  other.Start();
+  EXPECT_EQ(saveLoad.IsIdle(), 1);
+  EXPECT_EQ(saveLoad.m_nJob + saveLoad.m_nPendingJob, 0);
+}
 
 TEST_F(ProfileManagerTest, AJoinRequestGivesTheInviteKindOfItsUserAndLobby) {
   struct Case {

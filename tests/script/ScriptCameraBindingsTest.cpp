@@ -5,9 +5,11 @@
 
 #include "core/NameHash.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraModifier.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
 
@@ -102,3 +104,27 @@ TEST_F(ScriptCameraBindingsTest, WithoutADirectorNothingHappens) {
 }
 
 }  // namespace
+
+// The wind shakes go to the director's first modifier: the fanned wind at priority 152, the
+// continuing wind at 154 with the script's value as its weight.
+TEST_F(ScriptCameraBindingsTest, TheWindShakesStartTheDirectorsFirstModifier) {
+  COrv7ObjPlayerPlane plane;
+  m_pManager->SetPlayer(&plane);  // the director makes its modifiers for a player
+  m_director.Initialize(1);
+  m_pManager->SetPlayer(nullptr);
+  COrv7CameraModifier* p = m_director.GetModifier(0);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->state, COrv7CameraModifier::kIdle);
+  Run("Game.StartMs04WindFanned()");
+  EXPECT_EQ(p->state, COrv7CameraModifier::kFadingIn);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(p->passNumbers[i], 152);
+    EXPECT_STREQ(p->passNames[i], "CAMERA_PASS_GUN_SHIP_WIND");
+  }
+  Run("Game.StartMs04Shaking(0/0)");  // no number: nothing
+  EXPECT_STREQ(p->passNames[0], "CAMERA_PASS_GUN_SHIP_WIND");
+  Run("Game.StartMs04Shaking(0.4)");
+  EXPECT_EQ(p->passNumbers[0], 154);
+  EXPECT_STREQ(p->passNames[2], "CAMERA_PASS_GUN_SHIP_CONTINUE_WIND");
+  EXPECT_FLOAT_EQ(p->weight, 0.4f);
+}

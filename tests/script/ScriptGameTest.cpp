@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "game/ai/ObjAircraftNpc2.h"
 #include <lua.hpp>
 
 #include <cstring>
@@ -620,6 +622,83 @@ TEST_F(ScriptGameTest, GearSpinCallsArmTheSpinAndSetItsCameraTime) {
   spin.Arm();
   Run("Game.EnableGearSpin()");
   EXPECT_EQ(spin.m_nState, COrv7Obj_GearSpin::kWaiting);
+  m_pManager->SetPlayer(nullptr);
+}
+
+// The landing assist goes to the player plane's special-manoeuvre part: flag 0x2 and the pair.
+TEST_F(ScriptGameTest, EnableLandingAssistArmsThePlayersAssistWithThePair) {
+  Run("Game.EnableLandingAssist(1.5, 2.5)");  // no player: nothing
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  COrv7Obj_DfmPlayer& dfm = pPlane->m_dfm;
+  Run("Game.EnableLandingAssist(1.5, 0/0)");  // no number: nothing
+  EXPECT_EQ(dfm.m_uAssistFlags, 0u);
+  Run("Game.EnableLandingAssist(1.5, 2.5)");
+  EXPECT_EQ(dfm.m_uAssistFlags, COrv7Obj_DfmPlayer::kLandingAssistFlag);
+  EXPECT_FLOAT_EQ(dfm.m_afLandingAssist[0], 1.5f);
+  EXPECT_FLOAT_EQ(dfm.m_afLandingAssist[1], 2.5f);
+  m_pManager->SetPlayer(nullptr);
+}
+
+// The player plane's flight engine takes the script's engine factors (once) and stall altitude.
+TEST_F(ScriptGameTest, EngineParameterAndStallAltitudeReachThePlayerPlanesEngine) {
+  Run("Game.SetPlayerEngineParameter(2, 3, 4, 5) Game.SetMs10StallAltitude(800)");  // no player: nothing
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  COrv6FlightEnginePlayer& e = pPlane->m_engine;
+  e.m_params.speedRot[0] = {1.5f, 0.0f, 2.5f, 0.0f};
+  e.m_params.standardYawNormal = 0.5f;
+  e.m_params.stdArtificialRoll = 0.25f;
+  const float fYaw = 0.5f, fRoll = 0.25f, fPitch0 = 1.5f, fRoll0 = 2.5f;
+  Run("Game.SetPlayerEngineParameter(2, 3, 0/0, 5) Game.SetMs10StallAltitude(0/0)");  // no numbers: nothing
+  EXPECT_FALSE(e.m_engineParamApplied);
+  EXPECT_FALSE(e.m_stallAltOverride);
+  Run("Game.SetPlayerEngineParameter(2, 3, 4, 5) Game.SetPlayerEngineParameter(10, 10, 10, 10)");
+  EXPECT_TRUE(e.m_engineParamApplied);
+  EXPECT_FLOAT_EQ(e.m_params.speedRot[0].x, fPitch0 * 2.0f);
+  EXPECT_FLOAT_EQ(e.m_params.speedRot[0].z, fRoll0 * 3.0f);
+  EXPECT_FLOAT_EQ(e.m_params.standardYawNormal, fYaw * 4.0f);
+  EXPECT_FLOAT_EQ(e.m_params.stdArtificialRoll, fRoll * 5.0f);
+  Run("Game.SetMs10StallAltitude(800)");
+  EXPECT_TRUE(e.m_stallAltOverride);
+  EXPECT_FLOAT_EQ(e.m_stallAltOverrideValue, 800.0f);
+  m_pManager->SetPlayer(nullptr);
+}
+
+// The angle-of-attack switch reaches a named NPC aircraft's pose; other objects keep theirs.
+TEST_F(ScriptGameTest, EnableAircraftAoASwitchesTheNpcAircraftsAoaPose) {
+  auto pNpc = std::make_unique<COrv7ObjAircraftNpc2>();
+  pNpc->m_attribute.m_uNameKey = CalcCrc32("bandit");
+  pNpc->m_nOptionWord = 0;  // seen by the script's name look-up, as Register makes it
+  const int32_t nId = m_pManager->RegisterObj(pNpc.get(), kObjIdAnyFree);
+  ASSERT_GE(nId, 0);
+  m_pManager->SetIteratorFilter(0);
+  Register(m_recording, "tank");
+  ASSERT_EQ(pNpc->m_nAoaPoseOn, 1);
+  Run("Game.EnableAircraftAoA('tank', false) Game.EnableAircraftAoA('nobody', false)");
+  EXPECT_EQ(pNpc->m_nAoaPoseOn, 1);
+  Run("Game.EnableAircraftAoA('bandit', false)");
+  EXPECT_EQ(pNpc->m_nAoaPoseOn, 0);
+  Run("Game.EnableAircraftAoA('bandit', true)");
+  EXPECT_EQ(pNpc->m_nAoaPoseOn, 1);
+  m_pManager->UnregisterObj(pNpc.get(), nId);
+}
+
+// With a player plane, a named object's lock-on state 1 becomes 0; other states stay.
+TEST_F(ScriptGameTest, SetPlayerLockonTargetClearsTheObjectsLockonStateOne) {
+  RecordingObj& obj = Register(m_recording, "target");
+  obj.m_nLockonState = 1;
+  Run("Game.SetPlayerLockonTarget('target', 0)");  // no player plane: nothing
+  EXPECT_EQ(obj.m_nLockonState, 1);
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  Run("Game.SetPlayerLockonTarget('nobody', 0)");
+  EXPECT_EQ(obj.m_nLockonState, 1);
+  Run("Game.SetPlayerLockonTarget('target', 7)");
+  EXPECT_EQ(obj.m_nLockonState, 0);
+  obj.m_nLockonState = 2;
+  Run("Game.SetPlayerLockonTarget('target', 0)");
+  EXPECT_EQ(obj.m_nLockonState, 2);
   m_pManager->SetPlayer(nullptr);
 }
 

@@ -9,6 +9,7 @@
 //   member <unit kind> <hit points> <model radius>
 //   engage <target unit> <distance>
 //   path <group id> <path id> <speed>
+//   course <group id> <path id>
 //   drive <x> <z> <speed> <turn rate>
 //   fly <x> <y> <z> <speed> <floor> <ceiling>
 //   model <index>
@@ -41,7 +42,9 @@
 // metres, band 0 0 for none); a unit without member lines has
 // one member and no record (the player's seat needs none). An engage line gives the unit above it
 // a second order step: engage (attack, action 1) the target unit's first member within the
-// distance, with no end condition. A path line gives it instead a second step that flies the
+// distance, with no end condition. A course line (at most six) adds a path pair to its record (the
+// 32-bit words from byte 28: the pair ties its members, an ASM container's too, to that course's leg,
+// and its first pair is the unit's flight path). A path line gives it instead a second step that flies the
 // flight path of that group and path id (a move step following a path, the ids naming a path of
 // the group for the current phase, at the speed in km/h), ending with the path; a drive line a
 // second step that drives the unit over the ground to the point (x, z) at the speed in km/h,
@@ -128,6 +131,8 @@ struct Unit {
                           // fly: x, y, z (m), speed (km/h), floor, ceiling (m)
   uint32_t uModel = 0;
   uint32_t uFlags = 0;
+  int32_t anCourse[12] = {};  // the record's path pairs: (group id, path id)
+  int32_t nCoursePairs = 0;
   int nEngageLine = 0, nModelLine = 0;  // the lines that gave them, for the messages
 };
 
@@ -201,6 +206,8 @@ Node UnitNode(const Unit& u) {
   for (size_t i = 76; i < 84; ++i) record.value[i] = 0xFF;  // no carrier, no owner
   PutWord(record.value, 8, u.uModel);
   PutWord(record.value, 20, u.uFlags);
+  for (int32_t i = 0; i < 2 * u.nCoursePairs; ++i)
+    PutWord(record.value, 28 + 4 * static_cast<size_t>(i), static_cast<uint32_t>(u.anCourse[i]));
   record.value[84] = static_cast<uint8_t>(u.uType);
   record.value[87] = static_cast<uint8_t>(u.uGroup);
   // Order list 0, step 0: the phase appear step.
@@ -467,6 +474,22 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
       units.back().nPathGroup = nGroup;
       units.back().nPath = nPath;
       units.back().fPathSpeed = fSpeed;
+      continue;
+    }
+    if (key == "course") {
+      int32_t nGroup = -1, nPath = -1;
+      if (units.empty() || units.back().nCoursePairs >= 6 || !(words >> nGroup >> nPath) || nGroup < 1 ||
+          nGroup > 0xFFFF || nPath < 1 || nPath > 0xFFFF) {
+        std::fprintf(stderr,
+                     "missiontable: %s line %d: want 'course <group id 1-65535> <path id 1-65535>' after a unit (at "
+                     "most six)\n",
+                     pszIn, nLine);
+        return 1;
+      }
+      Unit& u = units.back();
+      u.anCourse[2 * u.nCoursePairs] = nGroup;
+      u.anCourse[2 * u.nCoursePairs + 1] = nPath;
+      ++u.nCoursePairs;
       continue;
     }
     if (key == "drive" || key == "fly") {

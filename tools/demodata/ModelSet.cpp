@@ -6,6 +6,9 @@
 //                                                      box line its bounds are the collision box)
 //   texture <material> <texture id>                    (the diffuse texture of an OBJ material)
 //   textures <list.textures.txt>                       (the model's own texture pack from PNGs)
+//   params <flags>                                     (the actor's parameter record of the model
+//                                                      above, its flags word: 0x200 no collision
+//                                                      shapes, for a mark nothing hits)
 // and an effect's point may be "@NAME", a named point of the model's mesh, for <x> <y> <z>
 // ('#' starts a comment line). Each model becomes a model package (a folder): 00 its mesh image
 // (the box as a strip of its six faces), 01 the node data of its one-node skeleton, 02 its
@@ -189,12 +192,20 @@ Bytes EffectBlock(const std::vector<Effect>& effects) {
   return b;
 }
 
-Bytes Descriptors(uint32_t uListFlags, bool bTextures) {
-  static const uint8_t kKinds[] = {1, 3, 9, 2};
-  const size_t n = bTextures ? 4 : 3;
-  Bytes b(16 + 16 * n, 0);
+Bytes Descriptors(uint32_t uListFlags, bool bTextures, bool bParams) {
+  std::vector<uint8_t> kinds = {1, 3, 9};
+  if (bTextures) kinds.push_back(2);
+  if (bParams) kinds.push_back(14);
+  Bytes b(16 + 16 * kinds.size(), 0);
   Put32(b, 4, uListFlags);
-  for (size_t i = 0; i < n; ++i) b[16 + 16 * i] = kKinds[i];
+  for (size_t i = 0; i < kinds.size(); ++i) b[16 + 16 * i] = kinds[i];
+  return b;
+}
+
+Bytes ActorParams(uint32_t uFlags) {
+  Bytes b(48, 0);
+  b[0] = 3;
+  Put32(b, 16, uFlags);
   return b;
 }
 
@@ -240,6 +251,15 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
         m.uListFlags = static_cast<uint32_t>(u);
         m.source = pszSource;
         if (bOk) pOut->push_back(m);
+      }
+    } else if (key == "params" && !pOut->empty() && !pOut->back().bParams) {
+      std::string flags;
+      if (ss >> flags) {
+        char* pEnd = nullptr;
+        const unsigned long u = std::strtoul(flags.c_str(), &pEnd, 0);
+        bOk = *pEnd == '\0' && u <= 0xFFFFFFFFul;
+        pOut->back().bParams = bOk;
+        pOut->back().uParamFlags = static_cast<uint32_t>(u);
       }
     } else if (key == "mesh" && !pOut->empty() && pOut->back().mesh.empty()) {
       std::string f;
@@ -288,7 +308,7 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
       std::fprintf(stderr,
                    "%s:%d: want 'model <name> <flags>', or after a model 'box <cx> <cy> <cz> <hx> <hy> <hz>' "
                    "(half extents above 0), 'effect <group 0-98> <key> <x> <y> <z>|@<point>', 'mesh <file.obj>', "
-                   "'texture <material> <id>' or 'textures <list>' (files inside this folder): %s\n",
+                   "'texture <material> <id>', 'textures <list>' (files inside this folder) or 'params <flags>': %s\n",
                    pszSource, nLine, text.c_str());
       return false;
     }
@@ -407,10 +427,13 @@ static bool WriteModelPackage(Model* m, uint32_t uFlags, const std::filesystem::
   Bytes mesh, textures;
   if (!ImportedParts(m, &mesh, &textures, pHeld)) return *pRefused = true, false;
   const bool bTextures = !m->textures.empty();
+  const auto item = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
+  const int nParams = bTextures ? 4 : 3;
   return demodata::WriteFileBytes(at / "00", mesh) && demodata::WriteFileBytes(at / "01", OneNodeSkeleton()) &&
          demodata::WriteFileBytes(at / "02", CollisionBox(m->box)) &&
          (!bTextures || demodata::WriteFileBytes(at / "03", textures)) &&
-         demodata::WriteFileBytes(at / (bTextures ? "04" : "03"), Descriptors(uFlags, bTextures));
+         (!m->bParams || demodata::WriteFileBytes(at / item(nParams), ActorParams(m->uParamFlags))) &&
+         demodata::WriteFileBytes(at / item(nParams + (m->bParams ? 1 : 0)), Descriptors(uFlags, bTextures, m->bParams));
 }
 
 // A folder tree written whole or not at all: filled under a temporary name beside the target,

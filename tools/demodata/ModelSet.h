@@ -39,6 +39,10 @@ struct Model {
   // Where the description says so, for the messages: the source's "texture" lines by material.
   std::string source;
   std::map<std::string, int> textureLines;
+  // The actor's parameter record (its flags word; 0x200: the actor registers no collision shapes),
+  // written when a params line gave it.
+  bool bParams = false;
+  uint32_t uParamFlags = 0;
 };
 
 // The mesh image of a box: one group, one submesh (a strip of its six faces, 16-byte positions),
@@ -49,8 +53,10 @@ Bytes OneNodeSkeleton();
 // A "COLF" collision model: one part, an oriented box on node 0.
 Bytes CollisionBox(const Box& b);
 // The descriptor table of a model package: mesh (kind 1), skeleton (3), collision (9), with
-// bTextures then its texture pack (2), slot 0.
-Bytes Descriptors(uint32_t uListFlags, bool bTextures = false);
+// bTextures then its texture pack (2), with bParams then its actor parameters (14), slot 0.
+Bytes Descriptors(uint32_t uListFlags, bool bTextures = false, bool bParams = false);
+// The actor parameter record (48 bytes: version 3, the flags word at 16).
+Bytes ActorParams(uint32_t uFlags);
 // The model set's index (item 0): model i is the model package of sub-package i + 1. With
 // aExtra (one item number a model, 0 for none) the rows hold a third word, the model's extra
 // package.

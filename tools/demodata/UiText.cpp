@@ -195,6 +195,8 @@ constexpr Label kMenuLabels[] = {
     {"DIALOG_208", "PLAY WITHOUT SAVING? NO: TRY AGAIN"},
     {"DIALOG_209", "PLAY WITHOUT SAVING? NO: TRY AGAIN"},
     {"DIALOG_210", "SAVING FAILED. STOP SAVING?"},
+    {"DIALOG_222", "THE GAME DATA COULD NOT BE LOADED. GO BACK?"},
+    {"DIALOG_900", "THE SIGNED IN USER HAS CHANGED."},
     {"DIALOG_YES", "YES"},
     {"DIALOG_NO", "NO"},
     {"DIALOG_OK", "A: OK"},
@@ -207,6 +209,7 @@ constexpr Label kMenuLabels[] = {
     {"ROOM_MEMBER", "MEMBER"},
     {"BRIEFING_TITLE", "BRIEFING"},
     {"BRIEFING_READY", "A: READY"},
+    {"DEMO_SCENE_TEXT", "OPERATION START"},
 };
 
 template <size_t N>

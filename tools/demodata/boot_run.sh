@@ -15,7 +15,7 @@ mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
 cp -r "$data"/. "$work/data"/
 cd "$work/data"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRIPT
+unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRIPT ORV_DIALOG_SCRIPT
 fail=0
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
@@ -135,13 +135,15 @@ if grep -qF 'entered mode "InterruptShiftDLCLoadError"' "$work/campaign.log"; th
   echo "FAILED: the campaign mission took the content-load error route"; cat "$work/campaign.log"; fail=1
 fi
 # Free mission from the top menu: no aircraft is chosen (the selection screen reports no
-# choice), so the load fails and the run goes back to the menu.
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=5,7000/5=2" ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/free.log"
+# choice), so the load fails, the content-load error's question (222; the save the earlier runs
+# made is loaded, so it is the only dialog) is answered and the run goes back to the menu.
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=5,7000/5=2" ORV_DIALOG_SCRIPT="222=1" \
+  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/free.log"
 check "free-mission run exits 0" 0 $?
 in_order "title to the free mission and back" "$work/free.log" 'entered mode "MainMenuStart"' \
   'entered mode "FreeMissionEntryPoint"' 'entered mode "ACSelectFreeMission"' 'entered mode "LoadingFreeMissionGame"' \
-  'entered mode "FreeMissionGame"' 'entered mode "InterruptShiftDLCLoadError"' 'entered mode "MainMenuReturn"' \
-  "process exit 0"
+  'entered mode "FreeMissionGame"' "save-load: dialog 222 answered 1" 'entered mode "InterruptShiftDLCLoadError"' \
+  'entered mode "MainMenuReturn"' "process exit 0"
 
 # The demo textures are created, and the frame buffer stays render texture -16 across a device
 # loss: released before the reset, made again after it, while the managed textures stay.

@@ -13,7 +13,7 @@ work=$(mktemp -d /tmp/orv7-missing-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/Documents/VESKO" "$work/run"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRIPT
+unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRIPT ORV_DIALOG_SCRIPT
 fail=0
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
@@ -50,21 +50,24 @@ has "the worker loads the other five" "$work/no-debris.log" "Init worker: done, 
 has "the title is reached" "$work/no-debris.log" 'entered mode "MainMenuStart"'
 
 # Without the demo aircraft's first package: the campaign mission's load fails, the game mode
-# takes the content-load error route back to the menu.
+# takes the content-load error route back to the menu once its question (222) is answered (the
+# new user's save question, 203, comes first).
 build no-aircraft aircraft_3_a
 cd "$work/no-aircraft"
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" \
-  "$orv7" 2>"$work/no-aircraft.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_DIALOG_SCRIPT="203=1,222=1" \
+  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/no-aircraft.log"
 check "run without the aircraft package exits 0" 0 $?
 has "the campaign game is entered" "$work/no-aircraft.log" 'entered mode "CampaignGame"'
+has "the content-load error's question is answered" "$work/no-aircraft.log" "save-load: dialog 222 answered 1"
 has "the content-load error route is taken" "$work/no-aircraft.log" 'entered mode "InterruptShiftDLCLoadError"'
 has "the menu is reached again" "$work/no-aircraft.log" 'entered mode "MainMenuReturn"'
 
-# Without the package that holds the demo aircraft's flight record: the same route, and no
-# player plane flies.
+# Without the package that holds the demo aircraft's flight record: the same route (the save the
+# run before made is loaded, so 222 is the only dialog), and no player plane flies.
 build no-flight-record aircraft_3_b
 cd "$work/no-flight-record"
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_XINPUT_PADS=0 ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/no-flight-record.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_XINPUT_PADS=0 ORV_DIALOG_SCRIPT="222=1" \
+  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/no-flight-record.log"
 check "run without the flight record exits 0" 0 $?
 has "the campaign game is entered" "$work/no-flight-record.log" 'entered mode "CampaignGame"'
 has "the content-load error route is taken" "$work/no-flight-record.log" 'entered mode "InterruptShiftDLCLoadError"'

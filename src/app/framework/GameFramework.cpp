@@ -85,6 +85,7 @@
 #include "game/object/Vibration.h"
 #include "game/world/ObjRenderer.h"
 #include "ui/UICtrlDemo.h"
+#include "ui/UICtrlGameMenu.h"
 #include "ui/UIManager.h"
 #include "win32/misc.h"
 
@@ -309,6 +310,9 @@ void COrv7GameFramework::Build() {
     respawn.SetSource(g_pMissionManager->m_state.GetOnlineBattleControl());
     COrv7RespawnControl::SetCurrent(COrv7PlayMode::IsOnline() ? &respawn : nullptr);
     COrv7RespawnControl::SetWorld(&ORV::GetObjRespawnWorld());
+    // A new battle comes back at its first point until the player chooses another.
+    if (auto* pMenu = static_cast<COrv7UICtrlGameMenu*>(COrv7UIManager::GetInstance().GetGameMenuCtrl()))
+      pMenu->m_nRespawnChoice = 0;
   }
   Mark("Mission(System)");
 
@@ -364,7 +368,10 @@ void COrv7GameFramework::Build() {
   ORV::COrv7Pathfinding::GetInstance().SetGrid(GetItem(pMission, 17, &pData, &uSize) ? pData : nullptr, uSize);
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   ui.Initialize(0);
-  if (auto* pDemo = dynamic_cast<COrv7UICtrlDemo*>(ui.FindCtrl(9)))
+  // The demo overlay (created when absent) takes the mission's scene-change caption row.
+  COrv7UICtrl* pDemoCtrl = ui.FindCtrl(9);
+  if (!pDemoCtrl) pDemoCtrl = ui.CreateCtrl(9);
+  if (auto* pDemo = dynamic_cast<COrv7UICtrlDemo*>(pDemoCtrl))
     pDemo->SelectSceneText(GetCurrentMissionKey(COrv7Property::GetInstance()), 0);
   if (CDplPackage* pUi = GetSubPackage(pMission, 12)) ui.LoadUIData(pUi, 1);
   if (CDplPackage* pMenu = GetSubPackage(FindPackage(COrv7ResourceManager::GetUserInterfaceResourceGroup(),

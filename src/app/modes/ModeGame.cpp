@@ -351,6 +351,8 @@ int32_t COrv7ModeInterrupt::StateStart(int32_t nEvent) {
     if (m_nArgument == 3 || m_nArgument == 5) profile.SetSelectedIndex(0x7FFFFFFF);
     if (m_nArgument != 2) {
       g_bInterruptModeRan = 1;
+      // The session the title starts anew rescans the content packs.
+      COrv7Property::GetInstance().m_console.m_bContentRefreshNeeded = 1;
       if (m_nArgument != 4) {
         COrv7SaveLoadManager& saveLoad = GetSaveLoadManager();
         saveLoad.SetReloadFlag();

@@ -221,6 +221,16 @@ public:
   float m_fTubeEscape = 0.0f;
   const ::COrv7AsmPath* m_pAsmPath = nullptr;
 
+  // The mission script's landing assist: flag 0x2 of the assist word and its two values.
+  enum : uint32_t { kLandingAssistFlag = 0x2 };
+  void EnableLandingAssist(float fFirst, float fSecond) {
+    m_uAssistFlags |= kLandingAssistFlag;
+    m_afLandingAssist[0] = fFirst;
+    m_afLandingAssist[1] = fSecond;
+  }
+  uint32_t m_uAssistFlags = 0;
+  float m_afLandingAssist[2] = {0.0f, 0.0f};
+
 private:
   void ResetReadyFields();
   void UpdateHudReadings();

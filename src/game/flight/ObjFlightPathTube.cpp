@@ -280,7 +280,9 @@ void COrv7Obj_FlightPathTube::Update(float dt) {
   m_last = c;
   m_fBlend = blend;
 
-  m_vPosition = m_pAircraft->GetPosition();
+  // Where the aircraft's own flight took it this step (its next position): the tube corrects its
+  // attitude and height, so a pose from before the step would hold the aircraft in place.
+  m_vPosition = m_pAircraft->m_next.m_vPosition;
   const zylib::Vector4 own = AnglesOf(m_pAircraft->m_current.m_mtxRotation);
   m_vRotation = own;
   m_vVelocity = m_pAircraft->m_vVelocity;

@@ -5,6 +5,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjFactoryBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjWorld.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
@@ -45,6 +46,14 @@ void COrv7ObjAsmContainer::BindComponents() {
 
 void COrv7ObjAsmContainer::Activate() {
   COrv7ObjBase::Activate();
+  // The unit's data names the course (its group key) and the node: the entry its flight path
+  // answers for the entry key.
+  if (!m_pAsmPath) {
+    int32_t nGroupKey = 0, nEntryKey = 0, nNode = -1;
+    const void* pUnitPath = nullptr;
+    if (ObjWorld().GetUnitPathEntryKeys(m_nUnitId, &nGroupKey, &nEntryKey) && GetUnitFlightPath(&pUnitPath, &nNode))
+      SetPathNode(nGroupKey, nNode);
+  }
   ::COrv7AsmPath* pPath = nullptr;
   int32_t nEntry = 0;
   const ::COrv7AsmPath::Entry* pNode = GetAsmPath(&pPath, &nEntry) ? pPath->GetEntry(nEntry) : nullptr;

@@ -197,7 +197,10 @@ bool GiveForecast(const SForecastDecoded& d, const uint8_t* pStream, float fSent
     f.afExtra[0] = af[0];
     f.afExtra[1] = af[1];
   }
-  return pForecast->Accept(f, nSender) ? true : Refuse();
+  if (!pForecast->Accept(f, nSender)) return Refuse();
+  // Another player's aircraft blends toward each state over the pace its member's states come at.
+  if (pObj->IsOtherPlayer()) pForecast->SetSendInterval(COrv7MissionOnline::GetMemberSendInterval(nSender));
+  return true;
 }
 
 template <int32_t kType>

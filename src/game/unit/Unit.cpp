@@ -49,6 +49,22 @@ COrv7Unit::~COrv7Unit() = default;
 
 void COrv7Unit::SetRecord(const uint8_t* pRecord, size_t nBytes) {
   m_pRecord = pRecord && nBytes >= kUnitRecordBytes ? pRecord : nullptr;
+  const auto word = [this](size_t nAt) {
+    uint32_t u = 0;
+    for (int i = 3; i >= 0; --i) u = (u << 8) | m_pRecord[nAt + static_cast<size_t>(i)];
+    return static_cast<int32_t>(u);
+  };
+  bool bEnded = false;
+  for (int32_t i = 0; i < kPathPairs; ++i) {
+    SPathPair pair;
+    const size_t nAt = kPathPairOffset + 8 * static_cast<size_t>(i);
+    if (m_pRecord) pair = {word(nAt), word(nAt + 4)};
+    m_aPathPairs[i] = pair;
+    bEnded = bEnded || pair.nGroupId == 0;
+    m_anPathKeys[i] = bEnded ? 0 : pair.nGroupId;
+  }
+  m_nPathGroupKey = m_aPathPairs[0].nGroupId;
+  m_nPathEntryKey = m_aPathPairs[0].nPathId;
 }
 
 uint16_t COrv7Unit::RecordU16(size_t nAt) const {

@@ -99,7 +99,8 @@ public:
   // A join-in-progress record of nBytes bytes for up to 14 units; i is this unit's index.
   void ApplySyncRecord(const uint8_t* pRecord, size_t nBytes, int32_t i);
 
-  // The unit's record in the mission data; nBytes at least kUnitRecordBytes, else no record.
+  // The unit's record in the mission data; nBytes at least kUnitRecordBytes, else no record. Its
+  // path pairs fill the pair table, the path keys and the path group and entry keys.
   void SetRecord(const uint8_t* pRecord, size_t nBytes);
   const uint8_t* GetRecord() const { return m_pRecord; }
   uint16_t RecordU16(size_t nAt) const;
@@ -142,18 +143,19 @@ public:
 
   int32_t m_nOnlineKey = 0;
   int32_t m_nSessionPlayer = -1;
-  // Flight-path keys, ended by the first 0.
+  // Flight-path keys, ended by the first 0: the group ids of the record's path pairs.
   int32_t m_anPathKeys[6] = {0, 0, 0, 0, 0, 0};
-  // The unit data's six (group id, path id) pairs: a pair whose group is an ASM course ties the
-  // members to that course's leg; two zeros are empty, and the first empty pair ends the list
-  // (nothing fills them from the unit data yet).
+  // The unit data's six (group id, path id) pairs (the record's 32-bit words from byte 28): a pair
+  // whose group is an ASM course ties the members to that course's leg; two zeros are empty, and
+  // the first empty pair ends the list.
   struct SPathPair {
     int32_t nGroupId = 0;
     int32_t nPathId = 0;
   };
   static constexpr int32_t kPathPairs = 6;
+  static constexpr size_t kPathPairOffset = 28;
   SPathPair m_aPathPairs[kPathPairs] = {};
-  // The unit data's path group and entry keys (the unit's flight path).
+  // The unit data's path group and entry keys (the unit's flight path): its first path pair.
   int32_t m_nPathGroupKey = 0;
   int32_t m_nPathEntryKey = 0;
   // The altitude band the unit's helicopters keep while they circle (nothing fills it from the unit

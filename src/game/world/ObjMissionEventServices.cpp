@@ -45,6 +45,7 @@
 #include "online/OnlineGameInfo.h"
 #include "save/StatsManager.h"
 #include "ui/MessageWindow.h"
+#include "ui/UIManager.h"
 #include "sound/SoundDirector.h"
 
 namespace ORV {
@@ -60,7 +61,7 @@ int32_t IdOf(const COrv7ObjBase* p) { return p && p->m_nObjId >= 0 && p->m_nObjI
 
 // The hub's services: objects, units, the vibration, the HUD's messages, display flags and
 // objectives notice, the tips information, the camera director's passes, events, game-over camera
-// and focus are the game's; the rest keeps the recording default until its owner is built.
+// and focus and the UI's demo screens are the game's; the rest keeps the recording default until its owner is built.
 class Services : public COrv7MissionEventServices {
 public:
   // The hub's statistics reach the statistics manager, which counts them under its guard.
@@ -91,6 +92,12 @@ public:
       if (p && (p->GetFlags() & COrv7Unit::kAppeared) != 0 && p->m_nSide != nPlayerSide)
         p->SetActionFlags(p->m_uActionFlags | uActionFlag, -1.0f);
     }
+  }
+  // The UI's demo screens (the scene-change caption, the focus's gaze buttons) are one-frame
+  // requests to its demo overlay.
+  void RequestDemoScreen(int32_t nScreen) override {
+    COrv7MissionEventServices::RequestDemoScreen(nScreen);
+    COrv7UIManager::GetInstance().RequestDemoUi(nScreen);
   }
   // The player plane's flight engine takes the disturbance pattern (0 or 1).
   void SetPlayerDisturbance(int32_t nPattern) override {

@@ -1,6 +1,8 @@
 #include "game/world/ObjMissionWorld.h"
 
+#include "app/info/InfoTables.h"
 #include "game/map/Map.h"
+#include "game/mission/MissionDirectors.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -16,6 +18,12 @@ namespace {
 COrv7ObjMissionWorld g_world;
 COrv7ObjTakeoffWorld g_takeoff;
 
+// The failed director's sequence kind of a failure code: the tips table's entry value for the
+// code (1 without a table or an entry).
+int32_t TipsFailureKind(int32_t nFailureCode) {
+  return COrv7TipsInformation::GetInstance().GetMissionEntryValue(nFailureCode);
+}
+
 COrv7ObjPlayerPlane* PlayerPlane() {
   const COrv7ObjManager* pManager = CurrentObjManager();
   return pManager ? COrv7ObjPlayerPlane::From(pManager->GetPlayerObj()) : nullptr;
@@ -29,8 +37,10 @@ void COrv7ObjMissionWorld::Install(bool bOn) {
   if (bOn) {
     COrv7MissionWorld::SetInstance(&g_world);
     COrv7TakeoffControl::SetWorld(&g_takeoff);
+    COrv7MissionFailedDirector::SetKindLookup(&TipsFailureKind);
     return;
   }
+  COrv7MissionFailedDirector::SetKindLookup(nullptr);
   if (&COrv7MissionWorld::Get() == &g_world) COrv7MissionWorld::SetInstance(nullptr);
   if (&COrv7TakeoffControl::GetWorld() == &g_takeoff) COrv7TakeoffControl::SetWorld(nullptr);
 }
@@ -100,6 +110,11 @@ void COrv7ObjMissionWorld::SetPlayerEnabled(bool bOn) {
   const COrv7ObjManager* pManager = CurrentObjManager();
   if (COrv7ObjPlayer* p = pManager ? COrv7ObjPlayer::From(pManager->GetPlayerObj()) : nullptr)
     p->m_nControlsEnabled = bOn ? 1 : 0;
+}
+
+void COrv7ObjMissionWorld::SetPlayerEngineFlag8() {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  if (COrv7ObjPlayer* p = pManager ? COrv7ObjPlayer::From(pManager->GetPlayerObj()) : nullptr) p->SetLevelForced(true);
 }
 
 void COrv7ObjMissionWorld::DestroyPlayer(uint32_t uCause, float fEffectScale) {

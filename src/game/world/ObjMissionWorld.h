@@ -16,6 +16,8 @@ public:
   bool IsInConeRadar(const zylib::Vector4& point) const override;
   // The player aircraft's controls-enabled word: a player hold clears it, its end sets it again.
   void SetPlayerEnabled(bool bOn) override;
+  // Engine flag 8 is the player plane's forced level-off (`SetLevelForced`).
+  void SetPlayerEngineFlag8() override;
   void DestroyPlayer(uint32_t uCause, float fEffectScale) override;
 };
 

@@ -1,6 +1,7 @@
 #include "online/mission/ObjSendInterval.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "online/MissionOnline.h"
@@ -98,6 +99,7 @@ float COrv7NetGameObjSendInterval::GetSendInterval(const IOrv7ObjectStateWorld& 
 void COrv7ObjectStateSender::Reset(const IOrv7ObjectStateWorld& world) {
   m_interval.ResetLimits(world.GetRadarRange());
   m_bHasLast = false;
+  std::fill(std::begin(m_afMemberInterval), std::end(m_afMemberInterval), 0.0f);
 }
 
 bool COrv7ObjectStateSender::SendOne(IOrv7ObjectStateWorld& world, IOrv7ObjectStateSink& sink, uint32_t uHandle,
@@ -171,6 +173,7 @@ int32_t COrv7ObjectStateSender::Send(IOrv7ObjectStateWorld& world, IOrv7ObjectSt
     m_interval.UpdateDistanceClass(world, n);
     float fInterval = m_interval.GetSendInterval(world, n, false, false);
     if (n == 0 && bDfm && (dfm.uFlags & COrv7NetGameObjSendInterval::kDfmFlag4) && dfm.bBotPursuer) fInterval = 0.1f;
+    m_afMemberInterval[n] = fInterval;
     COrv7MissionOnline::STimer& t = PacingTimer(n);
     if (!(t.fValue >= fInterval)) continue;
     if (SendOne(world, sink, local.uHandle, n, true)) ++nSent;

@@ -105,6 +105,10 @@ public:
   void Reset(const IOrv7ObjectStateWorld& world);
   // Returns how many states were sent.
   int32_t Send(IOrv7ObjectStateWorld& world, IOrv7ObjectStateSink& sink);
+  // The interval the last pass chose for the local aircraft's states to player n (0 before any,
+  // or outside 0..15). Distance and speeds are the same seen from either side, so it is also the
+  // pace at which n's own states come here.
+  float GetMemberInterval(int32_t n) const { return n >= 0 && n < kStatePlayers ? m_afMemberInterval[n] : 0.0f; }
 
 private:
   bool SendOne(IOrv7ObjectStateWorld& world, IOrv7ObjectStateSink& sink, uint32_t uHandle, int32_t n, bool bLocal);
@@ -112,6 +116,7 @@ private:
   COrv7NetGameObjSendInterval m_interval;
   float m_fLastTime = -1.0f;
   bool m_bHasLast = false;
+  float m_afMemberInterval[kStatePlayers] = {};
 };
 
 }  // namespace ORV::OnlineGame

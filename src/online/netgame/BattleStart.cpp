@@ -230,6 +230,10 @@ void COrv7NetGame::OnBattleSetup(const uint8_t* m) {
   s.anResult[0] = StateOf(Own()) == 4 || StateOf(Own()) == 2 ? 2 : 1;
   s.anResult[2] = Get32(m + 132) & 0x7F;
   s.anResult[3] = (Get32(m + 132) >> 7) & 1;
+  // The host sends a waiting member (2) the set-up only when it takes it into the running battle
+  // (its record there is 4). The room's member tables never rewrite a member's own row once it is
+  // in the room, so the set-up is what tells the joiner it was taken in.
+  if (!s.bHost && StateOf(Own()) == 2) SetMemberGameState(Own(), 4);
 }
 
 void COrv7NetGame::FillPlayerRecord(int32_t n, const uint8_t* pEntries) {

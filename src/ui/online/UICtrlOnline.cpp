@@ -28,6 +28,7 @@
 #include "ui/MessageWindow.h"
 #include "ui/UICtrlACSelect.h"
 #include "ui/UICtrlDlg.h"
+#include "ui/UICtrlGameMenu.h"
 #include "ui/online/LobbyRecords.h"
 #include "ui/UIManager.h"
 #include "ui/UiInputLevel.h"
@@ -709,7 +710,10 @@ void COrv7UICtrlOnline::OnMovieMessage(void* pMovie, int32_t nId, SUIMovieValue*
     }
     case 4225: {
       const SRespawnListItem* pItem = m_respawns.GetItem(a1);
-      if (GetLobbyHooks().pfnSetHudRespawn) GetLobbyHooks().pfnSetHudRespawn(pItem != nullptr ? pItem->nPoint : 0);
+      const int32_t nPoint = pItem != nullptr ? pItem->nPoint : 0;
+      if (auto* pMenu = static_cast<COrv7UICtrlGameMenu*>(COrv7UIManager::GetInstance().GetGameMenuCtrl()))
+        pMenu->m_nRespawnChoice = nPoint;
+      if (GetLobbyHooks().pfnSetHudRespawn) GetLobbyHooks().pfnSetHudRespawn(nPoint);
       break;
     }
     case 4226: {

@@ -125,6 +125,8 @@ protected:
     GetSaveLoadManager().m_bBusy = 0;
     GetSaveLoadManager().m_nPendingJob = 0;
     GetSaveLoadManager().m_nJob = 0;
+    GetSaveLoadManager().m_bCancel = 0;
+    COrv7Property::GetInstance().m_console = console;
   }
   // One frame of the main loop as far as these modes need it.
   static void Frame(CTestManager& m) {
@@ -136,6 +138,8 @@ protected:
 
   std::vector<uint8_t> blob;
   KnownAircraft aircraft;
+  // The console flags (saving on, content refresh needed) as the process had them.
+  COrv7PropertyConsole console = COrv7Property::GetInstance().m_console;
 };
 
 }  // namespace
@@ -292,7 +296,9 @@ TEST_F(GameModesTest, TheInterruptModeArgumentsChooseItsClearing) {
   for (const auto& c : cases) {
     GetProfileManager().SetSelectedIndex(0);
     g_bInterruptModeRan = 0;
-    const int32_t nReloads = GetSaveLoadManager().m_nReloads;
+    COrv7PropertyConsole& console = COrv7Property::GetInstance().m_console;
+    console.m_bSaveEnabled = 0;
+    console.m_bContentRefreshNeeded = 0;
     const SModeDescriptor* d = m.FindModeByName(c.pszRow);
     COrv7ModeInterrupt mode;
     mode.m_pDescriptor = d;
@@ -300,7 +306,9 @@ TEST_F(GameModesTest, TheInterruptModeArgumentsChooseItsClearing) {
     mode.Enter();
     EXPECT_EQ(GetProfileManager().GetSelectedIndex() == 0x7FFFFFFF, c.bClearsUser) << c.pszRow;
     EXPECT_EQ(g_bInterruptModeRan, c.bSetsFlag ? 1 : 0) << c.pszRow;
-    EXPECT_EQ(GetSaveLoadManager().m_nReloads - nReloads, c.bReloads ? 1 : 0) << c.pszRow;
+    EXPECT_EQ(console.m_bContentRefreshNeeded, c.bSetsFlag ? 1 : 0) << c.pszRow;
+    EXPECT_EQ(GetSaveLoadManager().IsReloadFlagSet(), c.bReloads) << c.pszRow;
+    EXPECT_EQ(console.m_bSaveEnabled, c.bReloads ? 1 : 0) << c.pszRow;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "app/ModeBase.h"
 #include "app/ModeManager.h"
 #include "app/ModeTable.h"
+#include "save/Property.h"
 #include "save/SaveLoadManager.h"
 
 namespace {
@@ -121,7 +122,9 @@ protected:
     m_manager.RegisterTransitionTable(GetGameTransitionTable());
     m_manager.RegisterInterruptTable(GetGameInterruptRecord());
     GetSaveLoadManager() = COrv7SaveLoadManager();
+    COrv7Property::GetInstance().m_console.m_bSaveEnabled = m_bSaveEnabled;
   }
+  uint8_t m_bSaveEnabled = COrv7Property::GetInstance().m_console.m_bSaveEnabled;
   std::string Current() const {
     const COrv7Mode* p = m_manager.GetCurrentMode();
     return p ? p->m_pDescriptor->pszName : "none";
@@ -236,6 +239,8 @@ TEST_F(ModeFlow, InvitationInTheTitleReachesInvitedMenu) {
   EXPECT_EQ(m_manager.GetPendingRequest(), 0);
 }
 
+// Saving on or off, a save job running or not: the save data on this platform is always usable,
+// so only the title sends the invitation to the title's invited menu.
 TEST_F(ModeFlow, InvitationOutsideTheTitleReachesOnlineMenuUnlessReloading) {
   struct SCase {
     bool bInTitle, bReload, bBusy;
@@ -244,7 +249,7 @@ TEST_F(ModeFlow, InvitationOutsideTheTitleReachesOnlineMenuUnlessReloading) {
   } aCases[] = {
       {false, false, false, 3, "OnlineMenu"},
       {false, true, false, 3, "OnlineMenu"},
-      {false, true, true, 4, "MainMenuInvited"},
+      {false, true, true, 3, "OnlineMenu"},
       {true, false, false, 4, "MainMenuInvited"},
   };
   for (const SCase& c : aCases) {
@@ -255,7 +260,7 @@ TEST_F(ModeFlow, InvitationOutsideTheTitleReachesOnlineMenuUnlessReloading) {
     g_script["InterruptShiftInviteSelfInTitle"].nFinishOnTick = 0;
     StartAndGoTo(0);
     m_manager.SetInTitle(c.bInTitle);
-    GetSaveLoadManager().m_bReload = c.bReload;
+    COrv7Property::GetInstance().m_console.m_bSaveEnabled = c.bReload ? 1 : 0;
     GetSaveLoadManager().m_bBusy = c.bBusy;
     m_manager.Request(4);
     EXPECT_EQ(m_manager.GetPendingRequest(), c.nPending);

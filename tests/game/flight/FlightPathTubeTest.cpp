@@ -59,6 +59,16 @@ TEST_F(FlightPathTubeTest, OnTheCentreLineStrengthIsZeroAndTheRotationKept) {
   EXPECT_NEAR(tube.m_fParam, 0.5f, 1e-5f);
 }
 
+// The pose keeps where the aircraft's own flight took it this step (its next position), so a run
+// along the tube moves on: a pose from before the step would hold the aircraft where it was.
+TEST_F(FlightPathTubeTest, ThePoseKeepsTheAircraftsStep) {
+  craft->m_next.m_vPosition = {0.0f, 1000.0f, 503.3f, 1.0f};
+  tube.Update(kFlightPathTubeDt);
+  EXPECT_EQ(tube.m_nResult, 0);
+  EXPECT_FLOAT_EQ(tube.m_vPosition.z, 503.3f);
+  EXPECT_FLOAT_EQ(tube.m_vPosition.y, 1000.0f);
+}
+
 TEST_F(FlightPathTubeTest, StrengthAtTheMarginEdgeAndFailureAtTheWall) {
   craft->Place(500.0f - 90.0f, 1000.0f, 500.0f);
   tube.Update(kFlightPathTubeDt);

@@ -85,6 +85,33 @@ TEST_F(UnitTest, Slot309AndNoneAreNeverHandedOut) {
   EXPECT_EQ(m.GetLocator(0xFFFE, 0xFFFF, 0, true), nullptr);
 }
 
+// The record's path pairs (32-bit words from byte 28): the pair table, the path keys up to the
+// first empty pair and, from the first pair, the unit's flight-path keys.
+TEST_F(UnitTest, TheRecordsPathPairsNameTheUnitsPaths) {
+  Record r(2);
+  const uint32_t kWords[] = {3, 1, 0x12345678u, 0x80000001u, 0, 0, 9, 2};
+  for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i)
+    for (size_t k = 0; k < 4; ++k) r.b[28 + 4 * i + k] = static_cast<uint8_t>(kWords[i] >> (8 * k));
+  COrv7Unit unit;
+  unit.SetRecord(r.b, sizeof r.b);
+  EXPECT_EQ(unit.m_aPathPairs[0].nGroupId, 3);
+  EXPECT_EQ(unit.m_aPathPairs[0].nPathId, 1);
+  EXPECT_EQ(unit.m_aPathPairs[1].nGroupId, 0x12345678);
+  EXPECT_EQ(unit.m_aPathPairs[1].nPathId, static_cast<int32_t>(0x80000001u));
+  EXPECT_EQ(unit.m_aPathPairs[3].nGroupId, 9);
+  EXPECT_EQ(unit.m_aPathPairs[3].nPathId, 2);
+  const int32_t kKeys[] = {3, 0x12345678, 0, 0, 0, 0};  // ended by the empty third pair
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(unit.m_anPathKeys[i], kKeys[i]) << i;
+  EXPECT_EQ(unit.m_nPathGroupKey, 3);
+  EXPECT_EQ(unit.m_nPathEntryKey, 1);
+  // A record too short for the unit: no pairs, no keys.
+  unit.SetRecord(r.b, kUnitRecordBytes - 1);
+  EXPECT_EQ(unit.m_aPathPairs[0].nGroupId, 0);
+  EXPECT_EQ(unit.m_anPathKeys[0], 0);
+  EXPECT_EQ(unit.m_nPathGroupKey, 0);
+  EXPECT_EQ(unit.m_nPathEntryKey, 0);
+}
+
 TEST_F(UnitTest, LosingEveryMemberGivesFullDamageOnce) {
   COrv7Unit unit;
   unit.m_nUnitId = 4;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/info/InfoTables.h"
+#include "core/RelOffset.h"
+
 #include "game/mission/FlightMissionControl.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/map/Map.h"
@@ -103,8 +108,41 @@ TEST_F(ObjMissionWorldTest, APlayerHoldTakesThePlayerPlanesControlsUntilItEnds) 
   c.COrv7MissionControl::Update(0.3f);
   c.COrv7MissionControl::Update(0.01f);
   EXPECT_EQ(plane.m_nControlsEnabled, 1);
+  ASSERT_EQ(plane.m_engine.m_flags & COrv6FlightEnginePlayer::kLevelForced, 0u);
   c.OnLeftArea();
   EXPECT_EQ(plane.m_nControlsEnabled, 0);
+  // Leaving the area also forces the plane to level off.
+  EXPECT_NE(plane.m_engine.m_flags & COrv6FlightEnginePlayer::kLevelForced, 0u);
   c.COrv7MissionControl::Update(1.0f / 60.0f);
   EXPECT_EQ(plane.m_nControlsEnabled, 1);
+}
+
+// A failure's sequence kind is the tips table's value for its failure code; a code the table
+// does not hold, a value outside the six sequences and no table at all take kind 1.
+TEST_F(ObjMissionWorldTest, TheFailedSequenceKindComesFromTheTipsTable) {
+  // Header (no category tips, two entries), then the 36-byte entries: key 0, value 32.
+  std::vector<uint8_t> blob(48 + 2 * 36, 0);
+  RelWriteU32(&blob[36], 2);
+  RelWriteU32(&blob[48], 4);
+  RelWriteU32(&blob[48 + 32], 3);
+  RelWriteU32(&blob[84], 5);
+  RelWriteU32(&blob[84 + 32], 9);
+  COrv7TipsInformation& tips = COrv7TipsInformation::GetInstance();
+  struct Release {
+    ~Release() { COrv7TipsInformation::GetInstance().ReleaseTable(); }  // before the blob goes
+  } release;
+  ASSERT_EQ(tips.SetTable(blob.data(), blob.size()), kInfoTableOk);
+  struct Case {
+    int32_t nCode;
+    int32_t nKind;
+  };
+  for (const Case& k : {Case{4, 3}, Case{5, 1}, Case{7, 1}}) {
+    COrv7FlightMissionControl c;
+    ASSERT_TRUE(c.GameOver(0, k.nCode));
+    EXPECT_EQ(c.m_failedDirector.m_nKind, k.nKind) << "failure code " << k.nCode;
+  }
+  tips.ReleaseTable();
+  COrv7FlightMissionControl c;
+  ASSERT_TRUE(c.GameOver(0, 4));
+  EXPECT_EQ(c.m_failedDirector.m_nKind, 1);
 }

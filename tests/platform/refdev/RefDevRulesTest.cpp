@@ -1,6 +1,7 @@
 // The reference rasterizer's rules where a draw's render states choose them: depth compared and
 // written in the buffer's own precision, the end pixel of a line, point sizes and sprites, fill
-// and shade modes, and blending into floating-point targets without clamping the source.
+// and shade modes, blending into floating-point targets without clamping the source, and depth
+// textures read as the depth they store.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -358,6 +359,92 @@ TEST_F(RefDevRulesTest, BlendSourceUnclampedOnFloatTargets) {
     pSurface->Release();
     pCopy->Release();
   }
+}
+
+// A depth texture sampled reads the depth its draws stored, in every channel: the game's depth
+// reduction (sampler 2 read, its red written as the pixel's depth and as its colour) gives each
+// pixel its colour from that depth, and the copied depth is the stored number again (the first
+// draw made again compares equal to it).
+TEST_F(RefDevRulesTest, DepthTexturesReadTheirStoredDepth) {
+  MakeDevice(8, 8);
+  IDirect3DPixelShader9* pReduce =
+      PixelShader({"dcl_texcoord0 v0.xy", "dcl_2d s2", "texld r0, v0, s2", "mov oDepth, r0.x", "mov oC0, r0"});
+  IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 1, 0, 5, 0}});
+  IDirect3DSurface9* pBack = nullptr;
+  ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), D3D_OK);
+  struct Case {
+    D3DFORMAT format;
+    float left, right;  // the depths of the left half (drawn) and the right half (cleared)
+  };
+  const Case cases[] = {{D3DFMT_D24S8, 0.6f, 0.25f}, {D3DFMT_D24X8, 0.1f, 0.9f}, {D3DFMT_D16, 0.7f, 0.0f},
+                        {D3DFMT_D24S8, 1.0f, 1.0f / 3.0f}};
+  for (const Case& k : cases) {
+    IDirect3DTexture9* pDepthTexture = Texture(8, 8, k.format, nullptr, 0, 0, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT);
+    ASSERT_NE(pDepthTexture, nullptr);
+    IDirect3DSurface9* pDepthLevel = nullptr;
+    ASSERT_EQ(pDepthTexture->GetSurfaceLevel(0, &pDepthLevel), D3D_OK);
+    IDirect3DSurface9* pCopy = nullptr;
+    ASSERT_EQ(m_pDevice->CreateDepthStencilSurface(8, 8, k.format, D3DMULTISAMPLE_NONE, 0, FALSE, &pCopy, nullptr),
+              D3D_OK);
+    // The scene's depth: cleared, then the left half drawn at its own depth.
+    m_pDevice->SetRenderTarget(0, pBack);
+    m_pDevice->SetDepthStencilSurface(pDepthLevel);
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, k.right, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, 8);
+    UseScreenColour();
+    const ScreenColour left[4] = {{-0.5f, -0.5f, k.left, 1, 0xFFFFFFFFu}, {3.5f, -0.5f, k.left, 1, 0xFFFFFFFFu},
+                                  {-0.5f, 7.5f, k.left, 1, 0xFFFFFFFFu}, {3.5f, 7.5f, k.left, 1, 0xFFFFFFFFu}};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, left, sizeof(ScreenColour)), D3D_OK);
+    // The reduction: the depth texture read texel by texel into the colour and the copy's depth.
+    m_pDevice->SetDepthStencilSurface(pCopy);
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FFu, 0.5f, 0), D3D_OK);
+    m_pDevice->SetTexture(2, pDepthTexture);
+    m_pDevice->SetSamplerState(2, D3DSAMP_MAGFILTER, 1);
+    m_pDevice->SetSamplerState(2, D3DSAMP_MINFILTER, 1);
+    m_pDevice->SetSamplerState(2, D3DSAMP_ADDRESSU, 3);
+    m_pDevice->SetSamplerState(2, D3DSAMP_ADDRESSV, 3);
+    m_pDevice->SetVertexDeclaration(pUv);
+    m_pDevice->SetPixelShader(pReduce);
+    struct ScreenUv {
+      float x, y, z, rhw, u, v;
+    };
+    const ScreenUv whole[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0}, {7.5f, -0.5f, 0.5f, 1, 1, 0},
+                               {-0.5f, 7.5f, 0.5f, 1, 0, 1}, {7.5f, 7.5f, 0.5f, 1, 1, 1}};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(ScreenUv)), D3D_OK);
+    m_pDevice->SetTexture(2, nullptr);
+    const std::vector<uint32_t> reduced = BackBuffer();
+    // The left half drawn again as before: equal to what the copy holds there.
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, 3);
+    m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    UseScreenColour();
+    ScreenColour again[4];
+    for (int i = 0; i < 4; ++i) again[i] = {left[i].x, left[i].y, left[i].z, 1, 0xFF00FF00u};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, again, sizeof(ScreenColour)), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, 4);
+    m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    m_pDevice->EndScene();
+    const std::vector<uint32_t> equal = BackBuffer();
+    const auto grey = [](float d) {
+      const uint32_t g = refdev::ToUnorm(d, 8);
+      return (g << 16) | (g << 8) | g;
+    };
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool bLeft = x < 4;
+        const size_t i = static_cast<size_t>(y) * 8 + x;
+        EXPECT_EQ(reduced[i] & 0xFFFFFFu, grey(bLeft ? k.left : k.right))
+            << "format " << k.format << " pixel (" << x << ", " << y << ")";
+        EXPECT_EQ((equal[i] & 0xFFFFFFu) == 0x00FF00u, bLeft)
+            << "format " << k.format << " pixel (" << x << ", " << y << ")";
+      }
+    m_pDevice->SetDepthStencilSurface(nullptr);
+    pDepthLevel->Release();
+    pCopy->Release();
+  }
+  pBack->Release();
 }
 
 }  // namespace

@@ -186,6 +186,10 @@ void COrv7AsmPath::RebuildActiveLegs() {
     m_anActiveLegs[m_nActiveCount++] = i;
     bAfterGap = false;
   }
+  // The entries still to fly, in order: the first is the course's current entry.
+  m_anProgress.clear();
+  for (int32_t k = 0; k < m_nActiveCount; ++k)
+    if (m_anActiveLegs[k] < GetEntryCount()) m_anProgress.push_back(m_anActiveLegs[k]);
   NotifyContainers();
 }
 

@@ -132,6 +132,8 @@ public:
   float GetLowerHalfHeight() const { return m_fLower; }
 
   std::vector<Entry> m_entries;
+  // The index list: the entries of the uncleared legs in order (RebuildActiveLegs), so the player
+  // moves on to the next leg as the targets of one are destroyed; the first is the current entry.
   std::vector<int32_t> m_anProgress;
   float m_fWidth = 1000.0f;
   float m_fUpper = 500.0f;

@@ -31,6 +31,7 @@ void COrv7FlightPathDataBase::Unload() {
   delete[] m_pAsmPaths;  // before the groups: the courses point at their paths
   m_pAsmPaths = nullptr;
   m_nAsmPaths = 0;
+  m_anGroupAsm.clear();
   delete[] m_pGroups;
   m_pGroups = nullptr;
   m_nGroups = 0;
@@ -76,6 +77,7 @@ void COrv7FlightPathDataBase::BuildAsmPaths() {
   delete[] m_pAsmPaths;
   m_pAsmPaths = nullptr;
   m_nAsmPaths = 0;
+  m_anGroupAsm.assign(static_cast<size_t>(m_nGroups), -1);
   int32_t n = 0;
   for (int32_t i = 0; i < m_nGroups; ++i) n += forms(m_pGroups[i]) ? 1 : 0;
   if (n == 0) return;
@@ -85,6 +87,7 @@ void COrv7FlightPathDataBase::BuildAsmPaths() {
   for (int32_t i = 0; i < m_nGroups; ++i) {
     COrv7FlightPathGroup& g = m_pGroups[i];
     if (!forms(g)) continue;
+    m_anGroupAsm[static_cast<size_t>(i)] = a;
     COrv7AsmPath& asmPath = m_pAsmPaths[a++];
     asmPath.SetGroupId(g.m_pPaths[0].GetGroupId());
     asmPath.SetGroupName(g.m_szName, g.m_nNameLength);
@@ -118,6 +121,26 @@ void COrv7FlightPathDataBase::RebuildAsmTubes() {
     if (g.m_nPathCount <= 0 || g.m_pPaths[0].m_nKind != 1) continue;
     for (int32_t k = 0; k < g.m_nPathCount; ++k) g.m_pPaths[k].BuildTube();
   }
+}
+
+bool COrv7FlightPathDataBase::FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t nGroupKey,
+                                            int32_t nEntryKey) const {
+  *ppPath = nullptr;
+  *pnEntry = -1;
+  for (int32_t i = 0; i < m_nGroups; ++i) {
+    const COrv7FlightPathGroup& g = m_pGroups[i];
+    if (g.m_nGroupId != nGroupKey) continue;
+    for (int32_t k = 0; k < g.m_nPathCount; ++k) {
+      if (g.m_pPaths[k].GetPathId() != nEntryKey) continue;
+      const int32_t a = static_cast<size_t>(i) < m_anGroupAsm.size() ? m_anGroupAsm[static_cast<size_t>(i)] : -1;
+      const COrv7FlightPathBase* pPath = a >= 0 ? static_cast<const COrv7FlightPathBase*>(&m_pAsmPaths[a]) : &g.m_pPaths[k];
+      *ppPath = pPath;
+      *pnEntry = k;
+      return true;
+    }
+    return false;
+  }
+  return false;
 }
 
 COrv7FlightPath* COrv7FlightPathDataBase::FindPath(int32_t nGroupId, int32_t nPathId) const {

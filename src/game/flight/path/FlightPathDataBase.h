@@ -57,13 +57,11 @@ public:
   // list this (group id, path id) pair; null when none does.
   static ORV::COrv7ObjBase* FindAsmContainer(int32_t nGroupId, int32_t nPathId);
 
-  // The first entry of the first group with the group key: null, -1, false (the unit's path is not
-  // looked up through here yet).
-  bool FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t /*nGroupKey*/, int32_t /*nEntryKey*/) const {
-    *ppPath = nullptr;
-    *pnEntry = -1;
-    return false;
-  }
+  // A unit's flight path by its two keys: in the first group whose id is the group key, the first
+  // path whose id is the entry key gives its index in the group and, as the path, the group's ASM
+  // course when the group forms one (its legs are the group's paths in order), else that path
+  // (both as a COrv7FlightPathBase); true. None: null, -1, false.
+  bool FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t nGroupKey, int32_t nEntryKey) const;
   // The path its holders store under group and path names (AddNamedPath), else null.
   const void* FindPath(const char* pszGroup, int32_t nGroupLength, const char* pszPath, int32_t nPathLength) const {
     if (!pszGroup || !pszPath || nGroupLength < 0 || nPathLength < 0) return nullptr;
@@ -107,6 +105,8 @@ private:
   COrv7FlightPathGroup* m_pGroups = nullptr;
   int32_t m_nAsmPaths = 0;
   COrv7AsmPath* m_pAsmPaths = nullptr;
+  // Per group, the index of the ASM course it formed, -1 for none.
+  std::vector<int32_t> m_anGroupAsm;
 
   struct NamedPath {
     std::string group;

@@ -276,6 +276,9 @@ public:
   uint32_t m_uContainerFlags = 0;
   int32_t m_nShotCounter = 0;
   uint32_t m_uLockMark = 0;
+  // The lock-on state word the mission script clears from 1 (`SetPlayerLockonTarget`); nothing
+  // sets it to 1 yet.
+  int32_t m_nLockonState = 0;
   uint8_t m_uTargetable = 1;
   uint8_t m_uHitMode = 0;
   // The roll limit of the dogfight poses, degrees; nothing sets it yet.

@@ -108,6 +108,31 @@ TEST(AsmPath, LegsZeroAndTwoUnclearedAreBothSectionStarts) {
   EXPECT_EQ(c.asmPath.GetSectionCount(), 1);
 }
 
+// The index list follows the uncleared legs: the current entry is the first leg still to fly, and
+// it moves on as legs are cleared; none once all are.
+TEST(AsmPath, TheCurrentEntryIsTheFirstUnclearedLeg) {
+  Course c;
+  c.Add(Straight(2, 10.0f));
+  c.Add(Straight(2, 10.0f, 20.0f));
+  c.Add(Straight(2, 10.0f, 40.0f));
+  EXPECT_EQ(c.asmPath.GetCurrentEntry(), nullptr);  // not listed before the first rebuild
+  c.asmPath.RebuildActiveLegs();
+  EXPECT_EQ(c.asmPath.m_anProgress, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(c.asmPath.GetCurrentEntry(), c.asmPath.GetEntry(0));
+  c.asmPath.MarkLegCleared(1);
+  c.asmPath.RebuildActiveLegs();
+  EXPECT_EQ(c.asmPath.m_anProgress, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(c.asmPath.GetCurrentEntry(), c.asmPath.GetEntry(1));
+  c.asmPath.MarkLegCleared(2);
+  c.asmPath.RebuildActiveLegs();
+  EXPECT_EQ(c.asmPath.GetCurrentEntry(), c.asmPath.GetEntry(2));
+  c.asmPath.SetAllCleared();
+  c.asmPath.RebuildActiveLegs();
+  EXPECT_EQ(c.asmPath.GetCurrentEntry(), nullptr);
+  c.asmPath.Reset();
+  EXPECT_EQ(c.asmPath.GetCurrentEntry(), c.asmPath.GetEntry(0));
+}
+
 TEST(AsmPath, EvaluateCrossesTheGapOnOneCurve) {
   Course c;
   c.Add(Straight(2, 10.0f));

@@ -91,6 +91,40 @@ TEST(FlightPathDataBase, LoadsGroupsPathsAndAnAsmCourse) {
   EXPECT_EQ(pos, -1);
 }
 
+// A unit's flight path by its group and entry keys: the entry's index in the first group with the
+// key, and the group's course when it forms one, else the path itself.
+TEST(FlightPathDataBase, FindPathEntryGivesTheCourseOrThePathAndTheEntryIndex) {
+  Mission m = TwoGroups();
+  GroupSpec again{"strike", 0, {}};
+  again.paths.push_back(m.Path("leg9", Straight(2, 100.0f), 1));
+  m.groups.push_back(again);
+  COrv7FlightPathDataBase db;
+  m.Load(db);
+  const COrv7FlightPathBase* pCourse = db.FindAsmPath(Hash("strike"));
+  const COrv7FlightPathBase* pP2 = db.FindPath(Hash("patrol"), Hash("p2"));
+  const struct {
+    const char* pszGroup;
+    const char* pszEntry;
+    bool bFound;
+    const COrv7FlightPathBase* pPath;
+    int32_t nEntry;
+  } kCases[] = {
+      {"strike", "leg1", true, pCourse, 0},
+      {"strike", "leg2", true, pCourse, 1},
+      {"patrol", "p2", true, pP2, 1},
+      {"strike", "leg9", false, nullptr, -1},  // only the first group with the key is searched
+      {"strike", "p1", false, nullptr, -1},
+      {"nowhere", "leg1", false, nullptr, -1},
+  };
+  for (const auto& c : kCases) {
+    const void* pPath = &db;
+    int32_t nEntry = 7;
+    EXPECT_EQ(db.FindPathEntry(&pPath, &nEntry, Hash(c.pszGroup), Hash(c.pszEntry)), c.bFound) << c.pszEntry;
+    EXPECT_EQ(pPath, static_cast<const void*>(c.pPath)) << c.pszEntry;
+    EXPECT_EQ(nEntry, c.nEntry) << c.pszEntry;
+  }
+}
+
 TEST(FlightPathDataBase, PhaseLookups) {
   Mission m = TwoGroups();
   COrv7FlightPathDataBase db;
