@@ -104,6 +104,9 @@ host=
 stop_hub
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error" 0 "$lacks"
+# Neither refuses a record of the other: with no forger in the room every record is legitimate.
+refused=$(grep -acE '^online: refused ' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither process refuses a record of the other" 0 "$refused"
 if [ "$fail" != 0 ]; then
   for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | tail -30; done
   cat "$work/hub.err"

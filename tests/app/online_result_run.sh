@@ -201,6 +201,9 @@ for who in host:0x0110000100000001 client:0x0110000100000002; do
 done
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error" 0 "$lacks"
+# Neither refuses a record of the other: with no forger in the room every record is legitimate.
+refused=$(grep -acE '^online: refused ' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither process refuses a record of the other" 0 "$refused"
 # One clock: at each second of the battle's mission time, each member's mirror of the other's
 # aircraft is near where that aircraft is on its own process (a second's lines of both processes
 # pair up by the mission time's whole second), over the whole battle: through both kills, the

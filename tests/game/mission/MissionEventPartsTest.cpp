@@ -595,6 +595,28 @@ TEST_F(MissionEventPartsTest, HostOnlyPacketsFromAnyoneElseAreDropped) {
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(25, abCapture, 4, 0.0f, 0)) << "not a team";
 }
 
+TEST_F(MissionEventPartsTest, ATargetChangeNamesBothAircraftByTheirHandles) {
+  Versus(false);
+  // Handles name the world's objects by their slot, of generation 7 (an aircraft come back).
+  ORV::SObjHandleResolver r;
+  r.pfnIdentify = [](const COrv7ObjBase* p, int32_t& nId, int32_t& nGeneration) {
+    nId = static_cast<int32_t>(reinterpret_cast<uintptr_t>(p) / 16);
+    nGeneration = 7;
+  };
+  ORV::SetObjHandleResolver(r);
+  SMissionObjectInfo i;
+  i.bOtherPlayer = true;
+  COrv7ObjBase* pTarget = world.Add(9, i);
+  pHub->m_obj.OnTargetChanged(pPlayer, pTarget, nullptr);
+  pHub->m_obj.OnTargetChanged(pPlayer, nullptr, pTarget);
+  ORV::SetObjHandleResolver({});
+  std::vector<std::vector<uint8_t>> sent;
+  for (const S::Packet& p : world.m_packets)
+    if (p.nType == 13) sent.push_back(p.payload);
+  const std::vector<std::vector<uint8_t>> expected = {{1, 0, 7, 0, 9, 0, 7, 0}, {1, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0}};
+  EXPECT_EQ(sent, expected);
+}
+
 TEST_F(MissionEventPartsTest, ARespawnReplacesOnlyTheSendersActivatedAircraft) {
   Versus(true);
   // Handles name the world's objects by their slot.

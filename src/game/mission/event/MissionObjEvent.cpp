@@ -3,6 +3,7 @@
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionScore.h"
+#include "game/mission/ObjHandle.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
 #include "game/mission/TutorialControlEvents.h"
@@ -65,8 +66,12 @@ void COrv7MissionObjEvent::OnTargetChanged(COrv7ObjBase* pObj, COrv7ObjBase* pNe
   const bool bNewIsPlayer = Info(pNew, &t) && t.bPlayer;
   if (i.bPlayer || bNewIsPlayer) s.RecordReplayEvent(11, pObj, 0.0f, 0);
   if (COrv7PlayMode::IsOnline() && (i.bPlayer || (i.bBot && COrv7PlayMode::HasAuthority()))) {
-    const int32_t an[2] = {i.nSlot, pNew && Info(pNew, &t) ? t.nSlot : -1};
-    s.SendPacket(13, an, sizeof(an), 0xE0);
+    // The aircraft and its new target by their handles (slot and generation), so that they name
+    // the same objects on the receiver; a target that is gone goes as the empty handle.
+    ORV::COrv7ObjHandle ah[2];
+    ah[0].Set(pObj);
+    if (pNew && Info(pNew, &t)) ah[1].Set(pNew);
+    s.SendPacket(13, ah, sizeof(ah), 0xE0);
   }
   if (i.bPlayer && g_pMissionManager) {
     if (COrv7TutorialControl* tut = g_pMissionManager->GetTutorialControl()) {
