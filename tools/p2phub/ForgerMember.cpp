@@ -92,23 +92,31 @@ std::vector<uint8_t> UserData(uint64_t uUser, const std::vector<uint8_t>& m) {
   return v;
 }
 
-}  // namespace
+// The facade is destroyed on every way out.
+struct SFacadeDestroy {
+  void operator()(CKelvSteamNetwork2* q) const { CKelvSteamNetwork2::Destroy(q); }
+};
+using FacadePtr = std::unique_ptr<CKelvSteamNetwork2, SFacadeDestroy>;
 
-int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember) {
+// A facade of the user on the hub of the port, in the room; null (with its line) when either fails.
+FacadePtr JoinedFacade(int nPort, uint64_t uOwn) {
   char szPort[16];
   std::snprintf(szPort, sizeof szPort, "%d", nPort);
   setenv("ORV_STEAM_HUB", szPort, 1);
-  CKelvSteamNetwork2* p = hubtest::MakeFacade(uOwn);
-  if (p == nullptr) return 1;
-  // The facade is destroyed on every way out.
-  struct SFacadeDestroy {
-    void operator()(CKelvSteamNetwork2* q) const { CKelvSteamNetwork2::Destroy(q); }
-  };
-  const std::unique_ptr<CKelvSteamNetwork2, SFacadeDestroy> owner(p);
-  if (!Join(p)) {
+  FacadePtr p(hubtest::MakeFacade(uOwn));
+  if (p && !Join(p.get())) {
     std::fprintf(stderr, "p2phub_forger: the room was not joined\n");
-    return 1;
+    p.reset();
   }
+  return p;
+}
+
+}  // namespace
+
+int RunForgerMember(int nPort, uint64_t uOwn, uint64_t uMember) {
+  const FacadePtr owner = JoinedFacade(nPort, uOwn);
+  if (!owner) return 1;
+  CKelvSteamNetwork2* p = owner.get();
   CKelvSteamRoomParam& room = Core(p)->SteamRoom();
   const int32_t nMember = room.FindByUserId(uMember);
   std::printf("member %d\n", room.m_nOwnIndex);
@@ -172,19 +180,9 @@ std::vector<uint8_t> Mission(int32_t nType, uint8_t uSender, uint8_t uFill, size
 // It prints "member N" once joined and "forged N: WHAT" for each round, then steps its session
 // until it is stopped.
 int RunForgerBattle(int nPort, uint64_t uOwn, uint64_t uHost, uint64_t uMember) {
-  char szPort[16];
-  std::snprintf(szPort, sizeof szPort, "%d", nPort);
-  setenv("ORV_STEAM_HUB", szPort, 1);
-  CKelvSteamNetwork2* p = hubtest::MakeFacade(uOwn);
-  if (p == nullptr) return 1;
-  struct SFacadeDestroy {
-    void operator()(CKelvSteamNetwork2* q) const { CKelvSteamNetwork2::Destroy(q); }
-  };
-  const std::unique_ptr<CKelvSteamNetwork2, SFacadeDestroy> owner(p);
-  if (!Join(p)) {
-    std::fprintf(stderr, "p2phub_forger: the room was not joined\n");
-    return 1;
-  }
+  const FacadePtr owner = JoinedFacade(nPort, uOwn);
+  if (!owner) return 1;
+  CKelvSteamNetwork2* p = owner.get();
   CKelvSteamRoomParam& room = Core(p)->SteamRoom();
   const int32_t nHost = room.FindByUserId(uHost), nMember = room.FindByUserId(uMember), nOwn = room.m_nOwnIndex;
   std::printf("member %d\n", nOwn);
