@@ -18,8 +18,10 @@ homes host
 start_hub
 rules='2100!2101:0+2100!2103:0+2100!2109:1:0+2100!2109:2:5+2100!2109:3:3+2100!2109:13:0+2100!2109:31:0'
 hostid=0110000100000001 floodid=0110000100000003
+# Under the address checker, its quarantine of freed blocks would count as growth: it is kept
+# small (the setting means nothing to a plain build).
 (cd "$work/host/data" && exec env HOME="$work/host/home" XDG_RUNTIME_DIR="$work/host/run" ORV_SIM_CLOCK=60 \
-  ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="0x$hostid" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=8" ORV_D3D_UNPACED=1 ORV_SIM_FRAME_MARKS=1 ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="0x$hostid" \
   ORV_UI_SCRIPT="100000=0,101000=1,2000/5=3,$rules+2100!2115" "$orv7" >/dev/null 2>"$work/host.log") &
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
