@@ -13,6 +13,7 @@
 #include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
 #include "online/packets/PacketCatalogue.h"
+#include "BenchSession.h"
 
 namespace {
 
@@ -39,19 +40,10 @@ public:
   uint64_t nBytes = 0;
 };
 
-class CPlayingSession final : public IOrv7MissionSession {
-public:
-  int32_t GetOwnPlayerNo() const override { return 0; }
-  int32_t GetHostPlayerNo() const override { return 0; }
-  int32_t GetMemberGameState(int32_t) const override { return 6; }
-  bool IsRoomActive() const override { return true; }
-  float GetMissionTime() const override { return 1.0f; }
-};
-
 // A channel of the host (or a client) over the counting link (or none).
 struct SBenchChannel {
   CCountingLink link;
-  CPlayingSession session;
+  benchonline::CPlayingSession session;
   COrv7MissionNetwork channel;
   SBenchChannel(bool bHost, bool bLink) {
     channel.Initialize(bHost, true, bLink ? &link : nullptr, &session);

@@ -20,6 +20,7 @@
 #include "online/mission/NetGameInterface.h"
 #include "online/packets/ForecastData.h"
 #include "online/packets/PacketCatalogue.h"
+#include "BenchSession.h"
 
 namespace {
 
@@ -75,21 +76,11 @@ bool DecodeRecord(const uint8_t* p, int32_t n, SForecastDecoded* pOut) {
   return DecodeForecast(10, r.auPayload, GetPacketPayloadSize(10), pOut);
 }
 
-// The host's side of the session as the transport reads it.
-class CBenchSession final : public IOrv7MissionSession {
-public:
-  int32_t GetOwnPlayerNo() const override { return 0; }
-  int32_t GetHostPlayerNo() const override { return 0; }
-  int32_t GetMemberGameState(int32_t) const override { return 6; }
-  bool IsRoomActive() const override { return true; }
-  float GetMissionTime() const override { return 1.0f; }
-};
-
 struct SJoined {
   kelvsim::Session s{kClients};
   std::unique_ptr<IOrv7MissionLink> link;
   COrv7NetGameInterfaceServer server;
-  CBenchSession session;
+  benchonline::CPlayingSession session;
   std::vector<SPacketData> receiveStorage = std::vector<SPacketData>(kRecords);
   std::vector<SPacketData> sendStorage = std::vector<SPacketData>(kRecords);
   CPacketQueue rq, sq;
