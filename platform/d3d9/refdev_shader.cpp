@@ -511,13 +511,18 @@ struct Machine {
       default: break;
     }
   }
+  // A register number moved by the loop counter; a sum past the int range names no register.
+  static int32_t Offset(int32_t nNum, int32_t nBy) {
+    const int64_t n = static_cast<int64_t>(nNum) + nBy;
+    return n < INT32_MIN || n > INT32_MAX ? -1 : static_cast<int32_t>(n);
+  }
   // A source over all lanes, swizzled and modified; nOffset is added to its register number
   // (the rows of a matrix).
   const Vec* Read(const Src& s, Vec* pTmp, uint32_t nOffset = 0) const {
     const int32_t nNum = static_cast<int32_t>(s.nNum + nOffset);
     const bool bIdentity = s.swz[0] == 0 && s.swz[1] == 1 && s.swz[2] == 2 && s.swz[3] == 3;
     if (!s.bRel || s.nRelType == kLoop) {
-      const int32_t i = s.bRel ? nNum + aL : nNum;
+      const int32_t i = s.bRel ? Offset(nNum, aL) : nNum;
       if (const Vec* p = Register(s.nType, i)) {
         if (bIdentity && s.nMod == 0) return p;
         for (int c = 0; c < 4; ++c) std::memcpy(pTmp->c[c], p->c[s.swz[c]], sizeof(float) * kLanes);
@@ -586,7 +591,7 @@ struct Machine {
           pOut = run.outputs[d.nNum];
           break;
         }
-        const int32_t i = d.nNum + aL;
+        const int32_t i = Offset(d.nNum, aL);
         if (i < 0 || i >= kVertexOutputs) return;  // o[aL] past the file
         pOut = run.outputs[i];
         break;
