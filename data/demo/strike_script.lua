@@ -35,7 +35,9 @@ end
 function OnObjectives01Start()
   Radio.SetPlayerTalkerName("Player")
   TakeOff()
-  -- The objectives updates the HUD banner announces (the objectives-update table's records).
+  -- The objectives updates the HUD banner announces (the objectives-update table's records), with
+  -- the mission-update sound.
+  Game.SetMissionUpdateSound(true)
   Game.AppendObjectivesUpdateInfo("sam_site", 1, 11)
   Game.AppendObjectivesUpdateInfo("heli_b", 1, 12)
   -- The target area the bombers are escorted into: 6 km wide, 20 km deep over the targets.

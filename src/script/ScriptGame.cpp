@@ -696,6 +696,7 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
         p->m_fFixedRadarObjectAngle = 0.0f;
       }
       break;
+    case 114: COrv7MissionSound::Get().SetMissionUpdateSound(a[0].b); break;  // SetMissionUpdateSound
     case 117:
       if (pFlight) {
         COrv7FlightMissionControl::Labeling entry{};

@@ -61,6 +61,7 @@ check "the player's kill is counted in the save record's statistics as it happen
 # once struck its own shape and started it).
 lacks "the missile kill starts no crash flare of point group 58" "$work/a.log" '^effect: frame [0-9]+ obj 1 point group 58 started$'
 lacks "the fighter fires nothing" "$work/a.log" '^event: .* fired .* by obj 1 '
+lacks "the player's missile at the fighter warns of no incoming missile" "$work/a.log" '^event: .* incoming missile warning$'
 lacks "the player plane is not destroyed" "$work/a.log" '^event: .* destroyed obj 0 '
 wreck=$(events "$work/a.log" | awk '/ destroyed obj 1 /{d=$3} / wreck of obj 1 gone /{g=$3; y=$11}
   END { print (d > 0 && g > d + 240 && g <= d + 602 && y + 0 < 2880) ? "falls" : "does not fall (" d ", " g ", " y ")" }')
@@ -92,6 +93,11 @@ until=60 fight "$work/rest.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
 check "the run at rest exits 0" 0 $?
 lacks "at rest the player fires nothing" "$work/rest.log" '^event: .* fired .* by obj 0 '
 has "at rest the fighter fires at the player" "$work/rest.log" '^event: frame [0-9]+ fired type 29 class 1 by obj 1 at obj 0$'
+# Each of the salvo's missiles, homing on the player from its start, raises the incoming-missile
+# warning in the frame it is fired.
+warn=$(events "$work/rest.log" | awk '/ fired type 29 .* at obj 0$/{f[$3]++; n++} / incoming missile warning$/{w[$3]++; m++}
+  END { ok = n > 0 && m == n; for (k in f) if (w[k] != f[k]) ok = 0; print ok ? "warned" : "not warned (" n " fired, " m " warnings)" }')
+check "each missile fired at the player raises the incoming-missile warning as it is fired" "warned" "$warn"
 has "the fighter's missiles destroy the player plane" "$work/rest.log" '^event: frame [0-9]+ destroyed obj 0 aircraft unit 0 by obj 1$'
 has "the mission fails" "$work/rest.log" '^event: frame [0-9]+ mission failed$'
 has "the failed director ends in the game over" "$work/rest.log" '^event: frame [0-9]+ game over$'

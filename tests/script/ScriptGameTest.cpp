@@ -18,6 +18,7 @@
 #include "game/world/CameraScriptRequests.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
+#include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -793,4 +794,17 @@ TEST_F(ScriptGameTest, TheDifficultyIsTheLevelOfTheCurrentPlayRecord) {
     property.SetPlayLevel(1);
   }
   property.m_nSequenceMode = nMode;
+}
+
+// The script's mission-update sound flag is the mission sound's; its reset clears it.
+TEST_F(ScriptGameTest, SetMissionUpdateSoundSetsTheMissionSoundsFlag) {
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  sound.SetMissionUpdateSound(false);
+  Run("Game.SetMissionUpdateSound(true)");
+  EXPECT_TRUE(sound.IsMissionUpdateSound());
+  Run("Game.SetMissionUpdateSound(false)");
+  EXPECT_FALSE(sound.IsMissionUpdateSound());
+  Run("Game.SetMissionUpdateSound(true)");
+  sound.Reset();
+  EXPECT_FALSE(sound.IsMissionUpdateSound());
 }

@@ -16,6 +16,8 @@
 #include "game/hud/HudMissionInfo.h"
 #include "game/mission/EventAreaControl.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionArmsEvent.h"
+#include "game/mission/MissionSound.h"
 #include "game/mission/TakeoffControl.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/MissionControl.h"
@@ -78,6 +80,8 @@ void COrv7MissionLog::Reset() {
   m_nReplayMode = 0;
   m_bReplayEndFade = false;
   m_uPointStarts = CEffect::GetPointStartCount();
+  m_nMissileWarnings = ORV::COrv7MissionArmsEvent::s_nMissileWarnings;
+  m_bUpdateSound = false;
   m_live.clear();
   m_samples.clear();
   for (const void*& p : m_apRadioLine) p = nullptr;
@@ -324,6 +328,18 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     }
   }
   m_live.swap(live);
+  // The incoming-missile warnings a homing weapon aimed at the player raised.
+  for (; m_nMissileWarnings < ORV::COrv7MissionArmsEvent::s_nMissileWarnings; ++m_nMissileWarnings) {
+    std::snprintf(line, sizeof(line), "event: frame %d incoming missile warning\n", nFrame);
+    Write(line);
+  }
+  m_nMissileWarnings = ORV::COrv7MissionArmsEvent::s_nMissileWarnings;
+  // The mission script's mission-update sound flag as it changes.
+  if (const bool bUpdateSound = COrv7MissionSound::Get().IsMissionUpdateSound(); bUpdateSound != m_bUpdateSound) {
+    m_bUpdateSound = bUpdateSound;
+    std::snprintf(line, sizeof(line), "event: frame %d mission-update sound %s\n", nFrame, bUpdateSound ? "on" : "off");
+    Write(line);
+  }
   // A radio line player that takes a line.
   COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
   for (int32_t i = 0; i < COrv7RadioManager::kPlayers && i < kRadioPlayers; ++i) {

@@ -72,6 +72,8 @@ private:
   float m_fLastBattleTime = -1.0f;  // an online battle's mission time at the last step
   int32_t m_nReplayMode = 0;       // the replay manager's mode at the last step
   bool m_bReplayEndFade = false;   // the playback's fade before its end has begun in this loop
+  int32_t m_nMissileWarnings = 0;  // the mission's incoming-missile warnings after the last step
+  bool m_bUpdateSound = false;  // the mission sound's mission-update sound flag after the last step
   uint32_t m_uPointStarts = 0;  // the effect bridge's model-point start count after the last step
   uint32_t m_uEffectStarts = 0;  // its start-log count after the last step
   bool m_bEffectLog = false;     // ORV_EFFECT_LOG=1: a line for every effect started

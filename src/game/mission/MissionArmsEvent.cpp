@@ -68,6 +68,13 @@ void COrv7MissionArmsEvent::OnArmsHit(const ::SArmsHitEvent& hit) {
     if (g_readers.pfnHit && g_readers.pfnHit(hit, abRecord, &nKind)) p->OnArmsDestroyed(abRecord, nKind);
 }
 
+void COrv7MissionArmsEvent::OnArmsAimed(const COrv7Arms* pWeapon) {
+  ++s_nArmsAimed;
+  SMissionWeapon w;
+  if (COrv7MissionArmsEvent* p = Part())
+    if (g_readers.pfnWeapon && g_readers.pfnWeapon(pWeapon, &w)) p->OnMissileAimed(w);
+}
+
 void COrv7MissionArmsEvent::OnMugbResult(int32_t nFlagged) {
   ++s_nMugbResults;
   s_nLastMugbResult = nFlagged;
@@ -81,7 +88,9 @@ void COrv7MissionArmsEvent::OnArmsEnd(const SMissionWeapon& w) {
 }
 
 void COrv7MissionArmsEvent::OnMissileAimed(const SMissionWeapon& w) {
-  if (w.nKind == 1 && w.pTarget && IsPlayer(w.pTarget)) Services().ShowHudMessage(0xF0000004u);
+  if (w.nKind != 1 || !w.pTarget || !IsPlayer(w.pTarget)) return;
+  ++s_nMissileWarnings;
+  Services().ShowHudMessage(0xF0000004u);
 }
 
 int32_t COrv7MissionArmsEvent::OnGeneratorCreatedEvent(const SMissionWeapon& w) {

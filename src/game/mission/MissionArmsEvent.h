@@ -34,6 +34,8 @@ public:
   static void OnArmsSpawned(const COrv7Arms* pWeapon, const ::COrv7ArmsSpawnInfo& spawn);
   static void OnGeneratorCreated(const ::COrv7ArmsLaunchInfo& shot);
   static void OnArmsHit(const ::SArmsHitEvent& hit);
+  // A homing weapon that has settled its target (a guided missile at its start).
+  static void OnArmsAimed(const COrv7Arms* pWeapon);
   // The bomber control's MUGB result: 0 all targets marked, 1 one of them flagged.
   static void OnMugbResult(int32_t nFlagged);
 
@@ -66,6 +68,9 @@ public:
   static inline int32_t s_nArmsSpawned = 0;
   static inline int32_t s_nGeneratorsCreated = 0;
   static inline int32_t s_nArmsHits = 0;
+  static inline int32_t s_nArmsAimed = 0;
+  // Incoming-missile warnings requested of the HUD.
+  static inline int32_t s_nMissileWarnings = 0;
   static inline int32_t s_nMugbResults = 0;
   static inline int32_t s_nLastMugbResult = -1;
 };

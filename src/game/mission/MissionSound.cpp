@@ -69,6 +69,7 @@ void COrv7MissionSound::Reset() {
   m_nLastMusicFlag = 0;
   m_bStartFlag = 0;
   m_bPlayerDown = 0;
+  m_bMissionUpdateSound = 0;
   Clear();
   // Variant 1 while the player's set is the helicopter's.
   SetExplosionFragmentHooks({[] { return Get().IsRunning(); },
@@ -84,9 +85,10 @@ void COrv7MissionSound::Reset() {
 }
 
 void COrv7MissionSound::Reset(bool bFull) {
-  const uint8_t bStart = m_bStartFlag;
+  const uint8_t bStart = m_bStartFlag, bUpdateSound = m_bMissionUpdateSound;
   Reset();
   m_bStartFlag = bStart;
+  m_bMissionUpdateSound = bUpdateSound;
   if (bFull) {
     ++m_nFullResets;
     if (COrv7Sound* s = S()) s->StopAll();

@@ -82,6 +82,11 @@ public:
   void ResetAfterRetry();
   int32_t m_nFullResets = 0;
   uint8_t m_bStartFlag = 0;
+  // The mission-update sound flag the mission script sets (0 from the mission's reset; a
+  // restart's reset keeps it).
+  void SetMissionUpdateSound(bool bOn) { m_bMissionUpdateSound = bOn ? 1 : 0; }
+  bool IsMissionUpdateSound() const { return m_bMissionUpdateSound != 0; }
+  uint8_t m_bMissionUpdateSound = 0;
   void Update();
   void UpdateAlerts();
   void UpdateMusicHooks();

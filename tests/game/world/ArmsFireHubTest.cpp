@@ -2,6 +2,7 @@
 // mission event hub the world's services install; another shooter's does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
@@ -185,4 +187,32 @@ TEST_F(ArmsFireHubTest, TheGazeViewsPassIsTheMissionSoundsEventAndNamedObjectsAr
   ASSERT_TRUE(pWorld->GetNamedObjectDamage("05_en_Halcyne_01_01", &fDamage));
   EXPECT_FLOAT_EQ(fDamage, 25.0f);
   target.m_attribute.m_uNameKey = 0;
+}
+
+// A guided missile that starts homing on the player raises the incoming-missile warning through
+// the hub (HUD message 0xF0000004); one aimed at another object, an unguided shot and a missile
+// without a hub warn of nothing.
+TEST_F(ArmsFireHubTest, AMissileHomingOnThePlayerRaisesTheIncomingMissileWarning) {
+  using S = COrv7MissionEventServices;
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  COrv7PlayMode::SetWords(0, 0);
+  const auto warnings = [] {
+    const S& s = S::Get();
+    return std::count(s.m_auHudMessages.begin(), s.m_auHudMessages.end(), 0xF0000004u);
+  };
+  const int32_t nBefore = COrv7MissionArmsEvent::s_nMissileWarnings;
+  const auto nHud = warnings();
+  COrv7Arms* p = Spawn(29, &npc, &player);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->IsHoming());
+  EXPECT_EQ(COrv7MissionArmsEvent::s_nMissileWarnings, nBefore + 1);
+  EXPECT_EQ(warnings(), nHud + 1);
+  ASSERT_NE(Spawn(29, &npc, &target), nullptr);
+  ASSERT_NE(Spawn(4, &npc), nullptr);
+  EXPECT_EQ(COrv7MissionArmsEvent::s_nMissileWarnings, nBefore + 1);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+  ASSERT_NE(Spawn(29, &npc, &player), nullptr);
+  EXPECT_EQ(COrv7MissionArmsEvent::s_nMissileWarnings, nBefore + 1);
 }

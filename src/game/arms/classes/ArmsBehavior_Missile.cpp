@@ -14,6 +14,7 @@
 #include "game/camera/Camera.h"
 #include "game/camera/CameraManager.h"
 #include "game/effect/Effect.h"
+#include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjBase.h"
@@ -305,6 +306,8 @@ void COrv7ArmsBehavior_Missile::Start(const SArmsSpawnRecord& spawn, COrv7ArmsTe
   // 20.
   if (pOwner && (pOwner->IsPlayer() || pOwner->IsOtherPlayer())) m->uFlags |= kMslPlayerShot;
   FinishIfNotFinite();
+  // A missile that starts homing on its target tells the mission (the target's warning).
+  if (pTarget && IsHoming() && !IsFinished()) ORV::COrv7MissionArmsEvent::OnArmsAimed(m_pWeapon);
 }
 
 void COrv7ArmsBehavior_Missile::RunInterceptAssist(const SArmsSpawnRecord&) {
