@@ -31,7 +31,9 @@ walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0;+600@0:0x10;+1@0:0"
 walk="$walk;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0;+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
 down3="+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
-walk="$walk;movie 2000 loaded$down3;replays listed+30@0:0x1000;+1@0:0;replay playback started+420@0:0x10;+1@0:0"
+# Two seconds into the playback the right trigger, fully held for 30 frames, fast-forwards it.
+walk="$walk;movie 2000 loaded$down3;replays listed+30@0:0x1000;+1@0:0;replay playback started+120@0:0:0,0,0,0:0,255"
+walk="$walk;+30@0:0:0,0,0,0:0,0;+270@0:0x10;+1@0:0"
 times=3 fly "$work/save.log" "movie 2000 loaded" "$walk"
 check "the run exits 0" 0 $?
 has "the quit row, below the replay row of a menu kept open, quits to the menus" "$work/save.log" 'entered mode "MainMenuReturn"'
@@ -45,6 +47,13 @@ in_order "the top menu's replays item lists the replay, whose row's A plays it, 
   'entered mode "ReplayGame"' "replay playback started" "destroyed obj 1 aircraft unit 1 by obj 0" \
   "replay playback finished" 'entered mode "MainMenuReturn"' "movie 2000 loaded"
 lacks "the list's texts are in the screens' text table" "$work/save.log" "VexilText:"
+# The playback's seconds, one line per second for the player plane (obj 0): at normal speed 60
+# frames apart; while the trigger fast-forwards the playback (the time scale 1 + 3 of the
+# fast-forward input), 15.
+gaps=$(grep -a '^replay: frame [0-9]* played t [0-9.]* obj 0 ' "$work/save.log" | awk '!seen[$0]++' |
+  awk '{ if (f != "") g[$3 - f]++; f = $3 } END { for (k in g) if (k <= 20) fast++; else if (k >= 55 && k <= 65) normal++;
+    print (fast > 0 && normal > 0) ? "faster while held" : "not faster (" fast " fast, " normal " normal)" }')
+check "the right trigger held fast-forwards the playback, then it plays on at its speed" "faster while held" "$gaps"
 
 # menu <name> <home> <pad script after the list is shown>: orv7 to the replay list and a frame of
 # it, 30 frames after the listing ended (and one of the top menu 80 frames after it), then closed.

@@ -2,7 +2,9 @@
 
 #include "game/input/Orv7Input.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "app/info/InfoTables.h"
@@ -33,6 +35,10 @@ namespace ORV {
 namespace {
 
 using namespace Replay;
+
+// The replay map's speed actions.
+constexpr int32_t kReplayFastAction = 11;
+constexpr int32_t kReplaySlowAction = 12;
 
 COrv7ObjBase* ObjAt(int32_t nSlot) {
   COrv7ObjManager* m = CurrentObjManager();
@@ -305,6 +311,14 @@ public:
     StartSecondScreenFade(uColour & 0xFFFFFFu, fFrom, fTo, fSeconds);
   }
   void SetTimeScale(float fScale) override { CGlobalTimer::GetInstance().SetTimeScale(fScale); }
+  // The replay map's actions 11 and 12 (the pad's right and left triggers) are the fast-forward
+  // and slow-down inputs, each 0..1.
+  void GetSpeedInputs(float* pFast, float* pSlow) override {
+    const auto& map = COrv7Input::GetInstance().m_aMap[COrv7Input::kReplay];
+    const auto unit = [](float f) { return std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f; };
+    *pFast = unit(map.m_afAxis[kReplayFastAction]);
+    *pSlow = unit(map.m_afAxis[kReplaySlowAction]);
+  }
   // The replay map's action 0 (the pad's Start) ends the playback.
   bool IsSkipPressed() override {
     return (COrv7Input::GetInstance().m_aMap[COrv7Input::kReplay].m_uPressed & 1u) != 0;

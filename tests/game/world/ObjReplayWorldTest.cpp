@@ -1,0 +1,40 @@
+// The replay's world over the running game reads the replay map's speed actions: action 11 is
+// the fast-forward input, action 12 the slow-down input, each held to 0..1.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/input/Orv7Input.h"
+#include "game/mission/replay/ReplayWorld.h"
+#include "game/world/ObjReplayWorld.h"
+
+using namespace ORV;
+
+namespace {
+
+class ObjReplayWorldTest : public ::testing::Test {
+protected:
+  void SetUp() override { InstallReplayWorld(); }
+  void TearDown() override {
+    Axes()[11] = Axes()[12] = 0.0f;
+    Replay::SetReplayWorld(nullptr);
+  }
+  static float* Axes() { return ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kReplay].m_afAxis; }
+};
+
+}  // namespace
+
+TEST_F(ObjReplayWorldTest, TheSpeedInputsAreTheReplayMapsSpeedActions) {
+  struct Case {
+    float fAction11, fAction12, fFast, fSlow;
+  };
+  for (const Case& c : {Case{0.0f, 0.0f, 0.0f, 0.0f}, Case{1.0f, 0.0f, 1.0f, 0.0f}, Case{0.0f, 0.5f, 0.0f, 0.5f},
+                        Case{1.5f, -0.5f, 1.0f, 0.0f}, Case{NAN, INFINITY, 0.0f, 0.0f}}) {
+    Axes()[11] = c.fAction11;
+    Axes()[12] = c.fAction12;
+    float fFast = -1.0f, fSlow = -1.0f;
+    Replay::GetReplayWorld().GetSpeedInputs(&fFast, &fSlow);
+    EXPECT_FLOAT_EQ(fFast, c.fFast) << c.fAction11;
+    EXPECT_FLOAT_EQ(fSlow, c.fSlow) << c.fAction12;
+  }
+}
