@@ -1,7 +1,8 @@
 # Sourced by the scripts that save a mission's replay from the in-game menu and play it back in a
 # second orv7 process (demo_copy.sh first): run, the title's and the replay screen's UI scripts,
 # part, and flight, the two runs and their checks. run plays in $replay_dir (default the data
-# copy, $work/data) with the settings of $replay_env added.
+# copy, $work/data) with the settings of $replay_env added ($replay_play_env, when set, instead for
+# the playback's run).
 # run <log> <UI script> <pad script>: orv7 in the data copy until its UI script quits from the top
 # menu (a run that never gets there is ended by the test's time limit); answers its exit code.
 run() {
@@ -27,7 +28,8 @@ flight() {
   saved=$(find "$work/home" -path '*/remote/*' -type f -name 'R*' -printf '%f\n')
   check "$name: one replay file of mission 1 in the demo aircraft (3)" 1 \
     "$(printf '%s\n' "$saved" | grep -cE '^R[0-9]{13}[0-9A-F]{4}01(03)')"
-  run "$work/$name-replay.log" "$title,$replay_screen,2000!10030" "$skip@0:0x10;$((skip + 10))@0:0"
+  replay_env=${replay_play_env-${replay_env:-}} run "$work/$name-replay.log" "$title,$replay_screen,2000!10030" \
+    "$skip@0:0x10;$((skip + 10))@0:0"
   check "$name: the replay run exits 0" 0 $?
   modes=$(grep -aoE 'entered mode "[A-Za-z0-9]+"' "$work/$name-replay.log" | awk '!seen[$0]++' | tr -d '"' |
     awk '{printf "%s ", $3}' | sed 's/^.*MainMenu[A-Za-z]* \(ReplayEntryPoint\)/\1/')

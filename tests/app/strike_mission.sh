@@ -201,6 +201,8 @@ check "the destroyed targets do not drive or fly" "still" "$still"
 . "$(dirname "$0")/replay_check.sh"
 replay_dir=$work/strike
 replay_env=ORV_WIN32_KEYS=0x57
+# The playback runs without the held key: the throttle's key is also the replay's fast-forward.
+replay_play_env=
 flight replay "$(echo "$shots" | tr ';' '\n' | awk -F@ '$1 + 0 < 2500' | paste -sd';');2500@0:0x10;2510@0:0" 2600 12
 has "replay: the SAM site's destruction plays back" "$work/replay-play.txt" '^event: frame [0-9]+ destroyed obj 4 ground unit 3 by obj 0$'
 has "replay: the first helicopter's destruction plays back" "$work/replay-play.txt" '^event: frame [0-9]+ destroyed obj 5 helicopter unit 4 by obj 0$'
