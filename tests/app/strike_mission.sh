@@ -37,8 +37,10 @@ build strike "sed -i 's/^mission 1\$/mission 9/; s/^mission 3\$/mission 1/' miss
   grep -q '^package 0x4D534E02' missions.txt"
 
 # The event lines of a log, once each, without the mission's last frames (a run is closed on a
-# line, and a paced and an unpaced run may end it in frames of their own).
-lines() { events "$1" | awk '!/ all phases done$/'; }
+# line, and a paced and an unpaced run may end it in frames of their own) and without the
+# incoming-missile warnings (one was once seen in one of two runs whose launch lines agree; the
+# first fight checks the warnings).
+lines() { events "$1" | awk '!/ all phases done$/ && !/ incoming missile warning$/'; }
 shots=""
 for f in $(seq 520 30 3000); do shots="$shots$f@0:0x2000;$((f + 5))@0:0;"; done
 shots=${shots%;}
