@@ -1,8 +1,8 @@
 // Input: a u32 split, then a height-map PNG and a colour PNG (the rest). Imported with a fixed
 // description and a valid atlas beside them in a scratch folder: an accepted terrain's items hold
 // whole blocks, every height finite, at least 0 and at most the highest, every block number and
-// tile cell one of those written or described; the collision field built from them answers
-// finite heights. A refusal names a file of the scratch folder.
+// tile cell one of those written or described, the radar's map one whole DXT1 image; the
+// collision field built from them answers finite heights. A refusal names a file of the scratch folder.
 #include <unistd.h>
 
 #include <cmath>
@@ -60,13 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string description = (Scratch() / "terrain.txt").string();
   const std::string text =
       "heights h.png\ncolours c.png\natlas a.png\nscale 0.02\norigin 7 7\nclass 2 190 175 120\nclass 3 70 120 50\n"
-      "outside 0\ntexture 0x22000001\n";
+      "outside 0\ntexture 0x22000001\nradar 0 0 60000\n";
   assets::TerrainItems t;
   std::string error;
   if (!assets::ImportTerrain(description, text, &t, &error)) {
     if (error.find(Scratch().string()) != 0) std::abort();
     return 0;
   }
+  // The radar's map: one DXT1 level of 256 x 256 texels under the next texture id.
+  if (!t.bRadar || t.radar.nWidth != 256 || t.radar.nHeight != 256 || t.radar.texels.size() != 256 * 256 / 2 ||
+      t.radar.nId != 0x22000002u)
+    std::abort();
   const size_t nBlockBytes = 65 * 65 * 4;
   if (t.heights.size() < nBlockBytes + 4 || (t.heights.size() - 4) % nBlockBytes != 0) std::abort();
   const size_t nBlocks = (t.heights.size() - 4) / nBlockBytes;

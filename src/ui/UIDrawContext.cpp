@@ -5,6 +5,9 @@
 #include "engine/frontend/UIBatchRequest.h"
 #include "ui/UICompositeTexture.h"
 
+static_assert(COrv7UIDrawContext::kMaskWriteFlag == QX::Sprite::kBatchMaskWrite &&
+              COrv7UIDrawContext::kMaskOutsideFlag == QX::Sprite::kBatchMaskOutside);
+
 namespace {
 uint32_t g_uCompositeTexture = 0;
 }  // namespace

@@ -23,6 +23,11 @@ public:
   static constexpr int32_t kOutlineTexturedFormat = 0x900000E;
   static constexpr int32_t kPositionedFormat = 0x9000007;
   static constexpr uint32_t kOutlineFlag = 0x20000;
+  // The area mask: 0x200 marks a batch's pixels without colour, 0x800 draws only outside the
+  // marks (taking them away), both together clear the marks under a batch drawn as it comes.
+  static constexpr uint32_t kMaskWriteFlag = 0x200;
+  static constexpr uint32_t kMaskOutsideFlag = 0x800;
+  static constexpr uint32_t kMaskClearFlags = kMaskWriteFlag | kMaskOutsideFlag;
 
   // The state a batch was requested with and where its vertices are.
   struct Batch {

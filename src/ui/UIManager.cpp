@@ -71,14 +71,15 @@ void COrv7UIManager::DrawHudHook(void* pSelf) {
 }
 
 namespace {
-// A render target's rectangle starts each frame transparent: an unblended fill of colour 0.
+// A render target's rectangle starts each frame transparent and without area-mask marks (what
+// the scene left in the shared stencil): an unblended fill of colour 0 that takes the marks away.
 void ClearTarget(COrv7UIDrawContext* pContext, const D3DXMATRIX& projection, const SUIRenderTargetEntry& e) {
   struct Vertex {
     float x, y;
     uint32_t uColour;
   };
   pContext->SetVertexShaderConstants(0, &projection.m[0][0], 4);
-  pContext->SetRenderFlags(0);
+  pContext->SetRenderFlags(COrv7UIDrawContext::kMaskClearFlags);
   pContext->SetTexture(0);
   auto* v = static_cast<Vertex*>(pContext->RequestVertices(COrv7UIDrawContext::kTriangleStrip, sizeof(Vertex), 4));
   if (!v) return;

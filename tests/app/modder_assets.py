@@ -20,6 +20,8 @@
       from 4 after the flight line of 1 s against the 24 up to 4 before it.
   modder_assets.py hill <frame.png>
       the hill where docs/assets.md puts it: on the left of the view, its peak above the middle.
+  modder_assets.py radar <frame.png>
+      the hill's snow on the radar's north-fixed map where docs/assets.md puts it (radar below).
   modder_assets.py tone <mix.wav> <run.log>
       the mix must carry the modder's tone from the player's shot on: over the 24 passes from the
       shot's frame, the tone's power at least 1000 times that of the 24 passes before it, its
@@ -289,11 +291,50 @@ def hill(png):
     print("ok: the hill stands where the doc puts it, east of the track ahead, on the left of the view")
 
 
+# The radar's north-fixed map on the 800 x 600 frame: its square (columns 60 to 239, rows 311 to
+# 490) shows the demo's radar square, 60000 m a side about the origin (the copy's terrain.txt
+# "radar 0 0 60000"), east to the right and south down (docs/assets.md).
+RADAR_LEFT, RADAR_TOP, RADAR_SIDE = 60, 311, 180
+RADAR_METRES = 60000.0
+
+
+def radar(png):
+    """The hill's snow on the radar's map where the doc puts it: 4096 m east and 12288 m south of
+    the map's middle, right of it and below it. Snow pixels are pale and grey (every channel above
+    120, within 35 of each other) with their four neighbours so too (the map's one-pixel grid and
+    frame lines are not); at least 40 of them, their centre within 4 pixels of the hill's place
+    (its mirror images across either axis lie 24 and 74 pixels away)."""
+    width, height, rows = read_png(png)
+    if (width, height) != (800, 600):
+        sys.exit("FAILED: %s is %d x %d, not 800 x 600" % (png, width, height))
+
+    def snow(x, y):
+        r, g, b = rows[y][3 * x:3 * x + 3]
+        return min(r, g, b) > 120 and max(r, g, b) - min(r, g, b) < 35
+
+    points = [(x, y) for y in range(RADAR_TOP + 2, RADAR_TOP + RADAR_SIDE - 2)
+              for x in range(RADAR_LEFT + 2, RADAR_LEFT + RADAR_SIDE - 2)
+              if all(snow(x + dx, y + dy) for dx, dy in ((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1)))]
+    half = RADAR_METRES / 2
+    want = (RADAR_LEFT + (HILL_C * 128 - 16384 + half) / RADAR_METRES * RADAR_SIDE,
+            RADAR_TOP + (HILL_R * 128 - 16384 + half) / RADAR_METRES * RADAR_SIDE)
+    if len(points) < 40:
+        sys.exit("FAILED: the radar's map shows no hill (%d snow pixels in its square)" % len(points))
+    cx = sum(p[0] for p in points) / len(points)
+    cy = sum(p[1] for p in points) / len(points)
+    print("radar: %d snow pixels about (%.1f, %.1f), the hill's place (%.1f, %.1f)" % (len(points), cx, cy, want[0], want[1]))
+    if math.hypot(cx - want[0], cy - want[1]) > 4:
+        sys.exit("FAILED: the hill on the radar's map is not where the doc puts it (the map turned or mirrored)")
+    print("ok: the radar's map shows the hill east of and south of its middle")
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         make(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "hill":
         hill(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "radar":
+        radar(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "check":
         check(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "tone":

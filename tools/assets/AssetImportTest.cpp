@@ -572,7 +572,7 @@ TEST_F(TerrainImport, AMapPaintedNorthUpHasItsMarkedHillNorthEast) {
     c[4 * i] = bHill ? 190 : 70, c[4 * i + 1] = bHill ? 175 : 120, c[4 * i + 2] = bHill ? 120 : 50, c[4 * i + 3] = 255;
   }
   Save("hill_c.png", MakePng(16, 16, c));
-  std::string text = m_good;
+  std::string text = m_good + "radar 0 0 16384\n";
   text.replace(0, text.find("atlas"), "heights hill.png\ncolours hill_c.png\n");
   assets::TerrainItems t;
   std::string error;
@@ -589,6 +589,28 @@ TEST_F(TerrainImport, AMapPaintedNorthUpHasItsMarkedHillNorthEast) {
   // Its tile (x 4096 to 5120 m, z -4096 to -3072 m: the north-east block's tile 4 of row 4) is sand.
   EXPECT_EQ(t.tiles[(2 * 64 + 4 * 8 + 4) * 2], 2);
   EXPECT_EQ(t.tiles[(4 * 64 + 4 * 8 + 4) * 2], 3);
+  // The radar's map over the whole map (64 m a texel, its first row north, its first column
+  // west): the sand under the hill in the upper right quadrant, lit by the height, grass at its
+  // mirror images.
+  ASSERT_TRUE(t.bRadar);
+  EXPECT_EQ(t.radar.nId, 0x22000002u);
+  ASSERT_EQ(t.radar.nWidth, 256u);
+  ASSERT_EQ(t.radar.format, "DXT1");
+  int hill[4], south[4], west[4];
+  DecodeTexel(t.radar.texels, false, 256, 200, 72, hill);
+  DecodeTexel(t.radar.texels, false, 256, 200, 184, south);
+  DecodeTexel(t.radar.texels, false, 256, 56, 72, west);
+  EXPECT_GT(hill[0], 120);
+  EXPECT_GT(hill[0], hill[1]);
+  for (const int* g : {south, west}) {
+    EXPECT_GT(g[1], g[0]);
+    EXPECT_LT(g[0], 80);
+  }
+  // The whole import writes the radar's pack and image block beside the other items.
+  Save("terrain.txt", std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string prefix = (m_dir / "out").string();
+  ASSERT_EQ(assets::ImportTerrainFiles(Description().c_str(), prefix.c_str()), 0);
+  for (const char* s : {"_heights", "_radar.qtxr", "_radar.qtxd"}) EXPECT_TRUE(fs::exists(prefix + s)) << s;
 }
 
 TEST_F(TerrainImport, BadInputIsRefusedWithItsFileAndLineAndWritesNothing) {
@@ -611,6 +633,10 @@ TEST_F(TerrainImport, BadInputIsRefusedWithItsFileAndLineAndWritesNothing) {
       {std::string("heights missing.png\n") + m_good.substr(m_good.find('\n') + 1), "missing.png: cannot be read"},
       {m_good + "origin 15 15\n", "h.png: 2 blocks a side from the origin pass the 16 x 16 grid"},
       {m_good + "atlas small.png\n", "small.png: an atlas is 3696 x 528"},
+      {"radar 0 0 999\n", "terrain.txt:1: want 'radar X Z SIZE'"},
+      {"radar 200000 0 60000\n", "terrain.txt:1: want 'radar X Z SIZE'"},
+      {"radar 0 0\n", "terrain.txt:1: want 'radar X Z SIZE'"},
+      {m_good + "radar 0 0 60000\ntexture 0xFFFFFFFF\n", "terrain.txt: the radar map takes the texture id after"},
   };
   const std::string prefix = (m_dir / "out").string();
   for (const Case& c : cases) {

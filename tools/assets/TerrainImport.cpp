@@ -19,6 +19,9 @@ namespace {
 constexpr size_t kMaxDescriptionBytes = 1u << 16;
 constexpr size_t kMaxPngBytes = 64u << 20;
 constexpr uint32_t kSide = kTerrainBlockSamples + 1;
+// The radar map: texels a side, and how far from the world's origin its square may reach.
+constexpr uint32_t kRadarTexels = 256;
+constexpr double kRadarReach = 131072.0;
 
 void PutF(std::vector<uint8_t>& b, size_t at, float f) { std::memcpy(&b[at], &f, 4); }
 
@@ -49,6 +52,8 @@ bool ImportTerrain(const std::string& descriptionPath, const std::string& text, 
   uint32_t ox = kTerrainGrid, oz = kTerrainGrid, nOutside = kAtlasCells, uTextureId = 0;
   int classRgb[kAtlasCells][3];
   bool abClass[kAtlasCells] = {};
+  double afRadar[3] = {0.0, 0.0, 0.0};  // the radar map's square: centre x, z and side
+  bool bRadar = false;
   std::istringstream in(text);
   std::string line;
   int nLine = 0;
@@ -85,6 +90,12 @@ bool ImportTerrain(const std::string& descriptionPath, const std::string& text, 
       abClass[c] = true;
     } else if (key == "outside") {
       if (a.size() != 1 || !Whole(a[0], kAtlasCells - 1, &nOutside)) return fail("want 'outside CELL' (0 to 6)");
+    } else if (key == "radar") {
+      if (a.size() != 3 || !Number(a[0], &afRadar[0]) || !Number(a[1], &afRadar[1]) || !Number(a[2], &afRadar[2]) ||
+          std::fabs(afRadar[0]) > kRadarReach || std::fabs(afRadar[1]) > kRadarReach || afRadar[2] < 1000.0 ||
+          afRadar[2] > 2 * kRadarReach)
+        return fail("want 'radar X Z SIZE' (the radar map's centre and side in metres, the side 1000 to 262144)");
+      bRadar = true;
     } else if (key == "texture") {
       char* end = nullptr;
       errno = 0;
@@ -211,6 +222,46 @@ bool ImportTerrain(const std::string& descriptionPath, const std::string& text, 
     return false;
   }
   pOut->atlas.nId = uTextureId;
+  if (bRadar && uTextureId == 0xFFFFFFFFu) {
+    *pError = descriptionPath + ": the radar map takes the texture id after the atlas's; 0xFFFFFFFF has none";
+    *pOut = TerrainItems{};
+    return false;
+  }
+  if (bRadar) {
+    // The radar's north-fixed map: the square's texels from the colour map as painted (its first
+    // row north), lit by the height over the highest, the outside cell's class colour (black
+    // without one) where the square passes the height map.
+    RgbaImage radar;
+    radar.nWidth = radar.nHeight = kRadarTexels;
+    radar.pixels.assign(size_t{kRadarTexels} * kRadarTexels * 4, 255);
+    const double fMapMetres = double(n) * kTerrainBlockSamples * 128.0;
+    const double x0 = (double(ox) - 8.0) * 8192.0, z0 = (double(oz) - 8.0) * 8192.0;
+    const double fStep = afRadar[2] / kRadarTexels;
+    for (uint32_t j = 0; j < kRadarTexels; ++j) {
+      for (uint32_t i = 0; i < kRadarTexels; ++i) {
+        const double x = afRadar[0] - afRadar[2] * 0.5 + (i + 0.5) * fStep - x0;
+        const double z = afRadar[1] - afRadar[2] * 0.5 + (j + 0.5) * fStep - z0;
+        uint8_t* t = &radar.pixels[(size_t{j} * kRadarTexels + i) * 4];
+        if (x < 0.0 || z < 0.0 || x >= fMapMetres || z >= fMapMetres) {
+          for (int c = 0; c < 3; ++c) t[c] = abClass[nOutside] ? static_cast<uint8_t>(classRgb[nOutside][c]) : 0;
+          continue;
+        }
+        const auto cx = static_cast<uint32_t>(x / fMapMetres * colours.nWidth);
+        const auto cz = static_cast<uint32_t>(z / fMapMetres * colours.nHeight);
+        const uint8_t* rgb = &colours.pixels[(size_t{cz} * colours.nWidth + cx) * 4];
+        const auto hx = static_cast<uint32_t>(x / 128.0), hz = static_cast<uint32_t>(z / 128.0);
+        const double h = heights.samples[size_t{hz} * heights.nWidth + hx] * fScale;
+        const double fLight = 0.75 + 0.25 * (fHighest > 0.0f ? h / fHighest : 0.0);
+        for (int c = 0; c < 3; ++c) t[c] = static_cast<uint8_t>(std::min(255.0, rgb[c] * fLight));
+      }
+    }
+    if (!EncodeTexture(radar, "DXT1", 1, descriptionPath + " (radar)", &pOut->radar, pError)) {
+      *pOut = TerrainItems{};
+      return false;
+    }
+    pOut->radar.nId = uTextureId + 1;
+    pOut->bRadar = true;
+  }
   return true;
 }
 
@@ -228,14 +279,20 @@ int ImportTerrainFiles(const char* pszDescription, const char* pszPrefix) {
     std::fprintf(stderr, "assetimport: %s: the atlas does not make a pack\n", pszDescription);
     return 2;
   }
+  Bytes radarPack, radarData;
+  if (t.bRadar && !BuildQtxrPack({t.radar}, &radarPack, &radarData)) {
+    std::fprintf(stderr, "assetimport: %s: the radar map does not make a pack\n", pszDescription);
+    return 2;
+  }
   const std::string p = pszPrefix;
-  if (!WriteFilesWhole({{p + "_height_index", &t.heightIndex},
-                        {p + "_heights", &t.heights},
-                        {p + "_tile_index", &t.tileIndex},
-                        {p + "_tiles", &t.tiles},
-                        {p + "_atlas.qtxr", &pack},
-                        {p + "_atlas.qtxd", &data}},
-                       &error)) {
+  std::vector<OutputFile> files = {{p + "_height_index", &t.heightIndex}, {p + "_heights", &t.heights},
+                                   {p + "_tile_index", &t.tileIndex},     {p + "_tiles", &t.tiles},
+                                   {p + "_atlas.qtxr", &pack},            {p + "_atlas.qtxd", &data}};
+  if (t.bRadar) {
+    files.push_back({p + "_radar.qtxr", &radarPack});
+    files.push_back({p + "_radar.qtxd", &radarData});
+  }
+  if (!WriteFilesWhole(files, &error)) {
     std::fprintf(stderr, "assetimport: %s\n", error.c_str());
     return 1;
   }

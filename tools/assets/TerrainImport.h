@@ -26,16 +26,21 @@ struct TerrainItems {
   std::vector<uint8_t> heightIndex, heights, tileIndex, tiles;
   QtxrTexture atlas;
   float fHighest = 0.0f;
+  // The radar's north-fixed map image (DXT1, 256 x 256) over the description's radar square.
+  QtxrTexture radar;
+  bool bRadar = false;
 };
 
 // Reads the description (lines "heights FILE", "colours FILE", "atlas FILE", "scale METRES",
-// "origin X Z", "class CELL R G B", "outside CELL", "texture ID"; files beside it) and its PNGs;
+// "origin X Z", "class CELL R G B", "outside CELL", "texture ID", and "radar X Z SIZE" for the
+// radar's map image over that square; files beside it) and its PNGs;
 // false with "FILE:LINE: why" or "FILE: offset N: why".
 bool ImportTerrain(const std::string& descriptionPath, const std::string& text, TerrainItems* pOut,
                    std::string* pError);
 
 // The whole import: the items as PREFIX_height_index, PREFIX_heights, PREFIX_tile_index,
-// PREFIX_tiles, PREFIX_atlas.qtxr and PREFIX_atlas.qtxd, all or none; returns the exit code.
+// PREFIX_tiles, PREFIX_atlas.qtxr and PREFIX_atlas.qtxd (with a radar square PREFIX_radar.qtxr and
+// PREFIX_radar.qtxd too), all or none; returns the exit code.
 int ImportTerrainFiles(const char* pszDescription, const char* pszPrefix);
 
 }  // namespace assets

@@ -5,7 +5,8 @@
 //   missiontable --tree <tree.txt> <out> [<models.txt>]  (the mission's parameter tree, MissionTree.cpp;
 //                                             with its model set's description the model lines are checked)
 //   missiontable --flight <out>               (the default flight record as a layout-B blob)
-//   missiontable --hud <folder>               (the mission's HUD layout package, HudLayout.cpp)
+//   missiontable --hud <folder> [<radar.qtxr> <radar.qtxd>]  (the mission's HUD layout package, with the
+//                                             radar's map image of assetimport --terrain; HudLayout.cpp)
 //   missiontable --cockpit <out>              (the demo aircraft's cockpit pass, CockpitPass.cpp)
 //   missiontable --ui <folder>                (the screens' font, text table and styles, UiText.cpp)
 //   missiontable --loading <table> <folder>   (the loading-image table and image package, UiText.cpp)
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     return WriteMissionTree(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc == 3 && std::strcmp(argv[1], "--flight") == 0) return WriteDefaultFlightBlob(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--hud") == 0) return WriteHudLayout(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "--hud") == 0) return WriteHudLayout(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::strcmp(argv[1], "--radio") == 0) return WriteRadioData(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "--tuning") == 0) return WriteArmsTuning(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);

@@ -89,4 +89,34 @@ TEST_F(TextTools, WhatCannotTakeEffectIsRefusedWithItsLineAndTheOldOutputKept) {
   EXPECT_TRUE(fs::exists(m_dir / "out/01/03"));  // the model's texture pack
 }
 
+// The HUD layout takes the radar's map image (the terrain importer's pack and image block) as its
+// texture set's one texture; a pack or block it cannot read (missing, empty) is refused with their
+// names, and the layout written before stays.
+TEST_F(TextTools, TheHudLayoutTakesTheRadarMapOrRefusesWhatItCannotRead) {
+  const std::string out = (m_dir / "hud").string();
+  std::string err;
+  ASSERT_EQ(Run("--hud " + out, &err), 0) << err;
+  EXPECT_FALSE(fs::exists(m_dir / "hud/00/02/01"));
+  Save("radar.qtxr", "pack");
+  Save("empty.qtxd", "");
+  for (const char* data : {"empty.qtxd", "missing.qtxd"}) {
+    SCOPED_TRACE(data);
+    EXPECT_NE(Run("--hud " + out + " " + (m_dir / "radar.qtxr").string() + " " + (m_dir / data).string(), &err), 0);
+    EXPECT_NE(err.find("missiontable: cannot read the radar map"), std::string::npos) << err;
+    EXPECT_NE(err.find(data), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(m_dir / "hud/00/02/00"));
+  }
+  Save("radar.qtxd", "image");
+  ASSERT_EQ(Run("--hud " + out + " " + (m_dir / "radar.qtxr").string() + " " + (m_dir / "radar.qtxd").string(), &err),
+            0)
+      << err;
+  std::ifstream set(m_dir / "hud/00/02/00", std::ios::binary);
+  char header[8] = {};
+  set.read(header, 8);
+  EXPECT_EQ(std::string(header, 4), "UIID");
+  EXPECT_EQ(header[4], 1);  // one texture
+  EXPECT_EQ(fs::file_size(m_dir / "hud/00/02/01"), 4u);
+  EXPECT_EQ(fs::file_size(m_dir / "hud/00/02/02"), 5u);
+}
+
 }  // namespace

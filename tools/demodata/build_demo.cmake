@@ -114,7 +114,12 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --flight failed (${rc})")
 endif()
 # The mission's HUD layout: the folder gen/hud_ui (a package holding the layout package).
-execute_process(COMMAND "${MISSIONTABLE}" --hud "${WORK}/gen/hud_ui" RESULT_VARIABLE rc)
+# With the terrain's radar square (its "radar" line), the radar's map image goes into it too.
+set(radar_map "")
+if(EXISTS "${WORK}/gen/terrain_radar.qtxr")
+  set(radar_map "${WORK}/gen/terrain_radar.qtxr" "${WORK}/gen/terrain_radar.qtxd")
+endif()
+execute_process(COMMAND "${MISSIONTABLE}" --hud "${WORK}/gen/hud_ui" ${radar_map} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --hud failed (${rc})")
 endif()

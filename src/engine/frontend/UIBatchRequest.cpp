@@ -56,6 +56,42 @@ IDirect3DVertexDeclaration9* FormatOf(IDirect3DDevice9* d, uint32_t nVertexSize)
   return g_formats.apDecl[n];
 }
 
+// Stencil operations and compare functions of the device.
+constexpr DWORD kOpKeep = 1, kOpZero = 2, kOpReplace = 3;
+constexpr DWORD kCmpNotEqual = 6, kCmpAlways = 8;
+
+// The stencil states of the area-mask bits of a batch (kBatchMaskWrite, kBatchMaskOutside or
+// both), and the device's defaults back after it.
+void EnterMask(IDirect3DDevice9* d, uint32_t nMask) {
+  d->SetRenderState(D3DRS_STENCILENABLE, 1);
+  d->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 0);
+  d->SetRenderState(D3DRS_STENCILMASK, 0xFFFFFFFFu);
+  d->SetRenderState(D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu);
+  d->SetRenderState(D3DRS_STENCILZFAIL, kOpKeep);
+  if (nMask == kBatchMaskWrite) {
+    d->SetRenderState(D3DRS_STENCILFUNC, kCmpAlways);
+    d->SetRenderState(D3DRS_STENCILPASS, kOpReplace);
+    d->SetRenderState(D3DRS_STENCILREF, 1);
+    d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  } else if (nMask == kBatchMaskOutside) {
+    d->SetRenderState(D3DRS_STENCILFUNC, kCmpNotEqual);
+    d->SetRenderState(D3DRS_STENCILREF, 1);
+    d->SetRenderState(D3DRS_STENCILFAIL, kOpZero);
+    d->SetRenderState(D3DRS_STENCILPASS, kOpKeep);
+  } else {
+    d->SetRenderState(D3DRS_STENCILFUNC, kCmpAlways);
+    d->SetRenderState(D3DRS_STENCILPASS, kOpZero);
+  }
+}
+void LeaveMask(IDirect3DDevice9* d) {
+  d->SetRenderState(D3DRS_STENCILENABLE, 0);
+  d->SetRenderState(D3DRS_STENCILFUNC, kCmpAlways);
+  d->SetRenderState(D3DRS_STENCILFAIL, kOpKeep);
+  d->SetRenderState(D3DRS_STENCILPASS, kOpKeep);
+  d->SetRenderState(D3DRS_STENCILREF, 0);
+  d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+}
+
 D3DPRIMITIVETYPE DeviceTypeOf(uint32_t nPrimitive) {
   switch (nPrimitive) {
     case kBatchLineStrip: return D3DPT_LINESTRIP;
@@ -106,7 +142,10 @@ public:
     d->SetRenderState(D3DRS_ZENABLE, (m_nFlags & 0x100) ? 1 : 0);
     d->SetRenderState(D3DRS_CULLMODE, 1);
     d->SetVertexShaderConstantF(0, m_afConstants, 4);
+    const uint32_t nMask = m_nFlags & (kBatchMaskWrite | kBatchMaskOutside);
+    if (nMask) EnterMask(d, nMask);
     d->DrawPrimitiveUP(DeviceTypeOf(m_nPrimitive), nPrimitives, Vertices(), m_nVertexSize);
+    if (nMask) LeaveMask(d);
     DeviceState::Get().SetBlendMode(0);
     d->SetRenderState(D3DRS_ZENABLE, 1);
     d->SetRenderState(D3DRS_CULLMODE, 2);

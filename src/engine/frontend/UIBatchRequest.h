@@ -13,6 +13,12 @@ namespace QX::Sprite {
 enum : uint32_t { kBatchLineStrip = 1, kBatchLineList = 2, kBatchTriangleList = 3, kBatchTriangleStrip = 4,
                   kBatchTriangleFan = 5 };
 
+// The area mask of the render-flag word, kept in the stencil of the bound depth buffer:
+// kBatchMaskWrite marks the batch's pixels and draws no colour; kBatchMaskOutside draws only
+// where no mark is and takes away the marks under it; both together (a target's clear) draw as
+// they come and take away every mark under them. Without a depth buffer nothing is marked.
+enum : uint32_t { kBatchMaskWrite = 0x200, kBatchMaskOutside = 0x800 };
+
 // Queues one batch; false (nothing queued) for an unknown primitive, a vertex size other than
 // 12, 16 or 20, too few vertices for one primitive, no request memory or a stopped draw system.
 bool DrawUserBatch(uint32_t nPrimitive, uint32_t nVertexSize, const void* pVertices, uint32_t nCount,

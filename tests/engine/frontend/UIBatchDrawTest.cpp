@@ -147,3 +147,37 @@ TEST_F(UIBatchDrawTest, AnEmptyBuiltInSlotLeavesNoEarlierTextureBound) {
   EXPECT_EQ(Pixel(150, 150), 0xFF0000u);
   EXPECT_NE(Pixel(450, 150), 0xFF0000u);
 }
+
+// The area mask in the stencil: a target's clear (both mask bits) takes away what an earlier
+// pass left there; a masked polygon (0x200) marks its pixels and leaves their colour; a shade
+// (0x800) draws only outside the marks and takes the marks under it away, so a second shade
+// reaches the first one's marked pixels; where no clear went, an old mark still holds the shade off.
+TEST_F(UIBatchDrawTest, TheAreaMaskKeepsTheShadeOffTheMarkedPixels) {
+  ASSERT_EQ(QxSystemGetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 1), D3D_OK);
+  Frame(
+      [](const float* pProj) {
+        ASSERT_TRUE(QX::Sprite::BeginBatchGroup("UI Target"));
+        ColourVertex c[6];
+        const auto fill = [&](float x0, float y0, float x1, float y1, uint32_t uColour, uint32_t uFlags) {
+          Quad(c, x0, y0, x1, y1, [uColour](ColourVertex& v, float x, float y) { v = {x, y, uColour}; });
+          EXPECT_TRUE(QX::Sprite::DrawUserBatch(QX::Sprite::kBatchTriangleList, 12, c, 6, 0, uFlags, pProj));
+        };
+        fill(0, 0, 600, 400, 0xFF0000FFu, QX::Sprite::kBatchMaskWrite | QX::Sprite::kBatchMaskOutside);
+        fill(100, 100, 200, 200, 0u, QX::Sprite::kBatchMaskWrite);
+        fill(0, 0, 800, 400, 0xFFFF0000u, QX::Sprite::kBatchMaskOutside);
+        fill(0, 0, 120, 400, 0xFF00FF00u, QX::Sprite::kBatchMaskOutside);
+        ASSERT_TRUE(QX::Sprite::EndBatchGroup());
+      },
+      m_afProj);
+  const struct {
+    int x, y;
+    uint32_t uRgb;
+  } kCases[] = {
+      {150, 150, 0x0000FF},  // marked: the clear's colour, no shade
+      {400, 300, 0xFF0000},  // outside the mark: the first shade
+      {110, 150, 0x00FF00},  // the first shade took the mark away: the second shade reaches it
+      {50, 50, 0x00FF00},    // the second shade
+      {700, 100, 0x000000},  // no clear there: the old mark holds the shade off
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Pixel(c.x, c.y), c.uRgb) << c.x << ", " << c.y;
+}
