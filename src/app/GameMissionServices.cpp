@@ -138,6 +138,12 @@ public:
     if (COrv7RespawnControl::SPlayer* r = p ? p->GetPlayerRecord(-1) : nullptr) r->uCountdown &= ~COrv7RespawnControl::kRunning;
   }
 
+  // Outside an online battle nothing holds the player back.
+  bool MayRespawn() override {
+    const COrv7RespawnControl* p = COrv7RespawnControl::GetCurrent();
+    return p == nullptr || p->CanRespawn(-1);
+  }
+
   // The respawn state's online events: its begin takes the player's aircraft out of play (and
   // tells the members); its end has nothing of its own here.
   void SendOnlineEvent(int32_t nEvent, int32_t nArg) override {

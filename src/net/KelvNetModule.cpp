@@ -191,6 +191,11 @@ int32_t CKelvNetModuleClient::PacketSend(const void* pPayload, uint32_t nLength,
 int32_t CKelvNetModuleClient::PacketSendToNode(const void* pPayload, uint32_t nLength, uint8_t nStream,
                                                uint16_t nNodeId, uint8_t nDataType, uint16_t nParam) {
   if (m_pDatabase == nullptr) return 0;
+  // Another member's link shares this client's stream, which ends at the host: replay records and
+  // voice to that member go over the mesh, the only way from member to member, whatever the
+  // stream flag asked (the receiver credits them to the sender's own link).
+  uint16_t nOwn = 0;
+  if ((nDataType == 7 || nDataType == 8) && GetNodeId(&nOwn) && nNodeId != nOwn) nStream = 0;
   if (m_pDatabase->SendById(E_NET_CMD_DATA, 1, pPayload, nLength, nStream, nNodeId, nNodeId, nDataType, nParam) < 0) {
     Disconnect();
     return -1;

@@ -45,6 +45,7 @@ COrv7RespawnControl& COrv7RespawnControl::GetInstance() {
 }
 
 void COrv7RespawnControl::SetWorld(const SOrv7RespawnWorld* pWorld) { g_pWorld = pWorld; }
+const SOrv7RespawnWorld* COrv7RespawnControl::GetWorld() { return g_pWorld; }
 
 int32_t COrv7RespawnControl::LocalSlot() const { return COrv7NetGame::GetOwnPlayerNo(); }
 

@@ -60,6 +60,7 @@ public:
   COrv7RespawnControl() { Reset(); }
   static COrv7RespawnControl& GetInstance();
   static void SetWorld(const SOrv7RespawnWorld* pWorld);
+  static const SOrv7RespawnWorld* GetWorld();
 
   void Reset();
   void ResetPlayer(int32_t nSlot);

@@ -15,6 +15,7 @@
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "online/MissionOnline.h"
+#include "online/RespawnControl.h"
 
 namespace {
 
@@ -156,6 +157,39 @@ TEST(GameMissionServicesTest, TheOnlineEndCountdownRaisesItsEventOnTheMissionsHu
   COrv7MissionOnline::Reset();
   COrv7PlayMode::Clear();
   COrv7MissionEvent::Destroy();
+}
+
+// The respawn waits on the running battle's respawn control: a member the host has not yet
+// brought into play (its game state short of 6) or one whose wait still runs stays out; outside
+// an online battle nothing holds it back.
+TEST(GameMissionServicesTest, TheRespawnWaitsForTheRespawnControl) {
+  InstallMissionServices();
+  COrv7MissionServices& services = COrv7MissionServices::Get();
+  static int32_t s_nState = 4;
+  static const SOrv7RespawnWorld world = [] {
+    SOrv7RespawnWorld w;
+    w.pfnMemberGameState = [](int32_t) { return s_nState; };
+    return w;
+  }();
+  COrv7RespawnControl control;
+  const SOrv7RespawnWorld* pWorldBefore = COrv7RespawnControl::GetWorld();
+  COrv7RespawnControl* pCurrentBefore = COrv7RespawnControl::GetCurrent();
+  const uint32_t uMissionWord = COrv7PlayMode::GetMissionWord(), uOnlineWord = COrv7PlayMode::GetOnlineWord();
+  COrv7RespawnControl::SetWorld(&world);
+  COrv7RespawnControl::SetCurrent(nullptr);
+  COrv7PlayMode::Set(false, true, true);
+  EXPECT_TRUE(services.MayRespawn()) << "no battle's respawn control";
+  COrv7RespawnControl::SetCurrent(&control);
+  EXPECT_FALSE(services.MayRespawn()) << "taken in, not yet playing";
+  s_nState = 6;
+  EXPECT_TRUE(services.MayRespawn()) << "playing";
+  control.GetPlayerRecord(-1)->uCountdown = COrv7RespawnControl::kRunning;
+  control.GetPlayerRecord(-1)->fRemaining = 3.0f;
+  EXPECT_FALSE(services.MayRespawn()) << "the wait runs";
+  COrv7RespawnControl::SetCurrent(pCurrentBefore);
+  COrv7RespawnControl::SetWorld(pWorldBefore);
+  COrv7PlayMode::SetWords(uMissionWord, uOnlineWord);
+  s_nState = 4;
 }
 
 }  // namespace

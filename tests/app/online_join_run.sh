@@ -8,10 +8,13 @@
 # both play, the joiner finds the lobby, joins it and marks itself ready, the host sends it the
 # battle's set-up and it loads the mission. The join's event lines: the joiner's member states (2
 # waiting, 4 taken in, 5 entered, 6 playing) and its join control's states, the host's join
-# control's states and the join packets it sent. Then the joiner comes into play at the second
-# spawn point, its choice, in its own seat's aircraft, which the two others mirror, with the host's points on
-# its board; the time limit ends the battle by the rule on all three, which show the host's result
-# rows, go on to the online result and back to the room. The three game processes exit 0.
+# control's states and the join packets it sent. Then the joiner comes into play at the first
+# spawn point, its choice, in its own seat's aircraft, which the two others mirror, with the host's
+# points on its board, once the host has it playing however long the join takes. The joiner and
+# the first member meet on the line between the points: the joiner shoots the first member down.
+# The time limit ends the battle by the rule on all three, which show the
+# host's result rows (each slot's points those of its kills), go on to the online result and back
+# to the room. The three game processes exit 0.
 #   online_join_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -38,6 +41,21 @@ run() {  # name, user id, UI script[, pad script]
 # their respawn lists (the list in the order of the battle's points: the second point) and close
 # their respawn menus; the menu makes the lobby's controller for its list and releases it again.
 second='4210!300:7@respawn ready+4210!4227+4210!4225:1+4210!310:7+4210!6001:0'
+# The joiner chooses the first entry (the first point, 5.6 km south, heading north) each time.
+first='4210!300:7@respawn ready+4210!4227+4210!4225:0+4210!310:7+4210!6001:0'
+# The meeting of the joiner and the first member: once the joiner's aircraft appears above its
+# point, the first member (far ahead on the other side) dives into the ground and comes back above
+# its own point, so the two fly towards each other on the line between the points. The joiner
+# fires a missile every second for 24 s from 2 s after it comes into play, and shoots the first
+# member down as it comes, once: the volley is over before the first member comes back again.
+burst=
+for _ in $(seq 24); do burst="$burst;+20@0:0;+40@0:0x2000"; done
+# Each time the first member comes back after its dive it climbs a little, so the two never meet
+# on one line. It comes back three times (from the host's kill, its dive and the joiner's kill),
+# each time at the second point.
+cpad="appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 5600.00+1@0:0:0,32767;destroyed obj 1 aircraft unit 1 by obj -1+1@0:0"
+for _ in 1 2; do cpad="$cpad;respawned obj 1 aircraft+1@0:0:0,-14000;+40@0:0:0,0"; done
+jpad="respawned obj 2 aircraft+120@0:0x2000$burst;+20@0:0"
 # From the battle's result screen each goes back to the room (the result screen's room action,
 # then the room menu's).
 back='4300/6=2@result shown,4300/6=2@room menu'
@@ -46,7 +64,7 @@ member='100000=0,101000=1,2000/5=3,'"$rules"'+2100!2118,2100!2124:0@sessions fou
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
-(run client 0x0110000100000002 "$member,$second,$back") &
+(run client 0x0110000100000002 "$member,$second,$second,$second,$back" "$cpad") &
 client=$!
 # The battle runs once the start's synchronisation set both members playing (state 6).
 for m in 0 1; do
@@ -69,7 +87,7 @@ for who in client:1 host:0; do
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m respawned obj 1 aircraft unit 1 pos 0.00 500.00 -2600.00\$" "${!n}"
   check "the $n sees the first member come back at the point it chose" 0 $?
 done
-(run joiner 0x0110000100000003 "$member,$second,$back") &
+(run joiner 0x0110000100000003 "$member,$first,$back" "$jpad") &
 joiner=$!
 wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 joined$' "$joiner"
 check "the joiner joins the lobby as member 2" 0 $?
@@ -82,13 +100,13 @@ wait_line "$work/client.log" '^event: frame [0-9]+ member 1 join client state 0$
 check "the first member's part of the join ends" 0 $?
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 2 state 6$' "$host"
 check "the host sees the joiner playing" 0 $?
-# The joiner comes into play above the spawn point it chose (the second, behind the first member
-# on its line), on its own process and as the others' mirror, which take its states.
-wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 respawned obj 2 aircraft unit 2 pos 0.00 500.00 -2600.00$' "$joiner"
+# The joiner comes into play above the spawn point it chose (the first, facing the first member's
+# point), on its own process and as the others' mirror, which take its states.
+wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 respawned obj 2 aircraft unit 2 pos 0.00 500.00 5600.00$' "$joiner"
 check "the joiner comes into play at the point it chose" 0 $?
 for who in host:0 client:1; do
   IFS=: read -r n m <<<"$who"
-  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 -2600.00$" "${!n}"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 5600.00$" "${!n}"
   check "the $n sees the joiner's aircraft appear at the point it chose" 0 $?
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m sees member 2 aircraft obj 2 sent " "${!n}"
   check "the $n mirrors the joiner's aircraft" 0 $?
@@ -96,13 +114,20 @@ done
 # The joiner's board holds the host's points from the battle it joined.
 wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 score slot 0 points 100 rank 1$' "$joiner"
 check "the joiner has the host's points" 0 $?
-# The room's time runs out: the host's rule ends the battle by its time (17), and each member
-# takes it as its own final code of a battle ended by time: 17, the lower half, as its 0 points
-# rank below the host's.
-for who in host:0:17 client:1:17 joiner:2:17; do
-  IFS=: read -r n m code <<<"$who"
-  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m battle result $code\$" "${!n}"
-  check "the $n's battle ends by the time limit ($code)" 0 $?
+# The meeting: the joiner shoots the first member down, on all three, and scores.
+for who in host:0 client:1 joiner:2; do
+  IFS=: read -r n m <<<"$who"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m destroyed obj 1 aircraft unit 1 by obj 2\$" "${!n}"
+  check "the $n sees the joiner shoot the first member down" 0 $?
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m score slot 2 points [1-9][0-9]*00 rank [0-9]+\$" "${!n}"
+  check "the $n sees the joiner's points" 0 $?
+done
+# The room's time runs out: the host's rule ends the battle by its time (17 or 16 by rank), and
+# each member takes it as its own final code of a battle ended by time.
+for who in host:0 client:1 joiner:2; do
+  IFS=: read -r n m <<<"$who"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m battle result 1[67]\$" "${!n}"
+  check "the $n's battle ends by the time limit" 0 $?
 done
 rows() { grep -aE '^event: frame [0-9]+ member [0-2] result slot ' "$work/$1.log" | sed -E 's/^event: frame [0-9]+ member [0-2] //'; }
 for who in host:0 client:1 joiner:2; do
@@ -112,7 +137,13 @@ for who in host:0 client:1 joiner:2; do
 done
 check "the client shows the host's result rows" "$(rows host)" "$(rows client)"
 check "the joiner shows the host's result rows" "$(rows host)" "$(rows joiner)"
-check "the rows hold the host's points" 1 "$(rows host | grep -c '^result slot 0 value [0-9]* points 100$')"
+# Each slot's points are 100 for each aircraft its own aircraft shot down in the host's log.
+kills() { grep -aoE "^event: frame [0-9]+ member 0 destroyed obj [0-2] aircraft unit [0-2] by obj $1\$" "$work/host.log" | grep -vc "obj $1 aircraft"; }
+for slot in 0 1 2; do
+  check "the rows give slot $slot its kills' points" "$((100 * $(kills $slot)))" \
+    "$(rows host | sed -nE "s/^result slot $slot value [0-9-]+ points ([0-9]+)\$/\1/p")"
+done
+check "the host scored once" 1 "$(kills 0)"
 # All three go on to the online result and back to the room: the host in the lobby again.
 for who in host:0 client:1 joiner:2; do
   IFS=: read -r n m <<<"$who"
@@ -152,10 +183,18 @@ sent=$(grep -aoE 'member 0 join sent .*' "$work/host.log" | sed 's/.*join sent /
 echo "join records the host sent: $sent"
 [[ "$sent" =~ ^42=4\ 43=(0|8|16|24)\ 44=4\ 45=[1-9][0-9]*\ 46=6\ 47=[1-9][0-9]*\ 48=[1-9][0-9]*\ 49=0\ 50=0\ 51=0$ ]]
 check "the join's records by type" 0 $?
-check "neither the host nor the first member falls to a collision" 0 \
-  "$(grep -acE '^event: frame [0-9]+ member 0 destroyed obj [01] aircraft unit [01] by obj -1$' "$work/host.log")"
+# Neither the host nor the first member falls to a collision before the joiner comes (the first
+# member's dive after it is its own).
+check "neither the host nor the first member falls to a collision before the joiner comes" 0 \
+  "$(awk '/ member 0 appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 5600.00$/{exit} / member 0 destroyed obj [01] aircraft unit [01] by obj -1$/{n++} END{print n+0}' "$work/host.log")"
+check "the host never falls to a collision" 0 \
+  "$(grep -acE '^event: frame [0-9]+ member 0 destroyed obj 0 aircraft unit 0 by obj -1$' "$work/host.log")"
 # Once in play the joiner meets nothing: no body is left at a seat's starting spot (where the
 # others' aircraft stood before the host's positions placed them) for it to fly into.
+# However long the join takes, the joiner's aircraft comes into play only once the host has it
+# playing (state 6), after every record of the join: its wait may run out and its menu close first.
+check "the joiner comes into play only once it plays" "state respawned" \
+  "$(grep -aoE ' member 2 (member 2 state 6|respawned obj 2 )' "$work/joiner.log" | sed -E 's/.*(state|respawned).*/\1/' | uniq | paste -sd' ' | cut -d' ' -f1-2)"
 check "the joiner falls to no collision once in play" 0 \
   "$(awk '/ member 2 respawned obj 2 /{p=1} p && / member 2 destroyed obj 2 aircraft unit 2 by obj -1$/{n++} END{print n+0}' "$work/joiner.log")"
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" "$work/joiner.log" | awk -F: '{s+=$2} END {print s+0}')

@@ -226,6 +226,26 @@ TEST_F(KelvNetJoinedTest, GameToOneGoesToTheNodeNamedByTheParameter) {
   EXPECT_TRUE(m_s->host->HeldPackets().empty());
 }
 
+// A member's mission record to one other member (kind 7) goes straight to that member, reliable
+// or not, credited to the sender's link; no other machine gets it.
+TEST_F(KelvNetJoinedTest, AMembersRecordToOneMemberReachesThatMemberFromItsSender) {
+  for (uint8_t nStream : {uint8_t(0), uint8_t(1)}) {
+    const char sz[] = "to-three";
+    steamsim::SetUserId(ClientUser(0));
+    EXPECT_EQ(m_s->clients[0]->PacketSendToNode(sz, sizeof(sz), nStream, m_s->ClientId(2), 7, 12), 0) << int(nStream);
+    m_s->Frames(3);
+    auto& held = m_s->clients[2]->HeldPackets();
+    ASSERT_EQ(held.size(), 1u) << int(nStream);
+    EXPECT_EQ(held.front()->GetDataType(), 7) << int(nStream);
+    EXPECT_EQ(held.front()->GetParam(), 12) << int(nStream);
+    EXPECT_EQ(held.front()->GetSenderNodeId(), m_s->ClientId(0)) << int(nStream);
+    EXPECT_EQ(std::memcmp(held.front()->GetPayload(), sz, sizeof(sz)), 0) << int(nStream);
+    EXPECT_TRUE(m_s->clients[1]->HeldPackets().empty()) << int(nStream);
+    EXPECT_TRUE(m_s->host->HeldPackets().empty()) << int(nStream);
+    m_s->clients[2]->ClearHeldPackets();
+  }
+}
+
 TEST_F(KelvNetJoinedTest, GameToOneWithAZeroByteStaysOnTheHost) {
   const char sz[] = "host";
   steamsim::SetUserId(ClientUser(0));

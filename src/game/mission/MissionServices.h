@@ -119,6 +119,9 @@ public:
   virtual void StartLocalRespawn() { Count(kRespawnCountdownStarted); }
   virtual void EndLocalRespawn() { Count(kRespawnCountdownEnded); }
   virtual bool CanSelfDestruct() { return false; }
+  // Whether the local player may come back now (a joiner not yet playing, a wait still running or
+  // an aircraft change not yet confirmed by all keep it out); the respawn waits until it may.
+  virtual bool MayRespawn() { return true; }
   // Sends the chosen respawn point's record (the point is the respawn control's).
   virtual void SendRespawn() { Count(kRespawnSent); }
 

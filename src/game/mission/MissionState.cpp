@@ -317,7 +317,10 @@ S::State COrv7MissionState::StateRespawn(int32_t nEvent, int32_t) {
       services.SendOnlineEvent(COrv7MissionServices::kOnlineRespawnBegin, 0);
       return State();
     case kTick:
-      if (!services.IsMenuOpen() && m_pMissionControl && m_pMissionControl->m_nState == COrv7MissionControl::kUndecided) {
+      // The menu's close is the player's choice; the respawn itself waits until the respawn
+      // control lets the player back (a joiner comes into play only once it is playing).
+      if (!services.IsMenuOpen() && m_pMissionControl && m_pMissionControl->m_nState == COrv7MissionControl::kUndecided &&
+          services.MayRespawn()) {
         services.SendRespawn();
         Tran(&COrv7MissionState::StatePlay, 0);
         return State();

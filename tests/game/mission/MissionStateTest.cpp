@@ -39,8 +39,9 @@ public:
   int32_t StepSync() override { return nSync; }
   int32_t GetOnlinePhase() override { return nOnlinePhase; }
   void SetOnlinePhase(int32_t n) override { nOnlinePhase = n; }
+  bool MayRespawn() override { return bMayRespawn; }
   int32_t nOnlinePhase = 0;
-  bool bPause = false, bMenuOpen = false, bPlayer = true, bDestroyed = false;
+  bool bPause = false, bMenuOpen = false, bPlayer = true, bDestroyed = false, bMayRespawn = true;
   uint32_t uActions = 0;
   int32_t nSync = 0;
 };
@@ -267,6 +268,32 @@ TEST_F(MissionStateTest, DestroyedOnlineForFourSecondsGoesToCoopDownOrRespawn) {
     EXPECT_EQ(manager.GetPhase(), 2) << "the substates keep number 2";
     EXPECT_TRUE(manager.m_state.m_uFlags & COrv7MissionState::kRespawnRuns);
   }
+}
+
+// The respawn menu's close is the player's choice, but the aircraft comes back only once the
+// respawn control lets it (a joiner whose join has not reached play yet stays out).
+TEST_F(MissionStateTest, TheRespawnWaitsAfterTheMenuClosesUntilThePlayerMayComeBack) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kClient);
+  services.nSync = 1;
+  manager.Start(0);
+  for (int i = 0; i < 6; ++i) manager.Update(kMissionStateFrame);
+  ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
+  services.bDestroyed = true;
+  for (int i = 0; i < 242; ++i) manager.Update(kMissionStateFrame);
+  ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateRespawn));
+  services.bDestroyed = false;
+  services.bMayRespawn = false;
+  services.CloseMenu();
+  for (int i = 0; i < 600; ++i) manager.Update(kMissionStateFrame);
+  EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateRespawn));
+  EXPECT_EQ(services.GetCount(COrv7MissionServices::kRespawnSent), 0);
+  EXPECT_TRUE(manager.m_state.m_uFlags & COrv7MissionState::kRespawnRuns);
+  services.bMayRespawn = true;
+  manager.Update(kMissionStateFrame);
+  EXPECT_EQ(services.GetCount(COrv7MissionServices::kRespawnSent), 1);
+  EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
+  EXPECT_FALSE(manager.m_state.IsIn(&COrv7MissionState::StateRespawn));
+  EXPECT_FALSE(manager.m_state.m_uFlags & COrv7MissionState::kRespawnRuns);
 }
 
 TEST_F(MissionStateTest, CoopClientIdleForSixtySecondsOpensTheOnlinePauseMenu) {
