@@ -7,6 +7,7 @@
 #include "ui/UIManager.h"
 #include "win32/misc.h"
 
+bool COrv7UICtrlDlg::s_bDialogInput = false;
 
 namespace {
 // No capture source is wired to a device yet: both report "nothing yet".
@@ -76,7 +77,7 @@ int32_t COrv7UICtrlDlg::OpenDlg(int32_t nMessageId, int32_t nType, int32_t nPrio
   for (int32_t i = m_nCount; i > nAt; --i) m_aQueue[i] = m_aQueue[i - 1];
   m_aQueue[nAt] = Request{nMessageId, nType, nPriority, nAutoRemove, 0, 0, 0, 0.0};
   ++m_nCount;
-  if (!GetDialogInputFlag()) Ui(m_pOwner).KeepActive(3);
+  if (!s_bDialogInput) Ui(m_pOwner).KeepActive(3);
   return 0;
 }
 
@@ -247,7 +248,7 @@ void COrv7UICtrlDlg::Update() {
       else Call(ShowFunction(r.nType), r.nMessageId);
       if (r.nType == 10 || r.nType == 12) r.dTimer = Now() + 0.2;
       else if (r.nType == 11) r.dTimer = Now() + 15.0;
-      if (r.nType != 5) SetDialogInputFlag(true);
+      if (r.nType != 5) s_bDialogInput = true;
       r.nShown = 1;
       char szLine[48];
       std::snprintf(szLine, sizeof(szLine), "dialog: %d shown\n", r.nMessageId);
@@ -267,7 +268,7 @@ void COrv7UICtrlDlg::Update() {
     if (COrv7UIMovie* pMovie = ui.FindMovie(m_uDialogMovie); pMovie && pMovie->bVisible) pMovie->bVisible = 0;
     if (--m_nHideCountdown < 1) {
       m_nHideCountdown = 0;
-      SetDialogInputFlag(false);
+      s_bDialogInput = false;
     }
   }
   bool bIcon = false;

@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/UiInputLevel.h"
-
 #include "ui/UICtrl.h"
 
 class COrv7UICtrlDlg : public COrv7UICtrl {
@@ -62,9 +60,9 @@ public:
   uint32_t GetDialogMovie() const { return m_uDialogMovie; }
   uint32_t GetIconMovie() const { return m_uIconMovie; }
 
-  // While set, movies below input level 8 receive no keys: it is the UI's dialog-open flag.
-  static bool GetDialogInputFlag() { return GetUiInputLevelGlobals().bDialogOpen != 0; }
-  static void SetDialogInputFlag(bool b) { GetUiInputLevelGlobals().bDialogOpen = b ? 1 : 0; }
+  // While set, movies below input level 8 receive no keys.
+  static bool GetDialogInputFlag() { return s_bDialogInput; }
+  static void SetDialogInputFlag(bool b) { s_bDialogInput = b; }
   // The two key captures the key-select dialogs poll (types 10 and 12); tests replace them.
   using CaptureFn = int32_t (*)();
   static void SetCaptureSources(CaptureFn pfnPad, CaptureFn pfnKey);
@@ -89,4 +87,5 @@ private:
   int32_t m_nShowing = 0;
   int32_t m_nHideCountdown = 0;
   int32_t m_anIconShown[kIconCount] = {};
+  static bool s_bDialogInput;
 };

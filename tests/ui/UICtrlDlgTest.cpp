@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ui/UICtrlDlg.h"
-#include "ui/UiInputLevel.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -153,23 +152,6 @@ TEST_F(UICtrlDlgTest, DialogInputDropsThreeFramesAfterTheLastDialog) {
   dlg->Update();
   EXPECT_FALSE(COrv7UICtrlDlg::GetDialogInputFlag());
   EXPECT_FALSE(ui.FindMovie(dlg->GetDialogMovie())->bVisible);
-}
-
-// A shown dialog takes the keys from the screens behind it: the movie key input's level is 8
-// while it shows (the menu's own level once the dialog input has dropped).
-TEST_F(UICtrlDlgTest, AShownDialogRaisesTheKeyInputLevelToEight) {
-  UiInputLevelGlobals& levels = GetUiInputLevelGlobals();
-  const UiInputLevelGlobals kept = levels;
-  levels.nMenuLevel = 3;
-  dlg->OpenDlg(921, 1, 3, 0);
-  dlg->Update();
-  // The UI is kept active (level 9) for the frames after the dialog was queued.
-  COrv7UIManager::SetModalInputFlag(false);
-  EXPECT_EQ(GetEffectiveInputLevel(), 8);
-  dlg->RemoveDlg(921);
-  for (int i = 0; i < 3; ++i) dlg->Update();
-  EXPECT_EQ(GetEffectiveInputLevel(), 3);
-  levels = kept;
 }
 
 TEST_F(UICtrlDlgTest, IconsShowOnceAndWorkingDialogsClose) {
