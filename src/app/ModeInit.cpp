@@ -7,6 +7,7 @@
 #include "app/EngineHooks.h"
 #include "app/FileHooks.h"
 #include "app/info/InfoTables.h"
+#include "app/modes/UiPackages.h"
 #include "app/Language.h"
 #include "app/ModeTable.h"
 #include "app/UiDisplayServices.h"
@@ -35,6 +36,7 @@
 #include "game/world/ObjBreakupView.h"
 #include "physics/manager/DebrisManager.h"
 #include "render/Light.h"
+#include "save/platform/DlcInfoManager.h"
 #include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
 #include "render/RenderPass.h"
@@ -414,4 +416,82 @@ int32_t InitWorkerMain(void* pArg) {
   std::snprintf(line, sizeof(line), "Init worker: done, %d of 6 packages loaded\n", nLoaded);
   OutputDebugStringA(line);
   return 0;
+}
+
+namespace {
+// The content refresh takes the game's data again from the packs as they are mounted now: the
+// information tables and the menus' shared UI data are let go with their packages, which are
+// loaded anew and attached again. The UI data goes back only where it was loaded: the
+// packages the refresh found loaded in the user-interface group are the ones it loads again.
+ResourceKey g_uReloadedTables = 0;
+// The menus' shared packages and the nested package of each whose UI data goes to group 5.
+constexpr uint32_t kReloadedUiPackages[2] = {0xB3CA07F1u, 0x7A6D040Fu};
+constexpr uint32_t kReloadedUiItems[2] = {0, 1};
+constexpr int32_t kMenuUiDataGroup = 5;
+bool g_abUiReloaded[2] = {};
+
+void ReleaseReloadedData() {
+  COrv7UIManager::GetInstance().UnloadUIData(kMenuUiDataGroup);
+  for (int32_t i = 0; i < 2; ++i) {
+    g_abUiReloaded[i] = uipack::LoadedPackage(kReloadedUiPackages[i]) != nullptr;
+    if (COrv7ResourceManager* g = COrv7ResourceManager::GetUserInterfaceResourceGroup())
+      if (g_abUiReloaded[i]) g->UnloadResource(ORV::MakeDplResourceKey(kReloadedUiPackages[i]), false);
+  }
+  ORV::DetachInformationTables();
+  COrv7ResourceManager::GetRoot().UnloadResource(ORV::MakeDplResourceKey(kDplInfoTables), false);
+  g_uReloadedTables = 0;
+}
+
+void RequestInformationTables() {
+  COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
+  g_uReloadedTables = ORV::GetDplList().ContainsDpl(kDplInfoTables) ? root.RequestDpl(kDplInfoTables) : 0;
+  root.BeginLoad();
+}
+
+int32_t UpdateInformationTables() {
+  if (COrv7ResourceManager::GetRoot().UpdateLoad() == 0) return 0;
+  CDplPackage* pInfo = PackageOf(g_uReloadedTables);
+  if (!pInfo) {
+    OutputDebugStringA("content refresh: the information tables did not load\n");
+    return -1;
+  }
+  ORV::SInfoTableItem aItems[6];
+  for (uint32_t i = 0; i < 6; ++i) aItems[i] = {Item(pInfo, i), ItemSize(pInfo, i)};
+  char line[80];
+  std::snprintf(line, sizeof(line), "content refresh: aircraft table: %d records\n",
+                ORV::AttachInformationTables(aItems));
+  OutputDebugStringA(line);
+  return 1;
+}
+
+void RequestUiData() {
+  for (int32_t i = 0; i < 2; ++i)
+    if (g_abUiReloaded[i] && ORV::GetDplList().ContainsDpl(kReloadedUiPackages[i])) uipack::Request(kReloadedUiPackages[i]);
+  uipack::StartUiGroup();
+}
+
+int32_t UpdateUiData() {
+  if (uipack::StepUiGroup() == 0) return 0;
+  int32_t nItems = 0;
+  for (int32_t i = 0; i < 2; ++i) {
+    if (!g_abUiReloaded[i]) continue;
+    g_abUiReloaded[i] = false;
+    if (CDplPackage* p = uipack::SubPackage(kReloadedUiPackages[i], kReloadedUiItems[i]))
+      nItems += COrv7UIManager::GetInstance().LoadUIData(p, kMenuUiDataGroup) > 0 ? 1 : 0;
+  }
+  char line[64];
+  std::snprintf(line, sizeof(line), "content refresh: %d menu UI data packages\n", nItems);
+  OutputDebugStringA(line);
+  return 1;
+}
+}  // namespace
+
+void InstallContentReload() {
+  COrv7DlcInfoManager::SReload reload;
+  reload.pfnRelease = ReleaseReloadedData;
+  reload.pfnRequestDatabases = RequestInformationTables;
+  reload.pfnUpdateDatabases = UpdateInformationTables;
+  reload.pfnRequestData = RequestUiData;
+  reload.pfnUpdateData = UpdateUiData;
+  COrv7DlcInfoManager::SetReload(reload);
 }

@@ -48,5 +48,8 @@ bool IsInitWorkerDone();
 int32_t InitWorkerMain(void* pArg);
 // Whether a worker record exists (tests).
 bool HasInitWorker();
+// The content refresh's reload of the game's data packages (the information tables), installed
+// in the save-load manager's content refresh.
+void InstallContentReload();
 // The worker steps the resource manager's loading this often, in milliseconds.
 inline constexpr uint32_t kInitWorkerStepMs = 33;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Language.h"
+#include "app/ModeInit.h"
 #include "app/info/InfoTables.h"
 #include "app/modes/ModeGame.h"
 #include "engine/vgpu/VirtualGPU.h"
@@ -220,4 +221,5 @@ void InstallSaveHooks() {
   COrv7SaveLoadManager::SetUi(SaveLoadUi());
   COrv7SaveLoadManager::SetSaveDataLoadedRoutine(CampaignCheckpointLoaded);
   InstallPlatformServiceHooks();
+  InstallContentReload();
 }

@@ -12,6 +12,7 @@
 #include "save/Property.h"
 #include "save/SaveProperty.h"
 #include "save/SaveLoadManager.h"
+#include "save/platform/DlcInfoManager.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -36,6 +37,8 @@ protected:
     profile.ForwardInterrupt();
     profile.m_uFlags = m_uFlags;
     SetProfileManagerHooks(SProfileManagerHooks());
+    // The content refresh's reload reaches the process's packages: none after this test.
+    COrv7DlcInfoManager::SetReload({});
     GetSaveLoadManager().Reset();
     COrv7Property::GetInstance().m_console = m_console;
     if (COrv7UIManager::GetInstance().IsInitialized()) COrv7UIManager::GetInstance().Finalize();

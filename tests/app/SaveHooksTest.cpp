@@ -10,6 +10,7 @@
 #include "engine/vgpu/VirtualGPU.h"
 #include "game/input/ControllerManager.h"
 #include "save/SaveProperty.h"
+#include "save/platform/DlcInfoManager.h"
 #include "save/StatsManager.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct SaveHooksTest : ::testing::Test {
     COrv7SavePropertyCampaign::SetMissionDefaultsRoutine(nullptr);
     SetAircraftNameTextRoutine(nullptr);
     COrv7Property::SetTextLanguageAvailability(nullptr);
+    COrv7DlcInfoManager::SetReload({});
     ResetUnlockedAchievements();
   }
 };

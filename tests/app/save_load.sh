@@ -3,13 +3,16 @@
 # the demo data (no dialog script: the default answer, yes to making a save, stands in):
 #  - a first run with no save: the read finds none, the question whether to make one is answered
 #    yes, the record is written ("save data: created"); the run quits from the top menu, exit 0;
-#  - a second run in the same home reads it back at the title, no question asked;
+#  - a second run in the same home reads it back at the title, no question asked, and the content
+#    refresh takes the information tables and the menus' UI data again from the packs before the
+#    top menu;
 #  - a third run over a save damaged in storage: the read reports it damaged (204), the player
 #    goes on without saving (208, first choice), the game reaches the top menu, and the damaged
 #    file is left byte for byte as it was (nothing is made anew over it).
 #   save_load.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
+. "$(dirname "$0")/in_order.sh"
 demo_setup saveload "$@"
 
 # run <log> [env...]: orv7 from the title to the top menu, which quits (a run that never gets
@@ -34,6 +37,12 @@ run "$work/second.log"
 check "the second run exits 0" 0 $?
 has "the second run reads it at the title" "$work/second.log" '^save data: loaded$'
 lacks "no question is asked" "$work/second.log" '^save-load: dialog'
+# After the read, the content refresh takes the information tables (the demo's one aircraft) and
+# the menus' two shared UI data packages again from the packs as they are mounted now, before
+# the top menu.
+in_order "the content refresh reloads the information tables and the menus' UI data before the top menu" \
+  "$work/second.log" "save data: loaded" "content refresh: aircraft table: 1 records" \
+  "content refresh: 2 menu UI data packages" "movie 2000 loaded"
 
 file=$(saves | head -n 1)
 printf 'not a save record at all' >"$file"

@@ -546,6 +546,14 @@ int32_t AttachInformationTables(const SInfoTableItem (&items)[6]) {
   return nAircraft;
 }
 
+void DetachInformationTables() {
+  DestroyAircraftInformation();
+  COrv7MissionInformation::GetInstance().ReleaseTable();
+  COrv7ObjectInformation::GetInstance().Clear();
+  COrv7TipsInformation::GetInstance().ReleaseTable();
+  COrv7ObjectivesUpdateInformation::GetInstance().SetTable(nullptr, 0);
+}
+
 int32_t GameModeSelector = 0;
 
 int32_t CategoryForPlayerAircraft() {

@@ -232,6 +232,10 @@ public:
   static COrv7ObjectInformation& GetInstance();
   ~COrv7ObjectInformation() override;
   void SetTable(const void* pBlob, size_t nSize);
+  void Clear() {
+    m_pTable = nullptr;
+    m_nSize = 0;
+  }
 };
 
 // The objectives-update blob (item 5). Setting stores the blob or null.
@@ -331,6 +335,9 @@ struct SInfoTableItem {
 // or 4 keeps the table attached before, a missing item 5 clears its table. A table that does not
 // fit its item is not attached. Returns the aircraft table's record count.
 int32_t AttachInformationTables(const SInfoTableItem (&items)[6]);
+// Lets every table of the package go (the mission table's relocation undone) before the package
+// itself is unloaded: until the next attach, nothing is found in them.
+void DetachInformationTables();
 
 // Written by the game modes; the tips picker offers restricted tips only while it is 3.
 extern int32_t GameModeSelector;

@@ -177,6 +177,11 @@ bool SenderControls(int32_t nSender, const COrv7ObjBase* pObj) {
   return nMember == nSender;
 }
 
+bool SendsLaunchesOf(const COrv7ObjBase* pOwner) {
+  return COrv7PlayMode::IsOnline() && pOwner && !pOwner->IsOnlineMirror() &&
+         (pOwner->IsPlayer() || SenderControls(COrv7OnlineGameInfo::GetInstance().m_nOwnMember, pOwner));
+}
+
 }  // namespace ArmsRecord
 
 // ---- manager ----

@@ -56,4 +56,7 @@ void EncodeGeneratorCreate(const COrv7ArmsLaunchInfo& shot, uint8_t* pOut);
 // replay) always; else the object's own member, or for an object without one the session's
 // authority. A null object is nobody's.
 bool SenderControls(int32_t nSender, const ORV::COrv7ObjBase* pObj);
+// Online, whether this member tells the others of the launches (and their ends) of the object:
+// its own aircraft, and what it has the say over, never a mirror of another member's.
+bool SendsLaunchesOf(const ORV::COrv7ObjBase* pOwner);
 }  // namespace ArmsRecord

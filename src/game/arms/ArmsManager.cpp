@@ -4,6 +4,7 @@
 
 #include "core/ProgramHeap.h"
 #include "game/arms/Arms.h"
+#include "game/arms/ArmsImpact.h"
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/MissionArmsEvent.h"
@@ -199,7 +200,13 @@ void COrv7ArmsManager::CommitTransforms(float fDelta) {
 
 void COrv7ArmsManager::ReleaseGenerator(COrv7ArmsGenerator* pGenerator, bool bRaiseEvent) {
   m_generators.Remove(pGenerator);
-  if (bRaiseEvent) ORV::COrv7MissionArmsEvent::OnGeneratorDestroyed(pGenerator->m_owner, pGenerator->m_nShotSerial);
+  if (bRaiseEvent) {
+    // The end of a launch this member sent is this member's to report; a peer's launcher ends
+    // when its own packet says so.
+    const bool bReportsEnd = !pGenerator->m_bRemote && ArmsRecord::SendsLaunchesOf(pGenerator->m_owner.Get());
+    ORV::COrv7MissionArmsEvent::OnGeneratorDestroyed(pGenerator->m_owner, pGenerator->m_nShotSerial,
+                                                     pGenerator->m_nType, bReportsEnd);
+  }
   pGenerator->Release();
   pGenerator->~COrv7ArmsGenerator();
   ReturnLauncherBlock(pGenerator);

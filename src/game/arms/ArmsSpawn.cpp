@@ -436,8 +436,7 @@ bool COrv7ArmsManager::CreateGenerator(const COrv7ArmsLaunchInfo& shot, void* pE
   ORV::COrv7MissionArmsEvent::OnGeneratorCreated(copy);
   // Online, a launch of what this member drives goes to the others (a received one applies under
   // the channel's send block, so it is never sent back).
-  if (COrv7PlayMode::IsOnline() && !pOwner->IsOnlineMirror() &&
-      (pOwner->IsPlayer() || ArmsRecord::SenderControls(COrv7OnlineGameInfo::GetInstance().m_nOwnMember, pOwner))) {
+  if (ArmsRecord::SendsLaunchesOf(pOwner)) {
     uint8_t ab[ArmsRecord::kGeneratorCreateBytes];
     ArmsRecord::EncodeGeneratorCreate(copy, ab);
     COrv7MissionNetwork::Send(kGeneratorCreatePacket, ab, sizeof ab, COrv7MissionNetwork::kToAll);

@@ -1,5 +1,7 @@
 #include "game/mission/MissionArmsEvent.h"
 
+#include <cstring>
+
 #include "game/mission/ReplayManager.h"
 #include "game/mission/TutorialControlEvents.h"
 #include "game/mission/event/EventPartHelpers.h"
@@ -24,6 +26,35 @@ bool IsHudWeaponClass(int32_t nClass, bool bPlayerOwner) {
   return (bPlayerOwner && nClass >= 14 && nClass <= 17) || nClass == 19;
 }
 
+// The arms-destroy packet: a weapon's end in flight that this member has the say over. The
+// handle of what it hit is at 8: slot -1 (nothing) goes out as slot -2, and slot -2 marks a record
+// that came from the network, which is never sent again. A bomb-string record naming the zero
+// handle is not sent, nor the guns' shots of the own aircraft and of bot helicopters, which every
+// side flies for itself.
+void SendArmsDestroy(const uint8_t* pRecord, int32_t nWeaponKind) {
+  constexpr int16_t kNoObject = -1, kFromNetwork = -2;
+  COrv7ObjHandle hit, owner;
+  static_assert(sizeof(hit) == 4, "the 4-byte object handle");
+  std::memcpy(&hit, pRecord + 8, 4);
+  std::memcpy(&owner, pRecord, 4);
+  uint32_t uHit = 0;
+  std::memcpy(&uHit, pRecord + 8, 4);
+  if (hit.m_nId == kFromNetwork || (nWeaponKind == 16 && uHit == 0)) return;
+  SMissionObjectInfo i;
+  // Only the weapons this member flies: its own aircraft's and, with the say, the rest but the
+  // other players' (the others refuse a record of what its sender does not control).
+  if (!Info(owner.Get(), &i) || i.bOtherPlayer || (!i.bPlayer && !COrv7PlayMode::HasAuthority())) return;
+  const bool bGun = (nWeaponKind >= 0 && nWeaponKind <= 5) || nWeaponKind == 21;
+  if (bGun && (i.bPlayer || (i.bBot && i.bHelicopter))) return;
+  uint8_t ab[COrv7MissionArmsEvent::kArmsDestroySize];
+  std::memcpy(ab, pRecord, sizeof(ab));
+  if (hit.m_nId == kNoObject) {
+    hit.m_nId = kFromNetwork;
+    std::memcpy(ab + 8, &hit, 4);
+  }
+  Send(COrv7MissionArmsEvent::kPacketArmsDestroy, ab, sizeof(ab));
+}
+
 }  // namespace
 
 void COrv7MissionArmsEvent::SetReaders(const Readers& readers) { g_readers = readers; }
@@ -35,11 +66,16 @@ void COrv7MissionArmsEvent::OnArmsRemoved(const COrv7Arms* pWeapon) {
     if (g_readers.pfnWeapon && g_readers.pfnWeapon(pWeapon, &w)) p->OnArmsEnd(w);
 }
 
-void COrv7MissionArmsEvent::OnGeneratorDestroyed(const COrv7ObjHandle& owner, int32_t nShotSerial) {
+void COrv7MissionArmsEvent::OnGeneratorDestroyed(const COrv7ObjHandle& owner, int32_t nShotSerial,
+                                                 int32_t nWeaponType, bool bReportsEnd) {
   ++s_nGeneratorsDestroyed;
-  (void)owner;
-  (void)nShotSerial;
-  // The launcher's kind and end report are not handed over yet: nothing is sent.
+  COrv7MissionArmsEvent* p = Part();
+  if (!p) return;
+  uint8_t ab[kGeneratorRemovalSize];
+  static_assert(sizeof(owner) == 4, "the 4-byte object handle");
+  std::memcpy(ab, &owner, 4);
+  PutI32(ab + 4, nShotSerial);
+  p->OnGeneratorRemoved(nWeaponType, bReportsEnd, ab);
 }
 
 void COrv7MissionArmsEvent::OnArmsSpawned(const COrv7Arms* pWeapon, const ::COrv7ArmsSpawnInfo& /*spawn*/) {
@@ -101,10 +137,13 @@ int32_t COrv7MissionArmsEvent::OnGeneratorCreatedEvent(const SMissionWeapon& w) 
   return 0;
 }
 
-void COrv7MissionArmsEvent::OnGeneratorRemoved(int32_t nLauncherKind, bool bReportsEnd, const uint8_t* pRecord) {
+// Only the launchers that run while the trigger is held (the guns' bursts, types 0, 1 and 21,
+// and the bomb string, type 16) end by the shooter's word; the others end by themselves on every
+// side.
+void COrv7MissionArmsEvent::OnGeneratorRemoved(int32_t nWeaponType, bool bReportsEnd, const uint8_t* pRecord) {
   if (!pRecord || !bReportsEnd) return;
-  if (nLauncherKind == 0 || nLauncherKind == 1 || nLauncherKind == 16 || nLauncherKind == 21)
-    Send(kPacketGeneratorDestroy, pRecord, 8);
+  if (nWeaponType == 0 || nWeaponType == 1 || nWeaponType == 16 || nWeaponType == 21)
+    Send(kPacketGeneratorDestroy, pRecord, kGeneratorRemovalSize);
 }
 
 void COrv7MissionArmsEvent::OnSeekerLock(int32_t /*nSeeker*/) { SendTutorialEvent(12); }
@@ -147,6 +186,7 @@ void COrv7MissionArmsEvent::OnArmsDestroyed(const uint8_t* pRecord, int32_t nWea
   if (!pRecord) return;
   S& s = Services();
   Request(S::kCallOnlineArmsDestroy, nullptr, nullptr, nWeaponKind);
+  if (COrv7PlayMode::IsOnline()) SendArmsDestroy(pRecord, nWeaponKind);
   s.RecordReplayEvent(16, nullptr, 0.0f, nWeaponKind);
   if (COrv7ReplayManager* m = COrv7ReplayManager::GetInstance()) {
     static_assert(sizeof(ORV::Replay::SArmsDestroyData) == kArmsDestroySize, "the arms-destroy record");

@@ -24,13 +24,17 @@ public:
   // The mission packet types the part sends.
   enum : int32_t { kPacketGeneratorDestroy = 15, kPacketArmsDestroy = 16, kPacketImpact = 17 };
   static constexpr size_t kArmsDestroySize = 36;
+  static constexpr size_t kGeneratorRemovalSize = 8;
 
   virtual ~COrv7MissionArmsEvent() = default;
 
   // The weapon manager's notices (counted, then handed to the hub when one runs and the game has
   // installed its readers).
   static void OnArmsRemoved(const COrv7Arms* pWeapon);
-  static void OnGeneratorDestroyed(const COrv7ObjHandle& owner, int32_t nShotSerial);
+  // A launcher's end: its owner, shot serial, weapon type and whether this member reports it to
+  // the others (the launches it sent).
+  static void OnGeneratorDestroyed(const COrv7ObjHandle& owner, int32_t nShotSerial, int32_t nWeaponType,
+                                   bool bReportsEnd);
   static void OnArmsSpawned(const COrv7Arms* pWeapon, const ::COrv7ArmsSpawnInfo& spawn);
   static void OnGeneratorCreated(const ::COrv7ArmsLaunchInfo& shot);
   static void OnArmsHit(const ::SArmsHitEvent& hit);
@@ -52,8 +56,9 @@ public:
   void OnArmsEnd(const ::SMissionWeapon& weapon);
   void OnMissileAimed(const ::SMissionWeapon& weapon);
   int32_t OnGeneratorCreatedEvent(const ::SMissionWeapon& launch);
-  // The launcher's kind and the 8-byte removal record (owner handle, generator serial).
-  void OnGeneratorRemoved(int32_t nLauncherKind, bool bReportsEnd, const uint8_t* pRecord);
+  // The launcher's weapon type, whether its end is this member's to report, and the 8-byte
+  // removal record (owner handle, generator serial).
+  void OnGeneratorRemoved(int32_t nWeaponType, bool bReportsEnd, const uint8_t* pRecord);
   void OnSeekerLock(int32_t nSeeker);
   void OnSeekerLost(int32_t nSeeker);
   void OnFlareReleased(const ::SMissionWeapon& flare);

@@ -152,6 +152,7 @@ public:
     i.bHasDfm = o->GetDfm() != nullptr;
     i.pTarget = o->GetTarget();
     i.bNpc = o->IsNpc();
+    i.bHelicopter = o->GetCategory() == 5;
     i.bOnlineAircraft = o->IsOnlineAircraft() || i.bPlayer || i.bOtherPlayer || i.bBot;
     i.bLocal = !i.bOtherPlayer && (!i.bBot || COrv7PlayMode::HasAuthority());
     i.bHasOnlinePart = o->m_pOnline != nullptr;

@@ -206,6 +206,54 @@ TEST_F(CheckPointTest, ContinueAfterARestartTakesTheSuspendedMissionFromTheSave)
   EXPECT_EQ(Campaign().nMissionId, 1);
 }
 
+// A later process reads the save the campaign left at a checkpoint: the continue goes on with the
+// saved mission, its level and the aircraft and weapon flown, while a new campaign from the mission
+// select starts the chosen mission with its default aircraft.
+TEST_F(CheckPointTest, ASavedCampaignContinuesAsSavedAndANewOneStartsAfresh) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  property.m_nSequenceMode = 1;
+  Campaign().nMissionId = 2;
+  Campaign().nMapNumber = 12;
+  Campaign().nLevel = 3;
+  Campaign().aSelect[0].m_nAircraftId = (9 << 16) | 1;
+  Campaign().aSelect[0].m_nArmsId = 92;
+  Campaign().aSelect[0].m_abCustomize[12] = 0x5A;
+  Suspended() = 1;
+  std::vector<uint8_t> saved(property.GetSaveDataSize());
+  ASSERT_TRUE(property.WriteSaveData(saved.data()));
+  struct Restore {
+    ~Restore() { GetSaveRecord().Reset(); }
+  } restore;
+  const auto load = [&] {
+    // A new process: nothing of the play but what the save holds.
+    property = COrv7Property{};
+    GetSaveRecord().Reset();
+    GetCurrentSetupRecord() = SOrv7CurrentSetup{};
+    ASSERT_EQ(LoadSaveRecord(saved.data(), static_cast<uint32_t>(saved.size())), 1);
+  };
+
+  load();
+  EXPECT_EQ(Run("CampaignEntryPointContinue"), "LoadingCampaignGame");
+  EXPECT_EQ(Campaign().nMissionId, 2);
+  EXPECT_EQ(Campaign().nLevel, 3);
+  EXPECT_EQ(COrv7Property::GetPlayerAircraftId(), (9 << 16) | 1);
+  EXPECT_EQ(COrv7Property::GetPlayerArmsId(), 92);
+  EXPECT_EQ(GetCurrentSetupRecord().abPlayerSetup[12], 0x5A);
+
+  load();
+  // The mission select's campaign choice (messages 701 and 705) of mission 1.
+  property.m_nSequenceMode = 1;
+  property.GetPlayRecord().m_nMissionId = 1;
+  property.GetCurrentPlay().nMissionId = 1;
+  EXPECT_EQ(Run("CampaignEntryPoint"), "CampaignCutScene1");
+  EXPECT_EQ(Campaign().nMissionId, 1);
+  EXPECT_EQ(Campaign().nMapNumber, 11);
+  EXPECT_EQ(COrv7Property::GetPlayerAircraftId(), (5 << 16) | 1);
+  EXPECT_NE(COrv7Property::GetPlayerArmsId(), 92);
+  EXPECT_EQ(GetCurrentSetupRecord().abPlayerSetup[12], 0);
+  EXPECT_EQ(Suspended(), 0);
+}
+
 TEST_F(CheckPointTest, CampaignEntryStartsAtMissionOneUnlessACampaignMissionIsSet) {
   COrv7Property& property = COrv7Property::GetInstance();
   const struct {

@@ -9,6 +9,7 @@
 #include "core/NameHash.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/mission/MissionArmsEvent.h"
@@ -19,6 +20,7 @@
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/core/ObjManager.h"
 #include "game/world/ObjMissionEventServices.h"
+#include "online/OnlineGameInfo.h"
 
 using namespace ORV;
 
@@ -215,4 +217,102 @@ TEST_F(ArmsFireHubTest, AMissileHomingOnThePlayerRaisesTheIncomingMissileWarning
   COrv7ObjMissionEvents::Install(false);
   ASSERT_NE(Spawn(29, &npc, &player), nullptr);
   EXPECT_EQ(COrv7MissionArmsEvent::s_nMissileWarnings, nBefore + 1);
+}
+
+// Online, the end of a gun burst this member fired and a weapon of its own that hits go to the
+// others through the hub's packet channel (types 15 and 16), with the owner's handle and the
+// shot's serial; a peer's launcher (a mirror's) and the own guns' bullets are not reported.
+TEST_F(ArmsFireHubTest, OnlineTheEndsOfOwnLaunchesAndWeaponsGoToTheOthers) {
+  using S = COrv7MissionEventServices;
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  COrv7PlayMode::Set(false, true, true);
+  COrv7PlayMode::SetHost(true);
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  const int32_t nOwn = info.m_nOwnMember, nAuthority = info.m_nAuthorityMember;
+  info.m_nOwnMember = info.m_nAuthorityMember = 0;
+  S& s = S::Get();
+  const auto last = [&](int32_t nType) -> const std::vector<uint8_t>* {
+    for (auto it = s.m_packets.rbegin(); it != s.m_packets.rend(); ++it)
+      if (it->nType == nType) return &it->payload;
+    return nullptr;
+  };
+  const auto word = [](const std::vector<uint8_t>& v, size_t at) {
+    uint32_t u = 0;
+    std::memcpy(&u, v.data() + at, 4);
+    return u;
+  };
+  uint32_t uPlayer = 0;
+  {
+    COrv7ObjHandle h;
+    h.Set(&player);
+    std::memcpy(&uPlayer, &h, 4);
+  }
+
+  // A burst of the player's gun (type 0): its launch, then its end when the trigger lets go.
+  COrv7ArmsLaunchInfo shot;
+  shot.Init(0, &player, nullptr);
+  shot.nSerialBase = 41;
+  SArmsGeneratorHandle burst;
+  const int32_t nEnds = s.CountPackets(15);
+  ASSERT_TRUE(arms.CreateGenerator(shot, nullptr, &burst));
+  EXPECT_EQ(s.CountPackets(15), nEnds);
+  arms.FindGeneratorById(burst.nId)->m_uFlags &= ~1u;
+  arms.Update(0.02f);
+  ASSERT_EQ(s.CountPackets(15), nEnds + 1);
+  ASSERT_EQ(last(15)->size(), 8u);
+  EXPECT_EQ(word(*last(15), 0), uPlayer);
+  EXPECT_EQ(word(*last(15), 4), 41u);
+  // A launcher made from a peer's packet ends where its own packet says: nothing is sent.
+  arms.CreateGenerator(shot, nullptr, &burst);
+  COrv7ArmsGenerator* pMirror = arms.FindGeneratorById(burst.nId);
+  ASSERT_NE(pMirror, nullptr);
+  pMirror->m_bRemote = 1;
+  pMirror->m_uFlags &= ~1u;
+  arms.Update(0.02f);
+  EXPECT_EQ(s.CountPackets(15), nEnds + 1);
+  // A one-shot launcher (a missile, type 7) ends by itself on every side.
+  COrv7ArmsLaunchInfo missile;
+  missile.Init(7, &player, &target);
+  arms.CreateGenerator(missile, nullptr, &burst);
+  if (COrv7ArmsGenerator* g = arms.FindGeneratorById(burst.nId)) g->m_uFlags &= ~1u;
+  arms.Update(0.02f);
+  EXPECT_EQ(s.CountPackets(15), nEnds + 1);
+
+  // The player's missile hits the target: the arms-destroy record goes out.
+  COrv7Arms* pMissile = Spawn(7, &player, &target);
+  ASSERT_NE(pMissile, nullptr);
+  const int32_t nDestroys = s.CountPackets(16);
+  arms.HitObject(pMissile, &target, zylib::Vector4{1.0f, 2.0f, 3.0f, 1.0f}, 5, 0.0f);
+  ASSERT_EQ(s.CountPackets(16), nDestroys + 1);
+  ASSERT_EQ(last(16)->size(), 36u);
+  EXPECT_EQ(word(*last(16), 0), uPlayer);
+  EXPECT_EQ(word(*last(16), 4), static_cast<uint32_t>(pMissile->m_nShotSerial));
+  EXPECT_EQ(word(*last(16), 12), 5u);
+  // One that hits nothing names slot -2, the mark of a record not to send again.
+  COrv7Arms* pSecond = Spawn(7, &player, &target);
+  ASSERT_NE(pSecond, nullptr);
+  arms.HitObject(pSecond, nullptr, zylib::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 0, 0.0f);
+  ASSERT_EQ(s.CountPackets(16), nDestroys + 2);
+  int16_t nHitSlot = 0;
+  std::memcpy(&nHitSlot, last(16)->data() + 8, 2);
+  EXPECT_EQ(nHitSlot, -2);
+  // The player's gun bullet (type 0) is flown on every side: no record.
+  COrv7Arms* pBullet = Spawn(0, &player, &target);
+  ASSERT_NE(pBullet, nullptr);
+  arms.HitObject(pBullet, &target, zylib::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 0, 0.0f);
+  EXPECT_EQ(s.CountPackets(16), nDestroys + 2);
+
+  // Offline nothing goes out.
+  COrv7PlayMode::Set(true, true, false);
+  COrv7Arms* pOffline = Spawn(7, &player, &target);
+  ASSERT_NE(pOffline, nullptr);
+  arms.HitObject(pOffline, &target, zylib::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 0, 0.0f);
+  EXPECT_EQ(s.CountPackets(16), nDestroys + 2);
+
+  info.m_nOwnMember = nOwn;
+  info.m_nAuthorityMember = nAuthority;
+  COrv7PlayMode::SetHost(false);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
 }

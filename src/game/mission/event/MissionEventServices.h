@@ -62,6 +62,8 @@ struct SMissionObjectInfo {
   bool bAutoPilot = false;
   bool bHasOnlinePart = false;
   bool bNpc = false;
+  // A helicopter (aircraft category 5).
+  bool bHelicopter = false;
   // The DFM component: in DFM, its flag word, stage, pursuit value, the player's DFM value and
   // its up to four pursuers.
   bool bInDfm = false;
