@@ -1336,7 +1336,8 @@ struct Rasterizer {
     run.face = t.bFront ? 1.0f : -1.0f;
     // A pixel program writes only its colours (oC0..oC3) and depth; an unwritten oC0 (the one
     // the target takes) reads 0.
-    if (!Signature(*st.pPixelShader).bWritesColour0)
+    const ShaderSignature& sig = Signature(*st.pPixelShader);
+    if (!sig.bWritesColour0)
       for (auto& c : run.outputs[0])
         for (float& x : c) x = 0.0f;
     // The program's inputs, perspective-correct, straight into its lanes (the weights side by
@@ -1360,6 +1361,7 @@ struct Rasterizer {
       const float(&b)[4] = t.v[1]->var[v];
       const float(&c)[4] = t.v[2]->var[v];
       for (int ch = 0; ch < 4; ++ch) {
+        if (!((sig.inputRead[i] >> ch) & 1)) continue;  // a component the program never reads
         const __m128 va = _mm_set1_ps(a[ch]), vb = _mm_set1_ps(b[ch]), vc = _mm_set1_ps(c[ch]);
         float* pIn = run.inputs[i][ch];
         for (int l = 0; l < kLanes; l += 4)
@@ -1381,17 +1383,20 @@ struct Rasterizer {
       const float(&b)[4] = t.v[1]->var[v];
       const float(&c)[4] = t.v[2]->var[v];
       for (int ch = 0; ch < 4; ++ch) {
+        if (!((sig.inputRead[i] >> ch) & 1)) continue;  // a component the program never reads
         const float va = a[ch], vb = b[ch], vc = c[ch];
         float* pIn = run.inputs[i][ch];
         for (int l = 0; l < kLanes; ++l) pIn[l] = (w0[l] * va + w1[l] * vb + w2[l] * vc) * k[l];
       }
     }
 #endif
-    for (int l = 0; l < nLanes; ++l) {
-      run.pos[0][l] = static_cast<float>(pQuads[l / kQuad][0] + (l & 1));
-      run.pos[1][l] = static_cast<float>(pQuads[l / kQuad][1] + ((l >> 1) & 1));
-      run.depth[l] = pDepth[l];
-    }
+    // vPos only for a program that declares it, the depth only for one that writes its own.
+    if (sig.bUsesPos)
+      for (int l = 0; l < nLanes; ++l) {
+        run.pos[0][l] = static_cast<float>(pQuads[l / kQuad][0] + (l & 1));
+        run.pos[1][l] = static_cast<float>(pQuads[l / kQuad][1] + ((l >> 1) & 1));
+      }
+    if (sig.bWritesDepth) std::memcpy(run.depth, pDepth, sizeof(float) * static_cast<size_t>(nLanes));
     RunShader(*st.pPixelShader, &run, nLanes);
     *pBudget |= run.bBudgetHit;
     *pLive &= ~run.nKilled;
@@ -1407,7 +1412,7 @@ struct Rasterizer {
 #endif
     for (int l = l0; l < nLanes; ++l)
       for (int c = 0; c < 4; ++c) colour[l][c] = run.outputs[0][c][l];
-    if (Signature(*st.pPixelShader).bWritesDepth)
+    if (sig.bWritesDepth)
       for (int l = 0; l < nLanes; ++l) pDepth[l] = run.depth[l];
   }
 

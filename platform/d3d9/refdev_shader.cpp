@@ -375,7 +375,23 @@ struct Parser {
     auto temp = [&](uint8_t nType, uint32_t nLast) {
       if (nType == kTemp) out->nTemps = std::max<uint32_t>(out->nTemps, std::min<uint32_t>(nLast + 1u, 32u));
     };
+    // The components of the inputs any instruction may read (through a relative index: all).
+    uint8_t* pRead = out->sig.inputRead;
+    auto read = [&](const Src& s, uint32_t nRows) {
+      if (s.nType != kInput) return;
+      if (s.bRel) {
+        std::memset(pRead, 15, sizeof(out->sig.inputRead));
+        return;
+      }
+      for (uint32_t row = 0; row < nRows && s.nNum + row < 16u; ++row)
+        for (int c = 0; c < 4; ++c) pRead[s.nNum + row] |= static_cast<uint8_t>(1u << s.swz[c]);
+    };
     for (const Instr& in : out->code) {
+      // A matrix's rows: its second operand and the registers after it.
+      const uint32_t nRows = in.nOp == kM4x4 || in.nOp == kM3x4 ? 4u : in.nOp == kM4x3 || in.nOp == kM3x3 ? 3u
+                             : in.nOp == kM3x2 ? 2u : 1u;
+      for (int k = 0; k < in.nSrcs; ++k) read(in.src[k], k == 1 ? nRows : 1u);
+      if (in.nOp == kTexKill && in.dst.nType == kInput && in.dst.nNum < 16) pRead[in.dst.nNum] |= in.dst.nMask;
       temp(in.dst.nType, in.dst.nNum);
       temp(in.pred.nType, in.pred.nNum);
       for (const Src& src : in.src) temp(src.nType, src.nNum);

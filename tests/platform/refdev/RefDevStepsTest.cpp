@@ -282,3 +282,29 @@ TEST(RefDevTexels, BlockThirdColoursForEveryChannelPair) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inputs' components a pixel program may read: only those are computed for its lanes.
+TEST(RefDevSteps, InputComponentsReadAreKnownFromTheProgram) {
+  const std::vector<std::string> dcl = {"dcl_texcoord0 v0", "dcl_texcoord1 v1", "dcl_color v2", "dcl_2d s0"};
+  auto prog = Program(true, Join(dcl, {"texld r0, v0.yxyx, s0", "mad r1, v1.z, c0, r0", "add r1, r1, v2.w",
+                                       "mov oC0, r1"}));
+  auto rows = Program(true, Join(dcl, {"m3x3 r0.xyz, c0, v0.xyzz", "mov oC0, r0"}));
+  auto rel = Program(true, Join(dcl, {"defi i0, 2, 0, 1, 0", "mov r0, c0", "loop aL, i0", "add r0, r0, v[aL].x",
+                                      "endloop", "mov oC0, r0"}));
+  ASSERT_TRUE(prog && rows && rel);
+  const uint8_t* read = refdev::Signature(*prog).inputRead;
+  EXPECT_EQ(read[0], 3);  // x and y
+  EXPECT_EQ(read[1], 4);  // z
+  EXPECT_EQ(read[2], 8);  // w
+  EXPECT_EQ(read[3], 0);
+  const uint8_t* matrix = refdev::Signature(*rows).inputRead;  // a matrix's rows: the registers after
+  EXPECT_EQ(matrix[0], 7);
+  EXPECT_EQ(matrix[1], 7);
+  EXPECT_EQ(matrix[2], 7);
+  EXPECT_EQ(matrix[3], 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(refdev::Signature(*rel).inputRead[i], 15) << i;
+}
+
+}  // namespace
