@@ -1463,7 +1463,11 @@ struct Rasterizer {
     int64_t offset[kQuad][3];
     for (int l = 0; l < kQuad; ++l)
       for (int k = 0; k < 3; ++k) offset[l][k] = (l & 1) * dx[k] + (l >> 1) * dy[k];
-    ShaderRun run;
+    // The thread's run, cleared once and kept from triangle to triangle: every run fills what its
+    // program reads (the inputs' components it names, vPos, its depth) and clears an oC0 it may
+    // leave unwritten; lanes past a run's quads are read by nothing.
+    static thread_local std::unique_ptr<ShaderRun> pThreadRun = std::make_unique<ShaderRun>();
+    ShaderRun& run = *pThreadRun;
     // Quads with a pixel left wait in a batch and are shaded together; a triangle's quads do
     // not overlap, so their writes may follow in any order.
     struct {
