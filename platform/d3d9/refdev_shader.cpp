@@ -776,8 +776,35 @@ struct Machine {
       run.pSampler->Sample(in.src[1].nNum, coord + g, nGroup, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
                            bGrad ? nullptr : lod + g, bBias ? bias + g : nullptr, out + g);
     }
-    Vec v;
     const uint8_t* swz = in.src[1].swz;
+    // Every lane live and no predicate: straight into r#, o# or oC# as Write would write it (the
+    // coordinates and gradients are read already).
+    float(*pDst)[kLanes] = nullptr;
+    if (nMask == nAll && !in.bPred) {
+      if (in.dst.nType == kTemp) pDst = r[in.dst.nNum].c;
+      else if (in.dst.nType == kColorOut || (in.dst.nType == kOutput && !in.dst.bRel)) pDst = run.outputs[in.dst.nNum];
+    }
+    if (pDst) {
+      const uint8_t nWrite = in.dst.nMask;
+      int l = 0;
+#if defined(__SSE2__)
+      if (!in.dst.bSat)
+        for (; l + 4 <= nLanes; l += 4) {
+          __m128 ch[4] = {_mm_loadu_ps(out[l]), _mm_loadu_ps(out[l + 1]), _mm_loadu_ps(out[l + 2]),
+                          _mm_loadu_ps(out[l + 3])};
+          _MM_TRANSPOSE4_PS(ch[0], ch[1], ch[2], ch[3]);
+          for (int c = 0; c < 4; ++c)
+            if ((nWrite >> c) & 1) _mm_storeu_ps(&pDst[c][l], ch[swz[c]]);
+        }
+#endif
+      for (int c = 0; c < 4; ++c) {
+        if (!((nWrite >> c) & 1)) continue;
+        for (int k = l; k < nLanes; ++k) pDst[c][k] = in.dst.bSat ? Saturate(out[k][swz[c]]) : out[k][swz[c]];
+        for (int k = nLanes; k < kLanes; ++k) pDst[c][k] = 0.0f;  // lanes past the run read 0
+      }
+      return;
+    }
+    Vec v;
     int l = 0;
 #if defined(__SSE2__)
     // Four lanes at a time: their colours turned into channels, then swizzled.
