@@ -717,7 +717,9 @@ struct Machine {
       }
     }
   }
-  void Texture(const Instr& in, uint32_t nMask) {
+  // bInPlace (the steps): with every lane live, written straight into the register (the
+  // interpreter writes through Write, the reference the steps are checked against).
+  void Texture(const Instr& in, uint32_t nMask, bool bInPlace = false) {
     // Only the run's lanes are filled and read (the sampler reads the groups below nLanes).
     float coord[kLanes][4], out[kLanes][4], lod[kLanes], bias[kLanes];
     Vec tc;
@@ -780,7 +782,7 @@ struct Machine {
     // Every lane live and no predicate: straight into r#, o# or oC# as Write would write it (the
     // coordinates and gradients are read already).
     float(*pDst)[kLanes] = nullptr;
-    if (nMask == nAll && !in.bPred) {
+    if (bInPlace && nMask == nAll && !in.bPred) {
       if (in.dst.nType == kTemp) pDst = r[in.dst.nNum].c;
       else if (in.dst.nType == kColorOut || (in.dst.nType == kOutput && !in.dst.bRel)) pDst = run.outputs[in.dst.nNum];
     }
@@ -1262,7 +1264,7 @@ void MatrixStep(Machine& m, const Step& st) {
 }
 
 void AluStep(Machine& m, const Step& st) { m.Alu(*st.pIn, m.nAll); }
-void TextureStep(Machine& m, const Step& st) { m.Texture(*st.pIn, m.nAll); }
+void TextureStep(Machine& m, const Step& st) { m.Texture(*st.pIn, m.nAll, true); }
 void DerivativeStep(Machine& m, const Step& st) { m.Derivative(*st.pIn, m.nAll); }
 void KillStep(Machine& m, const Step& st) { m.Kill(*st.pIn, m.nAll); }
 
