@@ -1,9 +1,12 @@
 // Input: byte 0 picks the kind (even vertex, odd pixel), then shader model 3.0 tokens. The
 // reference rasterizer's decoder checks them; a program it accepts runs over one vertex or one
-// pixel quad with inputs, constants and texture reads taken from the input's bytes.
+// pixel quad with inputs, constants and texture reads taken from the input's bytes, through its
+// translated steps and through the interpreter, which must agree bit for bit.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "d3d9/refdev_shader.h"
@@ -42,7 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
   for (int l = 0; l < refdev::kLanes; ++l)
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 4; ++c) run.inputs[r][c][l] = static_cast<float>(pInput[(l * 64 + r * 4 + c) % nSize]) / 32.0f;
-  refdev::RunShader(*prog, &run, bPixel ? refdev::kLanes : 1);
+  // The translated steps (when the program has them) and the interpreter give the same bits.
+  auto check = std::make_unique<refdev::ShaderRun>(run);
+  const int nLanes = bPixel ? refdev::kLanes : 1;
+  refdev::RunShader(*prog, &run, nLanes);
+  refdev::InterpretShader(*prog, check.get(), nLanes);
+  const auto same = [](float a, float b) { return (a != a && b != b) || std::memcmp(&a, &b, 4) == 0; };
+  for (int o = 0; o < refdev::kVertexOutputs; ++o)
+    for (int c = 0; c < 4; ++c)
+      for (int l = 0; l < nLanes; ++l)
+        if (!same(run.outputs[o][c][l], check->outputs[o][c][l])) std::abort();
+  for (int l = 0; l < nLanes; ++l)
+    if (!same(run.depth[l], check->depth[l])) std::abort();
+  if (run.nKilled != check->nKilled || run.bBudgetHit != check->bBudgetHit) std::abort();
   volatile float sink = run.outputs[0][0][0] + run.depth[0];
   (void)sink;
   return 0;

@@ -444,7 +444,31 @@ private:
       return;
     }
     const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
-    for (int l = 0; l < n; ++l) {
+    int l1 = 0;
+#if defined(__SSE2__)
+    if (kind == k32 && lv.au != 4 && lv.av != 4) {
+      // No border: four lanes at a time, addressed, read and turned into channels as below.
+      const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
+      const __m128i m255 = _mm_set1_epi32(255);
+      for (; l1 + 4 <= n; l1 += 4) {
+        alignas(16) int32_t xi[4], yi[4];
+        Address4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + l1)), lv.w, lv.au, xi);
+        Address4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + l1)), lv.h, lv.av, yi);
+        int32_t texel[4];
+        for (int k = 0; k < 4; ++k)
+          std::memcpy(&texel[k], sf.pBits + static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k]) * 4, 4);
+        const __m128i raw = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[0]), _mm_cvtsi32_si128(texel[1])),
+                                               _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[2]), _mm_cvtsi32_si128(texel[3])));
+        __m128 ch[4] = {_mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raw, 16), m255)), k255),
+                        _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raw, 8), m255)), k255),
+                        _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(raw, m255)), k255),
+                        bAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raw, 24)), k255) : _mm_set1_ps(1.0f)};
+        _MM_TRANSPOSE4_PS(ch[0], ch[1], ch[2], ch[3]);
+        for (int k = 0; k < 4; ++k) _mm_storeu_ps(out[l1 + k], ch[k]);
+      }
+    }
+#endif
+    for (int l = l1; l < n; ++l) {
       float* t = out[l];
       bool bBorder = false;
       const int xi = Address(xs[l], lv.w, lv.au, &bBorder);
@@ -525,6 +549,23 @@ private:
     }
   }
 #if defined(__SSE2__)
+  // Address of four texel indices at once: wrap of a power of two and clamp side by side, the
+  // other modes lane by lane (the border is the caller's to rule out).
+  static void Address4(__m128i i, int n, DWORD mode, int32_t* pOut) {
+    if (mode == 1 && (n & (n - 1)) == 0) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(pOut), _mm_and_si128(i, _mm_set1_epi32(n - 1)));
+    } else if (mode == 3) {
+      const __m128i top = _mm_set1_epi32(n - 1);
+      i = _mm_and_si128(i, _mm_cmpgt_epi32(i, _mm_setzero_si128()));
+      const __m128i over = _mm_cmpgt_epi32(i, top);
+      _mm_store_si128(reinterpret_cast<__m128i*>(pOut), _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, i)));
+    } else {
+      alignas(16) int32_t a[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(a), i);
+      bool bBorder = false;
+      for (int l = 0; l < kQuad; ++l) pOut[l] = Address(a[l], n, mode, &bBorder);
+    }
+  }
   // LevelAt's bilinear read of a 32-bit level for the four lanes of a quad at once, the same
   // arithmetic lane by lane; false (nothing written) where a lane would read the border.
   static bool Bilinear32(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
@@ -551,33 +592,10 @@ private:
     // The footprints' columns and rows addressed: wrap of a power of two and clamp four lanes at
     // once, the other modes lane by lane.
     alignas(16) int32_t xs[2][4], ys[2][4];
-    const auto address4 = [](__m128i i, int n, DWORD mode, int32_t* pOut0, int32_t* pOut1) {
-      const __m128i i1 = _mm_add_epi32(i, _mm_set1_epi32(1));
-      if (mode == 1 && (n & (n - 1)) == 0) {
-        const __m128i m = _mm_set1_epi32(n - 1);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pOut0), _mm_and_si128(i, m));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pOut1), _mm_and_si128(i1, m));
-      } else if (mode == 3) {
-        const __m128i top = _mm_set1_epi32(n - 1);
-        const auto clamp = [&](__m128i v) {
-          v = _mm_and_si128(v, _mm_cmpgt_epi32(v, _mm_setzero_si128()));
-          const __m128i over = _mm_cmpgt_epi32(v, top);
-          return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v));
-        };
-        _mm_store_si128(reinterpret_cast<__m128i*>(pOut0), clamp(i));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pOut1), clamp(i1));
-      } else {
-        alignas(16) int32_t a[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(a), i);
-        bool bBorder = false;
-        for (int l = 0; l < kQuad; ++l) {
-          pOut0[l] = Address(a[l], n, mode, &bBorder);
-          pOut1[l] = Address(a[l] + 1, n, mode, &bBorder);
-        }
-      }
-    };
-    address4(ix, lv.w, lv.au, xs[0], xs[1]);
-    address4(iy, lv.h, lv.av, ys[0], ys[1]);
+    Address4(ix, lv.w, lv.au, xs[0]);
+    Address4(_mm_add_epi32(ix, _mm_set1_epi32(1)), lv.w, lv.au, xs[1]);
+    Address4(iy, lv.h, lv.av, ys[0]);
+    Address4(_mm_add_epi32(iy, _mm_set1_epi32(1)), lv.h, lv.av, ys[1]);
     // The four texels of each corner, lane by lane into one register (not stored and loaded
     // again as vectors, which would stall the loads behind the narrow stores).
     __m128i raws[4];
@@ -1336,7 +1354,8 @@ struct Rasterizer {
     run.face = t.bFront ? 1.0f : -1.0f;
     // A pixel program writes only its colours (oC0..oC3) and depth; an unwritten oC0 (the one
     // the target takes) reads 0.
-    if (!Signature(*st.pPixelShader).bWritesColour0)
+    const ShaderSignature& sig = Signature(*st.pPixelShader);
+    if (!sig.bWritesColour0)
       for (auto& c : run.outputs[0])
         for (float& x : c) x = 0.0f;
     // The program's inputs, perspective-correct, straight into its lanes (the weights side by
@@ -1360,6 +1379,7 @@ struct Rasterizer {
       const float(&b)[4] = t.v[1]->var[v];
       const float(&c)[4] = t.v[2]->var[v];
       for (int ch = 0; ch < 4; ++ch) {
+        if (!((sig.inputRead[i] >> ch) & 1)) continue;  // a component the program never reads
         const __m128 va = _mm_set1_ps(a[ch]), vb = _mm_set1_ps(b[ch]), vc = _mm_set1_ps(c[ch]);
         float* pIn = run.inputs[i][ch];
         for (int l = 0; l < kLanes; l += 4)
@@ -1381,17 +1401,20 @@ struct Rasterizer {
       const float(&b)[4] = t.v[1]->var[v];
       const float(&c)[4] = t.v[2]->var[v];
       for (int ch = 0; ch < 4; ++ch) {
+        if (!((sig.inputRead[i] >> ch) & 1)) continue;  // a component the program never reads
         const float va = a[ch], vb = b[ch], vc = c[ch];
         float* pIn = run.inputs[i][ch];
         for (int l = 0; l < kLanes; ++l) pIn[l] = (w0[l] * va + w1[l] * vb + w2[l] * vc) * k[l];
       }
     }
 #endif
-    for (int l = 0; l < nLanes; ++l) {
-      run.pos[0][l] = static_cast<float>(pQuads[l / kQuad][0] + (l & 1));
-      run.pos[1][l] = static_cast<float>(pQuads[l / kQuad][1] + ((l >> 1) & 1));
-      run.depth[l] = pDepth[l];
-    }
+    // vPos only for a program that declares it, the depth only for one that writes its own.
+    if (sig.bUsesPos)
+      for (int l = 0; l < nLanes; ++l) {
+        run.pos[0][l] = static_cast<float>(pQuads[l / kQuad][0] + (l & 1));
+        run.pos[1][l] = static_cast<float>(pQuads[l / kQuad][1] + ((l >> 1) & 1));
+      }
+    if (sig.bWritesDepth) std::memcpy(run.depth, pDepth, sizeof(float) * static_cast<size_t>(nLanes));
     RunShader(*st.pPixelShader, &run, nLanes);
     *pBudget |= run.bBudgetHit;
     *pLive &= ~run.nKilled;
@@ -1407,7 +1430,7 @@ struct Rasterizer {
 #endif
     for (int l = l0; l < nLanes; ++l)
       for (int c = 0; c < 4; ++c) colour[l][c] = run.outputs[0][c][l];
-    if (Signature(*st.pPixelShader).bWritesDepth)
+    if (sig.bWritesDepth)
       for (int l = 0; l < nLanes; ++l) pDepth[l] = run.depth[l];
   }
 
@@ -1440,7 +1463,11 @@ struct Rasterizer {
     int64_t offset[kQuad][3];
     for (int l = 0; l < kQuad; ++l)
       for (int k = 0; k < 3; ++k) offset[l][k] = (l & 1) * dx[k] + (l >> 1) * dy[k];
-    ShaderRun run;
+    // The thread's run, cleared once and kept from triangle to triangle: every run fills what its
+    // program reads (the inputs' components it names, vPos, its depth) and clears an oC0 it may
+    // leave unwritten; lanes past a run's quads are read by nothing.
+    static thread_local std::unique_ptr<ShaderRun> pThreadRun = std::make_unique<ShaderRun>();
+    ShaderRun& run = *pThreadRun;
     // Quads with a pixel left wait in a batch and are shaded together; a triangle's quads do
     // not overlap, so their writes may follow in any order.
     struct {

@@ -98,14 +98,15 @@ struct Operand {
   uint8_t nMod = 0;
   uint16_t nNum = 0;
   uint8_t swz[4] = {0, 1, 2, 3};
+  uint16_t off[4] = {};  // a file of lanes: where each component's lanes start in it
+  float val[4] = {};     // kUniformFixed: each component's value, modified
 };
 enum : uint8_t {
   kLaneTemp,      // r#: a value a lane
   kLaneInput,     // v#
   kLanePos,       // vPos
-  kUniformConst,  // c#: the program's definition or the run's constant
-  kUniformInt,    // i#
-  kUniformBool,   // b#
+  kUniformFixed,  // the program's own c#, i# or b#: known when translated
+  kUniformConst,  // c#: the run's constant
   kUniformFace,   // vFace
 };
 
@@ -114,9 +115,34 @@ struct Step {
   void (*fn)(Machine&, const Step&) = nullptr;
   const Instr* pIn = nullptr;
   Operand src[3];
+  Operand rows[4];     // a matrix's rows (its second operand and the registers after it)
+  uint8_t nRows = 0;   // rows inside their file (those past it read 0)
   uint8_t nMask = 15;
   bool bSat = false;
+  uint8_t nOut = 0;    // written in place: 1 r#, 2 o# or oC#; 0 through WriteStep
+  bool bAliased = false;  // a source reads the register written
+  uint16_t nOutOff = 0;
 };
+
+// A source modifier on one value, as the interpreter applies it to each lane.
+inline float ModifyOne(uint8_t nMod, float x) {
+  switch (nMod) {
+    case 1: return -x;
+    case 2: return x - 0.5f;
+    case 3: return 0.5f - x;
+    case 4: return 2.0f * x - 1.0f;
+    case 5: return 1.0f - 2.0f * x;
+    case 6: return 1.0f - x;
+    case 7: return 2.0f * x;
+    case 8: return -2.0f * x;
+    case 11: return std::fabs(x);
+    case 12: return -std::fabs(x);
+    case 13: return x != 0.0f ? 0.0f : 1.0f;
+    default: return x;
+  }
+}
+
+inline float Saturate(float x) { return x != x ? 0.0f : std::min(std::max(x, 0.0f), 1.0f); }
 
 }  // namespace
 
@@ -349,7 +375,23 @@ struct Parser {
     auto temp = [&](uint8_t nType, uint32_t nLast) {
       if (nType == kTemp) out->nTemps = std::max<uint32_t>(out->nTemps, std::min<uint32_t>(nLast + 1u, 32u));
     };
+    // The components of the inputs any instruction may read (through a relative index: all).
+    uint8_t* pRead = out->sig.inputRead;
+    auto read = [&](const Src& s, uint32_t nRows) {
+      if (s.nType != kInput) return;
+      if (s.bRel) {
+        std::memset(pRead, 15, sizeof(out->sig.inputRead));
+        return;
+      }
+      for (uint32_t row = 0; row < nRows && s.nNum + row < 16u; ++row)
+        for (int c = 0; c < 4; ++c) pRead[s.nNum + row] |= static_cast<uint8_t>(1u << s.swz[c]);
+    };
     for (const Instr& in : out->code) {
+      // A matrix's rows: its second operand and the registers after it.
+      const uint32_t nRows = in.nOp == kM4x4 || in.nOp == kM3x4 ? 4u : in.nOp == kM4x3 || in.nOp == kM3x3 ? 3u
+                             : in.nOp == kM3x2 ? 2u : 1u;
+      for (int k = 0; k < in.nSrcs; ++k) read(in.src[k], k == 1 ? nRows : 1u);
+      if (in.nOp == kTexKill && in.dst.nType == kInput && in.dst.nNum < 16) pRead[in.dst.nNum] |= in.dst.nMask;
       temp(in.dst.nType, in.dst.nNum);
       temp(in.pred.nType, in.pred.nNum);
       for (const Src& src : in.src) temp(src.nType, src.nNum);
@@ -474,9 +516,18 @@ struct Machine {
   bool pr[kLanes][4] = {};
   int32_t aL = 0;
   uint32_t nSteps = 0;
+  // The steps' files of lanes (r#, v#, vPos) and of their writes (r#, o# or oC#), each a run of
+  // floats, [register][component][lane].
+  const float* lanes[3];
+  float* outs[2];
 
   Machine(const ShaderProgram& p, ShaderRun& rn, int n) : prog(p), run(rn), nLanes(n), nAll((1u << n) - 1) {
     std::memset(r, 0, sizeof(Vec) * prog.nTemps);
+    lanes[kLaneTemp] = r[0].c[0];
+    lanes[kLaneInput] = run.inputs[0][0];
+    lanes[kLanePos] = run.pos[0];
+    outs[0] = r[0].c[0];
+    outs[1] = run.outputs[0][0];
   }
 
   const float* Constant(int32_t nIndex) const {
@@ -666,7 +717,9 @@ struct Machine {
       }
     }
   }
-  void Texture(const Instr& in, uint32_t nMask) {
+  // bInPlace (the steps): with every lane live, written straight into the register (the
+  // interpreter writes through Write, the reference the steps are checked against).
+  void Texture(const Instr& in, uint32_t nMask, bool bInPlace = false) {
     // Only the run's lanes are filled and read (the sampler reads the groups below nLanes).
     float coord[kLanes][4], out[kLanes][4], lod[kLanes], bias[kLanes];
     Vec tc;
@@ -725,8 +778,35 @@ struct Machine {
       run.pSampler->Sample(in.src[1].nNum, coord + g, nGroup, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
                            bGrad ? nullptr : lod + g, bBias ? bias + g : nullptr, out + g);
     }
-    Vec v;
     const uint8_t* swz = in.src[1].swz;
+    // Every lane live and no predicate: straight into r#, o# or oC# as Write would write it (the
+    // coordinates and gradients are read already).
+    float(*pDst)[kLanes] = nullptr;
+    if (bInPlace && nMask == nAll && !in.bPred) {
+      if (in.dst.nType == kTemp) pDst = r[in.dst.nNum].c;
+      else if (in.dst.nType == kColorOut || (in.dst.nType == kOutput && !in.dst.bRel)) pDst = run.outputs[in.dst.nNum];
+    }
+    if (pDst) {
+      const uint8_t nWrite = in.dst.nMask;
+      int l = 0;
+#if defined(__SSE2__)
+      if (!in.dst.bSat)
+        for (; l + 4 <= nLanes; l += 4) {
+          __m128 ch[4] = {_mm_loadu_ps(out[l]), _mm_loadu_ps(out[l + 1]), _mm_loadu_ps(out[l + 2]),
+                          _mm_loadu_ps(out[l + 3])};
+          _MM_TRANSPOSE4_PS(ch[0], ch[1], ch[2], ch[3]);
+          for (int c = 0; c < 4; ++c)
+            if ((nWrite >> c) & 1) _mm_storeu_ps(&pDst[c][l], ch[swz[c]]);
+        }
+#endif
+      for (int c = 0; c < 4; ++c) {
+        if (!((nWrite >> c) & 1)) continue;
+        for (int k = l; k < nLanes; ++k) pDst[c][k] = in.dst.bSat ? Saturate(out[k][swz[c]]) : out[k][swz[c]];
+        for (int k = nLanes; k < kLanes; ++k) pDst[c][k] = 0.0f;  // lanes past the run read 0
+      }
+      return;
+    }
+    Vec v;
     int l = 0;
 #if defined(__SSE2__)
     // Four lanes at a time: their colours turned into channels, then swizzled.
@@ -866,32 +946,22 @@ struct Machine {
   }
 
   // ---- translated steps: every lane live, no predicate, no relative index ----
-  float Uniform(const Operand& o, int c) const {
-    switch (o.nKind) {
-      case kUniformConst: return Constant(o.nNum)[c];
-      case kUniformInt: return static_cast<float>(prog.ints[o.nNum][c]);
-      case kUniformBool: return prog.bools[o.nNum] ? 1.0f : 0.0f;
-      default: return run.face;
-    }
-  }
   // Component c of an operand over the lanes: its register's lanes in place, or a copy in tmp
   // (modified, or a uniform value in every lane).
   const float* Lanes(const Operand& o, int c, float* tmp) const {
-    const float* p;
-    switch (o.nKind) {
-      case kLaneTemp: p = r[o.nNum].c[o.swz[c]]; break;
-      case kLaneInput: p = run.inputs[o.nNum][o.swz[c]]; break;
-      case kLanePos: p = run.pos[o.swz[c]]; break;
-      default: {
-        const float x = Uniform(o, o.swz[c]);
-        for (int l = 0; l < kLanes; ++l) tmp[l] = x;
-        Modify(o.nMod, tmp);
-        return tmp;
-      }
+    if (o.nKind <= kLanePos) {
+      const float* p = lanes[o.nKind] + o.off[c];
+      if (!o.nMod) return p;
+      std::memcpy(tmp, p, sizeof(float) * kLanes);
+      Modify(o.nMod, tmp);
+      return tmp;
     }
-    if (!o.nMod) return p;
-    std::memcpy(tmp, p, sizeof(float) * kLanes);
-    Modify(o.nMod, tmp);
+    float x = o.val[c];
+    if (o.nKind == kUniformConst)
+      x = ModifyOne(o.nMod, o.nNum < run.nConstants ? run.pConstants[4 * o.nNum + o.swz[c]] : 0.0f);
+    else if (o.nKind == kUniformFace)
+      x = ModifyOne(o.nMod, run.face);
+    for (int l = 0; l < kLanes; ++l) tmp[l] = x;
     return tmp;
   }
   // Write with every lane live and no predicate: the components of the step's mask.
@@ -1100,12 +1170,30 @@ template <uint16_t kOp>
 void EachLanes(const float* __restrict a, const float* __restrict b, const float* __restrict c, float* __restrict out) {
   for (int l = 0; l < kLanes; ++l) out[l] = EachOp<kOp>(a[l], b[l], c[l]);
 }
+template <uint16_t kOp>
+void EachLanesSat(const float* __restrict a, const float* __restrict b, const float* __restrict c,
+                  float* __restrict out) {
+  for (int l = 0; l < kLanes; ++l) out[l] = Saturate(EachOp<kOp>(a[l], b[l], c[l]));
+}
 
 template <uint16_t kOp>
 void EachStep(Machine& m, const Step& st) {
   constexpr int n = EachSources(kOp);
-  Vec v;
   alignas(16) float t[3][kLanes];
+  if (st.nOut && !st.bAliased) {
+    // Straight into the register written: no source reads it.
+    float* pOut = m.outs[st.nOut - 1] + st.nOutOff;
+    for (int i = 0; i < 4; ++i) {
+      if (!((st.nMask >> i) & 1)) continue;
+      const float* a = m.Lanes(st.src[0], i, t[0]);
+      const float* b = n > 1 ? m.Lanes(st.src[1], i, t[1]) : a;
+      const float* c = n > 2 ? m.Lanes(st.src[2], i, t[2]) : a;
+      if (st.bSat) EachLanesSat<kOp>(a, b, c, pOut + i * kLanes);
+      else EachLanes<kOp>(a, b, c, pOut + i * kLanes);
+    }
+    return;
+  }
+  Vec v;
   for (int i = 0; i < 4; ++i) {
     if (!((st.nMask >> i) & 1)) continue;
     const float* a = m.Lanes(st.src[0], i, t[0]);
@@ -1141,6 +1229,15 @@ void AllStep(Machine& m, const Step& st) {
     else if constexpr (kOp == kLog) s[l] = a[3][l] == 0.0f ? -INFINITY : std::log2(std::fabs(a[3][l]));
     else s[l] = std::pow(std::fabs(a[3][l]), b[3][l]);  // pow
   }
+  if (st.nOut) {
+    // Every source is read before the write.
+    float* pOut = m.outs[st.nOut - 1] + st.nOutOff;
+    if (st.bSat)
+      for (int l = 0; l < kLanes; ++l) s[l] = Saturate(s[l]);
+    for (int i = 0; i < 4; ++i)
+      if ((st.nMask >> i) & 1) std::memcpy(pOut + i * kLanes, s, sizeof(s));
+    return;
+  }
   Vec v;
   for (int i = 0; i < 4; ++i)
     if ((st.nMask >> i) & 1) std::memcpy(v.c[i], s, sizeof(s));
@@ -1153,13 +1250,9 @@ void MatrixStep(Machine& m, const Step& st) {
   const float* a[4];
   for (int c = 0; c < kCols; ++c) a[c] = m.Lanes(st.src[0], c, ta[c]);
   Vec v{};
-  const Src& rows = st.pIn->src[1];
-  for (int row = 0; row < kRows; ++row) {
-    if (rows.nNum + static_cast<uint32_t>(row) >= FileSize(rows.nType, m.prog.bPixel)) continue;  // rows past the file read 0
-    Operand o = st.src[1];
-    o.nNum = static_cast<uint16_t>(o.nNum + row);
+  for (int row = 0; row < kRows && row < st.nRows; ++row) {
     const float* b[4];
-    for (int c = 0; c < kCols; ++c) b[c] = m.Lanes(o, c, tb[c]);
+    for (int c = 0; c < kCols; ++c) b[c] = m.Lanes(st.rows[row], c, tb[c]);
     float* out = v.c[row];
     for (int l = 0; l < kLanes; ++l) {
       float s = 0.0f;
@@ -1171,9 +1264,36 @@ void MatrixStep(Machine& m, const Step& st) {
 }
 
 void AluStep(Machine& m, const Step& st) { m.Alu(*st.pIn, m.nAll); }
-void TextureStep(Machine& m, const Step& st) { m.Texture(*st.pIn, m.nAll); }
+void TextureStep(Machine& m, const Step& st) { m.Texture(*st.pIn, m.nAll, true); }
 void DerivativeStep(Machine& m, const Step& st) { m.Derivative(*st.pIn, m.nAll); }
 void KillStep(Machine& m, const Step& st) { m.Kill(*st.pIn, m.nAll); }
+
+// An operand of a step: the lanes of its register's components, or its value when the program
+// defines it. False for the files a step does not read (aL, a0, p0).
+bool Resolve(const ShaderProgram& p, const Src& src, uint16_t nNum, Operand* o) {
+  o->nNum = nNum;
+  o->nMod = src.nMod;
+  std::memcpy(o->swz, src.swz, 4);
+  switch (src.nType) {
+    case kTemp: o->nKind = kLaneTemp; break;
+    case kInput: o->nKind = kLaneInput; break;
+    case kMisc: o->nKind = nNum == 0 ? kLanePos : kUniformFace; break;
+    case kConst: o->nKind = p.defined[nNum] ? kUniformFixed : kUniformConst; break;
+    case kConstInt: case kConstBool: o->nKind = kUniformFixed; break;
+    default: return false;
+  }
+  for (int c = 0; c < 4; ++c) {
+    const uint32_t nReg = o->nKind == kLanePos ? 0u : nNum;
+    o->off[c] = static_cast<uint16_t>((nReg * 4u + src.swz[c]) * kLanes);
+    if (o->nKind != kUniformFixed) continue;
+    float x;
+    if (src.nType == kConst) x = p.defs[nNum][src.swz[c]];
+    else if (src.nType == kConstInt) x = static_cast<float>(p.ints[nNum][src.swz[c]]);
+    else x = p.bools[nNum] ? 1.0f : 0.0f;
+    o->val[c] = ModifyOne(src.nMod, x);
+  }
+  return true;
+}
 
 // The main program as steps when it has no flow control, predicate, relative index, a0 or p0
 // (and so always ends within its budget); otherwise it stays with the interpreter alone.
@@ -1230,20 +1350,23 @@ void Translate(ShaderProgram* p) {
       const Src& src = in.src[k];
       if (src.bRel) return;
       if (k >= 3) continue;
-      Operand& o = st.src[k];
-      o.nNum = src.nNum;
-      o.nMod = src.nMod;
-      std::memcpy(o.swz, src.swz, 4);
-      switch (src.nType) {
-        case kTemp: o.nKind = kLaneTemp; break;
-        case kInput: o.nKind = kLaneInput; break;
-        case kConst: o.nKind = kUniformConst; break;
-        case kConstInt: o.nKind = kUniformInt; break;
-        case kConstBool: o.nKind = kUniformBool; break;
-        case kMisc: o.nKind = src.nNum == 0 ? kLanePos : kUniformFace; break;
-        case kSampler: break;  // read by the texture step from its instruction
-        default: return;       // aL, a0, p0
+      if (src.nType == kSampler) continue;  // read by the texture step from its instruction
+      if (!Resolve(*p, src, src.nNum, &st.src[k])) return;  // aL, a0, p0
+    }
+    if (in.nOp >= kM4x4 && in.nOp <= kM3x2) {
+      const Src& rows = in.src[1];
+      for (uint32_t row = 0; row < 4 && rows.nNum + row < FileSize(rows.nType, p->bPixel); ++row) {
+        // Rows of r#, v# and c# are the registers after the first; of other files, the first again.
+        const bool bFile = rows.nType == kTemp || rows.nType == kInput || rows.nType == kConst;
+        if (!Resolve(*p, rows, static_cast<uint16_t>(bFile ? rows.nNum + row : rows.nNum), &st.rows[row])) return;
+        st.nRows = static_cast<uint8_t>(row + 1);
       }
+    }
+    if (in.dst.nType == kTemp || in.dst.nType == kOutput || in.dst.nType == kColorOut) {
+      st.nOut = in.dst.nType == kTemp ? 1 : 2;
+      st.nOutOff = static_cast<uint16_t>(in.dst.nNum * 4 * kLanes);
+      for (int k = 0; k < std::min<int>(in.nSrcs, 3); ++k)
+        st.bAliased |= in.dst.nType == kTemp && in.src[k].nType == kTemp && in.src[k].nNum == in.dst.nNum;
     }
     steps.push_back(st);
   }

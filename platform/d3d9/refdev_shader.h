@@ -47,6 +47,7 @@ struct ShaderSignature {
   bool bKills = false;         // has texkill
   bool bWithinBudget = true;   // straight code that always ends before kMaxShaderSteps
   bool bWritesColour0 = false; // every run writes all of oC0 in every lane (translated straight code)
+  uint8_t inputRead[16] = {};  // the components of each input some instruction may read
 };
 const ShaderSignature& Signature(const ShaderProgram& program);
 

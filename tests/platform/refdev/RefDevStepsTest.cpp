@@ -137,9 +137,11 @@ std::vector<Case> Cases() {
         "mad oC0, r0, r1, r2", "add r9, r4, r5", "add r9, r9, r6", "add r9, r9, r7", "add_sat oC1, r9, r8",
         "mov oC2, r3.x"}},
       {"matrices in place", false, true,
-       Join(kVertexDcl, {"m4x4 o0, v0, c0", "mov r0, v1", "m3x3 r0.xyz, r0, c4", "m4x3 r1.xyz, v2, c8",
+       Join(kVertexDcl, {"defi i1, 3, -1, 7, 2", "defi i2, 5, 6, -8, 1", "m4x4 o0, v0, c0", "mov r0, v1", "m3x3 r4.xyz, r0, r0",
+                                             "m3x2 r6.xy, v2, i1", "m3x3 r0.xyz, r0, c4", "m4x3 r1.xyz, v2, c8",
                                              "m3x4 r2, v1, c220", "m3x2 r3.xy, v2, c254", "add r0, r0, r1",
-                                             "mul r0, r0.yzxw, r0", "add o1, r0, r2", "mov o2, r3", "m4x4 r5, v0, c254", "add o2, r3, r5"})},
+                                             "mul r0, r0.yzxw, r0", "add o1, r0, r2", "mov o2, r3", "m4x4 r5, v0, c254", "add r5, r3, r5",
+                                             "add r4, r4, r6", "add o2, r4, r5"})},
       {"vertex constants", false, true,
        Join(kVertexDcl, {"def c30, 2, 3, 4, 5", "defi i1, 3, -1, 7, 2", "defb b2, true",
                                              "mov r0, c30.wzyx", "add r0, r0, i1", "mul r1, r0, b2",
@@ -147,10 +149,16 @@ std::vector<Case> Cases() {
       {"textures and gradients", true, true,
        {"dcl vPos.xy", "dcl vFace", "texld r0, v0, s0", "texldp r1, v1, s3", "texldb r2, v2, s0", "texldl r3, v0.yxzw, s3",
         "dsx r4, v1", "dsy r5, r0", "texldd r6, v0, s0, r4, r5", "add r7, vPos.xyxy, vFace", "mul r7, r7, r6",
-        "add r0, r0, r1", "add r0, r0, r2", "mad oC0, r3, r7, r0", "mov oC1.zw, r6.xxxy"}},
+        "add r0, r0, r1", "add r0, r0, r2", "texld r1, r1, s3", "texld_sat r8.yw, v2.zwxy, s3", "add r0, r0, r8",
+        "add r0, r0, r1", "mad oC0, r3, r7, r0", "mov oC1.zw, r6.xxxy", "texld_sat oC2.xz, v0, s0", "texld r9.xz, v1, s0",
+        "add oC3, r9, r8"}},
       {"kills and depth", true, true,
        {"add r1, v0, c1", "texkill r1", "add r0, v1, c2", "texkill r0.xy", "mov oDepth, r0.z", "mul oC0, r0, v2"}},
       {"saturated depth", true, true, {"mov_sat oDepth, v1.w", "mov oC0, v2"}},
+      {"writes over their own sources", true, true,
+       {"dcl vFace", "def c6, -0.5, 2, 0, 1", "mov r0, v0", "add r0, r0.yzxw, r0.wxyz", "mad_sat r1, r0.zxyw, c6, r0",
+        "mov r1.yw, r1.xxzz", "dp3_sat r0.xw, r0, r1", "mul r2, r1_bx2, -c6.yxwz", "rcp_sat r2.z, r2.x",
+        "mul_sat oC0, r0, r1", "add_sat oC1, -c7, v1_abs", "mad oC2, -vFace, r2, 1-c6", "max oC3, c2_x2, r2"}},
       {"flow control stays interpreted", true, false,
        {"defi i0, 3, 0, 1, 0", "mov r0, c0", "loop aL, i0", "add r0, r0, v0", "endloop", "mov oC0, r0"}},
       {"predicates stay interpreted", true, false, {"setp_gt p0, v0, c0", "(p0) mov r0, v1", "mov oC0, r0"}},
@@ -273,6 +281,32 @@ TEST(RefDevTexels, BlockThirdColoursForEveryChannelPair) {
         EXPECT_EQ(std::memcmp(&fourth[c], &want4, 4), 0) << i << " " << j << " " << c;
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The inputs' components a pixel program may read: only those are computed for its lanes.
+TEST(RefDevSteps, InputComponentsReadAreKnownFromTheProgram) {
+  const std::vector<std::string> dcl = {"dcl_texcoord0 v0", "dcl_texcoord1 v1", "dcl_color v2", "dcl_2d s0"};
+  auto prog = Program(true, Join(dcl, {"texld r0, v0.yxyx, s0", "mad r1, v1.z, c0, r0", "add r1, r1, v2.w",
+                                       "mov oC0, r1"}));
+  auto rows = Program(true, Join(dcl, {"m3x3 r0.xyz, c0, v0.xyzz", "mov oC0, r0"}));
+  auto rel = Program(true, Join(dcl, {"defi i0, 2, 0, 1, 0", "mov r0, c0", "loop aL, i0", "add r0, r0, v[aL].x",
+                                      "endloop", "mov oC0, r0"}));
+  ASSERT_TRUE(prog && rows && rel);
+  const uint8_t* read = refdev::Signature(*prog).inputRead;
+  EXPECT_EQ(read[0], 3);  // x and y
+  EXPECT_EQ(read[1], 4);  // z
+  EXPECT_EQ(read[2], 8);  // w
+  EXPECT_EQ(read[3], 0);
+  const uint8_t* matrix = refdev::Signature(*rows).inputRead;  // a matrix's rows: the registers after
+  EXPECT_EQ(matrix[0], 7);
+  EXPECT_EQ(matrix[1], 7);
+  EXPECT_EQ(matrix[2], 7);
+  EXPECT_EQ(matrix[3], 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(refdev::Signature(*rel).inputRead[i], 15) << i;
 }
 
 }  // namespace
