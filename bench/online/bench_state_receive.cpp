@@ -108,7 +108,7 @@ struct SJoined {
     steamsim::SetUserId(kelvsim::kHost);
   }
   // One host frame's receive and every queued record decoded; the count decoded.
-  int Receive(SForecastDecoded* pStates) {
+  [[gnu::noinline]] int Receive(SForecastDecoded* pStates) {
     s.host->RunModule();
     s.host->PreProc();
     rq.Clear();

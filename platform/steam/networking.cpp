@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -79,6 +81,29 @@ std::map<uint64_t, uint64_t> g_mailByRecipient;                            // by
 std::map<uint64_t, uint64_t> g_droppedByRecipient;
 
 uint64_t MailCost(size_t nSize) { return uint64_t(nSize) + kMailOverhead; }
+
+// Bodies of read messages are kept for the next ones (a frame reads and sends them by the
+// hundred): at most kSpareBodies, none larger than kSpareBodyBytes.
+constexpr size_t kSpareBodies = 512;
+constexpr size_t kSpareBodyBytes = 2048;
+std::vector<std::vector<uint8_t>> g_spareBodies;  // under g_lock
+
+void KeepBodyLocked(std::vector<uint8_t>&& body) {
+  if (g_spareBodies.size() >= kSpareBodies || body.capacity() > kSpareBodyBytes) return;
+  body.clear();
+  g_spareBodies.push_back(std::move(body));
+}
+
+// A body of nSize bytes, a kept one when there is one.
+std::vector<uint8_t> TakeBodyLocked(const uint8_t* p, size_t nSize) {
+  std::vector<uint8_t> v;
+  if (!g_spareBodies.empty()) {
+    v = std::move(g_spareBodies.back());
+    g_spareBodies.pop_back();
+  }
+  v.assign(p, p + nSize);
+  return v;
+}
 
 // Whether a message of nSize bytes from uFrom fits the mail of uTo on nChannel; counts it if so.
 bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize) {
@@ -168,7 +193,11 @@ void ClearMailLocked(uint64_t uUser) {
   g_mailByRecipient.erase(uUser);
 }
 
-std::deque<Message>::iterator FirstDue(std::deque<Message>& q, uint64_t nNow) {
+// The first message of the queue that is due (mail sent without a delay always is: the clock
+// is read only when the first message was delayed).
+std::deque<Message>::iterator FirstDue(std::deque<Message>& q) {
+  if (q.empty() || q.front().nDueMs == 0) return q.begin();
+  const uint64_t nNow = NowMs();
   return std::find_if(q.begin(), q.end(), [nNow](const Message& m) { return m.nDueMs <= nNow; });
 }
 
@@ -189,13 +218,19 @@ void NoteRequestLocked(uint64_t uTo, uint64_t uFrom) {
 }
 
 // The connection to the loopback hub (ORV_STEAM_HUB=port): this process's user talks to users
-// of other processes through it. Opened on first use, closed at exit.
+// of other processes through it. Opened on first use, closed at exit. The setting is read once
+// and again after a reset of the stand-in's mail or in a forked child (a child points it at
+// its hub before its first call); a new value is then tried, a value already tried is not.
 struct Hub {
   std::mutex lock;
-  int nTriedPort = -1;  // the port last tried; a new ORV_STEAM_HUB value is tried again
+  int nTriedPort = -1;  // the port last tried
   int fd = -1;
   uint64_t uUser = 0;
   std::thread reader;
+  // Whether the setting was read since the last reset, and the answer it gave: every call of
+  // the platform asks, so a settled answer is read without the lock.
+  std::atomic<bool> bSettled{false};
+  std::atomic<uint64_t> uSettledUser{0};
 };
 Hub* g_pHub = new Hub;  // never freed: the reader may run until exit
 
@@ -313,11 +348,13 @@ void StopHub() {
   if (h.reader.joinable()) h.reader.join();
   close(h.fd);
   h.fd = -1;
+  h.uSettledUser.store(0, std::memory_order_relaxed);
 }
 
 // The hub's user when this process is connected to a hub, else 0.
 uint64_t HubUser(uint64_t uSelf) {
   Hub& h = *g_pHub;
+  if (h.bSettled.load(std::memory_order_acquire)) return h.uSettledUser.load(std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(h.lock);
   const char* psz = std::getenv("ORV_STEAM_HUB");
   const int nPort = psz != nullptr ? std::atoi(psz) : 0;
@@ -347,8 +384,19 @@ uint64_t HubUser(uint64_t uSelf) {
       }
     }
   }
-  return h.fd >= 0 ? h.uUser : 0;
+  const uint64_t uUser = h.fd >= 0 ? h.uUser : 0;
+  h.uSettledUser.store(uUser, std::memory_order_relaxed);
+  h.bSettled.store(true, std::memory_order_release);
+  return uUser;
 }
+
+// The setting is read again at the next call.
+void UnsettleHub() { g_pHub->bSettled.store(false, std::memory_order_release); }
+
+const bool g_bForkWatched = [] {
+  pthread_atfork(nullptr, nullptr, UnsettleHub);
+  return true;
+}();
 
 bool HubSend(uint64_t uTo, uint64_t uFrom, int nChannel, int nType, const uint8_t* p, uint32_t n, int nCopies) {
   std::vector<uint8_t> f;
@@ -395,7 +443,7 @@ public:
     }
     for (int i = 0; i < nCopies; ++i) {
       if (!AdmitMailLocked(uRemote, nChannel, uSelf, nSize)) break;  // sent, and dropped on arrival
-      g_mail[{uRemote, nChannel}].push_back(Message{uSelf, nDue, std::vector<uint8_t>(p, p + nSize)});
+      g_mail[{uRemote, nChannel}].push_back(Message{uSelf, nDue, TakeBodyLocked(p, nSize)});
     }
     return true;
   }
@@ -406,7 +454,7 @@ public:
     std::lock_guard<std::mutex> lock(g_lock);
     auto it = g_mail.find({uSelf, nChannel});
     if (it == g_mail.end()) return false;
-    auto m = FirstDue(it->second, NowMs());
+    auto m = FirstDue(it->second);
     if (m == it->second.end()) return false;
     if (pnSize != nullptr) *pnSize = uint32_t(m->bytes.size());
     return true;
@@ -418,7 +466,7 @@ public:
     std::lock_guard<std::mutex> lock(g_lock);
     auto it = g_mail.find({uSelf, nChannel});
     if (it == g_mail.end()) return false;
-    auto m = FirstDue(it->second, NowMs());
+    auto m = FirstDue(it->second);
     if (m == it->second.end()) return false;
     const uint32_t nSize = uint32_t(m->bytes.size());
     const uint32_t nCopy = std::min(nSize, nCapacity);
@@ -426,6 +474,7 @@ public:
     if (pnSize != nullptr) *pnSize = nSize;
     if (puRemote != nullptr) *puRemote = m->uSender;
     ReleaseMailLocked(uSelf, nChannel, *m);
+    KeepBodyLocked(std::move(m->bytes));
     it->second.erase(m);
     if (it->second.empty()) g_mail.erase(it);
     return true;
@@ -524,12 +573,15 @@ bool LobbyCall(const std::vector<uint8_t>& call, std::vector<uint8_t>* pAnswer) 
 namespace steamsim {
 
 void ResetP2P() {
+  UnsettleHub();
   std::lock_guard<std::mutex> lock(g_lock);
   g_mail.clear();
   g_mailByChannel.clear();
   g_mailBySender.clear();
   g_mailByRecipient.clear();
   g_droppedByRecipient.clear();
+  g_spareBodies.clear();
+  g_spareBodies.shrink_to_fit();
   g_sessions.clear();
   g_requests.clear();
   g_nLoss = g_nDuplicate = g_nDelayMs = 0;
