@@ -36,19 +36,12 @@ namespace {
 
 constexpr uint32_t kMaxMessage = steamhub::kMaxMessage;
 
-struct Message {
-  uint64_t uSender;
-  uint64_t nDueMs;
-  std::vector<uint8_t> bytes;
-};
-
 struct Session {
   bool bAccepted = false;
   bool bLost = false;
 };
 
 std::mutex g_lock;
-std::map<std::pair<uint64_t, int>, std::deque<Message>> g_mail;  // (recipient, channel)
 std::map<std::pair<uint64_t, uint64_t>, Session> g_sessions;     // (local user, remote user)
 std::vector<std::pair<uint64_t, uint64_t>> g_requests;           // (recipient, sender)
 uint32_t g_nLoss = 0, g_nDuplicate = 0, g_nDelayMs = 0, g_nRandom = 1;
@@ -80,6 +73,22 @@ std::map<std::pair<uint64_t, uint64_t>, SenderUse> g_mailBySender;         // (r
 std::map<uint64_t, uint64_t> g_mailByRecipient;                            // bytes
 std::map<uint64_t, uint64_t> g_droppedByRecipient;
 
+// Where a waiting message is counted: its entries stay while it waits (each holds its cost).
+struct MailAccount {
+  decltype(g_mailByChannel)::iterator itChannel;
+  decltype(g_mailBySender)::iterator itSender;
+  decltype(g_mailByRecipient)::iterator itRecipient;
+};
+
+struct Message {
+  uint64_t uSender;
+  uint64_t nDueMs;
+  std::vector<uint8_t> bytes;
+  MailAccount account;
+};
+
+std::map<std::pair<uint64_t, int>, std::deque<Message>> g_mail;  // (recipient, channel)
+
 uint64_t MailCost(size_t nSize) { return uint64_t(nSize) + kMailOverhead; }
 
 // Bodies of read messages are kept for the next ones (a frame reads and sends them by the
@@ -105,13 +114,16 @@ std::vector<uint8_t> TakeBodyLocked(const uint8_t* p, size_t nSize) {
   return v;
 }
 
-// Whether a message of nSize bytes from uFrom fits the mail of uTo on nChannel; counts it if so.
-bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize) {
+// Whether a message of nSize bytes from uFrom fits the mail of uTo on nChannel; counts it if so,
+// and tells where.
+bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize, MailAccount* pAccount) {
   auto itChannel = g_mailByChannel.find({uTo, nChannel, uFrom});
   const bool bNewChannel = itChannel == g_mailByChannel.end();
   const ChannelUse channel = bNewChannel ? ChannelUse{} : itChannel->second;
-  SenderUse& sender = g_mailBySender[{uTo, uFrom}];
-  uint64_t& nRecipient = g_mailByRecipient[uTo];
+  const auto itSender = g_mailBySender.try_emplace({uTo, uFrom}).first;
+  const auto itRecipient = g_mailByRecipient.try_emplace(uTo, 0).first;
+  SenderUse& sender = itSender->second;
+  uint64_t& nRecipient = itRecipient->second;
   const uint64_t nCost = MailCost(nSize);
   const uint64_t nTotal = nCost + (bNewChannel ? kMailChannelOverhead : 0);
   const char* pszFull = bNewChannel && sender.nChannels >= kMailChannelsPerSender ? "the sender's channels'"
@@ -121,7 +133,9 @@ bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize) {
                         : nRecipient + nTotal > kMailBytesPerRecipient ? "the recipient's"
                                                                         : nullptr;
   if (pszFull == nullptr) {
-    ChannelUse& use = bNewChannel ? g_mailByChannel[{uTo, nChannel, uFrom}] : itChannel->second;
+    if (bNewChannel) itChannel = g_mailByChannel.try_emplace({uTo, nChannel, uFrom}).first;
+    ChannelUse& use = itChannel->second;
+    *pAccount = MailAccount{itChannel, itSender, itRecipient};
     use.nBytes += nCost;
     ++use.nMessages;
     if (bNewChannel) ++sender.nChannels;
@@ -129,7 +143,7 @@ bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize) {
     nRecipient += nTotal;
     return true;
   }
-  if (nRecipient == 0) g_mailByRecipient.erase(uTo);
+  if (nRecipient == 0) g_mailByRecipient.erase(itRecipient);
   ++sender.nDropped;
   ++g_droppedByRecipient[uTo];
   if ((sender.nDropped & (sender.nDropped - 1)) == 0)
@@ -152,28 +166,23 @@ uint32_t NextPerMille() {
 
 uint64_t CurrentUser() { return SteamUser()->GetSteamID(); }
 
-void ReleaseMailLocked(uint64_t uTo, int nChannel, const Message& m) {
+// Uncounts a waiting message where it was counted (its entries are there while it waits).
+void ReleaseMailLocked(const Message& m) {
   uint64_t nCost = MailCost(m.bytes.size());
-  auto it = g_mailByChannel.find({uTo, nChannel, m.uSender});
-  auto itSender = g_mailBySender.find({uTo, m.uSender});
-  if (it != g_mailByChannel.end()) {
-    it->second.nBytes -= std::min(it->second.nBytes, nCost);
-    if (it->second.nMessages > 0) --it->second.nMessages;
-    if (it->second.nMessages == 0) {
-      g_mailByChannel.erase(it);
-      nCost += kMailChannelOverhead;
-      if (itSender != g_mailBySender.end() && itSender->second.nChannels > 0) --itSender->second.nChannels;
-    }
+  const auto it = m.account.itChannel;
+  const auto itSender = m.account.itSender;
+  const auto itRecipient = m.account.itRecipient;
+  it->second.nBytes -= std::min(it->second.nBytes, nCost);
+  if (it->second.nMessages > 0) --it->second.nMessages;
+  if (it->second.nMessages == 0) {
+    g_mailByChannel.erase(it);
+    nCost += kMailChannelOverhead;
+    if (itSender->second.nChannels > 0) --itSender->second.nChannels;
   }
-  if (itSender != g_mailBySender.end()) {
-    itSender->second.nBytes -= std::min(itSender->second.nBytes, nCost);
-    if (itSender->second.nBytes == 0 && itSender->second.nDropped == 0) g_mailBySender.erase(itSender);
-  }
-  auto itRecipient = g_mailByRecipient.find(uTo);
-  if (itRecipient != g_mailByRecipient.end()) {
-    itRecipient->second -= std::min(itRecipient->second, nCost);
-    if (itRecipient->second == 0) g_mailByRecipient.erase(itRecipient);
-  }
+  itSender->second.nBytes -= std::min(itSender->second.nBytes, nCost);
+  if (itSender->second.nBytes == 0 && itSender->second.nDropped == 0) g_mailBySender.erase(itSender);
+  itRecipient->second -= std::min(itRecipient->second, nCost);
+  if (itRecipient->second == 0) g_mailByRecipient.erase(itRecipient);
 }
 
 // Drops the recipient's whole mail and its counts.
@@ -299,8 +308,9 @@ void HubReaderLoop(int fd) {
       const int nChannel = int(Get32(&abHead[17]));
       std::lock_guard<std::mutex> lock(g_lock);
       NoteRequestLocked(uTo, uFrom);
-      if (AdmitMailLocked(uTo, nChannel, uFrom, uint32_t(payload.size())))
-        g_mail[{uTo, nChannel}].push_back(Message{uFrom, 0, std::move(payload)});
+      MailAccount account;
+      if (AdmitMailLocked(uTo, nChannel, uFrom, uint32_t(payload.size()), &account))
+        g_mail[{uTo, nChannel}].push_back(Message{uFrom, 0, std::move(payload), account});
       continue;
     }
     body.assign(abHead, abHead + nHead);
@@ -352,9 +362,8 @@ void StopHub() {
 }
 
 // The hub's user when this process is connected to a hub, else 0.
-uint64_t HubUser(uint64_t uSelf) {
+[[gnu::noinline]] uint64_t SettleHub(uint64_t uSelf) {
   Hub& h = *g_pHub;
-  if (h.bSettled.load(std::memory_order_acquire)) return h.uSettledUser.load(std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(h.lock);
   const char* psz = std::getenv("ORV_STEAM_HUB");
   const int nPort = psz != nullptr ? std::atoi(psz) : 0;
@@ -388,6 +397,12 @@ uint64_t HubUser(uint64_t uSelf) {
   h.uSettledUser.store(uUser, std::memory_order_relaxed);
   h.bSettled.store(true, std::memory_order_release);
   return uUser;
+}
+
+uint64_t HubUser(uint64_t uSelf) {
+  const Hub& h = *g_pHub;
+  if (h.bSettled.load(std::memory_order_acquire)) return h.uSettledUser.load(std::memory_order_relaxed);
+  return SettleHub(uSelf);
 }
 
 // The setting is read again at the next call.
@@ -442,8 +457,9 @@ public:
       return HubSend(uRemote, uSelf, nChannel, int(eType), p, nSize, nCopies);
     }
     for (int i = 0; i < nCopies; ++i) {
-      if (!AdmitMailLocked(uRemote, nChannel, uSelf, nSize)) break;  // sent, and dropped on arrival
-      g_mail[{uRemote, nChannel}].push_back(Message{uSelf, nDue, TakeBodyLocked(p, nSize)});
+      MailAccount account;
+      if (!AdmitMailLocked(uRemote, nChannel, uSelf, nSize, &account)) break;  // sent, and dropped on arrival
+      g_mail[{uRemote, nChannel}].push_back(Message{uSelf, nDue, TakeBodyLocked(p, nSize), account});
     }
     return true;
   }
@@ -473,7 +489,7 @@ public:
     if (nCopy > 0 && pDest != nullptr) std::memcpy(pDest, m->bytes.data(), nCopy);
     if (pnSize != nullptr) *pnSize = nSize;
     if (puRemote != nullptr) *puRemote = m->uSender;
-    ReleaseMailLocked(uSelf, nChannel, *m);
+    ReleaseMailLocked(*m);
     KeepBodyLocked(std::move(m->bytes));
     it->second.erase(m);
     if (it->second.empty()) g_mail.erase(it);
@@ -494,12 +510,11 @@ public:
     std::lock_guard<std::mutex> lock(g_lock);
     const bool bHad = g_sessions.erase({uSelf, uRemote}) > 0;
     for (auto it = g_mail.lower_bound({uSelf, INT32_MIN}); it != g_mail.end() && it->first.first == uSelf;) {
-      const int nChannel = it->first.second;
       std::deque<Message>& q = it->second;
       q.erase(std::remove_if(q.begin(), q.end(),
                              [&](const Message& m) {
                                if (m.uSender != uRemote) return false;
-                               ReleaseMailLocked(uSelf, nChannel, m);
+                               ReleaseMailLocked(m);
                                return true;
                              }),
               q.end());
