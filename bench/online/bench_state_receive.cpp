@@ -107,8 +107,9 @@ struct SJoined {
     }
     steamsim::SetUserId(kelvsim::kHost);
   }
-  // One host frame's receive and every queued record decoded; the count decoded.
-  int Receive(SForecastDecoded* pStates) {
+  // One host frame's receive and every queued record decoded; the count decoded. Kept out of
+  // line, so that a profile can count the frame's receive apart from the clients' sends.
+  [[gnu::noinline]] int Receive(SForecastDecoded* pStates) {
     s.host->RunModule();
     s.host->PreProc();
     rq.Clear();

@@ -1,5 +1,6 @@
 #include "steam/content.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -15,7 +16,9 @@ constexpr uint64_t kDefaultUserId = 0x0110000100000001ull;
 
 std::mutex g_lock;
 bool g_bUserSet = false;
-uint64_t g_uUserId = kDefaultUserId;
+// The user is read on every platform call, so once known it is read without the lock.
+std::atomic<uint64_t> g_uUserId{kDefaultUserId};
+std::atomic<bool> g_bUserKnown{false};
 bool g_bFolderSet = false;
 std::string g_folder = "target";
 
@@ -25,8 +28,9 @@ void ReadEnvironment() {
     if (const char* p = std::getenv("ORV_STEAM_USER_ID")) {
       char* end = nullptr;
       const unsigned long long v = std::strtoull(p, &end, 0);
-      if (end != p && *end == 0 && v != 0) g_uUserId = v;
+      if (end != p && *end == 0 && v != 0) g_uUserId.store(v, std::memory_order_relaxed);
     }
+    g_bUserKnown.store(true, std::memory_order_release);
   }
   if (!g_bFolderSet) {
     g_bFolderSet = true;
@@ -39,9 +43,11 @@ void ReadEnvironment() {
 class CSteamUserSim : public ISteamUser {
 public:
   uint64_t GetSteamID() override {
-    std::lock_guard<std::mutex> lock(g_lock);
-    ReadEnvironment();
-    return g_uUserId;
+    if (!g_bUserKnown.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(g_lock);
+      ReadEnvironment();
+    }
+    return g_uUserId.load(std::memory_order_acquire);
   }
   bool BLoggedOn() override { return steamvoice::LoggedOn(GetSteamID()); }
   void StartVoiceRecording() override { steamvoice::SetRecording(GetSteamID(), true); }
@@ -80,7 +86,8 @@ namespace steamsim {
 void SetUserId(uint64_t uId) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_bUserSet = true;
-  g_uUserId = uId;
+  g_uUserId.store(uId, std::memory_order_release);
+  g_bUserKnown.store(true, std::memory_order_release);
 }
 void SetContentFolder(const char* pszFolder) {
   std::lock_guard<std::mutex> lock(g_lock);

@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -34,19 +36,12 @@ namespace {
 
 constexpr uint32_t kMaxMessage = steamhub::kMaxMessage;
 
-struct Message {
-  uint64_t uSender;
-  uint64_t nDueMs;
-  std::vector<uint8_t> bytes;
-};
-
 struct Session {
   bool bAccepted = false;
   bool bLost = false;
 };
 
 std::mutex g_lock;
-std::map<std::pair<uint64_t, int>, std::deque<Message>> g_mail;  // (recipient, channel)
 std::map<std::pair<uint64_t, uint64_t>, Session> g_sessions;     // (local user, remote user)
 std::vector<std::pair<uint64_t, uint64_t>> g_requests;           // (recipient, sender)
 uint32_t g_nLoss = 0, g_nDuplicate = 0, g_nDelayMs = 0, g_nRandom = 1;
@@ -78,15 +73,57 @@ std::map<std::pair<uint64_t, uint64_t>, SenderUse> g_mailBySender;         // (r
 std::map<uint64_t, uint64_t> g_mailByRecipient;                            // bytes
 std::map<uint64_t, uint64_t> g_droppedByRecipient;
 
+// Where a waiting message is counted: its entries stay while it waits (each holds its cost).
+struct MailAccount {
+  decltype(g_mailByChannel)::iterator itChannel;
+  decltype(g_mailBySender)::iterator itSender;
+  decltype(g_mailByRecipient)::iterator itRecipient;
+};
+
+struct Message {
+  uint64_t uSender;
+  uint64_t nDueMs;
+  std::vector<uint8_t> bytes;
+  MailAccount account;
+};
+
+std::map<std::pair<uint64_t, int>, std::deque<Message>> g_mail;  // (recipient, channel)
+
 uint64_t MailCost(size_t nSize) { return uint64_t(nSize) + kMailOverhead; }
 
-// Whether a message of nSize bytes from uFrom fits the mail of uTo on nChannel; counts it if so.
-bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize) {
+// Bodies of read messages are kept for the next ones (a frame reads and sends them by the
+// hundred): at most kSpareBodies, none larger than kSpareBodyBytes.
+constexpr size_t kSpareBodies = 512;
+constexpr size_t kSpareBodyBytes = 2048;
+std::vector<std::vector<uint8_t>> g_spareBodies;  // under g_lock
+
+void KeepBodyLocked(std::vector<uint8_t>&& body) {
+  if (g_spareBodies.size() >= kSpareBodies || body.capacity() > kSpareBodyBytes) return;
+  body.clear();
+  g_spareBodies.push_back(std::move(body));
+}
+
+// A body of nSize bytes, a kept one when there is one.
+std::vector<uint8_t> TakeBodyLocked(const uint8_t* p, size_t nSize) {
+  std::vector<uint8_t> v;
+  if (!g_spareBodies.empty()) {
+    v = std::move(g_spareBodies.back());
+    g_spareBodies.pop_back();
+  }
+  v.assign(p, p + nSize);
+  return v;
+}
+
+// Whether a message of nSize bytes from uFrom fits the mail of uTo on nChannel; counts it if so,
+// and tells where.
+bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize, MailAccount* pAccount) {
   auto itChannel = g_mailByChannel.find({uTo, nChannel, uFrom});
   const bool bNewChannel = itChannel == g_mailByChannel.end();
   const ChannelUse channel = bNewChannel ? ChannelUse{} : itChannel->second;
-  SenderUse& sender = g_mailBySender[{uTo, uFrom}];
-  uint64_t& nRecipient = g_mailByRecipient[uTo];
+  const auto itSender = g_mailBySender.try_emplace({uTo, uFrom}).first;
+  const auto itRecipient = g_mailByRecipient.try_emplace(uTo, 0).first;
+  SenderUse& sender = itSender->second;
+  uint64_t& nRecipient = itRecipient->second;
   const uint64_t nCost = MailCost(nSize);
   const uint64_t nTotal = nCost + (bNewChannel ? kMailChannelOverhead : 0);
   const char* pszFull = bNewChannel && sender.nChannels >= kMailChannelsPerSender ? "the sender's channels'"
@@ -96,7 +133,9 @@ bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize) {
                         : nRecipient + nTotal > kMailBytesPerRecipient ? "the recipient's"
                                                                         : nullptr;
   if (pszFull == nullptr) {
-    ChannelUse& use = bNewChannel ? g_mailByChannel[{uTo, nChannel, uFrom}] : itChannel->second;
+    if (bNewChannel) itChannel = g_mailByChannel.try_emplace({uTo, nChannel, uFrom}).first;
+    ChannelUse& use = itChannel->second;
+    *pAccount = MailAccount{itChannel, itSender, itRecipient};
     use.nBytes += nCost;
     ++use.nMessages;
     if (bNewChannel) ++sender.nChannels;
@@ -104,7 +143,7 @@ bool AdmitMailLocked(uint64_t uTo, int nChannel, uint64_t uFrom, size_t nSize) {
     nRecipient += nTotal;
     return true;
   }
-  if (nRecipient == 0) g_mailByRecipient.erase(uTo);
+  if (nRecipient == 0) g_mailByRecipient.erase(itRecipient);
   ++sender.nDropped;
   ++g_droppedByRecipient[uTo];
   if ((sender.nDropped & (sender.nDropped - 1)) == 0)
@@ -127,28 +166,23 @@ uint32_t NextPerMille() {
 
 uint64_t CurrentUser() { return SteamUser()->GetSteamID(); }
 
-void ReleaseMailLocked(uint64_t uTo, int nChannel, const Message& m) {
+// Uncounts a waiting message where it was counted (its entries are there while it waits).
+void ReleaseMailLocked(const Message& m) {
   uint64_t nCost = MailCost(m.bytes.size());
-  auto it = g_mailByChannel.find({uTo, nChannel, m.uSender});
-  auto itSender = g_mailBySender.find({uTo, m.uSender});
-  if (it != g_mailByChannel.end()) {
-    it->second.nBytes -= std::min(it->second.nBytes, nCost);
-    if (it->second.nMessages > 0) --it->second.nMessages;
-    if (it->second.nMessages == 0) {
-      g_mailByChannel.erase(it);
-      nCost += kMailChannelOverhead;
-      if (itSender != g_mailBySender.end() && itSender->second.nChannels > 0) --itSender->second.nChannels;
-    }
+  const auto it = m.account.itChannel;
+  const auto itSender = m.account.itSender;
+  const auto itRecipient = m.account.itRecipient;
+  it->second.nBytes -= std::min(it->second.nBytes, nCost);
+  if (it->second.nMessages > 0) --it->second.nMessages;
+  if (it->second.nMessages == 0) {
+    g_mailByChannel.erase(it);
+    nCost += kMailChannelOverhead;
+    if (itSender->second.nChannels > 0) --itSender->second.nChannels;
   }
-  if (itSender != g_mailBySender.end()) {
-    itSender->second.nBytes -= std::min(itSender->second.nBytes, nCost);
-    if (itSender->second.nBytes == 0 && itSender->second.nDropped == 0) g_mailBySender.erase(itSender);
-  }
-  auto itRecipient = g_mailByRecipient.find(uTo);
-  if (itRecipient != g_mailByRecipient.end()) {
-    itRecipient->second -= std::min(itRecipient->second, nCost);
-    if (itRecipient->second == 0) g_mailByRecipient.erase(itRecipient);
-  }
+  itSender->second.nBytes -= std::min(itSender->second.nBytes, nCost);
+  if (itSender->second.nBytes == 0 && itSender->second.nDropped == 0) g_mailBySender.erase(itSender);
+  itRecipient->second -= std::min(itRecipient->second, nCost);
+  if (itRecipient->second == 0) g_mailByRecipient.erase(itRecipient);
 }
 
 // Drops the recipient's whole mail and its counts.
@@ -168,7 +202,11 @@ void ClearMailLocked(uint64_t uUser) {
   g_mailByRecipient.erase(uUser);
 }
 
-std::deque<Message>::iterator FirstDue(std::deque<Message>& q, uint64_t nNow) {
+// The first message of the queue that is due (mail sent without a delay always is: the clock
+// is read only when the first message was delayed).
+std::deque<Message>::iterator FirstDue(std::deque<Message>& q) {
+  if (q.empty() || q.front().nDueMs == 0) return q.begin();
+  const uint64_t nNow = NowMs();
   return std::find_if(q.begin(), q.end(), [nNow](const Message& m) { return m.nDueMs <= nNow; });
 }
 
@@ -189,13 +227,19 @@ void NoteRequestLocked(uint64_t uTo, uint64_t uFrom) {
 }
 
 // The connection to the loopback hub (ORV_STEAM_HUB=port): this process's user talks to users
-// of other processes through it. Opened on first use, closed at exit.
+// of other processes through it. Opened on first use, closed at exit. The setting is read once
+// and again after a reset of the stand-in's mail or in a forked child (a child points it at
+// its hub before its first call); a new value is then tried, a value already tried is not.
 struct Hub {
   std::mutex lock;
-  int nTriedPort = -1;  // the port last tried; a new ORV_STEAM_HUB value is tried again
+  int nTriedPort = -1;  // the port last tried
   int fd = -1;
   uint64_t uUser = 0;
   std::thread reader;
+  // Whether the setting was read since the last reset, and the answer it gave: every call of
+  // the platform asks, so a settled answer is read without the lock.
+  std::atomic<bool> bSettled{false};
+  std::atomic<uint64_t> uSettledUser{0};
 };
 Hub* g_pHub = new Hub;  // never freed: the reader may run until exit
 
@@ -264,8 +308,9 @@ void HubReaderLoop(int fd) {
       const int nChannel = int(Get32(&abHead[17]));
       std::lock_guard<std::mutex> lock(g_lock);
       NoteRequestLocked(uTo, uFrom);
-      if (AdmitMailLocked(uTo, nChannel, uFrom, uint32_t(payload.size())))
-        g_mail[{uTo, nChannel}].push_back(Message{uFrom, 0, std::move(payload)});
+      MailAccount account;
+      if (AdmitMailLocked(uTo, nChannel, uFrom, uint32_t(payload.size()), &account))
+        g_mail[{uTo, nChannel}].push_back(Message{uFrom, 0, std::move(payload), account});
       continue;
     }
     body.assign(abHead, abHead + nHead);
@@ -313,10 +358,11 @@ void StopHub() {
   if (h.reader.joinable()) h.reader.join();
   close(h.fd);
   h.fd = -1;
+  h.uSettledUser.store(0, std::memory_order_relaxed);
 }
 
 // The hub's user when this process is connected to a hub, else 0.
-uint64_t HubUser(uint64_t uSelf) {
+[[gnu::noinline]] uint64_t SettleHub(uint64_t uSelf) {
   Hub& h = *g_pHub;
   std::lock_guard<std::mutex> lock(h.lock);
   const char* psz = std::getenv("ORV_STEAM_HUB");
@@ -347,8 +393,25 @@ uint64_t HubUser(uint64_t uSelf) {
       }
     }
   }
-  return h.fd >= 0 ? h.uUser : 0;
+  const uint64_t uUser = h.fd >= 0 ? h.uUser : 0;
+  h.uSettledUser.store(uUser, std::memory_order_relaxed);
+  h.bSettled.store(true, std::memory_order_release);
+  return uUser;
 }
+
+uint64_t HubUser(uint64_t uSelf) {
+  const Hub& h = *g_pHub;
+  if (h.bSettled.load(std::memory_order_acquire)) return h.uSettledUser.load(std::memory_order_relaxed);
+  return SettleHub(uSelf);
+}
+
+// The setting is read again at the next call.
+void UnsettleHub() { g_pHub->bSettled.store(false, std::memory_order_release); }
+
+const bool g_bForkWatched = [] {
+  pthread_atfork(nullptr, nullptr, UnsettleHub);
+  return true;
+}();
 
 bool HubSend(uint64_t uTo, uint64_t uFrom, int nChannel, int nType, const uint8_t* p, uint32_t n, int nCopies) {
   std::vector<uint8_t> f;
@@ -394,8 +457,9 @@ public:
       return HubSend(uRemote, uSelf, nChannel, int(eType), p, nSize, nCopies);
     }
     for (int i = 0; i < nCopies; ++i) {
-      if (!AdmitMailLocked(uRemote, nChannel, uSelf, nSize)) break;  // sent, and dropped on arrival
-      g_mail[{uRemote, nChannel}].push_back(Message{uSelf, nDue, std::vector<uint8_t>(p, p + nSize)});
+      MailAccount account;
+      if (!AdmitMailLocked(uRemote, nChannel, uSelf, nSize, &account)) break;  // sent, and dropped on arrival
+      g_mail[{uRemote, nChannel}].push_back(Message{uSelf, nDue, TakeBodyLocked(p, nSize), account});
     }
     return true;
   }
@@ -406,7 +470,7 @@ public:
     std::lock_guard<std::mutex> lock(g_lock);
     auto it = g_mail.find({uSelf, nChannel});
     if (it == g_mail.end()) return false;
-    auto m = FirstDue(it->second, NowMs());
+    auto m = FirstDue(it->second);
     if (m == it->second.end()) return false;
     if (pnSize != nullptr) *pnSize = uint32_t(m->bytes.size());
     return true;
@@ -418,14 +482,15 @@ public:
     std::lock_guard<std::mutex> lock(g_lock);
     auto it = g_mail.find({uSelf, nChannel});
     if (it == g_mail.end()) return false;
-    auto m = FirstDue(it->second, NowMs());
+    auto m = FirstDue(it->second);
     if (m == it->second.end()) return false;
     const uint32_t nSize = uint32_t(m->bytes.size());
     const uint32_t nCopy = std::min(nSize, nCapacity);
     if (nCopy > 0 && pDest != nullptr) std::memcpy(pDest, m->bytes.data(), nCopy);
     if (pnSize != nullptr) *pnSize = nSize;
     if (puRemote != nullptr) *puRemote = m->uSender;
-    ReleaseMailLocked(uSelf, nChannel, *m);
+    ReleaseMailLocked(*m);
+    KeepBodyLocked(std::move(m->bytes));
     it->second.erase(m);
     if (it->second.empty()) g_mail.erase(it);
     return true;
@@ -445,12 +510,11 @@ public:
     std::lock_guard<std::mutex> lock(g_lock);
     const bool bHad = g_sessions.erase({uSelf, uRemote}) > 0;
     for (auto it = g_mail.lower_bound({uSelf, INT32_MIN}); it != g_mail.end() && it->first.first == uSelf;) {
-      const int nChannel = it->first.second;
       std::deque<Message>& q = it->second;
       q.erase(std::remove_if(q.begin(), q.end(),
                              [&](const Message& m) {
                                if (m.uSender != uRemote) return false;
-                               ReleaseMailLocked(uSelf, nChannel, m);
+                               ReleaseMailLocked(m);
                                return true;
                              }),
               q.end());
@@ -524,12 +588,15 @@ bool LobbyCall(const std::vector<uint8_t>& call, std::vector<uint8_t>* pAnswer) 
 namespace steamsim {
 
 void ResetP2P() {
+  UnsettleHub();
   std::lock_guard<std::mutex> lock(g_lock);
   g_mail.clear();
   g_mailByChannel.clear();
   g_mailBySender.clear();
   g_mailByRecipient.clear();
   g_droppedByRecipient.clear();
+  g_spareBodies.clear();
+  g_spareBodies.shrink_to_fit();
   g_sessions.clear();
   g_requests.clear();
   g_nLoss = g_nDuplicate = g_nDelayMs = 0;

@@ -95,10 +95,10 @@ bool CanFold() {
 }
 #endif
 
-// Buffers of 64 bytes and more take the folding path where the processor has it.
+// Buffers of 32 bytes and more take the folding path where the processor has it.
 uint32_t UpdateBuffer(uint32_t nCrc, const uint8_t* p, size_t n) {
 #if defined(__x86_64__)
-  if (n >= 64 && CanFold()) return UpdateFolded(nCrc, p, n);
+  if (n >= 32 && CanFold()) return UpdateFolded(nCrc, p, n);
 #endif
   return Update(nCrc, p, n);
 }

@@ -22,8 +22,14 @@ PFN_KELV_TICK g_pfnTick = nullptr;
 
 }  // namespace
 
-SKelvNetContext& KelvNetContext() {
-  const uint64_t nUser = SteamUser() != nullptr ? SteamUser()->GetSteamID() : 0;
+namespace {
+
+// A context, once made, lives as long as the process (a reset clears it in place), so each
+// thread keeps the one it found last and looks again only when the user changes.
+thread_local uint64_t t_nUser = 0;
+thread_local SKelvNetContext* t_pContext = nullptr;
+
+[[gnu::noinline]] SKelvNetContext& FindContext(uint64_t nUser) {
   std::lock_guard<std::mutex> lock(g_contextLock);
   auto& map = Contexts();
   auto it = map.find(nUser);
@@ -32,7 +38,18 @@ SKelvNetContext& KelvNetContext() {
     p->nUser = nUser;
     it = map.emplace(nUser, std::move(p)).first;
   }
+  t_nUser = nUser;
+  t_pContext = it->second.get();
   return *it->second;
+}
+
+}  // namespace
+
+SKelvNetContext& KelvNetContext() {
+  ISteamUser* pUser = SteamUser();
+  const uint64_t nUser = pUser != nullptr ? pUser->GetSteamID() : 0;
+  if (t_pContext != nullptr && t_nUser == nUser) return *t_pContext;
+  return FindContext(nUser);
 }
 
 void KelvNetResetContexts() {

@@ -306,21 +306,30 @@ bool CKelvNetPacket::ParseAt(int32_t nPrefix, const void* pBytes, int32_t nLengt
   ResetFields();
   if (!SetPacket(pBytes, nLength)) return false;
   if (nLength < nHeader) std::memset(m_abyBuffer + nLength, 0, size_t(nHeader - nLength));
-  m_nCursor = nPrefix;
-  uint32_t nStored = 0;
-  ReadU32(&nStored);
-  if (nStored != ComputeCrc(m_abyBuffer + nPrefix + 4, nLength - nPrefix - 4)) return false;
-  uint32_t nPayloadLength = 0;
-  ReadU16(&m_nKind);
-  ReadU32(&m_nSequence);
-  ReadU32(&m_nReserved);
-  ReadU8(&m_nCommand);
-  ReadU8(&m_nPhase);
-  ReadU16(&m_nSubject);
-  ReadU16(&m_nLink);
-  ReadU8(&m_nDataType);
-  ReadU16(&m_nParam);
-  ReadU32(&nPayloadLength);
+  // The header's fields at their fixed places, in the packet's byte order (the buffer holds at
+  // least the header: a short packet's tail was cleared above).
+  const uint8_t* h = m_abyBuffer + nPrefix;
+  const bool bBig = m_nByteOrder == 0;
+  const auto u16 = [h, bBig](int32_t at) {
+    return bBig ? uint16_t(h[at] << 8 | h[at + 1]) : uint16_t(h[at + 1] << 8 | h[at]);
+  };
+  const auto u32 = [h, bBig](int32_t at) {
+    const uint32_t a = h[at], b = h[at + 1], c = h[at + 2], d = h[at + 3];
+    return bBig ? a << 24 | b << 16 | c << 8 | d : d << 24 | c << 16 | b << 8 | a;
+  };
+  m_nCursor = nPrefix + 4;
+  if (u32(0) != ComputeCrc(m_abyBuffer + nPrefix + 4, nLength - nPrefix - 4)) return false;
+  m_nKind = u16(4);
+  m_nSequence = u32(6);
+  m_nReserved = u32(10);
+  m_nCommand = h[14];
+  m_nPhase = h[15];
+  m_nSubject = u16(16);
+  m_nLink = u16(18);
+  m_nDataType = h[20];
+  m_nParam = u16(21);
+  const uint32_t nPayloadLength = u32(23);
+  m_nCursor = nHeader;
   // The stated payload must lie within the received bytes.
   if (nPayloadLength > 0 && (nLength < nHeader || nPayloadLength > uint32_t(nLength - nHeader))) return false;
   m_nDataSize = nLength;

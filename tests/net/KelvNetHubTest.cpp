@@ -16,6 +16,7 @@
 #include "net/KelvNetTCPSpool.h"
 #include "net/KelvNetUtil.h"
 #include "net/KelvSteamNetSocket.h"
+#include "steam/hub_client.h"
 #include "steam/networking.h"
 #include "steam/sim.h"
 
@@ -103,6 +104,23 @@ TEST(KelvNetHubTest, TwoProcessesExchangeAStreamAndTheEndOfOneIsReported) {
   const pid_t a = hubtest::Child(RunReceiver, szPort);
   const pid_t b = hubtest::Child(RunSender, szPort);
   EXPECT_EQ(hubtest::WaitExit(b, 20000), 0);
+  EXPECT_EQ(hubtest::WaitExit(a, 20000), 0);
+  hubtest::StopHub(hub);
+}
+
+// A child whose parent already asked for the hub without one reaches the hub it is pointed at.
+int RunAskHub() {
+  steamsim::SetUserId(kUserA);
+  return steamhubclient::User(kUserA) == kUserA ? 0 : 30;
+}
+
+TEST(KelvNetHubTest, AChildReachesItsHubAfterItsParentFoundNone) {
+  if (std::getenv("ORV_STEAM_HUB") != nullptr) GTEST_SKIP() << "this process is pointed at a hub";
+  char szPort[16];
+  const pid_t hub = hubtest::StartHub(szPort);
+  ASSERT_GT(hub, 0);
+  ASSERT_EQ(steamhubclient::User(kUserB), 0u);  // this process has no hub
+  const pid_t a = hubtest::Child(RunAskHub, szPort);
   EXPECT_EQ(hubtest::WaitExit(a, 20000), 0);
   hubtest::StopHub(hub);
 }
