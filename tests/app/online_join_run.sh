@@ -11,7 +11,8 @@
 # control's states and the join packets it sent. Then the joiner comes into play at the first
 # spawn point, its choice, in its own seat's aircraft, which the two others mirror, with the host's
 # points on its board, once the host has it playing however long the join takes. The joiner and
-# the first member meet on the line between the points: the joiner shoots the first member down.
+# the first member meet on the line between the points: the joiner shoots the first member down,
+# and the first member, back again, shoots the joiner down, which comes back at its point.
 # The time limit ends the battle by the rule on all three, which show the
 # host's result rows (each slot's points those of its kills), go on to the online result and back
 # to the room. The three game processes exit 0.
@@ -41,7 +42,8 @@ run() {  # name, user id, UI script[, pad script]
 # their respawn lists (the list in the order of the battle's points: the second point) and close
 # their respawn menus; the menu makes the lobby's controller for its list and releases it again.
 second='4210!300:7@respawn ready+4210!4227+4210!4225:1+4210!310:7+4210!6001:0'
-# The joiner chooses the first entry (the first point, 5.6 km south, heading north) each time.
+# The joiner chooses the first entry (the first point, 5.6 km south, heading north) each time: as
+# it comes into play and once the first member shot it down.
 first='4210!300:7@respawn ready+4210!4227+4210!4225:0+4210!310:7+4210!6001:0'
 # The meeting of the joiner and the first member: once the joiner's aircraft appears above its
 # point, the first member (far ahead on the other side) dives into the ground and comes back above
@@ -52,10 +54,15 @@ burst=
 for _ in $(seq 24); do burst="$burst;+20@0:0;+40@0:0x2000"; done
 # Each time the first member comes back after its dive it climbs a little, so the two never meet
 # on one line. It comes back three times (from the host's kill, its dive and the joiner's kill),
-# each time at the second point.
+# each time at the second point; the last time, the joiner's volley over, it fires a missile every
+# second for 10 s at the joiner coming towards it, and shoots it down once: the joiner's respawn
+# wait outlasts the volley. The joiner, back at its point, climbs away.
+cburst=
+for _ in $(seq 10); do cburst="$cburst;+20@0:0;+40@0:0x2000"; done
 cpad="appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 5600.00+1@0:0:0,32767;destroyed obj 1 aircraft unit 1 by obj -1+1@0:0"
-for _ in 1 2; do cpad="$cpad;respawned obj 1 aircraft+1@0:0:0,-14000;+40@0:0:0,0"; done
-jpad="respawned obj 2 aircraft+120@0:0x2000$burst;+20@0:0"
+cpad="$cpad;respawned obj 1 aircraft+1@0:0:0,-14000;+40@0:0:0,0"
+cpad="$cpad;respawned obj 1 aircraft+1@0:0:0,-14000;+40@0:0:0,0$cburst;+20@0:0"
+jpad="respawned obj 2 aircraft+120@0:0x2000$burst;+20@0:0;respawned obj 2 aircraft+10@0:0:0,-14000;+40@0:0:0,0"
 # From the battle's result screen each goes back to the room (the result screen's room action,
 # then the room menu's).
 back='4300/6=2@result shown,4300/6=2@room menu'
@@ -87,7 +94,7 @@ for who in client:1 host:0; do
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m respawned obj 1 aircraft unit 1 pos 0.00 500.00 -2600.00\$" "${!n}"
   check "the $n sees the first member come back at the point it chose" 0 $?
 done
-(run joiner 0x0110000100000003 "$member,$first,$back" "$jpad") &
+(run joiner 0x0110000100000003 "$member,$first,$first,$back" "$jpad") &
 joiner=$!
 wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 joined$' "$joiner"
 check "the joiner joins the lobby as member 2" 0 $?
@@ -122,12 +129,27 @@ for who in host:0 client:1 joiner:2; do
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m score slot 2 points [1-9][0-9]*00 rank [0-9]+\$" "${!n}"
   check "the $n sees the joiner's points" 0 $?
 done
+# The first member, back at its point, shoots the joiner down, on all three, and scores.
+for who in host:0 client:1 joiner:2; do
+  IFS=: read -r n m <<<"$who"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m destroyed obj 2 aircraft unit 2 by obj 1\$" "${!n}"
+  check "the $n sees the first member shoot the joiner down" 0 $?
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m score slot 1 points [1-9][0-9]*00 rank [0-9]+\$" "${!n}"
+  check "the $n sees the first member's points" 0 $?
+done
 # The room's time runs out: the host's rule ends the battle by its time (17 or 16 by rank), and
 # each member takes it as its own final code of a battle ended by time.
 for who in host:0 client:1 joiner:2; do
   IFS=: read -r n m <<<"$who"
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m battle result 1[67]\$" "${!n}"
   check "the $n's battle ends by the time limit" 0 $?
+done
+# The shot-down joiner came back at the point it chose, on its own process and on the host's.
+for who in joiner:2 host:0; do
+  IFS=: read -r n m <<<"$who"
+  check "the $n sees the joiner come back at its point after its fall" 1 \
+    "$(awk -v m="$m" '$0 ~ " member " m " destroyed obj 2 aircraft unit 2 by obj 1$" {d=1}
+      d && $0 ~ " member " m " respawned obj 2 aircraft unit 2 pos 0.00 500.00 5600.00$" {n=1; exit} END {print n+0}' "$work/$n.log")"
 done
 rows() { grep -aE '^event: frame [0-9]+ member [0-2] result slot ' "$work/$1.log" | sed -E 's/^event: frame [0-9]+ member [0-2] //'; }
 for who in host:0 client:1 joiner:2; do
@@ -144,6 +166,10 @@ for slot in 0 1 2; do
     "$(rows host | sed -nE "s/^result slot $slot value [0-9-]+ points ([0-9]+)\$/\1/p")"
 done
 check "the host scored once" 1 "$(kills 0)"
+check "the first member shot the joiner down once" 1 "$(kills 1)"
+# In the host's log the joiner's kill comes first, then the first member's.
+check "the kills in their order" "2 1" \
+  "$(grep -aoE '^event: frame [0-9]+ member 0 destroyed obj [12] aircraft unit [12] by obj [12]$' "$work/host.log" | awk '{print $NF}' | paste -sd' ')"
 # All three go on to the online result and back to the room: the host in the lobby again.
 for who in host:0 client:1 joiner:2; do
   IFS=: read -r n m <<<"$who"

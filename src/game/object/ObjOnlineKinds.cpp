@@ -5,6 +5,8 @@
 
 #include "game/flight/DFM.h"
 #include "game/flight/ObjDfm.h"
+#include "game/object/ObjActorFactory.h"
+#include "game/object/core/ObjManager.h"
 
 namespace ORV {
 
@@ -78,7 +80,20 @@ void COrv7ObjOnlineAircraft::Activate() {
   if (!bWasActive && HasState(kActivated)) {
     m_forecast.SetOwner(this);
     m_forecast.ForceState(GetPosition(), m_current.GetMatrix());
+    TakeHitShape();
   }
+}
+
+void COrv7ObjOnlineAircraft::TakeHitShape() {
+  // A member who joined after the mission was loaded has no model built for its seat here: build
+  // it from the member's airframe when that is loaded now.
+  if (!m_model.m_pActor) BuildObjActor(this, 0);
+  if (m_model.m_fRadius > 0.0f) return;
+  // Without a model the mirror would have no hit sphere, and no shot could ever reach it: it takes
+  // the local aircraft's.
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  const COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+  if (pPlayer && pPlayer != this && pPlayer->m_model.m_fRadius > 0.0f) m_model.SetRadius(pPlayer->m_model.m_fRadius);
 }
 
 void COrv7ObjOnlineAircraft::UpdateLogic(float dt, int32_t nWord) {

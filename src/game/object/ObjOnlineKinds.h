@@ -33,8 +33,12 @@ public:
   // Base Reset; the online dogfight object, the stagger and the stealth reset, the forecast set up
   // for this aircraft.
   void Reset() override;
-  // Base Activate; once it activates, the forecast takes the aircraft's current state.
+  // Base Activate; once it activates, the forecast takes the aircraft's current state and the
+  // mirror takes its hit shape.
   void Activate() override;
+  // The member's model when it has none (a member who joined the running battle) and its airframe
+  // is loaded; without a model, the hit sphere of the local aircraft.
+  void TakeHitShape();
   // The frame step: the forecast places the mirror, then the online dogfight object, the stagger
   // (on the next rotation) and the stealth step.
   // Past 50 % damage it enters damage state 1; the ground height under it is refreshed.

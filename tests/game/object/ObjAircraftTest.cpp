@@ -9,6 +9,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjOnlineKinds.h"
+#include "game/object/core/IntersectManager.h"
 
 using namespace ORV;
 using objtest::ManagerTest;
@@ -286,6 +287,46 @@ TEST_F(ObjAircraftTest, AnOnlineAircraftHasADogfightObjectOnlyWithTheDfmService)
   COrv7ObjOnlineAircraft after;
   after.Setup();
   EXPECT_EQ(after.GetDfm(), nullptr);
+}
+
+// The local aircraft of the process, with its model's hit sphere.
+class LocalAircraft : public COrv7ObjAircraft {
+public:
+  bool IsPlayer() const override { return true; }
+};
+
+// A member who joins the running battle has no model built for its seat on the others: its mirror
+// still takes a hit sphere (the local aircraft's) once it comes into play, so a missile's segment
+// through it hits it; without a local aircraft it stays without one.
+TEST_F(ObjAircraftTest, AMirrorWithoutAModelTakesTheLocalAircraftsHitSphere) {
+  COrv7ObjOnlineAircraft alone;
+  alone.Activate();
+  ASSERT_TRUE(alone.HasState(COrv7ObjBase::kActivated));
+  EXPECT_EQ(alone.m_model.m_fRadius, 0.0f);
+
+  LocalAircraft local;
+  local.m_model.SetRadius(7.5f);
+  local.m_current.m_vPosition = {0.0f, 500.0f, -2000.0f, 1.0f};
+  COrv7ObjOnlineAircraft mirror;
+  mirror.m_current.m_vPosition = {0.0f, 500.0f, 0.0f, 1.0f};
+  mirror.m_next.Assign(mirror.m_current);
+  ASSERT_EQ(m->RegisterObj(&local, 1), 1);
+  ASSERT_EQ(m->RegisterObj(&mirror, 2), 2);
+  m->SetPlayer(&local);
+  m->SetupAll();
+  local.m_nSerial = 1001;
+  mirror.Activate();
+  ASSERT_EQ(mirror.GetActor(), nullptr);
+  EXPECT_EQ(mirror.m_model.m_fRadius, 7.5f);
+  // A missile's step from the local aircraft's side passes 3 m beside the mirror's centre.
+  COrv7IntersectManager intersect;
+  COrv7IntersectRequest hit;
+  EXPECT_TRUE(intersect.IntersectSegmentNow({3.0f, 500.0f, -40.0f, 1.0f}, {3.0f, 500.0f, 40.0f, 1.0f}, 0.5f, 0x01,
+                                            1001, &hit));
+  EXPECT_TRUE(hit.m_hitObject.IsObject(&mirror));
+  m->SetPlayer(nullptr);
+  m->UnregisterObj(&mirror, kObjIdNone);
+  m->UnregisterObj(&local, kObjIdNone);
 }
 
 }  // namespace
