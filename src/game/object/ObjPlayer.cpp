@@ -68,6 +68,7 @@ void COrv7ObjPlayer::Reset() {
   m_lockon.Reset();
   m_weapons.Restart();
   m_replayBlock.Clear();
+  m_bReplayBlockRecorded = false;
 
   int32_t nParam0 = 0;
   if (const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance()) {
@@ -108,6 +109,7 @@ void COrv7ObjPlayer::Update(float fDelta) {
 
 void COrv7ObjPlayer::CaptureReplayBlock() {
   // Words 0 and 1 keep what the reset gave them.
+  const ORV::Replay::SReplayPlayerBlockD last = m_replayBlock;
   uint32_t uStatus = 0;
   if (const COrv7FlightMissionControl* pControl = COrv7FlightMissionControl::GetCurrent())
     if (pControl->GetTakeoffState() != 0) uStatus |= kBlockTakeoff;
@@ -121,7 +123,13 @@ void COrv7ObjPlayer::CaptureReplayBlock() {
   const COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot();
   m_replayBlock.nLauncher = pSlot ? pSlot->GetCurrentLauncher() : 0;
   COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
-  if (pReplay && pReplay->GetStore().IsActive()) pReplay->GetStore().RecordPlayerBlock(m_replayBlock);
+  if (!pReplay || !pReplay->GetStore().IsActive()) {
+    m_bReplayBlockRecorded = false;
+    return;
+  }
+  if (m_bReplayBlockRecorded && std::memcmp(&last, &m_replayBlock, sizeof(last)) == 0) return;
+  pReplay->GetStore().RecordPlayerBlock(m_replayBlock);
+  m_bReplayBlockRecorded = true;
 }
 
 int32_t COrv7ObjPlayer::SetTarget(COrv7ObjBase* pObj) {

@@ -208,9 +208,10 @@ public:
   int32_t m_nControlsEnabled = 1;
   int32_t m_nKillCount = 0;
   float m_fSpawnTime = 0.0f;
-  // The replay's player-state block D: cleared at the reset, rebuilt in every update and recorded
-  // while a recording runs.
+  // The replay's player-state block D: cleared at the reset, rebuilt in every update and, while a
+  // recording runs, recorded when it changed (and once as the recording first sees it).
   ORV::Replay::SReplayPlayerBlockD m_replayBlock{-1, -1, 0, 0, {}, 0, 0};
+  bool m_bReplayBlockRecorded = false;
   enum : uint32_t {
     kBlockTakeoff = 0x1,         // the flight mission's take-off control is running
     kBlockLandingAssist = 0x8,   // the special-manoeuvre part's landing assist is on

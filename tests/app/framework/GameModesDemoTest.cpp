@@ -736,8 +736,8 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     }
     const COrv7ReplayData& data = pReplay->GetData();
     int32_t nSamples = 0;
-    // The player plane's block D, recorded with each of its updates: its selected weapon slot and
-    // that slot's launcher, the reset's two words kept.
+    // The player plane's block D, recorded as the recording first sees it and whenever it changes:
+    // its selected weapon slot and that slot's launcher, the reset's two words kept.
     std::vector<ORV::Replay::SReplayPlayerBlockD> blocks;
     for (const ORV::Replay::SReplayData* p = data.m_ring.Front(); p; p = data.m_ring.Next(p, 1)) {
       if (p->uKind == ORV::Replay::kKindFrame) headers.push_back(p->fTime);
@@ -764,7 +764,9 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     // The enemy fighter flies straight: its samples come once a second.
     EXPECT_GE(enemySamples.size(), 4u);
     EXPECT_GE(locators.size(), 140u);
-    ASSERT_GE(blocks.size(), 290u);
+    ASSERT_GE(blocks.size(), 1u);
+    for (size_t i = 1; i < blocks.size(); ++i)
+      EXPECT_NE(std::memcmp(&blocks[i], &blocks[i - 1], sizeof(blocks[i])), 0) << "block " << i << " repeats";
     const auto& weapons = static_cast<ORV::COrv7ObjPlayer*>(pPlane)->m_weapons;
     const COrv7ObjEquipment* pSlot = weapons.GetSelectedSlot();
     ASSERT_NE(pSlot, nullptr);
