@@ -43,6 +43,9 @@ public:
     COrv7GameScript* pScript = COrv7GameScript::GetInstance();
     return pScript ? pScript->CallObjectCallback(pOwner, nSlot, pszClass, pszLabel, bAsTask) : 3;
   }
+  void ForgetObject(ORV::COrv7ObjBase* pObj) override {
+    if (COrv7GameScript* pScript = COrv7GameScript::GetInstance()) pScript->ForgetObject(pObj);
+  }
 };
 HandlerCaller g_handlerCaller;
 
@@ -96,7 +99,7 @@ COrv7GameScript::~COrv7GameScript() {
   if (g_pInstance == this) SetInstance(nullptr);
   // The tasks keep their references on the main state only; the threads go here.
   DeleteThreads();
-  for (ORV::COrv7ObjBase* pObj : m_destroyQueue) ORV::DestroyObj(pObj);
+  DestroyQueued();
 }
 
 lua_State* COrv7GameScript::GetMainLuaState() const { return m_state.GetLuaState(); }
@@ -128,12 +131,39 @@ void COrv7GameScript::QueueObjectDestroy(ORV::COrv7ObjBase* pObj) {
     m_destroyQueue.push_back(pObj);
 }
 
+// An object released with another (a rider with its host) leaves the queue as it goes
+// (ForgetObject), so each is taken off before it is destroyed.
+void COrv7GameScript::DestroyQueued() {
+  while (!m_destroyQueue.empty()) {
+    ORV::COrv7ObjBase* pObj = m_destroyQueue.front();
+    m_destroyQueue.erase(m_destroyQueue.begin());
+    ORV::DestroyObj(pObj);
+  }
+}
+
+namespace {
+// Whether the handle was made for the object: its slot and generation, whether or not the
+// object still holds the slot (a manager empties the slot before it deletes the object).
+bool NamesObject(const ORV::COrv7ObjHandle& h, const ORV::COrv7ObjBase* pObj) {
+  ORV::COrv7ObjHandle mine;
+  mine.Set(pObj);
+  return mine.m_nId >= 0 && mine.m_nId == h.m_nId && mine.m_uGeneration == h.m_uGeneration;
+}
+}  // namespace
+
+void COrv7GameScript::ForgetObject(const ORV::COrv7ObjBase* pObj) {
+  if (!pObj) return;
+  std::erase(m_destroyQueue, pObj);
+  std::erase_if(m_callbacks, [&](const ObjectCallback& c) { return NamesObject(c.object, pObj); });
+  std::erase_if(m_releaseList, [&](const ORV::COrv7ObjHandle& h) { return NamesObject(h, pObj); });
+  std::erase_if(m_release, [&](const ReleaseEntry& e) { return NamesObject(e.object, pObj); });
+}
+
 void COrv7GameScript::Update(float fDelta) {
   if (IsGateClosed()) return;
   CallEvent("OnUpdate");
   m_tasks.Update(fDelta);
-  for (ORV::COrv7ObjBase* pObj : m_destroyQueue) ORV::DestroyObj(pObj);
-  m_destroyQueue.clear();
+  DestroyQueued();
   for (CLuaCoThread* pThread : m_released) {
     auto it = std::find_if(m_threads.begin(), m_threads.end(), [&](const auto& p) { return p.get() == pThread; });
     if (it == m_threads.end()) continue;

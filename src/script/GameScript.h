@@ -177,6 +177,12 @@ public:
 
   // An object taken out of the game, deleted at the next update (or with the game script).
   void QueueObjectDestroy(ORV::COrv7ObjBase* pObj);
+  size_t GetDestroyQueueCount() const { return m_destroyQueue.size(); }
+  // An object being released (the object base's Release, through the object world): the destroy
+  // queue, the object callbacks and the release list and entries keep nothing of it.
+  void ForgetObject(const ORV::COrv7ObjBase* pObj);
+  size_t GetObjectCallbackCount() const { return m_callbacks.size(); }
+  size_t GetReleaseListCount() const { return m_releaseList.size(); }
 
 private:
   ORV::Lua::CLuaState& m_state;
@@ -211,6 +217,7 @@ private:
   int PushHandler(lua_State* L, const char* pszHandler, bool bTableOnly);
   bool CallPushed(lua_State* L, int nPushed, int nArgs, const char* pszHandler);
   std::vector<ORV::COrv7ObjBase*> m_destroyQueue;
+  void DestroyQueued();
   struct ObjectCallback {
     ORV::COrv7ObjHandle object;
     int32_t nSlot;

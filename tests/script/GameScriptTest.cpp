@@ -194,6 +194,44 @@ TEST_F(GameScriptTest, ObjectsLeftByTheNextStateGoElevenToThirteenSecondsLater) 
   EXPECT_EQ(m_pScript->GetReleaseEntryCount(), 0u);
 }
 
+// The objects' manager lets every object go (a mission's end): the script keeps neither their
+// callbacks, nor their release entries, nor a place in its destroy queue, so its next update
+// deletes nothing twice.
+TEST_F(GameScriptTest, ObjectsTheManagerLetsGoLeaveNothingInTheScript) {
+  Run("s1 = {} s2 = {} Game.SetObjectivesTable(1, s1) Game.SetObjectivesTable(2, s2)\n"
+      "function onDead() end");
+  m_pScript->ChangeState(Global("s1"));
+  Run("h1 = Game.CreateHuman() h2 = Game.CreateHuman()");
+  ASSERT_EQ(CountObjects(), 2);
+  COrv7ObjBase* pFirst = m_pManager->GetObj(0);
+  COrv7ObjBase* pSecond = m_pManager->GetObj(1);
+  ASSERT_TRUE(m_pScript->SetObjectCallback(pFirst, 0, Global("onDead"), Global("s1")));
+  m_pScript->QueueObjectDestroy(pSecond);
+  EXPECT_EQ(m_pScript->GetReleaseListCount(), 2u);
+  m_pScript->ChangeState(Global("s2"));
+  ASSERT_EQ(m_pScript->GetReleaseEntryCount(), 2u);
+  ASSERT_EQ(m_pScript->GetObjectCallbackCount(), 1u);
+  ASSERT_EQ(m_pScript->GetDestroyQueueCount(), 1u);
+
+  m_pManager->Clear(false);
+  EXPECT_EQ(CountObjects(), 0);
+  EXPECT_EQ(m_pScript->GetObjectCallbackCount(), 0u);
+  EXPECT_EQ(m_pScript->GetReleaseEntryCount(), 0u);
+  EXPECT_EQ(m_pScript->GetReleaseListCount(), 0u);
+  ASSERT_EQ(m_pScript->GetDestroyQueueCount(), 0u);
+  Frames(1);
+}
+
+// Objects the script deletes in one frame go at its next update, each once.
+TEST_F(GameScriptTest, ObjectsDeletedTogetherGoAtTheNextUpdate) {
+  Run("h1 = Game.CreateHuman() h2 = Game.CreateHuman() h3 = Game.CreateHuman()\n"
+      "Game.DeleteObject(h1) Game.DeleteObject(h2) Game.DeleteObject(h3)");
+  EXPECT_EQ(CountObjects(), 0);
+  EXPECT_EQ(m_pScript->GetDestroyQueueCount(), 3u);
+  Frames(1);
+  EXPECT_EQ(m_pScript->GetDestroyQueueCount(), 0u);
+}
+
 TEST_F(GameScriptTest, ObjectsLeftByAStateTwoAheadGoAtOnce) {
   Run("s1 = {} s3 = {} Game.SetObjectivesTable(1, s1) Game.SetObjectivesTable(3, s3)");
   m_pScript->ChangeState(Global("s1"));

@@ -131,6 +131,9 @@ public:
   void OnArmsObjectRemoved(COrv7ObjBase* pObj) override {
     if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->OnObjectRemoved(pObj);
   }
+  void ForgetScriptObject(COrv7ObjBase* pObj) override {
+    if (IOrv7ScriptHandlerCaller* pCaller = COrv7Obj_Gunner::GetHandlerCaller()) pCaller->ForgetObject(pObj);
+  }
   void LaunchArms(COrv7ObjBase* pSource, const zylib::Vector4& position, float fSpeed, float fValueA, float fValueB,
                   int32_t nType, COrv7ObjBase* pTarget, float fValueC) override {
     if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance())

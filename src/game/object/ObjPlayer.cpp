@@ -1,11 +1,14 @@
 #include "game/object/ObjPlayer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/arms/ObjEquipment.h"
 #include "engine/model/Actor.h"
 #include "game/flight/FlightEnginePlayer.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/ReplayManager.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/core/ObjManager.h"
@@ -64,6 +67,8 @@ void COrv7ObjPlayer::Reset() {
   m_partAnimation.Reset();
   m_lockon.Reset();
   m_weapons.Restart();
+  m_replayBlock.Clear();
+  m_bReplayBlockRecorded = false;
 
   int32_t nParam0 = 0;
   if (const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance()) {
@@ -99,6 +104,32 @@ void COrv7ObjPlayer::BindComponents() {
 void COrv7ObjPlayer::Update(float fDelta) {
   COrv7ObjBase::Update(fDelta);
   if (!IsTargetForced() && CanStartDfm()) m_lockon.Update(fDelta);
+  CaptureReplayBlock();
+}
+
+void COrv7ObjPlayer::CaptureReplayBlock() {
+  // Words 0 and 1 keep what the reset gave them.
+  const ORV::Replay::SReplayPlayerBlockD last = m_replayBlock;
+  uint32_t uStatus = 0;
+  if (const COrv7FlightMissionControl* pControl = COrv7FlightMissionControl::GetCurrent())
+    if (pControl->GetTakeoffState() != 0) uStatus |= kBlockTakeoff;
+  if (const COrv7Obj_DfmPlayer* pDfm = GetDfmPlayer())
+    if ((pDfm->m_uAssistFlags & COrv7Obj_DfmPlayer::kLandingAssistFlag) != 0) uStatus |= kBlockLandingAssist;
+  if (IsPlayerFlagB()) uStatus |= kBlockFlagB;
+  m_replayBlock.uStatus = uStatus;
+  m_replayBlock.nStatusWord = 0;
+  std::memset(m_replayBlock.abZero, 0, sizeof(m_replayBlock.abZero));
+  m_replayBlock.nWeaponSlot = m_weapons.m_nSelected;
+  const COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot();
+  m_replayBlock.nLauncher = pSlot ? pSlot->GetCurrentLauncher() : 0;
+  COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  if (!pReplay || !pReplay->GetStore().IsActive()) {
+    m_bReplayBlockRecorded = false;
+    return;
+  }
+  if (m_bReplayBlockRecorded && std::memcmp(&last, &m_replayBlock, sizeof(last)) == 0) return;
+  pReplay->GetStore().RecordPlayerBlock(m_replayBlock);
+  m_bReplayBlockRecorded = true;
 }
 
 int32_t COrv7ObjPlayer::SetTarget(COrv7ObjBase* pObj) {

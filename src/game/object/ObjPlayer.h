@@ -7,6 +7,7 @@
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/arms/ObjLockon.h"
 #include "game/flight/ObjDfmPlayer.h"
+#include "game/mission/replay/ReplayRecords.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAnimation.h"
 
@@ -207,6 +208,16 @@ public:
   int32_t m_nControlsEnabled = 1;
   int32_t m_nKillCount = 0;
   float m_fSpawnTime = 0.0f;
+  // The replay's player-state block D: cleared at the reset, rebuilt in every update and, while a
+  // recording runs, recorded when it changed (and once as the recording first sees it).
+  ORV::Replay::SReplayPlayerBlockD m_replayBlock{-1, -1, 0, 0, {}, 0, 0};
+  bool m_bReplayBlockRecorded = false;
+  enum : uint32_t {
+    kBlockTakeoff = 0x1,         // the flight mission's take-off control is running
+    kBlockLandingAssist = 0x8,   // the special-manoeuvre part's landing assist is on
+    kBlockFlagB = 0x4000,
+  };
+  void CaptureReplayBlock();
   uint8_t m_uAssistMode = 0;
   int32_t m_nPlayerType = 0;
   COrv7PlayerHudReadings m_hud;

@@ -66,6 +66,8 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayManager.h"
+#include "game/arms/ObjEquipment.h"
+#include "game/object/ObjPlayer.h"
 #include "game/mission/replay/ReplayWorld.h"
 #include "save/SaveLoadManager.h"
 #include "save/SaveLoadTestUtil.h"
@@ -734,6 +736,9 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     }
     const COrv7ReplayData& data = pReplay->GetData();
     int32_t nSamples = 0;
+    // The player plane's block D, recorded as the recording first sees it and whenever it changes:
+    // its selected weapon slot and that slot's launcher, the reset's two words kept.
+    std::vector<ORV::Replay::SReplayPlayerBlockD> blocks;
     for (const ORV::Replay::SReplayData* p = data.m_ring.Front(); p; p = data.m_ring.Next(p, 1)) {
       if (p->uKind == ORV::Replay::kKindFrame) headers.push_back(p->fTime);
       if (p->uKind == ORV::Replay::kKindSample && p->abPayload[12] == pPlane->m_nObjId) ++nSamples;
@@ -741,6 +746,11 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
         ORV::Replay::SReplayObjSample e;
         std::memcpy(&e, p->abPayload, sizeof(e));
         enemySamples.push_back({p->fTime, {e.afPosition[0], e.afPosition[1], e.afPosition[2]}});
+      }
+      if (p->uKind == ORV::Replay::kKindPlayerD) {
+        ORV::Replay::SReplayPlayerBlockD d;
+        std::memcpy(&d, p->abPayload, sizeof(d));
+        blocks.push_back(d);
       }
       if (p->uKind == ORV::Replay::kKindPlayerLocator) {
         ORV::Replay::SReplayPlayerLocator l;
@@ -754,6 +764,16 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     // The enemy fighter flies straight: its samples come once a second.
     EXPECT_GE(enemySamples.size(), 4u);
     EXPECT_GE(locators.size(), 140u);
+    ASSERT_GE(blocks.size(), 1u);
+    for (size_t i = 1; i < blocks.size(); ++i)
+      EXPECT_NE(std::memcmp(&blocks[i], &blocks[i - 1], sizeof(blocks[i])), 0) << "block " << i << " repeats";
+    const auto& weapons = static_cast<ORV::COrv7ObjPlayer*>(pPlane)->m_weapons;
+    const COrv7ObjEquipment* pSlot = weapons.GetSelectedSlot();
+    ASSERT_NE(pSlot, nullptr);
+    EXPECT_EQ(blocks.back().nWord0, -1);
+    EXPECT_EQ(blocks.back().nWord1, -1);
+    EXPECT_EQ(blocks.back().nWeaponSlot, weapons.m_nSelected);
+    EXPECT_EQ(blocks.back().nLauncher, pSlot->GetCurrentLauncher());
     for (size_t i = 1; i < headers.size(); ++i) EXPECT_GE(headers[i], headers[i - 1]);
     // The plane flew on while it was recorded; the recording covers 5 s of mission time.
     EXPECT_GT(planeZ.back(), planeZ.front() + 100.0f);

@@ -269,6 +269,7 @@ void COrv7ObjBase::Release() {
   m_pScriptControl = nullptr;
   m_effect.Destroy();
   if (ObjWorld().HasArms()) ObjWorld().OnArmsObjectRemoved(this);
+  ObjWorld().ForgetScriptObject(this);
   StopSounds();
   m_nGeneration = 255;
 }

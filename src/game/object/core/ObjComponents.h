@@ -509,6 +509,8 @@ public:
   virtual ~IOrv7ScriptHandlerCaller() = default;
   virtual int32_t CallHandler(COrv7ObjBase* pOwner, int32_t nSlot, const char* pszClass, const char* pszLabel,
                               bool bAsTask) = 0;
+  // The object is being released: the script keeps nothing of it.
+  virtual void ForgetObject(COrv7ObjBase* /*pObj*/) {}
 };
 
 // Script control component: what mission scripts drive on an object: handlers, timed bursts, aim,

@@ -50,6 +50,8 @@ public:
   // The arms manager: whether there is one, and what the object layer asks of it.
   virtual bool HasArms() const { return false; }
   virtual void OnArmsObjectRemoved(COrv7ObjBase* /*pObj*/) {}
+  // The game script, when one runs, drops what it holds of an object being released.
+  virtual void ForgetScriptObject(COrv7ObjBase* /*pObj*/) {}
   virtual void LaunchArms(COrv7ObjBase* /*pSource*/, const zylib::Vector4& /*position*/, float /*fSpeed*/,
                           float /*fValueA*/, float /*fValueB*/, int32_t /*nType*/, COrv7ObjBase* /*pTarget*/,
                           float /*fValueC*/) {}
