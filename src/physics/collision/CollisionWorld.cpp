@@ -300,6 +300,7 @@ COrv7CollisionBody* COrv7CollisionWorld::CreateFrameModelBody(const COrv7Collisi
   if (!pBox) return nullptr;
   COrv7CollisionBody* b = &m_pOneFrame[m_nOneFrame++];
   b->Init(uCategory, uMask, true, bD);
+  b->uOwnerId = kNoOwnerId;
   BoxFromSubBlock(&b->box, pBox);
   SetModelShape(b, pModel, pMatrices, uUser);
   return b;

@@ -130,6 +130,9 @@ public:
   COrv7CollisionBody* AllocBody(uint8_t uCategory, uint8_t uMask, bool bOneFrame, bool bD);
   COrv7CollisionBody* CreateModelBody(const COrv7CollisionModel* pModel, const zylib::Matrix44* pMatrices,
                                       uint8_t uUser, uint8_t uCategory, uint8_t uMask, bool bOneFrame, bool bD);
+  // A one-frame model body of the map: it belongs to no object, so its owner id is kNoOwnerId, which
+  // no requester carries (object ids count from 0, and the first object's tests must meet it).
+  static constexpr uint32_t kNoOwnerId = 0xFFFFFFFFu;
   COrv7CollisionBody* CreateFrameModelBody(const COrv7CollisionModel* pModel, const zylib::Matrix44* pMatrices,
                                            uint8_t uUser, uint8_t uCategory, uint8_t uMask, bool bD);
   COrv7CollisionBody* CreateProbe(const zylib::Vector4* pSphere, const zylib::Vector4* pOffset, uint8_t uCategory,

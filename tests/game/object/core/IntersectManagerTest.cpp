@@ -318,18 +318,19 @@ TEST_F(IntersectTest, FrameModelBodiesAreHitUnderEveryFilterSet) {
   ASSERT_NE(pArea, nullptr);
   const std::vector<zylib::Matrix44> matrices = coltest::Identities(1);
   const Vector4 a = {1, 100, 3, 1}, b = {1, -10, 3, 1};
+  // The requester's id: object 0 (the first slot, the player's) as well as the others; a map body
+  // belongs to no object.
   for (uint32_t uFlags : {0x2u, 0x3FFu, 0x102u, 0x202u, 0xFFFFFFFFu})
-    for (uint32_t uOwner : {0u, 300u})
+    for (uint32_t uOwner : {0u, 7u, 300u})
       for (uint8_t uCategory : {uint8_t{4}, uint8_t{8}})
         for (int nForm = 0; nForm < 3; ++nForm) {
           manager.ClearRequests();
           scene.NextFrame();
           COrv7CollisionBody* pMap = scene.w->CreateFrameModelBody(pArea, matrices.data(), 9, uCategory, 1, true);
           ASSERT_NE(pMap, nullptr);
-          pMap->uOwnerId = uOwner;
-          COrv7IntersectRequest* r = nForm == 0   ? Segment(a, b, uFlags)
-                                     : nForm == 1 ? manager.RequestSegmentEx(a, b, 1.0f, uFlags, 7, false, true)
-                                                  : manager.RequestSegmentEx2(a, b, 1.0f, uFlags, 7, false, false);
+          COrv7IntersectRequest* r = nForm == 0   ? manager.RequestSegment(a, b, 1.0f, uFlags, uOwner, false)
+                                     : nForm == 1 ? manager.RequestSegmentEx(a, b, 1.0f, uFlags, uOwner, false, true)
+                                                  : manager.RequestSegmentEx2(a, b, 1.0f, uFlags, uOwner, false, false);
           ASSERT_NE(r, nullptr);
           scene.Step();
           manager.FetchResult(r);
