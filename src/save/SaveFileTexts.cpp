@@ -131,6 +131,11 @@ void COrv7SaveLoadManager::SetClock(double (*pfnNow)()) { g_pfnNow = pfnNow; }
 double COrv7SaveLoadManager::Now() {
   return g_pfnNow ? g_pfnNow() : ORV::CGlobalTimer::GetInstance().GetTime();
 }
+
+bool COrv7SaveLoadManager::HasElapsed(double dSince, double dSeconds) {
+  constexpr double kClockSlack = 1e-6;
+  return Now() - dSince >= dSeconds - kClockSlack;
+}
 void COrv7SaveLoadManager::SetLocalTimeSource(void (*pfnLocalTime)(std::tm*)) { g_pfnLocalTime = pfnLocalTime; }
 std::tm COrv7SaveLoadManager::LocalTime() {
   std::tm tm{};

@@ -155,7 +155,7 @@ int32_t CSaveLoadManagerSteam::StorageWait(JobState& job, double dSeconds) {
   const SUi& ui = GetUi();
   const bool bDlg = ui.pfnHasDlgCtrl && ui.pfnHasDlgCtrl();
   if (bDlg && ui.pfnIsIconShown && ui.pfnShowIcon && !ui.pfnIsIconShown(kStatusIcon)) ui.pfnShowIcon(kStatusIcon);
-  if (Now() - job.dRequestTime < dSeconds) return 0;
+  if (!HasElapsed(job.dRequestTime, dSeconds)) return 0;
   // Past its least showing time the job waits for its request, so it ends in the frame that
   // time ends in, however long the device and the worker took: the game held meanwhile
   // resumes at the same step of play on every run. A request that outlasts the hold (a device

@@ -173,6 +173,13 @@ public:
   // The clock of request times and minimum display times (seconds; the global clock when null).
   static void SetClock(double (*pfnNow)());
   static double Now();
+  // True once dSeconds have passed on that clock since dSince. The clock's seconds are a whole
+  // part plus a fraction of its counter, so the difference of two readings a whole number of
+  // frames apart can fall a rounding error short of that many frames' time (3 s read as
+  // 2.9999999999999996 after some frame counts), and which counts those are depends on how many
+  // frames came before, loading's included: a microsecond of slack ends the wait in the frame its
+  // time ends in, however far the clock has run.
+  static bool HasElapsed(double dSince, double dSeconds);
   // The local date and time of the stamps (localtime_r of the current time when null).
   static void SetLocalTimeSource(void (*pfnLocalTime)(std::tm* pOut));
   static std::tm LocalTime();

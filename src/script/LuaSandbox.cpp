@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <chrono>
+#include <ctime>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -19,19 +20,49 @@ namespace {
 
 SScriptLimits g_limits{};
 
+// The processor time the calling thread has spent, in nanoseconds.
+int64_t ThreadCpuNanoseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// A time bound on the processor time of the thread that set it: time the thread is not run (a
+// loaded machine, a stopped process) does not spend it, so what a run or a frame's pass gets done
+// before its bound does not depend on the load. The cheap steady clock is read first: the thread
+// cannot have spent the time before that much wall time has gone by, and once it has, the bound
+// moves on by what is left of the processor time.
+struct SCpuBound {
+  std::chrono::steady_clock::time_point notBefore;
+  int64_t nCpuEnd = 0;
+
+  void Start(std::chrono::steady_clock::duration d) {
+    notBefore = std::chrono::steady_clock::now() + d;
+    nCpuEnd = ThreadCpuNanoseconds() + std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+  }
+  bool Passed() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < notBefore) return false;
+    const int64_t nLeft = nCpuEnd - ThreadCpuNanoseconds();
+    if (nLeft <= 0) return true;
+    notBefore = now + std::chrono::nanoseconds(nLeft);
+    return false;
+  }
+};
+
 struct SBudget {
   int nDepth = 0;
   double dRemaining = 0;
-  // When the outermost run must end at the latest (steady clock), and growths of the heap until
-  // the clock is read again.
-  std::chrono::steady_clock::time_point deadline;
+  // When the outermost run must end at the latest (its thread's processor time), and growths of
+  // the heap until the clock is read again.
+  SCpuBound deadline;
   bool bPastDeadline = false;  // the deadline ended this run, with this much budget left
   double dLeftAtDeadline = 0;
   int nGrowthsToClock = 0;
   // The runs of a pass (CScriptPass) take what they spend from it as well.
   int nPassDepth = 0;
   double dPassRemaining = 0;
-  std::chrono::steady_clock::time_point passDeadline;
+  SCpuBound passDeadline;
 };
 SBudget g_budget;
 // Script runs on this thread (scripts run on the main thread; the C library's conversions other
@@ -43,7 +74,7 @@ thread_local int t_nRuns = 0;
 // The backstop ending a run is logged once, when the run ends (the budget is meant to end every
 // run first).
 bool PastDeadline() {
-  if (std::chrono::steady_clock::now() < g_budget.deadline) return false;
+  if (!g_budget.deadline.Passed()) return false;
   if (!g_budget.bPastDeadline) {
     g_budget.bPastDeadline = true;
     g_budget.dLeftAtDeadline = std::max(g_budget.dRemaining, 0.0);
@@ -794,7 +825,7 @@ CScriptRun::CScriptRun() {
   ++t_nRuns;
   if (g_budget.nDepth++ == 0) {
     g_budget.dRemaining = GetScriptLimits().dInstructions;
-    g_budget.deadline = std::chrono::steady_clock::now() + RunDuration();
+    g_budget.deadline.Start(RunDuration());
     g_budget.bPastDeadline = false;
     g_budget.nGrowthsToClock = kGrowthsPerClock;
   }
@@ -817,14 +848,14 @@ CScriptRun::~CScriptRun() {
 CScriptPass::CScriptPass() {
   if (g_budget.nPassDepth++ == 0) {
     g_budget.dPassRemaining = GetScriptLimits().dInstructions;
-    g_budget.passDeadline = std::chrono::steady_clock::now() + RunDuration();
+    g_budget.passDeadline.Start(RunDuration());
   }
 }
 
 CScriptPass::~CScriptPass() { --g_budget.nPassDepth; }
 
 bool CScriptPass::IsSpent() const {
-  return g_budget.dPassRemaining <= 0 || std::chrono::steady_clock::now() >= g_budget.passDeadline;
+  return g_budget.dPassRemaining <= 0 || g_budget.passDeadline.Passed();
 }
 
 void SetScriptHook(lua_State* L, bool bOn) {

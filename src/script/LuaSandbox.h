@@ -20,13 +20,13 @@ struct SScriptLimits {
   uint32_t uPatternLength = 256;        // bytes of a pattern
   uint32_t uPatternNesting = 32;        // captures and repeated items of a pattern
   double dPatternSteps = 2'000'000;     // worst-case matcher steps of one call
-  double dRunSeconds = 0.03;           // wall time of a run, whatever its units
+  double dRunSeconds = 0.03;           // processor time of a run (its thread's), whatever its units
 };
 
 const SScriptLimits& GetScriptLimits();
 // For harnesses: a lower instruction budget per run; 0 or less restores the game's own.
 void SetScriptInstructionCap(double dInstructions);
-// For harnesses: a longer wall time per run (a sanitiser build copies more slowly); 0 or less
+// For harnesses: a longer processor time per run (a sanitiser build copies more slowly); 0 or less
 // restores the game's own.
 void SetScriptRunSeconds(double dSeconds);
 // The instruction hook runs after this many instructions.

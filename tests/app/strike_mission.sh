@@ -51,6 +51,12 @@ strike() {  # <log> [settings...]: the run until the phases are done (or 120 s o
     ORV_XINPUT_SCRIPT="$shots" "$@"
 }
 
+# The paced run takes the mission's own time (over a minute of wall time, most of it waiting for
+# the frames' pace): it plays beside the unpaced runs, in a home and runtime folder of its own (two
+# processes of one user need their own), and is compared with the first run once both ended.
+mkdir -p "$work/paced-home/Documents/VESKO" "$work/paced-run"
+(export HOME=$work/paced-home XDG_RUNTIME_DIR=$work/paced-run; strike "$work/paced.log") &
+paced=$!
 strike "$work/a.log" ORV_D3D_UNPACED=1
 check "the strike exits 0" 0 $?
 has "the player appears at the start" "$work/a.log" '^event: frame 1 appeared obj 0 aircraft unit 0 side 1 '
@@ -145,8 +151,7 @@ if diff <(lines "$work/a.log") <(lines "$work/b.log") >"$work/diff.txt"; then
 else
   echo "FAILED: two runs differ"; cat "$work/diff.txt"; fail=1
 fi
-# Paced, the run takes the mission's own time: on a loaded machine more than the 300 s default.
-strike "$work/paced.log"
+wait "$paced"
 check "the paced strike exits 0" 0 $?
 if diff <(lines "$work/a.log") <(lines "$work/paced.log") >"$work/diff.txt"; then
   echo "ok: the paced run gives the same lines"

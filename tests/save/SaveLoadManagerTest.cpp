@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Clock.h"
 #include "fakes/SkillTables.h"
 #include "file/FileManager.h"
 #include "file/FileTestUtil.h"
@@ -27,6 +28,8 @@
 #include "steam/remote_storage.h"
 #include "steam/sim.h"
 #include "steam/sim_storage.h"
+#include "win32/messages.h"
+#include "win32/sim.h"
 
 using namespace ORV;
 using steamsim::RemoteOp;
@@ -533,6 +536,47 @@ TEST_F(SaveLoadManagerTest, AJobOnTheWorkerEndsInTheFrameItsShowingTimeEndsWhate
   EXPECT_LE(nQuick, 182);
   EXPECT_EQ(nSlow, nQuick);
   EXPECT_EQ(GetSaveLoadManager().m_nResult, 0);
+}
+
+// The game's clock under the simulated counter (whole frames of 1/60 s) read as the game reads it:
+// a write's least showing time ends the same number of frames after its request wherever the
+// clock stood at the request (in the game that is however many frames loading took), not a
+// frame later after the frame counts whose seconds differ by a rounding error under 3 s.
+TEST_F(SaveLoadManagerTest, AWriteEndsTheSameFramesAfterItsRequestWhereverTheClockStood) {
+  dialogs.Answer(203, 1);
+  ASSERT_EQ(savetest::Run(1, 2000), 0) << "no save yet: made anew";
+  struct GameClock {
+    uint32_t nHz = win32sim::GetSimulatedClock();
+    GameClock() {
+      win32sim::SetSimulatedClock(60);
+      COrv7SaveLoadManager::SetClock(nullptr);
+    }
+    ~GameClock() {
+      win32sim::SetSimulatedClock(nHz);
+      CGlobalTimer::GetInstance().Reset();
+    }
+    // One frame of the counter: this thread pumps until the most pumped frames move on.
+    static void Frame() {
+      const uint32_t n = win32sim::GetMostPumpedFrames();
+      MSG msg;
+      while (win32sim::GetMostPumpedFrames() == n) PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    }
+  } clock;
+  COrv7SaveLoadManager& m = GetSaveLoadManager();
+  std::string late;
+  for (int32_t nStart = 0; nStart < 130; ++nStart) {
+    CGlobalTimer::GetInstance().Reset();
+    for (int32_t i = 0; i < nStart; ++i) GameClock::Frame();
+    m.RequestJob(2);
+    int32_t nFrames = 0;
+    for (m.Update(); !m.IsIdle() && nFrames < 400; m.Update()) {
+      GameClock::Frame();
+      ++nFrames;
+    }
+    if (nFrames != 180) late += " " + std::to_string(nStart) + ":" + std::to_string(nFrames);
+    ASSERT_EQ(m.m_nResult, 0) << nStart;
+  }
+  EXPECT_EQ(late, "") << "requests at these frames (frame:frames to the end) did not end 180 frames on";
 }
 
 // A request that outlasts the storage hold (here 20 ms against a 1 s write) no longer holds

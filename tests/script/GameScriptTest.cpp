@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/MissionControl.h"
@@ -715,6 +717,32 @@ TEST_F(GameScriptTest, AFramesCoroutinesShareOneBudget) {
   tasks.Update(kGameScriptFrame);
   EXPECT_TRUE(Truth("after >= 2"));
   Run("spins = nil after = nil");
+}
+
+// A thread the machine does not run for a while (a loaded machine, a stopped process) has spent
+// none of its runs' time: a coroutine whose thread is off the processor for longer than a run's
+// time bound still ends its work, and the frame's pass still resumes the coroutines after it.
+// (Stall stands for that: 40 ms of wall time, none of processor time, against the 30 ms bound.)
+TEST_F(GameScriptTest, TimeTheThreadIsNotRunSpendsNoRunsTimeNorTheFramesPass) {
+  lua_pushcfunction(L(), [](lua_State*) -> int {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    return 0;
+  });
+  lua_setglobal(L(), "Stall");
+  Run("first = false second = false "
+      "Game.CreateCoroutine(function() Stall() for i = 1, 5000 do end Stall() for i = 1, 5000 do end "
+      "first = true end) "
+      "Game.CreateCoroutine(function() second = true end)");
+  COrv7ScriptTaskManager& tasks = m_pScript->GetTaskManager();
+  ASSERT_EQ(tasks.GetTaskCount(), 2u);
+  testing::internal::CaptureStderr();
+  tasks.Update(kGameScriptFrame);
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Truth("first")) << "the stalled run ended its work\n" << out;
+  EXPECT_TRUE(Truth("second")) << "the coroutine after it ran in the same frame";
+  EXPECT_EQ(out.find("time bound"), std::string::npos) << out;
+  EXPECT_EQ(tasks.GetTaskCount(), 0u);
+  Run("Stall = nil first = nil second = nil");
 }
 
 }  // namespace

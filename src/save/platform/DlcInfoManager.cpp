@@ -197,7 +197,7 @@ int32_t CSaveLoadManagerSteam::RunContentRefresh() {
         job.nState = 13;
         continue;
       case 13:
-        if (Now() - job.dRequestTime < kWorkingSeconds) return 0;
+        if (!HasElapsed(job.dRequestTime, kWorkingSeconds)) return 0;
         if (bDlg) {
           if (ui.pfnCloseIcon) ui.pfnCloseIcon(kStatusIcon);
           CloseWorking(kMsgContentWorking);
