@@ -75,7 +75,7 @@ stop "the host" "$host"
 host=
 stop_hub
 if [ "$fail" != 0 ]; then
-  for f in host client host2 client2; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
+  for f in host client host2 client2; do echo "--- $f"; grep -aE '^event: |^online: |^hangar: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
   cat "$work/hub.err"
 fi
 exit "$fail"

@@ -35,6 +35,7 @@
 #include "ui/online/UICtrlOnline.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
+#include "win32/misc.h"
 
 namespace {
 
@@ -543,6 +544,8 @@ int32_t COrv7ModeOnlineSortie::StateLoadGame(int32_t nEvent) {
     case 5: {
       const int32_t a = C().pfnResourceState(1), b = C().pfnResourceState(2);
       if (a == 1 && b == 1) {
+        // Told once, so a start that stays on the loading screen shows which wait holds it.
+        OutputDebugStringA("online: the battle's packages are loaded\n");
         m_nStartStage = 4;
         ChangeState(&COrv7ModeOnlineSortie::StateStartGame);
       }
