@@ -65,6 +65,8 @@ public:
 class ObjModelTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The distance culling runs only in a pilot mission: an earlier test may leave another mode.
+    COrv7PlayMode::Set(true, true, false);
     SetActorTaskSink(&SerialSink);
     COrv7ActorManager::Destroy();
     m = COrv7ActorManager::GetOrCreate();
