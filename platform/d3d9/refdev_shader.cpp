@@ -433,6 +433,13 @@ struct Parser {
         break;
       default: break;
     }
+    // A sampler or a label names no value: only the operand that takes it may name one.
+    for (int k = 0; k < in.nSrcs; ++k) {
+      const bool bTex = in.nOp == kTex || in.nOp == kTexLdl || in.nOp == kTexLdd;
+      const bool bLabelOp = in.nOp == kCall || in.nOp == kCallNz || in.nOp == kLabelOp;
+      if (in.src[k].nType == kSampler && !(bTex && k == 1)) return Fail("sampler read as a value");
+      if (in.src[k].nType == kLabel && !(bLabelOp && k == 0)) return Fail("label read as a value");
+    }
     if (in.nOp != kMova && in.dst.nType == kAddr && Info(in.nOp).nDst) return Fail("a0 written by other than mova");
     if (in.nOp != kSetp && in.dst.nType == kPredicate && Info(in.nOp).nDst) return Fail("p0 written by other than setp");
     return true;

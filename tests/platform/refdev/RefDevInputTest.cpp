@@ -38,6 +38,10 @@ TEST_F(RefDevTest, ShaderStreamsWithoutAProgramAreRefusedAtDraw) {
       {"loop without its end", {"defi i0, 2, 0, 1, 0", "rep i0", "mov oC0, c0"}, "block not closed"},
       {"register out of its file", {"mov oC0, r40"}, "source register 0:40 out of range"},
       {"else without if", {"else", "mov oC0, c0"}, "else without its if"},
+      // Samplers and labels are no values: only the operand of a texture read or a call takes one.
+      {"sampler as a value", {"dcl_texcoord0 v0", "dcl_2d s0", "add r0, v0, s0", "mov oC0, r0"},
+       "sampler read as a value"},
+      {"sampler as a texture coordinate", {"dcl_2d s0", "texld r0, s0, s0", "mov oC0, r0"}, "sampler read as a value"},
   };
   IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 3, 0, 9, 0}});
   ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
