@@ -121,6 +121,8 @@ bool COrv7SaveProperty::ReadAchievementBlock(const void* pBuffer, uint32_t* puOf
   for (uint32_t i = 0; i < uCount; ++i) {
     int32_t anEntry[2];
     std::memcpy(anEntry, abArea + 4 + i * 8, 8);
+    // Entries number their achievements from 1: 0 or below names none.
+    if (anEntry[0] <= 0) continue;
     if (anEntry[1] != 0 && g_pfnUnlock != nullptr) g_pfnUnlock(anEntry[0] - 1);
   }
   return true;

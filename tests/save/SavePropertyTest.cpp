@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -265,6 +266,7 @@ TEST(SavePropertyTest, MalformedAchievementBlocksUnlockNothing) {
       {"broken stream", broken, 0},
       {"truncated stream", std::vector<uint8_t>(good.begin(), good.end() - 3), 0},
       {"length past the buffer", good, 0xFFFFFFF0u},
+      {"entries numbered 0 and below", Deflate(Entries(2, {INT32_MIN, 1, 0, 1})), 0},
   };
   for (const auto& c : cases) {
     const uint32_t uL = c.uL != 0 ? c.uL : static_cast<uint32_t>(c.stream.size());
