@@ -89,6 +89,34 @@ struct Message {
 
 std::map<std::pair<uint64_t, int>, std::deque<Message>> g_mail;  // (recipient, channel)
 
+// How many messages wait, by a hash of (recipient, channel): changed under g_lock, read without
+// it, so that asking an empty channel takes no lock. Channels that share a slot share its count
+// (they are then asked under the lock); a slot reads 0 only when none of its channels has mail.
+constexpr size_t kWaitingSlots = 1024;
+std::atomic<uint32_t> g_anWaiting[kWaitingSlots];
+
+std::atomic<uint32_t>& WaitingSlot(uint64_t uUser, int nChannel) {
+  uint64_t h = (uUser ^ (uint64_t(uint32_t(nChannel)) << 40)) * 0x9E3779B97F4A7C15ull;
+  return g_anWaiting[(h >> 40) % kWaitingSlots];
+}
+
+void NoteWaitingLocked(uint64_t uUser, int nChannel, int64_t nDelta) {
+  std::atomic<uint32_t>& slot = WaitingSlot(uUser, nChannel);
+  const uint32_t n = slot.load(std::memory_order_relaxed);
+  slot.store(nDelta < 0 && uint64_t(-nDelta) > n ? 0u : uint32_t(n + nDelta), std::memory_order_release);
+}
+
+// False only when no message waits for the user on the channel (no lock taken).
+bool MayHaveMail(uint64_t uUser, int nChannel) {
+  return WaitingSlot(uUser, nChannel).load(std::memory_order_acquire) != 0;
+}
+
+// Mail put in its channel's queue, counted in its slot.
+void PostMailLocked(uint64_t uTo, int nChannel, Message&& m) {
+  g_mail[{uTo, nChannel}].push_back(std::move(m));
+  NoteWaitingLocked(uTo, nChannel, 1);
+}
+
 uint64_t MailCost(size_t nSize) { return uint64_t(nSize) + kMailOverhead; }
 
 // Bodies of read messages are kept for the next ones (a frame reads and sends them by the
@@ -188,8 +216,12 @@ void ReleaseMailLocked(const Message& m) {
 // Drops the recipient's whole mail and its counts.
 void ClearMailLocked(uint64_t uUser) {
   for (auto it = g_mail.begin(); it != g_mail.end();) {
-    if (it->first.first == uUser) it = g_mail.erase(it);
-    else ++it;
+    if (it->first.first == uUser) {
+      NoteWaitingLocked(uUser, it->first.second, -int64_t(it->second.size()));
+      it = g_mail.erase(it);
+    } else {
+      ++it;
+    }
   }
   for (auto it = g_mailByChannel.begin(); it != g_mailByChannel.end();) {
     if (std::get<0>(it->first) == uUser) it = g_mailByChannel.erase(it);
@@ -310,7 +342,7 @@ void HubReaderLoop(int fd) {
       NoteRequestLocked(uTo, uFrom);
       MailAccount account;
       if (AdmitMailLocked(uTo, nChannel, uFrom, uint32_t(payload.size()), &account))
-        g_mail[{uTo, nChannel}].push_back(Message{uFrom, 0, std::move(payload), account});
+        PostMailLocked(uTo, nChannel, Message{uFrom, 0, std::move(payload), account});
       continue;
     }
     body.assign(abHead, abHead + nHead);
@@ -459,7 +491,7 @@ public:
     for (int i = 0; i < nCopies; ++i) {
       MailAccount account;
       if (!AdmitMailLocked(uRemote, nChannel, uSelf, nSize, &account)) break;  // sent, and dropped on arrival
-      g_mail[{uRemote, nChannel}].push_back(Message{uSelf, nDue, TakeBodyLocked(p, nSize), account});
+      PostMailLocked(uRemote, nChannel, Message{uSelf, nDue, TakeBodyLocked(p, nSize), account});
     }
     return true;
   }
@@ -467,6 +499,7 @@ public:
   bool IsP2PPacketAvailable(uint32_t* pnSize, int nChannel) override {
     const uint64_t uSelf = CurrentUser();
     HubUser(uSelf);
+    if (!MayHaveMail(uSelf, nChannel)) return false;
     std::lock_guard<std::mutex> lock(g_lock);
     auto it = g_mail.find({uSelf, nChannel});
     if (it == g_mail.end()) return false;
@@ -479,6 +512,7 @@ public:
   bool ReadP2PPacket(void* pDest, uint32_t nCapacity, uint32_t* pnSize, uint64_t* puRemote, int nChannel) override {
     const uint64_t uSelf = CurrentUser();
     HubUser(uSelf);
+    if (!MayHaveMail(uSelf, nChannel)) return false;
     std::lock_guard<std::mutex> lock(g_lock);
     auto it = g_mail.find({uSelf, nChannel});
     if (it == g_mail.end()) return false;
@@ -492,6 +526,7 @@ public:
     ReleaseMailLocked(*m);
     KeepBodyLocked(std::move(m->bytes));
     it->second.erase(m);
+    NoteWaitingLocked(uSelf, nChannel, -1);
     if (it->second.empty()) g_mail.erase(it);
     return true;
   }
@@ -511,6 +546,7 @@ public:
     const bool bHad = g_sessions.erase({uSelf, uRemote}) > 0;
     for (auto it = g_mail.lower_bound({uSelf, INT32_MIN}); it != g_mail.end() && it->first.first == uSelf;) {
       std::deque<Message>& q = it->second;
+      const size_t nBefore = q.size();
       q.erase(std::remove_if(q.begin(), q.end(),
                              [&](const Message& m) {
                                if (m.uSender != uRemote) return false;
@@ -518,6 +554,7 @@ public:
                                return true;
                              }),
               q.end());
+      NoteWaitingLocked(uSelf, it->first.second, -int64_t(nBefore - q.size()));
       it = q.empty() ? g_mail.erase(it) : std::next(it);
     }
     g_requests.erase(std::remove(g_requests.begin(), g_requests.end(), std::make_pair(uSelf, uRemote)),
@@ -591,6 +628,7 @@ void ResetP2P() {
   UnsettleHub();
   std::lock_guard<std::mutex> lock(g_lock);
   g_mail.clear();
+  for (std::atomic<uint32_t>& n : g_anWaiting) n.store(0, std::memory_order_relaxed);
   g_mailByChannel.clear();
   g_mailBySender.clear();
   g_mailByRecipient.clear();

@@ -34,6 +34,10 @@ public:
   int32_t RecvStream(void* pBuffer, int32_t nLength);
   int32_t SendDatagramTo(const void* pData, int32_t nLength, const CKelvNetAddress* pTo);
   int32_t RecvDatagramFrom(void* pBuffer, int32_t nLength, CKelvNetAddress* pFrom);
+  // A waiting datagram without blocking (the socket's RecvWaitingFrom); 0 without a socket.
+  int32_t RecvWaitingDatagramFrom(void* pBuffer, int32_t nLength, CKelvNetAddress* pFrom) {
+    return m_pDatagram != nullptr ? m_pDatagram->RecvWaitingFrom(pBuffer, nLength, pFrom) : 0;
+  }
   int32_t SendMeshTo(const void* pData, int32_t nLength, const CKelvNetAddress* pTo);
   int32_t RecvMeshFrom(void* pBuffer, int32_t nLength, CKelvNetAddress* pFrom);
   bool GetStreamLocalAddress(CKelvNetAddress* p) const { return m_pStream != nullptr && m_pStream->GetSockName(p); }

@@ -177,8 +177,8 @@ int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom) 
     }
     if (n < 0 && n != -2) m_nStatusBit = STATUS_BIT_ZERO;
   }
-  if (m_pNode->IsDatagramReadable()) {
-    const int32_t n = m_pNode->RecvDatagramFrom(ab, kCapacity, pFrom);
+  {
+    const int32_t n = m_pNode->RecvWaitingDatagramFrom(ab, kCapacity, pFrom);
     if (n > 0) {
       ++m_anCounters[3];
       m_nLastSource = RECV_FROM_DATAGRAM;

@@ -89,6 +89,9 @@ int32_t CKelvNetSocket::LiveCount() { return g_nSocketLive.load(); }
 
 CKelvNetSocket* CKelvNetSocket::Accept(CKelvNetAddress*) { return nullptr; }
 bool CKelvNetSocket::IsReadable() { return false; }
+int32_t CKelvNetSocket::RecvWaitingFrom(void* pBuffer, int32_t nLength, CKelvNetAddress* pFrom) {
+  return IsReadable() ? RecvFrom(pBuffer, nLength, pFrom) : 0;
+}
 bool CKelvNetSocket::IsWritable() { return false; }
 bool CKelvNetSocket::Bind(const SKelvNetAddressRecord*, int32_t) { return false; }
 bool CKelvNetSocket::Listen(int32_t) { return false; }

@@ -76,6 +76,9 @@ public:
   virtual int32_t Recv(void* pBuffer, int32_t nLength);
   virtual int32_t SendTo(const void* pData, int32_t nLength, const CKelvNetAddress* pTo);
   virtual int32_t RecvFrom(void* pBuffer, int32_t nLength, CKelvNetAddress* pFrom);
+  // A waiting datagram taken without blocking: its length, 0 when none waits (or it was empty),
+  // negative on an error. By default a readable check, then RecvFrom.
+  virtual int32_t RecvWaitingFrom(void* pBuffer, int32_t nLength, CKelvNetAddress* pFrom);
   virtual void CloseSocket();
   virtual void Close();
 

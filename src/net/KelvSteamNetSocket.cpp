@@ -230,6 +230,14 @@ int32_t CKelvSteamNetSocket::RecvFrom(void* pBuffer, int32_t nLength, CKelvNetAd
   return nRead < uint32_t(nLength) ? int32_t(nRead) : nLength;
 }
 
+int32_t CKelvSteamNetSocket::RecvWaitingFrom(void* pBuffer, int32_t nLength, CKelvNetAddress* pFrom) {
+  // A connect still waiting for its answer, or a stream rest still to serve, goes the long way.
+  if (m_bConnectPending || GetBufferedBytes() > 0) return CKelvNetSocket::RecvWaitingFrom(pBuffer, nLength, pFrom);
+  // Otherwise one read asks and takes: nothing waiting reads as nothing.
+  const int32_t n = RecvFrom(pBuffer, nLength, pFrom);
+  return n < 0 ? 0 : n;
+}
+
 void CKelvSteamNetSocket::CloseSocket() {
   if (m_nPeer != kInvalidPeer) SteamNetworking()->CloseP2PSessionWithUser(m_nPeer);
 }

@@ -39,6 +39,7 @@ public:
   int32_t Recv(void* pBuffer, int32_t nLength) override;
   int32_t SendTo(const void* pData, int32_t nLength, const CKelvNetAddress* pTo) override;
   int32_t RecvFrom(void* pBuffer, int32_t nLength, CKelvNetAddress* pFrom) override;
+  int32_t RecvWaitingFrom(void* pBuffer, int32_t nLength, CKelvNetAddress* pFrom) override;
   void CloseSocket() override;
   void Close() override;
 

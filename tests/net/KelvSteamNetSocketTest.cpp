@@ -197,4 +197,53 @@ TEST_F(KelvSteamNetSocketTest, DatagramsUseTheSocketsOwnChannel) {
   EXPECT_EQ(a.SendTo("x", 1, &none), 0);
 }
 
+// A waiting datagram is asked for and taken in one read; nothing waiting, an empty datagram and
+// another user's datagram on a bound socket all read as nothing.
+TEST_F(KelvSteamNetSocketTest, AWaitingDatagramIsTakenInOneRead) {
+  constexpr uint64_t kStranger = 0x0110000100000033ull;
+  CKelvSteamNetSocket bound(1), any(1), sender(1);
+  const auto peer = Rec(10001, kClient), open = Rec(10002, 0);
+  bound.Bind(&peer, sizeof(peer));
+  any.Bind(&open, sizeof(open));
+  struct SCase {
+    uint64_t uFrom;
+    int nChannel;
+    const char* pszBytes;
+    bool bToBound;
+    int32_t nExpected;
+  } const aCases[] = {
+      {0, 0, nullptr, true, 0},                 // nothing waits
+      {kClient, 10001, "state", true, 5},       // the peer's datagram
+      {kStranger, 10001, "spoof", true, 0},     // another user's: dropped
+      {kClient, 10001, "", true, 0},            // an empty datagram
+      {kStranger, 10002, "open", false, 4},     // an unbound socket takes anyone's
+      {kClient, 10002, "too long a datagram", false, 8},  // cut to the buffer
+  };
+  for (const SCase& c : aCases) {
+    if (c.pszBytes != nullptr) {
+      steamsim::SetUserId(c.uFrom);
+      CKelvNetAddress to;
+      const auto dest = Rec(0, kServer);
+      to.Set(&dest);
+      const auto own = Rec(uint16_t(c.nChannel), 0);
+      sender.Bind(&own, sizeof(own));
+      ASSERT_EQ(sender.SendTo(c.pszBytes, int32_t(std::strlen(c.pszBytes)), &to), 1);
+    }
+    steamsim::SetUserId(kServer);
+    CKelvSteamNetSocket& s = c.bToBound ? bound : any;
+    const uint32_t nDroppedBefore = s.GetDroppedCount();
+    char ab[8] = {};
+    CKelvNetAddress from;
+    EXPECT_EQ(s.RecvWaitingFrom(ab, sizeof(ab), &from), c.nExpected) << (c.pszBytes ? c.pszBytes : "none");
+    EXPECT_EQ(steamsim::P2PWaiting(kServer, c.nChannel), 0u);  // taken, whatever it was
+    EXPECT_EQ(s.GetDroppedCount() - nDroppedBefore, c.uFrom == kStranger && c.bToBound ? 1u : 0u);
+    if (c.nExpected > 0) {
+      EXPECT_EQ(std::memcmp(ab, c.pszBytes, size_t(c.nExpected)), 0);
+      SKelvNetAddressRecord fr;
+      ASSERT_TRUE(from.GetRecord(&fr));
+      EXPECT_EQ(fr.nHostLow, uint32_t(c.uFrom));
+    }
+  }
+}
+
 }  // namespace

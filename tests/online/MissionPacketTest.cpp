@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "game/mission/PlayMode.h"
 #include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
+#include "online/mission/NetGameInterface.h"
 #include "net/KelvNetContext.h"
 #include "online/packets/PacketAuthority.h"
 #include "online/packets/PacketCatalogue.h"
@@ -394,6 +396,42 @@ TEST_F(MissionPacketPipeline, ClientBroadcastIsRelayedAndForgedSendersAreRefused
   bLink.nodePlayer = {{1000, 0}, {20001, 3}};
   bLink.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20001, 7, 19});
   EXPECT_EQ(b.PollReceived(), 0);
+}
+
+// A client's broadcast lands in a used slot of the host's receive queue and is relayed through a
+// used slot of its send queue: what it holds and what goes on to the others are its own header
+// and payload, whatever the slots held before.
+TEST_F(MissionPacketPipeline, ARelayedRecordIsItsOwnInUsedSlots) {
+  CFakeMissionSession session;
+  CFakeMissionLink link;
+  link.nodePlayer = {{1000, 0}, {20001, 1}, {20002, 2}};
+  link.nodes = {20001, 20002};
+  COrv7NetGameInterfaceServer server;
+  server.SetLink(&link);
+  std::vector<SPacketData> receiveStorage(2), sendStorage(2);
+  for (SPacketData* p : {&receiveStorage[0], &sendStorage[0]}) std::memset(p, 0xCD, 2 * sizeof(SPacketData));
+  CPacketQueue rq, sq;
+  rq.Attach(receiveStorage.data(), 2);
+  sq.Attach(sendStorage.data(), 2);
+  for (uint8_t uType : {uint8_t(10), uint8_t(22)}) {
+    SPacketData r = MakeRecord(uType, 1, 0xE0);
+    r.uReserved = 0;
+    uint8_t ab[420];
+    uint32_t n = 0;
+    ASSERT_TRUE(CompactMissionPacketInto(ab, sizeof(ab), r, &n));
+    link.inbound.push_back({std::vector<uint8_t>(ab, ab + n), 20001, 1, uType});
+    rq.Clear();
+    sq.Clear();
+    link.sent.clear();
+    ASSERT_EQ(server.PollReceived(rq, sq, session), 1) << int(uType);
+    ASSERT_EQ(sq.GetCount(), 1);
+    const size_t nUsed = offsetof(SPacketData, auPayload) + GetPacketPayloadSize(uType);
+    EXPECT_EQ(std::memcmp(&rq.At(0), &r, nUsed), 0) << int(uType);
+    EXPECT_EQ(std::memcmp(&sq.At(0), &r, nUsed), 0) << int(uType);
+    server.SendQueue(sq, session);
+    ASSERT_EQ(link.sent.size(), 2u);  // both clients, the sender too
+    for (const SFakeSent& sent : link.sent) EXPECT_EQ(sent.bytes, std::vector<uint8_t>(ab, ab + n)) << int(uType);
+  }
 }
 
 // Every record refused for its sender or its form is counted by its reason (and reported); a

@@ -110,4 +110,37 @@ TEST_F(SteamMailBoundTest, EmptyMessagesOnDistinctChannelsCostTheirChannelsAndDr
   EXPECT_EQ(steamsim::P2PWaiting(kReceiver, 5000000), 1u);
 }
 
+// Asking a channel takes no lock when no mail waits there; whatever waits is still seen, on
+// channels by the thousand and after reads and a closed session took the mail around it.
+TEST_F(SteamMailBoundTest, MailOnEveryChannelIsSeenUntilItIsTaken) {
+  constexpr int kSenders = 64, kChannels = 64;  // a sender's channel bound each
+  auto sender = [](int s) { return kFlooder + 0x100u * uint64_t(s + 1); };
+  const uint8_t b = 9;
+  for (int s = 0; s < kSenders; ++s) {
+    steamsim::SetUserId(sender(s));
+    for (int c = 0; c < kChannels; ++c)
+      ASSERT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, &b, 1, k_EP2PSendUnreliable, s * kChannels + c));
+  }
+  steamsim::SetUserId(kReceiver);
+  // The first sender leaves: its channels are emptied, nobody else's.
+  SteamNetworking()->CloseP2PSessionWithUser(sender(0));
+  uint32_t nSize = 0;
+  uint64_t uFrom = 0;
+  uint8_t in = 0;
+  for (int c = 0; c < kSenders * kChannels; ++c) {
+    const bool bWaits = c >= kChannels;
+    ASSERT_EQ(SteamNetworking()->IsP2PPacketAvailable(&nSize, c), bWaits) << "channel " << c;
+    ASSERT_EQ(SteamNetworking()->ReadP2PPacket(&in, 1, &nSize, &uFrom, c), bWaits) << "channel " << c;
+    if (bWaits) EXPECT_EQ(uFrom, sender(c / kChannels));
+    ASSERT_FALSE(SteamNetworking()->IsP2PPacketAvailable(&nSize, c)) << "channel " << c;
+  }
+  // Mail after a reset is seen again.
+  steamsim::ResetP2P();
+  steamsim::SetUserId(kFriend);
+  ASSERT_TRUE(SteamNetworking()->SendP2PPacket(kReceiver, &b, 1, k_EP2PSendUnreliable, 77));
+  steamsim::SetUserId(kReceiver);
+  EXPECT_TRUE(SteamNetworking()->IsP2PPacketAvailable(&nSize, 77));
+  EXPECT_FALSE(SteamNetworking()->IsP2PPacketAvailable(&nSize, 78));
+}
+
 }  // namespace

@@ -242,11 +242,11 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     // Another member's aircraft, mirrored here: once the first state from its member arrived.
     if (!s.bMirrorSeen && p->IsOnlineMirror() && p->m_pOnline != nullptr) {
       const auto* pForecast = static_cast<const ORV::COrv7Obj_Forecast*>(p->GetOnlineForecast());
-      if (pForecast != nullptr && pForecast->m_previous.nType != 0) {
+      if (pForecast != nullptr && pForecast->Previous().nType != 0) {
         s.bMirrorSeen = true;
-        const zylib::Vector4& r = pForecast->m_previous.vPosition;
+        const zylib::Vector4& r = pForecast->Previous().vPosition;
         std::snprintf(line, sizeof(line), "event: frame %d sees member %d aircraft obj %d sent t %.2f pos %.2f %.2f %.2f\n",
-                      nFrame, p->m_pOnline->m_nMemberIndex, i, pForecast->m_previous.fTime, Shown(r.x), Shown(r.y),
+                      nFrame, p->m_pOnline->m_nMemberIndex, i, pForecast->Previous().fTime, Shown(r.x), Shown(r.y),
                       Shown(r.z));
         Write(line);
       }

@@ -133,17 +133,17 @@ bool COrv7Obj_Forecast::Accept(const SForecastPacket& p, int32_t nSender) {
       !Finite(p.afDirection, 3) || !std::isfinite(p.fSpeed) || !Finite(p.afExtra, 2))
     return false;
   if (p.fTime > Now() + kMaxLead) return false;
-  if (p.nType != 12 && (m_incoming.nType == 12 || (m_previous.nType == 12 && m_fTimeToTarget > 0.0f)))
+  if (p.nType != 12 && (Incoming().nType == 12 || (Previous().nType == 12 && m_fTimeToTarget > 0.0f)))
     return false;
-  const float fNewest = m_incoming.nType != 0 ? m_incoming.fTime : m_previous.fTime;
-  if ((m_incoming.nType != 0 || m_nSamples > 0) && !(p.fTime > fNewest)) return false;
+  const float fNewest = Incoming().nType != 0 ? Incoming().fTime : Previous().fTime;
+  if ((Incoming().nType != 0 || m_nSamples > 0) && !(p.fTime > fNewest)) return false;
   if (m_pOwner->GetCategory() == 4 && m_fSpeed == 0.0f && p.nType != 9) return false;
   Decode(p);
   return true;
 }
 
 void COrv7Obj_Forecast::Decode(const SForecastPacket& p) {
-  SForecastSample& s = m_incoming;
+  SForecastSample& s = Incoming();
   s = SForecastSample();
   s.vPosition = Vector4{p.afPosition[0], p.afPosition[1], p.afPosition[2], 1.0f};
   std::copy(p.afAttitude, p.afAttitude + 3, s.afAttitude);
@@ -166,9 +166,9 @@ void COrv7Obj_Forecast::Decode(const SForecastPacket& p) {
     if (p.nMotion == 3 && nCat == 4) s.nMotion = 5;
   }
   if (p.nType == 9) {
-    const float dt = p.fTime - m_previous.fTime;
+    const float dt = p.fTime - Previous().fTime;
     if (m_nSamples > 0 && dt > 0.0f) {
-      const Vector4 d = Sub(s.vPosition, m_previous.vPosition);
+      const Vector4 d = Sub(s.vPosition, Previous().vPosition);
       s.vDirection = Normalised(d);
       s.fSpeed = Length(d) / dt;
     } else if (nCat == 4 && m_pOwner) {
@@ -180,8 +180,8 @@ void COrv7Obj_Forecast::Decode(const SForecastPacket& p) {
 }
 
 void COrv7Obj_Forecast::Commit() {
-  if (m_incoming.nType == 0 || !m_pOwner) return;
-  const SForecastSample& s = m_incoming;
+  if (Incoming().nType == 0 || !m_pOwner) return;
+  const SForecastSample& s = Incoming();
   m_fLatency = std::max(0.0f, Now() - s.fTime);
   const float fOldBlend = m_fBlendTime;
   m_fBlendTime = GetBlendTime();
@@ -192,8 +192,8 @@ void COrv7Obj_Forecast::Commit() {
       m_nTurnIndex = i;
       break;
     }
-  const float d = m_previous.fTime - m_older.fTime;
-  const float c = std::fabs(m_previous.fTime - s.fTime);
+  const float d = Previous().fTime - Older().fTime;
+  const float c = std::fabs(Previous().fTime - s.fTime);
   if (std::fabs(d - c) < 0.07f && std::fabs(m_fBlendTime - fOldBlend) < 0.07f)
     m_fInterval = 0.19999999f * d + 0.8f * m_fBlendTime;
   else if (m_fBlendTime < 1.2f)
@@ -213,16 +213,17 @@ void COrv7Obj_Forecast::Commit() {
   if (!Finite3(m_vTarget)) m_vTarget = s.vPosition;
   if (m_pOwner->GetCategory() == 4 && m_pOwner->IsOtherPlayer() && m_pOwner->m_pOnline)
     m_pOwner->m_pOnline->StartProtection(s.afExtra[0]);
-  m_older = m_previous;
-  m_previous = m_incoming;
-  m_incoming = SForecastSample();
+  // The incoming state becomes the previous one and the previous the older; the older's slot is
+  // cleared for the next.
+  m_nRing = (m_nRing + 2) % 3;
+  Incoming() = SForecastSample();
   m_nSamples = std::min(m_nSamples + 1, 3);
   m_uFlags &= ~0x3u;
   m_fHeliElapsed = 0.0f;
 }
 
 bool COrv7Obj_Forecast::PredictTarget(float t) {
-  const SForecastSample& s = m_incoming.nType != 0 ? m_incoming : m_previous;
+  const SForecastSample& s = Incoming().nType != 0 ? Incoming() : Previous();
   if ((m_uFlags & kSpeedReset) && Now() - m_fResetTime < 1.0f) {
     m_uFlags &= ~kSpeedReset;
     m_vPosition = s.vPosition;
@@ -237,10 +238,10 @@ bool COrv7Obj_Forecast::PredictTarget(float t) {
   if (nCat != 4 && nCat != 5) return false;
   // The history still holds the samples before the incoming one.
   if (m_nSamples < 2 || (m_uFlags & kForced)) return true;
-  const float dt = s.fTime - m_previous.fTime;
-  if (&s == &m_previous || !(dt > 0.0f)) return true;
-  const float a = (s.fSpeed - m_previous.fSpeed) / dt;
-  const float fDist = (m_previous.fSpeed + a * t * 0.5f) * t;
+  const float dt = s.fTime - Previous().fTime;
+  if (&s == &Previous() || !(dt > 0.0f)) return true;
+  const float a = (s.fSpeed - Previous().fSpeed) / dt;
+  const float fDist = (Previous().fSpeed + a * t * 0.5f) * t;
   m_vTarget = AddScaled(s.vPosition, s.vDirection, fDist);
   return true;
 }
@@ -280,7 +281,7 @@ void COrv7Obj_Forecast::LimitSpeedChange(float s, float* n) const {
   const float f = m_fFrameTime;
   if (f == 0.0f || !m_pOwner) return;
   if (m_pOwner->GetCategory() == 4) {
-    if (*n > s) *n = std::min(*n, (m_previous.nMotion == 1 ? 1.0f + 0.9f * f : 1.0f + 3.0f * f) * s);
+    if (*n > s) *n = std::min(*n, (Previous().nMotion == 1 ? 1.0f + 0.9f * f : 1.0f + 3.0f * f) * s);
   } else if (*n > s) {
     *n = std::min(*n, s + 92.59259f * f);
   } else if (s <= 222.22223f) {
@@ -317,9 +318,9 @@ void COrv7Obj_Forecast::Step(float dt, float fMin, float fMax) {
       break;
     }
     case 12: case 15: case 16:
-      m_vPosition = m_previous.vPosition;
-      std::copy(m_previous.afAttitude, m_previous.afAttitude + 3, m_afAttitude);
-      m_vDirection = m_previous.vDirection;
+      m_vPosition = Previous().vPosition;
+      std::copy(Previous().afAttitude, Previous().afAttitude + 3, m_afAttitude);
+      m_vDirection = Previous().vDirection;
       m_fTimeToTarget -= dt;
       m_fInterval -= dt;
       return;
@@ -351,7 +352,7 @@ void COrv7Obj_Forecast::Step(float dt, float fMin, float fMax) {
   LimitSpeedChange(fOld, &m_fSpeed);
   m_vPosition = AddScaled(m_vPosition, m_vDirection, m_fSpeed * dt);
   if (!Finite3(m_vPosition) || !std::isfinite(m_fSpeed) || !Finite3(m_vDirection)) {
-    m_vPosition = m_previous.nType != 0 ? m_previous.vPosition : m_vTarget;
+    m_vPosition = Previous().nType != 0 ? Previous().vPosition : m_vTarget;
     m_vDirection = Vector4{0, 0, 1, 0};
     m_fSpeed = 0.0f;
   }

@@ -76,7 +76,16 @@ public:
   float m_fFrameTime = 0.0f;
   float m_fStartTime = 0.0f;
   uint32_t m_uFlags = 0;
-  SForecastSample m_incoming, m_previous, m_older;
+  // The received states: the incoming one (not yet committed), the previous and the older. A
+  // commit turns the ring instead of moving the states.
+  SForecastSample& Incoming() { return m_aSamples[m_nRing]; }
+  SForecastSample& Previous() { return m_aSamples[(m_nRing + 1) % 3]; }
+  SForecastSample& Older() { return m_aSamples[(m_nRing + 2) % 3]; }
+  const SForecastSample& Incoming() const { return m_aSamples[m_nRing]; }
+  const SForecastSample& Previous() const { return m_aSamples[(m_nRing + 1) % 3]; }
+  const SForecastSample& Older() const { return m_aSamples[(m_nRing + 2) % 3]; }
+  SForecastSample m_aSamples[3];
+  int32_t m_nRing = 0;  // the incoming state's slot
   int32_t m_nSamples = 0;  // committed samples, up to 3
   zylib::Vector4 m_vPosition = {0, 0, 0, 1};
   float m_afAttitude[3] = {0, 0, 0};

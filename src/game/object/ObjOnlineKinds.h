@@ -53,7 +53,7 @@ public:
   COrv7Obj_Dfm* GetDfm() override { return m_pDfm; }
   void* GetOnlineForecast() override { return &m_forecast; }
   // The forecast's latest state is the path-entry leg (state 5).
-  bool IsOnPathEntry() override { return m_forecast.m_previous.nMotion == 5 || m_forecast.m_incoming.nMotion == 5; }
+  bool IsOnPathEntry() override { return m_forecast.Previous().nMotion == 5 || m_forecast.Incoming().nMotion == 5; }
   int32_t GetStealth() override { return static_cast<int32_t>(m_stealth.GetStealthLevel()); }
   int32_t GetRemoteState() override { return m_nBlendLevel; }
   float GetRemoteStateAge() override { return m_fBlendAge; }

@@ -1,6 +1,8 @@
 #include "online/mission/NetGameInterface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -253,7 +255,9 @@ IOrv7MissionLink* NewSessionModeLink(bool bHost) {
 }
 
 bool DecodeReceived(SPacketData* pRecord, const uint8_t* pBytes, int32_t nLength, uint8_t uType) {
-  *pRecord = SPacketData{};
+  // The header and the type's payload are written; the bytes past that payload are never read
+  // (every reader takes its type's payload size), so a queue slot's are left as they were.
+  pRecord->uReserved = 0;
   if (nLength <= 0 || !ExpandMissionPacket(pRecord, pBytes, static_cast<size_t>(nLength), uType)) return false;
   if (!std::isfinite(pRecord->fTime) || pRecord->uSender > kMaxPlayer) return false;
   if ((pRecord->uDestination & kDestBroadcast) == 0 && (pRecord->uDestination & kDestPlayerMask) > kMaxPlayer)
@@ -460,7 +464,13 @@ const SPacketData* COrv7NetGameInterfaceServer::ReceiveReplayPacket(const uint8_
 void COrv7NetGameInterfaceServer::PushReplayData(const SPacketData& r, CPacketQueue& sq) {
   KELV_LOG(0x10, "PushReplayData PacketType:%d playerNo:%d, ToPlayerNo:%d in HOST\n", r.uType, r.uSender,
            r.uDestination & kDestPlayerMask);
-  if (r.uDestination & kDestBroadcast) sq.Push(r);
+  if ((r.uDestination & kDestBroadcast) == 0) return;
+  // Only the header and the type's payload are relayed, so only they are copied.
+  SPacketData* pOut = sq.Reserve();
+  if (pOut == nullptr) return;
+  const size_t nPayload = std::min<size_t>(GetPacketPayloadSize(r.uType), sizeof(r.auPayload));
+  std::memcpy(pOut, &r, offsetof(SPacketData, auPayload) + nPayload);
+  sq.Commit();
 }
 
 }  // namespace ORV::OnlineGame

@@ -71,7 +71,8 @@ IOrv7MissionSession& GetNetGameMissionSession();
 constexpr int32_t kMaxReceivedPacket = 2000;
 
 // Received bytes checked as a record: the type's wire size, byte 2 equal to the side-band type, a
-// finite time, a sender 0..15 and, unless broadcast, a target 0..15.
+// finite time, a sender 0..15 and, unless broadcast, a target 0..15. Writes the header and the
+// type's payload; the record's bytes past that payload are left as they were.
 bool DecodeReceived(SPacketData* pRecord, const uint8_t* pBytes, int32_t nLength, uint8_t uType);
 
 class COrv7NetGameInterfaceClient {

@@ -252,17 +252,17 @@ TEST_F(DfmOnlineNpcMoveTest, AnEscortIsFirstMovedThreeSecondsAfterItJoinsTheChas
   const float t0 = 10.0f;
   float t = t0;
   const COrv7Obj_Forecast& f = chasers[0]->forecast;
-  while (f.m_incoming.nType == 0 && t < t0 + 5.0f) {
+  while (f.Incoming().nType == 0 && t < t0 + 5.0f) {
     t += 0.1f;
     At(t);
     npc.UpdateMovement(0.1f);
   }
   EXPECT_NEAR(t - t0, 3.15f, 0.06f);
-  EXPECT_EQ(f.m_incoming.nType, 12);
+  EXPECT_EQ(f.Incoming().nType, 12);
   EXPECT_EQ(player->m_dfm.m_online.FindEscortIndex(chasers[0].get()), 0);
   // Slot 0 sits 20 across and 50 along the line to the target from the player's position.
-  EXPECT_NEAR(f.m_incoming.vPosition.z, 50.0f, 1e-3f);
-  EXPECT_NEAR(std::fabs(f.m_incoming.vPosition.x), 20.0f, 1e-3f);
+  EXPECT_NEAR(f.Incoming().vPosition.z, 50.0f, 1e-3f);
+  EXPECT_NEAR(std::fabs(f.Incoming().vPosition.x), 20.0f, 1e-3f);
   // Out of the chase the line empties.
   npc.m_uFlags &= ~COrv7Obj_Dfm::kChase;
   npc.UpdateMovement(0.1f);
@@ -280,7 +280,7 @@ TEST_F(DfmOnlineNpcMoveTest, AFourthChaserOfTheSameTargetGetsNoSlot) {
   }
   EXPECT_EQ(npc.m_nSampleCount, 0);
   EXPECT_EQ(online.FindEscortIndex(chasers[3].get()), -1);
-  EXPECT_EQ(chasers[3]->forecast.m_incoming.nType, 0);
+  EXPECT_EQ(chasers[3]->forecast.Incoming().nType, 0);
   // When one of the three leaves the chase its slot is the gap the fourth takes.
   chasers[1]->dfm.m_uFlags &= ~COrv7Obj_Dfm::kChase;
   npc.UpdateMovement(0.1f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,6 +87,30 @@ TEST_F(ForecastTest, SteadyCadenceGivesTheIntervalAndTimeToTarget) {
   }
   EXPECT_NEAR(f.m_fInterval, 0.2f, 1e-5f);
   EXPECT_NEAR(f.m_fTimeToTarget, 0.35f, 1e-5f);
+}
+
+// Each commit makes the incoming state the previous one and the previous the older, and leaves
+// no incoming state, over more commits than the states kept.
+TEST_F(ForecastTest, CommitsKeepTheLastTwoStatesInOrder) {
+  Mirror obj(4, true);
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  f.SetOwner(&obj);
+  for (int i = 0; i < 7; ++i) {
+    const float t = 0.2f * static_cast<float>(i + 1);
+    At(t);
+    ASSERT_TRUE(f.Accept(Packet(t, 20.0f * i), 3));
+    EXPECT_EQ(f.Incoming().fTime, t);
+    f.Commit();
+    EXPECT_EQ(f.Incoming().nType, 0) << i;
+    EXPECT_EQ(f.Previous().fTime, t) << i;
+    EXPECT_EQ(f.Previous().vPosition.z, 20.0f * i) << i;
+    if (i > 0) {
+      EXPECT_EQ(f.Older().fTime, 0.2f * static_cast<float>(i)) << i;
+      EXPECT_EQ(f.Older().vPosition.z, 20.0f * (i - 1)) << i;
+    }
+    EXPECT_EQ(f.m_nSamples, std::min(i + 1, 3));
+  }
 }
 
 TEST_F(ForecastTest, ZeroVelocityAtAttachFliesAlongZ) {

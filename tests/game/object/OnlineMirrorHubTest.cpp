@@ -101,7 +101,7 @@ int FlyMission(bool bHost) {
     own.m_current.m_vPosition = own.m_next.m_vPosition = {p[0], p[1], p[2], 1.0f};
     own.m_vVelocity = {v[0], v[1], v[2], 0.0f};
     COrv7MissionOnline::Update(fDt);
-    const SForecastSample& s = mirror.m_forecast.m_incoming.nType ? mirror.m_forecast.m_incoming : mirror.m_forecast.m_previous;
+    const SForecastSample& s = mirror.m_forecast.Incoming().nType ? mirror.m_forecast.Incoming() : mirror.m_forecast.Previous();
     if (s.nType == 10 && s.fTime != fLast) {
       fLast = s.fTime;
       PathAt(!bHost, s.fTime, p, v);

@@ -147,20 +147,20 @@ TEST_F(OnlineObjectSyncTest, ForecastStatesSteerOnlyTheOwnersMirror) {
   s.Set(a);
   EXPECT_FALSE(Apply(10, &s, sizeof(s), kStranger));
   EXPECT_FALSE(Apply(10, &s, sizeof(s), kHost));  // another player's aircraft is its own member's
-  EXPECT_EQ(other.m_forecast.m_incoming.nType, 0);
+  EXPECT_EQ(other.m_forecast.Incoming().nType, 0);
   ASSERT_TRUE(Apply(10, &s, sizeof(s), kOther));
-  EXPECT_EQ(other.m_forecast.m_incoming.nType, 10);
-  EXPECT_NEAR(other.m_forecast.m_incoming.vPosition.x, 1000.0f, 0.03f);
-  EXPECT_NEAR(other.m_forecast.m_incoming.fSpeed, 200.0f, 0.1f);
+  EXPECT_EQ(other.m_forecast.Incoming().nType, 10);
+  EXPECT_NEAR(other.m_forecast.Incoming().vPosition.x, 1000.0f, 0.03f);
+  EXPECT_NEAR(other.m_forecast.Incoming().fSpeed, 200.0f, 0.1f);
 
   // The host's batch: the bot's entry is taken, an empty entry skipped; a client's batch refused.
   SObjForecastHostAllControlNpc b;
   a.uHandle = Handle(&bot);
   b.aEntry[1].Set(a);
   EXPECT_FALSE(Apply(11, &b, sizeof(b), kOther));
-  EXPECT_EQ(bot.m_forecast.m_incoming.nType, 0);
+  EXPECT_EQ(bot.m_forecast.Incoming().nType, 0);
   EXPECT_TRUE(Apply(11, &b, sizeof(b), kHost));
-  EXPECT_EQ(bot.m_forecast.m_incoming.nType, 10);
+  EXPECT_EQ(bot.m_forecast.Incoming().nType, 10);
 
   // Plain forms with a non-finite value are refused and counted.
   SObjForecastData f;
@@ -215,8 +215,8 @@ TEST_F(OnlineObjectSyncTest, ForgedSendersAreRefusedByTheTableAndCounted) {
   EXPECT_EQ(OnlineGame::GetRefusedPacketCount(10), 1);
   EXPECT_EQ(OnlineGame::GetRefusedPacketCount(11), 1);
   EXPECT_EQ(OnlineGame::GetRefusedPacketCount(41), 1);
-  EXPECT_EQ(other.m_forecast.m_incoming.nType, 0);
-  EXPECT_EQ(bot.m_forecast.m_incoming.nType, 0);
+  EXPECT_EQ(other.m_forecast.Incoming().nType, 0);
+  EXPECT_EQ(bot.m_forecast.Incoming().nType, 0);
   EXPECT_EQ(bot.GetRemoteState(), 0);
   // The owner's own record passes the table.
   a.uHandle = Handle(&other);
