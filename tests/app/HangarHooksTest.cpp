@@ -300,7 +300,7 @@ TEST_F(HangarDemoTest, TheViewersDemoAircraftStandsColouredInTheDemoHangar) {
   block.auColour[1] = 0x20406000u;
   std::memcpy(record.m_abCustomize, &block, sizeof(block));
 
-  ASSERT_TRUE(FramesUntil([&] { return ctrl->m_hangarObjects != nullptr; }));
+  ASSERT_TRUE(FramesUntil([&] { return ctrl->m_hangarState == 2; }));
   EXPECT_EQ(g_forwarded, std::vector<int32_t>{});  // every hangar package loaded
   ASSERT_NE(g_pHangarCinema, nullptr);
   EXPECT_STREQ(g_pHangarCinema->GetCinemaManager()->GetName(), "cd_hangar");

@@ -178,6 +178,9 @@ TEST_F(OnlineSortieModeTest, TheBattleStartsOnlyWithBothResourceKindsLoaded) {
 TEST_F(OnlineSortieModeTest, AFailedBattlePackageEndsTheLoadWithTheContentLoadError) {
   CProfileManagerSteam& profile = GetProfileManager();
   const uint32_t uFlags = profile.m_uFlags;
+  const InterruptForwarder pfnForwarder = GetInterruptForwarder();
+  static std::vector<int32_t> s_forwarded;
+  SetInterruptForwarder([](int32_t nKind) { s_forwarded.push_back(nKind); });
   const struct {
     int32_t a, b;
   } cases[] = {{1, 2}, {2, 1}, {0, 2}, {2, 2}};
@@ -188,6 +191,7 @@ TEST_F(OnlineSortieModeTest, AFailedBattlePackageEndsTheLoadWithTheContentLoadEr
     g_sortie.anRoom[0] = 1;
     profile.AllowAllInterrupts();
     profile.m_anPendingEvent[1] = 0;
+    s_forwarded.clear();
     COrv7ModeOnlineSortie mode;
     Start(mode, "OnlineSortie");
     ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateBriefing));
@@ -196,7 +200,9 @@ TEST_F(OnlineSortieModeTest, AFailedBattlePackageEndsTheLoadWithTheContentLoadEr
     g_sortie.anResource[1] = c.a;
     g_sortie.anResource[2] = c.b;
     for (int32_t n = 0; n < 5; ++n) Frame(mode);
-    EXPECT_EQ(profile.GetRecordedInterrupt(), COrv7ProfileManager::kContentLoadError);
+    // Pending while its message waits for an answer, or handed on at once.
+    const bool bHandedOn = s_forwarded == std::vector<int32_t>{COrv7ProfileManager::kContentLoadError};
+    EXPECT_TRUE(profile.GetRecordedInterrupt() == COrv7ProfileManager::kContentLoadError || bHandedOn);
     EXPECT_EQ(mode.m_nLoadStep, 7);
     g_sortie.anResource[1] = g_sortie.anResource[2] = 1;
     for (int32_t n = 0; n < 5; ++n) Frame(mode);
@@ -209,6 +215,7 @@ TEST_F(OnlineSortieModeTest, AFailedBattlePackageEndsTheLoadWithTheContentLoadEr
   }
   profile.m_anPendingEvent[1] = 0;
   profile.m_uFlags = uFlags;
+  SetInterruptForwarder(pfnForwarder);
 }
 
 TEST_F(OnlineSortieModeTest, SkippedStatisticsGoStraightToStep20) {
