@@ -263,12 +263,6 @@ void Sleep(DWORD dwMilliseconds) {
   if (pfnHook) pfnHook(dwMilliseconds, pUser);
 }
 
-DWORD GetTickCount() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<DWORD>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
-}
-
 namespace {
 // ORV_SIM_CLOCK: frames a second of the simulated performance counter (1 to 1000; 0 real clock).
 std::atomic<uint32_t> g_nSimClockHz{0};
@@ -313,6 +307,17 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* pFrequency) {
   const uint32_t nHz = SimClockHz();
   pFrequency->QuadPart = nHz != 0 ? static_cast<LONGLONG>(nHz) * kSimTicksPerFrame : 1000000000LL;
   return TRUE;
+}
+
+DWORD GetTickCount() {
+  if (const uint32_t nHz = SimClockHz()) {
+    // The simulated clock's milliseconds: the frames pumped so far, each 1/N s long, so waits
+    // measured with the tick count last the same frames in every run.
+    return static_cast<DWORD>(static_cast<uint64_t>(win32detail::MostPumpedFrames()) * 1000u / nHz);
+  }
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<DWORD>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
 LPWSTR GetCommandLineW() {

@@ -64,13 +64,9 @@ void* CreateFramework() {
   g_bResourceErrorReported = false;
   delete g_pHangar;
   g_pHangar = new COrv7HangarFramework();
-  if (!g_pHangar->Build()) {
-    Line("hangar: the hangar scene made no objects; the hangar shows no aircraft\n");
-  } else if (const COrv7ObjManager* p = ORV::CurrentObjManager()) {
-    char sz[96];
-    std::snprintf(sz, sizeof sz, "hangar: the hangar scene made %d objects\n", static_cast<int>(p->GetObjCount()));
-    Line(sz);
-  }
+  // The build goes on over the frames that follow (the screen waits while it runs); its lines
+  // tell how it ended.
+  g_pHangar->Build();
   return g_pHangar;
 }
 
@@ -191,6 +187,7 @@ void InstallHangarHooks() {
   h.pfnCreateFramework = &CreateFramework;
   h.pfnStepFramework = [](void* p, float fDelta) { static_cast<COrv7HangarFramework*>(p)->Step(fDelta); };
   h.pfnIsFrameworkFinished = [](void* p) { return static_cast<COrv7HangarFramework*>(p)->IsDone(); };
+  h.pfnIsFrameworkBuilding = [](void* p) { return static_cast<COrv7HangarFramework*>(p)->IsBuilding(); };
   h.pfnDestroyFramework = &DestroyFramework;
   h.pfnSetCameraMode = [](void* p, int32_t nMode) {
     if (p) static_cast<COrv7HangarFramework*>(p)->OnHangarEvent(nMode);

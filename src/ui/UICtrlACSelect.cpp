@@ -735,8 +735,16 @@ void COrv7UICtrlACSelect::StepHangar() {
       return;
     }
     case 1:
-      if (g_hangar.pfnResourcesPending && g_hangar.pfnResourcesPending()) return;
-      m_hangarObjects = g_hangar.pfnCreateFramework ? g_hangar.pfnCreateFramework() : nullptr;
+      if (!m_hangarObjects) {
+        if (g_hangar.pfnResourcesPending && g_hangar.pfnResourcesPending()) return;
+        m_hangarObjects = g_hangar.pfnCreateFramework ? g_hangar.pfnCreateFramework() : nullptr;
+      } else {
+        Step();  // the framework's build goes on
+      }
+      // The hangar's scene builds over as many frames as its packages take; the aircraft and the
+      // fade wait for it.
+      if (m_hangarObjects && g_hangar.pfnIsFrameworkBuilding && g_hangar.pfnIsFrameworkBuilding(m_hangarObjects))
+        return;
       m_bFadeRequest = 1;
       m_overlayAlpha = 1.0f;
       m_hangarState = 2;

@@ -25,6 +25,7 @@ struct SUIHangarHooks {
   void* (*pfnCreateFramework)() = nullptr;   // made and started
   void (*pfnStepFramework)(void* pFramework, float fDelta) = nullptr;
   bool (*pfnIsFrameworkFinished)(void* pFramework) = nullptr;
+  bool (*pfnIsFrameworkBuilding)(void* pFramework) = nullptr;  // its scene is still being built
   void (*pfnDestroyFramework)(void* pFramework) = nullptr;
   void (*pfnSetCameraMode)(void* pFramework, int32_t nMode) = nullptr;
   void (*pfnSetOverlayAlpha)(void* pFramework, int32_t nAlphaByte) = nullptr;

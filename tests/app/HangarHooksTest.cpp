@@ -105,7 +105,7 @@ TEST_F(HangarHooksTest, TheViewersHangarShowsTheColouredAircraftAndWindsDown) {
   block.auColour[2] = 0x00FF0000u;
   std::memcpy(record.m_abCustomize, &block, sizeof(block));
 
-  for (int32_t i = 0; i < 60 && !ctrl->m_hangarObjects; ++i) Frames(1);
+  for (int32_t i = 0; i < 60 && ctrl->m_hangarState != 2; ++i) Frames(1);
   ASSERT_NE(ctrl->m_hangarObjects, nullptr);
   EXPECT_EQ(ctrl->m_hangarObjects, GetRunningHangar());
   EXPECT_EQ(ctrl->m_hangarState, 2);
@@ -186,7 +186,7 @@ TEST_F(HangarHooksTest, TheViewersFirstViewFollowsTheAircraftsType) {
   ASSERT_NE(ctrl, nullptr);
   ctrl->m_selectMode = 2;
   COrv7HangarFramework fw;
-  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(hangartest::BuildHangar(fw));
   COrv7CameraHangarDirector& d = COrv7CameraManager::GetInstance()->m_hangarDirector;
   for (int32_t i = 0; i < 3; ++i) {
     ctrl->Select(0).m_nAircraftId = records[i].nAircraftId;
@@ -214,7 +214,7 @@ TEST_F(HangarHooksTest, TheViewersHangarPlaysItsMusicUntilItWindsDown) {
   auto* ctrl = static_cast<COrv7UICtrlACSelect*>(ui.CreateCtrl(4));
   ASSERT_NE(ctrl, nullptr);
   ctrl->m_selectMode = 2;
-  for (int32_t i = 0; i < 60 && !ctrl->m_hangarObjects; ++i) Frames(1);
+  for (int32_t i = 0; i < 60 && ctrl->m_hangarState != 2; ++i) Frames(1);
   ASSERT_NE(ctrl->m_hangarObjects, nullptr);
   pSound->Update();
   EXPECT_EQ(pSound->GetCuePlayingCount(0, 110), 1);
@@ -300,7 +300,7 @@ TEST_F(HangarDemoTest, TheViewersDemoAircraftStandsColouredInTheDemoHangar) {
   block.auColour[1] = 0x20406000u;
   std::memcpy(record.m_abCustomize, &block, sizeof(block));
 
-  ASSERT_TRUE(FramesUntil([&] { return ctrl->m_hangarObjects != nullptr; }));
+  ASSERT_TRUE(FramesUntil([&] { return ctrl->m_hangarState == 2; }));
   EXPECT_EQ(g_forwarded, std::vector<int32_t>{});  // every hangar package loaded
   ASSERT_NE(g_pHangarCinema, nullptr);
   EXPECT_STREQ(g_pHangarCinema->GetCinemaManager()->GetName(), "cd_hangar");

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/CinemaScene.h"
+#include "app/framework/HangarFramework.h"
 
 namespace hangartest {
 
@@ -23,5 +24,13 @@ public:
   explicit HangarScene(uint32_t uFrames, bool bLoop = true, uint32_t uCuts = 1)
       : CinemaScene({HangarGroup(), kHangarScene, "cd_hangar", uFrames, bLoop, uCuts, "cd_hangar"}) {}
 };
+
+// Builds the hangar as its screen does: the build's first step, then one a frame while it builds.
+// True when the hangar's scene made its objects.
+inline bool BuildHangar(COrv7HangarFramework& fw) {
+  fw.Build();
+  for (int32_t n = 0; fw.IsBuilding() && n <= COrv7HangarFramework::kMaxIdleSteps; ++n) fw.Step(1.0f / 60.0f);
+  return !fw.IsBuilding() && !fw.IsDone();
+}
 
 }  // namespace hangartest

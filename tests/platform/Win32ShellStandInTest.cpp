@@ -283,9 +283,11 @@ TEST(Win32Clock, TheSimulatedCounterAdvancesByPumpedFramesOnly) {
     nOther = c.QuadPart;
   }).join();
   EXPECT_EQ(nOther, b.QuadPart);
+  EXPECT_EQ(GetTickCount(), 50u) << "the tick count reads the same three frames in milliseconds";
   win32sim::SetSimulatedClock(0);
   ASSERT_TRUE(QueryPerformanceCounter(&a));
   EXPECT_GT(a.QuadPart, f.QuadPart / 20) << "the real monotonic clock again";
+  EXPECT_GT(GetTickCount(), 50u) << "the real tick count again";
   win32sim::Reset();
 }
 

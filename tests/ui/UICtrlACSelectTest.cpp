@@ -178,7 +178,8 @@ TEST_F(UICtrlACSelectTest, ReleasedOnlyAfterTheHangarWindsDown) {
 // The hangar's game side, recorded.
 struct FakeHangar {
   bool bHas = true, bShown = true, bPending = false, bReleaseDone = true;
-  int32_t nFramework = 0, nSteps = 0, nDestroyed = 0, nPresence = -1, nCamera = -1;
+  int32_t nBuildSteps = 0;  // the framework's steps its build still takes
+  int32_t nFramework = 0, nCreates = 0, nSteps = 0, nDestroyed = 0, nPresence = -1, nCamera = -1;
   std::vector<int32_t> created;  // aircraft ids
   std::vector<bool> extras;
   int32_t nRemoved = 0;
@@ -189,8 +190,15 @@ SUIHangarHooks FakeHooks() {
   SUIHangarHooks h;
   h.pfnRequestResources = [] {};
   h.pfnResourcesPending = [] { return g_fake.bPending; };
-  h.pfnCreateFramework = []() -> void* { return &g_fake.nFramework; };
-  h.pfnStepFramework = [](void*, float) { ++g_fake.nSteps; };
+  h.pfnCreateFramework = []() -> void* {
+    ++g_fake.nCreates;
+    return &g_fake.nFramework;
+  };
+  h.pfnStepFramework = [](void*, float) {
+    ++g_fake.nSteps;
+    if (g_fake.nBuildSteps > 0) --g_fake.nBuildSteps;
+  };
+  h.pfnIsFrameworkBuilding = [](void*) { return g_fake.nBuildSteps > 0; };
   h.pfnIsFrameworkFinished = [](void*) { return true; };
   h.pfnDestroyFramework = [](void*) { ++g_fake.nDestroyed; };
   h.pfnSetCameraMode = [](void*, int32_t n) { g_fake.nCamera = n; };
@@ -252,6 +260,27 @@ TEST_F(UICtrlACSelectHangarTest, TheViewerModeHasItsMusicPresenceAndNoExtras) {
   Frames(12);
   ASSERT_EQ(g_fake.created.size(), 2u);
   EXPECT_TRUE(g_fake.extras[1]);
+}
+
+// The hangar's scene builds over frames: the screen steps the framework's build each frame and
+// starts neither the aircraft nor the fade until it is built.
+TEST_F(UICtrlACSelectHangarTest, TheAircraftWaitForTheHangarsBuild) {
+  ctrl->m_selectMode = 2;
+  ctrl->Select(0).m_nAircraftId = 0x50001;
+  g_fake.nBuildSteps = 39;
+  Frames(2);
+  ASSERT_EQ(ctrl->m_hangarObjects, &g_fake.nFramework);
+  Frames(38);
+  EXPECT_EQ(ctrl->m_hangarState, 1);
+  EXPECT_EQ(g_fake.nSteps, 38) << "a step of the build each frame after the one that made it";
+  EXPECT_EQ(g_fake.nCreates, 1);
+  EXPECT_EQ(ctrl->m_slot[0].nState, 0) << "no aircraft is loaded yet";
+  EXPECT_EQ(ctrl->m_bFadeRequest, 0);
+  Frames(1);
+  EXPECT_EQ(ctrl->m_hangarState, 2);
+  Frames(8);
+  EXPECT_EQ(g_fake.created, (std::vector<int32_t>{0x50001}));
+  EXPECT_EQ(g_fake.nCreates, 1);
 }
 
 TEST_F(UICtrlACSelectHangarTest, ARequestWithinFiveFramesRestartsTheDelay) {

@@ -1,8 +1,6 @@
 #include "app/framework/HangarFramework.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "app/info/InfoTables.h"
 #include "game/resource/GameResource.h"
@@ -56,6 +54,8 @@ bool COrv7HangarFramework::Build() {
   COrv7CollisionWorld::GetInstance()->Init();
   COrv7PlayMode::Clear();
   m_bDone = 0;
+  m_bBuilding = 0;
+  m_nIdleSteps = 0;
   m_bFadePending = 0;
   m_nCountdown = kCountdown;
   DeleteCinema();
@@ -79,19 +79,36 @@ bool COrv7HangarFramework::Build() {
   SetObjectRendering(true);
   ResetSceneEvents();
   g_bCutsceneRunning = 1;
-  bool bRunning = true;
-  for (int32_t nSteps = 0; pObjects->GetObjCount() < 1; ++nSteps) {
-    // A scene that ended (its package or segment did not load) makes no objects any more.
-    if (nSteps == kMaxWaitSteps || !bRunning) {
-      // A hangar whose objects never appear is given up instead of holding the window thread.
-      SetObjectRendering(false);
-      DeleteCinema();
-      m_bDone = 1;
-      return false;
-    }
-    bRunning = StepCinema(0.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m_bBuilding = 1;
+  return StepBuild();
+}
+
+bool COrv7HangarFramework::StepBuild() {
+  ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(3);
+  // One step of the scene a frame until its objects are there: the scene's packages load over as
+  // many frames as they take, and a package that fails ends the scene.
+  const bool bRunning = pObjects->GetObjCount() < 1 ? StepCinema(0.0f) : true;
+  if (pObjects->GetObjCount() >= 1) {
+    FinishBuild();
+    return true;
   }
+  // Only the steps in which none of the hangar's packages is loading count towards giving up, so
+  // a slow load is waited for however long it takes and a scene that makes nothing still ends.
+  const ORV::COrv7ResourceManager* pGroup = ORV::COrv7ResourceManager::GetHangarResourceGroup();
+  if (!pGroup || pGroup->GetLoaderCount() == 0) ++m_nIdleSteps;
+  if (bRunning && m_nIdleSteps < kMaxIdleSteps) return true;
+  // A scene that ended (its package or segment did not load), or that makes no objects however
+  // often it is stepped, makes no objects any more.
+  m_bBuilding = 0;
+  SetObjectRendering(false);
+  DeleteCinema();
+  m_bDone = 1;
+  OutputDebugStringA("hangar: the hangar scene made no objects; the hangar shows no aircraft\n");
+  return false;
+}
+
+void COrv7HangarFramework::FinishBuild() {
+  m_bBuilding = 0;
   m_nLastCut = CurrentCut(g_pHangarCinema);
   // The hangar's script, once its objects are there.
   if (!m_pGameScript && !COrv7GameScript::GetInstance() && ORV::Lua::GetGlobalVM().GetLuaState()) {
@@ -109,7 +126,10 @@ bool COrv7HangarFramework::Build() {
       std::snprintf(sz, sizeof sz, "hangar: the hangar's script did not load (error %d)\n", static_cast<int>(nLoad));
     OutputDebugStringA(sz);
   }
-  return true;
+  char sz[96];
+  std::snprintf(sz, sizeof sz, "hangar: the hangar scene made %d objects\n",
+                static_cast<int>(ORV::GetObjManager(3)->GetObjCount()));
+  OutputDebugStringA(sz);
 }
 
 bool COrv7HangarFramework::StepCinema(float fDelta) { return StepCinemaFrame(g_pHangarCinema, fDelta); }
@@ -142,6 +162,10 @@ void COrv7HangarFramework::SetObjectRendering(bool bOn) {
 
 void COrv7HangarFramework::Step(float fDelta) {
   if (m_bDone || !g_pHangarCinema) return;
+  if (m_bBuilding) {
+    StepBuild();
+    return;
+  }
   bool bRunning = false;
   if (m_bEventCamera) {
     if (!m_bEventStepped) StepCinema(fDelta);

@@ -13,17 +13,20 @@ class COrv7ObjBase;
 
 class COrv7HangarFramework : public COrv7BaseFramework {
 public:
-  // How long the build waits for the hangar's objects, in 1 ms steps.
-  static constexpr int32_t kMaxWaitSteps = 2000;
+  // The build's steps without any of the hangar's packages loading before it gives up.
+  static constexpr int32_t kMaxIdleSteps = 2000;
   static constexpr int32_t kCountdown = 4;
 
   COrv7HangarFramework();
   ~COrv7HangarFramework() override;
 
-  // False when the hangar's objects never appeared (within the wait, or before the hangar's scene
-  // ended): the framework is then done.
+  // Starts the hangar and takes the first step of its build; false when the hangar's scene ended
+  // before it made an object: the framework is then done.
   bool Build();
+  // While building (IsBuilding), a step of the build: one step of the scene until its objects are
+  // there (then the hangar's script starts); the hangar is given up, done, when the scene ends first.
   void Step(float fDelta);
+  bool IsBuilding() const { return m_bBuilding != 0; }
   void Shutdown() override;
   void SetObjectRendering(bool bOn) override;
   ORV::COrv7ObjBase* GetAircraftObject(int32_t nSlot) const;
@@ -72,7 +75,12 @@ public:
   int32_t m_nLastCut = 0;
 
 private:
+  bool StepBuild();
+  void FinishBuild();
+
   COrv7GameScript* m_pGameScript = nullptr;
+  uint8_t m_bBuilding = 0;
+  int32_t m_nIdleSteps = 0;
 };
 
 // The hangar's cinema (a cut-scene cinema on the "Hangar" group whose scene segment fills object

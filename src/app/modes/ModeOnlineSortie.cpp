@@ -548,8 +548,13 @@ int32_t COrv7ModeOnlineSortie::StateLoadGame(int32_t nEvent) {
         OutputDebugStringA("online: the battle's packages are loaded\n");
         m_nStartStage = 4;
         ChangeState(&COrv7ModeOnlineSortie::StateStartGame);
+      } else if (a == 2 || b == 2) {
+        // A battle package that failed is a content load error: the profile manager tells the
+        // player and hands the interrupt on, which ends this mode towards the online menu.
+        OutputDebugStringA("online: a battle package failed to load\n");
+        GetProfileManager().RecordInterrupt(COrv7ProfileManager::kContentLoadError);
+        m_nLoadStep = 7;
       }
-      // A failed kind is the profile manager's to report; the mode waits.
       break;
     }
     default: break;

@@ -82,8 +82,9 @@ bool IOrv7CinemaResource::WaitForPackage(uint32_t s) {
     else nState = files.GetPackageState(uKey);
   }
   if (nState == 1) return true;
-  // A failed load, or one that does not end, ends the segment with the error flag.
-  if (nState < 0 || ++m_nPackageWait > kPackageWaitLimit) {
+  // The wait ends with the package's own load: a failed one (or one whose loader is gone) ends
+  // the segment with the error flag; one still loading is waited for however many calls it takes.
+  if (nState < 0) {
     if (!m.HasError()) {
       char sz[96];
       std::snprintf(sz, sizeof(sz), "IOrv7CinemaResource: segment %u package failed to load\n", s);
@@ -131,7 +132,6 @@ bool IOrv7CinemaResource::LoadSegment(Context*, uint32_t s) {
         return false;
       }
       if (files.GetGroup()) files.GetGroup()->BeginLoad();
-      m_nPackageWait = 0;
       RequestState(kStateWaitPackage);
       m_nCurrent = kStateWaitPackage;
     }

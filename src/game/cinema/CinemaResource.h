@@ -16,8 +16,6 @@ class IOrv7CinemaResource : public QX::FW::IngameCinematics::IResource, public O
  public:
   using Context = QX::FW::IngameCinematics::IResource::Context;
   enum : int32_t { kStateInitial = 0, kStateStart = 1, kStateWait = 2, kStateRequest = 3, kStateWaitPackage = 4 };
-  // Calls of the package wait before a load that never ends counts as failed (30 s at 60 Hz).
-  static constexpr int32_t kPackageWaitLimit = 1800;
 
   IOrv7CinemaResource();
   ~IOrv7CinemaResource() override = default;
@@ -60,7 +58,6 @@ class IOrv7CinemaResource : public QX::FW::IngameCinematics::IResource, public O
   int32_t m_nPrevious = 0;
   int32_t m_nWait = 0;
   int32_t m_nSlot = -1;  // the slot the requested segment takes
-  int32_t m_nPackageWait = 0;
 };
 
 class COrv7CinemaResource_GunnerScene : public IOrv7CinemaResource {

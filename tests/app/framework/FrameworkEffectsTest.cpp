@@ -154,7 +154,7 @@ TEST_F(FrameworkEffectsTest, ACutJumpStepsTheEffectsTwice) {
 TEST_F(FrameworkEffectsTest, AnEffectStartedInTheHangarFollowsAndEnds) {
   hangartest::HangarScene scene(600);
   COrv7HangarFramework fw;
-  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(hangartest::BuildHangar(fw));
   ASSERT_NO_FATAL_FAILURE(StepUntilPlaying(fw, g_pHangarCinema));
   ExpectTheEffectRuns([&](float dt) { fw.Step(dt); }, SceneObject());
   EXPECT_FALSE(fw.IsDone());
@@ -165,7 +165,7 @@ TEST_F(FrameworkEffectsTest, AnEffectStartedInTheHangarFollowsAndEnds) {
 TEST_F(FrameworkEffectsTest, TheTeardownClearsTheEffects) {
   hangartest::HangarScene scene(600);
   COrv7HangarFramework fw;
-  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(hangartest::BuildHangar(fw));
   fw.Step(kDt);
   ASSERT_NE(CEffect::StartEffect(effecttest::kNumLoop, SceneObject(), 0.0f, false), -1);
   fw.Step(kDt);

@@ -208,7 +208,7 @@ TEST_F(FrameworksTest, ACutsceneWhoseSceneDoesNotLoadEndsTheFramework) {
 TEST_F(FrameworksTest, TheHangarStepsFourFramesAfterItsCinemaStops) {
   hangartest::HangarScene scene(10, false);
   COrv7HangarFramework fw;
-  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(hangartest::BuildHangar(fw));
   EXPECT_EQ(fw.m_nCountdown, 4);
   EXPECT_NE(COrv7ModelTextureManager::GetInstance(), nullptr);
   ASSERT_NE(g_pHangarCinema, nullptr);
@@ -238,7 +238,7 @@ TEST_F(FrameworksTest, TheHangarStepsFourFramesAfterItsCinemaStops) {
 TEST_F(FrameworksTest, TheHangarEndsWhenItsSceneIsToldToEnd) {
   hangartest::HangarScene scene(12);
   COrv7HangarFramework fw;
-  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(hangartest::BuildHangar(fw));
   for (int32_t n = 0; n < 100; ++n) fw.Step(1.0f / 60.0f);
   EXPECT_EQ(fw.m_nCountdown, COrv7HangarFramework::kCountdown);
   EXPECT_EQ(g_pHangarCinema->GetState(), COrv7Cinema::kStatePlay);
@@ -258,7 +258,7 @@ TEST_F(FrameworksTest, TheHangarEndsWhenItsSceneIsToldToEnd) {
 TEST_F(FrameworksTest, AHangarShutDownWhileItsScenePlaysGivesBackWhatTheCinemaChanged) {
   hangartest::HangarScene scene(12);
   COrv7HangarFramework fw;
-  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(hangartest::BuildHangar(fw));
   for (int32_t n = 0; n < 20; ++n) fw.Step(1.0f / 60.0f);
   ASSERT_EQ(g_pHangarCinema->GetState(), COrv7Cinema::kStatePlay);
   EXPECT_TRUE(CinemaShadowControl::GetInstance().IsActive());
@@ -275,20 +275,69 @@ TEST_F(FrameworksTest, HangarScenesByPackage) {
   for (const auto& c : cases) EXPECT_EQ(COrv7HangarFramework::GetHangarScene(c[0]), c[1]) << std::hex << c[0];
 }
 
-// Without any hangar object the bounded wait gives up: the framework is done, nothing hangs.
+// Without a hangar scene the build gives up within the steps it gets with nothing loading: the
+// framework is done, nothing hangs.
 TEST_F(FrameworksTest, AHangarWithoutObjectsGivesUp) {
   COrv7HangarFramework fw;
-  EXPECT_FALSE(fw.Build());
+  fw.Build();
+  int32_t nFrames = 0;
+  for (; fw.IsBuilding() && nFrames < 2 * COrv7HangarFramework::kMaxIdleSteps; ++nFrames) fw.Step(0.016f);
+  EXPECT_LT(nFrames, COrv7HangarFramework::kMaxIdleSteps);
+  EXPECT_FALSE(fw.IsBuilding());
   EXPECT_TRUE(fw.IsDone());
   EXPECT_EQ(g_pHangarCinema, nullptr);
   fw.Step(0.016f);
+}
+
+namespace {
+// A package load that ends once the frame counter it watches reaches its frame.
+class CSlowLoader : public ORV::COrv7ResourceLoader {
+public:
+  CSlowLoader(int32_t nEndFrame, const int32_t* pnFrame) : m_nEndFrame(nEndFrame), m_pnFrame(pnFrame) {}
+  int32_t Step() override {
+    if (*m_pnFrame < m_nEndFrame) return ORV::kLoadBusy;
+    GetTarget()->SetLoaded(true);
+    return ORV::kLoadDone;
+  }
+  int32_t Cancel() override { return 1; }
+
+private:
+  int32_t m_nEndFrame;
+  const int32_t* m_pnFrame;
+};
+}  // namespace
+
+// The scene's segment package takes far longer than the steps a hangar with nothing loading gets
+// (a slow disc, a busy machine): the build waits for it over the frames it takes, and the hangar
+// is built once it is there.
+TEST_F(FrameworksTest, AHangarWhosePackageLoadsSlowlyIsBuiltOnceItIsThere) {
+  hangartest::HangarScene scene(10);
+  ORV::COrv7ResourceManager* pGroup = hangartest::HangarGroup();
+  ORV::COrv7Resource* pSegment =
+      pGroup->FindResource(ORV::MakeDplResourceKey(CalcCrc32("DPL_CINEMA_cd_hangar_S01")), true);
+  ASSERT_NE(pSegment, nullptr);
+  pSegment->SetLoaded(false);
+  pSegment->SetLoadRequested(true);
+  constexpr int32_t kLoadFrames = 3 * COrv7HangarFramework::kMaxIdleSteps;
+  int32_t nFrames = 0;
+  auto* pLoader = new CSlowLoader(kLoadFrames, &nFrames);
+  pLoader->SetTarget(pSegment);
+  ASSERT_TRUE(pGroup->QueueLoader(pLoader));
+  COrv7HangarFramework fw;
+  ASSERT_TRUE(fw.Build());
+  for (; fw.IsBuilding() && nFrames < 2 * kLoadFrames; ++nFrames) fw.Step(1.0f / 60.0f);
+  EXPECT_FALSE(fw.IsBuilding());
+  EXPECT_FALSE(fw.IsDone()) << "the hangar was given up after " << nFrames << " frames";
+  EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 1);
+  EXPECT_GE(nFrames, kLoadFrames) << "built once the package was there";
+  fw.Shutdown();
 }
 
 TEST_F(FrameworksTest, HangarObjectsOutOfRangeAreNull) {
   ORV::COrv7ObjAircraft* plane = new ORV::COrv7ObjAircraft(1);
   ORV::GetObjManager(3)->AddObj(plane);
   COrv7HangarFramework fw;
-  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(hangartest::BuildHangar(fw));
   EXPECT_EQ(fw.GetAircraftObject(0), nullptr);
   fw.m_anAircraftSlot[0] = plane->m_nObjId;
   fw.m_anAttachSlot[1][3 * 4 + 3] = plane->m_nObjId;
@@ -335,7 +384,7 @@ TEST_F(FrameworksTest, HangarEventsChooseTheirCameras) {
 TEST_F(FrameworksTest, TheHangarsCinemaIsTheDirectorsScene) {
   ORV::GetObjManager(3)->AddObj(new ORV::COrv7ObjAircraft(1));
   COrv7HangarFramework fw;
-  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(hangartest::BuildHangar(fw));
   ASSERT_NE(g_pHangarCinema, nullptr);
   EXPECT_EQ(g_pHangarScene, g_pHangarCinema->GetCinemaManager()->GetObject());
   EXPECT_TRUE(COrv7CameraManager::GetInstance()->m_hangarDirector.HasCameras());
@@ -350,7 +399,7 @@ TEST_F(FrameworksTest, TheHangarFrameworksCallsDriveTheHangarDirector) {
   ORV::COrv7ObjAircraft* plane = new ORV::COrv7ObjAircraft(1);
   ORV::GetObjManager(3)->AddObj(plane);
   COrv7HangarFramework fw;
-  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(hangartest::BuildHangar(fw));
   ASSERT_NE(g_pHangarScene, nullptr);
   IOrv7CinemaObject& scene = *g_pHangarScene;
   fw.m_anAircraftSlot[0] = plane->m_nObjId;
@@ -423,7 +472,7 @@ TEST_F(FrameworksTest, TheHangarRunsItsScript) {
   hangartest::HangarScene scene(6, true, 4);
   {
     COrv7HangarFramework fw;
-    ASSERT_TRUE(fw.Build());
+    ASSERT_TRUE(hangartest::BuildHangar(fw));
     ASSERT_NE(fw.GetGameScript(), nullptr);
     EXPECT_EQ(COrv7GameScript::GetInstance(), fw.GetGameScript());
     EXPECT_EQ(HangarValue("inits"), "1");

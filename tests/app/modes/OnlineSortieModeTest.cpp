@@ -10,6 +10,7 @@
 #include "app/modes/ModeOnlineSortie.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
+#include "save/ProfileManager.h"
 #include "save/SaveLoadManager.h"
 #include "save/platform/Ranking.h"
 #include "save/Property.h"
@@ -92,6 +93,7 @@ protected:
     COrv7MessageWindow::SetClock(nullptr);
     COrv7UIManager::GetInstance().Finalize();
     COrv7Property::GetInstance().m_nOnlineRule = 0;
+    GetProfileManager().m_anPendingEvent[1] = 0;
     COrv7ModeOfflineResult::SkipStatsUpload() = 1;
     // Save data left idle for the next test, whatever request this one queued.
     GetSaveLoadManager().m_bBusy = 0;
@@ -153,7 +155,7 @@ TEST_F(OnlineSortieModeTest, TheBattleStartsOnlyWithBothResourceKindsLoaded) {
   ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateLoadGame));
   const struct {
     int32_t a, b;
-  } waits[] = {{0, 0}, {1, 0}, {0, 1}, {1, 2}, {2, 1}};
+  } waits[] = {{0, 0}, {1, 0}, {0, 1}};
   for (const auto& w : waits) {
     g_sortie.anResource[1] = w.a;
     g_sortie.anResource[2] = w.b;
@@ -168,6 +170,52 @@ TEST_F(OnlineSortieModeTest, TheBattleStartsOnlyWithBothResourceKindsLoaded) {
   const std::vector<std::string> want = {"request 1", "request 2"};
   EXPECT_EQ(g_sortie.calls, want) << "the battle keeps its resources";
   mode.Leave();
+}
+
+// A battle package that failed (the loader's request state 2) is a content load error: the
+// profile manager gets it, the load steps stop (a package loaded later starts nothing), and the
+// interrupt it hands on ends the mode towards the online menu.
+TEST_F(OnlineSortieModeTest, AFailedBattlePackageEndsTheLoadWithTheContentLoadError) {
+  CProfileManagerSteam& profile = GetProfileManager();
+  const uint32_t uFlags = profile.m_uFlags;
+  const InterruptForwarder pfnForwarder = GetInterruptForwarder();
+  static std::vector<int32_t> s_forwarded;
+  SetInterruptForwarder([](int32_t nKind) { s_forwarded.push_back(nKind); });
+  const struct {
+    int32_t a, b;
+  } cases[] = {{1, 2}, {2, 1}, {0, 2}, {2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kinds " << c.a << " " << c.b);
+    g_sortie = FakeSortie();
+    g_sortie.bHost = true;
+    g_sortie.anRoom[0] = 1;
+    profile.AllowAllInterrupts();
+    profile.m_anPendingEvent[1] = 0;
+    s_forwarded.clear();
+    COrv7ModeOnlineSortie mode;
+    Start(mode, "OnlineSortie");
+    ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateBriefing));
+    PostMenuResult(6, 4);  // start
+    ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateLoadGame));
+    g_sortie.anResource[1] = c.a;
+    g_sortie.anResource[2] = c.b;
+    for (int32_t n = 0; n < 5; ++n) Frame(mode);
+    // Pending while its message waits for an answer, or handed on at once.
+    const bool bHandedOn = s_forwarded == std::vector<int32_t>{COrv7ProfileManager::kContentLoadError};
+    EXPECT_TRUE(profile.GetRecordedInterrupt() == COrv7ProfileManager::kContentLoadError || bHandedOn);
+    EXPECT_EQ(mode.m_nLoadStep, 7);
+    g_sortie.anResource[1] = g_sortie.anResource[2] = 1;
+    for (int32_t n = 0; n < 5; ++n) Frame(mode);
+    EXPECT_EQ(mode.GetState(), &COrv7ModeOnlineSortie::StateLoadGame) << "no battle starts";
+    mode.RequestInterrupt();  // what the profile manager hands on once the player saw the message
+    ASSERT_TRUE(FramesToEnd(mode));
+    EXPECT_EQ(SortieTarget(mode.m_nFinishIndex), "OnlineMenu");
+    EXPECT_EQ(mode.m_bBattleStarted, 0);
+    mode.Leave();
+  }
+  profile.m_anPendingEvent[1] = 0;
+  profile.m_uFlags = uFlags;
+  SetInterruptForwarder(pfnForwarder);
 }
 
 TEST_F(OnlineSortieModeTest, SkippedStatisticsGoStraightToStep20) {
