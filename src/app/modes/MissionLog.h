@@ -60,6 +60,8 @@ private:
   int32_t m_anResultRows[16][2] = {};  // each slot's result value and points at the last step
   bool m_bGameOver = false;
   bool m_bDdPlaying = false;
+  int32_t m_nDdStartIndex = 0;  // the DD control's start index after the last step
+  int32_t m_nObjectFilter = -1;  // the object manager's iterator filter after the last step
   bool m_bEnded = false;
   // The statistics record's kills, experience and points at the last reward line.
   int32_t m_anReward[4] = {-1, -1, -1, -1};

@@ -93,6 +93,12 @@ public:
         p->SetActionFlags(p->m_uActionFlags | uActionFlag, -1.0f);
     }
   }
+  // A phase start sets the object manager's iterator filter to its objective: under mission
+  // rules the iterator then holds the objects of no objective and those of this one.
+  void SetObjectFilter(int32_t nObjective) override {
+    COrv7MissionEventServices::SetObjectFilter(nObjective);
+    if (COrv7ObjManager* pObjects = Objects()) pObjects->SetIteratorFilter(nObjective);
+  }
   // The UI's demo screens (the scene-change caption, the focus's gaze buttons) are one-frame
   // requests to its demo overlay.
   void RequestDemoScreen(int32_t nScreen) override {
