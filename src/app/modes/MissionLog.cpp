@@ -409,7 +409,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       const int32_t nFilter = pObjects->GetIterator().GetFilter();
       if (nFilter != m_nObjectFilter) {
         m_nObjectFilter = nFilter;
-        std::snprintf(line, sizeof(line), "event: frame %d objects of objective %d\n", nFrame, nFilter);
+        std::snprintf(line, sizeof(line), "event: frame %d object filter %d\n", nFrame, nFilter);
         Write(line);
       }
     }
