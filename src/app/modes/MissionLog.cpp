@@ -76,6 +76,7 @@ void COrv7MissionLog::Reset() {
   m_unitEnded.clear();
   m_nObjectivesUpdate = -1;
   m_nBannerState = 0;
+  m_bTipsOpening = false;
   m_flagValues.clear();
   m_dLastSecond = 0.0;
   m_fLastPlayback = -1.0f;
@@ -366,6 +367,15 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_nBannerState = nState;
+    // The tips beginning to open (a game over hands them its message id).
+    const bool bTips = (pHud->GetParameter().GetFlags() & COrv7HudParameter::kFlagTipsOpening) != 0;
+    if (bTips && !m_bTipsOpening) {
+      std::snprintf(line, sizeof(line), "event: frame %d tips open text 0x%08X%s\n", nFrame,
+                    static_cast<unsigned>(pHud->GetDisplay().m_uTipsText),
+                    pHud->GetDisplay().m_bClassTwoHold ? ", failure message held" : "");
+      Write(line);
+    }
+    m_bTipsOpening = bTips;
   }
   if (g_pMissionManager) {
     // The DD: its start, and its end (finished or skipped).

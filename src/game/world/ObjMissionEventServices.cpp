@@ -13,6 +13,8 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudDisplay.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/object/core/HudRequests.h"
 #include "game/mission/MissionArmsEvent.h"
@@ -464,6 +466,11 @@ public:
   void ShowObjective(int32_t nObjective) override {
     COrv7MissionEventServices::ShowObjective(nObjective);
     AddHudObjectiveInfo(nObjective);
+  }
+  // The game over's message id goes to the HUD's tips, which hold the failure message back.
+  void SetGameOverTips(int32_t nMessageId) override {
+    COrv7MissionEventServices::SetGameOverTips(nMessageId);
+    if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->GetDisplay().ShowTip(nMessageId);
   }
   // The tips information's entry value of the message id (1 when absent).
   int32_t GetTipsValue(int32_t nMessageId) override {

@@ -150,4 +150,19 @@ TEST_F(ObjMissionUnitsTest, APhaseStartWalksItsObjectivesObjectsAndKeepsItsDdPla
   for (int32_t i = 0; i < 3; ++i) m->UnregisterObj(apObj[i], 40 + i);
 }
 
+// A game over hands its message id to the HUD's tips: they open, and with no tips entry for the
+// message (its value 1) they hold the failure message back.
+TEST_F(ObjMissionUnitsTest, AGameOverOpensTheHudsTipsWhichHoldTheFailureMessage) {
+  pHub->GameOver(6, 3);  // no HUD: nothing to tell
+  COrv7Hud::Create();
+  COrv7Hud* pHud = COrv7Hud::GetInstance();
+  ASSERT_NE(pHud, nullptr);
+  EXPECT_EQ(pHud->GetParameter().GetFlags() & COrv7HudParameter::kFlagTipsOpening, 0u);
+  pHub->GameOver(6, 3);
+  EXPECT_NE(pHud->GetParameter().GetFlags() & COrv7HudParameter::kFlagTipsOpening, 0u);
+  EXPECT_EQ(pHud->GetDisplay().m_bClassTwoHold, 1);
+  EXPECT_EQ(COrv7MissionEventServices::Get().m_nLastTips, 3);
+  COrv7Hud::Destroy();
+}
+
 }  // namespace
