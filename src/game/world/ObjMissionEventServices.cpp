@@ -15,6 +15,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
+#include "render/CameraSet.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/object/core/HudRequests.h"
 #include "game/mission/MissionArmsEvent.h"
@@ -245,6 +246,15 @@ public:
   }
   // Transforms for the script's relocations: the next rotation rows and position, the velocity;
   // a placement becomes the next and the current transform.
+  // The camera set's camera position (the script's behind-relocations place from it).
+  bool GetCameraPosition(float* pafOut) override {
+    if (!pafOut) return false;
+    const zylib::Vector4& v = COrv7CameraSet::GetInstance().m_vCameraPosition;
+    pafOut[0] = v.x;
+    pafOut[1] = v.y;
+    pafOut[2] = v.z;
+    return true;
+  }
   bool GetTransform(const COrv7ObjBase* pObj, float (*m)[3], float* pPosition) override {
     if (!pObj) return false;
     const zylib::Matrix34& r = pObj->m_next.GetMatrix();
