@@ -101,6 +101,8 @@ check "each missile fired at the player raises the incoming-missile warning as i
 has "the fighter's missiles destroy the player plane" "$work/rest.log" '^event: frame [0-9]+ destroyed obj 0 aircraft unit 0 by obj 1$'
 has "the mission fails" "$work/rest.log" '^event: frame [0-9]+ mission failed$'
 has "the failed director ends in the game over" "$work/rest.log" '^event: frame [0-9]+ game over$'
+has "the failure opens the HUD's tips, which hold its message back" "$work/rest.log" \
+  '^event: frame [0-9]+ tips open text 0x[0-9A-F]{8}, failure message held$'
 lacks "at rest the mission does not clear" "$work/rest.log" '^event: .* mission cleared'
 lacks "the fighter's kill of the player counts no kill for the player" "$work/rest.log" '^reward: .* air kills [1-9]'
 order=$(events "$work/rest.log" | awk '/ fired /{if (!f) f=$3} / destroyed obj 0 /{d=$3} / mission failed/{m=$3} / game over/{g=$3}

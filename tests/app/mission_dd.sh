@@ -24,6 +24,17 @@ order=$(events "$work/dd.log" | awk '/ dd 0 started /{s=$3} / dd finished/{f=$3}
 check "the DD plays its steps, then the objective begins" "in order" "$order"
 lacks "the DD is not skipped" "$work/dd.log" '^event: .* dd skipped'
 
+# Two DDs in the list: the objective that begins after the first marks the second as the place a
+# retry from its checkpoint takes the DDs up again.
+build dd2 "sed -i 's/^phase_bound 0\$/phase_bound 4\\ncolumns 0x1BA09152 0x1BA09152 0x1BA09152 0x1BA09152/' missions.txt &&
+  sed -i 's/^phase 100000 /cut 1\\nphase 100000 /' mission_tree.txt && grep -q '^phase_bound 4\$' missions.txt"
+fly_until "$orv7" "$work/dd2.log" 4 "$work/dd2" ORV_D3D_UNPACED=1
+check "the run with two DDs exits 0" 0 $?
+has "the first DD starts" "$work/dd2.log" '^event: frame [0-9]+ dd 0 started cinema 0x1BA09152$'
+has "the first objective begins" "$work/dd2.log" '^event: frame [0-9]+ objective 0$'
+has "the objective after the first DD keeps the second's place for a retry" "$work/dd2.log" '^event: frame [0-9]+ dd start index 2$'
+lacks "with one DD the place stays at the first" "$work/dd.log" '^event: .* dd start index '
+
 fly_until "$orv7" "$work/plain.log" 4 "$work/data" ORV_D3D_UNPACED=1
 check "the demo data as it is exits 0" 0 $?
 has "without a DD list the first objective begins" "$work/plain.log" '^event: frame [0-9]+ objective 0$'

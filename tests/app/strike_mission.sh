@@ -37,10 +37,8 @@ build strike "sed -i 's/^mission 1\$/mission 9/; s/^mission 3\$/mission 1/' miss
   grep -q '^package 0x4D534E02' missions.txt"
 
 # The event lines of a log, once each, without the mission's last frames (a run is closed on a
-# line, and a paced and an unpaced run may end it in frames of their own) and without the
-# incoming-missile warnings (one was once seen in one of two runs whose launch lines agree; the
-# first fight checks the warnings).
-lines() { events "$1" | awk '!/ all phases done$/ && !/ incoming missile warning$/'; }
+# line, and a paced and an unpaced run may end it in frames of their own).
+lines() { events "$1" | awk '!/ all phases done$/'; }
 shots=""
 for f in $(seq 520 30 3000); do shots="$shots$f@0:0x2000;$((f + 5))@0:0;"; done
 shots=${shots%;}
@@ -69,6 +67,7 @@ has "the DD finishes" "$work/a.log" '^event: frame [0-9]+ dd finished$'
 has "the take-off roll starts" "$work/a.log" '^event: frame [0-9]+ take-off roll$'
 has "the plane climbs off the runway" "$work/a.log" '^event: frame [0-9]+ take-off climb$'
 has "the take-off completes" "$work/a.log" '^event: frame [0-9]+ take-off complete$'
+has "the second objective walks its own objects" "$work/a.log" '^event: frame [0-9]+ object filter 1$'
 has "the script turns the mission-update sound on at objective 1" "$work/a.log" '^event: frame [0-9]+ mission-update sound on$'
 has "the player enters the target area" "$work/a.log" '^event: frame [0-9]+ area 0 entered kind 1 value 1$'
 has "the column's vehicle is destroyed" "$work/a.log" '^event: frame [0-9]+ destroyed obj 3 ground unit 2 by obj 0$'

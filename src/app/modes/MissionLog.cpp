@@ -66,6 +66,8 @@ void COrv7MissionLog::Reset() {
   for (auto& a : m_anResultRows) a[0] = a[1] = 0;
   m_bGameOver = false;
   m_bDdPlaying = false;
+  m_nDdStartIndex = 0;
+  m_nObjectFilter = -1;
   m_bEnded = false;
   for (int32_t& n : m_anReward) n = -1;
   m_nTakeoffState = 0;
@@ -74,6 +76,7 @@ void COrv7MissionLog::Reset() {
   m_unitEnded.clear();
   m_nObjectivesUpdate = -1;
   m_nBannerState = 0;
+  m_bTipsOpening = false;
   m_flagValues.clear();
   m_dLastSecond = 0.0;
   m_fLastPlayback = -1.0f;
@@ -364,6 +367,15 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_nBannerState = nState;
+    // The tips beginning to open (a game over hands them its message id).
+    const bool bTips = (pHud->GetParameter().GetFlags() & COrv7HudParameter::kFlagTipsOpening) != 0;
+    if (bTips && !m_bTipsOpening) {
+      std::snprintf(line, sizeof(line), "event: frame %d tips open text 0x%08X%s\n", nFrame,
+                    static_cast<unsigned>(pHud->GetDisplay().m_uTipsText),
+                    pHud->GetDisplay().m_bClassTwoHold ? ", failure message held" : "");
+      Write(line);
+    }
+    m_bTipsOpening = bTips;
   }
   if (g_pMissionManager) {
     // The DD: its start, and its end (finished or skipped).
@@ -382,6 +394,12 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_bDdPlaying = bPlaying;
+    // Where a retry from the checkpoint takes the DDs up again: the index the objective began at.
+    if (dd.m_nStartIndex != m_nDdStartIndex) {
+      m_nDdStartIndex = dd.m_nStartIndex;
+      std::snprintf(line, sizeof(line), "event: frame %d dd start index %d\n", nFrame, m_nDdStartIndex);
+      Write(line);
+    }
   }
   if (const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent()) {
     // A decided mission undecided again was started again (a retry): its objective and its
@@ -395,6 +413,15 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       m_nObjective = pFlight->m_nObjective;
       std::snprintf(line, sizeof(line), "event: frame %d objective %d\n", nFrame, m_nObjective);
       Write(line);
+    }
+    // The objects the object manager walks: those of no objective and the current one's.
+    if (const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) {
+      const int32_t nFilter = pObjects->GetIterator().GetFilter();
+      if (nFilter != m_nObjectFilter) {
+        m_nObjectFilter = nFilter;
+        std::snprintf(line, sizeof(line), "event: frame %d object filter %d\n", nFrame, nFilter);
+        Write(line);
+      }
     }
     // The objectives' flags as they change (a checkpoint's restored values at the first step);
     // the mission-wide ones are left out.

@@ -50,6 +50,7 @@ private:
   int32_t m_nObjective = -1;
   int32_t m_nObjectivesUpdate = -1;
   int32_t m_nBannerState = 0;  // the HUD banner's state after the last step
+  bool m_bTipsOpening = false;  // the HUD's tips-opening flag after the last step
   // The values of the objectives' flags (those outside the mission-wide group) after the last step.
   std::vector<int32_t> m_flagValues;
   int32_t m_nResult = 0;
@@ -60,6 +61,8 @@ private:
   int32_t m_anResultRows[16][2] = {};  // each slot's result value and points at the last step
   bool m_bGameOver = false;
   bool m_bDdPlaying = false;
+  int32_t m_nDdStartIndex = 0;  // the DD control's start index after the last step
+  int32_t m_nObjectFilter = -1;  // the object manager's iterator filter after the last step
   bool m_bEnded = false;
   // The statistics record's kills, experience and points at the last reward line.
   int32_t m_anReward[4] = {-1, -1, -1, -1};

@@ -232,8 +232,9 @@ void COrv7DdControl::Stop() {
 void COrv7DdControl::OnObjectiveStart(int32_t nObjective) {
   m_nStartIndex = m_nIndex;
   const int32_t nMission = MissionId();
-  if (nMission != 0 && nObjective + 1 >= GetServices().GetFinalObjectiveCount(nMission))
-    GetServices().PreloadFollowingCutscene(1);
+  // A mission that names no final objective (count 0) has no last objective to preload for.
+  const int32_t nFinal = nMission != 0 ? GetServices().GetFinalObjectiveCount(nMission) : 0;
+  if (nFinal > 0 && nObjective + 1 >= nFinal) GetServices().PreloadFollowingCutscene(1);
 }
 
 void COrv7DdControl::SetSkipVote(int32_t nSender, int32_t nIndex) {

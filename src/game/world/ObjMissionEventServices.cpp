@@ -13,6 +13,9 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudDisplay.h"
+#include "render/CameraSet.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/object/core/HudRequests.h"
 #include "game/mission/MissionArmsEvent.h"
@@ -92,6 +95,12 @@ public:
       if (p && (p->GetFlags() & COrv7Unit::kAppeared) != 0 && p->m_nSide != nPlayerSide)
         p->SetActionFlags(p->m_uActionFlags | uActionFlag, -1.0f);
     }
+  }
+  // A phase start sets the object manager's iterator filter to its objective: under mission
+  // rules the iterator then holds the objects of no objective and those of this one.
+  void SetObjectFilter(int32_t nObjective) override {
+    COrv7MissionEventServices::SetObjectFilter(nObjective);
+    if (COrv7ObjManager* pObjects = Objects()) pObjects->SetIteratorFilter(nObjective);
   }
   // The UI's demo screens (the scene-change caption, the focus's gaze buttons) are one-frame
   // requests to its demo overlay.
@@ -237,6 +246,15 @@ public:
   }
   // Transforms for the script's relocations: the next rotation rows and position, the velocity;
   // a placement becomes the next and the current transform.
+  // The camera set's camera position (the script's behind-relocations place from it).
+  bool GetCameraPosition(float* pafOut) override {
+    if (!pafOut) return false;
+    const zylib::Vector4& v = COrv7CameraSet::GetInstance().m_vCameraPosition;
+    pafOut[0] = v.x;
+    pafOut[1] = v.y;
+    pafOut[2] = v.z;
+    return true;
+  }
   bool GetTransform(const COrv7ObjBase* pObj, float (*m)[3], float* pPosition) override {
     if (!pObj) return false;
     const zylib::Matrix34& r = pObj->m_next.GetMatrix();
@@ -458,6 +476,11 @@ public:
   void ShowObjective(int32_t nObjective) override {
     COrv7MissionEventServices::ShowObjective(nObjective);
     AddHudObjectiveInfo(nObjective);
+  }
+  // The game over's message id goes to the HUD's tips, which hold the failure message back.
+  void SetGameOverTips(int32_t nMessageId) override {
+    COrv7MissionEventServices::SetGameOverTips(nMessageId);
+    if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->GetDisplay().ShowTip(nMessageId);
   }
   // The tips information's entry value of the message id (1 when absent).
   int32_t GetTipsValue(int32_t nMessageId) override {

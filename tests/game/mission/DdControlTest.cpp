@@ -38,6 +38,8 @@ struct FakeServices : COrv7DdControl::Services {
   bool IsSkipPressed() override { return bSkip; }
   bool IsPlayerPresent(int32_t n) override { return present[n]; }
   bool NeedsMissionResources(uint32_t) override { return bNeedsResources; }
+  int32_t GetFinalObjectiveCount(int32_t) override { return nFinalObjectives; }
+  void PreloadFollowingCutscene(int32_t nKind) override { preloads.push_back(nKind); }
   void SetHeliPitch(float f, float s) override {
     fPitch = f;
     fSecond = s;
@@ -47,6 +49,8 @@ struct FakeServices : COrv7DdControl::Services {
   bool present[3] = {true, false, false};
   float fPitch = 0.0f, fSecond = 1.0f;
   std::vector<int32_t> loads;
+  int32_t nFinalObjectives = 0;
+  std::vector<int32_t> preloads;
 };
 
 std::vector<std::string> g_events;
@@ -293,6 +297,22 @@ TEST(DdControlLeastFormTest, StartsWithTheSoundDirectorsTracksPrepared) {
   EXPECT_EQ(COrv7DdControl::GetCurrentCinema(), nullptr);
   COrv7Property::GetInstance().m_nSequenceMode = nSequence;
   COrv7MissionProgress::SetSource(nullptr);
+}
+
+// An objective start marks where the DDs stand; the last objective (by the mission's count)
+// preloads the cut-scene that follows the mission, and a mission without a count preloads none.
+TEST_F(DdControlTest, AnObjectiveStartMarksTheDdPlaceAndTheLastPreloadsTheFollowingCutscene) {
+  COrv7DdControl dd;
+  dd.m_nIndex = 2;
+  dd.OnObjectiveStart(0);
+  EXPECT_EQ(dd.m_nStartIndex, 2);
+  EXPECT_TRUE(services.preloads.empty()) << "no final objective count";
+  services.nFinalObjectives = 3;
+  for (int32_t nObjective : {0, 1, 2}) dd.OnObjectiveStart(nObjective);
+  EXPECT_EQ(services.preloads, std::vector<int32_t>{1});
+  source.nMission = 0;
+  dd.OnObjectiveStart(2);
+  EXPECT_EQ(services.preloads.size(), 1u) << "no mission";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "game/world/ObjMissionEventServices.h"
+#include "render/CameraSet.h"
 
 using namespace ORV;
 
@@ -52,4 +53,21 @@ TEST_F(ObjMissionRelocationTest, AnObjectMovesRelativeToItsReferenceAndAnUnknown
   const zylib::Vector4& g = pObj->m_next.GetMatrix().row[2];
   EXPECT_NEAR(g.x, f.x, 1e-5f);
   EXPECT_NEAR(g.z, f.z, 1e-5f);
+}
+
+// The behind-relocation places the object at the camera set's camera position, turned to face
+// away from the reference.
+TEST_F(ObjMissionRelocationTest, ABehindRelocationPlacesFromTheCameraSetsCameraPosition) {
+  zylib::Vector4& camera = COrv7CameraSet::GetInstance().m_vCameraPosition;
+  const zylib::Vector4 kept = camera;
+  camera = {300.0f, 20.0f, 50.0f, 1.0f};
+  Named("ref", 100.0f, 50.0f);
+  COrv7ObjBase* pObj = Named("obj", 0.0f, 0.0f);
+  pHub->m_special.RelocateBehindObject("obj", "ref", SMissionRelocation{});
+  camera = kept;
+  const zylib::Vector4& v = pObj->m_current.GetPosition();
+  EXPECT_NEAR(v.x, 300.0f, 1e-3f);
+  EXPECT_NEAR(v.y, 20.0f, 1e-3f);
+  EXPECT_NEAR(v.z, 50.0f, 1e-3f);
+  EXPECT_NEAR(pObj->m_next.GetMatrix().row[2].x, 1.0f, 1e-5f) << "facing away from the reference";
 }

@@ -9,6 +9,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/hud/Hud.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/mission/event/MissionEventServices.h"
@@ -119,6 +120,48 @@ TEST_F(ObjMissionUnitsTest, TheRadioReadsTheMapsGroundTheDirectorsFocusAndTheHud
   COrv7Hud::GetInstance()->RequestMessage(17, 0.0f);
   EXPECT_TRUE(world.HudHasMessage(17));
   EXPECT_FALSE(world.HudHasMessage(18));
+  COrv7Hud::Destroy();
+}
+
+// A phase start walks the objects of no objective and those of the phase's own, and marks where
+// the DDs stand so that a retry from its checkpoint takes them up there again.
+TEST_F(ObjMissionUnitsTest, APhaseStartWalksItsObjectivesObjectsAndKeepsItsDdPlaceForARetry) {
+  COrv7ObjBase* apObj[3] = {Place(0.0f, 0.0f, 0), Place(10.0f, 0.0f, 1), Place(20.0f, 0.0f, 2)};
+  for (int32_t i = 0; i < 3; ++i) ASSERT_EQ(m->RegisterObj(apObj[i], 40 + i), 40 + i);
+  auto listed = [&] {
+    std::vector<int32_t> ids;
+    COrv7ObjIteratorHandle h;
+    for (COrv7ObjBase* p = m->GetIterator().Begin(h); p; p = m->GetIterator().Next(h)) ids.push_back(p->m_nObjId);
+    return ids;
+  };
+  COrv7MissionManager::Create();
+  COrv7DdControl& dd = g_pMissionManager->GetMissionState()->m_dd;
+  dd.Reset(false);  // the first reset of a mission keeps the control as made
+  dd.m_nIndex = 1;  // one DD played before the phase
+  pHub->StartObjectives(1);
+  EXPECT_EQ(listed(), (std::vector<int32_t>{40, 42})) << "objective 1's objects carry option word 2";
+  EXPECT_EQ(dd.m_nStartIndex, 1);
+  dd.m_nIndex = 2;  // a DD of the phase played, then the player retries from the checkpoint
+  dd.Reset(true);
+  EXPECT_EQ(dd.m_nIndex, 1);
+  pHub->StartObjectives(0);
+  EXPECT_EQ(listed(), (std::vector<int32_t>{40, 41}));
+  COrv7MissionManager::Destroy();
+  for (int32_t i = 0; i < 3; ++i) m->UnregisterObj(apObj[i], 40 + i);
+}
+
+// A game over hands its message id to the HUD's tips: they open, and with no tips entry for the
+// message (its value 1) they hold the failure message back.
+TEST_F(ObjMissionUnitsTest, AGameOverOpensTheHudsTipsWhichHoldTheFailureMessage) {
+  pHub->GameOver(6, 3);  // no HUD: nothing to tell
+  COrv7Hud::Create();
+  COrv7Hud* pHud = COrv7Hud::GetInstance();
+  ASSERT_NE(pHud, nullptr);
+  EXPECT_EQ(pHud->GetParameter().GetFlags() & COrv7HudParameter::kFlagTipsOpening, 0u);
+  pHub->GameOver(6, 3);
+  EXPECT_NE(pHud->GetParameter().GetFlags() & COrv7HudParameter::kFlagTipsOpening, 0u);
+  EXPECT_EQ(pHud->GetDisplay().m_bClassTwoHold, 1);
+  EXPECT_EQ(COrv7MissionEventServices::Get().m_nLastTips, 3);
   COrv7Hud::Destroy();
 }
 

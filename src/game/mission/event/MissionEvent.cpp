@@ -299,6 +299,7 @@ void COrv7MissionEvent::StartObjectives(int32_t nObjective) {
   s.StartObjectiveUnits(nObjective, COrv7PlayMode::IsMissionRules());
   if (COrv7PlayMode::IsOnline() && COrv7PlayMode::IsPilotMission()) s.ApplyOnlineObjective(nObjective);
   s.RadioObjectivesStart(nObjective);
+  if (g_pMissionManager) g_pMissionManager->GetMissionState()->m_dd.OnObjectiveStart(nObjective);
   s.SetReplayRecordMode(nMode);
   store.SetRecording((uStoreFlags & COrv7SuspensionManager::kRecording) ? 1 : 0);
   if (COrv7PlayMode::IsPilotMission()) m_dfm.ResetPursuitTimers();
