@@ -4,6 +4,7 @@
 
 #include "game/mission/ObjHandle.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/object/OnlineObjectSync.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -84,6 +85,9 @@ void COrv7ObjJumpInWorld::TakeInMember(int32_t nPlayer) {
       pObj->m_pOnline->UpdateNameKey();
       if (m) m->SetMemberSlot(pObj);
     }
+    // The mission hears of the member who joined: its aircraft is set up (its airframe, not
+    // loaded when the mission was, is loaded now).
+    if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) pHub->m_online.OnMemberJoined(nPlayer);
     return;
   }
 }
