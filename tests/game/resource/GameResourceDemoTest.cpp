@@ -188,6 +188,7 @@ TEST_F(GameResourceDemoTest, AJoinedMembersAirframeLoadsInTheRunningMission) {
   pRecord->nPresent = 1;
   pRecord->nBaseNumber = 3;
   pRecord->nVariant = 1;
+  for (int32_t& n : g_anLoaded) n = 0;
   SResourceWorldCalls calls{};
   calls.pfnMemberAircraftLoaded = [](int32_t n) { ++g_anLoaded[n & 15]; };
   SetResourceWorldCalls(&calls);
