@@ -8,6 +8,7 @@
 #include "game/object/OnlineObjectSync.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/resource/GameResource.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
@@ -90,6 +91,13 @@ void COrv7ObjJumpInWorld::TakeInMember(int32_t nPlayer) {
     if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) pHub->m_online.OnMemberJoined(nPlayer);
     return;
   }
+}
+
+bool COrv7ObjJumpInWorld::IsLoadingFinished() const {
+  IOrv7GameResource& res = GetGameResource();
+  for (int32_t n = 0; n < COrv7OnlineGameInfo::kPlayers; ++n)
+    if (res.IsMemberAircraftLoading(n)) return false;
+  return true;
 }
 
 int32_t COrv7ObjJumpInWorld::GetUnitCount() const {

@@ -421,11 +421,17 @@ TEST_F(ObjBattleRulesTest, AMemberTakenInHasItsAirframeLoaded) {
   JoinSession world;
   player(2, 2);
   EXPECT_FALSE(res.IsMemberAircraftLoading(2));
+  EXPECT_TRUE(world.IsLoadingFinished());
   world.TakeInMember(2);
   EXPECT_TRUE(res.IsMemberAircraftLoading(2));
+  // The host's join waits for it before it compares the joiner's slots.
+  EXPECT_FALSE(world.IsLoadingFinished());
   player(3, 1);
   world.TakeInMember(3);
   EXPECT_FALSE(res.IsMemberAircraftLoading(3));
+  // Its packages are not in the player groups here: the load fails and nothing waits any more.
+  for (int i = 0; i < 3 && !world.IsLoadingFinished(); ++i) res.Update();
+  EXPECT_TRUE(world.IsLoadingFinished());
 }
 
 // The host's join of member 1 streams the mission's units, objects and the capital stage; a
