@@ -117,6 +117,9 @@ for who in host:0 client:1; do
   check "the $n sees the joiner's aircraft appear at the point it chose" 0 $?
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m sees member 2 aircraft obj 2 sent " "${!n}"
   check "the $n mirrors the joiner's aircraft" 0 $?
+  # Its airframe, not loaded with the mission, is loaded when it joins: the mirror has its model.
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m member 2 aircraft obj 2 model radius [0-9]*[1-9][0-9]*\\.[0-9]+\$" "${!n}"
+  check "the $n shows the joiner's aircraft with its own model" 0 $?
 done
 # The joiner's board holds the host's points from the battle it joined.
 wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 score slot 0 points 100 rank 1$' "$joiner"

@@ -194,16 +194,17 @@ int JoinMission(bool bHost) {
     g_trace += std::string("respawn waits=") + (bWaits ? "1" : "0") +
                " confirmed=" + std::to_string(respawn.GetPlayerRecord(-1)->uConfirmed) + "\n";
   } else {
+    // The channel starts this member's own join when the host takes it in (its state 5): the
+    // control goes from idle to its aircraft synchronisation with no call from here.
     int nFrames = 0;
+    note();
     if (!Within(20000, [&] {
           if (nFrames++ % 10 == 0) COrv7MissionNetwork::Send(37, ab, 4, 0x40);
           COrv7MissionOnline::Update(0.016f);
+          note();
           return COrv7NetGame::GetMemberGameState(nClient) == 5;
         }))
       return 72;
-    note();
-    pControl->Start(nClient);
-    note();
     bDone = joined();
     const uint8_t abDone[4] = {static_cast<uint8_t>(nClient), 1, 0xFF, 0xFF};
     if (bDone) COrv7MissionNetwork::Send(34, abDone, 4, 0x40);

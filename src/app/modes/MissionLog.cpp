@@ -254,6 +254,15 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
         Write(line);
       }
     }
+    // A member's mirrored aircraft with its own model (built when the mission loaded, or when the
+    // airframe of a member who joined the running battle was loaded), and its hit sphere.
+    if (!s.bModelSeen && p->IsOnlineMirror() && p->m_pOnline != nullptr && p->m_pOnline->m_nMemberIndex >= 0 &&
+        p->m_model.m_pActor != nullptr) {
+      s.bModelSeen = true;
+      std::snprintf(line, sizeof(line), "event: frame %d member %d aircraft obj %d model radius %.2f\n", nFrame,
+                    p->m_pOnline->m_nMemberIndex, i, Shown(p->m_model.m_fRadius));
+      Write(line);
+    }
     if (s.uState == 0 && p->HasState(ORV::COrv7ObjBase::kActive) && p->m_life.IsAlive()) {
       s.uState = 1;
       s.nCategory = p->m_nCategory;

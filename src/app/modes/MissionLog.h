@@ -41,6 +41,7 @@ private:
     uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed, 3 out of the world
     int32_t nCategory = 0;
     bool bMirrorSeen = false;  // a mirrored member's aircraft whose first received state was noted
+    bool bModelSeen = false;   // a mirrored member's aircraft whose model was noted
   };
   std::vector<Seen> m_seen;
   std::vector<std::string> m_lines;

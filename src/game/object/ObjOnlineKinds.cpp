@@ -93,7 +93,22 @@ void COrv7ObjOnlineAircraft::TakeHitShape() {
   // the local aircraft's.
   const COrv7ObjManager* pManager = CurrentObjManager();
   const COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
-  if (pPlayer && pPlayer != this && pPlayer->m_model.m_fRadius > 0.0f) m_model.SetRadius(pPlayer->m_model.m_fRadius);
+  if (pPlayer && pPlayer != this && pPlayer->m_model.m_fRadius > 0.0f) {
+    m_model.SetRadius(pPlayer->m_model.m_fRadius);
+    m_bBorrowedHitShape = true;
+  }
+}
+
+bool COrv7ObjOnlineAircraft::TakeModel() {
+  const COrv7Actor* pBefore = m_model.m_pActor;
+  BuildObjActor(this, 0);
+  if (!m_model.m_pActor || m_model.m_pActor == pBefore) return false;
+  if (m_bBorrowedHitShape) {
+    m_bBorrowedHitShape = false;
+    m_model.m_fRadiusOverride = -1.0f;
+    m_model.RefreshBounds();
+  }
+  return true;
 }
 
 void COrv7ObjOnlineAircraft::UpdateLogic(float dt, int32_t nWord) {

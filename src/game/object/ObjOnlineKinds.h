@@ -39,6 +39,10 @@ public:
   // The member's model when it has none (a member who joined the running battle) and its airframe
   // is loaded; without a model, the hit sphere of the local aircraft.
   void TakeHitShape();
+  // The member's airframe was loaded in the running battle: the mirror builds its model from it,
+  // and a hit sphere it took from the local aircraft gives way to the model's own. False when the
+  // model could not be built (the mirror stays as it was).
+  bool TakeModel();
   // The frame step: the forecast places the mirror, then the online dogfight object, the stagger
   // (on the next rotation) and the stealth step.
   // Past 50 % damage it enters damage state 1; the ground height under it is refreshed.
@@ -84,6 +88,8 @@ public:
   uint32_t m_uPlayerTypeFlags = 0;
   // Bit 0: the mirror takes received blend levels.
   uint8_t m_uOnlineFlagByte = 1;
+  // The hit sphere is the local aircraft's, taken for want of a model.
+  bool m_bBorrowedHitShape = false;
 };
 
 class COrv7ObjOnlineHeli : public COrv7ObjHeli {

@@ -9,7 +9,9 @@
 #include "file/resource/LightAllocator.h"
 #include "file/resource/Resource.h"
 #include "file/resource/ResourceManager.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/resource/ResourceWorld.h"
 #include "game/object/info/AircraftInformation.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
@@ -112,6 +114,23 @@ public:
     m_loader.Update();
     m_releaser.Update();
     m_changes.Update();
+    UpdateMemberLoads();
+  }
+
+  void OnMemberAircraftChange(int32_t nPlayer) override {
+    if (nPlayer < 0 || nPlayer >= kPlayers || nPlayer == COrv7NetGame::GetOwnPlayerNo()) return;
+    const COrv7MissionState* pState = g_pMissionManager ? g_pMissionManager->GetMissionState() : nullptr;
+    if (!pState || pState->m_nPhase == 8) return;
+    const uint32_t uAircraft = GetPlayerAircraftId(nPlayer);
+    if (uAircraft == 0) return;
+    SMemberLoad& l = m_aMemberLoads[nPlayer];
+    m_loader.AddPlayerAircraftRequests(COrv7GameResourceLoader::kRequesterAircraftChange, nPlayer, uAircraft,
+                                       l.anRequest);
+    COrv7ResourceManager::GetRoot().BeginLoad();
+    l.bPending = true;
+  }
+  bool IsMemberAircraftLoading(int32_t nPlayer) const override {
+    return nPlayer >= 0 && nPlayer < kPlayers && m_aMemberLoads[nPlayer].bPending;
   }
 
 private:
@@ -129,6 +148,19 @@ private:
     COrv7ResourceManager* pGroup = GetPlayerGroup(nPlayer);
     return pGroup && uDplId != 0 ? pGroup->FindResource(MakeDplResourceKey(uDplId), true) : nullptr;
   }
+  // The members' packages asked for in the running mission: when loaded, the member's object
+  // builds its model; a failed load leaves the object as it is. Without a mission nothing waits.
+  void UpdateMemberLoads() {
+    const bool bMission = g_pMissionManager && g_pMissionManager->GetMissionState();
+    for (int32_t n = 0; n < kPlayers; ++n) {
+      SMemberLoad& l = m_aMemberLoads[n];
+      if (!l.bPending) continue;
+      const int32_t nState = bMission ? m_loader.GetAircraftChangeState(l.anRequest[0], l.anRequest[1], l.anRequest[2]) : 2;
+      if (nState == 0) continue;
+      l.bPending = false;
+      if (nState == 1) ResourceWorld().pfnMemberAircraftLoaded(n);
+    }
+  }
   COrv7Resource* FindLocalPackage(int32_t n) {
     const uint32_t uId = AircraftHash(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()), n);
     return FindInPlayerGroup(COrv7NetGame::GetOwnPlayerNo(), uId);
@@ -139,6 +171,11 @@ private:
   SAllocatorPair m_aPairs[kPlayers];
   COrv7ResourceLightAllocatorT<UAllocTraitVideo> m_colorAllocator;
   COrv7AircraftChangeControl m_changes;
+  struct SMemberLoad {
+    bool bPending = false;
+    int32_t anRequest[3] = {-1, -1, -1};
+  };
+  SMemberLoad m_aMemberLoads[kPlayers];
   uint32_t m_uFlags = 0;
 };
 

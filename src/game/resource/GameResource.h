@@ -43,6 +43,13 @@ public:
   // The player's first or second package (GetPlayerAircraftHashA or B) in the player's group.
   virtual ORV::COrv7Resource* FindPlayerAircraftPackageByPlayerA(int32_t nPlayer) = 0;
   virtual ORV::COrv7Resource* FindPlayerAircraftPackageByPlayerB(int32_t nPlayer) = 0;
+  // The aircraft loader's change hook: the running mission asks for the packages of another
+  // session player's aircraft (its online record's), as when a member joins the battle; once they
+  // are loaded the player's object builds its model (SResourceWorldCalls). Nothing while the
+  // mission state is in phase 8; a repeated ask for the same player replaces the first.
+  virtual void OnMemberAircraftChange(int32_t /*nPlayer*/) {}
+  // True while such a member's packages are still loading.
+  virtual bool IsMemberAircraftLoading(int32_t /*nPlayer*/) const { return false; }
 };
 IOrv7GameResource& GetGameResource();
 

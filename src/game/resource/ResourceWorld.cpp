@@ -9,6 +9,7 @@ constexpr SResourceWorldCalls kNone = {
     [](COrv7ObjBase*) {},
     [] {},
     [] {},
+    [](int32_t) {},
 };
 
 SResourceWorldCalls g_calls = kNone;
@@ -28,6 +29,7 @@ void SetResourceWorldCalls(const SResourceWorldCalls* pCalls) {
   Take(g_calls.pfnQueueEffectRemoval, c.pfnQueueEffectRemoval, kNone.pfnQueueEffectRemoval);
   Take(g_calls.pfnResetArmsModels, c.pfnResetArmsModels, kNone.pfnResetArmsModels);
   Take(g_calls.pfnInitializeCamera, c.pfnInitializeCamera, kNone.pfnInitializeCamera);
+  Take(g_calls.pfnMemberAircraftLoaded, c.pfnMemberAircraftLoaded, kNone.pfnMemberAircraftLoaded);
 }
 
 }  // namespace ORV

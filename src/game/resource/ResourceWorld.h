@@ -3,6 +3,7 @@
 // the calls before main; without them there is no effect bridge, no weapon model table and no
 // camera manager, so they do nothing.
 #pragma once
+#include <cstdint>
 
 namespace ORV {
 
@@ -17,6 +18,9 @@ struct SResourceWorldCalls {
   void (*pfnResetArmsModels)();
   // The camera manager starts again on the active player.
   void (*pfnInitializeCamera)();
+  // A session player's aircraft packages, asked for in the running mission, are loaded: its
+  // aircraft object builds its model from them.
+  void (*pfnMemberAircraftLoaded)(int32_t nPlayer);
 };
 
 // The calls in use (the resource's own, which do nothing, until the game installs its own).

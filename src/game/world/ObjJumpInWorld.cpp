@@ -4,9 +4,11 @@
 
 #include "game/mission/ObjHandle.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/object/OnlineObjectSync.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/resource/GameResource.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
@@ -84,8 +86,18 @@ void COrv7ObjJumpInWorld::TakeInMember(int32_t nPlayer) {
       pObj->m_pOnline->UpdateNameKey();
       if (m) m->SetMemberSlot(pObj);
     }
+    // The mission hears of the member who joined: its aircraft is set up (its airframe, not
+    // loaded when the mission was, is loaded now).
+    if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) pHub->m_online.OnMemberJoined(nPlayer);
     return;
   }
+}
+
+bool COrv7ObjJumpInWorld::IsLoadingFinished() const {
+  IOrv7GameResource& res = GetGameResource();
+  for (int32_t n = 0; n < COrv7OnlineGameInfo::kPlayers; ++n)
+    if (res.IsMemberAircraftLoading(n)) return false;
+  return true;
 }
 
 int32_t COrv7ObjJumpInWorld::GetUnitCount() const {

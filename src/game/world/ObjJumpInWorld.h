@@ -23,6 +23,8 @@ public:
   void ApplyPositionEntry(const uint8_t* p22) override;
   // The free seat of the member's team and seat number: its unit and aircraft become the member's.
   void TakeInMember(int32_t nPlayer) override;
+  // False while the game resource still loads the airframe of a member taken in.
+  bool IsLoadingFinished() const override;
 };
 
 }  // namespace ORV

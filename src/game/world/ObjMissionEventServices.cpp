@@ -38,6 +38,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjSoundWorld.h"
 #include "game/object/Vibration.h"
+#include "game/resource/GameResource.h"
 #include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
 #include "game/mission/replay/ReplayRecords.h"
@@ -192,6 +193,8 @@ public:
       // snapshot of a change's start, a member's confirmation of a change.
       case kCallRespawnCountdown: COrv7RespawnControl::GetInstance().StartCountdown(nValue); break;
       case kCallRespawnRecord: COrv7RespawnControl::GetInstance().TakeSnapshot(nValue); break;
+      // A member's aircraft changes (or a member joined): the game resource loads its airframe.
+      case kCallAircraftLoader: GetGameResource().OnMemberAircraftChange(nValue); break;
       case kCallRespawnConfirm: COrv7RespawnControl::GetInstance().Confirm(nValue / 16, nValue % 16); break;
       case kCallMessageClose: COrv7MessageWindow::GetInstance().Close(-1, 0); break;
       // A member's aircraft leaves play for its respawn (the local player's own, or a member's

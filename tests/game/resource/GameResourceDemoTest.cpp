@@ -18,6 +18,10 @@
 #include "game/mission/RadioManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"
+#include "game/resource/ResourceWorld.h"
+#include "game/mission/MissionManager.h"
+#include "online/NetGame.h"
+#include "online/OnlineGameInfo.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/object/info/AircraftInformation.h"
@@ -156,6 +160,69 @@ TEST_F(GameResourceDemoTest, TheDemoAircraftTableResolvesThePlayersPackages) {
   EXPECT_NE(loader.GetRequestState(0), 2);
   GetCurrentSetupRecord().anWord[5] = 0;
   DestroyAircraftInformation();
+}
+
+// A member who joins the running battle: the loader's change hook loads its airframe (the other
+// players' copies of its aircraft's packages) in its own group, and tells the game once they are
+// loaded, so its object builds its model. The local player, a member without an aircraft and a
+// mission in phase 8 load nothing.
+int32_t g_anLoaded[16] = {};
+TEST_F(GameResourceDemoTest, AJoinedMembersAirframeLoadsInTheRunningMission) {
+  COrv7ResourceManager* pInfo = COrv7ResourceManager::FindGroup("Info");
+  CDplPackage* pPackage =
+      static_cast<COrv7ResourceDpl*>(pInfo->FindResource(MakeDplResourceKey(0xE82647A1), false))->GetPackage();
+  COrv7AircraftInformation* pAircraft = CreateAircraftInformation(pPackage->GetItemData(0), pPackage->GetItemSize(0));
+  ASSERT_NE(pAircraft, nullptr);
+  COrv7MissionManager mission;
+  // What the test set up is put back whatever it ends with.
+  struct SRestore {
+    ~SRestore() {
+      g_pMissionManager = nullptr;
+      SetResourceWorldCalls(nullptr);
+      COrv7OnlineGameInfo::GetInstance().Clear();
+      DestroyAircraftInformation();
+    }
+  } restore;
+  constexpr int32_t kJoiner = 2;
+  SOrv7OnlinePlayerRecord* pRecord = COrv7OnlineGameInfo::GetInstance().GetRecord(kJoiner);
+  pRecord->nPresent = 1;
+  pRecord->nBaseNumber = 3;
+  pRecord->nVariant = 1;
+  for (int32_t& n : g_anLoaded) n = 0;
+  SResourceWorldCalls calls{};
+  calls.pfnMemberAircraftLoaded = [](int32_t n) { ++g_anLoaded[n & 15]; };
+  SetResourceWorldCalls(&calls);
+  g_pMissionManager = &mission;
+  const uint32_t uFirst = res.GetPlayerAircraftHashA(kJoiner);
+  const uint32_t uSecond = res.GetPlayerAircraftHashB(kJoiner);
+  ASSERT_NE(uFirst, 0u);
+  EXPECT_EQ(uFirst, pAircraft->GetResourceHash(0x30001, 3));
+
+  mission.GetMissionState()->m_nPhase = 8;
+  res.OnMemberAircraftChange(kJoiner);
+  mission.GetMissionState()->m_nPhase = 0;
+  res.OnMemberAircraftChange(COrv7NetGame::GetOwnPlayerNo());
+  res.OnMemberAircraftChange(5);  // no record
+  EXPECT_EQ(loader.GetEntryCount(), 0);
+
+  res.OnMemberAircraftChange(kJoiner);
+  EXPECT_TRUE(res.IsMemberAircraftLoading(kJoiner));
+  Settle(COrv7GameResourceLoader::kRequesterAircraftChange);
+  for (int i = 0; i < 5000 && res.IsMemberAircraftLoading(kJoiner); ++i) {
+    res.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(res.IsMemberAircraftLoading(kJoiner));
+  const int32_t nKind = res.GetPlayerGroupKind(kJoiner);
+  EXPECT_TRUE(IsLoaded(nKind, uFirst)) << std::hex << uFirst;
+  EXPECT_TRUE(IsLoaded(nKind, uSecond)) << std::hex << uSecond;
+  EXPECT_NE(res.FindPlayerAircraftPackageByPlayerA(kJoiner), nullptr);
+  EXPECT_EQ(g_anLoaded[kJoiner], 1);
+  for (int i = 0; i < 3; ++i) res.Update();
+  EXPECT_EQ(g_anLoaded[kJoiner], 1);
+  int32_t nOthers = 0;
+  for (int32_t n = 0; n < 16; ++n) nOthers += n == kJoiner ? 0 : g_anLoaded[n];
+  EXPECT_EQ(nOthers, 0);
 }
 
 // A mission-table id that the DPL list lacks fails its requester.

@@ -22,6 +22,8 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/info/AircraftInformation.h"
+#include "game/resource/GameResource.h"
+#include "game/resource/GameResourceLoader.h"
 #include "game/factory/ObjFactory.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
@@ -97,6 +99,10 @@ protected:
     COrv7RespawnControl::SetWorld(nullptr);
     if (g_pMissionManager) g_pMissionManager->m_state.ReleaseMissionControl();
     COrv7MissionManager::Destroy();
+    // A member taken in has its airframe asked of the game resource: without a mission the
+    // resource drops what it waits for.
+    GetGameResource().GetLoader()->CancelAll(false);
+    GetGameResource().Update();
     if (m_pObjects) m_pObjects->Clear(false);
     SetCurrentObjManager(nullptr);
     COrv7UnitManager::DestroyInstance();
@@ -387,6 +393,45 @@ TEST_F(ObjBattleRulesTest, AMemberTakenInFliesTheFreeSeatOfItsNumber) {
   EXPECT_TRUE(IsOnlineControlledBy(pOther, 1));
   EXPECT_FALSE(IsOnlineControlledBy(pOther, 3));
   EXPECT_EQ(m_pObjects->GetMemberSlotObj(1), pOther);
+}
+
+// The mission hears of a member taken into the running battle: its aircraft is set up, so the game
+// resource loads its airframe (not loaded with the mission) for its mirror's model; a member whose
+// record names a seat another member flies gets none.
+TEST_F(ObjBattleRulesTest, AMemberTakenInHasItsAirframeLoaded) {
+  IOrv7GameResource& res = GetGameResource();
+  auto player = [](int32_t nSlot, int32_t nSeat) {
+    SOrv7OnlinePlayerRecord r;
+    r.nPresent = 1;
+    r.nOnlineKey = nSeat;
+    r.nKind = 1;
+    r.nBaseNumber = 7;
+    r.nVariant = 1;
+    COrv7OnlineGameInfo::GetInstance().SetPlayer(nSlot, r);
+  };
+  player(0, 0);
+  player(1, 1);
+  struct GameType {
+    int32_t& r;
+    int32_t nWas;
+    ~GameType() { r = nWas; }
+  } put{COrv7OnlineSessionSettings::GetInstance().m_nGameType, COrv7OnlineSessionSettings::GetInstance().m_nGameType};
+  put.r = 2;
+  ASSERT_NE(Build(2, {Unit(0, kGroupNeutral, 0), Unit(0, kGroupNeutral, 0), Unit(0, kGroupNeutral, 0)}), nullptr);
+  JoinSession world;
+  player(2, 2);
+  EXPECT_FALSE(res.IsMemberAircraftLoading(2));
+  EXPECT_TRUE(world.IsLoadingFinished());
+  world.TakeInMember(2);
+  EXPECT_TRUE(res.IsMemberAircraftLoading(2));
+  // The host's join waits for it before it compares the joiner's slots.
+  EXPECT_FALSE(world.IsLoadingFinished());
+  player(3, 1);
+  world.TakeInMember(3);
+  EXPECT_FALSE(res.IsMemberAircraftLoading(3));
+  // Its packages are not in the player groups here: the load fails and nothing waits any more.
+  for (int i = 0; i < 3 && !world.IsLoadingFinished(); ++i) res.Update();
+  EXPECT_TRUE(world.IsLoadingFinished());
 }
 
 // The host's join of member 1 streams the mission's units, objects and the capital stage; a
