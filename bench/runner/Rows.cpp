@@ -186,24 +186,35 @@ Row ArenaRow(size_t nPeerStep, bool bScoped) {
   r.goal = nPeerStep == 16 && !bScoped ? 1.0 : 0;
   r.unit = "request";
   r.project.prepare = [](uint64_t) { static Engine s_engine; };
-  r.project.work = [bScoped](int, uint64_t n) {
-    using namespace QX::Draw;
-    RequestManager& m = RequestManager::Get();
-    for (uint64_t done = 0; done < n; done += kFrameRequests) {
-      for (int i = 0; i < kFrameRequests; ++i) {
-        void* p;
-        if (bScoped) {
+  // The two forms are separate loops, so that neither reads which one it is on every request.
+  if (bScoped) {
+    r.project.work = [](int, uint64_t n) {
+      using namespace QX::Draw;
+      RequestManager& m = RequestManager::Get();
+      for (uint64_t done = 0; done < n; done += kFrameRequests) {
+        for (int i = 0; i < kFrameRequests; ++i) {
+          void* p;
           RequestBuildScope g;
           if (QxDrawAllocRequest(16, &p) != 0) m.SetOverflow();
           m.Append(new (p) RequestNop());
-        } else {
+        }
+        m.DropFrame();
+      }
+    };
+  } else {
+    r.project.work = [](int, uint64_t n) {
+      using namespace QX::Draw;
+      RequestManager& m = RequestManager::Get();
+      for (uint64_t done = 0; done < n; done += kFrameRequests) {
+        for (int i = 0; i < kFrameRequests; ++i) {
+          void* p;
           if (QxDrawAllocRequest(16, &p) != 0) m.SetOverflow();
           m.Append(new (p) RequestNop());
         }
+        m.DropFrame();
       }
-      m.DropFrame();
-    }
-  };
+    };
+  }
   auto buffer = std::make_shared<std::vector<unsigned char>>(1 << 20);
   r.peerSide.work = [buffer, nPeerStep](int, uint64_t n) {
     using namespace QX::Draw;
