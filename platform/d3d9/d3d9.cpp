@@ -969,32 +969,36 @@ public:
     }
   }
   // Draws the kept calls in their order; a call whose memory was written from the CPU after it,
-  // or freed, is not drawn (and counted).
+  // or freed, is not drawn (and counted). The kept calls hold their own state until they are
+  // forgotten, so their small draws are drawn in one batch.
   void DrawKept() {
-    for (const auto& p : m_kept) {
-      bool bValid = true;
-      for (size_t i = 0; i < p->ids.size() && bValid; ++i)
-        bValid = !g_goneResources.count(p->ids[i]) && p->resources[i]->m_uWritten <= p->uSerial;
-      if (!bValid) {
-        ++g_nSkippedCalls;
-        continue;
-      }
-      switch (p->eKind) {
-        case SKept::EKind::kClear:
-          refdev::Clear(p->v.st, static_cast<DWORD>(p->rects.size()), p->rects.empty() ? nullptr : p->rects.data(),
-                        p->dwFlags, p->color, p->z, p->dwStencil);
-          break;
-        case SKept::EKind::kCopy:
-          refdev::Copy(p->source, p->bSourceRect ? &p->sourceRect : nullptr, p->dest, p->bDestRect ? &p->destRect : nullptr,
-                       p->bLinear);
-          break;
-        case SKept::EKind::kDraw: {
-          p->v.st.pVertexShader = p->pVs.get();
-          p->v.st.pPixelShader = p->pPs.get();
-          bool bRefused = true;
-          const std::string error = refdev::Draw(p->v.st, p->call, &bRefused);
-          if (!error.empty()) Log("%s %s: %s", p->pszMethod, bRefused ? "refused" : "bounded", error.c_str());
-          break;
+    {
+      refdev::Batch batch;
+      for (const auto& p : m_kept) {
+        bool bValid = true;
+        for (size_t i = 0; i < p->ids.size() && bValid; ++i)
+          bValid = !g_goneResources.count(p->ids[i]) && p->resources[i]->m_uWritten <= p->uSerial;
+        if (!bValid) {
+          ++g_nSkippedCalls;
+          continue;
+        }
+        switch (p->eKind) {
+          case SKept::EKind::kClear:
+            refdev::Clear(p->v.st, static_cast<DWORD>(p->rects.size()), p->rects.empty() ? nullptr : p->rects.data(),
+                          p->dwFlags, p->color, p->z, p->dwStencil);
+            break;
+          case SKept::EKind::kCopy:
+            refdev::Copy(p->source, p->bSourceRect ? &p->sourceRect : nullptr, p->dest, p->bDestRect ? &p->destRect : nullptr,
+                         p->bLinear);
+            break;
+          case SKept::EKind::kDraw: {
+            p->v.st.pVertexShader = p->pVs.get();
+            p->v.st.pPixelShader = p->pPs.get();
+            bool bRefused = true;
+            const std::string error = refdev::Draw(p->v.st, p->call, &bRefused);
+            if (!error.empty()) Log("%s %s: %s", p->pszMethod, bRefused ? "refused" : "bounded", error.c_str());
+            break;
+          }
         }
       }
     }

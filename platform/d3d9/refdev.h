@@ -71,6 +71,22 @@ struct DrawCall {
 // what was bounded (drawn, a shader stopped at its instruction budget). The device writes it to
 // its call log.
 std::string Draw(const DrawState& state, const DrawCall& call, bool* pRefused);
+// Between BeginBatch and EndBatch (on the same thread; they nest), the pixels of small draws may
+// be drawn later, all together: their triangles binned by rows for the band threads, each band
+// drawing them in the order of the calls, so the bytes are those of drawing them one by one. The
+// caller keeps every state, buffer, surface and program a draw names alive and unchanged until
+// EndBatch, and reads no surface in between except through the calls below. A clear, a copy, a
+// written PNG, a draw that reads what waits writes (or writes what it reads), and EndBatch first
+// draw what waits. A draw made in a batch returns what it would return drawn at once.
+void BeginBatch();
+void EndBatch();
+class Batch {
+public:
+  Batch() { BeginBatch(); }
+  ~Batch() { EndBatch(); }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+};
 // Clears the viewport (and the scissor rectangle when its test is on), within the rectangles.
 void Clear(const DrawState& state, DWORD nRects, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR color, float z,
            DWORD dwStencil);
