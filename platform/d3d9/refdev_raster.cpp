@@ -655,25 +655,16 @@ private:
       fx[l] = Coordinate(coord[l][0]) * lv.fw - 0.5f;
       fy[l] = Coordinate(coord[l][1]) * lv.fh - 0.5f;
     }
-    // The blocks found so far (a quad's footprints mostly touch one to four), kept across the
-    // lanes' sixteen texels. A block's texels lie in the thread's block cache, whose entry a later
-    // block may take: a found block that comes back in an entry already held drops the holder.
-    constexpr int kHeld = 4;
-    const uint8_t* heldAt[kHeld] = {};
-    const float(*held[kHeld])[4] = {};
-    int nNext = 0;
+    // The block last found, kept across the lanes' sixteen texels.
+    const uint8_t* pLast = nullptr;
+    const float(*last)[4] = nullptr;
     const auto texel = [&](int x, int y) {
       const uint8_t* p = sf.pBits + static_cast<size_t>(y >> 2) * sf.nPitch + static_cast<size_t>(x >> 2) * nBlock;
-      const int k = (y & 3) * 4 + (x & 3);
-      for (int i = 0; i < kHeld; ++i)
-        if (heldAt[i] == p) return _mm_loadu_ps(held[i][k]);
-      const float(*found)[4] = BlockTexels(sf.eFormat, p);
-      for (int i = 0; i < kHeld; ++i)
-        if (held[i] == found) heldAt[i] = nullptr;
-      heldAt[nNext] = p;
-      held[nNext] = found;
-      nNext = (nNext + 1) % kHeld;
-      return _mm_loadu_ps(found[k]);
+      if (p != pLast) {
+        pLast = p;
+        last = BlockTexels(sf.eFormat, p);
+      }
+      return _mm_loadu_ps(last[(y & 3) * 4 + (x & 3)]);
     };
     for (int l = 0; l < kQuad; ++l) {
       const float x0 = std::floor(fx[l]), y0 = std::floor(fy[l]);
