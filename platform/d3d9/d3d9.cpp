@@ -367,6 +367,7 @@ public:
     Guard lock(g_lock);
     ULONG n = --m_nRef;
     if (n == 0) {
+      refdev::DrawWaiting();  // draws that wait may read or write its memory
       if (m_pDevice) DeviceForget(m_pDevice, this);
       delete this;
     }
@@ -397,7 +398,9 @@ public:
     if (CResourceCore* p = m_pContainer ? dynamic_cast<CResourceCore*>(m_pContainer) : nullptr) return p;
     return this;
   }
+  // The CPU is to read or write the memory: the draws that wait are drawn first.
   void Touch() {
+    refdev::DrawWaiting();
     Written();
     if (CResourceCore* p = Owner(); p != this) p->Written();
   }
@@ -670,6 +673,7 @@ public:
     Guard lock(g_lock);
     ULONG n = --m_nRef;
     if (n == 0) {
+      if (m_bInScene) refdev::EndBatch();
       Log("Release device");
       std::fprintf(stderr, "[d3d9] device released after %u frames\n", g_nPresents.load());
       if (g_pLastDevice == this) g_pLastDevice = nullptr;
@@ -692,6 +696,7 @@ public:
   HRESULT Reset(D3DPRESENT_PARAMETERS* pParams) override {
     if (!pParams) return D3DERR_INVALIDCALL;
     Guard lock(g_lock);
+    refdev::DrawWaiting();
     HRESULT hr = TakeFailureLocked("Reset");
     if (SUCCEEDED(hr)) hr = g_hrReset;
     if (SUCCEEDED(hr) && g_eLoss == ELoss::kLost) hr = D3DERR_DEVICELOST;
@@ -717,6 +722,7 @@ public:
     ReleaseImplicitSurfaces();
     CreateImplicitSurfaces();
     ResetStates();
+    if (m_bInScene) refdev::EndBatch();
     m_bInScene = false;
     if (g_eLoss != ELoss::kNone) std::fprintf(stderr, "[d3d9] device reset after loss\n");
     g_eLoss = ELoss::kNone;
@@ -726,6 +732,7 @@ public:
     HRESULT hr;
     {
       Guard lock(g_lock);
+      refdev::DrawWaiting();
       ReadEnvLocked();
       hr = TakeFailureLocked("Present");
       if (SUCCEEDED(hr) && g_eLoss != ELoss::kNone) hr = D3DERR_DEVICELOST;
@@ -1032,6 +1039,9 @@ public:
     Guard lock(g_lock);
     if (m_bInScene) return D3DERR_INVALIDCALL;
     m_bInScene = true;
+    // The scene's small draws wait and are drawn together (at its end, or before anything reads
+    // or writes the memory they use).
+    refdev::BeginBatch();
     Log("BeginScene");
     return D3D_OK;
   }
@@ -1039,6 +1049,7 @@ public:
     Guard lock(g_lock);
     if (!m_bInScene) return D3DERR_INVALIDCALL;
     m_bInScene = false;
+    refdev::EndBatch();
     Log("EndScene");
     return D3D_OK;
   }

@@ -31,8 +31,6 @@ inline float HalfToFloat(uint16_t h) {
   return v;
 }
 uint16_t FloatToHalf(float f);
-// Draws the draws of this thread's batch that wait (see BeginBatch).
-void DrawWaiting();
 bool IsBlockFormat(D3DFORMAT f);
 // The texels (xs[k & 1], ys[k >> 1]) of a bilinear footprint, as ReadTexel reads each (a block
 // format's four texels in one block decode its colours once).

@@ -1907,12 +1907,38 @@ namespace {
 // ---- draws that wait for the band threads ---------------------------------------------------
 
 // A small draw's pixel work, set up and waiting: its vertices projected, its triangles set up,
-// and what its pixels read (the caller's state, kept by the caller until the batch ends).
+// and a copy of the state its pixels read (the states, the samplers' states, the texture views,
+// the pixel constants); the memory of the surfaces and the programs stay the caller's.
 struct Waiting {
+  DrawState st;
+  std::vector<DWORD> states, samplers;
+  Texture textures[D3DSAMPLER_SLOTS];
+  std::vector<float> constants;
   std::unique_ptr<CDraw> pDraw;
   std::vector<Vtx> clipped;  // the triangles' vertices (moved in: their addresses stay)
   std::vector<Tri> setup;
-  std::unique_ptr<Rasterizer> pRaster;
+  std::unique_ptr<Rasterizer> pRaster;  // over st
+
+  explicit Waiting(const DrawState& from) : st(from) {
+    states.assign(from.pStates, from.pStates + D3DRS_STATE_COUNT);
+    st.pStates = states.data();
+    samplers.assign(&from.pSamplers[0][0], &from.pSamplers[0][0] + D3DSAMPLER_SLOTS * D3DSAMP_STATE_COUNT);
+    st.pSamplers = reinterpret_cast<const DWORD(*)[D3DSAMP_STATE_COUNT]>(samplers.data());
+    for (uint32_t i = 0; i < D3DSAMPLER_SLOTS; ++i)
+      if (from.apTextures[i]) {
+        textures[i] = *from.apTextures[i];
+        st.apTextures[i] = &textures[i];
+      }
+    if (from.pPixelConstants) {
+      constants.assign(from.pPixelConstants, from.pPixelConstants + 224 * 4);
+      st.pPixelConstants = constants.data();
+    }
+    // The vertex stage is done: nothing of it is read again.
+    st.pElements = nullptr;
+    st.nElements = 0;
+    for (Stream& s : st.streams) s = Stream{};
+    st.pVertexConstants = nullptr;
+  }
 };
 
 struct Span {
@@ -1927,14 +1953,14 @@ constexpr size_t kMaxWaitingTris = 1u << 16;
 
 struct BatchState {
   int nDepth = 0;
-  std::vector<Waiting> draws;
+  std::vector<std::unique_ptr<Waiting>> draws;
   size_t nTris = 0;
   std::vector<Span> writes, reads;  // the surfaces the waiting draws write and read
 };
 
-// The calling thread's batch: a batch is its caller's alone.
+// The batch (its callers hold the device's lock).
 BatchState& ThisBatch() {
-  static thread_local BatchState batch;
+  static BatchState batch;
   return batch;
 }
 
@@ -1974,14 +2000,14 @@ void DrawWaiting() {
   if (b.draws.empty()) return;
   constexpr int32_t kBand = 32;
   int32_t yTop = INT32_MAX, yBottom = 0;
-  for (const Waiting& w : b.draws)
-    for (const Tri& t : w.setup) yTop = std::min(yTop, t.minY), yBottom = std::max(yBottom, t.maxY + 1);
+  for (const auto& w : b.draws)
+    for (const Tri& t : w->setup) yTop = std::min(yTop, t.minY), yBottom = std::max(yBottom, t.maxY + 1);
   const uint32_t bFirst = static_cast<uint32_t>(yTop / kBand);
   const uint32_t nBands = static_cast<uint32_t>((yBottom + kBand - 1) / kBand) - bFirst;
   std::vector<uint32_t> start(nBands + 1, 0);
   std::vector<uint64_t> cost(nBands, 0);
-  for (const Waiting& w : b.draws)
-    for (const Tri& t : w.setup) {
+  for (const auto& w : b.draws)
+    for (const Tri& t : w->setup) {
       const uint64_t width = static_cast<uint64_t>(t.maxX - t.minX + 1);
       for (uint32_t k = static_cast<uint32_t>(t.minY / kBand); k <= static_cast<uint32_t>(t.maxY / kBand); ++k) {
         ++start[k - bFirst + 1];
@@ -1994,8 +2020,8 @@ void DrawWaiting() {
   std::vector<std::pair<uint32_t, uint32_t>> binned(start[nBands]);  // (draw, triangle)
   std::vector<uint32_t> fill(start.begin(), start.end() - 1);
   for (uint32_t i = 0; i < b.draws.size(); ++i)
-    for (uint32_t j = 0; j < b.draws[i].setup.size(); ++j) {
-      const Tri& t = b.draws[i].setup[j];
+    for (uint32_t j = 0; j < b.draws[i]->setup.size(); ++j) {
+      const Tri& t = b.draws[i]->setup[j];
       for (uint32_t k = static_cast<uint32_t>(t.minY / kBand); k <= static_cast<uint32_t>(t.maxY / kBand); ++k)
         binned[fill[k - bFirst]++] = {i, j};
     }
@@ -2008,7 +2034,7 @@ void DrawWaiting() {
     const int32_t y0 = static_cast<int32_t>(k + bFirst) * kBand, y1 = y0 + kBand;
     bool bHit = false;  // a waiting draw's program always ends within its budget
     for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
-      const Waiting& w = b.draws[binned[e].first];
+      const Waiting& w = *b.draws[binned[e].first];
       w.pRaster->Triangle(w.setup[binned[e].second], y0, y1, &bHit);
     }
   });
@@ -2338,7 +2364,12 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
       batch.nTris += setup.size();
       SpansRead(st, &batch.reads);
       SpansWritten(st, &batch.writes);
-      batch.draws.push_back(Waiting{std::move(pDraw), std::move(clipped), std::move(setup), std::move(pRaster)});
+      auto pWaiting = std::make_unique<Waiting>(st);
+      pWaiting->pDraw = std::move(pDraw);
+      pWaiting->clipped = std::move(clipped);
+      pWaiting->setup = std::move(setup);
+      pWaiting->pRaster = std::make_unique<Rasterizer>(pWaiting->st, *pWaiting->pDraw);
+      batch.draws.push_back(std::move(pWaiting));
       if (batch.draws.size() >= kMaxWaitingDraws || batch.nTris >= kMaxWaitingTris) DrawWaiting();
       continue;
     }

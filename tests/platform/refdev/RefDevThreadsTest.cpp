@@ -262,8 +262,11 @@ protected:
 
   // Many small draws, each its own call: blended squares into the lower half of a texture
   // target, squares of the back buffer's top rows read from that half, squares over the whole
-  // texture drawn after those reads, and blended squares of the back buffer read from all of it.
-  void SmallDraws() {
+  // texture drawn after those reads, and blended squares of the back buffer read from all of it;
+  // with bCpu, then squares read from a texture that the CPU writes again between them, and
+  // from one released after them (a kept frame draws neither: its calls are drawn after those
+  // writes).
+  void SmallDraws(bool bCpu) {
     IDirect3DTexture9* pRt = nullptr;
     ASSERT_EQ(m_pDevice->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &pRt, nullptr),
               D3D_OK);
@@ -317,7 +320,39 @@ protected:
       const float x = static_cast<float>(Next(&seed) % 280), y = 40.0f + static_cast<float>(Next(&seed) % 160);
       Quad(x - 0.5f, y - 0.5f, x + 39.5f, y + 39.5f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f);
     }
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    if (!bCpu) {
+      m_pDevice->SetTexture(0, nullptr);
+      m_pDevice->EndScene();
+      return;
+    }
+    IDirect3DTexture9* pPattern = Patterned(16, 16, 1, D3DFMT_A8R8G8B8, 77);
+    m_pDevice->SetTexture(0, pPattern);
+    const auto row = [&](float y) {
+      for (int i = 0; i < 10; ++i) {
+        const float x = static_cast<float>(i * 30 + static_cast<int>(Next(&seed) % 8));
+        Quad(x - 0.5f, y - 0.5f, x + 15.5f, y + 15.5f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f);
+      }
+    };
+    row(200.0f);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(pPattern->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const uint32_t c = Next(&seed) | 0xFF000000u;
+        std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + 4 * x, &c, 4);
+      }
+    pPattern->UnlockRect(0);
+    row(216.0f);
+    IDirect3DTexture9* pGone = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pGone, nullptr), D3D_OK);
+    ASSERT_EQ(pGone->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 16; ++y) std::memset(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, 0x60 + 8 * y, 64);
+    pGone->UnlockRect(0);
+    m_pDevice->SetTexture(0, pGone);
+    row(224.0f);
     m_pDevice->SetTexture(0, nullptr);
+    EXPECT_EQ(pGone->Release(), 0u);
     m_pDevice->EndScene();
   }
 
@@ -381,19 +416,23 @@ TEST_F(RefDevThreadsTest, ScenesDoNotDependOnTheThreadCount) {
   EXPECT_EQ(d3d9sim::CountCalls("refused"), 0u);
 }
 
-// A kept frame's small draws are drawn in one batch by the band threads: the same bytes as each
-// drawn at once on one thread, also where a draw reads a target the draws before it write, and
-// where it writes a texture they read.
-TEST_F(RefDevThreadsTest, KeptSmallDrawsAreTheSameBytesDrawnTogether) {
+// A scene's small draws, and a kept frame's, are drawn in batches by the band threads: the same
+// bytes as each drawn at once on one thread, also where a draw reads a target the draws before
+// it write, where it writes a texture they read, and where the CPU writes or frees a texture
+// they read.
+TEST_F(RefDevThreadsTest, SmallDrawsAreTheSameBytesDrawnTogether) {
   const unsigned nBefore = refdev::Threads();
-  const std::vector<uint32_t> one = Drawn([&] { SmallDraws(); }, 1);
-  size_t nColours = 0;
-  for (size_t i = 1; i < one.size(); ++i) nColours += one[i] != one[i - 1];
-  EXPECT_GT(nColours, one.size() / 16) << "the scene draws too little to compare";
-  EXPECT_TRUE(Kept([&] { SmallDraws(); }, 1) == one) << "kept, on one thread";
+  const std::vector<uint32_t> one = Drawn([&] { SmallDraws(true); }, 1);
+  const std::vector<uint32_t> oneKept = Drawn([&] { SmallDraws(false); }, 1);
+  for (const std::vector<uint32_t>* p : {&one, &oneKept}) {
+    size_t nColours = 0;
+    for (size_t i = 1; i < p->size(); ++i) nColours += (*p)[i] != (*p)[i - 1];
+    EXPECT_GT(nColours, p->size() / 16) << "the scene draws too little to compare";
+  }
+  EXPECT_TRUE(Kept([&] { SmallDraws(false); }, 1) == oneKept) << "kept, on one thread";
   for (unsigned n : {2u, 4u, 8u}) {
-    EXPECT_TRUE(Drawn([&] { SmallDraws(); }, n) == one) << "drawn at once on " << n << " threads";
-    EXPECT_TRUE(Kept([&] { SmallDraws(); }, n) == one) << "kept, on " << n << " threads";
+    EXPECT_TRUE(Drawn([&] { SmallDraws(true); }, n) == one) << "drawn in the scene on " << n << " threads";
+    EXPECT_TRUE(Kept([&] { SmallDraws(false); }, n) == oneKept) << "kept, on " << n << " threads";
   }
   refdev::SetThreads(nBefore);
   EXPECT_EQ(d3d9sim::CountCalls("refused"), 0u);
