@@ -367,6 +367,7 @@ public:
     Guard lock(g_lock);
     ULONG n = --m_nRef;
     if (n == 0) {
+      refdev::DrawWaiting();  // draws that wait may read or write its memory
       if (m_pDevice) DeviceForget(m_pDevice, this);
       delete this;
     }
@@ -397,7 +398,9 @@ public:
     if (CResourceCore* p = m_pContainer ? dynamic_cast<CResourceCore*>(m_pContainer) : nullptr) return p;
     return this;
   }
+  // The CPU is to read or write the memory: the draws that wait are drawn first.
   void Touch() {
+    refdev::DrawWaiting();
     Written();
     if (CResourceCore* p = Owner(); p != this) p->Written();
   }
@@ -670,6 +673,7 @@ public:
     Guard lock(g_lock);
     ULONG n = --m_nRef;
     if (n == 0) {
+      if (m_bInScene) refdev::EndBatch();
       Log("Release device");
       std::fprintf(stderr, "[d3d9] device released after %u frames\n", g_nPresents.load());
       if (g_pLastDevice == this) g_pLastDevice = nullptr;
@@ -692,6 +696,7 @@ public:
   HRESULT Reset(D3DPRESENT_PARAMETERS* pParams) override {
     if (!pParams) return D3DERR_INVALIDCALL;
     Guard lock(g_lock);
+    refdev::DrawWaiting();
     HRESULT hr = TakeFailureLocked("Reset");
     if (SUCCEEDED(hr)) hr = g_hrReset;
     if (SUCCEEDED(hr) && g_eLoss == ELoss::kLost) hr = D3DERR_DEVICELOST;
@@ -717,6 +722,7 @@ public:
     ReleaseImplicitSurfaces();
     CreateImplicitSurfaces();
     ResetStates();
+    if (m_bInScene) refdev::EndBatch();
     m_bInScene = false;
     if (g_eLoss != ELoss::kNone) std::fprintf(stderr, "[d3d9] device reset after loss\n");
     g_eLoss = ELoss::kNone;
@@ -726,6 +732,7 @@ public:
     HRESULT hr;
     {
       Guard lock(g_lock);
+      refdev::DrawWaiting();
       ReadEnvLocked();
       hr = TakeFailureLocked("Present");
       if (SUCCEEDED(hr) && g_eLoss != ELoss::kNone) hr = D3DERR_DEVICELOST;
@@ -969,32 +976,36 @@ public:
     }
   }
   // Draws the kept calls in their order; a call whose memory was written from the CPU after it,
-  // or freed, is not drawn (and counted).
+  // or freed, is not drawn (and counted). The kept calls hold their own state until they are
+  // forgotten, so their small draws are drawn in one batch.
   void DrawKept() {
-    for (const auto& p : m_kept) {
-      bool bValid = true;
-      for (size_t i = 0; i < p->ids.size() && bValid; ++i)
-        bValid = !g_goneResources.count(p->ids[i]) && p->resources[i]->m_uWritten <= p->uSerial;
-      if (!bValid) {
-        ++g_nSkippedCalls;
-        continue;
-      }
-      switch (p->eKind) {
-        case SKept::EKind::kClear:
-          refdev::Clear(p->v.st, static_cast<DWORD>(p->rects.size()), p->rects.empty() ? nullptr : p->rects.data(),
-                        p->dwFlags, p->color, p->z, p->dwStencil);
-          break;
-        case SKept::EKind::kCopy:
-          refdev::Copy(p->source, p->bSourceRect ? &p->sourceRect : nullptr, p->dest, p->bDestRect ? &p->destRect : nullptr,
-                       p->bLinear);
-          break;
-        case SKept::EKind::kDraw: {
-          p->v.st.pVertexShader = p->pVs.get();
-          p->v.st.pPixelShader = p->pPs.get();
-          bool bRefused = true;
-          const std::string error = refdev::Draw(p->v.st, p->call, &bRefused);
-          if (!error.empty()) Log("%s %s: %s", p->pszMethod, bRefused ? "refused" : "bounded", error.c_str());
-          break;
+    {
+      refdev::Batch batch;
+      for (const auto& p : m_kept) {
+        bool bValid = true;
+        for (size_t i = 0; i < p->ids.size() && bValid; ++i)
+          bValid = !g_goneResources.count(p->ids[i]) && p->resources[i]->m_uWritten <= p->uSerial;
+        if (!bValid) {
+          ++g_nSkippedCalls;
+          continue;
+        }
+        switch (p->eKind) {
+          case SKept::EKind::kClear:
+            refdev::Clear(p->v.st, static_cast<DWORD>(p->rects.size()), p->rects.empty() ? nullptr : p->rects.data(),
+                          p->dwFlags, p->color, p->z, p->dwStencil);
+            break;
+          case SKept::EKind::kCopy:
+            refdev::Copy(p->source, p->bSourceRect ? &p->sourceRect : nullptr, p->dest, p->bDestRect ? &p->destRect : nullptr,
+                         p->bLinear);
+            break;
+          case SKept::EKind::kDraw: {
+            p->v.st.pVertexShader = p->pVs.get();
+            p->v.st.pPixelShader = p->pPs.get();
+            bool bRefused = true;
+            const std::string error = refdev::Draw(p->v.st, p->call, &bRefused);
+            if (!error.empty()) Log("%s %s: %s", p->pszMethod, bRefused ? "refused" : "bounded", error.c_str());
+            break;
+          }
         }
       }
     }
@@ -1028,6 +1039,9 @@ public:
     Guard lock(g_lock);
     if (m_bInScene) return D3DERR_INVALIDCALL;
     m_bInScene = true;
+    // The scene's small draws wait and are drawn together (at its end, or before anything reads
+    // or writes the memory they use).
+    refdev::BeginBatch();
     Log("BeginScene");
     return D3D_OK;
   }
@@ -1035,6 +1049,7 @@ public:
     Guard lock(g_lock);
     if (!m_bInScene) return D3DERR_INVALIDCALL;
     m_bInScene = false;
+    refdev::EndBatch();
     Log("EndScene");
     return D3D_OK;
   }

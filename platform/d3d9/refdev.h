@@ -71,6 +71,25 @@ struct DrawCall {
 // what was bounded (drawn, a shader stopped at its instruction budget). The device writes it to
 // its call log.
 std::string Draw(const DrawState& state, const DrawCall& call, bool* pRefused);
+// Between BeginBatch and EndBatch (they nest; one caller at a time, as for every call here), the
+// pixels of small draws may be drawn later, all together: their triangles binned by rows for the
+// band threads, each band drawing them in the order of the calls, so the bytes are those of
+// drawing them one by one. A waiting draw keeps its own copy of the states, texture views and
+// pixel constants it reads; the caller keeps the memory of its surfaces and its programs alive
+// and unchanged, and reads no surface, until it calls DrawWaiting (or EndBatch). A clear, a copy,
+// a written PNG and a draw that reads what waits writes (or writes what it reads) draw what
+// waits first. A draw made in a batch returns what it would return drawn at once.
+void BeginBatch();
+void EndBatch();
+// Draws what waits now.
+void DrawWaiting();
+class Batch {
+public:
+  Batch() { BeginBatch(); }
+  ~Batch() { EndBatch(); }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+};
 // Clears the viewport (and the scissor rectangle when its test is on), within the rectangles.
 void Clear(const DrawState& state, DWORD nRects, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR color, float z,
            DWORD dwStencil);

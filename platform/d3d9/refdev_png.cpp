@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "d3d9/refdev.h"
+#include "d3d9/refdev_internal.h"
 
 namespace refdev {
 
@@ -36,6 +37,7 @@ bool WritePng(const Surface& s, const std::string& path, std::string* pError) {
     if (pError) *pError = why;
     return false;
   };
+  DrawWaiting();
   if (!s.pBits || s.nWidth == 0 || s.nHeight == 0 || !CanRead(s.eFormat)) return fail("no readable surface");
   std::vector<uint8_t> rgb(static_cast<size_t>(s.nWidth) * s.nHeight * 3);
   for (uint32_t y = 0; y < s.nHeight; ++y)

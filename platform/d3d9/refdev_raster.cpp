@@ -1902,7 +1902,159 @@ struct Rasterizer {
 
 }  // namespace
 
-void SetThreads(unsigned nThreads) { Pool().SetThreads(std::min(nThreads, 64u)); }
+namespace {
+
+// ---- draws that wait for the band threads ---------------------------------------------------
+
+// A small draw's pixel work, set up and waiting: its vertices projected, its triangles set up,
+// and a copy of the state its pixels read (the states, the samplers' states, the texture views,
+// the pixel constants); the memory of the surfaces and the programs stay the caller's.
+struct Waiting {
+  DrawState st;
+  std::vector<DWORD> states, samplers;
+  Texture textures[D3DSAMPLER_SLOTS];
+  std::vector<float> constants;
+  std::unique_ptr<CDraw> pDraw;
+  std::vector<Vtx> clipped;  // the triangles' vertices (moved in: their addresses stay)
+  std::vector<Tri> setup;
+  std::unique_ptr<Rasterizer> pRaster;  // over st
+
+  explicit Waiting(const DrawState& from) : st(from) {
+    states.assign(from.pStates, from.pStates + D3DRS_STATE_COUNT);
+    st.pStates = states.data();
+    samplers.assign(&from.pSamplers[0][0], &from.pSamplers[0][0] + D3DSAMPLER_SLOTS * D3DSAMP_STATE_COUNT);
+    st.pSamplers = reinterpret_cast<const DWORD(*)[D3DSAMP_STATE_COUNT]>(samplers.data());
+    for (uint32_t i = 0; i < D3DSAMPLER_SLOTS; ++i)
+      if (from.apTextures[i]) {
+        textures[i] = *from.apTextures[i];
+        st.apTextures[i] = &textures[i];
+      }
+    if (from.pPixelConstants) {
+      constants.assign(from.pPixelConstants, from.pPixelConstants + 224 * 4);
+      st.pPixelConstants = constants.data();
+    }
+    // The vertex stage is done: nothing of it is read again.
+    st.pElements = nullptr;
+    st.nElements = 0;
+    for (Stream& s : st.streams) s = Stream{};
+    st.pVertexConstants = nullptr;
+  }
+};
+
+struct Span {
+  const uint8_t* p;
+  size_t n;
+  bool Overlaps(const Span& o) const { return p < o.p + o.n && o.p < p + n; }
+};
+
+// Bounds of what may wait: past them what waits is drawn.
+constexpr size_t kMaxWaitingDraws = 256;
+constexpr size_t kMaxWaitingTris = 1u << 16;
+
+struct BatchState {
+  int nDepth = 0;
+  std::vector<std::unique_ptr<Waiting>> draws;
+  size_t nTris = 0;
+  std::vector<Span> writes, reads;  // the surfaces the waiting draws write and read
+};
+
+// The batch (its callers hold the device's lock).
+BatchState& ThisBatch() {
+  static BatchState batch;
+  return batch;
+}
+
+void SpansRead(const DrawState& st, std::vector<Span>* pOut) {
+  for (const Texture* pTex : st.apTextures)
+    if (pTex)
+      for (const Surface& s : pTex->surfaces)
+        if (s.pBits) pOut->push_back({s.pBits, s.nBytes});
+}
+
+void SpansWritten(const DrawState& st, std::vector<Span>* pOut) {
+  pOut->push_back({st.target.pBits, st.target.nBytes});
+  if (st.depth.pBits) pOut->push_back({st.depth.pBits, st.depth.nBytes});
+}
+
+// Whether a draw with this state reads what the waiting draws write or writes what they read.
+bool ConflictsWithWaiting(const BatchState& b, const DrawState& st) {
+  if (b.draws.empty()) return false;
+  std::vector<Span> reads, writes;
+  SpansRead(st, &reads);
+  SpansWritten(st, &writes);
+  for (const Span& r : reads)
+    for (const Span& w : b.writes)
+      if (r.Overlaps(w)) return true;
+  for (const Span& w : writes)
+    for (const Span& r : b.reads)
+      if (w.Overlaps(r)) return true;
+  return false;
+}
+
+}  // namespace
+
+// Draws every waiting draw: their triangles binned once into bands of 32 rows of the target
+// (counted, then placed, in the order of the calls), each band drawn by one thread.
+void DrawWaiting() {
+  BatchState& b = ThisBatch();
+  if (b.draws.empty()) return;
+  constexpr int32_t kBand = 32;
+  int32_t yTop = INT32_MAX, yBottom = 0;
+  for (const auto& w : b.draws)
+    for (const Tri& t : w->setup) yTop = std::min(yTop, t.minY), yBottom = std::max(yBottom, t.maxY + 1);
+  const uint32_t bFirst = static_cast<uint32_t>(yTop / kBand);
+  const uint32_t nBands = static_cast<uint32_t>((yBottom + kBand - 1) / kBand) - bFirst;
+  std::vector<uint32_t> start(nBands + 1, 0);
+  std::vector<uint64_t> cost(nBands, 0);
+  for (const auto& w : b.draws)
+    for (const Tri& t : w->setup) {
+      const uint64_t width = static_cast<uint64_t>(t.maxX - t.minX + 1);
+      for (uint32_t k = static_cast<uint32_t>(t.minY / kBand); k <= static_cast<uint32_t>(t.maxY / kBand); ++k) {
+        ++start[k - bFirst + 1];
+        const int32_t y0 = std::max(t.minY, static_cast<int32_t>(k) * kBand);
+        const int32_t y1 = std::min(t.maxY + 1, static_cast<int32_t>(k + 1) * kBand);
+        cost[k - bFirst] += width * static_cast<uint64_t>(y1 - y0) + 64;
+      }
+    }
+  for (uint32_t k = 0; k < nBands; ++k) start[k + 1] += start[k];
+  std::vector<std::pair<uint32_t, uint32_t>> binned(start[nBands]);  // (draw, triangle)
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+  for (uint32_t i = 0; i < b.draws.size(); ++i)
+    for (uint32_t j = 0; j < b.draws[i]->setup.size(); ++j) {
+      const Tri& t = b.draws[i]->setup[j];
+      for (uint32_t k = static_cast<uint32_t>(t.minY / kBand); k <= static_cast<uint32_t>(t.maxY / kBand); ++k)
+        binned[fill[k - bFirst]++] = {i, j};
+    }
+  // The costliest bands are handed out first, so that the last ones to finish are short.
+  std::vector<uint32_t> order(nBands);
+  for (uint32_t k = 0; k < nBands; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return cost[x] > cost[y]; });
+  Pool().For(nBands, [&](uint32_t i) {
+    const uint32_t k = order[i];
+    const int32_t y0 = static_cast<int32_t>(k + bFirst) * kBand, y1 = y0 + kBand;
+    bool bHit = false;  // a waiting draw's program always ends within its budget
+    for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
+      const Waiting& w = *b.draws[binned[e].first];
+      w.pRaster->Triangle(w.setup[binned[e].second], y0, y1, &bHit);
+    }
+  });
+  b.draws.clear();
+  b.nTris = 0;
+  b.writes.clear();
+  b.reads.clear();
+}
+
+void BeginBatch() { ++ThisBatch().nDepth; }
+
+void EndBatch() {
+  BatchState& b = ThisBatch();
+  if (b.nDepth > 0 && --b.nDepth == 0) DrawWaiting();
+}
+
+void SetThreads(unsigned nThreads) {
+  DrawWaiting();
+  Pool().SetThreads(std::min(nThreads, 64u));
+}
 unsigned Threads() { return Pool().Threads(); }
 
 std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
@@ -1936,7 +2088,8 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
   } else {
     for (uint32_t i = 0; i < nVerts; ++i) indices[i] = static_cast<int64_t>(call.nStart) + i + call.nBaseVertex;
   }
-  CDraw d(st, call);
+  auto pDraw = std::make_unique<CDraw>(st, call);
+  CDraw& d = *pDraw;
   d.Link();
   if (!st.pVertexShader && st.pPixelShader == nullptr && st.nElements == 0) return "no vertex declaration";
   // Instancing: stream 0 marked as indexed data draws its count of instances.
@@ -1947,6 +2100,15 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
   const bool bDense = nMax - nMin < (1 << 20);
   const Target bounds = Bounds(st);
   if (bounds.x0 >= bounds.x1 || bounds.y0 >= bounds.y1) return {};
+  // In a batch, a draw of filled triangles or points whose pixels never stop at the budget may
+  // wait, when it neither reads what waits writes nor writes what waiting draws read; any other
+  // draw first draws what waits.
+  BatchState& batch = ThisBatch();
+  const bool bLines = call.eType == D3DPT_LINELIST || call.eType == D3DPT_LINESTRIP || st.pStates[D3DRS_FILLMODE] == 2;
+  const bool bMayWait = batch.nDepth > 0 && nInstances == 1 && !bLines && Threads() > 1 &&
+                        (!st.pPixelShader || Signature(*st.pPixelShader).bWithinBudget) &&
+                        !ConflictsWithWaiting(batch, st);
+  if (!bMayWait) DrawWaiting();
   const DWORD cull = st.pStates[D3DRS_CULLMODE];
   const float zBias = AsFloat(st.pStates[D3DRS_DEPTHBIAS]), slope = AsFloat(st.pStates[D3DRS_SLOPESCALEDEPTHBIAS]);
   bool bBudget = false;
@@ -2008,7 +2170,8 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
       for (uint32_t i = 0; i < nVerts; ++i) refs[i] = &shaded[i];
     }
     bBudget |= d.bBudget;
-    Rasterizer raster(st, d);
+    auto pRaster = std::make_unique<Rasterizer>(st, d);
+    Rasterizer& raster = *pRaster;
     const DWORD fill = st.pStates[D3DRS_FILLMODE];
     const bool bFlat = st.pStates[D3DRS_SHADEMODE] == 1;
     const bool bLastPixel = st.pStates[D3DRS_LASTPIXEL] != 0;
@@ -2196,6 +2359,21 @@ std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
       yTop = std::min(yTop, t.minY & ~1);
       yBottom = std::max(yBottom, t.maxY + 1);
     }
+    if (bMayWait && nPixels < 8192) {
+      // The draw waits, binned later with the others.
+      batch.nTris += setup.size();
+      SpansRead(st, &batch.reads);
+      SpansWritten(st, &batch.writes);
+      auto pWaiting = std::make_unique<Waiting>(st);
+      pWaiting->pDraw = std::move(pDraw);
+      pWaiting->clipped = std::move(clipped);
+      pWaiting->setup = std::move(setup);
+      pWaiting->pRaster = std::make_unique<Rasterizer>(pWaiting->st, *pWaiting->pDraw);
+      batch.draws.push_back(std::move(pWaiting));
+      if (batch.draws.size() >= kMaxWaitingDraws || batch.nTris >= kMaxWaitingTris) DrawWaiting();
+      continue;
+    }
+    if (bMayWait) DrawWaiting();  // a large draw is drawn at once, after what waits
     constexpr int32_t kBand = 32;
     const uint32_t nBands = static_cast<uint32_t>((yBottom - yTop + kBand - 1) / kBand);
     std::vector<uint8_t> budget(nBands, 0);
@@ -2269,6 +2447,7 @@ void RepeatTexel(uint8_t* p, size_t nBytes, size_t n) {
 
 void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR color, float z,
            DWORD dwStencil) {
+  DrawWaiting();
   const D3DVIEWPORT9& vp = st.viewport;
   RECT area{static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
             static_cast<LONG>(vp.Y + vp.Height)};
@@ -2331,6 +2510,7 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
 }
 
 std::string Copy(const Surface& src, const RECT* pSrcRect, const Surface& dst, const RECT* pDstRect, bool bLinear) {
+  DrawWaiting();
   const RECT sr = pSrcRect ? *pSrcRect : RECT{0, 0, static_cast<LONG>(src.nWidth), static_cast<LONG>(src.nHeight)};
   const RECT dr = pDstRect ? *pDstRect : RECT{0, 0, static_cast<LONG>(dst.nWidth), static_cast<LONG>(dst.nHeight)};
   auto bad = [](const RECT& r, const Surface& s) {

@@ -1,7 +1,8 @@
 // The reference rasterizer's rules where a draw's render states choose them: depth compared and
 // written in the buffer's own precision, the end pixel of a line, point sizes and sprites, fill
 // and shade modes, blending into floating-point targets without clamping the source, and depth
-// textures read as the depth they store.
+// textures read as the depth they store, and bilinear reads of block textures whose blocks share
+// an entry of the decoded-block cache.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "RefDevFixture.h"
+#include "d3d9/refdev.h"
 #include "d3d9/refdev_internal.h"
 
 namespace refdevtest {
@@ -445,6 +447,58 @@ TEST_F(RefDevRulesTest, DepthTexturesReadTheirStoredDepth) {
     pCopy->Release();
   }
   pBack->Release();
+}
+
+// Two neighbouring blocks of a block texture that the thread's cache of decoded blocks keeps in
+// the same entry, read bilinearly across their edge: every texel comes from its own block, not
+// from the one that took the entry after it was read.
+TEST_F(RefDevRulesTest, BlockReadsAcrossBlocksSharingACacheEntry) {
+  const unsigned nBefore = refdev::Threads();
+  refdev::SetThreads(1);  // the draw decodes on this thread, in the cache searched below
+  // A: red in every texel; B: blue in every texel (index 0, its first end), with a second end
+  // whose block takes A's entry.
+  uint8_t a[8] = {0x00, 0xF8, 0, 0, 0, 0, 0, 0}, b[8] = {0x1F, 0x00, 0, 0, 0, 0, 0, 0};
+  bool bShared = false;
+  for (uint32_t end = 1; end < 65536 && !bShared; ++end) {
+    b[2] = static_cast<uint8_t>(end & 255), b[3] = static_cast<uint8_t>(end >> 8);
+    const float(*pA)[4] = refdev::BlockTexels(D3DFMT_DXT1, a);
+    bShared = refdev::BlockTexels(D3DFMT_DXT1, b) == pA;
+  }
+  ASSERT_TRUE(bShared);
+  MakeDevice(8, 4);
+  IDirect3DTexture9* pTex = nullptr;
+  ASSERT_EQ(m_pDevice->CreateTexture(8, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &pTex, nullptr), D3D_OK);
+  m_resources.push_back(pTex);
+  D3DLOCKED_RECT lr{};
+  ASSERT_EQ(pTex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  std::memcpy(lr.pBits, a, 8);
+  std::memcpy(static_cast<uint8_t*>(lr.pBits) + 8, b, 8);
+  pTex->UnlockRect(0);
+  struct ScreenUv {
+    float x, y, z, rhw, u, v;
+  };
+  m_pDevice->SetVertexDeclaration(Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 1, 0, 5, 0}}));
+  m_pDevice->SetTexture(0, pTex);
+  for (D3DSAMPLERSTATETYPE k : {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER}) m_pDevice->SetSamplerState(0, k, 2);
+  for (D3DSAMPLERSTATETYPE k : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV}) m_pDevice->SetSamplerState(0, k, 3);
+  // A quarter texel to the right: pixel x reads texels x and x + 1, weighted 3 to 1.
+  const float u0 = 0.25f / 8.0f, u1 = 8.25f / 8.0f;
+  const ScreenUv quad[4] = {{-0.5f, -0.5f, 0.5f, 1, u0, 0}, {7.5f, -0.5f, 0.5f, 1, u1, 0},
+                            {-0.5f, 3.5f, 0.5f, 1, u0, 1}, {7.5f, 3.5f, 0.5f, 1, u1, 1}};
+  ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+  ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenUv)), D3D_OK);
+  ASSERT_EQ(m_pDevice->EndScene(), D3D_OK);
+  const std::vector<uint32_t> px = BackBuffer();
+  refdev::SetThreads(nBefore);
+  for (UINT y = 0; y < 4; ++y) {
+    EXPECT_EQ(px[y * 8 + 2] & 0xFFFFFFu, 0xFF0000u) << "row " << y;
+    // Three quarters of A's red and a quarter of B's blue.
+    const uint32_t c = px[y * 8 + 3];
+    EXPECT_NEAR(static_cast<int>((c >> 16) & 255), 191, 2) << "row " << y;
+    EXPECT_NEAR(static_cast<int>(c & 255), 64, 2) << "row " << y;
+    EXPECT_EQ(px[y * 8 + 5] & 0xFFFFFFu, 0x0000FFu) << "row " << y;
+  }
 }
 
 }  // namespace

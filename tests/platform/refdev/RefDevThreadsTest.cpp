@@ -11,6 +11,7 @@
 
 #include "RefDevFixture.h"
 #include "d3d9/refdev.h"
+#include "win32/misc.h"
 
 namespace refdevtest {
 namespace {
@@ -259,6 +260,126 @@ protected:
     m_pDevice->EndScene();
   }
 
+  // Many small draws, each its own call: blended squares into the lower half of a texture
+  // target, squares of the back buffer's top rows read from that half, squares over the whole
+  // texture drawn after those reads, and blended squares of the back buffer read from all of it;
+  // with bCpu, then squares read from a texture that the CPU writes again between them, and
+  // from one released after them (a kept frame draws neither: its calls are drawn after those
+  // writes).
+  void SmallDraws(bool bCpu) {
+    IDirect3DTexture9* pRt = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &pRt, nullptr),
+              D3D_OK);
+    m_resources.push_back(pRt);
+    IDirect3DSurface9 *pRtSurface = nullptr, *pBack = nullptr;
+    ASSERT_EQ(pRt->GetSurfaceLevel(0, &pRtSurface), D3D_OK);
+    m_resources.push_back(pRtSurface);
+    ASSERT_EQ(m_pDevice->GetRenderTarget(0, &pBack), D3D_OK);
+    m_resources.push_back(pBack);
+    IDirect3DVertexDeclaration9* pColoured = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 4, 0, 10, 0}});
+    IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 1, 0, 5, 0}});
+    struct Coloured {
+      float x, y, z, rhw;
+      D3DCOLOR colour;
+    };
+    uint32_t seed = 31;
+    auto square = [&](float x, float y, float size) {
+      const D3DCOLOR c = Next(&seed) | 0x40000000u;
+      const Coloured q[4] = {{x, y, 0.5f, 1, c}, {x + size, y, 0.5f, 1, c}, {x, y + size, 0.5f, 1, c}, {x + size, y + size, 0.5f, 1, c}};
+      EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(Coloured)), D3D_OK);
+    };
+    auto into = [&](IDirect3DSurface9* pTarget, IDirect3DVertexDeclaration9* pDecl, IDirect3DBaseTexture9* pTex) {
+      m_pDevice->SetRenderTarget(0, pTarget);
+      m_pDevice->SetVertexDeclaration(pDecl);
+      m_pDevice->SetTexture(0, pTex);
+    };
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040u, 1.0f, 0);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_CULLMODE, 1);
+    m_pDevice->SetRenderState(D3DRS_SRCBLEND, 5);
+    m_pDevice->SetRenderState(D3DRS_DESTBLEND, 6);
+    Samplers(0, 1, 1, 0, 3);
+    into(pRtSurface, pColoured, nullptr);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    for (int i = 0; i < 30; ++i)
+      square(static_cast<float>(Next(&seed) % 56), 32.0f + static_cast<float>(Next(&seed) % 24), 4.0f + static_cast<float>(Next(&seed) % 9));
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    into(pBack, pUv, pRt);
+    for (int i = 0; i < 30; ++i) {
+      const float x = static_cast<float>(Next(&seed) % 300), y = static_cast<float>(Next(&seed) % 16);
+      Quad(x - 0.5f, y - 0.5f, x + 15.5f, y + 15.5f, 0.5f, 0.0f, 0.5f, 1.0f, 1.0f);
+    }
+    into(pRtSurface, pColoured, nullptr);
+    for (int i = 0; i < 20; ++i)
+      square(static_cast<float>(Next(&seed) % 56), static_cast<float>(Next(&seed) % 56), 4.0f + static_cast<float>(Next(&seed) % 9));
+    into(pBack, pUv, pRt);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    for (int i = 0; i < 40; ++i) {
+      const float x = static_cast<float>(Next(&seed) % 280), y = 40.0f + static_cast<float>(Next(&seed) % 160);
+      Quad(x - 0.5f, y - 0.5f, x + 39.5f, y + 39.5f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    if (!bCpu) {
+      m_pDevice->SetTexture(0, nullptr);
+      m_pDevice->EndScene();
+      return;
+    }
+    IDirect3DTexture9* pPattern = Patterned(16, 16, 1, D3DFMT_A8R8G8B8, 77);
+    m_pDevice->SetTexture(0, pPattern);
+    const auto row = [&](float y) {
+      for (int i = 0; i < 10; ++i) {
+        const float x = static_cast<float>(i * 30 + static_cast<int>(Next(&seed) % 8));
+        Quad(x - 0.5f, y - 0.5f, x + 15.5f, y + 15.5f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f);
+      }
+    };
+    row(200.0f);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(pPattern->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const uint32_t c = Next(&seed) | 0xFF000000u;
+        std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + 4 * x, &c, 4);
+      }
+    pPattern->UnlockRect(0);
+    row(216.0f);
+    IDirect3DTexture9* pGone = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pGone, nullptr), D3D_OK);
+    ASSERT_EQ(pGone->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 16; ++y) std::memset(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, 0x60 + 8 * y, 64);
+    pGone->UnlockRect(0);
+    m_pDevice->SetTexture(0, pGone);
+    row(224.0f);
+    m_pDevice->SetTexture(0, nullptr);
+    EXPECT_EQ(pGone->Release(), 0u);
+    m_pDevice->EndScene();
+  }
+
+  // The scene's calls kept for a frame written after a line (frames-only), so that they are
+  // drawn together at its present.
+  std::vector<uint32_t> Kept(const std::function<void()>& scene, unsigned nThreads) {
+    refdev::SetThreads(nThreads);
+    d3d9sim::SetFrameOutput(m_dir, {});
+    EXPECT_TRUE(d3d9sim::AddLineFrame("threads: the kept frame"));
+    d3d9sim::SetFramesOnly(true);
+    MakeDevice(kW, kH);
+    scene();
+    OutputDebugStringA("threads: the kept frame\n");
+    EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    std::vector<uint32_t> px = BackBuffer();
+    for (auto it = m_resources.rbegin(); it != m_resources.rend(); ++it) (*it)->Release();
+    m_resources.clear();
+    EXPECT_EQ(m_pDevice->Release(), 0u);
+    m_pD3D->Release();
+    m_pDevice = nullptr;
+    m_pD3D = nullptr;
+    d3d9sim::Reset();
+    d3d9sim::SetReference(true);
+    d3d9sim::SetFrameOutput(m_dir, {1});
+    return px;
+  }
+
   std::vector<uint32_t> Drawn(const std::function<void()>& scene, unsigned nThreads) {
     refdev::SetThreads(nThreads);
     MakeDevice(kW, kH);
@@ -290,6 +411,28 @@ TEST_F(RefDevThreadsTest, ScenesDoNotDependOnTheThreadCount) {
     for (size_t i = 1; i < one.size(); ++i) nColours += one[i] != one[i - 1];
     EXPECT_GT(nColours, one.size() / 8) << s.pszName << ": the scene draws too little to compare";
     for (unsigned n : {2u, 3u, 8u}) EXPECT_TRUE(Drawn(s.draw, n) == one) << s.pszName << " on " << n << " threads";
+  }
+  refdev::SetThreads(nBefore);
+  EXPECT_EQ(d3d9sim::CountCalls("refused"), 0u);
+}
+
+// A scene's small draws, and a kept frame's, are drawn in batches by the band threads: the same
+// bytes as each drawn at once on one thread, also where a draw reads a target the draws before
+// it write, where it writes a texture they read, and where the CPU writes or frees a texture
+// they read.
+TEST_F(RefDevThreadsTest, SmallDrawsAreTheSameBytesDrawnTogether) {
+  const unsigned nBefore = refdev::Threads();
+  const std::vector<uint32_t> one = Drawn([&] { SmallDraws(true); }, 1);
+  const std::vector<uint32_t> oneKept = Drawn([&] { SmallDraws(false); }, 1);
+  for (const std::vector<uint32_t>* p : {&one, &oneKept}) {
+    size_t nColours = 0;
+    for (size_t i = 1; i < p->size(); ++i) nColours += (*p)[i] != (*p)[i - 1];
+    EXPECT_GT(nColours, p->size() / 16) << "the scene draws too little to compare";
+  }
+  EXPECT_TRUE(Kept([&] { SmallDraws(false); }, 1) == oneKept) << "kept, on one thread";
+  for (unsigned n : {2u, 4u, 8u}) {
+    EXPECT_TRUE(Drawn([&] { SmallDraws(true); }, n) == one) << "drawn in the scene on " << n << " threads";
+    EXPECT_TRUE(Kept([&] { SmallDraws(false); }, n) == oneKept) << "kept, on " << n << " threads";
   }
   refdev::SetThreads(nBefore);
   EXPECT_EQ(d3d9sim::CountCalls("refused"), 0u);
