@@ -29,7 +29,10 @@ fly() {
 }
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0;+600@0:0x10;+1@0:0"
-walk="$walk;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0;+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
+# The replay row's A shows the replay-writing message, which holds the keys at the dialog's level
+# until it goes: the walk goes on once the dialog has released them.
+walk="$walk;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
+walk="$walk;dialog: input level released+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
 down3="+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
 # Two seconds into the playback the right trigger, fully held for 30 frames, fast-forwards it.
 walk="$walk;movie 2000 loaded$down3;replays listed+30@0:0x1000;+1@0:0;replay playback started+120@0:0:0,0,0,0:0,255"
