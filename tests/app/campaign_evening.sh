@@ -53,8 +53,8 @@ strike='appeared obj 10 aircraft unit 9 side 2'
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0"
 # Cleared, once the clear's wait is over: the result screen over the game; X saves the replay,
-# A goes on.
-walk="$walk;movie 7200 loaded+40@0:0x4000;+1@0:0;+30@0:0x1000;+1@0:0"
+# whose writing message holds the keys at the dialog's level until it goes; then A goes on.
+walk="$walk;movie 7200 loaded+40@0:0x4000;+1@0:0;dialog: input level released+10@0:0x1000;+1@0:0"
 # In the strike: a shot every half second up to the checkpoint; 60 frames after its save, Start,
 # up to the in-game menu's quit row (up from the first) and A.
 walk="$walk;$strike+519@0:0"
@@ -62,7 +62,7 @@ for _ in $(seq 82); do walk="$walk;+1@0:0x2000;+29@0:0"; done
 walk="$walk;objective 1+0@0:0;save data: written+60@0:0x10;+1@0:0;movie 6000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
 mkdir -p "$work/frames-result"
 fly "$work/first.log" 'entered mode "MainMenuReturn"' ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$walk" \
-  ORV_D3D_REFERENCE_FROM="movie 7200 loaded" ORV_D3D_REFERENCE_UNTIL="movie 7200 gives menu result" \
+  ORV_D3D_REFERENCE_FROM="movie 7200 loaded" ORV_D3D_REFERENCE_UNTIL="virtual controller 0 buttons 0x40" \
   ORV_D3D_FRAMES="movie 7200 loaded+30" ORV_D3D_FRAMES_DIR="$work/frames-result"
 check "the first process exits 0" 0 $?
 in_order "mission 1 is cleared and the campaign goes on to the strike" "$work/first.log" \
