@@ -9,7 +9,7 @@
 //   params <flags>                                     (the actor's parameter record of the model
 //                                                      above, its flags word: 0x200 no collision
 //                                                      shapes, for a mark nothing hits)
-//   mission_textures <list.textures.txt>               (before the first model: the mission's own
+//   set_textures <list.textures.txt>                   (before the first model: the set's own
 //                                                      texture package from PNGs, whose ids the
 //                                                      models' texture lines may name)
 // and an effect's point may be "@NAME", a named point of the model's mesh, for <x> <y> <z>
@@ -18,9 +18,10 @@
 // collision model (one oriented box part on node 0, the same box), 03 the descriptor table. The
 // set's item 00 is its index: row i + 1 names the model package of model i. A model with effect
 // points also has an extra package (a folder after the models') whose item 00 is its effect
-// attachment block; its row names it. With a texture package folder, the mission's texture package
-// is written there: its item 00 the pack of the mission_textures list with its images behind it
-// (no model or texture-set items), or no item without the line.
+// attachment block; its row names it. With a texture package folder, the set's texture package (a
+// mission's) is written there: its item 00 the pack of the set_textures list with its images
+// behind it (no model or texture-set items), or no item without the line. An aircraft package's
+// set keeps its texture package as its item 00.
 #include "ModelSet.h"
 
 #include <algorithm>
@@ -246,7 +247,7 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut, std::string* pM
     std::string key, rest;
     if (!(ss >> key) || key[0] == '#') continue;
     bool bOk = false;
-    if (key == "mission_textures" && pOut->empty() && missionTextures.empty()) {
+    if (key == "set_textures" && pOut->empty() && missionTextures.empty()) {
       std::string f;
       bOk = static_cast<bool>(ss >> f) && f.find("..") == std::string::npos && f[0] != '/';
       if (bOk) missionTextures = (folder / f).string();
@@ -318,7 +319,7 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut, std::string* pM
                    "%s:%d: want 'model <name> <flags>', or after a model 'box <cx> <cy> <cz> <hx> <hy> <hz>' "
                    "(half extents above 0), 'effect <group 0-98> <key> <x> <y> <z>|@<point>', 'mesh <file.obj>', "
                    "'texture <material> <id>', 'textures <list>' (files inside this folder) or 'params <flags>', "
-                   "or before the first model 'mission_textures <list>': %s\n",
+                   "or before the first model 'set_textures <list>': %s\n",
                    pszSource, nLine, text.c_str());
       return false;
     }
@@ -438,7 +439,7 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHe
     if (!bFound)
       error = at(material) + "the texture line sets nothing: texture id " + Hex(id) + " is not in the model's pack" +
               (m->textures.empty() ? std::string(" (it has none)") : " " + m->textures) +
-              (mission.empty() ? std::string() : " nor in the mission's texture package");
+              (mission.empty() ? std::string() : " nor in the set's texture package");
   }
   if (!error.empty()) {
     std::fprintf(stderr, "missiontable: %s\n", error.c_str());
@@ -490,9 +491,20 @@ private:
   bool m_bDone = false;
 };
 
+// The set's texture package from its set_textures list (none: no pack); its ids go to the held ids
+// and to pIds. False with a message.
+static bool SetTexturePack(const std::string& list, HeldIds* pHeld, std::vector<QtxrTexture>* pIds, Bytes* pPack) {
+  if (list.empty()) return true;
+  std::string error;
+  if (ListPack(list, pHeld, pIds, pPack, &error)) return true;
+  std::fprintf(stderr, "missiontable: %s\n", error.c_str());
+  return false;
+}
+
 int WriteAircraftModel(const char* pszSource, const char* pszOut) {
   std::vector<Model> models;
-  if (!ReadModels(pszSource, &models)) return 1;
+  std::string setTextures;
+  if (!ReadModels(pszSource, &models, &setTextures)) return 1;
   if (models.size() != 1) {
     std::fprintf(stderr, "%s: an aircraft package holds one model (this has %zu)\n", pszSource, models.size());
     return 1;
@@ -504,8 +516,12 @@ int WriteAircraftModel(const char* pszSource, const char* pszOut) {
   std::filesystem::create_directories(root / "00", ec);
   const bool bExtra = !m.effects.empty();
   HeldIds held;
+  std::vector<QtxrTexture> setIds;
+  Bytes setPack;
+  if (!SetTexturePack(setTextures, &held, &setIds, &setPack)) return 1;
   bool bRefused = false;
-  bool bOk = !ec && WriteModelPackage(&m, m.uListFlags | (bExtra ? 0x100u : 0u), root / "01", &held, &bRefused);
+  bool bOk = !ec && (setPack.empty() || demodata::WriteFileBytes(root / "00" / "00", setPack)) &&
+             WriteModelPackage(&m, m.uListFlags | (bExtra ? 0x100u : 0u), root / "01", &held, &bRefused, setIds);
   if (bOk && bExtra) bOk = demodata::WriteFileBytes(root / "02" / "00", EffectBlock(m.effects));
   if (bRefused) return 1;
   if (!bOk || !tree.Commit()) {
@@ -520,20 +536,14 @@ int WriteModelSet(const char* pszSource, const char* pszOut, const char* pszText
   std::string missionTextures;
   if (!ReadModels(pszSource, &models, &missionTextures)) return 1;
   if (!missionTextures.empty() && !pszTexturesOut) {
-    std::fprintf(stderr, "missiontable: %s names the mission's textures (%s): give the texture package's folder\n",
+    std::fprintf(stderr, "missiontable: %s names the set's textures (%s): give the texture package's folder\n",
                  pszSource, missionTextures.c_str());
     return 1;
   }
   HeldIds held;
   std::vector<QtxrTexture> mission;
   Bytes missionPack;
-  if (!missionTextures.empty()) {
-    std::string error;
-    if (!ListPack(missionTextures, &held, &mission, &missionPack, &error)) {
-      std::fprintf(stderr, "missiontable: %s\n", error.c_str());
-      return 1;
-    }
-  }
+  if (!SetTexturePack(missionTextures, &held, &mission, &missionPack)) return 1;
   WholeTree tree(pszOut);
   const std::filesystem::path& root = tree.Temp();
   // Extra packages follow the models' packages, one for each model with effect points.
