@@ -7,7 +7,6 @@
 #include "ui/UIManager.h"
 #include "win32/misc.h"
 
-bool COrv7UICtrlDlg::s_bDialogInput = false;
 
 namespace {
 // No capture source is wired to a device yet: both report "nothing yet".
@@ -77,7 +76,7 @@ int32_t COrv7UICtrlDlg::OpenDlg(int32_t nMessageId, int32_t nType, int32_t nPrio
   for (int32_t i = m_nCount; i > nAt; --i) m_aQueue[i] = m_aQueue[i - 1];
   m_aQueue[nAt] = Request{nMessageId, nType, nPriority, nAutoRemove, 0, 0, 0, 0.0};
   ++m_nCount;
-  if (!s_bDialogInput) Ui(m_pOwner).KeepActive(3);
+  if (!GetDialogInputFlag()) Ui(m_pOwner).KeepActive(3);
   return 0;
 }
 
@@ -127,6 +126,18 @@ void COrv7UICtrlDlg::CallNoArg(const char* pszFunction) {
 
 int32_t COrv7UICtrlDlg::Open() {
   COrv7UIManager& ui = Ui(m_pOwner);
+  // A movie made before the screens' UI data held its movie data plays nothing: once the data is
+  // there it is made again, and the dialog on show is shown on it anew.
+  const auto Reload = [&ui](uint32_t& uHandle, int32_t nDataId) {
+    const COrv7UIMovie* p = ui.FindMovie(uHandle);
+    if (!p || p->nVexilId > 0 || !ui.HasMovieData(nDataId)) return false;
+    ui.UnloadMovie(uHandle);
+    uHandle = 0;
+    return true;
+  };
+  if (Reload(m_uDialogMovie, kDialogMovie))
+    for (int32_t i = 0; i < m_nCount; ++i) m_aQueue[i].nShown = 0;
+  Reload(m_uIconMovie, kIconMovie);
   if (!ui.FindMovie(m_uDialogMovie)) m_uDialogMovie = ui.LoadMovie(kDialogMovie, 0, nullptr, 1);
   if (!ui.FindMovie(m_uIconMovie)) m_uIconMovie = ui.LoadMovie(kIconMovie, 0, nullptr, 1);
   return m_uDialogMovie && m_uIconMovie ? 0 : -1;
@@ -141,7 +152,7 @@ void COrv7UICtrlDlg::Close() {
 
 bool COrv7UICtrlDlg::EnsureDialogMovie() {
   COrv7UIManager& ui = Ui(m_pOwner);
-  if (!ui.FindMovie(m_uDialogMovie)) Open();
+  Open();
   COrv7UIMovie* pMovie = ui.FindMovie(m_uDialogMovie);
   if (!pMovie) return false;
   pMovie->bVisible = 1;
@@ -248,7 +259,7 @@ void COrv7UICtrlDlg::Update() {
       else Call(ShowFunction(r.nType), r.nMessageId);
       if (r.nType == 10 || r.nType == 12) r.dTimer = Now() + 0.2;
       else if (r.nType == 11) r.dTimer = Now() + 15.0;
-      if (r.nType != 5) s_bDialogInput = true;
+      if (r.nType != 5) SetDialogInputFlag(true);
       r.nShown = 1;
       char szLine[48];
       std::snprintf(szLine, sizeof(szLine), "dialog: %d shown\n", r.nMessageId);
@@ -268,7 +279,9 @@ void COrv7UICtrlDlg::Update() {
     if (COrv7UIMovie* pMovie = ui.FindMovie(m_uDialogMovie); pMovie && pMovie->bVisible) pMovie->bVisible = 0;
     if (--m_nHideCountdown < 1) {
       m_nHideCountdown = 0;
-      s_bDialogInput = false;
+      // The screens under the dialog take their keys again.
+      if (GetDialogInputFlag()) OutputDebugStringA("dialog: input level released\n");
+      SetDialogInputFlag(false);
     }
   }
   bool bIcon = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ui/UICtrl.h"
+#include "ui/UiInputLevel.h"
 
 class COrv7UICtrlDlg : public COrv7UICtrl {
 public:
@@ -61,8 +62,9 @@ public:
   uint32_t GetIconMovie() const { return m_uIconMovie; }
 
   // While set, movies below input level 8 receive no keys.
-  static bool GetDialogInputFlag() { return s_bDialogInput; }
-  static void SetDialogInputFlag(bool b) { s_bDialogInput = b; }
+  // The dialog-open flag of the input-level globals, which the movie key input reads.
+  static bool GetDialogInputFlag() { return GetUiInputLevelGlobals().bDialogOpen != 0; }
+  static void SetDialogInputFlag(bool b) { GetUiInputLevelGlobals().bDialogOpen = b ? 1 : 0; }
   // The two key captures the key-select dialogs poll (types 10 and 12); tests replace them.
   using CaptureFn = int32_t (*)();
   static void SetCaptureSources(CaptureFn pfnPad, CaptureFn pfnKey);
@@ -87,5 +89,4 @@ private:
   int32_t m_nShowing = 0;
   int32_t m_nHideCountdown = 0;
   int32_t m_anIconShown[kIconCount] = {};
-  static bool s_bDialogInput;
 };

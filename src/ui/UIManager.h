@@ -194,6 +194,8 @@ public:
   uint32_t LoadOrUpdateMovie(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent, int32_t nAdvance);
   void UnloadMovie(uint32_t uHandle);
   int32_t UnloadAllMovies();
+  // Whether the loaded UI data holds the movie data of the id.
+  bool HasMovieData(int32_t nDataId) const;
   COrv7UIMovie* FindMovie(uint32_t uHandle);
   COrv7UIMovie* FindMovieByDataId(int32_t nDataId);
   // The player movie the record plays (its movie data was loaded); null otherwise.

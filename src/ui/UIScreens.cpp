@@ -563,6 +563,11 @@ const COrv7UIMovie::SCall* COrv7UIMovie::GetCall(uint32_t n) const {
   return &aCalls[(uFirst + n) % kCallLog];
 }
 
+bool COrv7UIManager::HasMovieData(int32_t nDataId) const {
+  const auto* pData = static_cast<const COrv7VexilData*>(m_data.FindItem(COrv7VexilData::kType, nDataId));
+  return pData && pData->GetMovieBytes();
+}
+
 uint32_t COrv7UIManager::LoadMovie(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent, int32_t nAdvance) {
   return LoadMovieWithStart(nDataId, nRenderTarget, pParent, nAdvance, nullptr, nullptr);
 }

@@ -53,8 +53,8 @@ strike='appeared obj 10 aircraft unit 9 side 2'
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0"
 # Cleared, once the clear's wait is over: the result screen over the game; X saves the replay,
-# A goes on.
-walk="$walk;movie 7200 loaded+40@0:0x4000;+1@0:0;+30@0:0x1000;+1@0:0"
+# whose writing message holds the keys at the dialog's level until it goes; then A goes on.
+walk="$walk;movie 7200 loaded+40@0:0x4000;+1@0:0;dialog: input level released+10@0:0x1000;+1@0:0"
 # In the strike: a shot every half second up to the checkpoint; 60 frames after its save, Start,
 # up to the in-game menu's quit row (up from the first) and A.
 walk="$walk;$strike+519@0:0"
@@ -62,7 +62,7 @@ for _ in $(seq 82); do walk="$walk;+1@0:0x2000;+29@0:0"; done
 walk="$walk;objective 1+0@0:0;save data: written+60@0:0x10;+1@0:0;movie 6000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
 mkdir -p "$work/frames-result"
 fly "$work/first.log" 'entered mode "MainMenuReturn"' ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$walk" \
-  ORV_D3D_REFERENCE_FROM="movie 7200 loaded" ORV_D3D_REFERENCE_UNTIL="movie 7200 gives menu result" \
+  ORV_D3D_REFERENCE_FROM="movie 7200 loaded" ORV_D3D_REFERENCE_UNTIL="virtual controller 0 buttons 0x40" \
   ORV_D3D_FRAMES="movie 7200 loaded+30" ORV_D3D_FRAMES_DIR="$work/frames-result"
 check "the first process exits 0" 0 $?
 in_order "mission 1 is cleared and the campaign goes on to the strike" "$work/first.log" \
@@ -100,8 +100,11 @@ check "the time row holds the mission's time" "${ended:-none}" "${time:-none}"
 
 # The second process, in the same home: the save record is read and the top menu shows its seventh
 # item, the continue (up from the first): A there continues the campaign at the strike; the
-# keyboard holds the throttle and the pad fires every half second.
-walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
+# keyboard holds the throttle and the pad fires every half second. Mission 1 cleared opened new
+# content: the top menu first announces it (message 1001), whose dialog holds the menu's keys
+# until A answers it and the dialog has gone.
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+0@0:0;dialog: 1001 shown+30@0:0x1000;+1@0:0"
+walk="$walk;dialog: input level released+10@0:0x1;+1@0:0;+10@0:0x1000;+1@0:0"
 walk="$walk;event: frame 1 appeared obj 10+519@0:0"
 for _ in $(seq 83); do walk="$walk;+1@0:0x2000;+29@0:0"; done
 # The strike's result screen over the game, then the campaign's: A on each.
@@ -109,7 +112,8 @@ walk="$walk;movie 7200 loaded+30@0:0x1000;+1@0:0;movie 7200 loaded+30@0:0x1000;+
 times=2 fly "$work/second.log" "movie 2000 loaded" ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$walk"
 check "the second process exits 0" 0 $?
 in_order "the top menu's continue goes on with the strike" "$work/second.log" "save data: loaded" \
-  "movie 2000 loaded" "movie 2000 gives menu result 7 of kind 5" "campaign: mission 3, clears 0" \
+  "movie 2000 loaded" "dialog: 1001 answered 1" "dialog: input level released" \
+  "movie 2000 gives menu result 7 of kind 5" "campaign: mission 3, clears 0" \
   'entered mode "CampaignEntryPointContinue"' 'entered mode "LoadingCampaignGame"' 'entered mode "CampaignGame"' \
   "$strike"
 lacks "mission 1 is not flown" "$work/second.log" "appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 4000.00"
@@ -135,11 +139,17 @@ lacks "the endings and the credits load" "$work/second.log" 'entered mode "Inter
 lacks "the result screen's texts are in the screens' text table" "$work/second.log" "VexilText:"
 
 # The third process: mission 1 on the mission select; the campaign record read from the save holds
-# the second process's clear.
-walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0;movie 2100 loaded+30@0:0x1000;+1@0:0"
+# the second process's clear. The campaign cleared opened more content, announced on the top menu
+# one message after the other (1002, 1003, then 1006), each answered by A before the menu takes its
+# keys.
+walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+0@0:0;dialog: 1002 shown+30@0:0x1000;+1@0:0"
+walk="$walk;dialog: 1003 shown+30@0:0x1000;+1@0:0;dialog: 1006 shown+30@0:0x1000;+1@0:0"
+walk="$walk;dialog: input level released+30@0:0x1000;+1@0:0"
+walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0"
 fly "$work/third.log" 'entered mode "CampaignGame"' ORV_XINPUT_SCRIPT="$walk"
 check "the third process exits 0" 0 $?
 in_order "the campaign entered counts the saved clear" "$work/third.log" "save data: loaded" \
+  "dialog: 1002 answered 1" "dialog: 1003 answered 1" "dialog: 1006 answered 1" "dialog: input level released" \
   "campaign: mission 1, clears 1, full run 1" 'entered mode "CampaignGame"'
 # The experience, points, kills and level the second process saved last are what the third reads.
 saved=$(grep -aE '^save data: progression ' "$work/second.log" | tail -1)

@@ -4,7 +4,8 @@ not byte for byte:
   level.png  level flight: the sky above the horizon brighter than the ground below it; in
              every column the sky above the horizon line and the ground or the sea below it to
              within 3 rows (no edge of the world under the horizon); the
-             enemy's pixels (its hull's colour key, a saturated red) centred within 8 pixels of
+             enemy's pixels (its hull's colour key, a saturated red: the image of the mission's
+             texture package, which the mission's models share) centred within 8 pixels of
              the enemy's position projected with the frame's own camera (the view, the
              projection and the enemy's model matrix its model draw used, from the call log);
              the sun's disc (at least 200 near-white pixels) centred within 3 pixels of the sun's

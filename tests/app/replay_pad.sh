@@ -8,6 +8,7 @@
 # down three times on the top menu and A open the replay list (movie 2400), which lists the
 # stored replays; A on its first row loads the replay and plays it: the fighter's destruction plays
 # back, and Start ends the playback, back to the top menu.
+# The replay-writing message is seen as a frame of its panel and text.
 # Two more processes keep a frame of the replay list each (the reference rasterizer drawing from
 # the list's movie on) and read it by its features: with the saved replay, one replay's row
 # under the title and the cursor beside it; for a new user, the empty list's text where the first
@@ -29,13 +30,23 @@ fly() {
 }
 walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x1000;+1@0:0"
 walk="$walk;movie 2100 loaded+30@0:0x1000;+1@0:0;event: frame 1 appeared+60@0:0x2000;+10@0:0;+600@0:0x10;+1@0:0"
-walk="$walk;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0;+30@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
+# The replay row's A shows the replay-writing message, which holds the keys at the dialog's level
+# until it goes: a down pressed under it moves nothing, and the walk goes on (down to the quit
+# row) once the dialog has released them.
+walk="$walk;movie 6000 loaded+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
+walk="$walk;dialog: 215 shown+8@0:0x2;+1@0:0;dialog: input level released+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
 down3="+30@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
 # Two seconds into the playback the right trigger, fully held for 30 frames, fast-forwards it.
 walk="$walk;movie 2000 loaded$down3;replays listed+30@0:0x1000;+1@0:0;replay playback started+120@0:0:0,0,0,0:0,255"
 walk="$walk;+30@0:0:0,0,0,0:0,0;+270@0:0x10;+1@0:0"
+# The replay-writing message is kept as a frame (the reference rasterizer drawing from its showing
+# to the down pressed under it).
+mkdir -p "$work/frames-save"
+export ORV_D3D_REFERENCE_FROM="dialog: 215 shown" ORV_D3D_REFERENCE_UNTIL="virtual controller 0 buttons 0x2" \
+  ORV_D3D_FRAMES="dialog: 215 shown+5" ORV_D3D_FRAMES_DIR="$work/frames-save"
 times=3 fly "$work/save.log" "movie 2000 loaded" "$walk"
 check "the run exits 0" 0 $?
+unset ORV_D3D_REFERENCE_FROM ORV_D3D_REFERENCE_UNTIL ORV_D3D_FRAMES ORV_D3D_FRAMES_DIR
 has "the quit row, below the replay row of a menu kept open, quits to the menus" "$work/save.log" 'entered mode "MainMenuReturn"'
 saved=$(find "$work/home" -path '*/remote/*' -type f -name 'R*' -printf '%f\n')
 check "one replay file of mission 1 in the demo aircraft (3)" 1 \
@@ -70,6 +81,14 @@ frame() {  # log, entry: the frame file the device wrote for the entry
   n=$(grep -aF " written for \"$2\"" "$1" | head -1 | awk '{print $3}')
   [ -n "$n" ] && sed -n "s/^\[d3d9\] frame $n written to //p" "$1" | head -1
 }
+# The replay-writing message at 1920x1080, over the paused game (which dims the frame to 0.6): the
+# dialog panel (14 19 38) from x 480 to 1439 and from y 315 on, its text "WRITING THE REPLAY..."
+# (143 143 143) on the panel's text line, no A: OK and no choices under it.
+shot=$(frame "$work/save.log" "dialog: 215 shown+5")
+check "the replay-writing message shows its text on the dialog panel, with nothing to answer" \
+  "480 315 1439 699|773 393 1140 412|none|none" \
+  "$(python3 "$pixels" "${shot:-none}" 400,250-1520,700@14,19,38 500,380-1420,430@143,143,143 \
+    880,580-1040,615@143,143,143 760,500-1040,680@143,143,143 | paste -sd'|')"
 # The list at 1920x1080 (the movie's 1280x720 times 1.5): the rows' bars from x 660 to 1259, the
 # first row from y 420 to 479, the cursor from x 600 to 635; a replay's row in its colour (the
 # rasterizer writes 199 119 39), the cursor and the texts in 239 239 239.

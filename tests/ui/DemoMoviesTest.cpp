@@ -44,6 +44,7 @@ protected:
   }
   void TearDown() override {
     ui.Finalize();
+    COrv7UICtrlDlg::SetDialogInputFlag(false);
     COrv7UIManager::SetAccumulator(0.0f);
     ClearMenuResults();
     COrv7VexilMovie::SetNextId(nSavedId);
@@ -186,7 +187,8 @@ TEST_F(DemoMoviesTest, TheScriptStillStandsInWhenSet) {
 }
 
 // The save-load dialogs' movie, opened by the dialog controller: the pad answers each dialog the
-// controller shows, a message without its text in the movie takes no keys.
+// controller shows, a message without a text of its own in the movie as well (its text is the
+// label of its id).
 TEST_F(DemoMoviesTest, TheDialogMovieAnswersTheSaveLoadDialogsByThePad) {
   uitest::Bytes header{'V', 'X', 'R', ' '};
   for (int32_t v : {COrv7UICtrlDlg::kDialogMovie, 0, 2, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
@@ -209,7 +211,8 @@ TEST_F(DemoMoviesTest, TheDialogMovieAnswersTheSaveLoadDialogsByThePad) {
     int32_t nAnswer;
   } kCases[] = {
       {204, 0, {5}, 1},    {205, 0, {7}, 1},       {208, 1, {5}, 2},    {208, 1, {1, 5}, 1},
-      {209, 1, {0, 0, 5}, 2}, {203, 2, {5}, 1}, {203, 1, {7}, 2}, {221, 0, {5, 7}, 0},
+      {209, 1, {0, 0, 5}, 2}, {203, 2, {5}, 1}, {203, 1, {7}, 2}, {221, 0, {5}, 1},
+      {853, 0, {7}, 1},    {301, 1, {1, 5}, 1},    {801, 2, {7}, 2},
   };
   for (const auto& c : kCases) {
     ASSERT_EQ(pDlg->OpenDlg(c.nMessage, c.nType, 2, 0), 0);
@@ -224,6 +227,56 @@ TEST_F(DemoMoviesTest, TheDialogMovieAnswersTheSaveLoadDialogsByThePad) {
     pDlg->RemoveDlg(c.nMessage);
     Step(2);
   }
+}
+
+// A working dialog shown by the dialog movie holds the keys at the dialog's level until its
+// requester closes it: then the request is freed and the screens under it take their keys again.
+TEST_F(DemoMoviesTest, AClosedWorkingDialogGoesAndReleasesTheDialogLevel) {
+  uitest::Bytes header{'V', 'X', 'R', ' '};
+  for (int32_t v : {COrv7UICtrlDlg::kDialogMovie, 0, 2, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+  pkg = std::make_unique<uitest::LoadedPackage>(
+      uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(DemoMovie("dialog.vxb.txt"))})}));
+  ASSERT_TRUE(pkg->ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+  COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
+  ASSERT_NE(pDlg, nullptr);
+  pDlg->Open();
+  Step(2);
+  for (int32_t nType : {3, 4}) {
+    ASSERT_EQ(pDlg->OpenDlg(801, nType, 1, 0), 0);
+    Step(2);
+    EXPECT_EQ(GetUiInputLevelGlobals().bDialogOpen, 1) << nType;
+    pDlg->CloseWorkingDlg(801);
+    Step(5);
+    EXPECT_FALSE(pDlg->IsDlgQueued(801)) << nType;
+    EXPECT_EQ(GetUiInputLevelGlobals().bDialogOpen, 0) << nType;
+  }
+}
+
+// The dialog controller opened before the screens' UI data is loaded: once the data holds the
+// dialog movie, the next dialog is shown on it and answered by the pad.
+TEST_F(DemoMoviesTest, ADialogMovieMadeBeforeItsDataPlaysOnceTheDataIsLoaded) {
+  COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
+  ASSERT_NE(pDlg, nullptr);
+  pDlg->Open();
+  ASSERT_EQ(ui.GetPlayerMovie(ui.FindMovie(pDlg->GetDialogMovie())), nullptr);
+  uitest::Bytes header{'V', 'X', 'R', ' '};
+  for (int32_t v : {COrv7UICtrlDlg::kDialogMovie, 0, 2, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+  pkg = std::make_unique<uitest::LoadedPackage>(
+      uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(DemoMovie("dialog.vxb.txt"))})}));
+  ASSERT_TRUE(pkg->ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg->node, 0), 1);
+  ASSERT_EQ(pDlg->OpenDlg(853, 0, 3, 0), 0);
+  Step(2);
+  COrv7VexilMovie* pMovie = ui.GetPlayerMovie(ui.FindMovie(pDlg->GetDialogMovie()));
+  ASSERT_NE(pMovie, nullptr);
+  pMovie->GetKeyInput().SetInputState(&state);
+  Step(1);
+  state.uTrigger = 1u << 5;
+  Step(1);
+  state.uTrigger = 0;
+  Step(2);
+  EXPECT_EQ(pDlg->GetDlgResult(853), 1);
 }
 
 // The result screen: its rows come from the result lists, A goes on once and no key acts after.
@@ -296,6 +349,35 @@ TEST_F(DemoMenuTest, TheCursorMovesWithThePadAndWraps) {
     Press(s.nInput);
     EXPECT_EQ(Cursor(top), s.pszCursor) << "input " << s.nInput;
   }
+}
+
+// A dialog over the top menu takes the keys at its level: the menu's own bindings stay still
+// under it, and move the cursor again once the answered dialog has gone.
+TEST_F(DemoMenuTest, TheMenuTakesNoKeysUnderADialog) {
+  uitest::Bytes header{'V', 'X', 'R', ' '};
+  for (int32_t v : {COrv7UICtrlDlg::kDialogMovie, 0, 2, 1, -1}) uitest::Put32(header, static_cast<uint32_t>(v));
+  uitest::LoadedPackage dialogs(uitest::Package({uitest::Package({uitest::Item(header), uitest::Item(DemoMovie("dialog.vxb.txt"))})}));
+  ASSERT_TRUE(dialogs.ok);
+  ASSERT_EQ(ui.LoadUIData(&dialogs.node, 1), 1);
+  COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
+  ASSERT_NE(pDlg, nullptr);
+  pDlg->Open();
+  COrv7VexilMovie* pMovie = ui.GetPlayerMovie(ui.FindMovie(pDlg->GetDialogMovie()));
+  ASSERT_NE(pMovie, nullptr);
+  pMovie->GetKeyInput().SetInputState(&state);
+  ASSERT_EQ(pDlg->OpenDlg(853, 0, 3, 0), 0);
+  Step(5);
+  Press(1);
+  EXPECT_EQ(Cursor(top), "0") << "the menu moved under the dialog";
+  Press(5);
+  EXPECT_EQ(pDlg->GetDlgResult(853), 1);
+  EXPECT_EQ(Cursor(top), "0");
+  Step(3);
+  EXPECT_EQ(GetUiInputLevelGlobals().bDialogOpen, 0);
+  Press(1);
+  EXPECT_EQ(Cursor(top), "1");
+  pDlg->Close();
+  ui.ReleaseUIData();
 }
 
 // The fourth item opens the replay list as the menu's child, which posts nothing by itself.

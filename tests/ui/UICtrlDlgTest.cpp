@@ -144,6 +144,9 @@ TEST_F(UICtrlDlgTest, KeySelectCapturesAfterItsDelay) {
 TEST_F(UICtrlDlgTest, DialogInputDropsThreeFramesAfterTheLastDialog) {
   dlg->OpenDlg(920, 1, 3, 0);
   dlg->Update();
+  // The movie key input reads the flag as the dialog-open flag of its level.
+  EXPECT_EQ(GetUiInputLevelGlobals().bDialogOpen, 1);
+  EXPECT_EQ(GetEffectiveInputLevel(), 9);  // the UI kept active over the new dialog's first frames
   dlg->RemoveDlg(920);
   for (int i = 0; i < 2; ++i) {
     dlg->Update();
@@ -151,6 +154,7 @@ TEST_F(UICtrlDlgTest, DialogInputDropsThreeFramesAfterTheLastDialog) {
   }
   dlg->Update();
   EXPECT_FALSE(COrv7UICtrlDlg::GetDialogInputFlag());
+  EXPECT_EQ(GetUiInputLevelGlobals().bDialogOpen, 0);
   EXPECT_FALSE(ui.FindMovie(dlg->GetDialogMovie())->bVisible);
 }
 

@@ -12,7 +12,8 @@
 //   missiontable --loading <table> <folder>   (the loading-image table and image package, UiText.cpp)
 //   missiontable --radio <radio.txt> <set> <talkers>  (a radio set and talker table, RadioSource.cpp)
 //   missiontable --tuning <tuning.txt> <out>  (the player-side weapon tuning record, ArmsTuning.cpp)
-//   missiontable --models <models.txt> <folder>  (the mission's model set, ModelSet.cpp)
+//   missiontable --models <models.txt> <folder> [<folder>]  (the mission's model set, ModelSet.cpp, and
+//                                             its texture package)
 //   missiontable --paths <paths.txt> <descriptor> <keys>  (the mission's flight paths, FlightPaths.cpp)
 //   missiontable --aircraft-model <model.txt> <folder>  (an aircraft package's model set: its one
 //                                                 model, ModelSet.cpp)
@@ -207,7 +208,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--tuning") == 0) return WriteArmsTuning(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "--paths") == 0) return WriteFlightPaths(argv[2], argv[3], argv[4]);
-  if (argc == 4 && std::strcmp(argv[1], "--models") == 0) return demomodels::WriteModelSet(argv[2], argv[3]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--models") == 0)
+    return demomodels::WriteModelSet(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc == 4 && std::strcmp(argv[1], "--aircraft-model") == 0)
     return demomodels::WriteAircraftModel(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--ui") == 0) return demoui::WriteMenuUiData(argv[2]);

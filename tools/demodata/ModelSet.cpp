@@ -9,13 +9,19 @@
 //   params <flags>                                     (the actor's parameter record of the model
 //                                                      above, its flags word: 0x200 no collision
 //                                                      shapes, for a mark nothing hits)
+//   set_textures <list.textures.txt>                   (before the first model: the set's own
+//                                                      texture package from PNGs, whose ids the
+//                                                      models' texture lines may name)
 // and an effect's point may be "@NAME", a named point of the model's mesh, for <x> <y> <z>
 // ('#' starts a comment line). Each model becomes a model package (a folder): 00 its mesh image
 // (the box as a strip of its six faces), 01 the node data of its one-node skeleton, 02 its
 // collision model (one oriented box part on node 0, the same box), 03 the descriptor table. The
 // set's item 00 is its index: row i + 1 names the model package of model i. A model with effect
 // points also has an extra package (a folder after the models') whose item 00 is its effect
-// attachment block; its row names it.
+// attachment block; its row names it. With a texture package folder, the set's texture package (a
+// mission's) is written there: its item 00 the pack of the set_textures list with its images
+// behind it (no model or texture-set items), or no item without the line. An aircraft package's
+// set keeps its texture package as its item 00.
 #include "ModelSet.h"
 
 #include <algorithm>
@@ -228,20 +234,24 @@ Bytes SetIndex(size_t nModels, const std::vector<uint32_t>* pExtra) {
   return b;
 }
 
-bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
+bool ReadModels(const char* pszSource, std::vector<Model>* pOut, std::string* pMissionTextures) {
   const std::filesystem::path folder = std::filesystem::path(pszSource).parent_path();
   std::ifstream in(pszSource);
   if (!in) {
     std::fprintf(stderr, "missiontable: cannot read %s\n", pszSource);
     return false;
   }
-  std::string text;
+  std::string text, missionTextures;
   for (int nLine = 1; std::getline(in, text); ++nLine) {
     std::istringstream ss(text);
     std::string key, rest;
     if (!(ss >> key) || key[0] == '#') continue;
     bool bOk = false;
-    if (key == "model") {
+    if (key == "set_textures" && pOut->empty() && missionTextures.empty()) {
+      std::string f;
+      bOk = static_cast<bool>(ss >> f) && f.find("..") == std::string::npos && f[0] != '/';
+      if (bOk) missionTextures = (folder / f).string();
+    } else if (key == "model") {
       Model m;
       std::string flags;
       if (ss >> m.name >> flags) {
@@ -308,7 +318,8 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
       std::fprintf(stderr,
                    "%s:%d: want 'model <name> <flags>', or after a model 'box <cx> <cy> <cz> <hx> <hy> <hz>' "
                    "(half extents above 0), 'effect <group 0-98> <key> <x> <y> <z>|@<point>', 'mesh <file.obj>', "
-                   "'texture <material> <id>', 'textures <list>' (files inside this folder) or 'params <flags>': %s\n",
+                   "'texture <material> <id>', 'textures <list>' (files inside this folder) or 'params <flags>', "
+                   "or before the first model 'set_textures <list>': %s\n",
                    pszSource, nLine, text.c_str());
       return false;
     }
@@ -319,11 +330,41 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut) {
       return false;
     }
   }
+  if (pMissionTextures) *pMissionTextures = missionTextures;
   return true;
 }
 
 // The texture ids the packs written so far hold: the pack's list and line of each.
 using HeldIds = std::map<uint32_t, std::string>;
+
+// The pack of a PNG texture list with its images behind it (one item); its ids go to the held ids
+// (an id another list holds is refused) and the list to pTextures. False with a message.
+static bool ListPack(const std::string& list, HeldIds* pHeld, std::vector<QtxrTexture>* pTextures, Bytes* pPack,
+                     std::string* pError) {
+  assets::Bytes text;
+  std::vector<int> lines;
+  if (!assets::ReadFileBytes(list, 1u << 20, &text, pError) ||
+      !assets::ReadTextureList(list, std::string(text.begin(), text.end()), pTextures, pError, &lines))
+    return false;
+  // Texture ids are global: an id another pack holds would draw that pack's image.
+  for (size_t i = 0; i < pTextures->size(); ++i) {
+    const std::string here = list + ":" + std::to_string(lines[i]);
+    auto [it, bNew] = pHeld->emplace((*pTextures)[i].nId, here);
+    if (!bNew && it->second.rfind(list + ":", 0) != 0) {
+      char id[16];
+      std::snprintf(id, sizeof id, "0x%08X", (*pTextures)[i].nId);
+      *pError = here + ": texture id " + id + " is held by another pack too (" + it->second + ")";
+      return false;
+    }
+  }
+  Bytes images;
+  if (!BuildQtxrPack(*pTextures, pPack, &images)) {
+    *pError = list + ": the textures do not make a pack";
+    return false;
+  }
+  pPack->insert(pPack->end(), images.begin(), images.end());
+  return true;
+}
 
 static std::string Hex(uint32_t u) {
   char s[16];
@@ -333,7 +374,8 @@ static std::string Hex(uint32_t u) {
 
 // The model's mesh image (from its OBJ file, or its box) and its texture pack (the pack with its
 // images behind it, as one item); the effects' named points resolved. False with a message.
-static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHeld) {
+static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHeld,
+                          const std::vector<QtxrTexture>& mission) {
   std::string error;
   auto at = [&](const std::string& material) { return m->source + ":" + std::to_string(m->textureLines[material]) + ": "; };
   if (m->mesh.empty()) {
@@ -385,33 +427,19 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHe
       }
     }
   }
-  if (error.empty() && !m->textures.empty()) {
-    assets::Bytes list;
-    std::vector<QtxrTexture> t;
-    Bytes pack, images;
-    std::vector<int> lines;
-    if (assets::ReadFileBytes(m->textures, 1u << 20, &list, &error) &&
-        assets::ReadTextureList(m->textures, std::string(list.begin(), list.end()), &t, &error, &lines)) {
-      // Texture ids are global: an id another pack holds would draw that pack's image.
-      for (size_t i = 0; i < t.size() && error.empty(); ++i) {
-        const std::string here = m->textures + ":" + std::to_string(lines[i]);
-        auto [it, bNew] = pHeld->emplace(t[i].nId, here);
-        if (!bNew && it->second.rfind(m->textures + ":", 0) != 0)
-          error = here + ": texture id " + Hex(t[i].nId) + " is held by another pack too (" + it->second + ")";
-      }
-      // A texture line naming an id its own pack lacks would set nothing.
-      for (const auto& [material, id] : m->textureIds) {
-        if (!error.empty()) break;
-        bool bFound = false;
-        for (const QtxrTexture& x : t) bFound = bFound || x.nId == id;
-        if (!bFound)
-          error = at(material) + "the texture line sets nothing: texture id " + Hex(id) + " is not in the model's pack " +
-                  m->textures;
-      }
-      if (error.empty() && !BuildQtxrPack(t, &pack, &images)) error = m->textures + ": the textures do not make a pack";
-      pack.insert(pack.end(), images.begin(), images.end());
-      *pTextures = std::move(pack);
-    }
+  std::vector<QtxrTexture> t;
+  if (error.empty() && !m->textures.empty()) ListPack(m->textures, pHeld, &t, pTextures, &error);
+  // A texture line naming an id neither its own pack nor the mission's texture package holds
+  // would set nothing.
+  for (const auto& [material, id] : m->textureIds) {
+    if (!error.empty()) break;
+    bool bFound = false;
+    for (const QtxrTexture& x : t) bFound = bFound || x.nId == id;
+    for (const QtxrTexture& x : mission) bFound = bFound || x.nId == id;
+    if (!bFound)
+      error = at(material) + "the texture line sets nothing: texture id " + Hex(id) + " is not in the model's pack" +
+              (m->textures.empty() ? std::string(" (it has none)") : " " + m->textures) +
+              (mission.empty() ? std::string() : " nor in the set's texture package");
   }
   if (!error.empty()) {
     std::fprintf(stderr, "missiontable: %s\n", error.c_str());
@@ -423,9 +451,9 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHe
 // Writes model m's package (mesh, skeleton, collision, its texture pack when it has one, the
 // descriptor table last) into the folder at.
 static bool WriteModelPackage(Model* m, uint32_t uFlags, const std::filesystem::path& at, HeldIds* pHeld,
-                              bool* pRefused) {
+                              bool* pRefused, const std::vector<QtxrTexture>& mission = {}) {
   Bytes mesh, textures;
-  if (!ImportedParts(m, &mesh, &textures, pHeld)) return *pRefused = true, false;
+  if (!ImportedParts(m, &mesh, &textures, pHeld, mission)) return *pRefused = true, false;
   const bool bTextures = !m->textures.empty();
   const auto item = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
   const int nParams = bTextures ? 4 : 3;
@@ -463,9 +491,20 @@ private:
   bool m_bDone = false;
 };
 
+// The set's texture package from its set_textures list (none: no pack); its ids go to the held ids
+// and to pIds. False with a message.
+static bool SetTexturePack(const std::string& list, HeldIds* pHeld, std::vector<QtxrTexture>* pIds, Bytes* pPack) {
+  if (list.empty()) return true;
+  std::string error;
+  if (ListPack(list, pHeld, pIds, pPack, &error)) return true;
+  std::fprintf(stderr, "missiontable: %s\n", error.c_str());
+  return false;
+}
+
 int WriteAircraftModel(const char* pszSource, const char* pszOut) {
   std::vector<Model> models;
-  if (!ReadModels(pszSource, &models)) return 1;
+  std::string setTextures;
+  if (!ReadModels(pszSource, &models, &setTextures)) return 1;
   if (models.size() != 1) {
     std::fprintf(stderr, "%s: an aircraft package holds one model (this has %zu)\n", pszSource, models.size());
     return 1;
@@ -477,8 +516,12 @@ int WriteAircraftModel(const char* pszSource, const char* pszOut) {
   std::filesystem::create_directories(root / "00", ec);
   const bool bExtra = !m.effects.empty();
   HeldIds held;
+  std::vector<QtxrTexture> setIds;
+  Bytes setPack;
+  if (!SetTexturePack(setTextures, &held, &setIds, &setPack)) return 1;
   bool bRefused = false;
-  bool bOk = !ec && WriteModelPackage(&m, m.uListFlags | (bExtra ? 0x100u : 0u), root / "01", &held, &bRefused);
+  bool bOk = !ec && (setPack.empty() || demodata::WriteFileBytes(root / "00" / "00", setPack)) &&
+             WriteModelPackage(&m, m.uListFlags | (bExtra ? 0x100u : 0u), root / "01", &held, &bRefused, setIds);
   if (bOk && bExtra) bOk = demodata::WriteFileBytes(root / "02" / "00", EffectBlock(m.effects));
   if (bRefused) return 1;
   if (!bOk || !tree.Commit()) {
@@ -488,9 +531,19 @@ int WriteAircraftModel(const char* pszSource, const char* pszOut) {
   return 0;
 }
 
-int WriteModelSet(const char* pszSource, const char* pszOut) {
+int WriteModelSet(const char* pszSource, const char* pszOut, const char* pszTexturesOut) {
   std::vector<Model> models;
-  if (!ReadModels(pszSource, &models)) return 1;
+  std::string missionTextures;
+  if (!ReadModels(pszSource, &models, &missionTextures)) return 1;
+  if (!missionTextures.empty() && !pszTexturesOut) {
+    std::fprintf(stderr, "missiontable: %s names the set's textures (%s): give the texture package's folder\n",
+                 pszSource, missionTextures.c_str());
+    return 1;
+  }
+  HeldIds held;
+  std::vector<QtxrTexture> mission;
+  Bytes missionPack;
+  if (!SetTexturePack(missionTextures, &held, &mission, &missionPack)) return 1;
   WholeTree tree(pszOut);
   const std::filesystem::path& root = tree.Temp();
   // Extra packages follow the models' packages, one for each model with effect points.
@@ -500,14 +553,13 @@ int WriteModelSet(const char* pszSource, const char* pszOut) {
     if (!models[i].effects.empty()) extra[i] = nNext++;
   const bool bExtra = nNext > models.size() + 1;
   bool bOk = demodata::WriteFileBytes(root / "00", SetIndex(models.size(), bExtra ? &extra : nullptr));
-  HeldIds held;
   bool bRefused = false;
   for (size_t i = 0; bOk && i < models.size(); ++i) {
     char name[24];
     std::snprintf(name, sizeof name, "%02zu", i + 1);
     const std::filesystem::path at = root / name;
     const uint32_t uFlags = models[i].uListFlags | (extra[i] ? 0x100u : 0u);
-    bOk = WriteModelPackage(&models[i], uFlags, at, &held, &bRefused);
+    bOk = WriteModelPackage(&models[i], uFlags, at, &held, &bRefused, mission);
     if (bOk && extra[i]) {
       std::snprintf(name, sizeof name, "%02u", extra[i]);
       bOk = demodata::WriteFileBytes(root / name / "00", EffectBlock(models[i].effects));
@@ -517,6 +569,16 @@ int WriteModelSet(const char* pszSource, const char* pszOut) {
   if (!bOk || !tree.Commit()) {
     std::fprintf(stderr, "missiontable: cannot write the model set under %s\n", pszOut);
     return 1;
+  }
+  if (pszTexturesOut) {
+    WholeTree textures(pszTexturesOut);
+    std::error_code ec;
+    std::filesystem::create_directories(textures.Temp(), ec);
+    if (ec || (!missionPack.empty() && !demodata::WriteFileBytes(textures.Temp() / "00", missionPack)) ||
+        !textures.Commit()) {
+      std::fprintf(stderr, "missiontable: cannot write the mission's texture package under %s\n", pszTexturesOut);
+      return 1;
+    }
   }
   return 0;
 }

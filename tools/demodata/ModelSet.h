@@ -67,14 +67,21 @@ Bytes EffectBlock(const std::vector<Effect>& effects);
 
 // Reads the text source; false (with a message on standard error) on a bad line. Its "mesh" and
 // "textures" files are named relative to the source's folder.
-bool ReadModels(const char* pszSource, std::vector<Model>* pOut);
+// A "set_textures" line's list (the set's own texture package) goes to pSetTextures (empty without
+// one; ignored when null).
+bool ReadModels(const char* pszSource, std::vector<Model>* pOut, std::string* pSetTextures = nullptr);
 // Writes the model set as a folder tree under pszOut; 0 on success. A texture line that sets
-// nothing (a material the mesh lacks, an id the model's own pack lacks) or a texture id two packs
+// nothing (a material the mesh lacks, an id neither the model's own pack nor the set's texture
+// package holds) or a texture id two packs
 // hold is refused with its file and line. The tree is written under a temporary name and renamed
 // when whole: a failure leaves the old tree as it was.
-int WriteModelSet(const char* pszSource, const char* pszOut);
+// With pszTexturesOut the set's texture package (a mission's) is written there as a folder tree
+// (item 00 its pack, from the "set_textures" list; no item without one); a source naming set
+// textures without it is refused.
+int WriteModelSet(const char* pszSource, const char* pszOut, const char* pszTexturesOut = nullptr);
 // Writes the model set of an aircraft package (its item 0) from a source of one model: 00 its
-// texture package (empty: the model carries its own pack), 01 its model package, 02 its extra
+// texture package (item 00 the pack of its "set_textures" list; without one empty: the model
+// carries its own pack), 01 its model package, 02 its extra
 // package (the effect attachment block of its effect points, when it has any); 0 on success.
 int WriteAircraftModel(const char* pszSource, const char* pszOut);
 

@@ -89,6 +89,57 @@ TEST_F(TextTools, WhatCannotTakeEffectIsRefusedWithItsLineAndTheOldOutputKept) {
   EXPECT_TRUE(fs::exists(m_dir / "out/01/03"));  // the model's texture pack
 }
 
+// A model set's own texture package (a mission's, an aircraft's): a model's texture line may name
+// its ids (the model needs no pack of its own), and the package's folder (an aircraft set's item
+// 00) gets the pack as its item 00; an id neither pack holds, an id the set's list shares with a
+// model's pack, or a mission's set textures without the package's folder are refused, and the
+// model set written before stays.
+TEST_F(TextTools, TheSetsTexturePackageTakesTheIdsItsModelsName) {
+  const std::string head = "set_textures a.textures.txt\nmodel wing 0x10000\nmesh wing.obj\n";
+  const std::string out = (m_dir / "out").string(), textures = (m_dir / "out_textures").string();
+  struct Case {
+    const char* what;
+    std::string models, args, message;
+  } cases[] = {
+      {"an id neither pack holds", head + "texture hull 0x21000109\n", out + " " + textures,
+       "models.txt:4: the texture line sets nothing: texture id 0x21000109 is not in the model's pack (it has none) "
+       "nor in the set's texture package"},
+      {"an id the set's list and a model's pack hold",
+       head + "texture hull 0x21000101\nmodel tail 0x10000\nmesh wing.obj\ntextures b.textures.txt\n",
+       out + " " + textures,
+       "b.textures.txt:2: texture id 0x21000101 is held by another pack too (" + (m_dir / "a.textures.txt").string() +
+           ":1)"},
+      {"no folder for the package", head + "texture hull 0x21000101\n", out, "give the texture package's folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Save("models.txt", c.models);
+    fs::remove_all(m_dir / "out");
+    fs::create_directories(m_dir / "out");
+    Save("out/old", "kept");
+    std::string err;
+    EXPECT_NE(Run("--models " + (m_dir / "models.txt").string() + " " + c.args, &err), 0);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(m_dir / "out/old")) << "the old output is gone";
+  }
+  Save("models.txt", head + "texture hull 0x21000101\n");
+  std::string err;
+  ASSERT_EQ(Run("--models " + (m_dir / "models.txt").string() + " " + out + " " + textures, &err), 0) << err;
+  EXPECT_FALSE(fs::exists(m_dir / "out/01/04"));  // no pack of the model's own (03 its descriptors)
+  ASSERT_TRUE(fs::exists(m_dir / "out_textures/00"));
+  EXPECT_FALSE(fs::exists(m_dir / "out_textures/01"));
+  // An aircraft package's set keeps its texture package as its item 00.
+  Save("aircraft.txt", head + "texture hull 0x21000101\n");
+  ASSERT_EQ(Run("--aircraft-model " + (m_dir / "aircraft.txt").string() + " " + out, &err), 0) << err;
+  EXPECT_TRUE(fs::exists(m_dir / "out/00/00"));
+  EXPECT_FALSE(fs::exists(m_dir / "out/01/04"));
+  // A set without its own textures leaves the package without items.
+  Save("models.txt", "model wing 0x10000\nmesh wing.obj\ntextures a.textures.txt\ntexture hull 0x21000101\n");
+  ASSERT_EQ(Run("--models " + (m_dir / "models.txt").string() + " " + out + " " + textures, &err), 0) << err;
+  EXPECT_TRUE(fs::is_directory(m_dir / "out_textures"));
+  EXPECT_FALSE(fs::exists(m_dir / "out_textures/00"));
+}
+
 // The HUD layout takes the radar's map image (the terrain importer's pack and image block) as its
 // texture set's one texture; a pack or block it cannot read (missing, empty) is refused with their
 // names, and the layout written before stays.

@@ -148,17 +148,20 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --tuning failed (${rc})")
 endif()
 
-# The mission's model set from models.txt: the folder gen/models (mission package item 4).
-execute_process(COMMAND "${MISSIONTABLE}" --models "${SOURCE}/models.txt" "${WORK}/gen/models" RESULT_VARIABLE rc)
+# The mission's model set from models.txt: the folder gen/models (mission package item 4), and its
+# texture package (its set_textures list): the folder gen/models_textures (item 5).
+execute_process(COMMAND "${MISSIONTABLE}" --models "${SOURCE}/models.txt" "${WORK}/gen/models"
+                        "${WORK}/gen/models_textures" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --models failed (${rc})")
 endif()
 
-# Campaign mission 2's model set from strike_models.txt: the folder gen/strike_models.
-missiontable(--models "${SOURCE}/strike_models.txt" "${WORK}/gen/strike_models")
+# Campaign mission 2's model set from strike_models.txt: the folder gen/strike_models, its texture
+# package gen/strike_models_textures.
+missiontable(--models "${SOURCE}/strike_models.txt" "${WORK}/gen/strike_models" "${WORK}/gen/strike_models_textures")
 
 # The demo aircraft's model set from player_aircraft.txt: the folder gen/player_aircraft (item 0 of
-# its package A).
+# its package A; its item 00 the set's texture package).
 missiontable(--aircraft-model "${SOURCE}/player_aircraft.txt" "${WORK}/gen/player_aircraft")
 
 # The demo aircraft's cockpit pass gives the item cockpit_pass.bin.

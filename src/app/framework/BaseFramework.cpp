@@ -8,6 +8,10 @@
 #include "effector/WorkerEvents.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/ModelTextureManager.h"
+#include "file/dpl/DplList.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
 #include "engine/cinematics/Sequencer.h"
 #include "game/cinema/Cinema.h"
 #include "game/cinema/CinemaManager.h"
@@ -135,6 +139,31 @@ void COrv7BaseFramework::DeleteFrameworkCinema(COrv7Cinema*& p) {
   }
   delete p;
   p = nullptr;
+}
+
+int32_t COrv7BaseFramework::CreateCommonTexturePacks(ORV::COrv7ResourceManager* pGroup) {
+  constexpr uint32_t kCommonList = 75, kMapTextureGroup = 64;
+  constexpr struct {
+    uint32_t uSub, uFirstId;
+  } kPacks[] = {{2, 0x04010113u}, {5, 0x04010118u}, {6, 0x04010119u}};
+  if (!pGroup) return 0;
+  const uint32_t uId = ORV::GetDplList().GetDplIdByNumber(kCommonList);
+  ORV::COrv7Resource* r = uId ? pGroup->FindResource(ORV::MakeDplResourceKey(uId), true) : nullptr;
+  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return 0;
+  CDplPackage* pCommon = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+  if (!pCommon || !pCommon->IsBegun()) return 0;
+  int32_t nCreated = 0;
+  for (const auto& k : kPacks) {
+    CDplPackage* pSub = k.uSub < pCommon->GetItemCount() ? pCommon->GetSubPackage(k.uSub) : nullptr;
+    if (!pSub || pSub->GetItemCount() < 2) continue;
+    void* pPack = pSub->GetItemData(0);
+    void* pData = pSub->GetItemData(1);
+    if (!pPack || !pData) continue;
+    const uint32_t uPackSize = pSub->GetItemSize(0), uDataSize = pSub->GetItemSize(1);
+    QxTextureRelocatePack(pPack, uPackSize, pData, uDataSize);
+    if (QxTextureCreateFromPack(pPack, uPackSize, k.uFirstId, 1, kMapTextureGroup, pData, uDataSize) > 0) ++nCreated;
+  }
+  return nCreated;
 }
 
 void COrv7BaseFramework::ResetSceneEvents() {

@@ -6,6 +6,9 @@
 #include "core/Clock.h"
 
 class COrv7Cinema;
+namespace ORV {
+class COrv7ResourceManager;
+}
 
 class COrv7BaseFramework {
 public:
@@ -32,6 +35,11 @@ protected:
   // Installs the object renderer's and the shadow map's render-pass events (slots 16 to 20 and
   // 23); with no renderer built, the slots are only reset.
   static void ResetSceneEvents();
+  // The scenes without a map (cut-scenes, the hangar) draw with the map's common textures: the
+  // texture packs of sub-packages 2, 5 and 6 of the DPL-list package 75 in the group, from their
+  // first ids (0x04010113, 0x04010118, 0x04010119) in the map's texture group. How many packs were
+  // created (a sub-package without its pack and image block is skipped).
+  static int32_t CreateCommonTexturePacks(ORV::COrv7ResourceManager* pGroup);
   // One frame of a framework's cinema: its begin, update and end of frame with the frame time (a
   // time of 0 keeps the cinema's last one); the update's answer, false once it finished.
   static bool StepCinemaFrame(COrv7Cinema* pCinema, float fDelta);

@@ -26,6 +26,8 @@ bool COrv7CutsceneFramework::Build() {
   g_bCutsceneRunning = 1;
   m_nRunning = 1;
   m_bFinished = 0;
+  CreateCommonTexturePacks(m_bUseUiGroup ? COrv7ResourceManager::GetCutsceneCommonUIResourceGroup()
+                                         : COrv7ResourceManager::GetCutsceneCommonResourceGroup());
   DeleteFrameworkCinema(g_pCutsceneCinema);
   g_pCutsceneCinema = new COrv7Cutscene();
   COrv7CinemaManager* pManager = g_pCutsceneCinema->GetCinemaManager();

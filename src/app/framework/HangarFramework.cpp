@@ -58,6 +58,7 @@ bool COrv7HangarFramework::Build() {
   m_nIdleSteps = 0;
   m_bFadePending = 0;
   m_nCountdown = kCountdown;
+  CreateCommonTexturePacks(ORV::COrv7ResourceManager::GetHangarResourceGroup());
   DeleteCinema();
   ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(3);
   // The hangar scene: its package and segment on the "Hangar" group, its objects in manager 3 (the

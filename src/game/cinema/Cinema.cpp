@@ -258,10 +258,11 @@ bool COrv7Cinema::StatePlay() {
   const int32_t f = nFrame + m_nFrameOffset;
   ApplyMovieCues(m.GetName(), f);
   m.GetCaptionManager()->Update(f, static_cast<int32_t>(p->GetCutID(1)));
-  // Stepping: never past the end of the current cut in one game frame.
+  // Stepping: never past the end of the current cut in one game frame (the cut of track 1, whose
+  // records count tracks from 0).
   const uint32_t s = uSegment > 0 ? uSegment : 1;
   int32_t nRemaining = -1;
-  if (const CCinemaQFICInfo::SCutEntry* e = m.GetSceneInfo().FindCutRecord(s - 1, 1, p->GetCutID(1))) {
+  if (const CCinemaQFICInfo::SCutEntry* e = m.GetSceneInfo().FindCutRecord(s - 1, 0, p->GetCutID(1))) {
     const int64_t r = int64_t(e->uFirstFrame) + e->uLength - nFrame;
     nRemaining = r > 0 ? static_cast<int32_t>(r) : 0;
   }

@@ -30,6 +30,8 @@
 #include "app/framework/DemoMissionFixture.h"
 #include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
+#include "app/framework/HangarFramework.h"
+#include "engine/frontend/QxTexture.h"
 #include "game/resource/CutsceneResourceManager.h"
 #include "app/modes/ModeGame.h"
 #include "core/Clock.h"
@@ -926,6 +928,61 @@ TEST_F(GameModesDemoTest, TheDemoHangarsScriptRunsFromItsPackage) {
               nullptr);
     script.Terminate(true);
     COrv7GameScript::SetInstance(nullptr);
+  }
+  GetGameResource().GetLoader()->CancelAll(false);
+}
+
+// The hangar draws with the map's common textures, though it has no map: its build creates the
+// texture packs of sub-packages 2, 5 and 6 of the DPL-list package 75 the hangar's load brought
+// (the demo's common map textures) from their first ids, in the map's texture group.
+TEST_F(GameModesDemoTest, TheHangarsBuildMakesTheCommonMapTexturesOfItsLoad) {
+  constexpr uint32_t kHangarPackage = 0x8500BCBCu, kMapTextureGroup = 64;
+  constexpr uint32_t kIds[] = {0x04010113u, 0x04010118u, 0x04010119u};
+  // A device and a texture store for the textures.
+  enginetest::TestHost* pHost = enginetest::InstallTestHost();
+  struct Device {
+    enginetest::TestHost* pHost;
+    ~Device() {
+      QxTextureReleaseGroup(kMapTextureGroup);
+      QxSystemFinalize();
+      QxSystemSetRenderHost(nullptr);
+      delete pHost;
+    }
+  } device{pHost};
+  ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+  ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+  QxTextureReleaseGroup(kMapTextureGroup);
+  for (uint32_t uId : kIds) {
+    uint32_t uWidth = 0, uHeight = 0;
+    ASSERT_EQ(QxTextureGetSize(uId, &uWidth, &uHeight), 0) << std::hex << uId;
+  }
+  ORV::COrv7GameResourceReleaser* pReleaser = GetGameResource().GetReleaser();
+  ASSERT_NE(pReleaser, nullptr);
+  while (!pReleaser->IsReleaseDone(8)) {
+    GetGameResource().Update();
+    Sleep();
+  }
+  GetGameResource().GetLoader()->Request(ORV::COrv7GameResourceLoader::kRequesterHangar);
+  while (!IsLoaded("Hangar", kHangarPackage)) {
+    GetGameResource().Update();
+    Sleep();
+  }
+  const uint32_t uCommon = ORV::GetDplList().GetDplIdByNumber(75);
+  ASSERT_NE(uCommon, 0u);
+  while (!IsLoaded("Hangar", uCommon)) {
+    GetGameResource().Update();
+    Sleep();
+  }
+  {
+    COrv7HangarFramework fw;
+    fw.Build();
+    for (uint32_t uId : kIds) {
+      uint32_t uWidth = 0, uHeight = 0;
+      EXPECT_EQ(QxTextureGetSize(uId, &uWidth, &uHeight), 1) << std::hex << uId;
+      EXPECT_GT(uWidth, 0u) << std::hex << uId;
+    }
+    EXPECT_GE(QxTextureGetGroupCount(kMapTextureGroup), 3u);
+    fw.Shutdown();
   }
   GetGameResource().GetLoader()->CancelAll(false);
 }

@@ -300,4 +300,29 @@ TEST_F(GameCinemaJumpTest, AJumpSeeksTheFirstFrameOfItsCutAndATargetPastTheCutsI
   }
 }
 
+// Half a second a game frame is 15 cinema frames, but never past the end of the cut playing: the
+// game frame that reaches the end of the first cut stops on the second cut's first frame, and so
+// does the one that reaches the end of the scene's second cut.
+TEST_F(GameCinemaJumpTest, AGameFrameNeverStepsPastTheEndOfTheCutPlaying) {
+  COrv7Cutscene c;
+  c.SetResourceGroup(pGroup);
+  c.SetCinemaId(cinematest::CinemaId("cd_05"));
+  for (int i = 0; i < 60 && c.GetState() != COrv7Cinema::kStatePlay; ++i) ASSERT_EQ(Frame(c), 1);
+  ASSERT_EQ(c.GetState(), COrv7Cinema::kStatePlay);
+  QX::FW::IngameCinematics::Sequencer* p = c.GetCinemaManager()->GetSequencer();
+  ASSERT_NE(p, nullptr);
+  c.m_fFrameTime = 0.5f;
+  std::vector<uint32_t> frames;
+  uint32_t uFirstOf12 = 0;
+  for (int i = 0; i < 20 && c.GetState() == COrv7Cinema::kStatePlay; ++i) {
+    const uint32_t uBefore = p->GetFrame();
+    Frame(c);
+    if (c.GetState() != COrv7Cinema::kStatePlay) break;
+    frames.push_back(p->GetFrame());
+    EXPECT_LE(p->GetFrame(), uBefore + 15) << "at most 15 frames a game frame";
+    if (!uFirstOf12 && p->GetCutID(1) == 12) uFirstOf12 = p->GetFrame();
+  }
+  EXPECT_EQ(uFirstOf12, kCutFrames + 1) << ::testing::PrintToString(frames);
+}
+
 }  // namespace
