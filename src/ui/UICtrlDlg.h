@@ -63,7 +63,8 @@ public:
   // While set, movies below input level 8 receive no keys.
   static bool GetDialogInputFlag() { return s_bDialogInput; }
   static void SetDialogInputFlag(bool b) { s_bDialogInput = b; }
-  // The two key captures the key-select dialogs poll (types 10 and 12); tests replace them.
+  // The two key captures the key-select dialogs poll (types 10 and 12): the controller
+  // manager's button and key captures unless replaced (null restores them).
   using CaptureFn = int32_t (*)();
   static void SetCaptureSources(CaptureFn pfnPad, CaptureFn pfnKey);
   // The clock the timers run on (the global clock's time by default; null restores it).
