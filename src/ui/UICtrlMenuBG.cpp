@@ -150,7 +150,7 @@ void COrv7UICtrlMenuBG::StepSequence(float fDelta) {
       {
         char szLine[64];
         std::snprintf(szLine, sizeof(szLine), "menu background: mode %d, %s\n", m_nMode,
-                      m_pCutscene ? "cut-scene started" : "no cut-scene");
+                      m_pCutscene ? "cut-scene made" : "no cut-scene");
         OutputDebugStringA(szLine);
       }
       if (!IsMoviePlaying() && m_bAutoStart) {
