@@ -3,17 +3,19 @@
 #include <cstdio>
 
 #include "core/Clock.h"
+#include "game/input/ControllerManager.h"
 #include "game/input/Orv7Input.h"
 #include "ui/UIManager.h"
 #include "win32/misc.h"
 
 
 namespace {
-// No capture source is wired to a device yet: both report "nothing yet".
-int32_t NoPadCapture() { return 0x8000; }
-int32_t NoKeyCapture() { return -2; }
-COrv7UICtrlDlg::CaptureFn g_pfnPadCapture = NoPadCapture;
-COrv7UICtrlDlg::CaptureFn g_pfnKeyCapture = NoKeyCapture;
+// The controller manager's captures: the current device's button and the keyboard key.
+int32_t g_nCaptureBuffer = -2;
+int32_t PadCapture() { return CControllerManagerX360::GetInstance().CaptureButton(); }
+int32_t KeyCapture() { return CControllerManagerX360::GetInstance().CaptureKey(&g_nCaptureBuffer); }
+COrv7UICtrlDlg::CaptureFn g_pfnPadCapture = PadCapture;
+COrv7UICtrlDlg::CaptureFn g_pfnKeyCapture = KeyCapture;
 
 const char* ShowFunction(int32_t nType) {
   switch (nType) {
@@ -40,8 +42,8 @@ COrv7UIManager& Ui(COrv7UIManager* pOwner) { return pOwner ? *pOwner : COrv7UIMa
 }  // namespace
 
 void COrv7UICtrlDlg::SetCaptureSources(CaptureFn pfnPad, CaptureFn pfnKey) {
-  g_pfnPadCapture = pfnPad ? pfnPad : NoPadCapture;
-  g_pfnKeyCapture = pfnKey ? pfnKey : NoKeyCapture;
+  g_pfnPadCapture = pfnPad ? pfnPad : PadCapture;
+  g_pfnKeyCapture = pfnKey ? pfnKey : KeyCapture;
 }
 
 void COrv7UICtrlDlg::SetClock(ClockFn pfnClock) { g_pfnClock = pfnClock ? pfnClock : GlobalTime; }

@@ -65,7 +65,8 @@ public:
   // The dialog-open flag of the input-level globals, which the movie key input reads.
   static bool GetDialogInputFlag() { return GetUiInputLevelGlobals().bDialogOpen != 0; }
   static void SetDialogInputFlag(bool b) { GetUiInputLevelGlobals().bDialogOpen = b ? 1 : 0; }
-  // The two key captures the key-select dialogs poll (types 10 and 12); tests replace them.
+  // The two key captures the key-select dialogs poll (types 10 and 12): the controller
+  // manager's button and key captures unless replaced (null restores them).
   using CaptureFn = int32_t (*)();
   static void SetCaptureSources(CaptureFn pfnPad, CaptureFn pfnKey);
   // The clock the timers run on (the global clock's time by default; null restores it).

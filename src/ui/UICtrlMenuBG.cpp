@@ -7,6 +7,7 @@
 #include "render/RenderPass.h"
 #include "ui/UICtrlBasis.h"
 #include "ui/UIManager.h"
+#include "win32/misc.h"
 
 namespace {
 
@@ -146,6 +147,12 @@ void COrv7UICtrlMenuBG::StepSequence(float fDelta) {
       }
       if (!m_bReady) return;
       if (m_nMode == 2 && g_cutscene.pfnCreate) m_pCutscene = g_cutscene.pfnCreate(kSceneKey);
+      {
+        char szLine[64];
+        std::snprintf(szLine, sizeof(szLine), "menu background: mode %d, %s\n", m_nMode,
+                      m_pCutscene ? "cut-scene made" : "no cut-scene");
+        OutputDebugStringA(szLine);
+      }
       if (!IsMoviePlaying() && m_bAutoStart) {
         m_fTimer = 0.0f;
         BeginFadeIn();
@@ -174,6 +181,7 @@ void COrv7UICtrlMenuBG::StepSequence(float fDelta) {
           return;
         }
         DeleteCutscene();
+        OutputDebugStringA("menu background: cut-scene ended\n");
       }
       m_nStep = 7;
       return;

@@ -19,6 +19,7 @@
 #include "sound/SoundDirector.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/MessageWindow.h"
+#include "ui/UICtrlMenuBG.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -113,10 +114,11 @@ int32_t COrv7ModeOfflineResult::StateResult(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     COrv7Property::GetInstance().m_nResultKind = m_nArgument == 2 ? 5 : 6;
     ui.LoadMovie(kResultMovie, 0, nullptr, 1);
-    if (COrv7UICtrl* p = ui.CreateCtrl(kResultCtrl)) {
-      p->m_anWord[17] = 0;
-      p->m_anWord[4] = 2;
-      p->m_anWord[13] = 1;
+    // The background of the result screen: the cut-scene, and its movie started here.
+    if (auto* p = static_cast<COrv7UICtrlMenuBG*>(ui.CreateCtrl(kResultCtrl))) {
+      p->m_nStartParameter = 0;
+      p->m_nMode = 2;
+      p->m_bAutoStart = 1;
     }
     m_bResultActive = 1;
     m_nUploadKind = 0;

@@ -34,6 +34,7 @@
 #include "ui/UICtrlACSelect.h"
 #include "ui/online/UICtrlOnline.h"
 #include "ui/UICtrlLoading.h"
+#include "ui/UICtrlMenuBG.h"
 #include "ui/UIManager.h"
 #include "win32/misc.h"
 
@@ -263,9 +264,10 @@ int32_t COrv7ModeOnlineSortie::StateStart(int32_t nEvent) {
     m_pLobby = static_cast<COrv7UICtrlOnline*>(ui.CreateCtrl(7));
     m_pSelect = ui.CreateCtrl(kCtrlACSelect);
     if (m_pSelect != nullptr) m_pSelect->m_anWord[4] = 7;
-    if (COrv7UICtrl* p = ui.CreateCtrl(10)) {
-      p->m_anWord[17] = 2;
-      p->m_anWord[4] = 3;
+    // The online menus' background: the movie only, started by the lobby's messages.
+    if (auto* p = static_cast<COrv7UICtrlMenuBG*>(ui.CreateCtrl(10))) {
+      p->m_nStartParameter = 2;
+      p->m_nMode = 3;
     }
     COrv7SoundDirector::GetInstance().PlayMenuMusic();
     onlinemode::RequestMenuPackages();

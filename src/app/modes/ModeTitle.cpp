@@ -20,6 +20,7 @@
 #include "sound/SoundDirector.h"
 #include "ui/UICtrlLoading.h"
 #include "ui/UICtrlACSelect.h"
+#include "ui/UICtrlMenuBG.h"
 #include "ui/UIManager.h"
 
 using ORV::COrv7ResourceManager;
@@ -83,9 +84,10 @@ int32_t CModeMainMenu::StateLoad(int32_t nEvent) {
     }
     ClearMenuResults();
     ui.CreateCtrl(8);
-    if (COrv7UICtrl* p = ui.CreateCtrl(10)) {
-      p->m_anWord[0] = 2;
-      p->m_anWord[1] = 0;
+    // The menus' background: the cut-scene behind them, its movie left to the menus.
+    if (auto* p = static_cast<COrv7UICtrlMenuBG*>(ui.CreateCtrl(10))) {
+      p->m_nMode = 2;
+      p->m_nStartParameter = 0;
     }
     ui.CreateCtrl(11);
     if (m_nArgument == 0) {

@@ -2,6 +2,7 @@
 // and the capture of the next input for rebinding.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "dinput/dinput.h"
 #include "engine/input/QxInput.h"
@@ -306,6 +307,18 @@ int32_t CControllerManagerX360::CaptureJoystickInput(const char* pszName) {
     return nPressed == 0 && bRestricted ? -1 : nPressed;
   }
   return -2;
+}
+
+int16_t CControllerManagerX360::CaptureButton() {
+  const size_t n = strnlen(m_szCurrentDeviceName, sizeof(m_szCurrentDeviceName));
+  const std::string name(m_szCurrentDeviceName, n);
+  return static_cast<int16_t>(CaptureJoystickInput(name.c_str()));
+}
+
+int32_t CControllerManagerX360::CaptureKey(int32_t* pnBuffer) {
+  const int32_t nResult = CaptureMouseInput();
+  if (pnBuffer) *pnBuffer = nResult;
+  return nResult;
 }
 
 void CControllerManagerX360::CopyHeliKeys(BindingSet& out) {

@@ -223,6 +223,13 @@ public:
   // An input code, -1 refused, -2 nothing yet.
   int32_t CaptureMouseInput();
   int32_t CaptureJoystickInput(const char* pszName);
+  // The key-select dialogs' captures. The button of the joystick named by the current device
+  // name, as 16 bits: -1 Escape, a value with bit 15 set nothing yet (-2 while the profile
+  // manager blocks input), else the button.
+  int16_t CaptureButton();
+  // The keyboard key (the mouse too while the edited scheme's mouse setting is on), also put in
+  // the capture buffer: -1 Escape or refused, -2 blocked or nothing yet, else the key.
+  int32_t CaptureKey(int32_t* pnBuffer);
 
   // ---- Key names and action identifiers ----
   bool HasDefaultMenuDevice(const char* pszName) const;

@@ -39,6 +39,7 @@
 #include "save/SaveProperty.h"
 #include "tests/file/DplTestPack.h"
 #include "tests/file/MemoryFolderFile.h"
+#include "ui/UICtrlMenuBG.h"
 #include "ui/UIManager.h"
 #include "ui/UiTestPackages.h"
 #include "win32/misc.h"
@@ -416,6 +417,10 @@ TEST_F(BootModesTest, TitleAndViewerFinishByTheirMenuResults) {
       EXPECT_STREQ(NextName(*pMode), c.pszNext) << c.pszRow << " " << c.pszScript;
     } else {
       EXPECT_FALSE(pMode->m_bFinished) << c.pszRow << " " << c.pszScript;
+      // The title's menus stand over the background's cut-scene.
+      auto* pBg = static_cast<COrv7UICtrlMenuBG*>(COrv7UIManager::GetInstance().FindCtrl(10));
+      ASSERT_NE(pBg, nullptr) << c.pszRow << " " << c.pszScript;
+      EXPECT_EQ(pBg->m_nMode, 2) << c.pszRow << " " << c.pszScript;
     }
     pMode->Leave();
     pRow->pfnDestroy(pSlot);

@@ -19,6 +19,7 @@
 #include "steam/sim.h"
 #include "steam/sim_callbacks.h"
 #include "steam/sim_user_stats.h"
+#include "ui/UICtrlMenuBG.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -98,6 +99,12 @@ TEST_F(OfflineResultModeTest, TheResultsScreenAnswerEndsTheMode) {
     ASSERT_FALSE(mode.m_bFinished);
     EXPECT_EQ(COrv7Property::GetInstance().m_nResultKind, c.nKind);
     EXPECT_EQ(mode.m_bResultActive, 1);
+    // The screen's background: the cut-scene, its movie started by the background itself.
+    auto* pBg = static_cast<COrv7UICtrlMenuBG*>(COrv7UIManager::GetInstance().FindCtrl(10));
+    ASSERT_NE(pBg, nullptr);
+    EXPECT_EQ(pBg->m_nMode, 2);
+    EXPECT_EQ(pBg->m_bAutoStart, 1);
+    EXPECT_EQ(pBg->m_nStartParameter, 0);
     for (int32_t n = 0; n < 5; ++n) mode.Tick();
     EXPECT_EQ(mode.GetState(), &COrv7ModeOfflineResult::StateResult) << "waits for an answer";
     PostMenuResult(5, 1);

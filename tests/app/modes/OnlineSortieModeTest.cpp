@@ -16,6 +16,7 @@
 #include "save/Property.h"
 #include "ui/MessageWindow.h"
 #include "ui/UICtrlACSelect.h"
+#include "ui/UICtrlMenuBG.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -150,6 +151,11 @@ TEST_F(OnlineSortieModeTest, TheBattleStartsOnlyWithBothResourceKindsLoaded) {
   g_sortie.anRoom[0] = 1;
   COrv7ModeOnlineSortie mode;
   Start(mode, "OnlineSortie");
+  // The online menus' background: the movie only, its start parameter 2.
+  auto* pBg = static_cast<COrv7UICtrlMenuBG*>(COrv7UIManager::GetInstance().FindCtrl(10));
+  ASSERT_NE(pBg, nullptr);
+  EXPECT_EQ(pBg->m_nMode, 3);
+  EXPECT_EQ(pBg->m_nStartParameter, 2);
   ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateBriefing));
   PostMenuResult(6, 4);  // start
   ASSERT_TRUE(FramesTo(mode, &COrv7ModeOnlineSortie::StateLoadGame));
