@@ -55,7 +55,125 @@ std::vector<uint8_t> U32Bytes(uint32_t v) {
   return b;
 }
 
+void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  Put16(b, at, v & 0xFFFF);
+  Put16(b, at + 2, v >> 16);
+}
+void Align(std::vector<uint8_t>& b, size_t a) {
+  while (b.size() % a) b.push_back(0);
+}
+void Float(std::vector<uint8_t>& b, float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  U32(b, u);
+}
+
+// One block of key runs: a header, eight bytes a track, the frame lists, then each run's data.
+struct KeyRun {
+  std::vector<uint16_t> Frames;
+  std::vector<float> Data;
+  uint16_t Keys = 1;
+};
+size_t Block(std::vector<uint8_t>& c, const std::vector<KeyRun>& runs) {
+  Align(c, 4);
+  const size_t at = c.size();
+  c.resize(at + 8 + 8 * runs.size(), 0);
+  const size_t frames = c.size() - at;
+  uint32_t pos = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Put16(c, at + 12 + 8 * i, pos);
+    for (uint16_t f : runs[i].Frames) U16(c, f);
+    pos += static_cast<uint32_t>(runs[i].Frames.size());
+  }
+  Put16(c, at + 2, static_cast<uint32_t>(frames));
+  Put16(c, at + 6, static_cast<uint32_t>(c.size() - at));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Align(c, 4);
+    Put16(c, at + 8 + 8 * i, runs[i].Keys);
+    Put16(c, at + 14 + 8 * i, static_cast<uint32_t>(c.size() - at));
+    for (float f : runs[i].Data) Float(c, f);
+  }
+  return at;
+}
+
 }  // namespace
+
+std::vector<uint8_t> ResourceBlock(const std::vector<uint32_t>& resources) {
+  std::vector<uint8_t> v;
+  auto tag = [&v](const std::string& name, const std::vector<uint32_t>& words) {
+    U16(v, static_cast<uint32_t>(7 + name.size()));
+    const std::string full = "ORVTAG_" + name;
+    v.insert(v.end(), full.begin(), full.end());
+    for (uint32_t w : words) U32(v, w);
+  };
+  tag("DEMORESOURCE", resources);
+  tag("END", {});
+  return v;
+}
+
+std::vector<uint8_t> WriteCurves(const CameraCurves& k) {
+  // The clip: track 0 the position (animated), 1 the rotation and 2 the horizontal angle (radians)
+  // in channels 0..2, 4..7 and 8.
+  std::vector<uint8_t> c(64, 0);
+  c[4] = c[5] = 2;
+  c[52] = 1;
+  Put16(c, 16, k.Frames);
+  Put16(c, 18, 2);
+  Put16(c, 20, 1);
+  Put16(c, 22, 2);
+  Put32(c, 24, static_cast<uint32_t>(c.size()));
+  auto track = [&c](uint32_t key, uint8_t kind, uint8_t stride, uint16_t first, uint16_t count) {
+    const size_t at = c.size();
+    c.resize(at + 16, 0);
+    Put32(c, at, key);
+    Put16(c, at + 6, 0xFFFF);
+    c[at + 8] = kind;
+    c[at + 9] = stride;
+    Put16(c, at + 12, first);
+    Put16(c, at + 14, count);
+  };
+  constexpr uint8_t kPosition = 5, kQuaternion = 7;
+  track(1, kQuaternion, 4, 4, 4);
+  track(2, kPosition, 4, 8, 1);
+  track(0, kPosition, 3, 0, 4);
+  Put32(c, 28, static_cast<uint32_t>(c.size()));
+  U16(c, 0);  // the one segment starts at frame 0
+  Align(c, 4);
+  Put32(c, 32, static_cast<uint32_t>(c.size()));
+  const size_t table = c.size();
+  c.resize(table + 16, 0);
+  KeyRun rotation, angle, position;
+  rotation.Data.assign(k.Rotation, k.Rotation + 4);
+  angle.Data = {k.AngleDegrees * 0.017453292f, 0, 0, 0};
+  for (const CameraCurves::Key& key : k.Keys) {
+    position.Frames.push_back(key.Frame);
+    position.Data.insert(position.Data.end(), key.Position, key.Position + 3);
+  }
+  position.Keys = static_cast<uint16_t>(k.Keys.size());
+  Put32(c, table + 4, static_cast<uint32_t>(Block(c, {rotation, angle})));
+  Put32(c, table + 12, static_cast<uint32_t>(Block(c, {position})));
+  Align(c, 16);
+  Put32(c, 8, static_cast<uint32_t>(c.size()));
+  // The set: a header, the clip table and the name table, the name, then the clip.
+  std::vector<uint8_t> s(32, 0);
+  std::memcpy(s.data(), "MOP2", 4);
+  Put32(s, 12, 1);
+  Put32(s, 16, 1);
+  Put32(s, 24, 32);
+  Put32(s, 28, 36);
+  s.resize(40, 0);
+  Put32(s, 36, static_cast<uint32_t>(s.size()));
+  s.insert(s.end(), k.Name.begin(), k.Name.end());
+  s.push_back(0);
+  Align(s, 16);
+  Put32(s, 32, static_cast<uint32_t>(s.size()));
+  s.insert(s.end(), c.begin(), c.end());
+  return s;
+}
 
 std::vector<uint8_t> WriteScene(const Scene& s) {
   std::vector<uint8_t> f = Start("QFICSCEN", s.Head);
@@ -161,8 +279,9 @@ bool WriteText(const std::string& text, std::vector<uint8_t>* pOut, std::string*
   std::string line;
   Scene scene;
   Cut cut;
+  CameraCurves curves;
   Header head;
-  bool bScene = false, bCut = false;
+  bool bScene = false, bCut = false, bCurves = false;
   int nLine = 0;
   auto fail = [&](const char* pWhat) {
     *pError = "line " + std::to_string(nLine) + ": " + pWhat;
@@ -206,10 +325,22 @@ bool WriteText(const std::string& text, std::vector<uint8_t>* pOut, std::string*
       Instance i;
       unsigned id = 0, kind = 0, n = 0;
       if (!(w >> id >> kind >> i.Name >> i.KindName)) return fail("instance needs id, kind and names");
-      w >> n;
       i.ID = static_cast<uint16_t>(id);
       i.Kind = static_cast<uint16_t>(kind);
-      for (unsigned b = 0; b < n; ++b) i.Data.push_back(static_cast<uint8_t>(b));
+      std::string more;
+      if (w >> more && more == "resources") {
+        std::vector<uint32_t> resources;
+        uint32_t r = 0;
+        while (w >> r) resources.push_back(r);
+        i.Data = ResourceBlock(resources);
+      } else if (!more.empty()) {
+        try {
+          n = static_cast<unsigned>(std::stoul(more));
+        } catch (...) {
+          return fail("instance payload is a byte count or resources");
+        }
+        for (unsigned b = 0; b < n; ++b) i.Data.push_back(static_cast<uint8_t>(b));
+      }
       cut.Instances.push_back(i);
     } else if (k == "parameter") {
       Parameter p;
@@ -249,11 +380,35 @@ bool WriteText(const std::string& text, std::vector<uint8_t>* pOut, std::string*
           r.Data.insert(r.Data.end(), b.begin(), b.end());
         }
       cut.Records.push_back(r);
+    } else if (k == "curves") {
+      bCurves = true;
+      unsigned n = 0;
+      if (!(w >> curves.Name >> n) || n == 0 || n > 65535) return fail("curves needs a name and 1..65535 frames");
+      curves.Frames = static_cast<uint16_t>(n);
+    } else if (k == "rotation") {
+      float* q = curves.Rotation;
+      if (!(w >> q[0] >> q[1] >> q[2] >> q[3])) return fail("rotation needs four numbers");
+    } else if (k == "angle") {
+      if (!(w >> curves.AngleDegrees)) return fail("angle needs a number");
+    } else if (k == "position") {
+      unsigned f = 0;
+      CameraCurves::Key key{};
+      if (!(w >> f >> key.Position[0] >> key.Position[1] >> key.Position[2]) || f >= curves.Frames)
+        return fail("position needs a frame inside the curves and three numbers");
+      if (!curves.Keys.empty() && f <= curves.Keys.back().Frame) return fail("position keys go in frame order");
+      key.Frame = static_cast<uint16_t>(f);
+      curves.Keys.push_back(key);
     } else if (k == "nostream") {
       cut.Stream = false;
     } else {
       return fail("unknown item");
     }
+  }
+  if (bCurves) {
+    if (bScene || bCut) return fail("a file is a scene, a cut or curves");
+    if (curves.Keys.empty()) return fail("curves need a position key");
+    *pOut = WriteCurves(curves);
+    return true;
   }
   if (bScene == bCut) return fail("a file is either a scene or a cut");
   scene.Head = head;

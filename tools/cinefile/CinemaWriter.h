@@ -7,12 +7,18 @@
 //   cuts <segment 1..count> <CutID>:<CutName> ...     (for the last track)
 // or
 //   cut <CutID> <CutName>
-//   instance <id> <kind> <name> <kind name> [<payload bytes>]
+//   instance <id> <kind> <name> <kind name> [<payload bytes> | resources <index> ...]
+//                                     (resources: a tagged block naming the segment's resources)
 //   parameter <id> <name> u32|f32 <value>
 //   frames <n> [<frame number> ...]   (the frames written, 1..n unless listed)
 //   record <frame> <code> [<name> [<u32 payload word> ...]]
 //   nostream                          (no frame stream chunk)
-// and in both
+// or a camera's curve set ("MOP2", one clip), its channels as the camera instance reads them:
+//   curves <clip name> <frames>
+//   rotation <x> <y> <z> <w>          (a quaternion, the whole clip)
+//   angle <horizontal degrees>        (the whole clip)
+//   position <frame> <x> <y> <z>      (keys in frame order, at least one)
+// and in the scene and cut forms
 //   header <format code> <version A> <version B>
 #pragma once
 #include <cstdint>
@@ -72,6 +78,21 @@ struct Cut {
   bool Stream = true;
 };
 
+struct CameraCurves {
+  std::string Name = "camera";
+  uint16_t Frames = 1;
+  float Rotation[4] = {0, 0, 0, 1};
+  float AngleDegrees = 60;
+  struct Key {
+    uint16_t Frame;
+    float Position[3];
+  };
+  std::vector<Key> Keys;
+};
+
+// The instance block of a cut's instance: the resource indices, then the end.
+std::vector<uint8_t> ResourceBlock(const std::vector<uint32_t>& resources);
+std::vector<uint8_t> WriteCurves(const CameraCurves& curves);
 std::vector<uint8_t> WriteScene(const Scene& scene);
 std::vector<uint8_t> WriteCut(const Cut& cut);
 // The file of a text form; false with a message on a line it cannot read.

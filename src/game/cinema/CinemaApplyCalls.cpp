@@ -163,12 +163,23 @@ void Stick(int32_t nKind, float* pX, float* pY) { ORV::g_cinemaStickInput.Read(n
 
 uint32_t InputFlags() { return ORV::g_cinemaStickInput.uFlags; }
 
+// The cut-scene camera moved: the Dd director's camera takes the pose, the manager refreshes its
+// view and keeps the pose as its second view (the demo view and the hangar cameras read it; the
+// hangar has no Dd director).
 void Camera(const zylib::CZyLocator& locator, float fVerticalFov) {
-  COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld();
-  if (!pDd) return;
-  pDd->m_camera.m_locator = locator;
-  pDd->m_camera.m_fFieldOfView = fVerticalFov;
-  if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) pCameras->RefreshView();
+  if (COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld()) {
+    pDd->m_camera.m_locator = locator;
+    pDd->m_camera.m_fFieldOfView = fVerticalFov;
+  }
+  COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  if (!pCameras) return;
+  pCameras->RefreshView();
+  CameraView view;
+  view.m_locator.m_mtxRotation = locator.m_mtxRotation;
+  view.m_locator.m_vPosition = locator.m_vPosition;
+  view.m_fFieldOfView = fVerticalFov;
+  view.m_vAnchor = {0.0f, 0.0f, 0.0f, 1.0f};
+  pCameras->m_secondView.CopyFrom(view);
 }
 
 void Listener(const zylib::CZyLocator& locator) {
