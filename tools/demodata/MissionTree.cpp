@@ -3,7 +3,7 @@
 //   flag <name> <seconds>
 //   flag <name> destroyed <unit>
 //   flag <name>
-//   group <flag group>
+//   group <flag group> [<kind>]
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay> [next]]
 //   cut <cut id>
 //   member <unit kind> <hit points> <model radius>
@@ -55,7 +55,10 @@
 // mission header (zero), the phase groups (kind 0; the first over all units) and the unit list; with
 // phase lines also the flag list and the phase list. A flag starts at 0 and belongs to the group of
 // the last group line above it (0, mission-wide, without one; group g > 0 is objective g - 1's, and
-// the groups' lines come in order); there is one phase group for each flag group. With
+// the groups' lines come in order); there is one phase group for each flag group, and a unit's
+// phase group must be one of them. A group line's kind is its phase group's side in a team battle
+// (byte 5: 0 neutral, the default, 1 the first team, 2 the second): the player seats of a kind-1
+// group are the first team's, of a kind-2 group the second team's. With
 // seconds its one rule sets it to 1 once objective 0 has run them, with destroyed once the first
 // member of the unit (its index among the unit lines) is destroyed; a bare flag has no rule (the
 // mission script sets it). A phase is a flight phase over the
@@ -93,6 +96,13 @@ void PutFloat(std::vector<uint8_t>& v, size_t at, float f) {
   PutWord(v, at, u);
 }
 
+// A group's kind: one digit, 0 to 2.
+bool ReadKind(const std::string& word, int* pKind) {
+  if (word.size() != 1 || word[0] < '0' || word[0] > '2') return false;
+  *pKind = word[0] - '0';
+  return true;
+}
+
 struct Weapon {
   uint32_t uClass = 0, uEquip = 0, uKind = 0, uLaunchers = 0, uDamage = 0;
   float fRange = 0, fCone = 0, fAim = 0, fReload = 0, fInterval = 0, fLaunchSpeed = 0, fSpeed = 0,
@@ -120,6 +130,7 @@ struct Member {
 
 struct Unit {
   uint32_t uType = 0, uGroup = 0;
+  int nLine = 0;
   float x = 0, y = 0, z = 0, fPitch = 0, fHeading = 0;
   std::vector<Member> members;
   int32_t nEngageUnit = -1;
@@ -355,6 +366,7 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
   // The group of the flags that follow, and each group's flag count.
   int nFlagGroup = 0;
   std::vector<uint16_t> groupFlags(1, 0);
+  std::vector<uint8_t> groupKinds(1, 0);
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
     std::istringstream words(line);
@@ -362,12 +374,20 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
     if (!(words >> key) || key[0] == '#') continue;
     if (key == "group") {
       int nGroup = -1;
-      if (!(words >> nGroup) || nGroup < nFlagGroup || nGroup > 254) {
-        std::fprintf(stderr, "missiontable: %s line %d: want 'group <flag group>', groups in order, at most 254\n",
+      int nKind = 0;
+      std::string rest;
+      if (!(words >> nGroup) || nGroup < nFlagGroup || nGroup > 254 || (words >> rest && !ReadKind(rest, &nKind)) ||
+          words >> rest) {
+        std::fprintf(stderr,
+                     "missiontable: %s line %d: want 'group <flag group> [<kind 0-2>]', groups in order, at most 254\n",
                      pszIn, nLine);
         return 1;
       }
       nFlagGroup = nGroup;
+      const size_t uGroups = static_cast<size_t>(nGroup) + 1;
+      if (groupFlags.size() < uGroups) groupFlags.resize(uGroups, 0);
+      if (groupKinds.size() < uGroups) groupKinds.resize(uGroups, 0);
+      groupKinds[static_cast<size_t>(nGroup)] = static_cast<uint8_t>(nKind);
       continue;
     }
     if (key == "flag") {
@@ -635,8 +655,17 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
                    pszIn, nLine);
       return 1;
     }
+    u.nLine = nLine;
     units.push_back(u);
   }
+  if (groupKinds.size() < groupFlags.size()) groupKinds.resize(groupFlags.size(), 0);
+  // A unit of a group the tree lacks would have no side.
+  for (const Unit& u : units)
+    if (u.uGroup >= groupFlags.size()) {
+      std::fprintf(stderr, "missiontable: %s line %d: the unit's phase group %u is not in the tree (groups 0 to %zu)\n",
+                   pszIn, u.nLine, u.uGroup, groupFlags.size() - 1);
+      return 1;
+    }
   if (units.size() > 309) {
     std::fprintf(stderr, "missiontable: %s: %zu units, at most 309\n", pszIn, units.size());
     return 1;
@@ -671,6 +700,7 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
     group.value[1] = static_cast<uint8_t>(groupFlags[g] >> 8);
     group.value[2] = static_cast<uint8_t>(uUnits & 0xFF);
     group.value[3] = static_cast<uint8_t>(uUnits >> 8);
+    group.value[5] = groupKinds[g];
     groups.kids.push_back(group);
   }
   Node unitList{{static_cast<uint8_t>(uCount & 0xFF), static_cast<uint8_t>(uCount >> 8)}, {}};

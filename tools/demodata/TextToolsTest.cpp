@@ -1,14 +1,20 @@
 // The demo data's text tools refuse what could not take effect, with the file and line, and leave
 // what they wrote before as it was: a texture line that sets nothing, a texture id two packs hold,
-// a unit's model past the model set, an engage order naming no unit.
+// a unit's model past the model set, an engage order naming no unit, a group of no kind or a unit
+// of a group the tree lacks.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "file/param/MissionData.h"
 
 namespace {
 
@@ -58,6 +64,9 @@ TEST_F(TextTools, WhatCannotTakeEffectIsRefusedWithItsLineAndTheOldOutputKept) {
       {"a model past the set", model, tree + "model 1\n", "tree.txt line 4: model 1 is past the model set"},
       {"an order naming no unit", model, tree + "engage 5 1000\n",
        "tree.txt line 4: engage names unit 5; the tree has units 0 to 1"},
+      {"a group of no kind", model, "group 1 3\n" + tree, "tree.txt line 1: want 'group <flag group> [<kind 0-2>]'"},
+      {"a unit of a group the tree lacks", model, "group 1 1\n" + tree + "unit 0 2 0 3000 0 0 0\n",
+       "tree.txt line 5: the unit's phase group 2 is not in the tree (groups 0 to 1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,6 +147,30 @@ TEST_F(TextTools, TheSetsTexturePackageTakesTheIdsItsModelsName) {
   ASSERT_EQ(Run("--models " + (m_dir / "models.txt").string() + " " + out + " " + textures, &err), 0) << err;
   EXPECT_TRUE(fs::is_directory(m_dir / "out_textures"));
   EXPECT_FALSE(fs::exists(m_dir / "out_textures/00"));
+}
+
+// A team battle's tree: each group line's kind is its phase group's side (0 neutral, 1 the first
+// team, 2 the second), the groups without a line neutral; the units keep their groups.
+TEST_F(TextTools, TheGroupLinesGiveTheirPhaseGroupsTheirKinds) {
+  Save("tree.txt",
+       "group 1 2\nunit 0 1 0 500 0 0 0\ngroup 2\ngroup 3 1\nunit 0 3 0 500 3000 0 180\nunit 3 2 0 0 0 0 0\n");
+  std::string err;
+  ASSERT_EQ(Run("--tree " + (m_dir / "tree.txt").string() + " " + (m_dir / "tree.bin").string(), &err), 0) << err;
+  std::ifstream in(m_dir / "tree.bin", std::ios::binary);
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ORV::COrv7MissionDataTree t;
+  ASSERT_TRUE(t.LoadFromItem(image.data(), static_cast<uint32_t>(image.size())));
+  ASSERT_EQ(t.GetGroupCount(), 4u);
+  const uint8_t auKinds[] = {0, 2, 0, 1};
+  for (uint32_t g = 0; g < 4; ++g) {
+    ASSERT_GE(t.ValueBytes(t.GetGroup(g)->pValue), 6u);
+    EXPECT_EQ(t.GetGroup(g)->pValue[5], auKinds[g]) << "group " << g;
+  }
+  const ORV::MissionUnitListView* pList = t.GetUnitList();
+  ASSERT_NE(pList, nullptr);
+  ASSERT_EQ(pList->pValue[0], 3);
+  const uint8_t auGroups[] = {1, 3, 2};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pList->pUnits[i].pValue[87], auGroups[i]) << "unit " << i;
 }
 
 // The HUD layout takes the radar's map image (the terrain importer's pack and image block) as its

@@ -102,8 +102,12 @@ protected:
 
 TEST_F(GameResourceDemoTest, TheMissionTableHoldsCampaignMissionOne) {
   COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
-  // The second is the online room's mission, the third campaign mission 2 (the strike).
-  ASSERT_EQ(info.GetRecordCount(), 3);
+  // The second is the online room's mission, the third campaign mission 2 (the strike), the fourth
+  // the online team room's mission (group 4, number 1) with its own package.
+  ASSERT_EQ(info.GetRecordCount(), 4);
+  EXPECT_EQ(info.FindMissionInGroup(4, 1), 4);
+  EXPECT_EQ(info.GetField2C(4), 0x4D534E04u);
+  EXPECT_EQ(info.GetMapId(4), 3);
   EXPECT_EQ(info.GetCategory(3), 1);
   EXPECT_EQ(info.GetField2C(3), 0x4D534E02u);
   EXPECT_EQ(info.GetMapId(3), 3);

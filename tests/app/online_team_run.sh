@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Two headless orv7 processes play the team room's battle (the domination rule, the demo's team
+# mission) through the loopback hub: the host makes a lobby of the team rule with a one-minute time
+# limit, the client joins, both start the battle. The start places the two members in the two
+# teams: on both processes the host flies the first team's first seat and the client the second
+# team's, the capture points stay neutral. Nobody captures a point, so the time limit ends the
+# battle by the rule as a draw (12) on the host; the client takes the host's result as its own.
+# Both show the same result rows and go back to the room, where the host is in the lobby again.
+#   online_team_run.sh <orv7> <p2phub> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+hubexe=$2
+data=$3
+work=$(mktemp -d /tmp/orv7-team-XXXXXX)
+hub= host= client=
+trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+. "$(dirname "$0")/hub_run_lib.sh"
+homes host client
+start_hub
+# The room's rules as the lobby screen sets them: lobby kind 0, rule kind 1 (domination), mission
+# 4 (the demo's team mission), a time limit of one minute, two members.
+rules="2100!2101:0+2100!2103:1+2100!2109:101:4+2100!2109:102:1+2100!2109:103:2+2100!2109:108:2+2100!2109:113:0+2100!2109:131:0"
+run() {  # name, user id, UI script
+  local n=$1
+  cd "$work/$n/data" || exit 1
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+    ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" "$orv7" >/dev/null 2>"$work/$n.log"
+}
+(run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu") &
+host=$!
+wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
+check "the host makes a team lobby as member 0" 0 $?
+(run client 0x0110000100000002 \
+  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu") &
+client=$!
+wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
+check "the client finds the team lobby and joins it as member 1" 0 $?
+# Each process's mission: the host's aircraft on the first team's first seat (team word
+# 0x20000000), the client's on the second team's (0x40000000, 600 m to the side, 3 km ahead), the
+# two capture points neutral (0x80000000).
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m battle started$" "$pid"
+  check "the $n starts the battle" 0 $?
+  # The mission's objects appear in its first frame, long before the battle's end.
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m battle result " "$pid"
+  for step in 'appeared obj 0 aircraft unit 0 side 536870912 pos 0.00 500.00 0.00$' \
+    'appeared obj 3 aircraft unit 3 side 1073741824 pos 600.00 500.00 3000.00$' \
+    'appeared obj 6 ground unit 6 side -2147483648 ' 'appeared obj 7 ground unit 7 side -2147483648 '; do
+    check "the $n (member $m): $step" 1 "$(grep -acE "^event: frame [0-9]+ member $m $step" "$work/$n.log")"
+  done
+done
+check "the host's own aircraft is the first team's seat, the client's its mirror" "1 1" \
+  "$(grep -acE '^event: frame [0-9]+ member 0 member 1 aircraft obj 3 ' "$work/host.log") $(grep -acE '^event: frame [0-9]+ member 1 member 0 aircraft obj 0 ' "$work/client.log")"
+# The minute runs out with no point captured: the rule ends the battle as a draw on both, once.
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m battle result " "$pid"
+  check "the $n's battle ends by the team rule's time limit as a draw" "12" \
+    "$(grep -aE "^event: frame [0-9]+ member $m battle result " "$work/$n.log" | awk '{printf "%s%s", s, $NF; s=" "}')"
+done
+rows() { grep -aE '^event: frame [0-9]+ member [01] result slot ' "$1" | sed -E 's/^event: frame [0-9]+ member [01] //'; }
+for who in host client; do
+  pid=$host; [ "$who" = client ] && pid=$client
+  wait_line "$work/$who.log" '^event: frame [0-9]+ member [01] result slot 1 ' "$pid"
+  check "the $who has the battle's result rows" 0 $?
+done
+check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
+# Both go on to the result screen and back to the room, the host in the lobby again.
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m room menu$" "$pid"
+  check "the $n leaves the result screen for the room menu" 0 $?
+  # (the host's lobby state may reach the client before or after its result screen shows)
+  while :; do
+    back=$(sed -n '/ battle result /,$p' "$work/$n.log" | grep -acE "^event: frame [0-9]+ member $m member 0 state 1$")
+    [ "$back" -gt 0 ] || ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.1
+  done
+  check "the $n sees the host back in the lobby after the battle" 1 "$(awk -v c="$back" 'BEGIN {print (c > 0)}')"
+done
+errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn|NetworkError)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither meets a content-load or network error nor leaves for the menu" 0 "$errors"
+stop "the client" "$client"
+client=
+stop "the host" "$host"
+host=
+stop_hub
+if [ "$fail" != 0 ]; then
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
+  cat "$work/hub.err"
+fi
+exit "$fail"
