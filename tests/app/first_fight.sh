@@ -116,9 +116,35 @@ chase=$(grep -a '^npc: ' "$work/rest.log" | awk '!seen[$0]++' | awk '$3 == 60 { 
   END { print (a > b + 500) ? "chases" : "does not chase (" a ", " b ")" }')
 check "at rest the fighter flies at the player" "chases" "$chase"
 
-build offset "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 600 3000 4000 0 180/' mission_tree.txt"
+# The copy's script also makes two objects a second into the first objective, places one 100 m
+# above the camera by the behind-relocation (which places from the camera's position, here behind
+# the other), keeps its height in the objective's flag "marker_height" and deletes both again.
+cat >"$work/marker.lua" <<'LUA'
+
+function PlaceMarker()
+  Game.WaitTime(1.0)
+  local reference = Game.CreateObject()
+  local marker = Game.CreateObject()
+  if reference == nil or marker == nil then
+    return
+  end
+  reference:SetDDName("marker_reference")
+  marker:SetDDName("marker")
+  Game.RelocateMs01Drevak("marker", "marker_reference", 0, 100, 0, 0, 0, 0)
+  Game.SetMissionFlag("marker_height", math.floor(marker:GetPositionY()))
+  Game.DeleteObject(marker)
+  Game.DeleteObject(reference)
+end
+LUA
+build offset "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 600 3000 4000 0 180/' mission_tree.txt &&
+  sed -i 's/^flag 00_flag_BGM_change_01\$/&\\ngroup 1\\nflag marker_height/' mission_tree.txt &&
+  sed -i 's/^  Game.CreateCoroutine(DangerScene)\$/&\\n  Game.CreateCoroutine(PlaceMarker)/' mission_script.lua &&
+  cat '$work/marker.lua' >>mission_script.lua && grep -q '^flag marker_height\$' mission_tree.txt &&
+  grep -q 'CreateCoroutine(PlaceMarker)' mission_script.lua"
 fight "$work/offset.log" "$work/offset" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the run with the fighter to the side exits 0" 0 $?
+has "the script's marker is placed 100 m above the camera, which follows the player at 3,000 m" "$work/offset.log" \
+  '^event: frame [0-9]+ flag 3 value 3[01][0-9][0-9]$'
 has "the fighter appears 600 m to the side" "$work/offset.log" '^event: frame 1 appeared obj 1 aircraft unit 1 side 2 pos 600.00 3000.00 4000.00$'
 has "the player fires at the locked fighter to the side" "$work/offset.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
 has "the guided missile destroys it" "$work/offset.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
