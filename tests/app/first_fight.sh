@@ -118,7 +118,9 @@ check "at rest the fighter flies at the player" "chases" "$chase"
 
 # The copy's script also makes two objects a second into the first objective, places one 100 m
 # above the camera by the behind-relocation (which places from the camera's position, here behind
-# the other), keeps its height in the objective's flag "marker_height" and deletes both again.
+# the other), keeps its height in the objective's flag "marker_height", then places it 500 m ahead
+# of the other by the relative relocation (from the other's transform), keeps that distance in
+# "marker_ahead" and deletes both again.
 cat >"$work/marker.lua" <<'LUA'
 
 function PlaceMarker()
@@ -132,12 +134,14 @@ function PlaceMarker()
   marker:SetDDName("marker")
   Game.RelocateMs01Drevak("marker", "marker_reference", 0, 100, 0, 0, 0, 0)
   Game.SetMissionFlag("marker_height", math.floor(marker:GetPositionY()))
+  Game.RelocateObjectRelative("marker", "marker_reference", 0, 0, 500, 0, 0, 0)
+  Game.SetMissionFlag("marker_ahead", math.floor(marker:GetPositionZ() - reference:GetPositionZ() + 0.5))
   Game.DeleteObject(marker)
   Game.DeleteObject(reference)
 end
 LUA
 build offset "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 600 3000 4000 0 180/' mission_tree.txt &&
-  sed -i 's/^flag 00_flag_BGM_change_01\$/&\\ngroup 1\\nflag marker_height/' mission_tree.txt &&
+  sed -i 's/^flag 00_flag_BGM_change_01\$/&\\ngroup 1\\nflag marker_height\\nflag marker_ahead/' mission_tree.txt &&
   sed -i 's/^  Game.CreateCoroutine(DangerScene)\$/&\\n  Game.CreateCoroutine(PlaceMarker)/' mission_script.lua &&
   cat '$work/marker.lua' >>mission_script.lua && grep -q '^flag marker_height\$' mission_tree.txt &&
   grep -q 'CreateCoroutine(PlaceMarker)' mission_script.lua"
@@ -145,6 +149,7 @@ fight "$work/offset.log" "$work/offset" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$sh
 check "the run with the fighter to the side exits 0" 0 $?
 has "the script's marker is placed 100 m above the camera, which follows the player at 3,000 m" "$work/offset.log" \
   '^event: frame [0-9]+ flag 3 value 3[01][0-9][0-9]$'
+has "then 500 m ahead of the other object by the relative relocation" "$work/offset.log" '^event: frame [0-9]+ flag 4 value 500$'
 has "the fighter appears 600 m to the side" "$work/offset.log" '^event: frame 1 appeared obj 1 aircraft unit 1 side 2 pos 600.00 3000.00 4000.00$'
 has "the player fires at the locked fighter to the side" "$work/offset.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
 has "the guided missile destroys it" "$work/offset.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
