@@ -6,9 +6,13 @@
 # run <log> <UI script> <pad script>: orv7 in the data copy until its UI script quits from the top
 # menu (a run that never gets there is ended by the test's time limit); answers its exit code.
 run() {
-  local log=$1 pid _
+  local log=$1 pid _ rc
   (cd "${replay_dir:-$work/data}" && exec env ${replay_env:-} ORV_UI_SCRIPT="$2" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$3" \
     ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log")
+  rc=$?
+  # A run ended by a fatal signal: its report (the faulting thread's frames) goes to the output.
+  [ "$rc" -lt 128 ] || sed -n '/^orv7: fatal signal/,+66p' "$log"
+  return "$rc"
 }
 title="100000=0,101000=1"
 replay_screen="2000!701:4+2000!8002+~2000!8010+2000!8000:1+~2000/5=6"
