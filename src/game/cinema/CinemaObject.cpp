@@ -872,8 +872,9 @@ void IOrv7CinemaObject::FrameEnd(uint32_t uSegmentID, uint32_t uTrack, uint32_t 
     if (!st || !st->nKind || !st->nActive) continue;
     ApplyInstance(uSegmentID, t, uCutID, i, st);
     if (nStep != 0 && fSub >= 0.0f) {
-      st->nLocalFrame += nStep;
-      if (st->nLocalFrame < 0) st->nLocalFrame = 0;
+      // Summed wide: a frame from the data near the int range's ends must not overflow.
+      const int64_t nNext = static_cast<int64_t>(st->nLocalFrame) + nStep;
+      st->nLocalFrame = nNext < 0 ? 0 : nNext > INT32_MAX ? INT32_MAX : static_cast<int32_t>(nNext);
     }
   }
 }
