@@ -84,6 +84,9 @@ struct SRecord {
   int32_t Int(uint32_t k) const { return static_cast<int32_t>(U32(8 + 4 * k)); }
   uint16_t Instance() const { return U16(0); }
   int32_t Frame() const { return static_cast<int32_t>(U32(2)); }
+  // The frame before the record's (the instance steps onto the record's own next); the lowest
+  // frame stays the lowest.
+  int32_t FrameBefore() const { return Frame() == INT32_MIN ? INT32_MIN : Frame() - 1; }
   int32_t On() const { return U16(6); }
 };
 
@@ -966,7 +969,7 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       nKind = bAnimated ? 0x4201 : 0x4203;
     }
     st->nKind = nKind;
-    st->nLocalFrame = r.Frame() - 1;
+    st->nLocalFrame = r.FrameBefore();
     switch (nKind) {
       case 0x4201: case 0x4207:
         if (st->nMode == 0) st->nMode = 1;
@@ -1276,7 +1279,7 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       if (InstanceSoundName(m, c, r.Instance(), szName)) m.GetSoundManager().SetStartedMark(szName, 1);
       st->nKind = 0x4703;
       st->nActive = r.On();
-      st->nLocalFrame = r.Frame() - 1;
+      st->nLocalFrame = r.FrameBefore();
       break;
     }
     case 0x4905:
