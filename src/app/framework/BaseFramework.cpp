@@ -172,6 +172,11 @@ void COrv7BaseFramework::ResetSceneEvents() {
   for (uint32_t n : {16u, 17u, 18u, 19u, 20u, 23u}) pPass->ResetEvent(n);
 }
 
+void COrv7BaseFramework::InstallSceneEvents() {
+  ResetSceneEvents();
+  ORV::COrv7Obj_Renderer::GetInstance().InstallShadowFocus(COrv7RenderPass::GetInstance());
+}
+
 void COrv7BaseFramework::UpdateCommon() {
   SOrv7ViewState& vs = GetViewState();
   if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) {

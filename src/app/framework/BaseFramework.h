@@ -32,9 +32,11 @@ public:
 protected:
   void Mark(const char* pszName);
   void ShutdownBase();
-  // Installs the object renderer's and the shadow map's render-pass events (slots 16 to 20 and
-  // 23); with no renderer built, the slots are only reset.
+  // Empties the scene's shadow slots of the render pass (16 to 20 and 23).
   static void ResetSceneEvents();
+  // The scene's shadow events: the object renderer's shadow focus in slot 16 and the shadow map's
+  // events (17 to 20 and 23); the scene's view constant is uploaded from them every frame.
+  static void InstallSceneEvents();
   // The scenes without a map (cut-scenes, the hangar) draw with the map's common textures: the
   // texture packs of sub-packages 2, 5 and 6 of the DPL-list package 75 in the group, from their
   // first ids (0x04010113, 0x04010118, 0x04010119) in the map's texture group. How many packs were

@@ -52,7 +52,7 @@ bool COrv7CutsceneFramework::Build() {
   COrv7CameraManager::Create();
   COrv7CameraManager::GetInstance()->SelectDirector(2);
   SetObjectRendering(true);
-  ResetSceneEvents();
+  InstallSceneEvents();
   m_nState = 0;
   m_nFrames = 0;
   m_nLastCut = 0;

@@ -78,7 +78,7 @@ bool COrv7HangarFramework::Build() {
   COrv7CameraManager::Create();
   COrv7CameraManager::GetInstance()->SelectDirector(3);
   SetObjectRendering(true);
-  ResetSceneEvents();
+  InstallSceneEvents();
   g_bCutsceneRunning = 1;
   m_bBuilding = 1;
   return StepBuild();
