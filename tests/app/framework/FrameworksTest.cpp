@@ -24,6 +24,7 @@
 #include "game/object/ObjMissionItem.h"
 #include "render/CinemaShadowControl.h"
 #include "render/RenderPass.h"
+#include "render/RenderingEvent.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
 #include "render/ViewState.h"
@@ -45,6 +46,16 @@ protected:
 };
 
 class CBase : public COrv7BaseFramework {};
+
+// The scene's shadow events a framework's build installs: the object renderer's shadow focus
+// (16) and the shadow map's (17 to 20 and 23), through which the scene's view reaches its shaders.
+void ExpectSceneEvents() {
+  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
+  for (uint32_t n : {16u, 17u, 18u, 19u, 20u, 23u}) {
+    const COrv7RenderingEventBase* e = pPass->PeekEvent(n);
+    EXPECT_TRUE(e && e->IsActive()) << "slot " << n;
+  }
+}
 
 }  // namespace
 
@@ -133,6 +144,7 @@ TEST_F(FrameworksTest, ACutsceneRunsItsCinemaThenFinishes) {
   fw.m_uCinemaArgument = kCutscene;
   ASSERT_TRUE(fw.Build());
   EXPECT_NE(COrv7ModelTextureManager::GetInstance(), nullptr) << "the build makes the model texture manager";
+  ExpectSceneEvents();
   const COrv7CinemaManager* pManager = g_pCutsceneCinema->GetCinemaManager();
   EXPECT_EQ(pManager->GetResourceGroup(), ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup());
   COrv7CinemaManager& m = *g_pCutsceneCinema->GetCinemaManager();
@@ -388,6 +400,7 @@ TEST_F(FrameworksTest, TheHangarsCinemaIsTheDirectorsScene) {
   ASSERT_NE(g_pHangarCinema, nullptr);
   EXPECT_EQ(g_pHangarScene, g_pHangarCinema->GetCinemaManager()->GetObject());
   EXPECT_TRUE(COrv7CameraManager::GetInstance()->m_hangarDirector.HasCameras());
+  ExpectSceneEvents();
   fw.Shutdown();
   EXPECT_EQ(g_pHangarScene, nullptr);
 }
