@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "vexil/RefCountingBase.h"
 
@@ -79,18 +80,31 @@ void* CountingBacking::Allocate(size_t nSize) {
   }
   auto* pRaw = static_cast<uint8_t*>(m_pInner->Allocate(nTotal));
   if (!pRaw) return nullptr;
-  std::memcpy(pRaw, &nTotal, sizeof nTotal);
+  Prefix* pHeld = &m.m_held;
+  auto* pPrefix = new (pRaw) Prefix{nTotal, pHeld, pHeld->pNext, 0};
+  pHeld->pNext->pPrev = pPrefix;
+  pHeld->pNext = pPrefix;
   m.m_nLive += nTotal;
   return pRaw + kPrefixSize;
 }
 
 void CountingBacking::Free(void* pBlock) {
   if (!pBlock) return;
-  uint8_t* pRaw = static_cast<uint8_t*>(pBlock) - kPrefixSize;
-  size_t nTotal;
-  std::memcpy(&nTotal, pRaw, sizeof nTotal);
-  m_pContext->m_nLive -= std::min(m_pContext->m_nLive, nTotal);
-  m_pInner->Free(pRaw);
+  auto* pPrefix = reinterpret_cast<Prefix*>(static_cast<uint8_t*>(pBlock) - kPrefixSize);
+  pPrefix->pPrev->pNext = pPrefix->pNext;
+  pPrefix->pNext->pPrev = pPrefix->pPrev;
+  m_pContext->m_nLive -= std::min(m_pContext->m_nLive, pPrefix->nTotal);
+  m_pInner->Free(pPrefix);
+}
+
+bool MemoryContext::ReleaseEverything() {
+  if (!m_bCountLive) return false;
+  // The chunks first, through their pools (each leaves the list as it goes), then whatever large
+  // blocks the objects held.
+  for (int i = kObjectPoolCount; i-- > 0;) m_objects[i].Release();
+  for (int i = kGeneralPoolCount; i-- > 0;) m_general[i].Release();
+  while (m_held.pNext != &m_held) m_counting.Free(reinterpret_cast<uint8_t*>(m_held.pNext) + CountingBacking::kPrefixSize);
+  return true;
 }
 
 MemoryContext::MemoryContext(MemoryAllocator* pBacking, bool bCountLive)

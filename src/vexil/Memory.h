@@ -97,13 +97,21 @@ class MemoryContext;
 
 // The context's view of its backing allocator: every block it takes (the pools' chunks and the
 // large blocks) carries its size in a prefix, so the bytes the context holds are known, and while
-// a cap is set a block past it is refused.
+// a cap is set a block past it is refused. The prefix also links the block into the context's
+// list of held blocks, so that a library instance's tear-down can give back everything at once.
 class CountingBacking : public MemoryAllocator {
 public:
   CountingBacking(MemoryAllocator* pInner, MemoryContext* pContext) : m_pInner(pInner), m_pContext(pContext) {}
   void* Allocate(size_t nSize) override;
   void Free(void* pBlock) override;
-  static constexpr size_t kPrefixSize = 16;  // keeps the inner allocator's alignment
+  struct Prefix {
+    size_t nTotal;
+    Prefix* pPrev;
+    Prefix* pNext;
+    size_t nUnused;
+  };
+  static constexpr size_t kPrefixSize = sizeof(Prefix);  // keeps the inner allocator's alignment
+  static_assert(kPrefixSize % 16 == 0, "the prefix keeps 16-byte alignment");
 
 private:
   MemoryAllocator* m_pInner;
@@ -123,6 +131,12 @@ public:
   MemoryAllocator* GetBacking() { return m_bCountLive ? &m_counting : m_pBacking; }
   // Bytes held from the backing allocator now, prefixes included (0 when not counted).
   size_t GetLiveBytes() const { return m_nLive; }
+  // A counted context's wholesale end: every pool's chunks and every large block still held go
+  // back to the backing allocator, whatever lives in them; no object's end runs. Only for a
+  // context whose objects nothing will touch again (a library instance being destroyed, with
+  // the waiting ends of its objects dropped). False, with nothing freed, for an uncounted one.
+  bool ReleaseEverything();
+  bool IsCounted() const { return m_bCountLive; }
   // While set, the context holds at most nBytes from the backing: a block past it is refused
   // and the limit noted as the player's memory budget.
   void SetLiveCap(size_t nBytes) {
@@ -174,6 +188,7 @@ private:
   friend class CountingBacking;
   MemoryAllocator* m_pBacking;
   CountingBacking m_counting;
+  CountingBacking::Prefix m_held{0, &m_held, &m_held, 0};  // the blocks taken through m_counting
   bool m_bCountLive;
   size_t m_nLive = 0;
   size_t m_nLiveCap = 0;

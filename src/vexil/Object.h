@@ -26,6 +26,7 @@ public:
   explicit Base(const ObjectCreateInfo& info) : m_pContext(info.pContext), m_pType(info.pType) {}
   // Runs the destructor in place and gives the block back to the allocator named in its header.
   void Free() override;
+  InterpreterContext* OwningContext() const override { return m_pContext; }
 
   InterpreterContext* Context() const { return m_pContext; }
   const ValueType* Type() const { return m_pType; }

@@ -14,6 +14,8 @@ namespace {
 struct EndList {
   std::vector<RefCountingBase*> waiting;
   bool bRunning = false;
+  InterpreterContext* pDiscard = nullptr;  // see DiscardEnds
+  uint64_t nRun = 0;
 };
 thread_local EndList t_ends;
 // Ends run by one outermost release; what is left waits for the next one, or for the next
@@ -22,6 +24,7 @@ thread_local EndList t_ends;
 constexpr size_t kEndsPerSlice = kEndsPerStep;
 
 void RunEnd(RefCountingBase* p) {
+  ++t_ends.nRun;
   if (p->m_nWeak == 0) {
     p->Free();
     return;
@@ -45,6 +48,7 @@ void Drain(EndList& e, size_t nMax) {
 
 void RunOrQueue(RefCountingBase* p) {
   EndList& e = t_ends;
+  if (e.pDiscard && p->OwningContext() == e.pDiscard) return;
   if (e.bRunning) {
     try {
       e.waiting.push_back(p);
@@ -70,6 +74,15 @@ size_t RunWaitingEnds(size_t nMax) {
   return e.waiting.size();
 }
 void RunAllWaitingEnds() { RunWaitingEnds(SIZE_MAX); }
+uint64_t EndsRunOnThread() { return t_ends.nRun; }
+
+DiscardEnds::DiscardEnds(InterpreterContext* pContext) : m_pPrevious(t_ends.pDiscard) {
+  EndList& e = t_ends;
+  e.pDiscard = pContext;
+  if (!pContext) return;
+  std::erase_if(e.waiting, [pContext](RefCountingBase* p) { return p->OwningContext() == pContext; });
+}
+DiscardEnds::~DiscardEnds() { t_ends.pDiscard = m_pPrevious; }
 
 EndBatch::EndBatch() : m_bOwner(!t_ends.bRunning) { t_ends.bRunning = true; }
 EndBatch::~EndBatch() {

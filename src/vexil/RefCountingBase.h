@@ -7,6 +7,7 @@
 
 namespace vexil {
 
+class InterpreterContext;
 class RefCountingBase;
 struct Value;
 
@@ -37,6 +38,8 @@ public:
   // Gives the object's memory back.
   virtual void Free() {}
   virtual void VisitReferences(RefVisitor& /*visitor*/) {}
+  // The interpreter context whose memory holds the object (null when none does).
+  virtual InterpreterContext* OwningContext() const { return nullptr; }
 
   RefCountingBase(const RefCountingBase&) = delete;
   RefCountingBase& operator=(const RefCountingBase&) = delete;
@@ -67,6 +70,8 @@ constexpr size_t kEndsPerStep = size_t{1} << 17;
 // Answers how many still wait.
 size_t RunWaitingEnds(size_t nMax);
 void RunAllWaitingEnds();
+// The ends this thread has run so far (clears and frees of counted objects).
+uint64_t EndsRunOnThread();
 // While one lives (the outermost), every end waits; its end runs one slice of them, as one
 // outermost release would (a player's tear-down drops its objects so).
 class EndBatch {
@@ -78,6 +83,21 @@ public:
 
 private:
   bool m_bOwner;
+};
+
+// While one lives (on the thread that destroys a library instance), the ends of the objects of
+// the interpreter context are dropped, and those already waiting leave the list: the objects
+// are never touched again, and their memory goes back wholesale with the instance's memory
+// context (MemoryContext::ReleaseEverything), so a chain of any length costs nothing to drop.
+class DiscardEnds {
+public:
+  explicit DiscardEnds(InterpreterContext* pContext);
+  ~DiscardEnds();
+  DiscardEnds(const DiscardEnds&) = delete;
+  DiscardEnds& operator=(const DiscardEnds&) = delete;
+
+private:
+  InterpreterContext* m_pPrevious;
 };
 
 inline void WeakRelease(RefCountingBase* p) {

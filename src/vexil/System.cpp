@@ -463,15 +463,26 @@ bool DestroySystem(System* s) {
   MemoryAllocator* pAllocator = s->m_pAllocator;
   MemoryContext* pMemory = s->m_pMemory;
   DropEverything(s);
-  RunAllWaitingEnds();
-  if (s->m_pInterpreter) {
-    s->m_pInterpreter->DropRoots();
-    CollectCycles(s->m_pInterpreter);
-    s->m_pInterpreter->Destroy();
-    DeleteBlock(s->m_pInterpreter);
+  if (InterpreterContext* c = s->m_pInterpreter; c && pMemory->IsCounted()) {
+    // Players and movies went one by one above (their hosts hear of it); the script objects left
+    // go wholesale with the memory, without running their ends one at a time.
+    DiscardEnds discard(c);
+    c->Destroy();
+    DeleteBlock(c);
+    s->~System();
+    pAllocator->Free(s);
+    pMemory->ReleaseEverything();
+  } else {
+    RunAllWaitingEnds();
+    if (c) {
+      c->DropRoots();
+      CollectCycles(c);
+      c->Destroy();
+      DeleteBlock(c);
+    }
+    s->~System();
+    pAllocator->Free(s);
   }
-  s->~System();
-  pAllocator->Free(s);
   pMemory->~MemoryContext();
   pAllocator->Free(pMemory);
   if (bOwns) {

@@ -132,13 +132,35 @@ class VexilLimitProbes : public PlayerTest {
 protected:
   void SetUp() override {
     PlayerTest::SetUp();
+    Bind();
+  }
+  void Bind() {
     c = sys->m_pInterpreter;
+    names.clear();
     for (const char* p : kStrings) names.push_back(sys->InternName(p));
     md = {};
     md.nStrings = uint32_t(names.size());
     md.ppInternedStrings = names.data();
     sys->m_pTrace = &traces;
     pPrevious = c->MakeCurrent(player);
+  }
+  // The probes' movie in a new library instance on the allocator, as the fixture's own.
+  void Open(MemoryAllocator* pAllocator) {
+    sys = CreateSystem(pAllocator);
+    ASSERT_NE(sys, nullptr);
+    sys->m_pRenderer = &renderer;
+    movie = sys->LoadMovie("1", image.data(), image.size(), 0);
+    ASSERT_NE(movie, nullptr);
+    player = sys->CreatePlayer(movie, 0);
+    ASSERT_NE(player, nullptr);
+    root = player->GetRootObject();
+    Bind();
+  }
+  void Close() {
+    c->MakeCurrent(pPrevious);
+    sys->m_pTrace = nullptr;
+    EXPECT_TRUE(DestroySystem(sys));
+    sys = nullptr;
   }
   void TearDown() override {
     c->MakeCurrent(pPrevious);
@@ -277,6 +299,73 @@ TEST_F(VexilLimitProbes, ChainsOfAMillionObjectsAreDroppedAndClosedWithoutDeepCa
       c->MakeCurrent(player);
     }
   }
+}
+
+// Counts the blocks it hands out and takes back, without the fixture's map of every block (whose
+// own cost would dwarf a wholesale release).
+struct TallyAllocator : MemoryAllocator {
+  void* Allocate(size_t nSize) override {
+    void* p = std::malloc(nSize);
+    if (p) ++nLive;
+    return p;
+  }
+  void Free(void* p) override {
+    if (!p) return;
+    --nLive;
+    std::free(p);
+  }
+  int64_t nLive = 0;
+};
+
+// A screen movie's close, as the game does it (the player destroyed, the movie unloaded, the
+// library instance destroyed) while the movie's variables hold long chains: what the player's
+// tear-down leaves goes back with the instance's memory wholesale, every block the instance took
+// goes back to its allocator, and the ends run are at most one slice, whatever the chain's length.
+TEST_F(VexilLimitProbes, ChainsGoWholesaleWithTheirLibraryInstance) {
+  struct Row {
+    const char* pWhat;
+    Code link;
+    int32_t nChain, nPerBlock;
+  };
+  // head = [head, 1, ..., 20]: every link also holds its element storage from the allocator.
+  Code wide = Code().S(kHead);
+  for (int32_t k = 20; k > 0; --k) wide.I(k);
+  wide.Get(kHead).I(21).Op(0x42).Op(0x1D);
+  const Row kRows[] = {
+      {"a chain of 10^6 by member", Code().S(kHead).S(kN).Get(kHead).I(1).Op(0x43).Op(0x1D), 1000000, 40000},
+      {"a chain of 10^5 arrays of 21 elements", wide, 100000, 10000},
+  };
+  // The fixture's instance goes first; each row has an instance of its own on a tally.
+  Close();
+  EXPECT_TRUE(backing.live.empty());
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pWhat);
+    TallyAllocator tally;
+    Open(&tally);
+    c->m_nPlayerMemoryBudget = size_t{1} << 30;
+    for (int32_t n = 0; n < row.nChain; n += row.nPerBlock) {
+      const Outcome o = Run(Code::Times(std::min(row.nPerBlock, row.nChain - n), row.link));
+      ASSERT_EQ(o.nErrors, 0u) << "the build stays inside each block's budgets";
+    }
+    ASSERT_GE(Variable(kHead).Code(), kTypeObject);
+    c->MakeCurrent(pPrevious);
+    sys->m_pTrace = nullptr;
+    const uint64_t nEnds = EndsRunOnThread();
+    const double t0 = CpuMs();
+    ASSERT_TRUE(sys->DestroyPlayer(player));
+    EXPECT_TRUE(sys->UnloadMovie("1"));
+    ASSERT_TRUE(DestroySystem(sys));
+    const double fClose = CpuMs() - t0;
+    sys = nullptr;
+    const uint64_t nRun = EndsRunOnThread() - nEnds;
+    std::printf("probe | %-58s | %8.2f ms | %llu ends run\n", (std::string(row.pWhat) + ": movie and instance closed").c_str(),
+                fClose, static_cast<unsigned long long>(nRun));
+    ExpectCpuWithin(fClose, kCpuBoundMs * kSanitizerSlowdown, "the close");
+    EXPECT_LE(nRun, kEndsPerStep) << "the chain was ended object by object";
+    EXPECT_EQ(RunWaitingEnds(0), 0u);
+    EXPECT_EQ(tally.nLive, 0) << "blocks the instance did not give back";
+  }
+  Open(&backing);
 }
 
 // Rotations of huge finite angles are reduced by a remainder, not by steps of 360.

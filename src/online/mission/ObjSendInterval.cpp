@@ -1,8 +1,9 @@
 #include "online/mission/ObjSendInterval.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 #include "online/MissionOnline.h"
 
@@ -19,6 +20,20 @@ constexpr float kHeliSpeed = 277.78f;
 constexpr uint32_t kNoHandle = 0xFFFFu;
 
 bool IsNone(uint32_t u) { return static_cast<int16_t>(u & 0xFFFFu) == -1; }
+
+// ORV_ONLINE_STATE_INTERVAL (seconds, 0.02 to 10): the local aircraft's states go to every member
+// at that fixed pace instead of the distance classes' (the mirror lag bench runs its rates so);
+// unset or out of range: the classes' pace. Read once.
+float FixedStateInterval() {
+  static const float s_f = [] {
+    const char* p = std::getenv("ORV_ONLINE_STATE_INTERVAL");
+    if (!p || !*p) return 0.0f;
+    char* pEnd = nullptr;
+    const float f = std::strtof(p, &pEnd);
+    return (pEnd && *pEnd == 0 && f >= 0.02f && f <= 10.0f) ? f : 0.0f;
+  }();
+  return s_f;
+}
 
 float Distance2(const SSyncObjectView& a, const SSyncObjectView& b) {
   float f = 0.0f;
@@ -173,6 +188,7 @@ int32_t COrv7ObjectStateSender::Send(IOrv7ObjectStateWorld& world, IOrv7ObjectSt
     m_interval.UpdateDistanceClass(world, n);
     float fInterval = m_interval.GetSendInterval(world, n, false, false);
     if (n == 0 && bDfm && (dfm.uFlags & COrv7NetGameObjSendInterval::kDfmFlag4) && dfm.bBotPursuer) fInterval = 0.1f;
+    if (const float fFixed = FixedStateInterval(); fFixed > 0.0f) fInterval = fFixed;
     m_afMemberInterval[n] = fInterval;
     COrv7MissionOnline::STimer& t = PacingTimer(n);
     if (!(t.fValue >= fInterval)) continue;
