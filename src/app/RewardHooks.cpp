@@ -18,6 +18,7 @@
 #include "online/rules/SimpleCommunication.h"
 #include "save/progression/GameAchievement.h"
 #include "save/progression/RewardWorld.h"
+#include "save/progression/SkillManager.h"
 #include "sound/SoundCue.h"
 
 namespace {
@@ -94,6 +95,73 @@ SOrv7RulesWorld MakeRulesWorld() {
   return w;
 }
 
+// The aircraft object of a session slot (-1: the local player's), null when it has none.
+const ORV::COrv7ObjBase* SlotAircraft(int32_t nSlot) {
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  if (pObjects == nullptr) return nullptr;
+  return nSlot < 0 ? pObjects->GetPlayerObj() : pObjects->GetMemberSlotObj(nSlot);
+}
+
+// The skills' category bit of an aircraft by its class code: 1 fighter, 3 multirole, 2
+// attacker, 5 helicopter; another class has none.
+uint32_t SkillCategoryBit(int32_t nAircraftClass) {
+  switch (nAircraftClass) {
+    case 1: return 1u;
+    case 3: return 2u;
+    case 2: return 4u;
+    case 5: return 8u;
+    default: return 0u;
+  }
+}
+
+SOrv7SkillWorld MakeSkillWorld() {
+  SOrv7SkillWorld w;
+  w.pfnIsOnline = [] { return COrv7PlayMode::IsOnline(); };
+  // The room block's setting at offset 44 (the copy begins at the block's offset 4): 1 in use.
+  w.pfnSkillsEnabled = [] { return Info().m_anRoomSettings[(44 - 4) / 4] == 1; };
+  w.pfnAircraft = [](int32_t nSlot, uint32_t* puCategoryBit) {
+    const ORV::COrv7ObjBase* p = SlotAircraft(nSlot);
+    if (p == nullptr) return false;
+    *puCategoryBit = SkillCategoryBit(p->m_nAircraftClass);
+    return true;
+  };
+  w.pfnLocalSlot = [] { return COrv7PlayMode::IsOnline() ? Info().m_nOwnMember : 0; };
+  w.pfnIsBot = [](int32_t n) {
+    const ORV::COrv7ObjBase* p = SlotAircraft(n);
+    const SOrv7OnlinePlayerRecord* r = Info().GetPlayer(n);
+    return (p != nullptr && p->IsBot()) || (r != nullptr && r->nKind == 2);
+  };
+  w.pfnSlotLevel = [](int32_t n) {
+    const SOrv7OnlinePlayerRecord* r = Info().GetPlayer(n);
+    return r != nullptr ? r->nLevel : 1;
+  };
+  w.pfnPartners = [](int32_t n, int32_t* anPartners) {
+    const COrv7FAS& fas = COrv7SimpleCommunication::GetInstance().GetFas();
+    int32_t nCount = 0;
+    for (int32_t i = 0; i < COrv7FAS::kPartners; ++i) {
+      const int32_t nPartner = fas.GetPartner(n, i);
+      if (nPartner >= 0) anPartners[nCount++] = nPartner;
+    }
+    return nCount;
+  };
+  w.pfnSlotKind = [](int32_t n) {
+    const SOrv7OnlinePlayerRecord* r = Info().GetPlayer(n);
+    return r != nullptr ? r->nKind : 0;
+  };
+  // The six skill bytes: the record's skills word, then its half-word (little-endian).
+  w.pfnSlotSkills = [](int32_t n, uint8_t* abSkills) {
+    const SOrv7OnlinePlayerRecord* r = Info().GetPlayer(n);
+    if (r == nullptr) return false;
+    const uint32_t uWord = static_cast<uint32_t>(r->nSkillsWord);
+    const uint16_t uHalf = static_cast<uint16_t>(r->nSkillsHalf);
+    for (int32_t i = 0; i < 4; ++i) abSkills[i] = static_cast<uint8_t>(uWord >> (8 * i));
+    abSkills[4] = static_cast<uint8_t>(uHalf);
+    abSkills[5] = static_cast<uint8_t>(uHalf >> 8);
+    return true;
+  };
+  return w;
+}
+
 SOrv7CommCalls MakeCommCalls() {
   SOrv7CommCalls c;
   c.pfnPlaySound = [](int32_t nBank, int32_t nCue, int32_t nVolume) { COrv7SoundCue::PlayAt(nBank, nCue, nullptr, nVolume); };
@@ -107,5 +175,6 @@ void InstallRewardHooks(bool bOn) {
   SetRewardWorld(bOn ? MakeRewardWorld() : SOrv7RewardWorld{});
   SetRulesWorld(bOn ? MakeRulesWorld() : SOrv7RulesWorld{});
   COrv7SimpleCommunication::SetCalls(bOn ? MakeCommCalls() : SOrv7CommCalls{});
+  COrv7SkillManager::SetWorld(bOn ? MakeSkillWorld() : SOrv7SkillWorld{});
   COrv7GameAchievement::SetNoticeSink(bOn ? &COrv7RewardPackets::SendAchievementNotice : nullptr);
 }

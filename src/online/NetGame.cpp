@@ -672,6 +672,7 @@ void COrv7NetGame::ResetBattleState() {
   s.nResultState = 1;
   s.bSetupReceived = 0;
   s.bBattleDecided = 0;
+  s.bLaunchReady = 0;
   s.nRule = 0;
   s.nRemainingMs = -1;
   s.nTimeLimitMs = 0;

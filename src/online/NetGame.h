@@ -115,6 +115,8 @@ public:
     // The host's battle was decided (its rule's result); cleared when the room's next battle starts.
     uint8_t bBattleDecided = 0;
     int32_t anResult[6] = {};
+    // The battle's launch was prepared: the members' sessions started.
+    uint8_t bLaunchReady = 0;
     // Counts of game messages dropped as malformed or not the sender's to send.
     int32_t nDroppedMessages = 0;
   };
@@ -291,6 +293,14 @@ public:
   static bool SendReady();
   static int32_t GetReadyAckResult();
   static int32_t UpdateReadyCheck();
+  // The members' sessions of a battle's launch: the own member's ping becomes its block's second
+  // sample, then every joined member taking part (state 3) is marked in the 16 slots handed to
+  // the facade's load synchronisation; its start's answer.
+  static bool StartMemberSessions();
+  // The sortie's launch: prepared when the briefing starts the battle (the members' sessions);
+  // ready once they started.
+  static void PrepareLaunch();
+  static bool IsLaunchReady() { return GetState().bLaunchReady != 0; }
   // The host plays a battle a member may still be taken into: begun, neither decided nor ended.
   static bool IsBattleJoinable();
   static void OnJoinRequest(int32_t n);

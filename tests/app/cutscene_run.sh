@@ -41,8 +41,9 @@ ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+10' "$orv7" 2>"$work/plain.log"
 check "the demo data as it is exits 0" 0 $?
 in_order "without a cut-scene the flow reaches the mission" "$work/plain.log" 'entered mode "CampaignCutScene1"' \
   'entered mode "CampaignGame"' "process exit 0"
-# The title's menu background makes its own cut-scene, whose cinema the demo data does not hold.
-lacks "without a cut-scene no cinema loads" "$work/plain.log" '^cut-scene: cinema 0x[0-9A-F]{8} ".*" loaded'
+# The title's menu background plays its own cinema (0xBD0AB74E) behind the menus; no other loads.
+check "without a cut-scene no cinema but the menu background's loads" 0 \
+  "$(grep -a '^cut-scene: ' "$work/plain.log" | grep -avc '^cut-scene: cinema 0xBD0AB74E ')"
 lacks "without a cut-scene no movie is prepared" "$work/plain.log" '^movie: '
 shown=$(sed -n 's/^\[moviekit\] frames shown: \([0-9]*\)$/\1/p' "$work/plain.log" | tail -n1)
 check "without a cut-scene no movie frame is shown" 0 "${shown:-0}"

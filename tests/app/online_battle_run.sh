@@ -45,7 +45,10 @@ check "the client finds the lobby and joins it as member 1" 0 $?
 for who in host:0:1 client:1:0; do
   IFS=: read -r n m other <<<"$who"
   pid=$host; [ "$n" = client ] && pid=$client
-  for step in ready 'battle started' 'appeared obj 0 aircraft unit 0 side 1 pos 0.00 500.00 0.00' \
+  # The start's launch request is the room's load synchronisation: the host counts both members
+  # loaded, the client at least itself; then the time sync's round.
+  loaded='2 loaded'; [ "$n" = client ] && loaded='[12] loaded'
+  for step in ready 'battle started' "launch request done, $loaded" 'time sync done' 'appeared obj 0 aircraft unit 0 side 1 pos 0.00 500.00 0.00' \
     'appeared obj 1 aircraft unit 1 side 2 pos 0.00 500.00 3000.00' "sees member $other aircraft obj $other sent"; do
     wait_line "$work/$n.log" "^event: frame [0-9]+ member $m $step" "$pid"
     check "the $n (member $m): $step" 0 $?

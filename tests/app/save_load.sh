@@ -9,7 +9,7 @@
 #  - a third run over a save damaged in storage: the read reports it damaged (204), the player
 #    goes on without saving (208, first choice), the game reaches the top menu, and the damaged
 #    file is left byte for byte as it was (nothing is made anew over it).
-# In the title the menus' background makes its cut-scene behind the top menu.
+# In the title the menus' background plays its cut-scene behind the top menu.
 #   save_load.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
@@ -33,10 +33,10 @@ has "making one is answered yes" "$work/first.log" '^save-load: dialog 203 answe
 has "the new record is written" "$work/first.log" '^save data: created$'
 has "the run reaches the top menu" "$work/first.log" 'movie 2000 loaded'
 check "one save record in the remote storage" 1 "$(saves | wc -l)"
-# The title's menus stand over their background in its 3D mode: it makes its cut-scene on the
-# cut-scene common UI group (the demo data holds no cinema for it: the scene ends at once).
-in_order "the menus' background makes its cut-scene behind the top menu" "$work/first.log" \
-  "cut-scene: cinema 0xBD0AB74E ended" "menu background: mode 2, cut-scene made" "movie 2000 loaded"
+# The title's menus stand over their background in its 3D mode: its cinema from the cut-scene
+# common UI group.
+in_order "the menus' background cut-scene plays behind the top menu" "$work/first.log" \
+  'cut-scene: cinema 0xBD0AB74E "MENU_BG" loaded' "menu background: mode 2, cut-scene made" "movie 2000 loaded"
 
 run "$work/second.log"
 check "the second run exits 0" 0 $?

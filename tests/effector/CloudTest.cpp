@@ -369,6 +369,23 @@ TEST(CloudManager, WindDriftWrapsAndSwitchesOff) {
   EXPECT_FLOAT_EQ(WrapWorld(65536.0f), -65536.0f);
 }
 
+// The drift belongs to the map its clouds were built for: a map loaded after another (a mission
+// after the menu background's cinema) starts its clouds where its placement puts them, however
+// long the one before drifted.
+TEST(CloudManager, ABuildStartsTheWindDriftAfresh) {
+  const std::vector<SPoint> s[4] = {{}, {{1000.0f, 10.0f}}, {}, {}};
+  LoadedManager l(s, {{0, 1000.0f, 10.0f}}, 0.0f, 10.0f);
+  l.M().UpdateWind(300.0f);  // five minutes of the earlier map
+  EXPECT_NEAR(l.M().GetObjectClouds()[0].GetPosition()[0], 4000.0f, 0.5f);
+  l.M().ClearLoaded();
+  l.M().ReleaseClouds();
+  ASSERT_TRUE(l.M().Build());
+  l.M().SetLoaded();
+  l.M().UpdateWind(1.0f);
+  EXPECT_NEAR(l.M().GetObjectClouds()[0].GetPosition()[0], 1010.0f, 0.01f);
+  EXPECT_NEAR(l.M().GetFlatClouds()[0].GetPosition()[0], 1010.0f, 0.01f);
+}
+
 TEST(CloudManager, CameraAtTheFlatLayerCountsAsBelow) {
   const std::vector<SPoint> s[4];
   LoadedManager l(s, {});

@@ -129,8 +129,10 @@ in_order "title to the campaign mission" "$work/campaign.log" 'entered mode "Mai
 # The loading mode shows the loading screen's movie.
 in_order "the loading screen shows while the mission loads" "$work/campaign.log" 'entered mode "CampaignCutScene2"' \
   "movie 100300 loaded" 'entered mode "LoadingCampaignGame"' 'entered mode "CampaignGame"'
-in_order "the mission's render pass runs the effect worker's frame" "$work/campaign.log" 'entered mode "CampaignGame"' \
-  "CEffect: the worker's frame runs in slots 4 to 8" "process exit 0"
+# The line comes once, from the first render pass that runs the frame: the title's menu
+# background cut-scene's, before the mission's.
+in_order "the render pass runs the effect worker's frame" "$work/campaign.log" 'entered mode "MainMenuStart"' \
+  "CEffect: the worker's frame runs in slots 4 to 8" 'entered mode "CampaignGame"' "process exit 0"
 if grep -qF 'entered mode "InterruptShiftDLCLoadError"' "$work/campaign.log"; then
   echo "FAILED: the campaign mission took the content-load error route"; cat "$work/campaign.log"; fail=1
 fi

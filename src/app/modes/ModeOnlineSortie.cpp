@@ -1,5 +1,6 @@
 #include "app/modes/ModeOnlineSortie.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/ModeTable.h"
@@ -78,6 +79,34 @@ int32_t DefaultStepMemberSync() {
   UpdateMemberParams();
   return COrv7NetGame::GetParamExchangeResult();
 }
+// The room's pending request (started by publishing the room state): one step, then its result.
+int32_t DefaultRoomRequest() {
+  CKelvNetwork2* p = COrv7NetGame::GetNetwork();
+  if (p == nullptr) return 2;
+  p->UpdateRoomRequest();
+  return p->GetRoomRequestResult();
+}
+// The launch request: the facade's load synchronisation the members' sessions started.
+int32_t DefaultLaunchRequest() {
+  CKelvNetwork2* p = COrv7NetGame::GetNetwork();
+  if (p == nullptr) return 2;
+  p->UpdateLoadSync();
+  return p->GetLoadSyncResult();
+}
+// The time sync: the facade's synchronisation round.
+bool DefaultBeginTimeSync() {
+  CKelvNetwork2* p = COrv7NetGame::GetNetwork();
+  return p != nullptr && p->StartSyncRound();
+}
+int32_t DefaultStepTimeSync() {
+  CKelvNetwork2* p = COrv7NetGame::GetNetwork();
+  if (p == nullptr) return 2;
+  p->UpdateSyncRound();
+  return p->GetSyncRoundResult();
+}
+void DefaultEndTimeSync() {
+  if (CKelvNetwork2* p = COrv7NetGame::GetNetwork()) p->EndSyncRound();
+}
 void DefaultNothing() {}
 bool DefaultTrue() { return true; }
 int32_t DefaultDone() { return 1; }
@@ -113,16 +142,18 @@ SOrv7SortieCalls Defaults() {
   c.pfnIsRoomReady = DefaultIsRoomReady;
   c.pfnIsHostReady = DefaultTrue;
   c.pfnPublishRoomState = DefaultPublish;
-  c.pfnUpdateRoomRequest = DefaultDone;
+  c.pfnUpdateRoomRequest = DefaultRoomRequest;
   c.pfnAssignTeams = DefaultNothing;
   c.pfnStepMemberSync = DefaultStepMemberSync;
   c.pfnApplyRoomParameters = DefaultNothing;
-  c.pfnIsLaunchReady = DefaultTrue;
-  c.pfnStepLaunchRequest = DefaultDone;
+  c.pfnPrepareLaunch = COrv7NetGame::PrepareLaunch;
+  c.pfnIsLaunchReady = COrv7NetGame::IsLaunchReady;
+  c.pfnStepLaunchRequest = DefaultLaunchRequest;
   c.pfnOwnMemberLaunchable = DefaultDone;
   c.pfnConfirmMembers = DefaultDone;
-  c.pfnBeginTimeSync = DefaultTrue;
-  c.pfnStepTimeSync = DefaultDone;
+  c.pfnBeginTimeSync = DefaultBeginTimeSync;
+  c.pfnStepTimeSync = DefaultStepTimeSync;
+  c.pfnEndTimeSync = DefaultEndTimeSync;
   c.pfnRoomReadiness = DefaultZero;
   c.pfnSendResultReport = DefaultFalse;
   c.pfnStepResultExchange = DefaultDone;
@@ -142,6 +173,16 @@ int32_t Word(const uint8_t* p, int32_t nIndex) {
   int32_t n;
   std::memcpy(&n, p + 4 * nIndex, 4);
   return n;
+}
+
+// The joined members of the active room that the launch's load synchronisation marked loaded.
+int32_t LoadedMembers() {
+  int32_t nLoaded = 0;
+  for (int32_t i = 0; i < COrv7NetGame::kMembers; ++i) {
+    const KELV::CKelvRoomMember* m = COrv7NetGame::GetJoinedMember(i);
+    if (m != nullptr && m->m_nPhase == 3) ++nLoaded;
+  }
+  return nLoaded;
 }
 
 // A room of the session that exists.
@@ -169,12 +210,14 @@ void SetSortieCalls(const SOrv7SortieCalls& calls) {
   ORV_DEFAULT(pfnAssignTeams);
   ORV_DEFAULT(pfnStepMemberSync);
   ORV_DEFAULT(pfnApplyRoomParameters);
+  ORV_DEFAULT(pfnPrepareLaunch);
   ORV_DEFAULT(pfnIsLaunchReady);
   ORV_DEFAULT(pfnStepLaunchRequest);
   ORV_DEFAULT(pfnOwnMemberLaunchable);
   ORV_DEFAULT(pfnConfirmMembers);
   ORV_DEFAULT(pfnBeginTimeSync);
   ORV_DEFAULT(pfnStepTimeSync);
+  ORV_DEFAULT(pfnEndTimeSync);
   ORV_DEFAULT(pfnRoomReadiness);
   ORV_DEFAULT(pfnSendResultReport);
   ORV_DEFAULT(pfnStepResultExchange);
@@ -492,6 +535,7 @@ int32_t COrv7ModeOnlineSortie::StateBriefing(int32_t nEvent) {
       Messages().Close(-1, 1);
       ChangeState(&COrv7ModeOnlineSortie::StateReleaseResources);
     } else if (nAction == 4) {
+      C().pfnPrepareLaunch();
       Messages().Close(-1, 1);
       ChangeState(&COrv7ModeOnlineSortie::StateLoadGame);
     }
@@ -523,6 +567,11 @@ int32_t COrv7ModeOnlineSortie::StateLoadGame(int32_t nEvent) {
       break;
     case 2: {
       const int32_t n = C().pfnStepLaunchRequest();
+      if (n == 1) {
+        char sz[64];
+        std::snprintf(sz, sizeof sz, "launch request done, %d loaded", LoadedMembers());
+        lobbyevents::Line(sz);
+      }
       if (n == 1)
         m_nLoadStep = COrv7Property::GetInstance().m_nOnlineRule == 3 ? 3 : 5;
       else if (n == 2)
@@ -607,6 +656,8 @@ void COrv7ModeOnlineSortie::SyncSteps() {
     }
     default: return;
   }
+  if (m_nJoinStep == 7 || m_nJoinStep == 8) C().pfnEndTimeSync();
+  if (m_nJoinStep == 7) lobbyevents::Line("time sync done");
   if (m_nJoinStep == 8) PushError(54);
 }
 

@@ -28,6 +28,8 @@ struct SOrv7SortieCalls {
   // One step; 0 running, 1 done, 2 failed.
   int32_t (*pfnStepMemberSync)() = nullptr;
   void (*pfnApplyRoomParameters)() = nullptr;
+  // The battle's launch, prepared when the briefing starts it.
+  void (*pfnPrepareLaunch)() = nullptr;
   bool (*pfnIsLaunchReady)() = nullptr;
   int32_t (*pfnStepLaunchRequest)() = nullptr;
   // 1 launchable, 2 no room, 0 not yet.
@@ -36,6 +38,7 @@ struct SOrv7SortieCalls {
   int32_t (*pfnConfirmMembers)() = nullptr;
   bool (*pfnBeginTimeSync)() = nullptr;
   int32_t (*pfnStepTimeSync)() = nullptr;
+  void (*pfnEndTimeSync)() = nullptr;
   // 2 when the room is not ready.
   int32_t (*pfnRoomReadiness)() = nullptr;
   bool (*pfnSendResultReport)() = nullptr;

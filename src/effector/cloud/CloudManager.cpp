@@ -256,6 +256,10 @@ void CCloudManager::SetFadeCentre(const float afCentre[4]) { std::memcpy(m_afFad
 // ---- building -------------------------------------------------------------------------------
 
 bool CCloudManager::Build() {
+  // The wind drifts the clouds of this map from their placement: the time another map's clouds
+  // drifted (a cinema's, a mission before) does not carry over.
+  m_dWindTime = 0.0;
+  m_fScrollX = m_fScrollZ = 0.0f;
   BuildPointLayer(CBDD::kHighFlat, m_afHighFlat, &m_nHighFlat);
   BuildPointLayer(CBDD::kBackgroundFlat, m_afBackgroundFlat, &m_nBackgroundFlat);
   UploadPoints(0, m_afHighFlat, m_nHighFlat);

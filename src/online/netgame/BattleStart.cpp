@@ -386,6 +386,18 @@ int32_t COrv7NetGame::UpdateReadyCheck() {
   return 0;
 }
 
+bool COrv7NetGame::StartMemberSessions() {
+  CKelvNetwork2* pNet = GetNetwork();
+  if (pNet == nullptr || GetActiveRoom() == nullptr) return false;
+  if (SOrv7UserBlock* b = GetUserBlock(Own()))
+    if (const CKelvRoomMember* m = Joined(Own())) b->afPing[1] = m->m_fLatency;
+  uint8_t abySelection[kMembers] = {};
+  for (int32_t i = 0; i < kMembers; ++i) abySelection[i] = Joined(i) != nullptr && StateOf(i) == 3 ? 1 : 0;
+  return pNet->StartLoadSync(abySelection);
+}
+
+void COrv7NetGame::PrepareLaunch() { S().bLaunchReady = StartMemberSessions() ? 1 : 0; }
+
 bool COrv7NetGame::IsBattleJoinable() {
   State& s = S();
   // Once decided, the battle stays so through its result screens, after its mission has gone,

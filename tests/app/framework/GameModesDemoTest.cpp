@@ -36,6 +36,9 @@
 #include "app/modes/ModeGame.h"
 #include "core/Clock.h"
 #include "save/StatsManager.h"
+#include "save/SaveProperty.h"
+#include "save/progression/SkillDataBase.h"
+#include "save/progression/SkillManager.h"
 #include "core/NameHash.h"
 #include "file/ContentPack.h"
 #include "file/FileManager.h"
@@ -436,6 +439,57 @@ TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
     Frame(m);
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(1));
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(5));
+}
+
+// The demo's skill lists (common items 7 and 8) and a deck holding skill 1 (less damage taken,
+// every aircraft category and play): the mission's skill manager reads the running game through
+// the world the framework installs, so the skill applies to the demo player plane by its class.
+TEST_F(GameModesDemoTest, TheSelectedDeckAppliesToTheDemoPlayerPlane) {
+  struct Restore {
+    ~Restore() { COrv7SkillDataBase::GetInstance().Load(nullptr, 0, nullptr, 0); }
+  } restore;
+  ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
+  const ORV::ResourceKey uKey = pInfo->RequestDpl(0x0AC178BDu);
+  pInfo->BeginLoad();
+  int32_t rc = 0;
+  for (int32_t n = 0; n < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++n) Sleep();
+  ASSERT_EQ(rc, 1);
+  const CDplPackage* pCommon = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uKey, false))->GetPackage();
+  ASSERT_GT(pCommon->GetItemCount(), 8u);
+  ASSERT_TRUE(COrv7SkillDataBase::GetInstance().Load(pCommon->GetItemData(7), pCommon->GetItemSize(7),
+                                                     pCommon->GetItemData(8), pCommon->GetItemSize(8)));
+  COrv7SavePropertyOnline& online = GetSaveRecord().GetOnline();
+  online.SetSelectedSkillDeck(0);
+  online.SetDeckSkill(0, 0, 1);
+  EXPECT_FALSE(COrv7SkillManager::Get().CheckEffect(38)) << "no mission, no player aircraft";
+
+  DemoAircraft aircraft;
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+  CDemoManager m;
+  g_pManager = &m;
+  m.StartAt("LoadingCampaignGame");
+  ASSERT_EQ(RunTo(m, "CampaignGame", 3000), (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame"}));
+  COrv7ModeGame* game = m.As<COrv7ModeGame>();
+  for (int32_t n = 0; n < 3000 && game->m_pFramework == nullptr; ++n) Frame(m);
+  ASSERT_NE(game->m_pFramework, nullptr);
+  ASSERT_NE(ORV::CurrentObjManager(), nullptr);
+  const ORV::COrv7ObjBase* pPlayer = ORV::CurrentObjManager()->GetPlayerObj();
+  ASSERT_NE(pPlayer, nullptr);
+  EXPECT_TRUE(pPlayer->m_nAircraftClass == 1 || pPlayer->m_nAircraftClass == 2 || pPlayer->m_nAircraftClass == 3)
+      << pPlayer->m_nAircraftClass;
+  COrv7SkillManager& skills = COrv7SkillManager::Get();
+  EXPECT_EQ(skills.GetPlayMask(), COrv7SkillManager::kCampaign);
+  ASSERT_TRUE(skills.CheckEffect(38));
+  EXPECT_NEAR(skills.GetEffectValue(), 0.9f, 1e-5f);  // 1 + the skill's -0.1
+  EXPECT_FALSE(skills.CheckEffect(4)) << "skill 2 is not in the deck";
+
+  COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
+  EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
+  EXPECT_FALSE(COrv7SkillManager::Get().CheckEffect(38)) << "the world leaves with the mission";
+  for (int32_t n = 0; n < 3000 && !(GetGameResource().GetReleaser()->IsReleaseDone(1) &&
+                                    GetGameResource().GetReleaser()->IsReleaseDone(5));
+       ++n)
+    Frame(m);
 }
 
 // The cameras' start-up data as the Init worker builds it from the demo packages: the camera

@@ -45,6 +45,12 @@ SOrv7SortieCalls FakeSortieCalls() {
   c.pfnIsRoomReady = [] { return true; };
   c.pfnStepMemberSync = [] { return int32_t{1}; };
   c.pfnPublishRoomState = [](bool) { return true; };
+  c.pfnUpdateRoomRequest = [] { return int32_t{1}; };
+  c.pfnPrepareLaunch = [] { g_sortie.calls.push_back("prepare launch"); };
+  c.pfnIsLaunchReady = [] { return true; };
+  c.pfnStepLaunchRequest = [] { return int32_t{1}; };
+  c.pfnBeginTimeSync = [] { return true; };
+  c.pfnStepTimeSync = [] { return int32_t{1}; };
   c.pfnRequestResource = [](int32_t nKind) { g_sortie.calls.push_back("request " + std::to_string(nKind)); };
   c.pfnResourceState = [](int32_t nKind) { return nKind >= 1 && nKind <= 2 ? g_sortie.anResource[nKind] : 2; };
   c.pfnCancelResources = [] {
@@ -173,7 +179,8 @@ TEST_F(OnlineSortieModeTest, TheBattleStartsOnlyWithBothResourceKindsLoaded) {
   EXPECT_EQ(SortieTarget(mode.m_nFinishIndex), "OnlineGame");
   EXPECT_EQ(mode.m_bBattleStarted, 1);
   EXPECT_EQ(COrv7NetGame::GetState().nPhase, 1);
-  const std::vector<std::string> want = {"request 1", "request 2"};
+  // The start prepares the launch (the members' sessions) before the battle's resources load.
+  const std::vector<std::string> want = {"request 1", "prepare launch", "request 2"};
   EXPECT_EQ(g_sortie.calls, want) << "the battle keeps its resources";
   mode.Leave();
 }
