@@ -2,20 +2,19 @@
 
 #include "effector/EffectFiles.h"
 #include "effector/EffectGenerator.h"
+#include "effector/EffectNode.h"
 #include "effector/EffectRandom.h"
 
 namespace Effector {
 
 namespace {
 
-const void* g_pViewBlock = nullptr;
 CJobRequester::PushFn g_pfnPush = nullptr;
 
 int32_t PushToJobManager(CX360Job* pJob) { return JobManager::GetInstance()->GetJobQueue().Push(pJob); }
 
 }  // namespace
 
-void CJobRequester::SetViewBlock(const void* pView) { g_pViewBlock = pView; }
 void CJobRequester::SetPushFunction(PushFn pfn) { g_pfnPush = pfn; }
 
 void COrv7EffectConstructConstantJob::SetInputs(const SConstructBatch* pBatch, const void* pRandom, const void* pView) {
@@ -43,9 +42,11 @@ CJobRequester::CJobRequester() {
 
 void CJobRequester::BeginFrame() {
   m_nCurrent = 0;
+  // The jobs read the view that is current now: the worker's snapshot of the main camera set.
+  const SNodeView* pView = &GetCurrentNodeView();
   for (int32_t i = 0; i < kJobs; ++i) {
     m_aBatches[i].nCount = 0;
-    m_aJobs[i].SetInputs(&m_aBatches[i], &EffectRandom::Get(), g_pViewBlock);
+    m_aJobs[i].SetInputs(&m_aBatches[i], &EffectRandom::Get(), pView);
   }
 }
 

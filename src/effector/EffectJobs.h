@@ -67,8 +67,6 @@ public:
   int32_t GetCurrent() const { return m_nCurrent; }
   const SConstructBatch& GetBatch(int32_t i) const { return m_aBatches[i]; }
   const COrv7EffectConstructConstantJob& GetJob(int32_t i) const { return m_aJobs[i]; }
-  // The view block the jobs read (set by the view constants' owner; may stay null).
-  static void SetViewBlock(const void* pView);
 
   // Where pushed jobs go: the job manager's queue unless a test installs its own.
   using PushFn = int32_t (*)(CX360Job* pJob);

@@ -536,6 +536,31 @@ TEST_F(JobRequesterTest, TheSixteenthGeneratorGoesToTheSecondBatchAndThe3841stDo
   EXPECT_EQ(jobs.GetBatch(255).nCount, 15);
 }
 
+// The jobs read the view current when the frame starts: after the worker's update, the main
+// view it took of the camera set; on a thread running a batch, that batch's view.
+TEST_F(JobRequesterTest, TheJobsReadTheViewCurrentAtTheFramesStart) {
+  struct KeepMainView {
+    Effector::SNodeView saved = Effector::GetMainNodeView();
+    ~KeepMainView() { Effector::GetMainNodeView() = saved; }
+  } keep;
+  COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  set.m_mtxCamera.SetIdentity();
+  set.m_mtxCamera.row[3] = {5.0f, 60.0f, -700.0f, 1.0f};
+  W().Update(kEffectRuntimeFrame);
+  W().SubmitStep();
+  Effector::CJobRequester& jobs = *Effector::CLibrary::GetJobRequester();
+  const auto* pView = static_cast<const Effector::SNodeView*>(jobs.GetJob(0).GetInput(2).pAddress);
+  ASSERT_EQ(pView, &Effector::GetMainNodeView());
+  EXPECT_FLOAT_EQ(pView->mtxCamera.row[3].y, 60.0f);
+  EXPECT_FLOAT_EQ(pView->mtxCamera.row[3].z, -700.0f);
+  EXPECT_EQ(jobs.GetJob(255).GetInput(2).pAddress, pView);
+  Effector::SNodeView batch;
+  Effector::SetCurrentNodeView(&batch);
+  jobs.BeginFrame();
+  Effector::SetCurrentNodeView(nullptr);
+  EXPECT_EQ(jobs.GetJob(0).GetInput(2).pAddress, &batch);
+}
+
 // A job the full queue refuses runs at once on the calling thread.
 TEST_F(JobRequesterTest, AJobTheQueueRefusesRunsAtOnce) {
   Effector::CJobRequester& jobs = *Effector::CLibrary::GetJobRequester();

@@ -15,6 +15,7 @@ constexpr SEffectGameCalls kNone = {
     [](const ORV::COrv7Obj*, float*) { return false; },
     [](const ORV::COrv7AssignFile&, int32_t, const ORV::COrv7Obj*, int32_t*, int32_t*) {},
     [](const ORV::COrv7AssignFile&, int32_t, const ORV::COrv7Obj*, int32_t*, int32_t*) {},
+    [](const ORV::COrv7Obj*, zylib::Matrix44*) { return false; },
 };
 
 SEffectGameCalls g_calls = kNone;
@@ -42,4 +43,5 @@ void SetEffectGameCalls(const SEffectGameCalls* pCalls) {
   Take(g_calls.pfnPlaneAfterburner, c.pfnPlaneAfterburner, kNone.pfnPlaneAfterburner);
   Take(g_calls.pfnAircraftPair, c.pfnAircraftPair, kNone.pfnAircraftPair);
   Take(g_calls.pfnWeaponPair, c.pfnWeaponPair, kNone.pfnWeaponPair);
+  Take(g_calls.pfnGunPose, c.pfnGunPose, kNone.pfnGunPose);
 }

@@ -1,7 +1,7 @@
 // What the effect bridge reads of the game above it: the camera manager's view mode, screen-effect
 // permission and the zoomed cameras' fade scale; the cone and searchlight objects, the guns' bullet
 // tables and the player plane's afterburner; the effect pairs the assign file gives an aircraft's
-// and a weapon's events. The game installs the calls before main; without them there is no camera,
+// and a weapon's events, the pose of a gunner's gun. The game installs the calls before main; without them there is no camera,
 // no cone, no gun, no player plane, and aircraft and weapon events name no effect.
 #pragma once
 #include <cstdint>
@@ -22,7 +22,7 @@ class COrv7AssignFile;
 struct SEffectGameCalls {
   // The current director's effective view (0 without a camera manager or director), whether the
   // camera manager allows screen effects (true without one) and the current camera's fade
-  // distance scale (1 but for the zoomed cameras).
+  // distance scale (1 but for the zoomed cameras in a mission of play type 5).
   int32_t (*pfnViewMode)();
   bool (*pfnAllowsScreenEffects)();
   float (*pfnDistanceScale)();
@@ -47,6 +47,10 @@ struct SEffectGameCalls {
                           int32_t* pSource, int32_t* pIndex);
   void (*pfnWeaponPair)(const ORV::COrv7AssignFile& file, int32_t nEvent, const ORV::COrv7Obj* pObj,
                         int32_t* pSource, int32_t* pIndex);
+
+  // A gunner's gun's pose: its muzzle locator as rotation rows and position (false: the object is
+  // no gun).
+  bool (*pfnGunPose)(const ORV::COrv7Obj* pObj, zylib::Matrix44* pOut);
 };
 
 // The calls in use (the bridge's own, which find nothing, until the game installs its own).

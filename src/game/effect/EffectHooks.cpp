@@ -21,14 +21,21 @@ const ORV::COrv7Obj* Obj(const void* p) { return static_cast<const ORV::COrv7Obj
 
 int32_t OwnerKind(const void* p) { return Obj(p)->GetKind(); }
 
+// A gunner's gun (kind 23) gives the pose of its muzzle; other owners their own locator.
+bool GunPose(const ORV::COrv7Obj* o, zylib::Matrix44* pOut) {
+  return o->GetKind() == Effector::CNode::kOwnerKindGunnerGun && EffectGame().pfnGunPose(o, pOut);
+}
+
 zylib::Vector4 OwnerPosition(const void* p) {
-  zylib::Vector4 v = Obj(p)->m_current.m_vPosition;
+  zylib::Matrix44 m;
+  zylib::Vector4 v = GunPose(Obj(p), &m) ? m.row[3] : Obj(p)->m_current.m_vPosition;
   v.w = 1.0f;
   return v;
 }
 
 void OwnerPose(const void* p, bool /*bElement*/, zylib::Matrix44* pOut) {
   const ORV::COrv7Obj* o = Obj(p);
+  if (GunPose(o, pOut)) return;
   pOut->SetRotationTranslationV(o->m_current.GetMatrix(), o->m_current.m_vPosition);
 }
 

@@ -1,5 +1,6 @@
 #include "game/object/EffectGameCalls.h"
 
+#include "app/info/InfoTables.h"
 #include "effector/FlashGenerators.h"
 #include "effector/GeneratorWorldHooks.h"
 #include "file/dpl/AssignTable.h"
@@ -9,7 +10,9 @@
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/effect/EffectGameCalls.h"
+#include "game/mission/PlayMode.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjGunner.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjSimpleKinds.h"
 
@@ -37,8 +40,11 @@ bool AllowsScreenEffects() {
   return !p || p->AllowsScreenEffects();
 }
 
-// The zoomed cameras 72 and 73 scale fade distances by their field of view.
+// In a mission of play type 5 the zoomed cameras 72 and 73 scale fade distances by their field of
+// view.
 float DistanceScale() {
+  const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
+  if (nMission <= 0 || COrv7MissionInformation::GetInstance().GetPlayType(nMission) != 5) return 1.0f;
   const COrv7CameraIF* c = COrv7CameraManager::Exists() ? CurrentCamera() : nullptr;
   if (!c) return 1.0f;
   const int32_t n = c->GetCameraNumber();
@@ -131,9 +137,20 @@ void WeaponPair(const COrv7AssignFile& file, int32_t nEvent, const COrv7Obj* pOb
     file.GetForWeaponType(nEvent, static_cast<uint32_t>(pObj->GetTypeId()), pSource, pIndex);
 }
 
+// An effect that follows a gunner's gun takes the gun's muzzle locator as its pose.
+bool GunPose(const COrv7Obj* pObj, zylib::Matrix44* pOut) {
+  const auto* pGun = dynamic_cast<const COrv7ObjGunnerGun*>(pObj);
+  if (!pGun) return false;
+  zylib::CZyLocator loc;
+  pGun->GetMuzzleLocator(&loc);
+  pOut->SetRotationTranslationV(loc.m_mtxRotation, loc.m_vPosition);
+  return true;
+}
+
 const SEffectGameCalls kCalls = {
     &ViewMode,  &AllowsScreenEffects, &DistanceScale, &ConeShape,        &ConeRows,     &BeamPart,
     &BeamValues, &GunTable,           &GunShot,       &PlaneAfterburner, &AircraftPair, &WeaponPair,
+    &GunPose,
 };
 
 }  // namespace
