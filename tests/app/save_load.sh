@@ -34,9 +34,13 @@ has "the new record is written" "$work/first.log" '^save data: created$'
 has "the run reaches the top menu" "$work/first.log" 'movie 2000 loaded'
 check "one save record in the remote storage" 1 "$(saves | wc -l)"
 # The title's menus stand over their background in its 3D mode: it makes its cut-scene on the
-# cut-scene common UI group (the demo data holds no cinema for it: the scene ends at once).
+# cut-scene common UI group (the demo data holds no cinema for it: the scene ends once its
+# package's load has failed).
 in_order "the menus' background makes its cut-scene behind the top menu" "$work/first.log" \
-  "cut-scene: cinema 0xBD0AB74E ended" "menu background: mode 2, cut-scene made" "movie 2000 loaded"
+  "menu background: mode 2, cut-scene made" "movie 2000 loaded"
+in_order "the background's cut-scene ends without its package" "$work/first.log" \
+  "menu background: mode 2, cut-scene made" "cut-scene: the cinema's scene did not load; the cut-scene ends" \
+  "cut-scene: cinema 0xBD0AB74E ended"
 
 run "$work/second.log"
 check "the second run exits 0" 0 $?
