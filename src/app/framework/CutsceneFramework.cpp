@@ -51,7 +51,6 @@ bool COrv7CutsceneFramework::Build() {
   ORV::SetCurrentObjManager(ORV::GetObjManager(2));
   COrv7CameraManager::Create();
   COrv7CameraManager::GetInstance()->SelectDirector(2);
-  SetObjectRendering(true);
   ResetSceneEvents();
   m_nState = 0;
   m_nFrames = 0;
@@ -74,6 +73,8 @@ bool COrv7CutsceneFramework::Build() {
 void COrv7CutsceneFramework::NoteLoaded() {
   if (m_bLoaded || !g_pCutsceneCinema || g_pCutsceneCinema->m_nFirstLoad != 0) return;
   m_bLoaded = 1;
+  // The scene's objects are drawn from the frame its load is done.
+  SetObjectRendering(true);
   const char* pszName = g_pCutsceneCinema->GetCinemaManager()->GetName();
   char sz[128];
   std::snprintf(sz, sizeof sz, "cut-scene: cinema 0x%08X \"%s\" loaded\n", m_uCinemaArgument, pszName ? pszName : "");
@@ -106,6 +107,9 @@ void COrv7CutsceneFramework::Step(float fDelta) {
     if (!bRunning) {
       if (!m_bLoaded) OutputDebugStringA("cut-scene: the cinema's scene did not load; the cut-scene ends\n");
       EndScene();
+    } else if (!m_bLoaded) {
+      // Nothing of the scene runs while its package is on its way.
+      return;
     }
   }
   if (m_nRunning) {
