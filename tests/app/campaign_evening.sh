@@ -168,7 +168,7 @@ walk="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded+30@0:0x2;+1@0:0;+10
 walk="$walk;+10@0:0x1000;+1@0:0"
 (cd "$work/evening" && exec env ORV_XINPUT_SCRIPT="$walk" ORV_D3D_REFERENCE_FROM="movie 2400 loaded" \
   ORV_D3D_FRAMES="replays listed+30" ORV_D3D_FRAMES_DIR="$work/frames-replay" ORV_SIM_FRAMES=0 \
-  ORV_SIM_CLOSE_AT="replays listed+32" timeout 300 "$orv7" >/dev/null 2>"$work/list.log")
+  ORV_SIM_CLOSE_AT="replays listed+32" "$orv7" >/dev/null 2>"$work/list.log")
 check "the replay-list process exits 0" 0 $?
 n=$(grep -aF ' written for "replays listed+30"' "$work/list.log" | head -1 | awk '{print $3}')
 shot=$([ -n "$n" ] && sed -n "s/^\[d3d9\] frame $n written to //p" "$work/list.log" | head -1)

@@ -12,14 +12,64 @@ fail=0
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
 }
-# waits for a line in a log while the process lives (what it waits for is the process's own
-# step, whenever it comes; a run that never writes it is ended by the test's time limit)
-wait_line() {  # log, pattern, pid
+# The run's processes: watch VAR... names the variables that hold their pids (empty while a
+# process is not running; the run empties one once it has stopped that process, or before it
+# lets it end). Every wait below ends the run at once, failed, when a process it watches has
+# ended: a dead client, host, forger or hub is a prompt failure with its exit status, never a
+# wait until the test's time limit. A script may define report() to print its logs then.
+watched=
+watch() { watched="$watched $*"; }
+# ends the run for a watched process that ended: its name, exit status and any crash report
+ended() {  # variable, pid, what the run waited for
+  local st sig= name=$1
+  [ "$name" = wait_pid ] && name="one writing $wait_log"
+  wait "$2" 2>/dev/null
+  st=$?
+  [ "$st" -gt 128 ] && [ "$st" != 255 ] && sig=", signal $((st - 128))"
+  echo "FAILED: the $name process (pid $2) ended with exit status $st$sig while the run waited for $3"
+  local f
+  for f in "$work"/*.log; do
+    grep -aq '^orv7: fatal signal' "$f" 2>/dev/null || continue
+    echo "--- the crash report in $(basename "$f")"
+    sed -n '/^orv7: fatal signal/,$p' "$f" | head -60
+  done
+  fail=1
+  if declare -F report >/dev/null; then report; fi
+  exit 1
+}
+# waits until a command succeeds, for as long as every watched process lives (the command's
+# result is what the run wrote, whenever it comes: the wait only spans the time it takes)
+wait_until() {  # what it waits for, command...
+  local what=$1 v p
+  shift
   while :; do
-    grep -aqE "$2" "$1" 2>/dev/null && return 0
-    kill -0 "$3" 2>/dev/null || { grep -aqE "$2" "$1" 2>/dev/null; return; }
+    "$@" && return 0
+    for v in $watched wait_pid; do
+      p=${!v}
+      [ -n "$p" ] || continue
+      kill -0 "$p" 2>/dev/null && continue
+      # what a process wrote as it ended still counts
+      "$@" && return 0
+      ended "$v" "$p" "$what"
+    done
     sleep 0.1
   done
+}
+# waits for a line in a log (a process's own step, whenever it comes); the pid of the process
+# that writes it, if given, is watched too
+wait_pid= wait_log=
+wait_line() {  # log, pattern[, pid]
+  wait_pid=${3:-} wait_log=$(basename "$1")
+  wait_until "/$2/ in $wait_log" line_in "$1" "$2"
+  wait_pid=
+}
+line_in() { grep -aqE "$2" "$1" 2>/dev/null; }  # log, pattern
+# waits for a line in a log at or after the first line of another pattern
+wait_line_after() {  # log, first pattern, pattern
+  wait_until "/$3/ after /$2/ in $(basename "$1")" line_after "$@"
+}
+line_after() {  # log, first pattern, pattern
+  awk -v a="$2" -v b="$3" '$0 ~ a {on=1} on && $0 ~ b {f=1; exit} END {exit !f}' "$1" 2>/dev/null
 }
 # starts the hub on a free port: its pid in hub, its port in port. The game processes started
 # after it share one simulated clock (a new one for each hub): each ends its frames in step with
@@ -27,7 +77,7 @@ wait_line() {  # log, pattern, pid
 start_hub() {
   "$hubexe" 0 >"$work/hub.out" 2>"$work/hub.err" &
   hub=$!
-  until grep -q '^port ' "$work/hub.out"; do kill -0 "$hub" 2>/dev/null || break; sleep 0.1; done
+  wait_until "the hub's port" grep -q '^port ' "$work/hub.out"
   port=$(awk '/^port /{print $2}' "$work/hub.out")
   export ORV_SIM_CLOCK_SHARE="$work/clock-$port"
 }

@@ -16,6 +16,13 @@ work=$(mktemp -d /tmp/orv7-bforge-XXXXXX)
 hub= host= client= rogue=
 trap 'for p in $rogue $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host client rogue
+# the logs of a failed run
+report() {
+  for f in host client; do echo "--- $f"; grep -aE '^event: |^online: |entered mode' "$work/$f.log" | tail -40; done
+  echo "--- forger"; cat "$work/rogue.out" "$work/rogue.err"
+  cat "$work/hub.err" | tail -20
+}
 homes host client
 start_hub
 hostid=0110000100000001 memberid=0110000100000002 rogueid=0110000100000005
@@ -78,19 +85,15 @@ for who in host:0 client:1; do
 done
 # The battle goes on: after the forger has left, each moves its mirror of the other's aircraft
 # (its position lines, one a second, change between two of them after the leave).
-moved() {  # log, mirrored obj, pid
-  local got live=1
-  while :; do
-    kill -0 "$3" 2>/dev/null || live=0
-    got=$(awk -v o="$2" '/^event: frame [0-9]+ member [01] member 2 left$/ {left=1; next}
-      left && $1 == "npc:" && $5 == o && $6 == "pos" {p=$7 " " $8 " " $9; if (q != "" && p != q) {print 1; exit} q=p}' "$1")
-    [ -n "$got" ] && { echo "$got"; return; }
-    [ "$live" = 1 ] || { echo 0; return; }
-    sleep 0.2
-  done
+moved() {  # log, mirrored obj: once two of its position lines follow the leave, 1 if they differ
+  awk -v o="$2" '/^event: frame [0-9]+ member [01] member 2 left$/ {left=1; next}
+    left && $1 == "npc:" && $5 == o && $6 == "pos" {p=$7 " " $8 " " $9; if (q != "") {print (p != q); exit} q=p}' "$1"
 }
-check "the host moves its mirror of member 1 after the forger left" 1 "$(moved "$work/host.log" 1 "$host")"
-check "the client moves its mirror of member 0 after the forger left" 1 "$(moved "$work/client.log" 0 "$client")"
+two_after() { [ -n "$(moved "$@")" ]; }
+wait_until "two of the host's position lines of member 1 after the leave" two_after "$work/host.log" 1
+check "the host moves its mirror of member 1 after the forger left" 1 "$(moved "$work/host.log" 1)"
+wait_until "two of the client's position lines of member 0 after the leave" two_after "$work/client.log" 0
+check "the client moves its mirror of member 0 after the forger left" 1 "$(moved "$work/client.log" 0)"
 destroyed=$(grep -acE '^event: frame [0-9]+ member [01] destroyed ' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "no aircraft is destroyed" 0 "$destroyed"
 kill -INT "$client" "$host" 2>/dev/null
@@ -107,9 +110,5 @@ check "neither process reaches the network error" 0 "$lacks"
 # sender or its form.)
 others=$(grep -aE '^online: refused ' "$work/host.log" "$work/client.log" | grep -avE "user $rogueid |its receiver refused" | grep -c .)
 check "nothing but the forger's records is refused for its sender or its form" 0 "$others"
-if [ "$fail" != 0 ]; then
-  for f in host client; do echo "--- $f"; grep -aE '^event: |^online: |entered mode' "$work/$f.log" | tail -40; done
-  echo "--- forger"; cat "$work/rogue.out" "$work/rogue.err"
-  cat "$work/hub.err" | tail -20
-fi
+if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

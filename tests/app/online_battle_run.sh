@@ -14,6 +14,12 @@ work=$(mktemp -d /tmp/orv7-battle-XXXXXX)
 hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host client
+# the logs of a failed run
+report() {
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | tail -30; done
+  cat "$work/hub.err"
+}
 homes host client
 start_hub
 # The room's rules as the lobby screen sets them: lobby kind 0, rule kind 2 (battle royale),
@@ -67,21 +73,17 @@ check "the client's first state of member 0 is on its flight" 1 "$(speed "$work/
 # A mirror comes into play along its seat's heading: where the host's mirror of the client's
 # aircraft first leaves its seat (z 3000) it has flown north, the client's mirror of the host's
 # south of its seat (z 0).
-# The line where it leaves may come after the state was seen: each log is read until it holds
-# that line or its process has ended.
-mirror() {  # log, mirrored obj, seat z, direction, pid
-  local got live=1
-  while :; do
-    kill -0 "$5" 2>/dev/null || live=0
-    got=$(grep -aE "^npc: frame [0-9]+ obj $2 pos " "$1" |
-      awk -v z0="$3" -v d="$4" '($9 - z0) > 1 || ($9 - z0) < -1 {printf "%d", (($9 - z0) * d > 0); exit}')
-    [ -n "$got" ] && { echo "$got"; return; }
-    [ "$live" = 1 ] || { echo 0; return; }
-    sleep 0.1
-  done
+# The line where it leaves may come after the state was seen: each log is waited on until it holds
+# that line.
+mirror() {  # log, mirrored obj, seat z, direction: 1 or 0 once it left its seat, else nothing
+  grep -aE "^npc: frame [0-9]+ obj $2 pos " "$1" |
+    awk -v z0="$3" -v d="$4" '($9 - z0) > 1 || ($9 - z0) < -1 {printf "%d", (($9 - z0) * d > 0); exit}'
 }
-check "the host's mirror of member 1 flies its seat's heading" 1 "$(mirror "$work/host.log" 1 3000 -1 "$host")"
-check "the client's mirror of member 0 flies its seat's heading" 1 "$(mirror "$work/client.log" 0 0 1 "$client")"
+left() { [ -n "$(mirror "$@")" ]; }
+wait_until "the host's mirror of member 1 to leave its seat" left "$work/host.log" 1 3000 -1
+check "the host's mirror of member 1 flies its seat's heading" 1 "$(mirror "$work/host.log" 1 3000 -1)"
+wait_until "the client's mirror of member 0 to leave its seat" left "$work/client.log" 0 0 1
+check "the client's mirror of member 0 flies its seat's heading" 1 "$(mirror "$work/client.log" 0 0 1)"
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 sees member 1 ready$' "$host"
 check "the host sees member 1 ready" 0 $?
 # The host's pilot fires a missile 2.5 s after it sees the client's aircraft, once the mirror
@@ -110,8 +112,5 @@ check "neither process reaches the network error" 0 "$lacks"
 # Neither refuses a record of the other: with no forger in the room every record is legitimate.
 refused=$(grep -acE '^online: refused ' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process refuses a record of the other" 0 "$refused"
-if [ "$fail" != 0 ]; then
-  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | tail -30; done
-  cat "$work/hub.err"
-fi
+if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

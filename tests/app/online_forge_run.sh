@@ -18,6 +18,16 @@ work=$(mktemp -d /tmp/orv7-forge-XXXXXX)
 hub= host= client= rogue=
 trap 'for p in $rogue $client $host $hub; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host client rogue
+# the logs of a failed run
+report() {
+  for f in host client client2; do
+    echo "--- $f"
+    grep -aE '^event: |^online: |entered mode|COrv7UIManager: movie 2100' "$work/$f.log" 2>/dev/null | tail -30
+  done
+  echo "--- forger"; cat "$work/forger.out" "$work/rogue.out" "$work/rogue.err"
+  echo "--- hub"; cat "$work/hub.err"
+}
 homes host client
 # a log's event lines without their frames, but for the forger's entry and exit as member 2
 events() { grep -aE '^event: ' "$1" | grep -avE ' member 2 (entered|left)$' | sed -E 's/^event: frame [0-9]+ //'; }
@@ -116,12 +126,5 @@ errors=$(grep -acE 'entered mode "NetworkError"' "$work/host.log")
 check "the host never reaches the network error" 0 "$errors"
 others=$(grep -aE '^online: refused ' "$work/host.log" "$work/client.log" "$work/client2.log" | grep -vcE "user ($forgerid|$rogueid) ")
 check "nothing but the forger's records is refused" 0 "$others"
-if [ "$fail" != 0 ]; then
-  for f in host client client2; do
-    echo "--- $f"
-    grep -aE '^event: |^online: |entered mode|COrv7UIManager: movie 2100' "$work/$f.log" 2>/dev/null | tail -30
-  done
-  echo "--- forger"; cat "$work/forger.out" "$work/rogue.out" "$work/rogue.err"
-  echo "--- hub"; cat "$work/hub.err"
-fi
+if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

@@ -25,6 +25,12 @@ work=$(mktemp -d /tmp/orv7-join-XXXXXX)
 hub= host= client= joiner=
 trap 'for p in $joiner $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host client joiner
+# the logs of a failed run
+report() {
+  for f in host client joiner; do echo "--- $f"; grep -aE '^event: |entered mode' "$work/$f.log" | grep -v "radio line\|fired type" | tail -40; done
+  cat "$work/hub.err"
+}
 homes host client joiner
 start_hub
 # The battle's rules as in the two-process battle, with room for three members: lobby kind 0,
@@ -228,8 +234,5 @@ check "the joiner falls to no collision once in play" 0 \
   "$(awk '/ member 2 respawned obj 2 /{p=1} p && / member 2 destroyed obj 2 aircraft unit 2 by obj -1$/{n++} END{print n+0}' "$work/joiner.log")"
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" "$work/joiner.log" | awk -F: '{s+=$2} END {print s+0}')
 check "no process reaches the network error" 0 "$lacks"
-if [ "$fail" != 0 ] || [ -n "${ORV_SHOW:-}" ]; then
-  for f in host client joiner; do echo "--- $f"; grep -aE '^event: |entered mode' "$work/$f.log" | grep -v "radio line\|fired type" | tail -40; done
-  cat "$work/hub.err"
-fi
+if [ "$fail" != 0 ] || [ -n "${ORV_SHOW:-}" ]; then report; fi
 exit "$fail"

@@ -14,6 +14,12 @@ work=$(mktemp -d /tmp/orv7-leave-XXXXXX)
 hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host client
+# the logs of a failed run
+report() {
+  for f in host client host2 client2; do echo "--- $f"; grep -aE '^event: |^online: |^hangar: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
+  cat "$work/hub.err"
+}
 homes host client
 start_hub
 rules='2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:5+2100!2109:203:2+2100!2109:208:2+2100!2109:213:0+2100!2109:231:0+2100!2109:220:1+2100!2109:222:200'
@@ -74,8 +80,5 @@ check "the host reaches no network error" 0 "$errors"
 stop "the host" "$host"
 host=
 stop_hub
-if [ "$fail" != 0 ]; then
-  for f in host client host2 client2; do echo "--- $f"; grep -aE '^event: |^online: |^hangar: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
-  cat "$work/hub.err"
-fi
+if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

@@ -13,6 +13,12 @@ work=$(mktemp -d /tmp/orv7-lobby-XXXXXX)
 hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host client
+# the logs of a failed run
+report() {
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie 2100' "$work/$f.log" | tail -20; done
+  cat "$work/hub.err"
+}
 homes host client
 start_hub
 # The room's rules as the lobby screen sets them: lobby kind 0, rule kind 0, mission 0, time
@@ -45,8 +51,5 @@ found=$(grep -acE '^event: frame [0-9]+ member -1 sessions found$' "$work/client
 check "the client's search finds the lobby before it is in a room" 1 "$found"
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error" 0 "$lacks"
-if [ "$fail" != 0 ]; then
-  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie 2100' "$work/$f.log" | tail -20; done
-  cat "$work/hub.err"
-fi
+if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

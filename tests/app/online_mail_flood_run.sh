@@ -14,6 +14,13 @@ work=$(mktemp -d /tmp/orv7-flood-XXXXXX)
 hub= host=
 trap 'for p in $host $hub; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host
+# the logs of a failed run
+report() {
+  echo "--- host"; grep -avE '^\[win32\] frame' "$work/host.log" | tail -40
+  echo "--- flood"; cat "$work/flood.out"
+  echo "--- hub"; tail -20 "$work/hub.err"
+}
 homes host
 start_hub
 rules='2100!2101:0+2100!2103:0+2100!2109:1:0+2100!2109:2:5+2100!2109:3:3+2100!2109:13:0+2100!2109:31:0'
@@ -50,9 +57,5 @@ check "the log grows by less than 1 MiB" 1 $(( grew < 1048576 ? 1 : 0 ))
 stop "the host" "$host"
 host=
 stop_hub
-if [ "$fail" != 0 ]; then
-  echo "--- host"; grep -avE '^\[win32\] frame' "$work/host.log" | tail -40
-  echo "--- flood"; cat "$work/flood.out"
-  echo "--- hub"; tail -20 "$work/hub.err"
-fi
+if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

@@ -32,6 +32,12 @@ work=$(mktemp -d /tmp/orv7-padonline-XXXXXX)
 hub= host= client= third=
 trap 'for p in $third $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host client third
+# the logs of a failed run
+report() {
+  for f in host client third; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie|\[xinput\]' "$work/$f.log" | grep -v 'radio line' | tail -40; done
+  cat "$work/hub.err"
+}
 unset ORV_UI_SCRIPT
 . "$(dirname "$0")/in_order.sh"
 homes host client third
@@ -79,22 +85,14 @@ for who in host:4100 client:2180; do
   pid=$host; [ "$n" = client ] && pid=$client
   wait_line "$work/$n.log" "^event: frame [0-9]+ member [01] room menu\$" "$pid"
   check "the $n reaches the room menu after the result" 0 $?
-  sed -n '/ room menu$/,$p' "$work/$n.log" >"$work/$n.after"
-  until grep -aqF "COrv7UIManager: movie $m loaded" "$work/$n.after"; do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-    sed -n '/ room menu$/,$p' "$work/$n.log" >"$work/$n.after"
-  done
+  wait_line_after "$work/$n.log" ' room menu$' "COrv7UIManager: movie $m loaded"
 done
 # The client leaves the room from its briefing and is back on the online menu; the host, still in
 # the room, sees it leave while the client's process runs on.
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 1 left$' "$host"
 check "the host sees the client leave its room" 0 $?
 check "the client left by its pad, its process still running" 0 "$(kill -0 "$client" 2>/dev/null; echo $?)"
-until sed -n '/ room menu$/,$p' "$work/client.log" | grep -aqF 'COrv7UIManager: movie 2100 loaded'; do
-  kill -0 "$client" 2>/dev/null || break
-  sleep 0.1
-done
+wait_line_after "$work/client.log" ' room menu$' 'COrv7UIManager: movie 2100 loaded'
 # The host invites the third by its X; the third joins from the invitation and shows its room.
 wait_line "$work/third.log" '^event: frame [0-9]+ member [0-9]+ joined$' "$third"
 check "the invited third joins the host's room" 0 $?
@@ -160,8 +158,5 @@ scripted=$(grep -acE 'COrv7UIManager: movie [0-9]+ sends message' "$work/host.lo
 check "no screen was scripted" 0 "$scripted"
 lacks=$(grep -acE 'entered mode "NetworkError"|VexilText:' "$work/host.log" "$work/client.log" "$work/third.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error, every text field has its text" 0 "$lacks"
-if [ "$fail" != 0 ]; then
-  for f in host client third; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie|\[xinput\]' "$work/$f.log" | grep -v 'radio line' | tail -40; done
-  cat "$work/hub.err"
-fi
+if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

@@ -28,6 +28,12 @@ work=$(mktemp -d /tmp/orv7-result-XXXXXX)
 hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host client
+# the logs of a failed run
+report() {
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
+  cat "$work/hub.err"
+}
 homes host client
 start_hub
 # The room's rules as the lobby screen sets them: lobby kind 0, rule kind 2 (battle royale),
@@ -65,25 +71,27 @@ done
 # closed, on the host's as its mirror; the host shoots it down a second time and both see the
 # host's 200 points: the kill, the respawn, then the second kill and the points in each log (the
 # points and the impact come from the host together: either may reach the client first).
+cycle() {  # log, who, member: 1 if the log holds the cycle in its order, else 0
+  grep -aE "^event: frame [0-9]+ member $3 (destroyed obj 1 |respawned obj 1 |respawn ready|score slot 0 points 200 )" "$1" |
+    awk -v who="$2" '/ destroyed obj 1 /{k++; if (k == 2) d2=NR; next}
+      / respawn ready$/{if (r == "") r=NR; next}
+      / respawned obj 1 /{if (b == "" && k == 1) {b=NR; at=$13" "$14" "$15}; next}
+      / points 200 /{if (s == "") s=NR}
+      END {print (b != "" && at == "0.00 500.00 5600.00" && d2 > b && s > b && (who == "host" || (r != "" && r <= b)))}'
+}
+cycled() {  # log, who, member: the log holds two kills, a respawn and the second kill's points
+  grep -aE "^event: frame [0-9]+ member $3 (destroyed obj 1 |respawned obj 1 |score slot 0 points 200 )" "$1" |
+    awk '/ destroyed obj 1 /{k++} / respawned obj 1 /{b++} / points 200 /{s++} END {exit !(k >= 2 && b >= 1 && s >= 1)}'
+}
 for who in host:0 client:1; do
   IFS=: read -r n m <<<"$who"
   pid=$host; [ "$n" = client ] && pid=$client
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m score slot 0 points 200 rank 1$" "$pid"
   check "the $n sees the second kill's points" 0 $?
-  # The points may reach the log before the second kill's line: the log is read again until the
-  # whole cycle is in it or its process has ended.
-  live=1
-  while :; do
-    kill -0 "$pid" 2>/dev/null || live=0
-    cycle=$(grep -aE "^event: frame [0-9]+ member $m (destroyed obj 1 |respawned obj 1 |respawn ready|score slot 0 points 200 )" "$work/$n.log" |
-      awk -v who="$n" '/ destroyed obj 1 /{k++; if (k == 2) d2=NR; next}
-        / respawn ready$/{if (r == "") r=NR; next}
-        / respawned obj 1 /{if (b == "" && k == 1) {b=NR; at=$13" "$14" "$15}; next}
-        / points 200 /{if (s == "") s=NR}
-        END {print (b != "" && at == "0.00 500.00 5600.00" && d2 > b && s > b && (who == "host" || (r != "" && r <= b)))}')
-    [ "$cycle" = 1 ] || [ "$live" = 0 ] && break
-    sleep 0.1
-  done
+  # The points may reach the log before the second kill's line: the log is waited on until it
+  # holds every line of the cycle, then their order is read.
+  wait_until "the $n's two kills, respawn and points" cycled "$work/$n.log" "$n" "$m"
+  cycle=$(cycle "$work/$n.log" "$n" "$m")
   check "the $n: kill, respawn at the spawn point, second kill, its points" 1 "$cycle"
 done
 # The shot-down client goes into its respawn sequence while the battle runs (only with time: by
@@ -178,9 +186,10 @@ check "neither meets a content-load error nor leaves for the menu" 0 "$errors"
 saved() {  # log: the progression line of the first save written after the result screen
   sed -n '/ result shown$/,$p' "$1" | grep -aE '^save data: progression ' | head -1
 }
+saves() { [ -n "$(saved "$1")" ]; }
 for who in host client; do
   pid=$host; [ "$who" = client ] && pid=$client
-  until [ -n "$(saved "$work/$who.log")" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  wait_until "the $who's save after the result screen" saves "$work/$who.log"
   check "the $who saves the battle's progression" 1 "$(saved "$work/$who.log" | grep -cE ' experience [1-9][0-9]* points [1-9][0-9]* ')"
   board=$(grep -aE '^\[steam\] leaderboard upload to BOARD_TOTAL_MS5: score [1-9][0-9]*, 3 details$' "$work/$who.log" | wc -l)
   check "the $who uploads its total to the versus battle's board" 1 "$board"
@@ -225,8 +234,5 @@ near=$(awk '$1 == "online:" {k = int($5) " " $7; if (FILENAME ~ /host.log$/) h[k
 echo "mirror pairs, those within 50 m and the largest distance (m): $near"
 check "every mirror is within 50 m of its owner's aircraft at each second of the battle" 1 \
   "$(awk -v p="$near" 'BEGIN {split(p, a, " "); print (a[1] >= 10 && a[2] == a[1])}')"
-if [ "$fail" != 0 ]; then
-  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
-  cat "$work/hub.err"
-fi
+if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

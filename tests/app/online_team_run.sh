@@ -15,6 +15,12 @@ work=$(mktemp -d /tmp/orv7-team-XXXXXX)
 hub= host= client=
 trap 'for p in $client $host $hub; do kill "$p" 2>/dev/null; done; [ -n "${ORV_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 . "$(dirname "$0")/hub_run_lib.sh"
+watch hub host client
+# the logs of a failed run
+report() {
+  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
+  cat "$work/hub.err"
+}
 homes host client
 start_hub
 # The room's rules as the lobby screen sets them: lobby kind 0, rule kind 1 (domination), mission
@@ -75,12 +81,8 @@ for who in host:0 client:1; do
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m room menu$" "$pid"
   check "the $n leaves the result screen for the room menu" 0 $?
   # (the host's lobby state may reach the client before or after its result screen shows)
-  while :; do
-    back=$(sed -n '/ battle result /,$p' "$work/$n.log" | grep -acE "^event: frame [0-9]+ member $m member 0 state 1$")
-    [ "$back" -gt 0 ] || ! kill -0 "$pid" 2>/dev/null && break
-    sleep 0.1
-  done
-  check "the $n sees the host back in the lobby after the battle" 1 "$(awk -v c="$back" 'BEGIN {print (c > 0)}')"
+  wait_line_after "$work/$n.log" ' battle result ' "^event: frame [0-9]+ member $m member 0 state 1$"
+  check "the $n sees the host back in the lobby after the battle" 0 $?
 done
 errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn|NetworkError)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither meets a content-load or network error nor leaves for the menu" 0 "$errors"
@@ -89,8 +91,5 @@ client=
 stop "the host" "$host"
 host=
 stop_hub
-if [ "$fail" != 0 ]; then
-  for f in host client; do echo "--- $f"; grep -aE '^event: |entered mode|COrv7UIManager: movie' "$work/$f.log" | grep -v 'radio line' | tail -30; done
-  cat "$work/hub.err"
-fi
+if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

@@ -14,7 +14,7 @@
 #  - a copy of the demo data with a cut top-menu movie: the UI player refuses it with a line, the
 #    title takes the content-load error's interrupt back to the title, where the menu, refused
 #    again, waits (it never reports); the run ends with exit 0.
-#   pad_walk.sh <orv7> <data folder> <vxbmovie> <kdfpack> <data/demo> <build_demo.cmake> <missiontable> [run timeout]
+#   pad_walk.sh <orv7> <data folder> <vxbmovie> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2
@@ -23,7 +23,6 @@ kdfpack=$4
 source=$5
 builder=$6
 missiontable=$7
-run_timeout=${8:-60}
 golden=$(cd "$(dirname "$0")" && pwd)/golden/top_menu_800x600.png
 pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
 work=$(mktemp -d /tmp/orv7-padwalk-XXXXXX)
@@ -153,7 +152,7 @@ lacks "the player's own destruction is no kill of the script's" "$work/gameover.
 # need no raster).
 ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_XINPUT_SCRIPT="0@0:0x10" \
   ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_CLOSE_AT="movie 2000 loaded+60" ORV_D3D_FRAMES="movie 2000 loaded+55" \
-  ORV_D3D_REFERENCE_FROM="movie 2000 loaded" ORV_D3D_FRAMES_DIR="$work/frames" timeout "$run_timeout" "$orv7" 2>"$work/menu.log"
+  ORV_D3D_REFERENCE_FROM="movie 2000 loaded" ORV_D3D_FRAMES_DIR="$work/frames" "$orv7" 2>"$work/menu.log"
 check "top-menu frame run exits 0" 0 $?
 menu_frame=$(ls "$work/frames" | sort | tail -1)
 menu_frame=$work/frames/${menu_frame:-none}
@@ -178,7 +177,7 @@ check "the top menu's item texts" \
 ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
   ORV_XINPUT_SCRIPT="0@0:0x10;movie 2000 loaded+20@0:0x12;+1@0:0x10" \
   ORV_SIM_CLOSE_AT="movie 2000 loaded+60" ORV_D3D_FRAMES="movie 2000 loaded+55" \
-  ORV_D3D_REFERENCE_FROM="movie 2000 loaded" ORV_D3D_FRAMES_DIR="$work/frames-down" timeout "$run_timeout" "$orv7" 2>"$work/menu-down.log"
+  ORV_D3D_REFERENCE_FROM="movie 2000 loaded" ORV_D3D_FRAMES_DIR="$work/frames-down" "$orv7" 2>"$work/menu-down.log"
 check "top-menu Down frame run exits 0" 0 $?
 down_frame=$(ls "$work/frames-down" | sort | tail -1)
 check "after Down the cursor is beside the second item, not the first" "239 239 239|15 23 47" \

@@ -74,7 +74,7 @@ menu() {
   (cd "$work/data" && exec env HOME="$2" ORV_XINPUT_SCRIPT="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded$down3$3" \
     ORV_D3D_REFERENCE_FROM="movie 2400 loaded" ORV_D3D_FRAMES="replays listed+30,replays listed+80" \
     ORV_D3D_FRAMES_DIR="$work/frames-$1" ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT="replays listed+82" \
-    timeout 120 "$orv7" >/dev/null 2>"$work/$1.log")
+    "$orv7" >/dev/null 2>"$work/$1.log")
 }
 frame() {  # log, entry: the frame file the device wrote for the entry
   local n

@@ -40,14 +40,14 @@ menu() {
   python3 "$pixels" "${1:-none}" 600,300-1300,900@71,87,127 | sed 's/^[0-9].*$/items/'
 }
 # run <log> <frames dir> <pad script> <frame entries> [env...]: orv7 until 20 frames after the top
-# menu loads (or the guard's time limit when it never does).
+# menu loads (a run that never gets there is ended by the test's time limit).
 run() {
   local log=$1 dir=$2 walk=$3 frames=$4
   shift 4
   mkdir -p "$dir"
   (cd "$work/data" && exec env "$@" ORV_XINPUT_SCRIPT="$walk" ORV_D3D_UNPACED=1 ORV_SIM_FRAMES=0 \
     ORV_D3D_REFERENCE_FROM="movie 100200 loaded" ORV_D3D_FRAMES="$frames,movie 2000 loaded+20" ORV_D3D_FRAMES_DIR="$dir" \
-    ORV_SIM_CLOSE_AT="movie 2000 loaded+22" timeout 300 "$orv7" >/dev/null 2>"$log")
+    ORV_SIM_CLOSE_AT="movie 2000 loaded+22" "$orv7" >/dev/null 2>"$log")
 }
 start="movie 101000 loaded+30@0:0x10;+1@0:0"
 down_a="+10@0:0x2;+1@0:0;+10@0:0x1000;+1@0:0"
@@ -56,7 +56,7 @@ replay=R00000000000000000000103
 
 # A save made by a first run (the title's UI script), then damaged; a replay file beside it.
 (cd "$work/data" && ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=0 \
-  timeout 300 "$orv7" >/dev/null 2>"$work/make.log")
+  "$orv7" >/dev/null 2>"$work/make.log")
 check "the first run exits 0" 0 $?
 save=$(find "$HOME" -path '*/remote/*' -type f -name 'savedata_*' | head -1)
 check "the first run writes the save" 1 "$(grep -caF 'save data: created' "$work/make.log")"

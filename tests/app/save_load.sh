@@ -33,10 +33,12 @@ has "making one is answered yes" "$work/first.log" '^save-load: dialog 203 answe
 has "the new record is written" "$work/first.log" '^save data: created$'
 has "the run reaches the top menu" "$work/first.log" 'movie 2000 loaded'
 check "one save record in the remote storage" 1 "$(saves | wc -l)"
-# The title's menus stand over their background in its 3D mode: its cinema from the cut-scene
-# common UI group.
-in_order "the menus' background cut-scene plays behind the top menu" "$work/first.log" \
-  'cut-scene: cinema 0xBD0AB74E "MENU_BG" loaded' "menu background: mode 2, cut-scene made" "movie 2000 loaded"
+# The title's menus stand over their background in its 3D mode: it makes its cut-scene on the
+# cut-scene common UI group, whose cinema loads over the frames after it is made.
+in_order "the menus' background makes its cut-scene behind the top menu" "$work/first.log" \
+  "menu background: mode 2, cut-scene made" "movie 2000 loaded"
+in_order "the background's cinema loads once its cut-scene is made" "$work/first.log" \
+  "menu background: mode 2, cut-scene made" 'cut-scene: cinema 0xBD0AB74E "MENU_BG" loaded'
 
 run "$work/second.log"
 check "the second run exits 0" 0 $?

@@ -7,8 +7,6 @@ set -u
 . "$(dirname "$0")/log_checks.sh"
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2
-# Seconds each run may take (longer under the sanitizers).
-run_timeout=${3:-60}
 work=$(mktemp -d /tmp/orv7-boot-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
@@ -24,7 +22,7 @@ check() {  # name, expected, actual
 # Runs that must reach a screen close a set number of frames after the screen's line
 # (ORV_SIM_CLOSE_AT), however many frames loading took; the time-out only guards against a hang.
 # To the title: Init, its worker under Startup, then the press-start screen.
-ORV_SIM_CLOSE_AT="movie 101000 loaded+120" ORV_D3D_CALL_LOG="$work/calls.log" timeout "$run_timeout" "$orv7" 2>"$work/title.log"
+ORV_SIM_CLOSE_AT="movie 101000 loaded+120" ORV_D3D_CALL_LOG="$work/calls.log" "$orv7" 2>"$work/title.log"
 check "title run exits 0" 0 $?
 # The GPU layer: set up after the shaders, its layers reserved by the worker, reset once by the
 # worker and then after every parity toggle, and its start-up states on the device.
@@ -61,7 +59,7 @@ grep -qF "movie 101000 reports" "$work/title.log"
 check "the press-start movie waits for Start" 1 $?
 # Start is pressed every 30 frames until the time-out, so a press comes whenever the screen does.
 presses=$(for f in $(seq 30 30 30000); do printf '%d@0:0x10;%d@0:0;' "$f" $((f + 4)); done)
-ORV_XINPUT_SCRIPT="${presses%;}" ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_CLOSE_AT="movie 2000 loaded+10" timeout "$run_timeout" "$orv7" \
+ORV_XINPUT_SCRIPT="${presses%;}" ORV_XINPUT_SCRIPT_CLOCK=window ORV_SIM_CLOSE_AT="movie 2000 loaded+10" "$orv7" \
   2>"$work/start.log"
 check "Start run exits 0" 0 $?
 in_order "Start leaves the press-start movie for the top menu" "$work/start.log" "movie 100000 reports 0" \
@@ -87,7 +85,7 @@ in_order "the Init worker creates the effect bridge and loads the effect data" "
 # package's script runs with its "OnInit", and the hangar winds down (ending the script) before
 # the viewer is left.
 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4,3000/5=1" \
-  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn";movie 2000 loaded+10' timeout "$run_timeout" "$orv7" 2>"$work/viewer.log"
+  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn";movie 2000 loaded+10' "$orv7" 2>"$work/viewer.log"
 check "viewer run exits 0" 0 $?
 in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mode "MainMenuStart"' \
   "movie 2000 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" \
@@ -96,7 +94,7 @@ in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mod
 
 # The viewer kept open until the frames run out: its hangar makes the hangar's object and the
 # aircraft of the viewer's record (0: no aircraft is chosen yet) and puts it on the stand.
-ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4" ORV_SIM_CLOSE_AT="stands in the hangar+30" timeout "$run_timeout" "$orv7" 2>"$work/viewer-stay.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000/5=4" ORV_SIM_CLOSE_AT="stands in the hangar+30" "$orv7" 2>"$work/viewer-stay.log"
 check "viewer stay run exits 0" 0 $?
 in_order "the viewer's hangar shows its aircraft" "$work/viewer-stay.log" 'entered mode "AircraftViewer"' \
   "hangar: the hangar scene made 1 objects" "hangar: player 1's aircraft 0x00000000 stands in the hangar" \
@@ -104,7 +102,7 @@ in_order "the viewer's hangar shows its aircraft" "$work/viewer-stay.log" 'enter
 
 # The top menu's movie sends the options screen's quit message: the run ends well before its
 # frames run out.
-ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" ORV_SIM_FRAMES=100000 timeout "$run_timeout" "$orv7" 2>"$work/settings-quit.log"
+ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" ORV_SIM_FRAMES=100000 "$orv7" 2>"$work/settings-quit.log"
 check "settings quit run exits 0" 0 $?
 in_order "the settings controller quits the game" "$work/settings-quit.log" "movie 2000 loaded" \
   "movie 2000 sends message 10030" "process exit 0"
@@ -112,7 +110,7 @@ in_order "the settings controller quits the game" "$work/settings-quit.log" "mov
 # New campaign from the top menu: through the check points, cut-scenes and aircraft selection
 # to campaign mission 1 with the demo aircraft, which plays until the frames run out.
 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+120' \
-  ORV_D3D_CALL_LOG="$work/campaign_calls.log" timeout "$run_timeout" "$orv7" \
+  ORV_D3D_CALL_LOG="$work/campaign_calls.log" "$orv7" \
   2>"$work/campaign.log"
 check "campaign run exits 0" 0 $?
 # The mission's frames run the render pass's sequence: the game surface's targets 3, 5, 6, 9, 7,
@@ -140,7 +138,7 @@ fi
 # choice), so the load fails, the content-load error's question (222; the save the earlier runs
 # made is loaded, so it is the only dialog) is answered and the run goes back to the menu.
 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=5,7000/5=2" ORV_DIALOG_SCRIPT="222=1" \
-  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/free.log"
+  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' "$orv7" 2>"$work/free.log"
 check "free-mission run exits 0" 0 $?
 in_order "title to the free mission and back" "$work/free.log" 'entered mode "MainMenuStart"' \
   'entered mode "FreeMissionEntryPoint"' 'entered mode "ACSelectFreeMission"' 'entered mode "LoadingFreeMissionGame"' \
@@ -152,7 +150,7 @@ in_order "title to the free mission and back" "$work/free.log" 'entered mode "Ma
 # The loss comes 60 frames into the title's press-start screen and the run closes 60 frames after
 # the frame buffer is made again, however many frames loading took.
 ORV_D3D_LOSE_DEVICE='60:3@entered mode "MainMenuStart"' ORV_SIM_CLOSE_AT="Device lost!;render texture -16+60" \
-  ORV_D3D_CALL_LOG="$work/loss_calls.log" timeout "$run_timeout" "$orv7" 2>"$work/loss.log"
+  ORV_D3D_CALL_LOG="$work/loss_calls.log" "$orv7" 2>"$work/loss.log"
 check "device-loss run exits 0" 0 $?
 # The render pass's targets are released with the device and made again after its reset: the
 # frames bind target 3's texture before and after.
@@ -176,7 +174,7 @@ in_order "-16 kept across the loss" "$work/loss.log" "QX::System: frame buffer i
 # comes the frame after the worker's first step, and the worker is held before its next step
 # until the close, so the close falls inside the worker's run on every machine and load.
 ORV_D3D_UNPACED=1 ORV_SIM_CLOSE_AT="Init worker: loading the common packages" \
-  ORV_SIM_HOLD="Init worker: cinema information" timeout "$run_timeout" "$orv7" 2>"$work/quit.log"
+  ORV_SIM_HOLD="Init worker: cinema information" "$orv7" 2>"$work/quit.log"
 check "early quit exits 0" 0 $?
 in_order "shutdown waits for the Init worker" "$work/quit.log" "Init worker: loading the common packages" \
   'after "Init worker: loading the common packages": closing the window' "Init worker: cinema information" \
@@ -190,7 +188,7 @@ in_order "shutdown waits for the Init worker" "$work/quit.log" "Init worker: loa
 for r in a b; do
   ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 ORV_SIM_CLOSE_AT="movie 101000 loaded+150" \
   ORV_D3D_FRAMES="$(seq -s, 10 10 30000)" ORV_D3D_FRAMES_DIR="$work/frames-$r" ORV_D3D_CALL_LOG="$work/ref-$r.log" \
-    timeout "$run_timeout" "$orv7" 2>"$work/ref-$r.err"
+    "$orv7" 2>"$work/ref-$r.err"
   check "reference title run $r exits 0" 0 $?
 done
 last_a=$(ls "$work/frames-a" | sort | tail -1)

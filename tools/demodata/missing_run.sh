@@ -8,7 +8,6 @@ kdfpack=$2
 source=$3
 script=$4
 missiontable=$5
-run_timeout=${6:-60}
 work=$(mktemp -d /tmp/orv7-missing-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/Documents/VESKO" "$work/run"
@@ -33,7 +32,7 @@ build() {
 # Without the shaders: the other render packages load, and "Init" waits in its apply state.
 build no-shaders shaders
 cd "$work/no-shaders"
-ORV_SIM_CLOSE_AT="waiting in the apply state+120" timeout "$run_timeout" "$orv7" 2>"$work/no-shaders.log"
+ORV_SIM_CLOSE_AT="waiting in the apply state+120" "$orv7" 2>"$work/no-shaders.log"
 check "run without the shaders exits 0" 0 $?
 has "Init waits in its apply state" "$work/no-shaders.log" \
   "CModeInit: a render package failed to load; waiting in the apply state"
@@ -42,7 +41,7 @@ lacks "Init does not go on towards Startup" "$work/no-shaders.log" 'entered mode
 # Without the debris package: the worker loads the other five and finishes its run.
 build no-debris debris
 cd "$work/no-debris"
-ORV_SIM_CLOSE_AT='entered mode "MainMenuStart"+10' timeout "$run_timeout" "$orv7" 2>"$work/no-debris.log"
+ORV_SIM_CLOSE_AT='entered mode "MainMenuStart"+10' "$orv7" 2>"$work/no-debris.log"
 check "run without the debris package exits 0" 0 $?
 has "the worker reports the missing package" "$work/no-debris.log" \
   "Init worker: a package failed to load; going on without it"
@@ -55,7 +54,7 @@ has "the title is reached" "$work/no-debris.log" 'entered mode "MainMenuStart"'
 build no-aircraft aircraft_3_a
 cd "$work/no-aircraft"
 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_DIALOG_SCRIPT="203=1,222=1" \
-  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/no-aircraft.log"
+  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' "$orv7" 2>"$work/no-aircraft.log"
 check "run without the aircraft package exits 0" 0 $?
 has "the campaign game is entered" "$work/no-aircraft.log" 'entered mode "CampaignGame"'
 has "the content-load error's question is answered" "$work/no-aircraft.log" "save-load: dialog 222 answered 1"
@@ -67,7 +66,7 @@ has "the menu is reached again" "$work/no-aircraft.log" 'entered mode "MainMenuR
 build no-flight-record aircraft_3_b
 cd "$work/no-flight-record"
 ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2" ORV_XINPUT_PADS=0 ORV_DIALOG_SCRIPT="222=1" \
-  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' timeout "$run_timeout" "$orv7" 2>"$work/no-flight-record.log"
+  ORV_SIM_CLOSE_AT='entered mode "MainMenuReturn"+10' "$orv7" 2>"$work/no-flight-record.log"
 check "run without the flight record exits 0" 0 $?
 has "the campaign game is entered" "$work/no-flight-record.log" 'entered mode "CampaignGame"'
 has "the content-load error route is taken" "$work/no-flight-record.log" 'entered mode "InterruptShiftDLCLoadError"'

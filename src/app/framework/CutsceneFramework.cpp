@@ -51,25 +51,34 @@ bool COrv7CutsceneFramework::Build() {
   ORV::SetCurrentObjManager(ORV::GetObjManager(2));
   COrv7CameraManager::Create();
   COrv7CameraManager::GetInstance()->SelectDirector(2);
-  SetObjectRendering(true);
   InstallSceneEvents();
   m_nState = 0;
   m_nFrames = 0;
   m_nLastCut = 0;
-  // The preparation and the (blocking) load of the package take the first steps; a load that
+  // The preparation and the load of the package take the first steps; a package still on its way
+  // goes on loading in the following steps, a frame each, however many it takes. A load that
   // fails finishes the cinema.
-  for (int32_t nSteps = 0; g_pCutsceneCinema->m_nFirstLoad != 0; ++nSteps) {
+  m_bLoaded = 0;
+  for (int32_t nSteps = 0; g_pCutsceneCinema->m_nFirstLoad != 0 && g_pCutsceneCinema->m_uSceneKey == 0; ++nSteps) {
     if (nSteps == kMaxLoadSteps || !StepCinemaFrame(g_pCutsceneCinema, 0.0f)) {
       OutputDebugStringA("cut-scene: the cinema's scene did not load; the cut-scene ends\n");
       EndScene();
       return false;
     }
   }
-  char sz[128];
-  std::snprintf(sz, sizeof sz, "cut-scene: cinema 0x%08X \"%s\" loaded\n", m_uCinemaArgument,
-                pManager->GetName() ? pManager->GetName() : "");
-  OutputDebugStringA(sz);
+  NoteLoaded();
   return true;
+}
+
+void COrv7CutsceneFramework::NoteLoaded() {
+  if (m_bLoaded || !g_pCutsceneCinema || g_pCutsceneCinema->m_nFirstLoad != 0) return;
+  m_bLoaded = 1;
+  // The scene's objects are drawn from the frame its load is done.
+  SetObjectRendering(true);
+  const char* pszName = g_pCutsceneCinema->GetCinemaManager()->GetName();
+  char sz[128];
+  std::snprintf(sz, sizeof sz, "cut-scene: cinema 0x%08X \"%s\" loaded\n", m_uCinemaArgument, pszName ? pszName : "");
+  OutputDebugStringA(sz);
 }
 
 void COrv7CutsceneFramework::SetObjectRendering(bool bOn) { COrv7BaseFramework::SetObjectRendering(bOn); }
@@ -93,7 +102,15 @@ void COrv7CutsceneFramework::Step(float fDelta) {
   if (m_bFinished) return;
   if (m_nRunning) {
     ++m_nFrames;
-    if (!StepCinemaFrame(g_pCutsceneCinema, fDelta)) EndScene();
+    const bool bRunning = StepCinemaFrame(g_pCutsceneCinema, fDelta);
+    NoteLoaded();
+    if (!bRunning) {
+      if (!m_bLoaded) OutputDebugStringA("cut-scene: the cinema's scene did not load; the cut-scene ends\n");
+      EndScene();
+    } else if (!m_bLoaded) {
+      // Nothing of the scene runs while its package is on its way.
+      return;
+    }
   }
   if (m_nRunning) {
     if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->UpdateFrame(fDelta);

@@ -145,6 +145,7 @@ int32_t COrv7Cinema::Update(float) {
 
 void COrv7Cinema::StatePrepare() {
   m_nSelectedBranch = -1;
+  m_uSceneKey = 0;
   // The cinema's own post-processing scene over the active one, which is remembered.
   m_pManager->BeginPostScene();
   // The shadow map's cinema mode: its settings saved, the cinema's receiver mode forced.
@@ -158,7 +159,13 @@ bool COrv7Cinema::StateLoading() {
   COrv7CinemaManager& m = *m_pManager;
   ORV::COrv7ResourceManager* pGroup = m.GetResourceGroup();
   const uint32_t uId = m.GetCinemaId();
-  CDplPackage* pPackage = COrv7CinemaManager::LoadScenePackage(pGroup, uId);
+  // The package loads over as many frames as it takes: the state stays until the package is
+  // loaded or cannot load.
+  if (m_uSceneKey == 0) m_uSceneKey = COrv7CinemaManager::RequestScenePackage(pGroup, uId);
+  CDplPackage* pPackage = nullptr;
+  const int32_t nLoad = m_uSceneKey ? COrv7CinemaManager::StepScenePackage(pGroup, m_uSceneKey, &pPackage) : -1;
+  if (nLoad == 0) return true;
+  m_uSceneKey = 0;
   if (!pPackage) {
     OutputDebugStringA("COrv7Cinema: the cinema package did not load\n");
     return false;

@@ -79,6 +79,8 @@ public:
   int32_t m_nRequested = 0;
   int32_t m_nPrevious = 0;
   int32_t m_nFirstLoad = 1;
+  // The key of the scene package the loading state asked for, 0 before it asks.
+  uint32_t m_uSceneKey = 0;
   int32_t m_nJumped = 0;
   int32_t m_nStartFrame = 0;
   float m_afFade[4] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -1,7 +1,6 @@
 #include "game/cinema/CinemaManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -666,18 +665,29 @@ void COrv7CinemaManager::SetCinemaLightSlot(float* pLight, uint32_t n) {
 
 float* COrv7CinemaManager::GetCinemaLightSlot(uint32_t n) { return n < kLights ? g_apLightSlots[n] : nullptr; }
 
-CDplPackage* COrv7CinemaManager::LoadScenePackage(ORV::COrv7ResourceManager* pGroup, uint32_t uDplId) {
+ORV::ResourceKey COrv7CinemaManager::RequestScenePackage(ORV::COrv7ResourceManager* pGroup, uint32_t uDplId) {
   const ORV::ResourceKey uKey = pGroup && uDplId ? pGroup->RequestDpl(uDplId) : 0;
-  ORV::COrv7Resource* r = uKey ? pGroup->FindResource(uKey, true) : nullptr;
-  if (r && !r->IsLoaded()) {
-    pGroup->BeginLoad();
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(ORV::GetResourceWaitLimit());
-    while (!r->IsLoaded() && pGroup->UpdateLoad() != ORV::kLoadFailed && std::chrono::steady_clock::now() < tEnd)
-      Sleep(1);
+  const ORV::COrv7Resource* r = uKey ? pGroup->FindResource(uKey, true) : nullptr;
+  if (r && !r->IsLoaded()) pGroup->BeginLoad();
+  return uKey;
+}
+
+int32_t COrv7CinemaManager::StepScenePackage(ORV::COrv7ResourceManager* pGroup, ORV::ResourceKey uKey,
+                                             CDplPackage** ppPackage) {
+  *ppPackage = nullptr;
+  ORV::COrv7Resource* r = pGroup && uKey ? pGroup->FindResource(uKey, true) : nullptr;
+  if (!r || r->GetKind() != ORV::kResourceKindDpl) return -1;
+  if (!r->IsLoaded()) {
+    const int32_t nGroup = pGroup->UpdateLoad();
+    if (!r->IsLoaded()) {
+      // A group with nothing left to load, or a package no loader works on any more, has given up
+      // on it; otherwise it is still on its way.
+      if (nGroup == ORV::kLoadFailed || nGroup == ORV::kLoadDone || !r->IsLoadRequested()) return -1;
+      return 0;
+    }
   }
-  CDplPackage* pPackage = r && r->IsLoaded() && r->GetKind() == ORV::kResourceKindDpl
-                              ? static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage()
-                              : nullptr;
-  if (!pPackage || !pPackage->IsBegun() || pPackage->GetItemCount() < 2 || pPackage->IsSubPackage(0)) return nullptr;
-  return pPackage;
+  CDplPackage* pPackage = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+  if (pPackage && pPackage->IsBegun() && pPackage->GetItemCount() >= 2 && !pPackage->IsSubPackage(0))
+    *ppPackage = pPackage;
+  return 1;
 }

@@ -214,10 +214,14 @@ class COrv7CinemaManager {
   void SetScenePackage(CDplPackage* p) { m_pScenePackage = p; }
   ORV::COrv7ResourceManager* GetResourceGroup() const { return m_pResourceGroup; }
   void SetResourceGroup(ORV::COrv7ResourceManager* p) { m_pResourceGroup = p; }
-  // A cinema's scene package by DPL id on the group, waited for on the game thread in 1 ms sleeps
-  // within the resource wait limit (a failed load ends the wait): null unless it loaded as a
-  // package with a scene item 0 and at least two items.
-  static CDplPackage* LoadScenePackage(ORV::COrv7ResourceManager* pGroup, uint32_t uDplId);
+  // A cinema's scene package by DPL id on the group, loaded over as many frames as it takes:
+  // RequestScenePackage asks the group for it once and starts the group's load (the package's
+  // key, 0 when it cannot be asked for); StepScenePackage then steps the group's load once a
+  // frame and answers by the package's own state: 1 loaded (*ppPackage is the package, null
+  // unless it has a scene item 0 and at least two items), 0 still loading, -1 it cannot load (the
+  // group's load failed, or the package's loader is gone without loading it).
+  static ORV::ResourceKey RequestScenePackage(ORV::COrv7ResourceManager* pGroup, uint32_t uDplId);
+  static int32_t StepScenePackage(ORV::COrv7ResourceManager* pGroup, ORV::ResourceKey uKey, CDplPackage** ppPackage);
 
   // Slots: index 0 or 1.
   SSegmentSlot& GetSlot(int32_t n) { return *m_apSlots[n & 1]; }

@@ -76,6 +76,7 @@ COrv7GunnerScene* COrv7GunnerSceneCinema::Make() { return new COrv7GunnerSceneCi
 void COrv7GunnerSceneCinema::SetCinema(uint32_t uCinemaId, ORV::COrv7ResourceManager* pGroup) {
   m_pManager->SetCinemaId(uCinemaId);
   m_pGroup = pGroup;
+  m_uSceneKey = 0;
 }
 
 void COrv7GunnerSceneCinema::RegisterState(int32_t nState) {
@@ -97,7 +98,13 @@ void COrv7GunnerSceneCinema::SetSpeed(float fSpeed) {
 void COrv7GunnerSceneCinema::StateLoad() {
   ORV::COrv7ResourceManager* pGroup = m_pGroup ? m_pGroup : ORV::COrv7ResourceManager::GetMissionResourceGroup();
   const uint32_t uId = m_pManager->GetCinemaId();
-  CDplPackage* pPackage = COrv7CinemaManager::LoadScenePackage(pGroup, uId);
+  // The package loads over as many frames as it takes: the scene stays in its load state until
+  // the package is loaded or cannot load.
+  if (m_uSceneKey == 0) m_uSceneKey = COrv7CinemaManager::RequestScenePackage(pGroup, uId);
+  CDplPackage* pPackage = nullptr;
+  const int32_t nLoad = m_uSceneKey ? COrv7CinemaManager::StepScenePackage(pGroup, m_uSceneKey, &pPackage) : -1;
+  if (nLoad == 0) return;
+  m_uSceneKey = 0;
   if (!pPackage) {
     // The failure exit: the scene plays nothing instead of waiting for ever.
     OutputDebugStringA("COrv7GunnerSceneCinema: the scene package did not load\n");

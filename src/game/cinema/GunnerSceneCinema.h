@@ -75,6 +75,8 @@ class COrv7GunnerSceneCinema : public COrv7GunnerScene {
   int32_t m_nCleared = 0;
   ORV::COrv7ResourceManager* m_pGroup = nullptr;
   uint8_t m_bFailed = 0;
+  // The key of the scene package the load state asked for, 0 before it asks.
+  uint32_t m_uSceneKey = 0;
 };
 
 // The cinema frame duration: the current frame timestamp minus the previous one when both are

@@ -329,4 +329,43 @@ TEST_F(CinemaPackageChainTest, ADdCinemaWaitsOnTheTipsScreenUntilTheTipIsConfirm
   COrv7Hud::Destroy();
 }
 
+// The cinema's package is still on its way for many frames (a slow disc, a busy machine): the
+// cinema stays in its loading state, a frame at a time, for as long as the package's load goes
+// on, then plays it once it is there, or ends once its load failed.
+TEST_F(CinemaPackageChainTest, APackageInFlightForManyFramesIsWaitedForInTheLoadingState) {
+  constexpr int32_t kLoadFrames = 3000;
+  const struct {
+    const char* pszCase;
+    bool bLoads;
+    int32_t nEndState;
+  } cases[] = {{"it loads", true, COrv7Cinema::kStatePlay}, {"its load fails", false, COrv7Cinema::kStateFinish}};
+  for (const auto& k : cases) {
+    ORV::COrv7Resource* pPackage = pGroup->FindResource(ORV::MakeDplResourceKey(cinematest::CinemaId("cd_06")), true);
+    ASSERT_NE(pPackage, nullptr);
+    pPackage->SetLoaded(false);
+    pPackage->SetLoadRequested(true);
+    int32_t nFrame = 0;
+    auto* pLoader = new cinematest::InFlightLoader(kLoadFrames, k.bLoads, &nFrame);
+    pLoader->SetTarget(pPackage);
+    ASSERT_TRUE(pGroup->QueueLoader(pLoader));
+    COrv7Cinema c;
+    c.SetResourceGroup(pGroup);
+    c.SetCinemaId(cinematest::CinemaId("cd_06"));
+    int32_t nLoadingFrames = 0;
+    auto ended = [&] { return c.GetState() == COrv7Cinema::kStatePlay || c.GetState() == COrv7Cinema::kStateFinish; };
+    for (; nFrame < 2 * kLoadFrames && !ended(); ++nFrame) {
+      Frame(c);
+      if (c.GetState() == COrv7Cinema::kStateLoading) ++nLoadingFrames;
+    }
+    EXPECT_EQ(c.GetState(), k.nEndState) << k.pszCase << ", after " << nFrame << " frames";
+    EXPECT_GE(nLoadingFrames, kLoadFrames - 2) << k.pszCase << ": loading for as long as the load went on";
+    EXPECT_GE(nFrame, kLoadFrames) << k.pszCase;
+    EXPECT_EQ(c.m_nFirstLoad, k.bLoads ? 0 : 1) << k.pszCase;
+    // The package as shipped for the next case.
+    pPackage->SetLoaded(true);
+    pPackage->SetLoadRequested(false);
+    CinemaShadowControl::GetInstance().End();
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "CinemaTestData.h"
 #include "MapTestPackages.h"
 #include "cinefile/CinemaWriter.h"
+#include "file/resource/Resource.h"
 
 namespace cinematest {
 
@@ -25,6 +26,26 @@ inline std::vector<uint8_t> TrackScene(const std::vector<std::vector<uint32_t>>&
   s.Tracks.push_back(t);
   return cinefile::WriteScene(s);
 }
+
+// A package load that ends, loaded or failed, once the frame counter it watches reaches its
+// frame: a package on its way for as many frames as a test wants.
+class InFlightLoader : public ORV::COrv7ResourceLoader {
+public:
+  InFlightLoader(int32_t nEndFrame, bool bLoads, const int32_t* pnFrame)
+      : m_nEndFrame(nEndFrame), m_bLoads(bLoads), m_pnFrame(pnFrame) {}
+  int32_t Step() override {
+    if (*m_pnFrame < m_nEndFrame) return ORV::kLoadBusy;
+    if (!m_bLoads) return ORV::kLoadFailed;
+    GetTarget()->SetLoaded(true);
+    return ORV::kLoadDone;
+  }
+  int32_t Cancel() override { return 1; }
+
+private:
+  int32_t m_nEndFrame;
+  bool m_bLoads;
+  const int32_t* m_pnFrame;
+};
 
 // Adds cinema name's package to pGroup: the scene, then the name's bytes.
 inline void ShipCinema(ORV::COrv7ResourceManager* pGroup, const std::string& name, const std::vector<uint8_t>& scene) {

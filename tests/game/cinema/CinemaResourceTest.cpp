@@ -258,4 +258,30 @@ TEST_F(GunnerSceneCinemaTest, ThePackagePlaysThroughTheSequencer) {
   EXPECT_EQ(g.GetCinemaManager()->GetSceneInfo().FindEntry(1, 31)->uLength, 3u);
 }
 
+// The scene's package is on its way for many frames: the scene stays in its load state for as
+// long as the load goes on, then plays the package once it is there.
+TEST_F(GunnerSceneCinemaTest, APackageInFlightForManyFramesIsWaitedForInTheLoadState) {
+  const uint32_t uId = cinematest::CinemaId("gs_ms04");
+  AddPackageTo(pMission, ORV::MakeDplResourceKey(uId),
+               maptest::Package({maptest::Data(TrackScene({{31}})), maptest::Data({'g', 's', 0}), maptest::Data({}),
+                                 maptest::Package({maptest::Data({1}), maptest::Data({2}),
+                                                   maptest::Data(cinefile::WriteCut(MakeCut(31, 3)))})}));
+  ORV::COrv7Resource* pPackage = pMission->FindResource(ORV::MakeDplResourceKey(uId), true);
+  ASSERT_NE(pPackage, nullptr);
+  pPackage->SetLoaded(false);
+  pPackage->SetLoadRequested(true);
+  constexpr int32_t kLoadFrames = 3000;
+  int32_t nFrame = 0;
+  auto* pLoader = new cinematest::InFlightLoader(kLoadFrames, true, &nFrame);
+  pLoader->SetTarget(pPackage);
+  ASSERT_TRUE(pMission->QueueLoader(pLoader));
+  COrv7GunnerSceneCinema g;
+  g.SetCinema(uId);
+  for (; nFrame < 2 * kLoadFrames && g.GetState() == COrv7GunnerSceneCinema::kStateLoad; ++nFrame) g.Update();
+  EXPECT_GE(nFrame, kLoadFrames) << "left its load state after " << nFrame << " frames";
+  EXPECT_FALSE(g.IsFailed());
+  EXPECT_EQ(g.GetState(), COrv7GunnerSceneCinema::kStatePlay);
+  EXPECT_STREQ(g.GetCinemaManager()->GetName(), "gs");
+}
+
 }  // namespace
