@@ -147,6 +147,8 @@ void COrv7Obj_Factory::SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit
   pObj->m_nAircraftClass = GetAircraftClass(pObj);
   pObj->m_nObjInfoValue = GetObjInfoValue(pObj);
   if (pUnitData && pUnitData->nKind == 5) pObj->m_attribute.SetSwitchCandidate(true);
+  // The player's aircraft answers to "PLAYER", whichever path made it.
+  if (pUnit->IsPlayerUnit()) pObj->m_attribute.m_uNameKey = CalcCrc32("PLAYER");
   pObj->m_nOnlineKey = pUnit->m_nOnlineKey;
   if (COrv7Obj_Flight* pFlight = pObj->EnsureFlight()) {
     pFlight->m_missionData.m_pMember = pData ? pData->GetMemberRecord(nUnitId, nMember) : nullptr;
