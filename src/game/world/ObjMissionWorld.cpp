@@ -1,27 +1,39 @@
 #include "game/world/ObjMissionWorld.h"
 
 #include "app/info/InfoTables.h"
+#include "core/Clock.h"
+#include "game/camera/CameraManager.h"
+#include "game/input/Orv7Input.h"
 #include "game/map/Map.h"
 #include "game/mission/MissionDirectors.h"
+#include "game/mission/MissionSound.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerGunner.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/world/ObjBattleWorld.h"
 #include "game/world/ObjJumpInWorld.h"
 #include "game/world/ObjRadioWorld.h"
+#include "ui/UIManager.h"
 
 namespace ORV {
 
 namespace {
 COrv7ObjMissionWorld g_world;
 COrv7ObjTakeoffWorld g_takeoff;
+COrv7ObjGunnerWorld g_gunner;
 
 // The failed director's sequence kind of a failure code: the tips table's entry value for the
 // code (1 without a table or an entry).
 int32_t TipsFailureKind(int32_t nFailureCode) {
   return COrv7TipsInformation::GetInstance().GetMissionEntryValue(nFailureCode);
+}
+
+COrv7ObjBase* PlayerObj() {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  return pManager ? pManager->GetPlayerObj() : nullptr;
 }
 
 COrv7ObjPlayerPlane* PlayerPlane() {
@@ -37,12 +49,14 @@ void COrv7ObjMissionWorld::Install(bool bOn) {
   if (bOn) {
     COrv7MissionWorld::SetInstance(&g_world);
     COrv7TakeoffControl::SetWorld(&g_takeoff);
+    COrv7GunnerMissionControl::SetWorld(&g_gunner);
     COrv7MissionFailedDirector::SetKindLookup(&TipsFailureKind);
     return;
   }
   COrv7MissionFailedDirector::SetKindLookup(nullptr);
   if (&COrv7MissionWorld::Get() == &g_world) COrv7MissionWorld::SetInstance(nullptr);
   if (&COrv7TakeoffControl::GetWorld() == &g_takeoff) COrv7TakeoffControl::SetWorld(nullptr);
+  if (&COrv7GunnerMissionControl::GetWorld() == &g_gunner) COrv7GunnerMissionControl::SetWorld(nullptr);
 }
 
 bool COrv7ObjTakeoffWorld::GetPlane(Plane* pOut) const {
@@ -121,5 +135,42 @@ void COrv7ObjMissionWorld::DestroyPlayer(uint32_t uCause, float fEffectScale) {
   const COrv7ObjManager* pManager = CurrentObjManager();
   if (COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr) pPlayer->Destroy(uCause, fEffectScale);
 }
+
+bool COrv7ObjGunnerWorld::IsPausePressed() const {
+  return (COrv7Input::GetInstance().m_uPause & COrv7Input::kPausePressed) != 0;
+}
+
+bool COrv7ObjGunnerWorld::IsDemoSkipPressed() const { return COrv7UIManager::GetInstance().IsDemoSkipPressed(); }
+
+int32_t COrv7ObjGunnerWorld::GetCameraNumber() const {
+  const COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+  const COrv7CameraDirector* d = c ? c->GetCurrentDirector() : nullptr;
+  return d ? d->GetCameraNumber() : 0;
+}
+
+bool COrv7ObjGunnerWorld::GetPlayerGunner(bool* pbFireSwitch, int32_t* pnBusy) const {
+  if (!COrv7ObjPlayerGunner::Cast(PlayerObj())) return false;
+  if (pbFireSwitch) *pbFireSwitch = false;
+  if (pnBusy) *pnBusy = 0;
+  return true;
+}
+
+bool COrv7ObjGunnerWorld::IsPlayerDestroyed() const {
+  const COrv7ObjBase* p = PlayerObj();
+  return p && p->m_life.IsDead();
+}
+
+void COrv7ObjGunnerWorld::ActivatePlayer() {
+  if (COrv7ObjBase* p = PlayerObj()) p->Activate();
+}
+
+void COrv7ObjGunnerWorld::CommitPlayer() {
+  COrv7ObjBase* p = PlayerObj();
+  if (!p) return;
+  p->UpdateTransform(false);
+  if (COrv7ObjPlayerGunner::Cast(p)) p->UpdateLogic(CGlobalTimer::GetInstance().GetFrameDelta(), 0);
+}
+
+void COrv7ObjGunnerWorld::StopMissionSounds() { COrv7MissionSound::Get().StopAll(); }
 
 }  // namespace ORV

@@ -1,6 +1,7 @@
 // The mission rules' view of the world over the current object manager: its player aircraft and
 // the cone radars, and the player plane as the take-off and landing drive it.
 #pragma once
+#include "game/mission/GunnerMissionControl.h"
 #include "game/mission/MissionWorld.h"
 #include "game/mission/TakeoffControl.h"
 
@@ -33,6 +34,24 @@ public:
   void StartTakeoffRoll(float fHeightParameter, float fX, float fY, float fZ, float fHeading,
                         bool bKeepHitPoints) override;
   bool IsAboveTakeoffHeight(float fHeightParameter) const override;
+};
+
+// The gunner mission control's world: the pause input of the game input, the demo controller's
+// skip, the camera director's camera number, the current object manager's player (destroyed,
+// activated, committed; a gunner seat runs its logic once at the commit) and the mission sound.
+// Not kept by any object yet, so left as the empty world's: the gunner seat's fire switch and busy
+// word (a seat reports itself with the switch released), the two screen elements of the title
+// logo, the mission state's DD word (0) and the mission information's name hash (0).
+class COrv7ObjGunnerWorld : public COrv7GunnerMissionControl::World {
+public:
+  bool IsPausePressed() const override;
+  bool IsDemoSkipPressed() const override;
+  int32_t GetCameraNumber() const override;
+  bool GetPlayerGunner(bool* pbFireSwitch, int32_t* pnBusy) const override;
+  bool IsPlayerDestroyed() const override;
+  void ActivatePlayer() override;
+  void CommitPlayer() override;
+  void StopMissionSounds() override;
 };
 
 }  // namespace ORV

@@ -5,7 +5,10 @@
 #include "app/info/InfoTables.h"
 #include "core/RelOffset.h"
 
+#include "game/input/Orv7Input.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
+#include "game/object/ObjPlayerGunner.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/map/Map.h"
 #include "game/world/ObjMissionWorld.h"
@@ -28,6 +31,7 @@ protected:
     COrv7ObjMissionWorld::Install(true);
   }
   void TearDown() override {
+    ORV::COrv7Input::GetInstance().m_uPause = 0;
     COrv7ObjMissionWorld::Install(false);
     m->m_pPlayer = nullptr;
     ManagerTest::TearDown();
@@ -67,6 +71,51 @@ TEST_F(ObjMissionWorldTest, TheRulesDestroyTheManagersPlayer) {
   COrv7MissionWorld::Get().DestroyPlayer(0x102808u, 0.0f);
   EXPECT_NE(player.m_life.m_uFlags & 0x100000u, 0u);
   EXPECT_NE(player.m_life.m_uFlags & COrv7MissionWorld::kDestroyedBits, 0u);
+}
+
+// The gunner rules see the manager's player: a gunner seat as the player gunner (its fire switch
+// released), a destroyed player's game over with reason 4, the player activated, and the game
+// input's pause press holding the rules' update.
+TEST_F(ObjMissionWorldTest, TheGunnerRulesSeeTheManagersPlayerAndThePausePress) {
+  COrv7GunnerMissionControl::World& w = COrv7GunnerMissionControl::GetWorld();
+  bool bFire = true;
+  int32_t nBusy = 7;
+  EXPECT_FALSE(w.GetPlayerGunner(&bFire, &nBusy));
+  objtest::Player player;
+  m->m_pPlayer = &player;
+  EXPECT_FALSE(w.GetPlayerGunner(&bFire, &nBusy));  // not a gunner seat
+  COrv7ObjPlayerGunner seat;
+  m->m_pPlayer = &seat;
+  EXPECT_TRUE(w.GetPlayerGunner(&bFire, &nBusy));
+  EXPECT_FALSE(bFire);
+  EXPECT_EQ(nBusy, 0);
+  m->m_pPlayer = &player;
+  {
+    COrv7GunnerMissionControl c;
+    c.Reset();
+    c.BeginPhase();
+    EXPECT_TRUE(player.HasState(COrv7ObjBase::kActivated));
+    player.m_life.m_uFlags = 0x40;
+    ASSERT_TRUE(c.RequestGameOver(0.0f, 3));
+    EXPECT_EQ(c.m_nGameOverReason, 4);
+  }
+  player.m_life.m_uFlags = 0;
+  {
+    COrv7GunnerMissionControl c;
+    c.Reset();
+    ASSERT_TRUE(c.RequestGameOver(0.0f, 3));
+    EXPECT_EQ(c.m_nGameOverReason, 0);
+  }
+  COrv7GunnerMissionControl c;
+  c.Reset();
+  c.SetObjective(2);
+  ORV::COrv7Input::GetInstance().m_uPause = ORV::COrv7Input::kPausePressed;
+  EXPECT_TRUE(w.IsPausePressed());
+  c.Update(1.0f / 60.0f);
+  EXPECT_TRUE(c.m_bObjectiveStartPending);  // held by the pause press
+  ORV::COrv7Input::GetInstance().m_uPause = 0;
+  c.Update(1.0f / 60.0f);
+  EXPECT_FALSE(c.m_bObjectiveStartPending);
 }
 
 TEST_F(ObjMissionWorldTest, TheTakeoffWaitsForTheMapAndPlacesThePlayerPlane) {
