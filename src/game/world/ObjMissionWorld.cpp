@@ -1,5 +1,8 @@
 #include "game/world/ObjMissionWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/info/InfoTables.h"
 #include "core/Clock.h"
 #include "game/camera/CameraManager.h"
@@ -11,11 +14,13 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjFactoryBase.h"
 #include "game/object/ObjPlayerGunner.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/world/ObjBattleWorld.h"
 #include "game/world/ObjJumpInWorld.h"
 #include "game/world/ObjRadioWorld.h"
+#include "save/Property.h"
 #include "ui/UIManager.h"
 
 namespace ORV {
@@ -24,6 +29,7 @@ namespace {
 COrv7ObjMissionWorld g_world;
 COrv7ObjTakeoffWorld g_takeoff;
 COrv7ObjGunnerWorld g_gunner;
+COrv7ObjTutorialWorld g_tutorial;
 
 // The failed director's sequence kind of a failure code: the tips table's entry value for the
 // code (1 without a table or an entry).
@@ -50,6 +56,7 @@ void COrv7ObjMissionWorld::Install(bool bOn) {
     COrv7MissionWorld::SetInstance(&g_world);
     COrv7TakeoffControl::SetWorld(&g_takeoff);
     COrv7GunnerMissionControl::SetWorld(&g_gunner);
+    COrv7TutorialControl::SetWorld(&g_tutorial);
     COrv7MissionFailedDirector::SetKindLookup(&TipsFailureKind);
     return;
   }
@@ -57,6 +64,7 @@ void COrv7ObjMissionWorld::Install(bool bOn) {
   if (&COrv7MissionWorld::Get() == &g_world) COrv7MissionWorld::SetInstance(nullptr);
   if (&COrv7TakeoffControl::GetWorld() == &g_takeoff) COrv7TakeoffControl::SetWorld(nullptr);
   if (&COrv7GunnerMissionControl::GetWorld() == &g_gunner) COrv7GunnerMissionControl::SetWorld(nullptr);
+  if (&COrv7TutorialControl::GetWorld() == &g_tutorial) COrv7TutorialControl::SetWorld(nullptr);
 }
 
 bool COrv7ObjTakeoffWorld::GetPlane(Plane* pOut) const {
@@ -172,5 +180,30 @@ void COrv7ObjGunnerWorld::CommitPlayer() {
 }
 
 void COrv7ObjGunnerWorld::StopMissionSounds() { COrv7MissionSound::Get().StopAll(); }
+
+void COrv7ObjTutorialWorld::GetTarget(Target* pOut) const {
+  COrv7ObjBase* p = PlayerObj();
+  if (!pOut || !p) return;
+  pOut->bPlayer = true;
+  pOut->bDfm = p->GetDfm() != nullptr;
+  const COrv7ObjBase* t = p->GetTarget();
+  if (!t) return;
+  pOut->bTarget = true;
+  pOut->nTargetType = t->GetKind();
+  const zylib::Vector4 a = p->GetPosition();
+  const zylib::Vector4 b = t->GetPosition();
+  const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  const float fDistSq = dx * dx + dy * dy + dz * dz;
+  pOut->fDistanceSq = std::isfinite(fDistSq) ? fDistSq : 0.0f;
+  const zylib::Vector4& f = p->m_next.GetMatrix().row[2];
+  const float fLen = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z) * std::sqrt(pOut->fDistanceSq);
+  if (!(fLen > 0.0f) || !std::isfinite(fLen)) return;  // on the target, or no forward axis: angle 0
+  const float c = std::clamp((f.x * dx + f.y * dy + f.z * dz) / fLen, -1.0f, 1.0f);
+  pOut->fAngle = std::isfinite(c) ? std::acos(c) : 0.0f;
+}
+
+int32_t COrv7ObjTutorialWorld::GetAircraftCategory() const {
+  return COrv7Obj_FactoryBase::GetAircraftCategory(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()));
+}
 
 }  // namespace ORV

@@ -4,6 +4,7 @@
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/MissionWorld.h"
 #include "game/mission/TakeoffControl.h"
+#include "game/mission/TutorialControl.h"
 
 namespace ORV {
 
@@ -52,6 +53,17 @@ public:
   void ActivatePlayer() override;
   void CommitPlayer() override;
   void StopMissionSounds() override;
+};
+
+// The tutorial control's world: the current object manager's player with its current target (kind,
+// squared distance, angle off its forward axis) and whether it has a DFM component, and the
+// player's aircraft category. The input words, the DFM component's circle, state and tutorial
+// tests and locks, the state events, the hover-assist mark and the input-release bits are kept by
+// no object yet: they stay the empty world's.
+class COrv7ObjTutorialWorld : public COrv7TutorialControl::World {
+public:
+  void GetTarget(Target* pOut) const override;
+  int32_t GetAircraftCategory() const override;
 };
 
 }  // namespace ORV

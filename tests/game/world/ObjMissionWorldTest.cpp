@@ -8,6 +8,7 @@
 #include "game/input/Orv7Input.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
+#include "game/mission/TutorialControl.h"
 #include "game/object/ObjPlayerGunner.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/map/Map.h"
@@ -116,6 +117,49 @@ TEST_F(ObjMissionWorldTest, TheGunnerRulesSeeTheManagersPlayerAndThePausePress) 
   ORV::COrv7Input::GetInstance().m_uPause = 0;
   c.Update(1.0f / 60.0f);
   EXPECT_FALSE(c.m_bObjectiveStartPending);
+}
+
+// A soldier (kind 19) for the player to aim at.
+class Soldier : public COrv7ObjBase {
+public:
+  Soldier() { m_nKind = 19; }
+};
+
+// The tutorial's step machine 08-3 sees the manager's player and its current target: a soldier
+// 1,500 m ahead takes it from waiting for a human target (S1) to its attack (S2).
+TEST_F(ObjMissionWorldTest, TheTutorialSeesThePlayersTargetAndItsAngle) {
+  objtest::Player player;
+  player.m_next.m_mtxRotation.row[2] = {0.0f, 0.0f, 1.0f, 0.0f};
+  Soldier soldier;
+  soldier.m_current.m_vPosition = {0.0f, 0.0f, 1500.0f, 1.0f};
+  ASSERT_GE(m->RegisterObj(&player, kObjIdAnyFree), 0);
+  ASSERT_GE(m->RegisterObj(&soldier, kObjIdAnyFree), 0);
+  COrv7TutorialControl::World::Target seen;
+  COrv7TutorialControl::GetWorld().GetTarget(&seen);
+  EXPECT_TRUE(seen.bPlayer);
+  EXPECT_FALSE(seen.bTarget);
+  COrv7TutorialControl t;
+  t.Reset();
+  t.m_ms08_3.Enable(true);
+  t.Update(1.0f / 60.0f);
+  EXPECT_EQ(t.m_ms08_3.GetState(), 1);
+  t.Update(1.0f / 60.0f);
+  EXPECT_EQ(t.m_ms08_3.GetState(), 1);  // no target yet
+  player.SetTarget(&soldier);
+  COrv7TutorialControl::GetWorld().GetTarget(&seen);
+  EXPECT_TRUE(seen.bTarget);
+  EXPECT_EQ(seen.nTargetType, 19);
+  EXPECT_FLOAT_EQ(seen.fDistanceSq, 2250000.0f);
+  EXPECT_FLOAT_EQ(seen.fAngle, 0.0f);
+  t.Update(1.0f / 60.0f);
+  EXPECT_EQ(t.m_ms08_3.GetState(), 2);
+  // Off to the side, a quarter turn off the forward axis.
+  soldier.m_current.m_vPosition = {1500.0f, 0.0f, 0.0f, 1.0f};
+  COrv7TutorialControl::GetWorld().GetTarget(&seen);
+  EXPECT_NEAR(seen.fAngle, 1.5707964f, 1e-5f);
+  player.ClearTarget();
+  m->UnregisterObj(&soldier, soldier.m_nObjId);
+  m->UnregisterObj(&player, player.m_nObjId);
 }
 
 TEST_F(ObjMissionWorldTest, TheTakeoffWaitsForTheMapAndPlacesThePlayerPlane) {
