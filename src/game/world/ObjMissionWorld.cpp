@@ -19,6 +19,7 @@
 #include "game/object/ObjPlayerPlane.h"
 #include "game/world/ObjBattleWorld.h"
 #include "game/world/ObjJumpInWorld.h"
+#include "game/unit/UnitManager.h"
 #include "game/world/ObjRadioWorld.h"
 #include "save/Property.h"
 #include "ui/UIManager.h"
@@ -30,6 +31,7 @@ COrv7ObjMissionWorld g_world;
 COrv7ObjTakeoffWorld g_takeoff;
 COrv7ObjGunnerWorld g_gunner;
 COrv7ObjTutorialWorld g_tutorial;
+COrv7ObjRoamingWorld g_roaming;
 
 // The failed director's sequence kind of a failure code: the tips table's entry value for the
 // code (1 without a table or an entry).
@@ -57,6 +59,7 @@ void COrv7ObjMissionWorld::Install(bool bOn) {
     COrv7TakeoffControl::SetWorld(&g_takeoff);
     COrv7GunnerMissionControl::SetWorld(&g_gunner);
     COrv7TutorialControl::SetWorld(&g_tutorial);
+    COrv7UnitRoamingTable::SetWorld(&g_roaming);
     COrv7MissionFailedDirector::SetKindLookup(&TipsFailureKind);
     return;
   }
@@ -65,6 +68,7 @@ void COrv7ObjMissionWorld::Install(bool bOn) {
   if (&COrv7TakeoffControl::GetWorld() == &g_takeoff) COrv7TakeoffControl::SetWorld(nullptr);
   if (&COrv7GunnerMissionControl::GetWorld() == &g_gunner) COrv7GunnerMissionControl::SetWorld(nullptr);
   if (&COrv7TutorialControl::GetWorld() == &g_tutorial) COrv7TutorialControl::SetWorld(nullptr);
+  if (&COrv7UnitRoamingTable::GetWorld() == &g_roaming) COrv7UnitRoamingTable::SetWorld(nullptr);
 }
 
 bool COrv7ObjTakeoffWorld::GetPlane(Plane* pOut) const {
@@ -204,6 +208,28 @@ void COrv7ObjTutorialWorld::GetTarget(Target* pOut) const {
 
 int32_t COrv7ObjTutorialWorld::GetAircraftCategory() const {
   return COrv7Obj_FactoryBase::GetAircraftCategory(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()));
+}
+
+bool COrv7ObjRoamingWorld::GetUnitOf(const COrv7ObjBase* pObj, Unit* pOut) const {
+  const COrv7Unit* pUnit = pObj ? COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId) : nullptr;
+  if (!pUnit) return false;
+  if (pOut) {
+    pOut->nSlot = pObj->m_nUnitId;
+    pOut->uName = 0;
+    pOut->position = pUnit->m_current.m_vPosition;
+    pOut->position.w = 1.0f;
+  }
+  return true;
+}
+
+bool COrv7ObjRoamingWorld::IsActive(const COrv7ObjBase* pObj) const {
+  return pObj && pObj->HasState(COrv7ObjBase::kActivated);
+}
+
+bool COrv7ObjRoamingWorld::GetPosition(const COrv7ObjBase* pObj, zylib::Vector4* pOut) const {
+  if (!pObj) return false;
+  if (pOut) *pOut = pObj->GetPosition();
+  return true;
 }
 
 }  // namespace ORV

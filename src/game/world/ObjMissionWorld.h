@@ -5,6 +5,7 @@
 #include "game/mission/MissionWorld.h"
 #include "game/mission/TakeoffControl.h"
 #include "game/mission/TutorialControl.h"
+#include "game/mission/UnitRoamingTable.h"
 
 namespace ORV {
 
@@ -64,6 +65,16 @@ class COrv7ObjTutorialWorld : public COrv7TutorialControl::World {
 public:
   void GetTarget(Target* pOut) const override;
   int32_t GetAircraftCategory() const override;
+};
+
+// The roaming table's world: a member object's unit (its slot and current position), the object's
+// activity and position. The unit definition's name hash has no known place in the unit record,
+// so a unit is never found by name (`FindUnit`) and each unit's name hash reads 0.
+class COrv7ObjRoamingWorld : public COrv7UnitRoamingTable::World {
+public:
+  bool GetUnitOf(const COrv7ObjBase* pObj, Unit* pOut) const override;
+  bool IsActive(const COrv7ObjBase* pObj) const override;
+  bool GetPosition(const COrv7ObjBase* pObj, zylib::Vector4* pOut) const override;
 };
 
 }  // namespace ORV

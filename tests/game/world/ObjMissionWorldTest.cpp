@@ -8,7 +8,10 @@
 #include "game/input/Orv7Input.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
+#include "game/mission/ScriptNodeRegistry.h"
 #include "game/mission/TutorialControl.h"
+#include "game/mission/UnitRoamingTable.h"
+#include "game/unit/UnitManager.h"
 #include "game/object/ObjPlayerGunner.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/map/Map.h"
@@ -160,6 +163,42 @@ TEST_F(ObjMissionWorldTest, TheTutorialSeesThePlayersTargetAndItsAngle) {
   player.ClearTarget();
   m->UnregisterObj(&soldier, soldier.m_nObjId);
   m->UnregisterObj(&player, player.m_nObjId);
+}
+
+// The roaming table sees a member's unit in the unit manager: the nodes around the unit's own
+// position, the nearest for each member, and a node held by an inactive member is free.
+TEST_F(ObjMissionWorldTest, RoamingMembersPickNodesAroundTheirUnitsPosition) {
+  COrv7Unit unit;
+  unit.m_nUnitId = 7;
+  unit.m_nMembers = 2;
+  unit.m_current.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
+  COrv7UnitManager::GetInstance().SetUnit(7, &unit);
+  COrv7ScriptNodeRegistry nodes;
+  nodes.SetRegistrationSet(-1);
+  nodes.AddNode("near", 105.0f, 0.0f, 0.0f, 0.0f);
+  nodes.AddNode("next", 110.0f, 0.0f, 0.0f, 0.0f);
+  nodes.AddNode("origin", 0.0f, 0.0f, 0.0f, 0.0f);
+  nodes.Build();
+  COrv7ObjBase* a = Place(100.0f, 0.0f);
+  COrv7ObjBase* b = Place(100.0f, 0.0f);
+  COrv7ObjBase* stray = Place(0.0f, 0.0f);
+  a->m_nUnitId = b->m_nUnitId = 7;
+  stray->m_nUnitId = 8;  // no unit in that slot
+  a->m_uState = b->m_uState = COrv7ObjBase::kActivated;
+  COrv7UnitRoamingTable t;
+  const COrv7ScriptNode* pa = t.PickPointAroundUnit(a, 0, &nodes);
+  ASSERT_NE(pa, nullptr);
+  EXPECT_STREQ(pa->m_szName, "near");
+  const COrv7ScriptNode* pb = t.PickPointAroundUnit(b, 0, &nodes);
+  ASSERT_NE(pb, nullptr);
+  EXPECT_STREQ(pb->m_szName, "next");  // "near" is held by an active member
+  EXPECT_EQ(t.PickPointAroundUnit(stray, 0, &nodes), nullptr);
+  a->m_uState = 0;
+  t.RegisterMember(b);  // no current node: the nearest free one again
+  const COrv7ScriptNode* pb2 = t.PickPointAroundUnit(b, 0, &nodes);
+  ASSERT_NE(pb2, nullptr);
+  EXPECT_STREQ(pb2->m_szName, "near");  // its holder is inactive
+  COrv7UnitManager::GetInstance().SetUnit(7, nullptr);
 }
 
 TEST_F(ObjMissionWorldTest, TheTakeoffWaitsForTheMapAndPlacesThePlayerPlane) {
