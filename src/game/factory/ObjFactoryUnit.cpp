@@ -21,6 +21,7 @@
 #include "game/object/core/ObjMissionData.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/info/AircraftInformation.h"
+#include "game/unit/UnitAircraftObject.h"
 #include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
@@ -177,6 +178,15 @@ COrv7ObjBase* COrv7Obj_Factory::CreateUnitMemberObj(int32_t nUnitIndex, int32_t 
     DestroyObj(pObj);
     return nullptr;
   }
+  return pObj;
+}
+
+COrv7ObjBase* COrv7Obj_Factory::MakeUnitAircraft(int32_t nUnit, int32_t nKind) {
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(nUnit);
+  if (!pUnit || (nKind != kUnitAircraftLocalPlayer && nKind != kUnitAircraftOtherPlayer)) return nullptr;
+  if ((nKind == kUnitAircraftLocalPlayer) != pUnit->IsPlayerUnit()) return nullptr;
+  COrv7ObjBase* pObj = CreateObjForUnitMember(pUnit, 0);
+  if (pObj) SetupAircraftFromUnit(pObj, pUnit, 0);
   return pObj;
 }
 

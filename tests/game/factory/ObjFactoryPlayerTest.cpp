@@ -72,7 +72,7 @@ TEST_F(ObjFactoryPlayerTest, ThePlayerClassFollowsTheAircraftCategory) {
               {4, kObjKindPlayerGunner}, {6, kObjKindGunshipGunner}};
   for (const auto& r : rows) {
     SetPlayerCategory(r.nCategory);
-    COrv7ObjBase* pObj = MakeFlightUnitAircraft(kUnitAircraftLocalPlayer);
+    COrv7ObjBase* pObj = MakeFlightUnitAircraft(0, kUnitAircraftLocalPlayer);
     ASSERT_NE(pObj, nullptr) << r.nCategory;
     EXPECT_EQ(pObj->GetKind(), r.nKind) << r.nCategory;
     EXPECT_TRUE(COrv7Obj_Factory::Owns(pObj));
@@ -80,7 +80,7 @@ TEST_F(ObjFactoryPlayerTest, ThePlayerClassFollowsTheAircraftCategory) {
     EXPECT_EQ(COrv7Obj_Factory::DestroyObj(pObj), 1);
     EXPECT_FALSE(COrv7Obj_Factory::Owns(pObj));
   }
-  EXPECT_EQ(MakeFlightUnitAircraft(kUnitAircraftOtherPlayer), nullptr);
+  EXPECT_EQ(MakeFlightUnitAircraft(0, kUnitAircraftOtherPlayer), nullptr);
 }
 
 TEST_F(ObjFactoryPlayerTest, PlayerPlaneObjectIsAHelicopterOnlyForCategoryThree) {
