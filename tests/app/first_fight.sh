@@ -108,6 +108,10 @@ lacks "the fighter's kill of the player counts no kill for the player" "$work/re
 order=$(events "$work/rest.log" | awk '/ fired /{if (!f) f=$3} / destroyed obj 0 /{d=$3} / mission failed/{m=$3} / game over/{g=$3}
   END { print (f > 0 && d > f && m >= d && g > m + 60 * 40) ? "in order" : "out of order (" f ", " d ", " m ", " g ")" }')
 check "fired, destroyed, failed, game over 40 s on" "in order" "$order"
+# The state machine's game over holds the pad vibration (its channels go quiet until it ends).
+held=$(events "$work/rest.log" | awk '/ game over$/{if (!g) g=$3} / pad vibration held$/{if (!h) h=$3}
+  END { print (g > 0 && h >= g) ? "held" : "not held (" g ", " h ")" }')
+check "the game over holds the pad vibration" "held" "$held"
 # The player's wreck falls too: shot down near 3,000 m, it leaves play more than 120 m lower.
 wreck=$(events "$work/rest.log" | awk '/ destroyed obj 0 /{d=$3} / wreck of obj 0 gone /{g=$3; y=$11}
   END { print (d > 0 && g > d && y + 0 < 2880) ? "falls" : "does not fall (" d ", " g ", " y ")" }')
