@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/EngineHooks.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/factory/ObjFactory.h"
 #include "game/hud/Hud.h"
 #include "game/input/Orv7Input.h"
@@ -168,6 +169,29 @@ public:
     r.afPosition[2] = p->fZ;
     r.fHeading = p->fYaw;
     pHub->m_online.OnRespawnAtPosition(r, r.fHeading);
+  }
+
+  // The game director's cameras: its events and its current camera number.
+  void RaiseCameraEvent(int32_t nEvent) override {
+    COrv7MissionServices::RaiseCameraEvent(nEvent);
+    if (ORV::COrv7CameraGameDirector* p = ORV::COrv7CameraGameDirector::GetInstance()) p->RaiseEvent(nEvent);
+  }
+  int32_t GetCurrentCamera() override {
+    const ORV::COrv7CameraGameDirector* p = ORV::COrv7CameraGameDirector::GetInstance();
+    return p ? p->GetCameraNumber() : 0;
+  }
+  // The menu's self-destruct: only the running battle's respawn control allows it; the player
+  // aircraft destroys itself (1), or nothing is there to destroy (0).
+  bool CanSelfDestruct() override {
+    const COrv7RespawnControl* p = COrv7RespawnControl::GetCurrent();
+    return p && p->CanSelfDestruct();
+  }
+  int32_t PlayerSelfDestruct() override {
+    COrv7MissionServices::PlayerSelfDestruct();
+    ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::From(Player());
+    if (!p || !p->m_life.IsAlive()) return 0;
+    p->SelfDestruct();
+    return 1;
   }
 
   bool HasPlayer() override { return Player() != nullptr; }

@@ -8,6 +8,10 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjManager.h"
+#include "game/world/ObjBattleWorld.h"
+#include "online/RespawnControl.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UICtrlMenuBG.h"
 #include "ui/UIManager.h"
@@ -37,6 +41,58 @@ TEST(MenuHooksTest, AClosedMenuRaisesTheMissionEnd) {
     ui.UnloadMovie(h);
   }
   ui.Finalize();
+  COrv7MissionManager::Destroy();
+  COrv7MissionEvent::Destroy();
+  COrv7UICtrlGameMenu::SetHooks(SOrv7GameMenuHooks());
+  COrv7UICtrlMenuBG::SetCutscene(SOrv7MenuBGCutscene());
+}
+
+// The menu's self-destruct (result 6) reaches the player aircraft only while the running battle's
+// respawn control allows it (over the object layer's respawn world: not before 15 s of mission
+// time); then the player destroys itself.
+TEST(MenuHooksTest, TheMenusSelfDestructWaitsForTheRespawnControlThenDestroysThePlayer) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
+  InstallMenuHooks();
+  InstallMissionServices();
+  COrv7MissionEvent::Create();
+  ASSERT_NE(COrv7MissionManager::Create(), nullptr);
+  ORV::COrv7ObjManager* pSavedObjects = ORV::CurrentObjManager();
+  ORV::COrv7ObjManager objects;
+  ORV::SetCurrentObjManager(&objects);
+  ORV::COrv7ObjPlayerPlane player;
+  player.m_life.m_fMaxHp = player.m_life.m_fHitPoints = 100.0f;
+  objects.SetPlayer(&player);
+  const SOrv7RespawnWorld* pWorldBefore = COrv7RespawnControl::GetWorld();
+  COrv7RespawnControl* pCurrentBefore = COrv7RespawnControl::GetCurrent();
+  COrv7RespawnControl::SetWorld(&ORV::GetObjRespawnWorld());
+  COrv7RespawnControl control;
+  COrv7UIManager ui;
+  ui.Initialize(1);
+  auto* pMenu = static_cast<COrv7UICtrlGameMenu*>(ui.GetGameMenuCtrl());
+  ASSERT_NE(pMenu, nullptr);
+  const auto chooseSelfDestruct = [&] {
+    pMenu->OpenMenu(1);
+    const uint32_t h = ui.FindMovieByDataId(ui.GetMovieId(13))->uHandle;
+    const SUIMovieValue arg = SUIMovieValue::Int(6);
+    ui.DispatchMovieMessage(h, 6001, nullptr, 1, &arg);
+    ui.UnloadMovie(h);
+  };
+  COrv7RespawnControl::SetCurrent(nullptr);
+  g_pMissionManager->m_fMissionTime = 40.0f;
+  chooseSelfDestruct();
+  EXPECT_TRUE(player.m_life.IsAlive()) << "no battle's respawn control";
+  COrv7RespawnControl::SetCurrent(&control);
+  g_pMissionManager->m_fMissionTime = 10.0f;
+  chooseSelfDestruct();
+  EXPECT_TRUE(player.m_life.IsAlive()) << "10 s into the mission";
+  g_pMissionManager->m_fMissionTime = 40.0f;
+  chooseSelfDestruct();
+  EXPECT_TRUE(player.m_life.IsDead());
+  ui.Finalize();
+  objects.SetPlayer(nullptr);
+  ORV::SetCurrentObjManager(pSavedObjects);
+  COrv7RespawnControl::SetCurrent(pCurrentBefore);
+  COrv7RespawnControl::SetWorld(pWorldBefore);
   COrv7MissionManager::Destroy();
   COrv7MissionEvent::Destroy();
   COrv7UICtrlGameMenu::SetHooks(SOrv7GameMenuHooks());

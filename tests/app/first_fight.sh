@@ -108,6 +108,10 @@ lacks "the fighter's kill of the player counts no kill for the player" "$work/re
 order=$(events "$work/rest.log" | awk '/ fired /{if (!f) f=$3} / destroyed obj 0 /{d=$3} / mission failed/{m=$3} / game over/{g=$3}
   END { print (f > 0 && d > f && m >= d && g > m + 60 * 40) ? "in order" : "out of order (" f ", " d ", " m ", " g ")" }')
 check "fired, destroyed, failed, game over 40 s on" "in order" "$order"
+# The state machine's game over holds the pad vibration (its channels go quiet until it ends).
+held=$(events "$work/rest.log" | awk '/ game over$/{if (!g) g=$3} / pad vibration held$/{if (!h) h=$3}
+  END { print (g > 0 && h >= g) ? "held" : "not held (" g ", " h ")" }')
+check "the game over holds the pad vibration" "held" "$held"
 # The player's wreck falls too: shot down near 3,000 m, it leaves play more than 120 m lower.
 wreck=$(events "$work/rest.log" | awk '/ destroyed obj 0 /{d=$3} / wreck of obj 0 gone /{g=$3; y=$11}
   END { print (d > 0 && g > d && y + 0 < 2880) ? "falls" : "does not fall (" d ", " g ", " y ")" }')
@@ -170,7 +174,8 @@ check "the mission-end cut-scene loads and plays" plays "${cut:-no}"
 # above the camera by the behind-relocation (which places from the camera's position, here behind
 # the other), keeps its height in the objective's flag "marker_height", then places it 500 m ahead
 # of the other by the relative relocation (from the other's transform), keeps that distance in
-# "marker_ahead" and deletes both again.
+# "marker_ahead", places it 500 m ahead of the player's aircraft by its name "PLAYER" and keeps
+# that distance in "marker_player", and deletes both again.
 cat >"$work/marker.lua" <<'LUA'
 
 function PlaceMarker()
@@ -186,21 +191,25 @@ function PlaceMarker()
   Game.SetMissionFlag("marker_height", math.floor(marker:GetPositionY()))
   Game.RelocateObjectRelative("marker", "marker_reference", 0, 0, 500, 0, 0, 0)
   Game.SetMissionFlag("marker_ahead", math.floor(marker:GetPositionZ() - reference:GetPositionZ() + 0.5))
+  Game.RelocateObjectRelative("marker", "PLAYER", 0, 0, 500, 0, 0, 0)
+  Game.SetMissionFlag("marker_player", math.floor(Game.GetObjectDistance(marker, Game.GetPlayer()) + 0.5))
   Game.DeleteObject(marker)
   Game.DeleteObject(reference)
 end
 LUA
-build marker "sed -i 's/^flag 00_flag_BGM_change_01\$/&\\ngroup 1\\nflag marker_height\\nflag marker_ahead/' mission_tree.txt &&
+build marker "sed -i 's/^flag 00_flag_BGM_change_01\$/&\\ngroup 1\\nflag marker_height\\nflag marker_ahead\\nflag marker_player/' mission_tree.txt &&
   sed -i 's/^  Game.CreateCoroutine(DangerScene)\$/&\\n  Game.CreateCoroutine(PlaceMarker)/' mission_script.lua &&
   cat '$work/marker.lua' >>mission_script.lua && grep -q '^flag marker_height\$' mission_tree.txt &&
   grep -q 'CreateCoroutine(PlaceMarker)' mission_script.lua"
 # A home of its own, so the later runs start from the same save as before.
 mkdir -p "$work/home-marker/Documents/VESKO"
-until=30 stop="flag 4 value" fight "$work/marker.log" "$work/marker" HOME="$work/home-marker" ORV_D3D_UNPACED=1
+until=30 stop="flag 5 value" fight "$work/marker.log" "$work/marker" HOME="$work/home-marker" ORV_D3D_UNPACED=1
 check "the run with the script's marker exits 0" 0 $?
 has "the script's marker is placed 100 m above the camera, which follows the player at 3,000 m" "$work/marker.log" \
   '^event: frame [0-9]+ flag 3 value 3[01][0-9][0-9]$'
 has "then 500 m ahead of the other object by the relative relocation" "$work/marker.log" '^event: frame [0-9]+ flag 4 value 500$'
+has "and about 500 m ahead of the player's aircraft, found by its name (placed from its next pose, a frame ahead)" "$work/marker.log" \
+  '^event: frame [0-9]+ flag 5 value (49[0-9]|50[0-9])$'
 build broken-script "printf 'function OnObjectives01Start(\n' >mission_script.lua"
 fight "$work/broken.log" "$work/broken-script" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the run with a broken script exits 0" 0 $?

@@ -221,7 +221,7 @@ stop='all phases done' fly_until "$orv7" "$work/retry.log" 300 "$work/strike" OR
   ORV_WIN32_KEYS=0x57 ORV_XINPUT_SCRIPT="$(echo "$shots" | tr ';' '\n' | awk -F@ -v c="${c:-0}" '$1 + 0 < c' | paste -sd';');objective 1+0@0:0;save data: written+30@0:0:0,32767;game over+60@0:0x1000;+1@0:0"
 check "the retried strike exits 0" 0 $?
 retry=$(events "$work/retry.log" | awk '/ destroyed obj 0 /{d=1} d && / game over$/{g=1; next} g' |
-  grep -vE ' (fired|wreck of|radio line) ' | sed -E 's/^event: frame [0-9]+ //' | paste -sd'|')
+  grep -vE ' (fired|wreck of|radio line|pad vibration) ' | sed -E 's/^event: frame [0-9]+ //' | paste -sd'|')
 check "shot down after the checkpoint, the retry begins at it with its flags and clears" \
   "flag 3 value 1|flag 4 value 1|flag 5 value 1|flag 6 value 1|mission undecided|objective 1|unit 1 on path 1 of group 1|unit 9 on path 1 of group 2|area 0 entered kind 2 value 2|$(seq -f 'unit %g halted for the mission end' 0 9 | paste -sd'|')|mission cleared|all phases done" \
   "$retry"

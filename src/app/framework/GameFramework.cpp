@@ -443,6 +443,8 @@ void COrv7GameFramework::SetupPilotUnits() {
 
 void COrv7GameFramework::SetupPlayerFromMission() {
   ORV::InstallFlightObjClasses();
+  // The aircraft change makes a unit's new aircraft by the same unit rules.
+  ORV::SetUnitAircraftMaker(&ORV::COrv7Obj_Factory::MakeUnitAircraft);
   ORV::COrv7Obj_Factory::CreateAllUnitObjs();
   // The flight map for the player's vehicle.
   ORV::COrv7Input::GetInstance().Update();

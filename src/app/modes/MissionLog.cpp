@@ -18,6 +18,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionSound.h"
+#include "game/object/Vibration.h"
 #include "game/mission/TakeoffControl.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/MissionControl.h"
@@ -351,6 +352,15 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     m_bUpdateSound = bUpdateSound;
     std::snprintf(line, sizeof(line), "event: frame %d mission-update sound %s\n", nFrame, bUpdateSound ? "on" : "off");
     Write(line);
+  }
+  // The pad vibration's channels held (a pause, a cut-scene, the game over) and let go again.
+  if (const ORV::COrv7VibrationManager& v = ORV::COrv7VibrationManager::GetInstance(); v.m_bLoaded) {
+    const bool bHeld = v.m_pChannels[0].m_bPaused != 0;
+    if (bHeld != m_bVibrationHeld) {
+      m_bVibrationHeld = bHeld;
+      std::snprintf(line, sizeof(line), "event: frame %d pad vibration %s\n", nFrame, bHeld ? "held" : "let go");
+      Write(line);
+    }
   }
   // A radio line player that takes a line.
   COrv7RadioManager& radio = COrv7RadioManager::GetInstance();

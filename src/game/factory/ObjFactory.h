@@ -32,6 +32,10 @@ public:
   // The member's object, set up and registered at the slot (kObjIdAnyFree: the first free one),
   // its leader member becoming its parent. Null when nothing was made or the slot is refused.
   static COrv7ObjBase* CreateUnitMemberObj(int32_t nUnitIndex, int32_t nMember, int32_t nSlot);
+  // The unit aircraft maker the game installs (SetUnitAircraftMaker), for the aircraft change: the
+  // class of the unit's member 0 by the unit rules, set up from the unit. Null without the unit,
+  // and for the local player's kind unless the unit is the player's (and the reverse).
+  static COrv7ObjBase* MakeUnitAircraft(int32_t nUnit, int32_t nKind);
   // Every member of every unit of the unit manager, then a pending player switch.
   static void CreateAllUnitObjs();
   // With a pending switch (mode 1) and a current player: the second player object made, set up

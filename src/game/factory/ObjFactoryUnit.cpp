@@ -21,6 +21,7 @@
 #include "game/object/core/ObjMissionData.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/info/AircraftInformation.h"
+#include "game/unit/UnitAircraftObject.h"
 #include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
@@ -147,6 +148,8 @@ void COrv7Obj_Factory::SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit
   pObj->m_nAircraftClass = GetAircraftClass(pObj);
   pObj->m_nObjInfoValue = GetObjInfoValue(pObj);
   if (pUnitData && pUnitData->nKind == 5) pObj->m_attribute.SetSwitchCandidate(true);
+  // The player's aircraft answers to "PLAYER", whichever path made it.
+  if (pUnit->IsPlayerUnit()) pObj->m_attribute.m_uNameKey = CalcCrc32("PLAYER");
   pObj->m_nOnlineKey = pUnit->m_nOnlineKey;
   if (COrv7Obj_Flight* pFlight = pObj->EnsureFlight()) {
     pFlight->m_missionData.m_pMember = pData ? pData->GetMemberRecord(nUnitId, nMember) : nullptr;
@@ -175,6 +178,15 @@ COrv7ObjBase* COrv7Obj_Factory::CreateUnitMemberObj(int32_t nUnitIndex, int32_t 
     DestroyObj(pObj);
     return nullptr;
   }
+  return pObj;
+}
+
+COrv7ObjBase* COrv7Obj_Factory::MakeUnitAircraft(int32_t nUnit, int32_t nKind) {
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(nUnit);
+  if (!pUnit || (nKind != kUnitAircraftLocalPlayer && nKind != kUnitAircraftOtherPlayer)) return nullptr;
+  if ((nKind == kUnitAircraftLocalPlayer) != pUnit->IsPlayerUnit()) return nullptr;
+  COrv7ObjBase* pObj = CreateObjForUnitMember(pUnit, 0);
+  if (pObj) SetupAircraftFromUnit(pObj, pUnit, 0);
   return pObj;
 }
 

@@ -24,7 +24,7 @@ void InstallFlightObjClasses() {
   COrv7Obj_FactoryBase::InstallClass<COrv7ObjPlayerGunnerGunship>(COrv7Obj_FactoryBase::kClassPlayerGunnerGunship);
 }
 
-COrv7ObjBase* MakeFlightUnitAircraft(int32_t nKind) {
+COrv7ObjBase* MakeFlightUnitAircraft(int32_t /*nUnit*/, int32_t nKind) {
   if (nKind != kUnitAircraftLocalPlayer) return nullptr;
   InstallFlightObjClasses();
   const auto uAircraftId = static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId());

@@ -13,6 +13,6 @@ void InstallFlightObjClasses();
 // kUnitAircraftLocalPlayer: a new player object from the object factory, its class by the
 // player's aircraft category (3 helicopter, 4 door-gunner seat, 6 gunship seat, else the
 // plane); null for the other kinds (not built here).
-COrv7ObjBase* MakeFlightUnitAircraft(int32_t nKind);
+COrv7ObjBase* MakeFlightUnitAircraft(int32_t nUnit, int32_t nKind);
 
 }  // namespace ORV

@@ -12,8 +12,9 @@ class COrv7ObjBase;
 constexpr int32_t kUnitAircraftLocalPlayer = 0;
 constexpr int32_t kUnitAircraftOtherPlayer = 1;
 
-// Makes a new, unregistered aircraft object of an object kind; null for a kind it does not make.
-using UnitAircraftMaker = COrv7ObjBase* (*)(int32_t nKind);
+// Makes a new, unregistered aircraft object of an object kind for the unit (its index in the unit
+// manager); null for a kind it does not make.
+using UnitAircraftMaker = COrv7ObjBase* (*)(int32_t nUnit, int32_t nKind);
 // Installs the maker (null: none, so nothing is created).
 void SetUnitAircraftMaker(UnitAircraftMaker pfnMaker);
 

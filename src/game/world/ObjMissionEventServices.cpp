@@ -203,6 +203,10 @@ public:
         if (pA && pA->HasState(COrv7ObjBase::kActive)) Mutable(pA)->Deactivate();
         break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
+      // A pause, a cut-scene or the game over holds the pad vibration's channels; their end lets
+      // them go on.
+      case kCallVibrationPause: COrv7VibrationManager::GetInstance().PauseAll(); break;
+      case kCallVibrationResume: COrv7VibrationManager::GetInstance().ResumeAll(); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
       case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
       case kCallRadioPursuitLock: COrv7RadioManager::GetInstance().OnPursuitLock(IdOf(pA), IdOf(pB)); break;

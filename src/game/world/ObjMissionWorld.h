@@ -1,8 +1,11 @@
 // The mission rules' view of the world over the current object manager: its player aircraft and
 // the cone radars, and the player plane as the take-off and landing drive it.
 #pragma once
+#include "game/mission/GunnerMissionControl.h"
 #include "game/mission/MissionWorld.h"
 #include "game/mission/TakeoffControl.h"
+#include "game/mission/TutorialControl.h"
+#include "game/mission/UnitRoamingTable.h"
 
 namespace ORV {
 
@@ -33,6 +36,45 @@ public:
   void StartTakeoffRoll(float fHeightParameter, float fX, float fY, float fZ, float fHeading,
                         bool bKeepHitPoints) override;
   bool IsAboveTakeoffHeight(float fHeightParameter) const override;
+};
+
+// The gunner mission control's world: the pause input of the game input, the demo controller's
+// skip, the camera director's camera number, the current object manager's player (destroyed,
+// activated, committed; a gunner seat runs its logic once at the commit) and the mission sound.
+// Not kept by any object yet, so left as the empty world's: the gunner seat's fire switch and busy
+// word (a seat reports itself with the switch released), the two screen elements of the title
+// logo, the mission state's DD word (0) and the mission information's name hash (0).
+class COrv7ObjGunnerWorld : public COrv7GunnerMissionControl::World {
+public:
+  bool IsPausePressed() const override;
+  bool IsDemoSkipPressed() const override;
+  int32_t GetCameraNumber() const override;
+  bool GetPlayerGunner(bool* pbFireSwitch, int32_t* pnBusy) const override;
+  bool IsPlayerDestroyed() const override;
+  void ActivatePlayer() override;
+  void CommitPlayer() override;
+  void StopMissionSounds() override;
+};
+
+// The tutorial control's world: the current object manager's player with its current target (kind,
+// squared distance, angle off its forward axis) and whether it has a DFM component, and the
+// player's aircraft category. The input words, the DFM component's circle, state and tutorial
+// tests and locks, the state events, the hover-assist mark and the input-release bits are kept by
+// no object yet: they stay the empty world's.
+class COrv7ObjTutorialWorld : public COrv7TutorialControl::World {
+public:
+  void GetTarget(Target* pOut) const override;
+  int32_t GetAircraftCategory() const override;
+};
+
+// The roaming table's world: a member object's unit (its slot and current position), the object's
+// activity and position. The unit definition's name hash has no known place in the unit record,
+// so a unit is never found by name (`FindUnit`) and each unit's name hash reads 0.
+class COrv7ObjRoamingWorld : public COrv7UnitRoamingTable::World {
+public:
+  bool GetUnitOf(const COrv7ObjBase* pObj, Unit* pOut) const override;
+  bool IsActive(const COrv7ObjBase* pObj) const override;
+  bool GetPosition(const COrv7ObjBase* pObj, zylib::Vector4* pOut) const override;
 };
 
 }  // namespace ORV

@@ -72,7 +72,7 @@ TEST_F(ObjFactoryPlayerTest, ThePlayerClassFollowsTheAircraftCategory) {
               {4, kObjKindPlayerGunner}, {6, kObjKindGunshipGunner}};
   for (const auto& r : rows) {
     SetPlayerCategory(r.nCategory);
-    COrv7ObjBase* pObj = MakeFlightUnitAircraft(kUnitAircraftLocalPlayer);
+    COrv7ObjBase* pObj = MakeFlightUnitAircraft(0, kUnitAircraftLocalPlayer);
     ASSERT_NE(pObj, nullptr) << r.nCategory;
     EXPECT_EQ(pObj->GetKind(), r.nKind) << r.nCategory;
     EXPECT_TRUE(COrv7Obj_Factory::Owns(pObj));
@@ -80,7 +80,7 @@ TEST_F(ObjFactoryPlayerTest, ThePlayerClassFollowsTheAircraftCategory) {
     EXPECT_EQ(COrv7Obj_Factory::DestroyObj(pObj), 1);
     EXPECT_FALSE(COrv7Obj_Factory::Owns(pObj));
   }
-  EXPECT_EQ(MakeFlightUnitAircraft(kUnitAircraftOtherPlayer), nullptr);
+  EXPECT_EQ(MakeFlightUnitAircraft(0, kUnitAircraftOtherPlayer), nullptr);
 }
 
 TEST_F(ObjFactoryPlayerTest, PlayerPlaneObjectIsAHelicopterOnlyForCategoryThree) {
@@ -213,8 +213,8 @@ TEST_F(ObjFactoryPlayerTest, ControlFlagsTellTheDfmComponentOfItsObject) {
   COrv7Obj_Factory::DestroyObj(pObj);
 }
 
-// The player set up from its unit keeps a flight component (the attacker limit counts on it);
-// without a member record it still binds its category flags.
+// The player set up from its unit is named "PLAYER" and keeps a flight component (the attacker
+// limit counts on it); without a member record it still binds its category flags.
 TEST_F(ObjFactoryPlayerTest, ThePlayerSetUpFromItsUnitHasAFlightComponentAndItsCategoryFlags) {
   SetPlayerCategory(0);
   COrv7ObjBase* pObj = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
@@ -225,6 +225,7 @@ TEST_F(ObjFactoryPlayerTest, ThePlayerSetUpFromItsUnitHasAFlightComponentAndItsC
   COrv7Obj_Factory::SetupAircraftFromUnit(pObj, &unit, 0);
   ASSERT_NE(pObj->m_pFlight, nullptr);
   EXPECT_EQ(pObj->m_pFlight->m_missionData.m_pMember, nullptr);
+  EXPECT_EQ(pObj->m_attribute.m_uNameKey, CalcCrc32("PLAYER"));
   pObj->Setup();
   EXPECT_NE(pObj->m_attribute.m_uFlags & COrv7Obj_Attribute::kAir, 0u);
   EXPECT_NE(pObj->m_attribute.m_uFlags & COrv7Obj_Attribute::kListed, 0u);

@@ -13,6 +13,9 @@
 #include "game/object/core/ObjManager.h"
 #include "game/object/core/ObjMissionData.h"
 #include "game/object/info/AircraftInformation.h"
+#include "core/NameHash.h"
+#include "game/object/UnitAircraftMaker.h"
+#include "game/unit/UnitAircraftObject.h"
 #include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
@@ -49,6 +52,7 @@ protected:
     COrv7UnitManager::GetInstance().SetUnit(7, &unit);
   }
   void TearDown() override {
+    SetUnitAircraftMaker(nullptr);
     COrv7UnitManager::GetInstance().SetUnit(7, nullptr);
     manager->Clear(false);
     SetCurrentObjManager(nullptr);
@@ -113,6 +117,39 @@ TEST_F(ObjFactoryUnitTest, OtherPlayersAndBotsGetTheirClasses) {
   EXPECT_EQ(COrv7Obj_Factory::GetOnlineMemberAircraftCategory(-1), 0);
   EXPECT_EQ(COrv7Obj_Factory::GetOnlineMemberAircraftCategory(2), 3);
   EXPECT_EQ(COrv7Obj_Factory::CreateObjForUnitMember(nullptr, 0), nullptr);
+}
+
+// The aircraft change's new aircraft of a unit, through the maker the game installs: another
+// player's unit gets its mirror, the player's unit the player's plane named "PLAYER", each in its
+// slot, set up from its unit; a kind that is not the unit's makes nothing.
+TEST_F(ObjFactoryUnitTest, TheAircraftChangesMakerBuildsTheUnitsAircraftByTheUnitRules) {
+  InstallFlightObjClasses();
+  SetUnitAircraftMaker(&COrv7Obj_Factory::MakeUnitAircraft);
+  COrv7UnitOtherPlayer other;
+  other.m_nUnitId = 8;
+  other.m_nSide = 4;
+  COrv7UnitPlayer player;
+  player.m_nUnitId = 9;
+  player.m_nSide = 1;
+  COrv7UnitManager::GetInstance().SetUnit(8, &other);
+  COrv7UnitManager::GetInstance().SetUnit(9, &player);
+  EXPECT_EQ(CreateUnitAircraftObject(8, kUnitAircraftLocalPlayer, 20), nullptr);
+  EXPECT_EQ(CreateUnitAircraftObject(9, kUnitAircraftOtherPlayer, 21), nullptr);
+  EXPECT_EQ(CreateUnitAircraftObject(10, kUnitAircraftOtherPlayer, 22), nullptr);  // no unit there
+  COrv7ObjBase* pOther = CreateUnitAircraftObject(8, kUnitAircraftOtherPlayer, 20);
+  ASSERT_NE(pOther, nullptr);
+  EXPECT_EQ(pOther->GetKind(), kObjKindOtherPlayerPlane);
+  EXPECT_EQ(manager->GetObj(20), pOther);
+  EXPECT_EQ(pOther->m_nUnitId, 8);
+  EXPECT_EQ(pOther->m_nSide, 4);
+  COrv7ObjBase* pPlayer = CreateUnitAircraftObject(9, kUnitAircraftLocalPlayer, 21);
+  ASSERT_NE(pPlayer, nullptr);
+  EXPECT_TRUE(pPlayer->IsPlayer());
+  EXPECT_EQ(manager->GetObj(21), pPlayer);
+  EXPECT_EQ(pPlayer->m_nSide, 1);
+  EXPECT_EQ(pPlayer->m_attribute.m_uNameKey, CalcCrc32("PLAYER"));
+  COrv7UnitManager::GetInstance().SetUnit(8, nullptr);
+  COrv7UnitManager::GetInstance().SetUnit(9, nullptr);
 }
 
 // Other units take the member record's unit kind; an online client makes the mirror only for

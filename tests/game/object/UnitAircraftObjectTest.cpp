@@ -15,7 +15,7 @@ namespace {
 
 int32_t g_nMade = 0;
 
-COrv7ObjBase* MakeForKindZero(int32_t nKind) {
+COrv7ObjBase* MakeForKindZero(int32_t /*nUnit*/, int32_t nKind) {
   if (nKind != kUnitAircraftLocalPlayer) return nullptr;
   ++g_nMade;
   return new COrv7ObjBase();

@@ -12,6 +12,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/object/Vibration.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "game/mission/radio/RadioWorld.h"
 #include "game/object/ObjTestSupport.h"
@@ -52,6 +53,29 @@ protected:
   static bool Ended(const COrv7Unit* p) { return (p->GetFlags() & COrv7Unit::kMissionEnded) != 0; }
   COrv7MissionEvent* pHub = nullptr;
 };
+
+// The game over and the pause hold the pad vibration's channels (their motors at 0 at once); their
+// ends let them go on.
+TEST_F(ObjMissionUnitsTest, TheGameOverAndThePauseHoldThePadVibrationAndTheirEndsResumeIt) {
+  // One curve set of 20 units, track A keyed (0, 10) (10, 0); pattern 60 loops it.
+  const int32_t blob[] = {1, 20, 2, 0, 10, 10, 0, 0, 1, 60, 0, 1, 0, 0, 0};
+  COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
+  ASSERT_TRUE(v.LoadPatterns(blob, sizeof(blob)));
+  v.StopAll();
+  v.PlayPattern(60, 1.0f);
+  const COrv7VibrationChannel& channel = v.m_pChannels[0];
+  ASSERT_TRUE(channel.m_bPlaying);
+  const struct {
+    int32_t nBegin, nEnd;
+  } states[] = {{13, 14}, {2, 3}, {11, 12}};
+  for (const auto& st : states) {
+    pHub->m_state.Dispatch(st.nBegin);
+    EXPECT_TRUE(channel.m_bPaused) << st.nBegin;
+    pHub->m_state.Dispatch(st.nEnd);
+    EXPECT_FALSE(channel.m_bPaused) << st.nEnd;
+  }
+  v.StopAll();
+}
 
 TEST_F(ObjMissionUnitsTest, AFailedConditionsGameOverMarksTheOtherSidesAppearedUnits) {
   COrv7Unit* pOwn = Unit(1, 1, true);

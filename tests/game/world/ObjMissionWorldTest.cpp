@@ -5,7 +5,14 @@
 #include "app/info/InfoTables.h"
 #include "core/RelOffset.h"
 
+#include "game/input/Orv7Input.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
+#include "game/mission/ScriptNodeRegistry.h"
+#include "game/mission/TutorialControl.h"
+#include "game/mission/UnitRoamingTable.h"
+#include "game/unit/UnitManager.h"
+#include "game/object/ObjPlayerGunner.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/map/Map.h"
 #include "game/world/ObjMissionWorld.h"
@@ -28,6 +35,7 @@ protected:
     COrv7ObjMissionWorld::Install(true);
   }
   void TearDown() override {
+    ORV::COrv7Input::GetInstance().m_uPause = 0;
     COrv7ObjMissionWorld::Install(false);
     m->m_pPlayer = nullptr;
     ManagerTest::TearDown();
@@ -67,6 +75,130 @@ TEST_F(ObjMissionWorldTest, TheRulesDestroyTheManagersPlayer) {
   COrv7MissionWorld::Get().DestroyPlayer(0x102808u, 0.0f);
   EXPECT_NE(player.m_life.m_uFlags & 0x100000u, 0u);
   EXPECT_NE(player.m_life.m_uFlags & COrv7MissionWorld::kDestroyedBits, 0u);
+}
+
+// The gunner rules see the manager's player: a gunner seat as the player gunner (its fire switch
+// released), a destroyed player's game over with reason 4, the player activated, and the game
+// input's pause press holding the rules' update.
+TEST_F(ObjMissionWorldTest, TheGunnerRulesSeeTheManagersPlayerAndThePausePress) {
+  COrv7GunnerMissionControl::World& w = COrv7GunnerMissionControl::GetWorld();
+  bool bFire = true;
+  int32_t nBusy = 7;
+  EXPECT_FALSE(w.GetPlayerGunner(&bFire, &nBusy));
+  objtest::Player player;
+  m->m_pPlayer = &player;
+  EXPECT_FALSE(w.GetPlayerGunner(&bFire, &nBusy));  // not a gunner seat
+  COrv7ObjPlayerGunner seat;
+  m->m_pPlayer = &seat;
+  EXPECT_TRUE(w.GetPlayerGunner(&bFire, &nBusy));
+  EXPECT_FALSE(bFire);
+  EXPECT_EQ(nBusy, 0);
+  m->m_pPlayer = &player;
+  {
+    COrv7GunnerMissionControl c;
+    c.Reset();
+    c.BeginPhase();
+    EXPECT_TRUE(player.HasState(COrv7ObjBase::kActivated));
+    player.m_life.m_uFlags = 0x40;
+    ASSERT_TRUE(c.RequestGameOver(0.0f, 3));
+    EXPECT_EQ(c.m_nGameOverReason, 4);
+  }
+  player.m_life.m_uFlags = 0;
+  {
+    COrv7GunnerMissionControl c;
+    c.Reset();
+    ASSERT_TRUE(c.RequestGameOver(0.0f, 3));
+    EXPECT_EQ(c.m_nGameOverReason, 0);
+  }
+  COrv7GunnerMissionControl c;
+  c.Reset();
+  c.SetObjective(2);
+  ORV::COrv7Input::GetInstance().m_uPause = ORV::COrv7Input::kPausePressed;
+  EXPECT_TRUE(w.IsPausePressed());
+  c.Update(1.0f / 60.0f);
+  EXPECT_TRUE(c.m_bObjectiveStartPending);  // held by the pause press
+  ORV::COrv7Input::GetInstance().m_uPause = 0;
+  c.Update(1.0f / 60.0f);
+  EXPECT_FALSE(c.m_bObjectiveStartPending);
+}
+
+// A soldier (kind 19) for the player to aim at.
+class Soldier : public COrv7ObjBase {
+public:
+  Soldier() { m_nKind = 19; }
+};
+
+// The tutorial's step machine 08-3 sees the manager's player and its current target: a soldier
+// 1,500 m ahead takes it from waiting for a human target (S1) to its attack (S2).
+TEST_F(ObjMissionWorldTest, TheTutorialSeesThePlayersTargetAndItsAngle) {
+  objtest::Player player;
+  player.m_next.m_mtxRotation.row[2] = {0.0f, 0.0f, 1.0f, 0.0f};
+  Soldier soldier;
+  soldier.m_current.m_vPosition = {0.0f, 0.0f, 1500.0f, 1.0f};
+  ASSERT_GE(m->RegisterObj(&player, kObjIdAnyFree), 0);
+  ASSERT_GE(m->RegisterObj(&soldier, kObjIdAnyFree), 0);
+  COrv7TutorialControl::World::Target seen;
+  COrv7TutorialControl::GetWorld().GetTarget(&seen);
+  EXPECT_TRUE(seen.bPlayer);
+  EXPECT_FALSE(seen.bTarget);
+  COrv7TutorialControl t;
+  t.Reset();
+  t.m_ms08_3.Enable(true);
+  t.Update(1.0f / 60.0f);
+  EXPECT_EQ(t.m_ms08_3.GetState(), 1);
+  t.Update(1.0f / 60.0f);
+  EXPECT_EQ(t.m_ms08_3.GetState(), 1);  // no target yet
+  player.SetTarget(&soldier);
+  COrv7TutorialControl::GetWorld().GetTarget(&seen);
+  EXPECT_TRUE(seen.bTarget);
+  EXPECT_EQ(seen.nTargetType, 19);
+  EXPECT_FLOAT_EQ(seen.fDistanceSq, 2250000.0f);
+  EXPECT_FLOAT_EQ(seen.fAngle, 0.0f);
+  t.Update(1.0f / 60.0f);
+  EXPECT_EQ(t.m_ms08_3.GetState(), 2);
+  // Off to the side, a quarter turn off the forward axis.
+  soldier.m_current.m_vPosition = {1500.0f, 0.0f, 0.0f, 1.0f};
+  COrv7TutorialControl::GetWorld().GetTarget(&seen);
+  EXPECT_NEAR(seen.fAngle, 1.5707964f, 1e-5f);
+  player.ClearTarget();
+  m->UnregisterObj(&soldier, soldier.m_nObjId);
+  m->UnregisterObj(&player, player.m_nObjId);
+}
+
+// The roaming table sees a member's unit in the unit manager: the nodes around the unit's own
+// position, the nearest for each member, and a node held by an inactive member is free.
+TEST_F(ObjMissionWorldTest, RoamingMembersPickNodesAroundTheirUnitsPosition) {
+  COrv7Unit unit;
+  unit.m_nUnitId = 7;
+  unit.m_nMembers = 2;
+  unit.m_current.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
+  COrv7UnitManager::GetInstance().SetUnit(7, &unit);
+  COrv7ScriptNodeRegistry nodes;
+  nodes.SetRegistrationSet(-1);
+  nodes.AddNode("near", 105.0f, 0.0f, 0.0f, 0.0f);
+  nodes.AddNode("next", 110.0f, 0.0f, 0.0f, 0.0f);
+  nodes.AddNode("origin", 0.0f, 0.0f, 0.0f, 0.0f);
+  nodes.Build();
+  COrv7ObjBase* a = Place(100.0f, 0.0f);
+  COrv7ObjBase* b = Place(100.0f, 0.0f);
+  COrv7ObjBase* stray = Place(0.0f, 0.0f);
+  a->m_nUnitId = b->m_nUnitId = 7;
+  stray->m_nUnitId = 8;  // no unit in that slot
+  a->m_uState = b->m_uState = COrv7ObjBase::kActivated;
+  COrv7UnitRoamingTable t;
+  const COrv7ScriptNode* pa = t.PickPointAroundUnit(a, 0, &nodes);
+  ASSERT_NE(pa, nullptr);
+  EXPECT_STREQ(pa->m_szName, "near");
+  const COrv7ScriptNode* pb = t.PickPointAroundUnit(b, 0, &nodes);
+  ASSERT_NE(pb, nullptr);
+  EXPECT_STREQ(pb->m_szName, "next");  // "near" is held by an active member
+  EXPECT_EQ(t.PickPointAroundUnit(stray, 0, &nodes), nullptr);
+  a->m_uState = 0;
+  t.RegisterMember(b);  // no current node: the nearest free one again
+  const COrv7ScriptNode* pb2 = t.PickPointAroundUnit(b, 0, &nodes);
+  ASSERT_NE(pb2, nullptr);
+  EXPECT_STREQ(pb2->m_szName, "near");  // its holder is inactive
+  COrv7UnitManager::GetInstance().SetUnit(7, nullptr);
 }
 
 TEST_F(ObjMissionWorldTest, TheTakeoffWaitsForTheMapAndPlacesThePlayerPlane) {
