@@ -3,13 +3,15 @@
 # mission) through the loopback hub: the host makes a lobby of the team rule with a one-minute time
 # limit, the client joins, both start the battle. The start places the two members in the two
 # teams: on both processes the host flies the first team's first seat and the client the second
-# team's, the capture points start neutral. The host's pad turns its aircraft hard to the left
-# 1.4 km on, so that it circles over the first capture point: once it has been within the capture
-# range for the gauge's 12 seconds, the point is the first team's on both processes, the team's
-# points grow by 2 every 5 seconds, and the time limit ends the battle by the rule as the first
-# team's win on time (10) on the host; the client takes the host's result as its own. The client
-# flies on and captures nothing. Both show the same result rows and go back to the room, where the
-# host is in the lobby again.
+# team's, the capture points start neutral. The host's pad switches its target from the second
+# team's base to the client's aircraft coming towards it and fires two missiles: the client is
+# shot down, waits out its respawn time, closes its respawn menu without choosing and comes back
+# above its own team's base. The host's pad then turns its aircraft hard to the left 1.4 km on,
+# so that it circles over the first capture point: once it has been within the capture range for
+# the gauge's 12 seconds, the point is the first team's on both processes, the team's points grow
+# by 2 every 5 seconds, and the time limit ends the battle by the rule as the first team's win on
+# time (10) on the host; the client takes the host's result as its own. Both show the same result
+# rows and go back to the room, where the host is in the lobby again.
 #   online_team_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -30,20 +32,22 @@ run() {  # name, user id, UI script, pad script
   exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
     ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
-# The host's pad: the left stick fully to the side from 505 frames (8.4 s, 1.4 km) after the
-# mission's first objective on, a level turn of about 180 m radius around the first point.
-circle="objective 0+505@0:0:32767,0,0,0"
+# The host's pad, from the mission's first objective on: a tap of Y at 2.3 s (the client then in
+# its sight, 2.2 km ahead) switches the target to it, B fires a missile at 3.3 s and another at
+# 4.3 s; from 505 frames (8.4 s, 1.4 km) on the left stick is fully to the side, a level turn of
+# about 180 m radius around the first point.
+circle="objective 0+140@0:0x8000;+10@0:0;+50@0:0x2000;+10@0:0;+50@0:0x2000;+10@0:0;+235@0:0:32767,0,0,0"
 (run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu" "$circle") &
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a team lobby as member 0" 0 $?
 (run client 0x0110000100000002 \
-  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu") &
+  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started,4210!6001:0@respawn ready,4300/6=2@result shown,4300/6=2@room menu") &
 client=$!
 wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the client finds the team lobby and joins it as member 1" 0 $?
 # Each process's mission: the host's aircraft on the first team's first seat (team word
-# 0x20000000), the client's on the second team's (0x40000000, 600 m to the side, 3 km ahead), the
+# 0x20000000), the client's on the second team's (0x40000000, 200 m to the side, 3 km ahead), the
 # two capture points neutral (0x80000000) at the start.
 for who in host:0 client:1; do
   IFS=: read -r n m <<<"$who"
@@ -53,13 +57,30 @@ for who in host:0 client:1; do
   # The mission's objects appear in its first frame, long before the battle's end.
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m battle result " "$pid"
   for step in 'appeared obj 0 aircraft unit 0 side 536870912 pos 0.00 200.00 0.00$' \
-    'appeared obj 3 aircraft unit 3 side 1073741824 pos 600.00 200.00 3000.00$' \
+    'appeared obj 3 aircraft unit 3 side 1073741824 pos 200.00 200.00 3000.00$' \
     'appeared obj 6 ground unit 6 side -2147483648 ' 'appeared obj 7 ground unit 7 side -2147483648 '; do
     check "the $n (member $m): $step" 1 "$(grep -acE "^event: frame [0-9]+ member $m $step" "$work/$n.log")"
   done
 done
 check "the host's own aircraft is the first team's seat, the client's its mirror" "1 1" \
   "$(grep -acE '^event: frame [0-9]+ member 0 member 1 aircraft obj 3 ' "$work/host.log") $(grep -acE '^event: frame [0-9]+ member 1 member 0 aircraft obj 0 ' "$work/client.log")"
+# The host's missile shoots the client down, once; the client's wait runs out, its aircraft comes
+# back above its own team's base (5.6 km north, at its flying height of 500 m, not the first
+# team's base that is the battle's first point) on both processes, before the battle's result.
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  pid=$host; [ "$n" = client ] && pid=$client
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m battle result " "$pid"
+  cycle=$(grep -aE "^event: frame [0-9]+ member $m (fired type 6 class 1 by obj 0 at obj|destroyed obj 3 |respawn ready|respawned obj 3 |battle result)" "$work/$n.log" |
+    awk -v who="$n" '/ fired /{if ($NF == 3 && f == "") f=NR; next}
+      / destroyed obj 3 /{k++; if (k == 1) d=NR; if ($NF != 0) bad=1; next}
+      / respawn ready$/{if (r == "") r=NR; next}
+      / respawned obj 3 /{b++; if (b == 1) {at=NR; pos=$13" "$14" "$15}; next}
+      / battle result /{if (e == "") e=NR}
+      END {print (f != "" && k == 1 && !bad && d > f && b == 1 && at > d && pos == "0.00 500.00 5600.00" && e > at &&
+                  (who == "host" || (r != "" && r > d && r <= at)))}')
+  check "the $n: the host's missile at the client, the kill, the respawn at the second team's base" 1 "$cycle"
+done
 # The first point becomes the first team's once, on both, after it started neutral; the second
 # stays neutral. The first team's points then grow by 2 at each interval while the second team's
 # stay at 0, and the minute runs out: the rule ends the battle as the first team's win on time,
