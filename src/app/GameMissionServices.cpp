@@ -16,6 +16,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjManager.h"
+#include "game/unit/OnlineHelpers.h"
 #include "game/unit/UnitManager.h"
 #include "online/MissionOnline.h"
 #include "online/NetGame.h"
@@ -162,6 +163,18 @@ public:
     // The point the player chose in the respawn list as the menu closed (one the battle has).
     if (const COrv7UICtrlGameMenu* pMenu = GameMenu(); pRespawn && pMenu) pRespawn->SelectPoint(pMenu->m_nRespawnChoice);
     const SOrv7SpawnPoint* p = pRespawn ? COrv7RespawnControl::GetRespawnPoint(pRespawn->GetSelectedIndex()) : nullptr;
+    // In a team battle a member comes back at one of its own team's points: one who closed the
+    // menu without choosing (the battle's first point) takes its team's first.
+    if (p && !ORV::IsPlayerTeamMember(*p, nullptr)) {
+      for (int32_t n = 0; n < COrv7RespawnControl::GetRespawnPointCount(); ++n) {
+        const SOrv7SpawnPoint* q = COrv7RespawnControl::GetRespawnPoint(n);
+        if (q && ORV::IsPlayerTeamMember(*q, nullptr)) {
+          pRespawn->SelectPoint(n);
+          p = q;
+          break;
+        }
+      }
+    }
     if (!pHub || !p) return;
     COrv7MissionOnlineEvent::RespawnPoint r;
     r.afPosition[0] = p->fX;

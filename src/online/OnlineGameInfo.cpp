@@ -1,5 +1,8 @@
 #include "online/OnlineGameInfo.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstring>
 
 COrv7OnlineGameInfo& COrv7OnlineGameInfo::GetInstance() {
@@ -29,6 +32,7 @@ void COrv7OnlineGameInfo::Initialize() {
   Clear();
   m_nHost = 1;
   m_nOwnMember = 0;
+  std::copy(std::begin(kDefaultForecastTuning), std::end(kDefaultForecastTuning), m_afForecastTuning);
   m_nAuthorityMember = 0;
   m_nRule = 1;
 }

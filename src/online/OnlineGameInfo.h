@@ -76,6 +76,14 @@ public:
   int32_t m_anRoomSettings[21] = {};
   int32_t m_nHost = 1;
   int32_t m_nOwnMember = 0;
+  // The mirrored objects' forecast tuning (the tenth is an integer 0): the forecast reads the
+  // turn rate that stands for a used-up interval (second), the speed decay a frame once its
+  // time to the target is used up (fourth) and the ninth.
+  static constexpr float kDefaultForecastTuning[13] = {1.0f, 5.0f,  20.0f, 0.98f, 0.98f, 1.5f, 1.1f,
+                                                       5000.0f, 50.0f, 0.0f, 5.0f, 1.0f, 0.9f};
+  float m_afForecastTuning[13] = {1.0f, 5.0f, 20.0f, 0.98f, 0.98f, 1.5f, 1.1f, 5000.0f, 50.0f, 0.0f, 5.0f, 1.0f, 0.9f};
+  float GetForecastTurnRate() const { return m_afForecastTuning[1]; }
+  float GetForecastSpeedDecay() const { return m_afForecastTuning[3]; }
   // The present record of a session player, null for an absent one or an index outside 0-15.
   SOrv7OnlinePlayerRecord* GetPlayer(int32_t nSessionPlayer);
   // The record itself, present or not (null outside 0-15).

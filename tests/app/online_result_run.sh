@@ -217,9 +217,11 @@ check "neither process refuses a record of the other" 0 "$refused"
 # aircraft is near where that aircraft is on its own process (a second's lines of both processes
 # pair up by the mission time's whole second), over the whole battle: through both kills, the
 # respawn waits (a member shot down still gets the states) and the respawns. The frames are on
-# one clock but the states cross the hub on the wall clock, so on a loaded machine they land a
-# few frames late (up to 28 m seen on a busy machine, 14 m on a quiet one; the figure below):
-# the check allows 50 m.
+# one clock and the states land within a frame or two of their sending, but as a member is shot
+# down its states change from the playing cadence to one a second: the mirror's time to its
+# target runs out before the next comes and it slows by the tuning's decay (0.98 a frame) for
+# some 0.4 s (up to 30 m seen in loaded runs, 14 m between the kills; the figure below): the
+# check allows 50 m.
 near=$(awk '$1 == "online:" {k = int($5) " " $7; if (FILENAME ~ /host.log$/) h[k] = $0; else c[k] = $0}
   END {
     for (k in h) {

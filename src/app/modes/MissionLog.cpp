@@ -15,6 +15,7 @@
 #include "game/hud/HudDisplay.h"
 #include "game/hud/HudMissionInfo.h"
 #include "game/mission/EventAreaControl.h"
+#include "game/mission/DominationControl.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionSound.h"
@@ -65,6 +66,8 @@ void COrv7MissionLog::Reset() {
   m_bRespawn = m_bRespawnReady = false;
   for (int32_t& n : m_anRoyalPoints) n = 0;
   for (auto& a : m_anResultRows) a[0] = a[1] = 0;
+  for (int64_t& n : m_anPointTeams) n = -1;
+  m_anTeamPoints[0] = m_anTeamPoints[1] = 0;
   m_bGameOver = false;
   m_bDdPlaying = false;
   m_nDdStartIndex = 0;
@@ -608,8 +611,30 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
                         COrv7BattleRoyalPoint::GetRank(n));
           Write(line);
         }
+      // Domination: each capture point's team as it changes ("point N team T", the team word as
+      // a number) and the two teams' points as they change ("team points A B": A of team
+      // 0x20000000, B of team 0x40000000).
+      if (const auto* pDom = dynamic_cast<const COrv7DominationControl*>(pBattle)) {
+        const int32_t nPoints = std::min(pDom->GetPointCount(), COrv7DominationControl::kMaxPoints);
+        for (int32_t n = 0; n < nPoints; ++n) {
+          const ORV::COrv7Unit* pUnit = pDom->GetPoint(n).pUnit;
+          const int64_t nTeam = pUnit ? static_cast<int64_t>(GetBattleWorld().GetUnitTeam(pUnit)) : -1;
+          if (nTeam == m_anPointTeams[n]) continue;
+          m_anPointTeams[n] = nTeam;
+          std::snprintf(line, sizeof(line), "event: frame %d point %d team %lld\n", nFrame, n,
+                        static_cast<long long>(nTeam));
+          Write(line);
+        }
+        const int32_t anTeams[2] = {pDom->GetTeamPoints(true), pDom->GetTeamPoints(false)};
+        if (anTeams[0] != m_anTeamPoints[0] || anTeams[1] != m_anTeamPoints[1]) {
+          m_anTeamPoints[0] = anTeams[0];
+          m_anTeamPoints[1] = anTeams[1];
+          std::snprintf(line, sizeof(line), "event: frame %d team points %d %d\n", nFrame, anTeams[0], anTeams[1]);
+          Write(line);
+        }
+      }
     }
-    // The failed director has run its sequence: the mission state machine goes to its game over.
+    // The failed director has run its sequence: the mission state machine goes to its game over.: the mission state machine goes to its game over.
     const bool bGameOver = (pFlight->m_uPhaseFlags & COrv7MissionControl::kMissionFailed) != 0;
     if (bGameOver && !m_bGameOver) {
       std::snprintf(line, sizeof(line), "event: frame %d game over\n", nFrame);

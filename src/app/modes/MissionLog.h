@@ -14,7 +14,8 @@
 // In an online versus battle, its result code once decided ("battle result C") and, in battle
 // royale, each player slot's points and rank as they change ("score slot S points P rank R");
 // the battle's result record's rows, each occupied slot's value and points ("result slot S value V
-// points P").
+// points P"); in domination, each capture point's team as it changes ("point N team T") and the
+// teams' points as they change ("team points A B").
 #pragma once
 #include <cstdint>
 #include <string>
@@ -60,6 +61,9 @@ private:
   bool m_bRespawnReady = false;   // and its wait had run out
   int32_t m_anRoyalPoints[16] = {};  // each slot's battle-royal points at the last step
   int32_t m_anResultRows[16][2] = {};  // each slot's result value and points at the last step
+  // Domination: each capture point's team word (-1 none) and the teams' points at the last step.
+  int64_t m_anPointTeams[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t m_anTeamPoints[2] = {0, 0};
   bool m_bGameOver = false;
   bool m_bDdPlaying = false;
   int32_t m_nDdStartIndex = 0;  // the DD control's start index after the last step

@@ -309,7 +309,10 @@ void COrv7Obj_Forecast::Step(float dt, float fMin, float fMax) {
     case 0: case 2: case 7: case 11: case 17: {
       const float a = std::acos(std::clamp(Dot(m_vDirection, V), -1.0f, 1.0f));
       if (a > 0.001f && fDist > 1.0f) {
-        const float r = m_fInterval > 0.0f ? std::clamp(dt / m_fInterval, 0.0f, 1.0f) : 1.0f;
+        // The turn spreads over what is left of the interval; once it has run out the direction
+        // holds until the next state (an interval of exactly 0 turns at the online tuning's rate).
+        const float fRate = m_fInterval != 0.0f ? 1.0f / m_fInterval : COrv7OnlineGameInfo::GetInstance().GetForecastTurnRate();
+        const float r = std::clamp(dt * fRate, 0.0f, 1.0f);
         m_vDirection = TurnToward(m_vDirection, V, nCode == 2 ? a : std::min(1.0f, r * a));
       } else if (Length(V) > 0.0f) {
         m_vDirection = V;
@@ -341,7 +344,14 @@ void COrv7Obj_Forecast::Step(float dt, float fMin, float fMax) {
       m_fSpeed = std::max(0.0f, m_fSpeed - 462.96f * dt);
       if (m_fSpeed == 0.0f) m_vDirection = Vector4{0, 0, 0, 0};
       break;
-    default:  // keep (6, 18), decay (1, 4, 5, 8) without online rules: the speed is kept
+    case 1: case 4: case 8:  // decay and follow the sample
+      m_fSpeed *= COrv7OnlineGameInfo::GetInstance().GetForecastSpeedDecay();
+      if (Length(m_vSampleDirection) > 0.0f) m_vDirection = Normalised(m_vSampleDirection);
+      break;
+    case 5:  // decay: the time to the target is used up, the mirror slows until the next state
+      m_fSpeed *= COrv7OnlineGameInfo::GetInstance().GetForecastSpeedDecay();
+      break;
+    default:  // keep (6, 18)
       break;
   }
   m_fSpeed = std::clamp(m_fSpeed, fMin, fMax);
