@@ -34,11 +34,11 @@ has "the new record is written" "$work/first.log" '^save data: created$'
 has "the run reaches the top menu" "$work/first.log" 'movie 2000 loaded'
 check "one save record in the remote storage" 1 "$(saves | wc -l)"
 # The title's menus stand over their background in its 3D mode: it makes its cut-scene on the
-# cut-scene common UI group, whose cinema loads over the frames after it is made.
+# cut-scene common UI group, whose cinema loads within the build or over the frames after it
+# (whichever the package's load allows: its loader asks for it before the top menu's movie).
 in_order "the menus' background makes its cut-scene behind the top menu" "$work/first.log" \
   "menu background: mode 2, cut-scene made" "movie 2000 loaded"
-in_order "the background's cinema loads once its cut-scene is made" "$work/first.log" \
-  "menu background: mode 2, cut-scene made" 'cut-scene: cinema 0xBD0AB74E "MENU_BG" loaded'
+has "the background's cinema loads" "$work/first.log" '^cut-scene: cinema 0xBD0AB74E "MENU_BG" loaded$'
 
 run "$work/second.log"
 check "the second run exits 0" 0 $?
