@@ -390,9 +390,10 @@ inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
     new (s) Value(m->value);
     return true;
   }
-  if (n == 5 && p[0] == 7 && (nextOp == 0x47 || nextOp == 0x0A || nextOp == 0x0B || nextOp == 0x48)) {
-    // push integer; add, subtract or less with the number on top (the push's slot is left as it
-    // was: the operator's pop would free it at once)
+  if (n == 5 && p[0] == 7 &&
+      (nextOp == 0x47 || nextOp == 0x0A || nextOp == 0x0B || nextOp == 0x0C || nextOp == 0x0D || nextOp == 0x48)) {
+    // push integer; add, subtract, multiply, divide or less with the number on top (the push's
+    // slot is left as it was: the operator's pop would free it at once)
     if (m_stack.Depth() <= m_c->m_nStackFloor || m_stack.Depth() >= kActionMaxStack) return false;
     Value& l = m_stack.Top();
     const ValueType* const pInt = m_pTypes + kTypeInteger;
@@ -411,6 +412,11 @@ inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
         if (bInt) l.u.i = int32_t(uint32_t(l.u.i) - uint32_t(r));
         else StoreNumber(l, pInt + 1, a - b);
         break;
+      case 0x0C:
+        if (bInt) l.u.i = int32_t(uint32_t(l.u.i) * uint32_t(r));
+        else StoreNumber(l, pInt + 1, a * b);
+        break;
+      case 0x0D: StoreNumber(l, pInt + 1, a / b); break;
       default:  // 0x48
         if (bInt) {
           l.pType = m_pTypes + kTypeBoolean;
@@ -985,8 +991,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case kFastPush:
         // Two steps as one where the second needs nothing the first could change (both steps are
         // counted; with one step left the first runs alone and the budget ends the run as before):
-        // a name pushed and read as a variable, an integer pushed and added, subtracted or
-        // compared with the top.
+        // a name pushed and read as a variable, an integer pushed and added, subtracted,
+        // multiplied, divided or compared with the top.
         // A name pushed and called as a function (the call runs as the general step would).
         if (pNext < pEnd && *pNext == 0x3D && nData == 3 && (pData[0] == 0 || pData[0] == 9) && c->m_nStepsLeft > 0) {
           const uint32_t k = uint32_t(pData[1] | (pData[2] << 8));
