@@ -571,10 +571,17 @@ private:
   static bool Bilinear32(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
     const Surface& sf = *lv.pLevel;
     if (lv.nInPlace != 4 || !Is32Bit(sf.eFormat) || lv.au == 4 || lv.av == 4) return false;
-    const __m128 u = _mm_setr_ps(Coordinate(coord[0][0]), Coordinate(coord[1][0]), Coordinate(coord[2][0]),
-                                 Coordinate(coord[3][0]));
-    const __m128 v = _mm_setr_ps(Coordinate(coord[0][1]), Coordinate(coord[1][1]), Coordinate(coord[2][1]),
-                                 Coordinate(coord[3][1]));
+    // The lanes' coordinates turned into a register each of u and v, then taken as Coordinate
+    // takes them four at once: non-finite ones 0, the rest clamped to the same bounds.
+    __m128 c0 = _mm_loadu_ps(coord[0]), c1 = _mm_loadu_ps(coord[1]), c2 = _mm_loadu_ps(coord[2]),
+           c3 = _mm_loadu_ps(coord[3]);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    const auto coordinate4 = [](__m128 a) {
+      const __m128 d = _mm_sub_ps(a, a);  // 0 where finite, NaN where not
+      a = _mm_and_ps(_mm_cmpord_ps(d, d), a);
+      return _mm_max_ps(_mm_min_ps(a, _mm_set1_ps(65536.0f)), _mm_set1_ps(-65536.0f));
+    };
+    const __m128 u = coordinate4(c0), v = coordinate4(c1);
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 x = _mm_sub_ps(_mm_mul_ps(u, _mm_set1_ps(lv.fw)), half);
     const __m128 y = _mm_sub_ps(_mm_mul_ps(v, _mm_set1_ps(lv.fh)), half);
