@@ -731,6 +731,30 @@ struct Machine {
     float coord[kLanes][4], out[kLanes][4], lod[kLanes], bias[kLanes];
     Vec tc;
     const Vec& cv = *Read(in.src[0], &tc);
+    const uint8_t* swz = in.src[1].swz;
+    if (in.nOp == kTex && !(in.nCtrl & 3) && prog.bPixel && nLanes >= kQuad && nMask == nAll &&
+        nLanes % kQuad == 0 && run.pSampler->GradientFree(in.src[1].nNum)) {
+      // A plain read of every lane, gradients ignored: channel by channel where the sampler can.
+      Vec v;
+      if (run.pSampler->SampleLanes(in.src[1].nNum, cv.c, nLanes, v.c)) {
+        if (nLanes < kLanes)  // lanes past the run read 0
+          for (int c = 0; c < 4; ++c) std::memset(&v.c[c][nLanes], 0, sizeof(float) * static_cast<size_t>(kLanes - nLanes));
+        Vec sw;
+        for (int c = 0; c < 4; ++c) std::memcpy(sw.c[c], v.c[swz[c]], sizeof(sw.c[c]));
+        float(*pDst)[kLanes] = nullptr;
+        if (bInPlace && !in.bPred && !in.dst.bSat) {
+          if (in.dst.nType == kTemp) pDst = r[in.dst.nNum].c;
+          else if (in.dst.nType == kColorOut || (in.dst.nType == kOutput && !in.dst.bRel)) pDst = run.outputs[in.dst.nNum];
+        }
+        if (!pDst) {
+          Write(in, nMask, sw);
+          return;
+        }
+        for (int c = 0; c < 4; ++c)
+          if ((in.dst.nMask >> c) & 1) std::memcpy(pDst[c], sw.c[c], sizeof(sw.c[c]));
+        return;
+      }
+    }
     int nAt = 0;
 #if defined(__SSE2__)
     // Four lanes at a time: their channels turned into coordinates.
@@ -785,7 +809,6 @@ struct Machine {
       run.pSampler->Sample(in.src[1].nNum, coord + g, nGroup, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
                            bGrad ? nullptr : lod + g, bBias ? bias + g : nullptr, out + g);
     }
-    const uint8_t* swz = in.src[1].swz;
     // Every lane live and no predicate: straight into r#, o# or oC# as Write would write it (the
     // coordinates and gradients are read already).
     float(*pDst)[kLanes] = nullptr;
