@@ -501,5 +501,61 @@ TEST_F(RefDevRulesTest, BlockReadsAcrossBlocksSharingACacheEntry) {
   }
 }
 
+// A plain read of a texture's one 32-bit level, every lane of a quad live, into a temporary or
+// straight into the colour, with each filter and addressing mode and coordinates past the edges,
+// gives what the same read divided by w = 1 gives (a projected read, which goes quad by quad).
+TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
+  MakeDevice(32, 32);
+  uint32_t texels[8 * 8];
+  uint32_t seed = 12345u;
+  for (uint32_t& t : texels) t = seed = seed * 1664525u + 1013904223u;
+  IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 3, 0, 5, 0}});
+  const char* const plain[][3] = {{"texld r0, v0, s0", "mov oC0, r0", nullptr}, {"texld oC0, v0, s0", nullptr, nullptr},
+                                  {"texld r0, v0, s0", "add r0.xz, r0.zyxw, c0", "mov oC0, r0"}};
+  const char* const projected[][3] = {{"texldp r0, v0, s0", "mov oC0, r0", nullptr},
+                                      {"texldp oC0, v0, s0", nullptr, nullptr},
+                                      {"texldp r0, v0, s0", "add r0.xz, r0.zyxw, c0", "mov oC0, r0"}};
+  const auto program = [&](const char* const (&lines)[3]) {
+    std::vector<std::string> all = {"dcl_texcoord0 v0", "dcl_2d s0", "def c0, 0.125, 0, 0.25, 0"};
+    for (const char* p : lines)
+      if (p) all.emplace_back(p);
+    return PixelShader(all);
+  };
+  struct ScreenUv {
+    float x, y, z, rhw, u, v, s, w;
+  };
+  const ScreenUv whole[4] = {{-0.5f, -0.5f, 0.5f, 1, -0.6f, -0.3f, 0, 1}, {31.5f, -0.5f, 0.5f, 1, 1.7f, -0.3f, 0, 1},
+                             {-0.5f, 31.5f, 0.5f, 1, -0.6f, 1.45f, 0, 1}, {31.5f, 31.5f, 0.5f, 1, 1.7f, 1.45f, 0, 1}};
+  for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+    IDirect3DTexture9* pTex = Texture(8, 8, format, texels, 8 * 4, 8);
+    ASSERT_NE(pTex, nullptr);
+    for (const DWORD filter : {1u, 2u})
+      for (const DWORD address : {1u, 2u, 3u})
+        for (size_t i = 0; i < std::size(plain); ++i) {
+          std::vector<uint32_t> frames[2];
+          for (int k = 0; k < 2; ++k) {
+            IDirect3DPixelShader9* pPs = program(k == 0 ? plain[i] : projected[i]);
+            ASSERT_NE(pPs, nullptr);
+            ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+            m_pDevice->BeginScene();
+            m_pDevice->SetTexture(0, pTex);
+            m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+            m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
+            m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+            m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+            m_pDevice->SetVertexDeclaration(pUv);
+            m_pDevice->SetPixelShader(pPs);
+            ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(ScreenUv)), D3D_OK);
+            m_pDevice->SetTexture(0, nullptr);
+            m_pDevice->EndScene();
+            frames[k] = BackBuffer();
+          }
+          EXPECT_EQ(frames[0], frames[1]) << "format " << format << " filter " << filter << " address " << address
+                                          << " program " << i;
+        }
+  }
+}
+
 }  // namespace
 }  // namespace refdevtest
