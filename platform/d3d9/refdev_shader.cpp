@@ -1393,7 +1393,11 @@ void Translate(ShaderProgram* p) {
     for (int k = 0; k < in.nSrcs; ++k) {
       const Src& src = in.src[k];
       if (src.bRel) return;
-      if (k >= 3) continue;
+      Operand unused;
+      if (k >= 3) {  // texldd's second gradient, read by the texture step from its instruction
+        if (!Resolve(*p, src, src.nNum, &unused)) return;  // aL, a0, p0: the interpreter's alone
+        continue;
+      }
       if (src.nType == kSampler) continue;  // read by the texture step from its instruction
       if (!Resolve(*p, src, src.nNum, &st.src[k])) return;  // aL, a0, p0
     }
