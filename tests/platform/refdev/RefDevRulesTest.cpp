@@ -511,10 +511,16 @@ TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
   for (uint32_t& t : texels) t = seed = seed * 1664525u + 1013904223u;
   IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 3, 0, 5, 0}});
   const char* const plain[][3] = {{"texld r0, v0, s0", "mov oC0, r0", nullptr}, {"texld oC0, v0, s0", nullptr, nullptr},
-                                  {"texld r0, v0, s0", "add r0.xz, r0.zyxw, c0", "mov oC0, r0"}};
+                                  {"texld r0, v0, s0", "add r0.xz, r0.zyxw, c0", "mov oC0, r0"},
+                                  {"texld r0, v0, s0.zxyw", "mov oC0, r0", nullptr},
+                                  {"mov r0, c0", "texld r0.xw, v0, s0.yzxw", "mov oC0, r0"},
+                                  {"texld_sat r0, v0, s0.wzyx", "mov oC0, r0", nullptr}};
   const char* const projected[][3] = {{"texldp r0, v0, s0", "mov oC0, r0", nullptr},
                                       {"texldp oC0, v0, s0", nullptr, nullptr},
-                                      {"texldp r0, v0, s0", "add r0.xz, r0.zyxw, c0", "mov oC0, r0"}};
+                                      {"texldp r0, v0, s0", "add r0.xz, r0.zyxw, c0", "mov oC0, r0"},
+                                      {"texldp r0, v0, s0.zxyw", "mov oC0, r0", nullptr},
+                                      {"mov r0, c0", "texldp r0.xw, v0, s0.yzxw", "mov oC0, r0"},
+                                      {"texldp_sat r0, v0, s0.wzyx", "mov oC0, r0", nullptr}};
   const auto program = [&](const char* const (&lines)[3]) {
     std::vector<std::string> all = {"dcl_texcoord0 v0", "dcl_2d s0", "def c0, 0.125, 0, 0.25, 0"};
     for (const char* p : lines)
