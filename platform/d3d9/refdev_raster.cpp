@@ -1705,6 +1705,31 @@ struct Rasterizer {
     auto latePixel = [&](int32_t x, int32_t y, float z, const float* col) {
       if (lateTests(x, y, z, col)) colourPixel(x, y, col);
     };
+    // Depth and stencil on a 32-bit surface with a stencil test, read and written in place (the
+    // bounds are inside the surface, checked once here): DepthStencil's tests, ops and writes.
+    const bool bStencil32 = pDs && ops.bStencil && !IsDepth16(pDs->eFormat) && pDs->pBits && pDs->nWidth > 0 &&
+                            pDs->nHeight > 0 &&
+                            static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
+                                pDs->nBytes;
+    const int nFace = ops.bTwoSided && !t.bFront ? 1 : 0;
+    auto stencilDepth = [&](int32_t x, int32_t y, float z) {
+      uint8_t* p = pDs->pBits + static_cast<size_t>(y) * pDs->nPitch + static_cast<size_t>(x) * 4;
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      const uint32_t d = v >> 8, sv = v & 255;
+      const bool bStencilPass = Compare(ops.stFunc[nFace], ops.ref & ops.mask, sv & ops.mask);
+      const uint32_t q = QuantiseDepth(pDs->eFormat, z);
+      const bool bDepthPass = !ops.bZ || !bStencilPass || Compare(ops.zFunc, q, d);
+      const DWORD op = !bStencilPass ? ops.stFail[nFace] : !bDepthPass ? ops.stZFail[nFace] : ops.stPass[nFace];
+      const uint32_t nsv = (sv & ~ops.writeMask) | (StencilOp(op, sv, ops.ref) & ops.writeMask);
+      const bool bWriteZ = ops.bZ && bStencilPass && bDepthPass && ops.bZWrite;
+      if (bWriteZ || nsv != sv) {
+        if (bWriteZ) v = (v & 255) | ((q & 0xFFFFFFu) << 8);
+        if (nsv != sv) v = (v & ~255u) | (nsv & 255);
+        std::memcpy(p, &v, 4);
+      }
+      return bStencilPass && bDepthPass;
+    };
     auto flush = [&] {
       if (!batch.n) return;
       float colour[kLanes][4];
@@ -1782,7 +1807,15 @@ struct Rasterizer {
         const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
         if (ops.bEarly) colourPixel(x, y, colour[l]);
         else if (bLateDepth) latePixel(x, y, batch.z[l], colour[l]);
-        else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
+        else if (bStencil32) {
+          // Output's stages with the depth and stencil in place.
+          if (ops.bAlphaTest) {
+            const float a = std::clamp(colour[l][3], 0.0f, 1.0f);
+            const float a8 = std::floor(a * 255.0f + 0.5f);
+            if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) continue;
+          }
+          if (stencilDepth(x, y, batch.z[l])) Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), colour[l]);
+        } else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
       }
       batch.n = 0;
       batch.live = 0;
@@ -1860,6 +1893,10 @@ struct Rasterizer {
             std::memcpy(p, &v, 4);
           }
         }
+        if (!live) return;
+      } else if (bStencil32 && ops.bEarly) {
+        for (int l = 0; l < kQuad; ++l)
+          if (((live >> l) & 1) && !stencilDepth(qx + (l & 1), qy + (l >> 1), z[l])) live &= ~(1u << l);
         if (!live) return;
       } else if (ops.bEarly && (ops.bZ || ops.bStencil)) {  // (with neither, every lane passes)
         for (int l = 0; l < kQuad; ++l)
