@@ -563,5 +563,76 @@ TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
   }
 }
 
+// A stencil pass whose depth test fails on the left half of the target and passes on the right,
+// with different operations for each outcome (and for the back face in two-sided mode), tested
+// before the program and after it (a program that may kill): the counts it leaves are shown red
+// (1) and green (2).
+TEST_F(RefDevRulesTest, StencilOperationsFollowTheDepthOutcomeAndTheFace) {
+  MakeDevice(32, 32);
+  struct Xyzw {
+    float x, y, z, rhw;
+  };
+  IDirect3DVertexDeclaration9* pPos = Decl({{0, 0, 3, 0, 9, 0}});
+  IDirect3DPixelShader9* pPlain = PixelShader({"def c1, 0, 0, 0, 1", "mov oC0, c1"});
+  IDirect3DPixelShader9* pKills = PixelShader({"def c1, 0, 0, 0, 1", "mov r0, c1", "texkill r0", "mov oC0, c1"});
+  IDirect3DPixelShader9* pColour = PixelShader({"mov oC0, c0"});
+  ASSERT_NE(pPlain, nullptr);
+  ASSERT_NE(pKills, nullptr);
+  ASSERT_NE(pColour, nullptr);
+  const auto quad = [&](float x0, float x1, float z, bool bBack) {
+    const Xyzw front[4] = {{x0, -0.5f, z, 1}, {x1, -0.5f, z, 1}, {x0, 31.5f, z, 1}, {x1, 31.5f, z, 1}};
+    const Xyzw back[4] = {front[1], front[0], front[3], front[2]};
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, bBack ? back : front, sizeof(Xyzw)), D3D_OK);
+  };
+  for (const bool bLate : {false, true})
+    for (const bool bBack : {false, true}) {
+      ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
+                D3D_OK);
+      m_pDevice->BeginScene();
+      m_pDevice->SetVertexDeclaration(pPos);
+      m_pDevice->SetRenderState(D3DRS_CULLMODE, 1);
+      m_pDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+      m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+      m_pDevice->SetRenderState(D3DRS_ZFUNC, 4);  // less or equal
+      m_pDevice->SetPixelShader(pPlain);
+      quad(-0.5f, 15.5f, 0.25f, false);  // the left half nearer
+      m_pDevice->SetPixelShader(bLate ? pKills : pPlain);
+      m_pDevice->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+      m_pDevice->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, TRUE);
+      m_pDevice->SetRenderState(D3DRS_STENCILREF, 2);
+      m_pDevice->SetRenderState(D3DRS_STENCILFUNC, 8);
+      m_pDevice->SetRenderState(D3DRS_STENCILFAIL, 1);
+      m_pDevice->SetRenderState(D3DRS_STENCILZFAIL, 4);  // incremented: 1
+      m_pDevice->SetRenderState(D3DRS_STENCILPASS, 3);   // the reference: 2
+      m_pDevice->SetRenderState(D3DRS_CCW_STENCILFUNC, 8);
+      m_pDevice->SetRenderState(D3DRS_CCW_STENCILFAIL, 1);
+      m_pDevice->SetRenderState(D3DRS_CCW_STENCILZFAIL, 3);
+      m_pDevice->SetRenderState(D3DRS_CCW_STENCILPASS, 4);
+      quad(-0.5f, 31.5f, 0.5f, bBack);
+      m_pDevice->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
+      m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+      m_pDevice->SetRenderState(D3DRS_STENCILFUNC, 3);  // equal
+      m_pDevice->SetRenderState(D3DRS_STENCILZFAIL, 1);
+      m_pDevice->SetRenderState(D3DRS_STENCILPASS, 1);
+      m_pDevice->SetPixelShader(pColour);
+      const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+      m_pDevice->SetRenderState(D3DRS_STENCILREF, 1);
+      m_pDevice->SetPixelShaderConstantF(0, red, 1);
+      quad(-0.5f, 31.5f, 0.5f, false);
+      m_pDevice->SetRenderState(D3DRS_STENCILREF, 2);
+      m_pDevice->SetPixelShaderConstantF(0, green, 1);
+      quad(-0.5f, 31.5f, 0.5f, false);
+      m_pDevice->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+      m_pDevice->EndScene();
+      const std::vector<uint32_t> px = BackBuffer();
+      ASSERT_EQ(px.size(), 32u * 32u);
+      const uint32_t left = bBack ? 0xFF00FF00u : 0xFFFF0000u, right = bBack ? 0xFFFF0000u : 0xFF00FF00u;
+      for (int y = 0; y < 32; y += 5)
+        for (int x = 0; x < 32; x += 3)
+          EXPECT_EQ(px[static_cast<size_t>(y) * 32 + static_cast<size_t>(x)] | 0xFF000000u, x < 16 ? left : right)
+              << "late " << bLate << " back " << bBack << " at " << x << ", " << y;
+    }
+}
+
 }  // namespace
 }  // namespace refdevtest
