@@ -307,6 +307,48 @@ public:
     }
   }
 
+  bool SampleLanes(uint32_t nSampler, const float (*coord)[kLanes], int nLanes, float (*out)[kLanes]) override {
+#if defined(__SSE2__)
+    // A 2D texture's one level read bilinearly from 32-bit texels that have no border: Sample's
+    // quad by quad reads, without turning the lanes into coordinates and back.
+    const uint32_t slot = m_bVertex ? 17 + nSampler : nSampler;
+    const Texture* pTex = slot < D3DSAMPLER_SLOTS ? m_st.apTextures[slot] : nullptr;
+    if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty() || pTex->bCube || nLanes <= 0 || nLanes > kLanes ||
+        nLanes % kQuad)
+      return false;
+    const DWORD* s = m_st.pSamplers[slot];
+    if (LevelMatters(*pTex, s)) return false;
+    const float level = 0.0f + AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);  // as Sample sums it
+    if (level != level) return false;
+    int n0, n1;
+    float f;
+    bool bLinear;
+    Choose(*pTex, s, level, &n0, &n1, &f, &bLinear);
+    if (f >= 0.0f) return false;
+    const LevelView a = View(pTex->surfaces[static_cast<size_t>(n0)], s, false);
+    if (!bLinear) {
+      // Point's nearest reads of such texels.
+      if (!Bilinear32Reads(a) || a.w > 16384 || a.h > 16384) return false;
+      for (int q = 0; q < nLanes; q += kQuad) {
+        __m128 ch[4];
+        Point32Channels(a, _mm_loadu_ps(&coord[0][q]), _mm_loadu_ps(&coord[1][q]), ch);
+        for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], ch[c]);
+      }
+      return true;
+    }
+    if (!Bilinear32Reads(a)) return false;
+    for (int q = 0; q < nLanes; q += kQuad) {
+      __m128 result[4];
+      Bilinear32Channels(a, _mm_loadu_ps(&coord[0][q]), _mm_loadu_ps(&coord[1][q]), result);
+      for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], result[c]);
+    }
+    return true;
+#else
+    (void)nSampler, (void)coord, (void)nLanes, (void)out;
+    return false;
+#endif
+  }
+
   bool GradientFree(uint32_t nSampler) override {
     const uint32_t slot = m_bVertex ? 17 + nSampler : nSampler;
     const Texture* pTex = slot < D3DSAMPLER_SLOTS ? m_st.apTextures[slot] : nullptr;
@@ -569,12 +611,58 @@ private:
   // LevelAt's bilinear read of a 32-bit level for the four lanes of a quad at once, the same
   // arithmetic lane by lane; false (nothing written) where a lane would read the border.
   static bool Bilinear32(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
+    if (!Bilinear32Reads(lv)) return false;
+    // The lanes' coordinates turned into a register each of u and v.
+    __m128 c0 = _mm_loadu_ps(coord[0]), c1 = _mm_loadu_ps(coord[1]), c2 = _mm_loadu_ps(coord[2]),
+           c3 = _mm_loadu_ps(coord[3]);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    __m128 result[4];
+    Bilinear32Channels(lv, c0, c1, result);
+    _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
+    for (int l = 0; l < kQuad; ++l) _mm_storeu_ps(out[l], result[l]);
+    return true;
+  }
+  static bool Bilinear32Reads(const LevelView& lv) {
+    return lv.nInPlace == 4 && Is32Bit(lv.pLevel->eFormat) && lv.au != 4 && lv.av != 4;
+  }
+  // Point's nearest read of four lanes of a 32-bit level read in place without a border (at most
+  // 16384 texels a side), the same arithmetic, a register a channel into ch.
+  static void Point32Channels(const LevelView& lv, __m128 u, __m128 v, __m128 ch[4]) {
     const Surface& sf = *lv.pLevel;
-    if (lv.nInPlace != 4 || !Is32Bit(sf.eFormat) || lv.au == 4 || lv.av == 4) return false;
-    const __m128 u = _mm_setr_ps(Coordinate(coord[0][0]), Coordinate(coord[1][0]), Coordinate(coord[2][0]),
-                                 Coordinate(coord[3][0]));
-    const __m128 v = _mm_setr_ps(Coordinate(coord[0][1]), Coordinate(coord[1][1]), Coordinate(coord[2][1]),
-                                 Coordinate(coord[3][1]));
+    const __m128 big = _mm_set1_ps(FLT_MAX), lo = _mm_set1_ps(-65536.0f), hi = _mm_set1_ps(65536.0f);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const auto index = [&](__m128 a, float scale) {
+      a = _mm_and_ps(a, _mm_cmple_ps(_mm_and_ps(a, absMask), big));
+      const __m128 f = _mm_mul_ps(_mm_min_ps(_mm_max_ps(a, lo), hi), _mm_set1_ps(scale));
+      const __m128i t = _mm_cvttps_epi32(f);
+      const __m128 up = _mm_cmplt_ps(f, _mm_cvtepi32_ps(t));
+      return _mm_add_epi32(t, _mm_castps_si128(up));
+    };
+    alignas(16) int32_t xi[4], yi[4];
+    Address4(index(u, lv.fw), lv.w, lv.au, xi);
+    Address4(index(v, lv.fh), lv.h, lv.av, yi);
+    int32_t texel[4];
+    for (int k = 0; k < 4; ++k)
+      std::memcpy(&texel[k], sf.pBits + static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k]) * 4, 4);
+    const __m128i raw = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[0]), _mm_cvtsi32_si128(texel[1])),
+                                           _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[2]), _mm_cvtsi32_si128(texel[3])));
+    const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
+    const __m128i m255 = _mm_set1_epi32(255);
+    ch[0] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raw, 16), m255)), k255);
+    ch[1] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raw, 8), m255)), k255);
+    ch[2] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(raw, m255)), k255);
+    ch[3] = sf.eFormat == D3DFMT_A8R8G8B8 ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raw, 24)), k255) : _mm_set1_ps(1.0f);
+  }
+  // Coordinate four lanes at once: non-finite ones 0, the rest clamped to the same bounds.
+  static __m128 Coordinate4(__m128 a) {
+    const __m128 d = _mm_sub_ps(a, a);  // 0 where finite, NaN where not
+    a = _mm_and_ps(_mm_cmpord_ps(d, d), a);
+    return _mm_max_ps(_mm_min_ps(a, _mm_set1_ps(65536.0f)), _mm_set1_ps(-65536.0f));
+  }
+  // Bilinear32's read of the quad at coordinates (cu, cv), a register a channel into result.
+  static void Bilinear32Channels(const LevelView& lv, __m128 cu, __m128 cv, __m128 result[4]) {
+    const Surface& sf = *lv.pLevel;
+    const __m128 u = Coordinate4(cu), v = Coordinate4(cv);
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 x = _mm_sub_ps(_mm_mul_ps(u, _mm_set1_ps(lv.fw)), half);
     const __m128 y = _mm_sub_ps(_mm_mul_ps(v, _mm_set1_ps(lv.fh)), half);
@@ -623,7 +711,7 @@ private:
       const __m128 bottom = _mm_add_ps(t[2], _mm_mul_ps(_mm_sub_ps(t[3], t[2]), ax));
       return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
     };
-    __m128 t[4], result[4];  // result: [channel] of the four lanes
+    __m128 t[4];  // result: [channel] of the four lanes
     for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 16), m255)), k255);
     result[0] = blend(t);
     for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 8), m255)), k255);
@@ -633,9 +721,6 @@ private:
     for (int k = 0; k < 4; ++k)
       t[k] = bAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raws[k], 24)), k255) : _mm_set1_ps(1.0f);
     result[3] = blend(t);
-    _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
-    for (int l = 0; l < kQuad; ++l) _mm_storeu_ps(out[l], result[l]);
-    return true;
   }
   // LevelAt's bilinear read of a DXT level for the four lanes of a quad: the texels from the
   // blocks decoded once (neighbouring texels mostly share one), each lane's blend four channels
@@ -1620,6 +1705,31 @@ struct Rasterizer {
     auto latePixel = [&](int32_t x, int32_t y, float z, const float* col) {
       if (lateTests(x, y, z, col)) colourPixel(x, y, col);
     };
+    // Depth and stencil on a 32-bit surface with a stencil test, read and written in place (the
+    // bounds are inside the surface, checked once here): DepthStencil's tests, ops and writes.
+    const bool bStencil32 = pDs && ops.bStencil && !IsDepth16(pDs->eFormat) && pDs->pBits && pDs->nWidth > 0 &&
+                            pDs->nHeight > 0 &&
+                            static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
+                                pDs->nBytes;
+    const int nFace = ops.bTwoSided && !t.bFront ? 1 : 0;
+    auto stencilDepth = [&](int32_t x, int32_t y, float z) {
+      uint8_t* p = pDs->pBits + static_cast<size_t>(y) * pDs->nPitch + static_cast<size_t>(x) * 4;
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      const uint32_t d = v >> 8, sv = v & 255;
+      const bool bStencilPass = Compare(ops.stFunc[nFace], ops.ref & ops.mask, sv & ops.mask);
+      const uint32_t q = QuantiseDepth(pDs->eFormat, z);
+      const bool bDepthPass = !ops.bZ || !bStencilPass || Compare(ops.zFunc, q, d);
+      const DWORD op = !bStencilPass ? ops.stFail[nFace] : !bDepthPass ? ops.stZFail[nFace] : ops.stPass[nFace];
+      const uint32_t nsv = (sv & ~ops.writeMask) | (StencilOp(op, sv, ops.ref) & ops.writeMask);
+      const bool bWriteZ = ops.bZ && bStencilPass && bDepthPass && ops.bZWrite;
+      if (bWriteZ || nsv != sv) {
+        if (bWriteZ) v = (v & 255) | ((q & 0xFFFFFFu) << 8);
+        if (nsv != sv) v = (v & ~255u) | (nsv & 255);
+        std::memcpy(p, &v, 4);
+      }
+      return bStencilPass && bDepthPass;
+    };
     auto flush = [&] {
       if (!batch.n) return;
       float colour[kLanes][4];
@@ -1697,7 +1807,15 @@ struct Rasterizer {
         const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
         if (ops.bEarly) colourPixel(x, y, colour[l]);
         else if (bLateDepth) latePixel(x, y, batch.z[l], colour[l]);
-        else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
+        else if (bStencil32) {
+          // Output's stages with the depth and stencil in place.
+          if (ops.bAlphaTest) {
+            const float a = std::clamp(colour[l][3], 0.0f, 1.0f);
+            const float a8 = std::floor(a * 255.0f + 0.5f);
+            if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) continue;
+          }
+          if (stencilDepth(x, y, batch.z[l])) Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), colour[l]);
+        } else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
       }
       batch.n = 0;
       batch.live = 0;
@@ -1775,6 +1893,10 @@ struct Rasterizer {
             std::memcpy(p, &v, 4);
           }
         }
+        if (!live) return;
+      } else if (bStencil32 && ops.bEarly) {
+        for (int l = 0; l < kQuad; ++l)
+          if (((live >> l) & 1) && !stencilDepth(qx + (l & 1), qy + (l >> 1), z[l])) live &= ~(1u << l);
         if (!live) return;
       } else if (ops.bEarly && (ops.bZ || ops.bStencil)) {  // (with neither, every lane passes)
         for (int l = 0; l < kQuad; ++l)

@@ -513,14 +513,25 @@ struct Vec {
   float c[4][kLanes];
 };
 
+// One channel's lanes copied (a fixed 64 bytes, in registers rather than a string copy).
+inline void CopyLanes(float* pDst, const float* pSrc) {
+#if defined(__SSE2__)
+  static_assert(kLanes % 4 == 0);
+  for (int l = 0; l < kLanes; l += 4) _mm_storeu_ps(pDst + l, _mm_loadu_ps(pSrc + l));
+#else
+  std::memcpy(pDst, pSrc, sizeof(float) * kLanes);
+#endif
+}
+
 struct Machine {
   const ShaderProgram& prog;
   ShaderRun& run;
   int nLanes;
   uint32_t nAll;
   Vec r[32];  // r0 .. r(nTemps - 1) are cleared
-  int32_t a0[kLanes][4] = {};
-  bool pr[kLanes][4] = {};
+  // a0 and p0 are read and written by the interpreter alone (no step names them): it clears them.
+  int32_t a0[kLanes][4];
+  bool pr[kLanes][4];
   int32_t aL = 0;
   uint32_t nSteps = 0;
   // The steps' files of lanes (r#, v#, vPos) and of their writes (r#, o# or oC#), each a run of
@@ -731,6 +742,31 @@ struct Machine {
     float coord[kLanes][4], out[kLanes][4], lod[kLanes], bias[kLanes];
     Vec tc;
     const Vec& cv = *Read(in.src[0], &tc);
+    const uint8_t* swz = in.src[1].swz;
+    if (in.nOp == kTex && !(in.nCtrl & 3) && prog.bPixel && nLanes >= kQuad && nMask == nAll &&
+        nLanes % kQuad == 0 && run.pSampler->GradientFree(in.src[1].nNum)) {
+      // A plain read of every lane, gradients ignored: channel by channel where the sampler can.
+      Vec v;
+      if (run.pSampler->SampleLanes(in.src[1].nNum, cv.c, nLanes, v.c)) {
+        if (nLanes < kLanes)  // lanes past the run read 0
+          for (int c = 0; c < 4; ++c) std::memset(&v.c[c][nLanes], 0, sizeof(float) * static_cast<size_t>(kLanes - nLanes));
+        float(*pDst)[kLanes] = nullptr;
+        if (bInPlace && !in.bPred && !in.dst.bSat) {
+          if (in.dst.nType == kTemp) pDst = r[in.dst.nNum].c;
+          else if (in.dst.nType == kColorOut || (in.dst.nType == kOutput && !in.dst.bRel)) pDst = run.outputs[in.dst.nNum];
+        }
+        if (!pDst) {
+          Vec sw;
+          for (int c = 0; c < 4; ++c) CopyLanes(sw.c[c], v.c[swz[c]]);
+          Write(in, nMask, sw);
+          return;
+        }
+        // The swizzled channels straight from the read's colours into the register.
+        for (int c = 0; c < 4; ++c)
+          if ((in.dst.nMask >> c) & 1) CopyLanes(pDst[c], v.c[swz[c]]);
+        return;
+      }
+    }
     int nAt = 0;
 #if defined(__SSE2__)
     // Four lanes at a time: their channels turned into coordinates.
@@ -785,7 +821,6 @@ struct Machine {
       run.pSampler->Sample(in.src[1].nNum, coord + g, nGroup, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
                            bGrad ? nullptr : lod + g, bBias ? bias + g : nullptr, out + g);
     }
-    const uint8_t* swz = in.src[1].swz;
     // Every lane live and no predicate: straight into r#, o# or oC# as Write would write it (the
     // coordinates and gradients are read already).
     float(*pDst)[kLanes] = nullptr;
@@ -1019,6 +1054,8 @@ struct Machine {
   };
 
   void Execute() {
+    std::memset(a0, 0, sizeof(a0));
+    std::memset(pr, 0, sizeof(pr));
     const auto& code = prog.code;
     const uint32_t nAll = (1u << nLanes) - 1;
     uint32_t mask = nAll;
@@ -1356,7 +1393,11 @@ void Translate(ShaderProgram* p) {
     for (int k = 0; k < in.nSrcs; ++k) {
       const Src& src = in.src[k];
       if (src.bRel) return;
-      if (k >= 3) continue;
+      Operand unused;
+      if (k >= 3) {  // texldd's second gradient, read by the texture step from its instruction
+        if (!Resolve(*p, src, src.nNum, &unused)) return;  // aL, a0, p0: the interpreter's alone
+        continue;
+      }
       if (src.nType == kSampler) continue;  // read by the texture step from its instruction
       if (!Resolve(*p, src, src.nNum, &st.src[k])) return;  // aL, a0, p0
     }

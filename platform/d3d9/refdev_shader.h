@@ -63,6 +63,13 @@ public:
     (void)nSampler;
     return false;
   }
+  // A GradientFree sampler's plain read of every lane (no bias, no level, no projection) with
+  // the coordinates and colours channel by channel as the program's registers hold them; false
+  // (nothing written) where it has no such read, and the caller reads through Sample.
+  virtual bool SampleLanes(uint32_t nSampler, const float (*coord)[kLanes], int nLanes, float (*out)[kLanes]) {
+    (void)nSampler, (void)coord, (void)nLanes, (void)out;
+    return false;
+  }
 
 protected:
   ~ISampler() = default;

@@ -501,5 +501,138 @@ TEST_F(RefDevRulesTest, BlockReadsAcrossBlocksSharingACacheEntry) {
   }
 }
 
+// A plain read of a texture's one 32-bit level, every lane of a quad live, into a temporary or
+// straight into the colour, with each filter and addressing mode and coordinates past the edges,
+// gives what the same read divided by w = 1 gives (a projected read, which goes quad by quad).
+TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
+  MakeDevice(32, 32);
+  uint32_t texels[8 * 8];
+  uint32_t seed = 12345u;
+  for (uint32_t& t : texels) t = seed = seed * 1664525u + 1013904223u;
+  IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 3, 0, 5, 0}});
+  const char* const plain[][3] = {{"texld r0, v0, s0", "mov oC0, r0", nullptr}, {"texld oC0, v0, s0", nullptr, nullptr},
+                                  {"texld r0, v0, s0", "add r0.xz, r0.zyxw, c0", "mov oC0, r0"},
+                                  {"texld r0, v0, s0.zxyw", "mov oC0, r0", nullptr},
+                                  {"mov r0, c0", "texld r0.xw, v0, s0.yzxw", "mov oC0, r0"},
+                                  {"texld_sat r0, v0, s0.wzyx", "mov oC0, r0", nullptr}};
+  const char* const projected[][3] = {{"texldp r0, v0, s0", "mov oC0, r0", nullptr},
+                                      {"texldp oC0, v0, s0", nullptr, nullptr},
+                                      {"texldp r0, v0, s0", "add r0.xz, r0.zyxw, c0", "mov oC0, r0"},
+                                      {"texldp r0, v0, s0.zxyw", "mov oC0, r0", nullptr},
+                                      {"mov r0, c0", "texldp r0.xw, v0, s0.yzxw", "mov oC0, r0"},
+                                      {"texldp_sat r0, v0, s0.wzyx", "mov oC0, r0", nullptr}};
+  const auto program = [&](const char* const (&lines)[3]) {
+    std::vector<std::string> all = {"dcl_texcoord0 v0", "dcl_2d s0", "def c0, 0.125, 0, 0.25, 0"};
+    for (const char* p : lines)
+      if (p) all.emplace_back(p);
+    return PixelShader(all);
+  };
+  struct ScreenUv {
+    float x, y, z, rhw, u, v, s, w;
+  };
+  const ScreenUv whole[4] = {{-0.5f, -0.5f, 0.5f, 1, -0.6f, -0.3f, 0, 1}, {31.5f, -0.5f, 0.5f, 1, 1.7f, -0.3f, 0, 1},
+                             {-0.5f, 31.5f, 0.5f, 1, -0.6f, 1.45f, 0, 1}, {31.5f, 31.5f, 0.5f, 1, 1.7f, 1.45f, 0, 1}};
+  for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+    IDirect3DTexture9* pTex = Texture(8, 8, format, texels, 8 * 4, 8);
+    ASSERT_NE(pTex, nullptr);
+    for (const DWORD filter : {1u, 2u})
+      for (const DWORD address : {1u, 2u, 3u})
+        for (size_t i = 0; i < std::size(plain); ++i) {
+          std::vector<uint32_t> frames[2];
+          for (int k = 0; k < 2; ++k) {
+            IDirect3DPixelShader9* pPs = program(k == 0 ? plain[i] : projected[i]);
+            ASSERT_NE(pPs, nullptr);
+            ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+            m_pDevice->BeginScene();
+            m_pDevice->SetTexture(0, pTex);
+            m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+            m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
+            m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+            m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+            m_pDevice->SetVertexDeclaration(pUv);
+            m_pDevice->SetPixelShader(pPs);
+            ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(ScreenUv)), D3D_OK);
+            m_pDevice->SetTexture(0, nullptr);
+            m_pDevice->EndScene();
+            frames[k] = BackBuffer();
+          }
+          EXPECT_EQ(frames[0], frames[1]) << "format " << format << " filter " << filter << " address " << address
+                                          << " program " << i;
+        }
+  }
+}
+
+// A stencil pass whose depth test fails on the left half of the target and passes on the right,
+// with different operations for each outcome (and for the back face in two-sided mode), tested
+// before the program and after it (a program that may kill): the counts it leaves are shown red
+// (1) and green (2).
+TEST_F(RefDevRulesTest, StencilOperationsFollowTheDepthOutcomeAndTheFace) {
+  MakeDevice(32, 32);
+  struct Xyzw {
+    float x, y, z, rhw;
+  };
+  IDirect3DVertexDeclaration9* pPos = Decl({{0, 0, 3, 0, 9, 0}});
+  IDirect3DPixelShader9* pPlain = PixelShader({"def c1, 0, 0, 0, 1", "mov oC0, c1"});
+  IDirect3DPixelShader9* pKills = PixelShader({"def c1, 0, 0, 0, 1", "mov r0, c1", "texkill r0", "mov oC0, c1"});
+  IDirect3DPixelShader9* pColour = PixelShader({"mov oC0, c0"});
+  ASSERT_NE(pPlain, nullptr);
+  ASSERT_NE(pKills, nullptr);
+  ASSERT_NE(pColour, nullptr);
+  const auto quad = [&](float x0, float x1, float z, bool bBack) {
+    const Xyzw front[4] = {{x0, -0.5f, z, 1}, {x1, -0.5f, z, 1}, {x0, 31.5f, z, 1}, {x1, 31.5f, z, 1}};
+    const Xyzw back[4] = {front[1], front[0], front[3], front[2]};
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, bBack ? back : front, sizeof(Xyzw)), D3D_OK);
+  };
+  for (const bool bLate : {false, true})
+    for (const bool bBack : {false, true}) {
+      ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
+                D3D_OK);
+      m_pDevice->BeginScene();
+      m_pDevice->SetVertexDeclaration(pPos);
+      m_pDevice->SetRenderState(D3DRS_CULLMODE, 1);
+      m_pDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+      m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+      m_pDevice->SetRenderState(D3DRS_ZFUNC, 4);  // less or equal
+      m_pDevice->SetPixelShader(pPlain);
+      quad(-0.5f, 15.5f, 0.25f, false);  // the left half nearer
+      m_pDevice->SetPixelShader(bLate ? pKills : pPlain);
+      m_pDevice->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+      m_pDevice->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, TRUE);
+      m_pDevice->SetRenderState(D3DRS_STENCILREF, 2);
+      m_pDevice->SetRenderState(D3DRS_STENCILFUNC, 8);
+      m_pDevice->SetRenderState(D3DRS_STENCILFAIL, 1);
+      m_pDevice->SetRenderState(D3DRS_STENCILZFAIL, 4);  // incremented: 1
+      m_pDevice->SetRenderState(D3DRS_STENCILPASS, 3);   // the reference: 2
+      m_pDevice->SetRenderState(D3DRS_CCW_STENCILFUNC, 8);
+      m_pDevice->SetRenderState(D3DRS_CCW_STENCILFAIL, 1);
+      m_pDevice->SetRenderState(D3DRS_CCW_STENCILZFAIL, 3);
+      m_pDevice->SetRenderState(D3DRS_CCW_STENCILPASS, 4);
+      quad(-0.5f, 31.5f, 0.5f, bBack);
+      m_pDevice->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
+      m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+      m_pDevice->SetRenderState(D3DRS_STENCILFUNC, 3);  // equal
+      m_pDevice->SetRenderState(D3DRS_STENCILZFAIL, 1);
+      m_pDevice->SetRenderState(D3DRS_STENCILPASS, 1);
+      m_pDevice->SetPixelShader(pColour);
+      const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+      m_pDevice->SetRenderState(D3DRS_STENCILREF, 1);
+      m_pDevice->SetPixelShaderConstantF(0, red, 1);
+      quad(-0.5f, 31.5f, 0.5f, false);
+      m_pDevice->SetRenderState(D3DRS_STENCILREF, 2);
+      m_pDevice->SetPixelShaderConstantF(0, green, 1);
+      quad(-0.5f, 31.5f, 0.5f, false);
+      m_pDevice->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+      m_pDevice->EndScene();
+      const std::vector<uint32_t> px = BackBuffer();
+      ASSERT_EQ(px.size(), 32u * 32u);
+      const uint32_t left = bBack ? 0xFF00FF00u : 0xFFFF0000u, right = bBack ? 0xFFFF0000u : 0xFF00FF00u;
+      for (int y = 0; y < 32; y += 5)
+        for (int x = 0; x < 32; x += 3)
+          EXPECT_EQ(px[static_cast<size_t>(y) * 32 + static_cast<size_t>(x)] | 0xFF000000u, x < 16 ? left : right)
+              << "late " << bLate << " back " << bBack << " at " << x << ", " << y;
+    }
+}
+
 }  // namespace
 }  // namespace refdevtest
