@@ -231,6 +231,7 @@ void CGeneratorMissileSmoke::PrepareDraw() {
   r->pRing = r->bBehind ? m_pRecordB : m_pRecordA;
   r->nRingStart = !r->bBehind ? 0 : (m_bWrapped ? 8 : RingSize() - 2 * m_nKeys);
   TrailSegments& segments = TrailSegments::Get();
+  r->nTrailHalf = TrailSegments::PrepareHalf();
   if (r->nKeys > 0) {
     STrailSegment* s = segments.Add(d, r->nKeys * 26, &r->nKeySegment);
     if (!s) {
@@ -316,7 +317,7 @@ void CGeneratorMissileSmoke::Draw(void* pRecord) {
     const int32_t aStream[4] = {9, 15, 11, 13}, aOffset[4] = {0, 2, 1, 3};
     for (int i = 0; i < 4; ++i) {
       segments.SetStrideScale(1.0f / 12.0f);
-      segments.BindStream(r->nKeySegment, aStream[i], 24 * k + aOffset[i]);
+      segments.BindStream(r->nTrailHalf, r->nKeySegment, aStream[i], 24 * k + aOffset[i]);
     }
     segments.SetStrideScale(1.0f);
     if (pRing) {
@@ -337,8 +338,8 @@ void CGeneratorMissileSmoke::Draw(void* pRecord) {
     auto nodes = [&] {
       if (r->nNodes <= 0 || r->nNodeSegment < 0) return;
       VirtualGPU::SetShaderVariant(ShaderOfPair(d, 2, 3), nVariant);
-      segments.BindStream(r->nNodeSegment, 9, 0);
-      segments.BindStream(r->nNodeSegment, 11, 1);
+      segments.BindStream(r->nTrailHalf, r->nNodeSegment, 9, 0);
+      segments.BindStream(r->nTrailHalf, r->nNodeSegment, 11, 1);
       SetDeclarationInstancing(12, 0, static_cast<uint32_t>(r->nNodes) * 4);
       DrawIndexedEffect(d, 1, 3, 6);
     };
@@ -346,8 +347,8 @@ void CGeneratorMissileSmoke::Draw(void* pRecord) {
       if (k <= 0 || r->nKeySegment < 0) return;
       VirtualGPU::SetShaderVariant(ShaderOfPair(d, 0, 1), nVariant);
       segments.SetStrideScale(1.0f / 12.0f);
-      segments.BindStream(r->nKeySegment, 9, 0);
-      segments.BindStream(r->nKeySegment, 11, 1);
+      segments.BindStream(r->nTrailHalf, r->nKeySegment, 9, 0);
+      segments.BindStream(r->nTrailHalf, r->nKeySegment, 11, 1);
       segments.SetStrideScale(1.0f);
       if (pRing) {
         pRing->BindStream(8, r->pRing, r->nRingStart, 32);
@@ -456,6 +457,7 @@ void CGeneratorRisingSmoke::Build(CGenerator* pGenerator, void*, void* pRecord, 
 void CGeneratorRisingSmoke::FillDrawRecord() {
   auto* r = static_cast<SRisingSmokeRecord*>(m_pDrawRecord);
   if (!r || !r->pEntry) return;
+  r->nTrailHalf = TrailSegments::PrepareHalf();
   STrailSegment* s = r->nDrawn > 0 ? TrailSegments::Get().Add(m_pEntry, r->nDrawn * 3, &r->nSegment) : nullptr;
   if (!s) {
     r->nDrawn = 0;
@@ -485,7 +487,7 @@ void CGeneratorRisingSmoke::Draw(void* pRecord) {
   kindhelp::SetAtlasRectConstant(d, 36);
   SetAtlasShaderParams(ReadTextureAnimation(d + 32), 41);
   BindStaticGeometry(0, 0);
-  TrailSegments::Get().BindStreams(r->nSegment, 3, 8, 9);
+  TrailSegments::Get().BindStreams(r->nTrailHalf, r->nSegment, 3, 8, 9);
   SetDeclarationInstancing(5, 0, static_cast<uint32_t>(r->nDrawn) * 4);
   DrawIndexedEffect(d, 1, 3, 6);
   EndDeclaration(5);
@@ -541,6 +543,7 @@ void CGeneratorTankSmoke::Build(CGenerator* pGenerator, void*, void* pRecord, vo
 void CGeneratorTankSmoke::FillDrawRecord() {
   auto* r = static_cast<STankSmokeRecord*>(m_pDrawRecord);
   if (!r || !r->pEntry || !m_pRecordA) return;
+  r->nTrailHalf = TrailSegments::PrepareHalf();
   STrailSegment* s = r->nCount > 0 ? TrailSegments::Get().Add(m_pEntry, r->nCount, &r->nSegment) : nullptr;
   if (!s) {
     r->nCount = 0;
@@ -566,7 +569,7 @@ void CGeneratorTankSmoke::Draw(void* pRecord) {
   kindhelp::SetAtlasRectConstant(d, 34);
   SetAtlasShaderParams(ReadTextureAnimation(d + 32), 41);
   if (CRecordBuffer* pRing = Records()) pRing->BindStream(4, r->pRing, 0, 16);
-  TrailSegments::Get().BindStream(r->nSegment, 8, 0);
+  TrailSegments::Get().BindStream(r->nTrailHalf, r->nSegment, 8, 0);
   kindparts::DrawInstancedQuads(d, 13, static_cast<uint32_t>(r->nCount));
   EndDeclaration(13);
   VirtualGPU::EndEvent();

@@ -23,6 +23,7 @@ struct SMissileSmokeRecord {
   int32_t nKeys;   // drawn keys k
   int32_t nNodes;  // nodes since the last key
   int32_t nKeySegment, nNodeSegment;
+  uint32_t nTrailHalf;  // the frame half the segments were taken in
   int32_t nRingStart;  // first record of the chosen ring
   int32_t bBehind;
   float fEndOn;
@@ -95,6 +96,7 @@ struct SRisingSmokeRecord {
   float fWord12;
   float fAlpha;  // fade x intensity
   int32_t nSegment;
+  uint32_t nTrailHalf;  // the frame half the segment was taken in
   float afAnimation[4];
 };
 
@@ -132,6 +134,7 @@ struct STankSmokeRecord {
   const SBlockRecord* pRing;
   int32_t nCount;
   int32_t nSegment;
+  uint32_t nTrailHalf;  // the frame half the segment was taken in
   float afAnimation[4];
 };
 

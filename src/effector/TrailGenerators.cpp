@@ -685,6 +685,7 @@ void CGeneratorLineVapor::FillDrawRecord() {
   auto* r = static_cast<SLineVaporRecord*>(m_pDrawRecord);
   if (!r || !m_pRecordA) return;
   r->nSegment = -1;
+  r->nTrailHalf = TrailSegments::PrepareHalf();
   STrailSegment* s = r->nCount > 0 ? TrailSegments::Get().Add(m_pEntry, 2 * r->nCount, &r->nSegment) : nullptr;
   if (!s) {
     r->nCount = 0;
@@ -720,7 +721,7 @@ void CGeneratorLineVapor::Draw(void* pRecord) {
     // The line runs through the upper records and their ages.
     if (pRing) pRing->BindStream(4, r->pRing, 0, 64);
     TrailSegments::Get().SetStrideScale(2.0f);
-    TrailSegments::Get().BindStream(r->nSegment, 5, 0);
+    TrailSegments::Get().BindStream(r->nTrailHalf, r->nSegment, 5, 0);
     TrailSegments::Get().SetStrideScale(1.0f);
     DrawEffectVertices(d, 1, 0, r->nCount);
     EndDeclaration(9);

@@ -184,6 +184,7 @@ struct SLineVaporRecord {
   const SBlockRecord* pRing;
   int32_t nCount;
   int32_t nSegment;  // trail segment, -1 none
+  uint32_t nTrailHalf;  // the frame half the segment was taken in
   float afAnimation[4];
   float afFade[2];
 };

@@ -226,16 +226,11 @@ uint32_t TrailSegments::Stride(const STrailSegment& r) const {
   return static_cast<uint32_t>(n * 16);
 }
 
-namespace {
-uint32_t ViewHalf() {
-  if (const CWorker* w = CWorker::Get()) return w->GetRenderView().nParity & 1;
-  return CurrentHalf();
-}
-}  // namespace
+uint32_t TrailSegments::PrepareHalf() { return CurrentHalf(); }
 
-void TrailSegments::BindStreams(int32_t nIndex, int32_t nStreamA, int32_t nStreamB, int32_t nStreamC) {
+void TrailSegments::BindStreams(uint32_t nFrameHalf, int32_t nIndex, int32_t nStreamA, int32_t nStreamB, int32_t nStreamC) {
   if (nIndex < 0 || nIndex >= kSlots) return;
-  const uint32_t nHalf = ViewHalf();
+  const uint32_t nHalf = nFrameHalf & 1;
   const STrailSegment& r = m_aRecord[nHalf * kSlots + static_cast<uint32_t>(nIndex)];
   const uint32_t nStride = Stride(r);
   VirtualGPU::CVertexBuffer* p = m_apBuffer[nHalf];
@@ -248,9 +243,9 @@ void TrailSegments::BindStreams(int32_t nIndex, int32_t nStreamA, int32_t nStrea
   m_fStrideScale = 1.0f;
 }
 
-void TrailSegments::BindStream(int32_t nIndex, int32_t nStream, int32_t nOffset) {
+void TrailSegments::BindStream(uint32_t nFrameHalf, int32_t nIndex, int32_t nStream, int32_t nOffset) {
   if (nIndex < 0 || nIndex >= kSlots || nStream < 0) return;
-  const uint32_t nHalf = ViewHalf();
+  const uint32_t nHalf = nFrameHalf & 1;
   const STrailSegment& r = m_aRecord[nHalf * kSlots + static_cast<uint32_t>(nIndex)];
   if (VirtualGPU::CVertexBuffer* p = m_apBuffer[nHalf])
     VirtualGPU::SetStreamSource(p, static_cast<uint32_t>(nStream), (r.uVertexStart + static_cast<uint32_t>(nOffset)) * 16, Stride(r));

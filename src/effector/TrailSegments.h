@@ -50,12 +50,16 @@ public:
   // The vertices of every segment of the current half, from the record buffer's points.
   void Fill();
   void Fill(uint32_t nHalf, const CRecordBuffer& records);
-  // Stream a at the segment's first element of the render view's half; b and c (when 0 or
-  // more) one and two elements later. The stride is the scaled base cut to 16 bytes; the scale
-  // is 1 again after.
-  void BindStreams(int32_t nIndex, int32_t nStreamA, int32_t nStreamB, int32_t nStreamC);
+  // The half Add fills now (the frame being prepared). A draw record keeps it beside its segment
+  // index: the render thread binds the half its frame's prepare filled, never the half the main
+  // thread has moved on to.
+  static uint32_t PrepareHalf();
+  // Stream a at the segment's first element of frame half nHalf; b and c (when 0 or more) one
+  // and two elements later. The stride is the scaled base cut to 16 bytes; the scale is 1 again
+  // after.
+  void BindStreams(uint32_t nHalf, int32_t nIndex, int32_t nStreamA, int32_t nStreamB, int32_t nStreamC);
   // One stream at the segment's first element plus nOffset; the scale is kept.
-  void BindStream(int32_t nIndex, int32_t nStream, int32_t nOffset);
+  void BindStream(uint32_t nHalf, int32_t nIndex, int32_t nStream, int32_t nOffset);
   void SetStrideScale(float f) { m_fStrideScale = f; }
   float GetStrideScale() const { return m_fStrideScale; }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameParity.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/GeneratorDrawKit.h"
@@ -296,6 +297,58 @@ TEST_F(SmokeDraw, AMissileSmokeDrawsItsStripAndItsEndOnPuffs) {
   EXPECT_TRUE(Has(calls, "SetStreamSource 9 buffer " + std::to_string(SegmentAt(r->nKeySegment, 24 * 5)) + " 32"));
   EXPECT_TRUE(Has(calls, "SetStreamSource 9 buffer " + std::to_string(SegmentAt(r->nNodeSegment, 0)) + " 32"));
   EXPECT_TRUE(Has(calls, "SetStreamSource 14 buffer " + std::to_string(RingAt(r->pRing, 4)) + " 32"));
+}
+
+// The render thread runs a frame's draws while the main thread has already begun the next
+// frame: the parity flipped, the render view taken again and the other half's segments added.
+// The missile smoke still binds the segments of the half its own prepare filled.
+TEST_F(SmokeDraw, AMissileSmokeDrawnAfterTheNextFrameBeganBindsItsOwnHalf) {
+  using namespace Effector::missiledef;
+  Load(1);
+  PutF(kStep, 5.0f);
+  PutF(kLife, 2.0f);
+  Commit();
+  ASSERT_TRUE(Start(&m_owner));
+  Frames("MissileSmoke", 4, 70.0f);
+  m_owner.position.z += 70.0f;
+  m_pLayers->ResetFrame();
+  W().Update(kFrame);
+  RenderSlots();
+  const auto* r = static_cast<const Effector::SMissileSmokeRecord*>(Gen()->m_pDrawRecord);
+  ASSERT_NE(r, nullptr);
+  ASSERT_GE(r->nKeySegment, 0);
+  ASSERT_GE(r->nNodeSegment, 0);
+  const uint32_t nOwn = r->nTrailHalf & 1;
+  d3d9sim::ClearCalls();
+  QxDrawBeginScene();
+  W().DrawLayer(1, 0);
+  QxDrawEndScene();
+  // The next frame begins before the render thread has run this one.
+  Effector::TrailSegments& trails = Effector::TrailSegments::Get();
+  const int32_t nSavedParity = g_nFrameParity.load();
+  g_nFrameParity.store(nOwn == 0 ? 1 : 0);
+  W().BeginFrame();
+  W().WaitClipTasks();
+  trails.ResetFrame();
+  uint8_t def[352] = {1};
+  int32_t n = -1;
+  trails.Add(def, 1000, &n);
+  while (n >= 0 && n < r->nKeySegment + r->nNodeSegment + 1) trails.Add(def, 8, &n);
+  Flush();
+  trails.ResetFrame();
+  g_nFrameParity.store(nSavedParity);
+  const std::vector<std::string> calls = effectortest::EventCalls("MissileSmoke", [](const std::string& c) {
+    return c.rfind("SetStreamSource ", 0) == 0;
+  });
+  auto at = [&](uint32_t nHalf, int32_t nSegment, uint32_t nElement) {
+    const Effector::STrailSegment* s = trails.GetSegment(nHalf, nSegment);
+    return s ? std::to_string((s->uVertexStart + nElement) * 16) : std::string("none");
+  };
+  const std::string key = "SetStreamSource 9 buffer " + at(nOwn, r->nKeySegment, 24 * 5) + " 32";
+  const std::string node = "SetStreamSource 9 buffer " + at(nOwn, r->nNodeSegment, 0) + " 32";
+  EXPECT_NE(at(nOwn, r->nKeySegment, 0), at(nOwn ^ 1u, r->nKeySegment, 0));
+  EXPECT_TRUE(Has(calls, key)) << key;
+  EXPECT_TRUE(Has(calls, node)) << node;
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST_F(TrailSegmentsTest, StrideScaleAppliesToOneBinding) {
   ASSERT_EQ(n, 1);
   r->nStrideBase = 32;
   Trails().SetStrideScale(2.0f);
-  Trails().BindStreams(n, 9, 10, 11);
+  Trails().BindStreams(0, n, 9, 10, 11);
   d3d9sim::StreamBinding s = d3d9sim::BoundStreamSource(m_pDevice, 9);
   EXPECT_NE(s.pBuffer, nullptr);
   EXPECT_EQ(s.uOffset, 96u);
@@ -309,17 +309,17 @@ TEST_F(TrailSegmentsTest, StrideScaleAppliesToOneBinding) {
   EXPECT_EQ(d3d9sim::BoundStreamSource(m_pDevice, 11).uOffset, 128u);
   EXPECT_EQ(d3d9sim::BoundStreamSource(m_pDevice, 11).uStride, 64u);
   EXPECT_EQ(Trails().GetStrideScale(), 1.0f);
-  Trails().BindStreams(n, 9, -1, 11);
+  Trails().BindStreams(0, n, 9, -1, 11);
   EXPECT_EQ(d3d9sim::BoundStreamSource(m_pDevice, 9).uStride, 32u);
   EXPECT_EQ(d3d9sim::BoundStreamSource(m_pDevice, 11).uStride, 64u);  // untouched
   Trails().SetStrideScale(1.0f / 12.0f);
   r->nStrideBase = 384;
-  Trails().BindStream(n, 13, 3);
+  Trails().BindStream(0, n, 13, 3);
   s = d3d9sim::BoundStreamSource(m_pDevice, 13);
   EXPECT_EQ(s.uOffset, 96u + 48u);
   EXPECT_EQ(s.uStride, 32u);
   EXPECT_EQ(Trails().GetStrideScale(), 1.0f / 12.0f);
-  Trails().BindStreams(-1, 14, -1, -1);
+  Trails().BindStreams(0, -1, 14, -1, -1);
   EXPECT_EQ(d3d9sim::BoundStreamSource(m_pDevice, 14).pBuffer, nullptr);
   Trails().SetStrideScale(1.0f);
 }
