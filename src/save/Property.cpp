@@ -98,9 +98,15 @@ int32_t COrv7PropertyDlc::CountContent(int32_t nKind) const {
   return n;
 }
 
-COrv7Property::COrv7Property() { Reset(); }
+COrv7Property::COrv7Property() {
+  COrv7SavePropertySetting::SetPropertyLanguage(&m_language);
+  Reset();
+}
 
-COrv7Property::~COrv7Property() { Release(); }
+COrv7Property::~COrv7Property() {
+  Release();
+  COrv7SavePropertySetting::SetPropertyLanguage(nullptr);
+}
 
 void COrv7Property::SetTextLanguageAvailability(bool (*pfnAvailable)(int32_t)) { g_pfnTextAvailable = pfnAvailable; }
 
