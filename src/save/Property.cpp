@@ -98,14 +98,17 @@ int32_t COrv7PropertyDlc::CountContent(int32_t nKind) const {
   return n;
 }
 
-COrv7Property::COrv7Property() {
+// A property made while another lives (the running one) lends the settings its language for its
+// own lifetime and hands the outer one back when it goes.
+COrv7Property::COrv7Property() : m_pOuterLanguage(COrv7SavePropertySetting::GetPropertyLanguage()) {
   COrv7SavePropertySetting::SetPropertyLanguage(&m_language);
   Reset();
 }
 
 COrv7Property::~COrv7Property() {
   Release();
-  COrv7SavePropertySetting::SetPropertyLanguage(nullptr);
+  if (COrv7SavePropertySetting::GetPropertyLanguage() == &m_language)
+    COrv7SavePropertySetting::SetPropertyLanguage(m_pOuterLanguage);
 }
 
 void COrv7Property::SetTextLanguageAvailability(bool (*pfnAvailable)(int32_t)) { g_pfnTextAvailable = pfnAvailable; }

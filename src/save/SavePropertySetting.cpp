@@ -135,6 +135,8 @@ void COrv7SavePropertySetting::ApplyAllOptions() const {
 
 void COrv7SavePropertySetting::SetPropertyLanguage(const COrv7PropertyLanguage* pLanguage) { g_pLanguage = pLanguage; }
 
+const COrv7PropertyLanguage* COrv7SavePropertySetting::GetPropertyLanguage() { return g_pLanguage; }
+
 void COrv7SavePropertySetting::SetDisplayGammaRoutine(void (*pfn)(float)) { g_pfnGamma = pfn; }
 
 void COrv7SavePropertySetting::SetChannelVolumeRoutine(void (*pfn)(int32_t, int32_t)) { g_pfnVolume = pfn; }

@@ -41,6 +41,7 @@ public:
   // starts keys 600 and 601 from; the property hands it over before its first reset. Without
   // one both keys start at "US".
   static void SetPropertyLanguage(const COrv7PropertyLanguage* pLanguage);
+  static const COrv7PropertyLanguage* GetPropertyLanguage();
   static void SetDisplayGammaRoutine(void (*pfn)(float));
   static void SetChannelVolumeRoutine(void (*pfn)(int32_t nChannel, int32_t nValue));
 

@@ -161,6 +161,15 @@ TEST_F(Language, ApplyPublishesTheChosenCodeInRegion5) {
 TEST_F(Language, SelectLanguagesGivesThePropertyItsCodesAndTheSettingsStartFromThem) {
   COrv7PropertyLanguage& language = COrv7Property::GetInstance().m_language;
   const uint16_t uVoice = language.m_uVoiceCode, uText = language.m_uTextCode;
+  // The three codes leave both lists for the test (earlier start-ups may have listed them).
+  const char* const kCodes[] = {"FR", "CH", "PL"};
+  bool abVoice[3], abText[3];
+  for (int i = 0; i < 3; ++i) {
+    abVoice[i] = language.HasVoiceLanguage(kCodes[i]);
+    abText[i] = language.HasTextLanguage(kCodes[i]);
+    language.RemoveVoiceLanguage(kCodes[i]);
+    language.RemoveTextLanguage(kCodes[i]);
+  }
   const struct {
     const char* pszCfg;  // null: no language.cfg, no platform, no registry
     const char *pszVoice, *pszText;
@@ -188,6 +197,10 @@ TEST_F(Language, SelectLanguagesGivesThePropertyItsCodesAndTheSettingsStartFromT
     language.RemoveVoiceLanguage("FR");
     language.RemoveTextLanguage("FR");
     language.RemoveTextLanguage("CH");
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (abVoice[i]) language.AddVoiceLanguage(kCodes[i]);
+    if (abText[i]) language.AddTextLanguage(kCodes[i]);
   }
   std::remove("language.cfg");
   ApplyLanguage();
