@@ -98,18 +98,9 @@ int32_t COrv7PropertyDlc::CountContent(int32_t nKind) const {
   return n;
 }
 
-// A property made while another lives (the running one) lends the settings its language for its
-// own lifetime and hands the outer one back when it goes.
-COrv7Property::COrv7Property() : m_pOuterLanguage(COrv7SavePropertySetting::GetPropertyLanguage()) {
-  COrv7SavePropertySetting::SetPropertyLanguage(&m_language);
-  Reset();
-}
+COrv7Property::COrv7Property() { Reset(); }
 
-COrv7Property::~COrv7Property() {
-  Release();
-  if (COrv7SavePropertySetting::GetPropertyLanguage() == &m_language)
-    COrv7SavePropertySetting::SetPropertyLanguage(m_pOuterLanguage);
-}
+COrv7Property::~COrv7Property() { Release(); }
 
 void COrv7Property::SetTextLanguageAvailability(bool (*pfnAvailable)(int32_t)) { g_pfnTextAvailable = pfnAvailable; }
 

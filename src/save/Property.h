@@ -215,8 +215,6 @@ public:
 
 private:
   COrv7SavePropertyMission m_aStandalone[2];
-  // The language the settings read before this property lent them its own.
-  const COrv7PropertyLanguage* m_pOuterLanguage = nullptr;
 };
 
 namespace SaveData {

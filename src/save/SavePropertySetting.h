@@ -38,8 +38,8 @@ public:
   // Where ApplyOption hands its values: the display gamma routine (exponent) and the
   // sound manager's channel volume (channel, option value). Null: nothing is applied.
   // The property object's language (its text code and its voice and text lists) that `Reset`
-  // starts keys 600 and 601 from; the property hands it over before its first reset. Without
-  // one both keys start at "US".
+  // starts keys 600 and 601 from, handed over by the language selection once it has stored the
+  // real codes. Without one both keys start at "US".
   static void SetPropertyLanguage(const COrv7PropertyLanguage* pLanguage);
   static const COrv7PropertyLanguage* GetPropertyLanguage();
   static void SetDisplayGammaRoutine(void (*pfn)(float));

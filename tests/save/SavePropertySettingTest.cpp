@@ -139,6 +139,7 @@ TEST(SavePropertySettingTest, TheLanguagesStartAtThePropertysTextCodeWhereItsLis
     bool bVoice, bText;
     int32_t nVoice, nCaption;
   } cases[] = {{true, true, kFr, kFr}, {false, true, kUs, kFr}, {true, false, kFr, kUs}, {false, false, kUs, kUs}};
+  const COrv7PropertyLanguage* pBefore = COrv7SavePropertySetting::GetPropertyLanguage();
   for (const auto& c : cases) {
     COrv7PropertyLanguage language;
     language.m_uTextCode = kFr;
@@ -156,5 +157,5 @@ TEST(SavePropertySettingTest, TheLanguagesStartAtThePropertysTextCodeWhereItsLis
   COrv7SavePropertySetting s;
   EXPECT_EQ(s.GetCurrent().GetValue(600), kUs);
   EXPECT_EQ(s.GetCurrent().GetValue(601), kUs);
-  COrv7SavePropertySetting::SetPropertyLanguage(&COrv7Property::GetInstance().m_language);
+  COrv7SavePropertySetting::SetPropertyLanguage(pBefore);
 }

@@ -161,6 +161,7 @@ TEST_F(Language, ApplyPublishesTheChosenCodeInRegion5) {
 TEST_F(Language, SelectLanguagesGivesThePropertyItsCodesAndTheSettingsStartFromThem) {
   COrv7PropertyLanguage& language = COrv7Property::GetInstance().m_language;
   const uint16_t uVoice = language.m_uVoiceCode, uText = language.m_uTextCode;
+  const COrv7PropertyLanguage* pBefore = COrv7SavePropertySetting::GetPropertyLanguage();
   // The three codes leave both lists for the test (earlier start-ups may have listed them).
   const char* const kCodes[] = {"FR", "CH", "PL"};
   bool abVoice[3], abText[3];
@@ -206,6 +207,7 @@ TEST_F(Language, SelectLanguagesGivesThePropertyItsCodesAndTheSettingsStartFromT
   ApplyLanguage();
   language.m_uVoiceCode = uVoice;
   language.m_uTextCode = uText;
+  COrv7SavePropertySetting::SetPropertyLanguage(pBefore);
   GetSaveRecord().GetSetting().Reset();
 }
 
