@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/math/SysUtil.h"
+#include "save/Property.h"
+#include "save/SavePropertySetting.h"
 #include "steam/apps.h"
 #include "win32/registry.h"
 
@@ -104,6 +106,15 @@ void ApplyLanguage() {
   RegionDefaultLanguage = PackLanguageCode(IsRegion3() ? "JP" : "US");
   const int32_t nIndex = ChooseLanguage();
   SelectedLanguage = IsCaptionLanguageAvailable(nIndex) ? PackLanguageCode(GetLanguageCode(nIndex)) : RegionDefaultLanguage;
+}
+
+void SelectLanguages() {
+  const int32_t nIndex = ChooseLanguage();
+  COrv7PropertyLanguage& language = COrv7Property::GetInstance().m_language;
+  language.m_uVoiceCode = PackLanguageCode(nIndex >= 1 && nIndex <= 6 ? GetLanguageCode(nIndex) : "US");
+  language.m_uTextCode = PackLanguageCode(GetLanguageCode(nIndex));
+  // From now on the settings' reset starts the language keys from these codes.
+  COrv7SavePropertySetting::SetPropertyLanguage(&language);
 }
 
 int32_t GetRegionIndex() { return SysUtilGetRegion(); }

@@ -20,6 +20,9 @@ int32_t ChooseLanguage();
 // RegionDefaultLanguage := the region's default; SelectedLanguage := the chosen code, or
 // the region default when the region does not offer it for captions.
 void ApplyLanguage();
+// The property object's voice code (the platform's voice language choice: JP, FR, IT, GE, SP or
+// RU, else US) and text code (the chosen language); nothing is written into the settings.
+void SelectLanguages();
 
 int32_t GetRegionIndex();
 bool IsRegion3();

@@ -215,6 +215,7 @@ int32_t CModeInit::StateApply(int32_t nEvent) {
   for (int i = 0; i < 4; ++i) root.UnloadResource(m_anResourceKey[i], true);
   root.PurgeUnreferenced();
   ApplyLanguage();
+  SelectLanguages();
   QxSystemUnlockDevice();
   ChangeState(&CModeInit::LastState);
   return 0;

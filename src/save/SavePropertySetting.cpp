@@ -5,6 +5,7 @@
 #include "save/Property.h"
 
 namespace {
+const COrv7PropertyLanguage* g_pLanguage = nullptr;
 
 void (*g_pfnGamma)(float) = nullptr;
 void (*g_pfnVolume)(int32_t, int32_t) = nullptr;
@@ -65,10 +66,12 @@ void COrv7SavePropertySetting::Reset() {
   m_defaults.Clear();
   const int32_t nCaption = COrv7Property::DetectLanguage() == 0 ? 0 : 1;
   for (const KeyDefault& d : kDefaults) m_defaults.SetValue(d.nKey, d.nValue < 0 ? nCaption : d.nValue);
-  // The property's language lists are not kept yet, so neither list holds the
-  // text code and both languages default to "US".
-  m_defaults.SetValue(600, kUs);
-  m_defaults.SetValue(601, kUs);
+  // Both languages start at the property's text code when its voice or text list offers it.
+  char szText[3] = {};
+  if (g_pLanguage != nullptr) CodeText(g_pLanguage->m_uTextCode, szText);
+  const int32_t nText = g_pLanguage != nullptr ? g_pLanguage->m_uTextCode : kUs;
+  m_defaults.SetValue(600, g_pLanguage != nullptr && g_pLanguage->HasVoiceLanguage(szText) ? nText : kUs);
+  m_defaults.SetValue(601, g_pLanguage != nullptr && g_pLanguage->HasTextLanguage(szText) ? nText : kUs);
   m_defaults.SetValue(900, 0);
   m_defaults.CopyTo(m_current);
 }
@@ -129,6 +132,10 @@ void COrv7SavePropertySetting::ApplyAllOptions() const {
   for (int32_t i = 0; i < COrv7SettingParamList::kCapacity; ++i)
     ApplyOption(m_current.GetPair(i).nKey, m_current.GetPair(i).nValue);
 }
+
+void COrv7SavePropertySetting::SetPropertyLanguage(const COrv7PropertyLanguage* pLanguage) { g_pLanguage = pLanguage; }
+
+const COrv7PropertyLanguage* COrv7SavePropertySetting::GetPropertyLanguage() { return g_pLanguage; }
 
 void COrv7SavePropertySetting::SetDisplayGammaRoutine(void (*pfn)(float)) { g_pfnGamma = pfn; }
 

@@ -6,6 +6,8 @@
 #include "save/PropertyBase.h"
 #include "save/SettingParamList.h"
 
+class COrv7PropertyLanguage;
+
 class COrv7SavePropertySetting : public COrv7SavePropertyBase {
 public:
   static constexpr uint32_t kStoredSize = 4 + 64 * 8;  // 516
@@ -35,6 +37,11 @@ public:
   void ApplyAllOptions() const;
   // Where ApplyOption hands its values: the display gamma routine (exponent) and the
   // sound manager's channel volume (channel, option value). Null: nothing is applied.
+  // The property object's language (its text code and its voice and text lists) that `Reset`
+  // starts keys 600 and 601 from, handed over by the language selection once it has stored the
+  // real codes. Without one both keys start at "US".
+  static void SetPropertyLanguage(const COrv7PropertyLanguage* pLanguage);
+  static const COrv7PropertyLanguage* GetPropertyLanguage();
   static void SetDisplayGammaRoutine(void (*pfn)(float));
   static void SetChannelVolumeRoutine(void (*pfn)(int32_t nChannel, int32_t nValue));
 

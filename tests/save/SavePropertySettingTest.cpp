@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "save/Property.h"
 #include "save/SavePropertySetting.h"
 
 namespace {
@@ -128,4 +129,33 @@ TEST(SavePropertySettingTest, BrightnessOutsideItsStepsLeavesTheGammaAlone) {
     EXPECT_FLOAT_EQ(g_fGamma, c.fGamma);
   }
   COrv7SavePropertySetting::SetDisplayGammaRoutine(nullptr);
+}
+
+// The two language keys start at the property's text code where its voice or text list offers
+// it, else at "US"; without the property's language both are "US".
+TEST(SavePropertySettingTest, TheLanguagesStartAtThePropertysTextCodeWhereItsListsOfferIt) {
+  constexpr int32_t kUs = 0x5553, kFr = 0x4652;
+  const struct {
+    bool bVoice, bText;
+    int32_t nVoice, nCaption;
+  } cases[] = {{true, true, kFr, kFr}, {false, true, kUs, kFr}, {true, false, kFr, kUs}, {false, false, kUs, kUs}};
+  const COrv7PropertyLanguage* pBefore = COrv7SavePropertySetting::GetPropertyLanguage();
+  for (const auto& c : cases) {
+    COrv7PropertyLanguage language;
+    language.m_uTextCode = kFr;
+    language.AddVoiceLanguage("US");
+    language.AddTextLanguage("JP");
+    if (c.bVoice) language.AddVoiceLanguage("FR");
+    if (c.bText) language.AddTextLanguage("FR");
+    COrv7SavePropertySetting::SetPropertyLanguage(&language);
+    COrv7SavePropertySetting s;
+    COrv7SavePropertySetting::SetPropertyLanguage(nullptr);
+    EXPECT_EQ(s.GetDefaults().GetValue(600), c.nVoice) << c.bVoice << c.bText;
+    EXPECT_EQ(s.GetCurrent().GetValue(600), c.nVoice) << c.bVoice << c.bText;
+    EXPECT_EQ(s.GetCurrent().GetValue(601), c.nCaption) << c.bVoice << c.bText;
+  }
+  COrv7SavePropertySetting s;
+  EXPECT_EQ(s.GetCurrent().GetValue(600), kUs);
+  EXPECT_EQ(s.GetCurrent().GetValue(601), kUs);
+  COrv7SavePropertySetting::SetPropertyLanguage(pBefore);
 }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/Language.h"
+#include "save/Property.h"
+#include "save/SaveProperty.h"
 #include "steam/sim.h"
 #include "steam/sim_apps.h"
 #include "steam/steam_api.h"
@@ -151,6 +153,62 @@ TEST_F(Language, ApplyPublishesTheChosenCodeInRegion5) {
   EXPECT_STREQ(GetLanguageCode(7), "CH");
   EXPECT_FALSE(IsRegionRestricted());
   EXPECT_EQ(GetTitleSuffix()[0], u'\0');
+}
+
+// The language selection hands its choice to the property object, and the settings' reset (as
+// the save record's read at start-up runs it) starts both language keys from it where the
+// property's lists offer it.
+TEST_F(Language, SelectLanguagesGivesThePropertyItsCodesAndTheSettingsStartFromThem) {
+  COrv7PropertyLanguage& language = COrv7Property::GetInstance().m_language;
+  const uint16_t uVoice = language.m_uVoiceCode, uText = language.m_uTextCode;
+  const COrv7PropertyLanguage* pBefore = COrv7SavePropertySetting::GetPropertyLanguage();
+  // The three codes leave both lists for the test (earlier start-ups may have listed them).
+  const char* const kCodes[] = {"FR", "CH", "PL"};
+  bool abVoice[3], abText[3];
+  for (int i = 0; i < 3; ++i) {
+    abVoice[i] = language.HasVoiceLanguage(kCodes[i]);
+    abText[i] = language.HasTextLanguage(kCodes[i]);
+    language.RemoveVoiceLanguage(kCodes[i]);
+    language.RemoveTextLanguage(kCodes[i]);
+  }
+  const struct {
+    const char* pszCfg;  // null: no language.cfg, no platform, no registry
+    const char *pszVoice, *pszText;
+    int32_t nKey600, nKey601;
+  } cases[] = {{"FR", "FR", "FR", PackLanguageCode("FR"), PackLanguageCode("FR")},
+               {"CH", "US", "CH", 0x5553, PackLanguageCode("CH")},
+               {"PL", "US", "PL", 0x5553, 0x5553},
+               {nullptr, "US", "US", 0x5553, 0x5553}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszCfg ? c.pszCfg : "none");
+    std::remove("language.cfg");
+    if (c.pszCfg) WriteCfg(c.pszCfg);
+    ApplyLanguage();
+    SelectLanguages();
+    EXPECT_EQ(language.m_uVoiceCode, PackLanguageCode(c.pszVoice));
+    EXPECT_EQ(language.m_uTextCode, PackLanguageCode(c.pszText));
+    // The lists as the sound's start-up and the property leave them: FR a voice and a text
+    // language, CH a text language only.
+    language.AddVoiceLanguage("FR");
+    language.AddTextLanguage("FR");
+    language.AddTextLanguage("CH");
+    GetSaveRecord().GetSetting().Reset();
+    EXPECT_EQ(GetSaveRecord().GetSetting().GetCurrent().GetValue(600), c.nKey600);
+    EXPECT_EQ(GetSaveRecord().GetSetting().GetCurrent().GetValue(601), c.nKey601);
+    language.RemoveVoiceLanguage("FR");
+    language.RemoveTextLanguage("FR");
+    language.RemoveTextLanguage("CH");
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (abVoice[i]) language.AddVoiceLanguage(kCodes[i]);
+    if (abText[i]) language.AddTextLanguage(kCodes[i]);
+  }
+  std::remove("language.cfg");
+  ApplyLanguage();
+  language.m_uVoiceCode = uVoice;
+  language.m_uTextCode = uText;
+  COrv7SavePropertySetting::SetPropertyLanguage(pBefore);
+  GetSaveRecord().GetSetting().Reset();
 }
 
 }  // namespace
