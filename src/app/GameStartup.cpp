@@ -147,6 +147,9 @@ public:
     gs.m_fRenderHeight = s.fRenderHeight;
     gs.m_fRenderAspect = s.fAspectRatio;
     ORV::Hud::SetAspectChoice(HudAspectChoice(s.nAppliedAspectKind));
+    // The display aspect the model LOD, the UI and the credits read, and the cameras' lens.
+    QxDisplayAspectRatio = s.fAspectRatio;
+    ResetCameraAspectHook(s.fAspectRatio);
   }
 };
 

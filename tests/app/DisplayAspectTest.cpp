@@ -5,8 +5,10 @@
 #include "app/GameStartup.h"
 #include "app/settings/GfxSettings.h"
 #include "core/math/ScreenSize.h"
+#include "engine/frontend/QxFrontEnd.h"
 #include "engine/system/DisplaySettings.h"
 #include "engine/system/RenderHost.h"
+#include "render/CameraSet.h"
 #include "ui/HudScreenSpace.h"
 
 namespace {
@@ -19,6 +21,8 @@ struct DisplayAspectTest : ::testing::Test {
   void TearDown() override {
     g_GraphicsSettings = m_saved;
     ORV::Hud::SetAspectChoice(0);
+    QxDisplayAspectRatio = 16.0f / 9.0f;
+    COrv7CameraSet::GetInstance().SetAspect(16.0f / 9.0f);
   }
   GraphicsSettings m_saved;
 };
@@ -47,5 +51,7 @@ TEST_F(DisplayAspectTest, TheAppliedAspectKindSetsTheHudAspect) {
     EXPECT_EQ(ORV::Hud::GetAspectChoice(), c.nChoice) << "kind " << c.nKind;
     EXPECT_FLOAT_EQ(ORV::Hud::GetDisplayAspect(), c.fRatio) << "kind " << c.nKind;
     EXPECT_FLOAT_EQ(g_GraphicsSettings.m_fRenderAspect, c.fRatio) << "kind " << c.nKind;
+    EXPECT_FLOAT_EQ(QxDisplayAspectRatio, c.fRatio) << "kind " << c.nKind;
+    EXPECT_FLOAT_EQ(COrv7CameraSet::GetInstance().m_afAspect[0], c.fRatio) << "kind " << c.nKind;
   }
 }

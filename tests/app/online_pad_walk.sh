@@ -138,20 +138,20 @@ frame_of() {  # entry [who]
   printf '%s/%s/frame_%05d.png' "$work" "$dir" \
     "$(grep -aF "written for \"$1\"" "$work/$who.log" | head -1 | awk '{print $3}')"
 }
-# The lobby list: "HOST" on the found room's row (the bar at y 384 to 424, under the cursor) in the
+# The lobby list: "HOST" on the found room's row (the bar at y 363 to 393, under the cursor) in the
 # texts' white, centred in it; the items' texts above it.
-check "the lobby list shows the host's room on its row" "386 397 413 407|360 264 440 274" \
-  "$(python3 "$pixels" "$(frame_of 'sessions found+20')" 288,384-513,424@239,239,239 288,250-513,290@239,239,239 \
+check "the lobby list shows the host's room on its row" "386 373 413 380|360 273 440 280" \
+  "$(python3 "$pixels" "$(frame_of 'sessions found+20')" 288,363-513,393@239,239,239 288,262-513,293@239,239,239 \
      2>&1 | paste -sd'|')"
-# The room screen: the members' rows, "HOST" on the first (y 250 to 290), "WINGMAN", wider, on the
-# second (y 317 to 357), nothing between them and the prompt.
-check "the room screen shows both members on their rows" "386 264 413 274|375 330 425 340|none" \
-  "$(python3 "$pixels" "$(frame_of 'movie 2180 loaded+20')" 250,250-550,290@239,239,239 250,317-550,357@239,239,239 \
-     250,370-550,500@239,239,239 2>&1 | paste -sd'|')"
+# The room screen: the members' rows, "HOST" on the first (y 262 to 293), "WINGMAN", wider, on the
+# second (y 312 to 343), nothing between them and the prompt.
+check "the room screen shows both members on their rows" "386 273 413 280|375 323 425 330|none" \
+  "$(python3 "$pixels" "$(frame_of 'movie 2180 loaded+20')" 250,262-550,293@239,239,239 250,312-550,343@239,239,239 \
+     250,352-550,450@239,239,239 2>&1 | paste -sd'|')"
 # The third's room screen: "HOST" on the first row, "SAM" on the second, nothing below.
-check "the third's room screen shows the host and itself on their rows" "386 264 413 274|390 330 410 340|none" \
-  "$(python3 "$pixels" "$(frame_of 'movie 2180 loaded+20' third)" 250,250-550,290@239,239,239 \
-     250,317-550,357@239,239,239 250,370-550,500@239,239,239 2>&1 | paste -sd'|')"
+check "the third's room screen shows the host and itself on their rows" "386 273 413 280|390 323 410 330|none" \
+  "$(python3 "$pixels" "$(frame_of 'movie 2180 loaded+20' third)" 250,262-550,293@239,239,239 \
+     250,312-550,343@239,239,239 250,352-550,450@239,239,239 2>&1 | paste -sd'|')"
 # Only the pads played: no scripted screen message.
 scripted=$(grep -acE 'COrv7UIManager: movie [0-9]+ sends message' "$work/host.log" "$work/client.log" "$work/third.log" |
   awk -F: '{s+=$2} END {print s+0}')

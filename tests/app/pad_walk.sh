@@ -158,19 +158,20 @@ menu_frame=$(ls "$work/frames" | sort | tail -1)
 menu_frame=$work/frames/${menu_frame:-none}
 in_order "the frame is the top menu's" "$work/menu.log" "movie 2000 loaded" "[d3d9] frame" "written to $menu_frame"
 check "the top menu frame equals the golden image" 0 "$(cmp -s "$golden" "$menu_frame"; echo $?)"
-# Field, band, the six items and the cursor beside the first.
+# Field, band, the six items, the cursor beside the first and the black bar above the 16:9 area
+# (the 4:3 display letterboxes the UI).
 check "the top menu frame's pixels" \
-  "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
-  "$(python3 "$pixels" "$menu_frame" 400,20 400,90 400,203 400,256 400,310 400,363 400,416 300,470 270,203 \
-     270,256 2>&1 | paste -sd'|')"
+  "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47|0 0 0" \
+  "$(python3 "$pixels" "$menu_frame" 400,90 400,142 400,227 400,267 400,307 400,347 400,387 300,427 270,227 \
+     270,267 400,20 2>&1 | paste -sd'|')"
 # The items' texts (CAMPAIGN, FREE MISSION, AIRCRAFT, REPLAYS, ONLINE, OPTIONS) in the cursor's
-# white, each centred in its bar (the bars' middles at x 400 and y 203, 256, 310, 363, 416 and
-# 470), and no white text beside or below the bars.
+# white, each centred in its bar (the bars' middles at x 400 and y 227, 267, 307, 347, 387 and
+# 427), and no white text beside or below the bars.
 check "the top menu's item texts" \
-  "371 197 428 207|356 250 443 260|371 304 428 314|375 357 425 367|380 410 421 420|375 464 425 474|none|none" \
-  "$(python3 "$pixels" "$menu_frame" 288,183-513,223@239,239,239 288,236-513,276@239,239,239 \
-     288,290-513,330@239,239,239 288,343-513,383@239,239,239 288,396-513,436@239,239,239 \
-     288,450-513,490@239,239,239 513,0-800,600@239,239,239 0,490-800,600@239,239,239 2>&1 | paste -sd'|')"
+  "371 223 428 230|356 263 443 270|371 303 428 310|375 343 425 350|380 383 421 390|375 423 425 430|none|none" \
+  "$(python3 "$pixels" "$menu_frame" 288,212-513,242@239,239,239 288,252-513,282@239,239,239 \
+     288,292-513,322@239,239,239 288,332-513,362@239,239,239 288,372-513,402@239,239,239 \
+     288,412-513,442@239,239,239 513,0-800,600@239,239,239 0,443-800,600@239,239,239 2>&1 | paste -sd'|')"
 
 # The cursor where the script puts it: Down once on the top menu (reference rasterizer), the
 # frame written shows the cursor beside the second item's bar and not beside the first.
@@ -181,7 +182,7 @@ ORV_D3D_UNPACED= ORV_D3D_DISPLAY_MODE=800x600@60 ORV_WIN32_DESKTOP=800x600 \
 check "top-menu Down frame run exits 0" 0 $?
 down_frame=$(ls "$work/frames-down" | sort | tail -1)
 check "after Down the cursor is beside the second item, not the first" "239 239 239|15 23 47" \
-  "$(python3 "$pixels" "$work/frames-down/${down_frame:-none}" 270,256 270,203 2>&1 | paste -sd'|')"
+  "$(python3 "$pixels" "$work/frames-down/${down_frame:-none}" 270,267 270,227 2>&1 | paste -sd'|')"
 
 # A cut top-menu movie: refused, the content-load error's question (222) is shown and the pad
 # answers it, the title takes the interrupt back to the title, where the menu, refused again,

@@ -220,6 +220,8 @@ void InstallHangarHooks() {}
 namespace ORV::Hud {
 void SetAspectChoice(int32_t) {}
 }  // namespace ORV::Hud
+float QxDisplayAspectRatio = 1.7777778f;
+void ResetCameraAspectHook(float) {}
 void COrv7Input::StepControllers(float) { Rec("COrv7Input::StepControllers"); }
 
 // Frame composition.

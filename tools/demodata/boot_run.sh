@@ -199,12 +199,12 @@ check "the title frame is a PNG file" "89504e47" "$(head -c4 "$work/frames-a/$la
 cmp -s "$work/frames-a/$last_a" "$work/frames-b/$last_b"
 check "two runs write the same frame" 0 $?
 check "the title frame shows the press-start screen" "15 23 47|199 119 39|239 239 239|15 23 47" \
-  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/$last_a" 400,100 400,250 400,441 100,441 |
+  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/$last_a" 400,150 400,262 400,406 100,406 |
      paste -sd'|')"
 # The prompt's text ("PRESS START BUTTON" in the demo font) in the field's colour, centred on the
-# bar (300 to 499 by 434 to 449).
-check "the press-start prompt shows its text" "334 435 466 445" \
-  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/$last_a" 300,434-500,450@15,23,47)"
+# bar (300 to 499 by 400 to 411: the 4:3 display letterboxes the UI).
+check "the press-start prompt shows its text" "334 402 466 409" \
+  "$(python3 "$(dirname "$0")/png_pixels.py" "$work/frames-a/$last_a" 300,400-500,412@15,23,47)"
 check "every shader has a program" 0 "$(grep -c 'no program' "$work/ref-a.log")"
 
 exit $fail
