@@ -5,7 +5,7 @@
 # the order they were made: the first room's members take its first entry, the second room's its
 # second). Each battle runs to the rule's end, all four of a room show the same result rows, go
 # back to the room, and every process exits 0. The run's figures (its wall time, each process's
-# result code, its online log lines and refusals, the hub's own lines if it wrote any) are
+# result code, its online log lines and refusals, the hub's own figures) are
 # written at the end.
 #   online_eight_run.sh <orv7> <p2phub> <data folder>
 set -u
@@ -78,7 +78,12 @@ for n in "${names[@]}"; do
   echo "figures: $n battle result $(grep -aE '^event: frame [0-9]+ member [0-9] battle result ' "$work/$n.log" | awk '{print $NF}' | tr '\n' ' ')" \
     "online lines $(grep -acE '^online: ' "$work/$n.log"), refusals $(grep -aciE 'refused' "$work/$n.log")"
 done
-[ -s "$work/hub.err" ] && sed 's/^/figures: hub: /' "$work/hub.err" | tail -5
+# The hub writes its own figures when it is stopped: messages and bytes relayed (in all and in
+# each lobby), held, lobby calls, refusals and dropped frames.
+grep -a '^p2phub: figures: ' "$work/hub.err" | sed 's/^p2phub: figures: /figures: hub: /'
+check "the hub wrote its figures, with messages relayed in each of the two rooms" 1 \
+  "$(awk '/^p2phub: figures: messages [1-9]/ {t = 1} /^p2phub: figures: lobby .*messages [1-9]/ {l++} END {print (t && l == 2)}' "$work/hub.err")"
+grep -a '^p2phub: refused' "$work/hub.err" | tail -3 | sed 's/^/figures: hub: /'
 if [ "$fail" != 0 ]; then
   for n in "${names[@]}"; do echo "--- $n"; grep -aE '^event: |entered mode' "$work/$n.log" | grep -v 'radio line' | tail -15; done
 fi

@@ -1,5 +1,6 @@
 #include "Hub.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "steam/hub_protocol.h"
@@ -97,6 +98,7 @@ void Handle(Hub& hub, Client& c, uint8_t* pFrame, uint32_t nBody) {
       hub.held.erase(it);
     }
   } else if (p[0] == steamhub::kLobbyCall && c.user != 0) {
+    ++hub.nLobbyCalls;
     LobbyCall(hub, c, p + 1, nBody - 1);
   } else if (p[0] == steamhub::kMessage && nBody >= steamhub::kMessageHeader &&
              nBody - steamhub::kMessageHeader <= steamhub::kMaxMessage && c.user != 0) {
@@ -105,11 +107,29 @@ void Handle(Hub& hub, Client& c, uint8_t* pFrame, uint32_t nBody) {
     if (Get64(p + 9) != c.user) Refused(hub, "sender", c.user, Get64(p + 9));
     uint8_t* pFrom = pFrame + 4 + 9;
     for (int i = 0; i < 8; ++i) pFrom[i] = uint8_t(c.user >> (8 * i));
+    bool bInLobby = false;
+    for (const auto& [id, l] : hub.lobbies.lobbies) {
+      const auto& m = l.members;
+      if (std::find(m.begin(), m.end(), c.user) != m.end() && std::find(m.begin(), m.end(), to) != m.end()) {
+        ++hub.perLobby[id].first;
+        hub.perLobby[id].second += uint64_t(nBody) + 4;
+        bInLobby = true;
+        break;
+      }
+    }
+    if (!bInLobby) ++hub.nOutsideLobby;
     if (Client* pTo = FindUser(hub, to)) {
+      ++hub.nMessages;
+      hub.nMessageBytes += uint64_t(nBody) + 4;
       Queue(*pTo, pFrame, nBody + 4);
     } else if (hub.nHeldBytes + nBody + 4 <= kMaxHeldBytes) {
+      ++hub.nMessages;
+      ++hub.nHeld;
+      hub.nMessageBytes += uint64_t(nBody) + 4;
       hub.held[to].emplace_back(pFrame, pFrame + nBody + 4);
       hub.nHeldBytes += nBody + 4;
+    } else {
+      ++hub.nHeldDropped;
     }
   }
 }
@@ -128,6 +148,23 @@ bool Drain(Hub& hub, Client& c) {
   }
   c.in.erase(c.in.begin(), c.in.begin() + long(at));
   return true;
+}
+
+void WriteFigures(const Hub& hub, std::FILE* f) {
+  uint64_t nDropped = hub.nDroppedGone;
+  for (const Client& c : hub.clients) nDropped += c.nDropped;
+  std::fprintf(f,
+               "p2phub: figures: messages %llu, bytes %llu, held %llu, held dropped %llu, lobby calls %llu, lobbies made %llu, "
+               "refused %llu, output dropped %llu, clients %zu, outside a lobby %llu",
+               static_cast<unsigned long long>(hub.nMessages), static_cast<unsigned long long>(hub.nMessageBytes),
+               static_cast<unsigned long long>(hub.nHeld), static_cast<unsigned long long>(hub.nHeldDropped),
+               static_cast<unsigned long long>(hub.nLobbyCalls), static_cast<unsigned long long>(hub.lobbies.nNext - 1),
+               static_cast<unsigned long long>(hub.nRefused), static_cast<unsigned long long>(nDropped),
+               hub.clients.size(), static_cast<unsigned long long>(hub.nOutsideLobby));
+  std::fprintf(f, "\n");
+  for (const auto& [id, mb] : hub.perLobby)
+    std::fprintf(f, "p2phub: figures: lobby %016llx: messages %llu, bytes %llu\n", static_cast<unsigned long long>(id),
+                 static_cast<unsigned long long>(mb.first), static_cast<unsigned long long>(mb.second));
 }
 
 void Lost(Hub& hub, uint64_t user) {

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "steam/lobby_table.h"
@@ -31,6 +33,16 @@ struct Hub {
   std::map<uint64_t, std::deque<std::vector<uint8_t>>> held;  // frames for users not connected yet
   size_t nHeldBytes = 0;
   uint64_t nRefused = 0;  // forged senders and refused hellos
+  // The run's figures, written when the hub ends.
+  uint64_t nMessages = 0;       // peer-to-peer messages relayed (sent on or held)
+  uint64_t nMessageBytes = 0;   // their frames' bytes
+  uint64_t nHeld = 0;           // of them, held for a user not connected yet
+  uint64_t nHeldDropped = 0;    // messages the held limit dropped
+  uint64_t nLobbyCalls = 0;     // lobby calls answered
+  uint64_t nDroppedGone = 0;    // output drops of clients that have gone
+  // Messages and bytes between two members of one lobby, by lobby.
+  std::map<uint64_t, std::pair<uint64_t, uint64_t>> perLobby;
+  uint64_t nOutsideLobby = 0;   // messages between users who share no lobby
   steamlobby::Table lobbies;
 };
 
@@ -42,6 +54,9 @@ bool Drain(Hub& hub, Client& c);
 void Handle(Hub& hub, Client& c, uint8_t* pFrame, uint32_t nBody);
 // A lobby call (after its type byte) from a client.
 void LobbyCall(Hub& hub, Client& c, const uint8_t* p, uint32_t n);
+// The hub's figures, one "p2phub: figures: " line each: messages and bytes relayed, held, lobby calls, refusals and
+// drops, then the messages and bytes of each lobby.
+void WriteFigures(const Hub& hub, std::FILE* f);
 // The user's process went away (its client already removed): it leaves its lobbies and the
 // other clients are told.
 void Lost(Hub& hub, uint64_t user);

@@ -2,7 +2,7 @@
 // the hub routes each peer-to-peer message to the process of its recipient. Messages for a user
 // not connected yet are held (up to a limit). The hub also keeps the lobbies of every connected
 // process. When a process goes away, its user leaves its lobbies and every other process is told
-// that the user is lost.
+// that the user is lost. On SIGTERM or SIGINT it writes its figures to stderr and ends.
 //   p2phub [port]     port 0 (default) picks a free one; the port is printed as "port N".
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,12 +10,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "Hub.h"
+
+namespace {
+volatile std::sig_atomic_t g_bStop = 0;
+void OnStop(int) { g_bStop = 1; }
+}  // namespace
 
 int main(int argc, char** argv) {
   const int nPort = argc > 1 ? std::atoi(argv[1]) : 0;
@@ -38,12 +44,27 @@ int main(int argc, char** argv) {
   getsockname(ls, reinterpret_cast<sockaddr*>(&a), &nLen);
   std::printf("port %d\n", int(ntohs(a.sin_port)));
   std::fflush(stdout);
+  // No restart: a stop interrupts the wait and the loop ends with the figures.
+  struct sigaction sa {};
+  sa.sa_handler = OnStop;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  // The stop signals are let through only inside the wait, so none comes between the loop's test
+  // and the wait.
+  sigset_t stops, waitMask;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  sigprocmask(SIG_BLOCK, &stops, &waitMask);
+  sigdelset(&waitMask, SIGTERM);
+  sigdelset(&waitMask, SIGINT);
   p2phub::Hub hub;
-  for (;;) {
+  while (g_bStop == 0) {
     std::vector<pollfd> fds;
     fds.push_back({ls, POLLIN, 0});
     for (p2phub::Client& c : hub.clients) fds.push_back({c.fd, short(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
-    if (poll(fds.data(), fds.size(), -1) < 0) continue;
+    if (ppoll(fds.data(), fds.size(), nullptr, &waitMask) < 0) continue;  // a stop is seen at the loop's test
     std::vector<size_t> gone;
     for (size_t i = 1; i < fds.size(); ++i) {
       p2phub::Client& c = hub.clients[i - 1];
@@ -66,6 +87,7 @@ int main(int argc, char** argv) {
     }
     for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
       const uint64_t user = hub.clients[*it].user;
+      hub.nDroppedGone += hub.clients[*it].nDropped;
       close(hub.clients[*it].fd);
       hub.clients.erase(hub.clients.begin() + long(*it));
       p2phub::Lost(hub, user);
@@ -79,4 +101,6 @@ int main(int argc, char** argv) {
       }
     }
   }
+  p2phub::WriteFigures(hub, stderr);
+  return 0;
 }
