@@ -157,13 +157,20 @@ check "top-menu frame run exits 0" 0 $?
 menu_frame=$(ls "$work/frames" | sort | tail -1)
 menu_frame=$work/frames/${menu_frame:-none}
 in_order "the frame is the top menu's" "$work/menu.log" "movie 2000 loaded" "[d3d9] frame" "written to $menu_frame"
-check "the top menu frame equals the golden image" 0 "$(cmp -s "$golden" "$menu_frame"; echo $?)"
-# Field, band, the six items, the cursor beside the first and the black bar above the 16:9 area
-# (the 4:3 display letterboxes the UI).
+# The 4:3 display letterboxes the UI: its 16:9 area (rows 75 to 524) is the golden image's, the
+# bars above and below show the menus' background scene, whatever frame of its cut it stands at.
+check "the top menu's 16:9 area equals the golden image" same "$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from hud_text_pixels import read_png
+wg, hg, g = read_png(sys.argv[2]); wf, hf, f = read_png(sys.argv[3])
+print("same" if (wg, hg) == (wf, hf) and g[75:525] == f[75:525] else "different")' \
+  "$(dirname "$(dirname "$golden")")" "$golden" "$menu_frame" 2>&1)"
+# Field, band, the six items, the cursor beside the first, and above the 16:9 area no UI field.
 check "the top menu frame's pixels" \
-  "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47|0 0 0" \
+  "15 23 47|199 119 39|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|71 87 127|239 239 239|15 23 47" \
   "$(python3 "$pixels" "$menu_frame" 400,90 400,142 400,227 400,267 400,307 400,347 400,387 300,427 270,227 \
-     270,267 400,20 2>&1 | paste -sd'|')"
+     270,267 2>&1 | paste -sd'|')"
+bar=$(python3 "$pixels" "$menu_frame" 400,20 2>&1)
+check "the bar above the 16:9 area is not the UI's field (got $bar)" 1 \
+  "$([[ $bar =~ ^[0-9]+\ [0-9]+\ [0-9]+$ && $bar != "15 23 47" ]] && echo 1 || echo 0)"
 # The items' texts (CAMPAIGN, FREE MISSION, AIRCRAFT, REPLAYS, ONLINE, OPTIONS) in the cursor's
 # white, each centred in its bar (the bars' middles at x 400 and y 227, 267, 307, 347, 387 and
 # 427), and no white text beside or below the bars.
