@@ -69,7 +69,11 @@ in_order "mission 1 is cleared and the campaign goes on to the strike" "$work/fi
   "save data: not loaded" "movie 2100 gives menu result 2 of kind 5" 'entered mode "CampaignGame"' \
   "destroyed obj 1 aircraft unit 1 by obj 0" "mission cleared" "all phases done" "movie 7200 loaded" \
   "dialog: 215 shown" "movie 7200 gives menu result 1 of kind 5" 'entered mode "CampaignCutScene3"' 'entered mode "CampaignCheckPoint"' 'entered mode "CampaignCutScene1"' \
-  'entered mode "LoadingCampaignGame"' "save data: written" 'entered mode "CampaignGame"' "$strike"
+  'entered mode "LoadingCampaignGame"' 'entered mode "CampaignGame"' "$strike"
+# The checkpoint's save is written by the save-load manager's worker: its line may come before
+# or after the strike's modes.
+in_order "the campaign's checkpoint between the missions writes the save record" "$work/first.log" \
+  "movie 7200 gives menu result 1 of kind 5" 'entered mode "CampaignCheckPoint"' "save data: written"
 lacks "no mission 0 after the win" "$work/first.log" 'entered mode "InterruptShiftDLCLoadError"'
 # (The script's unlock runs in the frame whose event lines follow it.)
 in_order "the first kill and the first mission cleared earn their achievements" "$work/first.log" \
