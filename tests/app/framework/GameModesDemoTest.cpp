@@ -446,7 +446,8 @@ TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
 // the world the framework installs, so the skill applies to the demo player plane by its class.
 TEST_F(GameModesDemoTest, TheSelectedDeckAppliesToTheDemoPlayerPlane) {
   struct Restore {
-    ~Restore() { COrv7SkillDataBase::GetInstance().Load(nullptr, 0, nullptr, 0); }
+    // The lists point into the Info group's package, which the fixture's tear-down releases.
+    ~Restore() { COrv7SkillDataBase::GetInstance().Unload(); }
   } restore;
   ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
   const ORV::ResourceKey uKey = pInfo->RequestDpl(0x0AC178BDu);
