@@ -442,6 +442,17 @@ private:
     else if (v.nInPlace) InPlace(v, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
     else ReadTexel(*v.pLevel, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
   }
+  // Four lanes' nearest texel index along one axis: a coordinate that is no number or infinite
+  // is 0, the rest held to +-65536, scaled by the level's size, then the floor (exact below 2^31).
+  static __m128i NearestIndex4(__m128 u, float scale) {
+    const __m128 big = _mm_set1_ps(FLT_MAX), lo = _mm_set1_ps(-65536.0f), hi = _mm_set1_ps(65536.0f);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    u = _mm_and_ps(u, _mm_cmple_ps(_mm_and_ps(u, absMask), big));
+    const __m128 f = _mm_mul_ps(_mm_min_ps(_mm_max_ps(u, lo), hi), _mm_set1_ps(scale));
+    const __m128i t = _mm_cvttps_epi32(f);
+    const __m128 up = _mm_cmplt_ps(f, _mm_cvtepi32_ps(t));
+    return _mm_add_epi32(t, _mm_castps_si128(up));
+  }
   // LevelAt's nearest reads of n (at most kLanes) lanes of one level, the format's read chosen
   // once for them.
   static void Point(const LevelView& lv, const float (*coord)[4], int n, float (*out)[4]) {
@@ -460,15 +471,7 @@ private:
     // Four lanes at a time, as the loop below: Coordinate (a coordinate that is no number or
     // infinite is 0, the rest held to +-65536), scaled, and the floor (exact below 2^31).
     if (lv.w <= 16384 && lv.h <= 16384) {
-      const __m128 big = _mm_set1_ps(FLT_MAX), lo = _mm_set1_ps(-65536.0f), hi = _mm_set1_ps(65536.0f);
-      const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-      const auto index = [&](__m128 u, float scale) {
-        u = _mm_and_ps(u, _mm_cmple_ps(_mm_and_ps(u, absMask), big));
-        const __m128 f = _mm_mul_ps(_mm_min_ps(_mm_max_ps(u, lo), hi), _mm_set1_ps(scale));
-        const __m128i t = _mm_cvttps_epi32(f);
-        const __m128 up = _mm_cmplt_ps(f, _mm_cvtepi32_ps(t));
-        return _mm_add_epi32(t, _mm_castps_si128(up));
-      };
+      const auto index = NearestIndex4;
       for (; l0 + 4 <= n; l0 += 4) {
         const __m128 u = _mm_setr_ps(coord[l0][0], coord[l0 + 1][0], coord[l0 + 2][0], coord[l0 + 3][0]);
         const __m128 v = _mm_setr_ps(coord[l0][1], coord[l0 + 1][1], coord[l0 + 2][1], coord[l0 + 3][1]);
@@ -629,15 +632,7 @@ private:
   // 16384 texels a side), the same arithmetic, a register a channel into ch.
   static void Point32Channels(const LevelView& lv, __m128 u, __m128 v, __m128 ch[4]) {
     const Surface& sf = *lv.pLevel;
-    const __m128 big = _mm_set1_ps(FLT_MAX), lo = _mm_set1_ps(-65536.0f), hi = _mm_set1_ps(65536.0f);
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const auto index = [&](__m128 a, float scale) {
-      a = _mm_and_ps(a, _mm_cmple_ps(_mm_and_ps(a, absMask), big));
-      const __m128 f = _mm_mul_ps(_mm_min_ps(_mm_max_ps(a, lo), hi), _mm_set1_ps(scale));
-      const __m128i t = _mm_cvttps_epi32(f);
-      const __m128 up = _mm_cmplt_ps(f, _mm_cvtepi32_ps(t));
-      return _mm_add_epi32(t, _mm_castps_si128(up));
-    };
+    const auto index = NearestIndex4;
     alignas(16) int32_t xi[4], yi[4];
     Address4(index(u, lv.fw), lv.w, lv.au, xi);
     Address4(index(v, lv.fh), lv.h, lv.av, yi);
