@@ -6,6 +6,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/ReplayManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -157,6 +158,13 @@ SOrv7SkillWorld MakeSkillWorld() {
     for (int32_t i = 0; i < 4; ++i) abSkills[i] = static_cast<uint8_t>(uWord >> (8 * i));
     abSkills[4] = static_cast<uint8_t>(uHalf);
     abSkills[5] = static_cast<uint8_t>(uHalf >> 8);
+    return true;
+  };
+  // The deck stored in the header of the replay the replay manager holds.
+  w.pfnReplayDeck = [](int32_t* anSkills) {
+    const COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+    if (pReplay == nullptr) return false;
+    for (uint32_t i = 0; i < COrv7SkillManager::kDeck; ++i) anSkills[i] = pReplay->GetData().GetSkillSlot(i);
     return true;
   };
   return w;

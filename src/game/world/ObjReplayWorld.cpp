@@ -29,6 +29,8 @@
 #include "game/unit/UnitManager.h"
 #include "sound/SoundDirector.h"
 #include "save/Property.h"
+#include "save/SaveProperty.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 
@@ -75,6 +77,14 @@ public:
   }
   int32_t GetMissionId() override { return COrv7Property::GetInstance().GetCurrentPlay().nMissionId; }
   int32_t GetPlayerAircraftId() override { return COrv7Property::GetPlayerAircraftId(); }
+  // The selected deck of the online save record (a free mission's recording keeps it).
+  void GetSkillDeck(int32_t* pSix) override {
+    const COrv7SavePropertyOnline& online = GetSaveRecord().GetOnline();
+    const int32_t nDeck = online.GetSelectedSkillDeck();
+    for (int32_t i = 0; i < 6; ++i) pSix[i] = online.GetDeckSkill(nDeck, i);
+  }
+  // A playback's start: the skill manager takes the deck again (the replay's own while it plays).
+  void PrepareStart() override { COrv7SkillManager::Get().Reload(); }
   bool MissionExists(int32_t nId) override { return COrv7MissionInformation::GetInstance().FindRecord(nId) != nullptr; }
   bool AircraftExists(int32_t nId) override {
     const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();

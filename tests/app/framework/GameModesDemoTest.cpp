@@ -768,6 +768,14 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   ASSERT_FALSE(remote.dir.empty());
   std::vector<ORV::Replay::SReplayPlayerLocator> locators;
   std::vector<float> locatorTimes;
+  // A free mission keeps the selected skill deck of the online record in its replay.
+  COrv7Property& property = COrv7Property::GetInstance();
+  property.m_aPlay[1] = property.m_aPlay[0];
+  property.m_nSequenceMode = 2;
+  COrv7SavePropertyOnline& online = GetSaveRecord().GetOnline();
+  online.SetSelectedSkillDeck(1);
+  online.SetDeckSkill(1, 0, 7);
+  online.SetDeckSkill(1, 3, 12);
   // The enemy fighter's samples: time and position.
   int32_t nEnemyId = -1;
   std::vector<std::pair<float, std::array<float, 3>>> enemySamples;
@@ -868,7 +876,8 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     EXPECT_EQ(COrv7ReplayManager::GetInstance(), nullptr);
   }
   // The save system's replay load reads the named file for the viewer, whose settings go to the
-  // replay play record.
+  // replay play record. The online record's deck changes: the playback takes the replay's.
+  online.SetDeckSkill(1, 0, 3);
   COrv7Property::GetInstance().m_nSequenceMode = 4;
   ASSERT_TRUE(PumpSaves());  // the save the mission's end posted
   GetSaveLoadManager().SetSaveName(savedName.c_str());
@@ -896,6 +905,9 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     for (int32_t k = 0; k < 60 && pReplay->GetMode() != COrv7ReplayManager::kPlaying; ++k) step(game);
     ASSERT_EQ(pReplay->GetMode(), COrv7ReplayManager::kPlaying);
     EXPECT_EQ(play.GetStartType(), 3);
+    const COrv7SkillManager::PlayerRecord* pDeck = COrv7SkillManager::Get().GetRecord(0);
+    ASSERT_NE(pDeck, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(pDeck->anSkill, pDeck->anSkill + 6), (std::vector<int32_t>{7, -1, -1, 12, -1, -1}));
     EXPECT_EQ(play.GetTime(), headers[0]);
     std::vector<float> played{play.GetTime()};
     size_t nOnLocator = 0, nOnSample = 0;
