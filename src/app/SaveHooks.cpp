@@ -38,6 +38,10 @@ int32_t AircraftNameText(int32_t nAircraftId) {
   const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
   return pInfo ? pInfo->GetNameTextNumber(static_cast<uint32_t>(nAircraftId)) : 0;
 }
+int32_t AircraftRating(int32_t nAircraftId, int32_t nIndex) {
+  const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
+  return pInfo ? pInfo->GetSpecRating(static_cast<uint32_t>(nAircraftId), nIndex) : 0;
+}
 bool ReplayAircraftAvailable(uint32_t uAircraftId) {
   return !COrv7ModeGame::IsAircraftUnavailable(static_cast<int32_t>(uAircraftId));
 }
@@ -200,6 +204,11 @@ void SetSaveDialogScript(const char* pszScript) {
   ReadDialogScript(pszScript ? pszScript : std::getenv("ORV_DIALOG_SCRIPT"));
 }
 
+void InstallAircraftTableRoutines(bool bOn) {
+  SetAircraftNameTextRoutine(bOn ? AircraftNameText : nullptr);
+  SetAircraftRatingsRoutine(bOn ? AircraftRating : nullptr);
+}
+
 void InstallSaveHooks() {
   SetProgressionWorld(ProgressionWorld());
   COrv7SavePropertySetting::SetDisplayGammaRoutine(VirtualGPU::SetGamma);
@@ -210,7 +219,7 @@ void InstallSaveHooks() {
     GetAchievementManager().Unlock(n);
   });
   COrv7SavePropertyCampaign::SetMissionDefaultsRoutine(MissionDefaults);
-  SetAircraftNameTextRoutine(AircraftNameText);
+  InstallAircraftTableRoutines(true);
   COrv7Property::SetTextLanguageAvailability(IsCaptionLanguageAvailable);
   // Replay files are checked whole by the replay, over the game's objects when a mission runs.
   ORV::InstallReplayWorld();

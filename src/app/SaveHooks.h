@@ -3,6 +3,9 @@
 #pragma once
 
 void InstallSaveHooks();
+// The save records' readings of the aircraft table: an aircraft's name text number and its six
+// ratings (removed with false); InstallSaveHooks installs them.
+void InstallAircraftTableRoutines(bool bOn);
 // The leaderboards' and the statistics report's readings of the online session
 // (PlatformServiceHooks.cpp); InstallSaveHooks calls it.
 void InstallPlatformServiceHooks();

@@ -215,13 +215,22 @@ void COrv7SavePropertySelectAircraft::Reset() {
   std::memset(m_abCustomize, 0, sizeof(m_abCustomize));
 }
 
+namespace {
+int32_t (*g_pfnRating)(int32_t, int32_t) = nullptr;
+}  // namespace
+
+void SetAircraftRatingsRoutine(int32_t (*pfn)(int32_t, int32_t)) { g_pfnRating = pfn; }
+
 void InitAircraftSelection(uint8_t* pBlock60, int32_t nAircraftId) {
   if (!pBlock60) return;
   const int32_t nCustomize = 0;
   std::memcpy(pBlock60, &nAircraftId, 4);
   std::memcpy(pBlock60 + 4, &nCustomize, 4);
   pBlock60[8] = 0;
-  std::memset(pBlock60 + 32, 0, 24);
+  for (int32_t i = 0; i < 6; ++i) {
+    const int32_t nRating = g_pfnRating != nullptr ? g_pfnRating(nAircraftId, i) : 0;
+    std::memcpy(pBlock60 + 32 + 4 * i, &nRating, 4);
+  }
   pBlock60[56] = 0;
 }
 

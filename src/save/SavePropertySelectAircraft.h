@@ -20,5 +20,7 @@ public:
 
 // Fills a 60-byte setup block with an aircraft's defaults: the aircraft id, customize id 0, an
 // empty name, the aircraft's six ratings and flag byte 0; the rest of the name area stays. The
-// aircraft table offers no ratings yet: they are 0.
+// ratings come from the routine the game installs (the aircraft table's); without one they are 0.
 void InitAircraftSelection(uint8_t* pBlock60, int32_t nAircraftId);
+// Rating nIndex (0 to 5) of an aircraft; null removes the routine.
+void SetAircraftRatingsRoutine(int32_t (*pfn)(int32_t nAircraftId, int32_t nIndex));

@@ -21,7 +21,7 @@ struct SaveHooksTest : ::testing::Test {
     COrv7SavePropertySetting::SetDeviceKindSource(nullptr);
     COrv7SaveProperty::SetAchievementUnlockRoutine(nullptr);
     COrv7SavePropertyCampaign::SetMissionDefaultsRoutine(nullptr);
-    SetAircraftNameTextRoutine(nullptr);
+    InstallAircraftTableRoutines(false);
     COrv7Property::SetTextLanguageAvailability(nullptr);
     COrv7DlcInfoManager::SetReload({});
     ResetUnlockedAchievements();

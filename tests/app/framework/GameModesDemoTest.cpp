@@ -39,6 +39,8 @@
 #include "save/SaveProperty.h"
 #include "save/progression/SkillDataBase.h"
 #include "save/progression/SkillManager.h"
+#include "app/SaveHooks.h"
+#include "save/CurrentSetup.h"
 #include "core/NameHash.h"
 #include "file/ContentPack.h"
 #include "file/FileManager.h"
@@ -491,6 +493,39 @@ TEST_F(GameModesDemoTest, TheSelectedDeckAppliesToTheDemoPlayerPlane) {
                                     GetGameResource().GetReleaser()->IsReleaseDone(5));
        ++n)
     Frame(m);
+}
+
+// A new campaign's check point gives the first mission's aircraft its set-up defaults: the six
+// ratings come from the demo aircraft table (information tables, item 0) through the routines the
+// save hooks install, into the play record, the current set-up and the campaign record.
+TEST_F(GameModesDemoTest, ANewCampaignsAircraftTakesTheDemoTablesSixRatings) {
+  struct Restore {
+    ~Restore() {
+      InstallAircraftTableRoutines(false);
+      ORV::DestroyAircraftInformation();
+    }
+  } restore;
+  ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
+  const CDplPackage* pTables =
+      static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(pInfo->RequestDpl(0xE82647A1u), false))->GetPackage();
+  ASSERT_NE(pTables, nullptr);
+  ORV::CreateAircraftInformation(pTables->GetItemData(0), pTables->GetItemSize(0));
+  InstallAircraftTableRoutines(true);
+  CDemoManager m;
+  g_pManager = &m;
+  m.StartAt("CampaignEntryPoint");
+  const COrv7Property& property = COrv7Property::GetInstance();
+  const COrv7SavePropertySelectAircraft& select = property.m_aPlay[0].aSelect[0];
+  ASSERT_EQ(select.m_nAircraftId, demomission::kDemoAircraft);
+  const auto ratings = [](const uint8_t* pBlock) {
+    std::vector<int32_t> v(6);
+    std::memcpy(v.data(), pBlock + 32, 24);
+    return v;
+  };
+  const std::vector<int32_t> expected(6, 3);
+  EXPECT_EQ(ratings(select.m_abCustomize), expected);
+  EXPECT_EQ(ratings(GetCurrentSetupRecord().abPlayerSetup), expected);
+  EXPECT_EQ(ratings(GetSaveRecord().GetCampaign().GetMissionSetup(1)), expected);
 }
 
 // The cameras' start-up data as the Init worker builds it from the demo packages: the camera
