@@ -44,8 +44,7 @@ struct SOrv7OnlinePlayerRecord {
   // The call-sign number and its suffix number (the numbered text of the UI).
   int32_t nCallSign = 0;
   int32_t nCallSignIndex = -1;
-  // The second team word (squad) and the team skill chosen (-1 none); outside input.
-  int32_t nSubTeam = 0;
+  // The team skill chosen (-1 none); outside input.
   int32_t nSkillId = -1;
 };
 using SOrv7OnlinePlayer = SOrv7OnlinePlayerRecord;

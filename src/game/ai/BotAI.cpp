@@ -236,7 +236,7 @@ void COrv7BotSquadAI::Update(float /*fDelta*/, int32_t bDefensive, const COrv7Bo
   const int32_t nSide = BotSideIndex(m_uSideFlag);
   for (int32_t nSlot = 0; nSlot < COrv7OnlineGameInfo::kPlayers && pObjects; ++nSlot) {
     const SOrv7OnlinePlayerRecord* pRecord = info.GetPlayer(nSlot);
-    if (!pRecord || pRecord->nTeam != nSide || pRecord->nSubTeam != m_nSquad) continue;
+    if (!pRecord || pRecord->nTeam != nSide || pRecord->nSquad != m_nSquad) continue;
     COrv7ObjBase* p = pObjects->GetMemberSlotObj(nSlot);
     // A squad holds four: a fifth member named by the session is dropped.
     if (!p || !IsInPlay(p) || m_nMembers == kMembers) continue;
@@ -366,7 +366,7 @@ ORV::COrv7ObjBase* BotSquadTarget(const ORV::COrv7ObjBase* pBot) {
   const SOrv7OnlinePlayerRecord* pRecord = COrv7OnlineGameInfo::GetInstance().GetPlayer(nSlot);
   if (!pRecord) return nullptr;
   // Peer data: GetSquad refuses a team or squad other than 0 and 1.
-  const COrv7BotSquadAI* pSquad = COrv7BotAI::GetInstance().GetSquad(pRecord->nTeam, pRecord->nSubTeam);
+  const COrv7BotSquadAI* pSquad = COrv7BotAI::GetInstance().GetSquad(pRecord->nTeam, pRecord->nSquad);
   return pSquad ? pSquad->m_pTarget : nullptr;
 }
 

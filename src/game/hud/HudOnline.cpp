@@ -110,7 +110,7 @@ void COrv7HudOnline::DrawSquadMates() {
     const ORV::COrv7ObjBase* pMate = pManager->GetMemberSlotObj(i);
     if (!pMate || pMate == pPlayer || HF::IsDeadOrInactive(pMate)) continue;
     const SOrv7OnlinePlayerRecord* pRecord = info.GetPlayer(i);
-    if (!pRecord || pRecord->nTeam != pOwn->nTeam || pRecord->nSubTeam != pOwn->nSubTeam) continue;
+    if (!pRecord || pRecord->nTeam != pOwn->nTeam || pRecord->nSquad != pOwn->nSquad) continue;
     if (i == nCalled && HF::IsBlinkOn(0.3f)) continue;
     Vec2 at;
     float fAngle = 0.0f;

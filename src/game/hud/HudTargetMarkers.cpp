@@ -280,7 +280,7 @@ void COrv7HudContainer::DrawTargetMarkers() {
     if (uClass & 0x10000u) p1 = 106, p2 = 107, s = false, r = 3;
     const SOrv7OnlinePlayerRecord* pRecord = bOnline ? info.GetPlayer(v->m_nOnlineKey) : nullptr;
     if (bOnline && nRule != 2 && pRecord && pOwnRecord && pRecord->nTeam == pOwnRecord->nTeam &&
-        pRecord->nSubTeam == pOwnRecord->nSubTeam) {
+        pRecord->nSquad == pOwnRecord->nSquad) {
       p1 = 106, p2 = 107, s = false, r = 3, q = true;
       if (COrv7MissionOnline::GetHelpRequestPlayer() == v->m_nOnlineKey && HF::IsBlinkOn(0.3f)) continue;
     }

@@ -59,7 +59,7 @@ protected:
     SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(nMember);
     r->nPresent = 1;
     r->nTeam = nTeam;
-    r->nSubTeam = nSquad;
+    r->nSquad = nSquad;
     return p;
   }
   void Damage(const COrv7ObjBase* p, int32_t nAttackerSide) {

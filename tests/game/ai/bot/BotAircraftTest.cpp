@@ -66,7 +66,7 @@ protected:
     SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
     r->nPresent = 1;
     r->nTeam = 0;
-    r->nSubTeam = nSquad;
+    r->nSquad = nSquad;
   }
   // A base (role 0x10) of a side at (x, 0, 0), registered in slot nSlot.
   COrv7ObjBase* AddBase(int32_t nSide, float fX, int32_t nSlot) {
@@ -306,7 +306,7 @@ TEST_F(BotAircraftTest, ASessionRecordOutsideTheTeamsOrSlotsGivesNoSquadTarget) 
   for (const Case& c : {Case{3, 2, 0}, Case{3, 0, 2}, Case{3, -1, 0}, Case{16, 0, 0}, Case{-1, 0, 0}, Case{0x7fffffff, 0, 0}}) {
     bot->m_online.m_nMemberIndex = c.nSlot;
     r->nTeam = c.nTeam;
-    r->nSubTeam = c.nSquad;
+    r->nSquad = c.nSquad;
     EXPECT_EQ(bot->GetSquadTarget(), nullptr) << c.nSlot << " " << c.nTeam << " " << c.nSquad;
   }
 }

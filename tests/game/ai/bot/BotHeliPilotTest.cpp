@@ -101,7 +101,7 @@ protected:
     SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
     r->nPresent = 1;
     r->nTeam = 0;
-    r->nSubTeam = 0;
+    r->nSquad = 0;
   }
   COrv7ObjBase* AddObj(int32_t nSide, const zylib::Vector4& at, int32_t nSlot) {
     COrv7ObjBase* p = owned.emplace_back(std::make_unique<COrv7ObjBase>()).get();
