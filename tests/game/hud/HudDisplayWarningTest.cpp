@@ -234,6 +234,9 @@ TEST_F(HudTest, ARealPursuersChaseTimeTurnsTheLockOnWarningToItsPressingTone) {
   ORV::COrv7DFM_Recorder recorder;
   recorder.SetupBuffer(60.0f);
   ORV::COrv7DFM_Recorder::SetInstance(&recorder);
+  // A fresh set-up's generations: a slot reused past 255 times since the last one names no object
+  // through a handle, and the chase follows its target by handle.
+  ORV::GetObjManager(0)->m_hold.ClearHoldValues();
   {
     ORV::COrv7ObjPlayerPlane plane;
     ORV::COrv7ObjAircraftNpc2 npc;
@@ -244,9 +247,15 @@ TEST_F(HudTest, ARealPursuersChaseTimeTurnsTheLockOnWarningToItsPressingTone) {
     npc.m_current.m_vPosition = npc.m_next.m_vPosition = {0.0f, 0.0f, 300.0f, 1.0f};
     hudtest::Flying flying(&plane);
     flying.Add(&npc);
-    g_pMissionManager->m_fMissionTime = 0.0f;
+    // The mission clock, whether the manager reads its own or the mission control's timer.
+    auto at = [&](float t) {
+      g_pMissionManager->m_fMissionTime = t;
+      control.m_aTimers[0].fValue = t;
+    };
+    at(0.0f);
     ASSERT_TRUE(recorder.RecordObject(&plane, 1));
-    g_pMissionManager->m_fMissionTime = 1.0f;
+    at(1.0f);
+    ASSERT_TRUE(recorder.HasRecordOlderThan(&plane, 0.12f));
     auto* pDfm = static_cast<ORV::COrv7Obj_DfmNpc*>(npc.GetDfm());
     pDfm->SetOwner(&npc);
     npc.SetTarget(&plane);
