@@ -200,6 +200,12 @@ bool MissionSoundPlayerInput(SPlayerSoundInput* pOut) {
 void InstallMissionSoundHooks() {
   SMissionSoundHooks h = COrv7MissionSound::GetHooks();
   h.pfnGetCamera = &MissionSoundCamera;
+  // The warning loops follow the HUD display's messages 5 (the mission area) and 4 (the player's
+  // flags) while it shows them.
+  h.pfnIsWarningShown = [](int32_t nWarning) {
+    COrv7Hud* pHud = COrv7Hud::GetInstance();
+    return pHud && pHud->GetDisplay().IsMessageShown(nWarning) != 0;
+  };
   h.pfnGetPlayerAircraftCategory = &MissionSoundPlayerCategory;
   h.pfnGetPlayerSoundInput = &MissionSoundPlayerInput;
   h.pfnRecordSoundEvent = &SoundRecordCue;

@@ -7,6 +7,7 @@
 
 #include "app/EngineHooks.h"
 #include "app/info/InfoTables.h"
+#include "game/hud/Hud.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
@@ -61,6 +62,40 @@ TEST(MissionSoundFieldTest, TheOnlineAndHeldHooksReadThePlayModeAndTheManager) {
   manager.RequestRestart();
   EXPECT_TRUE(h.pfnIsManagerHeld());
   g_pMissionManager = pSaved;
+  COrv7MissionSound::SetHooks(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The warning hook reads the HUD display: warning 5 (the mission-area message) and warning 4 (the
+// player-flags message) hold while the display shows them, and nothing holds without a HUD.
+TEST(MissionSoundFieldTest, TheWarningHookReadsTheMessagesTheHudShows) {
+  const SMissionSoundHooks saved = COrv7MissionSound::GetHooks();
+  InstallMissionSoundHooks();
+  const SMissionSoundHooks& h = COrv7MissionSound::GetHooks();
+  ASSERT_NE(h.pfnIsWarningShown, nullptr);
+  COrv7Hud* pSavedHud = COrv7Hud::GetInstance();
+  COrv7Hud::SetInstance(nullptr);
+  EXPECT_FALSE(h.pfnIsWarningShown(5));
+  {
+    COrv7Hud hud;
+    COrv7Hud::SetInstance(&hud);
+    hud.Start();
+    COrv7HudDisplay& d = hud.GetDisplay();
+    EXPECT_FALSE(h.pfnIsWarningShown(5));
+    EXPECT_FALSE(h.pfnIsWarningShown(4));
+    d.RequestMessage(5, 0.0f);
+    EXPECT_TRUE(h.pfnIsWarningShown(5));
+    EXPECT_FALSE(h.pfnIsWarningShown(4));
+    d.Update(1.0f);  // past its 0.1 s
+    EXPECT_FALSE(h.pfnIsWarningShown(5));
+    d.RequestMessage(4, 0.0f);
+    EXPECT_TRUE(h.pfnIsWarningShown(4));
+    COrv7Hud::SetInstance(nullptr);
+  }
+  COrv7Hud::SetInstance(pSavedHud);
   COrv7MissionSound::SetHooks(saved);
 }
 

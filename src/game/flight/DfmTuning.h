@@ -89,6 +89,8 @@ const float* GetAsmTable();
 bool HasMissionData();
 // The aircraft's DFM level index with mission data and an aircraft, else 26.
 int32_t GetDfmLevelIndex(const COrv7ObjBase* pAircraft);
+// Position of a level record: the pursuit time a pursuer needs before it threatens or presses.
+constexpr int32_t kDfmPosMinPursuitTime = 40;
 // The record of the aircraft's level index when it is 0 to 25; record 0 otherwise.
 const SDfmLevelRecord& GetDfmTuning(const COrv7ObjBase* pAircraft);
 // Record i for i <= 25, record 0 otherwise.

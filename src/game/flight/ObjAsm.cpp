@@ -454,8 +454,11 @@ void COrv7Obj_Asm::End() {
       ev.OnFreeAsmEnd(m_pOwner);
     } else {
       if (IsCurrentEntryPost() && (m_tube.m_nResult == 2 || m_tube.m_nResult == 1)) ev.RaiseEvent(16);
-      // The path's unit counts are not kept yet: none.
-      ev.OnAsmEnd(m_pOwner, 0, 0, 0, m_tube.m_nResult == 1, m_pPath);
+      // The units that list the path: their live objects, the live ones still marked as targets,
+      // and all their objects.
+      int32_t nAlive = 0, nTargets = 0, nTotal = 0;
+      if (m_pPath) m_pPath->CountUnitObjects(&nAlive, &nTargets, &nTotal);
+      ev.OnAsmEnd(m_pOwner, nAlive, nTargets, nTotal, m_tube.m_nResult == 1, m_pPath);
     }
     m_uFlags &= ~kFollowing;
     if (m_tube.m_nResult == 0) m_tube.Finish(2);

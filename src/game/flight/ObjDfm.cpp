@@ -1,6 +1,9 @@
 #include "game/flight/ObjDfm.h"
 
 #include "game/flight/DfmRecorder.h"
+#include "game/flight/DfmTuning.h"
+#include "game/flight/ObjDfmNpc.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
@@ -272,6 +275,19 @@ void COrv7Obj_Dfm::StepBlockedTargets(float fDelta) {
     b.timer.Update(fDelta);
     if (b.timer.IsStopped()) b.hObj = COrv7ObjHandle();
   }
+}
+
+float COrv7Obj_Dfm::GetPursuitTime() const {
+  // The chase time is the second spare float of a computer pilot's component and the first of a
+  // player's (whose second counts the time it has been chased).
+  if (dynamic_cast<const COrv7Obj_DfmNpc*>(this)) return m_vSpare[1];
+  if (dynamic_cast<const COrv7Obj_DfmPlayer*>(this)) return m_vSpare[0];
+  return 0.0f;
+}
+
+float COrv7Obj_Dfm::GetPressMinTime() const {
+  // The tuning's minimum pursuit time: the same figure that gates a pursuer's threat to the player.
+  return GetDfmTuning(m_pOwner).Get(kDfmPosMinPursuitTime);
 }
 
 }  // namespace ORV

@@ -106,6 +106,11 @@ public:
   void Step(float fDelta);
   void BlockTarget(COrv7ObjBase* pAircraft, float fSeconds);
   void StepBlockedTargets(float fDelta);
+  // As a pursuer: the seconds of its current chase (kept by the computer pilot's and the player's
+  // components; the base keeps none and answers 0), and its owner's tuning minimum of pursuit time
+  // before it may press.
+  float GetPursuitTime() const;
+  float GetPressMinTime() const;
   // Takes the DFM part of a remote player's status record (the bytes after the first two).
   void InitRemoteBlock(const uint8_t* pRecord) { std::memcpy(m_auRemote, pRecord + 2, sizeof(m_auRemote)); }
 
@@ -127,9 +132,6 @@ public:
   float m_vSpare[3] = {0.0f, 0.0f, 0.0f};
   int32_t m_nChasedKind = 0;
   uint8_t m_auRemote[14] = {};
-  // As a pursuer: seconds into its pursuit and its tuning's minimum time before it may press.
-  float m_fPursuitElapsed = 0.0f;
-  float m_fPressMinTime = 0.0f;
 };
 
 }  // namespace ORV

@@ -460,7 +460,7 @@ void COrv7HudDfm::DrawEscapeGauge() {
       fChosenSq = q;
       if (bOnline) m = q;
     }
-    if (pOther->m_fPressMinTime > pOther->m_fPursuitElapsed) bWarn = true;
+    if (pOther->GetPressMinTime() > pOther->GetPursuitTime()) bWarn = true;
   }
   if (!pChosen) return;
 

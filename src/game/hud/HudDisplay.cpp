@@ -377,8 +377,8 @@ void COrv7HudDisplay::CheckLockOnWarning() {
         const ORV::COrv7Obj_Dfm* pOther = pObj->GetDfm();
         if (!pOther) continue;
         // The pursuer's time into its pursuit against its tuning's time before it may press.
-        const float fTimer = pOther->m_fPursuitElapsed;
-        if (fTimer != 0.0f && fTimer > pOther->m_fPressMinTime - 1.0f) bBlink = false;
+        const float fTimer = pOther->GetPursuitTime();
+        if (fTimer != 0.0f && fTimer > pOther->GetPressMinTime() - 1.0f) bBlink = false;
       }
     }
   }

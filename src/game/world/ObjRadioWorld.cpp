@@ -209,7 +209,7 @@ int32_t COrv7ObjRadioWorld::DfmTarget(int32_t nId) const {
 bool COrv7ObjRadioWorld::DfmOverLimit(int32_t nId) const {
   COrv7ObjBase* p = ObjAt(nId);
   const COrv7Obj_Dfm* pDfm = p ? p->GetDfm() : nullptr;
-  return pDfm && pDfm->m_fPursuitElapsed > pDfm->m_fPressMinTime;
+  return pDfm && pDfm->GetPursuitTime() > pDfm->GetPressMinTime();
 }
 
 int32_t COrv7ObjRadioWorld::DfmResultCode(int32_t nId) const {

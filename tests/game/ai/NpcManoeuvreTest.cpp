@@ -407,12 +407,12 @@ TEST_F(ActionTest, StartDelaysComeFromTheTuningRowWithTheBonusAndDogfightPattern
   ASSERT_NE(npc->m_pDfm, nullptr);
   for (const Case& k : cases) {
     npc->m_nEvasionCode = k.nCode;
-    npc->m_pDfm->m_fPursuitElapsed = k.fPursuit;
+    npc->m_pDfm->m_vSpare[1] = k.fPursuit;
     npc->ChangeSubState(&act, true);
     EXPECT_FLOAT_EQ(act.m_fStartDelay, k.fDelay) << k.nCode << " " << k.fPursuit;
   }
   // Dogfight patterns: the first pattern after the counter was cleared starts without delay.
-  npc->m_pDfm->m_fPursuitElapsed = 0.0f;
+  npc->m_pDfm->m_vSpare[1] = 0.0f;
   npc->m_pDfm->m_uFlags |= COrv7ObjAircraftNpc2::kDfmPatterns;
   npc->m_nEvasionCounter = 0;
   npc->m_nEvasionCode = 5;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/flight/DfmTuning.h"
 #include "game/hud/HudDfm.h"
 #include "game/hud/HudParameter.h"
 #include "game/mission/MissionSound.h"
@@ -109,8 +110,10 @@ protected:
     pilot.m_nModeNumber = 1;
     pilot.dfm.m_uHudState = 0x04;
   }
+  // A pursuer at the distance that has chased for its tuning's minimum pursuit time.
   void Pursue(Pilot* p, int i, float fDistance) {
     p->m_current.m_vPosition = {0.0f, 0.0f, fDistance, 1.0f};
+    p->dfm.m_vSpare[0] = ORV::GetDfmTuning(p).Get(ORV::kDfmPosMinPursuitTime);
     pilot.dfm.m_hPursuer[i].Set(p);
     pilot.dfm.m_nPursuerCount = i + 1;
   }
@@ -161,6 +164,14 @@ TEST_F(GaugeTest, UpperMarkShakesSevenAndAHalfPixelsAtFiveHertzBeyondFortyFiveDe
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_NEAR(marks[0].at.x - 640.0f, c.fShake, 1e-3f) << c.fBankDegrees << " " << c.fClock;
   }
+  // A pursuer that has chased for less than its minimum pursuit time shakes the mark level too.
+  a.dfm.m_vSpare[0] = 0.5f * ORV::GetDfmTuning(&a).Get(ORV::kDfmPosMinPursuitTime);
+  ASSERT_GT(ORV::GetDfmTuning(&a).Get(ORV::kDfmPosMinPursuitTime), 0.0f);
+  pilot.m_current.m_mtxRotation.SetRotationZ(0.0f);
+  Param().m_fClock = 0.05f;
+  const std::vector<DrawCall> marks = Marks();
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_NEAR(marks[0].at.x - 640.0f, 7.5f, 1e-3f);
 }
 
 TEST_F(GaugeTest, OfflineTheHigherHandleIndexOnlineTheNearerPursuer) {

@@ -9,7 +9,10 @@
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipmentBullet.h"
+#include "game/flight/DfmRecorder.h"
+#include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/ObjDfmNpc.h"
 #include "game/object/UnitAircraftMaker.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -22,18 +25,35 @@ using ORV::COrv7Obj_Dfm;
 
 constexpr int32_t kNone = COrv7HudDisplay::kNone;
 
-// An object aiming at the player, with its own DFM component.
+// An object aiming at the player, with a computer pilot's DFM component.
 class Chaser : public ORV::COrv7ObjBase {
 public:
   Chaser(int32_t nKind, float z) {
     m_nKind = nKind;
     m_uState |= kActivated;
     m_current.m_vPosition = {0.0f, 0.0f, z, 1.0f};
+    dfm.SetOwner(this);
   }
   ORV::COrv7ObjBase* GetTarget() override { return pTarget; }
   COrv7Obj_Dfm* GetDfm() override { return &dfm; }
   ORV::COrv7ObjBase* pTarget = nullptr;
-  COrv7Obj_Dfm dfm;
+  ORV::COrv7Obj_DfmNpc dfm;
+};
+
+// Sets the minimum pursuit time of level record 0 (the record of an aircraft without mission
+// data) and puts the record back when it goes.
+class PressTimeGuard {
+public:
+  PressTimeGuard() : m_saved(ORV::GetDfmLevelRecord(0)) {}
+  ~PressTimeGuard() { ORV::SetDfmLevelRecord(m_saved, 0); }
+  void Set(float fSeconds) {
+    ORV::SDfmLevelRecord r = m_saved;
+    r.af[ORV::kDfmPosMinPursuitTime - 1] = fSeconds;
+    ORV::SetDfmLevelRecord(r, 0);
+  }
+
+private:
+  ORV::SDfmLevelRecord m_saved;
 };
 
 TEST_F(HudTest, TheLockOnWarningFollowsThePursuersAndTheirPressTime) {
@@ -61,16 +81,17 @@ TEST_F(HudTest, TheLockOnWarningFollowsThePursuersAndTheirPressTime) {
       {"dead", true, 1, 0, 0.0f, 0.0f, 0.0f, true, false, 0, 1, 3},
       {"proximity first", true, 1, 0, 800.0f, 5.0f, 5.5f, false, true, 2, 0, 3},
   };
+  PressTimeGuard press;
   for (const Case& c : cases) {
     hud->Start();
     COrv7PlayMode::Set(c.bMissionRules, true, false);
     hudtest::Pilot pilot;
     Chaser chaser(ORV::kObjKindAircraftNpc2, c.fChaserDistance);
     hudtest::Flying flying(&pilot);
+    press.Set(c.fPressTime);
     if (c.fChaserDistance > 0.0f) {
       chaser.pTarget = &pilot;
-      chaser.dfm.m_fPursuitElapsed = c.fPursuit;
-      chaser.dfm.m_fPressMinTime = c.fPressTime;
+      chaser.dfm.m_vSpare[1] = c.fPursuit;  // the computer pilot's chase time
       flying.Add(&chaser);
     }
     pilot.dfm.m_nPursuerCount = c.nPursuers;
@@ -197,6 +218,72 @@ TEST_F(HudTest, ARealPursuerStartingItsRunOnThePlayerPlaneRaisesTheLockOnWarning
     EXPECT_EQ(d.GetMessage(0), kNone);
     npc.GetDfm()->EndDfm();
   }
+  COrv7ArmsManager::SetInstance(nullptr);
+}
+
+// The real player plane chased by a real AI aircraft: its DFM component's own chase, timed frame by
+// frame, turns the lock-on warning from its pursuit tone to its pressing one once the chase nears
+// the tuning's minimum pursuit time (within a second of it).
+TEST_F(HudTest, ARealPursuersChaseTimeTurnsTheLockOnWarningToItsPressingTone) {
+  ORV::InstallFlightObjClasses();
+  COrv7ArmsManager arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  PressTimeGuard press;
+  press.Set(3.0f);
+  // The chase reads the plane's recorded flight a moment back.
+  ORV::COrv7DFM_Recorder recorder;
+  recorder.SetupBuffer(60.0f);
+  ORV::COrv7DFM_Recorder::SetInstance(&recorder);
+  // A fresh set-up's generations: a slot reused past 255 times since the last one names no object
+  // through a handle, and the chase follows its target by handle.
+  ORV::GetObjManager(0)->m_hold.ClearHoldValues();
+  {
+    ORV::COrv7ObjPlayerPlane plane;
+    ORV::COrv7ObjAircraftNpc2 npc;
+    plane.m_uState |= ORV::COrv7ObjBase::kActive | ORV::COrv7ObjBase::kActivated;
+    npc.m_uState |= ORV::COrv7ObjBase::kActive | ORV::COrv7ObjBase::kActivated;
+    plane.m_nSide = 1;
+    npc.m_nSide = 2;
+    npc.m_current.m_vPosition = npc.m_next.m_vPosition = {0.0f, 0.0f, 300.0f, 1.0f};
+    hudtest::Flying flying(&plane);
+    flying.Add(&npc);
+    // The mission clock, whether the manager reads its own or the mission control's timer.
+    auto at = [&](float t) {
+      g_pMissionManager->m_fMissionTime = t;
+      control.m_aTimers[0].fValue = t;
+    };
+    at(0.0f);
+    ASSERT_TRUE(recorder.RecordObject(&plane, 1));
+    at(1.0f);
+    ASSERT_TRUE(recorder.HasRecordOlderThan(&plane, 0.12f));
+    auto* pDfm = static_cast<ORV::COrv7Obj_DfmNpc*>(npc.GetDfm());
+    pDfm->SetOwner(&npc);
+    npc.SetTarget(&plane);
+    pDfm->BeginDfm(1.0f / 60.0f, 0, 0, 0);
+    ASSERT_EQ(plane.m_dfm.m_nPursuerCount, 1);
+    pDfm->Tran(&ORV::COrv7Obj_DfmNpc::StateChase, 0);
+    ASSERT_TRUE(pDfm->IsIn(&ORV::COrv7Obj_DfmNpc::StateChase));
+    EXPECT_FLOAT_EQ(pDfm->GetPressMinTime(), 3.0f);
+    COrv7HudDisplay& d = Display();
+    // Frames of 1/16 s, so that the chase time is exact: after frame k it is (k + 1) / 16.
+    constexpr float kDt = 0.0625f;
+    int32_t nFirstPressing = -1;
+    for (int32_t k = 0; k < 64; ++k) {
+      pDfm->Update(kDt);
+      ASSERT_TRUE(pDfm->IsIn(&ORV::COrv7Obj_DfmNpc::StateChase)) << k;
+      d.Update(kDt);
+      if (d.m_nLockOnTone == 2 && nFirstPressing < 0) nFirstPressing = k;
+      if (nFirstPressing < 0) {
+        ASSERT_EQ(d.m_nLockOnTone, 1) << k;
+      }
+    }
+    // Past 3 s less 1 the warning presses: the chase time 33/16 of frame 32 is the first above 2.
+    EXPECT_FLOAT_EQ(pDfm->GetPursuitTime(), 4.0f);
+    EXPECT_EQ(nFirstPressing, 32);
+    EXPECT_EQ(d.GetDefinition(1).nStyle, 2);
+    pDfm->EndDfm();
+  }
+  ORV::COrv7DFM_Recorder::SetInstance(nullptr);
   COrv7ArmsManager::SetInstance(nullptr);
 }
 

@@ -11,11 +11,14 @@
 #include "game/flight/path/FlightPath.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/RadioManager.h"
 #include "game/mission/TakeoffControl.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjAsmContainer.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjManager.h"
+#include "game/unit/UnitManager.h"
+#include "game/world/ObjMissionEventServices.h"
 #include "game/world/ObjMissionWorld.h"
 
 namespace {
@@ -104,6 +107,77 @@ TEST_F(AsmLandingTest, ACourseWithTheLandingMarkStartsTheLandingWhenItsRunBegins
   COrv7FlightMissionControl::SetCurrent(nullptr);
   COrv7ObjMissionWorld::Install(false);
   COrv7MissionEvent::Destroy();
+}
+
+// The end of a container run counts the units that list its course (their live objects, the live
+// ones still marked as targets, all their objects) and hands the counts to the mission's ASM end,
+// whose radio record takes the second as its finished value: a marked target still alive on the
+// course finishes the pilot's run there, none leaves it failed.
+TEST_F(AsmLandingTest, ARunsEndCountsTheUnitsOnItsCourseForTheMissionsAsmEnd) {
+  std::vector<SFlightPathKey> keys(3);
+  for (int32_t i = 0; i < 3; ++i) {
+    keys[static_cast<size_t>(i)].vPosition = {0.0f, 1000.0f, 1500.0f * static_cast<float>(i + 1), 1.0f};
+    keys[static_cast<size_t>(i)].fTime = 10.0f * static_cast<float>(i);
+  }
+  const int32_t nKeys = 3;
+  COrv7FlightPath leg;
+  leg.SetKeys(keys.data());
+  leg.SetKeyCount(&nKeys);
+  leg.SetPathId(7);
+  ::COrv7AsmPath course;
+  ASSERT_TRUE(course.AddLeg(&leg));
+  course.SetGroupId(41);
+  container->m_pAsmPath = &course;
+
+  // One unit on the course: a marked target and a bystander.
+  COrv7Unit* const pKeptUnit = COrv7UnitManager::GetInstance().GetUnit(3);
+  COrv7Unit unit;
+  unit.m_nUnitId = 3;
+  unit.m_nMembers = 2;
+  unit.m_aPathPairs[0] = {41, 7};
+  COrv7UnitManager::GetInstance().SetUnit(3, &unit);
+  COrv7ObjBase members[2];
+  for (int32_t k = 0; k < 2; ++k) {
+    members[k].m_nUnitId = 3;
+    members[k].m_nMemberIndex = k;
+    members[k].m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    ASSERT_EQ(m->RegisterObj(&members[k], 40 + k), 40 + k);
+  }
+  members[0].m_attribute.m_uStatus |= 0x100u;
+
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
+  COrv7ObjMissionWorld::Install(true);
+  m->m_pPlayer = plane.get();
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  const SRadioSituation kept = radio.m_situation;
+  radio.m_situation.pilotAsm[0].asmPilotId = static_cast<uint16_t>(plane->m_nObjId);
+  for (const bool bTargetAlive : {true, false}) {
+    if (!bTargetAlive) members[0].m_life.Kill(0x1u);
+    radio.m_situation.pilotAsm[0].asmFailed = bTargetAlive ? 1 : 0;
+    a().Reset();
+    Aim(container.get());
+    a().UpdateReadiness(kAsmDt);
+    ASSERT_TRUE(a().CanStart()) << bTargetAlive;
+    a().Start();
+    for (int32_t i = 0; i < 40 && !(a().m_uFlags & Asm::kFollowing); ++i) a().Update(kAsmDt);
+    ASSERT_TRUE(a().m_uFlags & Asm::kFollowing) << bTargetAlive;
+    int32_t nAlive = -1, nTargets = -1, nTotal = -1;
+    course.CountUnitObjects(&nAlive, &nTargets, &nTotal);
+    EXPECT_EQ(nTotal, 2);
+    EXPECT_EQ(nAlive, bTargetAlive ? 2 : 1);
+    EXPECT_EQ(nTargets, bTargetAlive ? 1 : 0);
+    a().End();
+    EXPECT_EQ(radio.m_situation.pilotAsm[0].asmFailed, bTargetAlive ? 0 : 1) << bTargetAlive;
+  }
+  radio.m_situation = kept;
+  m->m_pPlayer = nullptr;
+  COrv7ObjMissionWorld::Install(false);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+  for (COrv7ObjBase& o : members) m->UnregisterObj(&o, o.m_nObjId);
+  COrv7UnitManager::GetInstance().SetUnit(3, pKeptUnit);
+  container->m_pAsmPath = nullptr;
 }
 
 }  // namespace

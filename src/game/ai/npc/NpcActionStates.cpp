@@ -81,7 +81,7 @@ void COrv7AircraftNpcStateActCommand::Enter() {
   m_fElapsed = 0.0f;
   float fBonus = 0.0f;
   const float fThreshold = pTable->GetTuning(25);
-  if (fThreshold != 0.0f && pNpc->m_pDfm && pNpc->m_pDfm->m_fPursuitElapsed > fThreshold) fBonus = pTable->GetTuning(26);
+  if (fThreshold != 0.0f && pNpc->m_pDfm && pNpc->m_pDfm->GetPursuitTime() > fThreshold) fBonus = pTable->GetTuning(26);
   int32_t nValue = 0;
   if (k >= 16) nValue = 22;
   else if (k >= 10) nValue = 2 * k - 10;
