@@ -220,14 +220,15 @@ def frame_calls(path, presents):
     frames, lines, last = {}, [], []
     with open(path, errors="replace") as f:
         for line in f:
+            if not line.startswith("Present "):
+                lines.append(line.rstrip("\n"))
+                continue
             m = re.match(r"Present frame (\d+) written", line)
             if m:
                 if int(m.group(1)) in presents:
                     frames[int(m.group(1))] = last
-            elif line.startswith("Present "):
-                last, lines = lines, []
             else:
-                lines.append(line.rstrip("\n"))
+                last, lines = lines, []
     return frames
 
 
