@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ProgramHeap.h"
+#include "engine/draw/RequestManager.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -187,9 +188,11 @@ CRecordBuffer::CRecordBuffer(SBlockRecord* pRecords, int32_t nRecords, int32_t n
   m_pCpu = static_cast<uint8_t*>(GetCrtAlignedHeap(0).Alloc(nBytes, 16));
   if (m_pCpu) std::memset(m_pCpu, 0, nBytes);
   m_pBuffer = VirtualGPU::CreateVertexBuffer(nBytes, 1);
+  if (m_pBuffer && m_pCpu) m_bHandOffAdded = QX::Draw::RequestManager::AddHandOffCallback(&CRecordBuffer::OnHandOff, this);
 }
 
 CRecordBuffer::~CRecordBuffer() {
+  if (m_bHandOffAdded) QX::Draw::RequestManager::RemoveHandOffCallback(&CRecordBuffer::OnHandOff, this);
   if (m_pBuffer) VirtualGPU::DestroyVertexBuffer(m_pBuffer);
   if (m_pCpu) GetCrtAlignedHeap(0).Free(m_pCpu);
 }
@@ -228,7 +231,15 @@ void CRecordBuffer::Upload() {
   const int64_t nEnd = m_list.GetEnd();
   const int64_t nCapacity = m_list.GetCapacity();
   m_nUploadBytes.store(static_cast<uint32_t>((nEnd < nCapacity ? nEnd : nCapacity) * 16), std::memory_order_release);
-  QxDrawPushCallbackOpaque([](IDirect3DDevice9*, void* p) { static_cast<CRecordBuffer*>(p)->CopyToBuffer(); }, this);
+  m_bUploadDue.store(true, std::memory_order_release);
+}
+
+// The one CPU copy is written by every frame's update while the render thread runs the frame
+// before, so it is copied here: the render thread has finished the previous list, this frame's
+// writers are done and the next frame's have not begun.
+void CRecordBuffer::OnHandOff(void* pUser) {
+  auto* p = static_cast<CRecordBuffer*>(pUser);
+  if (p->m_bUploadDue.exchange(false, std::memory_order_acq_rel)) p->CopyToBuffer();
 }
 
 // --- geometry stream ---

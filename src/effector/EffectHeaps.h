@@ -137,17 +137,21 @@ public:
   void* GetElement(int32_t nIndex) const { return m_pCpu + 16 * static_cast<intptr_t>(nIndex); }
   // Answers the byte offset bound.
   uint32_t BindStream(uint32_t nStream, const SBlockRecord* pRecord, int32_t nElement, uint32_t nStride);
-  // Takes the bytes in use now and queues their copy into the vertex buffer on the render thread.
+  // Takes the bytes in use now; they are copied into the vertex buffer when the frame is handed
+  // to the render thread, so the next frame's writers never meet a copy still being made.
   void Upload();
-  // The render thread's side of Upload: the bytes taken by the last Upload into the buffer.
+  // The hand-off's side of Upload: the bytes taken by the last Upload into the buffer.
   void CopyToBuffer();
   uint32_t GetUploadBytes() const { return m_nUploadBytes.load(std::memory_order_acquire); }
   int32_t GetCapacity() const { return m_list.GetCapacity(); }
   VirtualGPU::CVertexBuffer* GetBuffer() const { return m_pBuffer; }
 
 private:
+  static void OnHandOff(void* pUser);
   CBlockList m_list;
   std::atomic<uint32_t> m_nUploadBytes{0};
+  std::atomic<bool> m_bUploadDue{false};  // an Upload waits for the next hand-off
+  bool m_bHandOffAdded = false;
   uint8_t* m_pCpu = nullptr;
   VirtualGPU::CVertexBuffer* m_pBuffer = nullptr;
 };

@@ -41,6 +41,7 @@ The horizon is looked for away from the sun and the clouds (their glow and their
 are as bright and as blue as the horizon's band).
   frame_features_pixels.py <folder> <level roll> <rolled roll>
 The folder holds the PNGs, their present numbers (NAME.txt) and calls.log."""
+import bisect
 import math
 import os
 import re
@@ -124,14 +125,55 @@ def horizon_meets(rows, width, height, slope, icept, skip_x, fog):
     return bad
 
 
+# The call log is read once and searched many times: the lines of each prefix asked for are
+# found in one pass and kept.
+_lines_of = {}
+
+
+def lines_starting(calls, prefix):
+    """The indices of the log's lines that start with `prefix`, in their order."""
+    key = (id(calls), prefix)
+    if key not in _lines_of:
+        # A prefix of a whole first word and more looks only at the lines of that word.
+        word, space, _ = prefix.partition(" ")
+        if space and prefix != word + " ":
+            wider = lines_starting(calls, word + " ")
+            _lines_of[key] = [i for i in wider if calls[i].startswith(prefix)]
+        else:
+            _lines_of[key] = [i for i, line in enumerate(calls) if line.startswith(prefix)]
+    return _lines_of[key]
+
+
+def present_line(calls, present):
+    """The index of the first line "Present frame N written" of the frame's present."""
+    key = (id(calls), "written presents")
+    if key not in _lines_of:
+        first = {}
+        for i in lines_starting(calls, "Present frame "):
+            number, _, rest = calls[i][len("Present frame "):].partition(" ")
+            if rest.startswith("written"):
+                first.setdefault(number, i)
+        _lines_of[key] = first
+    return _lines_of[key]["%d" % present]
+
+
+def last_line_before(calls, prefix, end):
+    """The index of the last line before `end` that starts with `prefix`."""
+    found = lines_starting(calls, prefix)
+    k = bisect.bisect_left(found, end) - 1
+    if k < 0:
+        raise ValueError("no line %r before line %d of the call log" % (prefix, end))
+    return found[k]
+
+
 def fog_colour(calls, present):
     """The fog colour (pixel c129, 0..255) in force at the frame's present."""
-    mark = "Present frame %d written" % present
-    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
+    end = present_line(calls, present)
     last = [0.0, 0.0, 0.0]
-    for line in calls[:end]:
-        if line.startswith("SetPixelShaderConstantF 129 "):
-            last = [float(v) for v in line.split("=")[1].split()[:3]]
+    found = lines_starting(calls, "SetPixelShaderConstantF 129 ")
+    k = bisect.bisect_left(found, end) - 1
+    if k >= 0:
+        last = [float(v) for v in calls[found[k]].split("=")[1].split()[:3]]
     return [255 * v for v in last]
 
 
@@ -158,12 +200,12 @@ def tilt(points):
 def constants_before(calls, present, draw):
     """The vertex constants in force at the last `draw` before the frame's present: register ->
     its values."""
-    mark = "Present frame %d written" % present
-    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
-    start = max(i for i in range(end) if calls[i].startswith(draw))
+    end = present_line(calls, present)
+    start = last_line_before(calls, draw, end)
     regs = {}
-    for line in calls[:start]:
-        m = re.match(r"SetVertexShaderConstantF (\d+) (\d+) = (.*)", line)
+    found = lines_starting(calls, "SetVertexShaderConstantF ")
+    for i in found[:bisect.bisect_left(found, start)]:
+        m = re.match(r"SetVertexShaderConstantF (\d+) (\d+) = (.*)", calls[i])
         if m:
             base, values = int(m.group(1)), [float(v) for v in m.group(3).split()]
             for k in range(len(values) // 4):
@@ -178,14 +220,15 @@ def frame_calls(path, presents):
     frames, lines, last = {}, [], []
     with open(path, errors="replace") as f:
         for line in f:
+            if not line.startswith("Present "):
+                lines.append(line.rstrip("\n"))
+                continue
             m = re.match(r"Present frame (\d+) written", line)
             if m:
                 if int(m.group(1)) in presents:
                     frames[int(m.group(1))] = last
-            elif line.startswith("Present "):
-                last, lines = lines, []
             else:
-                lines.append(line.rstrip("\n"))
+                last, lines = lines, []
     return frames
 
 
@@ -225,10 +268,9 @@ def project_world(c, point, width, height):
 def last_vertex_constants(calls, present, base, count):
     """The values of the last SetVertexShaderConstantF of `count` registers from `base` before the
     frame's present."""
-    mark = "Present frame %d written" % present
-    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
+    end = present_line(calls, present)
     head = "SetVertexShaderConstantF %d %d = " % (base, count)
-    line = next(calls[i] for i in range(end - 1, -1, -1) if calls[i].startswith(head))
+    line = calls[last_line_before(calls, head, end)]
     return [float(v) for v in line[len(head):].split()]
 
 
@@ -283,10 +325,9 @@ def cloud_projections(calls, present, width, height):
     each "ObjCloud" event's c32 (the cloud's position) by the terrain's view and projection
     (c218..c221, rows; the log shows no more than four registers of a set, so not the effect
     block's)."""
-    mark = "Present frame %d written" % present
-    end = next(i for i, line in enumerate(calls) if line.startswith(mark))
+    end = present_line(calls, present)
     # The frame's calls follow the previous present's call (the line before the mark is its own).
-    start = max(i for i in range(end - 1) if calls[i].startswith("Present source"))
+    start = last_line_before(calls, "Present source", end - 1)
     m = last_vertex_constants(calls, present, 218, 4)
     found, in_cloud = [], False
     for line in calls[start:end]:

@@ -24,21 +24,26 @@ def read_png(path):
             idat += body
         at += 12 + n
     raw, stride, rows, prev = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    # Each filter undone in a loop of its own: the left pixel (a), the one above (b) and above
+    # left (c) count 0 outside the row.
     for y in range(height):
         f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b = prev[i]
-            c = prev[i - 3] if i >= 3 else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+        if f == 1:
+            for i in range(3, stride):
+                line[i] = (line[i] + line[i - 3]) & 255
+        elif f == 2:
+            line = bytearray((v + b) & 255 for v, b in zip(line, prev))
+        elif f == 3:
+            for i in range(stride):
+                line[i] = (line[i] + ((line[i - 3] if i >= 3 else 0) + prev[i]) // 2) & 255
+        elif f == 4:
+            # Without a left pixel the predictor is the one above.
+            for i in range(min(3, stride)):
+                line[i] = (line[i] + prev[i]) & 255
+            for i in range(3, stride):
+                a, b, c = line[i - 3], prev[i], prev[i - 3]
+                # The distances of a + b - c to a, b and c.
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - c - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(line)
         prev = line

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "effector/EffectDeviceFixture.h"
+#include "effector/EffectEngineFixture.h"
+#include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/VirtualGPU.h"
 
 namespace {
@@ -262,6 +265,53 @@ TEST_F(UploadTest, UploadsCopyTheBytesInUseWhenQueued) {
   EXPECT_EQ(Written(gs.GetBuffer(), 0x40000), 48u);
   gs.CopyHalf(0);  // half 0 was never queued with bytes: nothing copied
   EXPECT_EQ(Written(gs.GetBuffer(), 0x40000), 48u);
+}
+
+// The engine's render thread runs a frame's list while the window thread already updates the
+// next frame. The record buffer has one CPU copy, so the list must draw the records of the frame
+// it was built in, whatever the next update writes meanwhile.
+class RecordBufferFrames : public effectortest::EngineDeviceTest {
+protected:
+  // The first byte of each element of a run in the vertex buffer.
+  static std::vector<int> InBuffer(const CRecordBuffer& rb, const SBlockRecord* p) {
+    std::vector<int> out;
+    const auto* pData = static_cast<const uint8_t*>(rb.GetBuffer()->Lock(0x10, 0, 0));
+    for (int32_t i = 0; pData && i < p->nSize; ++i) out.push_back(pData[(p->nOffset + i) * 16]);
+    rb.GetBuffer()->Unlock();
+    return out;
+  }
+  static void Put(CRecordBuffer& rb, const SBlockRecord* p, uint8_t v) {
+    std::memset(rb.GetElement(p->nOffset), v, static_cast<size_t>(p->nSize) * 16);
+  }
+};
+
+TEST_F(RecordBufferFrames, AListRunAfterTheNextUpdateWroteDrawsItsOwnFramesRecords) {
+  std::vector<SBlockRecord> records(16);
+  CRecordBuffer rb(records.data(), 16, 0x400);
+  ASSERT_NE(rb.GetBuffer(), nullptr);
+  SBlockRecord* a = rb.Alloc(4);
+  ASSERT_NE(a, nullptr);
+  Put(rb, a, 0x11);
+  // The frame: its list holds the render thread at its start until the next update has written.
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  QxDrawBeginScene();
+  QxDrawPushCallbackOpaque([](IDirect3DDevice9*, void* p) { static_cast<std::shared_future<void>*>(p)->wait(); },
+                           &open);
+  rb.Upload();
+  QxDrawEndScene();
+  QxSystemPresent();
+  Put(rb, a, 0x22);  // the next frame's update
+  gate.set_value();
+  QxDrawWaitIdle();
+  EXPECT_EQ(InBuffer(rb, a), std::vector<int>(4, 0x11));
+  // The next frame uploads what its update wrote; a frame that uploads nothing copies nothing.
+  rb.Upload();
+  Flush();
+  EXPECT_EQ(InBuffer(rb, a), std::vector<int>(4, 0x22));
+  Put(rb, a, 0x33);
+  Flush();
+  EXPECT_EQ(InBuffer(rb, a), std::vector<int>(4, 0x22));
 }
 
 }  // namespace

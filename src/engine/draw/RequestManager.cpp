@@ -362,9 +362,37 @@ void RequestManager::BeginList() {
 
 namespace {
 std::atomic<RequestManager::HandOffHook> s_pfnHandOffHook{nullptr};
+struct SHandOffCallback {
+  RequestManager::HandOffCallback pfn;
+  void* pUser;
+};
+std::mutex g_handOffLock;
+SHandOffCallback g_aHandOff[RequestManager::kHandOffCallbacks] = {};
 }  // namespace
 
 void RequestManager::SetHandOffHook(HandOffHook pfnHook) { s_pfnHandOffHook = pfnHook; }
+
+bool RequestManager::AddHandOffCallback(HandOffCallback pfn, void* pUser) {
+  if (!pfn) return false;
+  std::lock_guard<std::mutex> g(g_handOffLock);
+  for (const SHandOffCallback& c : g_aHandOff)
+    if (c.pfn == pfn && c.pUser == pUser) return false;
+  for (SHandOffCallback& c : g_aHandOff) {
+    if (!c.pfn) {
+      c = {pfn, pUser};
+      return true;
+    }
+  }
+  return false;
+}
+
+void RequestManager::RemoveHandOffCallback(HandOffCallback pfn, void* pUser) {
+  std::lock_guard<std::mutex> g(g_handOffLock);
+  int32_t n = 0;
+  for (const SHandOffCallback& c : g_aHandOff)
+    if (c.pfn && !(c.pfn == pfn && c.pUser == pUser)) g_aHandOff[n++] = c;
+  for (; n < kHandOffCallbacks; ++n) g_aHandOff[n] = {};
+}
 
 HRESULT RequestManager::HandOff() {
   {
@@ -397,6 +425,11 @@ HRESULT RequestManager::HandOff() {
     m_lock.Rebias();
   }
   if (HandOffHook pfn = s_pfnHandOffHook.load()) pfn(m_arena.nCurrent);
+  {
+    std::lock_guard<std::mutex> h(g_handOffLock);
+    for (const SHandOffCallback& c : g_aHandOff)
+      if (c.pfn) c.pfn(c.pUser);
+  }
   if (DynamicVertexBuffer* pBuffer = DynamicVertexBuffer::GetInstance()) pBuffer->UploadAndSwitch();
   return 0;
 }

@@ -136,6 +136,14 @@ public:
   // half now being built (the render thread is idle then).
   using HandOffHook = void (*)(int32_t nNewHalf);
   static void SetHandOffHook(HandOffHook pfnHook);
+  // Called on the window thread at every successful hand-off, after the hand-off hook, in the
+  // order they were added (the render thread is idle then, and the list handed off has not run
+  // yet). At most kHandOffCallbacks; false when the table is full or the pair is already in it.
+  // A callback may not add or remove callbacks.
+  static constexpr int32_t kHandOffCallbacks = 8;
+  using HandOffCallback = void (*)(void* pUser);
+  static bool AddHandOffCallback(HandOffCallback pfn, void* pUser);
+  static void RemoveHandOffCallback(HandOffCallback pfn, void* pUser);
   bool HasOverflow() const { return m_bOverflow.load() != 0; }
   bool HasArena() const { return m_arena.pBlock != nullptr; }
   bool IsSceneOpen() const { return m_bSceneOpen; }
