@@ -47,11 +47,11 @@ struct SMirrors {
   ORV::COrv7ObjManager objects;
   std::vector<std::unique_ptr<ORV::COrv7ObjOtherPlayerPlane>> planes;
   SMirrors() {
-    ORV::CreateMissionManager();
-    ORV::g_pMissionManager->m_fMissionTime = 10.0f;
-    ORV::COrv7PlayMode::Set(false, true, true);
-    ORV::COrv7PlayMode::SetHost(true);
-    ORV::COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember = 0;
+    CreateMissionManager();
+    g_pMissionManager->m_fMissionTime = 10.0f;
+    COrv7PlayMode::Set(false, true, true);
+    COrv7PlayMode::SetHost(true);
+    COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember = 0;
     ORV::SetCurrentObjManager(&objects);
     for (int i = 0; i < kRecords; ++i) {
       planes.push_back(std::make_unique<ORV::COrv7ObjOtherPlayerPlane>());

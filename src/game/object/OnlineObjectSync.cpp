@@ -104,12 +104,12 @@ bool Allowed(int32_t nType, const uint8_t* pSubject, int32_t nSender) {
 
 // The record's subject at its type's offset, when the table lets the sender speak for it.
 COrv7Unit* OwnedUnit(int32_t nType, const uint8_t* p, int32_t nSender) {
-  const uint8_t* pSubject = p + GetPacketAuthority(nType).uSubjectOffset;
+  const uint8_t* pSubject = GetPacketSubject(nType, p);
   return Allowed(nType, pSubject, nSender) ? UnitAt(pSubject) : nullptr;
 }
 
 COrv7ObjBase* OwnedObject(int32_t nType, const uint8_t* p, int32_t nSender) {
-  const uint8_t* pSubject = p + GetPacketAuthority(nType).uSubjectOffset;
+  const uint8_t* pSubject = GetPacketSubject(nType, p);
   return Allowed(nType, pSubject, nSender) ? Resolve(pSubject) : nullptr;
 }
 
