@@ -124,10 +124,7 @@ bool IsPacketSenderAllowed(const SPacketSenderQuestion& q) {
   return false;
 }
 
-bool IsPacketSenderAccepted(const SPacketSenderQuestion& q) {
-  if (q.stage == EPacketStage::kApply && IsPacketSenderAllowed(q)) return true;
-  return RefusePacket(q.nType);
-}
+bool IsPacketSenderAccepted(const SPacketSenderQuestion& q) { return IsPacketSenderAllowed(q) || RefusePacket(q.nType); }
 
 bool IsPacketSenderAccepted(int32_t nType, int32_t nSender, int32_t nHost, const uint8_t* pSubject,
                             const IPacketOwnership* pOwners) {

@@ -68,7 +68,7 @@ struct SPacketSenderQuestion {
 // The one decision of the table: whether the record may pass at the stage asked. Not counted.
 bool IsPacketSenderAllowed(const SPacketSenderQuestion& q);
 
-// The same at the apply stage, a refusal counted by type.
+// The same, a refusal counted by type (the receivers' question; the link counts its own by node).
 bool IsPacketSenderAccepted(const SPacketSenderQuestion& q);
 // Whether nSender may send this type about the subject at pSubject (the payload's subject field,
 // or a field the receiver decoded; null when it is missing). An owner type needs pOwners. A
