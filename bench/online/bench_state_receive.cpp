@@ -1,9 +1,12 @@
 // 256 aircraft state records (type 10) a frame, beside their peer: the whole receive path of the
 // host (two joined clients' datagrams read from the platform, parsed, kept on the module's list,
 // held by the mode, taken by the host's transport with its sender checks, expanded into the
-// receive queue's slot, relayed into the send queue, and decoded from the queue into the
-// aircraft state) against the bare decode of the same record bytes into the same states. Before
-// the rows the program prints the ratio of the two (peer time over path time).
+// receive queue's slot, relayed into the send queue, and applied from the queue as the mission
+// network does: the packet object over the slot, the game's applier, the handle's object, the
+// packet table and the forecast reading the state into the mirror's incoming state) against the
+// bare decode of the same record bytes into the same mirrors (the record expanded, its state read
+// into the mirror's forecast). Before the rows the program prints the ratio of the two (peer time
+// over path time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,8 +18,15 @@
 #include <memory>
 #include <vector>
 
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjOnlineKinds.h"
+#include "game/object/OnlineObjectSync.h"
+#include "game/object/core/ObjManager.h"
 #include "net/KelvNetContext.h"
 #include "net/KelvNetSim.h"
+#include "online/MissionOnline.h"
+#include "online/OnlineGameInfo.h"
 #include "online/mission/NetGameInterface.h"
 #include "online/packets/ForecastData.h"
 #include "online/packets/PacketCatalogue.h"
@@ -31,6 +41,51 @@ constexpr int kPerClient = 128;
 constexpr int kRecords = kClients * kPerClient;
 constexpr uint8_t kKindToHost = 1;
 
+// The host's mirrors of the clients' aircraft: 128 of member 1 and 128 of member 2, in object slots
+// 0 to 255, their forecasts empty again before each frame (outside the clock).
+struct SMirrors {
+  ORV::COrv7ObjManager objects;
+  std::vector<std::unique_ptr<ORV::COrv7ObjOtherPlayerPlane>> planes;
+  SMirrors() {
+    CreateMissionManager();
+    g_pMissionManager->m_fMissionTime = 10.0f;
+    COrv7PlayMode::Set(false, true, true);
+    COrv7PlayMode::SetHost(true);
+    COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember = 0;
+    ORV::SetCurrentObjManager(&objects);
+    for (int i = 0; i < kRecords; ++i) {
+      planes.push_back(std::make_unique<ORV::COrv7ObjOtherPlayerPlane>());
+      ORV::COrv7ObjOtherPlayerPlane& p = *planes.back();
+      objects.RegisterObj(&p, static_cast<uint32_t>(i));
+      p.m_online.m_nMemberIndex = 1 + i / kPerClient;
+      p.Reset();
+      p.m_uState |= ORV::COrv7ObjBase::kActive | ORV::COrv7ObjBase::kActivated;
+    }
+    ORV::InstallOnlineObjectSync();
+  }
+  uint32_t Handle(int i) const {
+    ORV::COrv7ObjHandle h;
+    h.Set(planes[static_cast<size_t>(i)].get());
+    uint32_t u;
+    std::memcpy(&u, &h, sizeof(u));
+    return u;
+  }
+  void Rewind() {
+    for (const auto& p : planes) p->m_forecast.Setup(p.get());
+  }
+  // The mirrors that took a state this frame.
+  int Taken() const {
+    int n = 0;
+    for (const auto& p : planes) n += p->m_forecast.Incoming().nType == 10 ? 1 : 0;
+    return n;
+  }
+};
+
+SMirrors& Mirrors() {
+  static SMirrors s_mirrors;
+  return s_mirrors;
+}
+
 // The record bytes the clients send: each record's state compacted as the mission channel does.
 struct SWire {
   std::vector<std::vector<uint8_t>> records;
@@ -38,7 +93,7 @@ struct SWire {
     for (int i = 0; i < kRecords; ++i) {
       SForecastAircraft a;
       const float f = static_cast<float>(i);
-      a.uHandle = static_cast<uint32_t>(i);
+      a.uHandle = Mirrors().Handle(i);
       a.afPosition[0] = -40000.0f + 123.5f * f;
       a.afPosition[1] = 300.0f + 9.25f * f;
       a.afPosition[2] = 35000.0f - 111.1f * f;
@@ -67,13 +122,22 @@ const SWire& Wire() {
   return s_wire;
 }
 
-uint64_t g_nChecksum = 0;
-
-// The record's bytes into the aircraft state, as the apply does.
-bool DecodeRecord(const uint8_t* p, int32_t n, SForecastDecoded* pOut) {
-  SPacketData r;
-  if (!DecodeReceived(&r, p, n, 10)) return false;
-  return DecodeForecast(10, r.auPayload, GetPacketPayloadSize(10), pOut);
+// The record's bytes into its mirror's state: the record expanded, its state read into the
+// mirror's forecast.
+[[gnu::noinline]] int DecodeAll() {
+  const std::vector<std::vector<uint8_t>>& w = Wire().records;
+  SMirrors& m = Mirrors();
+  int k = 0;
+  for (int i = 0; i < kRecords; ++i) {
+    const std::vector<uint8_t>& b = w[static_cast<size_t>(i)];
+    SPacketData r;
+    if (!DecodeReceived(&r, b.data(), static_cast<int32_t>(b.size()), 10)) continue;
+    k += m.planes[static_cast<size_t>(i)]->m_forecast.AcceptPayload(10, r.auPayload, GetPacketPayloadSize(10), r.fTime,
+                                                                    r.uSender)
+             ? 1
+             : 0;
+  }
+  return k;
 }
 
 struct SJoined {
@@ -107,31 +171,38 @@ struct SJoined {
     }
     steamsim::SetUserId(kelvsim::kHost);
   }
-  // One host frame's receive and every queued record decoded; the count decoded. Kept out of
-  // line, so that a profile can count the frame's receive apart from the clients' sends.
-  [[gnu::noinline]] int Receive(SForecastDecoded* pStates) {
+  // One host frame's receive and every queued record applied as the mission network applies it;
+  // the count applied. Kept out of line, so that a profile can count the frame's receive apart from
+  // the clients' sends.
+  [[gnu::noinline]] int Receive() {
     s.host->RunModule();
     s.host->PreProc();
     rq.Clear();
     sq.Clear();
     server.PollReceived(rq, sq, session);
     int k = 0;
-    for (int32_t i = 0; i < rq.GetCount() && k < kRecords; ++i)
-      if (DecodeForecast(10, rq.At(i).auPayload, GetPacketPayloadSize(10), &pStates[k])) ++k;
+    while (!rq.IsEmpty()) {
+      const SPacketData& r = rq.At(0);
+      alignas(std::max_align_t) uint8_t abObject[kPacketObjectStorage];
+      if (IOrv7PacketData* p = ConstructOnlinePacketData(r, abObject, sizeof(abObject))) {
+        k += p->Apply(r.fTime, r.uSender) ? 1 : 0;
+        p->~IOrv7PacketData();
+      }
+      rq.PopFront();
+    }
     return k;
   }
 };
 
 void BM_StateReceivePath(benchmark::State& state) {
   SJoined j;
-  std::vector<SForecastDecoded> states(kRecords);
   int nShort = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    Mirrors().Rewind();
     j.Send();
     state.ResumeTiming();
-    if (j.Receive(states.data()) != kRecords) ++nShort;
-    benchmark::DoNotOptimize(states.data());
+    if (j.Receive() != kRecords) ++nShort;
   }
   if (nShort != 0) state.SkipWithError("a frame lost records");
   state.SetItemsProcessed(state.iterations() * kRecords);
@@ -139,15 +210,14 @@ void BM_StateReceivePath(benchmark::State& state) {
 BENCHMARK(BM_StateReceivePath);
 
 void BM_StateReceivePath_Peer_BareDecode(benchmark::State& state) {
-  const std::vector<std::vector<uint8_t>>& w = Wire().records;
-  std::vector<SForecastDecoded> states(kRecords);
+  int nShort = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kRecords; ++i) {
-      const std::vector<uint8_t>& b = w[static_cast<size_t>(i)];
-      DecodeRecord(b.data(), static_cast<int32_t>(b.size()), &states[static_cast<size_t>(i)]);
-    }
-    benchmark::DoNotOptimize(states.data());
+    state.PauseTiming();
+    Mirrors().Rewind();
+    state.ResumeTiming();
+    if (DecodeAll() != kRecords) ++nShort;
   }
+  if (nShort != 0) state.SkipWithError("a frame lost records");
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_StateReceivePath_Peer_BareDecode);
@@ -163,26 +233,30 @@ double MedianNs(F f, int nFrames) {
 
 void PrintRatio() {
   SJoined j;
-  std::vector<SForecastDecoded> states(kRecords);
+  SMirrors& m = Mirrors();
   using Clock = std::chrono::steady_clock;
+  int nShort = 0;
   const double fPath = MedianNs(
       [&] {
+        m.Rewind();
         j.Send();
         const auto t0 = Clock::now();
-        j.Receive(states.data());
+        nShort += j.Receive() != kRecords || m.Taken() != kRecords ? 1 : 0;
         return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
       },
       301);
-  const std::vector<std::vector<uint8_t>>& w = Wire().records;
   const double fBare = MedianNs(
       [&] {
+        m.Rewind();
         const auto t0 = Clock::now();
-        for (int i = 0; i < kRecords; ++i)
-          DecodeRecord(w[size_t(i)].data(), int32_t(w[size_t(i)].size()), &states[size_t(i)]);
-        benchmark::DoNotOptimize(states.data());
+        nShort += DecodeAll() != kRecords ? 1 : 0;
         return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
       },
       301);
+  if (nShort != 0) {
+    std::fprintf(stderr, "state receive: %d frames did not reach every mirror\n", nShort);
+    std::exit(1);
+  }
   std::printf("state receive of %d records: path %.0f ns, bare decode %.0f ns, ratio %.3f of the bare decode\n",
               kRecords, fPath, fBare, fBare / fPath);
 }

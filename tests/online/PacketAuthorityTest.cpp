@@ -89,4 +89,43 @@ TEST(PacketAuthorityTest, ForgedSenderIsRefusedAndCounted) {
   EXPECT_EQ(GetRefusedPacketTotal(), 0);
 }
 
+// The one question of the table at both stages: the link holds back only the host's types from
+// anyone but the host (uncounted); a receiver that found the subject's controller itself is
+// answered by the owner rule.
+TEST(PacketAuthorityTest, TheLinkAndAKnownControllerAskTheSameTable) {
+  struct SQ {
+    int32_t nType;
+    int32_t nSender;
+    EPacketStage stage;
+    int32_t nController;
+    bool bAllowed;
+  };
+  const SQ aCases[] = {
+      {11, 0, EPacketStage::kLink, kControllerAsked, true},   // the host's bot states from the host
+      {11, 2, EPacketStage::kLink, kControllerAsked, false},  // ... not from a member
+      {10, 2, EPacketStage::kLink, kControllerAsked, true},   // a state passes the link
+      {10, 40, EPacketStage::kLink, kControllerAsked, true},  // its sender is judged by its receiver
+      {10, 40, EPacketStage::kApply, 40, false},              // ... which knows no member 40
+      {10, 2, EPacketStage::kApply, 2, true},                 // the mirror's own member
+      {10, 0, EPacketStage::kApply, 2, false},                // the host does not fly it
+      {10, 2, EPacketStage::kApply, kControllerNone, false},  // this machine's own aircraft
+      {23, 0, EPacketStage::kApply, 5, true},                 // a host type ignores the controller
+      {23, 5, EPacketStage::kApply, 5, false},
+  };
+  ResetRefusedPackets();
+  for (const SQ& c : aCases) {
+    SCOPED_TRACE(c.nType * 100 + c.nSender);
+    SPacketSenderQuestion q;
+    q.nType = c.nType, q.nSender = c.nSender, q.nHost = 0, q.stage = c.stage, q.nController = c.nController;
+    EXPECT_EQ(IsPacketSenderAllowed(q), c.bAllowed);
+  }
+  EXPECT_EQ(GetRefusedPacketTotal(), 0);
+  // The receivers' question counts a refusal by type.
+  SPacketSenderQuestion q;
+  q.nType = 10, q.nSender = 0, q.nHost = 0, q.nController = 2;
+  EXPECT_FALSE(IsPacketSenderAccepted(q));
+  EXPECT_EQ(GetRefusedPacketCount(10), 1);
+  ResetRefusedPackets();
+}
+
 }  // namespace

@@ -227,10 +227,7 @@ void COrv7Obj_DfmOnlineNpc::PushForecast(COrv7Obj_Forecast* pForecast, const zyl
   }
   p.fSpeed = fSpeed;
   // Pushed as the member that controls the aircraft (the host for all but other players).
-  const int32_t nMember = !m_pOwner->IsOtherPlayer() ? COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember
-                          : m_pOwner->m_pOnline     ? m_pOwner->m_pOnline->m_nMemberIndex
-                                                    : -1;
-  pForecast->Accept(p, nMember);
+  pForecast->Accept(p, GetOnlineController(m_pOwner));
 }
 
 void COrv7Obj_DfmOnlineNpc::UpdateMovement(float dt) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
@@ -9,6 +10,8 @@
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"
 #include "online/OnlineGameInfo.h"
+#include "online/packets/ForecastData.h"
+#include "online/packets/PacketAuthority.h"
 
 namespace ORV {
 
@@ -119,26 +122,66 @@ float COrv7Obj_Forecast::GetBlendTime() const {
   return std::max(f, 0.1f);
 }
 
-bool COrv7Obj_Forecast::Accept(const SForecastPacket& p, int32_t nSender) {
-  if (!m_pOwner || m_pOwner->IsPlayer()) return false;
-  if (!((p.nType >= 6 && p.nType <= 10) || p.nType == 12)) return false;
-  // Another player's aircraft is steered by that member alone; bots, ground units and every other
-  // mirror by the session host.
-  if (m_pOwner->IsOtherPlayer()) {
-    if (!m_pOwner->m_pOnline || m_pOwner->m_pOnline->m_nMemberIndex != nSender) return false;
-  } else if (nSender != COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember) {
-    return false;
-  }
-  if (!std::isfinite(p.fTime) || !Finite(p.afPosition, 3) || !Finite(p.afAttitude, 3) ||
-      !Finite(p.afDirection, 3) || !std::isfinite(p.fSpeed) || !Finite(p.afExtra, 2))
-    return false;
-  if (p.fTime > Now() + kMaxLead) return false;
-  if (p.nType != 12 && (Incoming().nType == 12 || (Previous().nType == 12 && m_fTimeToTarget > 0.0f)))
-    return false;
+bool COrv7Obj_Forecast::IsTakeable(int32_t nType, float fTime, int32_t nSender) const {
+  if (!m_pOwner) return false;
+  if (!((nType >= 6 && nType <= 10) || nType == 12)) return false;
+  // The packet table decides who steers the object: another player's aircraft its member, bots,
+  // ground units and every other mirror the session host.
+  OnlineGame::SPacketSenderQuestion q;
+  q.nType = nType == 12 ? 10 : nType;
+  q.nSender = nSender;
+  q.nHost = COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember;
+  q.nController = GetOnlineController(m_pOwner);
+  if (!OnlineGame::IsPacketSenderAccepted(q)) return false;
+  if (m_pOwner->IsPlayer()) return false;
+  if (!std::isfinite(fTime) || fTime > Now() + kMaxLead) return false;
+  if (nType != 12 && (Incoming().nType == 12 || (Previous().nType == 12 && m_fTimeToTarget > 0.0f))) return false;
   const float fNewest = Incoming().nType != 0 ? Incoming().fTime : Previous().fTime;
-  if ((Incoming().nType != 0 || m_nSamples > 0) && !(p.fTime > fNewest)) return false;
-  if (m_pOwner->GetCategory() == 4 && m_fSpeed == 0.0f && p.nType != 9) return false;
+  if ((Incoming().nType != 0 || m_nSamples > 0) && !(fTime > fNewest)) return false;
+  if (m_pOwner->GetCategory() == 4 && m_fSpeed == 0.0f && nType != 9) return false;
+  return true;
+}
+
+bool COrv7Obj_Forecast::Accept(const SForecastPacket& p, int32_t nSender) {
+  if (!IsTakeable(p.nType, p.fTime, nSender)) return false;
+  if (!Finite(p.afPosition, 3) || !Finite(p.afAttitude, 3) || !Finite(p.afDirection, 3) || !std::isfinite(p.fSpeed) ||
+      !Finite(p.afExtra, 2))
+    return false;
   Decode(p);
+  return true;
+}
+
+bool COrv7Obj_Forecast::AcceptPayload(int32_t nType, const uint8_t* pPayload, uint32_t nSize, float fTime,
+                                      int32_t nSender) {
+  if (nType < 6 || nType > 10 || !IsTakeable(nType, fTime, nSender)) return false;
+  SForecastSample& s = m_aSamples[m_auSlot[3]];
+  s = SForecastSample();
+  float afPosition[3], afVelocity[3];
+  int32_t nKind = 0;
+  if (!OnlineGame::ReadForecastState(nType, pPayload, nSize, afPosition, s.afAttitude, afVelocity, &nKind))
+    return false;
+  // The velocity as its direction and speed; a speed past the float range is refused.
+  float fSpeed = 0.0f;
+  for (int i = 0; i < 3; ++i) fSpeed += afVelocity[i] * afVelocity[i];
+  fSpeed = std::sqrt(fSpeed);
+  if (!std::isfinite(fSpeed)) return false;
+  Vector4 vDirection{0, 0, 1, 0};
+  if (fSpeed > 0.0f) vDirection = Vector4{afVelocity[0] / fSpeed, afVelocity[1] / fSpeed, afVelocity[2] / fSpeed, 0.0f};
+  s.vPosition = Vector4{afPosition[0], afPosition[1], afPosition[2], 1.0f};
+  s.vDirection = Normalised(vDirection);
+  s.fSpeed = fSpeed;
+  s.uHandle = OnlineGame::ReadForecastHandle(pPayload);
+  s.nType = nType;
+  s.fTime = fTime;
+  int32_t nMotion = 0;
+  if (nType == 10) {
+    // The receiving side picks the tail: kind 2 a bot's DFM value or the player's value, kind 3
+    // the look angles, kinds 0 and 1 the sync timer.
+    nMotion = nKind == 2 ? (m_pOwner->IsBotOrAutoPilot() ? 4 : 2) : nKind;
+    OnlineGame::SObjForecastSerialize::ReadTail(pPayload, nMotion, s.afExtra);
+  }
+  std::swap(m_auSlot[0], m_auSlot[3]);
+  Finish(nMotion, s.afExtra[0]);
   return true;
 }
 
@@ -154,19 +197,24 @@ void COrv7Obj_Forecast::Decode(const SForecastPacket& p) {
   s.fTime = p.fTime;
   s.afExtra[0] = p.afExtra[0];
   s.afExtra[1] = p.afExtra[1];
+  Finish(p.nMotion, p.afExtra[0]);
+}
+
+void COrv7Obj_Forecast::Finish(int32_t nMotion, float fControl) {
+  SForecastSample& s = Incoming();
   const int32_t nCat = m_pOwner ? m_pOwner->GetCategory() : 0;
-  if (p.nType == 10 && p.nMotion >= 2 && p.nMotion <= 4) {
-    s.nMotion = p.nMotion;
-    if (p.nMotion == 2 || p.nMotion == 4) {
-      SControl& c = m_aControl[p.nMotion == 2 ? 0 : 1];
+  if (s.nType == 10 && nMotion >= 2 && nMotion <= 4) {
+    s.nMotion = nMotion;
+    if (nMotion == 2 || nMotion == 4) {
+      SControl& c = m_aControl[nMotion == 2 ? 0 : 1];
       c.fTime = Now();
       c.fPrevious = c.fCurrent;
-      c.fCurrent = p.afExtra[0];
+      c.fCurrent = fControl;
     }
-    if (p.nMotion == 3 && nCat == 4) s.nMotion = 5;
+    if (nMotion == 3 && nCat == 4) s.nMotion = 5;
   }
-  if (p.nType == 9) {
-    const float dt = p.fTime - Previous().fTime;
+  if (s.nType == 9) {
+    const float dt = s.fTime - Previous().fTime;
     if (m_nSamples > 0 && dt > 0.0f) {
       const Vector4 d = Sub(s.vPosition, Previous().vPosition);
       s.vDirection = Normalised(d);
@@ -215,7 +263,10 @@ void COrv7Obj_Forecast::Commit() {
     m_pOwner->m_pOnline->StartProtection(s.afExtra[0]);
   // The incoming state becomes the previous one and the previous the older; the older's slot is
   // cleared for the next.
-  m_nRing = (m_nRing + 2) % 3;
+  const uint8_t uIncoming = m_auSlot[0], uPrevious = m_auSlot[1], uOlder = m_auSlot[2];
+  m_auSlot[0] = uOlder;
+  m_auSlot[1] = uIncoming;
+  m_auSlot[2] = uPrevious;
   Incoming() = SForecastSample();
   m_nSamples = std::min(m_nSamples + 1, 3);
   m_uFlags &= ~0x3u;

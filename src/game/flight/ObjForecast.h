@@ -53,9 +53,13 @@ public:
   // (an aircraft flies on along its forward row at its start speed, a ground unit stands under
   // the mission's height limit).
   void ForceState(const zylib::Vector4& vPosition, const zylib::Matrix34& attitude);
-  // Takes the packet when nSender controls the object (another player's aircraft: its member;
-  // any other mirror: the session host) and its fields are sane.
+  // Takes the packet when the packet table lets nSender steer the object (another player's
+  // aircraft: its member; any other mirror: the session host) and its fields are sane. A
+  // replay's own state (type 12) is judged as the state (10) it stands for.
   bool Accept(const SForecastPacket& packet, int32_t nSender);
+  // The same for a received state's payload (type 6 to 10, nSize its payload size) where it lies:
+  // read straight into the incoming state, which it replaces only when it is taken.
+  bool AcceptPayload(int32_t nType, const uint8_t* pPayload, uint32_t nSize, float fTime, int32_t nSender);
   void Decode(const SForecastPacket& packet);
   void Commit();
   bool PredictTarget(float fTime);
@@ -76,16 +80,17 @@ public:
   float m_fFrameTime = 0.0f;
   float m_fStartTime = 0.0f;
   uint32_t m_uFlags = 0;
-  // The received states: the incoming one (not yet committed), the previous and the older. A
-  // commit turns the ring instead of moving the states.
-  SForecastSample& Incoming() { return m_aSamples[m_nRing]; }
-  SForecastSample& Previous() { return m_aSamples[(m_nRing + 1) % 3]; }
-  SForecastSample& Older() { return m_aSamples[(m_nRing + 2) % 3]; }
-  const SForecastSample& Incoming() const { return m_aSamples[m_nRing]; }
-  const SForecastSample& Previous() const { return m_aSamples[(m_nRing + 1) % 3]; }
-  const SForecastSample& Older() const { return m_aSamples[(m_nRing + 2) % 3]; }
-  SForecastSample m_aSamples[3];
-  int32_t m_nRing = 0;  // the incoming state's slot
+  // The received states: the incoming one (not yet committed), the previous and the older, and a
+  // spare a received payload is read into before it is taken. A commit turns the slots, a taken
+  // payload trades its slot with the incoming one: no state is moved.
+  SForecastSample& Incoming() { return m_aSamples[m_auSlot[0]]; }
+  SForecastSample& Previous() { return m_aSamples[m_auSlot[1]]; }
+  SForecastSample& Older() { return m_aSamples[m_auSlot[2]]; }
+  const SForecastSample& Incoming() const { return m_aSamples[m_auSlot[0]]; }
+  const SForecastSample& Previous() const { return m_aSamples[m_auSlot[1]]; }
+  const SForecastSample& Older() const { return m_aSamples[m_auSlot[2]]; }
+  SForecastSample m_aSamples[4];
+  uint8_t m_auSlot[4] = {0, 1, 2, 3};  // incoming, previous, older, spare
   int32_t m_nSamples = 0;  // committed samples, up to 3
   zylib::Vector4 m_vPosition = {0, 0, 0, 1};
   float m_afAttitude[3] = {0, 0, 0};
@@ -108,6 +113,11 @@ public:
 
 private:
   void LimitSpeedChange(float fOld, float* pNew) const;
+  // What a state must pass before its values are read: the packet table's sender rule, its type,
+  // its time and the order of the states.
+  bool IsTakeable(int32_t nType, float fTime, int32_t nSender) const;
+  // The taken incoming state's motion, controls and direction (nMotion: type 10's tail selector).
+  void Finish(int32_t nMotion, float fControl);
 };
 
 }  // namespace ORV

@@ -104,12 +104,12 @@ bool Allowed(int32_t nType, const uint8_t* pSubject, int32_t nSender) {
 
 // The record's subject at its type's offset, when the table lets the sender speak for it.
 COrv7Unit* OwnedUnit(int32_t nType, const uint8_t* p, int32_t nSender) {
-  const uint8_t* pSubject = p + GetPacketAuthority(nType).uSubjectOffset;
+  const uint8_t* pSubject = GetPacketSubject(nType, p);
   return Allowed(nType, pSubject, nSender) ? UnitAt(pSubject) : nullptr;
 }
 
 COrv7ObjBase* OwnedObject(int32_t nType, const uint8_t* p, int32_t nSender) {
-  const uint8_t* pSubject = p + GetPacketAuthority(nType).uSubjectOffset;
+  const uint8_t* pSubject = GetPacketSubject(nType, p);
   return Allowed(nType, pSubject, nSender) ? Resolve(pSubject) : nullptr;
 }
 
@@ -164,51 +164,18 @@ bool ApplyUnitProperty(const uint8_t* p, uint32_t n, float, int32_t nSender) {
   return true;
 }
 
-// The forecast payloads: each reaches the mirror's forecast as its common form.
-// pStream: a type 10 state's 22 bytes, read where they lie (null for the other types).
-bool GiveForecast(const SForecastDecoded& d, const uint8_t* pStream, float fSentTime, int32_t nSender) {
-  uint8_t abHandle[4];
-  std::memcpy(abHandle, &d.uHandle, 4);
-  COrv7ObjBase* pObj = OwnedObject(d.nType, abHandle, nSender);
+// The forecast payloads: each is read where it lies in the receive queue straight into the
+// mirror's incoming state; the forecast asks the packet table whether the sender steers it.
+template <int32_t kType>
+bool ApplyForecast(const uint8_t* p, uint32_t n, float fSentTime, int32_t nSender) {
+  COrv7ObjBase* pObj = n >= 4 ? Resolve(p) : nullptr;
   auto* pForecast = pObj ? static_cast<COrv7Obj_Forecast*>(pObj->GetOnlineForecast()) : nullptr;
-  if (!pForecast || !std::isfinite(fSentTime)) return Refuse();
-  SForecastPacket f;
-  f.nType = d.nType;
-  f.fTime = fSentTime;
-  f.uHandle = d.uHandle;
-  float fSpeed = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    f.afPosition[i] = d.afPosition[i];
-    f.afAttitude[i] = d.afAngles[i];
-    fSpeed += d.afVelocity[i] * d.afVelocity[i];
-  }
-  fSpeed = std::sqrt(fSpeed);
-  if (fSpeed > 0.0f)
-    for (int i = 0; i < 3; ++i) f.afDirection[i] = d.afVelocity[i] / fSpeed;
-  f.fSpeed = fSpeed;
-  if (pStream) {
-    // The receiving side picks the tail: kind 2 a bot's DFM value or the player's value, kind 3
-    // the look angles, kinds 0 and 1 the sync timer.
-    const int32_t nKind = d.nKind;
-    const int32_t nTail = nKind == 2 ? (pObj->IsBotOrAutoPilot() ? 4 : 2) : nKind;
-    float af[2] = {0, 0};
-    SObjForecastSerialize::ReadTail(pStream, nTail, af);
-    f.nMotion = nTail;
-    f.afExtra[0] = af[0];
-    f.afExtra[1] = af[1];
-  }
-  if (!pForecast->Accept(f, nSender)) return Refuse();
+  // A state about nothing steerable here is refused by the table's rule for its subject.
+  if (!pForecast) return RefusePacket(kType), Refuse();
+  if (!pForecast->AcceptPayload(kType, p, n, fSentTime, nSender)) return Refuse();
   // Another player's aircraft blends toward each state over the pace its member's states come at.
   if (pObj->IsOtherPlayer()) pForecast->SetSendInterval(COrv7MissionOnline::GetMemberSendInterval(nSender));
   return true;
-}
-
-template <int32_t kType>
-bool ApplyForecast(const uint8_t* p, uint32_t n, float fSentTime, int32_t nSender) {
-  SForecastDecoded d;
-  if (!DecodeForecast(kType, p, n, &d)) return Refuse();
-  if constexpr (kType == 10) return GiveForecast(d, p, fSentTime, nSender);
-  return GiveForecast(d, nullptr, fSentTime, nSender);
 }
 
 bool ApplyForecastBatch(const uint8_t* p, uint32_t n, float fSentTime, int32_t nSender) {
@@ -361,12 +328,8 @@ COrv7ObjBase* ByHandle(uint32_t uHandle) {
 }  // namespace
 
 bool IsOnlineControlledBy(const COrv7ObjBase* pObj, int32_t nSender) {
-  if (!pObj || !IsMember(nSender)) return false;
   // This machine's own aircraft is flown here and by nobody else.
-  if (pObj->IsPlayer()) return false;
-  if (const COrv7ObjManager* m = CurrentObjManager(); m && pObj == m->GetPlayerObj()) return false;
-  if (pObj->IsOtherPlayer()) return pObj->m_pOnline && pObj->m_pOnline->m_nMemberIndex == nSender;
-  return nSender == Host();
+  return IsMember(nSender) && GetOnlineController(pObj) == nSender;
 }
 
 void ReadForecastAircraft(const COrv7ObjBase& obj, SForecastAircraft* pOut, bool bDogfightPart) {

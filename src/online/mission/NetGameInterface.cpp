@@ -15,6 +15,7 @@
 #include "net/KelvSteamNetwork0.h"
 #include "net/KelvNetUtil.h"
 #include "online/NetGame.h"
+#include "online/packets/PacketAuthority.h"
 
 namespace ORV::OnlineGame {
 
@@ -96,6 +97,17 @@ uint16_t NodeOfPlayer(uint32_t nPlayer, bool* pbHost) {
   if (!m || m->m_nStatus == 0 || !m->GetNodeRecord()) return 0;
   *pbHost = pRoom->m_nHostIndex == static_cast<int32_t>(nPlayer);
   return m->GetNodeRecord()->GetNodeId();
+}
+
+// Whether the session link passes the record: the packet table's host-only types from the host
+// alone (nHost: the session host as this machine sees it).
+bool PassesLink(const SPacketData& r, int32_t nHost) {
+  SPacketSenderQuestion q;
+  q.nType = r.uType;
+  q.nSender = r.uSender;
+  q.nHost = nHost;
+  q.stage = EPacketStage::kLink;
+  return IsPacketSenderAllowed(q);
 }
 
 // A received record refused for its sender or its form, counted and reported by its link's
@@ -335,7 +347,7 @@ bool COrv7NetGameInterfaceClient::ReceiveReplayPacket(const uint8_t* pBytes, int
   // This machine's own records come back only as the host's copies of its broadcasts (dropped).
   if (r.uSender == nOwn) return bHostLink ? false : RefuseFromNode(nNode, kNotSenders);
   // Host-only types come from the host alone.
-  if (IsHostOnlyPacketType(r.uType) && r.uSender != nHost) return RefuseFromNode(nNode, kHostsFromMember);
+  if (!PassesLink(r, nHost)) return RefuseFromNode(nNode, kHostsFromMember);
   // A copy of a broadcast is relayed by the host alone; a direct packet comes only from the player
   // of its link (the host's on the host's link).
   if (uKind == kKindBroadcastCopy && !bHostLink) return RefuseFromNode(nNode, kNotSenders);
@@ -454,7 +466,7 @@ const SPacketData* COrv7NetGameInterfaceServer::ReceiveReplayPacket(const uint8_
   // A record is its link's player's own; host-only types never come from a client.
   if (m_pLink->GetNodePlayer(nNode) != pOut->uSender || pOut->uSender == session.GetOwnPlayerNo())
     return RefuseFromNode(nNode, kNotSenders), nullptr;
-  if (IsHostOnlyPacketType(pOut->uType)) return RefuseFromNode(nNode, kHostsFromMember), nullptr;
+  if (!PassesLink(*pOut, session.GetOwnPlayerNo())) return RefuseFromNode(nNode, kHostsFromMember), nullptr;
   rq.Commit();
   KELV_LOG(0x10, "recv replay packet in host type:%d, playerNo:%d, time:%f\n", pOut->uType, pOut->uSender,
            static_cast<double>(pOut->fTime));

@@ -206,7 +206,7 @@ bool IsFlowPacketAccepted(int32_t nType, const uint8_t* pPayload, uint32_t nSize
   if (!pPayload || nSize < GetPacketPayloadSize(nType) || !IsMember(v.nSender) || v.nSender == v.nOwn) return false;
   const bool bFromHost = v.nSender == v.nHost;
   // The host's types (those the link already holds to the host, and 25, 26 and 28) only on a client.
-  if (GetPacketAuthority(nType).sender == EPacketSender::kHost) return bFromHost && !v.bHere;
+  if (IsHostSentPacketType(nType)) return bFromHost && !v.bHere;
   switch (nType) {
     case 22: {
       const int32_t nKind = GetLE32(pPayload);

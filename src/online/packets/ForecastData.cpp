@@ -275,29 +275,45 @@ void SObjForecastSerialize::Set(const SForecastAircraft& a, const int32_t* pnTog
   }
 }
 
-void SObjForecastSerialize::GetPosition(float* pOut) const {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(this);
+namespace {
+
+// The stream's fields read from a type 10 state's 22 bytes where they lie.
+void StreamPosition(const uint8_t* p, float* pOut) {
   pOut[0] = Read(p, kPosX);
   pOut[1] = Read(p, kPosY);
   pOut[2] = Read(p, kPosZ);
 }
 
-void SObjForecastSerialize::GetRotation(float* pOut) const {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(this);
+void StreamRotation(const uint8_t* p, float* pOut) {
   pOut[0] = Read(p, kPitch);
   pOut[1] = Read(p, kYaw);
   pOut[2] = Read(p, kRoll);
 }
 
-void SObjForecastSerialize::GetVelocity(float* pOut) const {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(this);
+void StreamVelocity(const uint8_t* p, float* pOut) {
   const float fSpeed = ReadRaw(p, kSpeed.uPos, kSpeed.uBits, kSpeed.fRange);
   pOut[0] = Read(p, kDirX) * fSpeed;
   pOut[1] = Read(p, kDirY) * fSpeed;
   pOut[2] = Read(p, kDirZ) * fSpeed;
 }
 
-int32_t SObjForecastSerialize::GetKind() const { return auStream[kKindPos / 8] & 3; }
+int32_t StreamKind(const uint8_t* p) { return p[4 + kKindPos / 8] & 3; }
+
+}  // namespace
+
+void SObjForecastSerialize::GetPosition(float* pOut) const {
+  StreamPosition(reinterpret_cast<const uint8_t*>(this), pOut);
+}
+
+void SObjForecastSerialize::GetRotation(float* pOut) const {
+  StreamRotation(reinterpret_cast<const uint8_t*>(this), pOut);
+}
+
+void SObjForecastSerialize::GetVelocity(float* pOut) const {
+  StreamVelocity(reinterpret_cast<const uint8_t*>(this), pOut);
+}
+
+int32_t SObjForecastSerialize::GetKind() const { return StreamKind(reinterpret_cast<const uint8_t*>(this)); }
 
 void SObjForecastSerialize::GetTail(int32_t nSelector, float* pOut) const {
   ReadTail(reinterpret_cast<const uint8_t*>(this), nSelector, pOut);
@@ -315,30 +331,28 @@ void SObjForecastSerialize::ReadTail(const uint8_t* p, int32_t nSelector, float*
   }
 }
 
-bool DecodeForecast(int32_t nType, const uint8_t* p, size_t nSize, SForecastDecoded* pOut) {
-  if (!p || !pOut) return false;
-  SForecastDecoded d;
-  d.nType = nType;
+uint32_t ReadForecastHandle(const uint8_t* p) { return GetU32(p); }
+
+bool ReadForecastState(int32_t nType, const uint8_t* p, size_t nSize, float* pfPosition, float* pfAngles,
+                       float* pfVelocity, int32_t* pnKind) {
+  if (!p || !pfPosition || !pfAngles || !pfVelocity || !pnKind) return false;
+  *pnKind = 0;
   switch (nType) {
     case 6:
       if (nSize != sizeof(SObjForecastData)) return false;
       for (int i = 0; i < 3; ++i) {
-        d.afPosition[i] = GetF32(p + 4 + 4 * i);
-        d.afAngles[i] = GetF32(p + 16 + 4 * i);
-        d.afVelocity[i] = GetF32(p + 28 + 4 * i);
+        pfPosition[i] = GetF32(p + 4 + 4 * i);
+        pfAngles[i] = GetF32(p + 16 + 4 * i);
+        pfVelocity[i] = GetF32(p + 28 + 4 * i);
       }
-      d.bHasAngles = d.bHasVelocity = true;
       break;
     case 7:
     case 9:
       if (nSize != (nType == 7 ? sizeof(SObjForecastDataShort) : sizeof(SObjForecastDataPosOnly))) return false;
-      for (int i = 0; i < 3; ++i) d.afPosition[i] = GetI16(p + 4 + 2 * i);
-      if (nType == 7) {
-        for (int i = 0; i < 3; ++i) {
-          d.afAngles[i] = static_cast<float>(GetI16(p + 10 + 2 * i)) * 0.0001f;
-          d.afVelocity[i] = GetF32(p + 16 + 4 * i);
-        }
-        d.bHasAngles = d.bHasVelocity = true;
+      for (int i = 0; i < 3; ++i) {
+        pfPosition[i] = GetI16(p + 4 + 2 * i);
+        pfAngles[i] = nType == 7 ? static_cast<float>(GetI16(p + 10 + 2 * i)) * 0.0001f : 0.0f;
+        pfVelocity[i] = nType == 7 ? GetF32(p + 16 + 4 * i) : 0.0f;
       }
       break;
     case 8: {
@@ -346,29 +360,32 @@ bool DecodeForecast(int32_t nType, const uint8_t* p, size_t nSize, SForecastDeco
       const uint32_t u = GetU32(p + 16);
       const uint32_t au[3] = {(u >> 20) & 0x3FFu, (u >> 10) & 0x3FFu, u & 0x3FFu};
       for (int i = 0; i < 3; ++i) {
-        d.afPosition[i] = GetF32(p + 4 + 4 * i);
+        pfPosition[i] = GetF32(p + 4 + 4 * i);
         const int32_t n = (au[i] & 0x200u) ? static_cast<int32_t>(au[i]) - 1024 : static_cast<int32_t>(au[i]);
-        d.afAngles[i] = static_cast<float>(n) * 0.006147931f;
-        d.afVelocity[i] = GetF32(p + 20 + 4 * i);
+        pfAngles[i] = static_cast<float>(n) * 0.006147931f;
+        pfVelocity[i] = GetF32(p + 20 + 4 * i);
       }
-      d.bHasAngles = d.bHasVelocity = true;
       break;
     }
-    case 10: {
+    case 10:
       if (nSize != sizeof(SObjForecastSerialize)) return false;
-      SObjForecastSerialize s;
-      std::memcpy(&s, p, sizeof(s));
-      s.GetPosition(d.afPosition);
-      s.GetRotation(d.afAngles);
-      s.GetVelocity(d.afVelocity);
-      d.nKind = s.GetKind();
-      d.bHasAngles = d.bHasVelocity = true;
+      StreamPosition(p, pfPosition);
+      StreamRotation(p, pfAngles);
+      StreamVelocity(p, pfVelocity);
+      *pnKind = StreamKind(p);
       break;
-    }
     default: return false;
   }
+  return Finite(pfPosition, 3) && Finite(pfAngles, 3) && Finite(pfVelocity, 3);
+}
+
+bool DecodeForecast(int32_t nType, const uint8_t* p, size_t nSize, SForecastDecoded* pOut) {
+  if (!p || !pOut) return false;
+  SForecastDecoded d;
+  d.nType = nType;
+  if (!ReadForecastState(nType, p, nSize, d.afPosition, d.afAngles, d.afVelocity, &d.nKind)) return false;
+  d.bHasAngles = d.bHasVelocity = nType != 9;
   d.uHandle = GetU32(p);
-  if (!Finite(d.afPosition, 3) || !Finite(d.afAngles, 3) || !Finite(d.afVelocity, 3)) return false;
   *pOut = d;
   return true;
 }

@@ -137,5 +137,13 @@ struct SForecastDecoded {
 // Decodes the payload of type 6 to 10 (nSize its payload size); false for another type or size.
 // Every decoded value is finite when the function answers true.
 bool DecodeForecast(int32_t nType, const uint8_t* pPayload, size_t nSize, SForecastDecoded* pOut);
+// The same read where the payload lies straight into the receiver's fields: position, angles
+// (pitch, yaw, roll) and velocity, three each (type 9: angles and velocity 0), and the state kind
+// (type 10; 0 for the others). False for another type or size, or a value that is not finite; the
+// outputs are then partly written.
+bool ReadForecastState(int32_t nType, const uint8_t* pPayload, size_t nSize, float* pfPosition, float* pfAngles,
+                       float* pfVelocity, int32_t* pnKind);
+// The handle of a state payload (its first four bytes).
+uint32_t ReadForecastHandle(const uint8_t* pPayload);
 
 }  // namespace ORV::OnlineGame

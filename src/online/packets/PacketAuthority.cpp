@@ -101,25 +101,48 @@ int32_t GetRefusedPacketTotal() {
 
 void ResetRefusedPackets() { g_anRefused.fill(0); }
 
+bool IsPacketSenderAllowed(const SPacketSenderQuestion& q) {
+  const SPacketAuthority& a = GetPacketAuthority(q.nType);
+  // The link holds back only the host's types; the record's receiver judges the rest.
+  if (q.stage == EPacketStage::kLink) return !a.bHostOnLink || q.nSender == q.nHost;
+  if (q.nSender < 0 || q.nSender >= kMembers) return false;
+  switch (a.sender) {
+    case S::kNone: return false;
+    case S::kHost: return q.nSender == q.nHost;
+    case S::kAnyMember:
+    case S::kJoin: return true;
+    case S::kOwner:
+      if (q.nController != kControllerAsked) return a.subject != O::kNone && q.nController == q.nSender;
+      if (!q.pSubject) return false;
+      if (a.subject == O::kMember)
+        return q.pSubject[0] == q.nSender &&
+               (!a.bWideMember || (q.pSubject[1] | q.pSubject[2] | q.pSubject[3]) == 0);
+      if (a.subject == O::kUnit) return q.pOwners && q.pOwners->OwnsUnit(q.pSubject, q.nSender);
+      if (a.subject == O::kObject) return q.pOwners && q.pOwners->OwnsObject(q.pSubject, q.nSender);
+      return false;
+  }
+  return false;
+}
+
+bool IsPacketSenderAccepted(const SPacketSenderQuestion& q) { return IsPacketSenderAllowed(q) || RefusePacket(q.nType); }
+
 bool IsPacketSenderAccepted(int32_t nType, int32_t nSender, int32_t nHost, const uint8_t* pSubject,
                             const IPacketOwnership* pOwners) {
-  const SPacketAuthority& a = GetPacketAuthority(nType);
-  if (nSender < 0 || nSender >= kMembers) return RefusePacket(nType);
-  bool bOk = false;
-  switch (a.sender) {
-    case S::kNone: break;
-    case S::kHost: bOk = nSender == nHost; break;
-    case S::kAnyMember:
-    case S::kJoin: bOk = true; break;
-    case S::kOwner:
-      if (!pSubject) break;
-      if (a.subject == O::kMember)
-        bOk = pSubject[0] == nSender && (!a.bWideMember || (pSubject[1] | pSubject[2] | pSubject[3]) == 0);
-      else if (a.subject == O::kUnit) bOk = pOwners && pOwners->OwnsUnit(pSubject, nSender);
-      else if (a.subject == O::kObject) bOk = pOwners && pOwners->OwnsObject(pSubject, nSender);
-      break;
-  }
-  return bOk ? true : RefusePacket(nType);
+  SPacketSenderQuestion q;
+  q.nType = nType;
+  q.nSender = nSender;
+  q.nHost = nHost;
+  q.pSubject = pSubject;
+  q.pOwners = pOwners;
+  return IsPacketSenderAccepted(q);
 }
+
+const uint8_t* GetPacketSubject(int32_t nType, const uint8_t* pPayload) {
+  return pPayload ? pPayload + GetPacketAuthority(nType).uSubjectOffset : nullptr;
+}
+
+bool IsHostSentPacketType(int32_t nType) { return GetPacketAuthority(nType).sender == S::kHost; }
+
+bool IsHostOnlyPacketType(int32_t nType) { return GetPacketAuthority(nType).bHostOnLink; }
 
 }  // namespace ORV::OnlineGame

@@ -112,8 +112,6 @@ uint32_t GetPacketWireSize(int32_t nType) {
   return n == 0 ? 0u : static_cast<uint32_t>(kPacketHeaderSize) + ((n + 3u) & ~3u);
 }
 
-bool IsHostOnlyPacketType(int32_t nType) { return GetPacketAuthority(nType).bHostOnLink; }
-
 bool CompactMissionPacketInto(uint8_t* pOut, size_t nCapacity, const SPacketData& record, uint32_t* pnSize) {
   const uint32_t nWire = GetPacketWireSize(record.uType);
   if (nWire == 0 || !pOut || nCapacity < nWire) return false;

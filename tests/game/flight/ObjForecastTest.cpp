@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "game/mission/MissionManager.h"
@@ -9,6 +10,7 @@
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"
 #include "game/flight/ObjForecast.h"
+#include "online/packets/ForecastData.h"
 
 using namespace ORV;
 
@@ -198,6 +200,113 @@ TEST_F(ForecastTest, ZeroFrameOrTimeToTargetGivesNoNan) {
   f.Update(1.0f);
   EXPECT_TRUE(std::isfinite(f.m_vPosition.x) && std::isfinite(f.m_vPosition.z));
   EXPECT_TRUE(std::isfinite(f.m_fSpeed));
+}
+
+bool SameVector(const zylib::Vector4& a, const zylib::Vector4& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+bool SameSample(const SForecastSample& a, const SForecastSample& b) {
+  return SameVector(a.vPosition, b.vPosition) && SameVector(a.vDirection, b.vDirection) &&
+         std::equal(a.afAttitude, a.afAttitude + 4, b.afAttitude) && a.fSpeed == b.fSpeed && a.uHandle == b.uHandle &&
+         a.nMotion == b.nMotion && a.nType == b.nType && a.fTime == b.fTime && a.afExtra[0] == b.afExtra[0] &&
+         a.afExtra[1] == b.afExtra[1];
+}
+
+// A state payload read where it lies gives the incoming state its common form gives: every type,
+// the type 10 tail and the controls it moves.
+TEST_F(ForecastTest, APayloadReadWhereItLiesGivesTheStateOfItsCommonForm) {
+  using namespace OnlineGame;
+  SForecastAircraft a;
+  a.afPosition[0] = 1234.5f, a.afPosition[1] = 678.25f, a.afPosition[2] = -910.75f;
+  const float c = std::cos(0.3f), sn = std::sin(0.3f);
+  const float r[3][3] = {{c, 0, -sn}, {0, 1, 0}, {sn, 0, c}};
+  std::memcpy(a.aafRotation, r, sizeof(r));
+  a.afVelocity[0] = 120.0f, a.afVelocity[1] = -7.5f, a.afVelocity[2] = 230.0f;
+  a.nStateKind = 2, a.nTailSelector = 2, a.fPlayerValue = 0.4f;
+  uint8_t ab[5][40] = {};
+  SObjForecastData d6;
+  d6.Set(a);
+  SObjForecastDataShort d7;
+  d7.Set(a);
+  SObjForecastData4ByteRot d8;
+  d8.Set(a);
+  SObjForecastDataPosOnly d9;
+  d9.Set(a);
+  SObjForecastSerialize d10;
+  d10.Set(a);
+  const struct {
+    int32_t nType;
+    const void* p;
+    uint32_t n;
+  } kCases[] = {{6, &d6, sizeof(d6)}, {7, &d7, sizeof(d7)}, {8, &d8, sizeof(d8)}, {9, &d9, sizeof(d9)},
+                {10, &d10, sizeof(d10)}};
+  At(5.0f);
+  for (const auto& k : kCases) {
+    uint8_t* pBytes = ab[k.nType - 6];
+    std::memcpy(pBytes, k.p, k.n);
+    // The common form, as a state reached the forecast before.
+    SForecastDecoded dec;
+    ASSERT_TRUE(DecodeForecast(k.nType, pBytes, k.n, &dec)) << k.nType;
+    SForecastPacket f;
+    f.nType = k.nType, f.fTime = 4.5f, f.uHandle = dec.uHandle;
+    float fSpeed = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      f.afPosition[i] = dec.afPosition[i], f.afAttitude[i] = dec.afAngles[i];
+      fSpeed += dec.afVelocity[i] * dec.afVelocity[i];
+    }
+    fSpeed = std::sqrt(fSpeed);
+    if (fSpeed > 0.0f)
+      for (int i = 0; i < 3; ++i) f.afDirection[i] = dec.afVelocity[i] / fSpeed;
+    f.fSpeed = fSpeed;
+    if (k.nType == 10) {
+      f.nMotion = dec.nKind == 2 ? 2 : dec.nKind;
+      SObjForecastSerialize::ReadTail(pBytes, f.nMotion, f.afExtra);
+    }
+    Mirror obj(4, true);
+    COrv7Obj_Forecast byForm, byPayload;
+    byForm.Setup(&obj);
+    byPayload.Setup(&obj);
+    ASSERT_TRUE(byForm.Accept(f, 3)) << k.nType;
+    ASSERT_TRUE(byPayload.AcceptPayload(k.nType, pBytes, k.n, 4.5f, 3)) << k.nType;
+    EXPECT_TRUE(SameSample(byForm.Incoming(), byPayload.Incoming())) << k.nType;
+    EXPECT_EQ(byForm.m_aControl[0].fCurrent, byPayload.m_aControl[0].fCurrent) << k.nType;
+    EXPECT_EQ(byPayload.Incoming().nType, k.nType);
+    // The player's value the type 10 tail carries moves the control.
+    if (k.nType == 10) EXPECT_NEAR(byPayload.m_aControl[0].fCurrent, 0.4f, 0.001f);
+  }
+}
+
+// A payload refused for its sender, its size or its values leaves the incoming state as it was;
+// the next sane one replaces it.
+TEST_F(ForecastTest, ARefusedPayloadLeavesTheIncomingState) {
+  using namespace OnlineGame;
+  Mirror obj(4, true);
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  At(5.0f);
+  SObjForecastData d;
+  d.afPosition[0] = 100.0f;
+  d.afVelocity[2] = 200.0f;
+  ASSERT_TRUE(f.AcceptPayload(6, reinterpret_cast<const uint8_t*>(&d), sizeof(d), 4.0f, 3));
+  const SForecastSample before = f.Incoming();
+  SObjForecastData bad = d;
+  bad.afPosition[0] = 900.0f;
+  const auto* pBad = reinterpret_cast<const uint8_t*>(&bad);
+  EXPECT_FALSE(f.AcceptPayload(6, pBad, sizeof(bad), 4.1f, 2));              // another member
+  EXPECT_FALSE(f.AcceptPayload(6, pBad, sizeof(bad) - 1, 4.1f, 3));          // short
+  EXPECT_FALSE(f.AcceptPayload(11, pBad, sizeof(bad), 4.1f, 3));             // no state type
+  bad.afVelocity[0] = 3e38f;                                                  // its speed overflows
+  EXPECT_FALSE(f.AcceptPayload(6, pBad, sizeof(bad), 4.1f, 3));
+  bad.afVelocity[0] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(f.AcceptPayload(6, pBad, sizeof(bad), 4.1f, 3));
+  EXPECT_TRUE(SameSample(f.Incoming(), before));
+  bad.afVelocity[0] = 10.0f;
+  ASSERT_TRUE(f.AcceptPayload(6, pBad, sizeof(bad), 4.1f, 3));
+  EXPECT_EQ(f.Incoming().vPosition.x, 900.0f);
+  f.Commit();
+  EXPECT_EQ(f.Previous().vPosition.x, 900.0f);
+  EXPECT_EQ(f.Incoming().nType, 0);
 }
 
 }  // namespace

@@ -118,6 +118,12 @@ COrv7ObjManager* GetObjManager(uint32_t nIndex) { return &g_aManagers[nIndex < 4
 COrv7ObjManager* CurrentObjManager() { return g_pCurrent; }
 void SetCurrentObjManager(COrv7ObjManager* pManager) { g_pCurrent = pManager; }
 
+int32_t GetOnlineController(const COrv7ObjBase* pObj) {
+  if (!pObj || pObj->IsPlayer() || (g_pCurrent && pObj == g_pCurrent->GetPlayerObj())) return -1;
+  if (pObj->IsOtherPlayer()) return pObj->m_pOnline ? pObj->m_pOnline->m_nMemberIndex : -1;
+  return COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember;
+}
+
 int32_t COrv7ObjManager::GetRenormalizeStep() { return 60 / (g_nPresentationInterval + 1); }
 void COrv7ObjManager::SetPresentationInterval(int32_t nInterval) { g_nPresentationInterval = std::max(nInterval, 0); }
 

@@ -170,6 +170,11 @@ COrv7ObjManager* CurrentObjManager();
 // Made current by the game, cut-scene and hangar frameworks and by mission state events.
 void SetCurrentObjManager(COrv7ObjManager* pManager);
 
+// The session member whose records steer the object here: another player's aircraft its member's,
+// every other object the session host's; -1 for this machine's own aircraft (nobody else's) and for
+// no object.
+int32_t GetOnlineController(const COrv7ObjBase* pObj);
+
 // Releases the object and returns it to where it was made: the factory's heap for its objects
 // (SetObjDestroyer), others are deleted.
 void DestroyObj(COrv7ObjBase* pObj);
