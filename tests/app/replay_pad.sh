@@ -68,11 +68,13 @@ check "the right trigger held fast-forwards the playback, then it plays on at it
 
 # menu <name> <home> <pad script after the list is shown>: orv7 to the replay list and a frame of
 # it, 30 frames after the listing ended (and one of the top menu 80 frames after it), then closed.
+# The reference rasterizer draws only the two frames it writes (the list's loading and listing
+# take some 180 frames, which cost no raster: the same pictures as when every frame is drawn).
 pixels=$(cd "$(dirname "$0")/../../tools/demodata" && pwd)/png_pixels.py
 menu() {
   mkdir -p "$work/frames-$1"
   (cd "$work/data" && exec env HOME="$2" ORV_XINPUT_SCRIPT="movie 101000 loaded+30@0:0x10;+1@0:0;movie 2000 loaded$down3$3" \
-    ORV_D3D_REFERENCE_FROM="movie 2400 loaded" ORV_D3D_FRAMES="replays listed+30,replays listed+80" \
+    ORV_D3D_REFERENCE_FROM="movie 2400 loaded" ORV_D3D_FRAMES_ONLY=1 ORV_D3D_FRAMES="replays listed+30,replays listed+80" \
     ORV_D3D_FRAMES_DIR="$work/frames-$1" ORV_SIM_FRAMES=0 ORV_SIM_CLOSE_AT="replays listed+82" \
     "$orv7" >/dev/null 2>"$work/$1.log")
 }
