@@ -35,6 +35,8 @@ flight fight "60@0:0x2000;70@0:0;1000@0:0x10;1010@0:0" 1300
 has "fight: the player's missile destroys the fighter" "$work/fight-rec.txt" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
 has "fight: the fighter's wreck leaves play" "$work/fight-rec.txt" '^event: frame [0-9]+ wreck of obj 1 gone '
 has "fight: the opening radio line plays back" "$work/fight-play.txt" '^event: frame 5 radio line 0 started \(player 0\) talker 0x[0-9A-F]{8}$'
+# The replay state's start hands the camera to the replay director (the state event's director 1).
+has "fight: the playback films with the replay director" "$work/fight-replay.log" '^event: frame [0-9]+ camera director 1$'
 flight rest "590@0:0x10;600@0:0" 900
 fired=$(grep -acE '^event: frame [0-9]+ fired type 29 class 1 by obj 1 at obj 0$' "$work/rest-play.txt")
 check "rest: the fighter's two missiles fired at the player play back" 2 "$fired"

@@ -10,6 +10,7 @@
 #include "app/EngineHooks.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
+#include "game/camera/CameraManager.h"
 #include "game/effect/Effect.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
@@ -212,6 +213,16 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     Write(line);
   }
   m_nReplayMode = nReplayMode;
+  // The camera manager's director as the mission's state events change it (1 the replay's, 0 the
+  // game's again); the one the mission starts with is not written.
+  if (const COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) {
+    const int32_t nDirector = pCameras->GetCurrentIndex();
+    if (m_nCameraDirector != kDirectorUnseen && nDirector != m_nCameraDirector) {
+      std::snprintf(line, sizeof(line), "event: frame %d camera director %d\n", nFrame, nDirector);
+      Write(line);
+    }
+    m_nCameraDirector = nDirector;
+  }
   // The playback's end: the fade before the end of the recording (each loop once), at the
   // playback time it began.
   const bool bEndFade = nReplayMode == COrv7ReplayManager::kPlaying && (pReplay->GetPlay().GetWarning() & 1u) != 0;

@@ -79,6 +79,8 @@ private:
   float m_fLastPlayback = -1.0f;  // the replay playback's clock at the last step
   float m_fLastBattleTime = -1.0f;  // an online battle's mission time at the last step
   int32_t m_nReplayMode = 0;       // the replay manager's mode at the last step
+  static constexpr int32_t kDirectorUnseen = -2;
+  int32_t m_nCameraDirector = kDirectorUnseen;  // the camera manager's director at the last step
   bool m_bReplayEndFade = false;   // the playback's fade before its end has begun in this loop
   int32_t m_nMissileWarnings = 0;  // the mission's incoming-missile warnings after the last step
   bool m_bUpdateSound = false;  // the mission sound's mission-update sound flag after the last step

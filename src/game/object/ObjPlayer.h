@@ -98,6 +98,7 @@ public:
 
   // Overrides.
   bool IsPlayer() const override { return true; }
+  zylib::CZyLocator* GetSavedPose() override { return &m_savedPose; }
   int32_t SetTarget(COrv7ObjBase* pObj) override;
   int32_t SetTargetByUnit(int32_t nUnit, int32_t nMember) override;
   int32_t SetTargetBySlot(int32_t nId) override;
@@ -190,6 +191,7 @@ public:
   mutable COrv7PlayerFlightReadings m_flightReadings;
   int32_t m_nControlScheme = 2;  // 1 expert, 2 standard, 3 fixed
   zylib::CZyLocator m_startLocator;
+  zylib::CZyLocator m_savedPose;  // the last pose committed with the velocity reset
   COrv7ObjAnimation m_partAnimation;
   // The extra actors the actor factory builds: the cockpit, then up to four from the aircraft
   // package. Owned; deleted with the player.

@@ -11,6 +11,7 @@
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraManager.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
 #include "game/hud/Hud.h"
@@ -203,6 +204,11 @@ public:
         if (pA && pA->HasState(COrv7ObjBase::kActive)) Mutable(pA)->Deactivate();
         break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
+      // The state events' director choice: 1 the replay director when the replay state begins,
+      // 0 the game director again at its end, a cut-scene's end and a respawn's end.
+      case kCallSelectDirector:
+        if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) pCameras->SelectDirector(nValue);
+        break;
       // A pause, a cut-scene or the game over holds the pad vibration's channels; their end lets
       // them go on.
       case kCallVibrationPause: COrv7VibrationManager::GetInstance().PauseAll(); break;

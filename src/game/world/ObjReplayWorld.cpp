@@ -307,6 +307,11 @@ public:
     if (!c || uKind != kKindCameraModifier || c->GetCurrentDirector() != &c->m_replayDirector) return;
     c->m_replayDirector.m_gameReplay.OnModifierRecord(pPayload, CameraRecordSize(uKind));
   }
+  // The playback's start restarts the replay camera director (its first shot and its game-replay
+  // director).
+  void PrepareStart() override {
+    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->m_replayDirector.Restart();
+  }
   void RadioLine(int32_t nSet, int32_t nLine) override { COrv7RadioManager::GetInstance().ReplayLine(nSet, nLine); }
   // The replay's sounds: its voices stop with the mission sound running on; its cues and music
   // play again as recorded.

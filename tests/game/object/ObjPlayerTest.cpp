@@ -239,6 +239,27 @@ TEST(ObjPlayerTest, CommitStartTransformCopiesTheNextTransform) {
   EXPECT_EQ(p.GetPosition().y, 2.0f);
 }
 
+// A commit with the velocity reset saves the player's pose; a plain commit leaves it.
+TEST(ObjPlayerTest, ACommitWithTheVelocityResetSavesThePlayersPose) {
+  TestPlayer p;
+  p.m_next.GetMatrix().SetIdentity();
+  p.m_next.m_vPosition = {70000.0f, 5.0f, -6.0f, 1.0f};
+  p.CallCommitStartTransform();
+  EXPECT_EQ(p.m_savedPose.GetPosition().x, 65536.0f);  // the committed, clamped pose
+  EXPECT_EQ(p.m_savedPose.GetPosition().y, 5.0f);
+  EXPECT_EQ(p.m_savedPose.GetMatrix().row[2].z, 1.0f);
+  p.m_attribute.m_uFlags |= ORV::COrv7Obj_Attribute::kListed;
+  p.m_next.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+  p.UpdateTransform(false);
+  EXPECT_EQ(p.GetPosition().x, 1.0f);
+  EXPECT_EQ(p.m_savedPose.GetPosition().x, 65536.0f);
+  p.UpdateTransform(true);
+  EXPECT_EQ(p.m_savedPose.GetPosition().z, 3.0f);
+  // Another object has no saved pose.
+  ORV::COrv7ObjBase other;
+  EXPECT_EQ(other.GetSavedPose(), nullptr);
+}
+
 }  // namespace
 
 TEST(ObjPlayerTest, ThePlayerRunsItsEffectsThroughAPlayerEffect) {

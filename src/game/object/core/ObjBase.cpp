@@ -609,6 +609,9 @@ void COrv7ObjBase::UpdateTransform(bool bResetVelocity) {
   m_current.Assign(m_next);
   m_current.m_vPosition.x = std::clamp(m_current.m_vPosition.x, -65536.0f, 65536.0f);
   m_current.m_vPosition.z = std::clamp(m_current.m_vPosition.z, -65536.0f, 65536.0f);
+  if (bResetVelocity && IsPlayer()) {
+    if (zylib::CZyLocator* pSaved = GetSavedPose()) pSaved->Assign(m_current);
+  }
   m_model.UpdateWorldCentres(m_current);
 }
 

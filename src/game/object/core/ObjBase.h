@@ -88,6 +88,9 @@ public:
   virtual COrv7ObjBase* GetTarget() { return m_target.Resolve(); }
   virtual const zylib::Vector4* GetAimPosition();
   virtual bool IsPlayer() const { return false; }
+  // The player's saved pose, which a committed transform with the velocity reset refreshes (null
+  // for every object but the player).
+  virtual zylib::CZyLocator* GetSavedPose() { return nullptr; }
   virtual bool IsOtherPlayer() const { return false; }
   virtual bool IsBot() const { return false; }
   virtual bool IsSupportAircraft() const { return false; }
