@@ -233,12 +233,22 @@ private:
   // GetVariable and SetVariable of a name on the stack, when a plain member of the scope chain
   // answers (no getter or setter to call, no clip's children to look through, no global): the
   // entry found as GetVariable and SetVariable would find it, else null (the general step).
-  const MemberEntry* FindVariable(const InternedName* pName);
+  [[gnu::always_inline]] const MemberEntry* FindVariable(const InternedName* pName);
+  const MemberEntry* FindVariableInChain(const InternedName* pName);
   MemberEntry* FindVariableToSet(const InternedName* pName);
   [[gnu::always_inline]] bool FastGetVariable();
   // The push record and the one-byte step after it as one, when both take their quick forms.
   [[gnu::always_inline]] bool FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp);
   [[gnu::always_inline]] bool FastSetVariable();
+  // GetMember and SetMember of a bare object's plain member (the object class itself: no clip's
+  // children to look through, no getter or setter to call): the entry the general step would
+  // read (own, then the prototype chain) or store through (own only), else null.
+  const MemberEntry* PlainMemberToGet(const Value& o, const InternedName* pName);
+  MemberEntry* PlainMemberToSet(const Value& o, const InternedName* pName);
+  // The read replaces the object on top by the member (the name taken off before it).
+  [[gnu::always_inline]] bool ReadPlainMember(Value& o, const InternedName* pName);
+  [[gnu::always_inline]] bool FastGetMember();
+  [[gnu::always_inline]] bool FastSetMember();
   // One integer or one string item, the assembler's usual push, else the general form.
   [[gnu::always_inline]] bool PushRecord(const uint8_t* p, uint32_t n) {
     if (m_stack.Depth() < kActionMaxStack) {
@@ -303,12 +313,17 @@ private:
 };
 
 // The opcodes the run takes without the general switch.
-enum FastKind : uint8_t { kFastNone, kFastPush, kFastBinary, kFastDuplicate, kFastPop, kFastJump, kFastGetVar, kFastSetVar };
+enum FastKind : uint8_t {
+  kFastNone, kFastPush, kFastBinary, kFastDuplicate, kFastPop, kFastJump, kFastGetVar, kFastSetVar, kFastGetMember,
+  kFastSetMember
+};
 constexpr auto kFastKind = [] {
   std::array<uint8_t, 256> a{};
   a[0x96] = kFastPush;
   a[0x1C] = kFastGetVar;
   a[0x1D] = kFastSetVar;
+  a[0x4E] = kFastGetMember;
+  a[0x4F] = kFastSetMember;
   for (uint8_t op : {0x0A, 0x0B, 0x0C, 0x0D, 0x47, 0x48}) a[op] = kFastBinary;
   a[0x4C] = kFastDuplicate;
   a[0x17] = kFastPop;
@@ -324,7 +339,20 @@ bool IsClipObject(const Object* o) {
   return false;
 }
 
-const MemberEntry* Machine::FindVariable(const InternedName* pName) {
+// The first scope's own plain member answers at once, the usual case of a block's variables.
+inline const MemberEntry* Machine::FindVariable(const InternedName* pName) {
+  const FrameRecord* f = m_c->m_pFrame;
+  if (EnvList* e = f ? f->pScope : nullptr)
+    if (Object* o = e->Scope())
+      if (const MemberEntry* m = o->FindOwn(pName)) {
+        if (m->IsAccessor()) return nullptr;
+        m_c->m_pFoundHolder = o;
+        return m;
+      }
+  return FindVariableInChain(pName);
+}
+
+const MemberEntry* Machine::FindVariableInChain(const InternedName* pName) {
   const FrameRecord* f = m_c->m_pFrame;
   for (EnvList* e = f ? f->pScope : nullptr; e; e = e->Next()) {
     Object* o = e->Scope();
@@ -372,6 +400,69 @@ inline bool Machine::FastGetVariable() {
   return true;
 }
 
+const MemberEntry* Machine::PlainMemberToGet(const Value& o, const InternedName* pName) {
+  if (o.pType != m_pTypes + kTypeObject || !o.u.pObject) return nullptr;
+  Object* pObject = static_cast<Object*>(o.u.pObject);
+  if (pObject->Type() != m_pTypes + kTypeObject) return nullptr;
+  int nDepth = 0;
+  for (Object* q = pObject; q && nDepth < 256; q = q->Proto(), ++nDepth) {
+    if (const MemberEntry* m = q->FindOwn(pName)) {
+      if (m->IsAccessor()) return nullptr;
+      m_c->m_pFoundHolder = q;
+      return m;
+    }
+  }
+  return nullptr;
+}
+
+MemberEntry* Machine::PlainMemberToSet(const Value& o, const InternedName* pName) {
+  if (o.pType != m_pTypes + kTypeObject || !o.u.pObject) return nullptr;
+  Object* pObject = static_cast<Object*>(o.u.pObject);
+  if (pObject->Type() != m_pTypes + kTypeObject) return nullptr;
+  MemberEntry* m = pObject->FindOwn(pName);
+  return m && !m->IsAccessor() ? m : nullptr;
+}
+
+inline bool Machine::ReadPlainMember(Value& o, const InternedName* pName) {
+  const MemberEntry* m = PlainMemberToGet(o, pName);
+  if (!m) return false;
+  // The object's reference on the stack goes: when it was the last, its end runs and the run
+  // looks at its flags before the next step (the member's value is held first).
+  RefCountingBase* pHeld = o.u.pObject;
+  if (pHeld->m_nStrong == 1) m_bCheck = true;
+  new (&o) Value(m->value);  // the slot's reference to the object is given back just below
+  Release(pHeld);
+  return true;
+}
+
+inline bool Machine::FastGetMember() {
+  if (m_stack.Depth() < m_c->m_nStackFloor + 2) return false;
+  const Value& n = m_stack.Top();
+  if (n.pType != m_pTypes + kTypeName) return false;
+  if (!ReadPlainMember(m_stack.SlotFromTop(1), n.u.pName)) return false;
+  m_stack.Drop(1);  // the name held no reference
+  return true;
+}
+
+inline bool Machine::FastSetMember() {
+  if (m_stack.Depth() < m_c->m_nStackFloor + 3) return false;
+  const Value& n = m_stack.SlotFromTop(1);
+  if (n.pType != m_pTypes + kTypeName) return false;
+  MemberEntry* m = PlainMemberToSet(m_stack.SlotFromTop(2), n.u.pName);
+  if (!m) return false;
+  // The old value's release may run a destructor: the run looks at its flags before the next step.
+  const Value& v = m_stack.Top();
+  if (m->value.IsCounted()) {
+    m_bCheck = true;
+    m->value = v;
+  } else {
+    new (&m->value) Value(v);  // the old value held no reference
+  }
+  // The dropped slots keep their references until they are pushed over, as a pop leaves them.
+  m_stack.Drop(3);
+  return true;
+}
+
 inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
   if (n == 3 && (p[0] == 0 || p[0] == 9) && nextOp == 0x1C) {
     // push "name"; getvar
@@ -389,6 +480,14 @@ inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
     }
     new (s) Value(m->value);
     return true;
+  }
+  if (n == 3 && (p[0] == 0 || p[0] == 9) && nextOp == 0x4E) {
+    // push "name"; getmember of the bare object on top
+    const uint32_t k = uint32_t(p[1] | (p[2] << 8));
+    if (k >= m_nStrings || !m_ppStrings[k] || m_stack.Depth() <= m_c->m_nStackFloor ||
+        m_stack.Depth() >= kActionMaxStack)
+      return false;
+    return ReadPlainMember(m_stack.Top(), m_ppStrings[k]);
   }
   if (n == 5 && p[0] == 7 &&
       (nextOp == 0x47 || nextOp == 0x0A || nextOp == 0x0B || nextOp == 0x0C || nextOp == 0x0D || nextOp == 0x48)) {
@@ -1039,8 +1138,12 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case kFastDuplicate:
         if (m_stack.Depth() > c->m_nStackFloor && m_stack.Depth() < kActionMaxStack) {
           if (Value* s = m_stack.PushSlot()) {
-            if (s->IsCounted()) m_bCheck = true;
-            *s = m_stack.SlotFromTop(1);
+            if (s->IsCounted()) {
+              m_bCheck = true;
+              *s = m_stack.SlotFromTop(1);
+            } else {
+              new (s) Value(m_stack.SlotFromTop(1));  // the slot held no reference
+            }
             p = pNext;
             continue;
           }
@@ -1058,6 +1161,18 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         break;
       case kFastSetVar:
         if (FastSetVariable()) {
+          p = pNext;
+          continue;
+        }
+        break;
+      case kFastGetMember:
+        if (FastGetMember()) {
+          p = pNext;
+          continue;
+        }
+        break;
+      case kFastSetMember:
+        if (FastSetMember()) {
           p = pNext;
           continue;
         }

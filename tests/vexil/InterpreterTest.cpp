@@ -561,6 +561,92 @@ TEST_F(VexilInterpreter, NumberOperatorsGiveTheOperatorTablesResults) {
   }
 }
 
+// A bare object's members read and stored without the general steps give what those steps give:
+// own and inherited plain members are read, a getter or setter of the chain still runs, a store
+// of a member only a prototype holds defines it on the object, and every step is counted.
+TEST_F(VexilInterpreter, BareObjectMembersReadAndStoreAsTheGeneralStepsDo) {
+  const uint16_t kX = 3, kO = 9;
+  Value clip = GetScriptObject(c, root);
+  Object* pScope = static_cast<Object*>(clip.u.pObject);
+  enum Proto { kNoProto, kPlainProto, kAccessorProto };
+  Object* pProto = nullptr;
+  // The scope's "o": a bare object, with an own "x" of 5 or none, under a prototype with a plain
+  // "x" of 9, a getter and setter "x" (both the recording native), or no "x".
+  auto make = [&](bool bOwn, Proto proto) -> Object* {
+    Object* o = NewObject(c);
+    pProto = NewObject(c);
+    if (proto == kPlainProto) {
+      Value v;
+      v.SetInteger(9);
+      DefineOwnMember(names[kX], pProto, v);
+    } else if (proto == kAccessorProto) {
+      InstallProperty(pProto, "x", FrameNative<Record>, FrameNative<Record>);
+    }
+    o->SetProto(pProto);
+    Release(pProto);
+    if (bOwn) {
+      Value v;
+      v.SetInteger(5);
+      DefineOwnMember(names[kX], o, v);
+    }
+    Value ov;
+    ov.AdoptObject(o->Type(), o);
+    DefineOwnMember(names[kO], pScope, ov);
+    g_calls.clear();
+    return o;
+  };
+  auto own = [&](Object* o) -> std::string {
+    const MemberEntry* e = o->FindOwn(names[kX]);
+    return e ? std::to_string(ToInteger(e->value)) : "none";
+  };
+  // o.x, the name pushed right before the read, and pushed apart from it (a pop between).
+  const Code fused = Code().PushString(kO).Op(0x1C).PushString(kX).Op(0x4E);
+  const Code apart = Code().PushString(kO).Op(0x1C).PushString(kX).PushInt(0).Op(0x17).Op(0x4E);
+  struct Read { const char* pWhat; bool bOwn; Proto proto; const char* pWant; size_t nCalls; };
+  for (const Read& k : {Read{"own", true, kNoProto, "5", 0}, Read{"inherited", false, kPlainProto, "9", 0},
+                        Read{"own over a getter", true, kAccessorProto, "5", 0},
+                        Read{"a getter", false, kAccessorProto, "7", 1}, Read{"missing", false, kNoProto, "?", 0}}) {
+    for (const Code* code : {&fused, &apart}) {
+      make(k.bOwn, k.proto);
+      auto s = Run(*code);
+      ASSERT_EQ(s.size(), 1u) << k.pWhat;
+      EXPECT_EQ(s[0].Code(), k.pWant[0] == '?' ? kTypeUndefined : kTypeInteger) << k.pWhat;
+      if (k.pWant[0] != '?') EXPECT_EQ(Text(s[0]), k.pWant) << k.pWhat;
+      EXPECT_EQ(g_calls.size(), k.nCalls) << k.pWhat;
+    }
+  }
+  // o.x = 3
+  struct Store { const char* pWhat; bool bOwn; Proto proto; const char* pOwnAfter; const char* pCall; };
+  for (const Store& k : {Store{"own", true, kNoProto, "3", nullptr}, Store{"inherited", false, kPlainProto, "3", nullptr},
+                         Store{"missing", false, kNoProto, "3", nullptr},
+                         Store{"a setter", false, kAccessorProto, "none", "call 3"}}) {
+    Object* o = make(k.bOwn, k.proto);
+    auto s = Run(Code().PushString(kO).Op(0x1C).PushString(kX).PushInt(3).Op(0x4F));
+    EXPECT_TRUE(s.empty()) << k.pWhat;
+    EXPECT_EQ(own(o), k.pOwnAfter) << k.pWhat;
+    if (k.proto == kPlainProto) EXPECT_EQ(ToInteger(pProto->FindOwn(names[kX])->value), 9) << k.pWhat;
+    ASSERT_EQ(g_calls.size(), k.pCall ? 1u : 0u) << k.pWhat;
+    if (k.pCall) EXPECT_EQ(g_calls[0], k.pCall);
+  }
+  // o.x = o.x + 1: ten steps, each counted.
+  Object* o = make(true, kNoProto);
+  const Code inc = Code().PushString(kO).Op(0x1C).PushString(kX).PushString(kO).Op(0x1C).PushString(kX).Op(0x4E)
+                       .PushInt(1).Op(0x47).Op(0x4F);
+  EXPECT_TRUE(Run(inc).empty());
+  EXPECT_EQ(own(o), "6");
+  EXPECT_EQ(kActionStepBudget - c->m_nStepsLeft, 10u);
+  // An object only the stack holds ends when its member replaces it: {x: 5}.x in both forms.
+  for (bool bFused : {true, false}) {
+    Code code = Code().PushString(kX).PushInt(5).PushInt(1).Op(0x43);
+    if (bFused) code.PushString(kX).Op(0x4E);
+    else code.PushString(kX).PushInt(0).Op(0x17).Op(0x4E);
+    auto s = Run(code);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(Text(s[0]), "5");
+  }
+  pScope->DeleteMember(names[kO]);
+}
+
 // Every step costs one from the run's budget, and a hostile block is stopped within it: loops by
 // the budget, recursion by the call depth, a growing stack at its cap. Nothing after the stop runs.
 TEST_F(VexilInterpreter, HostileLoopsAndRecursionStopWithinTheBudget) {
