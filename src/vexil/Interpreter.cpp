@@ -240,6 +240,9 @@ private:
   // The push record and the one-byte step after it as one, when both take their quick forms.
   [[gnu::always_inline]] bool FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp);
   [[gnu::always_inline]] bool FastSetVariable();
+  // After an integer push and its operator on a number: the further ones right after it (each
+  // pair two steps, while two are left), on the same top held in locals; answers where they end.
+  [[gnu::always_inline]] const uint8_t* IntegerOperandRun(const uint8_t* p, const uint8_t* pEnd);
   // GetMember and SetMember of a bare object's plain member (the object class itself: no clip's
   // children to look through, no getter or setter to call): the entry the general step would
   // read (own, then the prototype chain) or store through (own only), else null.
@@ -463,6 +466,83 @@ inline bool Machine::FastSetMember() {
   return true;
 }
 
+// An integer right operand's add, subtract, multiply or divide of the number held as its table and
+// payload, as the operators' tables give it: integers wrap, everything else works in floats.
+[[gnu::always_inline]] inline void IntegerOperand(const ValueType* pInt, const ValueType*& t, ValuePayload& u,
+                                                  int32_t r, uint8_t op) {
+  const bool bInt = t == pInt;
+  const float a = bInt ? float(u.i) : u.f;
+  const float b = float(r);
+  float f;
+  switch (op) {
+    case 0x0A: case 0x47:
+      if (bInt) {
+        u.i = int32_t(uint32_t(u.i) + uint32_t(r));
+        return;
+      }
+      f = a + b;
+      break;
+    case 0x0B:
+      if (bInt) {
+        u.i = int32_t(uint32_t(u.i) - uint32_t(r));
+        return;
+      }
+      f = a - b;
+      break;
+    case 0x0C:
+      if (bInt) {
+        u.i = int32_t(uint32_t(u.i) * uint32_t(r));
+        return;
+      }
+      f = a * b;
+      break;
+    default: f = a / b; break;  // 0x0D
+  }
+  t = pInt + 1;
+  if (f == f) u.f = f;
+  else u.bits = 0x7FC00000u;
+}
+
+inline const uint8_t* Machine::IntegerOperandRun(const uint8_t* p, const uint8_t* pEnd) {
+  Value* l = &m_stack.Top();
+  const ValueType* const pInt = m_pTypes + kTypeInteger;
+  const ValueType* t = l->pType;
+  ValuePayload u = l->u;
+  uint32_t nSteps = m_c->m_nStepsLeft;
+  while (nSteps >= 2 && pEnd - p >= 9) {
+    if (p[0] == 0x96 && p[1] == 5 && p[2] == 0 && p[3] == 7) {
+      const uint8_t op = p[8];
+      if (op != 0x47 && op != 0x0A && op != 0x0B && op != 0x0C && op != 0x0D) break;
+      int32_t r;
+      std::memcpy(&r, p + 4, 4);
+      IntegerOperand(pInt, t, u, r, op);
+      nSteps -= 2;
+      p += 9;
+      continue;
+    }
+    // A duplicate of the number (one step) into a slot that holds no reference: the copy is the
+    // new top the run goes on with.
+    if (p[0] != 0x4C || m_stack.Depth() >= kActionMaxStack) break;
+    Value* s = m_stack.PushSlot();
+    if (!s) break;
+    if (s->IsCounted()) {
+      m_stack.Drop(1);
+      break;
+    }
+    l->pType = t;
+    l->u = u;
+    s->pType = t;
+    s->u = u;
+    l = s;
+    nSteps -= 1;
+    p += 1;
+  }
+  l->pType = t;
+  l->u = u;
+  m_c->m_nStepsLeft = nSteps;
+  return p;
+}
+
 inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
   if (n == 3 && (p[0] == 0 || p[0] == 9) && nextOp == 0x1C) {
     // push "name"; getvar
@@ -499,23 +579,14 @@ inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
     if (l.pType != pInt && l.pType != pInt + 1) return false;
     int32_t r;
     std::memcpy(&r, p + 1, 4);
+    if (nextOp != 0x48) {
+      IntegerOperand(pInt, l.pType, l.u, r, nextOp);
+      return true;
+    }
     const bool bInt = l.pType == pInt;
     const float a = bInt ? float(l.u.i) : l.u.f;
     const float b = float(r);
     switch (nextOp) {
-      case 0x0A: case 0x47:
-        if (bInt) l.u.i = int32_t(uint32_t(l.u.i) + uint32_t(r));
-        else StoreNumber(l, pInt + 1, a + b);
-        break;
-      case 0x0B:
-        if (bInt) l.u.i = int32_t(uint32_t(l.u.i) - uint32_t(r));
-        else StoreNumber(l, pInt + 1, a - b);
-        break;
-      case 0x0C:
-        if (bInt) l.u.i = int32_t(uint32_t(l.u.i) * uint32_t(r));
-        else StoreNumber(l, pInt + 1, a * b);
-        break;
-      case 0x0D: StoreNumber(l, pInt + 1, a / b); break;
       default:  // 0x48
         if (bInt) {
           l.pType = m_pTypes + kTypeBoolean;
@@ -1123,6 +1194,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
               pAfter = pCode + nTarget;
             }
             p = pAfter;
+          } else if (nData == 5 && *pNext != 0x48) {
+            p = IntegerOperandRun(p, pEnd);
           }
           continue;
         }
@@ -1142,7 +1215,14 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
               m_bCheck = true;
               *s = m_stack.SlotFromTop(1);
             } else {
-              new (s) Value(m_stack.SlotFromTop(1));  // the slot held no reference
+              // The slot held no reference; a number or other primitive is copied without a call.
+              const Value& v = m_stack.SlotFromTop(1);
+              if (v.IsCounted()) {
+                new (s) Value(v);
+              } else {
+                s->pType = v.pType;
+                s->u = v.u;
+              }
             }
             p = pNext;
             continue;

@@ -81,7 +81,7 @@ protected:
     PlayerTest::TearDown();
   }
   // Runs the bytes in a frame whose scope is the root clip's object; answers the stack.
-  std::vector<Value> Run(const Code& code) {
+  std::vector<Value> Run(const Code& code, uint32_t nSteps = kActionStepBudget) {
     c->m_stack.Clear();
     Value clip = root->GetScriptObject();
     if (clip.Code() < kTypeObject) {
@@ -99,7 +99,7 @@ protected:
     f.pRegisters = regs;
     f.nRegisters = 4;
     c->m_pFrame = &f;
-    c->m_nStepsLeft = kActionStepBudget;
+    c->m_nStepsLeft = nSteps;
     c->m_bAbort = false;
     ActionInterpreter(c, code.b.data(), code.Size());
     c->m_pFrame = nullptr;
@@ -558,6 +558,63 @@ TEST_F(VexilInterpreter, NumberOperatorsGiveTheOperatorTablesResults) {
     auto s = Run(Code().PushInt(2).Op(op.op));
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].Code(), want.Code()) << int(op.op);
+  }
+}
+
+// Integer pushes each with its operator, and duplicates, one after another on a number: every
+// stack the operators' tables give, and with a budget of k steps the run stops after exactly the
+// first k with the stack they leave.
+TEST_F(VexilInterpreter, IntegerOperandRunsGiveTheOperatorTablesResultsStepByStep) {
+  struct Step { uint8_t op; int32_t r; };  // 0x4C: a duplicate
+  const Step kSteps[] = {{0x0C, 3}, {0x0D, 3}, {0x47, 1},         {0x4C, 0},  {0x0B, 7},
+                         {0x0A, INT32_MAX}, {0x0C, -2}, {0x4C, 0}, {0x0D, 0}, {0x47, 5}};
+  const BinaryOp kOp[] = {BinaryOp::Add, BinaryOp::Subtract, BinaryOp::Multiply, BinaryOp::Divide};
+  std::vector<Value> starts;
+  for (int32_t n : {7, INT32_MAX, -4}) {
+    Value v;
+    v.SetInteger(n);
+    starts.push_back(v);
+  }
+  for (float f : {2.5f, -0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    Value v;
+    v.SetNumber(f);
+    starts.push_back(v);
+  }
+  for (const Value& start : starts) {
+    // The stacks after each step, from the tables.
+    Code code;
+    PushOperand(code, start, 0);
+    std::vector<std::vector<Value>> want{{start}};
+    for (const Step& k : kSteps) {
+      std::vector<Value> st = want.back();
+      if (k.op == 0x4C) {
+        code.Op(0x4C);
+        st.push_back(st.back());
+        want.push_back(st);
+        continue;
+      }
+      code.PushInt(k.r);
+      Value r;
+      r.SetInteger(k.r);
+      std::vector<Value> pushed = st;
+      pushed.push_back(r);
+      want.push_back(pushed);
+      code.Op(k.op);
+      if (k.op == 0x47) ApplyTypedAdd(c, st.back(), r);
+      else ApplyBinary(kOp[k.op - 0x0A], st.back(), r);
+      want.push_back(st);
+    }
+    for (uint32_t nBudget = 1; nBudget <= want.size(); ++nBudget) {
+      auto s = Run(code, nBudget);
+      const std::string what = Text(start) + " with " + std::to_string(nBudget) + " steps";
+      const std::vector<Value>& w = want[nBudget - 1];
+      ASSERT_EQ(s.size(), w.size()) << what;
+      for (size_t i = 0; i < w.size(); ++i) {
+        ASSERT_EQ(s[i].Code(), w[i].Code()) << what << ", slot " << i;
+        EXPECT_EQ(s[i].u.bits, w[i].u.bits) << what << ", slot " << i;
+      }
+      EXPECT_EQ(c->m_nStepsLeft, 0u) << what;
+    }
   }
 }
 
