@@ -220,6 +220,19 @@ private:
     }
     return &m_stack.Top();
   }
+  // Gives back the reference a popped slot still holds when it is not the object's last (no end
+  // runs, so the run's flags stay as they were) and leaves the slot null; false, the slot as it
+  // was, when it is the last. Every counted kind holds a counted heap object.
+  [[gnu::always_inline]] bool LetGoOfStale(Value& s) {
+    RefCountingBase* p = s.u.pObject;
+    if (p) {
+      if (p->m_nStrong == 1) return false;
+      --p->m_nStrong;
+    }
+    s.pType = m_pTypes + kTypeNull;
+    s.u.pObject = nullptr;
+    return true;
+  }
   // Numbers of both operands on top (integers or floats, both above the block's floor).
   bool NumericPair() {
     const size_t n = m_stack.Depth();
@@ -241,8 +254,10 @@ private:
   [[gnu::always_inline]] bool FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp);
   [[gnu::always_inline]] bool FastSetVariable();
   // After an integer push and its operator on a number: the further ones right after it (each
-  // pair two steps, while two are left), on the same top held in locals; answers where they end.
-  [[gnu::always_inline]] const uint8_t* IntegerOperandRun(const uint8_t* p, const uint8_t* pEnd);
+  // pair two steps, while two are left), duplicates, and an integer less with its conditional jump
+  // (the run going on at the target), on the top held in locals; answers where they end.
+  [[gnu::always_inline]] const uint8_t* IntegerOperandRun(const uint8_t* p, const uint8_t* pEnd, const uint8_t* pCode,
+                                                          uint32_t nLength);
   // GetMember and SetMember of a bare object's plain member (the object class itself: no clip's
   // children to look through, no getter or setter to call): the entry the general step would
   // read (own, then the prototype chain) or store through (own only), else null.
@@ -270,7 +285,7 @@ private:
       if (pType) {
         if (Value* s = m_stack.PushSlot()) {
           // A reference left in the slot is released by the push, which may run a destructor.
-          if (s->IsCounted()) {
+          if (s->IsCounted() && !LetGoOfStale(*s)) {
             m_bCheck = true;
             s->Replace(pType, u);
           } else {
@@ -503,21 +518,58 @@ inline bool Machine::FastSetMember() {
   else u.bits = 0x7FC00000u;
 }
 
-inline const uint8_t* Machine::IntegerOperandRun(const uint8_t* p, const uint8_t* pEnd) {
+inline const uint8_t* Machine::IntegerOperandRun(const uint8_t* p, const uint8_t* pEnd, const uint8_t* pCode,
+                                                 uint32_t nLength) {
   Value* l = &m_stack.Top();
   const ValueType* const pInt = m_pTypes + kTypeInteger;
   const ValueType* t = l->pType;
   ValuePayload u = l->u;
   uint32_t nSteps = m_c->m_nStepsLeft;
   while (nSteps >= 2 && pEnd - p >= 9) {
-    if (p[0] == 0x96 && p[1] == 5 && p[2] == 0 && p[3] == 7) {
+    uint32_t nHead;
+    std::memcpy(&nHead, p, 4);
+    if (nHead == 0x07000596u) {  // an integer push record: 0x96, five bytes, type 7
       const uint8_t op = p[8];
-      if (op != 0x47 && op != 0x0A && op != 0x0B && op != 0x0C && op != 0x0D) break;
       int32_t r;
       std::memcpy(&r, p + 4, 4);
-      IntegerOperand(pInt, t, u, r, op);
-      nSteps -= 2;
-      p += 9;
+      if (op == 0x47 || (op >= 0x0A && op <= 0x0D)) {
+        IntegerOperand(pInt, t, u, r, op);
+        nSteps -= 2;
+        p += 9;
+        continue;
+      }
+      // A less and the conditional jump right after it (three steps): the boolean is dropped
+      // and the run goes on with the number below when there is one.
+      if (op != 0x48 || nSteps < 3 || pEnd - p < 14 || p[9] != 0x9D || p[10] != 2 || p[11] != 0) break;
+      const uint8_t* pAfter = p + 14;
+      const ptrdiff_t nTarget = (pAfter - pCode) + int16_t(p[12] | (p[13] << 8));
+      if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) break;
+      bool bJump;
+      if (t == pInt) {
+        bJump = u.i < r;
+      } else {
+        const float a = u.f;
+        bJump = a == a && a < float(r);  // NaN compares to undefined, which is false
+      }
+      // The compare's result stays in the dropped slot, as the steps one by one leave it.
+      if (t != pInt && u.f != u.f) {
+        l->pType = m_pTypes + kTypeUndefined;
+        l->u.pObject = nullptr;
+      } else {
+        l->pType = m_pTypes + kTypeBoolean;
+        l->u = u;
+        l->u.i = bJump ? 1 : 0;
+      }
+      m_stack.Drop(1);
+      nSteps -= 3;
+      p = bJump ? pCode + nTarget : pAfter;
+      if (m_stack.Depth() <= m_c->m_nStackFloor || (m_stack.Top().pType != pInt && m_stack.Top().pType != pInt + 1)) {
+        m_c->m_nStepsLeft = nSteps;
+        return p;
+      }
+      l = &m_stack.Top();
+      t = l->pType;
+      u = l->u;
       continue;
     }
     // A duplicate of the number (one step) into a slot that holds no reference: the copy is the
@@ -552,8 +604,8 @@ inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
     if (!m) return false;
     Value* s = m_stack.PushSlot();
     if (!s) return false;
-    if (s->IsCounted()) {
-      // The push's release may run a destructor, after which the run looks at its flags before
+    if (s->IsCounted() && !LetGoOfStale(*s)) {
+      // The push's release would run a destructor, after which the run looks at its flags before
       // the next step: the two steps go one by one.
       m_stack.Drop(1);
       return false;
@@ -1195,7 +1247,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
             }
             p = pAfter;
           } else if (nData == 5 && *pNext != 0x48) {
-            p = IntegerOperandRun(p, pEnd);
+            p = IntegerOperandRun(p, pEnd, pCode, nLength);
           }
           continue;
         }

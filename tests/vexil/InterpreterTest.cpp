@@ -561,13 +561,15 @@ TEST_F(VexilInterpreter, NumberOperatorsGiveTheOperatorTablesResults) {
   }
 }
 
-// Integer pushes each with its operator, and duplicates, one after another on a number: every
-// stack the operators' tables give, and with a budget of k steps the run stops after exactly the
-// first k with the stack they leave.
+// Integer pushes each with its operator, duplicates, and an integer less with a conditional jump,
+// one after another on a number: every stack the operators' tables give, and with a budget of k
+// steps the run stops after exactly the first k with the stack they leave.
 TEST_F(VexilInterpreter, IntegerOperandRunsGiveTheOperatorTablesResultsStepByStep) {
-  struct Step { uint8_t op; int32_t r; };  // 0x4C: a duplicate
-  const Step kSteps[] = {{0x0C, 3}, {0x0D, 3}, {0x47, 1},         {0x4C, 0},  {0x0B, 7},
-                         {0x0A, INT32_MAX}, {0x0C, -2}, {0x4C, 0}, {0x0D, 0}, {0x47, 5}};
+  // 0x4C: a duplicate; 0x48: push r, less, and a conditional jump over the next step.
+  struct Step { uint8_t op; int32_t r; };
+  const Step kSteps[] = {{0x0C, 3}, {0x0D, 3}, {0x47, 1}, {0x4C, 0},         {0x48, 1000}, {0x0B, 7},
+                         {0x4C, 0}, {0x48, 0}, {0x0A, INT32_MAX}, {0x0C, -2}, {0x4C, 0},    {0x0D, 0},
+                         {0x47, 5}};
   const BinaryOp kOp[] = {BinaryOp::Add, BinaryOp::Subtract, BinaryOp::Multiply, BinaryOp::Divide};
   std::vector<Value> starts;
   for (int32_t n : {7, INT32_MAX, -4}) {
@@ -581,16 +583,22 @@ TEST_F(VexilInterpreter, IntegerOperandRunsGiveTheOperatorTablesResultsStepBySte
     starts.push_back(v);
   }
   for (const Value& start : starts) {
-    // The stacks after each step, from the tables.
+    // The stacks after each step the run takes, from the tables.
     Code code;
     PushOperand(code, start, 0);
     std::vector<std::vector<Value>> want{{start}};
+    bool bSkip = false;
     for (const Step& k : kSteps) {
+      const bool bSkipThis = bSkip;
+      bSkip = false;
       std::vector<Value> st = want.back();
+      auto take = [&](const std::vector<Value>& v) {
+        if (!bSkipThis) want.push_back(v);
+      };
       if (k.op == 0x4C) {
         code.Op(0x4C);
         st.push_back(st.back());
-        want.push_back(st);
+        take(st);
         continue;
       }
       code.PushInt(k.r);
@@ -598,11 +606,21 @@ TEST_F(VexilInterpreter, IntegerOperandRunsGiveTheOperatorTablesResultsStepBySte
       r.SetInteger(k.r);
       std::vector<Value> pushed = st;
       pushed.push_back(r);
-      want.push_back(pushed);
+      take(pushed);
+      if (k.op == 0x48) {
+        code.Op(0x48).Jump(0x9D, 9);  // over one integer push and its operator
+        ApplyBinary(BinaryOp::Less, st.back(), r);
+        take(st);
+        const bool bJump = st.back().Code() == kTypeBoolean && st.back().u.i != 0;
+        st.pop_back();
+        take(st);
+        bSkip = bJump && !bSkipThis;
+        continue;
+      }
       code.Op(k.op);
       if (k.op == 0x47) ApplyTypedAdd(c, st.back(), r);
       else ApplyBinary(kOp[k.op - 0x0A], st.back(), r);
-      want.push_back(st);
+      take(st);
     }
     for (uint32_t nBudget = 1; nBudget <= want.size(); ++nBudget) {
       auto s = Run(code, nBudget);
@@ -616,6 +634,19 @@ TEST_F(VexilInterpreter, IntegerOperandRunsGiveTheOperatorTablesResultsStepBySte
       EXPECT_EQ(c->m_nStepsLeft, 0u) << what;
     }
   }
+  // A counting loop, v = v + 1 while v < 10: one push, then six steps a pass; the budget one short
+  // of the whole stops it before the last jump, with the compare's false on top.
+  const Code loop = Code().PushInt(0).PushInt(1).Op(0x47).Op(0x4C).PushInt(10).Op(0x48).Jump(0x9D, -24);
+  auto s = Run(loop, 61);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(Text(s[0]), "10");
+  EXPECT_EQ(c->m_nStepsLeft, 0u);
+  s = Run(loop, 60);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[1].Code(), kTypeBoolean);
+  EXPECT_EQ(s[1].u.i, 0);
+  s = Run(loop);
+  EXPECT_EQ(kActionStepBudget - c->m_nStepsLeft, 61u);
 }
 
 // A bare object's members read and stored without the general steps give what those steps give:
