@@ -220,6 +220,19 @@ private:
     }
     return &m_stack.Top();
   }
+  // Gives back the reference a popped slot still holds when it is not the object's last (no end
+  // runs, so the run's flags stay as they were) and leaves the slot null; false, the slot as it
+  // was, when it is the last. Every counted kind holds a counted heap object.
+  [[gnu::always_inline]] bool LetGoOfStale(Value& s) {
+    RefCountingBase* p = s.u.pObject;
+    if (p) {
+      if (p->m_nStrong == 1) return false;
+      --p->m_nStrong;
+    }
+    s.pType = m_pTypes + kTypeNull;
+    s.u.pObject = nullptr;
+    return true;
+  }
   // Numbers of both operands on top (integers or floats, both above the block's floor).
   bool NumericPair() {
     const size_t n = m_stack.Depth();
@@ -233,12 +246,27 @@ private:
   // GetVariable and SetVariable of a name on the stack, when a plain member of the scope chain
   // answers (no getter or setter to call, no clip's children to look through, no global): the
   // entry found as GetVariable and SetVariable would find it, else null (the general step).
-  const MemberEntry* FindVariable(const InternedName* pName);
+  [[gnu::always_inline]] const MemberEntry* FindVariable(const InternedName* pName);
+  const MemberEntry* FindVariableInChain(const InternedName* pName);
   MemberEntry* FindVariableToSet(const InternedName* pName);
   [[gnu::always_inline]] bool FastGetVariable();
   // The push record and the one-byte step after it as one, when both take their quick forms.
   [[gnu::always_inline]] bool FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp);
   [[gnu::always_inline]] bool FastSetVariable();
+  // After an integer push and its operator on a number: the further ones right after it (each
+  // pair two steps, while two are left), duplicates, and an integer less with its conditional jump
+  // (the run going on at the target), on the top held in locals; answers where they end.
+  [[gnu::always_inline]] const uint8_t* IntegerOperandRun(const uint8_t* p, const uint8_t* pEnd, const uint8_t* pCode,
+                                                          uint32_t nLength);
+  // GetMember and SetMember of a bare object's plain member (the object class itself: no clip's
+  // children to look through, no getter or setter to call): the entry the general step would
+  // read (own, then the prototype chain) or store through (own only), else null.
+  const MemberEntry* PlainMemberToGet(const Value& o, const InternedName* pName);
+  MemberEntry* PlainMemberToSet(const Value& o, const InternedName* pName);
+  // The read replaces the object on top by the member (the name taken off before it).
+  [[gnu::always_inline]] bool ReadPlainMember(Value& o, const InternedName* pName);
+  [[gnu::always_inline]] bool FastGetMember();
+  [[gnu::always_inline]] bool FastSetMember();
   // One integer or one string item, the assembler's usual push, else the general form.
   [[gnu::always_inline]] bool PushRecord(const uint8_t* p, uint32_t n) {
     if (m_stack.Depth() < kActionMaxStack) {
@@ -257,7 +285,7 @@ private:
       if (pType) {
         if (Value* s = m_stack.PushSlot()) {
           // A reference left in the slot is released by the push, which may run a destructor.
-          if (s->IsCounted()) {
+          if (s->IsCounted() && !LetGoOfStale(*s)) {
             m_bCheck = true;
             s->Replace(pType, u);
           } else {
@@ -303,12 +331,17 @@ private:
 };
 
 // The opcodes the run takes without the general switch.
-enum FastKind : uint8_t { kFastNone, kFastPush, kFastBinary, kFastDuplicate, kFastPop, kFastJump, kFastGetVar, kFastSetVar };
+enum FastKind : uint8_t {
+  kFastNone, kFastPush, kFastBinary, kFastDuplicate, kFastPop, kFastJump, kFastGetVar, kFastSetVar, kFastGetMember,
+  kFastSetMember
+};
 constexpr auto kFastKind = [] {
   std::array<uint8_t, 256> a{};
   a[0x96] = kFastPush;
   a[0x1C] = kFastGetVar;
   a[0x1D] = kFastSetVar;
+  a[0x4E] = kFastGetMember;
+  a[0x4F] = kFastSetMember;
   for (uint8_t op : {0x0A, 0x0B, 0x0C, 0x0D, 0x47, 0x48}) a[op] = kFastBinary;
   a[0x4C] = kFastDuplicate;
   a[0x17] = kFastPop;
@@ -324,7 +357,20 @@ bool IsClipObject(const Object* o) {
   return false;
 }
 
-const MemberEntry* Machine::FindVariable(const InternedName* pName) {
+// The first scope's own plain member answers at once, the usual case of a block's variables.
+inline const MemberEntry* Machine::FindVariable(const InternedName* pName) {
+  const FrameRecord* f = m_c->m_pFrame;
+  if (EnvList* e = f ? f->pScope : nullptr)
+    if (Object* o = e->Scope())
+      if (const MemberEntry* m = o->FindOwn(pName)) {
+        if (m->IsAccessor()) return nullptr;
+        m_c->m_pFoundHolder = o;
+        return m;
+      }
+  return FindVariableInChain(pName);
+}
+
+const MemberEntry* Machine::FindVariableInChain(const InternedName* pName) {
   const FrameRecord* f = m_c->m_pFrame;
   for (EnvList* e = f ? f->pScope : nullptr; e; e = e->Next()) {
     Object* o = e->Scope();
@@ -372,6 +418,183 @@ inline bool Machine::FastGetVariable() {
   return true;
 }
 
+const MemberEntry* Machine::PlainMemberToGet(const Value& o, const InternedName* pName) {
+  if (o.pType != m_pTypes + kTypeObject || !o.u.pObject) return nullptr;
+  Object* pObject = static_cast<Object*>(o.u.pObject);
+  if (pObject->Type() != m_pTypes + kTypeObject) return nullptr;
+  int nDepth = 0;
+  for (Object* q = pObject; q && nDepth < 256; q = q->Proto(), ++nDepth) {
+    if (const MemberEntry* m = q->FindOwn(pName)) {
+      if (m->IsAccessor()) return nullptr;
+      m_c->m_pFoundHolder = q;
+      return m;
+    }
+  }
+  return nullptr;
+}
+
+MemberEntry* Machine::PlainMemberToSet(const Value& o, const InternedName* pName) {
+  if (o.pType != m_pTypes + kTypeObject || !o.u.pObject) return nullptr;
+  Object* pObject = static_cast<Object*>(o.u.pObject);
+  if (pObject->Type() != m_pTypes + kTypeObject) return nullptr;
+  MemberEntry* m = pObject->FindOwn(pName);
+  return m && !m->IsAccessor() ? m : nullptr;
+}
+
+inline bool Machine::ReadPlainMember(Value& o, const InternedName* pName) {
+  const MemberEntry* m = PlainMemberToGet(o, pName);
+  if (!m) return false;
+  // The object's reference on the stack goes: when it was the last, its end runs and the run
+  // looks at its flags before the next step (the member's value is held first).
+  RefCountingBase* pHeld = o.u.pObject;
+  if (pHeld->m_nStrong == 1) m_bCheck = true;
+  new (&o) Value(m->value);  // the slot's reference to the object is given back just below
+  Release(pHeld);
+  return true;
+}
+
+inline bool Machine::FastGetMember() {
+  if (m_stack.Depth() < m_c->m_nStackFloor + 2) return false;
+  const Value& n = m_stack.Top();
+  if (n.pType != m_pTypes + kTypeName) return false;
+  if (!ReadPlainMember(m_stack.SlotFromTop(1), n.u.pName)) return false;
+  m_stack.Drop(1);  // the name held no reference
+  return true;
+}
+
+inline bool Machine::FastSetMember() {
+  if (m_stack.Depth() < m_c->m_nStackFloor + 3) return false;
+  const Value& n = m_stack.SlotFromTop(1);
+  if (n.pType != m_pTypes + kTypeName) return false;
+  MemberEntry* m = PlainMemberToSet(m_stack.SlotFromTop(2), n.u.pName);
+  if (!m) return false;
+  // The old value's release may run a destructor: the run looks at its flags before the next step.
+  const Value& v = m_stack.Top();
+  if (m->value.IsCounted()) {
+    m_bCheck = true;
+    m->value = v;
+  } else {
+    new (&m->value) Value(v);  // the old value held no reference
+  }
+  // The dropped slots keep their references until they are pushed over, as a pop leaves them.
+  m_stack.Drop(3);
+  return true;
+}
+
+// An integer right operand's add, subtract, multiply or divide of the number held as its table and
+// payload, as the operators' tables give it: integers wrap, everything else works in floats.
+[[gnu::always_inline]] inline void IntegerOperand(const ValueType* pInt, const ValueType*& t, ValuePayload& u,
+                                                  int32_t r, uint8_t op) {
+  const bool bInt = t == pInt;
+  const float a = bInt ? float(u.i) : u.f;
+  const float b = float(r);
+  float f;
+  switch (op) {
+    case 0x0A: case 0x47:
+      if (bInt) {
+        u.i = int32_t(uint32_t(u.i) + uint32_t(r));
+        return;
+      }
+      f = a + b;
+      break;
+    case 0x0B:
+      if (bInt) {
+        u.i = int32_t(uint32_t(u.i) - uint32_t(r));
+        return;
+      }
+      f = a - b;
+      break;
+    case 0x0C:
+      if (bInt) {
+        u.i = int32_t(uint32_t(u.i) * uint32_t(r));
+        return;
+      }
+      f = a * b;
+      break;
+    default: f = a / b; break;  // 0x0D
+  }
+  t = pInt + 1;
+  if (f == f) u.f = f;
+  else u.bits = 0x7FC00000u;
+}
+
+inline const uint8_t* Machine::IntegerOperandRun(const uint8_t* p, const uint8_t* pEnd, const uint8_t* pCode,
+                                                 uint32_t nLength) {
+  Value* l = &m_stack.Top();
+  const ValueType* const pInt = m_pTypes + kTypeInteger;
+  const ValueType* t = l->pType;
+  ValuePayload u = l->u;
+  uint32_t nSteps = m_c->m_nStepsLeft;
+  while (nSteps >= 2 && pEnd - p >= 9) {
+    uint32_t nHead;
+    std::memcpy(&nHead, p, 4);
+    if (nHead == 0x07000596u) {  // an integer push record: 0x96, five bytes, type 7
+      const uint8_t op = p[8];
+      int32_t r;
+      std::memcpy(&r, p + 4, 4);
+      if (op == 0x47 || (op >= 0x0A && op <= 0x0D)) {
+        IntegerOperand(pInt, t, u, r, op);
+        nSteps -= 2;
+        p += 9;
+        continue;
+      }
+      // A less and the conditional jump right after it (three steps): the boolean is dropped
+      // and the run goes on with the number below when there is one.
+      if (op != 0x48 || nSteps < 3 || pEnd - p < 14 || p[9] != 0x9D || p[10] != 2 || p[11] != 0) break;
+      const uint8_t* pAfter = p + 14;
+      const ptrdiff_t nTarget = (pAfter - pCode) + int16_t(p[12] | (p[13] << 8));
+      if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) break;
+      bool bJump;
+      if (t == pInt) {
+        bJump = u.i < r;
+      } else {
+        const float a = u.f;
+        bJump = a == a && a < float(r);  // NaN compares to undefined, which is false
+      }
+      // The compare's result stays in the dropped slot, as the steps one by one leave it.
+      if (t != pInt && u.f != u.f) {
+        l->pType = m_pTypes + kTypeUndefined;
+        l->u.pObject = nullptr;
+      } else {
+        l->pType = m_pTypes + kTypeBoolean;
+        l->u = u;
+        l->u.i = bJump ? 1 : 0;
+      }
+      m_stack.Drop(1);
+      nSteps -= 3;
+      p = bJump ? pCode + nTarget : pAfter;
+      if (m_stack.Depth() <= m_c->m_nStackFloor || (m_stack.Top().pType != pInt && m_stack.Top().pType != pInt + 1)) {
+        m_c->m_nStepsLeft = nSteps;
+        return p;
+      }
+      l = &m_stack.Top();
+      t = l->pType;
+      u = l->u;
+      continue;
+    }
+    // A duplicate of the number (one step) into a slot that holds no reference: the copy is the
+    // new top the run goes on with.
+    if (p[0] != 0x4C || m_stack.Depth() >= kActionMaxStack) break;
+    Value* s = m_stack.PushSlot();
+    if (!s) break;
+    if (s->IsCounted()) {
+      m_stack.Drop(1);
+      break;
+    }
+    l->pType = t;
+    l->u = u;
+    s->pType = t;
+    s->u = u;
+    l = s;
+    nSteps -= 1;
+    p += 1;
+  }
+  l->pType = t;
+  l->u = u;
+  m_c->m_nStepsLeft = nSteps;
+  return p;
+}
+
 inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
   if (n == 3 && (p[0] == 0 || p[0] == 9) && nextOp == 0x1C) {
     // push "name"; getvar
@@ -381,14 +604,22 @@ inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
     if (!m) return false;
     Value* s = m_stack.PushSlot();
     if (!s) return false;
-    if (s->IsCounted()) {
-      // The push's release may run a destructor, after which the run looks at its flags before
+    if (s->IsCounted() && !LetGoOfStale(*s)) {
+      // The push's release would run a destructor, after which the run looks at its flags before
       // the next step: the two steps go one by one.
       m_stack.Drop(1);
       return false;
     }
     new (s) Value(m->value);
     return true;
+  }
+  if (n == 3 && (p[0] == 0 || p[0] == 9) && nextOp == 0x4E) {
+    // push "name"; getmember of the bare object on top
+    const uint32_t k = uint32_t(p[1] | (p[2] << 8));
+    if (k >= m_nStrings || !m_ppStrings[k] || m_stack.Depth() <= m_c->m_nStackFloor ||
+        m_stack.Depth() >= kActionMaxStack)
+      return false;
+    return ReadPlainMember(m_stack.Top(), m_ppStrings[k]);
   }
   if (n == 5 && p[0] == 7 &&
       (nextOp == 0x47 || nextOp == 0x0A || nextOp == 0x0B || nextOp == 0x0C || nextOp == 0x0D || nextOp == 0x48)) {
@@ -400,23 +631,14 @@ inline bool Machine::FusedPush(const uint8_t* p, uint32_t n, uint8_t nextOp) {
     if (l.pType != pInt && l.pType != pInt + 1) return false;
     int32_t r;
     std::memcpy(&r, p + 1, 4);
+    if (nextOp != 0x48) {
+      IntegerOperand(pInt, l.pType, l.u, r, nextOp);
+      return true;
+    }
     const bool bInt = l.pType == pInt;
     const float a = bInt ? float(l.u.i) : l.u.f;
     const float b = float(r);
     switch (nextOp) {
-      case 0x0A: case 0x47:
-        if (bInt) l.u.i = int32_t(uint32_t(l.u.i) + uint32_t(r));
-        else StoreNumber(l, pInt + 1, a + b);
-        break;
-      case 0x0B:
-        if (bInt) l.u.i = int32_t(uint32_t(l.u.i) - uint32_t(r));
-        else StoreNumber(l, pInt + 1, a - b);
-        break;
-      case 0x0C:
-        if (bInt) l.u.i = int32_t(uint32_t(l.u.i) * uint32_t(r));
-        else StoreNumber(l, pInt + 1, a * b);
-        break;
-      case 0x0D: StoreNumber(l, pInt + 1, a / b); break;
       default:  // 0x48
         if (bInt) {
           l.pType = m_pTypes + kTypeBoolean;
@@ -1024,6 +1246,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
               pAfter = pCode + nTarget;
             }
             p = pAfter;
+          } else if (nData == 5 && *pNext != 0x48) {
+            p = IntegerOperandRun(p, pEnd, pCode, nLength);
           }
           continue;
         }
@@ -1039,8 +1263,19 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case kFastDuplicate:
         if (m_stack.Depth() > c->m_nStackFloor && m_stack.Depth() < kActionMaxStack) {
           if (Value* s = m_stack.PushSlot()) {
-            if (s->IsCounted()) m_bCheck = true;
-            *s = m_stack.SlotFromTop(1);
+            if (s->IsCounted()) {
+              m_bCheck = true;
+              *s = m_stack.SlotFromTop(1);
+            } else {
+              // The slot held no reference; a number or other primitive is copied without a call.
+              const Value& v = m_stack.SlotFromTop(1);
+              if (v.IsCounted()) {
+                new (s) Value(v);
+              } else {
+                s->pType = v.pType;
+                s->u = v.u;
+              }
+            }
             p = pNext;
             continue;
           }
@@ -1058,6 +1293,18 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         break;
       case kFastSetVar:
         if (FastSetVariable()) {
+          p = pNext;
+          continue;
+        }
+        break;
+      case kFastGetMember:
+        if (FastGetMember()) {
+          p = pNext;
+          continue;
+        }
+        break;
+      case kFastSetMember:
+        if (FastSetMember()) {
           p = pNext;
           continue;
         }

@@ -81,7 +81,7 @@ protected:
     PlayerTest::TearDown();
   }
   // Runs the bytes in a frame whose scope is the root clip's object; answers the stack.
-  std::vector<Value> Run(const Code& code) {
+  std::vector<Value> Run(const Code& code, uint32_t nSteps = kActionStepBudget) {
     c->m_stack.Clear();
     Value clip = root->GetScriptObject();
     if (clip.Code() < kTypeObject) {
@@ -99,7 +99,7 @@ protected:
     f.pRegisters = regs;
     f.nRegisters = 4;
     c->m_pFrame = &f;
-    c->m_nStepsLeft = kActionStepBudget;
+    c->m_nStepsLeft = nSteps;
     c->m_bAbort = false;
     ActionInterpreter(c, code.b.data(), code.Size());
     c->m_pFrame = nullptr;
@@ -559,6 +559,180 @@ TEST_F(VexilInterpreter, NumberOperatorsGiveTheOperatorTablesResults) {
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].Code(), want.Code()) << int(op.op);
   }
+}
+
+// Integer pushes each with its operator, duplicates, and an integer less with a conditional jump,
+// one after another on a number: every stack the operators' tables give, and with a budget of k
+// steps the run stops after exactly the first k with the stack they leave.
+TEST_F(VexilInterpreter, IntegerOperandRunsGiveTheOperatorTablesResultsStepByStep) {
+  // 0x4C: a duplicate; 0x48: push r, less, and a conditional jump over the next step.
+  struct Step { uint8_t op; int32_t r; };
+  const Step kSteps[] = {{0x0C, 3}, {0x0D, 3}, {0x47, 1}, {0x4C, 0},         {0x48, 1000}, {0x0B, 7},
+                         {0x4C, 0}, {0x48, 0}, {0x0A, INT32_MAX}, {0x0C, -2}, {0x4C, 0},    {0x0D, 0},
+                         {0x47, 5}};
+  const BinaryOp kOp[] = {BinaryOp::Add, BinaryOp::Subtract, BinaryOp::Multiply, BinaryOp::Divide};
+  std::vector<Value> starts;
+  for (int32_t n : {7, INT32_MAX, -4}) {
+    Value v;
+    v.SetInteger(n);
+    starts.push_back(v);
+  }
+  for (float f : {2.5f, -0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    Value v;
+    v.SetNumber(f);
+    starts.push_back(v);
+  }
+  for (const Value& start : starts) {
+    // The stacks after each step the run takes, from the tables.
+    Code code;
+    PushOperand(code, start, 0);
+    std::vector<std::vector<Value>> want{{start}};
+    bool bSkip = false;
+    for (const Step& k : kSteps) {
+      const bool bSkipThis = bSkip;
+      bSkip = false;
+      std::vector<Value> st = want.back();
+      auto take = [&](const std::vector<Value>& v) {
+        if (!bSkipThis) want.push_back(v);
+      };
+      if (k.op == 0x4C) {
+        code.Op(0x4C);
+        st.push_back(st.back());
+        take(st);
+        continue;
+      }
+      code.PushInt(k.r);
+      Value r;
+      r.SetInteger(k.r);
+      std::vector<Value> pushed = st;
+      pushed.push_back(r);
+      take(pushed);
+      if (k.op == 0x48) {
+        code.Op(0x48).Jump(0x9D, 9);  // over one integer push and its operator
+        ApplyBinary(BinaryOp::Less, st.back(), r);
+        take(st);
+        const bool bJump = st.back().Code() == kTypeBoolean && st.back().u.i != 0;
+        st.pop_back();
+        take(st);
+        bSkip = bJump && !bSkipThis;
+        continue;
+      }
+      code.Op(k.op);
+      if (k.op == 0x47) ApplyTypedAdd(c, st.back(), r);
+      else ApplyBinary(kOp[k.op - 0x0A], st.back(), r);
+      take(st);
+    }
+    for (uint32_t nBudget = 1; nBudget <= want.size(); ++nBudget) {
+      auto s = Run(code, nBudget);
+      const std::string what = Text(start) + " with " + std::to_string(nBudget) + " steps";
+      const std::vector<Value>& w = want[nBudget - 1];
+      ASSERT_EQ(s.size(), w.size()) << what;
+      for (size_t i = 0; i < w.size(); ++i) {
+        ASSERT_EQ(s[i].Code(), w[i].Code()) << what << ", slot " << i;
+        EXPECT_EQ(s[i].u.bits, w[i].u.bits) << what << ", slot " << i;
+      }
+      EXPECT_EQ(c->m_nStepsLeft, 0u) << what;
+    }
+  }
+  // A counting loop, v = v + 1 while v < 10: one push, then six steps a pass; the budget one short
+  // of the whole stops it before the last jump, with the compare's false on top.
+  const Code loop = Code().PushInt(0).PushInt(1).Op(0x47).Op(0x4C).PushInt(10).Op(0x48).Jump(0x9D, -24);
+  auto s = Run(loop, 61);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(Text(s[0]), "10");
+  EXPECT_EQ(c->m_nStepsLeft, 0u);
+  s = Run(loop, 60);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[1].Code(), kTypeBoolean);
+  EXPECT_EQ(s[1].u.i, 0);
+  s = Run(loop);
+  EXPECT_EQ(kActionStepBudget - c->m_nStepsLeft, 61u);
+}
+
+// A bare object's members read and stored without the general steps give what those steps give:
+// own and inherited plain members are read, a getter or setter of the chain still runs, a store
+// of a member only a prototype holds defines it on the object, and every step is counted.
+TEST_F(VexilInterpreter, BareObjectMembersReadAndStoreAsTheGeneralStepsDo) {
+  const uint16_t kX = 3, kO = 9;
+  Value clip = GetScriptObject(c, root);
+  Object* pScope = static_cast<Object*>(clip.u.pObject);
+  enum Proto { kNoProto, kPlainProto, kAccessorProto };
+  Object* pProto = nullptr;
+  // The scope's "o": a bare object, with an own "x" of 5 or none, under a prototype with a plain
+  // "x" of 9, a getter and setter "x" (both the recording native), or no "x".
+  auto make = [&](bool bOwn, Proto proto) -> Object* {
+    Object* o = NewObject(c);
+    pProto = NewObject(c);
+    if (proto == kPlainProto) {
+      Value v;
+      v.SetInteger(9);
+      DefineOwnMember(names[kX], pProto, v);
+    } else if (proto == kAccessorProto) {
+      InstallProperty(pProto, "x", FrameNative<Record>, FrameNative<Record>);
+    }
+    o->SetProto(pProto);
+    Release(pProto);
+    if (bOwn) {
+      Value v;
+      v.SetInteger(5);
+      DefineOwnMember(names[kX], o, v);
+    }
+    Value ov;
+    ov.AdoptObject(o->Type(), o);
+    DefineOwnMember(names[kO], pScope, ov);
+    g_calls.clear();
+    return o;
+  };
+  auto own = [&](Object* o) -> std::string {
+    const MemberEntry* e = o->FindOwn(names[kX]);
+    return e ? std::to_string(ToInteger(e->value)) : "none";
+  };
+  // o.x, the name pushed right before the read, and pushed apart from it (a pop between).
+  const Code fused = Code().PushString(kO).Op(0x1C).PushString(kX).Op(0x4E);
+  const Code apart = Code().PushString(kO).Op(0x1C).PushString(kX).PushInt(0).Op(0x17).Op(0x4E);
+  struct Read { const char* pWhat; bool bOwn; Proto proto; const char* pWant; size_t nCalls; };
+  for (const Read& k : {Read{"own", true, kNoProto, "5", 0}, Read{"inherited", false, kPlainProto, "9", 0},
+                        Read{"own over a getter", true, kAccessorProto, "5", 0},
+                        Read{"a getter", false, kAccessorProto, "7", 1}, Read{"missing", false, kNoProto, "?", 0}}) {
+    for (const Code* code : {&fused, &apart}) {
+      make(k.bOwn, k.proto);
+      auto s = Run(*code);
+      ASSERT_EQ(s.size(), 1u) << k.pWhat;
+      EXPECT_EQ(s[0].Code(), k.pWant[0] == '?' ? kTypeUndefined : kTypeInteger) << k.pWhat;
+      if (k.pWant[0] != '?') EXPECT_EQ(Text(s[0]), k.pWant) << k.pWhat;
+      EXPECT_EQ(g_calls.size(), k.nCalls) << k.pWhat;
+    }
+  }
+  // o.x = 3
+  struct Store { const char* pWhat; bool bOwn; Proto proto; const char* pOwnAfter; const char* pCall; };
+  for (const Store& k : {Store{"own", true, kNoProto, "3", nullptr}, Store{"inherited", false, kPlainProto, "3", nullptr},
+                         Store{"missing", false, kNoProto, "3", nullptr},
+                         Store{"a setter", false, kAccessorProto, "none", "call 3"}}) {
+    Object* o = make(k.bOwn, k.proto);
+    auto s = Run(Code().PushString(kO).Op(0x1C).PushString(kX).PushInt(3).Op(0x4F));
+    EXPECT_TRUE(s.empty()) << k.pWhat;
+    EXPECT_EQ(own(o), k.pOwnAfter) << k.pWhat;
+    if (k.proto == kPlainProto) EXPECT_EQ(ToInteger(pProto->FindOwn(names[kX])->value), 9) << k.pWhat;
+    ASSERT_EQ(g_calls.size(), k.pCall ? 1u : 0u) << k.pWhat;
+    if (k.pCall) EXPECT_EQ(g_calls[0], k.pCall);
+  }
+  // o.x = o.x + 1: ten steps, each counted.
+  Object* o = make(true, kNoProto);
+  const Code inc = Code().PushString(kO).Op(0x1C).PushString(kX).PushString(kO).Op(0x1C).PushString(kX).Op(0x4E)
+                       .PushInt(1).Op(0x47).Op(0x4F);
+  EXPECT_TRUE(Run(inc).empty());
+  EXPECT_EQ(own(o), "6");
+  EXPECT_EQ(kActionStepBudget - c->m_nStepsLeft, 10u);
+  // An object only the stack holds ends when its member replaces it: {x: 5}.x in both forms.
+  for (bool bFused : {true, false}) {
+    Code code = Code().PushString(kX).PushInt(5).PushInt(1).Op(0x43);
+    if (bFused) code.PushString(kX).Op(0x4E);
+    else code.PushString(kX).PushInt(0).Op(0x17).Op(0x4E);
+    auto s = Run(code);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(Text(s[0]), "5");
+  }
+  pScope->DeleteMember(names[kO]);
 }
 
 // Every step costs one from the run's budget, and a hostile block is stopped within it: loops by
