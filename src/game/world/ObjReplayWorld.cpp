@@ -83,8 +83,6 @@ public:
     const int32_t nDeck = online.GetSelectedSkillDeck();
     for (int32_t i = 0; i < 6; ++i) pSix[i] = online.GetDeckSkill(nDeck, i);
   }
-  // A playback's start: the skill manager takes the deck again (the replay's own while it plays).
-  void PrepareStart() override { COrv7SkillManager::Get().Reload(); }
   bool MissionExists(int32_t nId) override { return COrv7MissionInformation::GetInstance().FindRecord(nId) != nullptr; }
   bool AircraftExists(int32_t nId) override {
     const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
@@ -307,9 +305,10 @@ public:
     if (!c || uKind != kKindCameraModifier || c->GetCurrentDirector() != &c->m_replayDirector) return;
     c->m_replayDirector.m_gameReplay.OnModifierRecord(pPayload, CameraRecordSize(uKind));
   }
-  // The playback's start restarts the replay camera director (its first shot and its game-replay
-  // director).
+  // The playback's start: the skill manager takes the deck again (the replay's own while it
+  // plays), and the replay camera director restarts (its first shot and its game-replay director).
   void PrepareStart() override {
+    COrv7SkillManager::Get().Reload();
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->m_replayDirector.Restart();
   }
   void RadioLine(int32_t nSet, int32_t nLine) override { COrv7RadioManager::GetInstance().ReplayLine(nSet, nLine); }
