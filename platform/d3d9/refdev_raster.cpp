@@ -512,6 +512,36 @@ private:
         for (int k = 0; k < 4; ++k) _mm_storeu_ps(out[l1 + k], ch[k]);
       }
     }
+    // L8 and the 32-bit depth formats without a border, over a level whose every texel is inside
+    // its memory: four lanes addressed at once, then each lane's texel as the loop below reads it.
+    const bool bDepth32 = kind == kDepth && !IsDepth16(sf.eFormat);
+    const size_t nTexel = kind == kL8 ? 1 : 4;
+    if ((kind == kL8 || bDepth32) && lv.au != 4 && lv.av != 4 && sf.pBits && lv.w > 0 && lv.h > 0 &&
+        static_cast<uint32_t>(lv.w) <= sf.nWidth && static_cast<uint32_t>(lv.h) <= sf.nHeight &&
+        static_cast<size_t>(lv.h - 1) * sf.nPitch + static_cast<size_t>(lv.w) * nTexel <= sf.nBytes) {
+      for (; l1 + 4 <= n; l1 += 4) {
+        alignas(16) int32_t xi[4], yi[4];
+        Address4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + l1)), lv.w, lv.au, xi);
+        Address4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + l1)), lv.h, lv.av, yi);
+        if (kind == kL8) {
+          for (int k = 0; k < 4; ++k) {
+            const float c = kUnorm8.v[sf.pBits[static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k])]];
+            _mm_storeu_ps(out[l1 + k], _mm_setr_ps(c, c, c, 1.0f));
+          }
+        } else {
+          // The stored depth over the format's largest in all four channels, four lanes at once.
+          alignas(16) uint32_t texel[4];
+          for (int k = 0; k < 4; ++k)
+            std::memcpy(&texel[k], sf.pBits + static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k]) * 4, 4);
+          __m128 d = _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(texel)), 8)),
+                                _mm_set1_ps(16777215.0f));
+          _mm_storeu_ps(out[l1], _mm_shuffle_ps(d, d, 0x00));
+          _mm_storeu_ps(out[l1 + 1], _mm_shuffle_ps(d, d, 0x55));
+          _mm_storeu_ps(out[l1 + 2], _mm_shuffle_ps(d, d, 0xAA));
+          _mm_storeu_ps(out[l1 + 3], _mm_shuffle_ps(d, d, 0xFF));
+        }
+      }
+    }
 #endif
     for (int l = l1; l < n; ++l) {
       float* t = out[l];
