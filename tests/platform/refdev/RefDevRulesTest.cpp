@@ -571,11 +571,15 @@ TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
 TEST_F(RefDevRulesTest, NearestReadsOfLuminanceAndDepthLevelsAreTheTexelReads) {
   MakeDevice(32, 32);
   IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 1, 0, 5, 0}});
-  IDirect3DPixelShader9* pPs = PixelShader({"dcl_texcoord0 v0.xy", "dcl_2d s0", "def c0, 256, 65536, 0, 1",
-                                            "texld r0, v0, s0", "mul r1.xy, r0.x, c0", "frc r1.xy, r1", "mov r2, r0",
-                                            "mov r2.yz, r1.xxyw", "mov oC0, r2"});
+  // A plain read (channel by channel) and a projected one (w = 1: quad by quad).
+  IDirect3DPixelShader9* programs[2];
+  for (int k = 0; k < 2; ++k) {
+    programs[k] = PixelShader({"dcl_texcoord0 v0", "dcl_2d s0", "def c0, 256, 65536, 0, 1",
+                               k ? "texldp r0, v0, s0" : "texld r0, v0, s0", "mul r1.xy, r0.x, c0", "frc r1.xy, r1",
+                               "mov r2, r0", "mov r2.yz, r1.xxyw", "mov oC0, r2"});
+    ASSERT_NE(programs[k], nullptr);
+  }
   ASSERT_NE(pUv, nullptr);
-  ASSERT_NE(pPs, nullptr);
   IDirect3DSurface9* pBack = nullptr;
   IDirect3DSurface9* pOwnDepth = nullptr;
   ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), D3D_OK);
@@ -615,31 +619,33 @@ TEST_F(RefDevRulesTest, NearestReadsOfLuminanceAndDepthLevelsAreTheTexelReads) {
   };
   const ScreenUv whole[4] = {{-0.5f, -0.5f, 0.5f, 1, 0.01f, 0.02f}, {31.5f, -0.5f, 0.5f, 1, 0.98f, 0.02f},
                              {-0.5f, 31.5f, 0.5f, 1, 0.01f, 0.97f}, {31.5f, 31.5f, 0.5f, 1, 0.98f, 0.97f}};
-  for (size_t t = 0; t < textures.size(); ++t) {
-    std::vector<uint32_t> frames[6];
-    for (const DWORD address : {1u, 2u, 3u, 4u, 5u}) {
-      ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
-      m_pDevice->BeginScene();
-      m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
-      m_pDevice->SetTexture(0, textures[t]);
-      m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, 1);
-      m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, 1);
-      m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
-      m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
-      m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
-      m_pDevice->SetVertexDeclaration(pUv);
-      m_pDevice->SetPixelShader(pPs);
-      ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(ScreenUv)), D3D_OK);
-      m_pDevice->SetTexture(0, nullptr);
-      m_pDevice->SetPixelShader(nullptr);
-      m_pDevice->EndScene();
-      frames[address] = BackBuffer();
+  for (size_t t = 0; t < textures.size(); ++t)
+    for (IDirect3DPixelShader9* pPs : programs) {
+      std::vector<uint32_t> frames[6];
+      for (const DWORD address : {1u, 2u, 3u, 4u, 5u}) {
+        ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+        m_pDevice->BeginScene();
+        m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+        m_pDevice->SetTexture(0, textures[t]);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, 1);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, 1);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
+        m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+        m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+        m_pDevice->SetVertexDeclaration(pUv);
+        m_pDevice->SetPixelShader(pPs);
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(ScreenUv)), D3D_OK);
+        m_pDevice->SetTexture(0, nullptr);
+        m_pDevice->SetPixelShader(nullptr);
+        m_pDevice->EndScene();
+        frames[address] = BackBuffer();
+      }
+      const bool bProjected = pPs == programs[1];
+      // Not one colour: the reads see the level's texels.
+      EXPECT_GT(std::set<uint32_t>(frames[4].begin(), frames[4].end()).size(), 8u) << "texture " << t << " projected " << bProjected;
+      for (const DWORD address : {1u, 2u, 3u, 5u})
+        EXPECT_EQ(frames[address], frames[4]) << "texture " << t << " address " << address << " projected " << bProjected;
     }
-    // Not one colour: the reads see the level's texels.
-    EXPECT_GT(std::set<uint32_t>(frames[4].begin(), frames[4].end()).size(), 8u) << "texture " << t;
-    for (const DWORD address : {1u, 2u, 3u, 5u})
-      EXPECT_EQ(frames[address], frames[4]) << "texture " << t << " address " << address;
-  }
   m_pDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
   pOwnDepth->Release();
   pBack->Release();
