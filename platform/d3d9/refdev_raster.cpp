@@ -328,10 +328,14 @@ public:
     const LevelView a = View(pTex->surfaces[static_cast<size_t>(n0)], s, false);
     if (!bLinear) {
       // Point's nearest reads of such texels.
-      if (!Bilinear32Reads(a) || a.w > 16384 || a.h > 16384) return false;
+      if (a.w > 16384 || a.h > 16384) return false;
+      const bool b32 = Bilinear32Reads(a);
+      if (!b32 && !PointOtherReads(a)) return false;
       for (int q = 0; q < nLanes; q += kQuad) {
         __m128 ch[4];
-        Point32Channels(a, _mm_loadu_ps(&coord[0][q]), _mm_loadu_ps(&coord[1][q]), ch);
+        const __m128 u = _mm_loadu_ps(&coord[0][q]), v = _mm_loadu_ps(&coord[1][q]);
+        if (b32) Point32Channels(a, u, v, ch);
+        else PointOtherTexels(a, NearestIndex4(u, a.fw), NearestIndex4(v, a.fh), ch);
         for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], ch[c]);
       }
       return true;
@@ -512,6 +516,15 @@ private:
         for (int k = 0; k < 4; ++k) _mm_storeu_ps(out[l1 + k], ch[k]);
       }
     }
+    // L8 and the 32-bit depth formats without a border: four lanes at once.
+    if (PointOtherReads(lv))
+      for (; l1 + 4 <= n; l1 += 4) {
+        __m128 ch[4];
+        PointOtherTexels(lv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + l1)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + l1)), ch);
+        _MM_TRANSPOSE4_PS(ch[0], ch[1], ch[2], ch[3]);
+        for (int k = 0; k < 4; ++k) _mm_storeu_ps(out[l1 + k], ch[k]);
+      }
 #endif
     for (int l = l1; l < n; ++l) {
       float* t = out[l];
@@ -647,6 +660,40 @@ private:
     ch[1] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raw, 8), m255)), k255);
     ch[2] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(raw, m255)), k255);
     ch[3] = sf.eFormat == D3DFMT_A8R8G8B8 ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raw, 24)), k255) : _mm_set1_ps(1.0f);
+  }
+  // Whether Point reads the level four lanes at once through PointOtherTexels: L8 and the 32-bit
+  // depth formats without a border, over a level whose every texel is inside its memory.
+  static bool PointOtherReads(const LevelView& lv) {
+    const Surface& sf = *lv.pLevel;
+    if (lv.nInPlace || lv.au == 4 || lv.av == 4 || !sf.pBits || lv.w <= 0 || lv.h <= 0) return false;
+    size_t nTexel = 0;
+    if (sf.eFormat == D3DFMT_L8) nTexel = 1;
+    else if (IsDepthFormat(sf.eFormat) && !IsDepth16(sf.eFormat)) nTexel = 4;
+    return nTexel && static_cast<uint32_t>(lv.w) <= sf.nWidth && static_cast<uint32_t>(lv.h) <= sf.nHeight &&
+           static_cast<size_t>(lv.h - 1) * sf.nPitch + static_cast<size_t>(lv.w) * nTexel <= sf.nBytes;
+  }
+  // Point's reads of four lanes' texels (x, y) before addressing from a PointOtherReads level, a
+  // register a channel into ch: L8 as ReadTexel reads it, a depth as ReadDepthTexel (the stored
+  // depth over the format's largest in all four channels).
+  static void PointOtherTexels(const LevelView& lv, __m128i x, __m128i y, __m128 ch[4]) {
+    const Surface& sf = *lv.pLevel;
+    alignas(16) int32_t xi[4], yi[4];
+    Address4(x, lv.w, lv.au, xi);
+    Address4(y, lv.h, lv.av, yi);
+    if (sf.eFormat == D3DFMT_L8) {
+      alignas(16) float c[4];
+      for (int k = 0; k < 4; ++k)
+        c[k] = kUnorm8.v[sf.pBits[static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k])]];
+      ch[0] = ch[1] = ch[2] = _mm_load_ps(c);
+      ch[3] = _mm_set1_ps(1.0f);
+      return;
+    }
+    alignas(16) uint32_t texel[4];
+    for (int k = 0; k < 4; ++k)
+      std::memcpy(&texel[k], sf.pBits + static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k]) * 4, 4);
+    ch[0] = ch[1] = ch[2] = ch[3] =
+        _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(texel)), 8)),
+                   _mm_set1_ps(16777215.0f));
   }
   // Coordinate four lanes at once: non-finite ones 0, the rest clamped to the same bounds.
   static __m128 Coordinate4(__m128 a) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -561,6 +562,93 @@ TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
                                           << " program " << i;
         }
   }
+}
+
+// Nearest reads of L8 levels and of depth textures with the address modes that have no border,
+// against the same reads with a border (inside the level every mode reads the same texel, and a
+// border read takes the texel path lane by lane): the depth's three bytes are shown in the
+// colour's three channels.
+TEST_F(RefDevRulesTest, NearestReadsOfLuminanceAndDepthLevelsAreTheTexelReads) {
+  MakeDevice(32, 32);
+  IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 1, 0, 5, 0}});
+  // A plain read (channel by channel) and a projected one (w = 1: quad by quad).
+  IDirect3DPixelShader9* programs[2];
+  for (int k = 0; k < 2; ++k) {
+    programs[k] = PixelShader({"dcl_texcoord0 v0", "dcl_2d s0", "def c0, 256, 65536, 0, 1",
+                               k ? "texldp r0, v0, s0" : "texld r0, v0, s0", "mul r1.xy, r0.x, c0", "frc r1.xy, r1",
+                               "mov r2, r0", "mov r2.yz, r1.xxyw", "mov oC0, r2"});
+    ASSERT_NE(programs[k], nullptr);
+  }
+  ASSERT_NE(pUv, nullptr);
+  IDirect3DSurface9* pBack = nullptr;
+  IDirect3DSurface9* pOwnDepth = nullptr;
+  ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), D3D_OK);
+  ASSERT_EQ(m_pDevice->GetDepthStencilSurface(&pOwnDepth), D3D_OK);
+  std::vector<IDirect3DTexture9*> textures;
+  uint32_t seed = 777u;
+  for (const UINT size : {8u, 6u}) {
+    std::vector<uint8_t> texels(size * size);
+    for (uint8_t& t : texels) t = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    textures.push_back(Texture(size, size, D3DFMT_L8, texels.data(), size, size));
+    ASSERT_NE(textures.back(), nullptr);
+  }
+  // Depth textures holding a depth that changes from pixel to pixel: a quad with its corners at
+  // different depths.
+  for (const D3DFORMAT format : {D3DFMT_D24S8, D3DFMT_D24X8}) {
+    IDirect3DTexture9* pDepth = Texture(32, 32, format, nullptr, 0, 0, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT);
+    ASSERT_NE(pDepth, nullptr);
+    IDirect3DSurface9* pLevel = nullptr;
+    ASSERT_EQ(pDepth->GetSurfaceLevel(0, &pLevel), D3D_OK);
+    m_pDevice->SetDepthStencilSurface(pLevel);
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, 8);
+    UseScreenColour();
+    const ScreenColour slope[4] = {{-0.5f, -0.5f, 0.1f, 1, 0xFFFFFFFFu}, {31.5f, -0.5f, 0.7f, 1, 0xFFFFFFFFu},
+                                   {-0.5f, 31.5f, 0.35f, 1, 0xFFFFFFFFu}, {31.5f, 31.5f, 0.93f, 1, 0xFFFFFFFFu}};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, slope, sizeof(ScreenColour)), D3D_OK);
+    m_pDevice->EndScene();
+    m_pDevice->SetDepthStencilSurface(pOwnDepth);
+    pLevel->Release();
+    textures.push_back(pDepth);
+  }
+  struct ScreenUv {
+    float x, y, z, rhw, u, v;
+  };
+  const ScreenUv whole[4] = {{-0.5f, -0.5f, 0.5f, 1, 0.01f, 0.02f}, {31.5f, -0.5f, 0.5f, 1, 0.98f, 0.02f},
+                             {-0.5f, 31.5f, 0.5f, 1, 0.01f, 0.97f}, {31.5f, 31.5f, 0.5f, 1, 0.98f, 0.97f}};
+  for (size_t t = 0; t < textures.size(); ++t)
+    for (IDirect3DPixelShader9* pPs : programs) {
+      std::vector<uint32_t> frames[6];
+      for (const DWORD address : {1u, 2u, 3u, 4u, 5u}) {
+        ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+        m_pDevice->BeginScene();
+        m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+        m_pDevice->SetTexture(0, textures[t]);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, 1);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, 1);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
+        m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+        m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+        m_pDevice->SetVertexDeclaration(pUv);
+        m_pDevice->SetPixelShader(pPs);
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(ScreenUv)), D3D_OK);
+        m_pDevice->SetTexture(0, nullptr);
+        m_pDevice->SetPixelShader(nullptr);
+        m_pDevice->EndScene();
+        frames[address] = BackBuffer();
+      }
+      const bool bProjected = pPs == programs[1];
+      // Not one colour: the reads see the level's texels.
+      EXPECT_GT(std::set<uint32_t>(frames[4].begin(), frames[4].end()).size(), 8u) << "texture " << t << " projected " << bProjected;
+      for (const DWORD address : {1u, 2u, 3u, 5u})
+        EXPECT_EQ(frames[address], frames[4]) << "texture " << t << " address " << address << " projected " << bProjected;
+    }
+  m_pDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+  pOwnDepth->Release();
+  pBack->Release();
 }
 
 // A stencil pass whose depth test fails on the left half of the target and passes on the right,
