@@ -75,8 +75,9 @@ float DistanceSq(const zylib::Vector4& a, const zylib::Vector4& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-// The chase time of another aircraft's DFM component (the first spare float).
-float ChaseTimeOf(const COrv7Obj_Dfm* d) { return d ? d->m_vSpare[0] : 0.0f; }
+// How long another aircraft's DFM component has been chasing (its pursuit time, whichever spare
+// float its kind keeps it in).
+float ChaseTimeOf(const COrv7Obj_Dfm* d) { return d ? d->GetPursuitTime() : 0.0f; }
 
 }  // namespace
 

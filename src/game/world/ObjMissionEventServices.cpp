@@ -14,6 +14,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
 #include "render/CameraSet.h"
@@ -190,6 +191,11 @@ public:
     COrv7MissionEventServices::Request(eCall, pA, pB, nValue);
     switch (eCall) {
       case kCallMessageIconOnly: COrv7MessageWindow::GetInstance().ShowIconOnly(); break;
+      // A cut-scene's start (or a skipped cut phase) tells the flight paths that the ASM state
+      // changed.
+      case kCallFlightPathsReset:
+        if (COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance()) pPaths->NotifyAsmStateChanged();
+        break;
       // The respawn control: a countdown for a member whose place the computer takes, the
       // snapshot of a change's start, a member's confirmation of a change.
       case kCallRespawnCountdown: COrv7RespawnControl::GetInstance().StartCountdown(nValue); break;

@@ -13,6 +13,7 @@
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/flight/ObjDfmCirclePlayer.h"
+#include "game/flight/ObjDfmNpc.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionManager.h"
@@ -180,6 +181,21 @@ struct TargetPlane : COrv7ObjBase {
   bool CanLockOn(const int32_t*) override { return true; }
 };
 
+// A computer pilot's aircraft: its DFM component keeps its chase time in the second spare float
+// and the mission time of its last state entry in the first.
+struct NpcPlane : COrv7ObjBase {
+  NpcPlane() {
+    m_nCategory = kObjCategoryAircraft;
+    m_uState = kActive | kActivated;
+    m_current.m_mtxRotation.SetIdentity();
+    m_next.m_mtxRotation.SetIdentity();
+    dfm.SetOwner(this);
+  }
+  COrv7Obj_DfmNpc dfm;
+  COrv7Obj_Dfm* GetDfm() override { return &dfm; }
+  bool CanLockOn(const int32_t*) override { return true; }
+};
+
 struct Recorder : COrv7MissionDfmEvent {
   std::vector<std::string> log;
   void OnDfmStart(COrv7ObjBase*, COrv7ObjBase*, int32_t, const uint32_t*, const int32_t*) override {
@@ -315,18 +331,39 @@ TEST_F(DfmPlayerTest, APursuerBelowItsMinimumThreatTimeNeverEnablesAReversal) {
   dfm().m_fThreat[0] = 1.0f;
   EXPECT_EQ(dfm().AddPursuer(pursuer.get()), 1);  // already held: kept
   EXPECT_FLOAT_EQ(dfm().m_fThreat[0], 1.0f);
+  dfm().m_hPursuer[0] = COrv7ObjHandle();
+  dfm().m_nPursuerCount = 0;
+  // The pursuer is a computer pilot, as in the game; it entered its chase state long ago, so the
+  // mission time of that entry stands far above the minimum threat time while its chase time is
+  // what must count.
+  auto npc = std::make_unique<NpcPlane>();
+  m->RegisterObj(npc.get(), 33);
+  npc->m_nSide = 2;
+  npc->m_current.m_vPosition = npc->m_next.m_vPosition = {0.0f, 1000.0f, -1.0f, 1.0f};
+  ASSERT_EQ(dfm().AddPursuer(npc.get()), 0);
   dfm().m_fThreat[0] = 0.0f;
-  pursuer->dfm.m_uFlags = COrv7Obj_Dfm::kChase;
+  npc->dfm.m_uFlags = COrv7Obj_Dfm::kChase;
   dfm().m_uFlags |= COrv7Obj_Dfm::kEscape;
-  const float minThreat = GetDfmTuning(pursuer.get()).Get(40);
-  pursuer->m_current.m_vPosition = {0.0f, 1000.0f, -1.0f, 1.0f};
-  pursuer->dfm.m_vSpare[0] = minThreat * 0.5f;
-  EXPECT_FALSE(dfm().HasTargetInRange());
-  pursuer->dfm.m_vSpare[0] = minThreat;
-  EXPECT_TRUE(dfm().HasTargetInRange());
+  const float minThreat = GetDfmTuning(npc.get()).Get(40);
+  ASSERT_GT(minThreat, 0.0f);
+  npc->dfm.m_vSpare[0] = 100.0f * minThreat;
+  const struct { float chase; bool bThreat; } cases[] = {
+      {0.0f, false}, {minThreat * 0.5f, false}, {minThreat, true}, {minThreat * 2.0f, true}};
+  for (const auto& c : cases) {
+    npc->dfm.m_vSpare[1] = c.chase;
+    EXPECT_EQ(dfm().HasTargetInRange(), c.bThreat) << c.chase;
+    dfm().m_fFrameTime = kDfmPlayerDt;
+    dfm().m_fThreat[0] = 0.0f;
+    dfm().UpdateThreat();
+    EXPECT_FLOAT_EQ(dfm().m_fThreat[0], c.bThreat ? kDfmPlayerDt : 0.0f) << c.chase;
+  }
   // One manoeuvre in this escape already: none more.
   dfm().m_nManeuverCount = 1;
   EXPECT_FALSE(dfm().HasTargetInRange());
+  dfm().m_nManeuverCount = 0;
+  dfm().m_hPursuer[0] = COrv7ObjHandle();
+  dfm().m_nPursuerCount = 0;
+  m->UnregisterObj(npc.get(), npc->m_nObjId);
 }
 
 TEST_F(DfmPlayerTest, ManeuverKindAtEqualDeflectionGoesBySignOfX) {

@@ -8,6 +8,7 @@
 
 #include "game/flight/ObjAsm.h"
 #include "game/flight/path/AsmPath.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/path/FlightPath.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
@@ -178,6 +179,34 @@ TEST_F(AsmLandingTest, ARunsEndCountsTheUnitsOnItsCourseForTheMissionsAsmEnd) {
   for (COrv7ObjBase& o : members) m->UnregisterObj(&o, o.m_nObjId);
   COrv7UnitManager::GetInstance().SetUnit(3, pKeptUnit);
   container->m_pAsmPath = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A cut-scene's start, through the mission hub's state part and the game's services, tells the
+// flight-path data base that the ASM state changed; its end does not.
+TEST(AsmStateNotifyTest, ACutscenesStartTellsTheFlightPathsThatTheAsmStateChanged) {
+  const bool bCreated = COrv7FlightPathDataBase::GetInstance() == nullptr;
+  if (bCreated) COrv7FlightPathDataBase::Create();
+  COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
+  ASSERT_NE(pPaths, nullptr);
+  const int32_t nBefore = pPaths->m_nStateNotifications;
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
+  pHub->m_state.Dispatch(6);
+  EXPECT_EQ(pPaths->m_nStateNotifications, nBefore + 1);
+  pHub->m_state.Dispatch(7);
+  EXPECT_EQ(pPaths->m_nStateNotifications, nBefore + 1);
+  EXPECT_FALSE(COrv7MissionStateEvent::IsWorldFrozen());
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+  SetCurrentObjManager(pWas);
+  if (bCreated) COrv7FlightPathDataBase::Release();
 }
 
 }  // namespace
