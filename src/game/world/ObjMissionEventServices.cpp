@@ -18,6 +18,7 @@
 #include "game/hud/HudDisplay.h"
 #include "render/CameraSet.h"
 #include "game/camera/CameraShakeRequest.h"
+#include "game/effect/Effect.h"
 #include "game/object/core/HudRequests.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionDfmEvent.h"
@@ -232,6 +233,11 @@ public:
         break;
       case kCallRadioImpact:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
+        break;
+      // A respawn's start and the battle's end clear the effect library's damage frames.
+      case kCallEffectsClear:
+        if (nValue == 1)
+          if (CEffect* pEffect = CEffect::GetInstance()) pEffect->ClearDamageFrames();
         break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
       // The impact and gaze views' sound events: the gaze's first flag, the impact's second.

@@ -7,6 +7,7 @@
 
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/effect/Effect.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/hud/Hud.h"
 #include "game/mission/MissionManager.h"
@@ -20,6 +21,9 @@
 #include "game/world/ObjMissionEventServices.h"
 #include "game/world/ObjRadioWorld.h"
 #include "physics/collision/CollisionHeightField.h"
+#include "effector/EffectFrame.h"
+#include "effector/EffectLibrary.h"
+#include "render/RenderPass.h"
 
 using namespace ORV;
 
@@ -75,6 +79,30 @@ TEST_F(ObjMissionUnitsTest, TheGameOverAndThePauseHoldThePadVibrationAndTheirEnd
     EXPECT_FALSE(channel.m_bPaused) << st.nEnd;
   }
   v.StopAll();
+}
+
+// A respawn's start and the battle's end clear the effect library's damage frame (its source
+// dropped).
+TEST_F(ObjMissionUnitsTest, ARespawnStartAndTheBattleEndClearTheDamageFrame) {
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  Effector::CDamageFrame& frame = *Effector::CLibrary::GetDamageFrame();
+  std::vector<uint8_t> def(Effector::CDamageFrame::kDefinitionSize, 0);
+  const struct {
+    const char* pszWhat;
+    void (*pfn)(COrv7MissionEvent&);
+  } cases[] = {
+      {"respawn start", [](COrv7MissionEvent& h) { h.m_online.OnRespawnStart(); }},
+      {"battle end", [](COrv7MissionEvent& h) { h.m_online.OnBattleEnd(1); }},
+  };
+  for (const auto& c : cases) {
+    frame.SetSource(def.data());
+    c.pfn(*pHub);
+    EXPECT_EQ(frame.GetSource(), nullptr) << c.pszWhat;
+  }
+  frame.SetSource(nullptr);
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
 }
 
 TEST_F(ObjMissionUnitsTest, AFailedConditionsGameOverMarksTheOtherSidesAppearedUnits) {
