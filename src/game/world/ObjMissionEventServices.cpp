@@ -214,6 +214,9 @@ public:
       // them go on.
       case kCallVibrationPause: COrv7VibrationManager::GetInstance().PauseAll(); break;
       case kCallVibrationResume: COrv7VibrationManager::GetInstance().ResumeAll(); break;
+      // The end of an in-mission cut-scene clears the vibration manager's event state (the
+      // cannon's hold and the fire countdown).
+      case kCallVibrationClear: COrv7VibrationManager::GetInstance().ResetEventState(); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
       case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
       case kCallRadioPursuitLock: COrv7RadioManager::GetInstance().OnPursuitLock(IdOf(pA), IdOf(pB)); break;

@@ -81,6 +81,17 @@ TEST_F(ObjMissionUnitsTest, TheGameOverAndThePauseHoldThePadVibrationAndTheirEnd
   v.StopAll();
 }
 
+// The in-mission cut-scene's end clears the vibration manager's event state.
+TEST_F(ObjMissionUnitsTest, TheCutscenesEndClearsTheVibrationEventState) {
+  COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
+  v.m_bCannon = 1;
+  v.m_fFireCountdown = 0.5f;
+  pHub->m_state.Dispatch(7);
+  EXPECT_EQ(v.m_bCannon, 0);
+  EXPECT_EQ(v.m_fFireCountdown, 0.0f);
+  v.ResetEventState();
+}
+
 // A respawn's start and the battle's end clear the effect library's damage frame (its source
 // dropped).
 TEST_F(ObjMissionUnitsTest, ARespawnStartAndTheBattleEndClearTheDamageFrame) {
