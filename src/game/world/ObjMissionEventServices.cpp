@@ -237,6 +237,11 @@ public:
       case kCallRadioImpact:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
         break;
+      // An aircraft change's member object loses every effect bound to it.
+      case kCallObjectEffectsStop:
+        if (pA)
+          if (CEffect* pEffect = CEffect::GetInstance()) pEffect->StopObjectEffects(pA);
+        break;
       // A respawn's start and the battle's end clear the effect library's damage frames.
       case kCallEffectsClear:
         if (nValue == 1)

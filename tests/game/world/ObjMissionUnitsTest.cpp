@@ -81,6 +81,41 @@ TEST_F(ObjMissionUnitsTest, TheGameOverAndThePauseHoldThePadVibrationAndTheirEnd
   v.StopAll();
 }
 
+// An aircraft change's effect stop kills every effect bound to the member's object.
+TEST_F(ObjMissionUnitsTest, AnAircraftChangesEffectStopKillsTheObjectsEffects) {
+  struct Worker : Effector::IRequestWorker {
+    bool StartEffect(const Effector::EffectRequest&) override { return false; }
+    void StopEffect(int32_t) override {}
+    void StopEmission(int32_t) override {}
+    void KillEffect(int32_t) override {}
+    void StopObjectEffects(const void* p, bool bKill) override {
+      pStopped = p;
+      bKilled = bKill;
+    }
+    void StopPointGroupEffects(const void*, int32_t, bool) override {}
+    void StopPointNumberEffects(const void*, int32_t) override {}
+    void ReleaseAll(bool) override {}
+    bool MakeRoom() override { return false; }
+    bool IsOverBudget() const override { return false; }
+    void Update(float) override {}
+    void ResetObservers() override {}
+    const void* pStopped = nullptr;
+    bool bKilled = false;
+  } worker;
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  CEffect::SetWorker(&worker);
+  COrv7ObjBase* pObj = Place(0.0f, 0.0f);
+  worker.pStopped = nullptr;  // the placing resets the object's own effects
+  worker.bKilled = false;
+  COrv7MissionEventServices::Get().Request(COrv7MissionEventServices::kCallObjectEffectsStop, pObj, nullptr, 0);
+  EXPECT_EQ(worker.pStopped, static_cast<const COrv7Obj*>(pObj));
+  EXPECT_TRUE(worker.bKilled);
+  CEffect::SetWorker(nullptr);
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+}
+
 // The in-mission cut-scene's end clears the vibration manager's event state.
 TEST_F(ObjMissionUnitsTest, TheCutscenesEndClearsTheVibrationEventState) {
   COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
