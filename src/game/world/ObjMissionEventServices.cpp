@@ -5,6 +5,7 @@
 #include "app/info/InfoTables.h"
 #include "game/ai/BotAI.h"
 #include "game/arms/Arms.h"
+#include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsImpact.h"
 #include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
@@ -237,7 +238,12 @@ public:
       case kCallRadioImpact:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
         break;
-      // An aircraft change's member object loses every effect bound to it.
+      // An aircraft change's, a switch's or a leaving member's object: the arms manager ends the
+      // weapons it owns or aims at, and every effect bound to it goes.
+      case kCallArmsObjectRemoved:
+        if (pA)
+          if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->OnObjectRemoved(Mutable(pA));
+        break;
       case kCallObjectEffectsStop:
         if (pA)
           if (CEffect* pEffect = CEffect::GetInstance()) pEffect->StopObjectEffects(pA);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/arms/ArmsManager.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/effect/Effect.h"
@@ -81,8 +82,8 @@ TEST_F(ObjMissionUnitsTest, TheGameOverAndThePauseHoldThePadVibrationAndTheirEnd
   v.StopAll();
 }
 
-// An aircraft change's effect stop kills every effect bound to the member's object.
-TEST_F(ObjMissionUnitsTest, AnAircraftChangesEffectStopKillsTheObjectsEffects) {
+// An aircraft change kills every effect bound to the member's object and drops its weapons.
+TEST_F(ObjMissionUnitsTest, AnAircraftChangeStopsTheObjectsEffectsAndDropsItsWeapons) {
   struct Worker : Effector::IRequestWorker {
     bool StartEffect(const Effector::EffectRequest&) override { return false; }
     void StopEffect(int32_t) override {}
@@ -111,6 +112,17 @@ TEST_F(ObjMissionUnitsTest, AnAircraftChangesEffectStopKillsTheObjectsEffects) {
   COrv7MissionEventServices::Get().Request(COrv7MissionEventServices::kCallObjectEffectsStop, pObj, nullptr, 0);
   EXPECT_EQ(worker.pStopped, static_cast<const COrv7Obj*>(pObj));
   EXPECT_TRUE(worker.bKilled);
+  // The same change's weapon drop reaches the arms manager with the object.
+  struct Arms : COrv7ArmsManager {
+    void OnObjectRemoved(COrv7ObjBase* p) override { pRemoved = p; }
+    COrv7ObjBase* pRemoved = nullptr;
+  };
+  auto arms = std::make_unique<Arms>();
+  COrv7ArmsManager* pBefore = COrv7ArmsManager::GetInstance();
+  COrv7ArmsManager::SetInstance(arms.get());
+  COrv7MissionEventServices::Get().Request(COrv7MissionEventServices::kCallArmsObjectRemoved, pObj, nullptr, 0);
+  EXPECT_EQ(arms->pRemoved, pObj);
+  COrv7ArmsManager::SetInstance(pBefore);
   CEffect::SetWorker(nullptr);
   CEffect::Destroy();
   COrv7RenderPass::Destroy();
