@@ -5,6 +5,7 @@
 #include "app/info/InfoTables.h"
 #include "game/ai/BotAI.h"
 #include "game/arms/Arms.h"
+#include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsImpact.h"
 #include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
@@ -19,6 +20,7 @@
 #include "game/hud/HudDisplay.h"
 #include "render/CameraSet.h"
 #include "game/camera/CameraShakeRequest.h"
+#include "game/effect/Effect.h"
 #include "game/object/core/HudRequests.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionDfmEvent.h"
@@ -219,6 +221,9 @@ public:
       // them go on.
       case kCallVibrationPause: COrv7VibrationManager::GetInstance().PauseAll(); break;
       case kCallVibrationResume: COrv7VibrationManager::GetInstance().ResumeAll(); break;
+      // The end of an in-mission cut-scene clears the vibration manager's event state (the
+      // cannon's hold and the fire countdown).
+      case kCallVibrationClear: COrv7VibrationManager::GetInstance().ResetEventState(); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
       case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
       case kCallRadioPursuitLock: COrv7RadioManager::GetInstance().OnPursuitLock(IdOf(pA), IdOf(pB)); break;
@@ -238,6 +243,21 @@ public:
         break;
       case kCallRadioImpact:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
+        break;
+      // An aircraft change's, a switch's or a leaving member's object: the arms manager ends the
+      // weapons it owns or aims at, and every effect bound to it goes.
+      case kCallArmsObjectRemoved:
+        if (pA)
+          if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->OnObjectRemoved(Mutable(pA));
+        break;
+      case kCallObjectEffectsStop:
+        if (pA)
+          if (CEffect* pEffect = CEffect::GetInstance()) pEffect->StopObjectEffects(pA);
+        break;
+      // A respawn's start and the battle's end clear the effect library's damage frames.
+      case kCallEffectsClear:
+        if (nValue == 1)
+          if (CEffect* pEffect = CEffect::GetInstance()) pEffect->ClearDamageFrames();
         break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
       // The impact and gaze views' sound events: the gaze's first flag, the impact's second.

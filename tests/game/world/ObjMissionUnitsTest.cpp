@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "game/arms/ArmsManager.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/effect/Effect.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/hud/Hud.h"
 #include "game/mission/MissionManager.h"
@@ -20,6 +22,9 @@
 #include "game/world/ObjMissionEventServices.h"
 #include "game/world/ObjRadioWorld.h"
 #include "physics/collision/CollisionHeightField.h"
+#include "effector/EffectFrame.h"
+#include "effector/EffectLibrary.h"
+#include "render/RenderPass.h"
 
 using namespace ORV;
 
@@ -75,6 +80,87 @@ TEST_F(ObjMissionUnitsTest, TheGameOverAndThePauseHoldThePadVibrationAndTheirEnd
     EXPECT_FALSE(channel.m_bPaused) << st.nEnd;
   }
   v.StopAll();
+}
+
+// An aircraft change kills every effect bound to the member's object and drops its weapons.
+TEST_F(ObjMissionUnitsTest, AnAircraftChangeStopsTheObjectsEffectsAndDropsItsWeapons) {
+  struct Worker : Effector::IRequestWorker {
+    bool StartEffect(const Effector::EffectRequest&) override { return false; }
+    void StopEffect(int32_t) override {}
+    void StopEmission(int32_t) override {}
+    void KillEffect(int32_t) override {}
+    void StopObjectEffects(const void* p, bool bKill) override {
+      pStopped = p;
+      bKilled = bKill;
+    }
+    void StopPointGroupEffects(const void*, int32_t, bool) override {}
+    void StopPointNumberEffects(const void*, int32_t) override {}
+    void ReleaseAll(bool) override {}
+    bool MakeRoom() override { return false; }
+    bool IsOverBudget() const override { return false; }
+    void Update(float) override {}
+    void ResetObservers() override {}
+    const void* pStopped = nullptr;
+    bool bKilled = false;
+  } worker;
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  CEffect::SetWorker(&worker);
+  COrv7ObjBase* pObj = Place(0.0f, 0.0f);
+  worker.pStopped = nullptr;  // the placing resets the object's own effects
+  worker.bKilled = false;
+  COrv7MissionEventServices::Get().Request(COrv7MissionEventServices::kCallObjectEffectsStop, pObj, nullptr, 0);
+  EXPECT_EQ(worker.pStopped, static_cast<const COrv7Obj*>(pObj));
+  EXPECT_TRUE(worker.bKilled);
+  // The same change's weapon drop reaches the arms manager with the object.
+  struct Arms : COrv7ArmsManager {
+    void OnObjectRemoved(COrv7ObjBase* p) override { pRemoved = p; }
+    COrv7ObjBase* pRemoved = nullptr;
+  };
+  auto arms = std::make_unique<Arms>();
+  COrv7ArmsManager* pBefore = COrv7ArmsManager::GetInstance();
+  COrv7ArmsManager::SetInstance(arms.get());
+  COrv7MissionEventServices::Get().Request(COrv7MissionEventServices::kCallArmsObjectRemoved, pObj, nullptr, 0);
+  EXPECT_EQ(arms->pRemoved, pObj);
+  COrv7ArmsManager::SetInstance(pBefore);
+  CEffect::SetWorker(nullptr);
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+}
+
+// The in-mission cut-scene's end clears the vibration manager's event state.
+TEST_F(ObjMissionUnitsTest, TheCutscenesEndClearsTheVibrationEventState) {
+  COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
+  v.m_bCannon = 1;
+  v.m_fFireCountdown = 0.5f;
+  pHub->m_state.Dispatch(7);
+  EXPECT_EQ(v.m_bCannon, 0);
+  EXPECT_EQ(v.m_fFireCountdown, 0.0f);
+  v.ResetEventState();
+}
+
+// A respawn's start and the battle's end clear the effect library's damage frame (its source
+// dropped).
+TEST_F(ObjMissionUnitsTest, ARespawnStartAndTheBattleEndClearTheDamageFrame) {
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  Effector::CDamageFrame& frame = *Effector::CLibrary::GetDamageFrame();
+  std::vector<uint8_t> def(Effector::CDamageFrame::kDefinitionSize, 0);
+  const struct {
+    const char* pszWhat;
+    void (*pfn)(COrv7MissionEvent&);
+  } cases[] = {
+      {"respawn start", [](COrv7MissionEvent& h) { h.m_online.OnRespawnStart(); }},
+      {"battle end", [](COrv7MissionEvent& h) { h.m_online.OnBattleEnd(1); }},
+  };
+  for (const auto& c : cases) {
+    frame.SetSource(def.data());
+    c.pfn(*pHub);
+    EXPECT_EQ(frame.GetSource(), nullptr) << c.pszWhat;
+  }
+  frame.SetSource(nullptr);
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
 }
 
 TEST_F(ObjMissionUnitsTest, AFailedConditionsGameOverMarksTheOtherSidesAppearedUnits) {

@@ -345,7 +345,7 @@ public:
     kCallArmsReplayFlag,
     kCallPadMotorsStop,
     kCallSoundResetResume,
-    kCallEffectsClear,
+    kCallEffectsClear,  // value 0: every effect (the replay's end), 1: the damage frames only
     kCallSoundReplayEnd,
     kCallFrameworkReset,
     kCallScreenFade,  // value: 1 in (alpha up to 0.3), 0 out

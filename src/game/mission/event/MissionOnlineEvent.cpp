@@ -181,7 +181,7 @@ void COrv7MissionOnlineEvent::OnRespawnStart() {
   SMissionObjectInfo i;
   if (Info(pPlayer, &i) && (i.uState & 0x2u)) Request(S::kCallMemberDeactivate, pPlayer, nullptr, OwnMember());
   Request(S::kCallSoundsStop, nullptr, nullptr, (1 << 2) | (1 << 4));
-  Request(S::kCallEffectsClear);
+  Request(S::kCallEffectsClear, nullptr, nullptr, 1);
   if (COrv7PlayMode::IsMissionRules()) return;
   // The respawn camera: the control's respawn point, the respawn selection and a view choice.
   g_uRespawnSeed = g_uRespawnSeed * 1103515245u + 12345u;
@@ -548,7 +548,7 @@ void COrv7MissionOnlineEvent::OnBattleEnd(int32_t nKind) {
   COrv7RadioManager::GetInstance().OnBattleEnd(nCategory);
   Request(S::kCallResultFlags, s.GetPlayerObject(), nullptr, nKind);
   Request(S::kCallEndOfBattle);
-  Request(S::kCallEffectsClear);
+  Request(S::kCallEffectsClear, nullptr, nullptr, 1);
   Request(S::kCallPlayerEffectsStop);
   Request(S::kCallSequenceStop);
   ShowResultView(nKind);
