@@ -70,6 +70,17 @@ bool ColourAllowed(int32_t nMember, const SOrv7UserBlock& b, uint8_t nColour) {
   return true;
 }
 
+// A joiner leads its own steps into a running battle (4 set-up taken, 5 entered, 6 in game) and the
+// host only follows them, so a host's record of the own member that is behind such a step crossed
+// the joiner's message on the way: the own member keeps its step. Any other state the host gives
+// is taken.
+int32_t KeptGameState(int32_t nMember, int32_t nOwnCopy, int32_t nRecord) {
+  if (IsHost() || nMember != COrv7NetGame::GetOwnPlayerNo()) return nRecord;
+  const bool bJoinStep = nOwnCopy >= 5 && nOwnCopy <= 6;
+  const bool bBehind = nRecord >= 4 && nRecord < nOwnCopy;
+  return bJoinStep && bBehind ? nOwnCopy : nRecord;
+}
+
 }  // namespace
 
 const SOrv7RoomSettings* GetRoomSettings() {
@@ -188,7 +199,7 @@ bool UnpackMemberParams(int32_t nMember, const uint8_t* p, int32_t nIndex) {
     if (ColourAllowed(nMember, *b, p[9])) b->nChosenColour = p[9];
     b->nLevel = p[8];
     b->nFlags = p[20];
-    b->nGameState = p[21] <= 7 ? p[21] : 0;
+    b->nGameState = KeptGameState(nMember, b->nGameState, p[21] <= 7 ? p[21] : 0);
     b->nLink1 = p[22] | p[23] << 8;
     b->nLink2 = p[24] | p[25] << 8;
     b->nColour = DecideSquadColour(false, b->nTeam, b->nSquad, b->nPosition, b->nChosenColour);
