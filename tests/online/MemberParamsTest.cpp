@@ -193,9 +193,9 @@ TEST_F(MemberParamsTest, WireRecordRoundTrip) {
   EXPECT_EQ(GetUserBlock(nMember)->nTeam, 1);
 }
 
-// A client's own steps into a running battle are its own: a host's record sent before the host
-// heard of a step (a keep-alive reply crossing the joiner's "entered" message) does not take the
-// own member back, while other states from the host, and every other member's, are taken.
+// A joiner that entered the running battle keeps that when a host's record sent before the host
+// heard of it (a keep-alive reply crossing the "entered" message) still says set-up; other states
+// from the host, and every other member's, are taken.
 TEST_F(MemberParamsTest, HostRecordBehindTheOwnJoinStepIsKept) {
   struct Case {
     bool bOwn;
@@ -203,8 +203,8 @@ TEST_F(MemberParamsTest, HostRecordBehindTheOwnJoinStepIsKept) {
   };
   const Case cases[] = {
       {true, 5, 4, 5},   // entered; the host's copy still says set-up taken
-      {true, 6, 5, 6},   // in game; the host's copy still says entered
-      {true, 6, 4, 6},
+      {true, 6, 4, 6},   // and in game
+      {true, 6, 5, 5},   // the host taking a playing member into a join is its word
       {true, 5, 6, 6},   // a step ahead is the host's to give
       {true, 5, 7, 7},   // the battle ended
       {true, 6, 1, 1},   // back in the room

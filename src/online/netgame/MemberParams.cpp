@@ -70,15 +70,14 @@ bool ColourAllowed(int32_t nMember, const SOrv7UserBlock& b, uint8_t nColour) {
   return true;
 }
 
-// A joiner leads its own steps into a running battle (4 set-up taken, 5 entered, 6 in game) and the
-// host only follows them, so a host's record of the own member that is behind such a step crossed
-// the joiner's message on the way: the own member keeps its step. Any other state the host gives
-// is taken.
+// The host records a joiner's set-up (4) only for a member waiting in the room, and the joiner then
+// enters (5) and plays (6) on its own and tells the host. A host's record of the own member that
+// still says set-up once the own member entered crossed its "entered" message on the way: the own
+// member keeps its state. Any other state the host gives is taken.
 int32_t KeptGameState(int32_t nMember, int32_t nOwnCopy, int32_t nRecord) {
   if (IsHost() || nMember != COrv7NetGame::GetOwnPlayerNo()) return nRecord;
-  const bool bJoinStep = nOwnCopy >= 5 && nOwnCopy <= 6;
-  const bool bBehind = nRecord >= 4 && nRecord < nOwnCopy;
-  return bJoinStep && bBehind ? nOwnCopy : nRecord;
+  const bool bEntered = nOwnCopy == 5 || nOwnCopy == 6;
+  return bEntered && nRecord == 4 ? nOwnCopy : nRecord;
 }
 
 }  // namespace
