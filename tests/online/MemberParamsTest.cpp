@@ -193,6 +193,45 @@ TEST_F(MemberParamsTest, WireRecordRoundTrip) {
   EXPECT_EQ(GetUserBlock(nMember)->nTeam, 1);
 }
 
+// A joiner that entered the running battle keeps that when a host's record sent before the host
+// heard of it (a keep-alive reply crossing the "entered" message) still says set-up; other states
+// from the host, and every other member's, are taken.
+TEST_F(MemberParamsTest, HostRecordBehindTheOwnJoinStepIsKept) {
+  struct Case {
+    bool bOwn;
+    int32_t nLocal, nRecord, nAfter;
+  };
+  const Case cases[] = {
+      {true, 5, 4, 5},   // entered; the host's copy still says set-up taken
+      {true, 6, 4, 6},   // and in game
+      {true, 6, 5, 5},   // the host taking a playing member into a join is its word
+      {true, 5, 6, 6},   // a step ahead is the host's to give
+      {true, 5, 7, 7},   // the battle ended
+      {true, 6, 1, 1},   // back in the room
+      {true, 4, 2, 2},
+      {false, 5, 4, 4},  // another member's state is the host's word
+  };
+  uint8_t rec[kMemberRecordSize];
+  for (const Case& c : cases) {
+    ResetBlocks();
+    SOrv7UserBlock hostCopy = *GetUserBlock(2);
+    hostCopy.nGameState = c.nRecord;
+    hostCopy.nPendingKind = 2;
+    PackMemberParams(rec, &hostCopy);
+    AsClient();
+    COrv7NetGame::GetState().bParamsExpected = 1;
+    const int32_t nOwn = COrv7NetGame::GetOwnPlayerNo();
+    const int32_t nMember = c.bOwn ? nOwn : COrv7NetGame::GetHostPlayerNo();
+    ASSERT_NE(nMember, c.bOwn ? -1 : nOwn);
+    ASSERT_NE(GetUserBlock(nMember), nullptr);
+    COrv7NetGame::SetMemberGameState(nMember, c.nLocal);
+    ASSERT_EQ(COrv7NetGame::GetMemberGameState(nMember), c.nLocal);
+    ASSERT_TRUE(UnpackMemberParams(nMember, rec, 0));
+    EXPECT_EQ(COrv7NetGame::GetMemberGameState(nMember), c.nAfter)
+        << (c.bOwn ? "own" : "other") << " member in " << c.nLocal << ", record " << c.nRecord;
+  }
+}
+
 TEST_F(MemberParamsTest, PendingKindClearedAndEmptySlotsWriteZeros) {
   SOrv7UserBlock& b = *GetUserBlock(2);
   b.nPendingKind = 3;

@@ -70,6 +70,16 @@ bool ColourAllowed(int32_t nMember, const SOrv7UserBlock& b, uint8_t nColour) {
   return true;
 }
 
+// The host records a joiner's set-up (4) only for a member waiting in the room, and the joiner then
+// enters (5) and plays (6) on its own and tells the host. A host's record of the own member that
+// still says set-up once the own member entered crossed its "entered" message on the way: the own
+// member keeps its state. Any other state the host gives is taken.
+int32_t KeptGameState(int32_t nMember, int32_t nOwnCopy, int32_t nRecord) {
+  if (IsHost() || nMember != COrv7NetGame::GetOwnPlayerNo()) return nRecord;
+  const bool bEntered = nOwnCopy == 5 || nOwnCopy == 6;
+  return bEntered && nRecord == 4 ? nOwnCopy : nRecord;
+}
+
 }  // namespace
 
 const SOrv7RoomSettings* GetRoomSettings() {
@@ -188,7 +198,7 @@ bool UnpackMemberParams(int32_t nMember, const uint8_t* p, int32_t nIndex) {
     if (ColourAllowed(nMember, *b, p[9])) b->nChosenColour = p[9];
     b->nLevel = p[8];
     b->nFlags = p[20];
-    b->nGameState = p[21] <= 7 ? p[21] : 0;
+    b->nGameState = KeptGameState(nMember, b->nGameState, p[21] <= 7 ? p[21] : 0);
     b->nLink1 = p[22] | p[23] << 8;
     b->nLink2 = p[24] | p[25] << 8;
     b->nColour = DecideSquadColour(false, b->nTeam, b->nSquad, b->nPosition, b->nChosenColour);
