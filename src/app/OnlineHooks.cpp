@@ -110,6 +110,26 @@ void AircraftDetails(int32_t nBase, int32_t* pnWeapon, int32_t* anTuning) {
   *pnWeapon = p->GetWeaponId(uId, 0);
   for (int32_t i = 0; i < 6; ++i) anTuning[i] = p->GetSpecRating(uId, i);
 }
+// The mission of the current room (0 outside a room or when the table lacks it).
+int32_t CurrentRoomMission() {
+  const SOrv7RoomSettings* p = GetRoomSettings();
+  return p != nullptr ? FindRoomMission(p->nRule, p->nMission) : 0;
+}
+int32_t OnlineDefaultAircraftNumber() {
+  const int32_t nMission = CurrentRoomMission();
+  return nMission != 0 ? ORV::COrv7MissionInformation::GetInstance().GetDefaultAircraftNumber(nMission) : 0;
+}
+// An aircraft's weapon online: the one the room's mission lists for its base number, else the
+// aircraft's first weapon (24, none, when the aircraft table lacks it).
+int32_t OnlineArms(int32_t nAircraftId) {
+  const auto uId = static_cast<uint32_t>(nAircraftId);
+  const int32_t nBase = static_cast<int32_t>((uId >> 16) & 0xFFu);
+  const ORV::COrv7MissionInformation& missions = ORV::COrv7MissionInformation::GetInstance();
+  if (const int32_t nMission = CurrentRoomMission(); nMission != 0 && missions.FindAircraftEntry(nMission, nBase))
+    return missions.GetAircraftEntryValue(nMission, nBase);
+  const ORV::COrv7AircraftInformation* p = ORV::COrv7AircraftInformation::GetInstance();
+  return p != nullptr && p->Exists(uId) ? p->GetWeaponId(uId, 0) : 24;
+}
 // The aircraft a member takes into the room: the current set-up's if the aircraft table has it,
 // else the table's first.
 void SelectedAircraft(int32_t* pnBase, int32_t* pnVariant) {
@@ -203,6 +223,7 @@ void InstallOnlineHooks() {
   calls.pfnProfileFlags = ProfileFlags;
   SetNetGameCalls(calls);
   COrv7Property::SetBotAircraftFactsRoutine(BotAircraftFacts);
+  COrv7Property::SetOnlineAircraftRoutines(OnlineDefaultAircraftNumber, OnlineArms);
   COrv7NetGame::SetBotAircraftChoice(BotAircraft);
   COrv7PlayMode::SetOnlineSource(PlayModeOnline);
 }

@@ -152,6 +152,26 @@ COrv7SavePropertySelectAircraft& COrv7Property::GetPlaySelection(int32_t nWhich)
 
 void COrv7Property::SetBotAircraftFactsRoutine(BotAircraftFactsRoutine pfn) { g_pfnBotFacts = pfn; }
 
+namespace {
+COrv7Property::OnlineDefaultNumberRoutine g_pfnOnlineDefault = nullptr;
+COrv7Property::OnlineArmsRoutine g_pfnOnlineArms = nullptr;
+}  // namespace
+
+void COrv7Property::SetOnlineAircraftRoutines(OnlineDefaultNumberRoutine pfnDefault, OnlineArmsRoutine pfnArms) {
+  g_pfnOnlineDefault = pfnDefault;
+  g_pfnOnlineArms = pfnArms;
+}
+
+int32_t COrv7Property::GetOnlineDefaultAircraftId() {
+  // The aircraft number is a byte of the id; a table value outside it takes aircraft 1.
+  const int32_t n = g_pfnOnlineDefault != nullptr ? g_pfnOnlineDefault() : 0;
+  return ((n > 0 && n <= 0xFF ? n : 1) << 16) | 1;
+}
+
+int32_t COrv7Property::GetOnlineArmsId(int32_t nAircraftId) {
+  return g_pfnOnlineArms != nullptr ? g_pfnOnlineArms(nAircraftId) : 24;
+}
+
 int32_t COrv7Property::SelectBotAircraft(int32_t nBotSlot, const void* pRoomSettings) {
   SOrv7BotAircraftFacts facts;
   if (g_pfnBotFacts == nullptr || !g_pfnBotFacts(nBotSlot, pRoomSettings, &facts)) facts = SOrv7BotAircraftFacts{};

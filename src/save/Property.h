@@ -158,6 +158,16 @@ public:
   static int32_t ChooseBotAircraft(const SOrv7BotAircraftFacts& facts);
   using BotAircraftFactsRoutine = bool (*)(int32_t nBotSlot, const void* pRoomSettings, SOrv7BotAircraftFacts* pFacts);
   static void SetBotAircraftFactsRoutine(BotAircraftFactsRoutine pfn);
+  // An online aircraft's defaults. Outside a room: aircraft 1 variant 1, and an aircraft's first
+  // weapon; inside one, the default aircraft of the room's mission and the weapon that mission
+  // gives the aircraft's base number. The routines the online set-up installs read the room and
+  // the tables: the room mission's default aircraft number (0 outside a room) and an aircraft's
+  // weapon; without them aircraft 1 and weapon 24 (none).
+  static int32_t GetOnlineDefaultAircraftId();
+  static int32_t GetOnlineArmsId(int32_t nAircraftId);
+  using OnlineDefaultNumberRoutine = int32_t (*)();
+  using OnlineArmsRoutine = int32_t (*)(int32_t nAircraftId);
+  static void SetOnlineAircraftRoutines(OnlineDefaultNumberRoutine pfnDefault, OnlineArmsRoutine pfnArms);
 
   COrv7PropertySeq m_seq;
   COrv7PropertyConsole m_console;

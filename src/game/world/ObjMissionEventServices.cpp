@@ -148,6 +148,12 @@ public:
       default: break;
     }
   }
+  // A member who left the battle: the statistics clear the slot's counters, experience block,
+  // MVP counts and battle-royal points.
+  void RecordMemberRemoved(int32_t nMember) override {
+    COrv7MissionEventServices::RecordMemberRemoved(nMember);
+    COrv7StatsManager::GetInstance().OnPlayerLeft(nMember);
+  }
   bool GetObjectInfo(const COrv7ObjBase* pObj, SMissionObjectInfo* pOut) override {
     if (!pObj || !pOut) return false;
     COrv7ObjBase* o = Mutable(pObj);

@@ -9,6 +9,7 @@
 #include "online/mission/JumpInControl.h"
 #include "online/OnlineGameInfo.h"
 #include "online/netgame/MemberParams.h"
+#include "save/Property.h"
 
 using KELV::CKelvRoomMember;
 
@@ -334,6 +335,8 @@ void COrv7NetGame::SetupOnlineGameInfo(const uint8_t* pEntries) {
     int32_t anTuning[6] = {};
     if (GetNetGameCalls().pfnAircraftDetails != nullptr)
       GetNetGameCalls().pfnAircraftDetails(static_cast<int32_t>((nId >> 16) & 0xFF), &nWeapon, anTuning);
+    // The bot's special weapon: the one the room's mission gives its aircraft.
+    nWeapon = COrv7Property::GetOnlineArmsId(static_cast<int32_t>(nId));
     info.SetComputerPlayer(n, nId, nWeapon, anTuning);
     r.nSquadColour = nRule == 2 ? 0 : GetSquadColour(r.nTeam, r.nSquad);
     ++nPlayers;

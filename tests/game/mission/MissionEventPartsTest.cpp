@@ -457,6 +457,7 @@ TEST_F(MissionEventPartsTest, RemovingAMemberWaitsForTheLocalMemberToPlay) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kHost | COrv7PlayMode::kJoinInProgress);
   pHub->m_online.RemoveMember(3);
   EXPECT_EQ(world.m_aMembers[3].nState, 0) << "a join in progress removes at once";
+  EXPECT_EQ(world.m_anRemovedMembers, std::vector<int32_t>{3}) << "the statistics hear which member left";
   pHub->m_online.RemoveMember(16);
   pHub->m_online.RemoveMember(-1);
 }

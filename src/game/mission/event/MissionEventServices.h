@@ -594,6 +594,11 @@ public:
     Count(kStatistic);
     Keep(m_anStatistics, nKind);
   }
+  // A member's removal: the statistics clear what they keep for the member's slot.
+  virtual void RecordMemberRemoved(int32_t nMember) {
+    RecordStatistic(kStatMemberRemoved);
+    Keep(m_anRemovedMembers, nMember);
+  }
   virtual void SetStatisticsRestoring(bool /*bOn*/) {}
 
   // Radio.
@@ -775,6 +780,7 @@ public:
   std::vector<Packet> m_packets;
   std::vector<int32_t> m_anSendStates;
   std::vector<int32_t> m_anStatistics;
+  std::vector<int32_t> m_anRemovedMembers;
   std::vector<int32_t> m_anReplayEvents;
   std::vector<int32_t> m_anDemoScreens;
   std::vector<KillFeedEntry> m_killFeed;

@@ -119,7 +119,7 @@ void COrv7MissionOnlineEvent::RemoveMember(int32_t nMember) {
     BuildAircraftChange(nMember, 2);
   }
   Request(S::kCallMessagesClear, nullptr, nullptr, nMember);
-  s.RecordStatistic(S::kStatMemberRemoved);
+  s.RecordMemberRemoved(nMember);
   Request(S::kCallSkillEvaluate);
 }
 
