@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     SOrv7OnlinePlayerRecord* pRecord = info.GetRecord(i);
     pRecord->nPresent = r[0] & 1;
     pRecord->nTeam = static_cast<int8_t>(r[1]);
-    pRecord->nSubTeam = static_cast<int8_t>(r[2]);
+    pRecord->nSquad = static_cast<int8_t>(r[2]);
     COrv7ObjBase* p = (r[6] & 1) ? static_cast<COrv7ObjBase*>(new COrv7ObjBotHeli()) : new COrv7ObjBase();
     objs.emplace_back(p);
     auto* pOnline = onlines.emplace_back(std::make_unique<COrv7Obj_Online>()).get();
