@@ -23,14 +23,7 @@ class OnlineRoomAircraftTest : public NetGameRoomTest {
 protected:
   void SetUp() override {
     NetGameRoomTest::SetUp();
-    AsHost();
-    KELV::CKelvSteamNetwork0& core = players[0].Core();
-    if (core.SteamRoom().m_roomGameParam.Get() == nullptr) core.SteamRoom().m_roomGameParam = core.CreateGameParam(0);
-    for (int32_t i = 0; i < 16; ++i) {
-      KELV::CKelvRoomMember* m = core.SteamRoom().GetMember(i);
-      if (m->m_gameParam.Get() == nullptr) m->m_gameParam = core.CreateGameParam(2);
-    }
-    COrv7NetGame::GetStartSync().Release();
+    AsHostWithBlocks();
     std::vector<ORV::SAircraftInfoRecord> records(2);
     records[0].nAircraftId = 1 << 16 | 1, records[0].anWeaponId[0] = 31;
     records[1].nAircraftId = 6 << 16 | 1, records[1].anWeaponId[0] = 37;

@@ -20,14 +20,7 @@ class BattleStartTest : public NetGameRoomTest {
 protected:
   void SetUp() override {
     NetGameRoomTest::SetUp();
-    AsHost();
-    KELV::CKelvSteamNetwork0& core = players[0].Core();
-    if (core.SteamRoom().m_roomGameParam.Get() == nullptr) core.SteamRoom().m_roomGameParam = core.CreateGameParam(0);
-    for (int32_t i = 0; i < 16; ++i) {
-      KELV::CKelvRoomMember* m = core.SteamRoom().GetMember(i);
-      if (m->m_gameParam.Get() == nullptr) m->m_gameParam = core.CreateGameParam(2);
-    }
-    COrv7NetGame::GetStartSync().Release();
+    AsHostWithBlocks();
   }
   void TearDown() override {
     COrv7NetGame::GetStartSync().Release();

@@ -7,6 +7,7 @@
 #include "net/KelvFacadeFixture.h"
 #include "online/NetGame.h"
 #include "online/NetworkError.h"
+#include "online/netgame/StartSync.h"
 
 namespace netgametest {
 
@@ -47,6 +48,18 @@ protected:
     players[0].Use();
     COrv7NetGame::AttachNetwork(players[0].pNet);
     COrv7NetGame::GetState().bHost = 1;
+  }
+  // As the host, with the room's game block and a member block for every slot, and no start
+  // synchronisation left from before.
+  void AsHostWithBlocks() {
+    AsHost();
+    KELV::CKelvSteamNetwork0& core = players[0].Core();
+    if (core.SteamRoom().m_roomGameParam.Get() == nullptr) core.SteamRoom().m_roomGameParam = core.CreateGameParam(0);
+    for (int32_t i = 0; i < 16; ++i) {
+      KELV::CKelvRoomMember* m = core.SteamRoom().GetMember(i);
+      if (m->m_gameParam.Get() == nullptr) m->m_gameParam = core.CreateGameParam(2);
+    }
+    COrv7NetGame::GetStartSync().Release();
   }
   static std::vector<uint8_t> Msg(int32_t nType, int32_t nLength = -1) {
     std::vector<uint8_t> v(size_t(nLength >= 0 ? nLength : COrv7NetGame::MessageLength(nType)), 0);
