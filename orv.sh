@@ -91,9 +91,10 @@ fuzz_one() {
   seeds=$(ls -d "$top"/fuzz/*/seeds/"${name#fuzz_}" 2>/dev/null | head -1)
   mkdir -p "$corpus" "$top/build-fuzz/artifacts"
   # An input that runs over 25 s is a hang; one allocation over 512 MiB or a process over 2 GiB a leak.
+  # The log keeps its last 4 MiB: a target that reports every input it drops writes tens of MB.
   "$f" -max_total_time="$secs" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=0 \
        -artifact_prefix="$top/build-fuzz/artifacts/$name-" \
-       "$corpus" ${seeds:+"$seeds"} > "$log" 2>&1 || rc=$?
+       "$corpus" ${seeds:+"$seeds"} 2>&1 | tail -c 4194304 > "$log" || rc=${PIPESTATUS[0]}
   if [ "$rc" -ne 0 ]; then
     { echo "orv.sh: $name FAILED (exit $rc), log $log"; tail -40 "$log"; } >&2
     echo "$name" >> "$top/build-fuzz/logs/failed.txt"
@@ -119,7 +120,7 @@ run_fuzzers() {
   local targets
   mapfile -t targets < <(ninja -C "$top/build-fuzz" -t targets all |
     sed -n 's|^\(fuzz/[^:]*/fuzz_[^/:]*\): CXX_EXECUTABLE_LINKER.*|'"$top"'/build-fuzz/\1|p' | sort)
-  local n=${#targets[@]}
+  local n=${#targets[@]} all=("${targets[@]}")
   [ "$n" -gt 0 ] || return 0
   local lanes=$(( jobs < n ? jobs : n ))
   if [ -n "${ORV_FUZZ_SECONDS:-}" ]; then
@@ -141,6 +142,9 @@ run_fuzzers() {
     fi
   fi
   # The targets of this run linked, the others' sources compiled only (so that none breaks unseen).
+  # Earlier runs' other targets are removed: linked, each takes tens of MB, all of them gigabytes.
+  local keep=" ${targets[*]} " f
+  for f in "${all[@]}"; do [[ "$keep" == *" $f "* ]] || rm -f "$f"; done
   phase "fuzz build" cmake --build "$top/build-fuzz" -j "$jobs" --target $(fuzz_build_targets "${targets[@]}")
   phase fuzz fuzz_all "$lanes" "${targets[@]}"
 }
