@@ -148,8 +148,9 @@ private:
   PathTexture m_pathTexture;
 };
 
-// Answers every bridge request with nothing (while the library is not set up).
-class CNullWorker final : public IRequestWorker {
+// Answers every bridge request with nothing (while the library is not set up); a worker that
+// answers only a few requests derives from it.
+class CNullWorker : public IRequestWorker {
 public:
   static CNullWorker& Get();
   bool StartEffect(const EffectRequest&) override { return false; }

@@ -84,22 +84,11 @@ TEST_F(ObjMissionUnitsTest, TheGameOverAndThePauseHoldThePadVibrationAndTheirEnd
 
 // An aircraft change kills every effect bound to the member's object and drops its weapons.
 TEST_F(ObjMissionUnitsTest, AnAircraftChangeStopsTheObjectsEffectsAndDropsItsWeapons) {
-  struct Worker : Effector::IRequestWorker {
-    bool StartEffect(const Effector::EffectRequest&) override { return false; }
-    void StopEffect(int32_t) override {}
-    void StopEmission(int32_t) override {}
-    void KillEffect(int32_t) override {}
+  struct Worker : Effector::CNullWorker {
     void StopObjectEffects(const void* p, bool bKill) override {
       pStopped = p;
       bKilled = bKill;
     }
-    void StopPointGroupEffects(const void*, int32_t, bool) override {}
-    void StopPointNumberEffects(const void*, int32_t) override {}
-    void ReleaseAll(bool) override {}
-    bool MakeRoom() override { return false; }
-    bool IsOverBudget() const override { return false; }
-    void Update(float) override {}
-    void ResetObservers() override {}
     const void* pStopped = nullptr;
     bool bKilled = false;
   } worker;
