@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "effector/Worker.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
