@@ -236,7 +236,7 @@ void ClearMailLocked(uint64_t uUser) {
 
 // The first message of the queue that is due (mail sent without a delay always is: the clock
 // is read only when the first message was delayed).
-std::deque<Message>::iterator FirstDue(std::deque<Message>& q) {
+inline std::deque<Message>::iterator FirstDue(std::deque<Message>& q) {
   if (q.empty() || q.front().nDueMs == 0) return q.begin();
   const uint64_t nNow = NowMs();
   return std::find_if(q.begin(), q.end(), [nNow](const Message& m) { return m.nDueMs <= nNow; });
@@ -525,7 +525,9 @@ public:
     if (puRemote != nullptr) *puRemote = m->uSender;
     ReleaseMailLocked(*m);
     KeepBodyLocked(std::move(m->bytes));
-    it->second.erase(m);
+    // Mail is almost always read from the front of its queue.
+    if (m == it->second.begin()) it->second.pop_front();
+    else it->second.erase(m);
     NoteWaitingLocked(uSelf, nChannel, -1);
     if (it->second.empty()) g_mail.erase(it);
     return true;

@@ -436,20 +436,38 @@ void COrv7NetGameInterfaceServer::SendToPlayer(const SPacketData& r, int32_t nPl
 int32_t COrv7NetGameInterfaceServer::PollReceived(CPacketQueue& rq, CPacketQueue& sq,
                                                   const IOrv7MissionSession& session) {
   int32_t nQueued = 0;
+  if (!m_pLink) return 0;
+  // Read once a poll: nothing the records' reading does changes them. The node's player is asked
+  // again whenever the node changes (a poll's records come in runs from the same link).
+  const bool bLog = KelvDebugOn(0x10);
+  const int32_t nOwn = session.GetOwnPlayerNo();
+  uint16_t nLastNode = 0;
+  uint8_t uLastPlayer = 255;
+  bool bKnown = false;
+  const auto linkPlayer = [&](uint16_t nNode) {
+    if (!bKnown || nNode != nLastNode) {
+      uLastPlayer = m_pLink->GetNodePlayer(nNode);
+      nLastNode = nNode;
+      bKnown = true;
+    }
+    return uLastPlayer;
+  };
   PollLink(m_pLink, [&](const uint8_t* ab, int32_t n, uint16_t nNode, uint8_t uKind, uint8_t uType) {
     switch (uKind) {
       case kKindToHost:
-        if (const SPacketData* r = ReceiveReplayPacket(ab, n, rq, session, uType, nNode)) {
+        if (const SPacketData* r = ReceiveRecord(ab, n, rq, uType, nNode, linkPlayer(nNode), nOwn, bLog)) {
           ++nQueued;
-          PushReplayData(*r, sq);
+          Relay(*r, sq, bLog);
         }
-        KELV_LOG(0x10, "Receive ReplayPacket to host in HOST size:%d\n", n);
+        if (bLog) KelvLog("[net]", "Receive ReplayPacket to host in HOST size:%d\n", n);
         break;
       case kKindMesh:
-        nQueued += ReceiveReplayPacket(ab, n, rq, session, uType, nNode) ? 1 : 0;
-        KELV_LOG(0x10, "Receive Mesh ReplayPacket in HOST size:%d\n", n);
+        nQueued += ReceiveRecord(ab, n, rq, uType, nNode, linkPlayer(nNode), nOwn, bLog) ? 1 : 0;
+        if (bLog) KelvLog("[net]", "Receive Mesh ReplayPacket in HOST size:%d\n", n);
         break;
-      default: KELV_LOG(0x10, " receive data type error\n"); break;
+      default:
+        if (bLog) KelvLog("[net]", " receive data type error\n");
+        break;
     }
   });
   return nQueued;
@@ -459,23 +477,36 @@ const SPacketData* COrv7NetGameInterfaceServer::ReceiveReplayPacket(const uint8_
                                                                     CPacketQueue& rq,
                                                                     const IOrv7MissionSession& session,
                                                                     uint8_t uType, uint16_t nNode) {
+  if (!m_pLink) return nullptr;
+  return ReceiveRecord(pBytes, nLength, rq, uType, nNode, m_pLink->GetNodePlayer(nNode), session.GetOwnPlayerNo(),
+                       KelvDebugOn(0x10));
+}
+
+const SPacketData* COrv7NetGameInterfaceServer::ReceiveRecord(const uint8_t* pBytes, int32_t nLength,
+                                                              CPacketQueue& rq, uint8_t uType, uint16_t nNode,
+                                                              uint8_t uLinkPlayer, int32_t nOwn, bool bLog) {
   // Expanded straight into the queue's next slot, counted only when taken.
   SPacketData* pOut = rq.Reserve();
   if (!m_pLink || !pOut) return nullptr;
   if (!DecodeReceived(pOut, pBytes, nLength, uType)) return RefuseFromNode(nNode, kMalformed), nullptr;
   // A record is its link's player's own; host-only types never come from a client.
-  if (m_pLink->GetNodePlayer(nNode) != pOut->uSender || pOut->uSender == session.GetOwnPlayerNo())
-    return RefuseFromNode(nNode, kNotSenders), nullptr;
-  if (!PassesLink(*pOut, session.GetOwnPlayerNo())) return RefuseFromNode(nNode, kHostsFromMember), nullptr;
+  if (uLinkPlayer != pOut->uSender || pOut->uSender == nOwn) return RefuseFromNode(nNode, kNotSenders), nullptr;
+  if (!PassesLink(*pOut, nOwn)) return RefuseFromNode(nNode, kHostsFromMember), nullptr;
   rq.Commit();
-  KELV_LOG(0x10, "recv replay packet in host type:%d, playerNo:%d, time:%f\n", pOut->uType, pOut->uSender,
-           static_cast<double>(pOut->fTime));
+  if (bLog)
+    KelvLog("[net]", "recv replay packet in host type:%d, playerNo:%d, time:%f\n", pOut->uType, pOut->uSender,
+            static_cast<double>(pOut->fTime));
   return pOut;
 }
 
 void COrv7NetGameInterfaceServer::PushReplayData(const SPacketData& r, CPacketQueue& sq) {
-  KELV_LOG(0x10, "PushReplayData PacketType:%d playerNo:%d, ToPlayerNo:%d in HOST\n", r.uType, r.uSender,
-           r.uDestination & kDestPlayerMask);
+  Relay(r, sq, KelvDebugOn(0x10));
+}
+
+void COrv7NetGameInterfaceServer::Relay(const SPacketData& r, CPacketQueue& sq, bool bLog) {
+  if (bLog)
+    KelvLog("[net]", "PushReplayData PacketType:%d playerNo:%d, ToPlayerNo:%d in HOST\n", r.uType, r.uSender,
+            r.uDestination & kDestPlayerMask);
   if ((r.uDestination & kDestBroadcast) == 0) return;
   // Only the header and the type's payload are relayed, so only they are copied.
   SPacketData* pOut = sq.Reserve();

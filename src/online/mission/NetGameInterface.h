@@ -120,6 +120,11 @@ private:
   // The joining and playing members' nodes other than the host's own.
   int32_t CollectTargets(const IOrv7MissionSession& session, STarget* pOut) const;
   void SendToTargets(const SPacketData& record, const STarget* pTargets, int32_t nTargets);
+  // What a poll reads once for all its records: the node's player (uLinkPlayer), this machine's
+  // player (nOwn) and whether the library's log is on.
+  const SPacketData* ReceiveRecord(const uint8_t* pBytes, int32_t nLength, CPacketQueue& receiveQueue, uint8_t uType,
+                                   uint16_t nNode, uint8_t uLinkPlayer, int32_t nOwn, bool bLog);
+  void Relay(const SPacketData& record, CPacketQueue& sendQueue, bool bLog);
 
   IOrv7MissionLink* m_pLink = nullptr;
   int32_t m_nCongestion = 0;
