@@ -434,6 +434,40 @@ TEST_F(MissionPacketPipeline, ARelayedRecordIsItsOwnInUsedSlots) {
   }
 }
 
+// One host poll of records from two links in turn: each record is judged by its own link's
+// player, whichever link the record before it came from.
+TEST_F(MissionPacketPipeline, OnePollJudgesEachRecordByItsOwnLink) {
+  constexpr const char* kNot = "a mission packet not the sender's";
+  COrv7PlayMode::Set(false, true, true);
+  COrv7PlayMode::SetHost(true);
+  CFakeMissionSession session;
+  CFakeMissionLink link;
+  link.nodePlayer = {{1000, 0}, {20001, 1}, {20002, 2}};
+  link.nodes = {20001, 20002};
+  COrv7NetGameInterfaceServer server;
+  server.SetLink(&link);
+  const struct {
+    uint8_t uSender;
+    uint16_t nNode;
+  } kInbound[] = {{1, 20001}, {1, 20001}, {1, 20002}, {2, 20002}, {2, 20001}, {1, 20001}};
+  for (const auto& in : kInbound) {
+    uint8_t ab[420];
+    uint32_t n = 0;
+    ASSERT_TRUE(CompactMissionPacketInto(ab, sizeof(ab), MakeRecord(22, in.uSender, 0xE0), &n));
+    link.inbound.push_back({std::vector<uint8_t>(ab, ab + n), in.nNode, 1, 22});
+  }
+  std::vector<SPacketData> receiveStorage(8), sendStorage(8);
+  CPacketQueue rq, sq;
+  rq.Attach(receiveStorage.data(), 8);
+  sq.Attach(sendStorage.data(), 8);
+  const uint64_t nBefore = KELV::KelvNetRefusedCount(kNot);
+  EXPECT_EQ(server.PollReceived(rq, sq, session), 4);
+  EXPECT_EQ(KELV::KelvNetRefusedCount(kNot), nBefore + 2);
+  ASSERT_EQ(rq.GetCount(), 4);
+  const uint8_t kTaken[] = {1, 1, 2, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rq.At(i).uSender, kTaken[i]) << i;
+}
+
 // Every record refused for its sender or its form is counted by its reason (and reported); a
 // client's own broadcasts coming back from the host are dropped without a report.
 TEST_F(MissionPacketPipeline, RefusedRecordsAreCountedByTheirReason) {
