@@ -84,9 +84,29 @@ __attribute__((target("pclmul,ssse3"))) uint32_t UpdateFolded(uint32_t nCrc, con
   n -= 16;
   for (; n >= 16; n -= 16, p += 16)
     x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), LoadBigEndian128(p, reverse));
+  if (n > 0) {
+    // The last r = n bytes T: X·x^(8r) + T is H·x^128 + L, where H is X's top r bytes and L the
+    // rest of X moved up r bytes with T below it; H folds as a block does. The register's byte j
+    // is the (15 - j)th byte in buffer order, so the moves are byte shuffles picked from a
+    // window of the tables, and T comes from the last 16 bytes (the buffer holds at least 32).
+    alignas(16) static constexpr uint8_t kMoves[48] = {
+        0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+        0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
+        0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    alignas(16) static constexpr uint8_t kKeep[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMoves + 16 - n));
+    const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMoves + 32 - n));
+    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - n));
+    const __m128i h = _mm_shuffle_epi8(x, top);
+    const __m128i t = _mm_and_si128(LoadBigEndian128(p + n - 16, reverse), keep);
+    const __m128i l = _mm_xor_si128(_mm_shuffle_epi8(x, up), t);
+    x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(h, k, 0x11), _mm_clmulepi64_si128(h, k, 0x00)), l);
+  }
   alignas(16) uint8_t ab[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(ab), _mm_shuffle_epi8(x, reverse));
-  return Update(Update(0, ab, 16), p, n);
+  return Update(0, ab, 16);
 }
 
 bool CanFold() {
