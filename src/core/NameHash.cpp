@@ -68,12 +68,32 @@ constexpr uint64_t PowerOfXModP(int n) {
   return r;
 }
 
+// floor(x^64 / P), Barrett's constant for the last 64 bits.
+constexpr uint64_t BarrettMu() {
+  unsigned __int128 r = static_cast<unsigned __int128>(1) << 64;
+  const unsigned __int128 p = 0x100000000ull | kPolynomial;
+  uint64_t q = 0;
+  for (int i = 64; i >= 32; --i)
+    if ((r >> i) & 1) {
+      r ^= p << (i - 32);
+      q |= 1ull << (i - 32);
+    }
+  return q;
+}
+constexpr uint64_t kBarrettMu = BarrettMu();
+static_assert(kBarrettMu == 0x104D101DFull);
+
 // Long buffers fold 16 bytes at a time with carry-less multiplies: the 128-bit remainder X
 // (first byte most significant) followed by a block D is congruent to
-// hi(X)·(x^192 mod P) + lo(X)·(x^128 mod P) + D. The 16 bytes of X left at the end give the
-// register through the table loop, and the tail follows.
+// hi(X)·(x^192 mod P) + lo(X)·(x^128 mod P) + D. A last partial block folds the same way, and
+// the X left at the end is reduced to the register without the tables.
 __attribute__((target("ssse3"))) inline __m128i LoadBigEndian128(const uint8_t* q, __m128i reverse) {
   return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), reverse);
+}
+
+// The carry-less product of a and b (their degrees add to less than 128).
+__attribute__((target("pclmul"))) inline __m128i CarrylessProduct(uint64_t a, uint64_t b) {
+  return _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(a)), _mm_cvtsi64_si128(static_cast<long long>(b)), 0x00);
 }
 
 __attribute__((target("pclmul,ssse3"))) uint32_t UpdateFolded(uint32_t nCrc, const uint8_t* p, size_t n) {
@@ -104,9 +124,17 @@ __attribute__((target("pclmul,ssse3"))) uint32_t UpdateFolded(uint32_t nCrc, con
     const __m128i l = _mm_xor_si128(_mm_shuffle_epi8(x, up), t);
     x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(h, k, 0x11), _mm_clmulepi64_si128(h, k, 0x00)), l);
   }
-  alignas(16) uint8_t ab[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(ab), _mm_shuffle_epi8(x, reverse));
-  return Update(0, ab, 16);
+  // The register is X·x^32 mod P: X's top half folds into 96 bits, their top 32 bits into 64,
+  // and Barrett's quotient of those 64 bits leaves the remainder.
+  const uint64_t nLow = static_cast<uint64_t>(_mm_cvtsi128_si64(x));
+  const uint64_t nHigh = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
+  const __m128i y = _mm_xor_si128(CarrylessProduct(nHigh, PowerOfXModP(96)),
+                                  _mm_set_epi64x(static_cast<long long>(nLow >> 32), static_cast<long long>(nLow << 32)));
+  const uint64_t nTop = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(y, y)));
+  const uint64_t z = static_cast<uint64_t>(_mm_cvtsi128_si64(CarrylessProduct(nTop, PowerOfXModP(64)))) ^
+                     static_cast<uint64_t>(_mm_cvtsi128_si64(y));
+  const uint64_t q = static_cast<uint64_t>(_mm_cvtsi128_si64(CarrylessProduct(z >> 32, kBarrettMu))) >> 32;
+  return static_cast<uint32_t>(z ^ static_cast<uint64_t>(_mm_cvtsi128_si64(CarrylessProduct(q, 0x100000000ull | kPolynomial))));
 }
 
 bool CanFold() {
