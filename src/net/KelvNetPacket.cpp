@@ -298,6 +298,34 @@ bool CKelvNetPacket::BuildAt(int32_t nPrefix, uint32_t* pnCounter, uint16_t nKin
   return true;
 }
 
+// The header's fields at their fixed places in one byte order, after its checksum over the rest
+// of the n bytes at h was found right (false when it is not), and the stated payload length.
+template <bool kBig>
+bool CKelvNetPacket::ReadHeaderFields(const uint8_t* h, int32_t n, uint32_t* pnPayloadLength) {
+  const auto u16 = [h](int32_t at) {
+    uint16_t v;
+    std::memcpy(&v, h + at, 2);
+    return kBig ? __builtin_bswap16(v) : v;
+  };
+  const auto u32 = [h](int32_t at) {
+    uint32_t v;
+    std::memcpy(&v, h + at, 4);
+    return kBig ? __builtin_bswap32(v) : v;
+  };
+  if (u32(0) != ComputeCrc(h + 4, n - 4)) return false;
+  m_nKind = u16(4);
+  m_nSequence = u32(6);
+  m_nReserved = u32(10);
+  m_nCommand = h[14];
+  m_nPhase = h[15];
+  m_nSubject = u16(16);
+  m_nLink = u16(18);
+  m_nDataType = h[20];
+  m_nParam = u16(21);
+  *pnPayloadLength = u32(23);
+  return true;
+}
+
 bool CKelvNetPacket::ParseAt(int32_t nPrefix, const void* pBytes, int32_t nLength) {
   const int32_t nHeader = kHeaderSize + nPrefix;
   if (nLength <= 22 + nPrefix) return false;
@@ -309,26 +337,11 @@ bool CKelvNetPacket::ParseAt(int32_t nPrefix, const void* pBytes, int32_t nLengt
   // The header's fields at their fixed places, in the packet's byte order (the buffer holds at
   // least the header: a short packet's tail was cleared above).
   const uint8_t* h = m_abyBuffer + nPrefix;
-  const bool bBig = m_nByteOrder == 0;
-  const auto u16 = [h, bBig](int32_t at) {
-    return bBig ? uint16_t(h[at] << 8 | h[at + 1]) : uint16_t(h[at + 1] << 8 | h[at]);
-  };
-  const auto u32 = [h, bBig](int32_t at) {
-    const uint32_t a = h[at], b = h[at + 1], c = h[at + 2], d = h[at + 3];
-    return bBig ? a << 24 | b << 16 | c << 8 | d : d << 24 | c << 16 | b << 8 | a;
-  };
   m_nCursor = nPrefix + 4;
-  if (u32(0) != ComputeCrc(m_abyBuffer + nPrefix + 4, nLength - nPrefix - 4)) return false;
-  m_nKind = u16(4);
-  m_nSequence = u32(6);
-  m_nReserved = u32(10);
-  m_nCommand = h[14];
-  m_nPhase = h[15];
-  m_nSubject = u16(16);
-  m_nLink = u16(18);
-  m_nDataType = h[20];
-  m_nParam = u16(21);
-  const uint32_t nPayloadLength = u32(23);
+  uint32_t nPayloadLength = 0;
+  if (!(m_nByteOrder == 0 ? ReadHeaderFields<true>(h, nLength - nPrefix, &nPayloadLength)
+                          : ReadHeaderFields<false>(h, nLength - nPrefix, &nPayloadLength)))
+    return false;
   m_nCursor = nHeader;
   // The stated payload must lie within the received bytes.
   if (nPayloadLength > 0 && (nLength < nHeader || nPayloadLength > uint32_t(nLength - nHeader))) return false;

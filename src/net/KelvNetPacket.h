@@ -172,6 +172,9 @@ protected:
                uint16_t nSubject, uint16_t nLink, uint8_t nDataType, uint16_t nParam, const void* pPayload,
                uint32_t nPayloadLength, uint8_t nStream);
   bool ParseAt(int32_t nPrefix, const void* pBytes, int32_t nLength);
+  // The header's fields in one byte order, once its checksum was found right.
+  template <bool kBig>
+  bool ReadHeaderFields(const uint8_t* h, int32_t n, uint32_t* pnPayloadLength);
   // The members as Reset leaves them, the buffer's bytes untouched.
   void ResetFields();
 
