@@ -201,10 +201,8 @@ CKelvNetPacket* CKelvNetPacket::NewKept(const CKelvNetPacket& received) noexcept
   return ::new (p) CKelvNetPacket(SKeep{}, received);
 }
 
-CKelvNetPacket::CKelvNetPacket(SReceiving) : CKelvNetSerialize<2000>(SUncleared{}) {
-  ++g_nPacketLive;
-  ResetFields();
-}
+// The members start as ResetFields leaves them (their initializers), the buffer uncleared.
+CKelvNetPacket::CKelvNetPacket(SReceiving) : CKelvNetSerialize<2000>(SUncleared{}) { ++g_nPacketLive; }
 
 CKelvNetPacket::~CKelvNetPacket() { --g_nPacketLive; }
 
