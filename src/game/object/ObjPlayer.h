@@ -221,6 +221,8 @@ public:
     kBlockFlagB = 0x4000,
   };
   void CaptureReplayBlock();
+  // The gun readings of the flight HUD from the gun slot: trigger held, overheated, heat ratio.
+  void CaptureGunReadings();
   int32_t m_nPlayerType = 0;
   COrv7PlayerHudReadings m_hud;
   // The player's mode number (4: special-weapon run) and its special-attack phase.
