@@ -5,6 +5,7 @@
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
 #include "game/flight/DfmTuning.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionAsmEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
@@ -267,6 +268,36 @@ void COrv7Obj_Asm::BuildGroup(float fParam) {
     k.fParam = static_cast<float>(i);
     m_group.AddKey(k);
   }
+}
+
+void COrv7Obj_Asm::RereadPathState() {
+  if (!m_pPath || m_pPath == &m_freePath) return;
+  m_group.Clear();
+  m_pPath->RebuildActiveLegs();
+  // The courses linked from this one (each first leg names the next), each once.
+  if (const COrv7FlightPathDataBase* pDb = COrv7FlightPathDataBase::GetInstance()) {
+    const ::COrv7AsmPath* pAt = m_pPath;
+    for (int32_t n = 0; n < COrv7FlightPathDataBase::kMaxAsmPaths; ++n) {
+      const COrv7FlightPath* pFirst = pAt->GetLeg(0);
+      ::COrv7AsmPath* pNext = pFirst && pFirst->m_nLinkGroupId != 0 ? pDb->FindAsmPath(pFirst->m_nLinkGroupId) : nullptr;
+      if (!pNext || pNext == m_pPath || pNext == pAt) break;
+      pNext->RebuildActiveLegs();
+      pAt = pNext;
+    }
+  }
+  BuildGroup(m_group.m_fParam);
+}
+
+namespace {
+void RereadPlayerPathState() {
+  COrv7ObjManager* pObjects = CurrentObjManager();
+  COrv7ObjBase* pPlayer = PlayerByKind(pObjects ? pObjects->GetPlayerObj() : nullptr);
+  if (COrv7Obj_DfmPlayer* pDfm = pPlayer ? Readings().GetDfmPlayer(pPlayer) : nullptr) pDfm->m_asm.RereadPathState();
+}
+}  // namespace
+
+void COrv7Obj_Asm::InstallPathStateHook(bool bOn) {
+  COrv7FlightPathDataBase::SetAsmStateHook(bOn ? &RereadPlayerPathState : nullptr);
 }
 
 void COrv7Obj_Asm::SetPath(::COrv7AsmPath* pPath) {

@@ -60,6 +60,12 @@ public:
   bool AnyEnemyInStrikeCone() const;
   void PlanFreePath();
   bool IsRunActive() const { return (m_uFlags & (kContainerRun | kFreeRun)) != 0; }
+  // The path state read again: the chain followed cleared, the active legs of the course and of
+  // the courses linked from it rebuilt, and the chain built anew from the run's start entry.
+  void RereadPathState();
+  // The flight paths' notice of a changed ASM state reaches the player's part through this hook
+  // (the player object and its DFM player component, as the object world gives them).
+  static void InstallPathStateHook(bool bOn);
   // The ASM table value at a position.
   static float Tuning(int32_t nPosition);
 

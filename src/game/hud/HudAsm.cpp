@@ -17,6 +17,7 @@
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
+#include "game/object/ObjAsmContainer.h"
 #include "game/object/ObjPlayer.h"
 #include "render/RenderTexturePool.h"
 #include "save/Property.h"
@@ -130,7 +131,7 @@ void COrv7HudAsm::Update(float fDelta) {
     m_bCollapse = 0;
     if (!bLock) COrv7MissionSound::PlayAsmTone(1);
     const bool bFriendly = pTarget && pTarget->m_nKind == ORV::kObjKindAsmContainer &&
-                           (pTarget->m_uContainerFlags & kContainerFriendly) != 0;
+                           (ORV::COrv7ObjAsmContainer::NodeFlagsOf(pTarget) & kContainerFriendly) != 0;
     if (bFriendly) m_uRingColour = HF::FriendlyColour();
     m_bRingCentreValid = pTarget && WorldToScreen(&m_vRingCentre, pTarget->GetPosition(), false) ? 1 : 0;
     if (!m_bRingCentreValid) m_vRingCentre = ScreenCentre();

@@ -21,6 +21,7 @@
 #include "ui/HudRenderer.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjAsmContainer.h"
 #include "game/object/core/ObjIterator.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayer.h"
@@ -274,7 +275,7 @@ void COrv7HudContainer::DrawTargetMarkers() {
     if (uClass & 0x2u) p1 = s ? 123 : 104, p2 = s ? 124 : 105;
     if (nKind == ORV::kObjKindAsmContainer) {
       w = false, p1 = 108, p2 = 109, r = 5;
-      if (v->m_uContainerFlags & 0x40u) C = uFriendly, p1 = 126, bNoP2 = true;
+      if (ORV::COrv7ObjAsmContainer::NodeFlagsOf(v) & 0x40u) C = uFriendly, p1 = 126, bNoP2 = true;
       if (T && D < kContainerAlertDistance) C = uAlert;
     }
     if (uClass & 0x10000u) p1 = 106, p2 = 107, s = false, r = 3;
@@ -321,12 +322,12 @@ void COrv7HudContainer::DrawTargetMarkers() {
     const bool bPlayerOrBot = v->IsPlayerOrBot();
     if (bSameTeam && !bPlayerOrBot && K != 4) draw.Object(130, a, A, L, 1.0f, 0.0f, false);
     if (bPlayerOrBot) draw.Object(131, a, bSameTeam ? uFriendly : uAlert, L, 1.0f, 0.0f, false);
-    if (nKind == ORV::kObjKindAsmContainer && (v->m_uContainerFlags & 0x80u))
+    if (nKind == ORV::kObjKindAsmContainer && (ORV::COrv7ObjAsmContainer::NodeFlagsOf(v) & 0x80u))
       draw.Object(127, a, uAlert, L, 1.0f, 0.0f, false);
     // 17: the current target's distance.
     if (T && nMode != 11 && nMode != 12) {
       const int32_t nShown = static_cast<int32_t>(bMetres ? D : D * kFeetPerMetre);
-      const uint32_t uColour = nKind == ORV::kObjKindAsmContainer && (v->m_uContainerFlags & 0x40u) ? A : E;
+      const uint32_t uColour = nKind == ORV::kObjKindAsmContainer && (ORV::COrv7ObjAsmContainer::NodeFlagsOf(v) & 0x40u) ? A : E;
       draw.Number(nShown, 0, 0, 134, bAt, uColour, L, false);
     }
     // 18: names.

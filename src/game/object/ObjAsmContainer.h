@@ -32,6 +32,12 @@ public:
     m_nPathKey = nPathKey;
     m_nAsmEntry = nNode;
   }
+  // The node flags of an ASM container (0x20 versus, 0x40 friendly marking, 0x80 alert, as its
+  // path node gave them at activation); 0 for any other object.
+  static uint32_t NodeFlagsOf(const COrv7ObjBase* p) {
+    const COrv7ObjAsmContainer* c = Cast(p);
+    return c ? c->m_uNodeFlags : 0u;
+  }
   // The targeting rule for a player of an aircraft class (1..5) under mission or versus rules.
   static bool ApplyTargetRule(bool bBase, int32_t nPlayerClass, uint32_t uNodeFlags, bool bVersus);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/arms/ObjEquipment.h"
+#include "game/arms/ObjEquipmentBullet.h"
 #include "engine/model/Actor.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/mission/FlightMissionControl.h"
@@ -104,7 +105,17 @@ void COrv7ObjPlayer::BindComponents() {
 void COrv7ObjPlayer::Update(float fDelta) {
   COrv7ObjBase::Update(fDelta);
   if (!IsTargetForced() && CanStartDfm()) m_lockon.Update(fDelta);
+  CaptureGunReadings();
   CaptureReplayBlock();
+}
+
+void COrv7ObjPlayer::CaptureGunReadings() {
+  const ::COrv7ObjEquipment* pGun = m_weapons.m_pGun;
+  const auto* pBullet = dynamic_cast<const ::COrv7ObjEquipment_Bullet*>(pGun);
+  m_hud.bGunTrigger = pGun && pGun->m_bFireHeld ? 1 : 0;
+  m_hud.bGunOverheat = pBullet && pBullet->m_bOverheated ? 1 : 0;
+  const float fHeat = pBullet ? pBullet->GetHeat() : 0.0f;
+  m_hud.fGunHeat = fHeat > 0.0f ? (fHeat < 1.0f ? fHeat : 1.0f) : 0.0f;
 }
 
 void COrv7ObjPlayer::CaptureReplayBlock() {

@@ -184,8 +184,9 @@ public:
   // The player plane's flight-model readings, taken from its flight engine at the call (null
   // without a plane's flight engine).
   const COrv7PlayerFlightReadings* GetFlightEngine() const;
-  // The flight assist setting the gun and lock values follow (off until the options set it).
-  bool GetAssistMode() const { return m_uAssistMode != 0; }
+  // The assist mode the gun and lock values, the chase weights and the auto-move follow: the
+  // player plane's standard control (never for a helicopter, whose standard control is off).
+  bool GetAssistMode() const { return const_cast<COrv7ObjPlayer*>(this)->IsStandardControl(); }
 
   COrv7FlightEngineBase* m_pFlightEngine = nullptr;
   mutable COrv7PlayerFlightReadings m_flightReadings;
@@ -220,7 +221,8 @@ public:
     kBlockFlagB = 0x4000,
   };
   void CaptureReplayBlock();
-  uint8_t m_uAssistMode = 0;
+  // The gun readings of the flight HUD from the gun slot: trigger held, overheated, heat ratio.
+  void CaptureGunReadings();
   int32_t m_nPlayerType = 0;
   COrv7PlayerHudReadings m_hud;
   // The player's mode number (4: special-weapon run) and its special-attack phase.

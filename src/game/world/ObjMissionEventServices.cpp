@@ -14,6 +14,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/FlightEnginePlayer.h"
+#include "game/flight/ObjAsm.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
@@ -805,8 +806,10 @@ void COrv7ObjMissionEvents::Install(bool bOn) {
     readers.pfnHit = ReadHit;
     COrv7MissionArmsEvent::SetReaders(readers);
     COrv7MissionNetwork::InstallHubReceivers(true);
+    COrv7Obj_Asm::InstallPathStateHook(true);
     return;
   }
+  COrv7Obj_Asm::InstallPathStateHook(false);
   COrv7MissionArmsEvent::SetReaders({});
   COrv7MissionNetwork::InstallHubReceivers(false);
   if (&COrv7MissionEventServices::Get() == &g_services) COrv7MissionEventServices::SetInstance(nullptr);

@@ -49,6 +49,7 @@ protected:
     plane->m_current.m_mtxRotation.SetIdentity();
     plane->m_next.m_mtxRotation.SetIdentity();
     plane->m_current.m_vPosition = plane->m_next.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
+    plane->SetStandardControl(false);  // no assist unless a case turns it on
     Place(0.0f, 300.0f);
     plane->m_lockon.m_target.Set(target.get());
     // The fallback blend record (the player's, no mission data): angle step 10 degrees, near
@@ -141,7 +142,7 @@ TEST_F(ChaseTest, BlendWeightsArePiecewiseInTheAngleAndPickedByDistanceAndAssist
   };
   for (const Row& r : rows) {
     Place(r.fYaw, r.fDistance);
-    plane->m_uAssistMode = r.uAssist;
+    plane->SetStandardControl(r.uAssist != 0);
     recorder.Clear();
     At(2.0f);
     recorder.RecordObject(target.get(), 1);

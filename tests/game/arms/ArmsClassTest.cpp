@@ -508,12 +508,14 @@ TEST_F(ArmsClassTest, GunnerGunTakesTheOwnersGunnerValues) {
   EXPECT_EQ(w.W(13), 0.0f);
 }
 
+// The two values come from the mission header: the value at byte 520, the spread in degrees at 528.
 TEST_F(ArmsClassTest, HelicopterGunTakesTheMissionsTwoValues) {
-  class Mission : public COrv7MissionData {
-  public:
-    float GetHeliGunSpread() const override { return 10.0f; }
-    float GetHeliGunValue() const override { return 4.0f; }
-  } mission;
+  uint8_t header[kMissionHeaderBytes] = {};
+  const float fValue = 4.0f, fSpread = 10.0f;
+  std::memcpy(header + 520, &fValue, sizeof(fValue));
+  std::memcpy(header + 528, &fSpread, sizeof(fSpread));
+  COrv7MissionData mission;
+  mission.SetHeader(header, sizeof(header));
   COrv7ObjBase owner;
   const float f12 = LiveWeapon(21, &owner).W(12);
   const float f14 = LiveWeapon(21, &owner).W(14);
@@ -539,9 +541,11 @@ TEST_F(ArmsClassTest, GunValuesFollowThePlayersAssistMode) {
   COrv7ObjPlayerPlane plane;
   ASSERT_GE(objects.AddObj(&plane), 0);
   objects.SetPlayer(&plane);
+  // The assist mode is the plane's standard control, as the player's control setting switches it.
+  plane.SetStandardControl(false);
   EXPECT_EQ(GetGunValueA(0), 2.0f);
   EXPECT_EQ(GetGunValueA(74), 4.0f);
-  plane.m_uAssistMode = 1;
+  plane.SetStandardControl(true);
   EXPECT_EQ(GetGunValueA(0), 1.0f);
   EXPECT_EQ(GetGunValueA(74), 3.0f);
   objects.SetPlayer(nullptr);

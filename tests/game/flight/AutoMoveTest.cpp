@@ -47,13 +47,12 @@ struct PlayerPlane : COrv7ObjPlayer {
     m_uState = kActive | kActivated;
     m_current.m_mtxRotation.SetIdentity();
     m_next.m_mtxRotation.SetIdentity();
-    m_uAssistMode = 1;
   }
   bool IsPlayer() const override { return true; }
   COrv7ObjBase* GetTarget() override { return pTarget; }
   float GetMoveSpeed() override { return 200.0f; }
   void SetStandardControl(bool) override {}
-  bool IsStandardControl() override { return false; }
+  bool IsStandardControl() override { return true; }
   void GetControlVector(zylib::Vector4*) override {}
   void GetForwardAxis(zylib::Vector4*) override {}
   void GetAimLocator(zylib::CZyLocator*, int32_t, int32_t) override {}

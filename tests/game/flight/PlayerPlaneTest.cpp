@@ -14,6 +14,7 @@
 
 #include "../../fakes/FlightGroundFakes.h"
 #include "../object/CollisionScene.h"
+#include "game/arms/ObjEquipmentBullet.h"
 #include "game/camera/CameraSlowMotion.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/input/StickAxes.h"
@@ -426,6 +427,33 @@ TEST_F(PlayerPlaneTest, GunPressStartsTheGunEffectUnlessTheGunIsLocked) {
   EXPECT_EQ(pEffect->m_bGunEffect, 1);
   EXPECT_EQ(plane.m_uRequest & COrv7ObjPlayerPlane::kReqFireGun, 0u);
   EXPECT_GT(pEffect->m_nUpdates, 0);
+}
+
+// The flight HUD's gun readings follow the plane's gun slot each frame: the trigger the gun button
+// holds, and the slot's overheat flag and heat ratio.
+TEST_F(PlayerPlaneTest, TheHudsGunReadingsFollowTheGunSlot) {
+  COrv7ObjEquipment_Bullet gun(0, &plane);
+  ORV::COrv7ObjEquipmentPlayerUnit& w = plane.m_weapons;
+  ::COrv7ObjEquipment* const pKept = w.m_pGun;
+  w.m_pGun = &gun;
+  input.uHeld = 0x40u;
+  input.uPressed = 0x40u;
+  Frame();
+  EXPECT_EQ(gun.m_bFireHeld, 1);
+  EXPECT_EQ(plane.m_hud.bGunTrigger, 1);
+  EXPECT_EQ(plane.m_hud.bGunOverheat, 0);
+  gun.m_fHeat = 0.75f;
+  gun.m_bOverheated = 1;
+  input.uHeld = input.uPressed = 0;
+  Frame();
+  EXPECT_EQ(plane.m_hud.bGunTrigger, 0);
+  EXPECT_EQ(plane.m_hud.bGunOverheat, 1);
+  EXPECT_FLOAT_EQ(plane.m_hud.fGunHeat, 0.75f);
+  w.m_pGun = nullptr;
+  Frame();
+  EXPECT_EQ(plane.m_hud.bGunOverheat, 0);
+  EXPECT_EQ(plane.m_hud.fGunHeat, 0.0f);
+  w.m_pGun = pKept;
 }
 
 TEST_F(PlayerPlaneTest, WeaponButtonsSetTheSlotsFireFlagsAndLocksBlockThem) {

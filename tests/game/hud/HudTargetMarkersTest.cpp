@@ -10,8 +10,11 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/flight/path/AsmPath.h"
+#include "game/flight/path/FlightPath.h"
 #include "game/hud/HudContainer.h"
 #include "game/hud/HudParameter.h"
+#include "game/object/ObjAsmContainer.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "save/BattleRoyalPoint.h"
@@ -115,6 +118,46 @@ TEST_F(HudTargetMarkersTest, TheCurrentTargetsBoxAndPairBlinkWithTheThreeTenthsP
   Draw();
   EXPECT_TRUE(draw.Has(DrawCall::kObject, 117));
   EXPECT_TRUE(draw.Has(DrawCall::kObject, 102) && draw.Has(DrawCall::kObject, 103)) << "the seeker tracks it: plain pair";
+}
+
+// An ASM container takes its marks from the node of its course it was placed at: a container at a
+// leg with the friendly mark (0x40) has the friendly marker in the friendly colour, one at a leg
+// with the alert mark (0x80) the alert marker beside its pair; a plain leg gives neither.
+TEST_F(HudTargetMarkersTest, AnAsmContainerShowsTheMarksOfItsCoursesNode) {
+  SFlightPathKey keys[2];
+  keys[0].vPosition = {0.0f, 0.0f, 2000.0f, 1.0f};
+  keys[1].vPosition = {0.0f, 0.0f, 4000.0f, 1.0f};
+  keys[1].fTime = 10.0f;
+  const int32_t nKeys = 2;
+  const uint32_t uFriendly = hud->GetParameter().m_uFriendlyColour;
+  for (const uint32_t uLegFlags : {0x40u, 0x80u, 0x0u}) {
+    COrv7FlightPath leg;
+    leg.SetKeys(keys);
+    leg.SetKeyCount(&nKeys);
+    leg.m_uFlags = uLegFlags;
+    ::COrv7AsmPath course;
+    ASSERT_TRUE(course.AddLeg(&leg));
+    ORV::COrv7ObjAsmContainer container;
+    container.m_pAsmPath = &course;
+    container.m_nSide = 1;
+    hudtest::Flying flying(&pilot);
+    flying.Add(&container);
+    container.Activate();
+    ASSERT_EQ(ORV::COrv7ObjAsmContainer::NodeFlagsOf(&container), uLegFlags);
+    container.m_uState |= ORV::COrv7ObjBase::kActive | ORV::COrv7ObjBase::kActivated | ORV::COrv7ObjBase::kOnRadar |
+                          ORV::COrv7ObjBase::kCloseRange | ORV::COrv7ObjBase::kLockOnAllowed;
+    container.m_attribute.m_uFlags |= 0x40u;
+    container.m_nOptionWord = 0;
+    container.m_auMarkerFlags[0] = 0x80u;  // shown whether or not this player may target it
+    draw.calls.clear();
+    Draw();
+    const bool bFriendly = uLegFlags == 0x40u;
+    EXPECT_EQ(draw.Has(DrawCall::kObject, 126), bFriendly) << uLegFlags;
+    EXPECT_EQ(draw.Has(DrawCall::kObject, 108), !bFriendly) << uLegFlags;
+    EXPECT_EQ(draw.Has(DrawCall::kObject, 127), uLegFlags == 0x80u) << uLegFlags;
+    for (const DrawCall& c : draw.Of(DrawCall::kObject))
+      if (c.uObject == 126) EXPECT_EQ(c.uColour & 0xFFFFFFu, uFriendly & 0xFFFFFFu);
+  }
 }
 
 TEST_F(HudTargetMarkersTest, TheTargetsDistanceFollowsTheUnitsSetting) {

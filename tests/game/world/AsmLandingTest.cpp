@@ -209,4 +209,62 @@ TEST(AsmStateNotifyTest, ACutscenesStartTellsTheFlightPathsThatTheAsmStateChange
   if (bCreated) COrv7FlightPathDataBase::Release();
 }
 
+// The same notice reaches the player's ASM part through the hook the mission events install: the
+// course of its run, one of whose legs has been cleared since, takes its active legs again from
+// its cleared flags (so does the course its first leg links to), and the chain it follows is
+// built anew. Without the hook the course keeps both legs active.
+TEST_F(AsmLandingTest, ACutscenesStartMakesThePlayersAsmPartReadItsCourseAgain) {
+  const bool bCreated = COrv7FlightPathDataBase::GetInstance() == nullptr;
+  if (bCreated) COrv7FlightPathDataBase::Create();
+  COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
+  ASSERT_NE(pPaths, nullptr);
+  std::vector<SFlightPathKey> keys(2);
+  for (int32_t i = 0; i < 2; ++i) {
+    keys[static_cast<size_t>(i)].vPosition = {0.0f, 1000.0f, 1500.0f * static_cast<float>(i + 1), 1.0f};
+    keys[static_cast<size_t>(i)].fTime = 10.0f * static_cast<float>(i);
+  }
+  const int32_t nKeys = 2;
+  COrv7FlightPath legs[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    legs[i].SetKeys(keys.data());
+    legs[i].SetKeyCount(&nKeys);
+    legs[i].SetPathId(i + 1);
+  }
+  ::COrv7AsmPath course;
+  ::COrv7AsmPath linked;
+  ASSERT_TRUE(course.AddLeg(&legs[0]));
+  ASSERT_TRUE(course.AddLeg(&legs[1]));
+  ASSERT_TRUE(linked.AddLeg(&legs[2]));
+  legs[0].m_nLinkGroupId = 77;
+  linked.m_nKey = 77;
+  pPaths->AddAsmPath(&linked);
+  course.RebuildActiveLegs();
+  linked.RebuildActiveLegs();
+  m->m_pPlayer = plane.get();
+  a().SetPath(&course);
+  const int32_t nBuilds = a().m_group.m_nBuilds;
+  ASSERT_EQ(course.GetActiveCount(), 2);
+  course.m_abCleared[0] = 1;
+  linked.m_abCleared[0] = 1;
+
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
+  pHub->m_state.Dispatch(7);
+  EXPECT_EQ(course.GetActiveCount(), 2);
+  pHub->m_state.Dispatch(6);
+  EXPECT_EQ(course.GetActiveCount(), 1);
+  EXPECT_EQ(course.GetLegOfActive(0), 1);
+  EXPECT_EQ(linked.GetActiveCount(), 0);
+  EXPECT_EQ(a().m_group.m_nBuilds, nBuilds + 1);
+  EXPECT_EQ(a().m_group.GetPathData(), &course);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+  EXPECT_EQ(COrv7FlightPathDataBase::GetAsmStateHook(), nullptr);
+
+  a().Reset();
+  m->m_pPlayer = nullptr;
+  pPaths->Clear();
+  if (bCreated) COrv7FlightPathDataBase::Release();
+}
+
 }  // namespace

@@ -33,8 +33,15 @@ public:
   void ResolveAnchors();
   void ResetAsmPaths();
   void RebuildAsmTubes();
-  // Tells the player's ASM part that the path state changed (counted here).
-  void NotifyAsmStateChanged() { ++m_nStateNotifications; }
+  // Tells the player's ASM part that the path state changed (counted here): the part's re-read is
+  // the hook the flight models install (none: the count alone).
+  using AsmStateHook = void (*)();
+  static void SetAsmStateHook(AsmStateHook pfn) { s_pfnAsmState = pfn; }
+  static AsmStateHook GetAsmStateHook() { return s_pfnAsmState; }
+  void NotifyAsmStateChanged() {
+    ++m_nStateNotifications;
+    if (s_pfnAsmState) s_pfnAsmState();
+  }
 
   int32_t GetGroupCount() const { return m_nGroups; }
   COrv7FlightPathGroup* GetGroup(int32_t i) const { return i >= 0 && i < m_nGroups ? &m_pGroups[i] : nullptr; }
@@ -96,6 +103,8 @@ public:
   int32_t m_nStateNotifications = 0;
 
 private:
+  static inline AsmStateHook s_pfnAsmState = nullptr;
+
   void Unload();
   bool ReadGroups(const uint8_t* pData, uint32_t uSize, const uint8_t* pKeys, uint32_t uKeySize);
   void BuildAsmPaths();

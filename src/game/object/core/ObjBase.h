@@ -275,8 +275,6 @@ public:
   int32_t m_nNameId = -1;
   int32_t m_nSecondNameId = -1;
   uint32_t m_auMarkerFlags[3] = {0, 0, 0};
-  // An ASM container's own flags (0x40 friendly); nothing sets them yet.
-  uint32_t m_uContainerFlags = 0;
   int32_t m_nShotCounter = 0;
   uint32_t m_uLockMark = 0;
   // The lock-on state word the mission script clears from 1 (`SetPlayerLockonTarget`); nothing
