@@ -15,6 +15,7 @@
 #include "game/mission/PlayRecord.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
+#include "game/object/ObjPlayerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
@@ -315,6 +316,34 @@ TEST_F(GameMissionStateTest, TheFailureCameraTellsTheHubTheResultIsShown) {
   shown.clear();
   COrv7MissionServices::Get().StartFailureCamera(1);
   EXPECT_EQ(shown, std::vector<uint32_t>{11u});
+}
+
+// A failure with a helicopter as the player aircraft (type value 3) adds bit 1 to its attribute
+// status (an aeroplane's stays as it was); the failed director's release takes bit 0 off the
+// player's control word.
+TEST_F(GameMissionStateTest, AFailedHelicopterTakesAttributeStatusBitOneAndTheReleaseFreesTheControl) {
+  ORV::COrv7ObjManager* pSaved = ORV::CurrentObjManager();
+  ORV::COrv7ObjManager objects;
+  ORV::SetCurrentObjManager(&objects);
+  ORV::COrv7ObjPlayerHeli heli;
+  ORV::COrv7ObjPlayerPlane plane;
+  const struct {
+    ORV::COrv7ObjBase* pPlayer;
+    int32_t nType;
+    uint32_t uStatus;
+  } cases[] = {{&heli, 3, 0x2u}, {&plane, 0, 0u}};
+  for (const auto& c : cases) {
+    objects.SetPlayer(c.pPlayer);
+    EXPECT_EQ(COrv7MissionServices::Get().GetPlayerTypeValue(), c.nType);
+    control.Reset();
+    ASSERT_TRUE(control.GameOver(1, 0));
+    EXPECT_EQ(c.pPlayer->m_attribute.m_uStatus & 0x2u, c.uStatus) << c.nType;
+  }
+  plane.m_attribute.m_uControl = 0x11u;
+  COrv7MissionServices::Get().ReleasePlayer();
+  EXPECT_EQ(plane.m_attribute.m_uControl, 0x10u);
+  objects.SetPlayer(nullptr);
+  ORV::SetCurrentObjManager(pSaved);
 }
 
 }  // namespace
