@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/EngineHooks.h"
+#include "engine/input/QxInput.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/factory/ObjFactory.h"
 #include "game/hud/Hud.h"
@@ -241,6 +242,16 @@ public:
     r.afPosition[2] = p->fZ;
     r.fHeading = p->fYaw;
     pHub->m_online.OnRespawnAtPosition(r, r.fHeading);
+  }
+
+  // The controllers' vibration stops: both motors of each of the four pad slots go to 0 (a slot
+  // without a pad takes nothing); the next poll sends them.
+  void StopPadMotors() override {
+    COrv7MissionServices::StopPadMotors();
+    for (int32_t nPad = 0; nPad < 4; ++nPad) {
+      QxInputSetVibration(nPad, 0, 0.0f);
+      QxInputSetVibration(nPad, 1, 0.0f);
+    }
   }
 
   // The game director's cameras: its events and its current camera number.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/EngineHooks.h"
+#include "engine/input/InputFixture.h"
 #include "fakes/EquipmentSlotFake.h"
 #include "game/hud/Hud.h"
 #include "game/mission/MissionManager.h"
@@ -344,6 +345,30 @@ TEST_F(GameMissionStateTest, AFailedHelicopterTakesAttributeStatusBitOneAndTheRe
   EXPECT_EQ(plane.m_attribute.m_uControl, 0x10u);
   objects.SetPlayer(nullptr);
   ORV::SetCurrentObjManager(pSaved);
+}
+
+// The restart state stops the controllers' vibration: a pad's two motors go to 0 at the next
+// poll.
+class GameMissionPadTest : public inputtest::InputTest {};
+
+TEST_F(GameMissionPadTest, TheRestartStopsBothMotorsOfAConnectedPad) {
+  InstallMissionServices();
+  QxInputInitialize();
+  xinputsim::Connect(0);
+  QxInputUpdate();
+  QxInputSetVibration(0, 0, 1.0f);
+  QxInputSetVibration(0, 1, 0.5f);
+  QxInputUpdate();
+  ASSERT_EQ(xinputsim::Motors(0).wLeftMotorSpeed, 65535);
+  COrv7MissionControl control;
+  COrv7MissionManager manager;
+  manager.m_state.m_pMissionControl = &control;
+  manager.Start(0);
+  manager.m_state.Tran(&COrv7MissionState::StateRestart, 0);
+  QxInputUpdate();
+  EXPECT_EQ(xinputsim::Motors(0).wLeftMotorSpeed, 0);
+  EXPECT_EQ(xinputsim::Motors(0).wRightMotorSpeed, 0);
+  manager.m_state.m_pMissionControl = nullptr;
 }
 
 }  // namespace
