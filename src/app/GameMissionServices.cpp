@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/EngineHooks.h"
+#include "engine/input/QxInput.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/factory/ObjFactory.h"
 #include "game/hud/Hud.h"
@@ -23,7 +24,9 @@
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"
 #include "online/netgame/StartSync.h"
+#include "save/ProfileManager.h"
 #include "save/SaveLoadManager.h"
+#include "ui/UICtrlDlg.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UIManager.h"
 
@@ -32,6 +35,15 @@ namespace {
 COrv7UICtrlGameMenu* GameMenu() {
   return static_cast<COrv7UICtrlGameMenu*>(COrv7UIManager::GetInstance().GetGameMenuCtrl());
 }
+
+// The dialog controller, while the UI manager is up with one.
+COrv7UICtrlDlg* DlgCtrl() {
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  return ui.HasDlgCtrl() ? ui.GetDlgCtrl() : nullptr;
+}
+
+// The online parts' waiting icon of the dialog controller.
+constexpr int32_t kWaitingIcon = 1;
 
 ORV::COrv7ObjBase* Player() {
   ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
@@ -95,6 +107,38 @@ public:
     ::ClearHudFlag(uFlag);
   }
 
+  // The player down's message is the control's game-over message, shown as the HUD's tips (the
+  // message id keyed into the tips information); 0 is no message.
+  void ShowGameOverMessage(int32_t nMessage) override {
+    COrv7MissionServices::ShowGameOverMessage(nMessage);
+    COrv7Hud* pHud = COrv7Hud::GetInstance();
+    if (pHud && nMessage != 0) pHud->GetDisplay().ShowTip(nMessage);
+  }
+  // A co-op client's game over: the tips screen's prompt kind (2 shows its prompt at once).
+  void SetCoopHudValue(int32_t nValue) override {
+    COrv7MissionServices::SetCoopHudValue(nValue);
+    if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->GetDisplay().m_nPromptKind = nValue;
+  }
+
+  // The waiting dialog is the dialog controller's waiting icon.
+  bool HasWaitingDialog() override { return DlgCtrl() != nullptr; }
+  void OpenWaitingDialog() override {
+    COrv7MissionServices::OpenWaitingDialog();
+    if (COrv7UICtrlDlg* p = DlgCtrl()) p->ShowIcon(kWaitingIcon);
+  }
+  void CloseWaitingDialog() override {
+    COrv7MissionServices::CloseWaitingDialog();
+    if (COrv7UICtrlDlg* p = DlgCtrl()) p->CloseIcon(kWaitingIcon);
+  }
+  bool IsWaitingDialogOpen() override {
+    const COrv7UICtrlDlg* p = DlgCtrl();
+    return p && p->IsIconShown(kWaitingIcon) != 0;
+  }
+
+  // The profile manager's pending interrupt (a sign-out, a lost device and the like) is a
+  // pending change: online it ends the battle once it is handled.
+  bool IsProfileChangePending() override { return GetProfileManager().IsInterruptPending(); }
+
   void OpenMenu(int32_t nKind) override {
     COrv7MissionServices::OpenMenu(nKind);
     if (COrv7UICtrlGameMenu* p = GameMenu()) p->OpenMenu(nKind);
@@ -126,6 +170,22 @@ public:
   void FinishOnlineStart() override {
     COrv7MissionServices::FinishOnlineStart();
     if (COrv7NetGame::GetMemberGameState(COrv7NetGame::GetOwnPlayerNo()) == 4) COrv7NetGame::SendEntered();
+  }
+
+  // The running battle's respawn control: its timers reset at each start, it steps once a frame
+  // in versus play, and a member taken into the running battle comes back at once (the next
+  // countdown starts at 0 and the member confirms its own aircraft).
+  void ResetRespawnTimers() override {
+    COrv7MissionServices::ResetRespawnTimers();
+    if (COrv7RespawnControl* p = COrv7RespawnControl::GetCurrent()) p->Reset();
+  }
+  void StepRespawn(float fDelta) override {
+    COrv7MissionServices::StepRespawn(fDelta);
+    if (COrv7RespawnControl* p = COrv7RespawnControl::GetCurrent()) p->Update(fDelta);
+  }
+  void PrepareJoiningPlayer() override {
+    COrv7MissionServices::PrepareJoiningPlayer();
+    if (COrv7RespawnControl* p = COrv7RespawnControl::GetCurrent()) p->RequestImmediate();
   }
 
   // The local player's respawn wait runs on the running battle's respawn control from the
@@ -184,6 +244,16 @@ public:
     pHub->m_online.OnRespawnAtPosition(r, r.fHeading);
   }
 
+  // The controllers' vibration stops: both motors of each of the four pad slots go to 0 (a slot
+  // without a pad takes nothing); the next poll sends them.
+  void StopPadMotors() override {
+    COrv7MissionServices::StopPadMotors();
+    for (int32_t nPad = 0; nPad < 4; ++nPad) {
+      QxInputSetVibration(nPad, 0, 0.0f);
+      QxInputSetVibration(nPad, 1, 0.0f);
+    }
+  }
+
   // The game director's cameras: its events and its current camera number.
   void RaiseCameraEvent(int32_t nEvent) override {
     COrv7MissionServices::RaiseCameraEvent(nEvent);
@@ -205,6 +275,31 @@ public:
     if (!p || !p->m_life.IsAlive()) return 0;
     p->SelfDestruct();
     return 1;
+  }
+
+  // The failed director's camera: the mission hub's result-shown call with the failure's kind.
+  void StartFailureCamera(int32_t nKind) override {
+    COrv7MissionServices::StartFailureCamera(nKind);
+    if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) pHub->OnResultShown(nKind);
+  }
+
+  // The player aircraft's type value: 3 for a helicopter (the only value the mission tests).
+  int32_t GetPlayerTypeValue() override {
+    const ORV::COrv7ObjBase* p = Player();
+    return p && p->GetKind() == ORV::kObjKindPlayerHeli ? 3 : 0;
+  }
+  void AddPlayerAttributeStatus(uint32_t uBits) override {
+    COrv7MissionServices::AddPlayerAttributeStatus(uBits);
+    if (ORV::COrv7ObjBase* p = Player()) p->m_attribute.m_uStatus |= uBits;
+  }
+  // The failed director lets the player go: bit 0 of its control word off and its four weapon
+  // slots stopped.
+  void ReleasePlayer() override {
+    COrv7MissionServices::ReleasePlayer();
+    ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::From(Player());
+    if (!p) return;
+    p->m_attribute.m_uControl &= ~0x1u;
+    p->m_weapons.StopAll();
   }
 
   bool HasPlayer() override { return Player() != nullptr; }

@@ -4,18 +4,27 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/EngineHooks.h"
+#include "engine/input/InputFixture.h"
 #include "fakes/EquipmentSlotFake.h"
+#include "game/hud/Hud.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
+#include "game/object/ObjPlayerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "online/MissionOnline.h"
 #include "online/RespawnControl.h"
+#include "save/ProfileManager.h"
+#include "ui/UICtrlDlg.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -190,6 +199,176 @@ TEST(GameMissionServicesTest, TheRespawnWaitsForTheRespawnControl) {
   COrv7RespawnControl::SetWorld(pWorldBefore);
   COrv7PlayMode::SetWords(uMissionWord, uOnlineWord);
   s_nState = 4;
+}
+
+// The running mission's state machine over the game's services and the real HUD, UI, respawn
+// control and profile manager; what each test changes of them is put back at its end.
+class GameMissionStateTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InstallMissionServices();
+    uMissionWord = COrv7PlayMode::GetMissionWord();
+    uOnlineWord = COrv7PlayMode::GetOnlineWord();
+    COrv7MissionEvent::Create();
+    pSavedHud = COrv7Hud::GetInstance();
+    COrv7Hud::SetInstance(&hud);
+    hud.Start();
+    pSavedRespawn = COrv7RespawnControl::GetCurrent();
+    manager.m_state.m_pMissionControl = &control;
+  }
+  void TearDown() override {
+    manager.m_state.m_pMissionControl = nullptr;
+    COrv7RespawnControl::SetCurrent(pSavedRespawn);
+    COrv7Hud::SetInstance(pSavedHud);
+    COrv7MissionEvent::Destroy();
+    COrv7PlayMode::SetWords(uMissionWord, uOnlineWord);
+    ORV::CGlobalTimer::GetInstance().m_bScaleLock = false;
+  }
+  uint32_t uMissionWord = 0, uOnlineWord = 0;
+  COrv7Hud* pSavedHud = nullptr;
+  COrv7RespawnControl* pSavedRespawn = nullptr;
+  COrv7Hud hud;
+  COrv7MissionControl control;
+  COrv7MissionManager manager;
+};
+
+// An online co-op client's game over shows the tips screen's prompt at once (prompt kind 2) and
+// the dialog controller's waiting icon, which goes as the game over ends; the host's keeps its
+// prompt and shows no icon.
+TEST_F(GameMissionStateTest, ACoopClientsGameOverPromptsAtOnceAndWaitsWithTheIconUntilItEnds) {
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  ui.Initialize(1);
+  COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
+  ASSERT_NE(pDlg, nullptr);
+  const struct {
+    uint32_t uOnline;
+    int32_t nPrompt;
+    bool bIcon;
+  } cases[] = {{COrv7PlayMode::kClient, 2, true}, {COrv7PlayMode::kHost, 1, false}};
+  for (const auto& c : cases) {
+    COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, c.uOnline);
+    manager.Start(0);
+    hud.GetDisplay().m_nPromptKind = 1;
+    manager.m_state.Tran(&COrv7MissionState::StateGameOver, 0);
+    ASSERT_TRUE(manager.m_state.IsGameOver());
+    EXPECT_EQ(hud.GetDisplay().m_nPromptKind, c.nPrompt) << c.uOnline;
+    EXPECT_EQ(pDlg->IsIconShown(1) != 0, c.bIcon) << c.uOnline;
+    manager.m_state.Tran(&COrv7MissionState::StateRestart, 0);
+    EXPECT_EQ(pDlg->IsIconShown(1), 0) << c.uOnline;
+  }
+  ui.Finalize();
+}
+
+// A co-op player whose aircraft is down sees the control's game-over message as the HUD's tips.
+TEST_F(GameMissionStateTest, ThePlayerDownsMessageOpensTheHudsTips) {
+  COrv7MissionServices& services = COrv7MissionServices::Get();
+  services.ShowGameOverMessage(0);
+  EXPECT_EQ(hud.GetParameter().TestFlag(COrv7HudParameter::kFlagTipsOpening), 0) << "no message";
+  services.ShowGameOverMessage(140601);
+  EXPECT_EQ(hud.GetParameter().TestFlag(COrv7HudParameter::kFlagTipsOpening), 1);
+}
+
+// In versus play the mission state steps the battle's respawn control once a frame; a member
+// taken into the running battle comes back at once (its countdown starts at 0); every start
+// resets the timers.
+TEST_F(GameMissionStateTest, VersusPlayStepsTheRespawnControlAndAJoinerComesBackAtOnce) {
+  COrv7RespawnControl respawn;
+  COrv7RespawnControl::SetCurrent(&respawn);
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kHost);
+  manager.Start(0);
+  manager.m_state.Tran(&COrv7MissionState::StatePlay, 0);
+  COrv7RespawnControl::SPlayer* pRecord = respawn.GetPlayerRecord(-1);
+  ASSERT_NE(pRecord, nullptr);
+  pRecord->uCountdown = COrv7RespawnControl::kRunning;
+  pRecord->fRemaining = 3.0f;
+  manager.Update(0.5f);
+  EXPECT_FLOAT_EQ(pRecord->fRemaining, 2.5f) << "stepped by the play";
+  manager.Start(1);
+  EXPECT_EQ(pRecord->uCountdown & COrv7RespawnControl::kRunning, 0u) << "reset by the start";
+  EXPECT_EQ(pRecord->fRemaining, 0.0f);
+
+  COrv7MissionServices& services = COrv7MissionServices::Get();
+  services.PrepareJoiningPlayer();
+  services.StartLocalRespawn();
+  EXPECT_EQ(respawn.GetRemaining(-1), 0.0f) << "the joiner waits for nothing";
+  EXPECT_EQ(pRecord->uCountdown & COrv7RespawnControl::kRunning, 0u);
+}
+
+// A pending interrupt of the profile manager (a sign-out, a lost device) is a network problem of
+// the online mission: it moves to the network-lost state.
+TEST_F(GameMissionStateTest, AProfileInterruptPendingMovesTheOnlineMissionToNetworkLost) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
+  manager.Start(0);
+  manager.m_state.Tran(&COrv7MissionState::StatePlay, 0);
+  manager.Update(1.0f / 60.0f);
+  ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
+  CProfileManagerSteam& profile = GetProfileManager();
+  const int32_t nSaved = profile.m_anPendingEvent[1];
+  profile.m_anPendingEvent[1] = 4;
+  manager.Update(1.0f / 60.0f);
+  EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateNetworkLost));
+  profile.m_anPendingEvent[1] = nSaved;
+}
+
+// The failed director's game-over camera reaches the mission hub's result-shown call (kind 1
+// asks for HUD message 11).
+TEST_F(GameMissionStateTest, TheFailureCameraTellsTheHubTheResultIsShown) {
+  std::vector<uint32_t>& shown = COrv7MissionEventServices::Get().m_auHudMessages;
+  shown.clear();
+  COrv7MissionServices::Get().StartFailureCamera(1);
+  EXPECT_EQ(shown, std::vector<uint32_t>{11u});
+}
+
+// A failure with a helicopter as the player aircraft (type value 3) adds bit 1 to its attribute
+// status (an aeroplane's stays as it was); the failed director's release takes bit 0 off the
+// player's control word.
+TEST_F(GameMissionStateTest, AFailedHelicopterTakesAttributeStatusBitOneAndTheReleaseFreesTheControl) {
+  ORV::COrv7ObjManager* pSaved = ORV::CurrentObjManager();
+  ORV::COrv7ObjManager objects;
+  ORV::SetCurrentObjManager(&objects);
+  ORV::COrv7ObjPlayerHeli heli;
+  ORV::COrv7ObjPlayerPlane plane;
+  const struct {
+    ORV::COrv7ObjBase* pPlayer;
+    int32_t nType;
+    uint32_t uStatus;
+  } cases[] = {{&heli, 3, 0x2u}, {&plane, 0, 0u}};
+  for (const auto& c : cases) {
+    objects.SetPlayer(c.pPlayer);
+    EXPECT_EQ(COrv7MissionServices::Get().GetPlayerTypeValue(), c.nType);
+    control.Reset();
+    ASSERT_TRUE(control.GameOver(1, 0));
+    EXPECT_EQ(c.pPlayer->m_attribute.m_uStatus & 0x2u, c.uStatus) << c.nType;
+  }
+  plane.m_attribute.m_uControl = 0x11u;
+  COrv7MissionServices::Get().ReleasePlayer();
+  EXPECT_EQ(plane.m_attribute.m_uControl, 0x10u);
+  objects.SetPlayer(nullptr);
+  ORV::SetCurrentObjManager(pSaved);
+}
+
+// The restart state stops the controllers' vibration: a pad's two motors go to 0 at the next
+// poll.
+class GameMissionPadTest : public inputtest::InputTest {};
+
+TEST_F(GameMissionPadTest, TheRestartStopsBothMotorsOfAConnectedPad) {
+  InstallMissionServices();
+  QxInputInitialize();
+  xinputsim::Connect(0);
+  QxInputUpdate();
+  QxInputSetVibration(0, 0, 1.0f);
+  QxInputSetVibration(0, 1, 0.5f);
+  QxInputUpdate();
+  ASSERT_EQ(xinputsim::Motors(0).wLeftMotorSpeed, 65535);
+  COrv7MissionControl control;
+  COrv7MissionManager manager;
+  manager.m_state.m_pMissionControl = &control;
+  manager.Start(0);
+  manager.m_state.Tran(&COrv7MissionState::StateRestart, 0);
+  QxInputUpdate();
+  EXPECT_EQ(xinputsim::Motors(0).wLeftMotorSpeed, 0);
+  EXPECT_EQ(xinputsim::Motors(0).wRightMotorSpeed, 0);
+  manager.m_state.m_pMissionControl = nullptr;
 }
 
 }  // namespace

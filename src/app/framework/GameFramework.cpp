@@ -769,7 +769,7 @@ void COrv7GameFramework::Step(float fDelta) {
   // The mission's online part steps after the mission, except in states 1, 6 and 8.
   if (const int32_t nState = g_pMissionManager->GetPhase(); nState != 1 && nState != 6 && nState != 8)
     COrv7MissionOnline::Update(fDelta);
-  if (COrv7RespawnControl* pRespawn = COrv7RespawnControl::GetCurrent()) pRespawn->Update(fDelta);
+  // The respawn control steps with the mission state's versus play (its respawn step).
   COrv7RadioManager::GetInstance().Update(fDelta);
   // Last frame's requests were fetched in its movement pass; objects queue anew from here.
   if (m_pIntersect) m_pIntersect->BeginFrame();

@@ -141,6 +141,10 @@ public:
       case kStatRespawn: stats.OnRespawn(); break;
       case kStatObjectiveStart: stats.OnObjectiveStart(); break;
       case kStatDfmEnd: stats.OnDfmEnd(); break;
+      // The clear director's start records the mission result: in an online co-op game that is
+      // the co-op clear, whose experience the host commits at the last phase (elsewhere the
+      // co-op clear does nothing).
+      case kStatMissionResult: stats.OnCoopClear(); break;
       // The host's decided battle: its result record is made and goes to the members.
       case kStatBattleCategory: stats.OnBattleResult(BattleResult()); break;
       case kStatBattleEnd:

@@ -8,6 +8,8 @@
 #include "game/world/ObjMissionEventServices.h"
 #include "save/StatsManager.h"
 #include "save/progression/ExpManager.h"
+#include "save/progression/GameStats.h"
+#include "save/progression/RewardWorld.h"
 
 namespace {
 
@@ -43,6 +45,47 @@ TEST_F(ObjMissionMemberStatsTest, ARemovedMembersSlotLosesItsExperienceBlock) {
   EXPECT_EQ(s.m_aMembers[3].nState, 0);
   EXPECT_EQ(pExp->GetWord(3, 0), 0) << "the removed member's slot is cleared";
   EXPECT_EQ(pExp->GetWord(2, 0), 700) << "the other slots keep theirs";
+}
+
+// The mission result the hub records as a clear director starts is, in an online co-op game, the
+// co-op clear: the host commits the clear's experience at the mission clock and sends the result
+// to the members; a versus host and an offline play send nothing.
+TEST_F(ObjMissionMemberStatsTest, TheCoopHostsMissionResultCommitsTheCoopClear) {
+  static int32_t s_nSent = 0;
+  const SOrv7RewardWorld saved = GetRewardWorld();
+  SOrv7RewardWorld world = saved;
+  // The session readings as the game's reward hooks give them.
+  world.pfnIsOnline = [] { return COrv7PlayMode::IsOnline(); };
+  world.pfnHasAuthority = [] { return COrv7PlayMode::HasAuthority(); };
+  world.pfnMissionRules = [] { return COrv7PlayMode::IsMissionRules(); };
+  world.pfnMissionClock = [] { return 30.0f; };
+  world.pfnSendResult = [](const uint8_t*, uint32_t) {
+    ++s_nSent;
+    return true;
+  };
+  SetRewardWorld(world);
+  const SOrv7StatsWorld savedStats = COrv7GameStats::GetWorld();
+  SOrv7StatsWorld stats = savedStats;
+  stats.pfnMissionRunning = [] { return true; };
+  COrv7GameStats::SetWorld(stats);
+  COrv7ExpManager* pExp = COrv7StatsManager::GetInstance().GetExpManager();
+  ASSERT_NE(pExp, nullptr);
+  const struct {
+    uint32_t uMission, uOnline;
+    int32_t nSent;
+  } cases[] = {{COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost, 1},
+               {COrv7PlayMode::kPilot, COrv7PlayMode::kHost, 0},
+               {COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0, 0}};
+  for (const auto& c : cases) {
+    COrv7PlayMode::SetWords(c.uMission, c.uOnline);
+    pExp->SetClearTime(0.0f);
+    s_nSent = 0;
+    pHub->OnMissionResult(false);
+    EXPECT_EQ(s_nSent, c.nSent) << c.uMission << " " << c.uOnline;
+    EXPECT_EQ(pExp->GetClearTime(), c.nSent ? 30.0f : 0.0f) << c.uMission << " " << c.uOnline;
+  }
+  COrv7GameStats::SetWorld(savedStats);
+  SetRewardWorld(saved);
 }
 
 }  // namespace
