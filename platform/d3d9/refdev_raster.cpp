@@ -1921,9 +1921,13 @@ struct Rasterizer {
       return bStencilPass && bDepthPass;
     };
 #if defined(__SSE2__)
-    // With a pixel program, the whole-target stages read its oC0 as it leaves it.
-    const ColourStageFn pColourStage =
-        st.pPixelShader && (bPlainColour || bScalarBlend) ? ColourStageFor(ops.bBlend, bTargetAlpha) : nullptr;
+    // With a pixel program, a whole 32-bit target written plainly or with an added blend of
+    // scalar factors takes the colours from its oC0 as it leaves it: the tests after the program
+    // (if any) lane by lane first, then the passing lanes' colours (each pixel's tests and colour
+    // touch only that pixel, and a triangle's quads do not overlap).
+    const ColourStageFn pColourStage = st.pPixelShader && bTarget32 && (!ops.bBlend || ops.bAddScalar)
+                                           ? ColourStageFor(ops.bBlend, bTargetAlpha)
+                                           : nullptr;
     ColourStageArgs stageArgs;
     stageArgs.pOps = &ops, stageArgs.pTarget = pTarget;
     stageArgs.rx0 = rx0, stageArgs.rx1 = rx1, stageArgs.ry0 = ry0, stageArgs.ry1 = ry1;
@@ -1934,7 +1938,32 @@ struct Rasterizer {
 #if defined(__SSE2__)
       if (pColourStage) {
         ShadeQuads(t, batch.q, batch.n, batch.w, &batch.live, nullptr, batch.z, pBudget, &run);
-        pColourStage(stageArgs, run.outputs[0], batch.q, batch.n, batch.live);
+        const float(*oc)[kLanes] = run.outputs[0];
+        uint32_t pass = batch.live;
+        if (!bColourOnly) {
+          pass = 0;
+          for (int l = 0; l < batch.n * kQuad; ++l) {
+            if (!((batch.live >> l) & 1)) continue;
+            const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
+            const float col[4] = {oc[0][l], oc[1][l], oc[2][l], oc[3][l]};
+            if (bLateDepth) {
+              if (!lateTests(x, y, batch.z[l], col)) continue;
+            } else {
+              // Output's tests, with the depth and stencil in place where they can be.
+              if (ops.bAlphaTest) {
+                const float a = std::clamp(col[3], 0.0f, 1.0f);
+                const float a8 = std::floor(a * 255.0f + 0.5f);
+                if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) continue;
+              }
+              if (bStencil32 ? !stencilDepth(x, y, batch.z[l])
+                             : !DepthStencil(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), batch.z[l],
+                                             t.bFront))
+                continue;
+            }
+            pass |= 1u << l;
+          }
+        }
+        pColourStage(stageArgs, oc, batch.q, batch.n, pass);
         batch.n = 0;
         batch.live = 0;
         return;
