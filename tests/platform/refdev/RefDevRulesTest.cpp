@@ -740,21 +740,21 @@ TEST_F(RefDevRulesTest, ColoursAfterTheLateTestsAreThePixelByPixelColours) {
   IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 4, 0, 10, 0}, {0, 20, 1, 0, 5, 0}});
   IDirect3DVertexDeclaration9* pPos = Decl({{0, 0, 3, 0, 9, 0}});
   // Alpha runs from below 0 on the left to above 1 on the right; the kill takes the lanes whose
-  // v is below 0.3 (the top rows).
+  // v is below 0.1 (the top rows).
   IDirect3DPixelShader9* pPlain =
       PixelShader({"dcl_texcoord0 v0.xy", "dcl_color v1", "mul r0, v1, v0.y", "mov r0.w, v0.x", "mov oC0, r0"});
-  IDirect3DPixelShader9* pKills = PixelShader({"dcl_texcoord0 v0.xy", "dcl_color v1", "def c2, -0.3, -0.3, -0.3, -0.3",
+  IDirect3DPixelShader9* pKills = PixelShader({"dcl_texcoord0 v0.xy", "dcl_color v1", "def c2, -0.1, -0.1, -0.1, -0.1",
                                                "add r1, v0.yyyy, c2", "texkill r1",
                                                "mul r0, v1, v0.y", "mov r0.w, v0.x", "mov oC0, r0"});
   IDirect3DPixelShader9* pColour = PixelShader({"mov oC0, c0"});
   ASSERT_NE(pPlain, nullptr);
   ASSERT_NE(pKills, nullptr);
   ASSERT_NE(pColour, nullptr);
-  // Depth from 0.1 on the left to 0.6 on the right, against 0.4 where the first draw went.
-  const Vertex whole[4] = {{-0.5f, -0.5f, 0.1f, 1, 0xFFFF8040u, -0.25f, -0.2f},
-                           {31.5f, -0.5f, 0.6f, 1, 0xFF40C0FFu, 1.25f, -0.2f},
-                           {-0.5f, 31.5f, 0.1f, 1, 0xFF80FF20u, -0.25f, 1.2f},
-                           {31.5f, 31.5f, 0.6f, 1, 0xFFC02080u, 1.25f, 1.2f}};
+  // Depth from 0.6 on the left to 0.1 on the right, against 0.4 where the first draw went.
+  const Vertex whole[4] = {{-0.5f, -0.5f, 0.6f, 1, 0xFFFF8040u, -0.25f, -0.2f},
+                           {31.5f, -0.5f, 0.1f, 1, 0xFF40C0FFu, 1.25f, -0.2f},
+                           {-0.5f, 31.5f, 0.6f, 1, 0xFF80FF20u, -0.25f, 1.2f},
+                           {31.5f, 31.5f, 0.1f, 1, 0xFFC02080u, 1.25f, 1.2f}};
   const Xyzw corner[3] = {{-0.5f, -0.5f, 0.4f, 1}, {31.5f, -0.5f, 0.4f, 1}, {-0.5f, 31.5f, 0.4f, 1}};
   const Xyzw all[4] = {{-0.5f, -0.5f, 0.45f, 1}, {31.5f, -0.5f, 0.45f, 1}, {-0.5f, 31.5f, 0.45f, 1}, {31.5f, 31.5f, 0.45f, 1}};
   const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
@@ -790,15 +790,21 @@ TEST_F(RefDevRulesTest, ColoursAfterTheLateTestsAreThePixelByPixelColours) {
             m_pDevice->SetRenderState(D3DRS_STENCILFUNC, 3);
             m_pDevice->SetRenderState(D3DRS_STENCILPASS, 4);
             m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, bAlphaTest ? TRUE : FALSE);
-            m_pDevice->SetRenderState(D3DRS_ALPHAFUNC, 5);  // greater
-            m_pDevice->SetRenderState(D3DRS_ALPHAREF, 0x20);
+            m_pDevice->SetRenderState(D3DRS_ALPHAFUNC, 2);  // less
+            m_pDevice->SetRenderState(D3DRS_ALPHAREF, 0x99);
             m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, bBlend ? TRUE : FALSE);
             m_pDevice->SetRenderState(D3DRS_SRCBLEND, 5);
             m_pDevice->SetRenderState(D3DRS_DESTBLEND, 6);
             m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, k == 0 ? 15u : 7u);
             m_pDevice->SetVertexDeclaration(pDecl);
             m_pDevice->SetPixelShader(bKill ? pKills : pPlain);
+            // A scissor to column 30 and row 30: the quads of the last column and row have a pixel
+            // outside it.
+            const RECT scissor = {0, 0, 31, 31};
+            m_pDevice->SetScissorRect(&scissor);
+            m_pDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
             EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(Vertex)), D3D_OK);
+            m_pDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
             m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 15u);
             m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
             m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
