@@ -1417,6 +1417,152 @@ void Output(const PixelOps& o, int32_t x, int32_t y, float z, bool bFront, const
   if (DepthStencil(o, ux, uy, z, bFront)) Colour(o, ux, uy, colour);
 }
 
+#if defined(__SSE2__)
+// The colour stage of a batch straight from the pixel program's oC0, its lanes side by side in
+// each channel as the program leaves them ([channel][lane]): a 32-bit target written whole
+// after the early tests (or with none), either plainly or with an added blend of scalar factors.
+// One instance per kind of stage and target, chosen once a draw (ColourStageFor); the pixels
+// and their arithmetic are those of the lane-by-lane stages.
+struct ColourStageArgs {
+  const PixelOps* pOps = nullptr;
+  const Surface* pTarget = nullptr;
+  int32_t rx0 = 0, rx1 = 0, ry0 = 0, ry1 = 0;  // the triangle's bounds inside the target
+};
+
+// A pixel's added blend with scalar factors (the destination as ReadTexel32 reads it, the source
+// clamped as Colour clamps it, WriteTexel32's packing).
+template <bool kAlpha>
+inline void BlendPixel32(const PixelOps& o, const Surface& t, int32_t x, int32_t y, const float* col) {
+  const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
+  uint8_t* p = t.pBits + static_cast<size_t>(y) * t.nPitch + static_cast<size_t>(x) * 4;
+  uint32_t c;
+  std::memcpy(&c, p, 4);
+  const __m128i bytes = _mm_setr_epi32(static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
+                                       static_cast<int>(c & 255), static_cast<int>(c >> 24));
+  __m128 dv = _mm_mul_ps(_mm_cvtepi32_ps(bytes), k255);
+  if (!kAlpha)
+    dv = _mm_or_ps(_mm_and_ps(dv, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))), _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
+  alignas(16) float sv[4], d[4];
+  for (int i = 0; i < 4; ++i) sv[i] = std::clamp(col[i], 0.0f, 1.0f);
+  _mm_store_ps(d, dv);
+  const float fsc = BlendFactor(o.fs[0], sv, d, o.k, 0, false), fdc = BlendFactor(o.fd[0], sv, d, o.k, 0, false);
+  const float fsa = BlendFactor(o.fs[3], sv, d, o.k, 3, true), fda = BlendFactor(o.fd[3], sv, d, o.k, 3, true);
+  const __m128 out = _mm_add_ps(_mm_mul_ps(_mm_load_ps(sv), _mm_setr_ps(fsc, fsc, fsc, fsa)),
+                                _mm_mul_ps(dv, _mm_setr_ps(fdc, fdc, fdc, fda)));
+  const __m128 f = _mm_min_ps(_mm_max_ps(out, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+  alignas(16) int32_t b[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(b),
+                  _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+  const uint32_t u = (static_cast<uint32_t>(b[0]) << 16) | (static_cast<uint32_t>(b[1]) << 8) |
+                     static_cast<uint32_t>(b[2]) | ((kAlpha ? static_cast<uint32_t>(b[3]) : 255u) << 24);
+  std::memcpy(p, &u, 4);
+}
+
+// The four pixels of a quad packed (WriteTexel32's arithmetic, four lanes at once) and the live
+// ones stored; a whole quad in two stores.
+inline void StoreQuad32(uint8_t* p0, uint8_t* p1, __m128i u, uint32_t live) {
+  if (live == 15) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p0), u);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p1), _mm_unpackhi_epi64(u, u));
+    return;
+  }
+  alignas(16) uint32_t px[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(px), u);
+  for (int l = 0; l < kQuad; ++l)
+    if ((live >> l) & 1) std::memcpy((l >> 1 ? p1 : p0) + (l & 1) * 4, &px[l], 4);
+}
+
+template <bool kBlend, bool kAlpha>
+void ColourStage32(const ColourStageArgs& a, const float (*oc)[kLanes], const int32_t (*quads)[2], int nQuads,
+                   uint32_t nLive) {
+  const PixelOps& o = *a.pOps;
+  const Surface& t = *a.pTarget;
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(1.0f / 255.0f);
+  const auto unorm = [&](__m128 v) {
+    const __m128 f = _mm_min_ps(_mm_max_ps(v, zero), one);
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+  };
+  for (int q = 0; q < nQuads; ++q) {
+    const uint32_t live = (nLive >> (q * kQuad)) & 15u;
+    if (!live) continue;
+    const int at = q * kQuad;
+    const int32_t x = quads[q][0], y = quads[q][1];
+    uint8_t* p0 = t.pBits + static_cast<size_t>(y) * t.nPitch + static_cast<size_t>(x) * 4;
+    uint8_t* p1 = p0 + t.nPitch;
+    __m128 sr = _mm_loadu_ps(oc[0] + at), sg = _mm_loadu_ps(oc[1] + at), sb = _mm_loadu_ps(oc[2] + at),
+           sa = _mm_loadu_ps(oc[3] + at);
+    if constexpr (!kBlend) {
+      const __m128i alpha = kAlpha ? _mm_slli_epi32(unorm(sa), 24) : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      StoreQuad32(p0, p1,
+                  _mm_or_si128(_mm_or_si128(_mm_slli_epi32(unorm(sr), 16), _mm_slli_epi32(unorm(sg), 8)),
+                               _mm_or_si128(unorm(sb), alpha)),
+                  live);
+      continue;
+    } else {
+      if (!(x >= a.rx0 && x + 1 <= a.rx1 && y >= a.ry0 && y + 1 <= a.ry1)) {
+        // A quad across the bounds: its pixels one by one.
+        for (int l = 0; l < kQuad; ++l) {
+          if (!((live >> l) & 1)) continue;
+          const float col[4] = {oc[0][at + l], oc[1][at + l], oc[2][at + l], oc[3][at + l]};
+          BlendPixel32<kAlpha>(o, t, x + (l & 1), y + (l >> 1), col);
+        }
+        continue;
+      }
+      const __m128i px = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+      const __m128i m255 = _mm_set1_epi32(255);
+      const __m128 dr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 16), m255)), k255);
+      const __m128 dg = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 8), m255)), k255);
+      const __m128 db = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(px, m255)), k255);
+      const __m128 da = kAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(px, 24)), k255) : one;
+      // std::clamp(v, 0, 1): v < 0 gives 0, 1 < v gives 1, anything else (a NaN too) itself.
+      const auto clamp01 = [&](__m128 v) {
+        const __m128 hi = _mm_cmplt_ps(one, v);
+        return _mm_andnot_ps(_mm_cmplt_ps(v, zero), _mm_or_ps(_mm_and_ps(hi, one), _mm_andnot_ps(hi, v)));
+      };
+      sr = clamp01(sr), sg = clamp01(sg), sb = clamp01(sb), sa = clamp01(sa);
+      // BlendFactor's scalar factors (std::min(a, b) as b < a ? b : a).
+      const auto factor = [&](DWORD f, bool bAlpha) {
+        switch (f) {
+          case 1: return zero;
+          case 5: return sa;
+          case 6: return _mm_sub_ps(one, sa);
+          case 7: return da;
+          case 8: return _mm_sub_ps(one, da);
+          case 11: {
+            if (bAlpha) return one;
+            const __m128 b = _mm_sub_ps(one, da), lt = _mm_cmplt_ps(b, sa);
+            return _mm_or_ps(_mm_and_ps(lt, b), _mm_andnot_ps(lt, sa));
+          }
+          default: return one;
+        }
+      };
+      const __m128 fsc = factor(o.fs[0], false), fdc = factor(o.fd[0], false);
+      const __m128 fsa = factor(o.fs[3], true), fda = factor(o.fd[3], true);
+      const auto mix = [&](__m128 s, __m128 fs, __m128 d, __m128 fd) {
+        return unorm(_mm_add_ps(_mm_mul_ps(s, fs), _mm_mul_ps(d, fd)));
+      };
+      const __m128i alpha = kAlpha ? _mm_slli_epi32(mix(sa, fsa, da, fda), 24)
+                                   : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      StoreQuad32(p0, p1,
+                  _mm_or_si128(_mm_or_si128(_mm_slli_epi32(mix(sr, fsc, dr, fdc), 16),
+                                            _mm_slli_epi32(mix(sg, fsc, dg, fdc), 8)),
+                               _mm_or_si128(mix(sb, fsc, db, fdc), alpha)),
+                  live);
+    }
+  }
+}
+
+using ColourStageFn = void (*)(const ColourStageArgs&, const float (*)[kLanes], const int32_t (*)[2], int, uint32_t);
+
+// The instance for a draw's stage: the blend or none, and whether the target keeps alpha.
+ColourStageFn ColourStageFor(bool bBlend, bool bAlpha) {
+  static constexpr ColourStageFn kTable[2][2] = {{ColourStage32<false, false>, ColourStage32<false, true>},
+                                                 {ColourStage32<true, false>, ColourStage32<true, true>}};
+  return kTable[bBlend][bAlpha];
+}
+#endif
+
 struct Rasterizer {
   const DrawState& st;
   const CDraw& d;
@@ -1437,7 +1583,8 @@ struct Rasterizer {
   }
 
   // Colours of nQuads quads (lanes 4q..4q+3 the pixels (x, y), (x+1, y), (x, y+1), (x+1, y+1)
-  // of quad q at pQuads[q]); lanes the pixel program kills clear their bit in *pLive. *pRun is
+  // of quad q at pQuads[q]; with a pixel program and colour null they stay in the run's oC0);
+  // lanes the pixel program kills clear their bit in *pLive. *pRun is
   // the triangle's: its inputs the draw does not map stay 0 from run to run.
   // w holds the lanes' three weights side by side (w[k][lane]).
   void ShadeQuads(const Tri& t, const int32_t (*pQuads)[2], int nQuads, const float (*w)[kLanes], uint32_t* pLive,
@@ -1545,6 +1692,9 @@ struct Rasterizer {
     RunShader(*st.pPixelShader, &run, nLanes);
     *pBudget |= run.bBudgetHit;
     *pLive &= ~run.nKilled;
+    if (sig.bWritesDepth)
+      for (int l = 0; l < nLanes; ++l) pDepth[l] = run.depth[l];
+    if (!colour) return;  // the colour stage reads oC0 from the run
     int l0 = 0;
 #if defined(__SSE2__)
     for (; l0 + 4 <= nLanes; l0 += 4) {
@@ -1557,8 +1707,6 @@ struct Rasterizer {
 #endif
     for (int l = l0; l < nLanes; ++l)
       for (int c = 0; c < 4; ++c) colour[l][c] = run.outputs[0][c][l];
-    if (sig.bWritesDepth)
-      for (int l = 0; l < nLanes; ++l) pDepth[l] = run.depth[l];
   }
 
   // Draws the part of the triangle inside rows [y0, y1).
@@ -1772,9 +1920,55 @@ struct Rasterizer {
       }
       return bStencilPass && bDepthPass;
     };
+#if defined(__SSE2__)
+    // With a pixel program, a whole 32-bit target written plainly or with an added blend of
+    // scalar factors takes the colours from its oC0 as it leaves it: the tests after the program
+    // (if any) lane by lane first, then the passing lanes' colours (each pixel's tests and colour
+    // touch only that pixel, and a triangle's quads do not overlap).
+    const ColourStageFn pColourStage = st.pPixelShader && bTarget32 && (!ops.bBlend || ops.bAddScalar)
+                                           ? ColourStageFor(ops.bBlend, bTargetAlpha)
+                                           : nullptr;
+    ColourStageArgs stageArgs;
+    stageArgs.pOps = &ops, stageArgs.pTarget = pTarget;
+    stageArgs.rx0 = rx0, stageArgs.rx1 = rx1, stageArgs.ry0 = ry0, stageArgs.ry1 = ry1;
+#endif
     auto flush = [&] {
       if (!batch.n) return;
       float colour[kLanes][4];
+#if defined(__SSE2__)
+      if (pColourStage) {
+        ShadeQuads(t, batch.q, batch.n, batch.w, &batch.live, nullptr, batch.z, pBudget, &run);
+        const float(*oc)[kLanes] = run.outputs[0];
+        uint32_t pass = batch.live;
+        if (!bColourOnly) {
+          pass = 0;
+          for (int l = 0; l < batch.n * kQuad; ++l) {
+            if (!((batch.live >> l) & 1)) continue;
+            const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
+            const float col[4] = {oc[0][l], oc[1][l], oc[2][l], oc[3][l]};
+            if (bLateDepth) {
+              if (!lateTests(x, y, batch.z[l], col)) continue;
+            } else {
+              // Output's tests, with the depth and stencil in place where they can be.
+              if (ops.bAlphaTest) {
+                const float a = std::clamp(col[3], 0.0f, 1.0f);
+                const float a8 = std::floor(a * 255.0f + 0.5f);
+                if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) continue;
+              }
+              if (bStencil32 ? !stencilDepth(x, y, batch.z[l])
+                             : !DepthStencil(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), batch.z[l],
+                                             t.bFront))
+                continue;
+            }
+            pass |= 1u << l;
+          }
+        }
+        pColourStage(stageArgs, oc, batch.q, batch.n, pass);
+        batch.n = 0;
+        batch.live = 0;
+        return;
+      }
+#endif
       ShadeQuads(t, batch.q, batch.n, batch.w, &batch.live, colour, batch.z, pBudget, &run);
 #if defined(__SSE2__)
       if (bPlainColour) {

@@ -722,5 +722,120 @@ TEST_F(RefDevRulesTest, StencilOperationsFollowTheDepthOutcomeAndTheFace) {
     }
 }
 
+// A pixel program's colours written into a whole 32-bit target (plainly, or blended with scalar
+// factors) after the tests that follow the program (the alpha test, a kill, the depth and the
+// stencil tests), against the same draws with red, green and blue alone written, which go
+// through the stages pixel by pixel: the same pixels pass and take the same colours, and the
+// depth and stencil the draws leave (shown by two draws after them) are the same.
+TEST_F(RefDevRulesTest, ColoursAfterTheLateTestsAreThePixelByPixelColours) {
+  MakeDevice(32, 32);
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR c;
+    float u, v;
+  };
+  struct Xyzw {
+    float x, y, z, rhw;
+  };
+  IDirect3DVertexDeclaration9* pDecl = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 4, 0, 10, 0}, {0, 20, 1, 0, 5, 0}});
+  IDirect3DVertexDeclaration9* pPos = Decl({{0, 0, 3, 0, 9, 0}});
+  // Alpha runs from below 0 on the left to above 1 on the right; the kill takes the lanes whose
+  // v is below 0.1 (the top rows).
+  IDirect3DPixelShader9* pPlain =
+      PixelShader({"dcl_texcoord0 v0.xy", "dcl_color v1", "mul r0, v1, v0.y", "mov r0.w, v0.x", "mov oC0, r0"});
+  IDirect3DPixelShader9* pKills = PixelShader({"dcl_texcoord0 v0.xy", "dcl_color v1", "def c2, -0.1, -0.1, -0.1, -0.1",
+                                               "add r1, v0.yyyy, c2", "texkill r1",
+                                               "mul r0, v1, v0.y", "mov r0.w, v0.x", "mov oC0, r0"});
+  IDirect3DPixelShader9* pColour = PixelShader({"mov oC0, c0"});
+  ASSERT_NE(pPlain, nullptr);
+  ASSERT_NE(pKills, nullptr);
+  ASSERT_NE(pColour, nullptr);
+  // Depth from 0.6 on the left to 0.1 on the right, against 0.4 where the first draw went.
+  const Vertex whole[4] = {{-0.5f, -0.5f, 0.6f, 1, 0xFFFF8040u, -0.25f, -0.2f},
+                           {31.5f, -0.5f, 0.1f, 1, 0xFF40C0FFu, 1.25f, -0.2f},
+                           {-0.5f, 31.5f, 0.6f, 1, 0xFF80FF20u, -0.25f, 1.2f},
+                           {31.5f, 31.5f, 0.1f, 1, 0xFFC02080u, 1.25f, 1.2f}};
+  const Xyzw corner[3] = {{-0.5f, -0.5f, 0.4f, 1}, {31.5f, -0.5f, 0.4f, 1}, {-0.5f, 31.5f, 0.4f, 1}};
+  const Xyzw all[4] = {{-0.5f, -0.5f, 0.45f, 1}, {31.5f, -0.5f, 0.45f, 1}, {-0.5f, 31.5f, 0.45f, 1}, {31.5f, 31.5f, 0.45f, 1}};
+  const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
+  std::set<std::vector<uint32_t>> distinct;
+  for (const bool bKill : {false, true})
+    for (const bool bAlphaTest : {false, true})
+      for (const bool bStencil : {false, true})
+        for (const bool bBlend : {false, true}) {
+          if (!bKill && !bAlphaTest) continue;  // the tests before the program: other tests' cases
+          std::vector<uint32_t> frames[2];
+          for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF102030u,
+                                       1.0f, 0),
+                      D3D_OK);
+            m_pDevice->BeginScene();
+            m_pDevice->SetRenderState(D3DRS_CULLMODE, 1);
+            m_pDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+            m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+            m_pDevice->SetRenderState(D3DRS_ZFUNC, 2);  // less
+            // The top-left triangle nearer, its stencil 1.
+            m_pDevice->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+            m_pDevice->SetRenderState(D3DRS_STENCILFUNC, 8);
+            m_pDevice->SetRenderState(D3DRS_STENCILREF, 1);
+            m_pDevice->SetRenderState(D3DRS_STENCILFAIL, 1);
+            m_pDevice->SetRenderState(D3DRS_STENCILZFAIL, 1);
+            m_pDevice->SetRenderState(D3DRS_STENCILPASS, 3);
+            m_pDevice->SetVertexDeclaration(pPos);
+            m_pDevice->SetPixelShader(pColour);
+            m_pDevice->SetPixelShaderConstantF(0, red, 1);
+            EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corner, sizeof(Xyzw)), D3D_OK);
+            // The program's draw: stencil 1 passes and is incremented (a depth failure keeps it).
+            m_pDevice->SetRenderState(D3DRS_STENCILENABLE, bStencil ? TRUE : FALSE);
+            m_pDevice->SetRenderState(D3DRS_STENCILFUNC, 3);
+            m_pDevice->SetRenderState(D3DRS_STENCILPASS, 4);
+            m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, bAlphaTest ? TRUE : FALSE);
+            m_pDevice->SetRenderState(D3DRS_ALPHAFUNC, 2);  // less
+            m_pDevice->SetRenderState(D3DRS_ALPHAREF, 0x99);
+            m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, bBlend ? TRUE : FALSE);
+            m_pDevice->SetRenderState(D3DRS_SRCBLEND, 5);
+            m_pDevice->SetRenderState(D3DRS_DESTBLEND, 6);
+            m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, k == 0 ? 15u : 7u);
+            m_pDevice->SetVertexDeclaration(pDecl);
+            m_pDevice->SetPixelShader(bKill ? pKills : pPlain);
+            // A scissor to column 30 and row 30: the quads of the last column and row have a pixel
+            // outside it.
+            const RECT scissor = {0, 0, 31, 31};
+            m_pDevice->SetScissorRect(&scissor);
+            m_pDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+            EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(Vertex)), D3D_OK);
+            m_pDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+            m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 15u);
+            m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+            m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+            // The depth written: green where the program's pixels are not nearer than 0.45; the
+            // stencil incremented: red where it is 2.
+            m_pDevice->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+            m_pDevice->SetVertexDeclaration(pPos);
+            m_pDevice->SetPixelShader(pColour);
+            m_pDevice->SetPixelShaderConstantF(0, green, 1);
+            m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+            EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, all, sizeof(Xyzw)), D3D_OK);
+            m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+            m_pDevice->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+            m_pDevice->SetRenderState(D3DRS_STENCILFUNC, 3);
+            m_pDevice->SetRenderState(D3DRS_STENCILREF, 2);
+            m_pDevice->SetRenderState(D3DRS_STENCILPASS, 1);
+            m_pDevice->SetPixelShaderConstantF(0, red, 1);
+            const Xyzw bottom[4] = {{-0.5f, 16.5f, 0.5f, 1}, {31.5f, 16.5f, 0.5f, 1}, {-0.5f, 31.5f, 0.5f, 1}, {31.5f, 31.5f, 0.5f, 1}};
+            EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, bottom, sizeof(Xyzw)), D3D_OK);
+            m_pDevice->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+            m_pDevice->EndScene();
+            frames[k] = BackBuffer();
+            for (uint32_t& p : frames[k]) p &= 0xFFFFFFu;
+          }
+          EXPECT_EQ(frames[0], frames[1]) << "kill " << bKill << " alpha test " << bAlphaTest << " stencil " << bStencil
+                                          << " blend " << bBlend;
+          distinct.insert(frames[0]);
+        }
+  // Each case's tests and blend show in its frame.
+  EXPECT_EQ(distinct.size(), 12u);
+}
+
 }  // namespace
 }  // namespace refdevtest
