@@ -14,6 +14,8 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
+#include "game/map/MapAreaTable.h"
+#include "effector/cloud/CloudManager.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/hud/Hud.h"
@@ -160,6 +162,8 @@ void InstallSoundHooks() {
 }
 
 namespace {
+// The cloud parameters' word of the object cloud height.
+constexpr int32_t kObjectCloudHeightWord = 14;
 bool MissionSoundCamera(zylib::Vector4* pPosition, zylib::Matrix44* pRotation) {
   const COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
   if (!pCameras) return false;
@@ -193,6 +197,21 @@ bool MissionSoundPlayerInput(SPlayerSoundInput* pOut) {
   const COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
   if (const COrv7CameraDirector* d = pCameras ? pCameras->GetCurrentDirector() : nullptr)
     pOut->nViewIndex = d->m_nEffectiveView;
+  // The state word (0x20 with a marked surface under the player takes the other surface cue).
+  pOut->uStateFlags = pObj->m_life.m_uFlags;
+  pOut->bSurfaceMarked = MapSurfaceMask::IsMarkedAt(pOut->position.x, pOut->position.z) == 1;
+  // The map's three weather intensities (environment block 2, committed copy, words 160 + 5k),
+  // held against the object cloud height while the camera is below it.
+  COrv7MapSet* pSet = COrv7MapSet::GetInstance();
+  if (pSet && COrv7Map::Exists()) {
+    const float* pBlock = pSet->GetParameterBlock(2, 1);
+    pOut->bHasWeather = true;
+    for (int32_t k = 0; k < 3; ++k) pOut->afWeather[k] = pBlock[160 + 5 * k];
+    pOut->fCloudHeight = Effector::CCloudManager::Get().GetParameters()[kObjectCloudHeightWord];
+    zylib::Vector4 camera{};
+    zylib::Matrix44 rotation{};
+    pOut->fCameraHeight = MissionSoundCamera(&camera, &rotation) ? camera.y : pOut->position.y;
+  }
   return true;
 }
 }  // namespace

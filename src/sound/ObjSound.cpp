@@ -492,7 +492,8 @@ void COrv7ObjIcbmSound::Update() {
         return;
       }
       COrv7Sound* s = GetSoundManager();
-      if (SoundDistance(SoundListenerPosition(), o.position) < 2000.0f) {
+      const float d = SoundDistance(SoundListenerPosition(), o.position);
+      if (d < 2000.0f) {
         if (s && !m_aVoices[1].IsPlaying()) {
           s->Play(&m_aVoices[0], 2, 129, kFar);
           s->Play(&m_aVoices[1], 2, 99, kFar);
@@ -504,9 +505,16 @@ void COrv7ObjIcbmSound::Update() {
       const zylib::Vector4 rear{o.position.x - o.forward.x * o.fBoundingRadius,
                                 o.position.y - o.forward.y * o.fBoundingRadius,
                                 o.position.z - o.forward.z * o.fBoundingRadius, 1.0f};
-      // The recorded trail is not kept here: both voices sit at the rear point.
       m_aVoices[0].SetPositionAndVelocity(rear, o.displacement);
-      m_aVoices[1].SetPositionAndVelocity(rear, o.displacement);
+      // The second voice comes from where the missile was as far back along its recorded trail as
+      // the listener is from it (a tenth of a second less); the rear point without a record.
+      zylib::Vector4 trail = rear;
+      if (const ISoundWorld* w = GetSoundWorld()) {
+        const float fAge = w->GetTrailAge(m_uObject, d) - 0.1f;
+        zylib::Vector4 at{};
+        if (fAge > 0.0f && w->GetTrailPosition(m_uObject, fAge, &at)) trail = {at.x, at.y, at.z, 1.0f};
+      }
+      m_aVoices[1].SetPositionAndVelocity(trail, o.displacement);
       return;
     }
     default:

@@ -166,6 +166,7 @@ public:
   explicit COrv7ObjIcbmSound(uint32_t uObject) : COrv7ObjSoundBase(kObjPriority, uObject) {}
   ~COrv7ObjIcbmSound() override;
   void Update() override;
+  const COrv7SoundHandle* GetVoices() const { return m_aVoices; }
 
 private:
   COrv7SoundHandle m_aVoices[2];

@@ -91,6 +91,13 @@ public:
   virtual bool GetPlayerAttachPoint(uint32_t /*uPoint*/, zylib::Vector4* /*pOut*/) const { return false; }
   // The object named so, as a handle word (0: none).
   virtual uint32_t FindObjectByName(const char* /*pszName*/) const { return 0; }
+  // The object's recorded trail: how many seconds ago it stood fDistance from where it is now
+  // (-9999 when nothing of it is recorded), and its recorded position fSeconds ago (false when
+  // there is none).
+  virtual float GetTrailAge(uint32_t /*uHandle*/, float /*fDistance*/) const { return -9999.0f; }
+  virtual bool GetTrailPosition(uint32_t /*uHandle*/, float /*fSeconds*/, zylib::Vector4* /*pOut*/) const {
+    return false;
+  }
 };
 
 // The installed world (null: none); the caller keeps it alive while installed.

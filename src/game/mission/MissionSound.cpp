@@ -1,6 +1,8 @@
 #include "game/mission/MissionSound.h"
 
 #include "sound/DebrisSound.h"
+#include "sound/ArmsSound.h"
+#include "sound/ObjSound.h"
 
 #include <cmath>
 #include <cstring>
@@ -546,10 +548,11 @@ void COrv7MissionSound::OnTargetHit(const SMissionSoundObject& target, const SMi
     OneShot(2, 3);
 }
 
-void COrv7MissionSound::OnObjectEvent(const SMissionSoundObject& o) {
+void COrv7MissionSound::OnObjectEvent(const SMissionSoundObject& o, uint32_t uObjectHandle) {
   switch (o.nClass) {
     case 5: Positioned(2, 141, Above(o.position, 20.0f)); return;
     case 6: Positioned(2, 70, o.position); return;
+    case 17: new (0, COrv7TaskObject::kAnyClass) COrv7ArmsFlakGunSound(o.position); return;
     case 19: Positioned(2, 39, o.position); return;
     case 20:
     case 22: Positioned(7, 49, o.position); return;
@@ -557,6 +560,7 @@ void COrv7MissionSound::OnObjectEvent(const SMissionSoundObject& o) {
     default: break;
   }
   if (o.nKind == 16 && !(o.uFlags & (1u << 11)) && !(o.uFlags & (1u << 22))) Positioned(2, 43, o.position);
+  else if (o.nKind == 15 && m_bBurner) COrv7ObjScriptSound::Create(uObjectHandle, 2, "ICBN_BURNER");
 }
 
 namespace {

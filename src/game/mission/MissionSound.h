@@ -149,7 +149,9 @@ public:
   void OnPlayerSwitch(int32_t nSlot);
   void OnHit(const SMissionSoundObject& aircraft);
   void OnTargetHit(const SMissionSoundObject& target, const SMissionSoundObject& aircraft, int32_t nHitCode);
-  void OnObjectEvent(const SMissionSoundObject& o);
+  // An object's own sound by its class; a flak burst (class 17) and, once the burner flag is set,
+  // a kind-15 object's burner (the object's sound handle) are sound tasks of their own.
+  void OnObjectEvent(const SMissionSoundObject& o, uint32_t uObjectHandle = 0);
   void OnObjectDestroyed(const SMissionSoundObject& o);
   void OnObjectDestroyed2(const SMissionSoundObject& o);
   void OnAircraftEvent(const SMissionSoundObject& o, uint32_t uFlags);
@@ -168,6 +170,11 @@ public:
   void CreatePlayerSound();
   void RestartPlayerSound();
   void DeletePlayerSound();
+  // The local player's aircraft change: the player set stops every voice (it starts again with the
+  // next objective start or restart).
+  void OnAircraftChange() {
+    if (m_pPlayerSound) m_pPlayerSound->StopAll();
+  }
   // The player shot down: its set sounds on while the wreck falls; when the wreck leaves play its
   // engine stops (over kWreckEngineFadeMs).
   void OnPlayerDestroyed() { m_bPlayerDown = 1; }

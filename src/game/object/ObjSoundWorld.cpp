@@ -11,6 +11,7 @@
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/classes/ArmsBehavior_Bomb.h"
 #include "game/camera/CameraManager.h"
+#include "game/flight/DfmRecorder.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
@@ -167,6 +168,21 @@ public:
   uint32_t FindObjectByName(const char* pszName) const override {
     COrv7ObjManager* m = CurrentObjManager();
     return m ? HandleOf(m->FindObjByName(pszName)) : 0;
+  }
+  // The trail the DFM recorder keeps of the object (it records the player's target, pursuers and
+  // members).
+  float GetTrailAge(uint32_t uHandle, float fDistance) const override {
+    const COrv7DFM_Recorder* r = COrv7DFM_Recorder::GetInstance();
+    COrv7ObjBase* o = Unpack(uHandle);
+    return r && o ? r->GetRecordAge(o, fDistance) : -9999.0f;
+  }
+  bool GetTrailPosition(uint32_t uHandle, float fSeconds, zylib::Vector4* pOut) const override {
+    const COrv7DFM_Recorder* r = COrv7DFM_Recorder::GetInstance();
+    const COrv7ObjBase* o = Unpack(uHandle);
+    COrv7DFM_Recorder::SData state;
+    if (!r || !o || !pOut || !r->GetStateAgo(&state, o, fSeconds)) return false;
+    *pOut = state.vPos;
+    return true;
   }
 
 private:

@@ -265,11 +265,16 @@ public:
         if (pA)
           if (CEffect* pEffect = CEffect::GetInstance()) pEffect->StopObjectEffects(pA);
         break;
-      // A respawn's start and the battle's end clear the effect library's damage frames.
+      // A respawn's start and the battle's end clear the effect library's damage frames (1); the
+      // replay's end clears every effect, held ones too (0).
       case kCallEffectsClear:
-        if (nValue == 1)
-          if (CEffect* pEffect = CEffect::GetInstance()) pEffect->ClearDamageFrames();
+        if (CEffect* pEffect = CEffect::GetInstance()) {
+          if (nValue == 1) pEffect->ClearDamageFrames();
+          else if (nValue == 0) pEffect->ClearAll(false);
+        }
         break;
+      // The local player's aircraft change stops the player sound set.
+      case kCallPlayerSoundStop: COrv7MissionSound::Get().OnAircraftChange(); break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
       // The impact and gaze views' sound events: the gaze's first flag, the impact's second.
       case kCallSoundEvent: {

@@ -9,6 +9,7 @@
 
 #include "app/info/InfoTables.h"
 #include "core/Clock.h"
+#include "core/math/SysUtil.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
@@ -72,6 +73,8 @@ public:
     return pInfo ? pInfo->GetParam(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()), 0) : 0;
   }
   int32_t GetSequenceMode() override { return COrv7Property::GetInstance().m_nSequenceMode; }
+  // The machine's free physical memory: a free mission's ring grows into it (up to its limit).
+  int64_t GetAvailablePhysicalMemory() override { return static_cast<int64_t>(::GetAvailablePhysicalMemory()); }
   bool CanRecordCamera() override {
     return g_pMissionManager != nullptr && g_pMissionManager->GetPhase() != 3;
   }

@@ -7,7 +7,11 @@
 #include "app/framework/DemoMissionFixture.h"
 #include "app/framework/GameFramework.h"
 #include "app/modes/ModeGame.h"
+#include "effector/cloud/CloudManager.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraManager.h"
+#include "game/map/MapAreaTable.h"
+#include "game/map/MapSet.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionModelSet.h"
@@ -161,6 +165,36 @@ TEST_F(MissionSoundDemoTest, ARestartResetsTheMissionSoundWhole) {
   ASSERT_NE(sound.GetPlayerSound(), nullptr);
   EXPECT_TRUE(sound.GetPlayerSound()->IsStarted()) << "the player sound set is made anew and started";
   EXPECT_TRUE(sound.IsRunning());
+}
+
+// The player sound set reads, each frame of the running mission, the map's three weather
+// intensities, the object cloud height and the camera's height it holds against it, and the
+// player's state word with the surface mask under the player.
+TEST_F(MissionSoundDemoTest, ThePlayerSoundSetReadsTheMapsWeatherCloudHeightAndSurface) {
+  struct MapSetScope {  // the map environment set the start-up mode makes (this run starts past it)
+    bool bOwn = COrv7MapSet::GetInstance() == nullptr;
+    MapSetScope() { COrv7MapSet::Create(); }
+    ~MapSetScope() {
+      if (bOwn) COrv7MapSet::Destroy();
+    }
+  } mapSet;
+  StartPlay();
+  Step();
+  const COrv7PlayerSoundBase* pSet = COrv7MissionSound::Get().GetPlayerSound();
+  ASSERT_NE(pSet, nullptr);
+  const SPlayerSoundInput& in = pSet->GetInput();
+  const float* pBlock = COrv7MapSet::GetInstance()->GetParameterBlock(2, 1);
+  EXPECT_TRUE(in.bHasWeather);
+  for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(in.afWeather[k], pBlock[160 + 5 * k]) << k;
+  EXPECT_GT(in.fCloudHeight, 0.0f);
+  EXPECT_EQ(in.fCloudHeight, Effector::CCloudManager::Get().GetParameters()[14]);
+  EXPECT_EQ(in.fCameraHeight, COrv7CameraManager::GetInstance()->GetView().GetWorldPosition().y);
+  const ORV::COrv7ObjBase* pPlayer = ORV::CurrentObjManager()->GetPlayerObj();
+  ASSERT_NE(pPlayer, nullptr);
+  EXPECT_EQ(in.uStateFlags, pPlayer->m_life.m_uFlags);
+  const int32_t nMarked = MapSurfaceMask::IsMarkedAt(in.position.x, in.position.z);
+  EXPECT_GE(nMarked, 0) << "the demo map's surface mask lies under the player";
+  EXPECT_EQ(in.bSurfaceMarked, nMarked == 1);
 }
 
 // The mission model set is loaded with the mission data (three entries of the package's item 13,

@@ -280,6 +280,40 @@ TEST_F(MissionSoundTest, ResetAndStopAllEndTheTasks) {
   EXPECT_EQ(ms().m_bStayPaused, 1);
 }
 
+// An object's event: a flak burst's own task plays its centre cue (2, 63) where the object is; a
+// kind-15 object's burner task ("ICBN_BURNER" of bank 2) only once the burner flag is set.
+TEST_F(MissionSoundTest, AFlakBurstAndABurnerAreSoundTasksOfTheirOwn) {
+  std::vector<audiokit::CueDesc> cues;
+  for (int32_t i = 0; i < 120; ++i) cues.push_back({i, "n" + std::to_string(i), -1, 0, 0, 0});
+  cues.push_back({120, "ICBN_BURNER", -1, 0, 0, 0});
+  const std::vector<uint8_t> wide = audiokit::WriteCueSheet(cues);
+  ASSERT_EQ(m_pSound->LoadBank(wide.data(), static_cast<uint32_t>(wide.size()), 2), 1);
+  COrv7TaskList* pTasks = COrv7TaskList::Get(0);
+  SMissionSoundObject flak;
+  flak.nClass = 17;
+  flak.position = zylib::Vector4{40, 0, 0, 1};
+  ms().OnObjectEvent(flak);
+  Frames(1);
+  EXPECT_EQ(pTasks->GetCount(), 1);
+  ms().Update();
+  Frames(1);
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(2, 63), 1);
+  m_pSound->StopAll();
+  ms().StopAll();
+  Frames(1);
+  ms().m_bStopped = 0;
+  SMissionSoundObject burner;
+  burner.nKind = 15;
+  for (const bool bFlag : {false, true}) {
+    if (bFlag) ms().SetBurnerFlag();
+    ms().OnObjectEvent(burner, 7);
+    Frames(1);
+    EXPECT_EQ(m_pSound->GetCuePlayingCount(2, 120), bFlag ? 1 : 0) << bFlag;
+  }
+  ms().StopAll();
+  Frames(1);
+}
+
 // The player set's slots as the mission sound reaches them: the physics cue while the set's
 // time-scale step sees the timer scaling, the surface cue on a halt, the bay on the phase tone,
 // the gun streams when the special tone ends an alert, and the set dropped with every task.

@@ -13,6 +13,7 @@
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/hud/Hud.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionSound.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/Vibration.h"
@@ -116,6 +117,50 @@ TEST_F(ObjMissionUnitsTest, AnAircraftChangeStopsTheObjectsEffectsAndDropsItsWea
   CEffect::SetWorker(nullptr);
   CEffect::Destroy();
   COrv7RenderPass::Destroy();
+}
+
+// The replay's end clears every effect, held ones too; a respawn's start clears only the damage
+// frames.
+TEST_F(ObjMissionUnitsTest, TheReplaysEndReleasesEveryEffectAndARespawnStartNone) {
+  struct Worker : Effector::CNullWorker {
+    void ReleaseAll(bool bKeepHeld) override {
+      ++nReleases;
+      bKept = bKeepHeld;
+    }
+    int32_t nReleases = 0;
+    bool bKept = true;
+  } worker;
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  CEffect::SetWorker(&worker);
+  pHub->m_online.OnRespawnStart();
+  EXPECT_EQ(worker.nReleases, 0);
+  pHub->m_state.Dispatch(9);
+  EXPECT_EQ(worker.nReleases, 1);
+  EXPECT_FALSE(worker.bKept);
+  CEffect::SetWorker(nullptr);
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+}
+
+// The local player's aircraft change stops its sound set; another member's leaves it on.
+TEST_F(ObjMissionUnitsTest, TheLocalPlayersAircraftChangeStopsThePlayerSound) {
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  const int32_t nOwn = COrv7MissionEventServices::Get().GetOwnPlayerNo();
+  ASSERT_GE(nOwn, 0);
+  const struct {
+    int32_t nMember;
+    bool bStarted;
+  } cases[] = {{nOwn + 1, true}, {nOwn, false}};
+  for (const auto& c : cases) {
+    sound.RestartPlayerSound();
+    ASSERT_TRUE(sound.GetPlayerSound()->IsStarted());
+    COrv7MissionOnlineEvent::AircraftChange r;
+    r.nMember = c.nMember;
+    pHub->m_online.OnAircraftChange(r, 1);
+    EXPECT_EQ(sound.GetPlayerSound()->IsStarted(), c.bStarted) << c.nMember;
+  }
+  sound.DeletePlayerSound();
 }
 
 // The in-mission cut-scene's end clears the vibration manager's event state.

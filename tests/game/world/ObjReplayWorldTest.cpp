@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "game/input/Orv7Input.h"
+#include "game/mission/replay/ReplayData.h"
 #include "game/mission/replay/ReplayWorld.h"
+#include "save/Property.h"
 #include "game/world/ObjReplayWorld.h"
 
 using namespace ORV;
@@ -37,4 +39,27 @@ TEST_F(ObjReplayWorldTest, TheSpeedInputsAreTheReplayMapsSpeedActions) {
     EXPECT_FLOAT_EQ(fFast, c.fFast) << c.fAction11;
     EXPECT_FLOAT_EQ(fSlow, c.fSlow) << c.fAction12;
   }
+}
+
+// A free mission's ring (play-sequence mode 2) takes the machine's free memory beyond the 6 MiB
+// kept back, up to 20 MiB; the other modes keep the least ring of 1 MiB.
+TEST_F(ObjReplayWorldTest, AFreeMissionsRingGrowsIntoTheFreeMemory) {
+  Replay::IReplayWorld& world = Replay::GetReplayWorld();
+  const int64_t nFree = world.GetAvailablePhysicalMemory();
+  ASSERT_GT(nFree, COrv7ReplayData::kReservedBytes + COrv7ReplayData::kMaxRingBytes)
+      << "the machine reports less free memory than a full ring needs";
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nSaved = property.m_nSequenceMode;
+  const struct {
+    int32_t nMode;
+    int64_t nBytes;
+  } cases[] = {{2, COrv7ReplayData::kMaxRingBytes}, {1, COrv7ReplayData::kMinRingBytes}};
+  for (const auto& c : cases) {
+    property.m_nSequenceMode = c.nMode;
+    COrv7ReplayData data;
+    data.Allocate();
+    EXPECT_EQ(data.m_ring.GetCapacity(), c.nBytes / 112) << c.nMode;
+    data.Release();
+  }
+  property.m_nSequenceMode = nSaved;
 }

@@ -18,7 +18,9 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
+#include "game/flight/DfmRecorder.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
 #include "game/mission/MissionSound.h"
 #include "game/object/ObjAircraft.h"
 #include "game/world/ObjBreakupView.h"
@@ -27,6 +29,7 @@
 #include "game/object/ObjSoundWorld.h"
 #include "physics/manager/DebrisManager.h"
 #include "sound/DebrisSound.h"
+#include "sound/ObjSound.h"
 #include "sound/PlayerSound.h"
 #include "sound/Sound.h"
 #include "sound/SoundWorld.h"
@@ -167,6 +170,61 @@ TEST_F(WorldSoundChainTest, TheWrecksPiecesReachTheDebrisSoundWhichCountsTheNear
   EXPECT_EQ(Counted(2), 0);
   m.actor.ResetState(0);
   plane.m_model.m_pActor = nullptr;
+}
+
+// A large missile's second voice comes from its trail as the DFM recorder keeps it: from where
+// the missile was as far back as the listener is from it, a tenth of a second less; without a
+// record both voices sit at the missile.
+TEST_F(WorldSoundChainTest, ALargeMissilesSecondVoiceComesFromItsRecordedTrail) {
+  std::vector<audiokit::CueDesc> cues;
+  for (int32_t id : {99, 129}) cues.push_back({id, "cue" + std::to_string(id), -1, 1.0f, 5000.0f, 0});
+  const std::vector<uint8_t> bank = audiokit::WriteCueSheet(cues);
+  ASSERT_EQ(m_pSound->LoadBank(bank.data(), static_cast<uint32_t>(bank.size()), 2), 1);
+  const bool bRules = COrv7PlayMode::IsMissionRules(), bPilot = COrv7PlayMode::IsPilotMission(),
+             bOnline = COrv7PlayMode::IsOnline();
+  COrv7PlayMode::Set(false, true, false);
+  COrv7DFM_Recorder recorder;
+  recorder.SetupBuffer(60.0f);
+  COrv7DFM_Recorder::SetInstance(&recorder);
+  // 300 units a second along z from the listener at the origin, recorded every frame for 1 s.
+  COrv7ObjAircraft missile;
+  ASSERT_TRUE(Add(&missile, nullptr, COrv7ObjBase::kActive, {0.0f, 0.0f, 0.0f, 1.0f}));
+  missile.m_current.m_mtxRotation.row[2] = {0.0f, 0.0f, 1.0f, 0.0f};
+  const auto MoveTo = [&](int32_t n) {
+    g_pMissionManager->m_fMissionTime = static_cast<float>(n) / 60.0f;
+    missile.m_current.m_vPosition = {0.0f, 0.0f, 5.0f * static_cast<float>(n), 1.0f};
+    missile.m_next = missile.m_current;
+    missile.m_vVelocity = {0.0f, 0.0f, 300.0f, 0.0f};
+  };
+  for (int32_t n = 0; n <= 60; ++n) {
+    MoveTo(n);
+    ASSERT_TRUE(recorder.RecordObject(&missile, 1)) << n;
+  }
+  const uint32_t uHandle = SoundHandleOf(&missile);
+  const struct {
+    bool bRecorded;
+    float fSecondZ;
+  } cases[] = {{true, 30.0f}, {false, 300.0f}};
+  for (const auto& c : cases) {
+    if (!c.bRecorded) recorder.Clear();
+    auto* pSound = new (0, COrv7TaskObject::kAnyClass) COrv7ObjIcbmSound(uHandle);
+    COrv7TaskRef held;
+    held.Bind(pSound);
+    Frame();
+    Frame();
+    ASSERT_NE(held.Get(), nullptr);
+    const COrv7SoundHandle* pVoices = pSound->GetVoices();
+    EXPECT_EQ(Cue(pVoices[0]), 129);
+    EXPECT_EQ(Cue(pVoices[1]), 99);
+    EXPECT_NEAR(At(pVoices[0]).z, 300.0f, 0.01f) << c.bRecorded;
+    EXPECT_NEAR(At(pVoices[1]).z, c.fSecondZ, 0.5f) << c.bRecorded;
+    pSound->SetPhase(kTaskFinished);
+    Frame();
+    Frame();
+  }
+  COrv7DFM_Recorder::SetInstance(nullptr);
+  COrv7PlayMode::Set(bRules, bPilot, bOnline);
+  g_pMissionManager->m_fMissionTime = 0.0f;
 }
 
 TEST_F(WorldSoundChainTest, TheEmergencyLandingPlacesItsVoicesAtThePlayerAndItsAttachPoints) {
