@@ -169,19 +169,6 @@ for who in host:0 client:1 joiner:2; do
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m result slot 0 " "${!n}"
   check "the $n has the battle's result rows" 0 $?
 done
-check "the client shows the host's result rows" "$(rows host)" "$(rows client)"
-check "the joiner shows the host's result rows" "$(rows host)" "$(rows joiner)"
-# Each slot's points are 100 for each aircraft its own aircraft shot down in the host's log.
-kills() { grep -aoE "^event: frame [0-9]+ member 0 destroyed obj [0-2] aircraft unit [0-2] by obj $1\$" "$work/host.log" | grep -vc "obj $1 aircraft"; }
-for slot in 0 1 2; do
-  check "the rows give slot $slot its kills' points" "$((100 * $(kills $slot)))" \
-    "$(rows host | sed -nE "s/^result slot $slot value [0-9-]+ points ([0-9]+)\$/\1/p")"
-done
-check "the host scored once" 1 "$(kills 0)"
-check "the first member shot the joiner down once" 1 "$(kills 1)"
-# In the host's log the joiner's kill comes first, then the first member's.
-check "the kills in their order" "2 1" \
-  "$(grep -aoE '^event: frame [0-9]+ member 0 destroyed obj [12] aircraft unit [12] by obj [12]$' "$work/host.log" | awk '{print $NF}' | paste -sd' ')"
 # All three go on to the online result and back to the room: the host in the lobby again.
 for who in host:0 client:1 joiner:2; do
   IFS=: read -r n m <<<"$who"
@@ -195,6 +182,20 @@ done
 kill -INT "$joiner" "$client" "$host" 2>/dev/null
 for p in joiner client host; do wait "${!p}"; check "the $p exits 0" 0 $?; done
 joiner= client= host=
+# The rows and the kills from the whole logs, once the three have ended.
+check "the client shows the host's result rows" "$(rows host)" "$(rows client)"
+check "the joiner shows the host's result rows" "$(rows host)" "$(rows joiner)"
+# Each slot's points are 100 for each aircraft its own aircraft shot down in the host's log.
+kills() { grep -aoE "^event: frame [0-9]+ member 0 destroyed obj [0-2] aircraft unit [0-2] by obj $1\$" "$work/host.log" | grep -vc "obj $1 aircraft"; }
+for slot in 0 1 2; do
+  check "the rows give slot $slot its kills' points" "$((100 * $(kills $slot)))" \
+    "$(rows host | sed -nE "s/^result slot $slot value [0-9-]+ points ([0-9]+)\$/\1/p")"
+done
+check "the host scored once" 1 "$(kills 0)"
+check "the first member shot the joiner down once" 1 "$(kills 1)"
+# In the host's log the joiner's kill comes first, then the first member's.
+check "the kills in their order" "2 1" \
+  "$(grep -aoE '^event: frame [0-9]+ member 0 destroyed obj [12] aircraft unit [12] by obj [12]$' "$work/host.log" | awk '{print $NF}' | paste -sd' ')"
 stop_hub
 # states LOG PATTERN: the numbers after PATTERN on the log's event lines, in order.
 states() { grep -aoE "^event: frame [0-9]+ $2 [0-9]+" "$work/$1.log" | awk '{print $NF}' | paste -sd' '; }
