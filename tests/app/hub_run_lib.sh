@@ -75,9 +75,13 @@ line_after() {  # log, first pattern, pattern
 # after it share one simulated clock (a new one for each hub): each ends its frames in step with
 # the others', so their mission clocks run together however the processes are scheduled.
 start_hub() {
+  # A second hub of the run writes its port where the first one wrote its own: that file goes
+  # first, so the wait reads the new hub's port, never the old one before the new hub's start
+  # empties the file.
+  rm -f "$work/hub.out"
   "$hubexe" 0 >"$work/hub.out" 2>"$work/hub.err" &
   hub=$!
-  wait_until "the hub's port" grep -q '^port ' "$work/hub.out"
+  wait_until "the hub's port" grep -qs '^port ' "$work/hub.out"
   port=$(awk '/^port /{print $2}' "$work/hub.out")
   export ORV_SIM_CLOCK_SHARE="$work/clock-$port"
 }

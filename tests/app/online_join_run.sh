@@ -2,16 +2,16 @@
 # A third headless orv7 process joins an online battle in progress through the loopback hub and
 # plays it to its end: the host and a first member start the battle (the demo's online mission, a
 # room of three, a time limit of 5 minutes, 100 points a kill) and fly it; the host's missile
-# shoots the first member down at once, and it chooses the battle's second spawn point in its
-# respawn list and comes back there, behind the host and heading the same way (the host also
-# climbs away once its missile has hit); both fly on to the end. Once
-# both play, the joiner finds the lobby, joins it and marks itself ready, the host sends it the
+# shoots the first member down at once (the host then climbs away and flies on to the end), and
+# the first member waits in its respawn menu. The
+# joiner finds the lobby, joins it and marks itself ready, the host sends it the
 # battle's set-up and it loads the mission. The join's event lines: the joiner's member states (2
 # waiting, 4 taken in, 5 entered, 6 playing) and its join control's states, the host's join
 # control's states and the join packets it sent. Then the joiner comes into play at the first
 # spawn point, its choice, in its own seat's aircraft, which the two others mirror, with the host's
-# points on its board, once the host has it playing however long the join takes. The joiner and
-# the first member meet on the line between the points: the joiner shoots the first member down,
+# points on its board, once the host has it playing however long the join takes. Then the first
+# member chooses the battle's second spawn point in its respawn list and comes back there, so that
+# it and the joiner meet on the line between the points: the joiner shoots the first member down,
 # and the first member, back again, shoots the joiner down, which comes back at its point.
 # The time limit ends the battle by the rule on all three, which show the
 # host's result rows (each slot's points those of its kills), go on to the online result and back
@@ -44,29 +44,32 @@ run() {  # name, user id, UI script[, pad script]
   exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
     ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
-# The shot-down first member and the joiner, once their waits ran out, choose the second entry of
-# their respawn lists (the list in the order of the battle's points: the second point) and close
-# their respawn menus; the menu makes the lobby's controller for its list and releases it again.
+# The shot-down first member, once its wait ran out, chooses the second entry of its respawn list
+# (the list in the order of the battle's points: the second point) and closes its respawn menu;
+# the menu makes the lobby's controller for its list and releases it again. The first time it
+# waits in the menu until it sees the joiner playing (state 6, which the joiner reaches as its
+# mission starts), so that the two come into play at their points within the joiner's respawn wait
+# of each other however long the join took.
 second='4210!300:7@respawn ready+4210!4227+4210!4225:1+4210!310:7+4210!6001:0'
+joined='4210!300:7@member 2 state 6+4210!4227+4210!4225:1+4210!310:7+4210!6001:0'
 # The joiner chooses the first entry (the first point, 5.6 km south, heading north) each time: as
 # it comes into play and once the first member shot it down.
 first='4210!300:7@respawn ready+4210!4227+4210!4225:0+4210!310:7+4210!6001:0'
-# The meeting of the joiner and the first member: once the joiner's aircraft appears above its
-# point, the first member (far ahead on the other side) dives into the ground and comes back above
-# its own point, so the two fly towards each other on the line between the points. The joiner
-# fires a missile every second for 24 s from 2 s after it comes into play, and shoots the first
-# member down as it comes, once: the volley is over before the first member comes back again.
+# The meeting of the joiner and the first member: both come into play above their points (the
+# first member up to 10 s before the joiner) and fly towards each other on the line between the
+# points. The joiner fires a missile every second for 16 s from 2 s after it comes into play, and
+# shoots the first member down as it comes, once (11 to 16 s after it came into play): the volley
+# is over before the first member comes back again.
 burst=
-for _ in $(seq 24); do burst="$burst;+20@0:0;+40@0:0x2000"; done
-# Each time the first member comes back after its dive it climbs a little, so the two never meet
-# on one line. It comes back three times (from the host's kill, its dive and the joiner's kill),
-# each time at the second point; the last time, the joiner's volley over, it fires a missile every
-# second for 10 s at the joiner coming towards it, and shoots it down once: the joiner's respawn
-# wait outlasts the volley. The joiner, back at its point, climbs away.
+for _ in $(seq 16); do burst="$burst;+20@0:0;+40@0:0x2000"; done
+# Each time the first member comes back it climbs a little, so the two never meet on one line. It
+# comes back twice (from the host's kill and from the joiner's), each time at the second point;
+# the second time, the joiner's volley over, it fires a missile every second for 10 s at the
+# joiner coming towards it, and shoots it down once: the joiner's respawn wait outlasts the
+# volley. The joiner, back at its point, climbs away.
 cburst=
 for _ in $(seq 10); do cburst="$cburst;+20@0:0;+40@0:0x2000"; done
-cpad="appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 5600.00+1@0:0:0,32767;destroyed obj 1 aircraft unit 1 by obj -1+1@0:0"
-cpad="$cpad;respawned obj 1 aircraft+1@0:0:0,-14000;+40@0:0:0,0"
+cpad="respawned obj 1 aircraft+1@0:0:0,-14000;+40@0:0:0,0"
 cpad="$cpad;respawned obj 1 aircraft+1@0:0:0,-14000;+40@0:0:0,0$cburst;+20@0:0"
 jpad="respawned obj 2 aircraft+120@0:0x2000$burst;+20@0:0;respawned obj 2 aircraft+10@0:0:0,-14000;+40@0:0:0,0"
 # From the battle's result screen each goes back to the room (the result screen's room action,
@@ -77,7 +80,7 @@ member='100000=0,101000=1,2000/5=3,'"$rules"'+2100!2118,2100!2124:0@sessions fou
 host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
-(run client 0x0110000100000002 "$member,$second,$second,$second,$back" "$cpad") &
+(run client 0x0110000100000002 "$member,$joined,$second,$back" "$cpad") &
 client=$!
 # The battle runs once the start's synchronisation set both members playing (state 6).
 for m in 0 1; do
@@ -92,14 +95,6 @@ for who in host:0 client:1; do
     check "the $n (member $m): $step" 0 $?
   done
 done
-# The first member comes back above the point it chose, the second (2.6 km north of the origin at
-# the flying height of 500 m), on its own process and on the host's; neither falls to a collision
-# (a destruction by no object) before the joiner comes.
-for who in client:1 host:0; do
-  IFS=: read -r n m <<<"$who"
-  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m respawned obj 1 aircraft unit 1 pos 0.00 500.00 -2600.00\$" "${!n}"
-  check "the $n sees the first member come back at the point it chose" 0 $?
-done
 (run joiner 0x0110000100000003 "$member,$first,$first,$back" "$jpad") &
 joiner=$!
 wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 joined$' "$joiner"
@@ -113,6 +108,14 @@ wait_line "$work/client.log" '^event: frame [0-9]+ member 1 join client state 0$
 check "the first member's part of the join ends" 0 $?
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 member 2 state 6$' "$host"
 check "the host sees the joiner playing" 0 $?
+# The first member, once it saw the joiner playing, comes back above the point it chose, the
+# second (2.6 km north of the origin at the flying height of 500 m), on its own process and on
+# the host's.
+for who in client:1 host:0; do
+  IFS=: read -r n m <<<"$who"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m respawned obj 1 aircraft unit 1 pos 0.00 500.00 -2600.00\$" "${!n}"
+  check "the $n sees the first member come back at the point it chose" 0 $?
+done
 # The joiner comes into play above the spawn point it chose (the first, facing the first member's
 # point), on its own process and as the others' mirror, which take its states.
 wait_line "$work/joiner.log" '^event: frame [0-9]+ member 2 respawned obj 2 aircraft unit 2 pos 0.00 500.00 5600.00$' "$joiner"
@@ -166,19 +169,6 @@ for who in host:0 client:1 joiner:2; do
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m result slot 0 " "${!n}"
   check "the $n has the battle's result rows" 0 $?
 done
-check "the client shows the host's result rows" "$(rows host)" "$(rows client)"
-check "the joiner shows the host's result rows" "$(rows host)" "$(rows joiner)"
-# Each slot's points are 100 for each aircraft its own aircraft shot down in the host's log.
-kills() { grep -aoE "^event: frame [0-9]+ member 0 destroyed obj [0-2] aircraft unit [0-2] by obj $1\$" "$work/host.log" | grep -vc "obj $1 aircraft"; }
-for slot in 0 1 2; do
-  check "the rows give slot $slot its kills' points" "$((100 * $(kills $slot)))" \
-    "$(rows host | sed -nE "s/^result slot $slot value [0-9-]+ points ([0-9]+)\$/\1/p")"
-done
-check "the host scored once" 1 "$(kills 0)"
-check "the first member shot the joiner down once" 1 "$(kills 1)"
-# In the host's log the joiner's kill comes first, then the first member's.
-check "the kills in their order" "2 1" \
-  "$(grep -aoE '^event: frame [0-9]+ member 0 destroyed obj [12] aircraft unit [12] by obj [12]$' "$work/host.log" | awk '{print $NF}' | paste -sd' ')"
 # All three go on to the online result and back to the room: the host in the lobby again.
 for who in host:0 client:1 joiner:2; do
   IFS=: read -r n m <<<"$who"
@@ -192,6 +182,20 @@ done
 kill -INT "$joiner" "$client" "$host" 2>/dev/null
 for p in joiner client host; do wait "${!p}"; check "the $p exits 0" 0 $?; done
 joiner= client= host=
+# The rows and the kills from the whole logs, once the three have ended.
+check "the client shows the host's result rows" "$(rows host)" "$(rows client)"
+check "the joiner shows the host's result rows" "$(rows host)" "$(rows joiner)"
+# Each slot's points are 100 for each aircraft its own aircraft shot down in the host's log.
+kills() { grep -aoE "^event: frame [0-9]+ member 0 destroyed obj [0-2] aircraft unit [0-2] by obj $1\$" "$work/host.log" | grep -vc "obj $1 aircraft"; }
+for slot in 0 1 2; do
+  check "the rows give slot $slot its kills' points" "$((100 * $(kills $slot)))" \
+    "$(rows host | sed -nE "s/^result slot $slot value [0-9-]+ points ([0-9]+)\$/\1/p")"
+done
+check "the host scored once" 1 "$(kills 0)"
+check "the first member shot the joiner down once" 1 "$(kills 1)"
+# In the host's log the joiner's kill comes first, then the first member's.
+check "the kills in their order" "2 1" \
+  "$(grep -aoE '^event: frame [0-9]+ member 0 destroyed obj [12] aircraft unit [12] by obj [12]$' "$work/host.log" | awk '{print $NF}' | paste -sd' ')"
 stop_hub
 # states LOG PATTERN: the numbers after PATTERN on the log's event lines, in order.
 states() { grep -aoE "^event: frame [0-9]+ $2 [0-9]+" "$work/$1.log" | awk '{print $NF}' | paste -sd' '; }
@@ -218,10 +222,9 @@ sent=$(grep -aoE 'member 0 join sent .*' "$work/host.log" | sed 's/.*join sent /
 echo "join records the host sent: $sent"
 [[ "$sent" =~ ^42=4\ 43=(0|8|16|24)\ 44=4\ 45=[1-9][0-9]*\ 46=6\ 47=[1-9][0-9]*\ 48=[1-9][0-9]*\ 49=0\ 50=0\ 51=0$ ]]
 check "the join's records by type" 0 $?
-# Neither the host nor the first member falls to a collision before the joiner comes (the first
-# member's dive after it is its own).
-check "neither the host nor the first member falls to a collision before the joiner comes" 0 \
-  "$(awk '/ member 0 appeared obj 2 aircraft unit 2 side 4 pos 0.00 500.00 5600.00$/{exit} / member 0 destroyed obj [01] aircraft unit [01] by obj -1$/{n++} END{print n+0}' "$work/host.log")"
+# Neither the host nor the first member falls to a collision, on its own process or on the host's.
+check "neither the host nor the first member falls to a collision" 0 \
+  "$(cat "$work/host.log" "$work/client.log" | grep -acE '^event: frame [0-9]+ member [01] destroyed obj [01] aircraft unit [01] by obj -1$')"
 check "the host never falls to a collision" 0 \
   "$(grep -acE '^event: frame [0-9]+ member 0 destroyed obj 0 aircraft unit 0 by obj -1$' "$work/host.log")"
 # Once in play the joiner meets nothing: no body is left at a seat's starting spot (where the
