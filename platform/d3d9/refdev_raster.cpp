@@ -1472,12 +1472,65 @@ inline void StoreQuad32(uint8_t* p0, uint8_t* p1, __m128i u, uint32_t live) {
     if ((live >> l) & 1) std::memcpy((l >> 1 ? p1 : p0) + (l & 1) * 4, &px[l], 4);
 }
 
+// The live pixels of a quad inside the bounds blended (BlendPixel32's operations on the same
+// numbers, the four pixels side by side in each channel) and stored.
+template <bool kAlpha>
+inline void BlendQuad32(const PixelOps& o, uint8_t* p0, uint8_t* p1, __m128 sr, __m128 sg, __m128 sb, __m128 sa,
+                        uint32_t live) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(1.0f / 255.0f);
+  const auto unorm = [&](__m128 v) {
+    const __m128 f = _mm_min_ps(_mm_max_ps(v, zero), one);
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+  };
+  const __m128i px = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+  const __m128i m255 = _mm_set1_epi32(255);
+  const __m128 dr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 16), m255)), k255);
+  const __m128 dg = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 8), m255)), k255);
+  const __m128 db = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(px, m255)), k255);
+  const __m128 da = kAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(px, 24)), k255) : one;
+  // std::clamp(v, 0, 1): v < 0 gives 0, 1 < v gives 1, anything else (a NaN too) itself.
+  const auto clamp01 = [&](__m128 v) {
+    const __m128 hi = _mm_cmplt_ps(one, v);
+    return _mm_andnot_ps(_mm_cmplt_ps(v, zero), _mm_or_ps(_mm_and_ps(hi, one), _mm_andnot_ps(hi, v)));
+  };
+  sr = clamp01(sr), sg = clamp01(sg), sb = clamp01(sb), sa = clamp01(sa);
+  // BlendFactor's scalar factors (std::min(a, b) as b < a ? b : a).
+  const auto factor = [&](DWORD f, bool bAlpha) {
+    switch (f) {
+      case 1: return zero;
+      case 5: return sa;
+      case 6: return _mm_sub_ps(one, sa);
+      case 7: return da;
+      case 8: return _mm_sub_ps(one, da);
+      case 11: {
+        if (bAlpha) return one;
+        const __m128 b = _mm_sub_ps(one, da), lt = _mm_cmplt_ps(b, sa);
+        return _mm_or_ps(_mm_and_ps(lt, b), _mm_andnot_ps(lt, sa));
+      }
+      default: return one;
+    }
+  };
+  const __m128 fsc = factor(o.fs[0], false), fdc = factor(o.fd[0], false);
+  const __m128 fsa = factor(o.fs[3], true), fda = factor(o.fd[3], true);
+  const auto mix = [&](__m128 s, __m128 fs, __m128 d, __m128 fd) {
+    return unorm(_mm_add_ps(_mm_mul_ps(s, fs), _mm_mul_ps(d, fd)));
+  };
+  const __m128i alpha = kAlpha ? _mm_slli_epi32(mix(sa, fsa, da, fda), 24)
+                               : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  StoreQuad32(p0, p1,
+              _mm_or_si128(_mm_or_si128(_mm_slli_epi32(mix(sr, fsc, dr, fdc), 16),
+                                        _mm_slli_epi32(mix(sg, fsc, dg, fdc), 8)),
+                           _mm_or_si128(mix(sb, fsc, db, fdc), alpha)),
+              live);
+}
+
 template <bool kBlend, bool kAlpha>
 void ColourStage32(const ColourStageArgs& a, const float (*oc)[kLanes], const int32_t (*quads)[2], int nQuads,
                    uint32_t nLive) {
   const PixelOps& o = *a.pOps;
   const Surface& t = *a.pTarget;
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(1.0f / 255.0f);
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
   const auto unorm = [&](__m128 v) {
     const __m128 f = _mm_min_ps(_mm_max_ps(v, zero), one);
     return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
@@ -1508,47 +1561,7 @@ void ColourStage32(const ColourStageArgs& a, const float (*oc)[kLanes], const in
         }
         continue;
       }
-      const __m128i px = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
-                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
-      const __m128i m255 = _mm_set1_epi32(255);
-      const __m128 dr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 16), m255)), k255);
-      const __m128 dg = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 8), m255)), k255);
-      const __m128 db = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(px, m255)), k255);
-      const __m128 da = kAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(px, 24)), k255) : one;
-      // std::clamp(v, 0, 1): v < 0 gives 0, 1 < v gives 1, anything else (a NaN too) itself.
-      const auto clamp01 = [&](__m128 v) {
-        const __m128 hi = _mm_cmplt_ps(one, v);
-        return _mm_andnot_ps(_mm_cmplt_ps(v, zero), _mm_or_ps(_mm_and_ps(hi, one), _mm_andnot_ps(hi, v)));
-      };
-      sr = clamp01(sr), sg = clamp01(sg), sb = clamp01(sb), sa = clamp01(sa);
-      // BlendFactor's scalar factors (std::min(a, b) as b < a ? b : a).
-      const auto factor = [&](DWORD f, bool bAlpha) {
-        switch (f) {
-          case 1: return zero;
-          case 5: return sa;
-          case 6: return _mm_sub_ps(one, sa);
-          case 7: return da;
-          case 8: return _mm_sub_ps(one, da);
-          case 11: {
-            if (bAlpha) return one;
-            const __m128 b = _mm_sub_ps(one, da), lt = _mm_cmplt_ps(b, sa);
-            return _mm_or_ps(_mm_and_ps(lt, b), _mm_andnot_ps(lt, sa));
-          }
-          default: return one;
-        }
-      };
-      const __m128 fsc = factor(o.fs[0], false), fdc = factor(o.fd[0], false);
-      const __m128 fsa = factor(o.fs[3], true), fda = factor(o.fd[3], true);
-      const auto mix = [&](__m128 s, __m128 fs, __m128 d, __m128 fd) {
-        return unorm(_mm_add_ps(_mm_mul_ps(s, fs), _mm_mul_ps(d, fd)));
-      };
-      const __m128i alpha = kAlpha ? _mm_slli_epi32(mix(sa, fsa, da, fda), 24)
-                                   : _mm_set1_epi32(static_cast<int>(0xFF000000u));
-      StoreQuad32(p0, p1,
-                  _mm_or_si128(_mm_or_si128(_mm_slli_epi32(mix(sr, fsc, dr, fdc), 16),
-                                            _mm_slli_epi32(mix(sg, fsc, dg, fdc), 8)),
-                               _mm_or_si128(mix(sb, fsc, db, fdc), alpha)),
-                  live);
+      BlendQuad32<kAlpha>(o, p0, p1, sr, sg, sb, sa, live);
     }
   }
 }
@@ -1772,87 +1785,18 @@ struct Rasterizer {
 #if defined(__SSE2__)
     // One pixel's added blend with scalar factors, its four channels at once.
     auto blendPixel = [&](int32_t x, int32_t y, const float* col) {
-      const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
-      uint8_t* p = pTarget->pBits + static_cast<size_t>(y) * pTarget->nPitch + static_cast<size_t>(x) * 4;
-      uint32_t c;
-      std::memcpy(&c, p, 4);
-      // The destination as ReadTexel32 reads it, in r, g, b, a order.
-      const __m128i bytes = _mm_setr_epi32(static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
-                                           static_cast<int>(c & 255), static_cast<int>(c >> 24));
-      __m128 dv = _mm_mul_ps(_mm_cvtepi32_ps(bytes), k255);
-      if (!bTargetAlpha)
-        dv = _mm_or_ps(_mm_and_ps(dv, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))), _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
-      // The source clamped to 0..1 as Colour clamps it.
-      alignas(16) float sv[4], d[4];
-      for (int i = 0; i < 4; ++i) sv[i] = std::clamp(col[i], 0.0f, 1.0f);
-      _mm_store_ps(d, dv);
-      const float fsc = BlendFactor(ops.fs[0], sv, d, ops.k, 0, false), fdc = BlendFactor(ops.fd[0], sv, d, ops.k, 0, false);
-      const float fsa = BlendFactor(ops.fs[3], sv, d, ops.k, 3, true), fda = BlendFactor(ops.fd[3], sv, d, ops.k, 3, true);
-      const __m128 out = _mm_add_ps(_mm_mul_ps(_mm_load_ps(sv), _mm_setr_ps(fsc, fsc, fsc, fsa)),
-                                    _mm_mul_ps(dv, _mm_setr_ps(fdc, fdc, fdc, fda)));
-      // WriteTexel32's packing.
-      const __m128 f = _mm_min_ps(_mm_max_ps(out, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-      alignas(16) int32_t b[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(b),
-                      _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
-      const uint32_t u = (static_cast<uint32_t>(b[0]) << 16) | (static_cast<uint32_t>(b[1]) << 8) |
-                         static_cast<uint32_t>(b[2]) | ((bTargetAlpha ? static_cast<uint32_t>(b[3]) : 255u) << 24);
-      std::memcpy(p, &u, 4);
+      if (bTargetAlpha) BlendPixel32<true>(ops, *pTarget, x, y, col);
+      else BlendPixel32<false>(ops, *pTarget, x, y, col);
     };
     // blendPixel for the live lanes of a quad inside the bounds, the four pixels side by side in
     // each channel: the same operations on the same numbers, lane by lane.
     auto blendQuad = [&](int32_t x, int32_t y, const float (*col)[4], uint32_t live) {
-      const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(1.0f / 255.0f);
       uint8_t* p0 = pTarget->pBits + static_cast<size_t>(y) * pTarget->nPitch + static_cast<size_t>(x) * 4;
       uint8_t* p1 = p0 + pTarget->nPitch;
-      const __m128i px = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
-                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
-      const __m128i m255 = _mm_set1_epi32(255);
-      const __m128 dr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 16), m255)), k255);
-      const __m128 dg = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 8), m255)), k255);
-      const __m128 db = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(px, m255)), k255);
-      const __m128 da = bTargetAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(px, 24)), k255) : one;
       __m128 sr = _mm_loadu_ps(col[0]), sg = _mm_loadu_ps(col[1]), sb = _mm_loadu_ps(col[2]), sa = _mm_loadu_ps(col[3]);
       _MM_TRANSPOSE4_PS(sr, sg, sb, sa);
-      // std::clamp(v, 0, 1): v < 0 gives 0, 1 < v gives 1, anything else (a NaN too) itself.
-      const auto clamp01 = [&](__m128 v) {
-        const __m128 hi = _mm_cmplt_ps(one, v);
-        return _mm_andnot_ps(_mm_cmplt_ps(v, zero), _mm_or_ps(_mm_and_ps(hi, one), _mm_andnot_ps(hi, v)));
-      };
-      sr = clamp01(sr), sg = clamp01(sg), sb = clamp01(sb), sa = clamp01(sa);
-      // BlendFactor's scalar factors (std::min(a, b) as b < a ? b : a).
-      const auto factor = [&](DWORD f, bool bAlpha) {
-        switch (f) {
-          case 1: return zero;
-          case 5: return sa;
-          case 6: return _mm_sub_ps(one, sa);
-          case 7: return da;
-          case 8: return _mm_sub_ps(one, da);
-          case 11: {
-            if (bAlpha) return one;
-            const __m128 b = _mm_sub_ps(one, da), lt = _mm_cmplt_ps(b, sa);
-            return _mm_or_ps(_mm_and_ps(lt, b), _mm_andnot_ps(lt, sa));
-          }
-          default: return one;
-        }
-      };
-      const __m128 fsc = factor(ops.fs[0], false), fdc = factor(ops.fd[0], false);
-      const __m128 fsa = factor(ops.fs[3], true), fda = factor(ops.fd[3], true);
-      // WriteTexel32's packing.
-      const auto unorm = [&](__m128 s, __m128 fs, __m128 d, __m128 fd) {
-        const __m128 out = _mm_add_ps(_mm_mul_ps(s, fs), _mm_mul_ps(d, fd));
-        const __m128 f = _mm_min_ps(_mm_max_ps(out, zero), one);
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-      };
-      const __m128i alpha = bTargetAlpha ? _mm_slli_epi32(unorm(sa, fsa, da, fda), 24)
-                                         : _mm_set1_epi32(static_cast<int>(0xFF000000u));
-      const __m128i u = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(unorm(sr, fsc, dr, fdc), 16),
-                                                  _mm_slli_epi32(unorm(sg, fsc, dg, fdc), 8)),
-                                     _mm_or_si128(unorm(sb, fsc, db, fdc), alpha));
-      alignas(16) uint32_t out[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(out), u);
-      for (int l = 0; l < kQuad; ++l)
-        if ((live >> l) & 1) std::memcpy((l >> 1 ? p1 : p0) + (l & 1) * 4, &out[l], 4);
+      if (bTargetAlpha) BlendQuad32<true>(ops, p0, p1, sr, sg, sb, sa, live);
+      else BlendQuad32<false>(ops, p0, p1, sr, sg, sb, sa, live);
     };
 #endif
     // A pixel's colour stage (Colour, with its common 32-bit forms inline).
