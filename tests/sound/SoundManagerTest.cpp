@@ -4,6 +4,7 @@
 #include "core/math/Matrix.h"
 #include "core/math/Vector.h"
 #include "SoundTestFixture.h"
+#include "sound/SoundCue.h"
 
 using soundtest::SoundFixture;
 using namespace soundtest;
@@ -389,4 +390,33 @@ TEST(SoundPathTest, ResolvePathMapsDevicePrefixesAndStaysInTheDataFolder) {
   COrv7Sound::Shutdown();
   xaudio2sim::Reset();
   CoUninitialize();
+}
+
+// The world's positioned cues (a weapon's dispenser, a self-destruct) play from the manager's bank
+// slot, follow their object and play on once their owner lets the handle go.
+TEST_F(SoundFixture, AWorldCueAtAPositionPlaysFromItsBankSlotAndFollows) {
+  const float afAt[3] = {10.0f, 0.0f, 0.0f};
+  COrv7SoundCue::Handle h;
+  h = COrv7SoundCue::PlayAt(5, kEndless, afAt, 100);
+  ASSERT_TRUE(h.IsValid());
+  COrv7SoundPlayer* pVoice = h.voice.m_pVoice;
+  EXPECT_EQ(pVoice->m_nState, kVoicePlaying);
+  EXPECT_EQ(pVoice->m_b3D, 1u);
+  EXPECT_EQ(pVoice->m_nHandles, 1) << "the handle moved in holds the only count";
+  EXPECT_FLOAT_EQ(audiokitsim::View(pVoice->m_pSource).position.x, 10.0f);
+  const float afTo[3] = {0.0f, 20.0f, 0.0f};
+  COrv7SoundCue::SetPosition(h, afTo);
+  EXPECT_FLOAT_EQ(audiokitsim::View(pVoice->m_pSource).position.y, 20.0f);
+  EXPECT_EQ(pVoice->m_nHandles, 1);
+  COrv7SoundCue::Release(h);
+  EXPECT_FALSE(h.IsValid());
+  EXPECT_EQ(pVoice->m_nHandles, 0);
+  Frames(2);
+  EXPECT_EQ(pVoice->m_nState, kVoicePlaying) << "a released handle leaves the voice playing";
+
+  // No bank in the slot, no such cue, no slot: no voice, and the request is still kept.
+  const int32_t nCount = COrv7SoundCue::LastRequest().nCount;
+  for (const auto& c : {std::pair<int32_t, int32_t>{2, kEndless}, {0, 99}, {-1, kEndless}, {40, kEndless}})
+    EXPECT_FALSE(COrv7SoundCue::PlayAt(c.first, c.second, afAt, 100).IsValid()) << c.first << " " << c.second;
+  EXPECT_EQ(COrv7SoundCue::LastRequest().nCount, nCount + 4);
 }
