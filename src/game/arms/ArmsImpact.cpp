@@ -258,7 +258,11 @@ bool COrv7ArmsManager::ShouldProcessImpact(const COrv7ObjBase* pAttacker, const 
 void COrv7ArmsManager::ApplyImpact(const SArmsImpactData& impact, int32_t nArgument, int32_t nSender) {
   if (nSender != -1) {
     if (!Finite3(impact.fX, impact.fY, impact.fZ)) return;
-    if (!ArmsRecord::SenderControls(nSender, impact.attacker.Get())) return;
+    // A hit no member's object dealt (the ground, a built-in side) is told by the member whose
+    // object took it; any other by the member of the attacker.
+    const bool bOwnHit = impact.attacker.m_nId < 0 && impact.target.m_nId >= 0 &&
+                         ArmsRecord::SenderControls(nSender, impact.target.Get());
+    if (!bOwnHit && !ArmsRecord::SenderControls(nSender, impact.attacker.Get())) return;
   }
   COrv7ObjBase* pVictim = impact.target.Get();
   if (!pVictim) return;

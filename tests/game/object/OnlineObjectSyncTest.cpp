@@ -263,6 +263,42 @@ TEST_F(OnlineObjectSyncTest, ImpactsAboutAnotherPlayersAircraftChangeNothing) {
   COrv7ArmsManager::SetInstance(nullptr);
 }
 
+// The other player's aircraft crashed into the ground on its member's machine: the lethal record
+// it sends (no member's object behind it, the built-in neutral side as attacker) brings the
+// mirror down here with no killer, from that member only.
+TEST_F(OnlineObjectSyncTest, AMembersCrashIntoTheGroundDestroysItsMirror) {
+  SArmsImpactData d;
+  d.uKind = 1003;
+  d.attacker.m_nId = static_cast<int16_t>(kObjIdNeutral);
+  d.attacker.m_uGeneration = 0;
+  d.target.Set(&other);
+  d.fDamage = 10.0f;
+  d.fDealt = 4.0f;
+  d.fResult = 0.0f;
+  d.uFlags = SArmsImpactData::kRemote | SArmsImpactData::kLethal;
+  uint8_t ab[56];
+  ArmsRecord::EncodeImpact(d, ab);
+  COrv7ArmsManager arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  arms.SetMode(COrv7ArmsManager::kClient);
+  const float fBefore = other.m_life.m_fHitPoints;
+  ASSERT_GT(fBefore, 4.0f);
+  Apply(17, ab, 56, kStranger);
+  EXPECT_EQ(other.m_life.m_fHitPoints, fBefore) << "a member that does not fly it";
+  EXPECT_FALSE(other.m_life.IsDead());
+  Apply(17, ab, 56, kOther);
+  EXPECT_TRUE(other.m_life.IsDead());
+  EXPECT_EQ(other.m_life.m_nKillerId, -1);
+  // The record is about the sender's own aircraft only: the same crash told of this machine's
+  // aircraft by member 2 changes nothing.
+  d.target.Set(&player);
+  ArmsRecord::EncodeImpact(d, ab);
+  const float fPlayer = player.m_life.m_fHitPoints;
+  Apply(17, ab, 56, kOther);
+  EXPECT_EQ(player.m_life.m_fHitPoints, fPlayer);
+  COrv7ArmsManager::SetInstance(nullptr);
+}
+
 TEST_F(OnlineObjectSyncTest, UnitAndWeaponRecordsOutOfRangeAreRefused) {
   // Unit 309 is no unit.
   uint8_t unit[12] = {};

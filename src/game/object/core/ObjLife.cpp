@@ -224,6 +224,9 @@ bool COrv7Obj_Life::IsAcceptable(const SArmsImpactData& impact, int32_t nMode, i
                                 (SArmsImpactData::kRemote | SArmsImpactData::kLethal);
   if (!bPeerDecided || nSender == kSenderLocal) return true;
   if (nSender == COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember) return true;
+  // A hit no member's object dealt (a crash into the ground) is decided by the member whose
+  // aircraft this is.
+  if (impact.attacker.m_nId < 0) return MemberOf(m_pOwner) == nSender;
   const COrv7ObjBase* pAttacker = impact.attacker.Get();
   return pAttacker && MemberOf(pAttacker) == nSender;
 }
