@@ -1,7 +1,7 @@
 // Impact, hit event and launcher event records: the input cut into three records of any size
 // and a sender, each decoded (exact sizes only) and applied; a decoded record re-encodes to the
 // same bytes, and a record from a sender that does not drive its attacker or owner changes
-// nothing.
+// nothing (but a hit no member's object dealt, told by the member whose object took it).
 #include <cstring>
 #include <vector>
 
@@ -40,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     w.arms.ApplyImpact(impact, static_cast<int32_t>(impact.uWord & 3), nSender);
     int32_t nAfter = 0;
     for (const armsfuzz::Unit& u : w.units) nAfter += u.nImpacts;
-    if (nAfter != nBefore && !ArmsRecord::SenderControls(nSender, impact.attacker.Get())) std::abort();
+    // A hit no member's object dealt is the word of the member whose object took it.
+    const bool bOwnHit = impact.attacker.m_nId < 0 && impact.target.m_nId >= 0 &&
+                         ArmsRecord::SenderControls(nSender, impact.target.Get());
+    if (nAfter != nBefore && !bOwnHit && !ArmsRecord::SenderControls(nSender, impact.attacker.Get())) std::abort();
   }
   SArmsHitEvent hit;
   if (ArmsRecord::DecodeHitEvent(items[1].data(), items[1].size(), &hit)) {
