@@ -352,6 +352,15 @@ TEST(WavFileTest, ReadsPcmAndRefusesBadFilesWithAMessage) {
   Put32(padded, 4, static_cast<uint32_t>(padded.size() - 8));
   EXPECT_TRUE(wavfile::Read(padded.data(), padded.size(), &pcm, &err)) << err;
   EXPECT_EQ(pcm.samples, (std::vector<int16_t>{1, -2, 3, -4}));
+  // A list chunk whose inner entry claims a negative size: the chunks the tool does not keep never
+  // reach libsndfile, whose walk of such a list does not end.
+  std::vector<uint8_t> listed = good;
+  const uint8_t list[20] = {'L', 'I', 'S', 'T', 11, 0, 0, 0, 'a', 'b', 'c', 'd', 0xF7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x9E, 0};
+  listed.insert(listed.begin() + 36, list, list + 20);
+  Put32(listed, 4, static_cast<uint32_t>(listed.size() - 8));
+  pcm = audiokit::Pcm{};
+  EXPECT_TRUE(wavfile::Read(listed.data(), listed.size(), &pcm, &err)) << err;
+  EXPECT_EQ(pcm.samples, (std::vector<int16_t>{1, -2, 3, -4}));
   // The extensible header form (a 40-byte "fmt " chunk naming PCM by its GUID), as many editors
   // write it: the same samples.
   std::vector<uint8_t> wide = good;

@@ -69,6 +69,7 @@ bool Read(const uint8_t* p, size_t uSize, audiokit::Pcm* pOut, std::string* pErr
   const size_t uEnd = static_cast<size_t>(uRiff + 8);
   bool bFmt = false, bData = false;
   uint64_t uDataSize = 0;
+  size_t uFmtAt = 0, uFmtSize = 0, uDataAt = 0;
   for (size_t at = 12; at < uEnd;) {
     if (uEnd - at < 8) return Fail(pError, "a chunk header runs past the end of the file");
     const uint64_t uChunk = Get32(p + at + 4);
@@ -78,6 +79,8 @@ bool Read(const uint8_t* p, size_t uSize, audiokit::Pcm* pOut, std::string* pErr
       if (bFmt) return Fail(pError, "more than one \"fmt \" chunk");
       if (uChunk < 16) return Fail(pError, "the \"fmt \" chunk is short");
       bFmt = true;
+      uFmtAt = at;
+      uFmtSize = static_cast<size_t>(uChunk);
       // The tool's own checks of the format come first: libsndfile is handed only the forms the
       // tool takes (it can spend unbounded time on a hostile header).
       const uint8_t* c = p + at + 8;
@@ -104,14 +107,29 @@ bool Read(const uint8_t* p, size_t uSize, audiokit::Pcm* pOut, std::string* pErr
       if (bData) return Fail(pError, "more than one \"data\" chunk");
       bData = true;
       uDataSize = uChunk;
+      uDataAt = at;
     }
     at += 8 + static_cast<size_t>(uChunk) + (uChunk & 1);  // chunks are padded to even sizes
   }
   if (!bFmt) return Fail(pError, "no \"fmt \" chunk");
   if (!bData) return Fail(pError, "no \"data\" chunk");
 
-  // The format (the plain and the extensible header forms) and the samples through libsndfile.
-  Memory m{p, static_cast<sf_count_t>(uEnd), 0};
+  // The format (the plain and the extensible header forms) and the samples through libsndfile,
+  // handed a file of only the two chunks checked above: the other chunks (lists, cues, facts) carry
+  // nothing the tool keeps, and libsndfile's walk of a hostile list chunk need not end.
+  std::vector<uint8_t> plain;
+  const size_t uFmtPadded = uFmtSize + (uFmtSize & 1);
+  plain.reserve(12 + 8 + uFmtPadded + 8 + static_cast<size_t>(uDataSize));
+  const auto put32 = [&plain](uint32_t v) {
+    for (int i = 0; i < 4; ++i) plain.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  plain.insert(plain.end(), p, p + 4);
+  put32(static_cast<uint32_t>(4 + 8 + uFmtPadded + 8 + uDataSize));
+  plain.insert(plain.end(), p + 8, p + 12);
+  plain.insert(plain.end(), p + uFmtAt, p + uFmtAt + 8 + uFmtSize);
+  if (uFmtSize & 1) plain.push_back(0);
+  plain.insert(plain.end(), p + uDataAt, p + uDataAt + 8 + static_cast<size_t>(uDataSize));
+  Memory m{plain.data(), static_cast<sf_count_t>(plain.size()), 0};
   SF_VIRTUAL_IO io{Length, Seek, ReadBytes, WriteBytes, Tell};
   SF_INFO info{};
   SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &m);
