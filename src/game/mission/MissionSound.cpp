@@ -278,6 +278,7 @@ void COrv7MissionSound::SetEventPause8(int32_t nState) {
 
 void COrv7MissionSound::StopTones() {
   for (COrv7SoundHandle& h : m_aTones) h.Stop(0);
+  if (m_pPlayerSound) m_pPlayerSound->StopAll();
 }
 
 void COrv7MissionSound::StopAll() {
@@ -742,6 +743,11 @@ void COrv7MissionSound::RestartPlayerSound() {
   FeedPlayerSound();
   m_pPlayerSound->Start();
   m_bQuiet = 0;
+}
+
+void COrv7MissionSound::RestartSounds() {
+  m_bStopped = 0;
+  RestartPlayerSound();
 }
 
 void COrv7MissionSound::OnObjectiveStart(const char* pszMission, int32_t nObjective) {

@@ -169,6 +169,10 @@ public:
   // Makes the player sound unless there is one.
   void CreatePlayerSound();
   void RestartPlayerSound();
+  // The end of an in-mission cut-scene (its start stopped every sound with StopAll): the mission
+  // sound runs again and the player sound set is made anew and started; the music comes back with
+  // the next objective start.
+  void RestartSounds();
   void DeletePlayerSound();
   // The local player's aircraft change: the player set stops every voice (it starts again with the
   // next objective start or restart).

@@ -276,6 +276,12 @@ public:
       // The local player's aircraft change stops the player sound set.
       case kCallPlayerSoundStop: COrv7MissionSound::Get().OnAircraftChange(); break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
+      // An in-mission cut-scene's start (or a skipped cut phase) stops every mission sound; its
+      // end starts them again. Other values name the respawn's loops, not answered here.
+      case kCallSoundsStop:
+        if (nValue == 0) COrv7MissionSound::Get().StopAll();
+        break;
+      case kCallSoundsRestart: COrv7MissionSound::Get().RestartSounds(); break;
       // The impact and gaze views' sound events: the gaze's first flag, the impact's second.
       case kCallSoundEvent: {
         if (nValue < 0 || nValue >= 3000) break;

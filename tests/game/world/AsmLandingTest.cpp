@@ -11,6 +11,7 @@
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/flight/path/FlightPath.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/TakeoffControl.h"
@@ -185,6 +186,13 @@ TEST_F(AsmLandingTest, ARunsEndCountsTheUnitsOnItsCourseForTheMissionsAsmEnd) {
 
 namespace {
 
+// The cut-scene's end makes the mission sound's player set: the mission sound goes back to its
+// start.
+void ResetMissionSound() {
+  COrv7MissionSound::Get().DeletePlayerSound();
+  COrv7MissionSound::Get().Reset();
+}
+
 // A cut-scene's start, through the mission hub's state part and the game's services, tells the
 // flight-path data base that the ASM state changed; its end does not.
 TEST(AsmStateNotifyTest, ACutscenesStartTellsTheFlightPathsThatTheAsmStateChanged) {
@@ -205,6 +213,7 @@ TEST(AsmStateNotifyTest, ACutscenesStartTellsTheFlightPathsThatTheAsmStateChange
   EXPECT_FALSE(COrv7MissionStateEvent::IsWorldFrozen());
   COrv7MissionEvent::Destroy();
   COrv7ObjMissionEvents::Install(false);
+  ResetMissionSound();
   SetCurrentObjManager(pWas);
   if (bCreated) COrv7FlightPathDataBase::Release();
 }
@@ -259,6 +268,7 @@ TEST_F(AsmLandingTest, ACutscenesStartMakesThePlayersAsmPartReadItsCourseAgain) 
   EXPECT_EQ(a().m_group.GetPathData(), &course);
   COrv7MissionEvent::Destroy();
   COrv7ObjMissionEvents::Install(false);
+  ResetMissionSound();
   EXPECT_EQ(COrv7FlightPathDataBase::GetAsmStateHook(), nullptr);
 
   a().Reset();

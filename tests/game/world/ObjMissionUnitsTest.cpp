@@ -41,6 +41,9 @@ protected:
     pHub = COrv7MissionEvent::Create();
   }
   void TearDown() override {
+    // The cut-scene's end makes a player sound set: the mission sound goes back to its start.
+    COrv7MissionSound::Get().DeletePlayerSound();
+    COrv7MissionSound::Get().Reset();
     COrv7UnitManager::GetInstance().Clear();
     COrv7MissionEvent::Destroy();
     COrv7MissionEventServices::Get().Clear();
@@ -161,6 +164,27 @@ TEST_F(ObjMissionUnitsTest, TheLocalPlayersAircraftChangeStopsThePlayerSound) {
     EXPECT_EQ(sound.GetPlayerSound()->IsStarted(), c.bStarted) << c.nMember;
   }
   sound.DeletePlayerSound();
+}
+
+// An in-mission cut-scene's start stops every mission sound, the player's set too; its end has
+// the mission sound run again with a player set made anew and started.
+TEST_F(ObjMissionUnitsTest, ACutscenesStartStopsTheMissionSoundsAndItsEndStartsThemAgain) {
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  sound.Reset();
+  sound.RestartPlayerSound();
+  ASSERT_TRUE(sound.IsRunning());
+  ASSERT_TRUE(sound.GetPlayerSound()->IsStarted());
+  pHub->m_state.Dispatch(6);
+  EXPECT_FALSE(sound.IsRunning());
+  ASSERT_NE(sound.GetPlayerSound(), nullptr);
+  EXPECT_FALSE(sound.GetPlayerSound()->IsStarted());
+  pHub->m_state.Dispatch(7);
+  EXPECT_TRUE(sound.IsRunning());
+  ASSERT_NE(sound.GetPlayerSound(), nullptr);
+  EXPECT_TRUE(sound.GetPlayerSound()->IsStarted());
+  // A respawn's start names the loops of two banks, not every sound: the mission sound runs on.
+  pHub->m_online.OnRespawnStart();
+  EXPECT_TRUE(sound.IsRunning());
 }
 
 // The in-mission cut-scene's end clears the vibration manager's event state.
