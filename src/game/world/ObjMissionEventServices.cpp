@@ -19,6 +19,7 @@
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
+#include "game/hud/HudStrategyLog.h"
 #include "render/CameraSet.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/effect/Effect.h"
@@ -542,6 +543,24 @@ public:
   void SetGameOverTips(int32_t nMessageId) override {
     COrv7MissionEventServices::SetGameOverTips(nMessageId);
     if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->GetDisplay().ShowTip(nMessageId);
+  }
+  // The kill feed is the online HUD part's strategy log: its kinds 1 to 6 are the log's entry
+  // types of the same numbers (shoot-down, team loss, lost, self lost, team assist, member lost),
+  // with the one or two player numbers.
+  void AddKillFeed(int32_t nKind, int32_t nFirst, int32_t nSecond) override {
+    COrv7MissionEventServices::AddKillFeed(nKind, nFirst, nSecond);
+    COrv7Hud* pHud = COrv7Hud::GetInstance();
+    if (!pHud) return;
+    COrv7HudStrategyLog& log = pHud->GetCommon().GetOnline().GetLog();
+    switch (nKind) {
+      case 1: log.PushShootDown(nFirst, nSecond); break;
+      case 2: log.PushTeamLoss(nFirst, nSecond); break;
+      case 3: log.PushLost(nFirst); break;
+      case 4: log.PushSelfLost(nFirst); break;
+      case 5: log.PushTeamAssist(nFirst, nSecond); break;
+      case 6: log.PushMemberLost(nFirst); break;
+      default: break;
+    }
   }
   // The tips information's entry value of the message id (1 when absent).
   int32_t GetTipsValue(int32_t nMessageId) override {

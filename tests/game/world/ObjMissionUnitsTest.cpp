@@ -12,6 +12,7 @@
 #include "game/effect/Effect.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudStrategyLog.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/event/MissionEvent.h"
@@ -185,6 +186,30 @@ TEST_F(ObjMissionUnitsTest, ACutscenesStartStopsTheMissionSoundsAndItsEndStartsT
   // A respawn's start names the loops of two banks, not every sound: the mission sound runs on.
   pHub->m_online.OnRespawnStart();
   EXPECT_TRUE(sound.IsRunning());
+}
+
+// The hub's kill feed fills the online HUD part's strategy log: each kind is the log's entry type
+// of that number, with its player numbers.
+TEST_F(ObjMissionUnitsTest, TheKillFeedFillsTheHudsStrategyLog) {
+  COrv7Hud::Create();
+  ASSERT_NE(COrv7Hud::GetInstance(), nullptr);
+  const COrv7HudStrategyLog& log = COrv7Hud::GetInstance()->GetCommon().GetOnline().GetLog();
+  const struct {
+    int32_t nKind, nFirst, nSecond, nMemberB;
+  } cases[] = {{1, 5, 9, 9}, {2, 5, 9, 9}, {3, 4, -1, 0}, {4, 4, -1, 0}, {5, 6, 7, 7}, {6, 3, -1, 0}};
+  int32_t nPending = 0;
+  for (const auto& c : cases) {
+    COrv7MissionEventServices::Get().AddKillFeed(c.nKind, c.nFirst, c.nSecond);
+    ASSERT_EQ(log.GetPendingCount(), ++nPending) << c.nKind;
+    const COrv7HudStrategyLog::SEntry& e = log.GetEntry(nPending - 1);
+    EXPECT_EQ(e.uType, static_cast<uint32_t>(c.nKind));
+    EXPECT_EQ(e.nMemberA, c.nFirst) << c.nKind;
+    EXPECT_EQ(e.nMemberB, c.nMemberB) << c.nKind;
+  }
+  // A kind the log has no entry type for adds nothing.
+  COrv7MissionEventServices::Get().AddKillFeed(7, 1, 2);
+  EXPECT_EQ(log.GetPendingCount(), nPending);
+  COrv7Hud::Destroy();
 }
 
 // The in-mission cut-scene's end clears the vibration manager's event state.
