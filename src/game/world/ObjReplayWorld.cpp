@@ -27,6 +27,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/info/AircraftInformation.h"
+#include "game/resource/PlayerSwitchManager.h"
 #include "game/unit/UnitManager.h"
 #include "sound/SoundDirector.h"
 #include "save/Property.h"
@@ -308,9 +309,16 @@ public:
     if (!c || uKind != kKindCameraModifier || c->GetCurrentDirector() != &c->m_replayDirector) return;
     c->m_replayDirector.m_gameReplay.OnModifierRecord(pPayload, CameraRecordSize(uKind));
   }
-  // The playback's start: the skill manager takes the deck again (the replay's own while it
-  // plays), and the replay camera director restarts (its first shot and its game-replay director).
+  // The playback's start: in a mission with a switchable second aircraft the second becomes the
+  // player (objects swapped, camera set up) and the replay camera director is selected; the skill
+  // manager takes the deck again (the replay's own while it plays), and the replay camera director
+  // restarts (its first shot and its game-replay director).
   void PrepareStart() override {
+    COrv7PlayerSwitchManager& switcher = COrv7PlayerSwitchManager::GetInstance();
+    if (switcher.GetMode() == COrv7PlayerSwitchManager::kModeSwitchable) {
+      switcher.SwitchPlayer(1, COrv7PlayerSwitchManager::kSwitchSwapObjects | COrv7PlayerSwitchManager::kSwitchCamera);
+      if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->SelectDirector(1);
+    }
     COrv7SkillManager::Get().Reload();
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->m_replayDirector.Restart();
   }

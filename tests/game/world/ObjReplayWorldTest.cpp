@@ -4,9 +4,13 @@
 
 #include <cmath>
 
+#include "game/camera/CameraManager.h"
 #include "game/input/Orv7Input.h"
 #include "game/mission/replay/ReplayData.h"
 #include "game/mission/replay/ReplayWorld.h"
+#include "game/resource/PlayerSwitchManager.h"
+#include "game/mission/MissionSound.h"
+#include "save/CurrentSetup.h"
 #include "save/Property.h"
 #include "game/world/ObjReplayWorld.h"
 
@@ -62,4 +66,39 @@ TEST_F(ObjReplayWorldTest, AFreeMissionsRingGrowsIntoTheFreeMemory) {
     data.Release();
   }
   property.m_nSequenceMode = nSaved;
+}
+
+namespace {
+int32_t g_nSwitchMode = 0;
+int32_t SwitchMode() { return g_nSwitchMode; }
+}  // namespace
+
+// The playback's start in a mission with a switchable second aircraft makes the second the player
+// and selects the replay camera director; in any other mission it leaves both.
+TEST_F(ObjReplayWorldTest, AReplaysStartSwitchesToTheSecondAircraftWhereTheMissionHasOne) {
+  COrv7CameraManager::Create();
+  COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  ASSERT_NE(pCameras, nullptr);
+  COrv7PlayerSwitchManager& switcher = COrv7PlayerSwitchManager::GetInstance();
+  COrv7PlayerSwitchManager::SetShellHooks(&SwitchMode, nullptr);
+  // The switch exchanges the set-up record's aircraft and swaps the player's sound banks.
+  const SOrv7CurrentSetup setup = GetCurrentSetupRecord();
+  const struct {
+    int32_t nMode, nActive;
+    bool bReplayDirector;
+  } cases[] = {{0, 0, false}, {2, 0, false}, {1, 1, true}};
+  for (const auto& c : cases) {
+    g_nSwitchMode = c.nMode;
+    switcher.Setup();
+    pCameras->SelectDirector(0);
+    Replay::GetReplayWorld().PrepareStart();
+    EXPECT_EQ(switcher.GetActiveIndex(), c.nActive) << c.nMode;
+    EXPECT_EQ(pCameras->GetCurrentDirector() == &pCameras->m_replayDirector, c.bReplayDirector) << c.nMode;
+    switcher.Finish();
+  }
+  g_nSwitchMode = 0;
+  COrv7PlayerSwitchManager::SetShellHooks(nullptr, nullptr);
+  COrv7MissionSound::SetActivePlayer(0);
+  GetCurrentSetupRecord() = setup;
+  COrv7CameraManager::Destroy();
 }
