@@ -118,6 +118,19 @@ void COrv7HudStrategyLog::PushJoin(int32_t nMember) {
 }
 
 void COrv7HudStrategyLog::PushJoinFrom(const KELV::CKelvRoomParam* pRoom, int32_t nMember) {
+  PushRoomName(11, pRoom, nMember);
+}
+
+void COrv7HudStrategyLog::PushMemberNotice(int32_t nMember) {
+  CKelvNetwork2* pNet = COrv7NetGame::GetNetwork();
+  PushMemberNoticeFrom(pNet != nullptr ? pNet->GetRoom() : nullptr, nMember);
+}
+
+void COrv7HudStrategyLog::PushMemberNoticeFrom(const KELV::CKelvRoomParam* pRoom, int32_t nMember) {
+  PushRoomName(10, pRoom, nMember);
+}
+
+void COrv7HudStrategyLog::PushRoomName(uint32_t uType, const KELV::CKelvRoomParam* pRoom, int32_t nMember) {
   if (pRoom == nullptr || !pRoom->IsActive() || m_nPending >= kEntries) return;
   if (nMember < 0 || nMember >= KELV::kRoomSlots) return;
   const KELV::CKelvRoomMember* pMember = pRoom->GetMember(nMember);
@@ -140,7 +153,7 @@ void COrv7HudStrategyLog::PushJoinFrom(const KELV::CKelvRoomParam* pRoom, int32_
     }
   }
   ++m_uNameCounter;
-  Push(11, nMember, 0, 0, nSlot, false, true);
+  Push(uType, nMember, 0, 0, nSlot, false, true);
 }
 
 void COrv7HudStrategyLog::PushNotice(int32_t nType, int32_t nNumber) {

@@ -46,6 +46,10 @@ public:
   void PushJoinFrom(const KELV::CKelvRoomParam* pRoom, int32_t nMember);
   // Types 12 to 18.
   void PushNotice(int32_t nType, int32_t nNumber);
+  // A member's notice (type 10): its name from the current network room (state 2 or 3) into the
+  // next name slot, as a join's; online co-op too.
+  void PushMemberNotice(int32_t nMember);
+  void PushMemberNoticeFrom(const KELV::CKelvRoomParam* pRoom, int32_t nMember);
 
   int32_t GetState() const { return m_nState; }
   float GetTimer() const { return m_fTimer; }
@@ -55,6 +59,8 @@ public:
   const char16_t* GetName(int32_t nSlot) const { return m_aszName[nSlot >= 0 && nSlot < kNameSlots ? nSlot : 0]; }
 
 private:
+  // A named entry of the type (10 or 11) for a member of an active room.
+  void PushRoomName(uint32_t uType, const KELV::CKelvRoomParam* pRoom, int32_t nMember);
   void Push(uint32_t uType, int32_t nA, int32_t nB, int32_t nNumber, int32_t nNameSlot, bool bHighlight,
             bool bInCoop);
   void RowStates(int32_t a, int32_t b, int32_t c);

@@ -51,6 +51,7 @@
 #include "online/MissionNetwork.h"
 #include "online/RespawnControl.h"
 #include "online/MissionOnline.h"
+#include "net/KelvNetwork2.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "save/StatsManager.h"
@@ -561,6 +562,22 @@ public:
       case 6: log.PushMemberLost(nFirst); break;
       default: break;
     }
+  }
+  // The HUD notices are the strategy log's too: a member's notice (kind 10) is its entry of type
+  // 10 with the member's name from the network's room; the queued count is the log's.
+  void QueueHudNotice(int32_t nKind, int32_t nMember) override {
+    COrv7MissionEventServices::QueueHudNotice(nKind, nMember);
+    if (COrv7Hud* pHud = COrv7Hud::GetInstance(); pHud && nKind == 10)
+      pHud->GetCommon().GetOnline().GetLog().PushMemberNotice(nMember);
+  }
+  int32_t GetHudNoticeCount() override {
+    COrv7Hud* pHud = COrv7Hud::GetInstance();
+    return pHud ? pHud->GetCommon().GetOnline().GetLog().GetPendingCount() : COrv7MissionEventServices::GetHudNoticeCount();
+  }
+  // The network's room state (0 without a network).
+  int32_t GetRoomState() override {
+    const CKelvNetwork2* pNet = COrv7NetGame::GetNetwork();
+    return pNet ? pNet->GetRoomState() : 0;
   }
   // The tips information's entry value of the message id (1 when absent).
   int32_t GetTipsValue(int32_t nMessageId) override {

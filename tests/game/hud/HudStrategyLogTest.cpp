@@ -115,6 +115,26 @@ TEST_F(StrategyLogTest, HighlightClearsAfterOneSecond) {
   EXPECT_EQ(log.GetEntry(0).nHighlight, 0);
 }
 
+// A member's notice is a named entry of type 10, from the same rotating name slots as a join's.
+TEST_F(StrategyLogTest, AMembersNoticeIsANamedEntryOfTypeTen) {
+  KELV::CKelvSteamRoomParam room;
+  room.m_nState = 3;
+  auto* a = static_cast<KELV::CKelvSteamRoomMember*>(room.GetMember(2));
+  a->m_nStatus = 11;
+  a->User().SetName("pilot");
+  log.PushJoinFrom(&room, 2);
+  log.PushMemberNoticeFrom(&room, 2);
+  ASSERT_EQ(log.GetPendingCount(), 2);
+  EXPECT_EQ(log.GetEntry(1).uType, 10u);
+  EXPECT_EQ(log.GetEntry(1).nMemberA, 2);
+  EXPECT_EQ(log.GetEntry(1).nNameSlot, 1);
+  EXPECT_EQ(std::u16string(log.GetName(1)), u"pilot");
+  log.PushMemberNoticeFrom(&room, 5);  // an empty slot
+  room.m_nState = 1;
+  log.PushMemberNoticeFrom(&room, 2);  // no active room
+  EXPECT_EQ(log.GetPendingCount(), 2);
+}
+
 TEST_F(StrategyLogTest, JoinNamesAreDecodedCutAndChecked) {
   KELV::CKelvSteamRoomParam room;
   room.m_nState = 2;

@@ -13,6 +13,8 @@
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudStrategyLog.h"
+#include "net/KelvNetwork2.h"
+#include "online/NetGame.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/event/MissionEvent.h"
@@ -209,6 +211,32 @@ TEST_F(ObjMissionUnitsTest, TheKillFeedFillsTheHudsStrategyLog) {
   // A kind the log has no entry type for adds nothing.
   COrv7MissionEventServices::Get().AddKillFeed(7, 1, 2);
   EXPECT_EQ(log.GetPendingCount(), nPending);
+  COrv7Hud::Destroy();
+}
+
+// A member's notice is queued while the network's room is active (state 2 or 3) and the HUD's
+// log, which the kill feed fills too, holds fewer than eight entries.
+TEST_F(ObjMissionUnitsTest, AMembersNoticeIsQueuedWhileTheRoomIsActiveAndTheLogHasRoom) {
+  COrv7Hud::Create();
+  ASSERT_NE(COrv7Hud::GetInstance(), nullptr);
+  CKelvNetwork2 network;
+  CKelvNetwork2* pWas = COrv7NetGame::GetNetwork();
+  COrv7NetGame::AttachNetwork(&network);
+  COrv7MissionEventServices& s = COrv7MissionEventServices::Get();
+  using S = COrv7MissionEventServices;
+  const struct {
+    int32_t nRoom, nKills;
+    bool bQueued;
+  } cases[] = {{0, 0, false}, {1, 0, false}, {2, 0, true}, {3, 7, true}, {3, 8, false}};
+  for (const auto& c : cases) {
+    COrv7Hud::GetInstance()->GetCommon().GetOnline().GetLog().Clear();
+    for (int32_t k = 0; k < c.nKills; ++k) s.AddKillFeed(3, k, -1);
+    network.m_nRoomState = c.nRoom;
+    const int32_t nBefore = s.CountCalls(S::kCallHudNotice);
+    pHub->m_online.OnMemberNotice(1);
+    EXPECT_EQ(s.CountCalls(S::kCallHudNotice) - nBefore, c.bQueued ? 1 : 0) << c.nRoom << " " << c.nKills;
+  }
+  COrv7NetGame::AttachNetwork(pWas);
   COrv7Hud::Destroy();
 }
 
