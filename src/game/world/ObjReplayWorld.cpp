@@ -23,6 +23,8 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/replay/ReplayRecords.h"
 #include "game/mission/replay/ReplayWorld.h"
+#include "game/flight/ObjDfmPlayer.h"
+#include "game/object/ObjPlayer.h"
 #include "game/object/core/ArmsImpactData.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -120,6 +122,11 @@ public:
     v.fParamB = p->GetGroundParamB();
     v.fThrottle = p->GetThrottle();
     v.target.Set(p->GetTarget());
+    // The player's target while the player's DFM part is engaged (its flag bit 1) is sampled
+    // every frame when near.
+    if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(CurrentObjManager()->GetPlayerObj());
+        pPlayer && pPlayer != p && pPlayer->GetTarget() == p)
+      if (const COrv7Obj_DfmPlayer* pDfm = pPlayer->GetDfmPlayer()) v.bDfmTarget = (pDfm->m_uFlags & 0x2u) != 0;
     return true;
   }
   int32_t GetPlayerSlot() override {

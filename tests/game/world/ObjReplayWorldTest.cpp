@@ -10,6 +10,8 @@
 #include "game/mission/replay/ReplayWorld.h"
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/mission/MissionSound.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjManager.h"
 #include "save/CurrentSetup.h"
 #include "save/Property.h"
 #include "game/world/ObjReplayWorld.h"
@@ -101,4 +103,40 @@ TEST_F(ObjReplayWorldTest, AReplaysStartSwitchesToTheSecondAircraftWhereTheMissi
   COrv7MissionSound::SetActivePlayer(0);
   GetCurrentSetupRecord() = setup;
   COrv7CameraManager::Destroy();
+}
+
+// The player's target counts as the DFM target (sampled every frame when near) only while the
+// player's DFM part is engaged; no other object does.
+TEST_F(ObjReplayWorldTest, ThePlayersTargetIsTheDfmTargetWhileItsDfmPartIsEngaged) {
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  COrv7ObjPlayerPlane plane;
+  COrv7ObjBase target, other;
+  objects.RegisterObj(&plane, 30);
+  objects.RegisterObj(&target, 31);
+  objects.RegisterObj(&other, 32);
+  objects.m_pPlayer = &plane;
+  plane.SetTarget(&target);
+  const struct {
+    uint32_t uDfmFlags;
+    bool bTarget;
+  } cases[] = {{0u, false}, {0x1u, false}, {0x2u, true}};
+  for (const auto& c : cases) {
+    plane.m_dfm.m_uFlags = c.uDfmFlags;
+    Replay::SReplayObjView v;
+    ASSERT_TRUE(Replay::GetReplayWorld().ViewObject(31, &v));
+    EXPECT_EQ(v.bDfmTarget, c.bTarget) << c.uDfmFlags;
+    ASSERT_TRUE(Replay::GetReplayWorld().ViewObject(32, &v));
+    EXPECT_FALSE(v.bDfmTarget) << c.uDfmFlags;
+    ASSERT_TRUE(Replay::GetReplayWorld().ViewObject(30, &v));
+    EXPECT_FALSE(v.bDfmTarget) << c.uDfmFlags;
+  }
+  plane.m_dfm.m_uFlags = 0;
+  plane.SetTarget(nullptr);
+  objects.m_pPlayer = nullptr;
+  objects.UnregisterObj(&other, 32);
+  objects.UnregisterObj(&target, 31);
+  objects.UnregisterObj(&plane, 30);
+  SetCurrentObjManager(pWas);
 }
