@@ -161,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n != 0) std::memcpy(pName, items[4].data(), n);
   }
   online.GetLog().PushJoinFrom(&room, nMember);
+  online.GetLog().PushMemberNoticeFrom(&room, nMember);
   online.m_capital.ApplyRatios(Ratio(at(13)), Ratio(at(14)), &online.GetLog());
   for (int32_t i = 0; i < 8; ++i) online.Update(0.25f);
   online.Draw();
