@@ -149,7 +149,8 @@ bool ReadQuickCommFrame(SOrv7CommFrame* pOut) {
   pOut->uPressed = (uPressed >> kFirstCommandAction) & 0xFu;
   if (g_pMissionManager) {
     COrv7MissionState* s = g_pMissionManager->GetMissionState();
-    pOut->bMissionRunning = s->IsInPlay();
+    // State number 2: the mission's play (its online pause keeps the number).
+    pOut->bMissionRunning = s->m_nPhase == 2;
     using State = COrv7MissionState::State;
     pOut->bPaused = s->IsInState(State(&COrv7MissionState::StatePause)) ||
                     s->IsInState(State(&COrv7MissionState::StateOnlinePause));

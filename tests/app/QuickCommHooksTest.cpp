@@ -40,7 +40,7 @@ protected:
     uSavedStatusSlot = radio.m_uStatusSlot;
     pSavedManager = g_pMissionManager;
     g_pMissionManager = &manager;
-    manager.m_state.m_bInPlay = 1;
+    manager.m_state.m_nPhase = 2;
     ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
     savedFlight = input.m_aMap[ORV::COrv7Input::kFlight];
     input.BuildFlightMap(false);
@@ -133,7 +133,7 @@ TEST_F(QuickCommHooksTest, ThePadsDirectionsSendTheQuickMessagesTheRadioAndMissi
     COrv7SoundCue::LastRequest() = COrv7SoundCue::Request{};
     radio.m_nStatusCode = c.nPendingSlot >= 0 ? 1 : 0;
     radio.m_uStatusSlot = c.nPendingSlot >= 0 ? static_cast<uint8_t>(c.nPendingSlot) : 255;
-    manager.m_state.m_bInPlay = c.bInPlay ? 1 : 0;
+    manager.m_state.m_nPhase = c.bInPlay ? 2 : 5;
     Frame(0);
     Frame(c.uPad);
     EXPECT_EQ(comm.GetDisplayCode(), c.nCode) << c.uPad << " " << c.nPendingSlot << " " << c.bInPlay;
