@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/QuickCommHooks.h"
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
@@ -87,7 +88,7 @@ SOrv7RulesWorld MakeRulesWorld() {
     pOut->bBot = p->IsBot();
     pOut->bLocalPlayer = p->IsPlayer();
     pOut->bPlayer = p->IsPlayer() || p->IsOtherPlayer();
-    pOut->bDown = p->HasState(0x80007fu);
+    pOut->bDown = p->m_life.IsDead();
     pOut->bActive = (p->m_uState & 3u) == 3u;
     pOut->uTeam = r && r->nTeam == 1 ? 0x40000000u : 0x20000000u;
     return true;
@@ -174,6 +175,7 @@ SOrv7CommCalls MakeCommCalls() {
   SOrv7CommCalls c;
   c.pfnPlaySound = [](int32_t nBank, int32_t nCue, int32_t nVolume) { COrv7SoundCue::PlayAt(nBank, nCue, nullptr, nVolume); };
   c.pfnSendRadio = &COrv7RewardPackets::SendQuickMessage;
+  AddQuickCommCalls(&c);
   return c;
 }
 

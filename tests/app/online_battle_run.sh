@@ -4,7 +4,8 @@
 # ready, the host starts the battle, both load the battle's mission (the demo's online mission: a
 # seat for each member) and, once the start's synchronisation is done, play it: each flies its
 # own aircraft and sees the other's as a mirror placed by the states it receives. Both write
-# their event lines, which name their member; all three processes exit 0.
+# their event lines, which name their member; the client's pad sends a quick message that both
+# hear from its slot; all three processes exit 0.
 #   online_battle_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -41,7 +42,8 @@ host=$!
 wait_line "$work/host.log" '^event: frame [0-9]+ member 0 lobby made$' "$host"
 check "the host makes a lobby as member 0" 0 $?
 (run client 0x0110000100000002 \
-  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started") &
+  "100000=0,101000=1,2000/5=3,$rules+2100!2118,2100!2124:0@sessions found+2100!2121:1,2100/5=2@joined,2180/6=3,4200!4204,4200/6=4@battle started" \
+  "sees member 0 aircraft+60@0:0x1;+1@0:0") &
 client=$!
 wait_line "$work/client.log" '^event: frame [0-9]+ member 1 joined$' "$client"
 check "the client finds the lobby and joins it as member 1" 0 $?
@@ -97,6 +99,13 @@ for who in host:0 client:1; do
   IFS=: read -r n m <<<"$who"
   at=$(grep -aoE "^event: frame [0-9]+ member $m fired type 6 class 1 by obj 0 at obj -?[0-9]+" "$work/$n.log" | head -1 | awk '{print $NF}')
   check "the host's missile as the $n sees it is locked on the client's aircraft" 1 "$at"
+done
+# The client's pad presses up (the first quick-message button) 60 frames after it sees the
+# host's aircraft: its quick message goes to the session, and both hear it from its slot.
+for who in client:1:$client host:0:$host; do
+  IFS=: read -r n m pid <<<"$who"
+  wait_line "$work/$n.log" "^event: frame [0-9]+ member $m quick message from slot 1$" "$pid"
+  check "the $n hears the client's quick message" 0 $?
 done
 # Both stop at once: neither is left alone in the battle.
 kill -INT "$client" "$host" 2>/dev/null

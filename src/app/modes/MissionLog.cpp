@@ -39,6 +39,7 @@
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/RespawnControl.h"
+#include "online/rules/SimpleCommunication.h"
 #include "save/BattleRoyalPoint.h"
 #include "save/StatsManager.h"
 #include "save/progression/ExpManager.h"
@@ -70,6 +71,8 @@ void COrv7MissionLog::Reset() {
   for (int64_t& n : m_anPointTeams) n = -1;
   m_anTeamPoints[0] = m_anTeamPoints[1] = 0;
   m_bGameOver = false;
+  m_nQuickCode = 0;
+  m_nQuickSender = -1;
   m_bDdPlaying = false;
   m_nDdStartIndex = 0;
   m_nObjectFilter = -1;
@@ -375,6 +378,23 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       std::snprintf(line, sizeof(line), "event: frame %d pad vibration %s\n", nFrame, bHeld ? "held" : "let go");
       Write(line);
     }
+  }
+  // The quick communication: a quick message heard (the own or another member's, by its slot)
+  // and the command symbol it shows.
+  {
+    const COrv7SimpleCommunication& comm = COrv7SimpleCommunication::GetInstance();
+    const int32_t nSender = comm.GetLastRadioSender();
+    if (nSender >= 0 && nSender != m_nQuickSender) {
+      std::snprintf(line, sizeof(line), "event: frame %d quick message from slot %d\n", nFrame, nSender);
+      Write(line);
+    }
+    m_nQuickSender = nSender;
+    const int32_t nCode = comm.GetDisplayCode();
+    if (nCode != 0 && nCode != m_nQuickCode) {
+      std::snprintf(line, sizeof(line), "event: frame %d quick message code %d\n", nFrame, nCode);
+      Write(line);
+    }
+    m_nQuickCode = nCode;
   }
   // A radio line player that takes a line.
   COrv7RadioManager& radio = COrv7RadioManager::GetInstance();

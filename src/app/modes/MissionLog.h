@@ -85,6 +85,8 @@ private:
   int32_t m_nMissileWarnings = 0;  // the mission's incoming-missile warnings after the last step
   bool m_bUpdateSound = false;  // the mission sound's mission-update sound flag after the last step
   bool m_bVibrationHeld = false;  // the pad vibration's channels held after the last step
+  int32_t m_nQuickCode = 0;     // the quick communication's display code after the last step
+  int32_t m_nQuickSender = -1;  // and its last radio sender
   uint32_t m_uPointStarts = 0;  // the effect bridge's model-point start count after the last step
   uint32_t m_uEffectStarts = 0;  // its start-log count after the last step
   bool m_bEffectLog = false;     // ORV_EFFECT_LOG=1: a line for every effect started

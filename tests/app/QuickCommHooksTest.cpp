@@ -1,0 +1,178 @@
+// The quick communication over the running game's owners: the flight map's actions 26 to 29 from
+// the pad's slot, the player plane and its DFM part's support records, the mission state's play,
+// the radio's channels and pending message, read by the frame reader the reward hooks install.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/RewardHooks.h"
+#include "engine/frontend/QxInput.h"
+#include "game/input/Orv7Input.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/RadioManager.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjComponents.h"
+#include "game/object/core/ObjManager.h"
+#include "online/OnlineGameInfo.h"
+#include "online/rules/SimpleCommunication.h"
+#include "sound/SoundCue.h"
+
+namespace {
+
+constexpr float kQuickCommDt = 1.0f / 30.0f;
+
+class QuickCommHooksTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    uSavedMission = COrv7PlayMode::GetMissionWord();
+    uSavedOnline = COrv7PlayMode::GetOnlineWord();
+    COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kHost);
+    COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+    nSavedOwn = info.m_nOwnMember;
+    for (int32_t i = 0; i < 2; ++i) {
+      anSavedPresent[i] = info.GetRecord(i)->nPresent;
+      info.GetRecord(i)->nPresent = 1;
+    }
+    info.m_nOwnMember = 0;
+    COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+    nSavedStatus = radio.m_nStatusCode;
+    uSavedStatusSlot = radio.m_uStatusSlot;
+    pSavedManager = g_pMissionManager;
+    g_pMissionManager = &manager;
+    manager.m_state.m_nPhase = 2;
+    ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
+    savedFlight = input.m_aMap[ORV::COrv7Input::kFlight];
+    input.BuildFlightMap(false);
+    pSavedObjects = ORV::CurrentObjManager();
+    ORV::SetCurrentObjManager(ORV::GetObjManager(0));
+    ORV::COrv7ObjManager& objects = *ORV::CurrentObjManager();
+    own.m_nMemberIndex = 0;
+    plane.m_pOnline = &own;
+    partnerOnline.m_nMemberIndex = 1;
+    partner.m_pOnline = &partnerOnline;
+    ASSERT_EQ(objects.RegisterObj(&plane, 20), 20);
+    ASSERT_EQ(objects.RegisterObj(&partner, 21), 21);
+    ASSERT_EQ(objects.RegisterObj(&target, 22), 22);
+    objects.SetPlayer(&plane);
+    for (ORV::COrv7ObjBase* p : {static_cast<ORV::COrv7ObjBase*>(&plane), static_cast<ORV::COrv7ObjBase*>(&partner), &target})
+      p->m_uState |= ORV::COrv7ObjBase::kActive | ORV::COrv7ObjBase::kActivated;
+    plane.m_current.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
+    partner.m_current.m_vPosition = {400.0f, 1000.0f, 0.0f, 1.0f};
+    target.m_current.m_vPosition = {900.0f, 1000.0f, 0.0f, 1.0f};
+    COrv7SimpleCommunication::GetInstance().Clear();
+    COrv7SoundCue::LastRequest() = COrv7SoundCue::Request{};
+    InstallRewardHooks(true);
+  }
+  void TearDown() override {
+    InstallRewardHooks(false);
+    COrv7SimpleCommunication::GetInstance().Clear();
+    COrv7SoundCue::LastRequest() = COrv7SoundCue::Request{};
+    ORV::COrv7ObjManager& objects = *ORV::CurrentObjManager();
+    objects.SetPlayer(nullptr);
+    objects.UnregisterObj(&target, target.m_nObjId);
+    objects.UnregisterObj(&partner, partner.m_nObjId);
+    objects.UnregisterObj(&plane, plane.m_nObjId);
+    plane.m_pOnline = partner.m_pOnline = nullptr;
+    ORV::SetCurrentObjManager(pSavedObjects);
+    ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight] = savedFlight;
+    g_pMissionManager = pSavedManager;
+    COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+    radio.m_nStatusCode = nSavedStatus;
+    radio.m_uStatusSlot = uSavedStatusSlot;
+    COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+    for (int32_t i = 0; i < 2; ++i) info.GetRecord(i)->nPresent = anSavedPresent[i];
+    info.m_nOwnMember = nSavedOwn;
+    COrv7PlayMode::SetWords(uSavedMission, uSavedOnline);
+  }
+  // One frame with the pad's buttons held: the flight map steps over the slots, then the quick
+  // communication steps as the framework steps it.
+  void Frame(uint32_t uPadButtons) {
+    QX::QxInputSlotState slots[zylib::CZyUserInput::kSlotCount] = {};
+    slots[0].uHeld = uPadButtons;
+    ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight].UpdateFrom(slots, kQuickCommDt);
+    COrv7SimpleCommunication::GetInstance().Update(kQuickCommDt);
+  }
+  static uint32_t HandleOf(const ORV::COrv7ObjBase* p) {
+    ORV::COrv7ObjHandle h;
+    h.Set(p);
+    uint32_t u = 0;
+    std::memcpy(&u, &h, sizeof u);
+    return u;
+  }
+
+  uint32_t uSavedMission = 0, uSavedOnline = 0;
+  int32_t nSavedOwn = 0, anSavedPresent[2] = {};
+  int8_t nSavedStatus = 0;
+  uint8_t uSavedStatusSlot = 255;
+  COrv7MissionManager manager;
+  COrv7MissionManager* pSavedManager = nullptr;
+  zylib::CZyUserInput savedFlight;
+  ORV::COrv7ObjManager* pSavedObjects = nullptr;
+  ORV::COrv7Obj_Online own, partnerOnline;
+  ORV::COrv7ObjPlayerPlane plane, partner;
+  ORV::COrv7ObjBase target;
+};
+
+// The pad's directions are actions 26 to 29: each press sends its quick message, shown with its
+// code and confirmed by cue 39; the second shows 8 while another player's message is pending on
+// the radio; nothing is sent while the mission is not in play.
+TEST_F(QuickCommHooksTest, ThePadsDirectionsSendTheQuickMessagesTheRadioAndMissionAllow) {
+  struct Case {
+    uint32_t uPad;
+    int32_t nPendingSlot;  // the radio's pending sender, -1 none
+    bool bInPlay;
+    int32_t nCode;
+  };
+  const Case cases[] = {{0x1, -1, true, 1}, {0x2, -1, true, 2}, {0x4, -1, true, 4}, {0x8, -1, true, 3},
+                        {0x2, 3, true, 8},  {0x2, 0, true, 2},  {0x6, -1, true, 2}, {0x2, -1, false, 0}};
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  for (const Case& c : cases) {
+    COrv7SimpleCommunication& comm = COrv7SimpleCommunication::GetInstance();
+    comm.Clear();
+    COrv7SoundCue::LastRequest() = COrv7SoundCue::Request{};
+    radio.m_nStatusCode = c.nPendingSlot >= 0 ? 1 : 0;
+    radio.m_uStatusSlot = c.nPendingSlot >= 0 ? static_cast<uint8_t>(c.nPendingSlot) : 255;
+    manager.m_state.m_nPhase = c.bInPlay ? 2 : 5;
+    Frame(0);
+    Frame(c.uPad);
+    EXPECT_EQ(comm.GetDisplayCode(), c.nCode) << c.uPad << " " << c.nPendingSlot << " " << c.bInPlay;
+    EXPECT_EQ(comm.GetLastRadioSender(), c.bInPlay ? 0 : -1) << c.uPad;
+    EXPECT_EQ(COrv7SoundCue::LastRequest().nCue, c.bInPlay ? COrv7SimpleCommunication::kCueConfirm : -1) << c.uPad;
+    Frame(0);
+  }
+}
+
+// A granted chase support of the player's DFM part is a pursuit offer: the partner's record, its
+// distance and its target are read, and action 26 designates the target, which becomes the
+// plane's target and sets its designating bit; the offer lapses when the partner stops chasing.
+TEST_F(QuickCommHooksTest, AGrantedChaseSupportIsAnOfferThatActionTwentySixDesignates) {
+  ORV::SDfmSupport& r = plane.m_dfm.m_online.m_support[0];
+  r.nState = ORV::SDfmSupport::kChaseGranted;
+  r.hMember.Set(&partner);
+  r.hOther.Set(&target);
+  r.bInRange = 1;
+  partner.m_dfm.m_uFlags = ORV::COrv7Obj_Dfm::kChase;
+  COrv7SimpleCommunication& comm = COrv7SimpleCommunication::GetInstance();
+  Frame(0);
+  EXPECT_EQ(comm.GetCandidate(), 0);
+  EXPECT_EQ(comm.GetCandidateKind(), 1);
+  Frame(0x1);
+  EXPECT_TRUE(comm.IsDesignating());
+  EXPECT_EQ(comm.GetDesignatedAircraft(), HandleOf(&target));
+  EXPECT_NE(plane.m_uPlayerFlags & 0x4u, 0u);
+  Frame(0);
+  EXPECT_TRUE(comm.IsDesignating()) << "held while the offer stays valid";
+  partner.m_dfm.m_uFlags = 0;
+  Frame(0);
+  EXPECT_FALSE(comm.IsDesignating());
+  EXPECT_EQ(comm.GetDesignatedAircraft(), 0u);
+  EXPECT_EQ(plane.m_uPlayerFlags & 0x4u, 0u);
+  // Out of range it is no offer.
+  r.bInRange = 0;
+  partner.m_dfm.m_uFlags = ORV::COrv7Obj_Dfm::kChase;
+  Frame(0);
+  EXPECT_EQ(comm.GetCandidateKind(), 0);
+}
+
+}  // namespace
