@@ -2894,6 +2894,20 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
           if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
             WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
             RepeatTexel(row + x0 * nBytes, nBytes, xe - x0);
+          } else if (nBytes == 4 && !IsDepth16(st.depth.eFormat) &&
+                     static_cast<size_t>(y) * st.depth.nPitch + static_cast<size_t>(xe) * 4 <= st.depth.nBytes) {
+            // One part of four-byte texels: the depth quantised once, each texel's other part kept
+            // (WriteDepthBits' arithmetic).
+            const bool bStencilPart = bS && HasStencil(st.depth.eFormat);
+            const uint32_t keep = (bZ ? 0u : 0xFFFFFF00u) | (bStencilPart ? 0u : 0xFFu);
+            const uint32_t bits = (bZ ? (QuantiseDepth(st.depth.eFormat, z) & 0xFFFFFFu) << 8 : 0u) |
+                                  (bStencilPart ? dwStencil & 255 : 0u);
+            for (LONG x = x0; x < xe; ++x) {
+              uint32_t v;
+              std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+              v = (v & keep) | bits;
+              std::memcpy(row + static_cast<size_t>(x) * 4, &v, 4);
+            }
           } else {
             for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
           }

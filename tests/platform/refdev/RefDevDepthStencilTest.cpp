@@ -195,4 +195,54 @@ TEST(RefDevDepthStencil, QuadsTestAndWriteAsThePixelByPixelRules) {
   EXPECT_EQ(nChecked, 16 * 5 * 2 * static_cast<int>(kW * kH));
 }
 
+// A clear of the depth alone or the stencil alone keeps the other part of every texel, and clears
+// only inside both the rectangle and the scissor, on surfaces with a stencil and without.
+TEST(RefDevDepthStencil, ClearsOfOnePartKeepTheOther) {
+  DWORD states[D3DRS_STATE_COUNT] = {};
+  states[D3DRS_SCISSORTESTENABLE] = TRUE;
+  struct ClearCase {
+    D3DFORMAT format;
+    DWORD flags;
+    float z;
+    DWORD stencil;
+    uint32_t want;  // the depth's integer the cleared texels take (with D3DCLEAR_ZBUFFER)
+  };
+  const ClearCase cases[] = {{D3DFMT_D24S8, D3DCLEAR_ZBUFFER, 0.25f, 7, 4194304},
+                             {D3DFMT_D24S8, D3DCLEAR_STENCIL, 0.25f, 0x1A5, 0},
+                             {D3DFMT_D24S8, D3DCLEAR_ZBUFFER, 1.0f, 0, 16777215},
+                             {D3DFMT_D24X8, D3DCLEAR_STENCIL, 0.0f, 9, 0},
+                             {D3DFMT_D24X8, D3DCLEAR_ZBUFFER, 0.0f, 9, 0},
+                             {D3DFMT_D24FS8, D3DCLEAR_STENCIL, 0.5f, 0x42, 0}};
+  for (const ClearCase& k : cases) {
+    std::vector<uint8_t> depth(kW * kH * 4);
+    for (uint32_t i = 0; i < kW * kH; ++i) {
+      const uint32_t v = (i * 2654435761u) ^ 0x5A5A5A5Au;
+      std::memcpy(&depth[i * 4], &v, 4);
+    }
+    const std::vector<uint8_t> before = depth;
+    refdev::DrawState st;
+    st.pStates = states;
+    st.viewport = D3DVIEWPORT9{0, 0, kW, kH, 0.0f, 1.0f};
+    st.scissor = RECT{1, 2, static_cast<LONG>(kW - 1), static_cast<LONG>(kH)};
+    st.depth = refdev::Surface{depth.data(), depth.size(), kW * 4, kW, kH, k.format};
+    const D3DRECT rect{0, 0, 9, 7};
+    refdev::Clear(st, 1, &rect, k.flags, 0, k.z, k.stencil);
+    const bool bStencil = k.format != D3DFMT_D24X8;
+    for (uint32_t y = 0; y < kH; ++y)
+      for (uint32_t x = 0; x < kW; ++x) {
+        uint32_t v, got;
+        std::memcpy(&v, &before[(y * kW + x) * 4], 4);
+        std::memcpy(&got, &depth[(y * kW + x) * 4], 4);
+        uint32_t want = v;
+        if (x >= 1 && x < 9 && y >= 2 && y < 7) {
+          if (k.flags & D3DCLEAR_ZBUFFER) want = (want & 255) | (k.want << 8);
+          if ((k.flags & D3DCLEAR_STENCIL) && bStencil) want = (want & ~255u) | (k.stencil & 255);
+        }
+        // (The unused byte of a surface without a stencil is not compared.)
+        if (!bStencil) got >>= 8, want >>= 8;
+        EXPECT_EQ(got, want) << "format " << k.format << " flags " << k.flags << " at " << x << ", " << y;
+      }
+  }
+}
+
 }  // namespace depthstenciltest
