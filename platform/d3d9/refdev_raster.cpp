@@ -1371,6 +1371,31 @@ inline __m128i StencilOp4(DWORD op, __m128i v, uint32_t ref) {
   }
 }
 
+// The alpha test of four lanes (each alpha clamped to 0..1, a NaN kept, times 255 rounded half
+// up as a float, compared as a float with the reference, as Output does lane by lane): a bit a
+// lane that passes.
+inline uint32_t AlphaTest4(DWORD func, float ref, __m128 alpha) {
+  // max and min pass on their second operand when either is a NaN: a NaN alpha stays one.
+  const __m128 a = _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), alpha));
+  const __m128 t = _mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+  // t is a NaN or in 0.5..255.5, where the floor is the truncation.
+  const __m128 nan = _mm_cmpunord_ps(t, t);
+  const __m128 a8 = _mm_or_ps(_mm_and_ps(nan, t), _mm_andnot_ps(nan, _mm_cvtepi32_ps(_mm_cvttps_epi32(t))));
+  const __m128 r = _mm_set1_ps(ref);
+  __m128 pass;
+  switch (func) {
+    case 1: pass = _mm_setzero_ps(); break;
+    case 2: pass = _mm_cmplt_ps(a8, r); break;
+    case 3: pass = _mm_cmpeq_ps(a8, r); break;
+    case 4: pass = _mm_cmple_ps(a8, r); break;
+    case 5: pass = _mm_cmpgt_ps(a8, r); break;
+    case 6: pass = _mm_cmpneq_ps(a8, r); break;
+    case 7: pass = _mm_cmpge_ps(a8, r); break;
+    default: pass = _mm_castsi128_ps(_mm_set1_epi32(-1)); break;
+  }
+  return static_cast<uint32_t>(_mm_movemask_ps(pass));
+}
+
 inline __m128i Select4(__m128i m, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
 
 // DepthStencil of the live lanes of a quad whose four texels lie in a 32-bit depth surface (rows
@@ -1937,6 +1962,9 @@ struct Rasterizer {
     // bounds on a 32-bit depth surface four lanes at once; the lanes that pass.
     auto lateQuad = [&](int q, const float* alpha) {
       uint32_t live = (batch.live >> (q * kQuad)) & 15u;
+#if defined(__SSE2__)
+      if (ops.bAlphaTest) live &= AlphaTest4(ops.alphaFunc, ops.alphaRef, _mm_loadu_ps(alpha));
+#else
       if (ops.bAlphaTest)
         for (int l = 0; l < kQuad; ++l) {
           if (!((live >> l) & 1)) continue;
@@ -1944,6 +1972,7 @@ struct Rasterizer {
           const float a8 = std::floor(a * 255.0f + 0.5f);
           if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) live &= ~(1u << l);
         }
+#endif
       if (!live) return 0u;
       const int32_t qx = batch.q[q][0], qy = batch.q[q][1];
       const float* z = batch.z + q * kQuad;

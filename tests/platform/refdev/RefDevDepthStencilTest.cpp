@@ -6,8 +6,11 @@
 // it are both checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +246,77 @@ TEST(RefDevDepthStencil, ClearsOfOnePartKeepTheOther) {
         EXPECT_EQ(got, want) << "format " << k.format << " flags " << k.flags << " at " << x << ", " << y;
       }
   }
+}
+
+// The alpha test after the program, every function against references across the byte, for
+// alphas below 0, above 1, at the rounding's halfway points, infinite and NaN: a pixel is written
+// when its alpha clamped to 0..1, times 255 and rounded half up, passes against the reference.
+TEST(RefDevDepthStencil, AlphaTestsOfQuadsAreTheRuleOfEachPixel) {
+  DWORD states[D3DRS_STATE_COUNT] = {};
+  states[D3DRS_FILLMODE] = 3;
+  states[D3DRS_SHADEMODE] = 2;
+  states[D3DRS_SRCBLEND] = 2;
+  states[D3DRS_DESTBLEND] = 1;
+  states[D3DRS_CULLMODE] = 1;
+  states[D3DRS_BLENDOP] = states[D3DRS_BLENDOPALPHA] = 1;
+  states[D3DRS_SCISSORTESTENABLE] = TRUE;
+  states[D3DRS_ALPHATESTENABLE] = TRUE;
+  states[D3DRS_COLORWRITEENABLE] = 15;
+  DWORD samplers[D3DSAMPLER_SLOTS][D3DSAMP_STATE_COUNT] = {};
+  const D3DVERTEXELEMENT9 position = {0, 0, 3, 0, 9, 0};
+  const float quad[4][4] = {{-0.5f, -0.5f, 0, 1}, {kW - 0.5f, -0.5f, 0, 1}, {-0.5f, kH - 0.5f, 0, 1},
+                            {kW - 0.5f, kH - 0.5f, 0, 1}};
+  const auto plain = Pixel({"mov oC0, c0"});
+  ASSERT_TRUE(plain);
+  const float alphas[] = {-1.0f, -0.0f, 0.0f, 0.5f / 255.0f, 127.5f / 255.0f, 128.0f / 255.0f, 1.0f, 2.5f,
+                          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  for (const float alpha : alphas)
+    for (DWORD func = 1; func <= 8; ++func)
+      for (const DWORD ref : {0u, 1u, 127u, 128u, 255u})
+        for (const bool bDepth : {false, true}) {
+          std::vector<uint8_t> target(kW * kH * 4, 0), depth(kW * kH * 4, 0xFF);
+          float constants[224 * 4] = {1.0f, 0.5f, 0.25f, alpha};
+          states[D3DRS_ALPHAFUNC] = func;
+          states[D3DRS_ALPHAREF] = ref;
+          refdev::DrawState st;
+          st.pStates = states;
+          st.pSamplers = samplers;
+          st.viewport = D3DVIEWPORT9{0, 0, kW, kH, 0.0f, 1.0f};
+          st.scissor = RECT{1, 1, static_cast<LONG>(kW - 1), static_cast<LONG>(kH - 1)};
+          st.target = refdev::Surface{target.data(), target.size(), kW * 4, kW, kH, D3DFMT_X8R8G8B8};
+          if (bDepth) st.depth = refdev::Surface{depth.data(), depth.size(), kW * 4, kW, kH, D3DFMT_D24S8};
+          st.pElements = &position;
+          st.nElements = 1;
+          st.streams[0].pData = reinterpret_cast<const uint8_t*>(quad);
+          st.streams[0].nSize = sizeof(quad);
+          st.streams[0].nStride = 16;
+          st.pPixelShader = plain.get();
+          st.pPixelConstants = constants;
+          refdev::DrawCall call;
+          call.eType = D3DPT_TRIANGLESTRIP;
+          call.nPrimitives = 2;
+          bool bRefused = false;
+          EXPECT_EQ(refdev::Draw(st, call, &bRefused), "");
+          const float a8 = std::floor(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+          const float r = static_cast<float>(ref);
+          const bool bPass = func == 1   ? false
+                             : func == 2 ? a8 < r
+                             : func == 3 ? a8 == r
+                             : func == 4 ? a8 <= r
+                             : func == 5 ? a8 > r
+                             : func == 6 ? a8 != r
+                             : func == 7 ? a8 >= r
+                                         : true;
+          for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) {
+              uint32_t colour;
+              std::memcpy(&colour, &target[(y * kW + x) * 4], 4);
+              const bool bInside = x >= 1 && x < kW - 1 && y >= 1 && y < kH - 1;
+              EXPECT_EQ(colour != 0, bInside && bPass)
+                  << "alpha " << alpha << " func " << func << " ref " << ref << " depth " << bDepth << " at " << x
+                  << ", " << y;
+            }
+        }
 }
 
 }  // namespace depthstenciltest
