@@ -1341,6 +1341,104 @@ bool DepthStencil(const PixelOps& o, uint32_t ux, uint32_t uy, float z, bool bFr
   return true;
 }
 
+#if defined(__SSE2__)
+// Compare of four lanes at once (signed: every value compared here is below 2^31).
+inline __m128i Compare4(DWORD func, __m128i a, __m128i b) {
+  switch (func) {
+    case 1: return _mm_setzero_si128();
+    case 2: return _mm_cmplt_epi32(a, b);
+    case 3: return _mm_cmpeq_epi32(a, b);
+    case 4: return _mm_or_si128(_mm_cmplt_epi32(a, b), _mm_cmpeq_epi32(a, b));
+    case 5: return _mm_cmpgt_epi32(a, b);
+    case 6: return _mm_xor_si128(_mm_cmpeq_epi32(a, b), _mm_set1_epi32(-1));
+    case 7: return _mm_or_si128(_mm_cmpgt_epi32(a, b), _mm_cmpeq_epi32(a, b));
+    default: return _mm_set1_epi32(-1);
+  }
+}
+
+// StencilOp of four stencil values (each 0..255 in its lane).
+inline __m128i StencilOp4(DWORD op, __m128i v, uint32_t ref) {
+  const __m128i k255 = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
+  switch (op) {
+    case 2: return _mm_setzero_si128();
+    case 3: return _mm_set1_epi32(static_cast<int>(ref & 255));
+    case 4: return _mm_sub_epi32(v, _mm_cmplt_epi32(v, k255));                // one more below 255
+    case 5: return _mm_add_epi32(v, _mm_cmpgt_epi32(v, _mm_setzero_si128()));  // one less above 0
+    case 6: return _mm_andnot_si128(v, k255);
+    case 7: return _mm_and_si128(_mm_add_epi32(v, one), k255);
+    case 8: return _mm_and_si128(_mm_sub_epi32(v, one), k255);
+    default: return v;
+  }
+}
+
+// The alpha test of four lanes (each alpha clamped to 0..1, a NaN kept, times 255 rounded half
+// up as a float, compared as a float with the reference, as Output does lane by lane): a bit a
+// lane that passes.
+inline uint32_t AlphaTest4(DWORD func, float ref, __m128 alpha) {
+  // max and min pass on their second operand when either is a NaN: a NaN alpha stays one.
+  const __m128 a = _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), alpha));
+  const __m128 t = _mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+  // t is a NaN or in 0.5..255.5, where the floor is the truncation.
+  const __m128 nan = _mm_cmpunord_ps(t, t);
+  const __m128 a8 = _mm_or_ps(_mm_and_ps(nan, t), _mm_andnot_ps(nan, _mm_cvtepi32_ps(_mm_cvttps_epi32(t))));
+  const __m128 r = _mm_set1_ps(ref);
+  __m128 pass;
+  switch (func) {
+    case 1: pass = _mm_setzero_ps(); break;
+    case 2: pass = _mm_cmplt_ps(a8, r); break;
+    case 3: pass = _mm_cmpeq_ps(a8, r); break;
+    case 4: pass = _mm_cmple_ps(a8, r); break;
+    case 5: pass = _mm_cmpgt_ps(a8, r); break;
+    case 6: pass = _mm_cmpneq_ps(a8, r); break;
+    case 7: pass = _mm_cmpge_ps(a8, r); break;
+    default: pass = _mm_castsi128_ps(_mm_set1_epi32(-1)); break;
+  }
+  return static_cast<uint32_t>(_mm_movemask_ps(pass));
+}
+
+inline __m128i Select4(__m128i m, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+
+// DepthStencil of the live lanes of a quad whose four texels lie in a 32-bit depth surface (rows
+// p0 and p1, two texels each), with the stencil test (bStencil) or without: the same tests,
+// operations and writes, four lanes at once; the lanes that pass. The depths are quantised as
+// QuantiseDepth does only while the conversions round to nearest, ties to even.
+inline uint32_t DepthStencilQuad32(const PixelOps& o, bool bStencil, int nFace, uint8_t* p0, uint8_t* p1, __m128 z,
+                                   uint32_t live) {
+  const __m128i ones = _mm_set1_epi32(-1), k255 = _mm_set1_epi32(255);
+  const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+  const __m128i d = _mm_srli_epi32(v, 8), sv = _mm_and_si128(v, k255);
+  __m128i sp = ones;
+  if (bStencil)
+    sp = Compare4(o.stFunc[nFace], _mm_set1_epi32(static_cast<int>(o.ref & o.mask)),
+                  _mm_and_si128(sv, _mm_set1_epi32(static_cast<int>(o.mask))));
+  // The depths clamped to 0..1 (a NaN gives 0), times 2^24 - 1 exactly in doubles, rounded.
+  const __m128 zc = _mm_max_ps(_mm_min_ps(_mm_set1_ps(1.0f), z), _mm_setzero_ps());
+  const __m128d k = _mm_set1_pd(16777215.0);
+  const __m128i q = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(zc), k)),
+                                       _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(zc, zc)), k)));
+  const __m128i dp = o.bZ ? _mm_or_si128(Compare4(o.zFunc, q, d), _mm_xor_si128(sp, ones)) : ones;
+  __m128i nsv = sv;
+  if (bStencil) {
+    const __m128i r = Select4(sp, Select4(dp, StencilOp4(o.stPass[nFace], sv, o.ref), StencilOp4(o.stZFail[nFace], sv, o.ref)),
+                              StencilOp4(o.stFail[nFace], sv, o.ref));
+    const __m128i wm = _mm_set1_epi32(static_cast<int>(o.writeMask));
+    nsv = _mm_or_si128(_mm_andnot_si128(wm, sv), _mm_and_si128(r, wm));
+  }
+  const __m128i pass = _mm_and_si128(sp, dp);
+  const __m128i writeZ = o.bZ && o.bZWrite ? pass : _mm_setzero_si128();
+  const __m128i nv = _mm_or_si128(Select4(writeZ, _mm_slli_epi32(q, 8), _mm_andnot_si128(k255, v)), nsv);
+  const __m128i bits = _mm_setr_epi32(1, 2, 4, 8);
+  const __m128i sel = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(live)), bits), bits);
+  const __m128i out = Select4(sel, nv, v);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(out, v)) != 0xFFFF) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p0), out);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p1), _mm_unpackhi_epi64(out, out));
+  }
+  return live & static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(pass)));
+}
+#endif
+
 // Blending and the colour write of one pixel.
 // Float targets read and written in place: R32F (one channel), A16B16G16R16F, A32B32G32R32F.
 bool FloatColour(const PixelOps& o, uint32_t ux, uint32_t uy, const float colour[4]) {
@@ -1816,13 +1914,11 @@ struct Rasterizer {
                             pDs->nWidth > 0 && pDs->nHeight > 0 &&
                             static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
                                 pDs->nBytes;
-    // The alpha and depth tests of a pixel (writing its depth when it passes).
-    auto lateTests = [&](int32_t x, int32_t y, float z, const float* col) {
-      if (ops.bAlphaTest) {
-        const float a = std::clamp(col[3], 0.0f, 1.0f);
-        const float a8 = std::floor(a * 255.0f + 0.5f);
-        if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) return false;
-      }
+#if defined(__SSE2__)
+    const bool bNearest = (_mm_getcsr() & 0x6000u) == 0;  // conversions round to nearest, ties to even
+#endif
+    // The depth test of a pixel after the program (writing its depth when it passes).
+    auto lateDepth = [&](int32_t x, int32_t y, float z) {
       if (ops.bZ) {
         uint8_t* p = pDs->pBits + static_cast<size_t>(y) * pDs->nPitch + static_cast<size_t>(x) * 4;
         uint32_t v;
@@ -1835,9 +1931,6 @@ struct Rasterizer {
         }
       }
       return true;
-    };
-    auto latePixel = [&](int32_t x, int32_t y, float z, const float* col) {
-      if (lateTests(x, y, z, col)) colourPixel(x, y, col);
     };
     // Depth and stencil on a 32-bit surface with a stencil test, read and written in place (the
     // bounds are inside the surface, checked once here): DepthStencil's tests, ops and writes.
@@ -1864,6 +1957,43 @@ struct Rasterizer {
       }
       return bStencilPass && bDepthPass;
     };
+    // The tests after the program of the live lanes of the batch's quad q, their alphas side by
+    // side: the alpha test lane by lane, then the depth (and stencil) tests, a quad inside the
+    // bounds on a 32-bit depth surface four lanes at once; the lanes that pass.
+    auto lateQuad = [&](int q, const float* alpha) {
+      uint32_t live = (batch.live >> (q * kQuad)) & 15u;
+#if defined(__SSE2__)
+      if (ops.bAlphaTest) live &= AlphaTest4(ops.alphaFunc, ops.alphaRef, _mm_loadu_ps(alpha));
+#else
+      if (ops.bAlphaTest)
+        for (int l = 0; l < kQuad; ++l) {
+          if (!((live >> l) & 1)) continue;
+          const float a = std::clamp(alpha[l], 0.0f, 1.0f);
+          const float a8 = std::floor(a * 255.0f + 0.5f);
+          if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) live &= ~(1u << l);
+        }
+#endif
+      if (!live) return 0u;
+      const int32_t qx = batch.q[q][0], qy = batch.q[q][1];
+      const float* z = batch.z + q * kQuad;
+#if defined(__SSE2__)
+      if ((bLateDepth || bStencil32) && bNearest && qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1) {
+        uint8_t* p0 = pDs->pBits + static_cast<size_t>(qy) * pDs->nPitch + static_cast<size_t>(qx) * 4;
+        return DepthStencilQuad32(ops, bStencil32, nFace, p0, p0 + pDs->nPitch, _mm_loadu_ps(z), live);
+      }
+#endif
+      uint32_t pass = 0;
+      for (int l = 0; l < kQuad; ++l) {
+        if (!((live >> l) & 1)) continue;
+        const int32_t x = qx + (l & 1), y = qy + (l >> 1);
+        const bool bPass = bLateDepth ? lateDepth(x, y, z[l])
+                           : bStencil32
+                               ? stencilDepth(x, y, z[l])
+                               : DepthStencil(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), z[l], t.bFront);
+        if (bPass) pass |= 1u << l;
+      }
+      return pass;
+    };
 #if defined(__SSE2__)
     // With a pixel program, a whole 32-bit target written plainly or with an added blend of
     // scalar factors takes the colours from its oC0 as it leaves it: the tests after the program
@@ -1885,27 +2015,9 @@ struct Rasterizer {
         const float(*oc)[kLanes] = run.outputs[0];
         uint32_t pass = batch.live;
         if (!bColourOnly) {
+          // Output's tests, with the depth and stencil in place where they can be.
           pass = 0;
-          for (int l = 0; l < batch.n * kQuad; ++l) {
-            if (!((batch.live >> l) & 1)) continue;
-            const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
-            const float col[4] = {oc[0][l], oc[1][l], oc[2][l], oc[3][l]};
-            if (bLateDepth) {
-              if (!lateTests(x, y, batch.z[l], col)) continue;
-            } else {
-              // Output's tests, with the depth and stencil in place where they can be.
-              if (ops.bAlphaTest) {
-                const float a = std::clamp(col[3], 0.0f, 1.0f);
-                const float a8 = std::floor(a * 255.0f + 0.5f);
-                if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) continue;
-              }
-              if (bStencil32 ? !stencilDepth(x, y, batch.z[l])
-                             : !DepthStencil(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), batch.z[l],
-                                             t.bFront))
-                continue;
-            }
-            pass |= 1u << l;
-          }
+          for (int q = 0; q < batch.n; ++q) pass |= lateQuad(q, oc[3] + q * kQuad) << (q * kQuad);
         }
         pColourStage(stageArgs, oc, batch.q, batch.n, pass);
         batch.n = 0;
@@ -1960,42 +2072,49 @@ struct Rasterizer {
         return;
       }
       if (bLateDepth && bTarget32 && ops.bBlend && ops.bAddScalar) {
-        // The late tests lane by lane, then the passing lanes of a quad inside the bounds blended
-        // at once (each pixel's tests and colour touch only that pixel).
+        // The late tests a quad at a time, then the passing lanes of a quad inside the bounds
+        // blended at once (each pixel's tests and colour touch only that pixel).
         for (int q = 0; q < batch.n; ++q) {
-          const uint32_t live = (batch.live >> (q * kQuad)) & 15u;
-          if (!live) continue;
+          const float alpha[kQuad] = {colour[q * kQuad][3], colour[q * kQuad + 1][3], colour[q * kQuad + 2][3],
+                                      colour[q * kQuad + 3][3]};
+          const uint32_t pass = lateQuad(q, alpha);
+          if (!pass) continue;
           const int32_t x = batch.q[q][0], y = batch.q[q][1];
-          const bool bInside = x >= rx0 && x + 1 <= rx1 && y >= ry0 && y + 1 <= ry1;
-          uint32_t pass = 0;
-          for (int l = 0; l < kQuad; ++l) {
-            if (!((live >> l) & 1)) continue;
-            const int at = q * kQuad + l;
-            if (!lateTests(x + (l & 1), y + (l >> 1), batch.z[at], colour[at])) continue;
-            if (bInside) pass |= 1u << l;
-            else blendPixel(x + (l & 1), y + (l >> 1), colour[at]);
+          if (x >= rx0 && x + 1 <= rx1 && y >= ry0 && y + 1 <= ry1) {
+            blendQuad(x, y, colour + q * kQuad, pass);
+            continue;
           }
-          if (pass) blendQuad(x, y, colour + q * kQuad, pass);
+          for (int l = 0; l < kQuad; ++l)
+            if ((pass >> l) & 1) blendPixel(x + (l & 1), y + (l >> 1), colour[q * kQuad + l]);
         }
         batch.n = 0;
         batch.live = 0;
         return;
       }
 #endif
+      if (!ops.bEarly && (bLateDepth || bStencil32)) {
+        // The tests a quad at a time, then the passing pixels' colours.
+        for (int q = 0; q < batch.n; ++q) {
+          const float alpha[kQuad] = {colour[q * kQuad][3], colour[q * kQuad + 1][3], colour[q * kQuad + 2][3],
+                                      colour[q * kQuad + 3][3]};
+          const uint32_t pass = lateQuad(q, alpha);
+          for (int l = 0; l < kQuad; ++l) {
+            if (!((pass >> l) & 1)) continue;
+            const int32_t x = batch.q[q][0] + (l & 1), y = batch.q[q][1] + (l >> 1);
+            const float* col = colour[q * kQuad + l];
+            if (bLateDepth) colourPixel(x, y, col);
+            else Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), col);
+          }
+        }
+        batch.n = 0;
+        batch.live = 0;
+        return;
+      }
       for (int l = 0; l < batch.n * kQuad; ++l) {
         if (!((batch.live >> l) & 1)) continue;
         const int32_t x = batch.q[l / kQuad][0] + (l & 1), y = batch.q[l / kQuad][1] + ((l >> 1) & 1);
         if (ops.bEarly) colourPixel(x, y, colour[l]);
-        else if (bLateDepth) latePixel(x, y, batch.z[l], colour[l]);
-        else if (bStencil32) {
-          // Output's stages with the depth and stencil in place.
-          if (ops.bAlphaTest) {
-            const float a = std::clamp(colour[l][3], 0.0f, 1.0f);
-            const float a8 = std::floor(a * 255.0f + 0.5f);
-            if (!Compare(ops.alphaFunc, a8, ops.alphaRef)) continue;
-          }
-          if (stencilDepth(x, y, batch.z[l])) Colour(ops, static_cast<uint32_t>(x), static_cast<uint32_t>(y), colour[l]);
-        } else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
+        else Output(ops, x, y, batch.z[l], t.bFront, colour[l]);
       }
       batch.n = 0;
       batch.live = 0;
@@ -2015,15 +2134,17 @@ struct Rasterizer {
                             pDs->nWidth > 0 && pDs->nHeight > 0 &&
                             static_cast<size_t>(pDs->nHeight - 1) * pDs->nPitch + static_cast<size_t>(pDs->nWidth) * 4 <=
                                 pDs->nBytes;
-#if defined(__SSE2__)
-    const bool bNearest = (_mm_getcsr() & 0x6000u) == 0;  // conversions round to nearest, ties to even
-#endif
     // A quad with lanes in: the early depth and stencil tests, then into the batch.
     auto accept = [&](int32_t qx, int32_t qy, uint32_t live) {
       const int nAt = batch.n * kQuad;
       const float* z = batch.z + nAt;
 #if defined(__SSE2__)
-      if (bFastDepth && bNearest && qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1) {
+      if (bStencil32 && ops.bEarly && bNearest && qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1) {
+        // DepthStencil's tests, operations and writes, the quad's four lanes at once.
+        uint8_t* p0 = pDs->pBits + static_cast<size_t>(qy) * pDs->nPitch + static_cast<size_t>(qx) * 4;
+        live = DepthStencilQuad32(ops, true, nFace, p0, p0 + pDs->nPitch, _mm_loadu_ps(z), live);
+        if (!live) return;
+      } else if (bFastDepth && bNearest && qx >= rx0 && qx + 1 <= rx1 && qy >= ry0 && qy + 1 <= ry1) {
         // The quad's four depths at once: the two rows' texel pairs, the depths quantised as
         // QuantiseDepth does (the exact product rounded to nearest, ties to even), compared as
         // integers, and the passing lanes written.
@@ -2802,6 +2923,20 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
           if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
             WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
             RepeatTexel(row + x0 * nBytes, nBytes, xe - x0);
+          } else if (nBytes == 4 && !IsDepth16(st.depth.eFormat) &&
+                     static_cast<size_t>(y) * st.depth.nPitch + static_cast<size_t>(xe) * 4 <= st.depth.nBytes) {
+            // One part of four-byte texels: the depth quantised once, each texel's other part kept
+            // (WriteDepthBits' arithmetic).
+            const bool bStencilPart = bS && HasStencil(st.depth.eFormat);
+            const uint32_t keep = (bZ ? 0u : 0xFFFFFF00u) | (bStencilPart ? 0u : 0xFFu);
+            const uint32_t bits = (bZ ? (QuantiseDepth(st.depth.eFormat, z) & 0xFFFFFFu) << 8 : 0u) |
+                                  (bStencilPart ? dwStencil & 255 : 0u);
+            for (LONG x = x0; x < xe; ++x) {
+              uint32_t v;
+              std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+              v = (v & keep) | bits;
+              std::memcpy(row + static_cast<size_t>(x) * 4, &v, 4);
+            }
           } else {
             for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
           }
