@@ -304,9 +304,12 @@ TEST_F(OnlineObjectSyncTest, AMembersCrashIntoTheGroundDestroysItsMirror) {
 // aircraft: the member that flies the dead aircraft is taken, nobody else, and never about an
 // aircraft flown here.
 TEST_F(OnlineObjectSyncTest, AQueuedDeathIsTakenFromTheMemberThatFliesTheObjectOnly) {
-  COrv7ArmsManager arms;
-  COrv7ArmsManager::SetInstance(&arms);
-  arms.SetMode(COrv7ArmsManager::kClient);
+  struct SArms {
+    COrv7ArmsManager arms;
+    SArms() { COrv7ArmsManager::SetInstance(&arms); }
+    ~SArms() { COrv7ArmsManager::SetInstance(nullptr); }
+  } installed;
+  installed.arms.SetMode(COrv7ArmsManager::kClient);
   const auto Death = [](const COrv7ObjBase* pTarget, const COrv7ObjBase* pAttacker, uint8_t uFlags) {
     SArmsImpactData d;
     d.uKind = 8;
@@ -355,7 +358,6 @@ TEST_F(OnlineObjectSyncTest, AQueuedDeathIsTakenFromTheMemberThatFliesTheObjectO
     EXPECT_TRUE(Apply(17, ab.data(), 56, c.nSender)) << c.pszName;
     EXPECT_TRUE(c.pTarget->m_life.IsDead()) << c.pszName;
   }
-  COrv7ArmsManager::SetInstance(nullptr);
 }
 
 TEST_F(OnlineObjectSyncTest, UnitAndWeaponRecordsOutOfRangeAreRefused) {

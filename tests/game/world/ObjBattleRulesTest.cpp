@@ -649,6 +649,11 @@ TEST_F(ObjBattleRulesTest, ABattlesRecordsForgedByAMemberAreRefusedAndCounted) {
 TEST_F(ObjBattleRulesTest, AMembersDeathReachesTheOthersThroughTheImpactQueue) {
   std::vector<COrv7MissionOnline::SPacket> deaths;
   for (const int32_t nOwn : {1, 2}) {
+    if (nOwn == 2) {
+      // Member 2's machine next: the same mission built afresh.
+      TearDown();
+      SetUp();
+    }
     SCOPED_TRACE(nOwn);
     COrv7PlayMode::SetHost(false);
     // Members 0 to 3 on seats 0 to 3 of team A.
@@ -668,10 +673,24 @@ TEST_F(ObjBattleRulesTest, AMembersDeathReachesTheOthersThroughTheImpactQueue) {
     COrv7OnlineBattleControl* c = Build(2, {Unit(0, kGroupA, 0), Unit(0, kGroupA, 0), Unit(0, kGroupA, 0),
                                             Unit(0, kGroupA, 0), Unit(1, kGroupNeutral, 0x400)});
     ASSERT_NE(c, nullptr);
-    COrv7MissionNetwork::InstallHubReceivers(true);
-    InstallOnlineObjectSync();
     COrv7ArmsManager arms;
     const bool bOwnArms = COrv7ArmsManager::GetInstance() == nullptr;
+    // What this machine's round installs goes with it, whatever the round's checks found.
+    struct SRound {
+      bool bOwnArms;
+      ~SRound() {
+        if (bOwnArms) COrv7ArmsManager::SetInstance(nullptr);
+        COrv7MissionNetwork::InstallHubReceivers(false);
+        for (int32_t n = 1; n <= 51; ++n) COrv7MissionOnline::SetPacketApply(n, nullptr);
+        OnlineGame::SetJumpInWorld(nullptr);
+        COrv7MissionOnline::SetLocalMember(0);
+        OnlineGame::ResetRefusedPackets();
+        COrv7MissionOnline::GetLoopback().clear();
+        COrv7MissionOnline::Reset();
+      }
+    } round{bOwnArms};
+    COrv7MissionNetwork::InstallHubReceivers(true);
+    InstallOnlineObjectSync();
     if (bOwnArms) COrv7ArmsManager::SetInstance(&arms);
     COrv7ArmsManager::GetInstance()->SetMode(COrv7ArmsManager::kClient);
     for (int32_t n = 0; n < 4; ++n)
@@ -728,16 +747,6 @@ TEST_F(ObjBattleRulesTest, AMembersDeathReachesTheOthersThroughTheImpactQueue) {
       EXPECT_TRUE(pFirst->m_life.IsDead());
       EXPECT_EQ(pFirst->m_life.m_nKillerId, pHosts->m_nObjId);
     }
-    if (bOwnArms) COrv7ArmsManager::SetInstance(nullptr);
-    COrv7MissionNetwork::InstallHubReceivers(false);
-    for (int32_t n = 1; n <= 51; ++n) COrv7MissionOnline::SetPacketApply(n, nullptr);
-    OnlineGame::SetJumpInWorld(nullptr);
-    COrv7MissionOnline::SetLocalMember(0);
-    OnlineGame::ResetRefusedPackets();
-    COrv7MissionOnline::Reset();
-    // Member 2's machine next: the same mission built afresh.
-    TearDown();
-    SetUp();
   }
 }
 
