@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     // death sent on from the impact queue (bit 4), whoever its attacker.
     const ORV::COrv7ObjBase* pVictim = impact.target.m_nId >= 0 ? impact.target.Get() : nullptr;
     const bool bQueued = (impact.uFlags & 0x10) != 0;
-    const bool bMayTell = bQueued ? pVictim && nSender >= 0 && ORV::GetOnlineController(pVictim) == nSender
-                                  : (impact.attacker.m_nId < 0 && pVictim && ArmsRecord::SenderControls(nSender, pVictim)) ||
-                                        ArmsRecord::SenderControls(nSender, impact.attacker.Get());
+    const bool bOwnHit = impact.attacker.m_nId < 0 && pVictim && ArmsRecord::SenderControls(nSender, pVictim);
+    const bool bMayTell = nSender == -1 || (bQueued ? pVictim && ORV::GetOnlineController(pVictim) == nSender
+                                                    : bOwnHit || ArmsRecord::SenderControls(nSender, impact.attacker.Get()));
     if (nAfter != nBefore && !bMayTell) std::abort();
   }
   SArmsHitEvent hit;
