@@ -1,13 +1,15 @@
 // Impact, hit event and launcher event records: the input cut into three records of any size
 // and a sender, each decoded (exact sizes only) and applied; a decoded record re-encodes to the
 // same bytes, and a record from a sender that does not drive its attacker or owner changes
-// nothing (but a hit no member's object dealt, told by the member whose object took it).
+// nothing (but a hit no member's object dealt, or a death sent on from the impact queue, told by
+// the member whose object took it; a queued death from anyone else changes nothing).
 #include <cstring>
 #include <vector>
 
 #include "common/FuzzInput.h"
 #include "arms/ArmsFuzzWorld.h"
 #include "game/arms/ArmsImpact.h"
+#include "game/object/core/ObjManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nSize < 1) return 0;
@@ -40,10 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     w.arms.ApplyImpact(impact, static_cast<int32_t>(impact.uWord & 3), nSender);
     int32_t nAfter = 0;
     for (const armsfuzz::Unit& u : w.units) nAfter += u.nImpacts;
-    // A hit no member's object dealt is the word of the member whose object took it.
-    const bool bOwnHit = impact.attacker.m_nId < 0 && impact.target.m_nId >= 0 &&
-                         ArmsRecord::SenderControls(nSender, impact.target.Get());
-    if (nAfter != nBefore && !bOwnHit && !ArmsRecord::SenderControls(nSender, impact.attacker.Get())) std::abort();
+    // A hit no member's object dealt is the word of the member whose object took it, and so is a
+    // death sent on from the impact queue (bit 4), whoever its attacker.
+    const ORV::COrv7ObjBase* pVictim = impact.target.m_nId >= 0 ? impact.target.Get() : nullptr;
+    const bool bQueued = (impact.uFlags & 0x10) != 0;
+    const bool bOwnHit = impact.attacker.m_nId < 0 && pVictim && ArmsRecord::SenderControls(nSender, pVictim);
+    const bool bMayTell = nSender == -1 || (bQueued ? pVictim && ORV::GetOnlineController(pVictim) == nSender
+                                                    : bOwnHit || ArmsRecord::SenderControls(nSender, impact.attacker.Get()));
+    if (nAfter != nBefore && !bMayTell) std::abort();
   }
   SArmsHitEvent hit;
   if (ArmsRecord::DecodeHitEvent(items[1].data(), items[1].size(), &hit)) {

@@ -11,6 +11,7 @@
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
 #include "online/OnlineGameInfo.h"
 
 using ORV::COrv7Arms;
@@ -177,6 +178,21 @@ bool SenderControls(int32_t nSender, const COrv7ObjBase* pObj) {
   return nMember == nSender;
 }
 
+bool SenderMayTell(const SArmsImpactData& impact, int32_t nSender) {
+  if (nSender == -1) return true;
+  // A death sent on from the impact queue is told by the member whose object died, whoever the
+  // attacker was.
+  if (impact.uFlags & kImpactDropIfDead) {
+    const COrv7ObjBase* pTarget = impact.target.m_nId >= 0 ? impact.target.Get() : nullptr;
+    return pTarget && nSender >= 0 && ORV::GetOnlineController(pTarget) == nSender;
+  }
+  // A hit no member's object dealt (the ground, a built-in side) is told by the member whose
+  // object took it; any other by the member of the attacker.
+  const bool bOwnHit = impact.attacker.m_nId < 0 && impact.target.m_nId >= 0 &&
+                       SenderControls(nSender, impact.target.Get());
+  return bOwnHit || SenderControls(nSender, impact.attacker.Get());
+}
+
 bool SendsLaunchesOf(const COrv7ObjBase* pOwner) {
   return COrv7PlayMode::IsOnline() && pOwner && !pOwner->IsOnlineMirror() &&
          (pOwner->IsPlayer() || SenderControls(COrv7OnlineGameInfo::GetInstance().m_nOwnMember, pOwner));
@@ -258,11 +274,7 @@ bool COrv7ArmsManager::ShouldProcessImpact(const COrv7ObjBase* pAttacker, const 
 void COrv7ArmsManager::ApplyImpact(const SArmsImpactData& impact, int32_t nArgument, int32_t nSender) {
   if (nSender != -1) {
     if (!Finite3(impact.fX, impact.fY, impact.fZ)) return;
-    // A hit no member's object dealt (the ground, a built-in side) is told by the member whose
-    // object took it; any other by the member of the attacker.
-    const bool bOwnHit = impact.attacker.m_nId < 0 && impact.target.m_nId >= 0 &&
-                         ArmsRecord::SenderControls(nSender, impact.target.Get());
-    if (!bOwnHit && !ArmsRecord::SenderControls(nSender, impact.attacker.Get())) return;
+    if (!ArmsRecord::SenderMayTell(impact, nSender)) return;
   }
   COrv7ObjBase* pVictim = impact.target.Get();
   if (!pVictim) return;

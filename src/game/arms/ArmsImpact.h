@@ -28,8 +28,8 @@ inline constexpr size_t kImpactBytes = 56;
 inline constexpr size_t kHitEventBytes = 36;
 inline constexpr size_t kGeneratorEventBytes = 8;
 inline constexpr size_t kGeneratorCreateBytes = 80;
-// Impact flag bits: the weapon's finishing-shot flag, its flag 0x20, and the drop-when-dead bit
-// of other producers.
+// Impact flag bits: the weapon's finishing-shot flag, its flag 0x20, and the impact-queue bit (a
+// death sent on by the machine whose object died of it; dropped where the object is down already).
 inline constexpr uint8_t kImpactFinishingShot = 0x1;
 inline constexpr uint8_t kImpactWeaponBit = 0x2;
 inline constexpr uint8_t kImpactDropIfDead = 0x10;
@@ -56,6 +56,8 @@ void EncodeGeneratorCreate(const COrv7ArmsLaunchInfo& shot, uint8_t* pOut);
 // replay) always; else the object's own member, or for an object without one the session's
 // authority. A null object is nobody's.
 bool SenderControls(int32_t nSender, const ORV::COrv7ObjBase* pObj);
+// Whether a received impact record is the sender's to tell (always for this machine's, -1).
+bool SenderMayTell(const ORV::SArmsImpactData& impact, int32_t nSender);
 // Online, whether this member tells the others of the launches (and their ends) of the object:
 // its own aircraft, and what it has the say over, never a mirror of another member's.
 bool SendsLaunchesOf(const ORV::COrv7ObjBase* pOwner);

@@ -257,12 +257,20 @@ bool ApplyArmsImpact(const uint8_t* p, uint32_t n, float, int32_t nSender) {
   if (!pArms || !IsMember(nSender) || !ArmsRecord::DecodeImpact(p, n, &d)) return Refuse();
   if (!std::isfinite(d.fX) || !std::isfinite(d.fY) || !std::isfinite(d.fZ)) return Refuse();
   if (d.target.m_nId < 0 || !d.target.Get()) return Refuse();
-  // A member speaks for the hits of what it controls; an attacker that is gone is left to the
-  // target's own check.
-  const COrv7ObjBase* pAttacker = d.attacker.m_nId >= 0 ? d.attacker.Get() : nullptr;
-  uint8_t abAttacker[4];
-  std::memcpy(abAttacker, &d.attacker, sizeof(abAttacker));
-  if (pAttacker && !Allowed(17, abAttacker, nSender)) return Refuse();
+  if (d.uFlags & SArmsImpactData::kQueued) {
+    // A death sent on from the impact queue: the member that flies the object that died speaks
+    // for it, whoever the attacker was.
+    if (!Allowed(17, p + 28, nSender)) return Refuse();
+  } else {
+    // A member speaks for the hits of what it controls; an attacker that is gone is left to the
+    // target's own check.
+    const COrv7ObjBase* pAttacker = d.attacker.m_nId >= 0 ? d.attacker.Get() : nullptr;
+    uint8_t abAttacker[4];
+    std::memcpy(abAttacker, &d.attacker, sizeof(abAttacker));
+    if (pAttacker && !Allowed(17, abAttacker, nSender)) return Refuse();
+  }
+  // What came from a peer is decided there and is not sent on again from here.
+  d.uFlags |= SArmsImpactData::kRemote;
   pArms->ApplyImpact(d, 1, nSender);
   return true;
 }

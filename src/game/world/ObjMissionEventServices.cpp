@@ -202,6 +202,10 @@ public:
     COrv7MissionEventServices::SendPacket(nType, pPayload, uSize, uDestination);
     COrv7MissionNetwork::Send(nType, pPayload, uSize, uDestination);
   }
+  void QueueArmsImpact(const uint8_t* pRecord) override {
+    COrv7MissionEventServices::QueueArmsImpact(pRecord);
+    COrv7MissionOnline::QueueArmsImpact(pRecord);
+  }
   void Request(ECall eCall, const COrv7ObjBase* pA, const COrv7ObjBase* pB, int32_t nValue) override {
     COrv7MissionEventServices::Request(eCall, pA, pB, nValue);
     switch (eCall) {
@@ -805,7 +809,7 @@ public:
   }
   void OnObjDamaged(COrv7ObjBase* pObj, const SArmsImpactData& impact) override {
     if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDamaged(pObj, &impact);
-    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, static_cast<int32_t>(impact.uKind), impact.attacker.Get());
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, MissionImpact(impact));
     COrv7ObjStatsEvents::OnDamaged(pObj, impact);
   }
   void OnArmsImpact(const SArmsImpactData& impact) override {

@@ -124,12 +124,20 @@ TEST_F(MissionSoundDemoTest, ThePlayersMissileKillShowsTheKillCamera) {
   COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
   ASSERT_NE(pHub, nullptr);
   for (const int32_t nType : {3, 8}) {
-    pHub->m_obj.OnObjDamage(pPlane, nType, pEnemy);
+    SMissionImpact hit;
+    hit.nDamageKind = nType;
+    hit.pAttacker = pEnemy;
+    hit.pAircraft = pPlane;
+    pHub->m_obj.OnObjDamage(pPlane, hit);
     EXPECT_EQ(pDirector->m_eventContext.damagePending, 1) << nType;
     EXPECT_EQ(pDirector->m_eventContext.damageGun, nType == 3 ? 1 : 0) << nType;
     pDirector->m_eventContext.damagePending = pDirector->m_eventContext.damageGun = 0;
   }
-  pHub->m_obj.OnObjDamage(pEnemy, 3, pPlane);
+  SMissionImpact onEnemy;
+  onEnemy.nDamageKind = 3;
+  onEnemy.pAttacker = pPlane;
+  onEnemy.pAircraft = pEnemy;
+  pHub->m_obj.OnObjDamage(pEnemy, onEnemy);
   EXPECT_EQ(pDirector->m_eventContext.damagePending, 0);
   int32_t nDestroyed = -1;
   bool bShown = false;

@@ -337,6 +337,15 @@ protected:
     i.nPlayerNumber = nPlayerNumber;
     return i;
   }
+  // An impact of the kind by the attacker (null none) on the object at slot n.
+  static SMissionImpact Hit(int32_t nKind, ORV::COrv7ObjBase* pAttacker, uintptr_t nTarget = 0) {
+    SMissionImpact m;
+    m.nDamageKind = nKind;
+    m.pAttacker = pAttacker;
+    m.pAircraft = nTarget ? Obj(nTarget) : nullptr;
+    for (size_t k = 0; k < SMissionImpact::kSize; ++k) m.auRecord[k] = static_cast<uint8_t>(k + nTarget);
+    return m;
+  }
 };
 
 TEST_F(MissionObjEventTest, KillFeedKinds) {
@@ -422,20 +431,54 @@ TEST_F(MissionObjEventTest, DamageReachesTheScriptOnlyInGunnerMissions) {
   Add(2, 1, -1);
   Add(3, 1, -1);
   // Pilot missions: never.
-  pHub->m_obj.OnObjDamage(Obj(2), 5, Obj(1));
+  pHub->m_obj.OnObjDamage(Obj(2), Hit(5, Obj(1)));
   services.objects[Obj(1)].uLife = 0x1;
-  pHub->m_obj.OnObjDamage(Obj(1), 5, nullptr);
+  pHub->m_obj.OnObjDamage(Obj(1), Hit(5, nullptr));
   EXPECT_TRUE(g_calls.empty());
   Gunner();
-  pHub->m_obj.OnObjDamage(Obj(2), COrv7MissionObjEvent::kSilentDamageKind, Obj(1));
+  pHub->m_obj.OnObjDamage(Obj(2), Hit(COrv7MissionObjEvent::kSilentDamageKind, Obj(1)));
   EXPECT_TRUE(g_calls.empty()) << "damage kind 1001 calls no handler";
-  pHub->m_obj.OnObjDamage(Obj(2), 5, Obj(1));
+  pHub->m_obj.OnObjDamage(Obj(2), Hit(5, Obj(1)));
   services.objects[Obj(3)].uLife = 0x1;
-  pHub->m_obj.OnObjDamage(Obj(3), 5, Obj(1));
-  pHub->m_obj.OnObjDamage(Obj(1), 5, nullptr);
+  pHub->m_obj.OnObjDamage(Obj(3), Hit(5, Obj(1)));
+  pHub->m_obj.OnObjDamage(Obj(1), Hit(5, nullptr));
   EXPECT_EQ(g_calls, (std::vector<std::string>{Name("OnObjDamage", Obj(2), Obj(1)), Name("OnObjDamage", Obj(3), Obj(1)),
                                                Name("OnObjDead", Obj(3)), Name("OnObjDamage", Obj(1), Obj(1)),
                                                Name("OnPlayerDead", Obj(1))}));
+}
+
+// Online, the death of the player's aircraft, or of a bot on the machine with authority, puts the
+// impact's whole record into the online part's impact queue; nothing is sent at once.
+TEST_F(MissionObjEventTest, AnOnlineDeathQueuesTheImpactRecord) {
+  struct Case {
+    const char* pszName;
+    uint32_t uOnline;
+    bool bPlayer, bBot, bDestroyed;
+    bool bQueued;
+  };
+  const Case cases[] = {
+      {"the player destroyed", COrv7PlayMode::kClient, true, false, true, true},
+      {"the player damaged", COrv7PlayMode::kClient, true, false, false, false},
+      {"the player offline", 0, true, false, true, false},
+      {"a bot on the host", COrv7PlayMode::kHost, false, true, true, true},
+      {"a bot on a client", COrv7PlayMode::kClient, false, true, true, false},
+      {"another object on the host", COrv7PlayMode::kHost, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    services.Clear();
+    COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, c.uOnline);
+    SMissionObjectInfo& i = Add(2, 0, 1);
+    i.bPlayer = c.bPlayer;
+    i.bBot = c.bBot;
+    i.uLife = c.bDestroyed ? 0x1u : 0u;
+    const SMissionImpact hit = Hit(5, Obj(3), 2);
+    pHub->m_obj.OnObjDamage(Obj(2), hit);
+    EXPECT_EQ(services.m_packets.size(), 0u) << c.pszName;
+    ASSERT_EQ(services.m_queuedImpacts.size(), c.bQueued ? 1u : 0u) << c.pszName;
+    if (c.bQueued)
+      EXPECT_EQ(services.m_queuedImpacts[0], std::vector<uint8_t>(hit.auRecord, hit.auRecord + SMissionImpact::kSize))
+          << c.pszName;
+  }
 }
 
 TEST_F(MissionObjEventTest, PathEventsNeedAUnit) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -297,6 +298,66 @@ TEST_F(OnlineObjectSyncTest, AMembersCrashIntoTheGroundDestroysItsMirror) {
   Apply(17, ab, 56, kOther);
   EXPECT_EQ(player.m_life.m_fHitPoints, fPlayer);
   COrv7ArmsManager::SetInstance(nullptr);
+}
+
+// A death sent on from a member's impact queue names whoever dealt it, here this machine's own
+// aircraft: the member that flies the dead aircraft is taken, nobody else, and never about an
+// aircraft flown here.
+TEST_F(OnlineObjectSyncTest, AQueuedDeathIsTakenFromTheMemberThatFliesTheObjectOnly) {
+  struct SArms {
+    COrv7ArmsManager arms;
+    SArms() { COrv7ArmsManager::SetInstance(&arms); }
+    ~SArms() { COrv7ArmsManager::SetInstance(nullptr); }
+  } installed;
+  installed.arms.SetMode(COrv7ArmsManager::kClient);
+  const auto Death = [](const COrv7ObjBase* pTarget, const COrv7ObjBase* pAttacker, uint8_t uFlags) {
+    SArmsImpactData d;
+    d.uKind = 8;
+    d.attacker.Set(pAttacker);
+    d.target.Set(pTarget);
+    d.fDamage = 40.0f;
+    d.fDealt = 3.0f;
+    d.fResult = 0.0f;
+    d.uFlags = uFlags;
+    std::vector<uint8_t> ab(56);
+    ArmsRecord::EncodeImpact(d, ab.data());
+    return ab;
+  };
+  constexpr uint8_t kDeath = SArmsImpactData::kRemote | SArmsImpactData::kLethal | SArmsImpactData::kQueued;
+  struct Case {
+    const char* pszName;
+    COrv7ObjBase* pTarget;
+    COrv7ObjBase* pAttacker;
+    uint8_t uFlags;
+    int32_t nSender;
+    bool bTaken;
+  };
+  const Case cases[] = {
+      {"from a member that does not fly it", &other, &player, kDeath, kStranger, false},
+      {"from the host, that does not fly it", &other, &player, kDeath, kHost, false},
+      {"sent directly by another than the attacker's member", &other, &player,
+       SArmsImpactData::kRemote | SArmsImpactData::kLethal, kOther, false},
+      {"of this machine's aircraft", &player, &other, kDeath, kOther, false},
+      {"of the host's bot from the host", &bot, &other, kDeath, kHost, true},
+      {"from the member that flies it", &other, &player, kDeath, kOther, true},
+  };
+  for (const Case& c : cases) {
+    c.pTarget->Reset();
+    c.pTarget->m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    const float fBefore = c.pTarget->m_life.m_fHitPoints;
+    ASSERT_GT(fBefore, 3.0f) << c.pszName;
+    const std::vector<uint8_t> ab = Death(c.pTarget, c.pAttacker, c.uFlags);
+    EXPECT_EQ(Apply(17, ab.data(), 56, c.nSender), c.bTaken) << c.pszName;
+    EXPECT_EQ(c.pTarget->m_life.IsDead(), c.bTaken) << c.pszName;
+    if (!c.bTaken) {
+      EXPECT_EQ(c.pTarget->m_life.m_fHitPoints, fBefore) << c.pszName;
+      continue;
+    }
+    EXPECT_EQ(c.pTarget->m_life.m_nKillerId, c.pAttacker->m_nObjId) << c.pszName;
+    // The same record again finds the object down and changes nothing.
+    EXPECT_TRUE(Apply(17, ab.data(), 56, c.nSender)) << c.pszName;
+    EXPECT_TRUE(c.pTarget->m_life.IsDead()) << c.pszName;
+  }
 }
 
 TEST_F(OnlineObjectSyncTest, UnitAndWeaponRecordsOutOfRangeAreRefused) {

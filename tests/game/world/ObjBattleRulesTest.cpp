@@ -10,6 +10,9 @@
 
 #include "game/object/UnitAircraftMaker.h"
 #include "file/param/MissionData.h"
+#include "game/object/core/ArmsImpactData.h"
+#include "game/arms/ArmsManager.h"
+#include "game/arms/ArmsImpact.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionManager.h"
@@ -637,6 +640,114 @@ TEST_F(ObjBattleRulesTest, ABattlesRecordsForgedByAMemberAreRefusedAndCounted) {
   OnlineGame::SetJumpInWorld(nullptr);
   COrv7MissionOnline::SetLocalMember(0);
   OnlineGame::ResetRefusedPackets();
+}
+
+// Member 1's aircraft is shot down on its own machine by the host's missile (the host's direct
+// impact record). Its death goes out from the impact queue with the next frame's online step; on
+// member 2's machine, a world built alike, that record brings member 1's mirror down with the
+// host's aircraft as its killer, and the same record from member 3 changes nothing.
+TEST_F(ObjBattleRulesTest, AMembersDeathReachesTheOthersThroughTheImpactQueue) {
+  std::vector<COrv7MissionOnline::SPacket> deaths;
+  for (const int32_t nOwn : {1, 2}) {
+    if (nOwn == 2) {
+      // Member 2's machine next: the same mission built afresh.
+      TearDown();
+      SetUp();
+    }
+    SCOPED_TRACE(nOwn);
+    COrv7PlayMode::SetHost(false);
+    // Members 0 to 3 on seats 0 to 3 of team A.
+    for (int32_t n = 0; n < 4; ++n) {
+      SessionPlayer(n, 0, 1, 7);
+      SOrv7OnlinePlayerRecord r = *COrv7OnlineGameInfo::GetInstance().GetRecord(n);
+      r.nOnlineKey = n;
+      COrv7OnlineGameInfo::GetInstance().SetPlayer(n, r);
+    }
+    COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember = 0;
+    COrv7Unit_Factory::GetInstance().m_nLocalSlot = nOwn;
+    COrv7MissionOnline::SetLocalMember(nOwn);
+    JoinSession session;
+    session.bHost = false;
+    session.nOwn = nOwn;
+    OnlineGame::SetJumpInWorld(&session);
+    COrv7OnlineBattleControl* c = Build(2, {Unit(0, kGroupA, 0), Unit(0, kGroupA, 0), Unit(0, kGroupA, 0),
+                                            Unit(0, kGroupA, 0), Unit(1, kGroupNeutral, 0x400)});
+    ASSERT_NE(c, nullptr);
+    COrv7ArmsManager arms;
+    const bool bOwnArms = COrv7ArmsManager::GetInstance() == nullptr;
+    // What this machine's round installs goes with it, whatever the round's checks found.
+    struct SRound {
+      bool bOwnArms;
+      ~SRound() {
+        if (bOwnArms) COrv7ArmsManager::SetInstance(nullptr);
+        COrv7MissionNetwork::InstallHubReceivers(false);
+        for (int32_t n = 1; n <= 51; ++n) COrv7MissionOnline::SetPacketApply(n, nullptr);
+        OnlineGame::SetJumpInWorld(nullptr);
+        COrv7MissionOnline::SetLocalMember(0);
+        OnlineGame::ResetRefusedPackets();
+        COrv7MissionOnline::GetLoopback().clear();
+        COrv7MissionOnline::Reset();
+      }
+    } round{bOwnArms};
+    COrv7MissionNetwork::InstallHubReceivers(true);
+    InstallOnlineObjectSync();
+    if (bOwnArms) COrv7ArmsManager::SetInstance(&arms);
+    COrv7ArmsManager::GetInstance()->SetMode(COrv7ArmsManager::kClient);
+    for (int32_t n = 0; n < 4; ++n)
+      COrv7UnitManager::GetInstance().GetUnit(n)->Appear({1000.0f * n, 500.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+    COrv7ObjBase* pHosts = Member(0);
+    COrv7ObjBase* pFirst = Member(1);
+    ASSERT_NE(pHosts, nullptr);
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_TRUE(pFirst->HasState(COrv7ObjBase::kActive));
+    ASSERT_FALSE(pFirst->m_life.IsDead());
+    COrv7MissionOnline::GetLoopback().clear();
+    const auto Deliver = [](COrv7MissionOnline::SPacket p, int32_t nSender) {
+      p.nSender = nSender;
+      ASSERT_TRUE(COrv7MissionOnline::Receive(p));
+      COrv7MissionOnline::Update(kFrame);
+    };
+    if (nOwn == 1) {
+      ASSERT_TRUE(pFirst->IsPlayer());
+      // The host's missile: its direct copy, with the amount dealt on the host's machine.
+      SArmsImpactData hit;
+      hit.uKind = 8;
+      hit.attacker.Set(pHosts);
+      hit.target.Set(pFirst);
+      hit.fDamage = hit.fDealt = pFirst->m_life.m_fHitPoints + 10.0f;
+      hit.fResult = 0.0f;
+      hit.uFlags = SArmsImpactData::kRemote;
+      COrv7MissionOnline::SPacket p;
+      p.nType = 17;
+      p.nMember = COrv7MissionOnline::kToAll;
+      p.nSize = ArmsRecord::kImpactBytes;
+      ArmsRecord::EncodeImpact(hit, p.auData);
+      Deliver(p, 0);
+      ASSERT_TRUE(pFirst->m_life.IsDead());
+      COrv7MissionOnline::Update(kFrame);
+      for (const COrv7MissionOnline::SPacket& sent : COrv7MissionOnline::GetLoopback())
+        if (sent.nType == 17) deaths.push_back(sent);
+      ASSERT_EQ(deaths.size(), 1u) << "the death goes out once";
+      SArmsImpactData d;
+      ASSERT_TRUE(ArmsRecord::DecodeImpact(deaths[0].auData, deaths[0].nSize, &d));
+      EXPECT_EQ(deaths[0].nSender, 1);
+      EXPECT_EQ(deaths[0].nMember, COrv7MissionOnline::kToAll);
+      EXPECT_NE(d.uFlags & SArmsImpactData::kQueued, 0) << "sent from the impact queue";
+      EXPECT_NE(d.uFlags & SArmsImpactData::kLethal, 0);
+      EXPECT_TRUE(d.target.IsObject(pFirst));
+      EXPECT_TRUE(d.attacker.IsObject(pHosts));
+    } else {
+      ASSERT_EQ(deaths.size(), 1u);
+      ASSERT_TRUE(pFirst->IsOtherPlayer());
+      const float fBefore = pFirst->m_life.m_fHitPoints;
+      Deliver(deaths[0], 3);
+      EXPECT_FALSE(pFirst->m_life.IsDead()) << "member 3 does not fly it";
+      EXPECT_EQ(pFirst->m_life.m_fHitPoints, fBefore);
+      Deliver(deaths[0], 1);
+      EXPECT_TRUE(pFirst->m_life.IsDead());
+      EXPECT_EQ(pFirst->m_life.m_nKillerId, pHosts->m_nObjId);
+    }
+  }
 }
 
 }  // namespace

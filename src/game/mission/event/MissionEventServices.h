@@ -102,8 +102,8 @@ struct SMissionImpact {
   static constexpr uint8_t kFromNetwork = 0x8;
   uint8_t auRecord[kSize] = {};
   int32_t nDamageKind = 255;
-  const ORV::COrv7ObjBase* pAttacker = nullptr;
-  const ORV::COrv7ObjBase* pAircraft = nullptr;
+  ORV::COrv7ObjBase* pAttacker = nullptr;
+  ORV::COrv7ObjBase* pAircraft = nullptr;
   bool IsFromNetwork() const { return (auRecord[kFlagByte] & kFromNetwork) != 0; }
 };
 
@@ -574,6 +574,11 @@ public:
     p.uDestination = uDestination;
     Keep(m_packets, std::move(p));
   }
+  // The online part's arms-impact queue: the 56-byte record goes to every member with the next
+  // frame's online step.
+  virtual void QueueArmsImpact(const uint8_t* pRecord) {
+    if (pRecord) Keep(m_queuedImpacts, std::vector<uint8_t>(pRecord, pRecord + SMissionImpact::kSize));
+  }
   virtual void PushSendState(int32_t nState) {
     Count(kSendStatePushed);
     Keep(m_anSendStates, nState);
@@ -778,6 +783,7 @@ public:
   std::vector<bool> m_abPassSequence;
   std::vector<int32_t> m_anCameraEvents;
   std::vector<Packet> m_packets;
+  std::vector<std::vector<uint8_t>> m_queuedImpacts;
   std::vector<int32_t> m_anSendStates;
   std::vector<int32_t> m_anStatistics;
   std::vector<int32_t> m_anRemovedMembers;

@@ -215,21 +215,21 @@ void COrv7MissionObjEvent::OnObjExplode(COrv7ObjBase* pObj) {
   }
 }
 
-void COrv7MissionObjEvent::OnObjDamage(COrv7ObjBase* pObj, int32_t nDamageKind, COrv7ObjBase* pAttacker) {
+void COrv7MissionObjEvent::OnObjDamage(COrv7ObjBase* pObj, const SMissionImpact& impact) {
   SMissionObjectInfo i;
   if (!Info(pObj, &i)) return;
+  const int32_t nDamageKind = impact.nDamageKind;
+  COrv7ObjBase* pAttacker = impact.pAttacker;
   COrv7MissionEventServices& s = Services();
-  SMissionObjectInfo a;
-  const int32_t nAttackerId = Info(pAttacker, &a) ? a.nSlot : -1;
   if (COrv7PlayMode::IsPilotMission()) s.ReactToDamage(pObj, nDamageKind, pAttacker);
   if (i.bPlayer) s.PlayEventVibration(COrv7MissionEventServices::kVibrationDamage, pObj, nDamageKind);
   s.RecordStatistic(COrv7MissionEventServices::kStatDamage);
   if (i.bPlayer && (nDamageKind == 48 || nDamageKind == 53 || nDamageKind == 60)) s.PlaySoundCue(2, 98);
   const bool bDestroyed = i.IsDestroyed();
-  if (COrv7PlayMode::IsOnline() && bDestroyed && (i.bPlayer || (i.bBot && COrv7PlayMode::HasAuthority()))) {
-    const int32_t an[3] = {i.nSlot, nAttackerId, nDamageKind};
-    s.SendPacket(17, an, sizeof(an), 0xE0);
-  }
+  // The machine that flies the object tells the others of its death with the next frame's
+  // online step.
+  if (COrv7PlayMode::IsOnline() && bDestroyed && (i.bPlayer || (i.bBot && COrv7PlayMode::HasAuthority())))
+    s.QueueArmsImpact(impact.auRecord);
   if (pAttacker && bDestroyed && g_pMissionManager)
     if (COrv7TutorialControl* tut = g_pMissionManager->GetTutorialControl()) tut->OnObjDestroyed(pObj, pAttacker);
   // Gunner missions only, never for the silent damage kind.

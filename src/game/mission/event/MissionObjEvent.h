@@ -8,6 +8,7 @@ class COrv7ObjBase;
 class COrv7Unit;
 struct SArmsImpactData;
 }  // namespace ORV
+struct SMissionImpact;
 
 // Exact destroy causes the object events test.
 inline constexpr uint32_t kDestroyCauseCrash = 0x102808u;
@@ -29,8 +30,9 @@ public:
   void OnGunnerViewToggle(bool bPressed);
   void OnObjDestroyed(ORV::COrv7ObjBase* pObj, uint32_t uCause);
   void OnObjExplode(ORV::COrv7ObjBase* pObj);
-  // The impact's damage kind and its attacker (null when none).
-  void OnObjDamage(ORV::COrv7ObjBase* pObj, int32_t nDamageKind, ORV::COrv7ObjBase* pAttacker);
+  // The impact as the life component completed it: its damage kind, its attacker (null when
+  // none) and the 56-byte record the online part queues when the object died of it.
+  void OnObjDamage(ORV::COrv7ObjBase* pObj, const ::SMissionImpact& impact);
   int32_t FireDestructionWeapon(ORV::COrv7ObjBase* pObj);
   int32_t FireCrashWeapon(ORV::COrv7ObjBase* pAircraft);
   void OnHeliAvoidance(ORV::COrv7ObjBase* pHeli, ORV::COrv7ObjBase* pThreat, int32_t nDirection);

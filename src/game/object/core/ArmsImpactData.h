@@ -7,7 +7,8 @@
 namespace ORV {
 
 struct SArmsImpactData {
-  enum : uint8_t { kAllowZero = 0x1, kLethal = 0x4, kRemote = 0x8 };
+  // kQueued: sent on from the online part's impact queue by the machine whose object died of it.
+  enum : uint8_t { kAllowZero = 0x1, kLethal = 0x4, kRemote = 0x8, kQueued = 0x10 };
 
   // Every word cleared, damage kind 255 (none) and both handles empty.
   void Clear() { *this = SArmsImpactData(); }

@@ -224,6 +224,8 @@ bool COrv7Obj_Life::IsAcceptable(const SArmsImpactData& impact, int32_t nMode, i
                                 (SArmsImpactData::kRemote | SArmsImpactData::kLethal);
   if (!bPeerDecided || nSender == kSenderLocal) return true;
   if (nSender == COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember) return true;
+  // A death sent on from the impact queue is the word of the member that flies the object alone.
+  if (impact.uFlags & SArmsImpactData::kQueued) return nSender >= 0 && GetOnlineController(m_pOwner) == nSender;
   // A hit no member's object dealt (a crash into the ground) is decided by the member whose
   // aircraft this is.
   if (impact.attacker.m_nId < 0) return MemberOf(m_pOwner) == nSender;
