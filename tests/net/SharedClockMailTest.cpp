@@ -39,9 +39,10 @@ LRESULT ClockPeerProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 // One process of the pair: settles its hub link, says so on ready[1] and waits for go[0], then
 // pumps frames on the shared clock. Each frame it reads all its mail (the step each message was
-// sent in), writes "step newest-step-heard" to its own file (kClockFrames lines, from the first
-// mail of the other on), then mails the other the step it is in. Its standard error goes to the file's ".err".
-int RunClockPeer(uint64_t uSelf, uint64_t uOther, const std::string& clock, const std::string& out, int nReady, int nGo) {
+// sent in), writes "step newest-step-heard" to its own file (kClockFrames lines, with bFromHeard
+// from the first mail of the other on), then mails the other the step it is in. Its standard error goes to the file's ".err".
+int RunClockPeer(uint64_t uSelf, uint64_t uOther, const std::string& clock, const std::string& out, int nReady, int nGo,
+                 bool bFromHeard) {
   const int fdErr = open((out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fdErr < 0 || dup2(fdErr, 2) < 0) return 40;
   setenv("ORV_SIM_CLOCK_SHARE", clock.c_str(), 1);
@@ -71,7 +72,7 @@ int RunClockPeer(uint64_t uSelf, uint64_t uOther, const std::string& clock, cons
       if (!SteamNetworking()->ReadP2PPacket(&uSent, sizeof uSent, &nSize, &uFrom, 0)) return 44;
       if (nSize == sizeof uSent && uFrom == uOther && uSent > uHeard) uHeard = uSent;
     }
-    if (uHeard == 0 && nAlone++ < 1000000) {
+    if (bFromHeard && uHeard == 0 && nAlone++ < 1000000) {
       --i;
     } else {
       std::fprintf(f, "%llu %llu\n", uStep, uHeard);
@@ -112,7 +113,8 @@ struct ClockDir {
 };
 
 // Forks the two peers (user ids and files), lets them go once both are linked, and waits for them.
-void RunClockPair(const char* pszPort, const ClockDir& dir, uint64_t uFirst, uint64_t uSecond, int* pnExits) {
+void RunClockPair(const char* pszPort, const ClockDir& dir, uint64_t uFirst, uint64_t uSecond, bool bFromHeard,
+                  int* pnExits) {
   int ready[2], go[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(go), 0);
@@ -123,7 +125,8 @@ void RunClockPair(const char* pszPort, const ClockDir& dir, uint64_t uFirst, uin
     pids[i] = fork();
     if (pids[i] == 0) {
       setenv("ORV_STEAM_HUB", pszPort, 1);
-      _exit(RunClockPeer(users[i], users[1 - i], clock, dir.path + (i == 0 ? "/a" : "/b"), ready[1], go[0]));
+      _exit(RunClockPeer(users[i], users[1 - i], clock, dir.path + (i == 0 ? "/a" : "/b"), ready[1], go[0],
+                         bFromHeard));
     }
   }
   char c = 0;
@@ -141,7 +144,7 @@ TEST(SharedClockMail, AStepsMailIsThereBeforeThePeersNextStep) {
   const pid_t hub = hubtest::StartHub(szPort);
   ASSERT_GT(hub, 0);
   int anExit[2] = {-9, -9};
-  RunClockPair(szPort, dir, kClockUserA, kClockUserB, anExit);
+  RunClockPair(szPort, dir, kClockUserA, kClockUserB, true, anExit);
   hubtest::StopHub(hub);
   EXPECT_EQ(anExit[0], 0) << ReadClockFile(dir.path + "/a.err");
   EXPECT_EQ(anExit[1], 0) << ReadClockFile(dir.path + "/b.err");
@@ -201,7 +204,8 @@ TEST(SharedClockMail, AMarkThatNeverComesHoldsTheStepOnceAndIsSaid) {
   }
   ASSERT_EQ(reply[4], 5) << "a lobby reply";
   int anExit[2] = {-9, -9};
-  RunClockPair(szPort, dir, kClockUserA, kClockUserB, anExit);
+  // (neither hears the other: the frames count from the start)
+  RunClockPair(szPort, dir, kClockUserA, kClockUserB, false, anExit);
   close(fd);
   hubtest::StopHub(hub);
   for (const char* psz : {"/a", "/b"}) {
