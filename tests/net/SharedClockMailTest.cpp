@@ -37,12 +37,14 @@ LRESULT ClockPeerProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
-// One process of the pair: settles its hub link, says so on ready[1] and waits for go[0], then
-// pumps frames on the shared clock. Each frame it reads all its mail (the step each message was
-// sent in), writes "step newest-step-heard" to its own file (kClockFrames lines, with bFromHeard
-// from the first mail of the other on), then mails the other the step it is in. Its standard error goes to the file's ".err".
-int RunClockPeer(uint64_t uSelf, uint64_t uOther, const std::string& clock, const std::string& out, int nReady, int nGo,
-                 bool bFromHeard) {
+// One process of the pair: settles its hub link and joins the shared clock with a first frame,
+// says so on nJoined, and pumps frames. Each frame it reads all its mail (the step each message
+// was sent in), mails the other the step it is in and, once nBoth said that both are on the clock
+// (it is read without waiting: the other's first frame ends only with this one's), writes
+// "step newest-step-heard" to its own file, kClockFrames lines (at most 10^6 frames before them).
+// Its standard error goes to the file's ".err".
+int RunClockPeer(uint64_t uSelf, uint64_t uOther, const std::string& clock, const std::string& out, int nJoined,
+                 int nBoth) {
   const int fdErr = open((out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fdErr < 0 || dup2(fdErr, 2) < 0) return 40;
   setenv("ORV_SIM_CLOCK_SHARE", clock.c_str(), 1);
@@ -51,20 +53,21 @@ int RunClockPeer(uint64_t uSelf, uint64_t uOther, const std::string& clock, cons
   win32sim::SetSimulatedClock(60);
   uint32_t nSize = 0;
   SteamNetworking()->IsP2PPacketAvailable(&nSize, 0);  // connects to the hub
-  char c = 'r';
-  if (write(nReady, &c, 1) != 1 || read(nGo, &c, 1) != 1) return 41;
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = ClockPeerProc;
   wc.lpszClassName = "Peer";
   RegisterClassExA(&wc);
   if (!CreateWindowExA(0, "Peer", "P", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) return 42;
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  char c = 'j';
+  if (write(nJoined, &c, 1) != 1 || fcntl(nBoth, F_SETFL, O_NONBLOCK) != 0) return 41;
+  bool bBoth = false;
   FILE* f = std::fopen(out.c_str(), "w");
   if (f == nullptr) return 43;
   unsigned long long uHeard = 0;
-  // Its frames are counted from the first mail of the other on (at most 10^6 frames before it).
-  for (int i = 0, nAlone = 0; i < kClockFrames; ++i) {
-    MSG msg;
+  for (int i = 0, nBefore = 0; i < kClockFrames; ++i) {
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     const unsigned long long uStep = win32sim::GetSharedClockStep();
     uint64_t uSent = 0, uFrom = 0;
@@ -72,11 +75,12 @@ int RunClockPeer(uint64_t uSelf, uint64_t uOther, const std::string& clock, cons
       if (!SteamNetworking()->ReadP2PPacket(&uSent, sizeof uSent, &nSize, &uFrom, 0)) return 44;
       if (nSize == sizeof uSent && uFrom == uOther && uSent > uHeard) uHeard = uSent;
     }
-    if (bFromHeard && uHeard == 0 && nAlone++ < 1000000) {
-      --i;
-    } else {
+    if (!bBoth && read(nBoth, &c, 1) == 1) bBoth = true;
+    if (bBoth || nBefore++ >= 1000000) {
       std::fprintf(f, "%llu %llu\n", uStep, uHeard);
       std::fflush(f);
+    } else {
+      --i;
     }
     // (refused once the other has gone: the session is lost)
     uSent = uStep;
@@ -112,12 +116,12 @@ struct ClockDir {
   std::string path;
 };
 
-// Forks the two peers (user ids and files), lets them go once both are linked, and waits for them.
-void RunClockPair(const char* pszPort, const ClockDir& dir, uint64_t uFirst, uint64_t uSecond, bool bFromHeard,
-                  int* pnExits) {
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
+// Forks the two peers (user ids and files), tells them once both are on the clock, and waits for
+// them.
+void RunClockPair(const char* pszPort, const ClockDir& dir, uint64_t uFirst, uint64_t uSecond, int* pnExits) {
+  int joined[2], both[2];
+  ASSERT_EQ(pipe(joined), 0);
+  ASSERT_EQ(pipe(both), 0);
   const std::string clock = dir.path + "/clock";
   pid_t pids[2];
   const uint64_t users[2] = {uFirst, uSecond};
@@ -125,16 +129,15 @@ void RunClockPair(const char* pszPort, const ClockDir& dir, uint64_t uFirst, uin
     pids[i] = fork();
     if (pids[i] == 0) {
       setenv("ORV_STEAM_HUB", pszPort, 1);
-      _exit(RunClockPeer(users[i], users[1 - i], clock, dir.path + (i == 0 ? "/a" : "/b"), ready[1], go[0],
-                         bFromHeard));
+      _exit(RunClockPeer(users[i], users[1 - i], clock, dir.path + (i == 0 ? "/a" : "/b"), joined[1], both[0]));
     }
   }
   char c = 0;
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(read(ready[0], &c, 1), 1);
-  EXPECT_EQ(write(go[1], "gg", 2), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(read(joined[0], &c, 1), 1);
+  EXPECT_EQ(write(both[1], "bb", 2), 2);
   // A guard against a hang only (a deadlocked pair is killed): nothing below reads the time.
   for (int i = 0; i < 2; ++i) pnExits[i] = hubtest::WaitExit(pids[i], 120000);
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  for (int fd : {joined[0], joined[1], both[0], both[1]}) close(fd);
 }
 
 TEST(SharedClockMail, AStepsMailIsThereBeforeThePeersNextStep) {
@@ -144,15 +147,15 @@ TEST(SharedClockMail, AStepsMailIsThereBeforeThePeersNextStep) {
   const pid_t hub = hubtest::StartHub(szPort);
   ASSERT_GT(hub, 0);
   int anExit[2] = {-9, -9};
-  RunClockPair(szPort, dir, kClockUserA, kClockUserB, true, anExit);
+  RunClockPair(szPort, dir, kClockUserA, kClockUserB, anExit);
   hubtest::StopHub(hub);
   EXPECT_EQ(anExit[0], 0) << ReadClockFile(dir.path + "/a.err");
   EXPECT_EQ(anExit[1], 0) << ReadClockFile(dir.path + "/b.err");
   const auto a = ReadClockSteps(dir.path + "/a"), b = ReadClockSteps(dir.path + "/b");
   ASSERT_EQ(a.size(), size_t(kClockFrames));
   ASSERT_EQ(b.size(), size_t(kClockFrames));
-  // Steps both were in (the later one's first three left out: it links from its first step's end);
-  // one of them goes on alone after the other's exit.
+  // Steps both were in (the first three left out: a process waits for marks from the step after
+  // the one it linked in); one of them goes on alone after the other's exit.
   const unsigned long long uFrom = std::max(a.begin()->first, b.begin()->first) + 3;
   int nShared = 0, nLate = 0;
   for (const auto* pair : {&a, &b}) {
@@ -204,8 +207,7 @@ TEST(SharedClockMail, AMarkThatNeverComesHoldsTheStepOnceAndIsSaid) {
   }
   ASSERT_EQ(reply[4], 5) << "a lobby reply";
   int anExit[2] = {-9, -9};
-  // (neither hears the other: the frames count from the start)
-  RunClockPair(szPort, dir, kClockUserA, kClockUserB, false, anExit);
+  RunClockPair(szPort, dir, kClockUserA, kClockUserB, anExit);
   close(fd);
   hubtest::StopHub(hub);
   for (const char* psz : {"/a", "/b"}) {
