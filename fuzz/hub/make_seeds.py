@@ -22,6 +22,10 @@ def message(to, frm, channel, kind, payload):
     return frame(struct.pack("<BQQIB", 2, to, frm, channel, kind) + payload)
 
 
+def step_mark(to, frm, step):
+    return frame(struct.pack("<BQQQ", 7, to, frm, step))
+
+
 def lobby_call(seq, user, op, fields):
     return frame(struct.pack("<BIQB", 4, seq, user, op) + fields)
 
@@ -55,6 +59,9 @@ write("p2phub", "lobby",
       step(1, lobby_call(2, B, 4, struct.pack("<I", 1) + key(b"GAME_MODE") + struct.pack("<ii", 3, 0))) +
       step(1, lobby_call(3, B, 5, struct.pack("<Q", LOBBY))) +
       step(0, b"", gone=True))
+write("p2phub", "step_marks",
+      step(0, hello(A)) + step(1, hello(B)) + step(0, message(B, A, 0, 2, b"state") + step_mark(B, A, 1)) +
+      step(1, step_mark(A, B, 1)) + step(0, step_mark(0x0110000100000003, A, 2)))
 split = hello(A) + message(B, A, 0, 2, b"split across reads")
 write("p2phub", "split_reads", step(0, split[:7]) + step(0, split[7:]) + step(1, hello(B)))
 
@@ -66,3 +73,5 @@ write("steam_hub_reader", "lobby",
       frame(struct.pack("<BQQQI", 6, A, LOBBY, B, 1)) +
       frame(struct.pack("<BI", 5, 2) + struct.pack("<BiiI", 1, 2, 4, 2) + struct.pack("<QQ", A, B) +
             struct.pack("<I", 1) + key(b"GAME_MODE") + key(b"3")))
+write("steam_hub_reader", "step_marks",
+      message(A, B, 0, 2, b"state") + step_mark(A, B, 1) + message(A, B, 0, 2, b"next") + step_mark(A, B, 2))

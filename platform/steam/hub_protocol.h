@@ -11,7 +11,10 @@ enum : uint8_t {
   kLobbyCall = 4,    // sequence (4), then a lobby call (steam/lobby_table.h)
   kLobbyReply = 5,   // sequence (4), then the call's answer (hub to the calling process)
   kLobbyNotice = 6,  // to (8), lobby (8), changed user (8), change (4): a member entered or went
+  kStepMark = 7,     // to (8), from (8), step (8): the sender ended that step of the shared clock,
+                     // after every message it sent before (relayed in order with them)
 };
+constexpr uint32_t kStepMarkBody = 1 + 8 + 8 + 8;
 // The longest message a user sends (bytes after the message header); a frame is never longer
 // than kMaxFrame.
 constexpr uint32_t kMaxMessage = 1024u * 1024u;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -31,6 +32,7 @@
 #include "steam/matchmaking.h"
 #include "steam/sim_callbacks.h"
 #include "steam/sim_networking.h"
+#include "win32/detail.h"
 
 namespace {
 
@@ -367,6 +369,11 @@ void HubReaderLoop(int fd) {
       steamsim::PostCallback(uTo, LobbyChatUpdate_t::k_iCallback, &u, sizeof(u));
       continue;
     }
+    if (body[0] == steamhub::kStepMark && n == steamhub::kStepMarkBody) {
+      // After every message its sender sent before it (the hub keeps their order).
+      win32detail::SharedClockMarkCame(Get64(&body[9]), Get64(&body[17]));
+      continue;
+    }
     std::lock_guard<std::mutex> lock(g_lock);
     if (body[0] == steamhub::kLost && n == 9) {
       MarkLostLocked(Get64(&body[1]));
@@ -376,6 +383,8 @@ void HubReaderLoop(int fd) {
 
 void HubReader(int fd) {
   HubReaderLoop(fd);
+  // No more mail comes: the shared clock no longer waits for this process's marks.
+  win32detail::SetSharedClockMailLink(0, nullptr);
   Answers& a = *g_pAnswers;
   std::lock_guard<std::mutex> lock(a.lock);
   a.bHubGone = true;
@@ -386,11 +395,27 @@ void StopHub() {
   Hub& h = *g_pHub;
   std::lock_guard<std::mutex> lock(h.lock);
   if (h.fd < 0) return;
+  win32detail::SetSharedClockMailLink(0, nullptr);
   shutdown(h.fd, SHUT_RDWR);
   if (h.reader.joinable()) h.reader.join();
   close(h.fd);
   h.fd = -1;
   h.uSettledUser.store(0, std::memory_order_relaxed);
+}
+
+// The mark of a step's end on the shared clock, to a user of another process, down the hub
+// connection after the mail sent before it.
+void SendStepMark(uint64_t uTo, uint64_t uStep) {
+  Hub& h = *g_pHub;
+  std::lock_guard<std::mutex> lock(h.lock);
+  if (h.fd < 0) return;
+  std::vector<uint8_t> f;
+  Put(f, steamhub::kStepMarkBody, 4);
+  f.push_back(steamhub::kStepMark);
+  Put(f, uTo, 8);
+  Put(f, h.uUser, 8);
+  Put(f, uStep, 8);
+  SendAll(h.fd, f.data(), f.size());
 }
 
 // The hub's user when this process is connected to a hub, else 0.
@@ -408,6 +433,9 @@ void StopHub() {
       a.sin_port = htons(uint16_t(nPort));
       a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0) {
+        // Each frame goes out as it is written: mail is small and waited for within a frame.
+        int nOne = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nOne, sizeof(nOne));
         std::vector<uint8_t> f;
         Put(f, 9, 4);
         f.push_back(steamhub::kHello);
@@ -417,6 +445,7 @@ void StopHub() {
           h.uUser = uSelf;
           h.reader = std::thread(HubReader, fd);
           std::atexit(StopHub);
+          win32detail::SetSharedClockMailLink(uSelf, SendStepMark);
         } else {
           close(fd);
         }

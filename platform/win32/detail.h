@@ -19,6 +19,13 @@ void WatchLine(const char* pszText, std::atomic<bool>* pSeen);
 // (ORV_SIM_CLOCK_SHARE): waits until every other process of the clock's file ended the same step;
 // a signal (nSignal non-zero) leaves the clock. Without the setting it returns at once.
 void SharedClockStep(const std::atomic<int>& nSignal);
+// The mail link of this process to the others of the shared clock (the Steam stand-in's hub
+// connection): its user and how it sends a user the mark of a step's end, after that step's mail
+// (user 0 or no function: no link, as when the connection closed). Any thread.
+void SetSharedClockMailLink(uint64_t uUser, void (*pfnSendMark)(uint64_t uTo, uint64_t uStep));
+// The mark of step uStep's end came from user uFrom down the link: the mail it sent before it has
+// come too. Any thread; nothing when this process is not on a shared clock.
+void SharedClockMarkCame(uint64_t uFrom, uint64_t uStep);
 // Prints a line of what the platform saw to standard error, prefixed "[win32] ".
 void Report(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 }  // namespace win32detail

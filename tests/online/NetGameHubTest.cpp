@@ -351,7 +351,12 @@ TEST(NetGameHubTest, DISABLED_AClientJoinsTheRunningMission) {
   const std::string head = "lobby own=1\nstarted host=3 client=3\nready host=3 client=3\nsynchronised host=6 client=6\n";
   // The joiner starts from its own slot records: one round of the host's assignment brings it over.
   EXPECT_EQ(t.host, head + "respawn waits=1 confirmed=3\njoin states 1 2 3 4 5 6 7 8 0\njoiner 5 6\njoin sent 42=4 43=8 44=4 45=0 46=6 47=0 48=0 49=0 50=0 51=0\ndone host=6 client=6\nend\n");
-  EXPECT_EQ(t.client, head + "join states 0 1 3 5 0\njoiner 5 6\ndone host=6 client=6\nend\n");
+  // Whether the joiner is seen in its receiving state (2) depends only on whether the host's first
+  // and last join events reach it in one read (the host sends them frames apart); its course is
+  // the same either way.
+  const std::string tail = "joiner 5 6\ndone host=6 client=6\nend\n";
+  EXPECT_TRUE(t.client == head + "join states 0 1 2 3 5 0\n" + tail || t.client == head + "join states 0 1 3 5 0\n" + tail)
+      << t.client;
 }
 
 

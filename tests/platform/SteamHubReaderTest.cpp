@@ -78,6 +78,21 @@ TEST_F(SteamHubReaderTest, DropsAMessageLongerThanAUserMaySendAndReadsOn) {
   EXPECT_EQ(steamsim::P2PWaiting(kTo, 2), 1u);
 }
 
+// A step mark of the shared clock between messages (in a process on no shared clock it changes
+// nothing) leaves the messages around it filed.
+TEST_F(SteamHubReaderTest, ReadsOnPastAStepMark) {
+  std::vector<uint8_t> sent = Message(1, 3);
+  Put(sent, steamhub::kStepMarkBody, 4);
+  sent.push_back(steamhub::kStepMark);
+  Put(sent, kTo, 8);
+  Put(sent, kFrom, 8);
+  Put(sent, 1, 8);
+  const auto next = Message(1, 4);
+  sent.insert(sent.end(), next.begin(), next.end());
+  Read(sent);
+  EXPECT_EQ(steamsim::P2PWaiting(kTo, 1), 2u);
+}
+
 TEST_F(SteamHubReaderTest, StopsAtALengthWordNoFrameMayHave) {
   for (const uint32_t nBad : {0u, steamhub::kMaxFrame + 1}) {
     steamsim::ResetP2P();

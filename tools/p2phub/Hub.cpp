@@ -100,6 +100,17 @@ void Handle(Hub& hub, Client& c, uint8_t* pFrame, uint32_t nBody) {
   } else if (p[0] == steamhub::kLobbyCall && c.user != 0) {
     ++hub.nLobbyCalls;
     LobbyCall(hub, c, p + 1, nBody - 1);
+  } else if (p[0] == steamhub::kStepMark && nBody == steamhub::kStepMarkBody && c.user != 0) {
+    // A step's end of the sender's shared clock, behind the messages it sent before: sent on as
+    // they are, in their order, from the connection's own user; for a user not connected it is
+    // dropped (its clock waits for marks only once it is linked).
+    if (Get64(p + 9) != c.user) Refused(hub, "sender", c.user, Get64(p + 9));
+    uint8_t* pFrom = pFrame + 4 + 9;
+    for (int i = 0; i < 8; ++i) pFrom[i] = uint8_t(c.user >> (8 * i));
+    if (Client* pTo = FindUser(hub, Get64(p + 1))) {
+      ++hub.nStepMarks;
+      Queue(*pTo, pFrame, nBody + 4);
+    }
   } else if (p[0] == steamhub::kMessage && nBody >= steamhub::kMessageHeader &&
              nBody - steamhub::kMessageHeader <= steamhub::kMaxMessage && c.user != 0) {
     const uint64_t to = Get64(p + 1);
@@ -155,12 +166,13 @@ void WriteFigures(const Hub& hub, std::FILE* f) {
   for (const Client& c : hub.clients) nDropped += c.nDropped;
   std::fprintf(f,
                "p2phub: figures: messages %llu, bytes %llu, held %llu, held dropped %llu, lobby calls %llu, lobbies made %llu, "
-               "refused %llu, output dropped %llu, clients %zu, outside a lobby %llu",
+               "refused %llu, output dropped %llu, clients %zu, outside a lobby %llu, step marks %llu",
                static_cast<unsigned long long>(hub.nMessages), static_cast<unsigned long long>(hub.nMessageBytes),
                static_cast<unsigned long long>(hub.nHeld), static_cast<unsigned long long>(hub.nHeldDropped),
                static_cast<unsigned long long>(hub.nLobbyCalls), static_cast<unsigned long long>(hub.lobbies.nNext - 1),
                static_cast<unsigned long long>(hub.nRefused), static_cast<unsigned long long>(nDropped),
-               hub.clients.size(), static_cast<unsigned long long>(hub.nOutsideLobby));
+               hub.clients.size(), static_cast<unsigned long long>(hub.nOutsideLobby),
+               static_cast<unsigned long long>(hub.nStepMarks));
   std::fprintf(f, "\n");
   for (const auto& [id, mb] : hub.perLobby)
     std::fprintf(f, "p2phub: figures: lobby %016llx: messages %llu, bytes %llu\n", static_cast<unsigned long long>(id),

@@ -43,6 +43,7 @@ struct Hub {
   // Messages and bytes between two members of one lobby, by lobby.
   std::map<uint64_t, std::pair<uint64_t, uint64_t>> perLobby;
   uint64_t nOutsideLobby = 0;   // messages between users who share no lobby
+  uint64_t nStepMarks = 0;      // shared clock step marks sent on
   steamlobby::Table lobbies;
 };
 
@@ -55,7 +56,7 @@ void Handle(Hub& hub, Client& c, uint8_t* pFrame, uint32_t nBody);
 // A lobby call (after its type byte) from a client.
 void LobbyCall(Hub& hub, Client& c, const uint8_t* p, uint32_t n);
 // The hub's figures, one "p2phub: figures: " line each: messages and bytes relayed, held, lobby calls, refusals and
-// drops, then the messages and bytes of each lobby.
+// drops, the step marks sent on, then the messages and bytes of each lobby.
 void WriteFigures(const Hub& hub, std::FILE* f);
 // The user's process went away (its client already removed): it leaves its lobbies and the
 // other clients are told.

@@ -37,6 +37,16 @@ std::vector<uint8_t> Message(uint64_t to, uint64_t from, size_t nPayload) {
   return f;
 }
 
+std::vector<uint8_t> StepMark(uint64_t to, uint64_t from, uint64_t step) {
+  std::vector<uint8_t> f;
+  Put(f, steamhub::kStepMarkBody, 4);
+  f.push_back(steamhub::kStepMark);
+  Put(f, to, 8);
+  Put(f, from, 8);
+  Put(f, step, 8);
+  return f;
+}
+
 // A lobby call of user, with its operation and fields.
 std::vector<uint8_t> Call(uint64_t user, uint8_t op, const std::vector<uint8_t>& fields) {
   std::vector<uint8_t> f;
@@ -83,6 +93,30 @@ TEST_F(HubTest, DropsALongerMessageAndKeepsTheClient) {
   const auto m = Message(kB, kA, 3);
   ASSERT_TRUE(Send(hub, 0, m));
   EXPECT_EQ(hub.clients[1].out, m);
+}
+
+// A step mark follows the messages sent before it, as the connection's own user; it is not held
+// for a user not connected, nor counted as a message; a mark of another length is not sent on.
+TEST_F(HubTest, SendsAStepMarkOnBehindTheMessagesBeforeIt) {
+  const auto m = Message(kB, kA, 5);
+  ASSERT_TRUE(Send(hub, 0, m));
+  ASSERT_TRUE(Send(hub, 0, StepMark(kB, kB, 7)));  // claims B's name: sent on as A's
+  std::vector<uint8_t> want = m;
+  const auto mark = StepMark(kB, kA, 7);
+  want.insert(want.end(), mark.begin(), mark.end());
+  EXPECT_EQ(hub.clients[1].out, want);
+  EXPECT_EQ(hub.nMessages, 1u);
+  EXPECT_EQ(hub.nStepMarks, 1u);
+  EXPECT_EQ(hub.nRefused, 1u);
+  hub.clients[1].out.clear();
+  auto longer = StepMark(kB, kA, 8);
+  longer[0] += 1;
+  longer.push_back(0);
+  ASSERT_TRUE(Send(hub, 0, longer));
+  ASSERT_TRUE(Send(hub, 0, StepMark(0x0110000100000043ull, kA, 8)));
+  EXPECT_TRUE(hub.clients[1].out.empty());
+  EXPECT_TRUE(hub.held.empty());
+  EXPECT_EQ(hub.nStepMarks, 1u);
 }
 
 TEST_F(HubTest, RefusesALengthWordNoFrameMayHave) {

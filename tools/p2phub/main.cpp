@@ -1,11 +1,13 @@
 // The loopback hub of the Steam stand-in: processes connect on 127.0.0.1, name their user, and
-// the hub routes each peer-to-peer message to the process of its recipient. Messages for a user
+// the hub routes each peer-to-peer message (and each step mark of the processes' shared clock,
+// in its order among them) to the process of its recipient. Messages for a user
 // not connected yet are held (up to a limit). The hub also keeps the lobbies of every connected
 // process. When a process goes away, its user leaves its lobbies and every other process is told
 // that the user is lost. On SIGTERM or SIGINT it writes its figures to stderr and ends.
 //   p2phub [port]     port 0 (default) picks a free one; the port is printed as "port N".
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
     if (fds[0].revents & POLLIN) {
       const int fd = accept(ls, nullptr, nullptr);
       if (fd >= 0) {
+        // Frames are relayed as they come, not held back to fill a segment.
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         p2phub::Client c;
         c.fd = fd;
         hub.clients.push_back(std::move(c));
