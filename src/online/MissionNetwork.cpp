@@ -1,5 +1,6 @@
 #include "online/MissionNetwork.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <cmath>
@@ -203,17 +204,25 @@ void COrv7MissionNetwork::Reset() {
 
 void COrv7MissionNetwork::Send(const void* pPayload, size_t uSize, uint8_t uType, uint8_t uDestination) {
   if (!m_sendQueue.IsAttached() || !IsSendEnabled() || IsOffline() || uType == 0) return;
-  SPacketData r;
+  // Built in the queue's next slot: the header and the type's payload are written, the payload
+  // zero past the bytes given; the slot's bytes past the type's payload are never read (the wire
+  // form and every reader take the type's payload size), so they are left as they were.
+  SPacketData* pSlot = m_sendQueue.Reserve();
+  if (!pSlot) return;
+  SPacketData& r = *pSlot;
   r.uSender = static_cast<uint8_t>(Session().GetOwnPlayerNo());
   // Playing-only records reach a joining member too once the join control lets the type through.
   const bool bToJoining = GetJumpInControl()->CanSendToJoining(uType);
   r.uDestination = bToJoining ? static_cast<uint8_t>(uDestination & ~ORV::OnlineGame::kDestPlayingOnly) : uDestination;
   r.uType = uType;
+  r.uReserved = 0;
   r.fTime = Session().GetMissionTime();
-  if (pPayload) std::memcpy(r.auPayload, pPayload, uSize < sizeof(r.auPayload) ? uSize : sizeof(r.auPayload));
-  const int32_t nQueued = m_sendQueue.GetCount();
-  m_sendQueue.Push(r);
-  if (m_sendQueue.GetCount() > nQueued) ++m_auSent[uType];
+  const size_t nPayload = std::min<size_t>(ORV::OnlineGame::GetPacketPayloadSize(uType), sizeof(r.auPayload));
+  const size_t nGiven = pPayload ? std::min(uSize, nPayload) : 0;
+  if (nGiven != 0) std::memcpy(r.auPayload, pPayload, nGiven);
+  if (nGiven < nPayload) std::memset(r.auPayload + nGiven, 0, nPayload - nGiven);
+  m_sendQueue.Commit();
+  ++m_auSent[uType];
 }
 
 void COrv7MissionNetwork::EnableSend() {

@@ -197,6 +197,42 @@ TEST(MissionPacketChannel, SendZeroFillsPastThePayloadAndQueuesAreBounded) {
   EXPECT_EQ(offline.GetPendingSize(), 0);
 }
 
+// A send slot that held a long record and then a short one: the short one's readers (its wire
+// form and its packet object) see only its own bytes, the bytes it was not given as zero.
+TEST(MissionPacketChannel, AShortRecordAfterALongOneInItsSendSlotShowsNoOldBytes) {
+  CFakeMissionSession session;
+  session.own = 3;
+  COrv7MissionNetwork channel;
+  channel.Initialize(false, true, nullptr, &session);
+  channel.Reset();
+  uint8_t abLong[412];
+  std::memset(abLong, 0xAB, sizeof(abLong));
+  channel.Send(abLong, sizeof(abLong), 46, 0xE0);
+  ASSERT_EQ(channel.SendQueue().GetCount(), 1);
+  const SPacketData* pSlot = &channel.SendQueue().At(0);
+  channel.SendQueue().Clear();
+  const uint8_t abShort[4] = {1, 2, 3, 4};
+  channel.Send(abShort, sizeof(abShort), 1, 0xE0);  // type 1 carries 6 bytes: 2 not given
+  ASSERT_EQ(channel.SendQueue().GetCount(), 1);
+  const SPacketData& r = channel.SendQueue().At(0);
+  ASSERT_EQ(&r, pSlot);
+  uint8_t abWire[420];
+  std::memset(abWire, 0xEE, sizeof(abWire));
+  uint32_t n = 0;
+  ASSERT_TRUE(CompactMissionPacketInto(abWire, sizeof(abWire), r, &n));
+  ASSERT_EQ(n, 16u);
+  uint8_t abExpect[16] = {3, 0xE0, 1, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0};
+  const float fTime = 3.0f;
+  std::memcpy(abExpect + 4, &fTime, sizeof(fTime));
+  EXPECT_EQ(std::vector<uint8_t>(abWire, abWire + n), std::vector<uint8_t>(abExpect, abExpect + 16));
+  alignas(std::max_align_t) uint8_t abObject[kPacketObjectStorage];
+  IOrv7PacketData* p = ConstructOnlinePacketData(r, abObject, sizeof(abObject));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->GetSize(), 6);
+  EXPECT_EQ(std::memcmp(p->GetData(), abExpect + 8, 6), 0);
+  p->~IOrv7PacketData();
+}
+
 struct SApplied {
   int32_t nType;
   int32_t nSender;
@@ -432,6 +468,52 @@ TEST_F(MissionPacketPipeline, ARelayedRecordIsItsOwnInUsedSlots) {
     ASSERT_EQ(link.sent.size(), 2u);  // both clients, the sender too
     for (const SFakeSent& sent : link.sent) EXPECT_EQ(sent.bytes, std::vector<uint8_t>(ab, ab + n)) << int(uType);
   }
+}
+
+// One receive slot and one relay slot that held a long record, then a short one: the short
+// record's readers (its packet object, its relayed wire form) see only its own bytes.
+TEST_F(MissionPacketPipeline, AShortRecordAfterALongOneInItsSlotsShowsNoOldBytes) {
+  CFakeMissionSession session;
+  CFakeMissionLink link;
+  link.nodePlayer = {{1000, 0}, {20001, 1}, {20002, 2}};
+  link.nodes = {20001, 20002};
+  COrv7NetGameInterfaceServer server;
+  server.SetLink(&link);
+  uint8_t uLong = 0;
+  for (int32_t t = 1; t <= kPacketTypeCount; ++t)
+    if (!IsHostOnlyPacketType(t) && GetPacketPayloadSize(t) > GetPacketPayloadSize(uLong)) uLong = static_cast<uint8_t>(t);
+  ASSERT_GE(GetPacketPayloadSize(uLong), 80u);
+  SPacketData receiveStorage[1], sendStorage[1];
+  CPacketQueue rq, sq;
+  rq.Attach(receiveStorage, 1);
+  sq.Attach(sendStorage, 1);
+  std::vector<uint8_t> shortWire;
+  for (uint8_t uType : {uLong, uint8_t(10)}) {
+    SPacketData r = MakeRecord(uType, 1, 0xE0);
+    r.uReserved = 0;
+    if (uType == uLong) std::memset(r.auPayload, 0xAB, sizeof(r.auPayload));
+    uint8_t ab[420];
+    uint32_t n = 0;
+    ASSERT_TRUE(CompactMissionPacketInto(ab, sizeof(ab), r, &n));
+    shortWire.assign(ab, ab + n);
+    link.inbound.push_back({shortWire, 20001, 1, uType});
+    rq.Clear();
+    sq.Clear();
+    link.sent.clear();
+    ASSERT_EQ(server.PollReceived(rq, sq, session), 1) << int(uType);
+    ASSERT_EQ(sq.GetCount(), 1);
+  }
+  // The short record's packet object: its own 22 bytes.
+  alignas(std::max_align_t) uint8_t abObject[kPacketObjectStorage];
+  IOrv7PacketData* p = ConstructOnlinePacketData(rq.At(0), abObject, sizeof(abObject));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->GetSize(), 22);
+  EXPECT_EQ(std::memcmp(p->GetData(), shortWire.data() + kPacketHeaderSize, 22), 0);
+  p->~IOrv7PacketData();
+  // Its relay: the wire form that came in, padding zero.
+  server.SendQueue(sq, session);
+  ASSERT_EQ(link.sent.size(), 2u);
+  for (const SFakeSent& sent : link.sent) EXPECT_EQ(sent.bytes, shortWire);
 }
 
 // One host poll of records from two links in turn: each record is judged by its own link's
