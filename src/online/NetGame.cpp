@@ -875,7 +875,11 @@ int32_t COrv7NetGame::GetLeaveState() {
   return n == 1 ? 0 : n == 2 ? 1 : 2;
 }
 
-void COrv7NetGame::EndNetworkSide() {}
+// The end of the network side after a leave: the facade drops its room, create, search and leave
+// states, as the lobby does after its own leave, so the next room can be left again.
+void COrv7NetGame::EndNetworkSide() {
+  if (g_pNetwork != nullptr) g_pNetwork->Terminate();
+}
 bool COrv7NetGame::IsSessionGone() { return GetActiveRoom() == nullptr; }
 void COrv7NetGame::StepSession() {}
 void COrv7NetGame::ResetSession() {
