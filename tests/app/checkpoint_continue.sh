@@ -12,7 +12,8 @@
 #    whose quit returns to the main menu, and the run ends there, exit 0;
 #  - the second run, in the same home folder, reads the save record at the title and continues the
 #    campaign from the top menu: straight to loading (no cut-scene), the mission begins at objective
-#    1 (never 0) with "enemies_down" 1 and "marks" 5 from its first frame, exit 0;
+#    1 (never 0) with "enemies_down" 1 and "marks" 5 from its first frame, and the fighter shot
+#    down before the checkpoint is destroyed again (a wreck with no killer), exit 0;
 #  - a third run over the same data that starts a new campaign begins at objective 0 again.
 #   checkpoint_continue.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
@@ -59,6 +60,8 @@ has "the mission begins at the checkpoint's objective" "$work/second.log" '^even
 lacks "objective 0 is not played again" "$work/second.log" '^event: frame [0-9]+ objective 0$'
 has "enemies_down comes back as saved" "$work/second.log" '^event: frame [0-9] flag 2 value 1$'
 has "marks comes back as saved" "$work/second.log" '^event: frame [0-9] flag 3 value 5$'
+has "the fighter shot down before the checkpoint is destroyed again" "$work/second.log" \
+  '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj -1$'
 
 # A new campaign over the same save begins the mission from its start.
 fly_until "$orv7" "$work/third.log" 2 "$work/checkpoint" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
