@@ -317,7 +317,7 @@ public:
         nLanes % kQuad)
       return false;
     const DWORD* s = m_st.pSamplers[slot];
-    if (LevelMatters(*pTex, s)) return false;
+    if (LevelMatters(*pTex, s)) return QuadLevelLanes(*pTex, s, coord, nLanes, out);
     const float level = 0.0f + AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);  // as Sample sums it
     if (level != level) return false;
     int n0, n1;
@@ -805,6 +805,40 @@ private:
       const __m128 top = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), ax));
       const __m128 bottom = _mm_add_ps(t2, _mm_mul_ps(_mm_sub_ps(t3, t2), ax));
       _mm_storeu_ps(out[l], _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
+    }
+    return true;
+  }
+  // SampleLanes of a 2D texture whose level of detail matters: each quad's level from its
+  // gradients (the differences of its lanes' coordinates, as the texture step finds them) summed
+  // as Sample sums it, then one level or two read bilinearly from 32-bit texels without a border,
+  // the same arithmetic as Sample's; false where a quad needs any other read.
+  static bool QuadLevelLanes(const Texture& tex, const DWORD* s, const float (*coord)[kLanes], int nLanes,
+                             float (*out)[kLanes]) {
+    for (int q = 0; q < nLanes; q += kQuad) {
+      const float ddx[4] = {coord[0][q + 1] - coord[0][q], coord[1][q + 1] - coord[1][q], 0.0f, 0.0f};
+      const float ddy[4] = {coord[0][q + 2] - coord[0][q], coord[1][q + 2] - coord[1][q], 0.0f, 0.0f};
+      const float level = GradientLevel(tex.surfaces[0], 1.0f, ddx, ddy) + AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+      if (level != level) return false;
+      int n0, n1;
+      float f;
+      bool bLinear;
+      Choose(tex, s, level, &n0, &n1, &f, &bLinear);
+      if (!bLinear) return false;
+      const LevelView a = View(tex.surfaces[static_cast<size_t>(n0)], s, false);
+      if (!Bilinear32Reads(a)) return false;
+      const __m128 u = _mm_loadu_ps(&coord[0][q]), v = _mm_loadu_ps(&coord[1][q]);
+      __m128 ra[4];
+      Bilinear32Channels(a, u, v, ra);
+      if (f >= 0.0f) {
+        // Both levels' reads mixed by f.
+        const LevelView b = View(tex.surfaces[static_cast<size_t>(n1)], s, false);
+        if (!Bilinear32Reads(b)) return false;
+        __m128 rb[4];
+        Bilinear32Channels(b, u, v, rb);
+        const __m128 vf = _mm_set1_ps(f);
+        for (int c = 0; c < 4; ++c) ra[c] = _mm_add_ps(ra[c], _mm_mul_ps(_mm_sub_ps(rb[c], ra[c]), vf));
+      }
+      for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], ra[c]);
     }
     return true;
   }

@@ -744,8 +744,9 @@ struct Machine {
     const Vec& cv = *Read(in.src[0], &tc);
     const uint8_t* swz = in.src[1].swz;
     if (in.nOp == kTex && !(in.nCtrl & 3) && prog.bPixel && nLanes >= kQuad && nMask == nAll &&
-        nLanes % kQuad == 0 && run.pSampler->GradientFree(in.src[1].nNum)) {
-      // A plain read of every lane, gradients ignored: channel by channel where the sampler can.
+        nLanes % kQuad == 0) {
+      // A plain read of every lane, each quad's gradients from its coordinates: channel by channel
+      // where the sampler can.
       Vec v;
       if (run.pSampler->SampleLanes(in.src[1].nNum, cv.c, nLanes, v.c)) {
         if (nLanes < kLanes)  // lanes past the run read 0

@@ -63,9 +63,10 @@ public:
     (void)nSampler;
     return false;
   }
-  // A GradientFree sampler's plain read of every lane (no bias, no level, no projection) with
-  // the coordinates and colours channel by channel as the program's registers hold them; false
-  // (nothing written) where it has no such read, and the caller reads through Sample.
+  // A pixel program's plain read of every lane of whole quads (no bias, no level, no projection;
+  // each quad's gradients the differences of its lanes' coordinates) with the coordinates and
+  // colours channel by channel as the program's registers hold them; false where it has no such
+  // read (out is then not to be read), and the caller reads through Sample.
   virtual bool SampleLanes(uint32_t nSampler, const float (*coord)[kLanes], int nLanes, float (*out)[kLanes]) {
     (void)nSampler, (void)coord, (void)nLanes, (void)out;
     return false;

@@ -564,6 +564,93 @@ TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
   }
 }
 
+// A plain read of a mipmapped 32-bit texture, every lane of a quad live, with coordinates whose
+// gradients change from quad to quad (squared in the program, so the level of detail crosses
+// every level and the mixes between them), gives what the same read divided by w = 1 gives (a
+// projected read, which goes quad by quad), for each filter, mip filter, addressing mode and
+// level bias.
+TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
+  MakeDevice(32, 32);
+  IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 3, 0, 5, 0}});
+  const auto program = [&](bool bProjected, bool bStraight) {
+    const std::string op = bProjected ? "texldp" : "texld";
+    std::vector<std::string> all = {"dcl_texcoord0 v0", "dcl_2d s0", "def c1, 0, 0, 0, 1", "mov r1, c1",
+                                    "mul r1.xy, v0, v0"};
+    if (bStraight) {
+      all.push_back(op + " oC0, r1, s0");
+    } else {
+      all.push_back(op + " r0, r1, s0.zxyw");
+      all.emplace_back("mov oC0, r0");
+    }
+    return PixelShader(all);
+  };
+  struct ScreenUv {
+    float x, y, z, rhw, u, v, s, w;
+  };
+  const ScreenUv whole[4] = {{-0.5f, -0.5f, 0.5f, 1, -0.3f, -0.2f, 0, 1}, {31.5f, -0.5f, 0.5f, 1, 4.1f, -0.2f, 0, 1},
+                             {-0.5f, 31.5f, 0.5f, 1, -0.3f, 2.7f, 0, 1}, {31.5f, 31.5f, 0.5f, 1, 4.1f, 2.7f, 0, 1}};
+  // Five levels of 16 x 16 down to 1 x 1, each its own texels.
+  uint32_t seed = 777u;
+  std::vector<IDirect3DTexture9*> textures;
+  for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+    IDirect3DTexture9* pTex = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(16, 16, 5, 0, format, D3DPOOL_MANAGED, &pTex, nullptr), D3D_OK);
+    m_resources.push_back(pTex);  // released with the device
+    for (UINT level = 0; level < 5; ++level) {
+      D3DLOCKED_RECT lr{};
+      ASSERT_EQ(pTex->LockRect(level, &lr, nullptr, 0), D3D_OK);
+      const UINT n = 16u >> level;
+      for (UINT y = 0; y < n; ++y)
+        for (UINT x = 0; x < n; ++x) {
+          seed = seed * 1664525u + 1013904223u;
+          std::memcpy(static_cast<uint8_t*>(lr.pBits) + static_cast<size_t>(y) * lr.Pitch + x * 4, &seed, 4);
+        }
+      pTex->UnlockRect(level);
+    }
+    textures.push_back(pTex);
+  }
+  struct Filters {
+    DWORD mag, min, mip;
+  };
+  const Filters filters[] = {{2, 2, 2}, {2, 2, 1}, {1, 2, 2}, {2, 1, 2}, {2, 3, 2}, {1, 1, 2}};
+  const float biases[] = {0.0f, 0.6f, -1.25f};
+  for (IDirect3DTexture9* pTex : textures)
+    for (const Filters& f : filters)
+      for (const DWORD address : {1u, 2u, 3u, 4u})
+        for (const float bias : biases)
+          for (int i = 0; i < 2; ++i) {
+            std::vector<uint32_t> frames[2];
+            for (int k = 0; k < 2; ++k) {
+              IDirect3DPixelShader9* pPs = program(k == 1, i == 1);
+              ASSERT_NE(pPs, nullptr);
+              ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+              m_pDevice->BeginScene();
+              m_pDevice->SetTexture(0, pTex);
+              m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, f.mag);
+              m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, f.min);
+              m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, f.mip);
+              DWORD dwBias = 0;
+              std::memcpy(&dwBias, &bias, 4);
+              m_pDevice->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, dwBias);
+              m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+              m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+              m_pDevice->SetVertexDeclaration(pUv);
+              m_pDevice->SetPixelShader(pPs);
+              ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(ScreenUv)), D3D_OK);
+              m_pDevice->SetTexture(0, nullptr);
+              m_pDevice->SetPixelShader(nullptr);
+              m_pDevice->EndScene();
+              frames[k] = BackBuffer();
+            }
+            // Not one colour: the reads see the levels' texels.
+            EXPECT_GT(std::set<uint32_t>(frames[0].begin(), frames[0].end()).size(), 16u);
+            EXPECT_EQ(frames[0], frames[1]) << "filters " << f.mag << f.min << f.mip << " address " << address
+                                            << " bias " << bias << " program " << i;
+          }
+  m_pDevice->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, 0);
+  m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
+}
+
 // Nearest reads of L8 levels and of depth textures with the address modes that have no border,
 // against the same reads with a border (inside the level every mode reads the same texel, and a
 // border read takes the texel path lane by lane): the depth's three bytes are shown in the
