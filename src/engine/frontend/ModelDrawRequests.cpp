@@ -81,9 +81,16 @@ int32_t RequestQxd10DrawRigid::Execute() {
     const uint8_t* p = pParts + size_t{i} * kQxd10RecordSize;
     uint32_t nId;
     std::memcpy(&nId, p, 4);
+    // Held while it binds: the window thread may drop the texture's last reference meanwhile (the
+    // stage keeps its own reference on the device texture).
     QX::Texture::ITextureContext* t = nullptr;
-    if (QxTextureLookup(nId, &t) != 0 || !t) d->SetTexture(i, nullptr);
-    else t->BindWithSamplerStates(i, &DeviceState::Get(), p[19], p[20], p[21], p[28], F32(p, 24));
+    bool bHeld = false;
+    if (QX::Texture::TextureContextManager::Get().LookupForDraw(nId, &t, &bHeld) != 0 || !t) {
+      d->SetTexture(i, nullptr);
+    } else {
+      t->BindWithSamplerStates(i, &DeviceState::Get(), p[19], p[20], p[21], p[28], F32(p, 24));
+      if (bHeld) t->Release();
+    }
     d->SetSamplerState(i, D3DSAMP_ADDRESSU, p[16]);
     d->SetSamplerState(i, D3DSAMP_ADDRESSV, p[17]);
     d->SetSamplerState(i, D3DSAMP_ADDRESSW, p[18]);

@@ -117,8 +117,18 @@ public:
     if (!d) return 0;
     const uint32_t nPrimitives = BatchPrimitiveCount(m_nPrimitive, m_nCount);
     if (nPrimitives == 0) return 0;
-    QX::Texture::ITextureContext* pTexture = nullptr;
-    if (m_nTextureId && QxTextureLookup(m_nTextureId, &pTexture) != 0) pTexture = nullptr;
+    // The texture is held for the draw: the window thread may drop its last reference (a mission's
+    // textures released at its end) while this frame's requests still run here.
+    struct Held {
+      QX::Texture::ITextureContext* p = nullptr;
+      bool bHeld = false;
+      ~Held() {
+        if (bHeld && p) p->Release();
+      }
+    } held;
+    if (m_nTextureId && QX::Texture::TextureContextManager::Get().LookupForDraw(m_nTextureId, &held.p, &held.bHeld) != 0)
+      held.p = nullptr;
+    QX::Texture::ITextureContext* pTexture = held.p;
     const bool bTextured = pTexture && m_nVertexSize != 12;
     const uint32_t nShader = bTextured ? kTexturedShader : kColourShader;
     d->SetVertexShader(QxShaderGetVertexShader(nShader));

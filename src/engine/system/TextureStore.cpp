@@ -179,6 +179,13 @@ int32_t TextureContextManager::LookupReferenced(uint32_t nId, ITextureContext** 
   return p ? 0 : 1;
 }
 
+int32_t TextureContextManager::LookupForDraw(uint32_t nId, ITextureContext** ppOut, bool* pbHeld) {
+  *pbHeld = nId < kBuiltInFirst;
+  const int32_t r = *pbHeld ? LookupReferenced(nId, ppOut) : Lookup(nId, ppOut);
+  if (r != 0) *pbHeld = false;
+  return r;
+}
+
 TextureContextCommonXenon* TextureContextManager::CreateContext(uint32_t nId, uint32_t nFormat, uint32_t w, uint32_t h,
                                                                 uint32_t nLevels, uint32_t bCube) {
   if (nId >= kBuiltInFirst) {

@@ -31,6 +31,11 @@ public:
   int32_t Lookup(uint32_t nId, ITextureContext** ppOut);
   // The same with one more reference on the context found, taken in the same step as the look-up.
   int32_t LookupReferenced(uint32_t nId, ITextureContext** ppOut);
+  // For a request that runs on the render thread: the id's context, kept from going back to the
+  // pool while the request uses it (the window thread may drop its last reference meanwhile). A
+  // store context gains a reference (*pbHeld true: the caller releases it); a built-in slot, which
+  // never goes back to the pool, is only looked up.
+  int32_t LookupForDraw(uint32_t nId, ITextureContext** ppOut, bool* pbHeld);
   // The variant by levels and cube flag (a built-in id: a plain context in its slot). Null when
   // the pool is empty or the id map cannot take the id (nothing is left behind then).
   TextureContextCommonXenon* CreateContext(uint32_t nId, uint32_t nFormat, uint32_t nWidth, uint32_t nHeight,
