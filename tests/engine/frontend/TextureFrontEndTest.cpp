@@ -336,6 +336,36 @@ TEST_F(TextureTest, AnIdTheMapCannotTakeFailsTheCreation) {
   EXPECT_EQ(m->GetTakenCount(), 0u);
 }
 
+TEST_F(TextureTest, ADrawsHoldKeepsATextureItsGroupReleasesUntilTheDrawLetsGo) {
+  // The render thread's look-up for a draw holds a store context: the window thread's release of
+  // its group meanwhile takes the id away, but the block goes back to the pool only when the draw
+  // lets go (before, the draw bound a context already returned and rebuilt in the pool).
+  ASSERT_EQ(QxTextureCreateFromData(nullptr, 0x10000a00, 4, 4, 129, 1, 60), 1);
+  QX::Texture::TextureContextManager* m = QxTextureGetManager();
+  const uint32_t nTaken = m->GetTakenCount();
+  ITextureContext* p = nullptr;
+  bool bHeld = false;
+  ASSERT_EQ(m->LookupForDraw(0x10000a00, &p, &bHeld), 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(bHeld);
+  EXPECT_EQ(Refs(0x10000a00), 2);
+  EXPECT_EQ(QxTextureReleaseGroup(60), 0);
+  EXPECT_EQ(Ctx(0x10000a00), nullptr);  // no new look-up finds it
+  EXPECT_EQ(m->GetTakenCount(), nTaken);  // but its block is still the draw's
+  uint32_t w = 0, h = 0;
+  EXPECT_EQ(p->GetSize(&w, &h), 0);
+  EXPECT_EQ(w, 4u);
+  EXPECT_EQ(p->Release(), 0);
+  EXPECT_EQ(m->GetTakenCount(), nTaken - 1);
+  // A built-in slot is never returned to the pool: it is looked up without a hold, and an id
+  // nothing names is refused.
+  ASSERT_EQ(m->LookupForDraw(0xFFFFFFF2u, &p, &bHeld), 0);
+  EXPECT_FALSE(bHeld);
+  EXPECT_EQ(m->LookupForDraw(0x10000a01, &p, &bHeld), 1);
+  EXPECT_FALSE(bHeld);
+  EXPECT_EQ(p, nullptr);
+}
+
 TEST_F(TextureTest, InfoObjectAnswersWithoutAReference) {
   ASSERT_EQ(QxTextureCreateFromData(nullptr, 0x10000900, 8, 2, 129, 1, 59), 1);
   QX::Texture::ITextureInfoUser* p = nullptr;
