@@ -337,9 +337,9 @@ TEST_F(TextureTest, AnIdTheMapCannotTakeFailsTheCreation) {
 }
 
 TEST_F(TextureTest, ADrawsHoldKeepsATextureItsGroupReleasesUntilTheDrawLetsGo) {
-  // The render thread's look-up for a draw holds a store context: the window thread's release of
-  // its group meanwhile takes the id away, but the block goes back to the pool only when the draw
-  // lets go (before, the draw bound a context already returned and rebuilt in the pool).
+  // The render thread's look-up for a draw holds a store context: when the window thread releases
+  // its group meanwhile, the context lives on until the draw lets go, and only then leaves the id
+  // map and goes back to the pool (before, the draw could bind a context already returned).
   ASSERT_EQ(QxTextureCreateFromData(nullptr, 0x10000a00, 4, 4, 129, 1, 60), 1);
   QX::Texture::TextureContextManager* m = QxTextureGetManager();
   const uint32_t nTaken = m->GetTakenCount();
@@ -350,12 +350,13 @@ TEST_F(TextureTest, ADrawsHoldKeepsATextureItsGroupReleasesUntilTheDrawLetsGo) {
   EXPECT_TRUE(bHeld);
   EXPECT_EQ(Refs(0x10000a00), 2);
   EXPECT_EQ(QxTextureReleaseGroup(60), 0);
-  EXPECT_EQ(Ctx(0x10000a00), nullptr);  // no new look-up finds it
-  EXPECT_EQ(m->GetTakenCount(), nTaken);  // but its block is still the draw's
+  EXPECT_EQ(Refs(0x10000a00), 1);  // the draw's alone
+  EXPECT_EQ(m->GetTakenCount(), nTaken);
   uint32_t w = 0, h = 0;
   EXPECT_EQ(p->GetSize(&w, &h), 0);
   EXPECT_EQ(w, 4u);
   EXPECT_EQ(p->Release(), 0);
+  EXPECT_EQ(Ctx(0x10000a00), nullptr);
   EXPECT_EQ(m->GetTakenCount(), nTaken - 1);
   // A built-in slot is never returned to the pool: it is looked up without a hold, and an id
   // nothing names is refused.
