@@ -47,7 +47,7 @@ bool FormatBindingList(const BindingSet& set, int32_t nSkipAction, char* pszOut,
   pszOut[0] = 0;
   size_t used = 0;
   for (const auto& [nAction, nKey] : set) {
-    if (nAction == nSkipAction) continue;
+    if (nSkipAction != -1 && nAction == nSkipAction) continue;
     char szEntry[32];
     const int n = std::snprintf(szEntry, sizeof(szEntry), "%i#%i,", nAction, nKey);
     if (n <= 0 || used + static_cast<size_t>(n) + 1 > uBytes) return false;

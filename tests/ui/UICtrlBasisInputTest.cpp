@@ -162,6 +162,12 @@ TEST(UIBindingTextTest, ListsWithoutTerminatorReadToTheirEnd) {
   char szSmall[8];
   EXPECT_FALSE(FormatBindingList(BindingSet{{1, 2}, {3, 4}}, -1, szSmall, sizeof(szSmall)));
   EXPECT_STREQ(szSmall, "1#2,");
+  // -1 skips nothing, not an action -1 a hostile list named: what is read is written back whole.
+  char szText[64];
+  ASSERT_TRUE(FormatBindingList(BindingSet{{-1, 7}, {3, 4}}, -1, szText, sizeof(szText)));
+  EXPECT_STREQ(szText, "-1#7,3#4,");
+  ASSERT_TRUE(FormatBindingList(BindingSet{{-1, 7}, {3, 4}}, 3, szText, sizeof(szText)));
+  EXPECT_STREQ(szText, "-1#7,");
 }
 
 }  // namespace
