@@ -7,6 +7,8 @@
 
 #include "game/camera/CameraManager.h"
 #include "game/input/Orv7Input.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/ReplayManager.h"
 #include "game/mission/ReplayStore.h"
 #include "game/mission/replay/ReplayData.h"
 #include "game/mission/replay/ReplayRecords.h"
@@ -286,4 +288,42 @@ TEST_F(ObjReplayWorldTest, ThePlayersBlockDCarriesTheDfmPartsFlags) {
     EXPECT_EQ(plane.m_replayBlock.uStatus & ~0x4009u, c.uStatus) << std::hex << c.uDfm;
   }
   plane.m_dfm.m_uFlags = 0;
+}
+
+// While a recording runs the player records its block D when it changes, and its start-transform
+// commit records it once more as it stands.
+TEST_F(ObjReplayWorldTest, ThePlanesStartTransformCommitRecordsItsBlockD) {
+  COrv7MissionManager mission;
+  COrv7MissionManager* pWasMission = g_pMissionManager;
+  g_pMissionManager = &mission;
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  COrv7PlayMode::Set(true, true, false);
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  COrv7ObjPlayerPlane plane;
+  objects.RegisterObj(&plane, 30);
+  objects.m_pPlayer = &plane;
+  COrv7ReplayManager::Create();
+  COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  ASSERT_NE(pReplay, nullptr);
+  pReplay->SetMode(COrv7ReplayManager::kRecording);
+  ASSERT_TRUE(pReplay->GetStore().IsActive());
+  const auto blocks = [&] {
+    int32_t n = 0;
+    const auto& ring = pReplay->GetData().m_ring;
+    for (const Replay::SReplayData* r = ring.Front(); r; r = ring.Next(r, 1)) n += r->uKind == Replay::kKindPlayerD;
+    return n;
+  };
+  plane.CaptureReplayBlock();
+  plane.CaptureReplayBlock();
+  EXPECT_EQ(blocks(), 1);
+  plane.CommitStartTransform();
+  EXPECT_EQ(blocks(), 2);
+  COrv7ReplayManager::Destroy();
+  objects.m_pPlayer = nullptr;
+  objects.UnregisterObj(&plane, 30);
+  SetCurrentObjManager(pWas);
+  COrv7PlayMode::SetWords(uMission, uOnline);
+  g_pMissionManager = pWasMission;
 }
