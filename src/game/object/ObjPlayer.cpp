@@ -124,8 +124,15 @@ void COrv7ObjPlayer::CaptureReplayBlock() {
   uint32_t uStatus = 0;
   if (const COrv7FlightMissionControl* pControl = COrv7FlightMissionControl::GetCurrent())
     if (pControl->GetTakeoffState() != 0) uStatus |= kBlockTakeoff;
-  if (const COrv7Obj_DfmPlayer* pDfm = GetDfmPlayer())
+  if (const COrv7Obj_DfmPlayer* pDfm = GetDfmPlayer()) {
     if ((pDfm->m_uAssistFlags & COrv7Obj_DfmPlayer::kLandingAssistFlag) != 0) uStatus |= kBlockLandingAssist;
+    // The DFM part's flag word, bit by bit.
+    static constexpr struct {
+      uint32_t uDfm, uBlock;
+    } kDfmBits[] = {{0x2u, 0x10u}, {0x1u, 0x20u}, {0x4u, 0x40u}, {0x40u, 0x400u}, {0x20u, 0x2000u}, {0x200u, 0x1000u}};
+    for (const auto& b : kDfmBits)
+      if ((pDfm->m_uFlags & b.uDfm) != 0) uStatus |= b.uBlock;
+  }
   if (IsPlayerFlagB()) uStatus |= kBlockFlagB;
   m_replayBlock.uStatus = uStatus;
   m_replayBlock.nStatusWord = 0;

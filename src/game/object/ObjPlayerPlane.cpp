@@ -236,6 +236,9 @@ void COrv7ObjPlayerPlane::CommitStartTransform() {
   m_engine.m_pose.Assign(m_next);
   m_engine.CapturePoses(m_next, m_startLocator);
   m_dfm.CommitPose();
+  // A running recording takes the block D of the start pose, changed or not.
+  m_bReplayBlockRecorded = false;
+  CaptureReplayBlock();
 }
 
 void COrv7ObjPlayerPlane::SetGearSequence(bool bDown, bool bImmediate) {

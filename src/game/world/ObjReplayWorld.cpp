@@ -10,10 +10,12 @@
 #include "app/info/InfoTables.h"
 #include "core/Clock.h"
 #include "core/math/SysUtil.h"
+#include "engine/model/Actor.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/Camera.h"
+#include "game/camera/CameraGame.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
@@ -122,6 +124,12 @@ public:
     v.fParamB = p->GetGroundParamB();
     v.fThrottle = p->GetThrottle();
     v.target.Set(p->GetTarget());
+    // A destroyed ground object whose actor has broken up stands still: its velocity is not
+    // recorded.
+    const COrv7Actor* pActor = p->GetActor();
+    v.bStillVelocity = p->m_life.IsDead() && (p->m_attribute.m_uFlags & COrv7Obj_Attribute::kGround) != 0 &&
+                       pActor && (pActor->m_uFlags & COrv7Actor::kDebrisMade) != 0;
+    if (p->m_pFlight && (p->m_pFlight->m_uFlags & COrv7Obj_Flight::kPlaceOnSpawn) != 0) v.uSampleFlags |= 0x1u;
     // The player's target while the player's DFM part is engaged (its flag bit 1) is sampled
     // every frame when near.
     if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(CurrentObjManager()->GetPlayerObj());
@@ -163,9 +171,20 @@ public:
     Copy3(pOut, c->GetView().m_locator.m_vPosition);
     return true;
   }
+  // The object the game camera follows, while the game director runs.
+  bool GetFollowedPosition(float* pOut) override {
+    COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+    if (!c || c->GetCurrentDirector() != &c->m_gameDirector) return false;
+    const COrv7CameraGame* pCamera = c->m_gameDirector.GetCurrentCamera();
+    const COrv7ObjBase* p = pCamera ? pCamera->GetFollowedObject() : nullptr;
+    if (!p) return false;
+    Copy3(pOut, p->m_next.m_vPosition);
+    return true;
+  }
+  // The player's state flag word: its life flags (the dead and removed bits 0x80007F among them).
   int32_t GetPlayerStateFlags() override {
     COrv7ObjBase* p = ObjAt(GetPlayerSlot());
-    return p ? static_cast<int32_t>(p->m_uState) : 0;
+    return p ? static_cast<int32_t>(p->m_life.m_uFlags) : 0;
   }
   bool ReadPlayerBlock(uint32_t uKind, uint8_t* pOut, size_t uSize) override {
     COrv7ObjBase* p = ObjAt(GetPlayerSlot());
@@ -193,6 +212,14 @@ public:
     p->SetGroundParamB(m.fParamB);
     p->UpdateBonePose(0.0f);
     p->SetThrottle(m.fThrottle);
+    // The flight component's flag 8 follows the sample.
+    if (p->m_pFlight) {
+      if (m.uSampleFlags & 0x1u) {
+        p->m_pFlight->m_uFlags |= COrv7Obj_Flight::kPlaceOnSpawn;
+      } else {
+        p->m_pFlight->m_uFlags &= ~COrv7Obj_Flight::kPlaceOnSpawn;
+      }
+    }
     p->UpdateAfterMove(fDelta);
   }
   void SetObjectTarget(int32_t nSlot, const COrv7ObjHandle& target) override {
@@ -232,11 +259,13 @@ public:
     if (t >= e.fDestroy && p->m_life.IsAlive()) p->Destroy(0x2808u, 0.0f);
     if (t >= e.fDeactivate && p->HasState(COrv7ObjBase::kActivated)) p->Deactivate();
   }
-  void PlacePlayer(const float* pPos, int32_t /*nStateFlags*/) override {
+  // A seek places the player where the frame recorded it, with the state flag word it had.
+  void PlacePlayer(const float* pPos, int32_t nStateFlags) override {
     COrv7ObjBase* p = ObjAt(GetPlayerSlot());
     if (!p) return;
     p->SetNextPosition({pPos[0], pPos[1], pPos[2], 1.0f});
     p->UpdateTransform(true);
+    p->m_life.m_uFlags = static_cast<uint32_t>(nStateFlags);
   }
   void WritePlayerBlock(uint32_t uKind, const uint8_t* pPayload, size_t uSize) override {
     COrv7ObjBase* p = ObjAt(GetPlayerSlot());

@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "game/camera/CameraManager.h"
 #include "game/input/Orv7Input.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/ReplayManager.h"
+#include "game/mission/ReplayStore.h"
 #include "game/mission/replay/ReplayData.h"
+#include "game/mission/replay/ReplayRecords.h"
+#include "engine/model/Actor.h"
+#include "game/camera/CameraGame.h"
+#include "game/camera/CameraImpl.h"
 #include "game/mission/replay/ReplayWorld.h"
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/mission/MissionSound.h"
+#include "game/mission/PlayMode.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjManager.h"
 #include "save/CurrentSetup.h"
@@ -139,4 +148,182 @@ TEST_F(ObjReplayWorldTest, ThePlayersTargetIsTheDfmTargetWhileItsDfmPartIsEngage
   objects.UnregisterObj(&target, 31);
   objects.UnregisterObj(&plane, 30);
   SetCurrentObjManager(pWas);
+}
+
+// The recorder over the game's objects: a destroyed ground object whose actor has broken up is
+// sampled standing still, any other moving object with its velocity; the flight component's flag
+// 8 goes into the sample's flags, and playing the sample back gives the flag to the object.
+TEST_F(ObjReplayWorldTest, AWreckIsSampledStillAndTheFlightFlagTravelsWithTheSample) {
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  COrv7ReplayData data;
+  data.Allocate();
+  COrv7ReplayStore store;
+  store.Bind(&data);
+  store.Init();
+  const struct {
+    bool bDead, bGround, bBrokenUp, bFlightFlag;
+    bool bStill;
+  } cases[] = {{true, true, true, false, true},    {false, true, true, true, false},
+               {true, false, true, false, false},  {true, true, false, true, false},
+               {false, false, false, true, false}};
+  int32_t nSlot = 40;
+  for (const auto& c : cases) {
+    COrv7ObjBase obj;
+    COrv7Actor actor;
+    COrv7Obj_Flight flight(&obj);
+    obj.m_uState = COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    obj.m_vVelocity = {3.0f, 0.0f, -4.0f, 0.0f};
+    obj.m_life.m_uFlags = c.bDead ? COrv7Obj_Life::kDead : 0u;
+    obj.m_attribute.m_uFlags = c.bGround ? COrv7Obj_Attribute::kGround : COrv7Obj_Attribute::kAir;
+    actor.m_uFlags = c.bBrokenUp ? COrv7Actor::kDebrisMade : 0u;
+    obj.m_model.m_pActor = &actor;
+    flight.m_uFlags = c.bFlightFlag ? COrv7Obj_Flight::kPlaceOnSpawn : 0u;
+    obj.m_pFlight = &flight;
+    objects.RegisterObj(&obj, nSlot);
+    store.SetRecording(true);
+    ASSERT_TRUE(store.SampleObject(nSlot));
+    const COrv7ReplayStore::Record* r = store.GetLatestSample(nSlot);
+    ASSERT_NE(r, nullptr);
+    Replay::SReplayObjSample s;
+    std::memcpy(&s, r->abPayload, sizeof(s));
+    EXPECT_EQ(s.afVelocity[0], c.bStill ? 0.0f : 3.0f) << nSlot;
+    EXPECT_EQ(s.afVelocity[2], c.bStill ? 0.0f : -4.0f) << nSlot;
+    EXPECT_EQ(s.uFlags, c.bFlightFlag ? 0x1u : 0x0u) << nSlot;
+    // Played back onto the object with the flag turned over.
+    flight.m_uFlags ^= COrv7Obj_Flight::kPlaceOnSpawn;
+    Replay::SReplayObjMove move{};
+    move.uSampleFlags = s.uFlags;
+    Replay::GetReplayWorld().MoveObject(nSlot, move, 0.0f);
+    EXPECT_EQ((flight.m_uFlags & COrv7Obj_Flight::kPlaceOnSpawn) != 0, c.bFlightFlag) << nSlot;
+    obj.m_pFlight = nullptr;
+    obj.m_model.m_pActor = nullptr;
+    objects.UnregisterObj(&obj, nSlot);
+    ++nSlot;
+  }
+  store.Release();
+  data.Release();
+  SetCurrentObjManager(pWas);
+}
+
+// The frame records the player's state flag word (its life flags) and a seek gives the player
+// the recorded word again with the recorded position: a player destroyed later in the recording
+// is intact again when the playback loops to a frame before its destruction.
+TEST_F(ObjReplayWorldTest, ASeekGivesThePlayerTheStateFlagWordItsFrameRecorded) {
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  COrv7ObjPlayerPlane plane;
+  objects.RegisterObj(&plane, 30);
+  objects.m_pPlayer = &plane;
+  Replay::IReplayWorld& world = Replay::GetReplayWorld();
+  plane.m_life.m_uFlags = COrv7Obj_Life::kHitByOtherSide;
+  const int32_t nRecorded = world.GetPlayerStateFlags();
+  EXPECT_EQ(nRecorded, static_cast<int32_t>(COrv7Obj_Life::kHitByOtherSide));
+  plane.m_life.m_uFlags = COrv7Obj_Life::kDead | COrv7Obj_Life::kHitByOtherSide;
+  ASSERT_TRUE(plane.m_life.IsDead());
+  const float afAt[3] = {100.0f, 2000.0f, -50.0f};
+  world.PlacePlayer(afAt, nRecorded);
+  EXPECT_TRUE(plane.m_life.IsAlive());
+  EXPECT_EQ(plane.m_life.m_uFlags, COrv7Obj_Life::kHitByOtherSide);
+  EXPECT_FLOAT_EQ(plane.m_current.m_vPosition.y, 2000.0f);
+  objects.m_pPlayer = nullptr;
+  objects.UnregisterObj(&plane, 30);
+  SetCurrentObjManager(pWas);
+}
+
+// The sampling distance also counts from the object the game camera follows: an aircraft far
+// from the player and the camera but near the followed object is sampled as a near one.
+TEST_F(ObjReplayWorldTest, TheGameCamerasFollowedObjectIsASamplingReference) {
+  COrv7CameraManager::Create();
+  COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  ASSERT_NE(pCameras, nullptr);
+  pCameras->SelectDirector(0);
+  // Outside a pilot mission the camera starts without a trial start (which wants a player).
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  COrv7PlayMode::Set(true, false, false);
+  pCameras->m_gameDirector.SwitchCamera(0, 0, true);
+  COrv7PlayMode::SetWords(uMission, uOnline);
+  COrv7CameraGame* pCamera = pCameras->m_gameDirector.GetCurrentCamera();
+  ASSERT_NE(pCamera, nullptr);
+  ASSERT_NE(pCamera->GetView(), nullptr);
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  COrv7ObjBase followed;
+  objects.RegisterObj(&followed, 50);
+  followed.m_next.m_vPosition = {50000.0f, 1000.0f, 0.0f, 1.0f};
+  Replay::IReplayWorld& world = Replay::GetReplayWorld();
+  COrv7ReplayStore store;
+  Replay::SReplayObjView far;
+  far.nCategory = 4;
+  far.afPosition[0] = 50100.0f;
+  far.afPosition[1] = 1000.0f;
+  float af[3] = {};
+  EXPECT_FALSE(world.GetFollowedPosition(af));
+  EXPECT_FLOAT_EQ(store.GetSampleInterval(far), 150.0f / 30.0f);
+  pCamera->GetView()->SetFollowedObject(&followed);
+  ASSERT_EQ(pCameras->GetCurrentDirector(), static_cast<COrv7CameraDirector*>(&pCameras->m_gameDirector));
+  ASSERT_EQ(pCamera->GetFollowedObject(), &followed);
+  ASSERT_TRUE(world.GetFollowedPosition(af));
+  EXPECT_FLOAT_EQ(af[0], 50000.0f);
+  EXPECT_FLOAT_EQ(store.GetSampleInterval(far), 10.0f / 30.0f);
+  pCamera->GetView()->SetFollowedObject(nullptr);
+  objects.UnregisterObj(&followed, 50);
+  SetCurrentObjManager(pWas);
+  COrv7CameraManager::Destroy();
+}
+
+// The player's block D as the recording takes it carries the DFM part's flag word, bit by bit.
+TEST_F(ObjReplayWorldTest, ThePlayersBlockDCarriesTheDfmPartsFlags) {
+  COrv7ObjPlayerPlane plane;
+  const struct {
+    uint32_t uDfm, uStatus;
+  } cases[] = {{0x0u, 0x0u},    {0x2u, 0x10u},   {0x1u, 0x20u},    {0x4u, 0x40u},  {0x40u, 0x400u},
+               {0x20u, 0x2000u}, {0x200u, 0x1000u}, {0x10u, 0x0u}, {0x267u, 0x3470u}};
+  for (const auto& c : cases) {
+    plane.m_dfm.m_uFlags = c.uDfm;
+    plane.CaptureReplayBlock();
+    EXPECT_EQ(plane.m_replayBlock.uStatus & ~0x4009u, c.uStatus) << std::hex << c.uDfm;
+  }
+  plane.m_dfm.m_uFlags = 0;
+}
+
+// While a recording runs the player records its block D when it changes, and its start-transform
+// commit records it once more as it stands.
+TEST_F(ObjReplayWorldTest, ThePlanesStartTransformCommitRecordsItsBlockD) {
+  COrv7MissionManager mission;
+  COrv7MissionManager* pWasMission = g_pMissionManager;
+  g_pMissionManager = &mission;
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  COrv7PlayMode::Set(true, true, false);
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  COrv7ObjPlayerPlane plane;
+  objects.RegisterObj(&plane, 30);
+  objects.m_pPlayer = &plane;
+  COrv7ReplayManager::Create();
+  COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  ASSERT_NE(pReplay, nullptr);
+  pReplay->SetMode(COrv7ReplayManager::kRecording);
+  ASSERT_TRUE(pReplay->GetStore().IsActive());
+  const auto blocks = [&] {
+    int32_t n = 0;
+    const auto& ring = pReplay->GetData().m_ring;
+    for (const Replay::SReplayData* r = ring.Front(); r; r = ring.Next(r, 1)) n += r->uKind == Replay::kKindPlayerD;
+    return n;
+  };
+  plane.CaptureReplayBlock();
+  plane.CaptureReplayBlock();
+  EXPECT_EQ(blocks(), 1);
+  plane.CommitStartTransform();
+  EXPECT_EQ(blocks(), 2);
+  COrv7ReplayManager::Destroy();
+  objects.m_pPlayer = nullptr;
+  objects.UnregisterObj(&plane, 30);
+  SetCurrentObjManager(pWas);
+  COrv7PlayMode::SetWords(uMission, uOnline);
+  g_pMissionManager = pWasMission;
 }
