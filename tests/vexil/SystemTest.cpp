@@ -171,7 +171,7 @@ TEST(VexilSystem, HoldingsOutsideTheInstanceAreLetGoWithIt) {
 
     Object* pOutside = NewObject(owner->m_pInterpreter);
     ASSERT_NE(pOutside, nullptr);
-    const Value outside = ValueFromObject(pOutside);
+    Value outside = ValueFromObject(pOutside);
     Release(pOutside);
     const size_t nOwnerBytes = owner->m_pMemory->GetLiveBytes();
     switch (row.kind) {
@@ -223,6 +223,7 @@ TEST(VexilSystem, HoldingsOutsideTheInstanceAreLetGoWithIt) {
       EXPECT_EQ(nHeld, 2) << "the holding was not made";
       EXPECT_EQ(pOutside->m_nStrong, 1) << "the holding was not let go";
     }
+    outside = Value();
     ASSERT_TRUE(DestroySystem(owner));
     EXPECT_TRUE(backing.live.empty());
   }
