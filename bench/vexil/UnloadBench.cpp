@@ -45,6 +45,7 @@ void BM_VexilCloseWithChain(benchmark::State& state) {
   NullRenderer renderer;
   vexil::MemoryFunctions fns;
   vexil::DefaultMemoryFunctions(&fns);
+  double player = 0, movie = 0, instance = 0;
   for (auto _ : state) {
     vexil::System* s = vexil::CreateSystemWithFunctions(fns);
     s->m_pRenderer = &renderer;
@@ -72,11 +73,23 @@ void BM_VexilCloseWithChain(benchmark::State& state) {
     root = vexil::Value();
     const double t0 = ThreadSeconds();
     s->DestroyPlayer(p);
+    const double t1 = ThreadSeconds();
     s->UnloadMovie("m");
+    const double t2 = ThreadSeconds();
     vexil::DestroySystem(s);
-    state.SetIterationTime(ThreadSeconds() - t0);
+    const double t3 = ThreadSeconds();
+    state.SetIterationTime(t3 - t0);
+    player += t1 - t0;
+    movie += t2 - t1;
+    instance += t3 - t2;
   }
   state.counters["objects"] = double(kChain);
+  // The parts of the close, in ms an iteration: the player's tear-down, the movie's unload, the
+  // library instance's tear-down.
+  const double n = double(state.iterations());
+  state.counters["player_ms"] = player * 1e3 / n;
+  state.counters["movie_ms"] = movie * 1e3 / n;
+  state.counters["instance_ms"] = instance * 1e3 / n;
 }
 BENCHMARK(BM_VexilCloseWithChain)->UseManualTime()->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond);
 

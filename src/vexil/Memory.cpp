@@ -99,11 +99,19 @@ void CountingBacking::Free(void* pBlock) {
 
 bool MemoryContext::ReleaseEverything() {
   if (!m_bCountLive) return false;
-  // The chunks first, through their pools (each leaves the list as it goes), then whatever large
-  // blocks the objects held.
-  for (int i = kObjectPoolCount; i-- > 0;) m_objects[i].Release();
-  for (int i = kGeneralPoolCount; i-- > 0;) m_general[i].Release();
-  while (m_held.pNext != &m_held) m_counting.Free(reinterpret_cast<uint8_t*>(m_held.pNext) + CountingBacking::kPrefixSize);
+  // Every block the context took, the pools' chunks and the large blocks alike, is on the list of
+  // held blocks: one walk gives them all back, none unlinked on its own, and the pools forget
+  // their chunks.
+  for (FixedAllocator& pool : m_objects) pool.Abandon();
+  for (FixedAllocator& pool : m_general) pool.Abandon();
+  CountingBacking::Prefix* p = m_held.pNext;
+  while (p != &m_held) {
+    CountingBacking::Prefix* pNext = p->pNext;
+    m_pBacking->Free(p);
+    p = pNext;
+  }
+  m_held.pNext = m_held.pPrev = &m_held;
+  m_nLive = 0;
   return true;
 }
 

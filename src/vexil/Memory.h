@@ -60,6 +60,11 @@ public:
   void Free(void* pBlock) override;
   // Returns every chunk to the backing allocator.
   void Release();
+  // Forgets every chunk without returning any: for a backing that takes them all back itself.
+  void Abandon() {
+    m_pChunks = nullptr;
+    m_pFreeList = nullptr;
+  }
 
   uint32_t GetBlockSize() const { return m_nBlockSize; }
   uint32_t GetBlocksPerChunk() const { return m_nBlocksPerChunk; }

@@ -171,6 +171,7 @@ void Object::SetProto(Object* p) {
   if (m_bCleared || p == m_pProto) return;
   // A prototype chain never loops back to the object itself.
   if (p && (p == this || IsInPrototypeChain(p, this))) return;
+  NoteIfOutside(m_pContext, p);
   Retain(p);
   Object* pOld = m_pProto;
   m_pProto = p;
@@ -179,6 +180,7 @@ void Object::SetProto(Object* p) {
 
 void Object::SetConstructor(Object* p) {
   if (m_bCleared || p == m_pConstructor) return;
+  NoteIfOutside(m_pContext, p);
   WeakRetain(p);
   Object* pOld = m_pConstructor;
   m_pConstructor = p;
@@ -197,8 +199,12 @@ void CallSetter(Object* pObject, const MemberEntry* e, const Value& value) {
 
 bool Object::SetMember(const InternedName* pName, const Value& value) {
   if (MemberEntry* e = FindOwn(pName)) {
-    if (e->IsAccessor()) CallSetter(this, e, value);
-    else e->value = value;
+    if (e->IsAccessor()) {
+      CallSetter(this, e, value);
+    } else {
+      NoteIfOutside(m_pContext, value);
+      e->value = value;
+    }
     return true;
   }
   int nDepth = 0;
@@ -258,6 +264,7 @@ bool IsInPrototypeChain(Object* pObject, Object* pCandidate) {
 void SetPlainMember(Object* pObject, const InternedName* pName, const Value& value) {
   if (!pObject || !pName) return;
   if (MemberEntry* e = pObject->DefineEntry(pName)) {
+    NoteIfOutside(pObject->Context(), value);
     e->accessor.SetNull();
     e->value = value;
   }
@@ -266,6 +273,8 @@ void SetPlainMember(Object* pObject, const InternedName* pName, const Value& val
 void SetAccessorMember(Object* pObject, const InternedName* pName, const Value& getter, const Value& setter) {
   if (!pObject || !pName) return;
   if (MemberEntry* e = pObject->DefineEntry(pName)) {
+    NoteIfOutside(pObject->Context(), getter);
+    NoteIfOutside(pObject->Context(), setter);
     e->accessor = getter;
     e->value = setter;
     // A getter value of type code 0 would read as a plain member: mark it with undefined.
@@ -596,6 +605,7 @@ bool ArraySetElement(Array* p, int32_t nIndex, const Value& value) {
     return false;
   }
   if (n >= p->Length() && !p->Resize(n + 1)) return false;
+  NoteIfOutside(p->Context(), value);
   p->Elements()[n] = value;
   return true;
 }
@@ -624,6 +634,7 @@ bool ArrayInsert(Array* p, uint32_t nIndex, const Value& value) {
   if (nIndex > nLen) nIndex = nLen;
   const Value copy = value;
   if (!p->Context()->ChargeElements(nLen - nIndex) || !p->Resize(nLen + 1)) return false;
+  NoteIfOutside(p->Context(), copy);
   Value* e = p->Elements();
   for (uint32_t i = nLen; i > nIndex; --i) e[i] = e[i - 1];
   e[nIndex] = copy;
@@ -642,6 +653,7 @@ Array* ArraySplice(Array* p, uint32_t nStart, uint32_t nDelete, const Value* pIt
   }
   // The items may be elements of the array itself: copies are taken before the move.
   std::vector<Value> items(pItems, pItems + nItems);
+  for (const Value& v : items) NoteIfOutside(p->Context(), v);
   if (!p->Context()->ChargeElements(uint64_t(nLen - nAt) + nItems) || !p->Resize(nLen + nItems)) return pRemoved;
   Value* e = p->Elements();
   for (uint32_t i = nLen; i-- > nAt;) e[i + nItems] = e[i];
@@ -668,6 +680,8 @@ String* ArrayJoin(Array* p, const String* pSeparator) {
 
 EnvList::EnvList(const ObjectCreateInfo& info, EnvList* pNext, Object* pObject)
     : Base(info), m_pNext(pNext), m_pObject(pObject) {
+  NoteIfOutside(info.pContext, pNext);
+  NoteIfOutside(info.pContext, pObject);
   Retain(pNext);
   Retain(pObject);
 }
@@ -690,6 +704,7 @@ EnvList* NewEnvList(InterpreterContext* c, EnvList* pNext, Object* pObject) {
 }
 
 SuperObject::SuperObject(const ObjectCreateInfo& info, Object* pHolder) : Object(info), m_pHolder(pHolder) {
+  NoteIfOutside(info.pContext, pHolder);
   Retain(pHolder);
 }
 SuperObject::~SuperObject() {
@@ -720,9 +735,12 @@ Object* BareFactory(InterpreterContext* c) { return NewBareObject(c); }
 
 Function::Function(const ObjectCreateInfo& info, EnvList* pScope)
     : Object(info), m_pfnFactory(DefaultFactory), m_pScope(pScope) {
+  NoteIfOutside(info.pContext, pScope);
   Retain(pScope);
 }
 void Function::SetCode(const MovieData* pMovie, const uint8_t* pCode, uint16_t nLength) {
+  // Another instance's movie data: its blocks are that instance's, and the hold must be let go.
+  if (pMovie && pMovie->pAllocator != m_pContext->Memory()) NoteOutsideHolding(m_pContext);
   HoldMovieData(pMovie);
   DropCode();
   m_pMovie = pMovie;
@@ -767,6 +785,7 @@ NativeFunction2::NativeFunction2(const ObjectCreateInfo& info, NativeCallback pf
                                  int32_t nTag)
     : Object(info), m_pfnCallback(pfn), m_pfnFactory(BareFactory), m_nTag(nTag),
       m_pInstancePrototype(pInstancePrototype) {
+  NoteIfOutside(info.pContext, pInstancePrototype);
   Retain(pInstancePrototype);
 }
 NativeFunction2::~NativeFunction2() {
@@ -786,7 +805,11 @@ void NativeFunction2::VisitReferences(RefVisitor& v) {
 }
 
 Closure::Closure(const ObjectCreateInfo& info, const Value& callable, const Value& thisValue, EnvList* pScope)
-    : Base(info), m_callable(callable), m_this(thisValue), m_pScope(pScope) {}
+    : Base(info), m_callable(callable), m_this(thisValue), m_pScope(pScope) {
+  NoteIfOutside(info.pContext, callable);
+  NoteIfOutside(info.pContext, thisValue);
+  NoteIfOutside(info.pContext, pScope);
+}
 Closure::~Closure() { ClearReferences(); }
 void Closure::ClearReferences() {
   EnvList* p = m_pScope;

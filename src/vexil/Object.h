@@ -36,6 +36,23 @@ protected:
   const ValueType* m_pType;
 };
 
+// Holdings outside the context. A library instance's tear-down gives its objects' memory back
+// wholesale without running their ends, which is sound only while nothing they hold lives outside
+// its memory: a counted value or object of another instance's context, the movie data of another
+// instance. What a context's own runs make stays inside it (the name table, the movie data, the
+// display objects and every block are the instance's; a sound keeps an id, a native's user pointer
+// is the game's and not held); such a holding comes only from a caller that hands in another
+// context's values, so the stores and calls that take values from a caller check them, and one
+// found marks the context (NoteOutsideHolding): its tear-down then ends every object in turn, so
+// that each outside holding is let go.
+void NoteOutsideHolding(InterpreterContext* pContext);
+inline void NoteIfOutside(InterpreterContext* pContext, const Base* pHeld) {
+  if (pHeld && pHeld->Context() != pContext) NoteOutsideHolding(pContext);
+}
+inline void NoteIfOutside(InterpreterContext* pContext, const Value& v) {
+  if (v.IsCounted()) NoteIfOutside(pContext, static_cast<const Base*>(v.u.pObject));
+}
+
 // Allocates a heap object from the context's object pools; null when memory ran out or the
 // class is too large for the pools.
 void* AllocateObjectBlock(InterpreterContext* pContext, size_t nSize);

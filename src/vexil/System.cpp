@@ -463,9 +463,10 @@ bool DestroySystem(System* s) {
   MemoryAllocator* pAllocator = s->m_pAllocator;
   MemoryContext* pMemory = s->m_pMemory;
   DropEverything(s);
-  if (InterpreterContext* c = s->m_pInterpreter; c && pMemory->IsCounted()) {
+  if (InterpreterContext* c = s->m_pInterpreter; c && pMemory->IsCounted() && !c->m_bOutsideHoldings) {
     // Players and movies went one by one above (their hosts hear of it); the script objects left
-    // go wholesale with the memory, without running their ends one at a time.
+    // hold nothing outside the memory, and go wholesale with it, without running their ends one at
+    // a time.
     DiscardEnds discard(c);
     c->Destroy();
     DeleteBlock(c);
@@ -482,6 +483,9 @@ bool DestroySystem(System* s) {
     }
     s->~System();
     pAllocator->Free(s);
+    // Whatever the ends left (objects that outside holders kept) goes with the memory too.
+    RunAllWaitingEnds();
+    pMemory->ReleaseEverything();
   }
   pMemory->~MemoryContext();
   pAllocator->Free(pMemory);

@@ -51,6 +51,7 @@ Value MovieClip::GetMember(const InternedName* pName, bool* pFound) {
 
 namespace as20 {
 Transform::Transform(const ObjectCreateInfo& info, MovieClip* pTarget) : Object(info), m_pTarget(pTarget) {
+  NoteIfOutside(info.pContext, pTarget);
   Retain(pTarget);
 }
 Transform::~Transform() {
@@ -72,6 +73,7 @@ DisplayObject* Transform::Display() const { return m_pTarget ? m_pTarget->Displa
 }  // namespace as20
 
 StringObject::StringObject(const ObjectCreateInfo& info, String* pString) : Object(info), m_pString(pString) {
+  NoteIfOutside(info.pContext, pString);
   Retain(pString);
 }
 StringObject::~StringObject() {

@@ -4,10 +4,12 @@
 
 #include "vexil/Memory.h"
 #include "vexil/MovieData.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerState.h"
 #include "vexil/System.h"
 #include "vexil/TestMovies.h"
+#include "vexil/builtin/InterpreterContext.h"
 
 using namespace vexil;
 using vexil_test::Build;
@@ -125,6 +127,106 @@ TEST(VexilSystem, CreateWithFunctionsOwnsItsAllocator) {
   Release(o);
   EXPECT_EQ(s->CollectGarbage(), 1u);
   EXPECT_TRUE(DestroySystem(s));
+}
+
+// A library instance's tear-down drops its script objects' memory wholesale only while they hold
+// nothing outside it: an object of another instance held by member, by element, as prototype or
+// through a call's argument, or another instance's movie data held by a function, is let go when
+// the holder's instance goes, beside a chain of its own objects.
+TEST(VexilSystem, HoldingsOutsideTheInstanceAreLetGoWithIt) {
+  const std::vector<uint8_t> image = Build(Fixture("full.txt"));
+  enum Kind { kMember, kElement, kPrototype, kCallArgument, kMovieData };
+  const struct {
+    const char* pWhat;
+    Kind kind;
+  } kRows[] = {{"an object by member", kMember},
+               {"an object by array element", kElement},
+               {"an object as prototype", kPrototype},
+               {"an object passed to a call that keeps it", kCallArgument},
+               {"movie data held by a function", kMovieData}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.pWhat);
+    vexil_test::CountingAllocator backing;
+    System* owner = CreateSystem(&backing);
+    System* holder = CreateSystem(&backing);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(holder, nullptr);
+    InterpreterContext* c = holder->m_pInterpreter;
+    Object* pKept = NewObject(c);
+    ASSERT_NE(pKept, nullptr);
+    // Kept by the instance's global object, so that only the instance's tear-down can let it go.
+    ASSERT_NE(c->m_ownScript.pGlobal, nullptr);
+    DefineOwnMember("kept", c->m_ownScript.pGlobal, ValueFromObject(pKept));
+    // A chain of the holder's own objects beside the outside holding.
+    Value head;
+    for (int i = 0; i < 1000; ++i) {
+      Object* o = NewObject(c);
+      ASSERT_NE(o, nullptr);
+      DefineOwnMember("n", o, head);
+      head = ValueFromObject(o);
+      Release(o);
+    }
+    DefineOwnMember("head", pKept, head);
+    head = Value();
+
+    Object* pOutside = NewObject(owner->m_pInterpreter);
+    ASSERT_NE(pOutside, nullptr);
+    Value outside = ValueFromObject(pOutside);
+    Release(pOutside);
+    const size_t nOwnerBytes = owner->m_pMemory->GetLiveBytes();
+    switch (row.kind) {
+      case kMember: DefineOwnMember("outside", pKept, outside); break;
+      case kElement: {
+        Array* a = NewArray(c, 0);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(ArraySetElement(a, 3, outside));
+        Value v;
+        v.AdoptObject(a->Type(), a);
+        DefineOwnMember("array", pKept, v);
+        break;
+      }
+      case kPrototype: pKept->SetProto(pOutside); break;
+      case kCallArgument: {
+        // A native that keeps its argument in the kept object.
+        Value keep;
+        keep.SetNative([](InterpreterContext* pc) {
+          NativeFrame f(pc);
+          if (f.This().Code() >= kTypeObject)
+            DefineOwnMember("argument", static_cast<Object*>(f.This().u.pObject), f.Arg(0));
+        });
+        Value result;
+        c->Call(keep, ValueFromObject(pKept), &outside, 1, result);
+        break;
+      }
+      case kMovieData: {
+        Movie* m = owner->LoadMovie("m", image.data(), image.size(), 0);
+        ASSERT_NE(m, nullptr);
+        Function* f = NewFunction(c, nullptr);
+        ASSERT_NE(f, nullptr);
+        f->SetCode(m->GetMovieData(), nullptr, 0);
+        Value v;
+        v.AdoptObject(f->Type(), f);
+        DefineOwnMember("function", pKept, v);
+        // The movie goes; its data waits for the function's hold.
+        ASSERT_TRUE(owner->UnloadMovie("m"));
+        break;
+      }
+    }
+    Release(pKept);
+    const int32_t nHeld = pOutside->m_nStrong;
+    const size_t nHeldBytes = owner->m_pMemory->GetLiveBytes();
+    ASSERT_TRUE(DestroySystem(holder));
+    if (row.kind == kMovieData) {
+      EXPECT_LT(owner->m_pMemory->GetLiveBytes(), nHeldBytes) << "the movie data was not let go";
+      EXPECT_GT(nHeldBytes, nOwnerBytes + image.size()) << "the movie data was not held";
+    } else {
+      EXPECT_EQ(nHeld, 2) << "the holding was not made";
+      EXPECT_EQ(pOutside->m_nStrong, 1) << "the holding was not let go";
+    }
+    outside = Value();
+    ASSERT_TRUE(DestroySystem(owner));
+    EXPECT_TRUE(backing.live.empty());
+  }
 }
 
 TEST(VexilSystem, FailedAllocationsGiveNull) {

@@ -86,6 +86,8 @@ void InterpreterContext::EndRunByMemoryLimit() {
   if (m_pMemory && m_pMemory->LimitHit()) EndRun(kLimitMemory);
 }
 
+void NoteOutsideHolding(InterpreterContext* pContext) { pContext->m_bOutsideHoldings = true; }
+
 void InterpreterContext::Destroy() {
   DropRoots();
   m_names.Destroy();
@@ -118,6 +120,10 @@ void InterpreterContext::ResetPrototypes() {
 void InterpreterContext::Call(const Value& callable, const Value& thisValue, const Value* pArgs, int nArgs,
                               Value& result) {
   const intptr_t nCode = callable.Code();
+  // The caller's values may be stored by the run.
+  NoteIfOutside(this, callable);
+  NoteIfOutside(this, thisValue);
+  for (int i = 0; i < nArgs; ++i) NoteIfOutside(this, pArgs[i]);
   // Only a native function object's own run sees its user pointer.
   void* pOuterUser = m_pNativeUser;
   m_pNativeUser = nullptr;

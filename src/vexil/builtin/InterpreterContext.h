@@ -126,6 +126,10 @@ public:
   // Nesting of object texts (a toString converting objects in turn).
   uint32_t m_nTextDepth = 0;
   bool m_bAbort = false;
+  // Set once an object of the context took a holding outside it (see NoteOutsideHolding); it stays
+  // set for the context's life, and the library instance's tear-down then ends the objects one by
+  // one instead of dropping their memory wholesale.
+  bool m_bOutsideHoldings = false;
   // Runs ended by a limit: the step budget, the nesting depth, the value stack's cap, the memory
   // budget (or a refused allocation), a text or array cap.
   uint32_t m_nLimitErrors = 0;

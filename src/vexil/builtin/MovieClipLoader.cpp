@@ -56,7 +56,9 @@ void MovieClipLoader::VisitReferences(RefVisitor& v) {
 }
 
 bool MovieClipLoader::AddListener(Object* p) {
-  return p && !m_bCleared && vexil::AddListener(m_listeners, ListenerValue(p));
+  if (!p || m_bCleared) return false;
+  NoteIfOutside(m_pContext, p);
+  return vexil::AddListener(m_listeners, ListenerValue(p));
 }
 
 bool MovieClipLoader::RemoveListener(Object* p) { return p && vexil::RemoveListener(m_listeners, ListenerValue(p)); }

@@ -13,7 +13,9 @@ struct NativeMember;
 namespace as20 {
 class Sound : public Object {
 public:
-  Sound(const ObjectCreateInfo& info, const Value& target) : Object(info), m_target(target) {}
+  Sound(const ObjectCreateInfo& info, const Value& target) : Object(info), m_target(target) {
+    NoteIfOutside(info.pContext, target);
+  }
   void ClearReferences() override;
   void VisitReferences(RefVisitor& v) override;
 
@@ -28,7 +30,9 @@ public:
 namespace as10 {
 class Color : public Object {
 public:
-  Color(const ObjectCreateInfo& info, const Value& target) : Object(info), m_target(target) {}
+  Color(const ObjectCreateInfo& info, const Value& target) : Object(info), m_target(target) {
+    NoteIfOutside(info.pContext, target);
+  }
   void ClearReferences() override;
 
   Value m_target;  // a clip, or null
