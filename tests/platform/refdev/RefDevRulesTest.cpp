@@ -564,11 +564,11 @@ TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
   }
 }
 
-// A plain read of a mipmapped 32-bit texture, every lane of a quad live, with coordinates whose
-// gradients change from quad to quad (squared in the program, so the level of detail crosses
-// every level and the mixes between them), gives what the same read divided by w = 1 gives (a
-// projected read, which goes quad by quad), for each filter, mip filter, addressing mode and
-// level bias.
+// A plain read of a mipmapped 32-bit or DXT texture, every lane of a quad live, with coordinates
+// whose gradients change from quad to quad (squared in the program, so the level of detail
+// crosses every level and the mixes between them), gives what the same read divided by w = 1
+// gives (a projected read, which goes quad by quad), for each filter, mip filter (none among
+// them: the top level alone), addressing mode and level bias.
 TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
   MakeDevice(32, 32);
   IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 3, 0, 5, 0}});
@@ -589,10 +589,12 @@ TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
   };
   const ScreenUv whole[4] = {{-0.5f, -0.5f, 0.5f, 1, -0.3f, -0.2f, 0, 1}, {31.5f, -0.5f, 0.5f, 1, 4.1f, -0.2f, 0, 1},
                              {-0.5f, 31.5f, 0.5f, 1, -0.3f, 2.7f, 0, 1}, {31.5f, 31.5f, 0.5f, 1, 4.1f, 2.7f, 0, 1}};
-  // Five levels of 16 x 16 down to 1 x 1, each its own texels.
+  // Five levels of 16 x 16 down to 1 x 1, each its own texels (a block format's blocks its own
+  // bytes: both colour modes of DXT1, both alpha modes of DXT5).
   uint32_t seed = 777u;
   std::vector<IDirect3DTexture9*> textures;
-  for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+  for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5}) {
+    const bool bBlocks = format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
     IDirect3DTexture9* pTex = nullptr;
     ASSERT_EQ(m_pDevice->CreateTexture(16, 16, 5, 0, format, D3DPOOL_MANAGED, &pTex, nullptr), D3D_OK);
     m_resources.push_back(pTex);  // released with the device
@@ -600,8 +602,11 @@ TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
       D3DLOCKED_RECT lr{};
       ASSERT_EQ(pTex->LockRect(level, &lr, nullptr, 0), D3D_OK);
       const UINT n = 16u >> level;
-      for (UINT y = 0; y < n; ++y)
-        for (UINT x = 0; x < n; ++x) {
+      // Rows of texels, or of blocks, and the words of a row.
+      const UINT nRows = bBlocks ? (n + 3) / 4 : n, nWords = static_cast<UINT>(lr.Pitch) / 4;
+      ASSERT_GE(static_cast<UINT>(lr.Pitch), bBlocks ? 8u : n * 4);
+      for (UINT y = 0; y < nRows; ++y)
+        for (UINT x = 0; x < (bBlocks ? nWords : n); ++x) {
           seed = seed * 1664525u + 1013904223u;
           std::memcpy(static_cast<uint8_t*>(lr.pBits) + static_cast<size_t>(y) * lr.Pitch + x * 4, &seed, 4);
         }
@@ -612,7 +617,7 @@ TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
   struct Filters {
     DWORD mag, min, mip;
   };
-  const Filters filters[] = {{2, 2, 2}, {2, 2, 1}, {1, 2, 2}, {2, 1, 2}, {2, 3, 2}, {1, 1, 2}};
+  const Filters filters[] = {{2, 2, 2}, {2, 2, 1}, {1, 2, 2}, {2, 1, 2}, {2, 3, 2}, {1, 1, 2}, {2, 2, 0}, {1, 1, 0}};
   const float biases[] = {0.0f, 0.6f, -1.25f};
   for (IDirect3DTexture9* pTex : textures)
     for (const Filters& f : filters)
