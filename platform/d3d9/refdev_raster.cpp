@@ -609,7 +609,7 @@ private:
 #if defined(__SSE2__)
   // Address of four texel indices at once: wrap of a power of two and clamp side by side, the
   // other modes lane by lane (the border is the caller's to rule out).
-  static void Address4(__m128i i, int n, DWORD mode, int32_t* pOut) {
+  static inline __attribute__((always_inline)) void Address4(__m128i i, int n, DWORD mode, int32_t* pOut) {
     if (mode == 1 && (n & (n - 1)) == 0) {
       _mm_store_si128(reinterpret_cast<__m128i*>(pOut), _mm_and_si128(i, _mm_set1_epi32(n - 1)));
     } else if (mode == 3) {
@@ -734,6 +734,17 @@ private:
       for (int l = 0; l < kQuad; ++l) {
         const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys[0][l]) * sf.nPitch;
         const uint8_t* r1 = sf.pBits + static_cast<size_t>(ys[1][l]) * sf.nPitch;
+        if (xs[1][l] == xs[0][l] + 1) {
+          // The two columns side by side (not wrapped): each row's pair in one load.
+          uint64_t top, bottom;
+          std::memcpy(&top, r0 + static_cast<size_t>(xs[0][l]) * 4, 8);
+          std::memcpy(&bottom, r1 + static_cast<size_t>(xs[0][l]) * 4, 8);
+          texel[0][l] = static_cast<int32_t>(static_cast<uint32_t>(top));
+          texel[1][l] = static_cast<int32_t>(static_cast<uint32_t>(top >> 32));
+          texel[2][l] = static_cast<int32_t>(static_cast<uint32_t>(bottom));
+          texel[3][l] = static_cast<int32_t>(static_cast<uint32_t>(bottom >> 32));
+          continue;
+        }
         std::memcpy(&texel[0][l], r0 + static_cast<size_t>(xs[0][l]) * 4, 4);
         std::memcpy(&texel[1][l], r0 + static_cast<size_t>(xs[1][l]) * 4, 4);
         std::memcpy(&texel[2][l], r1 + static_cast<size_t>(xs[0][l]) * 4, 4);
