@@ -328,22 +328,22 @@ public:
     const LevelView a = View(pTex->surfaces[static_cast<size_t>(n0)], s, false);
     if (!bLinear) {
       // Point's nearest reads of such texels.
-      if (a.w > 16384 || a.h > 16384) return false;
-      const bool b32 = Bilinear32Reads(a);
-      if (!b32 && !PointOtherReads(a)) return false;
+      const PointRead read = PointReadOf(a);
+      if (read == kNoPointRead) return false;
       for (int q = 0; q < nLanes; q += kQuad) {
         __m128 ch[4];
-        const __m128 u = _mm_loadu_ps(&coord[0][q]), v = _mm_loadu_ps(&coord[1][q]);
-        if (b32) Point32Channels(a, u, v, ch);
-        else PointOtherTexels(a, NearestIndex4(u, a.fw), NearestIndex4(v, a.fh), ch);
+        PointChannels(a, read, _mm_loadu_ps(&coord[0][q]), _mm_loadu_ps(&coord[1][q]), ch);
         for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], ch[c]);
       }
       return true;
     }
-    if (!Bilinear32Reads(a)) return false;
+    const bool b32 = Bilinear32Reads(a);
+    if (!b32 && !BlockReads(a)) return false;
     for (int q = 0; q < nLanes; q += kQuad) {
       __m128 result[4];
-      Bilinear32Channels(a, _mm_loadu_ps(&coord[0][q]), _mm_loadu_ps(&coord[1][q]), result);
+      const __m128 u = _mm_loadu_ps(&coord[0][q]), v = _mm_loadu_ps(&coord[1][q]);
+      if (b32) Bilinear32Channels(a, u, v, result);
+      else BilinearBlockChannels(a, u, v, result);
       for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], result[c]);
     }
     return true;
@@ -609,7 +609,7 @@ private:
 #if defined(__SSE2__)
   // Address of four texel indices at once: wrap of a power of two and clamp side by side, the
   // other modes lane by lane (the border is the caller's to rule out).
-  static void Address4(__m128i i, int n, DWORD mode, int32_t* pOut) {
+  static inline __attribute__((always_inline)) void Address4(__m128i i, int n, DWORD mode, int32_t* pOut) {
     if (mode == 1 && (n & (n - 1)) == 0) {
       _mm_store_si128(reinterpret_cast<__m128i*>(pOut), _mm_and_si128(i, _mm_set1_epi32(n - 1)));
     } else if (mode == 3) {
@@ -734,6 +734,17 @@ private:
       for (int l = 0; l < kQuad; ++l) {
         const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys[0][l]) * sf.nPitch;
         const uint8_t* r1 = sf.pBits + static_cast<size_t>(ys[1][l]) * sf.nPitch;
+        if (xs[1][l] == xs[0][l] + 1) {
+          // The two columns side by side (not wrapped): each row's pair in one load.
+          uint64_t top, bottom;
+          std::memcpy(&top, r0 + static_cast<size_t>(xs[0][l]) * 4, 8);
+          std::memcpy(&bottom, r1 + static_cast<size_t>(xs[0][l]) * 4, 8);
+          texel[0][l] = static_cast<int32_t>(static_cast<uint32_t>(top));
+          texel[1][l] = static_cast<int32_t>(static_cast<uint32_t>(top >> 32));
+          texel[2][l] = static_cast<int32_t>(static_cast<uint32_t>(bottom));
+          texel[3][l] = static_cast<int32_t>(static_cast<uint32_t>(bottom >> 32));
+          continue;
+        }
         std::memcpy(&texel[0][l], r0 + static_cast<size_t>(xs[0][l]) * 4, 4);
         std::memcpy(&texel[1][l], r0 + static_cast<size_t>(xs[1][l]) * 4, 4);
         std::memcpy(&texel[2][l], r1 + static_cast<size_t>(xs[0][l]) * 4, 4);
@@ -810,8 +821,9 @@ private:
   }
   // SampleLanes of a 2D texture whose level of detail matters: each quad's level from its
   // gradients (the differences of its lanes' coordinates, as the texture step finds them) summed
-  // as Sample sums it, then one level or two read bilinearly from 32-bit texels without a border,
-  // the same arithmetic as Sample's; false where a quad needs any other read.
+  // as Sample sums it, then one level or two read, bilinearly from 32-bit or DXT texels or nearest
+  // as Point reads them, without a border, the same arithmetic as Sample's; false where a quad
+  // needs any other read.
   static bool QuadLevelLanes(const Texture& tex, const DWORD* s, const float (*coord)[kLanes], int nLanes,
                              float (*out)[kLanes]) {
     for (int q = 0; q < nLanes; q += kQuad) {
@@ -823,24 +835,125 @@ private:
       float f;
       bool bLinear;
       Choose(tex, s, level, &n0, &n1, &f, &bLinear);
-      if (!bLinear) return false;
-      const LevelView a = View(tex.surfaces[static_cast<size_t>(n0)], s, false);
-      if (!Bilinear32Reads(a)) return false;
       const __m128 u = _mm_loadu_ps(&coord[0][q]), v = _mm_loadu_ps(&coord[1][q]);
+      // One level's read of the quad, a register a channel; false where it has no such read.
+      const auto read = [&](int n, __m128 ch[4]) {
+        const LevelView lv = View(tex.surfaces[static_cast<size_t>(n)], s, false);
+        if (!bLinear) {
+          const PointRead how = PointReadOf(lv);
+          if (how == kNoPointRead) return false;
+          PointChannels(lv, how, u, v, ch);
+        } else if (Bilinear32Reads(lv)) {
+          Bilinear32Channels(lv, u, v, ch);
+        } else if (BlockReads(lv)) {
+          BilinearBlockChannels(lv, u, v, ch);
+        } else {
+          return false;
+        }
+        return true;
+      };
       __m128 ra[4];
-      Bilinear32Channels(a, u, v, ra);
+      if (!read(n0, ra)) return false;
       if (f >= 0.0f) {
         // Both levels' reads mixed by f.
-        const LevelView b = View(tex.surfaces[static_cast<size_t>(n1)], s, false);
-        if (!Bilinear32Reads(b)) return false;
         __m128 rb[4];
-        Bilinear32Channels(b, u, v, rb);
+        if (!read(n1, rb)) return false;
         const __m128 vf = _mm_set1_ps(f);
         for (int c = 0; c < 4; ++c) ra[c] = _mm_add_ps(ra[c], _mm_mul_ps(_mm_sub_ps(rb[c], ra[c]), vf));
       }
       for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], ra[c]);
     }
     return true;
+  }
+  // Which of Point's reads four lanes at once a level has (none past 16384 texels a side, where
+  // Point reads lane by lane).
+  enum PointRead { kNoPointRead, kPoint32, kPointOther, kPointBlock };
+  static PointRead PointReadOf(const LevelView& lv) {
+    if (lv.w > 16384 || lv.h > 16384) return kNoPointRead;
+    if (Bilinear32Reads(lv)) return kPoint32;
+    if (PointOtherReads(lv)) return kPointOther;
+    if (BlockReads(lv)) return kPointBlock;
+    return kNoPointRead;
+  }
+  static void PointChannels(const LevelView& lv, PointRead how, __m128 u, __m128 v, __m128 ch[4]) {
+    if (how == kPoint32) Point32Channels(lv, u, v, ch);
+    else if (how == kPointOther) PointOtherTexels(lv, NearestIndex4(u, lv.fw), NearestIndex4(v, lv.fh), ch);
+    else PointBlockTexels(lv, NearestIndex4(u, lv.fw), NearestIndex4(v, lv.fh), ch);
+  }
+  // Whether a DXT level is read four lanes at once: no border, and every addressed texel's block
+  // inside the level's memory (as ReadTexel finds it there).
+  static bool BlockReads(const LevelView& lv) {
+    const Surface& sf = *lv.pLevel;
+    if (lv.nInPlace || !IsBlockFormat(sf.eFormat) || !sf.pBits || lv.au == 4 || lv.av == 4 || lv.w <= 0 || lv.h <= 0)
+      return false;
+    const size_t nBlock = sf.eFormat == D3DFMT_DXT1 ? 8 : 16;
+    return static_cast<size_t>((lv.h - 1) / 4) * sf.nPitch + static_cast<size_t>((lv.w - 1) / 4 + 1) * nBlock <= sf.nBytes;
+  }
+  // The texels at addressed (xi[l], yi[l]) of a BlockReads level, each block decoded once while
+  // the lanes stay in it, a register a lane (its four channels).
+  struct BlockFetch {
+    const Surface& sf;
+    size_t nBlock;
+    const uint8_t* pLast = nullptr;
+    const float (*last)[4] = nullptr;
+    __m128 operator()(int x, int y) {
+      const uint8_t* p = sf.pBits + static_cast<size_t>(y >> 2) * sf.nPitch + static_cast<size_t>(x >> 2) * nBlock;
+      if (p != pLast) {
+        pLast = p;
+        last = BlockTexels(sf.eFormat, p);
+      }
+      return _mm_loadu_ps(last[(y & 3) * 4 + (x & 3)]);
+    }
+  };
+  // Point's nearest read of four lanes' texels (x, y) before addressing from a BlockReads level,
+  // a register a channel into ch.
+  static void PointBlockTexels(const LevelView& lv, __m128i x, __m128i y, __m128 ch[4]) {
+    alignas(16) int32_t xi[4], yi[4];
+    Address4(x, lv.w, lv.au, xi);
+    Address4(y, lv.h, lv.av, yi);
+    BlockFetch fetch{*lv.pLevel, lv.pLevel->eFormat == D3DFMT_DXT1 ? 8u : 16u};
+    for (int l = 0; l < kQuad; ++l) ch[l] = fetch(xi[l], yi[l]);
+    _MM_TRANSPOSE4_PS(ch[0], ch[1], ch[2], ch[3]);
+  }
+  // BilinearBlock's read of the quad at coordinates (cu, cv) from a BlockReads level, a register
+  // a channel into result: the same arithmetic, each lane's blend a channel at a time.
+  static void BilinearBlockChannels(const LevelView& lv, __m128 cu, __m128 cv, __m128 result[4]) {
+    const __m128 u = Coordinate4(cu), v = Coordinate4(cv);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 x = _mm_sub_ps(_mm_mul_ps(u, _mm_set1_ps(lv.fw)), half);
+    const __m128 y = _mm_sub_ps(_mm_mul_ps(v, _mm_set1_ps(lv.fh)), half);
+    // floor: the truncation, one less where that rounded up (|x| < 2^31 here).
+    auto floor4 = [](__m128 a, __m128i* pI) {
+      const __m128i t = _mm_cvttps_epi32(a);
+      const __m128 tf = _mm_cvtepi32_ps(t);
+      const __m128 up = _mm_cmplt_ps(a, tf);
+      *pI = _mm_add_epi32(t, _mm_castps_si128(up));
+      return _mm_sub_ps(tf, _mm_and_ps(up, _mm_set1_ps(1.0f)));
+    };
+    __m128i ix, iy;
+    const __m128 x0 = floor4(x, &ix), y0 = floor4(y, &iy);
+    const __m128 ax = _mm_sub_ps(x, x0), ay = _mm_sub_ps(y, y0);
+    alignas(16) int32_t xs[2][4], ys[2][4];
+    Address4(ix, lv.w, lv.au, xs[0]);
+    Address4(_mm_add_epi32(ix, _mm_set1_epi32(1)), lv.w, lv.au, xs[1]);
+    Address4(iy, lv.h, lv.av, ys[0]);
+    Address4(_mm_add_epi32(iy, _mm_set1_epi32(1)), lv.h, lv.av, ys[1]);
+    BlockFetch fetch{*lv.pLevel, lv.pLevel->eFormat == D3DFMT_DXT1 ? 8u : 16u};
+    // t[k]: corner k (top left, top right, bottom left, bottom right), a register a lane, then
+    // turned into a register a channel.
+    __m128 t[4][4];
+    for (int l = 0; l < kQuad; ++l) {
+      t[0][l] = fetch(xs[0][l], ys[0][l]);
+      t[1][l] = fetch(xs[1][l], ys[0][l]);
+      t[2][l] = fetch(xs[0][l], ys[1][l]);
+      t[3][l] = fetch(xs[1][l], ys[1][l]);
+    }
+    for (int k = 0; k < 4; ++k) _MM_TRANSPOSE4_PS(t[k][0], t[k][1], t[k][2], t[k][3]);
+    for (int c = 0; c < 4; ++c) {
+      const __m128 top = _mm_add_ps(t[0][c], _mm_mul_ps(_mm_sub_ps(t[1][c], t[0][c]), ax));
+      const __m128 bottom = _mm_add_ps(t[2][c], _mm_mul_ps(_mm_sub_ps(t[3][c], t[2][c]), ax));
+      result[c] = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
+    }
   }
   // A quad's bilinear read of a level four lanes at once where its format has such a read.
   static bool Bilinear4(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {

@@ -5,6 +5,7 @@
 // an entry of the decoded-block cache.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -564,11 +565,72 @@ TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
   }
 }
 
-// A plain read of a mipmapped 32-bit texture, every lane of a quad live, with coordinates whose
-// gradients change from quad to quad (squared in the program, so the level of detail crosses
-// every level and the mixes between them), gives what the same read divided by w = 1 gives (a
-// projected read, which goes quad by quad), for each filter, mip filter, addressing mode and
-// level bias.
+// A bilinear read of a 32-bit level blends its footprint's four texels by the coordinate's
+// fractions, in the footprint inside the level and in one wrapped across its edges, plainly and
+// projected (w = 1): every pixel of a square drawn at one coordinate holds that blend.
+TEST_F(RefDevRulesTest, BilinearReadsBlendTheFootprintsFourTexels) {
+  MakeDevice(8, 8);
+  // Red steps along x, green along y, blue mixes both.
+  uint32_t texels[8 * 8];
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 8; ++x)
+      texels[y * 8 + x] = 0xFF000000u | (32u * x + 7u) << 16 | (29u * y + 5u) << 8 | ((x * 37u + y * 91u) & 255u);
+  IDirect3DTexture9* pTex = Texture(8, 8, D3DFMT_A8R8G8B8, texels, 8 * 4, 8);
+  ASSERT_NE(pTex, nullptr);
+  IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 3, 0, 5, 0}});
+  ASSERT_NE(pUv, nullptr);
+  struct ScreenUv {
+    float x, y, z, rhw, u, v, s, w;
+  };
+  // (u, v): inside, wrapped on the right, at the bottom, and at both.
+  const float coords[][2] = {{0.3f, 0.55f}, {0.99f, 0.4f}, {0.45f, 0.02f}, {0.005f, 0.995f}};
+  for (const char* op : {"texld", "texldp"}) {
+    IDirect3DPixelShader9* pPs = PixelShader({"dcl_texcoord0 v0", "dcl_2d s0", std::string(op) + " r0, v0, s0", "mov oC0, r0"});
+    ASSERT_NE(pPs, nullptr);
+    for (const auto& uv : coords) {
+      const ScreenUv square[4] = {{-0.5f, -0.5f, 0.5f, 1, uv[0], uv[1], 0, 1}, {7.5f, -0.5f, 0.5f, 1, uv[0], uv[1], 0, 1},
+                                  {-0.5f, 7.5f, 0.5f, 1, uv[0], uv[1], 0, 1}, {7.5f, 7.5f, 0.5f, 1, uv[0], uv[1], 0, 1}};
+      ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+      m_pDevice->BeginScene();
+      m_pDevice->SetTexture(0, pTex);
+      m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, 2);
+      m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, 2);
+      m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
+      m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, 1);
+      m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, 1);
+      m_pDevice->SetVertexDeclaration(pUv);
+      m_pDevice->SetPixelShader(pPs);
+      ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(ScreenUv)), D3D_OK);
+      m_pDevice->SetTexture(0, nullptr);
+      m_pDevice->SetPixelShader(nullptr);
+      m_pDevice->EndScene();
+      const std::vector<uint32_t> frame = BackBuffer();
+      // The footprint and the fractions, then each channel's blend.
+      const float x = uv[0] * 8.0f - 0.5f, y = uv[1] * 8.0f - 0.5f;
+      const float x0 = std::floor(x), y0 = std::floor(y);
+      const float ax = x - x0, ay = y - y0;
+      const uint32_t xs[2] = {static_cast<uint32_t>(static_cast<int>(x0) & 7), static_cast<uint32_t>((static_cast<int>(x0) + 1) & 7)};
+      const uint32_t ys[2] = {static_cast<uint32_t>(static_cast<int>(y0) & 7), static_cast<uint32_t>((static_cast<int>(y0) + 1) & 7)};
+      uint32_t want = 0xFF000000u;
+      for (const int shift : {16, 8, 0}) {
+        float t[4];
+        for (int k = 0; k < 4; ++k) t[k] = static_cast<float>((texels[ys[k >> 1] * 8 + xs[k & 1]] >> shift) & 255u) / 255.0f;
+        const float top = t[0] + (t[1] - t[0]) * ax, bottom = t[2] + (t[3] - t[2]) * ax;
+        want |= static_cast<uint32_t>((top + (bottom - top) * ay) * 255.0f + 0.5f) << shift;
+      }
+      for (size_t i = 0; i < frame.size(); ++i)
+        for (const int shift : {24, 16, 8, 0})
+          ASSERT_NEAR(static_cast<int>((frame[i] >> shift) & 255u), static_cast<int>((want >> shift) & 255u), 1)
+              << op << " at (" << uv[0] << ", " << uv[1] << "), pixel " << i << ", bits " << shift;
+    }
+  }
+}
+
+// A plain read of a mipmapped 32-bit or DXT texture, every lane of a quad live, with coordinates
+// whose gradients change from quad to quad (squared in the program, so the level of detail
+// crosses every level and the mixes between them), gives what the same read divided by w = 1
+// gives (a projected read, which goes quad by quad), for each filter, mip filter (none among
+// them: the top level alone), addressing mode and level bias.
 TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
   MakeDevice(32, 32);
   IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 3, 0, 5, 0}});
@@ -589,10 +651,12 @@ TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
   };
   const ScreenUv whole[4] = {{-0.5f, -0.5f, 0.5f, 1, -0.3f, -0.2f, 0, 1}, {31.5f, -0.5f, 0.5f, 1, 4.1f, -0.2f, 0, 1},
                              {-0.5f, 31.5f, 0.5f, 1, -0.3f, 2.7f, 0, 1}, {31.5f, 31.5f, 0.5f, 1, 4.1f, 2.7f, 0, 1}};
-  // Five levels of 16 x 16 down to 1 x 1, each its own texels.
+  // Five levels of 16 x 16 down to 1 x 1, each its own texels (a block format's blocks its own
+  // bytes: both colour modes of DXT1, both alpha modes of DXT5).
   uint32_t seed = 777u;
   std::vector<IDirect3DTexture9*> textures;
-  for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+  for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5}) {
+    const bool bBlocks = format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
     IDirect3DTexture9* pTex = nullptr;
     ASSERT_EQ(m_pDevice->CreateTexture(16, 16, 5, 0, format, D3DPOOL_MANAGED, &pTex, nullptr), D3D_OK);
     m_resources.push_back(pTex);  // released with the device
@@ -600,8 +664,11 @@ TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
       D3DLOCKED_RECT lr{};
       ASSERT_EQ(pTex->LockRect(level, &lr, nullptr, 0), D3D_OK);
       const UINT n = 16u >> level;
-      for (UINT y = 0; y < n; ++y)
-        for (UINT x = 0; x < n; ++x) {
+      // Rows of texels, or of blocks, and the words of a row.
+      const UINT nRows = bBlocks ? (n + 3) / 4 : n, nWords = static_cast<UINT>(lr.Pitch) / 4;
+      ASSERT_GE(static_cast<UINT>(lr.Pitch), bBlocks ? 8u : n * 4);
+      for (UINT y = 0; y < nRows; ++y)
+        for (UINT x = 0; x < (bBlocks ? nWords : n); ++x) {
           seed = seed * 1664525u + 1013904223u;
           std::memcpy(static_cast<uint8_t*>(lr.pBits) + static_cast<size_t>(y) * lr.Pitch + x * 4, &seed, 4);
         }
@@ -612,7 +679,7 @@ TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
   struct Filters {
     DWORD mag, min, mip;
   };
-  const Filters filters[] = {{2, 2, 2}, {2, 2, 1}, {1, 2, 2}, {2, 1, 2}, {2, 3, 2}, {1, 1, 2}};
+  const Filters filters[] = {{2, 2, 2}, {2, 2, 1}, {1, 2, 2}, {2, 1, 2}, {2, 3, 2}, {1, 1, 2}, {2, 2, 0}, {1, 1, 0}};
   const float biases[] = {0.0f, 0.6f, -1.25f};
   for (IDirect3DTexture9* pTex : textures)
     for (const Filters& f : filters)
