@@ -137,8 +137,6 @@ for who in host client; do
   wait_line "$work/$who.log" '^event: frame [0-9]+ member [01] result slot 1 ' "$pid"
   check "the $who has the battle's result rows" 0 $?
 done
-check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
-check "the rows hold the host's points of two kills" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 200$')"
 for who in host client; do
   pid=$host; [ "$who" = client ] && pid=$client
   # The reward comes with the host's result record, which may reach the client before or after
@@ -199,6 +197,9 @@ client=
 stop "the host" "$host"
 host=
 stop_hub
+# The rows as each wrote them to its end (a row is written again whenever it changes).
+check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
+check "the rows hold the host's points of two kills" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 200$')"
 # A second run in each member's home reads the save back at the title: the same progression.
 for who in host:0x0110000100000001 client:0x0110000100000002; do
   IFS=: read -r n id <<<"$who"

@@ -121,7 +121,6 @@ for who in host client; do
   wait_line "$work/$who.log" '^event: frame [0-9]+ member [01] result slot 1 ' "$pid"
   check "the $who has the battle's result rows" 0 $?
 done
-check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
 # Both go on to the result screen and back to the room, the host in the lobby again.
 for who in host:0 client:1; do
   IFS=: read -r n m <<<"$who"
@@ -139,5 +138,7 @@ client=
 stop "the host" "$host"
 host=
 stop_hub
+# The rows as each wrote them to its end (a row is written again whenever it changes).
+check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
 if [ "$fail" != 0 ]; then report; fi
 exit "$fail"
