@@ -1,6 +1,6 @@
 // Impact, hit event and launcher event records: the input cut into three records of any size
 // and a sender, each decoded (exact sizes only) and applied; a decoded record re-encodes to the
-// same bytes, and a record from a sender that does not drive its attacker or owner changes
+// same bytes, and a record from a sender that does not run its attacker or drive its owner changes
 // nothing (but a hit no member's object dealt, or a death sent on from the impact queue, told by
 // the member whose object took it; a queued death from anyone else changes nothing).
 #include <cstring>
@@ -46,9 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     // death sent on from the impact queue (bit 4), whoever its attacker.
     const ORV::COrv7ObjBase* pVictim = impact.target.m_nId >= 0 ? impact.target.Get() : nullptr;
     const bool bQueued = (impact.uFlags & 0x10) != 0;
+    // Any other hit is the word of the member that runs its attacker (the host for a bot).
     const bool bOwnHit = impact.attacker.m_nId < 0 && pVictim && ArmsRecord::SenderControls(nSender, pVictim);
+    const ORV::COrv7ObjBase* pAttacker = impact.attacker.Get();
+    const bool bRunsAttacker = impact.attacker.m_nId < 0 || !pAttacker
+                                   ? ArmsRecord::SenderControls(nSender, pAttacker)
+                                   : nSender >= 0 && ORV::GetOnlineController(pAttacker) == nSender;
     const bool bMayTell = nSender == -1 || (bQueued ? pVictim && ORV::GetOnlineController(pVictim) == nSender
-                                                    : bOwnHit || ArmsRecord::SenderControls(nSender, impact.attacker.Get()));
+                                                    : bOwnHit || bRunsAttacker);
     if (nAfter != nBefore && !bMayTell) std::abort();
   }
   SArmsHitEvent hit;

@@ -33,6 +33,7 @@
 #include "steam/sim_callbacks.h"
 #include "steam/sim_networking.h"
 #include "win32/detail.h"
+#include "win32/sim.h"
 
 namespace {
 
@@ -87,6 +88,9 @@ struct Message {
   uint64_t nDueMs;
   std::vector<uint8_t> bytes;
   MailAccount account;
+  // On a shared simulated clock: the sender's step it was sent in; it is read once this process
+  // has ended that step (0: at once).
+  uint64_t uStep = 0;
 };
 
 std::map<std::pair<uint64_t, int>, std::deque<Message>> g_mail;  // (recipient, channel)
@@ -238,10 +242,18 @@ void ClearMailLocked(uint64_t uUser) {
 
 // The first message of the queue that is due (mail sent without a delay always is: the clock
 // is read only when the first message was delayed).
+// Mail of a later step of the shared clock than this process has ended waits for that step's end
+// (a message and those behind it from the same sender).
 inline std::deque<Message>::iterator FirstDue(std::deque<Message>& q) {
-  if (q.empty() || q.front().nDueMs == 0) return q.begin();
-  const uint64_t nNow = NowMs();
-  return std::find_if(q.begin(), q.end(), [nNow](const Message& m) { return m.nDueMs <= nNow; });
+  if (q.empty() || (q.front().nDueMs == 0 && q.front().uStep == 0)) return q.begin();
+  uint64_t nNow = 0;
+  const uint64_t uEnded = win32sim::GetSharedClockStep();
+  return std::find_if(q.begin(), q.end(), [&](const Message& m) {
+    if (m.uStep != 0 && uEnded != 0 && m.uStep > uEnded) return false;
+    if (m.nDueMs == 0) return true;
+    if (nNow == 0) nNow = NowMs();
+    return m.nDueMs <= nNow;
+  });
 }
 
 void MarkLostLocked(uint64_t uUser) {
@@ -344,7 +356,8 @@ void HubReaderLoop(int fd) {
       NoteRequestLocked(uTo, uFrom);
       MailAccount account;
       if (AdmitMailLocked(uTo, nChannel, uFrom, uint32_t(payload.size()), &account))
-        PostMailLocked(uTo, nChannel, Message{uFrom, 0, std::move(payload), account});
+        PostMailLocked(uTo, nChannel,
+                       Message{uFrom, 0, std::move(payload), account, win32detail::SharedClockMailStep(uFrom)});
       continue;
     }
     body.assign(abHead, abHead + nHead);

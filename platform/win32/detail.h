@@ -26,6 +26,12 @@ void SetSharedClockMailLink(uint64_t uUser, void (*pfnSendMark)(uint64_t uTo, ui
 // The mark of step uStep's end came from user uFrom down the link: the mail it sent before it has
 // come too. Any thread; nothing when this process is not on a shared clock.
 void SharedClockMarkCame(uint64_t uFrom, uint64_t uStep);
+// The step a message that came from user uFrom now was sent in: one past the last mark of its
+// that came (marks come in order behind the mail before them). It may be read once this process
+// has ended that step, as in every run, however far the sender ran ahead: 0 (read at once) when
+// this process or the sender is not on a shared clock, no mark of the sender's came yet, or its
+// marks came late. Any thread.
+uint64_t SharedClockMailStep(uint64_t uFrom);
 // Prints a line of what the platform saw to standard error, prefixed "[win32] ".
 void Report(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 }  // namespace win32detail

@@ -9,7 +9,9 @@
 // user of the file a mark of that step down the same link, after the step's mail; once the step
 // has ended for all, a process waits until the mark of that step has come from every other linked
 // process. So whatever a process sent in a step has reached the others before their next step
-// begins, however fast the frames run. A mark that does not come within kMarkWaitMs (a link or hub
+// begins, however fast the frames run; and since a message is known by the marks around it to
+// belong to its sender's step, the receiver reads it only once it has ended that step itself
+// (SharedClockMailStep), never in the same step when the sender ran a step ahead. A mark that does not come within kMarkWaitMs (a link or hub
 // that drops it) lets the step go on with a "[win32] shared clock" line, and that process is not
 // waited for again until a mark of its comes.
 #include <fcntl.h>
@@ -260,6 +262,25 @@ void SharedClockMarkCame(uint64_t uFrom, uint64_t uStep) {
     if (uStep > heard.uMark.load()) heard.uMark.store(uStep);
     heard.bLate.store(false);
   }
+}
+
+uint64_t SharedClockMailStep(uint64_t uFrom) {
+  if (uFrom == 0 || g_uLinkUser.load() == 0) return 0;
+  Shared* pShared = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_linkLock);
+    pShared = g_bLeft.load() ? nullptr : g_pShared;
+  }
+  if (pShared == nullptr) return 0;
+  for (int i = 0; i < kSlots; ++i) {
+    const Slot& slot = pShared->slots[i];
+    if (slot.uUser.load() != uFrom) continue;
+    const Heard& heard = g_heard[i];
+    if (heard.nPid.load() != slot.nPid.load() || heard.bLate.load()) return 0;
+    const uint64_t uMark = heard.uMark.load();
+    return uMark != 0 ? uMark + 1 : 0;
+  }
+  return 0;
 }
 
 void SharedClockStep(const std::atomic<int>& nSignal) {

@@ -61,6 +61,13 @@ for n in "${names[@]}"; do
   wait_line "$work/$n.log" "^event: frame [0-9]+ member $m room menu$" "${pid[$n]}"
   check "$n: back in the room" 0 $?
 done
+for n in b3 b2 b1 a3 a2 a1 b0 a0; do stop "$n" "${pid[$n]}"; done
+pids=()
+stop_hub
+# Read once the processes have ended: the whole logs (a row is written again whenever it
+# changes, and a late error line counts too).
+errors=$(cat "$work"/[ab][0-3].log | grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn|NetworkError)"|hangar package failed|fatal signal')
+check "no process meets a content-load or network error, leaves for the menu or crashes" 0 "$errors"
 for r in a b; do
   for m in 1 2 3; do
     check "room $r: member $m shows its host's result rows" "$(rows "$work/${r}0.log")" "$(rows "$work/$r$m.log")"
@@ -68,11 +75,6 @@ for r in a b; do
 done
 check "each room's result has its four members' rows" 1 \
   "$(awk -v a="$(grep -c . <<<"$(rows "$work/a0.log")")" -v b="$(grep -c . <<<"$(rows "$work/b0.log")")" 'BEGIN {print (a == 4 && b == 4)}')"
-errors=$(cat "$work"/[ab][0-3].log | grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn|NetworkError)"|hangar package failed|fatal signal')
-check "no process meets a content-load or network error, leaves for the menu or crashes" 0 "$errors"
-for n in b3 b2 b1 a3 a2 a1 b0 a0; do stop "$n" "${pid[$n]}"; done
-pids=()
-stop_hub
 echo "figures: wall $(( $(date +%s) - start )) s"
 for n in "${names[@]}"; do
   echo "figures: $n battle result $(grep -aE '^event: frame [0-9]+ member [0-9] battle result ' "$work/$n.log" | awk '{print $NF}' | tr '\n' ' ')" \

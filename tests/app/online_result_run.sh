@@ -124,8 +124,6 @@ check "the host's rule ends the battle by $why" 0 $?
 wait_line "$work/client.log" "^event: frame [0-9]+ member 1 battle result $clientcode\$" "$client"
 check "the client takes the host's result as its own lower-half code" 0 $?
 # Only the rule decides, once: no other end, and the client never decides by itself.
-other=$(grep -acE "^event: frame [0-9]+ member 0 battle result $othercode\$" "$work/host.log")
-check "the battle ends by $why alone" 0 "$other"
 order=$(grep -aE '^event: frame [0-9]+ member 1 (score slot 0 points 100|battle result)' "$work/client.log" |
   awk '/ score /{s=$3} / battle result /{r=$3} END {print (s != "" && r != "" && s + 0 <= r + 0)}')
 check "on the client the points come no later than the result" 1 "$order"
@@ -137,8 +135,6 @@ for who in host client; do
   wait_line "$work/$who.log" '^event: frame [0-9]+ member [01] result slot 1 ' "$pid"
   check "the $who has the battle's result rows" 0 $?
 done
-check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
-check "the rows hold the host's points of two kills" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 200$')"
 for who in host client; do
   pid=$host; [ "$who" = client ] && pid=$client
   # The reward comes with the host's result record, which may reach the client before or after
@@ -178,8 +174,6 @@ wait_line "$work/client.log" 'COrv7UIManager: movie 2180 loaded' "$client"
 check "the client is back on the room screen" 1 "$(after "$work/client.log" 'COrv7UIManager: movie 2180 loaded' | awk '{print ($1 > 0)}')"
 wait_line "$work/host.log" 'COrv7UIManager: movie 4100 loaded' "$host"
 check "the host is back on its room screen" 1 "$(after "$work/host.log" 'COrv7UIManager: movie 4100 loaded' | awk '{print ($1 > 0)}')"
-errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
-check "neither meets a content-load error nor leaves for the menu" 0 "$errors"
 # The result's progression goes into each member's save record once the result screen shows,
 # and each uploads its total to the online versus battle's board (the Steam stand-in's store
 # writes the upload).
@@ -199,6 +193,14 @@ client=
 stop "the host" "$host"
 host=
 stop_hub
+# Read once the processes have ended: the whole logs (a row is written again whenever it
+# changes, and a late error line counts too).
+errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither meets a content-load error nor leaves for the menu" 0 "$errors"
+other=$(grep -acE "^event: frame [0-9]+ member 0 battle result $othercode\$" "$work/host.log")
+check "the battle ends by $why alone" 0 "$other"
+check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
+check "the rows hold the host's points of two kills" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 200$')"
 # A second run in each member's home reads the save back at the title: the same progression.
 for who in host:0x0110000100000001 client:0x0110000100000002; do
   IFS=: read -r n id <<<"$who"

@@ -121,7 +121,6 @@ for who in host client; do
   wait_line "$work/$who.log" '^event: frame [0-9]+ member [01] result slot 1 ' "$pid"
   check "the $who has the battle's result rows" 0 $?
 done
-check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
 # Both go on to the result screen and back to the room, the host in the lobby again.
 for who in host:0 client:1; do
   IFS=: read -r n m <<<"$who"
@@ -132,12 +131,15 @@ for who in host:0 client:1; do
   wait_line_after "$work/$n.log" ' battle result ' "^event: frame [0-9]+ member $m member 0 state 1$"
   check "the $n sees the host back in the lobby after the battle" 0 $?
 done
-errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn|NetworkError)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
-check "neither meets a content-load or network error nor leaves for the menu" 0 "$errors"
 stop "the client" "$client"
 client=
 stop "the host" "$host"
 host=
 stop_hub
+# Read once the processes have ended: the whole logs (a row is written again whenever it
+# changes, and a late error line counts too).
+errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn|NetworkError)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
+check "neither meets a content-load or network error nor leaves for the menu" 0 "$errors"
+check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
 if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

@@ -1,7 +1,7 @@
 // Processes on one shared simulated clock that mail each other through the loopback hub: what a
-// process sent in a step is in the other's mail before the other's next step begins, however
-// fast their frames run; a process whose step marks never come (its hub refused its link) holds
-// the others back once, for a bounded while, and the run says so.
+// process sent in a step is in the other's mail before the other's next step begins, and read
+// then, not sooner, however fast their frames run; a process whose step marks never come (its
+// hub refused its link) holds the others back once, for a bounded while, and the run says so.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -157,7 +157,7 @@ TEST(SharedClockMail, AStepsMailIsThereBeforeThePeersNextStep) {
   // Steps both were in (the first three left out: a process waits for marks from the step after
   // the one it linked in); one of them goes on alone after the other's exit.
   const unsigned long long uFrom = std::max(a.begin()->first, b.begin()->first) + 3;
-  int nShared = 0, nLate = 0;
+  int nShared = 0, nLate = 0, nEarly = 0;
   for (const auto* pair : {&a, &b}) {
     const auto& mine = *pair;
     const auto& other = pair == &a ? b : a;
@@ -166,10 +166,14 @@ TEST(SharedClockMail, AStepsMailIsThereBeforeThePeersNextStep) {
       if (uStep < uFrom || !other.count(uStep - 1) || !other.count(uStep)) continue;
       ++nShared;
       if (uHeard < uStep - 1) ++nLate;
+      // What the other mailed in the step this one is in waits for this step's end, also when
+      // the other ran ahead and its mail has come.
+      if (uHeard >= uStep) ++nEarly;
     }
   }
   EXPECT_GE(nShared, kClockFrames);
   EXPECT_EQ(nLate, 0) << "of " << nShared << " steps, the other's mail of the step before had not come";
+  EXPECT_EQ(nEarly, 0) << "of " << nShared << " steps, the other's mail of the same step was read in it";
   EXPECT_EQ(ReadClockFile(dir.path + "/a.err").find("no mark"), std::string::npos);
   EXPECT_EQ(ReadClockFile(dir.path + "/b.err").find("no mark"), std::string::npos);
 }

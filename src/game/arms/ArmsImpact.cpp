@@ -187,10 +187,14 @@ bool SenderMayTell(const SArmsImpactData& impact, int32_t nSender) {
     return pTarget && nSender >= 0 && ORV::GetOnlineController(pTarget) == nSender;
   }
   // A hit no member's object dealt (the ground, a built-in side) is told by the member whose
-  // object took it; any other by the member of the attacker.
+  // object took it; any other by the member that runs the attacker (the host for its bots and
+  // every other computer-run object, whatever member number a bot carries).
   const bool bOwnHit = impact.attacker.m_nId < 0 && impact.target.m_nId >= 0 &&
                        SenderControls(nSender, impact.target.Get());
-  return bOwnHit || SenderControls(nSender, impact.attacker.Get());
+  if (bOwnHit) return true;
+  const COrv7ObjBase* pAttacker = impact.attacker.Get();
+  if (impact.attacker.m_nId < 0 || !pAttacker) return SenderControls(nSender, pAttacker);
+  return nSender >= 0 && ORV::GetOnlineController(pAttacker) == nSender;
 }
 
 bool SendsLaunchesOf(const COrv7ObjBase* pOwner) {

@@ -360,6 +360,48 @@ TEST_F(OnlineObjectSyncTest, AQueuedDeathIsTakenFromTheMemberThatFliesTheObjectO
   }
 }
 
+// The host runs its bots: a hit one dealt, sent directly, is the host's to tell, whatever member
+// number the bot carries (here that of a member of the session, as a unit's member slot can be).
+TEST_F(OnlineObjectSyncTest, ABotsHitIsTakenFromTheHostOnly) {
+  COrv7ArmsManager arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  arms.SetMode(COrv7ArmsManager::kClient);
+  bot.m_online.m_nMemberIndex = kStranger;
+  SArmsImpactData d;
+  d.uKind = 8;
+  d.attacker.Set(&bot);
+  d.target.Set(&ground);
+  d.fDamage = 40.0f;
+  d.fDealt = 3.0f;
+  d.fResult = 0.0f;
+  d.uFlags = SArmsImpactData::kRemote | SArmsImpactData::kLethal;
+  uint8_t ab[56];
+  ArmsRecord::EncodeImpact(d, ab);
+  struct Case {
+    const char* pszName;
+    int32_t nSender;
+    bool bTaken;
+  };
+  const Case cases[] = {
+      {"from a member that runs no bot", kOther, false},
+      {"from the member whose number the bot carries", kStranger, false},
+      {"from the host", kHost, true},
+  };
+  for (const Case& c : cases) {
+    ground.Reset();
+    ground.m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    const float fBefore = ground.m_life.m_fHitPoints;
+    ASSERT_GT(fBefore, 3.0f) << c.pszName;
+    Apply(17, ab, 56, c.nSender);
+    EXPECT_EQ(ground.m_life.IsDead(), c.bTaken) << c.pszName;
+    if (c.bTaken)
+      EXPECT_EQ(ground.m_life.m_nKillerId, bot.m_nObjId) << c.pszName;
+    else
+      EXPECT_EQ(ground.m_life.m_fHitPoints, fBefore) << c.pszName;
+  }
+  COrv7ArmsManager::SetInstance(nullptr);
+}
+
 TEST_F(OnlineObjectSyncTest, UnitAndWeaponRecordsOutOfRangeAreRefused) {
   // Unit 309 is no unit.
   uint8_t unit[12] = {};
