@@ -11,11 +11,15 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"
 #include "online/OnlineGameInfo.h"
 #include "online/rules/SimpleCommunication.h"
+#include "save/SaveProperty.h"
+#include "save/StatsManager.h"
+#include "save/progression/GameStats.h"
 #include "sound/SoundCue.h"
 
 namespace {
@@ -55,7 +59,7 @@ protected:
     ASSERT_EQ(objects.RegisterObj(&partner, 21), 21);
     ASSERT_EQ(objects.RegisterObj(&target, 22), 22);
     objects.SetPlayer(&plane);
-    for (ORV::COrv7ObjBase* p : {static_cast<ORV::COrv7ObjBase*>(&plane), static_cast<ORV::COrv7ObjBase*>(&partner), &target})
+    for (ORV::COrv7ObjBase* p : {static_cast<ORV::COrv7ObjBase*>(&plane), static_cast<ORV::COrv7ObjBase*>(&partner), static_cast<ORV::COrv7ObjBase*>(&target)})
       p->m_uState |= ORV::COrv7ObjBase::kActive | ORV::COrv7ObjBase::kActivated;
     plane.m_current.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
     partner.m_current.m_vPosition = {400.0f, 1000.0f, 0.0f, 1.0f};
@@ -111,7 +115,7 @@ protected:
   ORV::COrv7ObjManager* pSavedObjects = nullptr;
   ORV::COrv7Obj_Online own, partnerOnline;
   ORV::COrv7ObjPlayerPlane plane, partner;
-  ORV::COrv7ObjBase target;
+  ORV::COrv7ObjOtherPlayerPlane target;
 };
 
 // The pad's directions are actions 26 to 29: each press sends its quick message, shown with its
@@ -173,6 +177,84 @@ TEST_F(QuickCommHooksTest, AGrantedChaseSupportIsAnOfferThatActionTwentySixDesig
   partner.m_dfm.m_uFlags = ORV::COrv7Obj_Dfm::kChase;
   Frame(0);
   EXPECT_EQ(comm.GetCandidateKind(), 0);
+}
+
+// Held past 0.9 s, a designation on a granted chase or rescue support is carried out: the DFM
+// part takes the support start, the statistics count a jump into a dogfight (kind 5001 and the
+// aircraft's counter 24) and the display shows 5 or 7. A designation that fails counts nothing.
+TEST_F(QuickCommHooksTest, AHeldDesignationIsCarriedOutAndCountedAsAJumpIntoTheDogfight) {
+  const SOrv7StatsWorld savedStats = COrv7GameStats::GetWorld();
+  SOrv7StatsWorld stats = savedStats;
+  stats.pfnMissionRunning = [] { return true; };
+  COrv7GameStats::SetWorld(stats);
+  COrv7StatsManager& manager = COrv7StatsManager::GetInstance();
+  manager.Begin();
+  struct Case {
+    int32_t nState;
+    uint32_t uPartnerDfm;
+    bool bOtherPlayerTarget;  // the designated aircraft is another player's
+    int32_t nCode;
+    uint32_t uStartBit;
+    int32_t nCounted;
+  };
+  const Case cases[] = {
+      {ORV::SDfmSupport::kChaseGranted, ORV::COrv7Obj_Dfm::kChase, true, 5,
+       ORV::COrv7Obj_OnlineDfmPlayer::kStartChaseSupport, 1},
+      {ORV::SDfmSupport::kRescueGranted, ORV::COrv7Obj_Dfm::kEscape, true, 7, ORV::COrv7Obj_OnlineDfmPlayer::kStartRescue, 1},
+      {ORV::SDfmSupport::kChaseGranted, ORV::COrv7Obj_Dfm::kChase, false, 0, 0, 0},
+  };
+  ORV::COrv7ObjBase plain;
+  ASSERT_EQ(ORV::CurrentObjManager()->RegisterObj(&plain, 23), 23);
+  plain.m_uState |= ORV::COrv7ObjBase::kActive | ORV::COrv7ObjBase::kActivated;
+  COrv7SimpleCommunication& comm = COrv7SimpleCommunication::GetInstance();
+  for (const Case& c : cases) {
+    comm.Clear();
+    plane.m_dfm.m_uFlags = 0;
+    ORV::SDfmSupport& r = plane.m_dfm.m_online.m_support[0];
+    r = ORV::SDfmSupport{};
+    r.nState = c.nState;
+    r.hMember.Set(&partner);
+    r.hOther.Set(c.bOtherPlayerTarget ? static_cast<ORV::COrv7ObjBase*>(&target) : &plain);
+    r.bInRange = 1;
+    partner.m_dfm.m_uFlags = c.uPartnerDfm;
+    const int32_t nBefore = GetSaveRecord().GetStats().GetStat(5001);
+    Frame(0);
+    Frame(0x1);
+    ASSERT_TRUE(comm.IsDesignating()) << c.nState;
+    int32_t nCode = 0;
+    for (int32_t i = 0; i < 30 && nCode == 0; ++i) {
+      Frame(0);
+      nCode = comm.GetDisplayCode();
+    }
+    EXPECT_EQ(nCode, c.nCode) << c.nState;
+    EXPECT_EQ(plane.m_dfm.m_uFlags & (c.uStartBit ? c.uStartBit : ~0u), c.uStartBit) << c.nState;
+    EXPECT_EQ(GetSaveRecord().GetStats().GetStat(5001) - nBefore, c.nCounted) << c.nState;
+  }
+  ORV::CurrentObjManager()->UnregisterObj(&plain, plain.m_nObjId);
+  manager.End();
+  COrv7GameStats::SetWorld(savedStats);
+}
+
+// In online co-operative play the DFM part's special-offer aircraft is the candidate: it is
+// designated and targeted at once, and once held past 0.9 s the part gets the special-offer
+// request bit. Outside co-operative play it is no candidate.
+TEST_F(QuickCommHooksTest, TheCoopSpecialOfferIsDesignatedAndHeldIntoTheDfmPartsRequest) {
+  plane.m_dfm.m_hSpecialOffer.Set(&target);
+  COrv7SimpleCommunication& comm = COrv7SimpleCommunication::GetInstance();
+  for (const bool bCoop : {true, false}) {
+    comm.Clear();
+    plane.m_dfm.m_uFlags = 0;
+    plane.SetTarget(nullptr);
+    COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | (bCoop ? COrv7PlayMode::kMissionRules : 0u), COrv7PlayMode::kHost);
+    Frame(0);
+    EXPECT_EQ(comm.GetCandidateKind(), bCoop ? 4 : 0) << bCoop;
+    EXPECT_EQ(comm.GetDesignatedAircraft(), bCoop ? HandleOf(&target) : 0u) << bCoop;
+    EXPECT_EQ(plane.GetTarget(), bCoop ? static_cast<ORV::COrv7ObjBase*>(&target) : nullptr) << bCoop;
+    for (int32_t i = 0; i < 30; ++i) Frame(0);
+    EXPECT_EQ(plane.m_dfm.m_uFlags & ORV::COrv7Obj_Dfm::kSpecialOfferRequest, bCoop ? ORV::COrv7Obj_Dfm::kSpecialOfferRequest : 0u)
+        << bCoop;
+  }
+  plane.m_dfm.m_hSpecialOffer = ORV::COrv7ObjHandle();
 }
 
 }  // namespace
