@@ -12,6 +12,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/object/ObjOnlineKinds.h"
+#include "game/world/ObjStatsEvents.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"
@@ -255,6 +256,42 @@ TEST_F(QuickCommHooksTest, TheCoopSpecialOfferIsDesignatedAndHeldIntoTheDfmParts
         << bCoop;
   }
   plane.m_dfm.m_hSpecialOffer = ORV::COrv7ObjHandle();
+}
+
+// The support charge hears of the session's destroyed aircraft: the player pursuing the other
+// member earns his charge when the member goes down with no killer, and the killer of the
+// charged player earns one while the player, charged in full, becomes his team's support caller.
+TEST_F(QuickCommHooksTest, ADestroyedMembersKillerAndPursuerEarnTheSupportCharge) {
+  const SOrv7StatsWorld savedStats = COrv7GameStats::GetWorld();
+  SOrv7StatsWorld stats = savedStats;
+  stats.pfnMissionRunning = [] { return true; };
+  COrv7GameStats::SetWorld(stats);
+  COrv7StatsManager& manager = COrv7StatsManager::GetInstance();
+  manager.Begin();
+  manager.GetExpManager()->GetParameter().SetInt(69, 1);
+  COrv7Support& support = COrv7SimpleCommunication::GetInstance().GetSupport();
+  support.Reset();
+  // The player pursues the member, who goes down with no killer.
+  plane.m_dfm.m_uFlags = ORV::COrv7Obj_Dfm::kChase;
+  plane.SetTarget(&partner);
+  partner.m_life.m_nKillerId = -1;
+  partner.m_life.m_uFlags |= ORV::COrv7Obj_Life::kDeadMask;
+  ORV::COrv7ObjStatsEvents::OnDestroyed(&partner, 0);
+  EXPECT_EQ(support.GetCharge(0), 1);
+  EXPECT_EQ(support.GetCharge(1), 0);
+  EXPECT_EQ(support.GetCaller(0), COrv7Support::kNone);
+  // The member, back, downs the charged player.
+  partner.m_life.m_uFlags &= ~ORV::COrv7Obj_Life::kDeadMask;
+  plane.m_dfm.m_uFlags = 0;
+  plane.m_life.m_nKillerId = partner.m_nObjId;
+  plane.m_life.m_uFlags |= ORV::COrv7Obj_Life::kDeadMask;
+  ORV::COrv7ObjStatsEvents::OnDestroyed(&plane, 0);
+  EXPECT_EQ(support.GetCharge(1), 1);
+  EXPECT_EQ(support.GetCaller(0), 0);
+  plane.m_life.m_uFlags &= ~ORV::COrv7Obj_Life::kDeadMask;
+  support.Reset();
+  manager.End();
+  COrv7GameStats::SetWorld(savedStats);
 }
 
 }  // namespace
