@@ -11,6 +11,8 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
+#include "game/flight/path/AsmPath.h"
+#include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/world/ObjStatsEvents.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -232,6 +234,63 @@ TEST_F(QuickCommHooksTest, AHeldDesignationIsCarriedOutAndCountedAsAJumpIntoTheD
     EXPECT_EQ(GetSaveRecord().GetStats().GetStat(5001) - nBefore, c.nCounted) << c.nState;
   }
   ORV::CurrentObjManager()->UnregisterObj(&plain, plain.m_nObjId);
+  manager.End();
+  COrv7GameStats::SetWorld(savedStats);
+}
+
+// A wingman's air-strike run is an offer of type 7: held past 0.9 s, the player joins the run on
+// its path, the display shows 6 and the statistics count a jump into the run (kind 5002).
+TEST_F(QuickCommHooksTest, AHeldStrikeDesignationJoinsTheRunAndCountsAJumpIntoIt) {
+  const SOrv7StatsWorld savedStats = COrv7GameStats::GetWorld();
+  SOrv7StatsWorld stats = savedStats;
+  stats.pfnMissionRunning = [] { return true; };
+  COrv7GameStats::SetWorld(stats);
+  COrv7StatsManager& manager = COrv7StatsManager::GetInstance();
+  manager.Begin();
+  COrv7FlightPathDataBase::Create();
+  COrv7AsmPath path;
+  path.m_nKey = 12;
+  path.m_entries.resize(3);
+  for (int32_t i = 0; i < 3; ++i) path.m_entries[i].keys = {{0.0f, 2000.0f, 1000.0f * static_cast<float>(i), 1.0f}};
+  COrv7FlightPathDataBase::GetInstance()->AddAsmPath(&path);
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  SOrv7OnlinePlayerRecord* pRecord = info.GetRecord(2);
+  const SOrv7OnlinePlayerRecord savedRecord = *pRecord;
+  pRecord->nPresent = 1;
+  pRecord->nTeam = info.GetRecord(0)->nTeam;
+  ORV::COrv7ObjOtherPlayerPlane wingman;
+  wingman.m_online.m_nMemberIndex = 2;
+  wingman.m_pDfm = new ORV::COrv7Obj_Dfm();
+  wingman.m_pDfm->m_uFlags = ORV::COrv7Obj_Dfm::kEngaged;
+  wingman.m_uPlayerTypeFlags |= 0x2u;
+  wingman.m_uAsmState |= ORV::COrv7ObjOtherPlayerPlane::kAsmActive;
+  ASSERT_EQ(ORV::CurrentObjManager()->RegisterObj(&wingman, 24), 24);
+  wingman.m_uState |= ORV::COrv7ObjBase::kActive | ORV::COrv7ObjBase::kActivated;
+  wingman.m_current.m_vPosition = {0.0f, 2000.0f, 500.0f, 1.0f};
+  ORV::SDfmSupport& r = plane.m_dfm.m_online.m_support[0];
+  r = ORV::SDfmSupport{};
+  r.nState = ORV::SDfmSupport::kWingmanStrike;
+  r.hMember.Set(&wingman);
+  r.nPathId = 12;
+  r.bInRange = 1;
+  COrv7SimpleCommunication& comm = COrv7SimpleCommunication::GetInstance();
+  const int32_t nBefore = GetSaveRecord().GetStats().GetStat(5002);
+  Frame(0);
+  EXPECT_EQ(comm.GetCandidateKind(), 3);
+  Frame(0x1);
+  EXPECT_TRUE(comm.IsDesignating());
+  int32_t nCode = 0;
+  for (int32_t i = 0; i < 30 && nCode == 0; ++i) {
+    Frame(0);
+    nCode = comm.GetDisplayCode();
+  }
+  EXPECT_EQ(nCode, 6);
+  EXPECT_EQ(plane.m_dfm.m_asm.m_pPendingPath, &path);
+  EXPECT_EQ(GetSaveRecord().GetStats().GetStat(5002) - nBefore, 1);
+  r = ORV::SDfmSupport{};
+  ORV::CurrentObjManager()->UnregisterObj(&wingman, wingman.m_nObjId);
+  *pRecord = savedRecord;
+  COrv7FlightPathDataBase::Release();
   manager.End();
   COrv7GameStats::SetWorld(savedStats);
 }
