@@ -15,6 +15,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "online/OnlineGameInfo.h"
+#include "save/StatsManager.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ bool ReadQuickCommFrame(SOrv7CommFrame* pOut) {
     // The component keeps one flag word: its busy mode bits (attack 0x20, manoeuvre 0x40) are in it.
     pOut->uDfmState = d->m_uFlags;
     pOut->uDfmMode = d->m_uFlags;
+    pOut->uSpecialAircraft = HandleValue(d->m_hSpecialOffer.Get());
     for (int32_t i = 0; i < ORV::COrv7Obj_OnlineDfmPlayer::kSupportCount && i < 3; ++i)
       ReadOffer(pLocal, d->m_online.m_support[i], &pOut->aOffer[i]);
   }
@@ -171,15 +173,24 @@ void AddQuickCommCalls(SOrv7CommCalls* pCalls) {
     return COrv7RadioManager::GetInstance().FindOnlineMessageLine(static_cast<uint8_t>(nKind),
                                                                   static_cast<uint8_t>(nSenderSlot));
   };
-  // Offers of types 3 and 6 become the DFM part's pending support entry; type 7 joins the wingman's
-  // air-strike run.
+  // Offers of types 3 and 6 become the DFM part's pending support entry and count as a jump into
+  // a dogfight; type 7 joins the wingman's air-strike run and counts as a jump into it.
   pCalls->pfnApplyDesignation = [](int32_t nIndex) {
     COrv7Obj_DfmPlayer* d = LocalDfm();
     if (!d || nIndex < 0 || nIndex >= ORV::COrv7Obj_OnlineDfmPlayer::kSupportCount) return false;
     ORV::COrv7Obj_OnlineDfmPlayer& online = d->m_online;
     const SDfmSupport& r = online.m_support[nIndex];
-    if (r.nState == SDfmSupport::kWingmanStrike) return online.JoinAirStrike(r);
-    return online.MarkSupportStart(nIndex);
+    if (r.nState == SDfmSupport::kWingmanStrike) {
+      if (!online.JoinAirStrike(r)) return false;
+      COrv7StatsManager::GetInstance().OnJumpInAsm();
+      return true;
+    }
+    if (!online.MarkSupportStart(nIndex)) return false;
+    COrv7StatsManager::GetInstance().OnJumpInDfm();
+    return true;
+  };
+  pCalls->pfnRequestSpecialOffer = [] {
+    if (COrv7Obj_DfmPlayer* d = LocalDfm()) d->m_uFlags |= COrv7Obj_Dfm::kSpecialOfferRequest;
   };
   pCalls->pfnClearSelectedOffer = [] {
     if (COrv7Obj_DfmPlayer* d = LocalDfm()) d->m_online.m_nActiveSupport = -1;

@@ -8,6 +8,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/ReplayManager.h"
+#include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -91,6 +92,11 @@ SOrv7RulesWorld MakeRulesWorld() {
     pOut->bDown = p->m_life.IsDead();
     pOut->bActive = (p->m_uState & 3u) == 3u;
     pOut->uTeam = r && r->nTeam == 1 ? 0x40000000u : 0x20000000u;
+    // The slot its pursuit (DFM) component chases: its target while the component is engaged.
+    const ORV::COrv7Obj_Dfm* d = const_cast<ORV::COrv7ObjBase*>(p)->GetDfm();
+    const ORV::COrv7ObjBase* pTarget = d && (d->m_uFlags & ORV::COrv7Obj_Dfm::kChase) ? const_cast<ORV::COrv7ObjBase*>(p)->GetTarget() : nullptr;
+    for (int32_t i = 0; pTarget && i < 16; ++i)
+      if (pObjects->GetMemberSlotObj(i) == pTarget) pOut->nPursuitTarget = i;
     return true;
   };
   w.pfnSendSupportCondition = &COrv7RewardPackets::SendSupportCondition;

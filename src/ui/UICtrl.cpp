@@ -40,6 +40,52 @@ int32_t SUIMovieValue::AsInt() const {
   return static_cast<int32_t>(n);
 }
 
+SUIMovieValue SUIMovieValue::From(const COrv7VexilListenerValue& v) {
+  switch (v.GetKind()) {
+    case COrv7VexilListenerValue::kFloat: {
+      SUIMovieValue r;
+      r.nKind = kNumber;
+      r.fValue = v.GetFloat();
+      r.nValue = v.GetInt();
+      return r;
+    }
+    case COrv7VexilListenerValue::kString:
+    case COrv7VexilListenerValue::kBuffer: return String(v.GetString());
+    default: return Int(v.GetInt());
+  }
+}
+
+void COrv7UICtrl::OnMovieMessage(COrv7VexilMovie* pMovie, int32_t nMessageId, COrv7VexilListenerValue* pAnswer,
+                                 int32_t nGroups, COrv7VexilListenerValue* pArgs) {
+  if (!pAnswer || !pArgs) return;
+  SUIMovieValue answer = SUIMovieValue::Int(pAnswer->GetInt());
+  char acText[1024] = {};
+  if (pAnswer->GetKind() == COrv7VexilListenerValue::kBuffer) {
+    answer.pszAnswer = acText;
+    answer.uAnswerSize = sizeof(acText);
+  }
+  constexpr int32_t kParameters = 10;
+  SUIMovieValue args[kParameters];
+  int32_t nCount = nGroups < 0 ? 0 : (nGroups > kParameters ? kParameters : nGroups);
+  for (int32_t i = 0; i < kParameters; ++i) {
+    args[i] = SUIMovieValue::From(pArgs[i]);
+    if (pArgs[i].GetKind() != COrv7VexilListenerValue::kNone && i + 1 > nCount) nCount = i + 1;
+  }
+  // The handlers read the UI manager's record of the movie, never the player movie itself.
+  COrv7UIMovie* pRecord = m_pOwner && pMovie ? m_pOwner->FindMovieRecord(pMovie) : nullptr;
+  OnMovieMessage(pRecord, nMessageId, &answer, nCount, args);
+  switch (pAnswer->GetKind()) {
+    case COrv7VexilListenerValue::kInteger: pAnswer->SetInt(answer.AsInt()); break;
+    case COrv7VexilListenerValue::kFloat:
+      pAnswer->SetFloat(answer.nKind == SUIMovieValue::kNumber ? answer.fValue : static_cast<float>(answer.nValue));
+      break;
+    case COrv7VexilListenerValue::kBuffer:
+      if (acText[0]) pAnswer->WriteString(acText);
+      break;
+    default: break;
+  }
+}
+
 void SUIMovieValue::SetText(const char* psz) {
   if (!pszAnswer || uAnswerSize == 0) return;
   std::snprintf(pszAnswer, uAnswerSize, "%s", psz ? psz : "");
@@ -112,6 +158,20 @@ void COrv7UICtrlManager::BroadcastMessage(void* pMovie, int32_t nMessageId, SUIM
                                           const SUIMovieValue* pArgs) {
   ++m_nBroadcastDepth;
   for (uint32_t i = 0; i < m_uCount; ++i) m_apCtrl[i]->OnMovieMessage(pMovie, nMessageId, pAnswer, nArgs, pArgs);
+  if (--m_nBroadcastDepth > 0) return;
+  const uint32_t uDeferred = m_uDeferred;
+  m_uDeferred = 0;
+  for (uint32_t i = 0; i < uDeferred; ++i) Release(m_anDeferred[i]);
+}
+
+void COrv7UICtrlManager::BroadcastMessage(COrv7VexilMovie* pMovie, int32_t nMessageId,
+                                          COrv7VexilListenerValue* pAnswer, int32_t nGroups,
+                                          COrv7VexilListenerValue* pArgs) {
+  ++m_nBroadcastDepth;
+  for (uint32_t i = 0; i < m_uCount; ++i) {
+    COrv7VexilListener* pListener = m_apCtrl[i];
+    pListener->OnMovieMessage(pMovie, nMessageId, pAnswer, nGroups, pArgs);
+  }
   if (--m_nBroadcastDepth > 0) return;
   const uint32_t uDeferred = m_uDeferred;
   m_uDeferred = 0;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/VexilListener.h"
+
 class COrv7UIManager;
 
 // One value of a movie message. An argument carries an integer, a number or a string (cut to
@@ -22,6 +24,8 @@ struct SUIMovieValue {
 
   static SUIMovieValue Int(int32_t n) { return SUIMovieValue{n}; }
   static SUIMovieValue String(const char* psz);
+  // A movie's value: a float is a number, a string or buffer a string, others an integer.
+  static SUIMovieValue From(const COrv7VexilListenerValue& v);
   // The value read as an integer: numbers truncate, strings read their leading decimal digits.
   int32_t AsInt() const;
   // The string of a string value; "" for others.
@@ -30,12 +34,23 @@ struct SUIMovieValue {
   void SetText(const char* psz);
 };
 
-class COrv7UICtrl {
+// Every controller is a movie listener: a movie's message reaches it through the listener's
+// slot, which reads the movie's values into message records for the controller's own handler
+// and writes its answer back.
+class COrv7UICtrl : public COrv7VexilListener {
 public:
   static constexpr uint32_t kWordCount = 32;
   COrv7UICtrl() = default;
   explicit COrv7UICtrl(int32_t nId) : m_nId(nId) {}
-  virtual ~COrv7UICtrl() = default;
+  ~COrv7UICtrl() override = default;
+  // The listener's message: the arguments as integers, numbers or strings (cut to 63 bytes), the
+  // argument count the highest given parameter makes (a run of one kind is one group, which would
+  // hide every argument after the first), and the UI manager's record of the movie (null when it
+  // has none) in place of the player movie; an integer or number answer returns, and a text the
+  // controller writes fills a buffer answer.
+  void OnMovieMessage(COrv7VexilMovie* pMovie, int32_t nMessageId, COrv7VexilListenerValue* pAnswer, int32_t nGroups,
+                      COrv7VexilListenerValue* pArgs) final;
+  // The controller's handler of a message: the movie record, the answer and the arguments.
   virtual void OnMovieMessage(void* /*pMovie*/, int32_t /*nMessageId*/, SUIMovieValue* /*pAnswer*/,
                               int32_t /*nArgs*/, const SUIMovieValue* /*pArgs*/) {}
   // Stores the controller's own id.
@@ -81,6 +96,9 @@ public:
   bool AddCtrl(COrv7UICtrl* pCtrl);
   void BroadcastMessage(void* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
                         const SUIMovieValue* pArgs);
+  // A movie's message to every listed controller, in list order, through its listener slot.
+  void BroadcastMessage(COrv7VexilMovie* pMovie, int32_t nMessageId, COrv7VexilListenerValue* pAnswer, int32_t nGroups,
+                        COrv7VexilListenerValue* pArgs);
   void Update();
   void ReleaseUnused();
   // Drains the count of every controller of the id and releases those that agree; 1 when none

@@ -220,6 +220,8 @@ public:
   COrv7UIMovie* GetMovieSlot(uint32_t uSlot) {
     return uSlot < kMaxMovies && m_aMovies[uSlot].uHandle ? &m_aMovies[uSlot] : nullptr;
   }
+  // The record of a player movie (by its id), null when the UI has none.
+  COrv7UIMovie* FindMovieRecord(const COrv7VexilMovie* pMovie);
 
   // The controller of the id, created (or its count raised) / null when absent.
   COrv7UICtrl* CreateCtrl(int32_t nId);

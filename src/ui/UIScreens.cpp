@@ -140,71 +140,30 @@ void ParseScript(const char* pszScript) {
   }
 }
 
-// Movie messages go to the live controllers with their arguments as integers, numbers or
-// strings; an integer or number answer returns, and a text a controller writes fills a buffer
-// answer.
-SUIMovieValue ToMovieValue(const COrv7VexilListenerValue& v) {
-  switch (v.GetKind()) {
-    case COrv7VexilListenerValue::kFloat: {
-      SUIMovieValue r;
-      r.nKind = SUIMovieValue::kNumber;
-      r.fValue = v.GetFloat();
-      r.nValue = v.GetInt();
-      return r;
-    }
-    case COrv7VexilListenerValue::kString:
-    case COrv7VexilListenerValue::kBuffer: return SUIMovieValue::String(v.GetString());
-    default: return SUIMovieValue::Int(v.GetInt());
-  }
-}
-
+// A movie's message: the screens' own results first, then every live controller through its
+// listener slot.
 void DeliverMovieMessage(void* pUser, COrv7VexilMovie* pMovie, int32_t nMessageId, COrv7VexilListenerValue* pAnswer,
                          int32_t nGroups, COrv7VexilListenerValue* pArgs) {
   auto* pCtrls = static_cast<COrv7UICtrlManager*>(pUser);
-  SUIMovieValue answer = SUIMovieValue::Int(pAnswer->GetInt());
-  char acText[1024] = {};
-  if (pAnswer->GetKind() == COrv7VexilListenerValue::kBuffer) {
-    answer.pszAnswer = acText;
-    answer.uAnswerSize = sizeof(acText);
-  }
-  SUIMovieValue args[10];
-  for (int32_t i = 0; i < 10; ++i) args[i] = ToMovieValue(pArgs[i]);
-  // The controllers read the UI manager's record of the movie (null when it has none), never the
-  // player movie itself.
-  COrv7UIMovie* pRecord = nullptr;
-  if (COrv7UIManager* pOwner = pCtrls->GetOwner(); pOwner && pMovie)
-    for (uint32_t i = 0; i < 32 && !pRecord; ++i)
-      if (COrv7UIMovie* m = pOwner->GetMovieSlot(i); m && m->nVexilId == pMovie->GetId()) pRecord = m;
-  // The screens' own results; a movie the UI does not know reports nothing.
+  COrv7UIManager* pOwner = pCtrls->GetOwner();
+  COrv7UIMovie* pRecord = pOwner && pMovie ? pOwner->FindMovieRecord(pMovie) : nullptr;
+  // A movie the UI does not know reports nothing.
   if (pRecord && nMessageId == kResultMessage && !pRecord->bResultReported) {
     pRecord->bResultReported = 1;
-    pRecord->nResult = args[0].AsInt();
+    pRecord->nResult = SUIMovieValue::From(pArgs[0]).AsInt();
     char line[80];
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d reports %d\n", pRecord->nMovieId, pRecord->nResult);
     OutputDebugStringA(line);
   } else if (pRecord && nMessageId == kMenuResultMessage) {
-    PostMenuResult(args[0].AsInt(), args[1].AsInt());
+    const int32_t nKind = SUIMovieValue::From(pArgs[0]).AsInt();
+    const int32_t nValue = SUIMovieValue::From(pArgs[1]).AsInt();
+    PostMenuResult(nKind, nValue);
     char line[96];
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d gives menu result %d of kind %d\n", pRecord->nMovieId,
-                  args[1].AsInt(), args[0].AsInt());
+                  nValue, nKind);
     OutputDebugStringA(line);
   }
-  // The controllers read their arguments by count: the listeners' group count of a run of one
-  // kind ("II" is one group) would hide every argument after the first.
-  int32_t nCount = nGroups;
-  for (int32_t i = 0; i < 10; ++i)
-    if (pArgs[i].GetKind() != COrv7VexilListenerValue::kNone && i + 1 > nCount) nCount = i + 1;
-  pCtrls->BroadcastMessage(pRecord, nMessageId, &answer, nCount, args);
-  switch (pAnswer->GetKind()) {
-    case COrv7VexilListenerValue::kInteger: pAnswer->SetInt(answer.AsInt()); break;
-    case COrv7VexilListenerValue::kFloat:
-      pAnswer->SetFloat(answer.nKind == SUIMovieValue::kNumber ? answer.fValue : static_cast<float>(answer.nValue));
-      break;
-    case COrv7VexilListenerValue::kBuffer:
-      if (acText[0]) pAnswer->WriteString(acText);
-      break;
-    default: break;
-  }
+  pCtrls->BroadcastMessage(pMovie, nMessageId, pAnswer, nGroups, pArgs);
 }
 
 struct MenuResult {
@@ -709,6 +668,13 @@ void COrv7UIManager::SetMovieVariables(uint32_t uHandle, const char* pszVariable
   std::snprintf(p->szPending, sizeof(p->szPending), "%s", pszVariables);
   if (COrv7VexilMovie* pPlayer = GetPlayerMovie(p))
     pPlayer->SetVariables(p->szPending, static_cast<int32_t>(std::strlen(p->szPending)));
+}
+
+COrv7UIMovie* COrv7UIManager::FindMovieRecord(const COrv7VexilMovie* pMovie) {
+  if (!pMovie) return nullptr;
+  for (uint32_t i = 0; i < kMaxMovies; ++i)
+    if (COrv7UIMovie* m = GetMovieSlot(i); m && m->nVexilId == pMovie->GetId()) return m;
+  return nullptr;
 }
 
 void COrv7UIManager::DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,

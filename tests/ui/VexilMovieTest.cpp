@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/UICtrl.h"
 #include "ui/UIMemory.h"
 #include "ui/UIStatisticsGraph.h"
 #include "ui/UiTestPackages.h"
@@ -158,6 +159,40 @@ TEST_F(VexilMovieTest, CreateRunsTheMovieAndItsMessageReachesTheListeners) {
   EXPECT_EQ(listener.messages[0].nMovieId, nId);
   EXPECT_EQ(listener.messages[0].args, std::vector<std::string>{"7"});
   EXPECT_EQ(RootString(p, "r"), "9");
+}
+
+// A menu controller's own handler: the message's count, first argument and the answer it found.
+class AddingCtrl : public COrv7UICtrl {
+public:
+  AddingCtrl() : COrv7UICtrl(3) {}
+  void OnMovieMessage(void* pMovie, int32_t nId, SUIMovieValue* pAnswer, int32_t nArgs,
+                      const SUIMovieValue* pArgs) override {
+    if (nId != 2600) return;
+    nSeenArgs = nArgs;
+    nSeenFirst = nArgs > 0 ? pArgs[0].AsInt() : -1;
+    nSeenAnswer = pAnswer->AsInt();
+    pSeenMovie = pMovie;
+    pAnswer->nValue += nSeenFirst;
+  }
+  int32_t nSeenArgs = -1, nSeenFirst = -1, nSeenAnswer = -1;
+  void* pSeenMovie = this;
+};
+
+// A controller is a movie listener: listed as one, it gets the movie's message through the
+// listener slot as message records (the argument, the answer the listener before it gave) and
+// its answer returns to the movie's script. Without a UI manager it sees no movie record.
+TEST_F(VexilMovieTest, AControllerListedAsAListenerAnswersTheMoviesMessage) {
+  AddingCtrl ctrl;
+  listeners.Add(&ctrl);
+  const int32_t nId = list.Create(&Data(0, 0), 42, 3, nullptr);
+  ASSERT_GT(nId, 0);
+  list.StepAll();
+  listeners.Remove(&ctrl);
+  EXPECT_EQ(ctrl.nSeenArgs, 1);
+  EXPECT_EQ(ctrl.nSeenFirst, 7);
+  EXPECT_EQ(ctrl.nSeenAnswer, 9);
+  EXPECT_EQ(ctrl.pSeenMovie, nullptr);
+  EXPECT_EQ(RootString(list.FindById(nId), "r"), "16");
 }
 
 std::vector<std::string> g_traceLines;

@@ -44,6 +44,7 @@ void COrv7Obj_Dfm::Reset() {
   m_nPursuerCount = 0;
   m_autoMove.Reset();
   m_hStartTarget = COrv7ObjHandle();
+  m_hSpecialOffer = COrv7ObjHandle();
   for (SBlockedTarget& b : m_blockedTargets) {
     b.hObj = COrv7ObjHandle();
     b.timer.m_fTime = 0.0f;

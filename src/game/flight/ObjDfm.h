@@ -31,6 +31,8 @@ public:
     kManeuver = 0x40,
     kManeuverRequest = 0x800000,
     kLockedAttack = 0x1000000,
+    // The quick communication asks for the co-operative special offer.
+    kSpecialOfferRequest = 0x2000000,
     kManeuverPlayed = 0x4000000,
   };
   struct SBlockedTarget {
@@ -132,6 +134,8 @@ public:
   float m_vSpare[3] = {0.0f, 0.0f, 0.0f};
   int32_t m_nChasedKind = 0;
   uint8_t m_auRemote[14] = {};
+  // The co-operative special offer's aircraft (online co-operative play), none when empty.
+  COrv7ObjHandle m_hSpecialOffer;
 };
 
 }  // namespace ORV

@@ -6,6 +6,8 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "online/OnlineGameInfo.h"
+#include "online/rules/RulesWorld.h"
+#include "online/rules/SimpleCommunication.h"
 #include "save/BattleRoyalPoint.h"
 #include "save/StatsManager.h"
 
@@ -128,6 +130,14 @@ void COrv7ObjStatsEvents::OnDestroyed(COrv7ObjBase* pObj, uint32_t uCause) {
   }
   const SOrv7RoyalObject victim = RoyalOf(pObj, facts.nSlot);
   COrv7StatsManager::GetInstance().OnObjectDestroyed(facts, pObj->IsOtherPlayer(), bPlayerPursuit, victim, apSlots);
+  // The support charge hears of a session slot's destroyed aircraft: its killer's kill first,
+  // then the destruction (which also credits the players pursuing it).
+  SOrv7RulesObject rulesVictim;
+  if (!GetRulesSlotObject(SlotOf(pObj), &rulesVictim)) return;
+  COrv7SimpleCommunication& comm = COrv7SimpleCommunication::GetInstance();
+  SOrv7RulesObject rulesKiller;
+  if (pKiller && GetRulesSlotObject(SlotOf(pKiller), &rulesKiller)) comm.OnKill(&rulesKiller, &rulesVictim);
+  comm.OnAircraftDestroyed(rulesVictim, uCause);
 }
 
 }  // namespace ORV
