@@ -106,6 +106,7 @@ public:
   void StartEmergencyCrash();
   void EndEmergencyLanding();
   const COrv7TaskRef& GetEmergencyLanding() const { return m_emergencyLanding; }
+  // A respawn's stop: the tones and the player's set stop, the tasks of keys 2 and 4 (the loops) go.
   void ClearSounds();
   // The player sound set stopped and deleted; every task goes.
   void DropPlayerSounds();

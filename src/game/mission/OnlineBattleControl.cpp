@@ -38,7 +38,11 @@ COrv7MissionOnlineEvent::Domination DominationRecord(int32_t nIndex, int32_t nKe
 
 }  // namespace
 
-void OnAircraftChangeDone(int32_t, int32_t) { ++g_nChangesDone; }
+void OnAircraftChangeDone(int32_t nSessionPlayer, int32_t nLocalPlayer) {
+  ++g_nChangesDone;
+  if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance())
+    pHub->m_online.OnAircraftChangeEnd(nSessionPlayer, nLocalPlayer);
+}
 int32_t GetAircraftChangeDoneCount() { return g_nChangesDone; }
 
 // ---------------------------------------------------------------------------------------------

@@ -160,6 +160,6 @@ public:
 };
 
 // Tells the online battle and mission event code that a session player's aircraft change is
-// complete (counted only).
+// complete: the hub's change end with the local player as its sender (counted too).
 void OnAircraftChangeDone(int32_t nSessionPlayer, int32_t nLocalPlayer);
 int32_t GetAircraftChangeDoneCount();

@@ -282,10 +282,12 @@ public:
       // The local player's aircraft change stops the player sound set.
       case kCallPlayerSoundStop: COrv7MissionSound::Get().OnAircraftChange(); break;
       case kCallSoundResetResume: COrv7MissionSound::Get().ResetAndResume(); break;
-      // An in-mission cut-scene's start (or a skipped cut phase) stops every mission sound; its
-      // end starts them again. Other values name the respawn's loops, not answered here.
+      // An in-mission cut-scene's start (or a skipped cut phase) stops every mission sound (0);
+      // its end starts them again. A respawn's start names the task keys of the loops it ends
+      // (2 and 4): the tones and the player's set stop, the mission sound runs on.
       case kCallSoundsStop:
         if (nValue == 0) COrv7MissionSound::Get().StopAll();
+        else if (nValue == ((1 << 2) | (1 << 4))) COrv7MissionSound::Get().ClearSounds();
         break;
       case kCallSoundsRestart: COrv7MissionSound::Get().RestartSounds(); break;
       // The impact and gaze views' sound events: the gaze's first flag, the impact's second.

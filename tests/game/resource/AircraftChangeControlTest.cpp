@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "AircraftChangeFixture.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 
 using namespace ORV;
 
@@ -89,6 +91,27 @@ TEST_F(AircraftChangeControlTest, AChangeWhoseOldObjectIsGoneCompletesAtOnce) {
   res.Update();  // both: the first is removed, so the second is processed in the same call
   EXPECT_TRUE(changes.IsIdle());
   EXPECT_EQ(GetAircraftChangeDoneCount(), nDone + 2);
+}
+
+// A finished change is the mission hub's change end, reported by the local player: the hub sends
+// the change end to every member and confirms it to the respawn part (member * 16 + sender).
+TEST_F(AircraftChangeControlTest, AFinishedChangeIsTheHubsChangeEndSentByTheLocalPlayer) {
+  COrv7MissionEvent::Create();
+  COrv7MissionEventServices& s = COrv7MissionEventServices::Get();
+  s.Clear();
+  s.m_nOwnPlayerNo = COrv7NetGame::GetOwnPlayerNo();
+  using S = COrv7MissionEventServices;
+  Add(Change(kAircraft, kPeer), true);
+  res.Update();
+  ASSERT_TRUE(changes.IsIdle());
+  EXPECT_EQ(s.CountPackets(30), 1);
+  ASSERT_EQ(s.CountCalls(S::kCallRespawnConfirm), 1);
+  for (const S::Call& c : s.m_calls)
+    if (c.nCall == S::kCallRespawnConfirm) {
+      EXPECT_EQ(c.nValue, kPeer * 16 + s.m_nOwnPlayerNo);
+    }
+  COrv7MissionEvent::Destroy();
+  s.Clear();
 }
 
 // An unknown aircraft ends as a failed load: network error 6, the change removed.

@@ -2,6 +2,7 @@
 // readings: the game's own owners answer, not the recording default.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "effector/EffectFrame.h"
 #include "effector/EffectLibrary.h"
 #include "render/RenderPass.h"
+#include "sound/TaskObject.h"
 
 using namespace ORV;
 
@@ -188,6 +190,37 @@ TEST_F(ObjMissionUnitsTest, ACutscenesStartStopsTheMissionSoundsAndItsEndStartsT
   // A respawn's start names the loops of two banks, not every sound: the mission sound runs on.
   pHub->m_online.OnRespawnStart();
   EXPECT_TRUE(sound.IsRunning());
+}
+
+// A respawn's start ends the mission sound's loops (the tasks of keys 2 and 4) and stops the
+// player's set; the other tasks live on and the mission sound runs on.
+TEST_F(ObjMissionUnitsTest, ARespawnStartEndsTheLoopsOfKeysTwoAndFourAndStopsThePlayerSound) {
+  struct Task : COrv7TaskObject {
+    Task(uint16_t nKey, std::vector<uint16_t>* pGone) : COrv7TaskObject(1, nKey), pGone(pGone) { SetPhase(2); }
+    ~Task() override { pGone->push_back(GetKey()); }
+    void Update() override {}
+    std::vector<uint16_t>* pGone;
+  };
+  ASSERT_TRUE(COrv7TaskList::Create(0, 64, 64, 64, 64, 0, 0, 0));
+  COrv7TaskList& list = *COrv7TaskList::Get(0);
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  sound.Reset();
+  sound.RestartPlayerSound();
+  ASSERT_TRUE(sound.GetPlayerSound()->IsStarted());
+  list.Sweep();
+  std::vector<uint16_t> gone;
+  for (uint16_t nKey : {0, 2, 3, 4, 5}) ASSERT_NE(new (0, COrv7TaskObject::kAnyClass) Task(nKey, &gone), nullptr);
+  list.Sweep();
+  const int32_t nTasks = list.GetCount();
+  pHub->m_online.OnRespawnStart();
+  list.Sweep();
+  std::sort(gone.begin(), gone.end());
+  EXPECT_EQ(gone, (std::vector<uint16_t>{2, 4}));
+  EXPECT_EQ(list.GetCount(), nTasks - 2);
+  EXPECT_FALSE(sound.GetPlayerSound()->IsStarted());
+  EXPECT_TRUE(sound.IsRunning());
+  sound.DeletePlayerSound();
+  COrv7TaskList::Destroy(0);
 }
 
 // The hub's kill feed fills the online HUD part's strategy log: each kind is the log's entry type
