@@ -23,38 +23,52 @@ std::atomic<int32_t> g_nInterfaceLive{0};
 // count there directly.
 enum ELive { kLivePacket, kLiveSteam, kLiveKinds };
 
-struct SLiveCounts;
+// A thread's counts: constant-initialised and trivially destructible, so that reaching them needs
+// no first-use test; the thread's first count lists them, and the listing's guard takes them off
+// the list (into the retired total) when the thread ends.
+struct SLiveCounts {
+  std::atomic<int32_t> anCount[kLiveKinds];
+  SLiveCounts* pPrev;
+  SLiveCounts* pNext;
+  bool bListed;
+};
 std::mutex g_liveMutex;
 SLiveCounts* g_pLiveThreads = nullptr;
 std::atomic<int32_t> g_anLiveRetired[kLiveKinds] = {};
 thread_local bool t_bLiveGone = false;
+thread_local SLiveCounts t_live = {};
 
-struct SLiveCounts {
-  std::atomic<int32_t> anCount[kLiveKinds] = {};
-  SLiveCounts* pPrev = nullptr;
-  SLiveCounts* pNext = nullptr;
-  SLiveCounts() {
-    const std::lock_guard<std::mutex> lock(g_liveMutex);
-    pNext = g_pLiveThreads;
-    if (pNext != nullptr) pNext->pPrev = this;
-    g_pLiveThreads = this;
-  }
-  ~SLiveCounts() {
+struct SLiveUnlist {
+  ~SLiveUnlist() {
     t_bLiveGone = true;
     const std::lock_guard<std::mutex> lock(g_liveMutex);
-    for (int i = 0; i < kLiveKinds; ++i) g_anLiveRetired[i] += anCount[i].load(std::memory_order_relaxed);
-    (pPrev != nullptr ? pPrev->pNext : g_pLiveThreads) = pNext;
-    if (pNext != nullptr) pNext->pPrev = pPrev;
+    for (int i = 0; i < kLiveKinds; ++i) g_anLiveRetired[i] += t_live.anCount[i].load(std::memory_order_relaxed);
+    (t_live.pPrev != nullptr ? t_live.pPrev->pNext : g_pLiveThreads) = t_live.pNext;
+    if (t_live.pNext != nullptr) t_live.pNext->pPrev = t_live.pPrev;
+    t_live.bListed = false;
   }
 };
 
-void CountLive(ELive e, int32_t nDelta) {
-  if (t_bLiveGone) {
-    g_anLiveRetired[e] += nDelta;
-    return;
+[[gnu::noinline]] void ListLive() {
+  thread_local SLiveUnlist s_unlist;  // its end takes the counts off the list
+  (void)s_unlist;
+  const std::lock_guard<std::mutex> lock(g_liveMutex);
+  t_live.pPrev = nullptr;
+  t_live.pNext = g_pLiveThreads;
+  if (t_live.pNext != nullptr) t_live.pNext->pPrev = &t_live;
+  g_pLiveThreads = &t_live;
+  t_live.bListed = true;
+}
+
+[[gnu::always_inline]] inline void CountLive(ELive e, int32_t nDelta) {
+  if (!t_live.bListed) [[unlikely]] {
+    if (t_bLiveGone) {
+      g_anLiveRetired[e] += nDelta;
+      return;
+    }
+    ListLive();
   }
-  thread_local SLiveCounts s_counts;
-  std::atomic<int32_t>& n = s_counts.anCount[e];
+  std::atomic<int32_t>& n = t_live.anCount[e];
   n.store(n.load(std::memory_order_relaxed) + nDelta, std::memory_order_relaxed);
 }
 
