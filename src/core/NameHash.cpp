@@ -91,11 +91,6 @@ __attribute__((target("ssse3"))) inline __m128i LoadBigEndian128(const uint8_t* 
   return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), reverse);
 }
 
-// The carry-less product of a and b (their degrees add to less than 128).
-__attribute__((target("pclmul"))) inline __m128i CarrylessProduct(uint64_t a, uint64_t b) {
-  return _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(a)), _mm_cvtsi64_si128(static_cast<long long>(b)), 0x00);
-}
-
 __attribute__((target("pclmul,ssse3"))) uint32_t UpdateFolded(uint32_t nCrc, const uint8_t* p, size_t n) {
   const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m128i k = _mm_set_epi64x(static_cast<long long>(PowerOfXModP(192)), static_cast<long long>(PowerOfXModP(128)));
@@ -124,17 +119,20 @@ __attribute__((target("pclmul,ssse3"))) uint32_t UpdateFolded(uint32_t nCrc, con
     const __m128i l = _mm_xor_si128(_mm_shuffle_epi8(x, up), t);
     x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(h, k, 0x11), _mm_clmulepi64_si128(h, k, 0x00)), l);
   }
-  // The register is X·x^32 mod P: X's top half folds into 96 bits, their top 32 bits into 64,
-  // and Barrett's quotient of those 64 bits leaves the remainder.
-  const uint64_t nLow = static_cast<uint64_t>(_mm_cvtsi128_si64(x));
-  const uint64_t nHigh = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
-  const __m128i y = _mm_xor_si128(CarrylessProduct(nHigh, PowerOfXModP(96)),
-                                  _mm_set_epi64x(static_cast<long long>(nLow >> 32), static_cast<long long>(nLow << 32)));
-  const uint64_t nTop = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(y, y)));
-  const uint64_t z = static_cast<uint64_t>(_mm_cvtsi128_si64(CarrylessProduct(nTop, PowerOfXModP(64)))) ^
-                     static_cast<uint64_t>(_mm_cvtsi128_si64(y));
-  const uint64_t q = static_cast<uint64_t>(_mm_cvtsi128_si64(CarrylessProduct(z >> 32, kBarrettMu))) >> 32;
-  return static_cast<uint32_t>(z ^ static_cast<uint64_t>(_mm_cvtsi128_si64(CarrylessProduct(q, 0x100000000ull | kPolynomial))));
+  // The register is X·x^32 mod P. With X's 32-bit quarters a3..a0 (a3 the top one), that is
+  // a3·(x^128 mod P) + a2·(x^96 mod P) + a1·(x^64 mod P) + a0·x^32: three products side by side
+  // and a shift, 64 bits in all; Barrett's quotient of those leaves the remainder. Everything
+  // stays in the vector register until the last move.
+  const __m128i kHigh = _mm_set_epi64x(static_cast<long long>(PowerOfXModP(128)), static_cast<long long>(PowerOfXModP(64)));
+  const __m128i kMid = _mm_set_epi64x(0, static_cast<long long>(PowerOfXModP(96)));
+  const __m128i kReduce = _mm_set_epi64x(static_cast<long long>(0x100000000ull | kPolynomial), static_cast<long long>(kBarrettMu));
+  const __m128i odd = _mm_srli_epi64(x, 32);                           // a1 low, a3 high
+  const __m128i even = _mm_and_si128(x, _mm_set_epi32(0, -1, 0, -1));  // a0 low, a2 high
+  const __m128i z = _mm_xor_si128(
+      _mm_xor_si128(_mm_clmulepi64_si128(odd, kHigh, 0x11), _mm_clmulepi64_si128(odd, kHigh, 0x00)),
+      _mm_xor_si128(_mm_clmulepi64_si128(even, kMid, 0x01), _mm_move_epi64(_mm_slli_epi64(even, 32))));
+  const __m128i q = _mm_srli_epi64(_mm_clmulepi64_si128(_mm_srli_epi64(z, 32), kReduce, 0x00), 32);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_xor_si128(z, _mm_clmulepi64_si128(q, kReduce, 0x10))));
 }
 
 bool CanFold() {

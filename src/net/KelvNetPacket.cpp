@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <mutex>
 #include <new>
 
 #include "core/NameHash.h"
@@ -13,9 +14,70 @@ namespace KELV {
 
 namespace {
 
-std::atomic<int32_t> g_nPacketLive{0};
-std::atomic<int32_t> g_nSteamPacketLive{0};
 std::atomic<int32_t> g_nInterfaceLive{0};
+
+// Live packets are counted per thread, each count written by its own thread alone (a packet
+// built or freed costs no locked instruction, which would wait for the packet's stores), and
+// summed when asked. A packet freed on another thread counts there: only the sum is meaningful.
+// A thread's counts join the retired total when it ends; packets of a thread's exit after that
+// count there directly.
+enum ELive { kLivePacket, kLiveSteam, kLiveKinds };
+
+// A thread's counts: constant-initialised and trivially destructible, so that reaching them needs
+// no first-use test; the thread's first count lists them, and the listing's guard takes them off
+// the list (into the retired total) when the thread ends.
+struct SLiveCounts {
+  std::atomic<int32_t> anCount[kLiveKinds];
+  SLiveCounts* pPrev;
+  SLiveCounts* pNext;
+  bool bListed;
+};
+std::mutex g_liveMutex;
+SLiveCounts* g_pLiveThreads = nullptr;
+std::atomic<int32_t> g_anLiveRetired[kLiveKinds] = {};
+thread_local bool t_bLiveGone = false;
+thread_local SLiveCounts t_live = {};
+
+struct SLiveUnlist {
+  ~SLiveUnlist() {
+    t_bLiveGone = true;
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    for (int i = 0; i < kLiveKinds; ++i) g_anLiveRetired[i] += t_live.anCount[i].load(std::memory_order_relaxed);
+    (t_live.pPrev != nullptr ? t_live.pPrev->pNext : g_pLiveThreads) = t_live.pNext;
+    if (t_live.pNext != nullptr) t_live.pNext->pPrev = t_live.pPrev;
+    t_live.bListed = false;
+  }
+};
+
+[[gnu::noinline]] void ListLive() {
+  thread_local SLiveUnlist s_unlist;  // its end takes the counts off the list
+  (void)s_unlist;
+  const std::lock_guard<std::mutex> lock(g_liveMutex);
+  t_live.pPrev = nullptr;
+  t_live.pNext = g_pLiveThreads;
+  if (t_live.pNext != nullptr) t_live.pNext->pPrev = &t_live;
+  g_pLiveThreads = &t_live;
+  t_live.bListed = true;
+}
+
+[[gnu::always_inline]] inline void CountLive(ELive e, int32_t nDelta) {
+  if (!t_live.bListed) [[unlikely]] {
+    if (t_bLiveGone) {
+      g_anLiveRetired[e] += nDelta;
+      return;
+    }
+    ListLive();
+  }
+  std::atomic<int32_t>& n = t_live.anCount[e];
+  n.store(n.load(std::memory_order_relaxed) + nDelta, std::memory_order_relaxed);
+}
+
+int32_t SumLive(ELive e) {
+  const std::lock_guard<std::mutex> lock(g_liveMutex);
+  int32_t n = g_anLiveRetired[e].load();
+  for (const SLiveCounts* p = g_pLiveThreads; p != nullptr; p = p->pNext) n += p->anCount[e].load(std::memory_order_relaxed);
+  return n;
+}
 
 
 // A payload inside the packet's own buffer (a rebuild from its own payload) is copied aside
@@ -145,14 +207,14 @@ uint32_t KelvCrc32Msb(const uint8_t* pBytes, size_t nLength) {
 }
 
 CKelvNetPacket::CKelvNetPacket() {
-  ++g_nPacketLive;
+  CountLive(kLivePacket, 1);
   CKelvNetPacket::Reset();
 }
 
 // The base constructor cleared the buffer and the members start as Reset leaves them, so the
 // copy is built straight in (its payload lies in the other packet's buffer, never this one's).
 CKelvNetPacket::CKelvNetPacket(const CKelvNetPacket& other) : CKelvNetSerialize<2000>() {
-  ++g_nPacketLive;
+  CountLive(kLivePacket, 1);
   BuildAt(0, &KelvNetContext().nPacketSequence,other.m_nKind, other.m_nCommand, other.m_nPhase, other.m_nSubject, other.m_nLink,
                         other.m_nDataType, other.m_nParam, other.m_pPayload, other.m_nPayloadLength,
                         other.m_nStream);
@@ -164,7 +226,7 @@ CKelvNetPacket::CKelvNetPacket(const CKelvNetPacket& other) : CKelvNetSerialize<
 // within them, Parse checked that).
 CKelvNetPacket::CKelvNetPacket(SKeep, const CKelvNetPacket& other)
     : CKelvNetSerialize<2000>(SUncleared{}) {
-  ++g_nPacketLive;
+  CountLive(kLivePacket, 1);
   const int32_t n = other.m_nDataSize > 0 && other.m_nDataSize <= kMaxSize ? other.m_nDataSize : 0;
   if (n > 0) std::memcpy(m_abyBuffer, other.m_abyBuffer, size_t(n));
   m_nDataSize = n;
@@ -202,11 +264,11 @@ CKelvNetPacket* CKelvNetPacket::NewKept(const CKelvNetPacket& received) noexcept
 }
 
 // The members start as ResetFields leaves them (their initializers), the buffer uncleared.
-CKelvNetPacket::CKelvNetPacket(SReceiving) : CKelvNetSerialize<2000>(SUncleared{}) { ++g_nPacketLive; }
+CKelvNetPacket::CKelvNetPacket(SReceiving) : CKelvNetSerialize<2000>(SUncleared{}) { CountLive(kLivePacket, 1); }
 
-CKelvNetPacket::~CKelvNetPacket() { --g_nPacketLive; }
+CKelvNetPacket::~CKelvNetPacket() { CountLive(kLivePacket, -1); }
 
-int32_t CKelvNetPacket::LiveCount() { return g_nPacketLive.load(); }
+int32_t CKelvNetPacket::LiveCount() { return SumLive(kLivePacket); }
 
 void CKelvNetPacket::Reset() {
   Clear();
@@ -364,12 +426,12 @@ bool CKelvNetPacket::Parse(const void* pBytes, int32_t nLength) { return ParseAt
 uint16_t CKelvNetPacket::GetPacketSize() const { return uint16_t(m_nPayloadLength + 23); }
 
 CKelvSteamNetPacket::CKelvSteamNetPacket() {
-  ++g_nSteamPacketLive;
+  CountLive(kLiveSteam, 1);
   m_nFrameLength = 0;
 }
 
 CKelvSteamNetPacket::CKelvSteamNetPacket(SReceiving r) : CKelvNetPacket(r) {
-  ++g_nSteamPacketLive;
+  CountLive(kLiveSteam, 1);
   m_nFrameLength = 0;
 }
 
@@ -380,7 +442,7 @@ CKelvSteamNetPacket* CKelvSteamNetPacket::NewReceiving() noexcept {
 }
 
 CKelvSteamNetPacket::CKelvSteamNetPacket(const CKelvSteamNetPacket& other) : CKelvNetPacket() {
-  ++g_nSteamPacketLive;
+  CountLive(kLiveSteam, 1);
   CKelvSteamNetPacket::Build(other.m_nKind, other.m_nCommand, other.m_nPhase, other.m_nSubject, other.m_nLink,
                              other.m_nDataType, other.m_nParam, other.m_pPayload, other.m_nPayloadLength,
                              other.m_nStream);
@@ -388,9 +450,9 @@ CKelvSteamNetPacket::CKelvSteamNetPacket(const CKelvSteamNetPacket& other) : CKe
   m_nSource = other.m_nSource;
 }
 
-CKelvSteamNetPacket::~CKelvSteamNetPacket() { --g_nSteamPacketLive; }
+CKelvSteamNetPacket::~CKelvSteamNetPacket() { CountLive(kLiveSteam, -1); }
 
-int32_t CKelvSteamNetPacket::LiveCount() { return g_nSteamPacketLive.load(); }
+int32_t CKelvSteamNetPacket::LiveCount() { return SumLive(kLiveSteam); }
 
 void CKelvSteamNetPacket::Reset() {
   CKelvNetPacket::Reset();

@@ -83,6 +83,15 @@ SKelvNetAddressRecord CKelvNetAddress::MakeRecord(uint16_t nFamily, uint16_t nPo
   return r;
 }
 
+void CKelvNetAddress::SetMade(uint16_t nFamily, uint16_t nPort, uint64_t nHost) {
+  std::memset(&m_record, 0, sizeof(m_record));
+  m_record.nFamily = nFamily;
+  m_record.nPort = g_pfnKelvPortToLink(nPort);
+  m_record.nHostLow = uint32_t(nHost);
+  m_record.nHostHigh = uint32_t(nHost >> 32);
+  m_bValid = 1;
+}
+
 CKelvNetSocket::CKelvNetSocket() { ++g_nSocketLive; }
 CKelvNetSocket::~CKelvNetSocket() { --g_nSocketLive; }
 int32_t CKelvNetSocket::LiveCount() { return g_nSocketLive.load(); }

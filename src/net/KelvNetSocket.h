@@ -46,6 +46,9 @@ public:
   void Clear();
   // A record with the given family, port and 64-bit host (low word IPv4 or user id low half).
   static SKelvNetAddressRecord MakeRecord(uint16_t nFamily, uint16_t nPort, uint64_t nHost);
+  // Set(MakeRecord(...)) written in place (a whole record read back from its narrower stores
+  // would wait for them).
+  void SetMade(uint16_t nFamily, uint16_t nPort, uint64_t nHost);
   static int32_t LiveCount();
 
 private:

@@ -222,10 +222,7 @@ int32_t CKelvSteamNetSocket::RecvFrom(void* pBuffer, int32_t nLength, CKelvNetAd
   do {
     if (!SteamNetworking()->ReadP2PPacket(pBuffer, uint32_t(nLength), &nRead, &nSender, m_nChannel)) return -1;
   } while (!IsFromPeer(nSender));
-  if (pFrom != nullptr) {
-    const SKelvNetAddressRecord r = CKelvNetAddress::MakeRecord(0, 0, nSender);
-    pFrom->Set(&r);
-  }
+  if (pFrom != nullptr) pFrom->SetMade(0, 0, nSender);
   // A longer datagram is cut to the buffer, as datagram sockets do.
   return nRead < uint32_t(nLength) ? int32_t(nRead) : nLength;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/KelvNetUtil.h"
@@ -216,6 +217,21 @@ TEST(KelvNetPacketTest, AKeptCopyIsTheReceivedPacket) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(k->GetPayload()), 5), "state");
   delete k;
   EXPECT_EQ(CKelvNetPacket::LiveCount(), nLive);
+}
+
+// Packets are counted by the thread that makes or frees them: the sum holds a packet made on a
+// thread that has ended and freed on another.
+TEST(KelvNetPacketTest, LiveCountsHoldAcrossThreads) {
+  const int32_t nLive = CKelvNetPacket::LiveCount();
+  const int32_t nSteam = CKelvSteamNetPacket::LiveCount();
+  CKelvNetPacket* p = nullptr;
+  std::thread([&p] { p = CKelvSteamNetPacket::NewReceiving(); }).join();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(CKelvNetPacket::LiveCount(), nLive + 1);
+  EXPECT_EQ(CKelvSteamNetPacket::LiveCount(), nSteam + 1);
+  std::thread([p] { delete p; }).join();
+  EXPECT_EQ(CKelvNetPacket::LiveCount(), nLive);
+  EXPECT_EQ(CKelvSteamNetPacket::LiveCount(), nSteam);
 }
 
 TEST(KelvNetPacketTest, ParseRefusesAPayloadPastTheReceivedBytes) {

@@ -512,7 +512,7 @@ void COrv7NetGameInterfaceServer::Relay(const SPacketData& r, CPacketQueue& sq, 
   SPacketData* pOut = sq.Reserve();
   if (pOut == nullptr) return;
   const size_t nPayload = std::min<size_t>(GetPacketPayloadSize(r.uType), sizeof(r.auPayload));
-  std::memcpy(pOut, &r, offsetof(SPacketData, auPayload) + nPayload);
+  CopyRecordBytes(pOut, &r, offsetof(SPacketData, auPayload) + nPayload);
   sq.Commit();
 }
 

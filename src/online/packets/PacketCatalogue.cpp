@@ -142,7 +142,7 @@ bool ExpandMissionPacket(SPacketData* pRecord, const uint8_t* pBytes, size_t nLe
   pRecord->uDestination = pBytes[1];
   pRecord->uType = pBytes[2];
   std::memcpy(&pRecord->fTime, pBytes + 4, sizeof(float));
-  std::memcpy(pRecord->auPayload, pBytes + kPacketHeaderSize, GetPacketPayloadSize(uType));
+  CopyRecordBytes(pRecord->auPayload, pBytes + kPacketHeaderSize, GetPacketPayloadSize(uType));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace ORV::OnlineGame {
@@ -38,6 +39,22 @@ uint32_t GetPacketWireSize(int32_t nType);
 inline bool IsPacketType(int32_t nType) { return GetPacketWireSize(nType) != 0; }
 // Types only the session host may send (bot states, scores, rule results, join-in-progress data).
 bool IsHostOnlyPacketType(int32_t nType);
+
+// Copies n bytes of a record (at most a record's size) in 16-byte moves, the last one overlapping:
+// a record's used bytes are few, and a byte-string move's start-up costs more than they do.
+inline void CopyRecordBytes(void* pTo, const void* pFrom, size_t n) {
+  uint8_t* d = static_cast<uint8_t*>(pTo);
+  const uint8_t* s = static_cast<const uint8_t*>(pFrom);
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(d + i, s + i, 16);
+    std::memcpy(d + n - 16, s + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+}
 
 // The session's matching version: peers with another one never meet.
 constexpr int32_t GetMatchingVersion() { return 1011; }
