@@ -192,7 +192,7 @@ progressed() { written "$1" | grep -qE ' experience [1-9][0-9]* points [1-9][0-9
 for who in host client; do
   pid=$host; [ "$who" = client ] && pid=$client
   wait_until "the $who's save of the battle's progression" progressed "$work/$who.log"
-  check "the $who saves the battle's progression" 1 "$(written "$work/$who.log" | grep -cE ' experience [1-9][0-9]* points [1-9][0-9]* ' | awk '{print ($1 > 0)}')"
+  check "the $who saves the battle's progression" 0 $?
   board=$(grep -aE '^\[steam\] leaderboard upload to BOARD_TOTAL_MS5: score [1-9][0-9]*, 3 details$' "$work/$who.log" | wc -l)
   check "the $who uploads its total to the versus battle's board" 1 "$board"
 done
@@ -209,7 +209,9 @@ for who in host:0x0110000100000001 client:0x0110000100000002; do
     ORV_STEAM_USER_ID="$id" ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" "$orv7" >/dev/null 2>"$work/$n-again.log")
   check "the $n's second run exits 0" 0 $?
   back=$(sed -n '/^save data: loaded$/,$p' "$work/$n-again.log" | grep -aE '^save data: progression ' | head -1)
-  check "the $n's second run reads back the saved progression" "$(written "$work/$n.log" | tail -1)" "$back"
+  last=$(written "$work/$n.log" | tail -1)
+  check "the $n's last save holds the battle's progression" 1 "$(grep -cE ' experience [1-9][0-9]* points [1-9][0-9]* ' <<<"$last")"
+  check "the $n's second run reads back the saved progression" "$last" "$back"
 done
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error" 0 "$lacks"
