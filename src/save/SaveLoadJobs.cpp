@@ -33,15 +33,24 @@ void Report(const char* pszWhat, FileResult r) {
   OutputDebugStringA(szLine);
 }
 
-// The progression the record holds, after a read or a write that succeeded.
-void ReportProgression() {
+// The record's progression as it stands now.
+CSaveLoadManagerSteam::Progression CurrentProgression() {
   const COrv7SavePropertyStats& st = GetSaveRecord().GetStats();
+  return {st.GetExperience(), st.GetPoints(), st.GetStat(2001), st.GetStat(2002), st.GetLevel()};
+}
+
+// The progression a read brought or a write stored.
+void ReportProgression(const CSaveLoadManagerSteam::Progression& p) {
   char szLine[160];
   std::snprintf(szLine, sizeof(szLine),
                 "save data: progression experience %d points %d air kills %d ground kills %d level %d\n",
-                st.GetExperience(), st.GetPoints(), st.GetStat(2001), st.GetStat(2002), st.GetLevel());
+                p.nExperience, p.nPoints, p.nAirKills, p.nGroundKills, p.nLevel);
   OutputDebugStringA(szLine);
 }
+
+// Whether the container took a request: one it did not take (its earlier request still runs, or
+// the file manager's queue is full or stopping) leaves the earlier request's status in place.
+bool Taken(FileResult r) { return r != ORV::kFileBusy && r != ORV::FileCode(ORV::COrv7FileManager::kNotQueued); }
 
 bool IsCode(uint16_t uCode, const char* psz) { return uCode == ((psz[0] << 8) | psz[1]); }
 
@@ -188,6 +197,7 @@ bool CSaveLoadManagerSteam::SerialiseRecord() {
   }
   m_pRecord = p;
   m_uRecordSize = uSize;
+  m_recordProgression = CurrentProgression();
   return true;
 }
 
@@ -328,7 +338,7 @@ int32_t CSaveLoadManagerSteam::RunLoadAtStart() {
         job.nState = 9;
         continue;
       case 9:
-        m_files.LoadSave(0, kStoragePriority, Async());
+        if (!Taken(m_files.LoadSave(0, kStoragePriority, Async()))) return 0;  // asked again next frame
         job.dRequestTime = Now();
         job.nState = 10;
         continue;
@@ -375,11 +385,20 @@ int32_t CSaveLoadManagerSteam::RunLoadAtStart() {
           continue;
         }
         MakeSaveTitle(m_szSaveTitle, 64);
-        m_files.Save(0, m_szSaveTitle, m_pRecord, m_uRecordSize, kWriteCreate, kStoragePriority, Async());
+        job.nState = 21;
+        continue;
+      }
+      case 21:
+        if (!m_pRecord && !SerialiseRecord()) {
+          job.nMessage = kMsgWriteFailed;
+          job.nState = 15;
+          continue;
+        }
+        if (!Taken(m_files.Save(0, m_szSaveTitle, m_pRecord, m_uRecordSize, kWriteCreate, kStoragePriority, Async())))
+          return 0;  // asked again next frame
         job.dRequestTime = Now();
         job.nState = 14;
         continue;
-      }
       case 14: {
         if (!StorageWait(job, kWriteSeconds)) return 0;
         FreeRecord();
@@ -418,7 +437,7 @@ int32_t CSaveLoadManagerSteam::RunLoadAtStart() {
         GetSaveRecord().GetSetting().ApplyAllOptions();
         FreeRecord();
         if (s == 0x218) {
-          ReportProgression();
+          ReportProgression(CurrentProgression());
           if (void (*pfn)() = GetSaveDataLoadedRoutine()) pfn();
         }
         // A cancelled read has loaded nothing: the settings in memory stay, the caller reads a
@@ -462,7 +481,8 @@ int32_t CSaveLoadManagerSteam::RunSave() {
           job.nState = 6;
           continue;
         }
-        m_files.Save(0, m_szSaveTitle, m_pRecord, m_uRecordSize, m_uWriteMode, kStoragePriority, Async());
+        if (!Taken(m_files.Save(0, m_szSaveTitle, m_pRecord, m_uRecordSize, m_uWriteMode, kStoragePriority, Async())))
+          return 0;  // asked again next frame
         job.dRequestTime = Now();
         job.nState = 5;
         continue;
@@ -471,7 +491,8 @@ int32_t CSaveLoadManagerSteam::RunSave() {
         const FileResult r = m_files.GetStatus();
         Report("written", r);
         if (r == 0) {
-          ReportProgression();
+          // What was written: the record as it was serialised, not as play has changed it since.
+          ReportProgression(m_recordProgression);
           job.nState = 14;
           continue;
         }

@@ -176,15 +176,17 @@ wait_line "$work/host.log" 'COrv7UIManager: movie 4100 loaded' "$host"
 check "the host is back on its room screen" 1 "$(after "$work/host.log" 'COrv7UIManager: movie 4100 loaded' | awk '{print ($1 > 0)}')"
 # The result's progression goes into each member's save record once the result screen shows,
 # and each uploads its total to the online versus battle's board (the Steam stand-in's store
-# writes the upload).
-saved() {  # log: the progression line of the first save written after the result screen
-  sed -n '/ result shown$/,$p' "$1" | grep -aE '^save data: progression ' | head -1
+# writes the upload). A written save's line gives the progression it stored; a save that was
+# under way as the result came holds the record of before and may end after the result screen:
+# the run waits for a written save that holds the battle's progression.
+written() {  # log: the progression lines of the saves written after the result screen, in order
+  sed -n '/ result shown$/,$p' "$1" | awk '/^save data: written$/ {w = 1; next} w && /^save data: progression / {print; w = 0}'
 }
-saves() { [ -n "$(saved "$1")" ]; }
+progressed() { written "$1" | grep -qE ' experience [1-9][0-9]* points [1-9][0-9]* '; }
 for who in host client; do
   pid=$host; [ "$who" = client ] && pid=$client
-  wait_until "the $who's save after the result screen" saves "$work/$who.log"
-  check "the $who saves the battle's progression" 1 "$(saved "$work/$who.log" | grep -cE ' experience [1-9][0-9]* points [1-9][0-9]* ')"
+  wait_until "the $who's save of the battle's progression" progressed "$work/$who.log"
+  check "the $who saves the battle's progression" 0 $?
   board=$(grep -aE '^\[steam\] leaderboard upload to BOARD_TOTAL_MS5: score [1-9][0-9]*, 3 details$' "$work/$who.log" | wc -l)
   check "the $who uploads its total to the versus battle's board" 1 "$board"
 done
@@ -201,14 +203,17 @@ other=$(grep -acE "^event: frame [0-9]+ member 0 battle result $othercode\$" "$w
 check "the battle ends by $why alone" 0 "$other"
 check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
 check "the rows hold the host's points of two kills" 1 "$(rows "$work/host.log" | grep -c '^result slot 0 value [0-9]* points 200$')"
-# A second run in each member's home reads the save back at the title: the same progression.
+# A second run in each member's home reads the save back at the title: the progression of the
+# last save the first run wrote (its log is whole once it has exited).
 for who in host:0x0110000100000001 client:0x0110000100000002; do
   IFS=: read -r n id <<<"$who"
   (cd "$work/$n/data" && exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
     ORV_STEAM_USER_ID="$id" ORV_UI_SCRIPT="100000=0,101000=1,2000!10030" "$orv7" >/dev/null 2>"$work/$n-again.log")
   check "the $n's second run exits 0" 0 $?
   back=$(sed -n '/^save data: loaded$/,$p' "$work/$n-again.log" | grep -aE '^save data: progression ' | head -1)
-  check "the $n's second run reads back the saved progression" "$(saved "$work/$n.log")" "$back"
+  last=$(written "$work/$n.log" | tail -1)
+  check "the $n's last save holds the battle's progression" 1 "$(grep -cE ' experience [1-9][0-9]* points [1-9][0-9]* ' <<<"$last")"
+  check "the $n's second run reads back the saved progression" "$last" "$back"
 done
 lacks=$(grep -acE 'entered mode "NetworkError"' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither process reaches the network error" 0 "$lacks"

@@ -4,7 +4,9 @@
 // stamps, and the content refresh with its catalogues.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -606,6 +608,60 @@ TEST_F(SaveLoadManagerTest, ARequestThatOutlastsTheStorageHoldLetsTheFramesGoOn)
   FileSystemStop();
   EXPECT_GT(nHeld, nQuick) << "frames went on while the write ran";
   EXPECT_EQ(m.m_nResult, 0);
+}
+
+// A write the file manager cannot take yet (its queue full of requests that still run) is asked
+// again frame by frame: the job never reads the earlier request's status as its own, and once it
+// is taken the record it reports written is the one the next read finds.
+TEST_F(SaveLoadManagerTest, AWriteTheFileManagerCannotTakeYetWaitsUntilItIsTaken) {
+  FileSystemStart();
+  dialogs.Answer(203, 1);
+  ASSERT_EQ(savetest::Run(1, 2000), 0) << "no save yet: made anew (the container's last status a success)";
+  struct Held : COrv7File {
+    std::atomic<bool>* pGo = nullptr;
+    FileResult ExecuteRequest() override { return pGo->load() ? 0 : kFilePending; }
+  };
+  std::atomic<bool> go{false};
+  std::vector<std::unique_ptr<Held>> held;
+  for (uint32_t i = 0; i < COrv7FileManager::kQueueCapacity; ++i) {
+    held.push_back(std::make_unique<Held>());
+    held.back()->pGo = &go;
+    ASSERT_EQ(GetFileManager().Submit(held.back().get()), 0u);
+  }
+  GetSaveRecord().GetCampaign().m_nClearCount = 21;
+  testing::internal::CaptureStderr();
+  slm.RequestJob(2);
+  const bool bEndedWhileFull = savetest::Pump(400, 1.0 / 60.0);
+  go.store(true);
+  const bool bEnded = savetest::Pump(2000, 1.0 / 60.0);
+  const std::string out = testing::internal::GetCapturedStderr();
+  FileSystemStop();
+  EXPECT_FALSE(bEndedWhileFull) << out;
+  EXPECT_TRUE(bEnded);
+  EXPECT_EQ(slm.m_nResult, 0);
+  GetSaveRecord().Reset();
+  EXPECT_EQ(savetest::Run(1), 0);
+  EXPECT_EQ(GetSaveRecord().GetCampaign().m_nClearCount, 21);
+}
+
+// The progression a write reports is the record it stored: play that changes the record while
+// the write runs shows in the next write, not in this one's line.
+TEST_F(SaveLoadManagerTest, AWriteReportsTheProgressionItStored) {
+  dialogs.Answer(203, 1);
+  ASSERT_EQ(savetest::Run(1, 2000), 0) << "no save yet: made anew";
+  COrv7SavePropertyStats& stats = GetSaveRecord().GetStats();
+  stats.SetExperience(300);
+  testing::internal::CaptureStderr();
+  slm.RequestJob(2);
+  slm.Update();  // the record is serialised as the job starts
+  stats.SetExperience(900);
+  const bool bEnded = savetest::Pump(400, 1.0 / 60.0);
+  const std::string out = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(bEnded);
+  EXPECT_NE(out.find("save data: written\nsave data: progression experience 300 "), std::string::npos) << out;
+  GetSaveRecord().Reset();
+  EXPECT_EQ(savetest::Run(1), 0);
+  EXPECT_EQ(stats.GetExperience(), 300);
 }
 
 }  // namespace

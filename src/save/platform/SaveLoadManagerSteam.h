@@ -73,6 +73,10 @@ public:
   // showing time (milliseconds; 0 or less: the default, 30 s).
   static void SetStorageHold(int32_t nMilliseconds);
   JobState m_aJob[8];  // by kind 1 to 7
+  // The progression a record holds: experience, points, air and ground kills, level.
+  struct Progression {
+    int32_t nExperience = 0, nPoints = 0, nAirKills = 0, nGroundKills = 0, nLevel = 0;
+  };
 
 private:
   friend struct SaveLoadSteps;
@@ -102,6 +106,7 @@ private:
   ORV::CFileSaveData m_files;
   void* m_pRecord = nullptr;
   uint32_t m_uRecordSize = 0;
+  Progression m_recordProgression;  // of the record in m_pRecord, as it was serialised
   uint32_t m_uWriteMode = 0;
   char16_t m_szSaveTitle[64] = {};
   bool m_bImportAllowed = true;
