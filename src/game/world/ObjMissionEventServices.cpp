@@ -16,6 +16,7 @@
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjAsm.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/path/AsmPath.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
@@ -312,6 +313,15 @@ public:
       }
       default: break;
     }
+  }
+  // An air-strike course: its id (the course group's) and the flags of the record its run is on
+  // (0x20 a special attack, 0x40 the landing mark).
+  bool GetAsmPath(const ::COrv7AsmPath* pPath, int32_t* pnId, uint32_t* puRecordFlags) override {
+    if (!pPath) return false;
+    if (pnId) *pnId = pPath->GetGroupId();
+    const ::COrv7AsmPath::Entry* pEntry = pPath->GetCurrentEntry();
+    if (puRecordFlags) *puRecordFlags = pEntry ? pEntry->uFlags : 0u;
+    return true;
   }
   // Transforms for the script's relocations: the next rotation rows and position, the velocity;
   // a placement becomes the next and the current transform.
