@@ -32,6 +32,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/MissionScore.h"
+#include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/world/ObjRadioWorld.h"
@@ -314,6 +315,9 @@ public:
       default: break;
     }
   }
+  // The controllers' vibration stops (the replay's start and end, the game over of reason 5)
+  // through the mission's own services, which hold the pads.
+  void StopPadMotors() override { COrv7MissionServices::Get().StopPadMotors(); }
   // An air-strike course: its id (the course group's) and the flags of the record its run is on
   // (0x20 a special attack, 0x40 the landing mark).
   bool GetAsmPath(const ::COrv7AsmPath* pPath, int32_t* pnId, uint32_t* puRecordFlags) override {
