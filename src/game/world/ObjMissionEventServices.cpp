@@ -95,6 +95,17 @@ public:
     COrv7MissionEventServices::HaltEndMarkedUnits();
     COrv7UnitManager::GetInstance().OnMissionSuccess();
   }
+  // The members' units follow the phase: the unit of each member slot's object advances its main
+  // order to the objective's step.
+  void AdvanceMemberUnits(int32_t nObjective) override {
+    COrv7MissionEventServices::AdvanceMemberUnits(nObjective);
+    COrv7ObjManager* pObjects = Objects();
+    if (!pObjects) return;
+    for (int32_t nMember = 0; nMember < COrv7ObjManager::kMembers; ++nMember)
+      if (const COrv7ObjBase* pObj = pObjects->GetMemberSlotObj(nMember))
+        if (COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId))
+          pUnit->m_mainOrder.Advance(nObjective);
+  }
   void MarkOtherTeamUnits(uint32_t uActionFlag) override {
     COrv7MissionEventServices::MarkOtherTeamUnits(uActionFlag);
     COrv7ObjManager* pObjects = Objects();
