@@ -20,6 +20,7 @@
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
+#include "game/world/ObjMissionEventServices.h"
 #include "online/MissionOnline.h"
 #include "online/RespawnControl.h"
 #include "save/ProfileManager.h"
@@ -369,6 +370,31 @@ TEST_F(GameMissionPadTest, TheRestartStopsBothMotorsOfAConnectedPad) {
   EXPECT_EQ(xinputsim::Motors(0).wLeftMotorSpeed, 0);
   EXPECT_EQ(xinputsim::Motors(0).wRightMotorSpeed, 0);
   manager.m_state.m_pMissionControl = nullptr;
+}
+
+// The mission hub's stops of the controllers' vibration reach the pads through the game's event
+// services: the replay's start and end and the game over of reason 5 each put a connected pad's
+// two motors to 0 at the next poll.
+TEST_F(GameMissionPadTest, TheHubsReplayStatesAndTheFifthGameOverStopBothMotors) {
+  InstallMissionServices();
+  ORV::COrv7ObjMissionEvents::Install(true);
+  QxInputInitialize();
+  xinputsim::Connect(0);
+  QxInputUpdate();
+  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
+  for (const int32_t nCase : {8, 9, -5}) {
+    QxInputSetVibration(0, 0, 1.0f);
+    QxInputSetVibration(0, 1, 0.5f);
+    QxInputUpdate();
+    ASSERT_EQ(xinputsim::Motors(0).wLeftMotorSpeed, 65535) << nCase;
+    if (nCase > 0) pHub->m_state.Dispatch(nCase);
+    else pHub->GameOver(-nCase, 1);
+    QxInputUpdate();
+    EXPECT_EQ(xinputsim::Motors(0).wLeftMotorSpeed, 0) << nCase;
+    EXPECT_EQ(xinputsim::Motors(0).wRightMotorSpeed, 0) << nCase;
+  }
+  COrv7MissionEvent::Destroy();
+  ORV::COrv7ObjMissionEvents::Install(false);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjAsm.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/path/AsmPath.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
@@ -31,6 +32,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/MissionScore.h"
+#include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/world/ObjRadioWorld.h"
@@ -92,6 +94,17 @@ public:
   void HaltEndMarkedUnits() override {
     COrv7MissionEventServices::HaltEndMarkedUnits();
     COrv7UnitManager::GetInstance().OnMissionSuccess();
+  }
+  // The members' units follow the phase: the unit of each member slot's object advances its main
+  // order to the objective's step.
+  void AdvanceMemberUnits(int32_t nObjective) override {
+    COrv7MissionEventServices::AdvanceMemberUnits(nObjective);
+    COrv7ObjManager* pObjects = Objects();
+    if (!pObjects) return;
+    for (int32_t nMember = 0; nMember < COrv7ObjManager::kMembers; ++nMember)
+      if (const COrv7ObjBase* pObj = pObjects->GetMemberSlotObj(nMember))
+        if (COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId))
+          pUnit->m_mainOrder.Advance(nObjective);
   }
   void MarkOtherTeamUnits(uint32_t uActionFlag) override {
     COrv7MissionEventServices::MarkOtherTeamUnits(uActionFlag);
@@ -312,6 +325,18 @@ public:
       }
       default: break;
     }
+  }
+  // The controllers' vibration stops (the replay's start and end, the game over of reason 5)
+  // through the mission's own services, which hold the pads.
+  void StopPadMotors() override { COrv7MissionServices::Get().StopPadMotors(); }
+  // An air-strike course: its id (the course group's) and the flags of the record its run is on
+  // (0x20 a special attack, 0x40 the landing mark).
+  bool GetAsmPath(const ::COrv7AsmPath* pPath, int32_t* pnId, uint32_t* puRecordFlags) override {
+    if (!pPath) return false;
+    if (pnId) *pnId = pPath->GetGroupId();
+    const ::COrv7AsmPath::Entry* pEntry = pPath->GetCurrentEntry();
+    if (puRecordFlags) *puRecordFlags = pEntry ? pEntry->uFlags : 0u;
+    return true;
   }
   // Transforms for the script's relocations: the next rotation rows and position, the velocity;
   // a placement becomes the next and the current transform.

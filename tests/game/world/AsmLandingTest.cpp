@@ -182,6 +182,51 @@ TEST_F(AsmLandingTest, ARunsEndCountsTheUnitsOnItsCourseForTheMissionsAsmEnd) {
   container->m_pAsmPath = nullptr;
 }
 
+// A run's start gives the radio the id of the course it flies: the pilot's run record takes the
+// course group's id, which the radio's run conditions compare with their own.
+TEST_F(AsmLandingTest, ARunsStartGivesTheRadioTheIdOfItsCourse) {
+  std::vector<SFlightPathKey> keys(3);
+  for (int32_t i = 0; i < 3; ++i) {
+    keys[static_cast<size_t>(i)].vPosition = {0.0f, 1000.0f, 1500.0f * static_cast<float>(i + 1), 1.0f};
+    keys[static_cast<size_t>(i)].fTime = 10.0f * static_cast<float>(i);
+  }
+  const int32_t nKeys = 3;
+  COrv7FlightPath leg;
+  leg.SetKeys(keys.data());
+  leg.SetKeyCount(&nKeys);
+  leg.SetPathId(7);
+  ::COrv7AsmPath course;
+  ASSERT_TRUE(course.AddLeg(&leg));
+  course.SetGroupId(41);
+  container->m_pAsmPath = &course;
+
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  COrv7ObjMissionWorld::Install(true);
+  m->m_pPlayer = plane.get();
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  const SRadioSituation kept = radio.m_situation;
+  radio.m_situation.pilotAsm[0].asmPilotId = static_cast<uint16_t>(plane->m_nObjId);
+  radio.m_situation.pilotAsm[0].asmPath = 0;
+  const int32_t nRuns = radio.m_situation.pilotAsm[0].asmCount;
+  a().Reset();
+  Aim(container.get());
+  a().UpdateReadiness(kAsmDt);
+  ASSERT_TRUE(a().CanStart());
+  a().Start();
+  for (int32_t i = 0; i < 40 && !(a().m_uFlags & Asm::kFollowing); ++i) a().Update(kAsmDt);
+  ASSERT_TRUE(a().m_uFlags & Asm::kFollowing);
+  EXPECT_EQ(radio.m_situation.pilotAsm[0].asmCount, nRuns + 1);
+  EXPECT_EQ(radio.m_situation.pilotAsm[0].asmPath, 41u);
+  a().End();
+  radio.m_situation = kept;
+  m->m_pPlayer = nullptr;
+  COrv7ObjMissionWorld::Install(false);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+  container->m_pAsmPath = nullptr;
+}
+
 }  // namespace
 
 namespace {

@@ -18,6 +18,7 @@
 #include "online/NetGame.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
+#include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/Vibration.h"
@@ -27,6 +28,7 @@
 #include "game/unit/UnitManager.h"
 #include "game/world/ObjMissionEventServices.h"
 #include "game/world/ObjRadioWorld.h"
+#include "../unit/OrderData.h"
 #include "physics/collision/CollisionHeightField.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectLibrary.h"
@@ -334,6 +336,34 @@ TEST_F(ObjMissionUnitsTest, TheMissionResultHaltsTheEndMarkedUnitsAndTheEndHalts
   s.HaltAllUnits();
   EXPECT_TRUE(Ended(pMissionOwn));
   EXPECT_TRUE(Ended(pAbsent));
+}
+
+// A phase that asks for it moves the members' units with it: the unit of a member slot's object
+// advances its main order to the objective's step; a unit with no member keeps its step, and in
+// online co-op none moves.
+TEST_F(ObjMissionUnitsTest, APhaseAdvancesTheMainOrderOfEachMembersUnitToItsObjective) {
+  test::OrderData d;
+  for (int32_t i = 0; i < 4; ++i) d.Add(0, 11, 1);
+  d.Build();
+  COrv7Unit* pMembers = Unit(1, 1, true);
+  COrv7Unit* pOther = Unit(2, 1, true);
+  COrv7ObjBase member;
+  member.m_nUnitId = 1;
+  m->m_apMembers[0] = &member;
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  for (const bool bCoop : {false, true}) {
+    if (bCoop) COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
+    for (COrv7Unit* p : {pMembers, pOther}) {
+      p->SetOrderData(d.View(), d.Bounds());
+      p->m_mainOrder.m_nList = 0;
+      p->m_mainOrder.m_nStep = 0;
+    }
+    pHub->AdvanceMemberUnits(2);
+    EXPECT_EQ(pMembers->m_mainOrder.m_nStep, bCoop ? 0 : 2) << bCoop;
+    EXPECT_EQ(pOther->m_mainOrder.m_nStep, 0) << bCoop;
+  }
+  COrv7PlayMode::SetWords(uMission, uOnline);
+  m->m_apMembers[0] = nullptr;
 }
 
 TEST_F(ObjMissionUnitsTest, TheDisturbanceReachesThePlayerPlanesFlightEngine) {
