@@ -47,6 +47,8 @@ wait_line "$work/client.log" '^event: frame [0-9]+ member 1 session ended$' "$cl
 check "the client's session ends with its host" 0 $?
 wait_line "$work/client.log" 'entered mode "NetworkError"' "$client"
 check "the client reaches the network error mode" 0 $?
+line_after "$work/client.log" '^event: frame [0-9]+ member 1 member 0 left$' '^event: frame [0-9]+ member 1 member 0 removed$'
+check "the client's mission removes its host" 0 $?
 order=$(grep -aE 'entered mode "(OnlineGame|OnlineResult|NetworkError)"' "$work/client.log" | sed -E 's/.*"(.*)"/\1/' | tr '\n' ' ')
 check "the client leaves the battle's mission for the network error" "OnlineGame OnlineResult NetworkError " "$order"
 lost=$(grep -acE '^event: frame [0-9]+ member 1 battle result' "$work/client.log")
@@ -75,6 +77,10 @@ wait_line "$work/host2.log" '^event: frame [0-9]+ member 0 member 1 left$' "$hos
 check "the host sees the client leave" 0 $?
 wait_line "$work/host2.log" 'entered mode "OnlineResult"' "$host"
 check "the host's battle ends without the client" 0 $?
+# The running mission took the member out as it heard of the leave: its record freed, its
+# aircraft and counters gone.
+line_after "$work/host2.log" '^event: frame [0-9]+ member 0 member 1 left$' '^event: frame [0-9]+ member 0 member 1 removed$'
+check "the host's mission removes the member who left" 0 $?
 errors=$(grep -acE 'entered mode "NetworkError"' "$work/host2.log")
 check "the host reaches no network error" 0 "$errors"
 stop "the host" "$host"

@@ -1,5 +1,6 @@
 #include "game/world/ObjMissionEventServices.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/info/InfoTables.h"
@@ -59,6 +60,7 @@
 #include "save/StatsManager.h"
 #include "ui/MessageWindow.h"
 #include "ui/UIManager.h"
+#include "ui/online/UICtrlOnline.h"
 #include "sound/SoundDirector.h"
 
 namespace ORV {
@@ -173,6 +175,9 @@ public:
   void RecordMemberRemoved(int32_t nMember) override {
     COrv7MissionEventServices::RecordMemberRemoved(nMember);
     COrv7StatsManager::GetInstance().OnPlayerLeft(nMember);
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "member %d removed", nMember);
+    lobbyevents::Line(sz);
   }
   bool GetObjectInfo(const COrv7ObjBase* pObj, SMissionObjectInfo* pOut) override {
     if (!pObj || !pOut) return false;
@@ -411,6 +416,19 @@ public:
     return COrv7MissionOnline::GetLocalMember();
   }
   int32_t GetHostMember() override { return COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember; }
+  // A member's game state in the session (6 in the game, 0 when not joined).
+  int32_t GetMemberGameState(int32_t nMember) override { return COrv7NetGame::GetMemberGameState(nMember); }
+  // A member's record: its state is the kind of the online game information's player record
+  // (0 free, 1 playing, 2 CPU, 3 leaving); the other words keep the hub's own record.
+  bool GetMember(int32_t nMember, SMissionMember* pOut) override {
+    if (!COrv7MissionEventServices::GetMember(nMember, pOut)) return false;
+    if (const SOrv7OnlinePlayerRecord* p = COrv7OnlineGameInfo::GetInstance().GetRecord(nMember)) pOut->nState = p->nKind;
+    return true;
+  }
+  void SetMemberState(int32_t nMember, int32_t nState) override {
+    COrv7MissionEventServices::SetMemberState(nMember, nState);
+    if (nState >= 0 && nState <= 3) COrv7OnlineGameInfo::GetInstance().SetKind(nMember, nState);
+  }
   COrv7ObjBase* FindObjectByName(const char* pszName) override {
     return Objects() && pszName ? Objects()->FindObjByName(pszName) : nullptr;
   }

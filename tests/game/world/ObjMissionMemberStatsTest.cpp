@@ -6,6 +6,7 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "game/world/ObjMissionEventServices.h"
+#include "online/OnlineGameInfo.h"
 #include "save/StatsManager.h"
 #include "save/progression/ExpManager.h"
 #include "save/progression/GameStats.h"
@@ -24,6 +25,7 @@ protected:
   }
   void TearDown() override {
     COrv7StatsManager::GetInstance().End();
+    COrv7OnlineGameInfo::GetInstance().Clear();
     COrv7MissionEvent::Destroy();
     COrv7MissionEventServices::Get().Clear();
     ORV::COrv7ObjMissionEvents::Install(false);
@@ -39,12 +41,34 @@ TEST_F(ObjMissionMemberStatsTest, ARemovedMembersSlotLosesItsExperienceBlock) {
   ASSERT_NE(pExp, nullptr);
   pExp->SetWord(2, 0, 700);
   pExp->SetWord(3, 0, 55);
-  COrv7MissionEventServices& s = COrv7MissionEventServices::Get();
-  s.m_aMembers[3].nState = 1;
+  COrv7OnlineGameInfo::GetInstance().SetKind(3, 1);
   pHub->m_online.RemoveMember(3);
-  EXPECT_EQ(s.m_aMembers[3].nState, 0);
+  EXPECT_EQ(COrv7OnlineGameInfo::GetInstance().GetRecord(3)->nKind, 0);
   EXPECT_EQ(pExp->GetWord(3, 0), 0) << "the removed member's slot is cleared";
   EXPECT_EQ(pExp->GetWord(2, 0), 700) << "the other slots keep theirs";
+}
+
+// The hub reads and writes a member's state in the online game information's player record: a
+// playing or leaving member is removed (its record freed), a free or CPU one is not; without a
+// session the local member is not in the game, so outside a join in progress nobody is removed.
+TEST_F(ObjMissionMemberStatsTest, TheRemovalTakesTheMembersStateFromItsPlayerRecord) {
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  const struct {
+    uint32_t uOnline;
+    int32_t nKind, nAfter;
+  } cases[] = {{COrv7PlayMode::kJoinInProgress, 0, 0}, {COrv7PlayMode::kJoinInProgress, 1, 0},
+               {COrv7PlayMode::kJoinInProgress, 2, 2}, {COrv7PlayMode::kJoinInProgress, 3, 0},
+               {0, 1, 1}, {0, 3, 3}};
+  for (const auto& c : cases) {
+    COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kClient | c.uOnline);
+    info.SetKind(5, c.nKind);
+    SMissionMember m;
+    ASSERT_TRUE(COrv7MissionEventServices::Get().GetMember(5, &m));
+    EXPECT_EQ(m.nState, c.nKind);
+    pHub->m_online.RemoveMember(5);
+    EXPECT_EQ(info.GetRecord(5)->nKind, c.nAfter) << c.uOnline << " kind " << c.nKind;
+    EXPECT_EQ(info.GetPlayer(5) != nullptr, c.nAfter == 1 || c.nAfter == 2) << c.uOnline << " kind " << c.nKind;
+  }
 }
 
 // The mission result the hub records as a clear director starts is, in an online co-op game, the
