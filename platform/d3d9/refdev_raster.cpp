@@ -701,9 +701,12 @@ private:
     a = _mm_and_ps(_mm_cmpord_ps(d, d), a);
     return _mm_max_ps(_mm_min_ps(a, _mm_set1_ps(65536.0f)), _mm_set1_ps(-65536.0f));
   }
-  // Bilinear32's read of the quad at coordinates (cu, cv), a register a channel into result.
-  static void Bilinear32Channels(const LevelView& lv, __m128 cu, __m128 cv, __m128 result[4]) {
-    const Surface& sf = *lv.pLevel;
+  // A bilinear footprint of the quad at coordinates (cu, cv): the weights (ax, ay) and the
+  // footprints' columns and rows addressed (wrap of a power of two and clamp four lanes at once,
+  // the other modes lane by lane).
+  static inline __attribute__((always_inline)) void Footprint4(const LevelView& lv, __m128 cu, __m128 cv,
+                                                               __m128* pAx, __m128* pAy, int32_t xs[2][4],
+                                                               int32_t ys[2][4]) {
     const __m128 u = Coordinate4(cu), v = Coordinate4(cv);
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 x = _mm_sub_ps(_mm_mul_ps(u, _mm_set1_ps(lv.fw)), half);
@@ -718,14 +721,19 @@ private:
     };
     __m128i ix, iy;
     const __m128 x0 = floor4(x, &ix), y0 = floor4(y, &iy);
-    const __m128 ax = _mm_sub_ps(x, x0), ay = _mm_sub_ps(y, y0);
-    // The footprints' columns and rows addressed: wrap of a power of two and clamp four lanes at
-    // once, the other modes lane by lane.
-    alignas(16) int32_t xs[2][4], ys[2][4];
+    *pAx = _mm_sub_ps(x, x0);
+    *pAy = _mm_sub_ps(y, y0);
     Address4(ix, lv.w, lv.au, xs[0]);
     Address4(_mm_add_epi32(ix, _mm_set1_epi32(1)), lv.w, lv.au, xs[1]);
     Address4(iy, lv.h, lv.av, ys[0]);
     Address4(_mm_add_epi32(iy, _mm_set1_epi32(1)), lv.h, lv.av, ys[1]);
+  }
+  // Bilinear32's read of the quad at coordinates (cu, cv), a register a channel into result.
+  static void Bilinear32Channels(const LevelView& lv, __m128 cu, __m128 cv, __m128 result[4]) {
+    const Surface& sf = *lv.pLevel;
+    __m128 ax, ay;
+    alignas(16) int32_t xs[2][4], ys[2][4];
+    Footprint4(lv, cu, cv, &ax, &ay, xs, ys);
     // The four texels of each corner, lane by lane into one register (not stored and loaded
     // again as vectors, which would stall the loads behind the narrow stores).
     __m128i raws[4];
@@ -918,26 +926,9 @@ private:
   // BilinearBlock's read of the quad at coordinates (cu, cv) from a BlockReads level, a register
   // a channel into result: the same arithmetic, each lane's blend a channel at a time.
   static void BilinearBlockChannels(const LevelView& lv, __m128 cu, __m128 cv, __m128 result[4]) {
-    const __m128 u = Coordinate4(cu), v = Coordinate4(cv);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 x = _mm_sub_ps(_mm_mul_ps(u, _mm_set1_ps(lv.fw)), half);
-    const __m128 y = _mm_sub_ps(_mm_mul_ps(v, _mm_set1_ps(lv.fh)), half);
-    // floor: the truncation, one less where that rounded up (|x| < 2^31 here).
-    auto floor4 = [](__m128 a, __m128i* pI) {
-      const __m128i t = _mm_cvttps_epi32(a);
-      const __m128 tf = _mm_cvtepi32_ps(t);
-      const __m128 up = _mm_cmplt_ps(a, tf);
-      *pI = _mm_add_epi32(t, _mm_castps_si128(up));
-      return _mm_sub_ps(tf, _mm_and_ps(up, _mm_set1_ps(1.0f)));
-    };
-    __m128i ix, iy;
-    const __m128 x0 = floor4(x, &ix), y0 = floor4(y, &iy);
-    const __m128 ax = _mm_sub_ps(x, x0), ay = _mm_sub_ps(y, y0);
+    __m128 ax, ay;
     alignas(16) int32_t xs[2][4], ys[2][4];
-    Address4(ix, lv.w, lv.au, xs[0]);
-    Address4(_mm_add_epi32(ix, _mm_set1_epi32(1)), lv.w, lv.au, xs[1]);
-    Address4(iy, lv.h, lv.av, ys[0]);
-    Address4(_mm_add_epi32(iy, _mm_set1_epi32(1)), lv.h, lv.av, ys[1]);
+    Footprint4(lv, cu, cv, &ax, &ay, xs, ys);
     BlockFetch fetch{*lv.pLevel, lv.pLevel->eFormat == D3DFMT_DXT1 ? 8u : 16u};
     // t[k]: corner k (top left, top right, bottom left, bottom right), a register a lane, then
     // turned into a register a channel.
