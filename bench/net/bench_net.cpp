@@ -27,14 +27,14 @@ void BM_PacketCrc(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(KelvCrc32Msb(v.data(), v.size()));
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_PacketCrc)->Arg(300)->Arg(1972);
+BENCHMARK(BM_PacketCrc)->Arg(51)->Arg(300)->Arg(1972);
 
 void BM_ZlibCrc32(benchmark::State& state) {
   const auto v = Payload(size_t(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(crc32(0, v.data(), uInt(v.size())));
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_ZlibCrc32)->Arg(300)->Arg(1972);
+BENCHMARK(BM_ZlibCrc32)->Arg(51)->Arg(300)->Arg(1972);
 
 void BM_PacketBuildParse(benchmark::State& state) {
   const auto v = Payload(size_t(state.range(0)));

@@ -91,10 +91,48 @@ __attribute__((target("ssse3"))) inline __m128i LoadBigEndian128(const uint8_t* 
   return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), reverse);
 }
 
-__attribute__((target("pclmul,ssse3"))) uint32_t UpdateFolded(uint32_t nCrc, const uint8_t* p, size_t n) {
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+// Short buffers skip the chain of folds: a block B followed by e more bytes is congruent to
+// hi(B)·(x^(8e+64) mod P) + lo(B)·(x^(8e) mod P), so every block is brought to the buffer's end
+// at once, side by side, and their sum with the last partial block is the remainder X.
+constexpr size_t kReachBytes = 128;
+struct alignas(16) SReach {
+  uint64_t nLow, nHigh;  // x^(8e) mod P, x^(8e+64) mod P
+};
+struct SReachTable {
+  SReach a[kReachBytes];
+};
+constexpr SReachTable MakeReach() {
+  SReachTable t{};
+  for (size_t e = 0; e < kReachBytes; ++e) t.a[e] = SReach{PowerOfXModP(int(8 * e)), PowerOfXModP(int(8 * e + 64))};
+  return t;
+}
+constexpr SReachTable kReach = MakeReach();
+static_assert(kReach.a[16].nLow == PowerOfXModP(128) && kReach.a[16].nHigh == PowerOfXModP(192));
+
+__attribute__((target("pclmul,ssse3"))) inline __m128i Reach(__m128i b, size_t e) {
+  const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(&kReach.a[e]));
+  return _mm_xor_si128(_mm_clmulepi64_si128(b, k, 0x11), _mm_clmulepi64_si128(b, k, 0x00));
+}
+
+// The last r bytes of the buffer (r < 16), from its last 16 bytes with the rest masked off.
+__attribute__((target("ssse3"))) inline __m128i LoadLastBytes(const uint8_t* pEnd, size_t r, __m128i reverse) {
+  alignas(16) static constexpr uint8_t kKeep[32] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - r));
+  return _mm_and_si128(LoadBigEndian128(pEnd - 16, reverse), keep);
+}
+
+// The remainder X of a buffer of 32 to kReachBytes - 1 bytes whose first block is x.
+__attribute__((target("pclmul,ssse3"))) inline __m128i ReachAll(__m128i x, const uint8_t* p, size_t n, __m128i reverse) {
+  x = _mm_xor_si128(Reach(x, n - 16), LoadLastBytes(p + n, n % 16, reverse));
+  for (size_t i = 16; i + 16 <= n; i += 16) x = _mm_xor_si128(x, Reach(LoadBigEndian128(p + i, reverse), n - i - 16));
+  return x;
+}
+
+// The same for a longer buffer, one block at a time.
+__attribute__((target("pclmul,ssse3"))) inline __m128i FoldChain(__m128i x, const uint8_t* p, size_t n, __m128i reverse) {
   const __m128i k = _mm_set_epi64x(static_cast<long long>(PowerOfXModP(192)), static_cast<long long>(PowerOfXModP(128)));
-  __m128i x = _mm_xor_si128(LoadBigEndian128(p, reverse), _mm_set_epi32(static_cast<int>(nCrc), 0, 0, 0));
   p += 16;
   n -= 16;
   for (; n >= 16; n -= 16, p += 16)
@@ -103,22 +141,24 @@ __attribute__((target("pclmul,ssse3"))) uint32_t UpdateFolded(uint32_t nCrc, con
     // The last r = n bytes T: X·x^(8r) + T is H·x^128 + L, where H is X's top r bytes and L the
     // rest of X moved up r bytes with T below it; H folds as a block does. The register's byte j
     // is the (15 - j)th byte in buffer order, so the moves are byte shuffles picked from a
-    // window of the tables, and T comes from the last 16 bytes (the buffer holds at least 32).
+    // window of the table, and T comes from the last 16 bytes (the buffer holds at least 32).
     alignas(16) static constexpr uint8_t kMoves[48] = {
         0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
         0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
         0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
-    alignas(16) static constexpr uint8_t kKeep[32] = {
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMoves + 16 - n));
     const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMoves + 32 - n));
-    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - n));
     const __m128i h = _mm_shuffle_epi8(x, top);
-    const __m128i t = _mm_and_si128(LoadBigEndian128(p + n - 16, reverse), keep);
-    const __m128i l = _mm_xor_si128(_mm_shuffle_epi8(x, up), t);
+    const __m128i l = _mm_xor_si128(_mm_shuffle_epi8(x, up), LoadLastBytes(p + n, n, reverse));
     x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(h, k, 0x11), _mm_clmulepi64_si128(h, k, 0x00)), l);
   }
+  return x;
+}
+
+__attribute__((target("pclmul,ssse3"))) uint32_t UpdateFolded(uint32_t nCrc, const uint8_t* p, size_t n) {
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i first = _mm_xor_si128(LoadBigEndian128(p, reverse), _mm_set_epi32(static_cast<int>(nCrc), 0, 0, 0));
+  const __m128i x = n < kReachBytes ? ReachAll(first, p, n, reverse) : FoldChain(first, p, n, reverse);
   // The register is X·x^32 mod P. With X's 32-bit quarters a3..a0 (a3 the top one), that is
   // a3·(x^128 mod P) + a2·(x^96 mod P) + a1·(x^64 mod P) + a0·x^32: three products side by side
   // and a shift, 64 bits in all; Barrett's quotient of those leaves the remainder. Everything

@@ -109,8 +109,6 @@ void KelvFormatCountry(int nIndex, char* pszBuffer, int nCapacity) {
   std::snprintf(pszBuffer, static_cast<size_t>(nCapacity), "%s", pszCode);
 }
 
-void KelvLog(const char* /*pszPrefix*/, const char* /*pszFormat*/, ...) {}
-
 uint64_t KelvTickMs64() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -36,8 +36,9 @@ void KelvFormatCountry(int nIndex, char* pszBuffer, int nCapacity);
 // The library's debug flag word of the current machine (0xFFFF at start).
 uint32_t& KelvDebugFlagWord();
 inline bool KelvDebugOn(uint32_t nBit) { return (KelvDebugFlagWord() & nBit) != 0; }
-// The library's diagnostic sink: accepts every line and writes nothing.
-void KelvLog(const char* pszPrefix, const char* pszFormat, ...);
+// The library's diagnostic sink: accepts every line and writes nothing. Inline, so that a line
+// handed to it costs its caller no call and no argument set-up.
+inline void KelvLog(const char* /*pszPrefix*/, const char* /*pszFormat*/, ...) {}
 // Hands the line to the sink only while its bit is set.
 #define KELV_LOG(bit, ...)                                   \
   do {                                                       \

@@ -93,7 +93,14 @@ TEST(KelvNetUtilTest, DebugWordStartsFullAndGatesTheSink) {
   EXPECT_EQ(KelvDebugFlagWord(), 0xFFFFu);
   EXPECT_TRUE(KelvDebugOn(0x100));
   EXPECT_FALSE(KelvDebugOn(0x10000));
+  // The sink writes nothing, with its bit set or not.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   KELV_LOG(0x100, " send error!! in  CKelvSteamNetModuleClient::RunProc()\n");
+  KELV_LOG(0x10, "recv replay packet in host type:%d, playerNo:%d, time:%f\n", 10, 1, 1.5);
+  KelvLog("[net]", "%s\n", "a line");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(KelvNetUtilTest, ElapsedTimeIsNeverNegative) {
