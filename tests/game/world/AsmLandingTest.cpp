@@ -111,24 +111,36 @@ TEST_F(AsmLandingTest, ACourseWithTheLandingMarkStartsTheLandingWhenItsRunBegins
   COrv7MissionEvent::Destroy();
 }
 
+// A course of one straight three-key leg (path 7) in group 41.
+struct StraightCourse {
+  std::vector<SFlightPathKey> keys = std::vector<SFlightPathKey>(3);
+  int32_t nKeys = 3;
+  COrv7FlightPath leg;
+  ::COrv7AsmPath course;
+  bool bLinked = false;
+  StraightCourse() {
+    for (int32_t i = 0; i < 3; ++i) {
+      keys[static_cast<size_t>(i)].vPosition = {0.0f, 1000.0f, 1500.0f * static_cast<float>(i + 1), 1.0f};
+      keys[static_cast<size_t>(i)].fTime = 10.0f * static_cast<float>(i);
+    }
+    leg.SetKeys(keys.data());
+    leg.SetKeyCount(&nKeys);
+    leg.SetPathId(7);
+    bLinked = course.AddLeg(&leg);
+    course.SetGroupId(41);
+  }
+  StraightCourse(const StraightCourse&) = delete;
+  StraightCourse& operator=(const StraightCourse&) = delete;
+};
+
 // The end of a container run counts the units that list its course (their live objects, the live
 // ones still marked as targets, all their objects) and hands the counts to the mission's ASM end,
 // whose radio record takes the second as its finished value: a marked target still alive on the
 // course finishes the pilot's run there, none leaves it failed.
 TEST_F(AsmLandingTest, ARunsEndCountsTheUnitsOnItsCourseForTheMissionsAsmEnd) {
-  std::vector<SFlightPathKey> keys(3);
-  for (int32_t i = 0; i < 3; ++i) {
-    keys[static_cast<size_t>(i)].vPosition = {0.0f, 1000.0f, 1500.0f * static_cast<float>(i + 1), 1.0f};
-    keys[static_cast<size_t>(i)].fTime = 10.0f * static_cast<float>(i);
-  }
-  const int32_t nKeys = 3;
-  COrv7FlightPath leg;
-  leg.SetKeys(keys.data());
-  leg.SetKeyCount(&nKeys);
-  leg.SetPathId(7);
-  ::COrv7AsmPath course;
-  ASSERT_TRUE(course.AddLeg(&leg));
-  course.SetGroupId(41);
+  StraightCourse straight;
+  ::COrv7AsmPath& course = straight.course;
+  ASSERT_TRUE(straight.bLinked);
   container->m_pAsmPath = &course;
 
   // One unit on the course: a marked target and a bystander.
@@ -185,19 +197,9 @@ TEST_F(AsmLandingTest, ARunsEndCountsTheUnitsOnItsCourseForTheMissionsAsmEnd) {
 // A run's start gives the radio the id of the course it flies: the pilot's run record takes the
 // course group's id, which the radio's run conditions compare with their own.
 TEST_F(AsmLandingTest, ARunsStartGivesTheRadioTheIdOfItsCourse) {
-  std::vector<SFlightPathKey> keys(3);
-  for (int32_t i = 0; i < 3; ++i) {
-    keys[static_cast<size_t>(i)].vPosition = {0.0f, 1000.0f, 1500.0f * static_cast<float>(i + 1), 1.0f};
-    keys[static_cast<size_t>(i)].fTime = 10.0f * static_cast<float>(i);
-  }
-  const int32_t nKeys = 3;
-  COrv7FlightPath leg;
-  leg.SetKeys(keys.data());
-  leg.SetKeyCount(&nKeys);
-  leg.SetPathId(7);
-  ::COrv7AsmPath course;
-  ASSERT_TRUE(course.AddLeg(&leg));
-  course.SetGroupId(41);
+  StraightCourse straight;
+  ::COrv7AsmPath& course = straight.course;
+  ASSERT_TRUE(straight.bLinked);
   container->m_pAsmPath = &course;
 
   COrv7ObjMissionEvents::Install(true);
