@@ -50,8 +50,8 @@ strike() {  # <log> [settings...]: the run until the phases are done (or 120 s o
 }
 
 # The paced run takes the mission's own time (over a minute of wall time, most of it waiting for
-# the frames' pace): it plays beside the unpaced runs, in a home and runtime folder of its own (two
-# processes of one user need their own), and is compared with the first run once both ended.
+# the frames' pace): it plays beside all the unpaced runs, in a home and runtime folder of its own
+# (two processes of one user need their own), and is compared with the first run at the end.
 mkdir -p "$work/paced-home/Documents/VESKO" "$work/paced-run"
 (export HOME=$work/paced-home XDG_RUNTIME_DIR=$work/paced-run; strike "$work/paced.log") &
 paced=$!
@@ -150,13 +150,6 @@ if diff <(lines "$work/a.log") <(lines "$work/b.log") >"$work/diff.txt"; then
 else
   echo "FAILED: two runs differ"; cat "$work/diff.txt"; fail=1
 fi
-wait "$paced"
-check "the paced strike exits 0" 0 $?
-if diff <(lines "$work/a.log") <(lines "$work/paced.log") >"$work/diff.txt"; then
-  echo "ok: the paced run gives the same lines"
-else
-  echo "FAILED: the paced run differs"; cat "$work/diff.txt"; fail=1
-fi
 
 # The pad at rest: the player flies the strike's course without firing; the SAM site's turret
 # follows it and, once it is within the launcher's 3 km, fires at it (the flight line of the
@@ -245,5 +238,14 @@ heliwrecks=$(grep -aE '^(npc|event): ' "$work/a.log" | awk '
   / wreck of obj [0-9]+ gone / && ($7 in d) { n++; if (!($11 + 20 < k[$7])) bad = bad " " $7 ":" k[$7] "->" $11; delete d[$7] }
   END { print (n == 2 && bad == "") ? "down" : "not down (" n ":" bad ")" }')
 check "both helicopters' wrecks fall" "down" "$heliwrecks"
+
+# The paced run, which plays beside every unpaced run above, is compared once it has ended.
+wait "$paced"
+check "the paced strike exits 0" 0 $?
+if diff <(lines "$work/a.log") <(lines "$work/paced.log") >"$work/paced-diff.txt"; then
+  echo "ok: the paced run gives the same lines"
+else
+  echo "FAILED: the paced run differs"; cat "$work/paced-diff.txt"; fail=1
+fi
 
 exit $fail
