@@ -22,6 +22,11 @@ void SetUpLibrary() {
 
 constexpr int32_t kRecvBufferSize = 2000;
 
+// The held data types each mode's pre-process does nothing else with (the records' kinds are
+// taken from the held queue later): a run of them is held in one step.
+bool IsQuietHeldOnHost(uint8_t t) { return t <= 7 && t != 3; }
+bool IsQuietHeldOnClient(uint8_t t) { return t != 1 && t != 5; }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -262,6 +267,7 @@ void CKelvSteamNetModeNetworkClient::PreProc() {
   if (KelvDebugFlagWord() != 0) KelvLog("[net]", "--------------------pre proc start--------------------\n");
   uint8_t ab[kRecvBufferSize];
   while (m_bEnabled) {
+    m_pClient->HoldQuietRun(&m_held, IsQuietHeldOnClient);
     uint16_t nSender = 0;
     uint8_t nType = 0, nParam = 0;
     const int32_t n = m_pClient->GetRecvPacketFiltered(&m_held, ab, sizeof(ab), &nSender, &nType, &nParam);
@@ -445,6 +451,7 @@ void CKelvSteamNetModeNetworkServer::PreProc() {
   if (m_pServer == nullptr) return;
   uint8_t ab[kRecvBufferSize];
   while (m_bEnabled) {
+    m_pServer->HoldQuietRun(&m_held, IsQuietHeldOnHost);
     uint16_t nSender = 0;
     uint8_t nType = 0, nParam = 0;
     const int32_t n = m_pServer->GetRecvPacketFiltered(&m_held, ab, sizeof(ab), &nSender, &nType, &nParam);

@@ -76,6 +76,21 @@ int32_t ReceiveFiltered(Filter f, KelvHeldPacketQueue* pHeld, CKelvNetPacket** p
   return n;
 }
 
+int32_t HoldRun(Filter f, KelvHeldPacketQueue* pHeld, CKelvNetPacket** ppList, bool (*pfnQuiet)(uint8_t)) {
+  if (pHeld == nullptr || pfnQuiet == nullptr) return 0;
+  int32_t n = 0;
+  while (*ppList != nullptr && Classify(f, **ppList) == Take::Hold && pfnQuiet((*ppList)->GetDataType())) {
+    CKelvNetPacket* p = PopHead(ppList);
+    ++n;
+    try {
+      pHeld->push_back(p);
+    } catch (const std::bad_alloc&) {
+      delete p;
+    }
+  }
+  return n;
+}
+
 void DeleteList(CKelvNetPacket** ppList) {
   while (CKelvNetPacket* p = PopHead(ppList)) delete p;
 }
@@ -221,6 +236,10 @@ int32_t CKelvNetModuleClient::GetRecvPacket(void* pBuffer, int32_t nLength, uint
 int32_t CKelvNetModuleClient::GetRecvPacketFiltered(KelvHeldPacketQueue* pHeld, void* pBuffer, int32_t nLength,
                                                     uint16_t* pnSubject, uint8_t* pnDataType, uint8_t* pnParam) {
   return ReceiveFiltered(Filter::Client, pHeld, &m_pRecvList, pBuffer, nLength, pnSubject, pnDataType, pnParam);
+}
+
+int32_t CKelvNetModuleClient::HoldQuietRun(KelvHeldPacketQueue* pHeld, bool (*pfnQuiet)(uint8_t)) {
+  return HoldRun(Filter::Client, pHeld, &m_pRecvList, pfnQuiet);
 }
 
 uint32_t CKelvNetModuleClient::GetDroppedCount() const {
@@ -428,6 +447,10 @@ int32_t CKelvNetModuleServer::GetRecvPacket(void* pBuffer, int32_t nLength, uint
 int32_t CKelvNetModuleServer::GetRecvPacketFiltered(KelvHeldPacketQueue* pHeld, void* pBuffer, int32_t nLength,
                                                     uint16_t* pnSubject, uint8_t* pnDataType, uint8_t* pnParam) {
   return ReceiveFiltered(Filter::Host, pHeld, &m_pRecvList, pBuffer, nLength, pnSubject, pnDataType, pnParam);
+}
+
+int32_t CKelvNetModuleServer::HoldQuietRun(KelvHeldPacketQueue* pHeld, bool (*pfnQuiet)(uint8_t)) {
+  return HoldRun(Filter::Host, pHeld, &m_pRecvList, pfnQuiet);
 }
 
 int32_t CKelvNetModuleServer::GetNodeIdList(uint16_t* pOut, int32_t nBufferBytes) const {

@@ -72,6 +72,10 @@ public:
   int32_t GetRecvPacket(void* pBuffer, int32_t nLength, uint16_t* pnSubject, uint8_t* pnDataType, uint8_t* pnParam);
   int32_t GetRecvPacketFiltered(KelvHeldPacketQueue* pHeld, void* pBuffer, int32_t nLength, uint16_t* pnSubject,
                                 uint8_t* pnDataType, uint8_t* pnParam);
+  // Moves the run of packets at the list's head that the filter holds and that the caller does
+  // nothing else with (pfnQuiet of their data type) onto pHeld, in their order; answers how many.
+  // The first other packet stays at the head for GetRecvPacketFiltered.
+  int32_t HoldQuietRun(KelvHeldPacketQueue* pHeld, bool (*pfnQuiet)(uint8_t nDataType));
   // The own node id; false before connect ok.
   bool GetNodeId(uint16_t* pnNodeId) const;
   bool GetMyNodeInfo(SKelvNetNodeInfo* pOut) const;
@@ -141,6 +145,10 @@ public:
   int32_t GetRecvPacket(void* pBuffer, int32_t nLength, uint16_t* pnSubject, uint8_t* pnDataType, uint8_t* pnParam);
   int32_t GetRecvPacketFiltered(KelvHeldPacketQueue* pHeld, void* pBuffer, int32_t nLength, uint16_t* pnSubject,
                                 uint8_t* pnDataType, uint8_t* pnParam);
+  // Moves the run of packets at the list's head that the filter holds and that the caller does
+  // nothing else with (pfnQuiet of their data type) onto pHeld, in their order; answers how many.
+  // The first other packet stays at the head for GetRecvPacketFiltered.
+  int32_t HoldQuietRun(KelvHeldPacketQueue* pHeld, bool (*pfnQuiet)(uint8_t nDataType));
   int32_t GetNodeIdList(uint16_t* pOut, int32_t nBufferBytes) const;
   bool HasPendingSend(uint16_t nNodeId) const;
   // Received packets the link procedures refused.
@@ -212,6 +220,9 @@ public:
   int32_t GetRecvPacketFiltered(KelvHeldPacketQueue* q, void* p, int32_t n, uint16_t* ps, uint8_t* pt, uint8_t* pp) {
     return GetModule() != nullptr ? GetModule()->GetRecvPacketFiltered(q, p, n, ps, pt, pp) : -1;
   }
+  int32_t HoldQuietRun(KelvHeldPacketQueue* q, bool (*pfnQuiet)(uint8_t)) {
+    return GetModule() != nullptr ? GetModule()->HoldQuietRun(q, pfnQuiet) : 0;
+  }
   void RunProc() {
     if (GetModule() != nullptr) GetModule()->RunProc();
   }
@@ -251,6 +262,9 @@ public:
   }
   int32_t GetRecvPacketFiltered(KelvHeldPacketQueue* q, void* p, int32_t n, uint16_t* ps, uint8_t* pt, uint8_t* pp) {
     return GetModule() != nullptr ? GetModule()->GetRecvPacketFiltered(q, p, n, ps, pt, pp) : -1;
+  }
+  int32_t HoldQuietRun(KelvHeldPacketQueue* q, bool (*pfnQuiet)(uint8_t)) {
+    return GetModule() != nullptr ? GetModule()->HoldQuietRun(q, pfnQuiet) : 0;
   }
 };
 

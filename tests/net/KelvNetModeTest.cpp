@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "net/KelvNetSim.h"
 
@@ -281,6 +282,26 @@ TEST_F(KelvNetJoinedTest, ClientDropsReplayTypesOneAndFive) {
   EXPECT_EQ(held.front()->GetDataType(), 6);
   m_s->clients[0]->ClearHeldPackets();
   EXPECT_TRUE(held.empty());
+}
+
+// Runs of held packets around packets the host reads itself: every packet where it belongs, the
+// held ones in the order they came.
+TEST_F(KelvNetJoinedTest, TheHostHoldsEachRunOfPacketsInOrderAroundTheOnesItReads) {
+  const uint16_t nOwn = m_s->ClientId(0);
+  const uint8_t kTypes[] = {1, 6, 3, 2, 4, 7, 3, 1, 12, 5};
+  for (size_t i = 0; i < sizeof(kTypes); ++i) {
+    const uint8_t b[3] = {uint8_t(i), 0, 0};
+    // Types 3 and 4 the host reads (session records, a plain copy); 12 with a zero parameter stays held.
+    SendRaw(ClientUser(0), kHost, nOwn, false, E_NET_CMD_DATA, 1, nOwn, nOwn, kTypes[i], kTypes[i] == 12 ? 0 : 9, b,
+            sizeof(b));
+  }
+  m_s->Frames(1);
+  EXPECT_EQ(m_s->host->Records().GetSessionCount(), 2);
+  const auto& held = m_s->host->HeldPackets();
+  std::vector<uint8_t> got;
+  for (const CKelvNetPacket* p : held) got.push_back(p->GetPayload()[0]);
+  EXPECT_EQ(got, (std::vector<uint8_t>{0, 1, 3, 5, 7, 8, 9}));
+  m_s->host->ClearHeldPackets();
 }
 
 TEST_F(KelvNetJoinedTest, SilentClientMakesTheHostSendRemoveNodeTwice) {

@@ -124,4 +124,26 @@ TEST_F(MissionPacketModes, AForgedSenderIsNeitherAppliedNorRelayed) {
   EXPECT_TRUE(ModeApplied().empty());
 }
 
+// A run takes the mode's held packets oldest first, at most the number asked; the rest wait for
+// the next take.
+TEST_F(MissionPacketModes, ARunTakesTheOldestHeldPacketsUpToItsBound) {
+  Use(1);
+  for (uint8_t i = 1; i <= 3; ++i) {
+    const uint8_t ab[4] = {i, 0, 0, 0};
+    m_s->clients[0]->PacketSend(ab, sizeof(ab), 1, 1, 22);
+  }
+  m_s->Frames(3);
+  ASSERT_EQ(m_s->host->HeldPackets().size(), 3u);
+  std::vector<uint8_t> got;
+  const IOrv7MissionLink::ReadFn read = [](void* p, const IOrv7MissionLink::SReceived& r) {
+    static_cast<std::vector<uint8_t>*>(p)->push_back(r.nLength == 4 ? r.pBytes[0] : 0);
+  };
+  EXPECT_EQ(m_apLink[0]->TakeRun(read, &got, 2), 2);
+  EXPECT_EQ(got, (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(m_s->host->HeldPackets().size(), 1u);
+  EXPECT_EQ(m_apLink[0]->TakeRun(read, &got, 5), 1);
+  EXPECT_EQ(got, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(m_apLink[0]->TakeRun(read, &got, 5), 0);
+}
+
 }  // namespace

@@ -155,6 +155,15 @@ public:
     M* m = Mode();
     return m && TakeHeld(m->HeldPackets(), pfnRead, pContext);
   }
+  // The mode and its held queue are found once a run.
+  int32_t TakeRun(ReadFn pfnRead, void* pContext, int32_t nMax) override {
+    M* m = Mode();
+    if (!m) return 0;
+    KELV::KelvHeldPacketQueue& q = m->HeldPackets();
+    int32_t n = 0;
+    while (n < nMax && TakeHeld(q, pfnRead, pContext)) ++n;
+    return n;
+  }
   void Discard() override {
     if (M* m = Mode()) m->ClearHeldPackets();
   }
@@ -235,8 +244,7 @@ void PollLink(IOrv7MissionLink* pLink, F f) {
   const IOrv7MissionLink::ReadFn pfnRead = [](void* pContext, const IOrv7MissionLink::SReceived& r) {
     (*static_cast<F*>(pContext))(r.pBytes, r.nLength, r.nNode, r.uKind, r.uType);
   };
-  for (int32_t nPolls = 0; pLink && nPolls < kMaxPollPerFrame; ++nPolls)
-    if (!pLink->Take(pfnRead, &f)) break;
+  if (pLink) pLink->TakeRun(pfnRead, &f, kMaxPollPerFrame);
 }
 
 }  // namespace
@@ -250,6 +258,12 @@ bool IOrv7MissionLink::Take(ReadFn pfnRead, void* pContext) {
   r.nLength = nFull < kMaxReceivedPacket ? nFull : kMaxReceivedPacket;
   pfnRead(pContext, r);
   return true;
+}
+
+int32_t IOrv7MissionLink::TakeRun(ReadFn pfnRead, void* pContext, int32_t nMax) {
+  int32_t n = 0;
+  while (n < nMax && Take(pfnRead, pContext)) ++n;
+  return n;
 }
 
 IOrv7MissionSession& GetNetGameMissionSession() {

@@ -38,6 +38,10 @@ public:
   // Hands the oldest received packet to pfnRead and releases it; false when none waits. Links
   // that keep their packets hand them where they lie; the default pops into a buffer first.
   virtual bool Take(ReadFn pfnRead, void* pContext);
+  // Hands up to nMax of the oldest received packets to pfnRead in turn, oldest first, each
+  // released after its read; answers how many. A reader must not end the link's mode. The default
+  // takes them one by one (Take); a link that keeps its packets finds them once for the whole run.
+  virtual int32_t TakeRun(ReadFn pfnRead, void* pContext, int32_t nMax);
   virtual void Discard() = 0;
   // Client: to the host.
   virtual bool SendToHost(const void* p, uint32_t n, bool bReliable, uint8_t nKind, uint8_t nType) = 0;
