@@ -270,6 +270,7 @@ void CKelvSteamNetModeNetworkClient::PreProc() {
     m_pClient->HoldQuietRun(&m_held, IsQuietHeldOnClient);
     uint16_t nSender = 0;
     uint8_t nType = 0, nParam = 0;
+    const size_t nHeldBefore = m_held.size();
     const int32_t n = m_pClient->GetRecvPacketFiltered(&m_held, ab, sizeof(ab), &nSender, &nType, &nParam);
     if (n < 0) {
       // An empty payload is discarded without stopping the rest of the list.
@@ -283,7 +284,9 @@ void CKelvSteamNetModeNetworkClient::PreProc() {
       case 5:
         // Replay data is the host's own; a client does not keep it.
         KELV_LOG(0x100, " Error:Client Don't Receive ReplayPacket To Host\n");
-        if (!m_held.empty()) {
+        // Only the packet this read held is dropped: a hold that ran out of memory already freed
+        // it, and the queue's last packet is then an older one.
+        if (m_held.size() > nHeldBefore) {
           delete m_held.back();
           m_held.pop_back();
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -282,6 +283,46 @@ TEST_F(KelvNetJoinedTest, ClientDropsReplayTypesOneAndFive) {
   EXPECT_EQ(held.front()->GetDataType(), 6);
   m_s->clients[0]->ClearHeldPackets();
   EXPECT_TRUE(held.empty());
+}
+
+// The library's allocator with the held queue's next block refused: a replay packet the client
+// could not hold is freed once, and the packets it held before stay.
+class RefusingQueueBlocks : public KELV::IAllocator {
+public:
+  void* Allocate(size_t nBytes) override {
+    if (bRefuse && nBytes == 512) {  // a block of 64 packet pointers, once
+      bRefuse = false;
+      ++nRefused;
+      return nullptr;
+    }
+    return std::malloc(nBytes == 0 ? 1 : nBytes);
+  }
+  void Release(void* pBlock) override { std::free(pBlock); }
+  bool bRefuse = false;
+  int nRefused = 0;
+};
+
+TEST_F(KelvNetJoinedTest, AReplayPacketTheClientCannotHoldLeavesTheHeldPacketsBeforeIt) {
+  // Blocks remember the allocator they came from, so it outlives the fixture.
+  static RefusingQueueBlocks alloc;
+  KELV::IAllocator* pOld = KelvSetAllocator(&alloc);
+  const uint8_t b[4] = {1, 2, 3, 4};
+  steamsim::SetUserId(kHost);
+  // 63 held packets fill the queue's first block but its last place, which the next push takes
+  // while it asks for the next block.
+  for (int i = 0; i < 63; ++i) m_s->host->SendToNode(b, sizeof(b), 1, m_s->ClientId(0), 6, 0);
+  m_s->Frames(20);
+  auto& held = m_s->clients[0]->HeldPackets();
+  ASSERT_EQ(held.size(), 63u);
+  alloc.bRefuse = true;
+  m_s->host->SendToNode(b, sizeof(b), 1, m_s->ClientId(0), 1, 0);
+  m_s->Frames(3);
+  alloc.bRefuse = false;
+  EXPECT_EQ(alloc.nRefused, 1);
+  EXPECT_EQ(held.size(), 63u);
+  for (const CKelvNetPacket* p : held) EXPECT_EQ(p->GetDataType(), 6);
+  m_s->clients[0]->ClearHeldPackets();
+  KelvSetAllocator(pOld);
 }
 
 // Runs of held packets around packets the host reads itself: every packet where it belongs, the
