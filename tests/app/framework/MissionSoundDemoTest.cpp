@@ -6,6 +6,8 @@
 #include "app/EngineHooks.h"
 #include "app/framework/DemoMissionFixture.h"
 #include "app/framework/GameFramework.h"
+#include "audiokit/sim.h"
+#include "com/com.h"
 #include "app/modes/ModeGame.h"
 #include "effector/cloud/CloudManager.h"
 #include "game/camera/CameraGameDirector.h"
@@ -21,7 +23,10 @@
 #include "game/object/core/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "script/LuaState.h"
+#include "sound/PlatformSound.h"
 #include "sound/PlayerSound.h"
+#include "sound/Sound.h"
+#include "xaudio2/sim.h"
 
 namespace {
 
@@ -220,6 +225,80 @@ TEST_F(MissionModelSetDemoTest, TheSetIsLoadedWithTheMissionDataAndReleasedWithI
   pModes = nullptr;
   EXPECT_FALSE(pSet->IsLoaded()) << "the mission's end releases it";
   EXPECT_EQ(pSet->GetCount(), 0);
+}
+
+// The mission on the real sound manager: the demo banks the mission loads hold the cues of the
+// HUD's manoeuvre and warning tones (the mission-common bank, slot 1) and of the helicopter's bump
+// (the player aircraft's bank, slot 3), and each call sounds its cue.
+class MissionSoundBanksDemoTest : public MissionSoundDemoTest {
+protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    xaudio2sim::Reset();
+    audiokitsim::SetBufferingExecutions(1);
+    ASSERT_EQ(SoundStartup(), 1);
+    MissionSoundDemoTest::SetUp();
+  }
+  void TearDown() override {
+    delete pModes;
+    pModes = nullptr;
+    COrv7Sound::Shutdown();
+    audiokitsim::ClearFiles();
+    xaudio2sim::Reset();
+    CoUninitialize();
+    MissionSoundDemoTest::TearDown();
+  }
+};
+
+TEST_F(MissionSoundBanksDemoTest, TheHudTonesAndTheBumpSoundTheirDemoCues) {
+  StartPlay();
+  COrv7Sound* pSound = GetSoundManager();
+  ASSERT_NE(pSound, nullptr);
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  struct Case {
+    void (*pfnTone)(int32_t);
+    int32_t nKind;
+    const char* pszCue;
+    int32_t nCue;
+  };
+  const Case kCases[] = {
+      {COrv7MissionSound::PlayDfmTone, 0, "MANOEUVRE_READY", 23},  {COrv7MissionSound::PlayDfmTone, 1, "MANOEUVRE_STEP", 24},
+      {COrv7MissionSound::PlayDfmTone, 2, "MANOEUVRE_STEP_B", 31}, {COrv7MissionSound::PlayAsmTone, 0, "MANOEUVRE_READY", 23},
+      {COrv7MissionSound::PlayAsmTone, 1, "MANOEUVRE_STEP", 24},   {COrv7MissionSound::PlayWarningTone, 0, "PURSUIT_WARNING", 27},
+      {COrv7MissionSound::PlayWarningTone, 1, "PURSUIT_PRESSING", 28}, {COrv7MissionSound::PlayWarningTone, 2, "ESCAPE_CUE", 29},
+      {COrv7MissionSound::PlayWarningTone, 3, "PURSUIT_WARNING_HIGH", 52},
+      {COrv7MissionSound::PlayWarningTone, 4, "PURSUIT_WARNING_MAX", 30},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_EQ(pSound->GetCueId(1, c.pszCue), c.nCue) << c.pszCue;
+    const int32_t nBefore = pSound->GetCuePlayingCount(1, c.nCue);
+    c.pfnTone(c.nKind);
+    pSound->Update();
+    EXPECT_EQ(pSound->GetCuePlayingCount(1, c.nCue), nBefore + 1) << c.pszCue << " of kind " << c.nKind;
+  }
+  // Kind 3 of the DFM tone and kind 5 of the warning only stop their channels.
+  COrv7MissionSound::PlayDfmTone(3);
+  COrv7MissionSound::PlayWarningTone(5);
+  for (int32_t i = 0; i < 4; ++i) pSound->Update();
+  EXPECT_FALSE(sound.m_aTones[COrv7MissionSound::kToneHud1].IsPlaying());
+  EXPECT_FALSE(sound.m_aTones[COrv7MissionSound::kToneHud2].IsPlaying());
+
+  // The bump: once into the alert handle; asked again at once it does not start anew.
+  ASSERT_EQ(pSound->GetCueId(3, "BUMP"), 9);
+  COrv7MissionSound::PlayBumpCue();
+  pSound->Update();
+  EXPECT_EQ(pSound->GetCuePlayingCount(3, 9), 1);
+  EXPECT_TRUE(sound.m_aTones[COrv7MissionSound::kToneAlert].IsPlaying());
+  const int32_t nStarts = audiokitsim::StartsOf("BUMP");
+  COrv7MissionSound::PlayBumpCue();
+  pSound->Update();
+  EXPECT_EQ(audiokitsim::StartsOf("BUMP"), nStarts) << "a bump within 200 ms of the last one starts nothing";
+  // With the HUD tones off no bump sounds.
+  sound.m_aTones[COrv7MissionSound::kToneAlert].Stop(0);
+  sound.m_bHudTonesOff = 1;
+  COrv7MissionSound::PlayBumpCue();
+  sound.m_bHudTonesOff = 0;
+  EXPECT_EQ(audiokitsim::StartsOf("BUMP"), nStarts);
 }
 
 }  // namespace
