@@ -21,6 +21,11 @@
 #include "game/mission/ObjHandle.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/core/ObjManager.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/frontend/TestHost.h"
+#include "engine/model/Actor.h"
+#include "game/object/ObjAnimationTexture.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "script/LuaState.h"
 #include "sound/PlatformSound.h"
@@ -225,6 +230,53 @@ TEST_F(MissionModelSetDemoTest, TheSetIsLoadedWithTheMissionDataAndReleasedWithI
   pModes = nullptr;
   EXPECT_FALSE(pSet->IsLoaded()) << "the mission's end releases it";
   EXPECT_EQ(pSet->GetCount(), 0);
+}
+
+// The demo aircraft's cockpit (its actor's slot 1) carries the attitude indicator's face: the
+// player's part animation binds the indicator's render target in its place, takes its size from
+// the ball texture of the aircraft's pack (64 x 64) and draws the indicator into it.
+class PlayerCockpitDemoTest : public MissionSoundDemoTest {
+protected:
+  // A device for the mission's textures and the render-texture pool's targets (made as a device
+  // reset makes them).
+  void SetUp() override {
+    pHost = enginetest::InstallTestHost();
+    ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+    ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+    OnDeviceResetHook();
+    MissionSoundDemoTest::SetUp();
+  }
+  void TearDown() override {
+    delete pModes;
+    pModes = nullptr;
+    OnDeviceLostHook();
+    QxSystemFinalize();
+    QxSystemSetRenderHost(nullptr);
+    delete pHost;
+    MissionSoundDemoTest::TearDown();
+  }
+  enginetest::TestHost* pHost = nullptr;
+};
+TEST_F(PlayerCockpitDemoTest, TheAttitudeIndicatorIsBoundSizedAndDrawn) {
+  StartPlay();
+  auto* pPlane = ORV::COrv7ObjPlayerPlane::From(ORV::CurrentObjManager()->GetPlayerObj());
+  ASSERT_NE(pPlane, nullptr);
+  ORV::COrv7Actor* pActor = pPlane->GetActor();
+  ASSERT_NE(pActor, nullptr);
+  ASSERT_NE(pActor->GetSlot(1), nullptr) << "the cockpit's slot";
+  const ORV::COrv7ObjAnimationTexture* pTexture = pPlane->m_partAnimation.GetTexture();
+  ASSERT_NE(pTexture, nullptr);
+  EXPECT_EQ(pTexture->m_pActor, pActor);
+  EXPECT_EQ(pTexture->m_uFlags, ORV::COrv7ObjAnimationTexture::kBound | ORV::COrv7ObjAnimationTexture::kSized);
+  EXPECT_EQ(pTexture->m_uWidth, 64u);
+  EXPECT_EQ(pTexture->m_uHeight, 64u);
+  EXPECT_GE(pTexture->m_nDraws, 1) << "drawn at the part animation's set-ups";
+  // The face's swap for the render target is kept in the actor's memo.
+  ASSERT_NE(pActor->m_pTextureSwaps, nullptr);
+  const auto* pSwaps = pActor->m_pTextureSwaps;
+  EXPECT_EQ(std::count_if(pSwaps, pSwaps + ORV::COrv7Actor::kTextureSwaps,
+                          [](const ORV::COrv7Actor::TextureSwap& e) { return e.uFirst == 0x71000010u && e.uReplacement == 0x8910u; }),
+            1);
 }
 
 // The mission on the real sound manager: the demo banks the mission loads hold the cues of the
