@@ -443,7 +443,8 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pCockpit, Bytes* pTextu
           }
         if (!bFound)
           error = at(material) + "the texture line sets nothing: " + m->mesh + (bCockpit ? " nor " + m->cockpit : "") +
-                  " has no material '" + material + "' (their materials: " + names + ")";
+                  (bCockpit ? " have" : " has") + " no material '" + material + "' (" + (bCockpit ? "their" : "its") +
+                  " materials: " + names + ")";
       }
     }
   }
