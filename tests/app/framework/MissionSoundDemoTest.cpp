@@ -294,6 +294,10 @@ protected:
   void TearDown() override {
     delete pModes;
     pModes = nullptr;
+    // The mission sound outlives the manager: nothing of it may hold the manager's voices.
+    COrv7MissionSound& sound = COrv7MissionSound::Get();
+    for (COrv7SoundHandle& h : sound.m_aTones) h.Release();
+    sound.DeletePlayerSound();
     COrv7Sound::Shutdown();
     audiokitsim::ClearFiles();
     xaudio2sim::Reset();
