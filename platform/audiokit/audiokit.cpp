@@ -1290,4 +1290,9 @@ Globals Get() {
   Guard g(K().lock);
   return K().g;
 }
+int StartsOf(const std::string& name) {
+  Guard g(K().lock);
+  auto it = K().startsByName.find(name);
+  return it == K().startsByName.end() ? 0 : it->second;
+}
 }  // namespace audiokitsim

@@ -88,4 +88,6 @@ struct Globals {
   int nLivePlayers = 0, nLiveSources = 0, nLivePools = 0, nLiveSheets = 0, nLiveListeners = 0;
 };
 Globals Get();
+// Starts of the cue of that name since the kit's initialisation (those its closing line counts).
+int StartsOf(const std::string& name);
 }  // namespace audiokitsim

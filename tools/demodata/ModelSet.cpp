@@ -4,6 +4,8 @@
 //   effect <group> <definition key> <x> <y> <z>        (an effect point of the model above)
 //   mesh <file.obj>                                   (the model's mesh from an OBJ file; without a
 //                                                      box line its bounds are the collision box)
+//   cockpit <file.obj>                                (after its mesh: the model's cockpit mesh,
+//                                                      slot 1 of its actor, from an OBJ file)
 //   texture <material> <texture id>                    (the diffuse texture of an OBJ material)
 //   textures <list.textures.txt>                       (the model's own texture pack from PNGs)
 //   params <flags>                                     (the actor's parameter record of the model
@@ -15,7 +17,8 @@
 // and an effect's point may be "@NAME", a named point of the model's mesh, for <x> <y> <z>
 // ('#' starts a comment line). Each model becomes a model package (a folder): 00 its mesh image
 // (the box as a strip of its six faces), 01 the node data of its one-node skeleton, 02 its
-// collision model (one oriented box part on node 0, the same box), 03 the descriptor table. The
+// collision model (one oriented box part on node 0, the same box), then its texture pack, its
+// parameter record and its cockpit mesh where it has them, and last the descriptor table. The
 // set's item 00 is its index: row i + 1 names the model package of model i. A model with effect
 // points also has an extra package (a folder after the models') whose item 00 is its effect
 // attachment block; its row names it. With a texture package folder, the set's texture package (a
@@ -198,13 +201,19 @@ Bytes EffectBlock(const std::vector<Effect>& effects) {
   return b;
 }
 
-Bytes Descriptors(uint32_t uListFlags, bool bTextures, bool bParams) {
-  std::vector<uint8_t> kinds = {1, 3, 9};
-  if (bTextures) kinds.push_back(2);
-  if (bParams) kinds.push_back(14);
+Bytes Descriptors(uint32_t uListFlags, bool bTextures, bool bParams, bool bCockpit) {
+  // Kind and slot of each item in item order: the mesh (slot 0), skeleton, collision model, then
+  // the texture pack, parameter record and cockpit mesh (slot 1) where there are.
+  std::vector<std::pair<uint8_t, uint8_t>> kinds = {{1, 0}, {3, 0}, {9, 0}};
+  if (bTextures) kinds.push_back({2, 0});
+  if (bParams) kinds.push_back({14, 0});
+  if (bCockpit) kinds.push_back({1, 1});
   Bytes b(16 + 16 * kinds.size(), 0);
   Put32(b, 4, uListFlags);
-  for (size_t i = 0; i < kinds.size(); ++i) b[16 + 16 * i] = kinds[i];
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    b[16 + 16 * i] = kinds[i].first;
+    b[17 + 16 * i] = kinds[i].second;
+  }
   return b;
 }
 
@@ -275,6 +284,10 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut, std::string* pM
       std::string f;
       bOk = static_cast<bool>(ss >> f) && f.find("..") == std::string::npos && f[0] != '/';
       if (bOk) pOut->back().mesh = (folder / f).string();
+    } else if (key == "cockpit" && !pOut->empty() && !pOut->back().mesh.empty() && pOut->back().cockpit.empty()) {
+      std::string f;
+      bOk = static_cast<bool>(ss >> f) && f.find("..") == std::string::npos && f[0] != '/';
+      if (bOk) pOut->back().cockpit = (folder / f).string();
     } else if (key == "textures" && !pOut->empty() && pOut->back().textures.empty()) {
       std::string f;
       bOk = static_cast<bool>(ss >> f) && f.find("..") == std::string::npos && f[0] != '/';
@@ -318,6 +331,7 @@ bool ReadModels(const char* pszSource, std::vector<Model>* pOut, std::string* pM
       std::fprintf(stderr,
                    "%s:%d: want 'model <name> <flags>', or after a model 'box <cx> <cy> <cz> <hx> <hy> <hz>' "
                    "(half extents above 0), 'effect <group 0-98> <key> <x> <y> <z>|@<point>', 'mesh <file.obj>', "
+                   "after it 'cockpit <file.obj>', "
                    "'texture <material> <id>', 'textures <list>' (files inside this folder) or 'params <flags>', "
                    "or before the first model 'set_textures <list>': %s\n",
                    pszSource, nLine, text.c_str());
@@ -374,7 +388,7 @@ static std::string Hex(uint32_t u) {
 
 // The model's mesh image (from its OBJ file, or its box) and its texture pack (the pack with its
 // images behind it, as one item); the effects' named points resolved. False with a message.
-static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHeld,
+static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pCockpit, Bytes* pTextures, HeldIds* pHeld,
                           const std::vector<QtxrTexture>& mission) {
   std::string error;
   auto at = [&](const std::string& material) { return m->source + ":" + std::to_string(m->textureLines[material]) + ": "; };
@@ -385,11 +399,16 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHe
     if (!m->textureIds.empty())
       error = at(m->textureIds.begin()->first) + "the texture line sets nothing: the model " + m->name + " has no mesh";
   } else {
-    assets::Bytes text;
-    assets::ObjMesh obj;
+    assets::Bytes text, cockpitText;
+    assets::ObjMesh obj, cockpit;
+    const bool bCockpit = !m->cockpit.empty();
     if (assets::ReadFileBytes(m->mesh, assets::kMaxObjBytes, &text, &error) &&
         assets::ParseObj(m->mesh, std::string(text.begin(), text.end()), &obj, &error) &&
-        assets::WriteMeshImage(obj, m->name, kShaderId, m->textureIds, pMesh, &error)) {
+        assets::WriteMeshImage(obj, m->name, kShaderId, m->textureIds, pMesh, &error) &&
+        (!bCockpit || (assets::ReadFileBytes(m->cockpit, assets::kMaxObjBytes, &cockpitText, &error) &&
+                       assets::ParseObj(m->cockpit, std::string(cockpitText.begin(), cockpitText.end()), &cockpit,
+                                        &error) &&
+                       assets::WriteMeshImage(cockpit, m->name, kShaderId, m->textureIds, pCockpit, &error)))) {
       // Without a box line the collision box is the mesh's bounds.
       if (m->box.h[0] <= 0.0f) {
         float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
@@ -417,13 +436,15 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHe
         if (!error.empty()) break;
         bool bFound = false;
         std::string names;
-        for (const assets::ObjSubmesh& s : obj.submeshes) {
-          bFound = bFound || s.material == material;
-          names += (names.empty() ? "" : ", ") + s.material;
-        }
+        for (const assets::ObjMesh* pMeshOf : {&obj, &cockpit})
+          for (const assets::ObjSubmesh& s : pMeshOf->submeshes) {
+            bFound = bFound || s.material == material;
+            names += (names.empty() ? "" : ", ") + s.material;
+          }
         if (!bFound)
-          error = at(material) + "the texture line sets nothing: " + m->mesh + " has no material '" + material +
-                  "' (its materials: " + names + ")";
+          error = at(material) + "the texture line sets nothing: " + m->mesh + (bCockpit ? " nor " + m->cockpit : "") +
+                  (bCockpit ? " have" : " has") + " no material '" + material + "' (" + (bCockpit ? "their" : "its") +
+                  " materials: " + names + ")";
       }
     }
   }
@@ -452,16 +473,19 @@ static bool ImportedParts(Model* m, Bytes* pMesh, Bytes* pTextures, HeldIds* pHe
 // descriptor table last) into the folder at.
 static bool WriteModelPackage(Model* m, uint32_t uFlags, const std::filesystem::path& at, HeldIds* pHeld,
                               bool* pRefused, const std::vector<QtxrTexture>& mission = {}) {
-  Bytes mesh, textures;
-  if (!ImportedParts(m, &mesh, &textures, pHeld, mission)) return *pRefused = true, false;
-  const bool bTextures = !m->textures.empty();
+  Bytes mesh, cockpit, textures;
+  if (!ImportedParts(m, &mesh, &cockpit, &textures, pHeld, mission)) return *pRefused = true, false;
+  const bool bTextures = !m->textures.empty(), bCockpit = !m->cockpit.empty();
   const auto item = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
   const int nParams = bTextures ? 4 : 3;
+  const int nCockpit = nParams + (m->bParams ? 1 : 0);
   return demodata::WriteFileBytes(at / "00", mesh) && demodata::WriteFileBytes(at / "01", OneNodeSkeleton()) &&
          demodata::WriteFileBytes(at / "02", CollisionBox(m->box)) &&
          (!bTextures || demodata::WriteFileBytes(at / "03", textures)) &&
          (!m->bParams || demodata::WriteFileBytes(at / item(nParams), ActorParams(m->uParamFlags))) &&
-         demodata::WriteFileBytes(at / item(nParams + (m->bParams ? 1 : 0)), Descriptors(uFlags, bTextures, m->bParams));
+         (!bCockpit || demodata::WriteFileBytes(at / item(nCockpit), cockpit)) &&
+         demodata::WriteFileBytes(at / item(nCockpit + (bCockpit ? 1 : 0)),
+                                  Descriptors(uFlags, bTextures, m->bParams, bCockpit));
 }
 
 // A folder tree written whole or not at all: filled under a temporary name beside the target,

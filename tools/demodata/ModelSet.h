@@ -34,6 +34,9 @@ struct Model {
   // textures its materials name (material name to texture id), and the model's own texture
   // pack from a PNG texture list.
   std::string mesh;
+  // The cockpit's mesh (slot 1 of the actor, drawn in the cockpit view) from a second OBJ file;
+  // its materials take the same texture lines.
+  std::string cockpit;
   std::map<std::string, uint32_t> textureIds;
   std::string textures;
   // Where the description says so, for the messages: the source's "texture" lines by material.
@@ -53,8 +56,9 @@ Bytes OneNodeSkeleton();
 // A "COLF" collision model: one part, an oriented box on node 0.
 Bytes CollisionBox(const Box& b);
 // The descriptor table of a model package: mesh (kind 1), skeleton (3), collision (9), with
-// bTextures then its texture pack (2), with bParams then its actor parameters (14), slot 0.
-Bytes Descriptors(uint32_t uListFlags, bool bTextures = false, bool bParams = false);
+// bTextures then its texture pack (2), with bParams then its actor parameters (14), all slot 0;
+// with bCockpit last the cockpit mesh (kind 1, slot 1).
+Bytes Descriptors(uint32_t uListFlags, bool bTextures = false, bool bParams = false, bool bCockpit = false);
 // The actor parameter record (48 bytes: version 3, the flags word at 16).
 Bytes ActorParams(uint32_t uFlags);
 // The model set's index (item 0): model i is the model package of sub-package i + 1. With

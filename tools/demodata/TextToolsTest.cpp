@@ -55,6 +55,10 @@ TEST_F(TextTools, WhatCannotTakeEffectIsRefusedWithItsLineAndTheOldOutputKept) {
       {"a material the mesh lacks", model + "texture hull 0x21000101\ntexture glass 0x21000101\n", "",
        "models.txt:5: the texture line sets nothing: " + (m_dir / "wing.obj").string() +
            " has no material 'glass' (its materials: hull)"},
+      {"a material neither the mesh nor its cockpit has", model + "cockpit wing.obj\ntexture glass 0x21000101\n", "",
+       "models.txt:5: the texture line sets nothing: " + (m_dir / "wing.obj").string() + " nor " +
+           (m_dir / "wing.obj").string() + " have no material 'glass' (their materials: hull, hull)"},
+      {"a cockpit before its mesh", "model wing 0x10000\ncockpit wing.obj\n", "", "models.txt:2: want 'model"},
       {"an id the model's pack lacks", model + "texture hull 0x21000109\n", "",
        "models.txt:4: the texture line sets nothing: texture id 0x21000109 is not in the model's pack"},
       {"an id another pack holds",

@@ -3,9 +3,9 @@
 
   make_sounds.py <out folder> [espeak-ng]
 
-Engine and afterburner loops, nozzle, gun, hit, missile, fly-by, explosion, warning and radio
-noise tones, the menus' cursor and choice tones, the mission music's calm and danger bars in
-stereo, and the radio lines: spoken by espeak-ng when its path is
+Engine and afterburner loops, nozzle, gun, hit, missile, fly-by, explosion, warning, manoeuvre,
+pursuit, bump and radio noise tones, the menus' cursor and choice tones, the mission music's calm
+and danger bars in stereo, and the radio lines: spoken by espeak-ng when its path is
 given and it works, else a tone sequence of the same length class. Everything but the speech is
 computed from fixed seeds, so two runs write the same bytes.
 """
@@ -184,6 +184,18 @@ def main():
     write(p('locked.wav'), tone(0.5, 1500.0, 0.05))
     write(p('lock_warning.wav'), tone(1.0, 700.0, 0.14, 0.5, 0.5))
     write(p('missile_warning.wav'), tone(0.5, 1100.0, 0.16, 0.5, 0.125))
+    # The HUD's manoeuvre tones: the ready loop hums at 600 Hz, its steps are short 2000 and 2400 Hz
+    # chirps; the pursuit warnings beep at 800 Hz, faster as the pursuer presses and at its
+    # highest levels; the escape cue is a falling pair.
+    write(p('manoeuvre_ready.wav'), tone(0.5, 600.0, 0.05))
+    write(p('manoeuvre_step.wav'), tone(0.08, 2000.0, 0.12))
+    write(p('manoeuvre_step_b.wav'), tone(0.08, 2400.0, 0.12))
+    write(p('pursuit_warning.wav'), tone(1.0, 800.0, 0.12, 0.5, 0.5))
+    write(p('pursuit_pressing.wav'), tone(0.5, 800.0, 0.12, 0.5, 0.125))
+    write(p('pursuit_high.wav'), tone(0.5, 950.0, 0.14, 0.5, 0.1))
+    write(p('escape_cue.wav'), tone(0.1, 1600.0, 0.14) + tone(0.12, 1200.0, 0.14))
+    # The helicopter's bump as it touches something while it evades: a short dull knock.
+    write(p('bump.wav'), burst(0.2, 11, 0.3, 0.002, 0.04, 0.15))
     write(p('radio_noise_on.wav'), burst(0.15, 9, 0.06, 0.005, 0.08, 0.6))
     write(p('radio_noise_off.wav'), burst(0.2, 10, 0.06, 0.005, 0.1, 0.6))
     # The mission's music as bars the playlist feeds one after the other: the calm music's four

@@ -211,6 +211,34 @@ def camouflage(path, base, spots, seed):
     write_png(path, 64, 64, rows)
 
 
+def cockpit():
+    """The cockpit's attitude indicator: a square panel 0.3 m wide, 0.6 m ahead of the pilot's eye
+    (1 m above and 2 m ahead of the origin) and a little below it, facing the eye, drawn from both
+    sides; its material "attitude" names the face texture the indicator's render target replaces."""
+    x, y0, y1, z = 0.15, 0.6, 0.9, 2.6
+    with open(os.path.join(HERE, "cockpit.obj"), "w") as f:
+        f.write("# The player's cockpit: the attitude indicator's panel.\n# Written by make_assets.py.\n")
+        for p in ((x, y0, z), (-x, y0, z), (-x, y1, z), (x, y1, z)):
+            f.write("v %.4f %.4f %.4f\n" % p)
+        for t in ((0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)):
+            f.write("vt %.4f %.4f\n" % t)
+        f.write("vn 0.0000 0.0000 -1.0000\nvn 0.0000 0.0000 1.0000\n")
+        f.write("g attitude\nusemtl attitude\n")
+        f.write("f 1/1/1 2/2/1 3/3/1 4/4/1\n")
+        f.write("f 4/4/2 3/3/2 2/2/2 1/1/2\n")
+
+
+def attitude(face, ball):
+    """The indicator's face (what the render target replaces: a dark grey) and its source, the
+    ball: sky above ground with a white horizon."""
+    write_png(face, 16, 16, [bytes(bytearray((48, 48, 52) * 16))] * 16)
+    rows = []
+    for y in range(64):
+        colour = (255, 255, 255) if y in (31, 32) else ((70, 130, 210) if y < 32 else (140, 90, 40))
+        rows.append(bytes(bytearray(colour * 64)))
+    write_png(ball, 64, 64, rows)
+
+
 def canopy(path):
     rows = [bytes(bytearray((40 + y, 60 + y, 90 + y) * 16)) for y in range(16)]
     write_png(path, 16, 16, rows)
@@ -307,6 +335,8 @@ if __name__ == "__main__":
     # The enemy's hull is its colour key in the frames: a saturated red no sky or ground has.
     camouflage(os.path.join(HERE, "enemy_hull.png"), (230, 40, 30), (200, 30, 25), 11)
     canopy(os.path.join(HERE, "canopy.png"))
+    cockpit()
+    attitude(os.path.join(HERE, "attitude_face.png"), os.path.join(HERE, "attitude_ball.png"))
     runway()
     hangar()
     surface(os.path.join(HERE, "runway_surface.png"), (58, 58, 62), (235, 235, 235))

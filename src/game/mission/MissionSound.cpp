@@ -397,6 +397,18 @@ void COrv7MissionSound::SetAlert(int32_t nKind, bool bStrong) {
   m_nAlertKind = nKind;
 }
 
+void COrv7MissionSound::Bump() {
+  if (m_bHudTonesOff) return;
+  COrv7SoundHandle& h = m_aTones[kToneAlert];
+  if (h.IsPlaying()) {
+    int64_t nMs = 0;
+    h.GetTime(&nMs);
+    if (nMs <= 200) return;
+  }
+  h.Stop(0);
+  Tone(h, 3, 9);
+}
+
 void COrv7MissionSound::LockTone(int32_t n) {
   m_aTones[kToneLock].Stop(0);
   if (m_bHudTonesOff) return;

@@ -280,8 +280,14 @@ public:
   }
   static inline int32_t s_nActivePlayer = 0;
   static inline int32_t s_nActivePlayerChanges = 0;
-  // The bump cue of a helicopter touching something while it manoeuvres (counted).
-  static void PlayBumpCue() { ++s_nBumpCues; }
+  // The bump cue of a helicopter touching something while it manoeuvres (counted): cue 9 of bank
+  // slot 3 into the alert handle, not while the HUD tones are off nor while the alert handle's
+  // cue has played 200 ms or less.
+  static void PlayBumpCue() {
+    ++s_nBumpCues;
+    Get().Bump();
+  }
+  void Bump();
   // Cue of a lock tone: 1 -> 16 (20 special), 2 -> 15 (19 special), 4 -> 25, else none (-1).
   static int32_t LockToneCue(int32_t nKind, bool bSpecial) {
     if (nKind == 1) return bSpecial ? 20 : 16;

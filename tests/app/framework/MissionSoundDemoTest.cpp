@@ -6,6 +6,8 @@
 #include "app/EngineHooks.h"
 #include "app/framework/DemoMissionFixture.h"
 #include "app/framework/GameFramework.h"
+#include "audiokit/sim.h"
+#include "com/com.h"
 #include "app/modes/ModeGame.h"
 #include "effector/cloud/CloudManager.h"
 #include "game/camera/CameraGameDirector.h"
@@ -19,9 +21,17 @@
 #include "game/mission/ObjHandle.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/core/ObjManager.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/frontend/TestHost.h"
+#include "engine/model/Actor.h"
+#include "game/object/ObjAnimationTexture.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "script/LuaState.h"
+#include "sound/PlatformSound.h"
 #include "sound/PlayerSound.h"
+#include "sound/Sound.h"
+#include "xaudio2/sim.h"
 
 namespace {
 
@@ -220,6 +230,131 @@ TEST_F(MissionModelSetDemoTest, TheSetIsLoadedWithTheMissionDataAndReleasedWithI
   pModes = nullptr;
   EXPECT_FALSE(pSet->IsLoaded()) << "the mission's end releases it";
   EXPECT_EQ(pSet->GetCount(), 0);
+}
+
+// The demo aircraft's cockpit (its actor's slot 1) carries the attitude indicator's face: the
+// player's part animation binds the indicator's render target in its place, takes its size from
+// the ball texture of the aircraft's pack (64 x 64) and draws the indicator into it.
+class PlayerCockpitDemoTest : public MissionSoundDemoTest {
+protected:
+  // A device for the mission's textures and the render-texture pool's targets (made as a device
+  // reset makes them).
+  void SetUp() override {
+    pHost = enginetest::InstallTestHost();
+    ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+    ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+    OnDeviceResetHook();
+    MissionSoundDemoTest::SetUp();
+  }
+  void TearDown() override {
+    delete pModes;
+    pModes = nullptr;
+    OnDeviceLostHook();
+    QxSystemFinalize();
+    QxSystemSetRenderHost(nullptr);
+    delete pHost;
+    MissionSoundDemoTest::TearDown();
+  }
+  enginetest::TestHost* pHost = nullptr;
+};
+TEST_F(PlayerCockpitDemoTest, TheAttitudeIndicatorIsBoundSizedAndDrawn) {
+  StartPlay();
+  auto* pPlane = ORV::COrv7ObjPlayerPlane::From(ORV::CurrentObjManager()->GetPlayerObj());
+  ASSERT_NE(pPlane, nullptr);
+  ORV::COrv7Actor* pActor = pPlane->GetActor();
+  ASSERT_NE(pActor, nullptr);
+  ASSERT_NE(pActor->GetSlot(1), nullptr) << "the cockpit's slot";
+  const ORV::COrv7ObjAnimationTexture* pTexture = pPlane->m_partAnimation.GetTexture();
+  ASSERT_NE(pTexture, nullptr);
+  EXPECT_EQ(pTexture->m_pActor, pActor);
+  EXPECT_EQ(pTexture->m_uFlags, ORV::COrv7ObjAnimationTexture::kBound | ORV::COrv7ObjAnimationTexture::kSized);
+  EXPECT_EQ(pTexture->m_uWidth, 64u);
+  EXPECT_EQ(pTexture->m_uHeight, 64u);
+  EXPECT_GE(pTexture->m_nDraws, 1) << "drawn at the part animation's set-ups";
+  // The face's swap for the render target is kept in the actor's memo.
+  ASSERT_NE(pActor->m_pTextureSwaps, nullptr);
+  const auto* pSwaps = pActor->m_pTextureSwaps;
+  EXPECT_EQ(std::count_if(pSwaps, pSwaps + ORV::COrv7Actor::kTextureSwaps,
+                          [](const ORV::COrv7Actor::TextureSwap& e) { return e.uFirst == 0x71000010u && e.uReplacement == 0x8910u; }),
+            1);
+}
+
+// The mission on the real sound manager: the demo banks the mission loads hold the cues of the
+// HUD's manoeuvre and warning tones (the mission-common bank, slot 1) and of the helicopter's bump
+// (the player aircraft's bank, slot 3), and each call sounds its cue.
+class MissionSoundBanksDemoTest : public MissionSoundDemoTest {
+protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    xaudio2sim::Reset();
+    audiokitsim::SetBufferingExecutions(1);
+    ASSERT_EQ(SoundStartup(), 1);
+    MissionSoundDemoTest::SetUp();
+  }
+  void TearDown() override {
+    delete pModes;
+    pModes = nullptr;
+    // The mission sound outlives the manager: nothing of it may hold the manager's voices.
+    COrv7MissionSound& sound = COrv7MissionSound::Get();
+    for (COrv7SoundHandle& h : sound.m_aTones) h.Release();
+    sound.DeletePlayerSound();
+    COrv7Sound::Shutdown();
+    audiokitsim::ClearFiles();
+    xaudio2sim::Reset();
+    CoUninitialize();
+    MissionSoundDemoTest::TearDown();
+  }
+};
+
+TEST_F(MissionSoundBanksDemoTest, TheHudTonesAndTheBumpSoundTheirDemoCues) {
+  StartPlay();
+  COrv7Sound* pSound = GetSoundManager();
+  ASSERT_NE(pSound, nullptr);
+  COrv7MissionSound& sound = COrv7MissionSound::Get();
+  struct Case {
+    void (*pfnTone)(int32_t);
+    int32_t nKind;
+    const char* pszCue;
+    int32_t nCue;
+  };
+  const Case kCases[] = {
+      {COrv7MissionSound::PlayDfmTone, 0, "MANOEUVRE_READY", 23},  {COrv7MissionSound::PlayDfmTone, 1, "MANOEUVRE_STEP", 24},
+      {COrv7MissionSound::PlayDfmTone, 2, "MANOEUVRE_STEP_B", 31}, {COrv7MissionSound::PlayAsmTone, 0, "MANOEUVRE_READY", 23},
+      {COrv7MissionSound::PlayAsmTone, 1, "MANOEUVRE_STEP", 24},   {COrv7MissionSound::PlayWarningTone, 0, "PURSUIT_WARNING", 27},
+      {COrv7MissionSound::PlayWarningTone, 1, "PURSUIT_PRESSING", 28}, {COrv7MissionSound::PlayWarningTone, 2, "ESCAPE_CUE", 29},
+      {COrv7MissionSound::PlayWarningTone, 3, "PURSUIT_WARNING_HIGH", 52},
+      {COrv7MissionSound::PlayWarningTone, 4, "PURSUIT_WARNING_MAX", 30},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_EQ(pSound->GetCueId(1, c.pszCue), c.nCue) << c.pszCue;
+    const int32_t nBefore = pSound->GetCuePlayingCount(1, c.nCue);
+    c.pfnTone(c.nKind);
+    pSound->Update();
+    EXPECT_EQ(pSound->GetCuePlayingCount(1, c.nCue), nBefore + 1) << c.pszCue << " of kind " << c.nKind;
+  }
+  // Kind 3 of the DFM tone and kind 5 of the warning only stop their channels.
+  COrv7MissionSound::PlayDfmTone(3);
+  COrv7MissionSound::PlayWarningTone(5);
+  for (int32_t i = 0; i < 4; ++i) pSound->Update();
+  EXPECT_FALSE(sound.m_aTones[COrv7MissionSound::kToneHud1].IsPlaying());
+  EXPECT_FALSE(sound.m_aTones[COrv7MissionSound::kToneHud2].IsPlaying());
+
+  // The bump: once into the alert handle; asked again at once it does not start anew.
+  ASSERT_EQ(pSound->GetCueId(3, "BUMP"), 9);
+  COrv7MissionSound::PlayBumpCue();
+  pSound->Update();
+  EXPECT_EQ(pSound->GetCuePlayingCount(3, 9), 1);
+  EXPECT_TRUE(sound.m_aTones[COrv7MissionSound::kToneAlert].IsPlaying());
+  const int32_t nStarts = audiokitsim::StartsOf("BUMP");
+  COrv7MissionSound::PlayBumpCue();
+  pSound->Update();
+  EXPECT_EQ(audiokitsim::StartsOf("BUMP"), nStarts) << "a bump within 200 ms of the last one starts nothing";
+  // With the HUD tones off no bump sounds.
+  sound.m_aTones[COrv7MissionSound::kToneAlert].Stop(0);
+  sound.m_bHudTonesOff = 1;
+  COrv7MissionSound::PlayBumpCue();
+  sound.m_bHudTonesOff = 0;
+  EXPECT_EQ(audiokitsim::StartsOf("BUMP"), nStarts);
 }
 
 }  // namespace
