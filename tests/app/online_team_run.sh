@@ -8,7 +8,8 @@
 # shot down, waits out its respawn time, closes its respawn menu without choosing and comes back
 # above its own team's base. The host's pad then turns its aircraft hard to the left 1.4 km on,
 # so that it circles over the first capture point: once it has been within the capture range for
-# the gauge's 12 seconds, the point is the first team's on both processes, the team's points grow
+# the gauge's 12 seconds, the point is the first team's on both processes (the HUD banner takes the
+# capture's notice: the own team's on the host, the other team's on the client), the team's points grow
 # by 2 every 5 seconds, and the time limit ends the battle by the rule as the first team's win on
 # time (10) on the host; the client takes the host's result as its own. Both show the same result
 # rows and go back to the room, where the host is in the lobby again.
@@ -107,6 +108,11 @@ for who in host:0 client:1; do
          / battle result /{r=$3}
          END {print (c != "" && !bad && p >= 2 && r != "" && last <= r)}')
   check "the $n: the capture, then the first team's points by 2 at each interval, then the result" 1 "$order"
+  # The capture's battle notice on the HUD's banner: the player's team took the point (105) on
+  # the host, the other team (107) on the client.
+  want=105; [ "$n" = client ] && want=107
+  check "the $n's banner takes the capture's notice of its own side" "$want" \
+    "$(grep -aE "^event: frame [0-9]+ member $m banner queued kind 1(0[3-8]|1[12])$" "$work/$n.log" | awk '{printf "%s%s", s, $NF; s=" "}')"
 done
 # The host's aircraft was within the capture range of the first point (250 m across, 250 m in
 # height; the point at -190 0 1500, the aircraft 200 m up) for the gauge's 12 seconds before the

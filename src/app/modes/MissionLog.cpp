@@ -84,6 +84,7 @@ void COrv7MissionLog::Reset() {
   m_unitEnded.clear();
   m_nObjectivesUpdate = -1;
   m_nBannerState = 0;
+  m_nBannerCount = 0;
   m_bTipsOpening = false;
   m_flagValues.clear();
   m_dLastSecond = 0.0;
@@ -420,6 +421,13 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_nBannerState = nState;
+    // Each notice as the banner's queue takes it (an online battle's notices among them).
+    const int32_t nCount = banner.GetCount();
+    for (int32_t k = m_nBannerCount < 0 ? 0 : m_nBannerCount; k < nCount && k < COrv7HudMissionInfo::kQueue; ++k) {
+      std::snprintf(line, sizeof(line), "event: frame %d banner queued kind %d\n", nFrame, banner.GetNotice(k).nKind);
+      Write(line);
+    }
+    m_nBannerCount = nCount;
     // The tips beginning to open (a game over hands them its message id).
     const bool bTips = (pHud->GetParameter().GetFlags() & COrv7HudParameter::kFlagTipsOpening) != 0;
     if (bTips && !m_bTipsOpening) {

@@ -27,8 +27,9 @@ public:
   virtual void OnObjDestroyCompleted(ORV::COrv7ObjBase* /*pObj*/) {}
   // The object's status word changed.
   virtual void OnObjStatusChanged(ORV::COrv7ObjBase* /*pObj*/) {}
-  // An object began or ended a flight path.
-  virtual void OnPathStart(ORV::COrv7ObjBase* /*pObj*/) {}
+  // An object began or ended a flight path; a start gives the id of the path its follower
+  // takes (0 for a move that follows none).
+  virtual void OnPathStart(ORV::COrv7ObjBase* /*pObj*/, int32_t /*nPathId*/) {}
   virtual void OnPathEnd(ORV::COrv7ObjBase* /*pObj*/) {}
   // The player helicopter starts an evasion from the weapon (side 1 left, 0 right).
   virtual void OnHeliEvasion(ORV::COrv7ObjBase* /*pHeli*/, ORV::COrv7Arms* /*pWeapon*/, int32_t /*nSide*/) {}

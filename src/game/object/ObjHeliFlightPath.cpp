@@ -86,7 +86,7 @@ void COrv7ObjHeli_FlightPath::BeginApproach() {
   m_approach.SetPoint(3, p3);
   m_approach.Start(fAverage > kMinApproachSpeed ? fAverage : kMinApproachSpeed);
   m_nState = kApproach;
-  COrv7MissionEventSink::Get().OnPathStart(m_pOwner);
+  COrv7MissionEventSink::Get().OnPathStart(m_pOwner, m_trace.m_pKeyed ? m_trace.m_pKeyed->GetPathId() : 0);
 }
 
 void COrv7ObjHeli_FlightPath::Update(float dt) {

@@ -425,6 +425,30 @@ public:
     if (const SOrv7OnlinePlayerRecord* p = COrv7OnlineGameInfo::GetInstance().GetRecord(nMember)) pOut->nState = p->nKind;
     return true;
   }
+  // The state the members' sync walks by: the kind of the member's player record (0 free,
+  // 1 playing, 2 CPU, 3 leaving), the hub's own record outside 0-15.
+  int32_t GetMemberState(int32_t nMember) override {
+    if (const SOrv7OnlinePlayerRecord* p = COrv7OnlineGameInfo::GetInstance().GetRecord(nMember)) return p->nKind;
+    return COrv7MissionEventServices::GetMemberState(nMember);
+  }
+  // The session's online game type (2 and 3 ignore team words).
+  int32_t GetTeamGameType() override { return COrv7OnlineSessionSettings::GetInstance().m_nGameType; }
+  // The player's own team word: the current object manager's team value.
+  uint32_t GetPlayerTeamWord() override {
+    return Objects() ? static_cast<uint32_t>(Objects()->m_hold.m_nPlayerSide) : COrv7MissionEventServices::GetPlayerTeamWord();
+  }
+  // The battle notices go to the HUD's mission-information banner (at most four wait).
+  void ShowHudOnlineMessage(int32_t nMessage) override {
+    COrv7MissionEventServices::ShowHudOnlineMessage(nMessage);
+    if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->AddMissionInfo(nMessage);
+  }
+  // The current mission's number within its group, 0 for a mission the information table does
+  // not list.
+  int32_t GetMissionGroup() override {
+    const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
+    const COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
+    return nMission >= 0 && info.FindRecord(nMission) ? info.GetGroupNumber(nMission) : 0;
+  }
   void SetMemberState(int32_t nMember, int32_t nState) override {
     COrv7MissionEventServices::SetMemberState(nMember, nState);
     if (nState >= 0 && nState <= 3) COrv7OnlineGameInfo::GetInstance().SetKind(nMember, nState);
@@ -562,6 +586,41 @@ public:
   }
   COrv7ObjBase* GetPlayerObject() override { return Objects() ? Objects()->GetPlayerObj() : nullptr; }
   COrv7ObjBase* FindObjectById(int32_t nId) override { return Objects() ? Objects()->GetObj(nId) : nullptr; }
+  // The player plane's DFM player part.
+  bool HasPlayerDfmPart() override {
+    COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(GetPlayerObject());
+    return pPlayer && pPlayer->GetDfmPlayer() != nullptr;
+  }
+  // The player's unit placed again: the object manager collects its objects anew and rebuilds
+  // its object grid.
+  void RefreshPlayerObject() override {
+    if (COrv7ObjManager* p = Objects()) p->RefreshSnapshot();
+  }
+  // The game director's current camera number.
+  int32_t GetCurrentCamera() override {
+    const COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance();
+    return p ? p->GetCameraNumber() : COrv7MissionEventServices::GetCurrentCamera();
+  }
+  // The focus the director's focus controller runs: its target (by handle, so an object gone
+  // since reads as none) and its values; the hub's own record without a director.
+  const Focus& GetFocus() override {
+    const CameraFocus* p = GetDirectorFocus();
+    if (!p) return COrv7MissionEventServices::GetFocus();
+    m_directorFocus = Focus();
+    m_directorFocus.pTarget = p->target.Get();
+    m_directorFocus.fTimeLimit = p->timeLimit;
+    std::memcpy(&m_directorFocus.fValue, &p->reserved0, sizeof(float));
+    m_directorFocus.nKind = p->passLabel;
+    m_directorFocus.bFlagA = p->waitFlag != 0;
+    m_directorFocus.bFlagB = p->reserved1 != 0;
+    m_directorFocus.uId = static_cast<uint32_t>(p->eventId);
+    return m_directorFocus;
+  }
+  // An object destroyed in online play: the bot AI counts it and marks its team's risk map.
+  void NotifyBotAi(const COrv7ObjBase* pObj, uint32_t uCause) override {
+    COrv7MissionEventServices::NotifyBotAi(pObj, uCause);
+    COrv7BotAI::GetInstance().OnObjectDestroyed(pObj, uCause);
+  }
   COrv7ObjBase* GetMemberObject(int32_t nMember) override {
     return Objects() ? Objects()->GetMemberSlotObj(nMember) : nullptr;
   }
@@ -721,6 +780,9 @@ public:
     if (nEvent == kVibrationDestroyed || nEvent == kVibrationExplosion) v.OnObjDestroyed(pObj);
     else if (nEvent == kVibrationDamage) v.OnPlayerDamaged(pObj, nValue);
   }
+
+private:
+  Focus m_directorFocus;
 };
 
 // The mission flags' view of the units and the 16 player slots.
@@ -832,20 +894,22 @@ public:
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnTargetChanged(pObj, pNew, pPrevious);
   }
   void OnObjDestroyed(COrv7ObjBase* pObj, uint32_t uCause) override {
-    if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDestroyed(pObj, uCause);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDestroyed(pObj, uCause);
     COrv7ObjStatsEvents::OnDestroyed(pObj, uCause);
   }
   void OnObjDestroyCompleted(COrv7ObjBase* pObj) override {
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjExplode(pObj);
   }
-  void OnPathStart(COrv7ObjBase* pObj) override {
-    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnPathStart(pObj);
+  void OnPathStart(COrv7ObjBase* pObj, int32_t nPathId) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnPathStart(pObj, nPathId);
   }
   void OnPathEnd(COrv7ObjBase* pObj) override {
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnPathEnd(pObj);
   }
-  void OnHeliEvasion(COrv7ObjBase* pHeli, COrv7Arms* /*pWeapon*/, int32_t nSide) override {
+  void OnHeliEvasion(COrv7ObjBase* pHeli, COrv7Arms* pWeapon, int32_t nSide) override {
+    // The weapon evaded is no object of the hub's: the arms manager drops the target of every
+    // live weapon aimed where it was before the hub hears of the avoidance.
+    if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance(); pArms && pWeapon) pArms->RetargetFrom(pWeapon);
     // Side 1 evades to the left (direction 1), 0 to the right.
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnHeliAvoidance(pHeli, nullptr, nSide == 1 ? 1 : 0);
   }

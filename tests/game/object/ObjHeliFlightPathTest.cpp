@@ -18,7 +18,7 @@ struct Heli : COrv7ObjBase {
 };
 
 struct Events : COrv7MissionEventSink {
-  void OnPathStart(COrv7ObjBase* p) override { pStarted = p; }
+  void OnPathStart(COrv7ObjBase* p, int32_t /*nPathId*/) override { pStarted = p; }
   void OnPathEnd(COrv7ObjBase* p) override { pEnded = p; }
   COrv7ObjBase* pStarted = nullptr;
   COrv7ObjBase* pEnded = nullptr;

@@ -10,9 +10,11 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/mission/MissionArmsEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
@@ -316,3 +318,31 @@ TEST_F(ArmsFireHubTest, OnlineTheEndsOfOwnLaunchesAndWeaponsGoToTheOthers) {
   COrv7MissionEvent::Destroy();
   COrv7ObjMissionEvents::Install(false);
 }
+
+namespace {
+
+// A helicopter that evades a missile has every live weapon aimed where that missile was drop its
+// target before the hub hears of the avoidance; a weapon aimed elsewhere keeps its own.
+TEST_F(ArmsFireHubTest, AHelicoptersEvasionDropsTheTargetOfTheWeaponsAimedWithTheMissile) {
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
+  ASSERT_NE(pHub, nullptr);
+  COrv7Arms* pEvaded = Spawn(7, &npc, &target);
+  COrv7Arms* pSame = Spawn(7, &npc, &target);
+  COrv7Arms* pOther = Spawn(7, &target, &npc);
+  ASSERT_TRUE(pEvaded && pSame && pOther);
+  arms.Update(0.0f);  // the three are admitted among the live weapons
+  const auto retargets = [](COrv7Arms* p) {
+    auto* t = dynamic_cast<COrv7ArmsTemplate*>(p);
+    return t ? t->GetBehavior()->m_anCalls[COrv7ArmsBehavior::kSetTarget] : -1;
+  };
+  const int32_t nEvaded = retargets(pEvaded), nSame = retargets(pSame), nOther = retargets(pOther);
+  COrv7MissionEventSink::Get().OnHeliEvasion(&target, pEvaded, 0);
+  EXPECT_EQ(retargets(pEvaded), nEvaded + 1);
+  EXPECT_EQ(retargets(pSame), nSame + 1);
+  EXPECT_EQ(retargets(pOther), nOther);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+}
+
+}  // namespace

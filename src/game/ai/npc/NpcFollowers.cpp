@@ -240,7 +240,7 @@ void COrv7Obj_MoveOnBezier::Start(const zylib::EulerAngles& start, const zylib::
   m_arc.Build(m_aPoint);
   m_fU = 0.0f;
   m_pNpc->m_virtualNpc.Restart();
-  COrv7MissionEventSink::Get().OnPathStart(m_pNpc);
+  COrv7MissionEventSink::Get().OnPathStart(m_pNpc, 0);
   if (!(fSpan > kTiny) || !(m_fLength > kTiny)) {
     // Nothing to fly: the curve is complete at once.
     m_fRate = m_fMaxRate = m_fAcceleration = m_fDeceleration = 0.0f;
@@ -348,7 +348,7 @@ void COrv7Obj_RelativeFlightPath::StartOnPath(const COrv7FlightPathBase* pPath) 
   Reset(true);
   m_pPath = pPath;
   if (!pPath) return;
-  COrv7MissionEventSink::Get().OnPathStart(m_pOwner);
+  COrv7MissionEventSink::Get().OnPathStart(m_pOwner, m_pPath ? m_pPath->GetPathId() : 0);
   SetState(kOnPath);
   if (m_pNpc) m_pNpc->m_virtualNpc.Restart();
 }
@@ -412,7 +412,7 @@ void COrv7Obj_RelativeFlightPath::StartApproach(const zylib::EulerAngles& start,
   m_fDeceleration = fDeceleration / m_fLength;
   // 5.
   m_pNpc->m_virtualNpc.Restart();
-  COrv7MissionEventSink::Get().OnPathStart(m_pOwner);
+  COrv7MissionEventSink::Get().OnPathStart(m_pOwner, m_pPath ? m_pPath->GetPathId() : 0);
 }
 
 bool COrv7Obj_RelativeFlightPath::Update(float fDelta) {

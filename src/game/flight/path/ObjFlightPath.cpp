@@ -62,13 +62,13 @@ void COrv7Obj_FlightPath::StartApproach(const COrv7FlightPathBase* pPath, const 
   m_nState = kApproach;
   const COrv7FlightPathDataBase* pDb = COrv7FlightPathDataBase::GetInstance();
   m_pWobblePath = pDb ? pDb->FindPathByName("ApproachPathGroup", 17, "path1", 5) : nullptr;
-  COrv7MissionEventSink::Get().OnPathStart(m_pOwner);
+  COrv7MissionEventSink::Get().OnPathStart(m_pOwner, pPath ? pPath->GetPathId() : 0);
 }
 
 void COrv7Obj_FlightPath::StartOnPath(const COrv7FlightPathBase* pPath) {
   Reset();
   m_pPath = pPath;
-  COrv7MissionEventSink::Get().OnPathStart(m_pOwner);
+  COrv7MissionEventSink::Get().OnPathStart(m_pOwner, pPath ? pPath->GetPathId() : 0);
   m_nState = kOnPath;
 }
 

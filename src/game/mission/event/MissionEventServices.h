@@ -399,7 +399,6 @@ public:
     kCallResultSelection,  // value: the camera selection
     kCallHudNotice,        // value: the member
     kCallOnlineTimer,     // value: the timer or display value
-    kCallCapitalApply,    // value: the team
     kCallRadioBattleEnd,  // value: the category
     kCallRespawnSound,
     kCallRespawnConfirm,  // value: the member x 16 + the member that confirms
@@ -464,7 +463,6 @@ public:
   virtual void UpdateDestroyedUnitMember(ORV::COrv7ObjBase* /*pObj*/) { Count(kUnitUpdated); }
   // Unit order marks: bit 1 (value 2) path started, bit 2 (value 4) path ended.
   virtual void MarkUnitMainOrder(int32_t /*nUnit*/, uint32_t /*uMark*/) {}
-  virtual int32_t GetPathId(const ORV::COrv7ObjBase* /*pObj*/) { return 0; }
 
   // Pad vibration.
   virtual void StopVibration() { Count(kVibrationStopped); }
@@ -755,7 +753,6 @@ public:
   }
   // The game-type rule of the online game (team game types 1 and 4).
   virtual int32_t GetMissionGroup() { return 0; }
-  virtual bool IsCapitalBattle() { return false; }
 
   int32_t GetCount(ECount e) const { return e >= 0 && e < kCounts ? m_anCounts[e] : 0; }
   // How many packets of the type were sent (of the mission packet's kind when nKind >= 0).

@@ -82,13 +82,13 @@ void COrv7MissionObjEvent::OnTargetChanged(COrv7ObjBase* pObj, COrv7ObjBase* pNe
   s.RadioObjectNotice(3, pObj, 0);
 }
 
-void COrv7MissionObjEvent::OnPathStart(COrv7ObjBase* pObj) {
+void COrv7MissionObjEvent::OnPathStart(COrv7ObjBase* pObj, int32_t nPathId) {
   SMissionObjectInfo i;
   if (!Info(pObj, &i) || i.nUnitIndex < 0) return;
   COrv7MissionEventServices& s = Services();
   s.MarkUnitMainOrder(i.nUnitIndex, 0x2u);
   if (COrv7PlayMode::HasAuthority() && COrv7PlayMode::IsOnlineCoop()) {
-    const int32_t an[2] = {i.nSlot, s.GetPathId(pObj)};
+    const int32_t an[2] = {i.nSlot, nPathId};
     s.SendPacket(41, an, sizeof(an), 0xE0);
   }
 }

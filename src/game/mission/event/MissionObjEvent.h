@@ -25,7 +25,8 @@ public:
   void OnObjDeactivated(ORV::COrv7ObjBase* pObj);
   void OnObjStatusChanged(ORV::COrv7ObjBase* /*pObj*/) {}
   void OnTargetChanged(ORV::COrv7ObjBase* pObj, ORV::COrv7ObjBase* pNew, ORV::COrv7ObjBase* pPrevious);
-  void OnPathStart(ORV::COrv7ObjBase* pObj);
+  // The path id is the one the object's path follower takes (0 when none).
+  void OnPathStart(ORV::COrv7ObjBase* pObj, int32_t nPathId = 0);
   void OnPathEnd(ORV::COrv7ObjBase* pObj);
   void OnGunnerViewToggle(bool bPressed);
   void OnObjDestroyed(ORV::COrv7ObjBase* pObj, uint32_t uCause);

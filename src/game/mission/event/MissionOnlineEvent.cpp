@@ -373,7 +373,6 @@ void COrv7MissionOnlineEvent::OnBaseCaptured(uint32_t uTeam) {
     PutU32(ab, uTeam);
     Send(kPacketCapture, ab, sizeof(ab));
   } else {
-    if (s.IsCapitalBattle()) Request(S::kCallCapitalApply, nullptr, nullptr, static_cast<int32_t>(uTeam));
     if (auto* c = dynamic_cast<COrv7CapitalBattleControl*>(Control())) c->OnStageCleared(uTeam);
   }
   Request(S::kCallCaptureReset);

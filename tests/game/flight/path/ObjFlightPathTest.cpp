@@ -29,7 +29,7 @@ struct Path {
 
 struct Events : COrv7MissionEventSink {
   int starts = 0, ends = 0;
-  void OnPathStart(ORV::COrv7ObjBase*) override { ++starts; }
+  void OnPathStart(ORV::COrv7ObjBase*, int32_t) override { ++starts; }
   void OnPathEnd(ORV::COrv7ObjBase*) override { ++ends; }
 };
 

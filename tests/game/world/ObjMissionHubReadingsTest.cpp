@@ -1,0 +1,210 @@
+// What the hub's online, battle, focus, camera and unit parts read through the game's services:
+// the session's records and settings, the object manager, the HUD, the mission information, the
+// game director and the bot AI answer, not the recording default.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../../ui/online/LobbyMissionTable.h"
+#include "game/ai/BotAI.h"
+#include "game/camera/CameraFocus.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/flight/path/FlightPath.h"
+#include "game/flight/path/ObjFlightPath.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudDisplay.h"
+#include "game/hud/HudMissionInfo.h"
+#include "game/mission/MissionEventSink.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/object/ObjTestSupport.h"
+#include "game/unit/UnitManager.h"
+#include "game/world/ObjMissionEventServices.h"
+#include "online/OnlineGameInfo.h"
+
+using namespace ORV;
+
+namespace {
+
+using S = COrv7MissionEventServices;
+
+class ObjMissionHubReadingsTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    uMission = COrv7PlayMode::GetMissionWord();
+    uOnline = COrv7PlayMode::GetOnlineWord();
+    COrv7ObjMissionEvents::Install(true);
+    pHub = COrv7MissionEvent::Create();
+  }
+  void TearDown() override {
+    COrv7OnlineGameInfo::GetInstance().Clear();
+    COrv7OnlineSessionSettings::GetInstance().m_nGameType = 0;
+    COrv7UnitManager::GetInstance().Clear();
+    COrv7MissionEvent::Destroy();
+    S::Get().Clear();
+    COrv7ObjMissionEvents::Install(false);
+    COrv7PlayMode::SetWords(uMission, uOnline);
+    COrv7PlayMode::SetCurrentMissionId(-1);
+    ManagerTest::TearDown();
+  }
+  uint32_t uMission = 0, uOnline = 0;
+  COrv7MissionEvent* pHub = nullptr;
+};
+
+// The members' sync walks by each member's player record: a playing member, and under online
+// mission rules a leaving one, is removed (its record freed); a CPU member is not, since the
+// removal itself only frees players who play or leave.
+TEST_F(ObjMissionHubReadingsTest, TheMembersSyncWalksByThePlayerRecordsKinds) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules,
+                          COrv7PlayMode::kClient | COrv7PlayMode::kJoinInProgress);
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  const struct {
+    int32_t nMember, nKind, nAfter;
+  } cases[] = {{2, 1, 0}, {3, 2, 2}, {4, 3, 0}, {5, 0, 0}};
+  for (const auto& c : cases) info.SetKind(c.nMember, c.nKind);
+  pHub->m_online.SyncMembers();
+  for (const auto& c : cases) EXPECT_EQ(info.GetRecord(c.nMember)->nKind, c.nAfter) << "member " << c.nMember;
+}
+
+// A base that falls shows the HUD banner's notice of the player's team (103) when the team is
+// the object manager's team value, else the other team's (104).
+TEST_F(ObjMissionHubReadingsTest, ACapturedBaseShowsTheBannersNoticeByThePlayersTeam) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kClient);
+  COrv7Hud::Create();
+  ASSERT_NE(COrv7Hud::GetInstance(), nullptr);
+  const COrv7HudMissionInfo& banner = COrv7Hud::GetInstance()->GetDisplay().GetMissionInfo();
+  m->m_hold.m_nPlayerSide = 0x40000000;
+  pHub->m_online.OnBaseCaptured(0x40000000u);
+  pHub->m_online.OnCapitalNotice(0x20000000u);
+  ASSERT_EQ(banner.GetCount(), 2);
+  EXPECT_EQ(banner.GetNotice(0).nKind, 103);
+  EXPECT_EQ(banner.GetNotice(1).nKind, 104);
+  COrv7Hud::Destroy();
+}
+
+// The respawn's start sets the HUD's online timer in the session's team game types 1 and 4 only.
+TEST_F(ObjMissionHubReadingsTest, TheRespawnsOnlineTimerFollowsTheSessionsGameType) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kHost);
+  const struct {
+    int32_t nType, nTimers;
+  } cases[] = {{1, 1}, {2, 0}, {3, 0}, {4, 1}};
+  for (const auto& c : cases) {
+    COrv7OnlineSessionSettings::GetInstance().m_nGameType = c.nType;
+    const int32_t nBefore = S::Get().CountCalls(S::kCallOnlineTimer);
+    pHub->m_online.OnRespawnStart();
+    EXPECT_EQ(S::Get().CountCalls(S::kCallOnlineTimer) - nBefore, c.nTimers) << "type " << c.nType;
+  }
+}
+
+// A battle of group-view result (kind 7, side 0) selects the current mission's number within its
+// group plus 398; a mission the information table does not list asks for no group view.
+TEST_F(ObjMissionHubReadingsTest, TheGroupResultViewTakesTheMissionsNumberWithinItsGroup) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kClient);
+  lobbytest::MissionTable table({{7001, 3, 4}, {7002, 3, 12}});
+  const struct {
+    int32_t nMission, nSelection;
+  } cases[] = {{7001, 402}, {7002, -1}, {7009, -1}};
+  for (const auto& c : cases) {
+    COrv7PlayMode::SetCurrentMissionId(c.nMission);
+    S::Get().Clear();
+    pHub->m_online.OnBattleEnd(7);
+    int32_t nSelection = -1;
+    for (const S::Call& call : S::Get().m_calls)
+      if (call.nCall == S::kCallResultSelection) nSelection = call.nValue;
+    EXPECT_EQ(nSelection, c.nSelection) << "mission " << c.nMission;
+  }
+}
+
+// The target-marking bomb's result reaches the camera only for a player plane with its DFM player
+// part.
+TEST_F(ObjMissionHubReadingsTest, TheMarkingBombsResultNeedsThePlayerPlanesDfmPart) {
+  objtest::Player plain;
+  m->SetPlayer(&plain);
+  pHub->m_asm.OnMugbResult(0);
+  EXPECT_EQ(S::Get().CountCalls(S::kCallTargetViewRequest), 0);
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  pHub->m_asm.OnMugbResult(0);
+  EXPECT_EQ(S::Get().CountCalls(S::kCallTargetViewRequest), 1);
+  m->SetPlayer(nullptr);
+}
+
+// The player's unit placed again has the object manager collect its objects and rebuild its
+// grid; another unit's placement does not.
+TEST_F(ObjMissionHubReadingsTest, ThePlayerUnitsRespawnRecollectsTheObjects) {
+  COrv7ObjBase* pObj = Place(100.0f, 200.0f);
+  ASSERT_EQ(m->RegisterObj(pObj, 12), 12);
+  COrv7Unit unit;
+  pHub->m_unit.OnUnitRespawn(&unit, 5, false);
+  EXPECT_EQ(m->m_iterator.GetCount(), 0);
+  pHub->m_unit.OnUnitRespawn(&unit, 5, true);
+  ASSERT_EQ(m->m_iterator.GetCount(), 1);
+  EXPECT_EQ(m->m_iterator.GetAt(0), pObj);
+  m->UnregisterObj(pObj, 12);
+}
+
+// The hub reads the game director's camera number and the focus its focus controller runs; the
+// focus target is held by handle, so a target gone since reads as none.
+TEST_F(ObjMissionHubReadingsTest, TheCameraAndTheFocusAreTheGameDirectors) {
+  COrv7CameraGameDirector director;
+  COrv7CameraGameDirector::SetInstance(&director);
+  ASSERT_NE(director.GetCameraNumber(), S().GetCurrentCamera()) << "a director without a camera reads apart from the default";
+  EXPECT_EQ(S::Get().GetCurrentCamera(), director.GetCameraNumber());
+  COrv7ObjBase* pTarget = Place(0.0f, 500.0f);
+  ASSERT_EQ(m->RegisterObj(pTarget, 30), 30);
+  S::Focus focus;
+  focus.pTarget = pTarget;
+  focus.fTimeLimit = 8.0f;
+  focus.bFlagB = true;
+  focus.uId = 77;
+  S::Get().StartFocus(focus);
+  director.m_focus.reserved1 = 0;  // the controller's own flag B
+  EXPECT_EQ(S::Get().GetFocus().pTarget, pTarget);
+  EXPECT_EQ(S::Get().GetFocus().uId, 77u);
+  EXPECT_FALSE(S::Get().GetFocus().bFlagB);
+  m->UnregisterObj(pTarget, 30);
+  EXPECT_EQ(S::Get().GetFocus().pTarget, nullptr);
+  COrv7CameraGameDirector::SetInstance(nullptr);
+}
+
+// An object destroyed online reaches the bot AI once, through the hub's object part: the board
+// counts the member's death.
+TEST_F(ObjMissionHubReadingsTest, AnOnlineDestructionReachesTheBotAiOnce) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kHost);
+  COrv7BotAI& ai = COrv7BotAI::GetInstance();
+  ai.Reset();
+  objtest::Bot bot(6);
+  COrv7MissionEventSink::Get().OnObjDestroyed(&bot, 0);
+  ASSERT_NE(ai.m_board.GetMemberStats(6), nullptr);
+  EXPECT_EQ(ai.m_board.GetMemberStats(6)->nDeaths, 1);
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, 0);
+  COrv7MissionEventSink::Get().OnObjDestroyed(&bot, 0);
+  EXPECT_EQ(ai.m_board.GetMemberStats(6)->nDeaths, 1) << "offline the bot AI hears nothing";
+  ai.Reset();
+}
+
+// The host of an online co-op game sends a path start with the id of the path the object's
+// follower takes.
+TEST_F(ObjMissionHubReadingsTest, APathStartSendsTheFollowersPathId) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
+  COrv7ObjBase* pObj = Place(0.0f, 0.0f);
+  pObj->m_nObjId = 44;
+  pObj->m_nUnitId = 3;
+  COrv7FlightPath path;
+  path.SetPathId(17);
+  COrv7Obj_FlightPath follower;
+  follower.m_pOwner = pObj;
+  follower.StartOnPath(&path);
+  ASSERT_EQ(S::Get().CountPackets(41), 1);
+  const std::vector<uint8_t>& v = S::Get().m_packets.back().payload;
+  ASSERT_EQ(v.size(), 8u);
+  int32_t an[2] = {};
+  std::memcpy(an, v.data(), sizeof(an));
+  EXPECT_EQ(an[0], 44);
+  EXPECT_EQ(an[1], 17);
+}
+
+}  // namespace
