@@ -1,5 +1,7 @@
 #include "app/framework/GameFramework.h"
 
+#include <cstdio>
+
 #include "app/info/InfoTables.h"
 #include "game/resource/CutsceneResourceManager.h"
 #include "game/cinema/GunnerSceneCinema.h"
@@ -463,7 +465,16 @@ void COrv7GameFramework::InstallMissionData(CDplPackage* pMission) {
   m_pMissionData->SetHeader(m_pMissionTree->GetHeader(), m_pMissionTree->ValueBytes(m_pMissionTree->GetHeader()));
   m_pMissionData->SetTree(m_pMissionTree);
   COrv7MissionData::SetInstance(m_pMissionData);
-  ORV::COrv7MissionModelSet::GetInstance()->Load(pMission);
+  ORV::COrv7MissionModelSet* pModels = ORV::COrv7MissionModelSet::GetInstance();
+  pModels->Load(pMission);
+  int32_t nMade = 0;
+  for (int32_t n = 0; n < pModels->GetCount(); ++n) nMade += pModels->GetEntry(n)->pInstance != nullptr;
+  if (nMade > 0) {
+    char szLine[64];
+    std::snprintf(szLine, sizeof szLine, "mission models: %d of %d made\n", static_cast<int>(nMade),
+                  static_cast<int>(pModels->GetCount()));
+    OutputDebugStringA(szLine);
+  }
 }
 
 void COrv7GameFramework::ReleaseMissionData() {
