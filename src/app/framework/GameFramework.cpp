@@ -281,6 +281,8 @@ void COrv7GameFramework::Build() {
   ORV::COrv7ObjMissionWorld::Install(true);
   ORV::COrv7ObjMissionEvents::Install(true);
   ORV::COrv7ObjDdServices::Install(true);
+  // The gunner sequencer's scene is the cinema-backed one, made as the mission control starts.
+  if (!COrv7PlayMode::IsPilotMission()) COrv7GunnerScene::SetMaker(&COrv7GunnerSceneCinema::Make);
   CreateMissionManager()->Setup(m_pMissionTree && m_pMissionTree->IsLoaded() ? &m_pMissionTree->GetRoot() : nullptr);
   if (m_pMissionTree && m_pMissionTree->IsLoaded()) {
     bool bWords = false;
@@ -487,8 +489,6 @@ void COrv7GameFramework::ReleaseMissionData() {
 
 void COrv7GameFramework::SetupGunnerMission() {
   ORV::InstallFlightObjClasses();
-  // The gunner sequencer's scene is the cinema-backed one.
-  COrv7GunnerScene::SetMaker(&COrv7GunnerSceneCinema::Make);
   ORV::COrv7ObjBase* pSeat = ORV::COrv7Obj_Factory::CreatePlayerSeatObj();
   if (!pSeat) return;
   if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->SetPlayer(pSeat);
