@@ -18,6 +18,7 @@
 #include "save/ProfileManager.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
+#include "win32/misc.h"
 
 namespace {
 
@@ -120,7 +121,11 @@ void COrv7CutsceneResourceManager::Update() {
       m_nState = kStateLoaded;
     }
   } else if (m_nState == kStateReleaseRequested) {
-    m_nState = kStateReleased;
+    // Released once the game resource has no release pending in any of its slots.
+    bool bDone = true;
+    if (const ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser())
+      for (int32_t n = 0; n < ORV::COrv7GameResourceReleaser::kSlots; ++n) bDone = bDone && r->IsReleaseDone(n);
+    if (bDone) m_nState = kStateReleased;
   }
 }
 
@@ -161,6 +166,11 @@ void COrv7CutsceneResourceManager::TriggerByMission(int32_t a) {
   COrv7CinemaInfoManager& info = COrv7CinemaInfoManager::GetInstance();
   for (int32_t i = 0; i < info.GetInfoCount(); ++i) {
     const SOrv7CinemaInfo* p = info.GetInfoByIndex(i);
-    if (p->nTrigger >= 100 && d == p->nTrigger % 100 && a == p->nTrigger / 100) Begin(p->uCinemaId);
+    if (p->nTrigger < 100 || d != p->nTrigger % 100 || a != p->nTrigger / 100) continue;
+    Begin(p->uCinemaId);
+    char szLine[96];
+    std::snprintf(szLine, sizeof(szLine), "cut-scene resources: cinema 0x%08X preloaded by mission %d, kind %d\n",
+                  static_cast<unsigned>(p->uCinemaId), static_cast<int>(d), static_cast<int>(a));
+    OutputDebugStringA(szLine);
   }
 }
