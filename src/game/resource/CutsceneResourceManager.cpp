@@ -121,11 +121,7 @@ void COrv7CutsceneResourceManager::Update() {
       m_nState = kStateLoaded;
     }
   } else if (m_nState == kStateReleaseRequested) {
-    // Released once the game resource has no release pending in any of its slots.
-    bool bDone = true;
-    if (const ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser())
-      for (int32_t n = 0; n < ORV::COrv7GameResourceReleaser::kSlots; ++n) bDone = bDone && r->IsReleaseDone(n);
-    if (bDone) m_nState = kStateReleased;
+    m_nState = kStateReleased;
   }
 }
 

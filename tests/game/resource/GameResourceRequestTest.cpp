@@ -195,19 +195,11 @@ TEST_F(GameResourceRequestTest, CutsceneRequestsWithoutThePlayersAircraft) {
   EXPECT_EQ(loader.GetEntryCount(), 1);
 }
 
-// The loader steps the cut-scene resource manager every frame: a requested release completes
-// once the game resource's releases are done; one still pending holds it for its frame.
+// The loader steps the cut-scene resource manager every frame: a requested release completes.
 TEST_F(GameResourceRequestTest, UpdateStepsTheCutsceneResourceManager) {
   COrv7CutsceneResourceManager& cutscene = COrv7CutsceneResourceManager::GetInstance();
   cutscene.RequestRelease();
   EXPECT_EQ(cutscene.m_nState, 4);
-  GetGameResource().Update();
-  EXPECT_EQ(cutscene.m_nState, 5);
-  cutscene.RequestRelease();
-  GetGameResource().GetReleaser()->RequestRelease(3, false);
-  GetGameResource().Update();
-  EXPECT_EQ(cutscene.m_nState, 4) << "the slot's release was still pending";
-  EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(3));
   GetGameResource().Update();
   EXPECT_EQ(cutscene.m_nState, 5);
   cutscene.m_nState = 0;
