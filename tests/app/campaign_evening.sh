@@ -81,6 +81,10 @@ in_order "the first kill and the first mission cleared earn their achievements" 
   "destroyed obj 1 aircraft unit 1 by obj 0" "mission cleared" 'entered mode "CampaignCutScene3"'
 in_order "the strike's checkpoint writes the save record, the in-game menu's quit leaves it" "$work/first.log" \
   "$strike" "objective 1" "save data: written" "movie 6000 loaded" 'entered mode "MainMenuReturn"'
+# The first ending's trigger names the strike (kind 2): the campaign's strike preloads it as its DD
+# starts, before the mission plays.
+in_order "the strike's DD start preloads the first ending" "$work/first.log" 'entered mode "CampaignCutScene3"' \
+  'entered mode "CampaignGame"' "cut-scene resources: cinema 0x75635741 preloaded by mission 3, kind 2" "objective 1"
 check "the strike is not cleared in the first process" 1 "$(events "$work/first.log" | grep -c ' mission cleared$')"
 check "one replay file of mission 1 in the demo aircraft (3)" 1 \
   "$(find "$HOME" -path '*/remote/*' -type f -name 'R*' -printf '%f\n' | grep -cE '^R[0-9]{13}[0-9A-F]{4}01(03)')"

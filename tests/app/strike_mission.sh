@@ -62,6 +62,9 @@ has "the bomber flight appears on the player's side" "$work/a.log" '^event: fram
 has "the enemy fighters appear far south" "$work/a.log" '^event: frame 1 appeared obj 10 aircraft unit 9 side 2 '
 has "the bombers fly their run (the mission's flight path)" "$work/a.log" '^event: frame [0-9]+ unit 1 on path 1 of group 1$'
 has "the fighters fly their ASM course" "$work/a.log" '^event: frame [0-9]+ unit 9 on path 1 of group 2$'
+# Item 13 of the strike's package holds a model: the mission model set makes its three instances
+# with the mission data.
+has "the mission model set makes its three instances" "$work/a.log" '^mission models: 3 of 3 made$'
 has "the DD starts" "$work/a.log" '^event: frame [0-9]+ dd 0 started cinema 0x1BA09152$'
 has "the DD finishes" "$work/a.log" '^event: frame [0-9]+ dd finished$'
 has "the take-off roll starts" "$work/a.log" '^event: frame [0-9]+ take-off roll$'

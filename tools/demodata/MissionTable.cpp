@@ -19,7 +19,8 @@
 //                                                 model, ModelSet.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
-//   number, default_aircraft (the aircraft's base number), cutscene1, cutscene2, cutscene3 (the
+//   number, default_aircraft (the aircraft's base number), play_type (1 plane, 3 helicopter, 4 and 5
+//   gunner seats; 0 by default), cutscene1, cutscene2, cutscene3 (the
 //   cinema ids of the mission's cut-scenes), columns <value...> (the per-mission table: phase packages by column),
 //   next (the id of the mission the campaign goes on to), last (no value: the campaign's last
 //   mission, flag 1, kept whatever "flags" gives).
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {
   } kFields[] = {{"flags", 0x24}, {"category", 0x28}, {"package", 0x2C}, {"phase_bound", 0x34},
                  {"group", 0x40}, {"default_aircraft", 0x4C}, {"number", 0x5C},   {"map", 0x60},     {"hangar", 0x6C},
                  {"cutscene1", 0x70}, {"cutscene2", 0x74}, {"cutscene3", 0x88}, {"next", 0x64},
-                 {"sound", 0x58}};
+                 {"sound", 0x58}, {"play_type", 0x3C}};
   std::vector<Mission> missions;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {

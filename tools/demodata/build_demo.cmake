@@ -166,6 +166,10 @@ missiontable(--models "${SOURCE}/strike_models.txt" "${WORK}/gen/strike_models" 
 # its package A; its item 00 the set's texture package).
 missiontable(--aircraft-model "${SOURCE}/player_aircraft.txt" "${WORK}/gen/player_aircraft")
 
+# The strike's mission model set from strike_mission_models.txt: the folder gen/strike_mission_models
+# (item 13 of its package: the model of the mission model set's three instances).
+missiontable(--aircraft-model "${SOURCE}/strike_mission_models.txt" "${WORK}/gen/strike_mission_models")
+
 # The demo aircraft's cockpit pass gives the item cockpit_pass.bin.
 execute_process(COMMAND "${MISSIONTABLE}" --cockpit "${WORK}/gen/cockpit_pass.bin" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

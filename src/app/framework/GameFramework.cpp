@@ -1,5 +1,7 @@
 #include "app/framework/GameFramework.h"
 
+#include <cstdio>
+
 #include "app/info/InfoTables.h"
 #include "game/resource/CutsceneResourceManager.h"
 #include "game/cinema/GunnerSceneCinema.h"
@@ -279,6 +281,8 @@ void COrv7GameFramework::Build() {
   ORV::COrv7ObjMissionWorld::Install(true);
   ORV::COrv7ObjMissionEvents::Install(true);
   ORV::COrv7ObjDdServices::Install(true);
+  // The gunner sequencer's scene is the cinema-backed one, made as the mission control starts.
+  if (!COrv7PlayMode::IsPilotMission()) COrv7GunnerScene::SetMaker(&COrv7GunnerSceneCinema::Make);
   CreateMissionManager()->Setup(m_pMissionTree && m_pMissionTree->IsLoaded() ? &m_pMissionTree->GetRoot() : nullptr);
   if (m_pMissionTree && m_pMissionTree->IsLoaded()) {
     bool bWords = false;
@@ -463,7 +467,16 @@ void COrv7GameFramework::InstallMissionData(CDplPackage* pMission) {
   m_pMissionData->SetHeader(m_pMissionTree->GetHeader(), m_pMissionTree->ValueBytes(m_pMissionTree->GetHeader()));
   m_pMissionData->SetTree(m_pMissionTree);
   COrv7MissionData::SetInstance(m_pMissionData);
-  ORV::COrv7MissionModelSet::GetInstance()->Load(pMission);
+  ORV::COrv7MissionModelSet* pModels = ORV::COrv7MissionModelSet::GetInstance();
+  pModels->Load(pMission);
+  int32_t nMade = 0;
+  for (int32_t n = 0; n < pModels->GetCount(); ++n) nMade += pModels->GetEntry(n)->pInstance != nullptr;
+  if (nMade > 0) {
+    char szLine[64];
+    std::snprintf(szLine, sizeof szLine, "mission models: %d of %d made\n", static_cast<int>(nMade),
+                  static_cast<int>(pModels->GetCount()));
+    OutputDebugStringA(szLine);
+  }
 }
 
 void COrv7GameFramework::ReleaseMissionData() {
@@ -476,8 +489,6 @@ void COrv7GameFramework::ReleaseMissionData() {
 
 void COrv7GameFramework::SetupGunnerMission() {
   ORV::InstallFlightObjClasses();
-  // The gunner sequencer's scene is the cinema-backed one.
-  COrv7GunnerScene::SetMaker(&COrv7GunnerSceneCinema::Make);
   ORV::COrv7ObjBase* pSeat = ORV::COrv7Obj_Factory::CreatePlayerSeatObj();
   if (!pSeat) return;
   if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->SetPlayer(pSeat);

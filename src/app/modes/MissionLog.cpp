@@ -17,7 +17,11 @@
 #include "game/hud/HudMissionInfo.h"
 #include "game/mission/EventAreaControl.h"
 #include "game/mission/DominationControl.h"
+#include "game/cinema/CinemaManager.h"
+#include "game/cinema/GunnerSceneCinema.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionSound.h"
 #include "game/object/Vibration.h"
@@ -64,6 +68,7 @@ void COrv7MissionLog::Reset() {
   m_lines.clear();
   m_nObjective = -1;
   m_nResult = 0;
+  m_bGunnerPlaying = false;
   m_nBattleResult = 0;
   m_bRespawn = m_bRespawnReady = false;
   for (int32_t& n : m_anRoyalPoints) n = 0;
@@ -461,6 +466,39 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       std::snprintf(line, sizeof(line), "event: frame %d dd start index %d\n", nFrame, m_nDdStartIndex);
       Write(line);
     }
+  }
+  // A gunner-seat mission: its sequence's play (the section, the cinema it plays and whether the
+  // cinema loaded), the sequence's end with its frame count, the mission's result and its end.
+  if (COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent()) {
+    COrv7GunnerSequencer& sequencer = pGunner->GetSequencer();
+    if (sequencer.m_bPlaying && !m_bGunnerPlaying) {
+      const auto* pCinema = dynamic_cast<const COrv7GunnerSceneCinema*>(sequencer.Player());
+      const COrv7CinemaManager* pManager = pCinema ? pCinema->GetCinemaManager() : nullptr;
+      std::snprintf(line, sizeof(line), "event: frame %d gunner section %d plays cinema 0x%08X%s\n", nFrame,
+                    sequencer.GetSection(), pManager ? static_cast<unsigned>(pManager->GetCinemaId()) : 0u,
+                    pCinema && !pCinema->IsFailed() ? "" : " (not loaded)");
+      Write(line);
+    } else if (!sequencer.m_bPlaying && m_bGunnerPlaying) {
+      std::snprintf(line, sizeof(line), "event: frame %d gunner sequence finished at frame %d\n", nFrame,
+                    sequencer.m_nFrame);
+      Write(line);
+    }
+    m_bGunnerPlaying = sequencer.m_bPlaying;
+    if (pGunner->m_nState != m_nResult) {
+      m_nResult = pGunner->m_nState;
+      const char* psz = m_nResult == COrv7MissionControl::kCleared  ? "cleared"
+                        : m_nResult == COrv7MissionControl::kFailed ? "failed"
+                                                                     : "undecided";
+      std::snprintf(line, sizeof(line), "event: frame %d mission %s\n", nFrame, psz);
+      Write(line);
+    }
+    const COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+    const bool bEnded = pHub && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) > 0;
+    if (bEnded && !m_bEnded) {
+      std::snprintf(line, sizeof(line), "event: frame %d all phases done\n", nFrame);
+      Write(line);
+    }
+    m_bEnded = bEnded;
   }
   if (const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent()) {
     // A decided mission undecided again was started again (a retry): its objective and its

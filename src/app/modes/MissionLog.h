@@ -70,6 +70,7 @@ private:
   int32_t m_nDdStartIndex = 0;  // the DD control's start index after the last step
   int32_t m_nObjectFilter = -1;  // the object manager's iterator filter after the last step
   bool m_bEnded = false;
+  bool m_bGunnerPlaying = false;  // the gunner sequencer played at the last step
   // The statistics record's kills, experience and points at the last reward line.
   int32_t m_anReward[4] = {-1, -1, -1, -1};
   int32_t m_nTakeoffState = 0;  // the take-off and landing control's state after the last step

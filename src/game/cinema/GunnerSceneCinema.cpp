@@ -79,6 +79,16 @@ void COrv7GunnerSceneCinema::SetCinema(uint32_t uCinemaId, ORV::COrv7ResourceMan
   m_uSceneKey = 0;
 }
 
+void COrv7GunnerSceneCinema::SelectVariant(uint32_t uVariant, uint32_t uSecond) {
+  COrv7GunnerScene::SelectVariant(uVariant, uSecond);
+  SetCinema(uVariant);
+}
+
+void COrv7GunnerSceneCinema::TakeFrame() {
+  if (m_nCurrent == kStatePlay && !m_bFailed) Update();
+  COrv7GunnerScene::TakeFrame();
+}
+
 void COrv7GunnerSceneCinema::RegisterState(int32_t nState) {
   if (nState < 0 || nState > 31) return;
   const bool bFirst = m_uRegistered == 0;

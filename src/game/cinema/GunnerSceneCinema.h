@@ -45,6 +45,12 @@ class COrv7GunnerSceneCinema : public COrv7GunnerScene {
   // One frame: Load until the scene is read, then Play.
   void Update();
   void StepLoad() override { Update(); }
+  // The mission's variant names the cinema: its scene package is the variant's DPL package of
+  // the mission's group.
+  void SelectVariant(uint32_t uVariant, uint32_t uSecond) override;
+  // The sequence takes one frame: a loaded scene plays one step of its cinema, whose stream end
+  // ends the sequence.
+  void TakeFrame() override;
   bool IsLoaded() const override { return m_nCurrent != kStateLoad; }
   bool IsPlayReady() const override { return m_nCurrent != kStateLoad; }
   bool IsFailed() const { return m_bFailed != 0; }

@@ -764,7 +764,8 @@ void COrv7MissionSound::RestartSounds() {
 
 void COrv7MissionSound::OnObjectiveStart(const char* pszMission, int32_t nObjective) {
   COrv7SoundDirector& director = COrv7SoundDirector::GetInstance();
-  if (pszMission)
+  // A mission whose record holds no name names no music of its own.
+  if (pszMission && pszMission[0] != '\0')
     director.PlayMusic(pszMission, nObjective, 0);
   else
     director.PlayMusic("dummy", 0, 0);

@@ -28,6 +28,9 @@ void COrv7PlayMode::Setup() {
   g_nOnlineRule = 0;
   COrv7Property& property = COrv7Property::GetInstance();
   const int32_t nMission = property.GetCurrentPlay().nMissionId;
+  // The play kind is the property's sequence mode; the mission is its current play record's.
+  g_nPlayKind = property.m_nSequenceMode;
+  g_nMissionId = nMission != 0 ? nMission : -1;
   if (nMission != 0) {
     const int32_t nType = ORV::COrv7MissionInformation::GetInstance().GetPlayType(nMission);
     if (nType == 4 || nType == 5) g_uMission &= ~kPilot;

@@ -29,8 +29,9 @@ public:
   static int32_t GetOnlineRule();
   static void SetOnlineRule(int32_t nRule);
 
-  // Mission word 3 and online word 0, then the play type (4 and 5 are gunner-seat missions),
-  // the online session and the replay sequence mode (4).
+  // Mission word 3 and online word 0, the play kind and mission of the property's current play,
+  // then the play type (4 and 5 are gunner-seat missions), the online session and the replay
+  // sequence mode (4).
   static void Setup();
   static uint32_t GetMissionWord();
   static uint32_t GetOnlineWord();
@@ -54,10 +55,11 @@ public:
   static void Clear() { Set(false, false, false); }
   static bool IsReplay();
   static void SetReplay(bool bReplay);
-  // The play kind: 1 campaign, 2 free mission, anything else a standalone play (0 until set).
+  // The play kind: 1 campaign, 2 free mission, anything else a standalone play (0 until set):
+  // the property's sequence mode as Setup found it.
   static int32_t GetPlayKind();
   static void SetPlayKind(int32_t nKind);
-  // The current mission's id, -1 without one (nothing sets it yet but tests).
+  // The current mission's id, -1 without one: the current play record's mission as Setup found it.
   static int32_t GetCurrentMissionId();
   static void SetCurrentMissionId(int32_t nId);
 };

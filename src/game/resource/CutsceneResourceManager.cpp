@@ -18,6 +18,7 @@
 #include "save/ProfileManager.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
+#include "win32/misc.h"
 
 namespace {
 
@@ -161,6 +162,11 @@ void COrv7CutsceneResourceManager::TriggerByMission(int32_t a) {
   COrv7CinemaInfoManager& info = COrv7CinemaInfoManager::GetInstance();
   for (int32_t i = 0; i < info.GetInfoCount(); ++i) {
     const SOrv7CinemaInfo* p = info.GetInfoByIndex(i);
-    if (p->nTrigger >= 100 && d == p->nTrigger % 100 && a == p->nTrigger / 100) Begin(p->uCinemaId);
+    if (p->nTrigger < 100 || d != p->nTrigger % 100 || a != p->nTrigger / 100) continue;
+    Begin(p->uCinemaId);
+    char szLine[96];
+    std::snprintf(szLine, sizeof(szLine), "cut-scene resources: cinema 0x%08X preloaded by mission %d, kind %d\n",
+                  static_cast<unsigned>(p->uCinemaId), static_cast<int>(d), static_cast<int>(a));
+    OutputDebugStringA(szLine);
   }
 }

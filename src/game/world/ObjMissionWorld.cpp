@@ -10,6 +10,7 @@
 #include "game/map/Map.h"
 #include "game/mission/MissionDirectors.h"
 #include "game/mission/MissionSound.h"
+#include "game/mission/PlayMode.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -184,6 +185,11 @@ void COrv7ObjGunnerWorld::CommitPlayer() {
 }
 
 void COrv7ObjGunnerWorld::StopMissionSounds() { COrv7MissionSound::Get().StopAll(); }
+
+uint32_t COrv7ObjGunnerWorld::GetMissionNameHash() const {
+  const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
+  return nMission > 0 ? COrv7MissionInformation::GetInstance().GetField2C(nMission) : 0u;
+}
 
 void COrv7ObjTutorialWorld::GetTarget(Target* pOut) const {
   COrv7ObjBase* p = PlayerObj();

@@ -40,10 +40,12 @@ public:
 
 // The gunner mission control's world: the pause input of the game input, the demo controller's
 // skip, the camera director's camera number, the current object manager's player (destroyed,
-// activated, committed; a gunner seat runs its logic once at the commit) and the mission sound.
-// Not kept by any object yet, so left as the empty world's: the gunner seat's fire switch and busy
-// word (a seat reports itself with the switch released), the two screen elements of the title
-// logo, the mission state's DD word (0) and the mission information's name hash (0).
+// activated, committed; a gunner seat runs its logic once at the commit), the mission sound and
+// the current mission's name hash: the key of its package (the DPL id of its record, by which the
+// resource loader also brings the mission's gunner-scene packages). Not kept by any object yet, so
+// left as the empty world's: the gunner seat's fire switch and busy word (a seat reports itself
+// with the switch released), the two screen elements of the title logo and the mission state's DD
+// word (0).
 class COrv7ObjGunnerWorld : public COrv7GunnerMissionControl::World {
 public:
   bool IsPausePressed() const override;
@@ -54,6 +56,7 @@ public:
   void ActivatePlayer() override;
   void CommitPlayer() override;
   void StopMissionSounds() override;
+  uint32_t GetMissionNameHash() const override;
 };
 
 // The tutorial control's world: the current object manager's player with its current target (kind,

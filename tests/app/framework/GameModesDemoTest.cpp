@@ -64,7 +64,10 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraTransition.h"
 #include "game/input/Orv7Input.h"
+#include "game/cinema/GunnerSceneCinema.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
+#include "game/mission/GunnerScene.h"
 #include "game/mission/MissionSound.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
@@ -1284,4 +1287,95 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   const std::vector<std::string> seen = RunTo(m, "MainMenuReturn", 600);
   EXPECT_GE(seen.size(), 2u);
   EXPECT_EQ(seen.back(), "MainMenuReturn");
+}
+
+// The demo's gunner-seat mission (mission 5) from its package: the play mode takes the campaign
+// play of the mission, the player sits in the demo gunship's gun seat, the gunner control's
+// sequencer plays the scene its mission's key names (the scene package the resource loader
+// brought), the script plays its first section and, once the sequence has played its cut to the
+// end, clears the mission.
+TEST_F(GameModesDemoTest, TheDemoGunnerMissionPlaysTheSceneOfItsPackageToTheClear) {
+  // The demo data's own aircraft table: the gunship (base 4) is a gun seat.
+  ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
+  ASSERT_NE(pInfo, nullptr);
+  const auto* pTablesDpl =
+      static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(ORV::MakeDplResourceKey(0xE82647A1u), false));
+  ASSERT_NE(pTablesDpl, nullptr);
+  const CDplPackage* pTables = pTablesDpl->GetPackage();
+  ASSERT_NE(pTables, nullptr);
+  ORV::CreateAircraftInformation(pTables->GetItemData(0), pTables->GetItemSize(0));
+  constexpr int32_t kGunnerMission = 5;
+  constexpr int32_t kGunship = (4 << 16) | 1;
+  COrv7Property& property = COrv7Property::GetInstance();
+  property.GetCurrentPlay().nMissionId = kGunnerMission;
+  property.GetCurrentPlay().nMapNumber = ORV::COrv7MissionInformation::GetInstance().GetMapId(kGunnerMission);
+  GetCurrentSetupRecord().anWord[5] = kGunship;
+  ORV::Lua::InitGlobalVM();
+  COrv7MissionManager::SetStateMachineDriven(true);
+  struct Restore {
+    ~Restore() {
+      COrv7MissionManager::SetStateMachineDriven(false);
+      ORV::Lua::GetGlobalVM().Close();
+      ORV::DestroyAircraftInformation();
+      COrv7PlayMode::Set(true, true, false);
+    }
+  } restore;
+  CDemoManager m;
+  g_pManager = &m;
+  m.StartAt("LoadingCampaignGame");
+  ASSERT_EQ(RunTo(m, "CampaignGame", 3000).back(), "CampaignGame");
+  COrv7ModeGame* game = m.As<COrv7ModeGame>();
+  while (game->m_pFramework == nullptr) Frame(m);
+  ASSERT_NE(game->m_pFramework, nullptr);
+  EXPECT_TRUE(COrv7PlayMode::IsGunnerMission());
+  EXPECT_EQ(COrv7PlayMode::GetPlayKind(), 1);
+  EXPECT_EQ(COrv7PlayMode::GetCurrentMissionId(), kGunnerMission);
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  ASSERT_NE(pObjects, nullptr);
+  ASSERT_NE(pObjects->GetPlayerObj(), nullptr);
+  EXPECT_EQ(pObjects->GetPlayerObj()->GetKind(), ORV::kObjKindGunshipGunner);
+  COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
+  ASSERT_NE(pGunner, nullptr);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+  ASSERT_NE(pHub, nullptr);
+  const auto global = [game](const char* pszName) {
+    lua_State* L = game->m_pFramework->GetGameScript()->GetState().GetLuaState();
+    if (!L) return lua_Integer{-1};
+    lua_getglobal(L, pszName);
+    const lua_Integer n = lua_tointeger(L, -1);
+    lua_pop(L, 1);
+    return n;
+  };
+  ASSERT_NE(game->m_pFramework->GetGameScript(), nullptr);
+  constexpr float kDt = 1.0f / 60.0f;
+  int32_t nFrames = 0, nPlaying = -1, nFinished = -1, nCleared = -1;
+  for (; nFrames < 60 * 60 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
+    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
+    game->m_pFramework->Step(kDt);
+    GetGameResource().Update();
+    if (nPlaying < 0 && pGunner->GetSequencer().m_bPlaying) nPlaying = nFrames;
+    if (nFinished < 0 && global("sequence_finished") > 0) nFinished = nFrames;
+    if (nCleared < 0 && pHub->GetRaiseCount(COrv7MissionEvent::kMissionCleared) > 0) nCleared = nFrames;
+  }
+  // The sequencer's scene is the cinema of the mission's scene package, loaded and playing.
+  auto* pScene = dynamic_cast<COrv7GunnerSceneCinema*>(COrv7GunnerScene::Get());
+  ASSERT_NE(pScene, nullptr) << "frames " << nFrames << " playing " << nPlaying << " finished " << nFinished
+                             << " cleared " << nCleared << " scene " << COrv7GunnerScene::Get();
+  EXPECT_FALSE(pScene->IsFailed());
+  EXPECT_EQ(pScene->GetState(), COrv7GunnerSceneCinema::kStatePlay);
+  EXPECT_EQ(pScene->GetCinemaManager()->GetCinemaId(), 0x17BCA8F9u);
+  EXPECT_STREQ(pScene->GetCinemaManager()->GetName(), "GS_01");
+  EXPECT_EQ(pScene->GetCinemaManager()->GetSceneInfo().GetEntryCount(), 1u);
+  EXPECT_EQ(pScene->GetCinemaObject().m_nCutId, 1);
+  EXPECT_EQ(pScene->GetCinemaObject().m_bEnded, 1);
+  // The script played the first section from its start; the sequence ran its 60-frame cut to the
+  // end (2 s at 30 frames a second, the mission's frames at 60 a second), then the clear.
+  ASSERT_GE(nPlaying, 0);
+  ASSERT_GT(nFinished, nPlaying) << "frames " << nFrames;
+  EXPECT_GE(nFinished - nPlaying, 110);
+  EXPECT_LE(nFinished - nPlaying, 140);
+  EXPECT_EQ(global("sequence_finished"), 1);
+  EXPECT_GE(nCleared, nFinished);
+  EXPECT_EQ(pGunner->m_nResult, COrv7GunnerMissionControl::kResultClear);
+  EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 1);
 }

@@ -103,8 +103,13 @@ protected:
 TEST_F(GameResourceDemoTest, TheMissionTableHoldsCampaignMissionOne) {
   COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
   // The second is the online room's mission, the third campaign mission 2 (the strike), the fourth
-  // the online team room's mission (group 4, number 1) with its own package.
-  ASSERT_EQ(info.GetRecordCount(), 4);
+  // the online team room's mission (group 4, number 1) with its own package, the fifth the gunner
+  // seat's mission (play type 4) over a package of a gunner-scene key.
+  ASSERT_EQ(info.GetRecordCount(), 5);
+  EXPECT_EQ(info.GetPlayType(5), 4);
+  EXPECT_EQ(info.GetField2C(5), 0x0F2FD43Bu);
+  EXPECT_EQ(info.GetDefaultAircraftNumber(5), 4);
+  EXPECT_EQ(info.GetPlayType(1), 0);
   EXPECT_EQ(info.FindMissionInGroup(4, 1), 4);
   EXPECT_EQ(info.GetField2C(4), 0x4D534E04u);
   EXPECT_EQ(info.GetMapId(4), 3);
@@ -152,7 +157,9 @@ TEST_F(GameResourceDemoTest, TheDemoAircraftTableResolvesThePlayersPackages) {
   ASSERT_NE(pTables, nullptr);
   CDplPackage* pPackage = pTables->GetPackage();
   COrv7AircraftInformation* pAircraft = CreateAircraftInformation(pPackage->GetItemData(0), pPackage->GetItemSize(0));
-  ASSERT_EQ(pAircraft->GetCount(), 1);
+  // The demo aircraft and the gunner mission's gunship (category 6, a gun seat).
+  ASSERT_EQ(pAircraft->GetCount(), 2);
+  EXPECT_EQ(pAircraft->GetParam(0x40001, 0), 6);
   constexpr uint32_t kDemo = 0x30001;
   EXPECT_TRUE(pAircraft->Exists(kDemo));
   EXPECT_TRUE(pAircraft->HasAttribute(kDemo, 0x40));
