@@ -1,6 +1,7 @@
 #include "app/EngineHooks.h"
 #include "app/OnlineLobbyData.h"
 #include "app/info/InfoTables.h"
+#include "game/ai/BotAI.h"
 #include "game/object/info/AircraftInformation.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
@@ -83,15 +84,20 @@ bool BotAircraftFacts(int32_t nBotSlot, const void* pRoomSettings, SOrv7BotAircr
   }
   return true;
 }
-// The host's bot in a player slot: the property's choice for the room, 0 (the default aircraft)
-// when the aircraft table lacks it.
+// The host's bot in a player slot: the property's choice for the room; when the aircraft table
+// lacks it, the room mission's default aircraft, since an aircraft outside the table has no
+// packages and no member could load the battle; 0 (aircraft 1) when the table lacks that too.
 uint32_t BotAircraft(int32_t nPlayer) {
   const ORV::COrv7AircraftInformation* p = ORV::COrv7AircraftInformation::GetInstance();
   const SOrv7RoomSettings* pRoom = GetRoomSettings();
   if (p == nullptr || pRoom == nullptr) return 0;
   const auto uId = static_cast<uint32_t>(COrv7Property::GetInstance().SelectBotAircraft(nPlayer, pRoom));
-  return p->Exists(uId) ? uId : 0u;
+  if (p->Exists(uId)) return uId;
+  const auto uDefault = static_cast<uint32_t>(COrv7Property::GetOnlineDefaultAircraftId());
+  return p->Exists(uDefault) ? uDefault : 0u;
 }
+// The bot AI starts the battle afresh before its computer players are placed.
+void ResetBotAI() { COrv7BotAI::GetInstance().Reset(); }
 // The room's mission: the rule is the mission group, the mission its number.
 int32_t FindRoomMission(int32_t nRule, int32_t nMission) {
   return ORV::COrv7MissionInformation::GetInstance().FindMissionInGroup(nRule, nMission);
@@ -221,6 +227,7 @@ void InstallOnlineHooks() {
   calls.pfnProfileStatus = ProfileStatus;
   calls.pfnLocalPlayer = LocalPlayer;
   calls.pfnProfileFlags = ProfileFlags;
+  calls.pfnResetBotAI = ResetBotAI;
   SetNetGameCalls(calls);
   COrv7Property::SetBotAircraftFactsRoutine(BotAircraftFacts);
   COrv7Property::SetOnlineAircraftRoutines(OnlineDefaultAircraftNumber, OnlineArms);

@@ -52,6 +52,9 @@ struct SNetGameCalls {
   bool (*pfnWriteLobbyData)(uint64_t nLobbyId, const SOrv7RoomSettings& settings, int32_t nMatchingVersion) = nullptr;
   // The byte of the local user's profile the session information carries.
   uint16_t (*pfnProfileByte)() = nullptr;
+  // The bot AI's reset, before the battle's computer players take their places in the teams and
+  // squads.
+  void (*pfnResetBotAI)() = nullptr;
 };
 void SetNetGameCalls(const SNetGameCalls& calls);
 const SNetGameCalls& GetNetGameCalls();

@@ -92,4 +92,41 @@ TEST_F(OnlineRoomAircraftTest, TheRoomsMissionGivesTheDefaultAircraftAndTheBotsW
   }
 }
 
+// A bot whose chosen aircraft the table lacks (the fighter of class limit 2, aircraft 3) takes the
+// room mission's default aircraft, whose packages every member can load; aircraft 1 when the
+// table lacks that too.
+TEST_F(OnlineRoomAircraftTest, ABotWhoseChoiceTheTableLacksFliesTheMissionsDefaultAircraft) {
+  struct Case {
+    int32_t nDefault, nBotBase;
+  } const cases[] = {{6, 6}, {9, 1}};
+  for (const Case& c : cases) {
+    lobbytest::MissionTable missions({{701, 4, 1, 0, 1, c.nDefault}});
+    Settings() = SOrv7RoomSettings{};
+    Settings().nRule = 4;
+    Settings().nMission = 1;
+    Settings().nBots = 1;
+    Settings().nSkills = 2;
+    Settings().anClassLimit[0] = 2;
+    KELV::CKelvSteamRoomParam& room = players[0].Core().SteamRoom();
+    room.m_nMaxMembers = 4;
+    for (int32_t i = 0; i < 16; ++i) room.GetMember(i)->m_nStatus = i < 2 ? 16 : 0;
+    for (int32_t i = 0; i < 2; ++i) {
+      SOrv7UserBlock& b = *GetUserBlock(i);
+      InitUserBlock(b);
+      b.nTeam = i, b.nSquad = 0, b.nNumber = 0, b.nPosition = 0, b.nGameState = 1;
+    }
+    COrv7OnlineGameInfo::GetInstance().Initialize();
+    COrv7NetGame::GetStartSync().Release();
+    ASSERT_TRUE(COrv7NetGame::StartBattle()) << "default " << c.nDefault;
+    int32_t nBots = 0;
+    for (int32_t n = 0; n < COrv7OnlineGameInfo::kPlayers; ++n) {
+      const SOrv7OnlinePlayerRecord& r = COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(n);
+      if (r.nKind != 2) continue;
+      ++nBots;
+      EXPECT_EQ(r.nBaseNumber, c.nBotBase) << "default " << c.nDefault << " bot " << n;
+    }
+    EXPECT_EQ(nBots, 2);
+  }
+}
+
 }  // namespace

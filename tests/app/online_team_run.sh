@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Two headless orv7 processes play the team room's battle (the domination rule, the demo's team
-# mission) through the loopback hub: the host makes a lobby of the team rule with a one-minute time
-# limit, the client joins, both start the battle. The start places the two members in the two
-# teams: on both processes the host flies the first team's first seat and the client the second
-# team's, the capture points start neutral. The host's pad switches its target from the second
+# mission) through the loopback hub: the host makes a lobby of the team rule for four with a
+# one-minute time limit and computer players, the client joins, both start the battle. The start
+# places the two members in the two teams and a computer player in each team's second seat: on
+# both processes the host flies the first team's first seat and the client the second team's,
+# the capture points start neutral. The host's pad switches its target from the second
 # team's base to the client's aircraft coming towards it and fires two missiles: the client is
 # shot down, waits out its respawn time, closes its respawn menu without choosing and comes back
 # above its own team's base. The host's pad then turns its aircraft hard to the left 1.4 km on,
@@ -12,7 +13,10 @@
 # capture's notice: the own team's on the host, the other team's on the client), the team's points grow
 # by 2 every 5 seconds, and the time limit ends the battle by the rule as the first team's win on
 # time (10) on the host; the client takes the host's result as its own. Both show the same result
-# rows and go back to the room, where the host is in the lobby again.
+# rows and go back to the room, where the host is in the lobby again. The host's bot AI plans for
+# the bots: each team's squad that holds a bot chooses a capture point as its target, and once the
+# client is shot down, its team's risk map holds the place, and that squad sees the risk at the
+# second point, within 500 m of it.
 #   online_team_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -31,8 +35,9 @@ report() {
 homes host client
 start_hub
 # The room's rules as the lobby screen sets them: lobby kind 0, rule kind 1 (domination), mission
-# 4 (the demo's team mission), a time limit of one minute, two members.
-rules="2100!2101:0+2100!2103:1+2100!2109:101:4+2100!2109:102:1+2100!2109:103:2+2100!2109:108:2+2100!2109:113:0+2100!2109:131:0"
+# 4 (the demo's team mission), a time limit of one minute, four members, computer players in the
+# places no member takes.
+rules="2100!2101:0+2100!2103:1+2100!2109:101:4+2100!2109:102:1+2100!2109:103:4+2100!2109:106:1+2100!2109:108:2+2100!2109:113:0+2100!2109:131:0"
 run() {  # name, user id, UI script, pad script
   local n=$1
   cd "$work/$n/data" || exit 1
@@ -146,6 +151,23 @@ stop_hub
 # changes, and a late error line counts too).
 errors=$(grep -acE 'entered mode "(InterruptShiftDLCLoadError|MainMenuReturn|NetworkError)"|hangar package failed' "$work/host.log" "$work/client.log" | awk -F: '{s+=$2} END {print s+0}')
 check "neither meets a content-load or network error nor leaves for the menu" 0 "$errors"
+# The computer players fly the two second seats on both processes, as members of their teams.
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  check "the $n: the computer players in the teams' second seats" "1 1" \
+    "$(grep -acE "^event: frame [0-9]+ member $m appeared obj 1 aircraft unit 1 side 536870912 pos 200.00 200.00 0.00$" "$work/$n.log") $(grep -acE "^event: frame [0-9]+ member $m appeared obj 4 aircraft unit 4 side 1073741824 pos 400.00 200.00 3000.00$" "$work/$n.log")"
+done
+# The host's bot AI, in log order: the second team's squad that holds its bot has a target before
+# the kill, with no risk there; the kill puts the one event of the battle into the second team's
+# risk map, in the kill's step; after it, that squad sees its team's risk (above 0) at its target.
+# The first team lost no member: its map stays empty and its squad sees no risk.
+risk=$(grep -aE '^event: frame [0-9]+ member 0 (destroyed obj 3 |bot risk side |bot squad )' "$work/host.log" |
+  awk '/ destroyed obj 3 /{if (d == "") {d=NR; df=$3}; next}
+       / bot risk side /{if ($9 != 1 || $11 != 1 || e != "") bad=1; e=NR; ef=$3; next}
+       / bot squad /{side=substr($8, 1, 1); if (side == 0 && $15 != "0.00") bad=1
+         if (side == 1) {if (d == "") {pre++; if ($15 != "0.00") bad=1} else if (e != "" && $15 + 0 > 0) seen=1}}
+       END {print (!bad && pre > 0 && d != "" && e != "" && e > d && ef == df && seen)}')
+check "the host: a bot squad of the second team sees the risk where its team lost the client" 1 "$risk"
 check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
 if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

@@ -81,6 +81,41 @@ TEST_F(BattleStartTest, BotsFillTheRoomWithComputerPlayers) {
   EXPECT_EQ(COrv7OnlineGameInfo::GetInstance().m_nHost, 1);
 }
 
+// A team room of four with bots and a member in each team: the bot AI is reset once, before any
+// computer player is placed; each team's bot takes the team's next number and, with it, its own
+// seat among the team's player seats, not the member's.
+TEST_F(BattleStartTest, ATeamRoomResetsTheBotAIBeforeItsBotsTakeTheirOwnSeats) {
+  static int32_t s_nResets = 0, s_nBotsAtReset = -1;
+  s_nResets = 0;
+  s_nBotsAtReset = -1;
+  const SNetGameCalls saved = GetNetGameCalls();
+  SNetGameCalls calls = saved;
+  calls.pfnResetBotAI = [] {
+    ++s_nResets;
+    s_nBotsAtReset = 0;
+    for (int32_t n = 0; n < 16; ++n)
+      if (COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(n).nKind == 2) ++s_nBotsAtReset;
+  };
+  SetNetGameCalls(calls);
+  Lobby(4, {0, 1}, 4, 1);
+  const bool bStarted = COrv7NetGame::StartBattle();
+  SetNetGameCalls(saved);
+  ASSERT_TRUE(bStarted);
+  EXPECT_EQ(s_nResets, 1);
+  EXPECT_EQ(s_nBotsAtReset, 0) << "reset before the computer players are filled in";
+  int32_t anBots[2] = {};
+  for (int32_t n = 0; n < 16; ++n) {
+    const SOrv7OnlinePlayerRecord& r = COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(n);
+    if (r.nKind != 2) continue;
+    ASSERT_TRUE(r.nTeam == 0 || r.nTeam == 1);
+    ++anBots[r.nTeam];
+    EXPECT_EQ(r.nNumber, 1) << "the member holds number 0 of the team";
+    EXPECT_EQ(r.nOnlineKey, r.nNumber) << "the bot's seat is its number";
+  }
+  EXPECT_EQ(anBots[0], 1);
+  EXPECT_EQ(anBots[1], 1);
+}
+
 TEST_F(BattleStartTest, JoinerIsCalledNoEarlierThanTheFifthFrame) {
   Lobby(2, {2, 2});
   COrv7NetGame::State& s = COrv7NetGame::GetState();

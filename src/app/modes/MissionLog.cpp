@@ -10,6 +10,8 @@
 #include "app/EngineHooks.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
+#include "game/ai/BotAI.h"
+#include "game/unit/BotRiskMap.h"
 #include "game/camera/CameraManager.h"
 #include "game/effect/Effect.h"
 #include "game/hud/Hud.h"
@@ -75,6 +77,11 @@ void COrv7MissionLog::Reset() {
   for (auto& a : m_anResultRows) a[0] = a[1] = 0;
   for (int64_t& n : m_anPointTeams) n = -1;
   m_anTeamPoints[0] = m_anTeamPoints[1] = 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    if (i < 2) m_anBotRiskEvents[i] = 0;
+    m_anBotSquadTarget[i] = -1;
+    m_anBotSquadRisk[i] = 0;
+  }
   m_bGameOver = false;
   m_nQuickCode = 0;
   m_nQuickSender = -1;
@@ -166,6 +173,44 @@ void COrv7MissionLog::WriteSamples(int32_t nFrame) {
                   bPlaying ? "played" : "recorded", r->fTime, i, v[0], v[1], v[2]);
     Write(line);
   }
+}
+
+// The bot AI of a battle: each side's risk map as its live events change ("bot risk side T events
+// N": the places where side T lost members in the last five minutes), and the target of each
+// squad as it changes or as the risk its side sees at the target changes ("bot squad T.J target
+// obj K score S risk R"; only a squad that holds a bot chooses one; R is the blackboard's risk of
+// side T at the base or objective, -1 for a target that is neither).
+void COrv7MissionLog::StepBots(int32_t nFrame) {
+  const COrv7BotAI& ai = COrv7BotAI::GetInstance();
+  char line[160];
+  for (int32_t t = 0; t < 2; ++t) {
+    const int32_t nEvents = ai.GetTeam(t)->GetRiskMap().GetCount();
+    if (nEvents == m_anBotRiskEvents[t]) continue;
+    m_anBotRiskEvents[t] = nEvents;
+    std::snprintf(line, sizeof(line), "event: frame %d bot risk side %d events %d\n", nFrame, t, nEvents);
+    Write(line);
+  }
+  for (int32_t t = 0; t < 2; ++t)
+    for (int32_t j = 0; j < 2; ++j) {
+      const COrv7BotSquadAI* pSquad = ai.GetSquad(t, j);
+      const ORV::COrv7ObjBase* pTarget = pSquad->m_pTarget.Get();
+      const int32_t nTarget = pTarget ? pTarget->m_nObjId : -1;
+      float fRisk = -1.0f;
+      const auto seen = [&](const COrv7BotBlackboard::Entry& e) {
+        if (pTarget && e.pObj.Get() == pTarget) fRisk = e.afRisk[t];
+      };
+      for (const COrv7BotBlackboard::Entry& e : ai.m_board.m_aBases) seen(e);
+      for (const COrv7BotBlackboard::Entry& e : ai.m_board.m_aObjectives) seen(e);
+      const auto nRisk = static_cast<int32_t>(std::lround(fRisk * 100.0f));
+      const int32_t k = t * 2 + j;
+      if (nTarget == m_anBotSquadTarget[k] && nRisk == m_anBotSquadRisk[k]) continue;
+      m_anBotSquadTarget[k] = nTarget;
+      m_anBotSquadRisk[k] = nRisk;
+      if (nTarget < 0) continue;
+      std::snprintf(line, sizeof(line), "event: frame %d bot squad %d.%d target obj %d score %.2f risk %.2f\n", nFrame, t,
+                    j, nTarget, Shown(pSquad->m_fScore), Shown(fRisk));
+      Write(line);
+    }
 }
 
 void COrv7MissionLog::StartEffectLog() {
@@ -710,6 +755,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
           Write(line);
         }
       }
+      StepBots(nFrame);
     }
     // The failed director has run its sequence: the mission state machine goes to its game over.: the mission state machine goes to its game over.
     const bool bGameOver = (pFlight->m_uPhaseFlags & COrv7MissionControl::kMissionFailed) != 0;

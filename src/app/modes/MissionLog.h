@@ -37,6 +37,7 @@ private:
   void Write(const char* pszLine);
   void WriteSamples(int32_t nFrame);
   void WriteJoin(int32_t nFrame);
+  void StepBots(int32_t nFrame);
 
   struct Seen {
     uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed, 3 out of the world
@@ -65,6 +66,11 @@ private:
   // Domination: each capture point's team word (-1 none) and the teams' points at the last step.
   int64_t m_anPointTeams[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t m_anTeamPoints[2] = {0, 0};
+  // The bot AI: each side's live risk events, and each squad's target object (-1 none) and the
+  // risk its side sees there in hundredths, at the last step.
+  int32_t m_anBotRiskEvents[2] = {0, 0};
+  int32_t m_anBotSquadTarget[4] = {-1, -1, -1, -1};
+  int32_t m_anBotSquadRisk[4] = {0, 0, 0, 0};
   bool m_bGameOver = false;
   bool m_bDdPlaying = false;
   int32_t m_nDdStartIndex = 0;  // the DD control's start index after the last step

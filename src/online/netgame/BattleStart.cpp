@@ -311,6 +311,7 @@ void COrv7NetGame::SetupOnlineGameInfo(const uint8_t* pEntries) {
   const SOrv7RoomSettings* p = GetRoomSettings();
   const int32_t nLimit = GetActiveRoom() != nullptr ? GetActiveRoom()->m_nMaxMembers : kMembers;
   const bool bBots = p != nullptr && p->nBots != 0;
+  if (bBots && GetNetGameCalls().pfnResetBotAI != nullptr) GetNetGameCalls().pfnResetBotAI();
   for (int32_t n = 0; n < kMembers; ++n) {
     SOrv7OnlinePlayerRecord& r = info.GetPlayerRecord(n);
     if (r.nKind != 0) continue;
@@ -338,6 +339,9 @@ void COrv7NetGame::SetupOnlineGameInfo(const uint8_t* pEntries) {
     // The bot's special weapon: the one the room's mission gives its aircraft.
     nWeapon = COrv7Property::GetOnlineArmsId(static_cast<int32_t>(nId));
     info.SetComputerPlayer(n, nId, nWeapon, anTuning);
+    // Its seat among its team's player seats, as a member's: the number, in battle royale its
+    // player number (without it every bot would share its team's first seat with a member).
+    r.nOnlineKey = nRule == 2 ? n : r.nNumber;
     r.nSquadColour = nRule == 2 ? 0 : GetSquadColour(r.nTeam, r.nSquad);
     ++nPlayers;
   }
