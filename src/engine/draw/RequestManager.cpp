@@ -253,23 +253,79 @@ constinit EngineBiasedLock* const g_pRequestLock = &g_requestManager.BuildLock()
 
 int32_t QxDrawAllocRequestLocked(uint32_t nSize, void** ppOut) {
   RequestBuildScope g;
-  RequestArena& a = *g_pRequestArena;
+  return g_requestManager.AllocLocked(nSize, ppOut);
+}
+
+int32_t RequestManager::AllocLocked(uint32_t nSize, void** ppOut) {
+  RequestArena& a = m_arena;
+  std::atomic_ref<uint8_t*> cursor(a.pCursor);
+  std::atomic_ref<uint8_t*> limit(a.pLimit);
   const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
-  if (nRounded <= static_cast<uint64_t>(a.pLimit - a.pCursor)) {
-    *ppOut = a.pCursor;
-    a.pCursor += nRounded;
-    return 0;
+  if (m_lock.IsOwner()) {
+    // Every other thread is out: the limit holds still.
+    TakeOthers();
+    uint8_t* const pStart = cursor.load(std::memory_order_relaxed);
+    if (nRounded <= static_cast<uint64_t>(limit.load(std::memory_order_relaxed) - pStart)) {
+      cursor.store(pStart + nRounded, std::memory_order_relaxed);
+      *ppOut = pStart;
+      return 0;
+    }
+    cursor.store(a.apHalfBase[a.nCurrent], std::memory_order_relaxed);
+    *ppOut = a.apHalfBase[a.nCurrent];
+    return 1;
   }
-  a.pCursor = a.apHalfBase[a.nCurrent];
-  *ppOut = a.pCursor;
+  // Another thread: from the top. The cursor is the window thread's alone.
+  uint8_t* const pLimit = limit.load(std::memory_order_relaxed);
+  if (nRounded <= static_cast<uint64_t>(pLimit - cursor.load(std::memory_order_relaxed))) {
+    uint8_t* const pStart = pLimit - nRounded;
+    limit.store(pStart, std::memory_order_relaxed);
+    if (m_bOwnerLocked) {
+      *ppOut = pStart;
+      return 0;
+    }
+    // The window thread may be in a bump it began before the bias went: after the barrier
+    // either its cursor is seen here or it sees the new limit (and gives its block back).
+    FlushProcessWriteBuffers();
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // this side's half of the pairing, spelled out
+    if (cursor.load(std::memory_order_relaxed) <= pStart) {
+      *ppOut = pStart;
+      return 0;
+    }
+    // The window thread's block came first.
+    limit.store(pLimit, std::memory_order_relaxed);
+  }
+  *ppOut = a.apHalfBase[a.nCurrent];
   return 1;
+}
+
+void RequestManager::TakeOthers() {
+  if (m_lock.IsOwner()) {
+    if (m_lock.IsRevoked()) m_bOwnerLocked = true;
+  } else if (!m_bOwnerLocked) {
+    return;  // the window thread may be linking a request of its own
+  }
+  if (!m_pOthersHead) return;
+  if (!m_bOverflow.load() && m_pTail) {
+    m_pTail->SetNext(m_pOthersHead);
+    m_pTail = m_pOthersTail;
+  }
+  DropOthers();
 }
 
 void RequestManager::AppendLocked(IRequestBase* pRequest) {
   RequestBuildScope g;
+  if (m_lock.IsOwner() || m_bOwnerLocked) {
+    TakeOthers();
+    if (m_bOverflow.load() || !pRequest || !m_pTail) return;
+    m_pTail->SetNext(pRequest);
+    m_pTail = pRequest;
+    return;
+  }
   if (m_bOverflow.load() || !pRequest || !m_pTail) return;
-  m_pTail->SetNext(pRequest);
-  m_pTail = pRequest;
+  pRequest->SetNext(nullptr);
+  if (m_pOthersTail) m_pOthersTail->SetNext(pRequest);
+  else m_pOthersHead = pRequest;
+  m_pOthersTail = pRequest;
 }
 
 uint64_t RequestManager::ExecutedLists() const { return g_nExecutedLists.load(); }
@@ -309,6 +365,8 @@ uint32_t RequestManager::RenderThreadMain(void* pArg) {
 
 bool RequestManager::Start() {
   m_bOverflow = 0;
+  m_bOwnerLocked = false;
+  DropOthers();
   m_lock.Init();
   m_state.Create();
   m_state.Set(0, 0);
@@ -328,6 +386,7 @@ uint32_t RequestManager::Stop() {
   {
     EngineBiasedLock::Guard g(m_lock);
     m_pHead = m_pTail = nullptr;
+    DropOthers();
     m_pPending.store(nullptr, std::memory_order_release);
   }
   m_state.Set(1, 0);
@@ -350,6 +409,7 @@ void RequestManager::FreeArena() {
   if (m_arena.pBlock) EngineMemory::Get().Free(m_arena.pBlock);
   m_arena = RequestArena{};
   m_pHead = m_pTail = nullptr;
+  DropOthers();
   m_pPending.store(nullptr, std::memory_order_release);
 }
 
@@ -400,6 +460,7 @@ HRESULT RequestManager::HandOff() {
     // list starts in one step.
     RequestBuildScope g;
     if (m_bOverflow.load() || !m_arena.pBlock) return E_FAIL;
+    TakeOthers();
     // A scene's orders live in the half being handed off: it is closed into this frame's list,
     // so nothing is filed into them while the render thread runs it.
     if (m_bSceneOpen) {
@@ -422,6 +483,7 @@ HRESULT RequestManager::HandOff() {
     m_arena.Flip();
     BeginList();
     // A frame boundary: the window thread builds unlocked again until another thread builds.
+    m_bOwnerLocked = false;
     m_lock.Rebias();
   }
   if (HandOffHook pfn = s_pfnHandOffHook.load()) pfn(m_arena.nCurrent);
@@ -448,8 +510,10 @@ void RequestManager::DropFrame() {
   m_opaque.m_pOrderDraw = m_far.m_pOrderDraw = m_near.m_pOrderDraw = nullptr;
   m_sorted.m_pOrderDraw = nullptr;
   m_arena.Rewind();
+  DropOthers();
   if (DynamicVertexBuffer* pBuffer = DynamicVertexBuffer::GetInstance()) pBuffer->Rewind();
   BeginList();
+  m_bOwnerLocked = false;
   m_lock.Rebias();
 }
 
@@ -510,6 +574,7 @@ void RequestManager::CloseSorted() {
 
 void RequestManager::BeginScene(const ViewRecord& view) {
   RequestBuildScope g;
+  TakeOthers();
   if (m_bOverflow || !m_arena.pBlock || m_bSceneOpen || m_arena.BytesLeft() < kSceneRoom) return;
   Append(Build<RequestViewport>(64, view));
   OpenNoSort(m_opaque);
@@ -521,6 +586,7 @@ void RequestManager::BeginScene(const ViewRecord& view) {
 
 void RequestManager::EndScene() {
   RequestBuildScope g;
+  TakeOthers();
   if (m_bOverflow || !m_bSceneOpen) return;
   CloseNoSort(m_opaque);
   CloseNoSort(m_far);
