@@ -51,8 +51,10 @@ struct ViewRecord {
 // The frame's double-buffered request arena: two halves of one block, requests built in the
 // current one. The thread that started the draw system (the window thread) takes blocks from
 // the bottom of the half upwards (pCursor, which only it writes); other threads take them from
-// the top downwards (pLimit, which they write under the request manager's lock). What is left
-// is pLimit - pCursor, so the half's accounting is exact whoever builds.
+// the top downwards (pTop), under the request manager's lock, out of a room they keep between
+// pLimit and pTop, which the window thread's unlocked bump does not pass. What is left is
+// pTop - pCursor (the room counts as free, and the window thread's locked path takes from it),
+// so the half's accounting is exact whoever builds.
 struct RequestArena {
   uint8_t* pBlock = nullptr;
   uint32_t nHalfSize = 0;
@@ -60,11 +62,12 @@ struct RequestArena {
   int32_t nCurrent = 0;
   uint8_t* pCursor = nullptr;
   uint8_t* pLimit = nullptr;
+  uint8_t* pTop = nullptr;
 
   bool Init(uint32_t nSize);
   void Flip();
   void Rewind();
-  uint32_t BytesLeft() const { return static_cast<uint32_t>(pLimit - pCursor); }
+  uint32_t BytesLeft() const { return static_cast<uint32_t>(pTop - pCursor); }
   // A 32-bit handle of an arena address (offset + 1; 0 stands for null), and back.
   uint32_t Handle(const void* p) const;
   void* FromHandle(uint32_t h) const { return h ? pBlock + (h - 1) : nullptr; }

@@ -1,5 +1,6 @@
 #include "engine/draw/RequestManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -19,6 +20,9 @@ namespace QX::Draw {
 namespace {
 
 constexpr uint32_t kSceneRoom = 0x8400;  // what opening a scene takes of the arena
+// What another thread's block takes besides itself below the window thread's limit, while the
+// window thread may still bump without the lock: one barrier serves that many bytes of blocks.
+constexpr uint64_t kOthersRoom = 16 << 10;
 std::atomic<IDirect3DDevice9*> g_pRenderDevice{nullptr};
 std::atomic<uint64_t> g_nExecutedLists{0};
 thread_local bool t_bExecutingList = false;
@@ -89,7 +93,7 @@ bool RequestArena::Init(uint32_t nSize) {
   apHalfBase[1] = pBlock + nHalfSize;
   nCurrent = 0;
   pCursor = apHalfBase[0];
-  pLimit = pCursor + nHalfSize;
+  pLimit = pTop = pCursor + nHalfSize;
   return true;
 }
 
@@ -100,7 +104,7 @@ void RequestArena::Flip() {
 
 void RequestArena::Rewind() {
   pCursor = apHalfBase[nCurrent];
-  pLimit = pCursor + nHalfSize;
+  pLimit = pTop = pCursor + nHalfSize;
 }
 
 uint32_t RequestArena::Handle(const void* p) const {
@@ -262,11 +266,14 @@ int32_t RequestManager::AllocLocked(uint32_t nSize, void** ppOut) {
   std::atomic_ref<uint8_t*> limit(a.pLimit);
   const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
   if (m_lock.IsOwner()) {
-    // Every other thread is out: the limit holds still.
+    // Every other thread is out, and after TakeOthers no bump of this thread's is left running
+    // without the lock: the other threads' room may be taken too.
     TakeOthers();
     uint8_t* const pStart = cursor.load(std::memory_order_relaxed);
-    if (nRounded <= static_cast<uint64_t>(limit.load(std::memory_order_relaxed) - pStart)) {
-      cursor.store(pStart + nRounded, std::memory_order_relaxed);
+    if (nRounded <= static_cast<uint64_t>(a.pTop - pStart)) {
+      uint8_t* const pEnd = pStart + nRounded;
+      cursor.store(pEnd, std::memory_order_relaxed);
+      if (pEnd > limit.load(std::memory_order_relaxed)) limit.store(pEnd, std::memory_order_relaxed);
       *ppOut = pStart;
       return 0;
     }
@@ -274,20 +281,37 @@ int32_t RequestManager::AllocLocked(uint32_t nSize, void** ppOut) {
     *ppOut = a.apHalfBase[a.nCurrent];
     return 1;
   }
-  // Another thread: from the top. The cursor is the window thread's alone.
+  // Another thread: from the top, out of the room when it has the block.
+  uint8_t* const pTop = a.pTop;
   uint8_t* const pLimit = limit.load(std::memory_order_relaxed);
-  if (nRounded <= static_cast<uint64_t>(pLimit - cursor.load(std::memory_order_relaxed))) {
-    uint8_t* const pStart = pLimit - nRounded;
-    limit.store(pStart, std::memory_order_relaxed);
+  if (nRounded <= static_cast<uint64_t>(pTop - pLimit)) {
+    a.pTop = pTop - nRounded;
+    *ppOut = a.pTop;
+    return 0;
+  }
+  uint8_t* pCursor = cursor.load(std::memory_order_relaxed);
+  if (nRounded <= static_cast<uint64_t>(pTop - pCursor)) {
+    uint8_t* const pStart = pTop - nRounded;
     if (m_bOwnerLocked) {
+      limit.store(pStart, std::memory_order_relaxed);
+      a.pTop = pStart;
       *ppOut = pStart;
       return 0;
     }
-    // The window thread may be in a bump it began before the bias went: after the barrier
+    // The window thread may be in a bump it began before the bias went: move the limit down
+    // (with room for the next blocks, so that they need no barrier), and after the barrier
     // either its cursor is seen here or it sees the new limit (and gives its block back).
+    const uint64_t nRoom = std::min<uint64_t>(kOthersRoom, static_cast<uint64_t>(pStart - pCursor));
+    uint8_t* const pNewLimit = pStart - nRoom;
+    limit.store(pNewLimit, std::memory_order_relaxed);
     FlushProcessWriteBuffers();
     std::atomic_thread_fence(std::memory_order_seq_cst);  // this side's half of the pairing, spelled out
-    if (cursor.load(std::memory_order_relaxed) <= pStart) {
+    pCursor = cursor.load(std::memory_order_relaxed);
+    if (pCursor <= pStart) {
+      // Seen: that bump was the last without the lock, and ends at or below the block. A room
+      // it has reached is given up (a bump still to see the lower limit gives its block back).
+      if (pCursor > pNewLimit) limit.store(pStart, std::memory_order_relaxed);
+      a.pTop = pStart;
       *ppOut = pStart;
       return 0;
     }
@@ -321,7 +345,9 @@ void RequestManager::AppendLocked(IRequestBase* pRequest) {
     m_pTail = pRequest;
     return;
   }
-  if (m_bOverflow.load() || !pRequest || !m_pTail) return;
+  // The tail is the window thread's now; the head, which only a new list changes, says whether
+  // there is a list.
+  if (m_bOverflow.load() || !pRequest || !m_pHead) return;
   pRequest->SetNext(nullptr);
   if (m_pOthersTail) m_pOthersTail->SetNext(pRequest);
   else m_pOthersHead = pRequest;
