@@ -45,12 +45,6 @@ public:
   void Delete() { m_lock.Delete(); }
   bool IsOpen() const { return m_pOrderDraw != nullptr; }
   IRequestBase* m_pTail = nullptr;
-  // Requests of other threads waiting for the window thread, and whether the window thread has
-  // taken the lock since its bias went (then it builds under the lock until the next Rebias,
-  // and no section of its own without the lock can still be running). Under the lock.
-  IRequestBase* m_pOthersHead = nullptr;
-  IRequestBase* m_pOthersTail = nullptr;
-  bool m_bOwnerLocked = false;
   RequestOrderDraw* m_pOrderDraw = nullptr;
   EngineLock m_lock;
 };
