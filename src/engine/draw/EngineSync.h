@@ -88,6 +88,18 @@ public:
   void Rebias();
   bool IsInitialised() const { return m_lock.IsInitialised(); }
   bool IsOwner() const { return m_pOwner.load(std::memory_order_relaxed) == Self(); }
+  // True on the owner while the bias stands: no other thread has entered since its last Rebias.
+  // A plain load; another thread's revocation may be on its way (see the request arena's use).
+  bool IsBiasedToCaller() const { return m_pBias.load(std::memory_order_relaxed) == Self(); }
+  // The owner's side of a pairing with FlushProcessWriteBuffers on another thread: keeps the
+  // owner's store before its load (the other thread's barrier orders them on the processor).
+  static void OwnerFence() {
+#if defined(__SANITIZE_THREAD__)
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // the sanitizer does not see the barrier
+#else
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
+  }
   // True while another thread has taken the lock since the owner's last Rebias.
   bool IsRevoked() const { return m_pBias.load(std::memory_order_relaxed) == nullptr; }
 
@@ -95,13 +107,6 @@ private:
   static const void* Self() {
     static thread_local char t_cTag;
     return &t_cTag;
-  }
-  static void OwnerFence() {
-#if defined(__SANITIZE_THREAD__)
-    std::atomic_thread_fence(std::memory_order_seq_cst);  // the sanitizer does not see the barrier
-#else
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-#endif
   }
   // The inner lock, revoking the bias first when the caller is not the owner.
   void EnterLocked();

@@ -1,5 +1,6 @@
 #include "engine/draw/RequestManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -19,6 +20,9 @@ namespace QX::Draw {
 namespace {
 
 constexpr uint32_t kSceneRoom = 0x8400;  // what opening a scene takes of the arena
+// What another thread's block takes besides itself below the window thread's limit, while the
+// window thread may still bump without the lock: one barrier serves that many bytes of blocks.
+constexpr uint64_t kOthersRoom = 16 << 10;
 std::atomic<IDirect3DDevice9*> g_pRenderDevice{nullptr};
 std::atomic<uint64_t> g_nExecutedLists{0};
 thread_local bool t_bExecutingList = false;
@@ -89,7 +93,7 @@ bool RequestArena::Init(uint32_t nSize) {
   apHalfBase[1] = pBlock + nHalfSize;
   nCurrent = 0;
   pCursor = apHalfBase[0];
-  pLimit = pCursor + nHalfSize;
+  pLimit = pTop = pCursor + nHalfSize;
   return true;
 }
 
@@ -100,7 +104,7 @@ void RequestArena::Flip() {
 
 void RequestArena::Rewind() {
   pCursor = apHalfBase[nCurrent];
-  pLimit = pCursor + nHalfSize;
+  pLimit = pTop = pCursor + nHalfSize;
 }
 
 uint32_t RequestArena::Handle(const void* p) const {
@@ -253,23 +257,101 @@ constinit EngineBiasedLock* const g_pRequestLock = &g_requestManager.BuildLock()
 
 int32_t QxDrawAllocRequestLocked(uint32_t nSize, void** ppOut) {
   RequestBuildScope g;
-  RequestArena& a = *g_pRequestArena;
+  return g_requestManager.AllocLocked(nSize, ppOut);
+}
+
+int32_t RequestManager::AllocLocked(uint32_t nSize, void** ppOut) {
+  RequestArena& a = m_arena;
+  std::atomic_ref<uint8_t*> cursor(a.pCursor);
+  std::atomic_ref<uint8_t*> limit(a.pLimit);
   const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
-  if (nRounded <= static_cast<uint64_t>(a.pLimit - a.pCursor)) {
-    *ppOut = a.pCursor;
-    a.pCursor += nRounded;
+  if (m_lock.IsOwner()) {
+    // Every other thread is out, and after TakeOthers no bump of this thread's is left running
+    // without the lock: the other threads' room may be taken too.
+    TakeOthers();
+    uint8_t* const pStart = cursor.load(std::memory_order_relaxed);
+    if (nRounded <= static_cast<uint64_t>(a.pTop - pStart)) {
+      uint8_t* const pEnd = pStart + nRounded;
+      cursor.store(pEnd, std::memory_order_relaxed);
+      if (pEnd > limit.load(std::memory_order_relaxed)) limit.store(pEnd, std::memory_order_relaxed);
+      *ppOut = pStart;
+      return 0;
+    }
+    cursor.store(a.apHalfBase[a.nCurrent], std::memory_order_relaxed);
+    *ppOut = a.apHalfBase[a.nCurrent];
+    return 1;
+  }
+  // Another thread: from the top, out of the room when it has the block.
+  uint8_t* const pTop = a.pTop;
+  uint8_t* const pLimit = limit.load(std::memory_order_relaxed);
+  if (nRounded <= static_cast<uint64_t>(pTop - pLimit)) {
+    a.pTop = pTop - nRounded;
+    *ppOut = a.pTop;
     return 0;
   }
-  a.pCursor = a.apHalfBase[a.nCurrent];
-  *ppOut = a.pCursor;
+  uint8_t* pCursor = cursor.load(std::memory_order_relaxed);
+  if (nRounded <= static_cast<uint64_t>(pTop - pCursor)) {
+    uint8_t* const pStart = pTop - nRounded;
+    if (m_bOwnerLocked) {
+      limit.store(pStart, std::memory_order_relaxed);
+      a.pTop = pStart;
+      *ppOut = pStart;
+      return 0;
+    }
+    // The window thread may be in a bump it began before the bias went: move the limit down
+    // (with room for the next blocks, so that they need no barrier), and after the barrier
+    // either its cursor is seen here or it sees the new limit (and gives its block back).
+    const uint64_t nRoom = std::min<uint64_t>(kOthersRoom, static_cast<uint64_t>(pStart - pCursor));
+    uint8_t* const pNewLimit = pStart - nRoom;
+    limit.store(pNewLimit, std::memory_order_relaxed);
+    FlushProcessWriteBuffers();
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // this side's half of the pairing, spelled out
+    pCursor = cursor.load(std::memory_order_relaxed);
+    if (pCursor <= pStart) {
+      // Seen: that bump was the last without the lock, and ends at or below the block. A room
+      // it has reached is given up (a bump still to see the lower limit gives its block back).
+      if (pCursor > pNewLimit) limit.store(pStart, std::memory_order_relaxed);
+      a.pTop = pStart;
+      *ppOut = pStart;
+      return 0;
+    }
+    // The window thread's block came first.
+    limit.store(pLimit, std::memory_order_relaxed);
+  }
+  *ppOut = a.apHalfBase[a.nCurrent];
   return 1;
+}
+
+void RequestManager::TakeOthers() {
+  if (m_lock.IsOwner()) {
+    if (m_lock.IsRevoked()) m_bOwnerLocked = true;
+  } else if (!m_bOwnerLocked) {
+    return;  // the window thread may be linking a request of its own
+  }
+  if (!m_pOthersHead) return;
+  if (!m_bOverflow.load() && m_pTail) {
+    m_pTail->SetNext(m_pOthersHead);
+    m_pTail = m_pOthersTail;
+  }
+  DropOthers();
 }
 
 void RequestManager::AppendLocked(IRequestBase* pRequest) {
   RequestBuildScope g;
-  if (m_bOverflow.load() || !pRequest || !m_pTail) return;
-  m_pTail->SetNext(pRequest);
-  m_pTail = pRequest;
+  if (m_lock.IsOwner() || m_bOwnerLocked) {
+    TakeOthers();
+    if (m_bOverflow.load() || !pRequest || !m_pTail) return;
+    m_pTail->SetNext(pRequest);
+    m_pTail = pRequest;
+    return;
+  }
+  // The tail is the window thread's now; the head, which only a new list changes, says whether
+  // there is a list.
+  if (m_bOverflow.load() || !pRequest || !m_pHead) return;
+  pRequest->SetNext(nullptr);
+  if (m_pOthersTail) m_pOthersTail->SetNext(pRequest);
+  else m_pOthersHead = pRequest;
+  m_pOthersTail = pRequest;
 }
 
 uint64_t RequestManager::ExecutedLists() const { return g_nExecutedLists.load(); }
@@ -309,6 +391,8 @@ uint32_t RequestManager::RenderThreadMain(void* pArg) {
 
 bool RequestManager::Start() {
   m_bOverflow = 0;
+  m_bOwnerLocked = false;
+  DropOthers();
   m_lock.Init();
   m_state.Create();
   m_state.Set(0, 0);
@@ -328,6 +412,7 @@ uint32_t RequestManager::Stop() {
   {
     EngineBiasedLock::Guard g(m_lock);
     m_pHead = m_pTail = nullptr;
+    DropOthers();
     m_pPending.store(nullptr, std::memory_order_release);
   }
   m_state.Set(1, 0);
@@ -350,6 +435,7 @@ void RequestManager::FreeArena() {
   if (m_arena.pBlock) EngineMemory::Get().Free(m_arena.pBlock);
   m_arena = RequestArena{};
   m_pHead = m_pTail = nullptr;
+  DropOthers();
   m_pPending.store(nullptr, std::memory_order_release);
 }
 
@@ -400,6 +486,7 @@ HRESULT RequestManager::HandOff() {
     // list starts in one step.
     RequestBuildScope g;
     if (m_bOverflow.load() || !m_arena.pBlock) return E_FAIL;
+    TakeOthers();
     // A scene's orders live in the half being handed off: it is closed into this frame's list,
     // so nothing is filed into them while the render thread runs it.
     if (m_bSceneOpen) {
@@ -422,6 +509,7 @@ HRESULT RequestManager::HandOff() {
     m_arena.Flip();
     BeginList();
     // A frame boundary: the window thread builds unlocked again until another thread builds.
+    m_bOwnerLocked = false;
     m_lock.Rebias();
   }
   if (HandOffHook pfn = s_pfnHandOffHook.load()) pfn(m_arena.nCurrent);
@@ -448,8 +536,10 @@ void RequestManager::DropFrame() {
   m_opaque.m_pOrderDraw = m_far.m_pOrderDraw = m_near.m_pOrderDraw = nullptr;
   m_sorted.m_pOrderDraw = nullptr;
   m_arena.Rewind();
+  DropOthers();
   if (DynamicVertexBuffer* pBuffer = DynamicVertexBuffer::GetInstance()) pBuffer->Rewind();
   BeginList();
+  m_bOwnerLocked = false;
   m_lock.Rebias();
 }
 
@@ -510,6 +600,7 @@ void RequestManager::CloseSorted() {
 
 void RequestManager::BeginScene(const ViewRecord& view) {
   RequestBuildScope g;
+  TakeOthers();
   if (m_bOverflow || !m_arena.pBlock || m_bSceneOpen || m_arena.BytesLeft() < kSceneRoom) return;
   Append(Build<RequestViewport>(64, view));
   OpenNoSort(m_opaque);
@@ -521,6 +612,7 @@ void RequestManager::BeginScene(const ViewRecord& view) {
 
 void RequestManager::EndScene() {
   RequestBuildScope g;
+  TakeOthers();
   if (m_bOverflow || !m_bSceneOpen) return;
   CloseNoSort(m_opaque);
   CloseNoSort(m_far);

@@ -1,8 +1,10 @@
 // The frame's request list, its double-buffered arena, the draw orders of a scene and the
 // render thread "QX::Draw::RequestManager" that executes one list per frame between the
-// device's BeginScene and EndScene. Scenes and the hand-off run on the window thread; requests
-// may be built and queued on any thread: the manager's lock guards the arena, the list and the
-// scene state, and each draw order has its own lock besides.
+// device's BeginScene and EndScene. Scenes, the hand-off, dropped frames and the arena's set-up
+// run on the window thread (the thread that started the draw system); requests may be built and
+// queued on any thread: the manager's lock guards the arena, the list and the scene state
+// against other threads, the window thread builds without it while no other thread builds, and
+// each draw order has its own lock besides.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -98,16 +100,23 @@ public:
   int32_t InitArena(uint32_t nSize);
   void FreeArena();
   // Links a request at the tail of the list being built (nothing while the arena has overflowed).
+  // The window thread links with no lock while it holds the bias: other threads then never touch
+  // the list, they leave their requests to it (see AppendLocked).
   void Append(IRequestBase* pRequest) {
-    EngineBiasedLock::Entry e;
-    if (!m_lock.TryEnterUnlocked(&e)) return AppendLocked(pRequest);
+    if (!m_lock.IsBiasedToCaller()) return AppendLocked(pRequest);
     if (!m_bOverflow.load(std::memory_order_relaxed) && pRequest && m_pTail) {
       m_pTail->SetNext(pRequest);
       m_pTail = pRequest;
     }
-    m_lock.Leave(e);
   }
+  // Under the lock. Another thread's request joins the list at once when the window thread has
+  // taken the lock since the bias went; before that, the window thread may still be linking a
+  // request of its own, so the request waits in the others' chain, in the order it came, and
+  // the window thread links that chain before anything else it does under the lock (its next
+  // request, a scene's start or end, the hand-off).
   void AppendLocked(IRequestBase* pRequest);
+  // QxDrawAllocRequestLocked's work, under the lock.
+  int32_t AllocLocked(uint32_t nSize, void** ppOut);
   constexpr EngineBiasedLock& BuildLock() { return m_lock; }
   // The lock of the arena, the list and the scene state (recursive; see RequestBuildScope).
   // False, with nothing taken, while the draw system is stopped.
@@ -181,6 +190,11 @@ private:
   void CloseNoSort(DrawOrderBase& order);
   void OpenSorted();
   void CloseSorted();
+  // Under the lock: links the others' chain at the tail of the list (drops it while the arena
+  // has overflowed). On the window thread once the bias went, it also records that the window
+  // thread builds under the lock from now on.
+  void TakeOthers();
+  void DropOthers() { m_pOthersHead = m_pOthersTail = nullptr; }
 
   int32_t m_bCreated = 0;
   std::atomic<int32_t> m_bOverflow{0};
@@ -188,6 +202,12 @@ private:
   IRequestBase* m_pHead = nullptr;
   std::atomic<IRequestBase*> m_pPending{nullptr};  // read by the render thread without the lock
   IRequestBase* m_pTail = nullptr;
+  // Requests of other threads waiting for the window thread, and whether the window thread has
+  // taken the lock since its bias went (then it builds under the lock until the next Rebias,
+  // and no section of its own without the lock can still be running). Under the lock.
+  IRequestBase* m_pOthersHead = nullptr;
+  IRequestBase* m_pOthersTail = nullptr;
+  bool m_bOwnerLocked = false;
   // Biased to the thread that started the draw system (the window thread): its requests are
   // built without an atomic operation while no other thread builds; see EngineBiasedLock.
   EngineBiasedLock m_lock;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -445,6 +446,97 @@ TEST_F(RequestTest, RequestsOfOtherThreadsAndTheWindowThreadAllRun) {
     ASSERT_LE(t, kThreads);
     EXPECT_EQ(n % 1000, next[t]++) << "thread " << t;
   }
+}
+
+// Other threads build while the window thread builds, frame after frame, each frame beginning
+// with the window thread's bias. Nothing is lost, each thread's requests run in its own order,
+// and a request of another thread that the window thread has seen appended runs before the
+// window thread's next one (the window thread notes, before each of its requests, how far every
+// other thread had got).
+TEST_F(RequestTest, OtherThreadsRequestsRunBeforeTheWindowThreadsLaterOnes) {
+  RequestManager& m = RequestManager::Get();
+  ASSERT_EQ(m.InitArena(1 << 20), 1);
+  constexpr int kThreads = 3, kEach = 150, kOwn = 150, kFrames = 8;
+  for (int f = 0; f < kFrames; ++f) {
+    std::atomic<int> aDone[kThreads] = {};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> others;
+    for (int t = 0; t < kThreads; ++t) {
+      others.emplace_back([&, t] {
+        while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+        for (int i = 0; i < kEach; ++i) {
+          if (i % 2) {
+            QX::Draw::RequestBuildScope g;
+            m.Append(Mark((t + 1) * 1000 + i));
+          } else {
+            m.Append(Mark((t + 1) * 1000 + i));  // the two bare calls
+          }
+          aDone[t].store(i + 1, std::memory_order_release);
+        }
+      });
+    }
+    std::vector<std::array<int, kThreads>> seen(kOwn);
+    go.store(true, std::memory_order_release);
+    for (int j = 0; j < kOwn; ++j) {
+      for (int t = 0; t < kThreads; ++t) seen[j][t] = aDone[t].load(std::memory_order_acquire);
+      m.Append(Mark(j));
+      if (j % 16 == 0) std::this_thread::yield();
+    }
+    for (auto& t : others) t.join();
+    g_ran.clear();
+    RunFrame();
+
+    ASSERT_EQ(g_ran.size(), static_cast<size_t>(kThreads * kEach + kOwn)) << "frame " << f;
+    int next[kThreads + 1] = {};
+    for (const int n : g_ran) {
+      const int t = n / 1000;
+      ASSERT_LE(t, kThreads);
+      ASSERT_EQ(n % 1000, next[t]++) << "thread " << t << ", frame " << f;
+      if (t == 0) {
+        for (int o = 0; o < kThreads; ++o)
+          ASSERT_GE(next[o + 1], seen[n][o]) << "window request " << n << " ran before thread " << o + 1
+                                             << "'s request it had seen appended, frame " << f;
+      }
+    }
+  }
+}
+
+// Blocks other threads take come from the same half, counted exactly: after theirs the window
+// thread's request that ends at the half's limit fits, and then nobody's does.
+TEST_F(RequestTest, OtherThreadsBlocksCountInTheHalfExactly) {
+  RequestManager& m = RequestManager::Get();
+  ASSERT_EQ(m.InitArena(64 << 10), 1);  // halves of 32 KiB
+  uint32_t nLeft, nHalf;
+  m.GetArenaUsage(&nLeft, &nHalf);
+  ASSERT_EQ(nLeft, nHalf - 128);
+  std::vector<void*> taken;
+  std::thread other([&] {
+    for (uint32_t n : {16u, 128u, 129u, 1000u}) {
+      void* p = nullptr;
+      ASSERT_EQ(QxDrawAllocRequest(n, &p), 0);
+      taken.push_back(p);
+    }
+  });
+  other.join();
+  m.GetArenaUsage(&nLeft, nullptr);
+  EXPECT_EQ(nLeft, nHalf - 128 - (128 + 128 + 256 + 1024));
+  void* p = nullptr;
+  ASSERT_EQ(QxDrawAllocRequest(nLeft - 128, &p), 0);
+  void* pLast = nullptr;
+  EXPECT_EQ(QxDrawAllocRequest(128, &pLast), 0);
+  m.GetArenaUsage(&nLeft, nullptr);
+  EXPECT_EQ(nLeft, 0u);
+  for (void* q : taken) {
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 128, 0u);
+    EXPECT_GE(static_cast<uint8_t*>(q), static_cast<uint8_t*>(pLast) + 128) << "blocks overlap";
+  }
+  int32_t nOther = 0;
+  void* pOther = nullptr;
+  std::thread([&] { nOther = QxDrawAllocRequest(1, &pOther); }).join();
+  EXPECT_EQ(nOther, 1);
+  EXPECT_EQ(pOther, m.Arena().apHalfBase[0]);
+  EXPECT_EQ(QxDrawAllocRequest(1, &p), 1);
+  EXPECT_EQ(p, m.Arena().apHalfBase[0]);
 }
 
 TEST_F(RequestTest, StopWaitsForARunningList) {
