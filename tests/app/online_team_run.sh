@@ -119,13 +119,17 @@ for who in host:0 client:1; do
   check "the $n's banner takes the capture's notice of its own side" "$want" \
     "$(grep -aE "^event: frame [0-9]+ member $m banner queued kind 1(0[3-8]|1[12])$" "$work/$n.log" | awk '{printf "%s%s", s, $NF; s=" "}')"
 done
-# The host's aircraft was within the capture range of the first point (250 m across, 250 m in
-# height; the point at -190 0 1500, the aircraft 200 m up) for the gauge's 12 seconds before the
-# capture: its own positions, written each second, within it at least 11 times before the line.
-near=$(grep -aE '^online: frame [0-9]+ t [0-9.]+ obj 0 own pos |^event: frame [0-9]+ member 0 point 0 team 536870912$' "$work/host.log" |
-  awk '/ point 0 /{print k; done=1; exit} {dx=$10+190; dz=$12-1500; if (sqrt(dx*dx+dz*dz) <= 250 && $11 <= 250) k++}
+# The first team's aircraft were within the capture range of the first point (250 m across, 250 m
+# in height; the point at -190 0 1500) for the gauge's 12 seconds before the capture: the gauge
+# fills by each member inside, so the host's own positions and its team's computer player's (obj
+# 1), each written once a second, within it at least 11 times together before the line.
+near=$(grep -aE '^online: frame [0-9]+ t [0-9.]+ obj 0 own pos |^npc: frame [0-9]+ obj 1 pos |^event: frame [0-9]+ member 0 point 0 team 536870912$' "$work/host.log" |
+  awk '!seen[$0]++' |
+  awk '/ point 0 /{print k; done=1; exit}
+       /^online: /{x=$10; y=$11; z=$12} /^npc: /{x=$7; y=$8; z=$9}
+       {dx=x+190; dz=z-1500; if (sqrt(dx*dx+dz*dz) <= 250 && y <= 250) k++}
        END {if (!done) print -1}')
-check "the host was near the first point for the gauge's time before it took it" 1 "$(awk -v k="$near" 'BEGIN {print (k >= 11)}')"
+check "the first team was near the first point for the gauge's time before it took it" 1 "$(awk -v k="$near" 'BEGIN {print (k >= 11)}')"
 rows() { grep -aE '^event: frame [0-9]+ member [01] result slot ' "$1" | sed -E 's/^event: frame [0-9]+ member [01] //'; }
 for who in host client; do
   pid=$host; [ "$who" = client ] && pid=$client
@@ -158,14 +162,14 @@ for who in host:0 client:1; do
     "$(grep -acE "^event: frame [0-9]+ member $m appeared obj 1 aircraft unit 1 side 536870912 pos 200.00 200.00 0.00$" "$work/$n.log") $(grep -acE "^event: frame [0-9]+ member $m appeared obj 4 aircraft unit 4 side 1073741824 pos 400.00 200.00 3000.00$" "$work/$n.log")"
 done
 # The host's bot AI, in log order: the second team's squad that holds its bot has a target before
-# the kill, with no risk there; the kill puts the one event of the battle into the second team's
+# the kill, with no risk there (0, or -1 at a target that is no base or objective); the kill puts the one event of the battle into the second team's
 # risk map, in the kill's step; after it, that squad sees its team's risk (above 0) at its target.
 # The first team lost no member: its map stays empty and its squad sees no risk.
 risk=$(grep -aE '^event: frame [0-9]+ member 0 (destroyed obj 3 |bot risk side |bot squad )' "$work/host.log" |
   awk '/ destroyed obj 3 /{if (d == "") {d=NR; df=$3}; next}
        / bot risk side /{if ($9 != 1 || $11 != 1 || e != "") bad=1; e=NR; ef=$3; next}
-       / bot squad /{side=substr($8, 1, 1); if (side == 0 && $15 != "0.00") bad=1
-         if (side == 1) {if (d == "") {pre++; if ($15 != "0.00") bad=1} else if (e != "" && $15 + 0 > 0) seen=1}}
+       / bot squad /{side=substr($8, 1, 1); if (side == 0 && $15 + 0 > 0) bad=1
+         if (side == 1) {if (d == "") {pre++; if ($15 + 0 > 0) bad=1} else if (e != "" && $15 + 0 > 0) seen=1}}
        END {print (!bad && pre > 0 && d != "" && e != "" && e > d && ef == df && seen)}')
 check "the host: a bot squad of the second team sees the risk where its team lost the client" 1 "$risk"
 check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
