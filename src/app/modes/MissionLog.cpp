@@ -32,6 +32,9 @@
 #include "game/object/core/ObjBase.h"
 #include "game/flight/ObjForecast.h"
 #include "game/object/core/ObjManager.h"
+#include "engine/motion/MotionSet.h"
+#include "engine/motion/tree/MotionPlayer.h"
+#include "game/object/ObjHuman.h"
 #include "game/unit/UnitManager.h"
 #include "net/KelvRoomParam.h"
 #include "online/MissionNetwork.h"
@@ -162,6 +165,38 @@ void COrv7MissionLog::WriteSamples(int32_t nFrame) {
   }
 }
 
+void COrv7MissionLog::WriteSoldiers(int32_t nFrame, double dTime) {
+  const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  const int32_t nBound = pObjects ? pObjects->GetUsedSlotBound() : 0;
+  if (m_soldiers.size() < static_cast<size_t>(nBound)) m_soldiers.resize(static_cast<size_t>(nBound));
+  char line[256];
+  for (int32_t i = 0; i < static_cast<int32_t>(m_soldiers.size()); ++i) {
+    SoldierSeen& s = m_soldiers[static_cast<size_t>(i)];
+    const ORV::COrv7ObjHuman* h = i < nBound ? ORV::COrv7ObjHuman::Cast(pObjects->GetObj(i)) : nullptr;
+    if (!h || !h->m_pMotionPlayer) {
+      s = SoldierSeen{};
+      continue;
+    }
+    const int32_t nState = h->m_action.m_nState;
+    const int32_t a = h->GetStateVariable(0), b = h->GetStateVariable(1);
+    if (s.pSoldier == h && s.nState == nState && s.anVars[0] == a && s.anVars[1] == b) continue;
+    if (s.pSoldier != h) s.dSince = dTime;
+    // The motion it last asked for, and that clip's frames in its library (0: not there).
+    const char* pszMotion = h->m_motion.m_last.szName;
+    const ORV::MotionClip* pClip = pszMotion[0] ? h->m_pMotionPlayer->m_library.FindMotion(pszMotion) : nullptr;
+    std::snprintf(line, sizeof(line),
+                  "soldier: frame %d obj %d state %d motion \"%s\" frames %u sets %d vars %d %d after %.2f s\n", nFrame, i,
+                  nState, pszMotion, pClip ? ORV::MotionClip::GetLength(pClip) : 0u, h->m_pMotionPlayer->m_library.GetCount(),
+                  a, b, s.pSoldier == h ? dTime - s.dSince : 0.0);
+    Write(line);
+    if (s.nState != nState) s.dSince = dTime;
+    s.pSoldier = h;
+    s.nState = nState;
+    s.anVars[0] = a;
+    s.anVars[1] = b;
+  }
+}
+
 void COrv7MissionLog::StartEffectLog() {
   const char* pszEffectLog = std::getenv("ORV_EFFECT_LOG");
   m_bEffectLog = pszEffectLog && std::strcmp(pszEffectLog, "1") == 0;
@@ -235,6 +270,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   }
   m_bReplayEndFade = bEndFade;
   WriteSamples(nFrame);
+  WriteSoldiers(nFrame, dTime);
   // Slots past the table's used bound hold nothing, nor did they last frame past the last bound.
   const int32_t nBound = pObjects ? std::max(pObjects->GetUsedSlotBound(), m_nSeenBound) : 0;
   if (pObjects) m_nSeenBound = pObjects->GetUsedSlotBound();
