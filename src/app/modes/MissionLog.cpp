@@ -35,6 +35,8 @@
 #include "engine/motion/MotionSet.h"
 #include "engine/motion/tree/MotionPlayer.h"
 #include "game/object/ObjHuman.h"
+#include "game/mission/ScriptNodeRegistry.h"
+#include "game/mission/ScriptPathWalker.h"
 #include "game/unit/UnitManager.h"
 #include "net/KelvRoomParam.h"
 #include "online/MissionNetwork.h"
@@ -85,6 +87,8 @@ void COrv7MissionLog::Reset() {
   m_uAreasInside = 0;
   m_unitPathMarks.clear();
   m_unitEnded.clear();
+  m_unitRadius.clear();
+  m_soldiers.clear();
   m_nObjectivesUpdate = -1;
   m_nBannerState = 0;
   m_bTipsOpening = false;
@@ -197,6 +201,32 @@ void COrv7MissionLog::WriteSoldiers(int32_t nFrame, double dTime) {
   }
 }
 
+void COrv7MissionLog::WriteUnitNames(int32_t nFrame) {
+  const ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
+  const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
+  const COrv7UnitRoamingTable* pRoaming = pFlight ? pFlight->GetUnitRoamingTable() : nullptr;
+  m_unitRadius.resize(ORV::COrv7UnitManager::kUnits, -1.0f);
+  const COrv7ScriptPathWalker walker(COrv7ScriptPathWalker::MissionRegistry());
+  char line[256];
+  for (int32_t u = 0; u < ORV::COrv7UnitManager::kUnits; ++u) {
+    const ORV::COrv7Unit* pUnit = units.GetUnit(u);
+    float& fWritten = m_unitRadius[static_cast<size_t>(u)];
+    if (!pUnit || pUnit->GetNameHash() == 0 || (pUnit->GetFlags() & ORV::COrv7Unit::kAppearedOnce) == 0) {
+      fWritten = -1.0f;
+      continue;
+    }
+    const float fRadius = pRoaming ? pRoaming->GetUnitRadius(u) : 0.0f;
+    if (fRadius == fWritten) continue;
+    fWritten = fRadius;
+    zylib::Vector4 p = pUnit->m_current.m_vPosition;
+    p.w = 1.0f;
+    const COrv7ScriptNode* pNode = walker.FindNearestNode(p, pUnit->GetNameHash());
+    std::snprintf(line, sizeof(line), "unit: frame %d unit %d name 0x%08X nearest node \"%s\" roaming %.1f\n", nFrame,
+                  u, pUnit->GetNameHash(), pNode ? pNode->m_szName : "", fRadius);
+    Write(line);
+  }
+}
+
 void COrv7MissionLog::StartEffectLog() {
   const char* pszEffectLog = std::getenv("ORV_EFFECT_LOG");
   m_bEffectLog = pszEffectLog && std::strcmp(pszEffectLog, "1") == 0;
@@ -271,6 +301,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   m_bReplayEndFade = bEndFade;
   WriteSamples(nFrame);
   WriteSoldiers(nFrame, dTime);
+  WriteUnitNames(nFrame);
   // Slots past the table's used bound hold nothing, nor did they last frame past the last bound.
   const int32_t nBound = pObjects ? std::max(pObjects->GetUsedSlotBound(), m_nSeenBound) : 0;
   if (pObjects) m_nSeenBound = pObjects->GetUsedSlotBound();

@@ -18,7 +18,9 @@
 // teams' points as they change ("team points A B"). Each soldier, as its action state or its
 // first two state variables change ("soldier:" lines: the state, the motion it last asked for, the
 // frames of that clip in its motion library, the library's sets, the two variables and the time
-// it spent in the state before).
+// it spent in the state before). Each named unit, once it has appeared and as its roaming radius
+// changes ("unit:" lines: its name hash, the script node nearest to it that its name lets a route
+// search start from, and the radius the script set for it).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -41,6 +43,7 @@ private:
   void WriteSamples(int32_t nFrame);
   void WriteJoin(int32_t nFrame);
   void WriteSoldiers(int32_t nFrame, double dTime);
+  void WriteUnitNames(int32_t nFrame);
 
   struct Seen {
     uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed, 3 out of the world
@@ -56,6 +59,7 @@ private:
     double dSince = 0.0;  // the time its state began
   };
   std::vector<SoldierSeen> m_soldiers;
+  std::vector<float> m_unitRadius;  // per unit, the roaming radius written (-1: not yet written)
   std::vector<std::string> m_lines;
   std::vector<const void*> m_live;  // the weapons live after the last step
   static constexpr int32_t kRadioPlayers = 4;
