@@ -37,6 +37,7 @@
 #include "game/object/ObjHuman.h"
 #include "game/mission/ScriptNodeRegistry.h"
 #include "game/mission/ScriptPathWalker.h"
+#include "game/mission/TutorialControl.h"
 #include "game/unit/UnitManager.h"
 #include "net/KelvRoomParam.h"
 #include "online/MissionNetwork.h"
@@ -89,6 +90,7 @@ void COrv7MissionLog::Reset() {
   m_unitEnded.clear();
   m_unitRadius.clear();
   m_soldiers.clear();
+  m_nTutorialStep = 0;
   m_nObjectivesUpdate = -1;
   m_nBannerState = 0;
   m_bTipsOpening = false;
@@ -227,6 +229,19 @@ void COrv7MissionLog::WriteUnitNames(int32_t nFrame) {
   }
 }
 
+void COrv7MissionLog::WriteTutorial(int32_t nFrame) {
+  const COrv7TutorialControl* pTutorial = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr;
+  const int32_t nStep = pTutorial ? pTutorial->m_ms08_3.GetState() : 0;
+  if (nStep == m_nTutorialStep) return;
+  m_nTutorialStep = nStep;
+  COrv7TutorialControl::World::Target t;
+  COrv7TutorialControl::GetWorld().GetTarget(&t);
+  char line[160];
+  std::snprintf(line, sizeof(line), "tutorial: frame %d target step %d target kind %d distance %.0f\n", nFrame, nStep,
+                t.bTarget ? t.nTargetType : -1, t.bTarget ? std::sqrt(static_cast<double>(t.fDistanceSq)) : 0.0);
+  Write(line);
+}
+
 void COrv7MissionLog::StartEffectLog() {
   const char* pszEffectLog = std::getenv("ORV_EFFECT_LOG");
   m_bEffectLog = pszEffectLog && std::strcmp(pszEffectLog, "1") == 0;
@@ -302,6 +317,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   WriteSamples(nFrame);
   WriteSoldiers(nFrame, dTime);
   WriteUnitNames(nFrame);
+  WriteTutorial(nFrame);
   // Slots past the table's used bound hold nothing, nor did they last frame past the last bound.
   const int32_t nBound = pObjects ? std::max(pObjects->GetUsedSlotBound(), m_nSeenBound) : 0;
   if (pObjects) m_nSeenBound = pObjects->GetUsedSlotBound();

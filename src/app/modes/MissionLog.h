@@ -20,7 +20,9 @@
 // frames of that clip in its motion library, the library's sets, the two variables and the time
 // it spent in the state before). Each named unit, once it has appeared and as its roaming radius
 // changes ("unit:" lines: its name hash, the script node nearest to it that its name lets a route
-// search start from, and the radius the script set for it).
+// search start from, and the radius the script set for it). The target tutorial's step machine, as
+// its step changes ("tutorial:" lines: the step, the kind of the player's target and its distance,
+// as the tutorial reads them).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,6 +46,7 @@ private:
   void WriteJoin(int32_t nFrame);
   void WriteSoldiers(int32_t nFrame, double dTime);
   void WriteUnitNames(int32_t nFrame);
+  void WriteTutorial(int32_t nFrame);
 
   struct Seen {
     uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed, 3 out of the world
@@ -59,6 +62,7 @@ private:
     double dSince = 0.0;  // the time its state began
   };
   std::vector<SoldierSeen> m_soldiers;
+  int32_t m_nTutorialStep = 0;  // the target tutorial's step at the last step
   std::vector<float> m_unitRadius;  // per unit, the roaming radius written (-1: not yet written)
   std::vector<std::string> m_lines;
   std::vector<const void*> m_live;  // the weapons live after the last step
