@@ -18,22 +18,6 @@ function DangerScene()
   Game.SetMissionFlag("00_flag_BGM_change_01", 1)
 end
 
--- The soldier at the far post, 40 km north-east of the fight and out of its way: made when the
--- first objective starts, it salutes once (its motion library's "salute") and the coroutine waits
--- for the salute to end; its motion script counts the salute in the soldier's state variables.
-Game.SetNode("soldier_post", 40000, 0, 40000, 90)
-
-function SoldierSalute()
-  local soldier = Game.CreateHuman()
-  if soldier == nil then
-    return
-  end
-  soldier:SetModel(1)
-  soldier:Locate("soldier_post")
-  soldier:SetActMotion("salute", 1.0, false, true)
-  soldier:WaitMotion(1.0)
-end
-
 function OnObjectives01Start()
   objectives_started = objectives_started + 1
   Tutorial.SetOnObjDestroyedEventEnableFlag(true)
@@ -41,7 +25,6 @@ function OnObjectives01Start()
     Game.AppendObjectivesUpdateInfo("enemies_down", n, n)
   end
   Game.CreateCoroutine(DangerScene)
-  Game.CreateCoroutine(SoldierSalute)
 end
 
 -- Only an enemy the player destroyed counts: not the player itself, nor a kill by another.

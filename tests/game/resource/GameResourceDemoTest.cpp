@@ -103,8 +103,11 @@ protected:
 TEST_F(GameResourceDemoTest, TheMissionTableHoldsCampaignMissionOne) {
   COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
   // The second is the online room's mission, the third campaign mission 2 (the strike), the fourth
-  // the online team room's mission (group 4, number 1) with its own package.
-  ASSERT_EQ(info.GetRecordCount(), 4);
+  // the online team room's mission (group 4, number 1) with its own package, the fifth the
+  // tutorial mission (group 1, number 3) with its own.
+  ASSERT_EQ(info.GetRecordCount(), 5);
+  EXPECT_EQ(info.FindMissionInGroup(1, 3), 5);
+  EXPECT_EQ(info.GetField2C(5), 0x4D534E05u);
   EXPECT_EQ(info.FindMissionInGroup(4, 1), 4);
   EXPECT_EQ(info.GetField2C(4), 0x4D534E04u);
   EXPECT_EQ(info.GetMapId(4), 3);
