@@ -5,6 +5,17 @@
 -- takes the checkpoint. Objective 2's coroutine waits until the player reaches the rally point, 40 km south.
 groups_down = 0
 
+-- The script nodes of the ground units, each opened under its unit's name (the tree's name
+-- lines): a route search for the column starts from the column's own node, not from the SAM
+-- site's nearer one; the airfield's gate belongs to no unit, so every unit's search may start there.
+Game.BeginUnitNode("column")
+Game.SetNode("column_road", 0, 0, 3000, 0)
+Game.EndUnitNode()
+Game.BeginUnitNode("sam_site")
+Game.SetNode("sam_pit", 0, 0, 5100, 0)
+Game.EndUnitNode()
+Game.SetNode("airfield_gate", 120, 0, -1900, 0)
+
 function TakeOff()
   -- The runway: 50 m wide, 2 km long, south of the start; the take-off begins at its north end.
   Game.SetRunwayInfo(-25, -2500, 25, -2500, 25, -500, -25, -500, 0)
@@ -34,6 +45,8 @@ end
 
 function OnObjectives01Start()
   Radio.SetPlayerTalkerName("Player")
+  -- The column's members roam within 40 m of it (the unit found by its name).
+  Game.SetUnitRoamingAreaSize("column", 40)
   TakeOff()
   -- The objectives updates the HUD banner announces (the objectives-update table's records), with
   -- the mission-update sound.

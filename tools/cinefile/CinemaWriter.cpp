@@ -115,7 +115,8 @@ std::vector<uint8_t> ResourceBlock(const std::vector<uint32_t>& resources) {
   return v;
 }
 
-std::vector<uint8_t> WriteCurves(const CameraCurves& k) {
+namespace {
+std::vector<uint8_t> CurvesClip(const CameraCurves& k) {
   // The clip: track 0 the position (animated), 1 the rotation and 2 the horizontal angle (radians)
   // in channels 0..2, 4..7 and 8.
   std::vector<uint8_t> c(64, 0);
@@ -158,20 +159,34 @@ std::vector<uint8_t> WriteCurves(const CameraCurves& k) {
   Put32(c, table + 12, static_cast<uint32_t>(Block(c, {position})));
   Align(c, 16);
   Put32(c, 8, static_cast<uint32_t>(c.size()));
-  // The set: a header, the clip table and the name table, the name, then the clip.
+  return c;
+}
+}  // namespace
+
+std::vector<uint8_t> WriteCurves(const CameraCurves& k) { return WriteCurveSet({k}); }
+
+std::vector<uint8_t> WriteCurveSet(const std::vector<CameraCurves>& clips) {
+  // The set: a header, the clip table and the name table, the names, then the clips, each on a
+  // 16-byte boundary.
+  const uint32_t n = static_cast<uint32_t>(clips.size());
   std::vector<uint8_t> s(32, 0);
   std::memcpy(s.data(), "MOP2", 4);
   Put32(s, 12, 1);
-  Put32(s, 16, 1);
+  Put32(s, 16, n);
   Put32(s, 24, 32);
-  Put32(s, 28, 36);
-  s.resize(40, 0);
-  Put32(s, 36, static_cast<uint32_t>(s.size()));
-  s.insert(s.end(), k.Name.begin(), k.Name.end());
-  s.push_back(0);
-  Align(s, 16);
-  Put32(s, 32, static_cast<uint32_t>(s.size()));
-  s.insert(s.end(), c.begin(), c.end());
+  Put32(s, 28, 32 + 4 * n);
+  s.resize(32 + 8 * n, 0);
+  for (uint32_t i = 0; i < n; ++i) {
+    Put32(s, 32 + 4 * n + 4 * i, static_cast<uint32_t>(s.size()));
+    s.insert(s.end(), clips[i].Name.begin(), clips[i].Name.end());
+    s.push_back(0);
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    Align(s, 16);
+    Put32(s, 32 + 4 * i, static_cast<uint32_t>(s.size()));
+    const std::vector<uint8_t> c = CurvesClip(clips[i]);
+    s.insert(s.end(), c.begin(), c.end());
+  }
   return s;
 }
 
@@ -279,7 +294,7 @@ bool WriteText(const std::string& text, std::vector<uint8_t>* pOut, std::string*
   std::string line;
   Scene scene;
   Cut cut;
-  CameraCurves curves;
+  std::vector<CameraCurves> sets;
   Header head;
   bool bScene = false, bCut = false, bCurves = false;
   int nLine = 0;
@@ -381,18 +396,25 @@ bool WriteText(const std::string& text, std::vector<uint8_t>* pOut, std::string*
         }
       cut.Records.push_back(r);
     } else if (k == "curves") {
+      if (!sets.empty() && sets.back().Keys.empty()) return fail("curves need a position key");
       bCurves = true;
       unsigned n = 0;
+      CameraCurves& curves = sets.emplace_back();
       if (!(w >> curves.Name >> n) || n == 0 || n > 65535) return fail("curves needs a name and 1..65535 frames");
+      for (size_t i = 0; i + 1 < sets.size(); ++i)
+        if (sets[i].Name == curves.Name) return fail("two curves of one name");
       curves.Frames = static_cast<uint16_t>(n);
+    } else if ((k == "rotation" || k == "angle" || k == "position") && sets.empty()) {
+      return fail("rotation, angle and position follow a curves line");
     } else if (k == "rotation") {
-      float* q = curves.Rotation;
+      float* q = sets.back().Rotation;
       if (!(w >> q[0] >> q[1] >> q[2] >> q[3])) return fail("rotation needs four numbers");
     } else if (k == "angle") {
-      if (!(w >> curves.AngleDegrees)) return fail("angle needs a number");
+      if (!(w >> sets.back().AngleDegrees)) return fail("angle needs a number");
     } else if (k == "position") {
       unsigned f = 0;
       CameraCurves::Key key{};
+      CameraCurves& curves = sets.back();
       if (!(w >> f >> key.Position[0] >> key.Position[1] >> key.Position[2]) || f >= curves.Frames)
         return fail("position needs a frame inside the curves and three numbers");
       if (!curves.Keys.empty() && f <= curves.Keys.back().Frame) return fail("position keys go in frame order");
@@ -406,8 +428,8 @@ bool WriteText(const std::string& text, std::vector<uint8_t>* pOut, std::string*
   }
   if (bCurves) {
     if (bScene || bCut) return fail("a file is a scene, a cut or curves");
-    if (curves.Keys.empty()) return fail("curves need a position key");
-    *pOut = WriteCurves(curves);
+    if (sets.back().Keys.empty()) return fail("curves need a position key");
+    *pOut = WriteCurveSet(sets);
     return true;
   }
   if (bScene == bCut) return fail("a file is either a scene or a cut");

@@ -13,7 +13,9 @@
 //   frames <n> [<frame number> ...]   (the frames written, 1..n unless listed)
 //   record <frame> <code> [<name> [<u32 payload word> ...]]
 //   nostream                          (no frame stream chunk)
-// or a camera's curve set ("MOP2", one clip), its channels as the camera instance reads them:
+// or a curve set ("MOP2"): a camera's (one clip), its channels as the camera instance reads them,
+// or a motion set of several clips (a soldier's motion library: one curves block a clip, each
+// name once, in the order written):
 //   curves <clip name> <frames>
 //   rotation <x> <y> <z> <w>          (a quaternion, the whole clip)
 //   angle <horizontal degrees>        (the whole clip)
@@ -93,6 +95,8 @@ struct CameraCurves {
 // The instance block of a cut's instance: the resource indices, then the end.
 std::vector<uint8_t> ResourceBlock(const std::vector<uint32_t>& resources);
 std::vector<uint8_t> WriteCurves(const CameraCurves& curves);
+// One clip a curves record, in order; WriteCurves is the set of one.
+std::vector<uint8_t> WriteCurveSet(const std::vector<CameraCurves>& clips);
 std::vector<uint8_t> WriteScene(const Scene& scene);
 std::vector<uint8_t> WriteCut(const Cut& cut);
 // The file of a text form; false with a message on a line it cannot read.

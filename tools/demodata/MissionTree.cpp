@@ -13,6 +13,7 @@
 //   drive <x> <z> <speed> <turn rate>
 //   fly <x> <y> <z> <speed> <floor> <ceiling>
 //   model <index>
+//   name <unit name>
 //   flags <value>
 //   weapon <class> <equipment kind> <kind> <range> <cone> <aim time> <reload> <interval> <launchers>
 //          <launch speed> <speed> <acceleration> <turn value> <turn angle> <damage>
@@ -29,7 +30,8 @@
 // above it a member with an 80-byte member record (its object class by unit kind, hit points,
 // model radius, or with radius 0 the model's own collision parts; no formation leader, no aircraft
 // number, no path); a model line gives the unit above it its model (the index in the mission's
-// model set, 0 by default), a flags line its record's flag word (32-bit at 20, decimal or 0x hex: the
+// model set, 0 by default), a name line its name (the name hash, 32-bit at 12: the name the
+// mission script's unit nodes and roaming sizes give), a flags line its record's flag word (32-bit at 20, decimal or 0x hex: the
 // online control flags, e.g. 0x400 for a battle-royale base); weapon lines after it (at most three) give the member's timed weapon
 // entries with their weapon records (kind 1: a salvo weapon, fired within its range; kind 0: fired once the target stayed the aim time in its cone), a pilot line its pilot
 // data (rates in degrees a second, speeds in km/h, accelerations in m/s per second, the countermeasure
@@ -141,6 +143,7 @@ struct Unit {
   float afDrive[6] = {};  // drive: x, z (m), speed (km/h), turn rate (degrees a second);
                           // fly: x, y, z (m), speed (km/h), floor, ceiling (m)
   uint32_t uModel = 0;
+  uint32_t uName = 0;  // the name hash, 0 for none
   uint32_t uFlags = 0;
   int32_t anCourse[12] = {};  // the record's path pairs: (group id, path id)
   int32_t nCoursePairs = 0;
@@ -216,6 +219,7 @@ Node UnitNode(const Unit& u) {
   record.value.assign(kUnitRecordBytes, 0);
   for (size_t i = 76; i < 84; ++i) record.value[i] = 0xFF;  // no carrier, no owner
   PutWord(record.value, 8, u.uModel);
+  PutWord(record.value, 12, u.uName);
   PutWord(record.value, 20, u.uFlags);
   for (int32_t i = 0; i < 2 * u.nCoursePairs; ++i)
     PutWord(record.value, 28 + 4 * static_cast<size_t>(i), static_cast<uint32_t>(u.anCourse[i]));
@@ -541,6 +545,15 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
       }
       units.back().uModel = static_cast<uint32_t>(nModel);
       units.back().nModelLine = nLine;
+      continue;
+    }
+    if (key == "name") {
+      std::string name, rest;
+      if (units.empty() || !(words >> name) || (words >> rest)) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'name <unit name>' after a unit\n", pszIn, nLine);
+        return 1;
+      }
+      units.back().uName = CalcCrc32(name.c_str());
       continue;
     }
     if (key == "flags") {

@@ -59,9 +59,9 @@ public:
   // script is current; null otherwise).
   COrv7GameScript* GetGameScript() const { return m_pGameScript; }
 
-  // The radio's voice banks: mission item 26 in bank slot 8 (voice bank 0, the main player's) and
+  // The radio's voice banks: mission item 31 in bank slot 8 (voice bank 0, the main player's) and
   // in slot 9 (voice bank 1, the sub player's: the same lines).
-  static constexpr uint32_t kRadioVoiceItem = 26;
+  static constexpr uint32_t kRadioVoiceItem = 31;
   static constexpr uint32_t kRadioVoiceSlot = 8;
   static constexpr uint32_t kRadioSubVoiceSlot = 9;
   static constexpr uint32_t kCommonSoundList = 13;

@@ -38,6 +38,12 @@
 #include "game/object/core/ObjBase.h"
 #include "game/flight/ObjForecast.h"
 #include "game/object/core/ObjManager.h"
+#include "engine/motion/MotionSet.h"
+#include "engine/motion/tree/MotionPlayer.h"
+#include "game/object/ObjHuman.h"
+#include "game/mission/ScriptNodeRegistry.h"
+#include "game/mission/ScriptPathWalker.h"
+#include "game/mission/TutorialControl.h"
 #include "game/unit/UnitManager.h"
 #include "net/KelvRoomParam.h"
 #include "online/MissionNetwork.h"
@@ -94,6 +100,9 @@ void COrv7MissionLog::Reset() {
   m_uAreasInside = 0;
   m_unitPathMarks.clear();
   m_unitEnded.clear();
+  m_unitRadius.clear();
+  m_soldiers.clear();
+  m_nTutorialStep = 0;
   m_nObjectivesUpdate = -1;
   m_nBannerState = 0;
   m_nBannerCount = 0;
@@ -213,6 +222,77 @@ void COrv7MissionLog::StepBots(int32_t nFrame) {
     }
 }
 
+void COrv7MissionLog::WriteSoldiers(int32_t nFrame, double dTime) {
+  const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  const int32_t nBound = pObjects ? pObjects->GetUsedSlotBound() : 0;
+  if (m_soldiers.size() < static_cast<size_t>(nBound)) m_soldiers.resize(static_cast<size_t>(nBound));
+  char line[256];
+  for (int32_t i = 0; i < static_cast<int32_t>(m_soldiers.size()); ++i) {
+    SoldierSeen& s = m_soldiers[static_cast<size_t>(i)];
+    const ORV::COrv7ObjHuman* h = i < nBound ? ORV::COrv7ObjHuman::Cast(pObjects->GetObj(i)) : nullptr;
+    if (!h || !h->m_pMotionPlayer) {
+      s = SoldierSeen{};
+      continue;
+    }
+    const int32_t nState = h->m_action.m_nState;
+    const int32_t a = h->GetStateVariable(0), b = h->GetStateVariable(1);
+    if (s.pSoldier == h && s.nState == nState && s.anVars[0] == a && s.anVars[1] == b) continue;
+    if (s.pSoldier != h) s.dSince = dTime;
+    // The motion it last asked for, and that clip's frames in its library (0: not there).
+    const char* pszMotion = h->m_motion.m_last.szName;
+    const ORV::MotionClip* pClip = pszMotion[0] ? h->m_pMotionPlayer->m_library.FindMotion(pszMotion) : nullptr;
+    std::snprintf(line, sizeof(line),
+                  "soldier: frame %d obj %d state %d motion \"%s\" frames %u sets %d vars %d %d after %.2f s\n", nFrame, i,
+                  nState, pszMotion, pClip ? ORV::MotionClip::GetLength(pClip) : 0u, h->m_pMotionPlayer->m_library.GetCount(),
+                  a, b, s.pSoldier == h ? dTime - s.dSince : 0.0);
+    Write(line);
+    if (s.nState != nState) s.dSince = dTime;
+    s.pSoldier = h;
+    s.nState = nState;
+    s.anVars[0] = a;
+    s.anVars[1] = b;
+  }
+}
+
+void COrv7MissionLog::WriteUnitNames(int32_t nFrame) {
+  const ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
+  const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
+  const COrv7UnitRoamingTable* pRoaming = pFlight ? pFlight->GetUnitRoamingTable() : nullptr;
+  m_unitRadius.resize(ORV::COrv7UnitManager::kUnits, -1.0f);
+  const COrv7ScriptPathWalker walker(COrv7ScriptPathWalker::MissionRegistry());
+  char line[256];
+  for (int32_t u = 0; u < ORV::COrv7UnitManager::kUnits; ++u) {
+    const ORV::COrv7Unit* pUnit = units.GetUnit(u);
+    float& fWritten = m_unitRadius[static_cast<size_t>(u)];
+    if (!pUnit || pUnit->GetNameHash() == 0 || (pUnit->GetFlags() & ORV::COrv7Unit::kAppearedOnce) == 0) {
+      fWritten = -1.0f;
+      continue;
+    }
+    const float fRadius = pRoaming ? pRoaming->GetUnitRadius(u) : 0.0f;
+    if (fRadius == fWritten) continue;
+    fWritten = fRadius;
+    zylib::Vector4 p = pUnit->m_current.m_vPosition;
+    p.w = 1.0f;
+    const COrv7ScriptNode* pNode = walker.FindNearestNode(p, pUnit->GetNameHash());
+    std::snprintf(line, sizeof(line), "unit: frame %d unit %d name 0x%08X nearest node \"%s\" roaming %.1f\n", nFrame,
+                  u, pUnit->GetNameHash(), pNode ? pNode->m_szName : "", fRadius);
+    Write(line);
+  }
+}
+
+void COrv7MissionLog::WriteTutorial(int32_t nFrame) {
+  const COrv7TutorialControl* pTutorial = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr;
+  const int32_t nStep = pTutorial ? pTutorial->m_ms08_3.GetState() : 0;
+  if (nStep == m_nTutorialStep) return;
+  m_nTutorialStep = nStep;
+  COrv7TutorialControl::World::Target t;
+  COrv7TutorialControl::GetWorld().GetTarget(&t);
+  char line[160];
+  std::snprintf(line, sizeof(line), "tutorial: frame %d target step %d target kind %d distance %.0f\n", nFrame, nStep,
+                t.bTarget ? t.nTargetType : -1, t.bTarget ? std::sqrt(static_cast<double>(t.fDistanceSq)) : 0.0);
+  Write(line);
+}
+
 void COrv7MissionLog::StartEffectLog() {
   const char* pszEffectLog = std::getenv("ORV_EFFECT_LOG");
   m_bEffectLog = pszEffectLog && std::strcmp(pszEffectLog, "1") == 0;
@@ -286,6 +366,9 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
   }
   m_bReplayEndFade = bEndFade;
   WriteSamples(nFrame);
+  WriteSoldiers(nFrame, dTime);
+  WriteUnitNames(nFrame);
+  WriteTutorial(nFrame);
   // Slots past the table's used bound hold nothing, nor did they last frame past the last bound.
   const int32_t nBound = pObjects ? std::max(pObjects->GetUsedSlotBound(), m_nSeenBound) : 0;
   if (pObjects) m_nSeenBound = pObjects->GetUsedSlotBound();

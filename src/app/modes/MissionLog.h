@@ -15,7 +15,14 @@
 // royale, each player slot's points and rank as they change ("score slot S points P rank R");
 // the battle's result record's rows, each occupied slot's value and points ("result slot S value V
 // points P"); in domination, each capture point's team as it changes ("point N team T") and the
-// teams' points as they change ("team points A B").
+// teams' points as they change ("team points A B"). Each soldier, as its action state or its
+// first two state variables change ("soldier:" lines: the state, the motion it last asked for, the
+// frames of that clip in its motion library, the library's sets, the two variables and the time
+// it spent in the state before). Each named unit, once it has appeared and as its roaming radius
+// changes ("unit:" lines: its name hash, the script node nearest to it that its name lets a route
+// search start from, and the radius the script set for it). The target tutorial's step machine, as
+// its step changes ("tutorial:" lines: the step, the kind of the player's target and its distance,
+// as the tutorial reads them).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,6 +45,9 @@ private:
   void WriteSamples(int32_t nFrame);
   void WriteJoin(int32_t nFrame);
   void StepBots(int32_t nFrame);
+  void WriteSoldiers(int32_t nFrame, double dTime);
+  void WriteUnitNames(int32_t nFrame);
+  void WriteTutorial(int32_t nFrame);
 
   struct Seen {
     uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed, 3 out of the world
@@ -46,6 +56,15 @@ private:
     bool bModelSeen = false;   // a mirrored member's aircraft whose model was noted
   };
   std::vector<Seen> m_seen;
+  struct SoldierSeen {
+    const void* pSoldier = nullptr;  // the soldier in the slot at the last step
+    int32_t nState = -1;
+    int32_t anVars[2] = {};
+    double dSince = 0.0;  // the time its state began
+  };
+  std::vector<SoldierSeen> m_soldiers;
+  int32_t m_nTutorialStep = 0;  // the target tutorial's step at the last step
+  std::vector<float> m_unitRadius;  // per unit, the roaming radius written (-1: not yet written)
   std::vector<std::string> m_lines;
   std::vector<const void*> m_live;  // the weapons live after the last step
   static constexpr int32_t kRadioPlayers = 4;

@@ -223,6 +223,7 @@ public:
   COrv7TakeoffControl* GetTakeoffControl() { return &m_takeoff; }
   int32_t GetTakeoffState() const { return m_takeoff.GetState(); }
   COrv7UnitRoamingTable* GetUnitRoamingTable() { return &m_roaming; }
+  const COrv7UnitRoamingTable* GetUnitRoamingTable() const { return &m_roaming; }
   COrv7BomberControl* GetBomberControl() { return &m_bomber; }
   COrv7TakeoffControl m_takeoff;
   COrv7UnitRoamingTable m_roaming;

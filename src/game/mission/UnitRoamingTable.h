@@ -70,6 +70,12 @@ public:
   void SetDefaultRadius(float fRadius) { m_fDefaultRadius = fRadius; }
   float GetDefaultRadius() const { return m_fDefaultRadius; }
   size_t GetEntryCount() const { return m_entries.size(); }
+  // The roaming radius set for the unit slot (0: none set, the default radius holds).
+  float GetUnitRadius(int32_t nUnit) const {
+    for (const Entry& e : m_entries)
+      if (e.nUnit == nUnit) return e.fRadius;
+    return 0.0f;
+  }
 
 private:
   Member& FindMember(Entry& entry, const ORV::COrv7ObjBase* pObj);

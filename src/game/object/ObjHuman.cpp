@@ -24,6 +24,7 @@
 #include "game/object/ObjOneshotMotion.h"
 #include "game/object/ObjPhysics.h"
 #include "game/mission/ScriptPathWalker.h"
+#include "game/unit/UnitManager.h"
 
 namespace ORV {
 
@@ -798,9 +799,14 @@ bool COrv7ObjHuman_ActionState::IsMoving() const {
          IsIn(kStateStop) || IsIn(kStateBrake) || IsIn(kStateFootstep);
 }
 
+NameHash COrv7ObjHuman_ActionState::UnitNodeTag() const {
+  const COrv7Unit* pUnit = m_pOwner ? COrv7UnitManager::GetInstance().GetUnit(m_pOwner->m_nUnitId) : nullptr;
+  return pUnit ? pUnit->GetNameHash() : 0;
+}
+
 bool COrv7ObjHuman_ActionState::OrderMoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode) {
   if (!m_pOwner || !std::isfinite(fSpeed)) return false;
-  if (!SetWalkerGoal(point, uNode, kUnitNodeTag)) return false;
+  if (!SetWalkerGoal(point, uNode, UnitNodeTag())) return false;
   ClassifyMoveDir();
   m_pOwner->SetGroundParamA(fSpeed);
   if (!IsIn(kStateOrderMove)) Enter(kStateOrderMove);

@@ -65,8 +65,9 @@ public:
   static constexpr float kRunSpeed = 2.5f;
   static constexpr float kDashSpeed = 5.0f;
   static constexpr float kStandNodeRadius = 3.0f;
-  // Units carry no name the nodes could be tagged with: an order's node route passes every node.
-  static constexpr NameHash kUnitNodeTag = 0;
+  // The tag an order's node route searches with: the name hash of the soldier's unit (0, every
+  // node, for a soldier of no unit or a unit without a name).
+  NameHash UnitNodeTag() const;
 
   COrv7ObjHuman_ActionState();
   ~COrv7ObjHuman_ActionState() override;

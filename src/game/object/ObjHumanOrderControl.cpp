@@ -127,7 +127,7 @@ void COrv7HumanOrderControl::Update(float fDelta) {
 
 const COrv7ScriptNode* COrv7HumanOrderControl::RouteNodeNear(const zylib::Vector4& point) const {
   const COrv7ScriptPathWalker* pWalker = m_pOwner ? m_pOwner->m_action.m_pWalker.get() : nullptr;
-  return pWalker ? pWalker->FindNearestNode(point, COrv7ObjHuman_ActionState::kUnitNodeTag) : nullptr;
+  return pWalker ? pWalker->FindNearestNode(point, m_pOwner->m_action.UnitNodeTag()) : nullptr;
 }
 
 void COrv7HumanOrderControl::Fire() {

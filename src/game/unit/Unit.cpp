@@ -72,6 +72,12 @@ uint16_t COrv7Unit::RecordU16(size_t nAt) const {
   return static_cast<uint16_t>(m_pRecord[nAt] | (m_pRecord[nAt + 1] << 8));
 }
 
+uint32_t COrv7Unit::GetNameHash() const {
+  if (!m_pRecord) return 0;
+  return static_cast<uint32_t>(m_pRecord[kNameOffset]) | static_cast<uint32_t>(m_pRecord[kNameOffset + 1]) << 8 |
+         static_cast<uint32_t>(m_pRecord[kNameOffset + 2]) << 16 | static_cast<uint32_t>(m_pRecord[kNameOffset + 3]) << 24;
+}
+
 uint32_t COrv7Unit::RecordFlags() const {
   if (!m_pRecord) return 0;
   uint32_t u = 0;

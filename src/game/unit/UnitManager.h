@@ -106,6 +106,9 @@ public:
   uint16_t RecordU16(size_t nAt) const;
   uint8_t RecordByte(size_t nAt) const { return m_pRecord ? m_pRecord[nAt] : 0; }
   uint32_t RecordFlags() const;
+  // The unit's name hash (32-bit at 12 of the record; 0 without a record or a name): the name the
+  // mission script's unit nodes and roaming sizes give.
+  uint32_t GetNameHash() const;
   bool HasOwnerLink() const { return m_pRecord && RecordU16(80) != kNone && RecordU16(82) != kNone; }
 
   int32_t GetUnitId() const { return m_nUnitId; }
@@ -154,6 +157,7 @@ public:
   };
   static constexpr int32_t kPathPairs = 6;
   static constexpr size_t kPathPairOffset = 28;
+  static constexpr size_t kNameOffset = 12;
   SPathPair m_aPathPairs[kPathPairs] = {};
   // The unit data's path group and entry keys (the unit's flight path): its first path pair.
   int32_t m_nPathGroupKey = 0;

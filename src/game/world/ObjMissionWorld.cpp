@@ -221,11 +221,27 @@ bool COrv7ObjRoamingWorld::GetUnitOf(const COrv7ObjBase* pObj, Unit* pOut) const
   if (!pUnit) return false;
   if (pOut) {
     pOut->nSlot = pObj->m_nUnitId;
-    pOut->uName = 0;
+    pOut->uName = pUnit->GetNameHash();
     pOut->position = pUnit->m_current.m_vPosition;
     pOut->position.w = 1.0f;
   }
   return true;
+}
+
+bool COrv7ObjRoamingWorld::FindUnit(NameHash uName, Unit* pOut) const {
+  const COrv7UnitManager& units = COrv7UnitManager::GetInstance();
+  for (int32_t i = 0; i < COrv7UnitManager::kUnits; ++i) {
+    const COrv7Unit* pUnit = units.GetUnit(i);
+    if (!pUnit || pUnit->GetNameHash() != uName) continue;
+    if (pOut) {
+      pOut->nSlot = i;
+      pOut->uName = uName;
+      pOut->position = pUnit->m_current.m_vPosition;
+      pOut->position.w = 1.0f;
+    }
+    return true;
+  }
+  return false;
 }
 
 bool COrv7ObjRoamingWorld::IsActive(const COrv7ObjBase* pObj) const {

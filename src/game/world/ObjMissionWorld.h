@@ -70,12 +70,13 @@ public:
   int32_t GetAircraftCategory() const override;
 };
 
-// The roaming table's world: a member object's unit (its slot and current position), the object's
-// activity and position. The unit definition's name hash has no known place in the unit record,
-// so a unit is never found by name (`FindUnit`) and each unit's name hash reads 0.
+// The roaming table's world: a member object's unit (its slot, name hash and current position),
+// the first unit in slot order of a name hash (`FindUnit`; the unit record's name), the object's
+// activity and position.
 class COrv7ObjRoamingWorld : public COrv7UnitRoamingTable::World {
 public:
   bool GetUnitOf(const COrv7ObjBase* pObj, Unit* pOut) const override;
+  bool FindUnit(NameHash uName, Unit* pOut) const override;
   bool IsActive(const COrv7ObjBase* pObj) const override;
   bool GetPosition(const COrv7ObjBase* pObj, zylib::Vector4* pOut) const override;
 };

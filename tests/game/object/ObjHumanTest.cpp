@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "game/object/ObjPhysics.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/ScriptNodeRegistry.h"
+#include "game/mission/ScriptPathWalker.h"
+#include "game/unit/UnitManager.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -569,6 +572,35 @@ TEST_F(HumanActionTest, OrderMoveWalksToThePointThenIdles) {
   EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
   EXPECT_NEAR(s.m_current.m_vPosition.z, 4.0f, 2.0f);
   EXPECT_FALSE(s.m_action.OrderMoveTo(std::nanf(""), {0.0f, 0.0f, 4.0f, 1.0f}, 0));
+}
+
+// An order's route search takes the name of the soldier's unit as its tag: it starts from that
+// unit's node, not from another unit's nearer one.
+TEST_F(HumanActionTest, TheOrderRouteTagIsTheNameOfTheSoldiersUnit) {
+  EXPECT_EQ(s.m_action.UnitNodeTag(), 0u);  // no unit
+  const NameHash uColumn = CalcCrc32("column");
+  std::vector<uint8_t> record(kUnitRecordBytes, 0);
+  std::memcpy(record.data() + COrv7Unit::kNameOffset, &uColumn, sizeof uColumn);
+  COrv7Unit unit;
+  unit.SetRecord(record.data(), record.size());
+  COrv7UnitManager::GetInstance().SetUnit(5, &unit);
+  const int32_t nUnitBefore = s.m_nUnitId;
+  s.m_nUnitId = 5;
+  EXPECT_EQ(s.m_action.UnitNodeTag(), uColumn);
+  COrv7ScriptNodeRegistry registry;
+  registry.SetUnitTag(uColumn);
+  registry.AddNode("column_road", 0.0f, 0.0f, 50.0f, 0.0f);
+  registry.SetUnitTag(CalcCrc32("sam_site"));
+  registry.AddNode("sam_pit", 0.0f, 0.0f, 5.0f, 0.0f);
+  registry.SetUnitTag(0);
+  const COrv7ScriptPathWalker walker(&registry);
+  const COrv7ScriptNode* pNode = walker.FindNearestNode({0.0f, 0.0f, 0.0f, 1.0f}, s.m_action.UnitNodeTag());
+  ASSERT_NE(pNode, nullptr);
+  EXPECT_STREQ(pNode->m_szName, "column_road");
+  unit.SetRecord(nullptr, 0);  // a unit without a record has no name
+  EXPECT_EQ(s.m_action.UnitNodeTag(), 0u);
+  COrv7UnitManager::GetInstance().SetUnit(5, nullptr);
+  s.m_nUnitId = nUnitBefore;
 }
 
 TEST_F(HumanActionTest, OrderDrivenSoldierStepsItsPhysicsInTheMovement) {

@@ -104,12 +104,15 @@ TEST_F(GameResourceDemoTest, TheMissionTableHoldsCampaignMissionOne) {
   COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
   // The second is the online room's mission, the third campaign mission 2 (the strike), the fourth
   // the online team room's mission (group 4, number 1) with its own package, the fifth the gunner
-  // seat's mission (play type 4) over a package of a gunner-scene key.
-  ASSERT_EQ(info.GetRecordCount(), 5);
+  // seat's mission (play type 4) over a package of a gunner-scene key, the sixth the tutorial
+  // mission (group 1, number 3) with its own.
+  ASSERT_EQ(info.GetRecordCount(), 6);
   EXPECT_EQ(info.GetPlayType(5), 4);
   EXPECT_EQ(info.GetField2C(5), 0x0F2FD43Bu);
   EXPECT_EQ(info.GetDefaultAircraftNumber(5), 4);
   EXPECT_EQ(info.GetPlayType(1), 0);
+  EXPECT_EQ(info.FindMissionInGroup(1, 3), 6);
+  EXPECT_EQ(info.GetField2C(6), 0x4D534E05u);
   EXPECT_EQ(info.FindMissionInGroup(4, 1), 4);
   EXPECT_EQ(info.GetField2C(4), 0x4D534E04u);
   EXPECT_EQ(info.GetMapId(4), 3);
