@@ -1884,10 +1884,15 @@ struct Rasterizer {
     // The program's inputs, perspective-correct, straight into its lanes (the weights side by
     // side, every lane of the run: lanes past nLanes compute from zero weights).
     float w0[kLanes] = {}, w1[kLanes] = {}, w2[kLanes] = {}, k[kLanes];
-    std::memcpy(w0, w[0], sizeof(float) * nLanes);
-    std::memcpy(w1, w[1], sizeof(float) * nLanes);
-    std::memcpy(w2, w[2], sizeof(float) * nLanes);
 #if defined(__SSE2__)
+    // The run's quads four lanes a load, the rest 0 (not a copy of a length known only here,
+    // which is a call).
+    for (int l = 0; l < kLanes; l += kQuad) {
+      const bool bIn = l < nLanes;
+      _mm_storeu_ps(w0 + l, bIn ? _mm_loadu_ps(w[0] + l) : _mm_setzero_ps());
+      _mm_storeu_ps(w1 + l, bIn ? _mm_loadu_ps(w[1] + l) : _mm_setzero_ps());
+      _mm_storeu_ps(w2 + l, bIn ? _mm_loadu_ps(w[2] + l) : _mm_setzero_ps());
+    }
     // Four lanes at a time, the same operations in the same order.
     for (int l = 0; l < kLanes; l += 4) {
       const __m128 iw = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w0 + l), _mm_set1_ps(t.iw[0])),
@@ -1913,6 +1918,9 @@ struct Rasterizer {
       }
     }
 #else
+    std::memcpy(w0, w[0], sizeof(float) * nLanes);
+    std::memcpy(w1, w[1], sizeof(float) * nLanes);
+    std::memcpy(w2, w[2], sizeof(float) * nLanes);
     for (int l = 0; l < kLanes; ++l) {
       const float iw = w0[l] * t.iw[0] + w1[l] * t.iw[1] + w2[l] * t.iw[2];
       k[l] = iw != 0.0f ? 1.0f / iw : 0.0f;
