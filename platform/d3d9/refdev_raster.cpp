@@ -737,7 +737,28 @@ private:
     // The four texels of each corner, lane by lane into one register (not stored and loaded
     // again as vectors, which would stall the loads behind the narrow stores).
     __m128i raws[4];
-    {
+    const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(xs[0]));
+    const __m128i x1 = _mm_load_si128(reinterpret_cast<const __m128i*>(xs[1]));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(x1, _mm_add_epi32(x0, _mm_set1_epi32(1)))) == 0xFFFF) {
+      // Every lane's two columns side by side: each row's pair of texels in one 8-byte load
+      // straight into a register, two lanes' pairs together, their first and second texels then
+      // taken apart (lanes in order).
+      const uint8_t* r0[4];
+      const uint8_t* r1[4];
+      for (int l = 0; l < kQuad; ++l) {
+        r0[l] = sf.pBits + static_cast<size_t>(ys[0][l]) * sf.nPitch + static_cast<size_t>(xs[0][l]) * 4;
+        r1[l] = sf.pBits + static_cast<size_t>(ys[1][l]) * sf.nPitch + static_cast<size_t>(xs[0][l]) * 4;
+      }
+      const auto pair = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+      const __m128 top01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(r0[0]), pair(r0[1])));
+      const __m128 top23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(r0[2]), pair(r0[3])));
+      const __m128 bottom01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(r1[0]), pair(r1[1])));
+      const __m128 bottom23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(r1[2]), pair(r1[3])));
+      raws[0] = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0)));
+      raws[1] = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1)));
+      raws[2] = _mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(2, 0, 2, 0)));
+      raws[3] = _mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(3, 1, 3, 1)));
+    } else {
       int32_t texel[4][4];
       for (int l = 0; l < kQuad; ++l) {
         const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys[0][l]) * sf.nPitch;
@@ -766,22 +787,27 @@ private:
     const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
     const __m128i m255 = _mm_set1_epi32(255);
     const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
-    // A channel of the four lanes: its corners' values, blended.
-    const auto blend = [&](const __m128 t[4]) {
-      const __m128 top = _mm_add_ps(t[0], _mm_mul_ps(_mm_sub_ps(t[1], t[0]), ax));
-      const __m128 bottom = _mm_add_ps(t[2], _mm_mul_ps(_mm_sub_ps(t[3], t[2]), ax));
+    // A channel of the four lanes: its corners' values (shifted down by nShift), blended; the
+    // corners written out, so that they stay in registers.
+    const auto blend = [&](int nShift) {
+      const auto corner = [&](__m128i raw) {
+        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raw, nShift), m255)), k255);
+      };
+      const __m128 t0 = corner(raws[0]), t1 = corner(raws[1]), t2 = corner(raws[2]), t3 = corner(raws[3]);
+      const __m128 top = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), ax));
+      const __m128 bottom = _mm_add_ps(t2, _mm_mul_ps(_mm_sub_ps(t3, t2), ax));
       return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
     };
-    __m128 t[4];  // result: [channel] of the four lanes
-    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 16), m255)), k255);
-    result[0] = blend(t);
-    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 8), m255)), k255);
-    result[1] = blend(t);
-    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(raws[k], m255)), k255);
-    result[2] = blend(t);
-    for (int k = 0; k < 4; ++k)
-      t[k] = bAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raws[k], 24)), k255) : _mm_set1_ps(1.0f);
-    result[3] = blend(t);
+    result[0] = blend(16);
+    result[1] = blend(8);
+    result[2] = blend(0);
+    if (bAlpha) {
+      result[3] = blend(24);
+    } else {
+      const __m128 one = _mm_set1_ps(1.0f);
+      const __m128 top = _mm_add_ps(one, _mm_mul_ps(_mm_sub_ps(one, one), ax));
+      result[3] = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(top, top), ay));
+    }
   }
   // LevelAt's bilinear read of a DXT level for the four lanes of a quad: the texels from the
   // blocks decoded once (neighbouring texels mostly share one), each lane's blend four channels
