@@ -680,20 +680,23 @@ private:
     alignas(16) int32_t xi[4], yi[4];
     Address4(x, lv.w, lv.au, xi);
     Address4(y, lv.h, lv.av, yi);
+    // The four lanes' values put together in registers (not four narrow stores and a wide load,
+    // which waits for them).
     if (sf.eFormat == D3DFMT_L8) {
-      alignas(16) float c[4];
+      float c[4];
       for (int k = 0; k < 4; ++k)
         c[k] = kUnorm8.v[sf.pBits[static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k])]];
-      ch[0] = ch[1] = ch[2] = _mm_load_ps(c);
+      ch[0] = ch[1] = ch[2] = _mm_unpacklo_ps(_mm_unpacklo_ps(_mm_set_ss(c[0]), _mm_set_ss(c[2])),
+                                              _mm_unpacklo_ps(_mm_set_ss(c[1]), _mm_set_ss(c[3])));
       ch[3] = _mm_set1_ps(1.0f);
       return;
     }
-    alignas(16) uint32_t texel[4];
+    int32_t texel[4];
     for (int k = 0; k < 4; ++k)
       std::memcpy(&texel[k], sf.pBits + static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k]) * 4, 4);
-    ch[0] = ch[1] = ch[2] = ch[3] =
-        _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(texel)), 8)),
-                   _mm_set1_ps(16777215.0f));
+    const __m128i raw = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[0]), _mm_cvtsi32_si128(texel[1])),
+                                           _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[2]), _mm_cvtsi32_si128(texel[3])));
+    ch[0] = ch[1] = ch[2] = ch[3] = _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raw, 8)), _mm_set1_ps(16777215.0f));
   }
   // Coordinate four lanes at once: non-finite ones 0, the rest clamped to the same bounds.
   static __m128 Coordinate4(__m128 a) {
