@@ -339,11 +339,22 @@ public:
     }
     const bool b32 = Bilinear32Reads(a);
     if (!b32 && !BlockReads(a)) return false;
+    if (b32) {
+      // Every quad's texels loaded first, then blended.
+      Footprint32 f[kLanes / kQuad];
+      for (int q = 0; q < nLanes; q += kQuad)
+        Bilinear32Texels(a, _mm_loadu_ps(&coord[0][q]), _mm_loadu_ps(&coord[1][q]), &f[q / kQuad]);
+      for (int q = 0; q < nLanes; q += kQuad) {
+        __m128 result[4];
+        Bilinear32Blend(a, f[q / kQuad], result);
+        for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], result[c]);
+      }
+      return true;
+    }
     for (int q = 0; q < nLanes; q += kQuad) {
       __m128 result[4];
       const __m128 u = _mm_loadu_ps(&coord[0][q]), v = _mm_loadu_ps(&coord[1][q]);
-      if (b32) Bilinear32Channels(a, u, v, result);
-      else BilinearBlockChannels(a, u, v, result);
+      BilinearBlockChannels(a, u, v, result);
       for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], result[c]);
     }
     return true;
@@ -733,13 +744,26 @@ private:
   }
   // Bilinear32's read of the quad at coordinates (cu, cv), a register a channel into result.
   static void Bilinear32Channels(const LevelView& lv, __m128 cu, __m128 cv, __m128 result[4]) {
-    const Surface& sf = *lv.pLevel;
+    Footprint32 f;
+    Bilinear32Texels(lv, cu, cv, &f);
+    Bilinear32Blend(lv, f, result);
+  }
+  // A quad's bilinear footprint over a 32-bit level: the weights and its corners' texels, a
+  // register a corner (the four lanes side by side).
+  struct Footprint32 {
     __m128 ax, ay;
+    __m128i raws[4];
+  };
+  // The footprint's loads, apart from the arithmetic, so that a caller reading several quads
+  // sets all their loads going before it waits for the first.
+  static inline __attribute__((always_inline)) void Bilinear32Texels(const LevelView& lv, __m128 cu, __m128 cv,
+                                                                     Footprint32* pF) {
+    const Surface& sf = *lv.pLevel;
     alignas(16) int32_t xs[2][4], ys[2][4];
-    Footprint4(lv, cu, cv, &ax, &ay, xs, ys);
+    Footprint4(lv, cu, cv, &pF->ax, &pF->ay, xs, ys);
     // The four texels of each corner, lane by lane into one register (not stored and loaded
     // again as vectors, which would stall the loads behind the narrow stores).
-    __m128i raws[4];
+    __m128i* raws = pF->raws;
     const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(xs[0]));
     const __m128i x1 = _mm_load_si128(reinterpret_cast<const __m128i*>(xs[1]));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(x1, _mm_add_epi32(x0, _mm_set1_epi32(1)))) == 0xFFFF) {
@@ -787,9 +811,15 @@ private:
             _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[k][0]), _mm_cvtsi32_si128(texel[k][1])),
             _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[k][2]), _mm_cvtsi32_si128(texel[k][3])));
     }
+  }
+  // A footprint's blend, a register a channel into result.
+  static inline __attribute__((always_inline)) void Bilinear32Blend(const LevelView& lv, const Footprint32& f,
+                                                                    __m128 result[4]) {
+    const __m128 ax = f.ax, ay = f.ay;
+    const __m128i* raws = f.raws;
     const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
     const __m128i m255 = _mm_set1_epi32(255);
-    const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
+    const bool bAlpha = lv.pLevel->eFormat == D3DFMT_A8R8G8B8;
     // A channel of the four lanes: its corners' values (shifted down by nShift), blended; the
     // corners written out, so that they stay in registers.
     const auto blend = [&](int nShift) {
