@@ -339,11 +339,22 @@ public:
     }
     const bool b32 = Bilinear32Reads(a);
     if (!b32 && !BlockReads(a)) return false;
+    if (b32) {
+      // Every quad's texels loaded first, then blended.
+      Footprint32 f[kLanes / kQuad];
+      for (int q = 0; q < nLanes; q += kQuad)
+        Bilinear32Texels(a, _mm_loadu_ps(&coord[0][q]), _mm_loadu_ps(&coord[1][q]), &f[q / kQuad]);
+      for (int q = 0; q < nLanes; q += kQuad) {
+        __m128 result[4];
+        Bilinear32Blend(a, f[q / kQuad], result);
+        for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], result[c]);
+      }
+      return true;
+    }
     for (int q = 0; q < nLanes; q += kQuad) {
       __m128 result[4];
       const __m128 u = _mm_loadu_ps(&coord[0][q]), v = _mm_loadu_ps(&coord[1][q]);
-      if (b32) Bilinear32Channels(a, u, v, result);
-      else BilinearBlockChannels(a, u, v, result);
+      BilinearBlockChannels(a, u, v, result);
       for (int c = 0; c < 4; ++c) _mm_storeu_ps(&out[c][q], result[c]);
     }
     return true;
@@ -680,20 +691,23 @@ private:
     alignas(16) int32_t xi[4], yi[4];
     Address4(x, lv.w, lv.au, xi);
     Address4(y, lv.h, lv.av, yi);
+    // The four lanes' values put together in registers (not four narrow stores and a wide load,
+    // which waits for them).
     if (sf.eFormat == D3DFMT_L8) {
-      alignas(16) float c[4];
+      float c[4];
       for (int k = 0; k < 4; ++k)
         c[k] = kUnorm8.v[sf.pBits[static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k])]];
-      ch[0] = ch[1] = ch[2] = _mm_load_ps(c);
+      ch[0] = ch[1] = ch[2] = _mm_unpacklo_ps(_mm_unpacklo_ps(_mm_set_ss(c[0]), _mm_set_ss(c[2])),
+                                              _mm_unpacklo_ps(_mm_set_ss(c[1]), _mm_set_ss(c[3])));
       ch[3] = _mm_set1_ps(1.0f);
       return;
     }
-    alignas(16) uint32_t texel[4];
+    int32_t texel[4];
     for (int k = 0; k < 4; ++k)
       std::memcpy(&texel[k], sf.pBits + static_cast<size_t>(yi[k]) * sf.nPitch + static_cast<size_t>(xi[k]) * 4, 4);
-    ch[0] = ch[1] = ch[2] = ch[3] =
-        _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(texel)), 8)),
-                   _mm_set1_ps(16777215.0f));
+    const __m128i raw = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[0]), _mm_cvtsi32_si128(texel[1])),
+                                           _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[2]), _mm_cvtsi32_si128(texel[3])));
+    ch[0] = ch[1] = ch[2] = ch[3] = _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raw, 8)), _mm_set1_ps(16777215.0f));
   }
   // Coordinate four lanes at once: non-finite ones 0, the rest clamped to the same bounds.
   static __m128 Coordinate4(__m128 a) {
@@ -730,14 +744,48 @@ private:
   }
   // Bilinear32's read of the quad at coordinates (cu, cv), a register a channel into result.
   static void Bilinear32Channels(const LevelView& lv, __m128 cu, __m128 cv, __m128 result[4]) {
-    const Surface& sf = *lv.pLevel;
+    Footprint32 f;
+    Bilinear32Texels(lv, cu, cv, &f);
+    Bilinear32Blend(lv, f, result);
+  }
+  // A quad's bilinear footprint over a 32-bit level: the weights and its corners' texels, a
+  // register a corner (the four lanes side by side).
+  struct Footprint32 {
     __m128 ax, ay;
+    __m128i raws[4];
+  };
+  // The footprint's loads, apart from the arithmetic, so that a caller reading several quads
+  // sets all their loads going before it waits for the first.
+  static inline __attribute__((always_inline)) void Bilinear32Texels(const LevelView& lv, __m128 cu, __m128 cv,
+                                                                     Footprint32* pF) {
+    const Surface& sf = *lv.pLevel;
     alignas(16) int32_t xs[2][4], ys[2][4];
-    Footprint4(lv, cu, cv, &ax, &ay, xs, ys);
+    Footprint4(lv, cu, cv, &pF->ax, &pF->ay, xs, ys);
     // The four texels of each corner, lane by lane into one register (not stored and loaded
     // again as vectors, which would stall the loads behind the narrow stores).
-    __m128i raws[4];
-    {
+    __m128i* raws = pF->raws;
+    const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(xs[0]));
+    const __m128i x1 = _mm_load_si128(reinterpret_cast<const __m128i*>(xs[1]));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(x1, _mm_add_epi32(x0, _mm_set1_epi32(1)))) == 0xFFFF) {
+      // Every lane's two columns side by side: each row's pair of texels in one 8-byte load
+      // straight into a register, two lanes' pairs together, their first and second texels then
+      // taken apart (lanes in order).
+      const uint8_t* r0[4];
+      const uint8_t* r1[4];
+      for (int l = 0; l < kQuad; ++l) {
+        r0[l] = sf.pBits + static_cast<size_t>(ys[0][l]) * sf.nPitch + static_cast<size_t>(xs[0][l]) * 4;
+        r1[l] = sf.pBits + static_cast<size_t>(ys[1][l]) * sf.nPitch + static_cast<size_t>(xs[0][l]) * 4;
+      }
+      const auto pair = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+      const __m128 top01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(r0[0]), pair(r0[1])));
+      const __m128 top23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(r0[2]), pair(r0[3])));
+      const __m128 bottom01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(r1[0]), pair(r1[1])));
+      const __m128 bottom23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(r1[2]), pair(r1[3])));
+      raws[0] = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0)));
+      raws[1] = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1)));
+      raws[2] = _mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(2, 0, 2, 0)));
+      raws[3] = _mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(3, 1, 3, 1)));
+    } else {
       int32_t texel[4][4];
       for (int l = 0; l < kQuad; ++l) {
         const uint8_t* r0 = sf.pBits + static_cast<size_t>(ys[0][l]) * sf.nPitch;
@@ -763,25 +811,36 @@ private:
             _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[k][0]), _mm_cvtsi32_si128(texel[k][1])),
             _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel[k][2]), _mm_cvtsi32_si128(texel[k][3])));
     }
+  }
+  // A footprint's blend, a register a channel into result.
+  static inline __attribute__((always_inline)) void Bilinear32Blend(const LevelView& lv, const Footprint32& f,
+                                                                    __m128 result[4]) {
+    const __m128 ax = f.ax, ay = f.ay;
+    const __m128i* raws = f.raws;
     const __m128 k255 = _mm_set1_ps(1.0f / 255.0f);
     const __m128i m255 = _mm_set1_epi32(255);
-    const bool bAlpha = sf.eFormat == D3DFMT_A8R8G8B8;
-    // A channel of the four lanes: its corners' values, blended.
-    const auto blend = [&](const __m128 t[4]) {
-      const __m128 top = _mm_add_ps(t[0], _mm_mul_ps(_mm_sub_ps(t[1], t[0]), ax));
-      const __m128 bottom = _mm_add_ps(t[2], _mm_mul_ps(_mm_sub_ps(t[3], t[2]), ax));
+    const bool bAlpha = lv.pLevel->eFormat == D3DFMT_A8R8G8B8;
+    // A channel of the four lanes: its corners' values (shifted down by nShift), blended; the
+    // corners written out, so that they stay in registers.
+    const auto blend = [&](int nShift) {
+      const auto corner = [&](__m128i raw) {
+        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raw, nShift), m255)), k255);
+      };
+      const __m128 t0 = corner(raws[0]), t1 = corner(raws[1]), t2 = corner(raws[2]), t3 = corner(raws[3]);
+      const __m128 top = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), ax));
+      const __m128 bottom = _mm_add_ps(t2, _mm_mul_ps(_mm_sub_ps(t3, t2), ax));
       return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
     };
-    __m128 t[4];  // result: [channel] of the four lanes
-    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 16), m255)), k255);
-    result[0] = blend(t);
-    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(raws[k], 8), m255)), k255);
-    result[1] = blend(t);
-    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(raws[k], m255)), k255);
-    result[2] = blend(t);
-    for (int k = 0; k < 4; ++k)
-      t[k] = bAlpha ? _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(raws[k], 24)), k255) : _mm_set1_ps(1.0f);
-    result[3] = blend(t);
+    result[0] = blend(16);
+    result[1] = blend(8);
+    result[2] = blend(0);
+    if (bAlpha) {
+      result[3] = blend(24);
+    } else {
+      const __m128 one = _mm_set1_ps(1.0f);
+      const __m128 top = _mm_add_ps(one, _mm_mul_ps(_mm_sub_ps(one, one), ax));
+      result[3] = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(top, top), ay));
+    }
   }
   // LevelAt's bilinear read of a DXT level for the four lanes of a quad: the texels from the
   // blocks decoded once (neighbouring texels mostly share one), each lane's blend four channels
@@ -1884,10 +1943,15 @@ struct Rasterizer {
     // The program's inputs, perspective-correct, straight into its lanes (the weights side by
     // side, every lane of the run: lanes past nLanes compute from zero weights).
     float w0[kLanes] = {}, w1[kLanes] = {}, w2[kLanes] = {}, k[kLanes];
-    std::memcpy(w0, w[0], sizeof(float) * nLanes);
-    std::memcpy(w1, w[1], sizeof(float) * nLanes);
-    std::memcpy(w2, w[2], sizeof(float) * nLanes);
 #if defined(__SSE2__)
+    // The run's quads four lanes a load, the rest 0 (not a copy of a length known only here,
+    // which is a call).
+    for (int l = 0; l < kLanes; l += kQuad) {
+      const bool bIn = l < nLanes;
+      _mm_storeu_ps(w0 + l, bIn ? _mm_loadu_ps(w[0] + l) : _mm_setzero_ps());
+      _mm_storeu_ps(w1 + l, bIn ? _mm_loadu_ps(w[1] + l) : _mm_setzero_ps());
+      _mm_storeu_ps(w2 + l, bIn ? _mm_loadu_ps(w[2] + l) : _mm_setzero_ps());
+    }
     // Four lanes at a time, the same operations in the same order.
     for (int l = 0; l < kLanes; l += 4) {
       const __m128 iw = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w0 + l), _mm_set1_ps(t.iw[0])),
@@ -1913,6 +1977,9 @@ struct Rasterizer {
       }
     }
 #else
+    std::memcpy(w0, w[0], sizeof(float) * nLanes);
+    std::memcpy(w1, w[1], sizeof(float) * nLanes);
+    std::memcpy(w2, w[2], sizeof(float) * nLanes);
     for (int l = 0; l < kLanes; ++l) {
       const float iw = w0[l] * t.iw[0] + w1[l] * t.iw[1] + w2[l] * t.iw[2];
       k[l] = iw != 0.0f ? 1.0f / iw : 0.0f;

@@ -516,8 +516,12 @@ struct Vec {
 // One channel's lanes copied (a fixed 64 bytes, in registers rather than a string copy).
 inline void CopyLanes(float* pDst, const float* pSrc) {
 #if defined(__SSE2__)
-  static_assert(kLanes % 4 == 0);
-  for (int l = 0; l < kLanes; l += 4) _mm_storeu_ps(pDst + l, _mm_loadu_ps(pSrc + l));
+  // Four loads, then four stores, written out: as a loop the compiler may make it a call to a
+  // string copy again.
+  static_assert(kLanes == 16);
+  const __m128 a = _mm_loadu_ps(pSrc), b = _mm_loadu_ps(pSrc + 4), c = _mm_loadu_ps(pSrc + 8),
+               d = _mm_loadu_ps(pSrc + 12);
+  _mm_storeu_ps(pDst, a), _mm_storeu_ps(pDst + 4, b), _mm_storeu_ps(pDst + 8, c), _mm_storeu_ps(pDst + 12, d);
 #else
   std::memcpy(pDst, pSrc, sizeof(float) * kLanes);
 #endif
@@ -991,7 +995,7 @@ struct Machine {
   // ---- translated steps: every lane live, no predicate, no relative index ----
   // Component c of an operand over the lanes: its register's lanes in place, or a copy in tmp
   // (modified, or a uniform value in every lane).
-  const float* Lanes(const Operand& o, int c, float* tmp) const {
+  inline __attribute__((always_inline)) const float* Lanes(const Operand& o, int c, float* tmp) const {
     if (o.nKind <= kLanePos) {
       const float* p = lanes[o.nKind] + o.off[c];
       if (!o.nMod) return p;
@@ -1213,7 +1217,10 @@ constexpr int EachSources(uint16_t op) {
 
 template <uint16_t kOp>
 void EachLanes(const float* __restrict a, const float* __restrict b, const float* __restrict c, float* __restrict out) {
-  for (int l = 0; l < kLanes; ++l) out[l] = EachOp<kOp>(a[l], b[l], c[l]);
+  // A move is a copy in registers: as a plain loop the compiler makes it a call to a string copy.
+  if constexpr (kOp == kMov) CopyLanes(out, a);
+  else
+    for (int l = 0; l < kLanes; ++l) out[l] = EachOp<kOp>(a[l], b[l], c[l]);
 }
 template <uint16_t kOp>
 void EachLanesSat(const float* __restrict a, const float* __restrict b, const float* __restrict c,

@@ -626,6 +626,73 @@ TEST_F(RefDevRulesTest, BilinearReadsBlendTheFootprintsFourTexels) {
   }
 }
 
+// Bilinear reads whose footprints differ from pixel to pixel (a texel a pixel, the fractions 0.3
+// across and 0.6 down, the columns side by side): each pixel holds its own footprint's blend, for
+// both 32-bit formats (X8R8G8B8's alpha one), plainly and projected; the target keeps no alpha,
+// so a second program shows it in blue.
+TEST_F(RefDevRulesTest, BilinearReadsOfNeighbouringFootprintsKeepEachPixelsTexels) {
+  MakeDevice(8, 8);
+  uint32_t texels[16 * 16];
+  uint32_t seed = 4242u;
+  for (uint32_t& t : texels) t = seed = seed * 1664525u + 1013904223u;
+  IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 3, 0, 5, 0}});
+  ASSERT_NE(pUv, nullptr);
+  struct ScreenUv {
+    float x, y, z, rhw, u, v, s, w;
+  };
+  // Pixel (x, y) reads at texel coordinates (x + 2.3, y + 1.6).
+  const float u0 = 2.3f / 16.0f, u1 = 10.3f / 16.0f, v0 = 1.6f / 16.0f, v1 = 9.6f / 16.0f;
+  const ScreenUv square[4] = {{-0.5f, -0.5f, 0.5f, 1, u0, v0, 0, 1}, {7.5f, -0.5f, 0.5f, 1, u1, v0, 0, 1},
+                              {-0.5f, 7.5f, 0.5f, 1, u0, v1, 0, 1}, {7.5f, 7.5f, 0.5f, 1, u1, v1, 0, 1}};
+  for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+    IDirect3DTexture9* pTex = Texture(16, 16, format, texels, 16 * 4, 16);
+    ASSERT_NE(pTex, nullptr);
+    for (const char* op : {"texld", "texldp"})
+      for (const bool bAlphaInBlue : {false, true}) {
+        IDirect3DPixelShader9* pPs = PixelShader({"dcl_texcoord0 v0", "dcl_2d s0", std::string(op) + " r0, v0, s0",
+                                                  bAlphaInBlue ? "mov oC0, r0.xyww" : "mov oC0, r0"});
+        ASSERT_NE(pPs, nullptr);
+        ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+        m_pDevice->BeginScene();
+        m_pDevice->SetTexture(0, pTex);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, 2);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, 2);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
+        m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, 1);
+        m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, 1);
+        m_pDevice->SetVertexDeclaration(pUv);
+        m_pDevice->SetPixelShader(pPs);
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(ScreenUv)), D3D_OK);
+        m_pDevice->SetTexture(0, nullptr);
+        m_pDevice->SetPixelShader(nullptr);
+        m_pDevice->EndScene();
+        const std::vector<uint32_t> frame = BackBuffer();
+        ASSERT_EQ(frame.size(), 64u);
+        for (uint32_t py = 0; py < 8; ++py)
+          for (uint32_t px = 0; px < 8; ++px) {
+            const uint32_t x0 = px + 2, y0 = py + 1;
+            const float ax = 0.3f, ay = 0.6f;
+            uint32_t want = 0;
+            for (const int shift : {16, 8, 0}) {
+              const int from = shift == 0 && bAlphaInBlue ? 24 : shift;
+              float t[4];
+              for (int k = 0; k < 4; ++k) {
+                const uint32_t texel = texels[(y0 + (k >> 1)) * 16 + x0 + (k & 1)];
+                t[k] = from == 24 && format == D3DFMT_X8R8G8B8 ? 1.0f : static_cast<float>((texel >> from) & 255u) / 255.0f;
+              }
+              const float top = t[0] + (t[1] - t[0]) * ax, bottom = t[2] + (t[3] - t[2]) * ax;
+              want |= static_cast<uint32_t>((top + (bottom - top) * ay) * 255.0f + 0.5f) << shift;
+            }
+            const uint32_t got = frame[py * 8 + px];
+            for (const int shift : {16, 8, 0})
+              ASSERT_NEAR(static_cast<int>((got >> shift) & 255u), static_cast<int>((want >> shift) & 255u), 1)
+                  << op << " format " << format << (bAlphaInBlue ? " alpha in blue" : "") << " pixel (" << px << ", "
+                  << py << "), bits " << shift;
+          }
+      }
+  }
+}
+
 // A plain read of a mipmapped 32-bit or DXT texture, every lane of a quad live, with coordinates
 // whose gradients change from quad to quad (squared in the program, so the level of detail
 // crosses every level and the mixes between them), gives what the same read divided by w = 1
