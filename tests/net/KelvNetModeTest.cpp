@@ -305,6 +305,8 @@ public:
 TEST_F(KelvNetJoinedTest, AReplayPacketTheClientCannotHoldLeavesTheHeldPacketsBeforeIt) {
   // Blocks remember the allocator they came from, so it outlives the fixture.
   static RefusingQueueBlocks alloc;
+  alloc.bRefuse = false;
+  alloc.nRefused = 0;
   KELV::IAllocator* pOld = KelvSetAllocator(&alloc);
   const uint8_t b[4] = {1, 2, 3, 4};
   steamsim::SetUserId(kHost);
