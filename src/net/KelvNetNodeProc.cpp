@@ -162,21 +162,40 @@ CKelvNetNode* CKelvNetNodeProc::Accept() {
 }
 
 int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom) {
+  return Recv(pPacket, pFrom, nullptr);
+}
+
+// The stream's next packet, or NET_RECV_STATUS_NON when it has none whole. *pbQuiet (when
+// given) tells whether the stream had nothing at all to read.
+int32_t CKelvNetNodeProc::RecvFromStream(CKelvNetPacket* pPacket, bool* pbQuiet) {
+  const bool bReadable = m_pNode->IsStreamReadable();
+  if (pbQuiet != nullptr) *pbQuiet = !bReadable;
+  if (!bReadable || m_pSpool == nullptr) return NET_RECV_STATUS_NON;
+  uint8_t* ab = pPacket->GetReceiveBuffer();
+  const int32_t n = m_pSpool->Recv(m_pNode, ab, CKelvNetPacket::kMaxSize);
+  if (n > 0) {
+    ++m_anCounters[1];
+    m_nLastSource = RECV_FROM_STREAM;
+    if (!pPacket->Parse(ab, n)) return NET_RECV_STATUS_DATA_ERRROR;
+    pPacket->SetSource(RECV_FROM_STREAM);
+    return NET_RECV_STATUS_RECV;
+  }
+  if (n < 0 && n != -2) m_nStatusBit = STATUS_BIT_ZERO;
+  return NET_RECV_STATUS_NON;
+}
+
+int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom, bool* pbStreamQuiet) {
   if (m_pNode == nullptr || pPacket == nullptr) return NET_RECV_STATUS_NON;
+  // The stream goes before the datagrams. A stream found with nothing to read is not asked again
+  // before each datagram of the caller's run, but once more when the datagrams run out.
+  const bool bStreamFirst = pbStreamQuiet == nullptr || !*pbStreamQuiet;
+  if (bStreamFirst) {
+    const int32_t r = RecvFromStream(pPacket, pbStreamQuiet);
+    if (r != NET_RECV_STATUS_NON) return r;
+  }
   // The bytes are read straight into the packet and parsed where they lie.
   uint8_t* ab = pPacket->GetReceiveBuffer();
   constexpr int32_t kCapacity = CKelvNetPacket::kMaxSize;
-  if (m_pNode->IsStreamReadable() && m_pSpool != nullptr) {
-    const int32_t n = m_pSpool->Recv(m_pNode, ab, kCapacity);
-    if (n > 0) {
-      ++m_anCounters[1];
-      m_nLastSource = RECV_FROM_STREAM;
-      if (!pPacket->Parse(ab, n)) return NET_RECV_STATUS_DATA_ERRROR;
-      pPacket->SetSource(RECV_FROM_STREAM);
-      return NET_RECV_STATUS_RECV;
-    }
-    if (n < 0 && n != -2) m_nStatusBit = STATUS_BIT_ZERO;
-  }
   {
     const int32_t n = m_pNode->RecvWaitingDatagramFrom(ab, kCapacity, pFrom);
     if (n > 0) {
@@ -186,6 +205,10 @@ int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom) 
       pPacket->SetSource(RECV_FROM_DATAGRAM);
       return NET_RECV_STATUS_RECV;
     }
+  }
+  if (!bStreamFirst) {
+    const int32_t r = RecvFromStream(pPacket, pbStreamQuiet);
+    if (r != NET_RECV_STATUS_NON) return r;
   }
   if (m_pNode->IsMeshReadable()) {
     const int32_t n = m_pNode->RecvMeshFrom(ab, kCapacity, pFrom);
@@ -330,12 +353,15 @@ uint16_t CKelvNetNodeProc::NotifyReUdpMeshCheck(CKelvNetNodeProcDatabase*, CKelv
 void CKelvNetNodeProc::RunReceiveLoop(CKelvNetNodeProcDatabase* pDb, CKelvNetPacket** ppRecvList, int32_t nOnlyLink,
                                       bool bRewindBeforeJoin) {
   CKelvNetAddress from;
+  // Whether the stream had nothing to read when last asked, since which only data packets were
+  // taken: keeping them neither sends nor answers, so nothing of this thread fills the stream.
+  bool bStreamQuiet = false;
   for (;;) {
     // Read into a packet of the block pool, so that a data packet is kept without a copy.
     if (m_pSpare == nullptr) m_pSpare = CKelvSteamNetPacket::NewReceiving();
     if (m_pSpare == nullptr) return;
     CKelvNetPacket& packet = *m_pSpare;
-    const int32_t r = Recv(&packet, &from);
+    const int32_t r = Recv(&packet, &from, &bStreamQuiet);
     if (r == NET_RECV_STATUS_NON) return;
     if (r == NET_RECV_STATUS_DATA_ERRROR || r == NET_RECV_STATUS_SOCKET_ERRROR) {
       m_nStatusBit = STATUS_BIT_ZERO;
@@ -359,6 +385,8 @@ void CKelvNetNodeProc::RunReceiveLoop(CKelvNetNodeProcDatabase* pDb, CKelvNetPac
       pSender->NotifyData(pDb, ppRecvList, packet);
       continue;
     }
+    // Any other command may answer or change the link: the stream is asked again first.
+    if (packet.GetCommand() != E_NET_CMD_DATA) bStreamQuiet = false;
     m_pReceiving = &packet;
     const uint16_t nStatus = Dispatch(pDb, ppRecvList, packet);
     // Kept on the list: the next read takes a new packet.

@@ -133,6 +133,9 @@ public:
 
   void Attach(int32_t nNodeId, CKelvNetNode* pNode, uint16_t nStatus);
   int32_t Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom);
+  // The same in a run of reads: with pbStreamQuiet, a stream that had nothing to read is asked
+  // again only when the datagrams run out (the caller clears it when anything may have changed).
+  int32_t Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom, bool* pbStreamQuiet);
   CKelvNetNode* Accept();
   int32_t SendToPacket(const CKelvNetPacket& packet);
   void DisableTimer() { m_nStatusBit = uint16_t(m_nStatusBit & ~STATUS_BIT_ENABLE_TIMEOUT); }
@@ -161,6 +164,7 @@ protected:
                       bool bRewindBeforeJoin);
   // A reply with the given command/phase through the procedure of the given node id.
   void Reply(CKelvNetNodeProcDatabase* pDb, uint16_t nThrough, uint8_t nCommand, uint8_t nPhase, uint8_t nStream);
+  int32_t RecvFromStream(CKelvNetPacket* pPacket, bool* pbQuiet);
 
   uint16_t m_nStatusBit;
   CKelvNetNode* m_pNode;

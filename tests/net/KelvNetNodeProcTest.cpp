@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "net/KelvNetSim.h"
@@ -296,6 +300,87 @@ TEST(KelvNetModuleTest, ConnectOkIsTakenOnlyWithItsFourBytes) {
     EXPECT_EQ(module.GetConnectProc()->TestStatusBits(CKelvNetNodeProc::STATUS_BIT_CONNECT), n == 4) << n;
   }
   steamsim::ResetP2P();
+}
+
+// Sockets for one link's receive loop: the stream serves framed bytes, the datagram socket serves
+// its datagrams in turn and runs a step after the read it is armed for.
+struct LoopStream : CKelvNetSocket {
+  std::deque<uint8_t> bytes;
+  bool IsReadable() override { return !bytes.empty(); }
+  int32_t Recv(void* p, int32_t n) override {
+    int32_t k = 0;
+    for (; k < n && !bytes.empty(); ++k, bytes.pop_front()) static_cast<uint8_t*>(p)[k] = bytes.front();
+    return k;
+  }
+  void Push(const CKelvNetPacket& pk) {
+    const int32_t n = pk.GetByteCount();
+    bytes.push_back(uint8_t(n));
+    bytes.push_back(uint8_t(n >> 8));
+    bytes.insert(bytes.end(), pk.GetBytes(), pk.GetBytes() + n);
+  }
+};
+
+struct LoopDatagrams : CKelvNetSocket {
+  std::deque<std::vector<uint8_t>> waiting;
+  size_t nArmedAfter = 0;  // the read (1 = the first) after which `then` runs
+  size_t nReads = 0;
+  std::function<void()> then;
+  int32_t RecvWaitingFrom(void* p, int32_t n, CKelvNetAddress*) override {
+    if (waiting.empty()) return 0;
+    const std::vector<uint8_t> d = std::move(waiting.front());
+    waiting.pop_front();
+    std::memcpy(p, d.data(), std::min(d.size(), size_t(n)));
+    if (++nReads == nArmedAfter && then) then();
+    return int32_t(d.size());
+  }
+  void Push(const CKelvNetPacket& pk) { waiting.emplace_back(pk.GetBytes(), pk.GetBytes() + pk.GetByteCount()); }
+};
+
+// A marked packet of the given command (data packets carry their mark as their payload).
+CKelvSteamNetPacket Marked(uint8_t nCommand, uint8_t nPhase, uint8_t nMark, uint8_t nStream) {
+  CKelvSteamNetPacket pk;
+  pk.Build(0, nCommand, nPhase, 20001, 20001, 4, 255, &nMark, 1, nStream);
+  return pk;
+}
+
+// The marks of the packets one receive round of a joined link keeps, in list order, when a
+// stream packet arrives right after the given datagram read.
+std::vector<int> KeptWithStreamAfterRead(const std::vector<CKelvSteamNetPacket>& datagrams, size_t nRead) {
+  LoopStream stream;
+  LoopDatagrams dgram;
+  for (const auto& pk : datagrams) dgram.Push(pk);
+  dgram.nArmedAfter = nRead;
+  dgram.then = [&] { stream.Push(Marked(E_NET_CMD_DATA, 0, 99, 1)); };
+  auto p = std::make_unique<CKelvSteamNetNodeProcServer>();
+  p->Attach(20001, new CKelvNetNode(nullptr, &stream, &dgram, nullptr, false), CKelvNetNodeProc::STATUS_BIT_CONNECT);
+  p->CreateSpool();
+  p->SetStatusBits(uint16_t(p->GetStatusBits() | CKelvNetNodeProc::STATUS_BIT_JOIN));
+  CKelvNetPacket* pList = nullptr;
+  p->BeginFrame();
+  p->RunProc(nullptr, &pList, 0);
+  std::vector<int> marks;
+  while (CKelvNetPacket* q = CKelvNetPacket::PopListHead(&pList)) {
+    marks.push_back(q->GetPayloadLength() == 1 ? q->GetPayload()[0] : -1);
+    delete q;
+  }
+  return marks;
+}
+
+TEST(KelvNetNodeProcTest, AStreamPacketArrivingDuringARunOfDatagramsIsTakenInTheSameRound) {
+  // The stream was asked and empty before the first datagram; it is asked again when the
+  // datagrams run out, so its packet is not left for the next round.
+  const std::vector<CKelvSteamNetPacket> d = {Marked(E_NET_CMD_DATA, 0, 1, 0), Marked(E_NET_CMD_DATA, 0, 2, 0),
+                                              Marked(E_NET_CMD_DATA, 0, 3, 0)};
+  EXPECT_EQ(KeptWithStreamAfterRead(d, 1), (std::vector<int>{1, 2, 3, 99}));
+  EXPECT_EQ(KeptWithStreamAfterRead(d, 3), (std::vector<int>{1, 2, 3, 99}));
+}
+
+TEST(KelvNetNodeProcTest, AfterAPacketOtherThanDataTheStreamGoesFirstAgain) {
+  // A check answer may come with anything of the link: the stream is asked before the next
+  // datagram.
+  const std::vector<CKelvSteamNetPacket> d = {Marked(E_NET_CMD_CHECK, 2, 1, 0), Marked(E_NET_CMD_DATA, 0, 2, 0),
+                                              Marked(E_NET_CMD_DATA, 0, 3, 0)};
+  EXPECT_EQ(KeptWithStreamAfterRead(d, 1), (std::vector<int>{99, 2, 3}));
 }
 
 }  // namespace
