@@ -122,6 +122,16 @@ struct Step {
   uint8_t nOut = 0;    // written in place: 1 r#, 2 o# or oC#; 0 through WriteStep
   bool bAliased = false;  // a source reads the register written
   uint16_t nOutOff = 0;
+  uint8_t nInLine = 0;   // how the step loop runs it in line (kInLine* below); 0: through fn
+};
+// The steps the step loop runs in line rather than through a call: the common per-component ones.
+enum : uint8_t {
+  kInLineNone,
+  kInLineMovLanes,  // mov of a register's lanes, unmodified, straight into another register
+  kInLineMov,
+  kInLineAdd,
+  kInLineMul,
+  kInLineMad,
 };
 
 // A source modifier on one value, as the interpreter applies it to each lane.
@@ -1035,9 +1045,7 @@ struct Machine {
       }
     }
   }
-  void ExecuteSteps() {
-    for (const Step& st : prog.steps) st.fn(*this, st);
-  }
+  void ExecuteSteps();
 
   struct Block {
     uint32_t nSaved;   // mask before the block
@@ -1229,7 +1237,7 @@ void EachLanesSat(const float* __restrict a, const float* __restrict b, const fl
 }
 
 template <uint16_t kOp>
-void EachStep(Machine& m, const Step& st) {
+inline __attribute__((always_inline)) void EachStepInLine(Machine& m, const Step& st) {
   constexpr int n = EachSources(kOp);
   alignas(16) float t[3][kLanes];
   if (st.nOut && !st.bAliased) {
@@ -1254,6 +1262,10 @@ void EachStep(Machine& m, const Step& st) {
     EachLanes<kOp>(a, b, c, v.c[i]);
   }
   m.WriteStep(st, v);
+}
+template <uint16_t kOp>
+void EachStep(Machine& m, const Step& st) {
+  EachStepInLine<kOp>(m, st);
 }
 
 // The instructions that give one number for all components, as the interpreter's.
@@ -1313,6 +1325,26 @@ void MatrixStep(Machine& m, const Step& st) {
     }
   }
   m.WriteStep(st, v);
+}
+
+// The steps one after another, the common ones in line (a switch rather than a call a step).
+void Machine::ExecuteSteps() {
+  for (const Step& st : prog.steps) {
+    switch (st.nInLine) {
+      case kInLineMovLanes: {
+        float* pOut = outs[st.nOut - 1] + st.nOutOff;
+        const float* pIn = lanes[st.src[0].nKind];
+        for (int i = 0; i < 4; ++i)
+          if ((st.nMask >> i) & 1) CopyLanes(pOut + i * kLanes, pIn + st.src[0].off[i]);
+        break;
+      }
+      case kInLineMov: EachStepInLine<kMov>(*this, st); break;
+      case kInLineAdd: EachStepInLine<kAdd>(*this, st); break;
+      case kInLineMul: EachStepInLine<kMul>(*this, st); break;
+      case kInLineMad: EachStepInLine<kMad>(*this, st); break;
+      default: st.fn(*this, st); break;
+    }
+  }
 }
 
 void AluStep(Machine& m, const Step& st) { m.Alu(*st.pIn, m.nAll); }
@@ -1423,6 +1455,17 @@ void Translate(ShaderProgram* p) {
       st.nOutOff = static_cast<uint16_t>(in.dst.nNum * 4 * kLanes);
       for (int k = 0; k < std::min<int>(in.nSrcs, 3); ++k)
         st.bAliased |= in.dst.nType == kTemp && in.src[k].nType == kTemp && in.src[k].nNum == in.dst.nNum;
+    }
+    switch (in.nOp) {
+      case kMov:
+        st.nInLine = st.nOut && !st.bAliased && !st.bSat && st.src[0].nKind <= kLanePos && !st.src[0].nMod
+                       ? kInLineMovLanes
+                       : kInLineMov;
+        break;
+      case kAdd: st.nInLine = kInLineAdd; break;
+      case kMul: st.nInLine = kInLineMul; break;
+      case kMad: st.nInLine = kInLineMad; break;
+      default: break;
     }
     steps.push_back(st);
   }
