@@ -132,6 +132,7 @@ enum : uint8_t {
   kInLineAdd,
   kInLineMul,
   kInLineMad,
+  kInLineTexLanes,  // a pixel program's plain texld of a register's lanes into a whole other register
 };
 
 // A source modifier on one value, as the interpreter applies it to each lane.
@@ -1342,6 +1343,15 @@ void Machine::ExecuteSteps() {
       case kInLineAdd: EachStepInLine<kAdd>(*this, st); break;
       case kInLineMul: EachStepInLine<kMul>(*this, st); break;
       case kInLineMad: EachStepInLine<kMad>(*this, st); break;
+      case kInLineTexLanes: {
+        // Whole runs read straight into the register written; others, and reads the sampler has
+        // no such form for, as the texture step does.
+        const auto* pCoord = reinterpret_cast<const float(*)[kLanes]>(lanes[st.src[0].nKind] + st.src[0].off[0]);
+        auto* pOut = reinterpret_cast<float(*)[kLanes]>(outs[st.nOut - 1] + st.nOutOff);
+        if (nLanes != kLanes || !run.pSampler->SampleLanes(st.pIn->src[1].nNum, pCoord, kLanes, pOut))
+          st.fn(*this, st);
+        break;
+      }
       default: st.fn(*this, st); break;
     }
   }
@@ -1465,6 +1475,16 @@ void Translate(ShaderProgram* p) {
       case kAdd: st.nInLine = kInLineAdd; break;
       case kMul: st.nInLine = kInLineMul; break;
       case kMad: st.nInLine = kInLineMad; break;
+      case kTex: {
+        const Src& c = in.src[0];
+        const Src& smp = in.src[1];
+        const bool bIdentity = [](const uint8_t* w) { return w[0] == 0 && w[1] == 1 && w[2] == 2 && w[3] == 3; }(c.swz) &&
+                               [](const uint8_t* w) { return w[0] == 0 && w[1] == 1 && w[2] == 2 && w[3] == 3; }(smp.swz);
+        if (p->bPixel && !(in.nCtrl & 3) && st.nOut && !st.bAliased && !st.bSat && st.nMask == 15 && bIdentity &&
+            !c.nMod && (c.nType == kTemp || c.nType == kInput) && !(in.dst.nType == kTemp && c.nType == kTemp && c.nNum == in.dst.nNum))
+          st.nInLine = kInLineTexLanes;
+        break;
+      }
       default: break;
     }
     steps.push_back(st);
