@@ -122,6 +122,17 @@ struct Step {
   uint8_t nOut = 0;    // written in place: 1 r#, 2 o# or oC#; 0 through WriteStep
   bool bAliased = false;  // a source reads the register written
   uint16_t nOutOff = 0;
+  uint8_t nInLine = 0;   // how the step loop runs it in line (kInLine* below); 0: through fn
+};
+// The steps the step loop runs in line rather than through a call: the common per-component ones.
+enum : uint8_t {
+  kInLineNone,
+  kInLineMovLanes,  // mov of a register's lanes, unmodified, straight into another register
+  kInLineMov,
+  kInLineAdd,
+  kInLineMul,
+  kInLineMad,
+  kInLineTexLanes,  // a pixel program's plain texld of a register's lanes into a whole other register
 };
 
 // A source modifier on one value, as the interpreter applies it to each lane.
@@ -1035,9 +1046,7 @@ struct Machine {
       }
     }
   }
-  void ExecuteSteps() {
-    for (const Step& st : prog.steps) st.fn(*this, st);
-  }
+  void ExecuteSteps();
 
   struct Block {
     uint32_t nSaved;   // mask before the block
@@ -1229,7 +1238,7 @@ void EachLanesSat(const float* __restrict a, const float* __restrict b, const fl
 }
 
 template <uint16_t kOp>
-void EachStep(Machine& m, const Step& st) {
+inline __attribute__((always_inline)) void EachStepInLine(Machine& m, const Step& st) {
   constexpr int n = EachSources(kOp);
   alignas(16) float t[3][kLanes];
   if (st.nOut && !st.bAliased) {
@@ -1254,6 +1263,10 @@ void EachStep(Machine& m, const Step& st) {
     EachLanes<kOp>(a, b, c, v.c[i]);
   }
   m.WriteStep(st, v);
+}
+template <uint16_t kOp>
+void EachStep(Machine& m, const Step& st) {
+  EachStepInLine<kOp>(m, st);
 }
 
 // The instructions that give one number for all components, as the interpreter's.
@@ -1313,6 +1326,35 @@ void MatrixStep(Machine& m, const Step& st) {
     }
   }
   m.WriteStep(st, v);
+}
+
+// The steps one after another, the common ones in line (a switch rather than a call a step).
+void Machine::ExecuteSteps() {
+  for (const Step& st : prog.steps) {
+    switch (st.nInLine) {
+      case kInLineMovLanes: {
+        float* pOut = outs[st.nOut - 1] + st.nOutOff;
+        const float* pIn = lanes[st.src[0].nKind];
+        for (int i = 0; i < 4; ++i)
+          if ((st.nMask >> i) & 1) CopyLanes(pOut + i * kLanes, pIn + st.src[0].off[i]);
+        break;
+      }
+      case kInLineMov: EachStepInLine<kMov>(*this, st); break;
+      case kInLineAdd: EachStepInLine<kAdd>(*this, st); break;
+      case kInLineMul: EachStepInLine<kMul>(*this, st); break;
+      case kInLineMad: EachStepInLine<kMad>(*this, st); break;
+      case kInLineTexLanes: {
+        // Whole runs read straight into the register written; others, and reads the sampler has
+        // no such form for, as the texture step does.
+        const auto* pCoord = reinterpret_cast<const float(*)[kLanes]>(lanes[st.src[0].nKind] + st.src[0].off[0]);
+        auto* pOut = reinterpret_cast<float(*)[kLanes]>(outs[st.nOut - 1] + st.nOutOff);
+        if (nLanes != kLanes || !run.pSampler->SampleLanes(st.pIn->src[1].nNum, pCoord, kLanes, pOut))
+          st.fn(*this, st);
+        break;
+      }
+      default: st.fn(*this, st); break;
+    }
+  }
 }
 
 void AluStep(Machine& m, const Step& st) { m.Alu(*st.pIn, m.nAll); }
@@ -1423,6 +1465,27 @@ void Translate(ShaderProgram* p) {
       st.nOutOff = static_cast<uint16_t>(in.dst.nNum * 4 * kLanes);
       for (int k = 0; k < std::min<int>(in.nSrcs, 3); ++k)
         st.bAliased |= in.dst.nType == kTemp && in.src[k].nType == kTemp && in.src[k].nNum == in.dst.nNum;
+    }
+    switch (in.nOp) {
+      case kMov:
+        st.nInLine = st.nOut && !st.bAliased && !st.bSat && st.src[0].nKind <= kLanePos && !st.src[0].nMod
+                       ? kInLineMovLanes
+                       : kInLineMov;
+        break;
+      case kAdd: st.nInLine = kInLineAdd; break;
+      case kMul: st.nInLine = kInLineMul; break;
+      case kMad: st.nInLine = kInLineMad; break;
+      case kTex: {
+        const Src& c = in.src[0];
+        const Src& smp = in.src[1];
+        const bool bIdentity = [](const uint8_t* w) { return w[0] == 0 && w[1] == 1 && w[2] == 2 && w[3] == 3; }(c.swz) &&
+                               [](const uint8_t* w) { return w[0] == 0 && w[1] == 1 && w[2] == 2 && w[3] == 3; }(smp.swz);
+        if (p->bPixel && !(in.nCtrl & 3) && st.nOut && !st.bAliased && !st.bSat && st.nMask == 15 && bIdentity &&
+            !c.nMod && (c.nType == kTemp || c.nType == kInput) && !(in.dst.nType == kTemp && c.nType == kTemp && c.nNum == in.dst.nNum))
+          st.nInLine = kInLineTexLanes;
+        break;
+      }
+      default: break;
     }
     steps.push_back(st);
   }
