@@ -458,10 +458,11 @@ namespace {
 // What a unit's placements reach through the hub and the game's services: the replay's and the
 // online part's notices.
 struct SUnitEventCounts {
-  int32_t nReplay, nOnline;
+  int32_t nReplay, nOnline, nLastReplay;
   static SUnitEventCounts Now() {
     const COrv7MissionEventServices& s = COrv7MissionEventServices::Get();
-    return {s.GetCount(COrv7MissionEventServices::kReplayEvent), s.GetCount(COrv7MissionEventServices::kUnitOnline)};
+    return {s.GetCount(COrv7MissionEventServices::kReplayEvent), s.GetCount(COrv7MissionEventServices::kUnitOnline),
+            s.m_anReplayEvents.empty() ? -1 : s.m_anReplayEvents.back()};
   }
 };
 
@@ -494,7 +495,8 @@ TEST_F(ObjMissionUnitsTest, AUnitsAppearanceRespawnAndDisappearanceReachTheHub) 
   EXPECT_TRUE(pMember->HasState(COrv7ObjBase::kActive));
   EXPECT_NE(times.GetUnitAppearTime(4), kUnset) << "the appearance time";
   EXPECT_EQ(times.GetUnitAppearTime(5), kUnset);
-  EXPECT_EQ(after.nReplay - before.nReplay, 1) << "the replay's appearance record";
+  EXPECT_EQ(after.nReplay - before.nReplay, 1);
+  EXPECT_EQ(after.nLastReplay, 2) << "the replay's appearance record";
   EXPECT_EQ(after.nOnline - before.nOnline, 1) << "the online part's unit appear";
   EXPECT_EQ(m->m_iterator.GetCount(), 0) << "an appearance does not recollect the objects";
 
@@ -504,7 +506,8 @@ TEST_F(ObjMissionUnitsTest, AUnitsAppearanceRespawnAndDisappearanceReachTheHub) 
   pUnit->Appear(at, facing);
   after = SUnitEventCounts::Now();
   EXPECT_EQ(after.nOnline, before.nOnline) << "a respawn is no appearance for the online part";
-  EXPECT_EQ(after.nReplay - before.nReplay, 1) << "the replay's re-appearance record";
+  EXPECT_EQ(after.nReplay - before.nReplay, 1);
+  EXPECT_EQ(after.nLastReplay, 27) << "the replay's re-appearance record";
   ASSERT_EQ(m->m_iterator.GetCount(), 1);
   EXPECT_EQ(m->m_iterator.GetAt(0), pMember);
 
