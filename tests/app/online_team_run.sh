@@ -92,6 +92,10 @@ for who in host:0 client:1; do
       END {print (f != "" && k == 1 && !bad && d > f && b == 1 && at > d && pos == "0.00 500.00 5600.00" && e > at &&
                   (who == "host" || (r != "" && r > d && r <= at)))}')
   check "the $n: the host's missile at the client, the kill, the respawn at the second team's base" 1 "$cycle"
+  # Its return is an appearance of its unit again (the unit went out of play when it went down)
+  # that the mission events hear, after the eight at the start.
+  check "the $n: the client's return reaches the mission events as an appearance" yes \
+    "$(line_in "$work/$n.log" '^hub: frame [0-9]+ unit appearances 9 respawns 0$' && echo yes || echo no)"
 done
 # The first point becomes the first team's once, on both, after it started neutral; the second
 # stays neutral. The first team's points then grow by 2 at each interval while the second team's

@@ -60,6 +60,8 @@ check "the strike exits 0" 0 $?
 has "the player appears at the start" "$work/a.log" '^event: frame 1 appeared obj 0 aircraft unit 0 side 1 '
 has "the bomber flight appears on the player's side" "$work/a.log" '^event: frame 1 appeared obj 2 aircraft unit 1 side 1 '
 has "the enemy fighters appear far south" "$work/a.log" '^event: frame 1 appeared obj 10 aircraft unit 9 side 2 '
+# Every unit placed at the start is an appearance the mission events hear (none is a respawn).
+has "the ten units' appearances reach the mission events" "$work/a.log" '^hub: frame 1 unit appearances 10 respawns 0$'
 has "the bombers fly their run (the mission's flight path)" "$work/a.log" '^event: frame [0-9]+ unit 1 on path 1 of group 1$'
 has "the fighters fly their ASM course" "$work/a.log" '^event: frame [0-9]+ unit 9 on path 1 of group 2$'
 # Item 13 of the strike's package holds a model: the mission model set makes its three instances

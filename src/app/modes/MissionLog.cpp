@@ -24,6 +24,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionSound.h"
 #include "game/object/Vibration.h"
@@ -100,6 +101,7 @@ void COrv7MissionLog::Reset() {
   m_uAreasInside = 0;
   m_unitPathMarks.clear();
   m_unitEnded.clear();
+  m_nUnitAppearances = m_nUnitRespawns = 0;
   m_unitRadius.clear();
   m_soldiers.clear();
   m_nTutorialStep = 0;
@@ -750,6 +752,19 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       }
       if (uNew & ORV::COrv7Unit_OrderBase::kPathEnd) {
         std::snprintf(line, sizeof(line), "event: frame %d unit %d path ended\n", nFrame, u);
+        Write(line);
+      }
+    }
+    // The units' appearances and their placements again while in play as the mission events
+    // heard them: the replay records the hub asked for (2 an appearance, 27 a re-appearance).
+    {
+      const std::vector<int32_t>& kept = COrv7MissionEventServices::Get().m_anReplayEvents;
+      const auto nAppear = static_cast<int32_t>(std::count(kept.begin(), kept.end(), 2));
+      const auto nRespawn = static_cast<int32_t>(std::count(kept.begin(), kept.end(), 27));
+      if (nAppear != m_nUnitAppearances || nRespawn != m_nUnitRespawns) {
+        m_nUnitAppearances = nAppear;
+        m_nUnitRespawns = nRespawn;
+        std::snprintf(line, sizeof(line), "hub: frame %d unit appearances %d respawns %d\n", nFrame, nAppear, nRespawn);
         Write(line);
       }
     }

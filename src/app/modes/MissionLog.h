@@ -122,4 +122,7 @@ private:
   int32_t m_nJoinTarget = -1;  // the member of the host's last join
   // Per slot, the replay record last written as a "sample:" line and its time.
   std::vector<std::pair<const void*, float>> m_samples;
+  // The hub's replay records of unit appearances and re-appearances at the last step.
+  int32_t m_nUnitAppearances = 0;
+  int32_t m_nUnitRespawns = 0;
 };

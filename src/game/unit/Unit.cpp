@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -16,6 +17,11 @@ namespace {
 constexpr int32_t kDifficultyUnitRules = 4;
 
 bool IsDifficultyUnitRules() { return COrv7PlayRecord::GetDifficulty() == kDifficultyUnitRules; }
+
+COrv7MissionUnitEvent* UnitEvents() {
+  COrv7MissionEvent* p = COrv7MissionEvent::GetInstance();
+  return p ? &p->m_unit : nullptr;
+}
 
 void SetIdentityAtOrigin(zylib::CZyLocator& l) {
   l.m_mtxRotation.SetIdentity();
@@ -171,6 +177,8 @@ bool COrv7Unit::SetActionFlags(uint32_t uFlags, float fSpeed) {
     p->m_attribute.SetStatusFlags(m_uActionFlags);
     if ((m_uActionFlags & 0x80u) != 0) p->SetMoveSpeed(m_fSpeed);
   }
+  if (bChanged)
+    if (COrv7MissionUnitEvent* pEvents = UnitEvents()) pEvents->OnUnitActionFlags(this);
   return bChanged;
 }
 
@@ -266,6 +274,8 @@ void COrv7Unit::Appear(const zylib::Vector4& position, const zylib::EulerAngles&
     SetNextRotation(euler);
   }
   CommitTransform();
+  // A unit placed while it is in play is placed again; otherwise it appears.
+  const bool bPlacedAgain = (m_uFlags & kAppeared) != 0;
   m_uFlags |= kAppeared;
   for (int32_t i = 0; i < m_nMembers; ++i) {
     COrv7ObjBase* p = GetMemberObj(i);
@@ -283,6 +293,10 @@ void COrv7Unit::Appear(const zylib::Vector4& position, const zylib::EulerAngles&
       p->m_life.Restore();
     }
   }
+  if (COrv7MissionUnitEvent* pEvents = UnitEvents()) {
+    if (bPlacedAgain) pEvents->OnUnitRespawn(this, m_nUnitId, IsPlayerUnit());
+    else pEvents->OnUnitAppear(this, m_nUnitId);
+  }
   m_uFlags |= kAppearedOnce;
   if (IsDifficultyUnitRules()) SetActionFlags(1u, -1.0f);
 }
@@ -292,6 +306,7 @@ void COrv7Unit::Disappear() {
   m_uFlags &= ~kAppeared;
   for (int32_t i = 0; i < m_nMembers; ++i)
     if (COrv7ObjBase* p = GetMemberObj(i)) p->Deactivate();
+  if (COrv7MissionUnitEvent* pEvents = UnitEvents()) pEvents->OnUnitDisappear(this, m_nUnitId);
 }
 
 void COrv7Unit::UpdateDamagePercent() {

@@ -569,6 +569,7 @@ public:
       case 11: store.RecordTarget(nSlot); break;
       case 19: store.RecordFade(fValue, nCode); break;
       case 20: store.RecordCut(1); break;
+      case 27: store.OnUnitRespawn(nCode, fValue != 0.0f); break;
       default: break;
     }
   }

@@ -19,6 +19,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/SuspensionManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/Vibration.h"
@@ -451,3 +452,91 @@ TEST_F(ObjMissionUnitsTest, AGameOverOpensTheHudsTipsWhichHoldTheFailureMessage)
 }
 
 }  // namespace
+
+namespace {
+
+// What a unit's placements reach through the hub and the game's services: the replay's and the
+// online part's notices.
+struct SUnitEventCounts {
+  int32_t nReplay, nOnline, nLastReplay;
+  static SUnitEventCounts Now() {
+    const COrv7MissionEventServices& s = COrv7MissionEventServices::Get();
+    return {s.GetCount(COrv7MissionEventServices::kReplayEvent), s.GetCount(COrv7MissionEventServices::kUnitOnline),
+            s.m_anReplayEvents.empty() ? -1 : s.m_anReplayEvents.back()};
+  }
+};
+
+}  // namespace
+
+// A unit that appears tells the hub so: the suspension manager keeps its appearance time, the
+// replay and the online part hear of it; placed again while in play it is a respawn, which for the
+// player's unit has the object manager collect its objects anew; its disappearance deactivates its
+// members and the suspension manager keeps its end time.
+TEST_F(ObjMissionUnitsTest, AUnitsAppearanceRespawnAndDisappearanceReachTheHub) {
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
+  COrv7SuspensionManager& times = COrv7SuspensionManager::GetInstance();
+  const uint32_t uTimes = times.m_uFlags;
+  times.PrepareStart(0);
+  ASSERT_TRUE(times.SetRecording(1));
+  COrv7Unit* pUnit = Unit(4, 1, false);
+  pUnit->m_nMembers = 1;
+  COrv7ObjBase* pMember = Place(0.0f, 0.0f);
+  pMember->m_nUnitId = 4;
+  pMember->m_nMemberIndex = 0;
+  ASSERT_EQ(m->RegisterObj(pMember, 30), 30);
+  const zylib::Vector4 at{100.0f, 50.0f, 200.0f, 1.0f};
+  const zylib::EulerAngles facing{0.0f, 0.0f, 0.0f};
+  constexpr float kUnset = COrv7SuspensionManager::kUnset;
+
+  SUnitEventCounts before = SUnitEventCounts::Now();
+  pUnit->Appear(at, facing);
+  SUnitEventCounts after = SUnitEventCounts::Now();
+  EXPECT_TRUE(pMember->HasState(COrv7ObjBase::kActive));
+  EXPECT_NE(times.GetUnitAppearTime(4), kUnset) << "the appearance time";
+  EXPECT_EQ(times.GetUnitAppearTime(5), kUnset);
+  EXPECT_EQ(after.nReplay - before.nReplay, 1);
+  EXPECT_EQ(after.nLastReplay, 2) << "the replay's appearance record";
+  EXPECT_EQ(after.nOnline - before.nOnline, 1) << "the online part's unit appear";
+  EXPECT_EQ(m->m_iterator.GetCount(), 0) << "an appearance does not recollect the objects";
+
+  // Placed again while in play: a respawn; the player's unit has its objects collected anew.
+  pUnit->m_bPlayer = 1;
+  before = after;
+  pUnit->Appear(at, facing);
+  after = SUnitEventCounts::Now();
+  EXPECT_EQ(after.nOnline, before.nOnline) << "a respawn is no appearance for the online part";
+  EXPECT_EQ(after.nReplay - before.nReplay, 1);
+  EXPECT_EQ(after.nLastReplay, 27) << "the replay's re-appearance record";
+  ASSERT_EQ(m->m_iterator.GetCount(), 1);
+  EXPECT_EQ(m->m_iterator.GetAt(0), pMember);
+
+  EXPECT_EQ(times.GetUnitEndTime(4), kUnset);
+  pUnit->Disappear();
+  EXPECT_FALSE(pMember->HasState(COrv7ObjBase::kActive));
+  EXPECT_NE(times.GetUnitEndTime(4), kUnset) << "the disappearance time";
+
+  // Back in play after going: an appearance again.
+  before = SUnitEventCounts::Now();
+  pUnit->Appear(at, facing);
+  EXPECT_EQ(SUnitEventCounts::Now().nOnline - before.nOnline, 1);
+  m->UnregisterObj(pMember, 30);
+  times.PrepareStart(0);
+  times.m_uFlags = uTimes;
+  COrv7PlayMode::SetWords(uMission, uOnline);
+}
+// A change of a unit's action flags or speed is the hub's unit-property notice (to the online
+// part); setting the same ones again is none.
+TEST_F(ObjMissionUnitsTest, AChangeOfAUnitsActionFlagsIsTheHubsPropertyNotice) {
+  COrv7Unit* pUnit = Unit(5, 1, true);
+  const struct {
+    uint32_t uFlags;
+    float fSpeed;
+    int32_t nNotices;
+  } cases[] = {{0x4u, -1.0f, 1}, {0x4u, -1.0f, 0}, {0x4u, 80.0f, 1}, {0x4u, 80.0f, 0}, {0x0u, 80.0f, 1}};
+  for (const auto& c : cases) {
+    const int32_t n = SUnitEventCounts::Now().nOnline;
+    pUnit->SetActionFlags(c.uFlags, c.fSpeed);
+    EXPECT_EQ(SUnitEventCounts::Now().nOnline - n, c.nNotices) << c.uFlags << " " << c.fSpeed;
+  }
+}

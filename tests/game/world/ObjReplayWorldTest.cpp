@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/camera/CameraManager.h"
 #include "game/input/Orv7Input.h"
@@ -19,6 +20,10 @@
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
+#include "game/unit/UnitManager.h"
+#include "game/world/ObjMissionEventServices.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjManager.h"
 #include "save/CurrentSetup.h"
@@ -321,6 +326,62 @@ TEST_F(ObjReplayWorldTest, ThePlanesStartTransformCommitRecordsItsBlockD) {
   plane.CommitStartTransform();
   EXPECT_EQ(blocks(), 2);
   COrv7ReplayManager::Destroy();
+  objects.m_pPlayer = nullptr;
+  objects.UnregisterObj(&plane, 30);
+  SetCurrentObjManager(pWas);
+  COrv7PlayMode::SetWords(uMission, uOnline);
+  g_pMissionManager = pWasMission;
+}
+
+// A recording keeps a unit's appearance as its appearance record and its placement again while
+// in play as its re-appearance record, after a cut for the player's unit: the unit raises them
+// through the mission events, whose game services hand them to the running replay's store.
+TEST_F(ObjReplayWorldTest, AUnitsAppearanceAndRespawnAreTheRecordingsUnitRecords) {
+  COrv7MissionManager mission;
+  COrv7MissionManager* pWasMission = g_pMissionManager;
+  g_pMissionManager = &mission;
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  COrv7PlayMode::Set(true, true, false);
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  COrv7ObjPlayerPlane plane;
+  objects.RegisterObj(&plane, 30);
+  objects.m_pPlayer = &plane;
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  COrv7Unit unit;
+  unit.m_nUnitId = 6;
+  unit.m_nMembers = 1;
+  unit.m_bPlayer = 1;
+  COrv7UnitManager::GetInstance().SetUnit(6, &unit);
+  COrv7ObjBase member;
+  member.m_nUnitId = 6;
+  member.m_nMemberIndex = 0;
+  objects.RegisterObj(&member, 31);
+  COrv7ReplayManager::Create();
+  COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  ASSERT_NE(pReplay, nullptr);
+  pReplay->SetMode(COrv7ReplayManager::kRecording);
+  ASSERT_TRUE(pReplay->GetStore().IsActive());
+  const auto kinds = [&] {
+    std::vector<int32_t> v;
+    const auto& ring = pReplay->GetData().m_ring;
+    for (const Replay::SReplayData* r = ring.Front(); r; r = ring.Next(r, 1))
+      if (r->uKind == Replay::kKindUnitAppear || r->uKind == Replay::kKindCut || r->uKind == Replay::kKindUnitRespawn)
+        v.push_back(r->uKind);
+    return v;
+  };
+  unit.Appear({0.0f, 100.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(kinds(), (std::vector<int32_t>{Replay::kKindUnitAppear}));
+  unit.Appear({0.0f, 100.0f, 500.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(kinds(), (std::vector<int32_t>{Replay::kKindUnitAppear, Replay::kKindCut, Replay::kKindUnitRespawn}));
+  COrv7ReplayManager::Destroy();
+  COrv7UnitManager::GetInstance().SetUnit(6, nullptr);
+  COrv7MissionEvent::Destroy();
+  COrv7MissionEventServices::Get().Clear();
+  COrv7ObjMissionEvents::Install(false);
+  objects.UnregisterObj(&member, 31);
   objects.m_pPlayer = nullptr;
   objects.UnregisterObj(&plane, 30);
   SetCurrentObjManager(pWas);

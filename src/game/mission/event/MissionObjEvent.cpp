@@ -294,11 +294,9 @@ void COrv7MissionUnitEvent::OnUnitAppear(COrv7Unit* pUnit, int32_t nUnitId) {
 void COrv7MissionUnitEvent::OnUnitRespawn(COrv7Unit* pUnit, int32_t nUnitId, bool bPlayerUnit) {
   if (!pUnit) return;
   COrv7MissionEventServices& s = Services();
-  if (bPlayerUnit) {
-    s.RefreshPlayerObject();
-    s.RecordReplayEvent(20, nullptr, 0.0f, nUnitId);
-  }
-  s.RecordReplayEvent(2, nullptr, 0.0f, nUnitId);
+  if (bPlayerUnit) s.RefreshPlayerObject();
+  // The replay store's re-appearance record (with the cut first for the player's unit).
+  s.RecordReplayEvent(27, nullptr, bPlayerUnit ? 1.0f : 0.0f, nUnitId);
 }
 
 void COrv7MissionUnitEvent::OnUnitDisappear(COrv7Unit* pUnit, int32_t nUnitId) {
