@@ -295,6 +295,18 @@ void COrv7MissionLog::WriteTutorial(int32_t nFrame) {
   Write(line);
 }
 
+// A mission control's result, once it changes ("event: frame N mission cleared|failed|undecided").
+void COrv7MissionLog::WriteResult(int32_t nFrame, int32_t nState) {
+  if (nState == m_nResult) return;
+  m_nResult = nState;
+  const char* psz = m_nResult == COrv7MissionControl::kCleared  ? "cleared"
+                    : m_nResult == COrv7MissionControl::kFailed ? "failed"
+                                                                 : "undecided";
+  char line[96];
+  std::snprintf(line, sizeof(line), "event: frame %d mission %s\n", nFrame, psz);
+  Write(line);
+}
+
 void COrv7MissionLog::StartEffectLog() {
   const char* pszEffectLog = std::getenv("ORV_EFFECT_LOG");
   m_bEffectLog = pszEffectLog && std::strcmp(pszEffectLog, "1") == 0;
@@ -614,14 +626,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_bGunnerPlaying = sequencer.m_bPlaying;
-    if (pGunner->m_nState != m_nResult) {
-      m_nResult = pGunner->m_nState;
-      const char* psz = m_nResult == COrv7MissionControl::kCleared  ? "cleared"
-                        : m_nResult == COrv7MissionControl::kFailed ? "failed"
-                                                                     : "undecided";
-      std::snprintf(line, sizeof(line), "event: frame %d mission %s\n", nFrame, psz);
-      Write(line);
-    }
+    WriteResult(nFrame, pGunner->m_nState);
     const COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
     const bool bEnded = pHub && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) > 0;
     if (bEnded && !m_bEnded) {
@@ -768,14 +773,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
         Write(line);
       }
     }
-    if (pFlight->m_nState != m_nResult) {
-      m_nResult = pFlight->m_nState;
-      const char* psz = m_nResult == COrv7MissionControl::kCleared  ? "cleared"
-                        : m_nResult == COrv7MissionControl::kFailed ? "failed"
-                                                                     : "undecided";
-      std::snprintf(line, sizeof(line), "event: frame %d mission %s\n", nFrame, psz);
-      Write(line);
-    }
+    WriteResult(nFrame, pFlight->m_nState);
     // An online versus battle: its result code once decided, and each player slot's battle-royal
     // points and rank as they change.
     if (const auto* pBattle = dynamic_cast<const COrv7OnlineBattleControl*>(pFlight)) {

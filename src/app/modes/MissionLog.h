@@ -42,6 +42,7 @@ public:
 
 private:
   void Write(const char* pszLine);
+  void WriteResult(int32_t nFrame, int32_t nState);
   void WriteSamples(int32_t nFrame);
   void WriteJoin(int32_t nFrame);
   void StepBots(int32_t nFrame);
