@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (Qxd20MeshSlot* s = QxModelGetCurrentMesh()) Touch(s, sizeof(Qxd20MeshSlot));
   }
   QxModelSetCurrent(nullptr);
-  if (QxModelRelocate(p, n, bBind) != 1) std::abort();
+  // Another holder is refused once the block counts its most holders (a block loaded with a
+  // count one below that reaches it with the first).
+  const bool bHoldersFull = h->nRelocationCount == 0xFFFF;
+  if (QxModelRelocate(p, n, bBind) != (bHoldersFull ? 0 : 1)) std::abort();
   if (QxModelUnrelocate(p, n) != 1 || QxModelUnrelocate(p, n) != 1) std::abort();
   if (nCount == 0) {
     if (OffsetWords(p, n) != words) std::abort();
