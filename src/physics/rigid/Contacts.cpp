@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "physics/rigid/RigidBody.h"
@@ -407,25 +408,52 @@ inline void ContactResolver::matchAwakeState(const Contact& c) {
 }
 
 void ContactResolver::findNeighbours(const Contact* c, int numContacts) {
-    m_bodySlots.clear();
-    for (int i = 0; i < numContacts; ++i)
-        for (unsigned k = 0; k < 2; ++k)
-            if (c[i].m_body[k]) m_bodySlots.push_back({c[i].m_body[k], i, k});
-    std::sort(m_bodySlots.begin(), m_bodySlots.end(), [](const BodySlot& a, const BodySlot& b) {
-        return a.body != b.body ? std::less<const RigidBody*>()(a.body, b.body) : a.contact < b.contact;
-    });
+    const size_t slots = static_cast<size_t>(numContacts) * 2;
+    size_t size = 16;
+    while (size < slots * 2) size *= 2;
+    const size_t mask = size - 1;
+    m_tableBody.assign(size, nullptr);
+    m_tableGroup.resize(size);
+    m_slotGroup.assign(slots, -1);
+    m_groupEnd.clear();  // counts first
+    for (size_t s = 0; s < slots; ++s) {
+        const RigidBody* body = c[s / 2].m_body[s % 2];
+        if (!body) continue;
+        size_t h = static_cast<size_t>((reinterpret_cast<uintptr_t>(body) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+        // The table is never more than half full: a free entry comes within its size.
+        while (m_tableBody[h] && m_tableBody[h] != body) h = (h + 1) & mask;
+        if (!m_tableBody[h]) {
+            m_tableBody[h] = body;
+            m_tableGroup[h] = static_cast<int>(m_groupEnd.size());
+            m_groupEnd.push_back(0);
+        }
+        const int g = m_tableGroup[h];
+        m_slotGroup[s] = g;
+        ++m_groupEnd[static_cast<size_t>(g)];
+    }
+    m_groupStart.resize(m_groupEnd.size());
+    int total = 0;
+    for (size_t g = 0; g < m_groupEnd.size(); ++g) {
+        m_groupStart[g] = total;
+        total += m_groupEnd[g];
+        m_groupEnd[g] = total;
+    }
+    m_bodySlots.resize(static_cast<size_t>(total));
     // Each contact's slots name the run of m_bodySlots that holds its body, the contacts of that
     // body in array order.
-    m_fill.assign(static_cast<size_t>(numContacts) * 4, 0);  // run start and end, slot 0 and slot 1
-    for (size_t g = 0; g < m_bodySlots.size();) {
-        size_t end = g;
-        while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
-        for (size_t e = g; e < end; ++e) {
-            int* run = &m_fill[static_cast<size_t>(m_bodySlots[e].contact) * 4 + m_bodySlots[e].slot * 2];
-            run[0] = static_cast<int>(g);
-            run[1] = static_cast<int>(end);
-        }
-        g = end;
+    m_fill.assign(slots * 2, 0);  // run start and end, slot 0 and slot 1
+    for (size_t s = 0; s < slots; ++s) {
+        const int g = m_slotGroup[s];
+        if (g < 0) continue;
+        int* run = &m_fill[s * 2];
+        run[0] = m_groupStart[static_cast<size_t>(g)];
+        run[1] = m_groupEnd[static_cast<size_t>(g)];
+    }
+    std::vector<int>& next = m_groupStart;  // filled from each group's start on
+    for (size_t s = 0; s < slots; ++s) {
+        const int g = m_slotGroup[s];
+        if (g < 0) continue;
+        m_bodySlots[static_cast<size_t>(next[static_cast<size_t>(g)]++)] = {c[s / 2].m_body[s % 2], static_cast<int>(s / 2), static_cast<unsigned>(s % 2)};
     }
 }
 

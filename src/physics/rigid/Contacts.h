@@ -115,9 +115,11 @@ public:
     uint32_t positionIterationsUsed;  // position passes run in the last call
 
 private:
-    // Every (body, contact, slot) of the contacts, sorted by body and then contact, so that the
-    // contacts sharing a body are one run; m_fill holds each contact's two runs (start and end for
-    // slot 0, then slot 1). Rebuilt each call; the storage is kept between calls.
+    // Every (body, contact, slot) of the contacts, grouped by body (the bodies in order of first
+    // appearance) and in contact order within a group, so that the contacts sharing a body are one
+    // run; m_fill holds each contact's two runs (start and end for slot 0, then slot 1). Rebuilt
+    // each call; the storage is kept between calls. The groups are found through an open-addressing
+    // table of the bodies, at least twice as large as the slots.
     struct BodySlot {
         const RigidBody* body;
         int contact;
@@ -140,6 +142,11 @@ private:
     std::vector<Remembered> m_remembered;
     std::vector<BodySlot> m_bodySlots;
     std::vector<int> m_fill;
+    std::vector<const RigidBody*> m_tableBody;  // null: a free entry
+    std::vector<int> m_tableGroup;
+    std::vector<int> m_slotGroup;   // the group of each contact's slots, -1 without a body
+    std::vector<int> m_groupStart;  // per group: its first slot, then the next free one while filled
+    std::vector<int> m_groupEnd;
 
     // Sleepers woken by this call's contacts: they are woken once it ends.
     void matchAwakeState(const Contact& contact);

@@ -49,16 +49,14 @@ Matrix3 Matrix3::transpose() const {
 
 void Matrix3::multiply(const Matrix3& m) {
     // Row i of the product is a combination of m's rows weighted by row i's lanes.
-    Matrix3 r;
+    // Summed in the same order in every lane: a.x*m0 + a.y*m1 + a.z*m2 + a.pad*m3. m's rows are
+    // read first, so m may be this matrix.
+    const lanes::F4 m0 = lanes::load(m.row[0]), m1 = lanes::load(m.row[1]), m2 = lanes::load(m.row[2]),
+                    m3 = lanes::load(m.row[3]);
     for (unsigned i = 0; i < 4; ++i) {
         const Vector3& a = row[i];
-        Vector3& o = r.row[i];
-        o.x = a.x * m.row[0].x + a.y * m.row[1].x + a.z * m.row[2].x + a.pad * m.row[3].x;
-        o.y = a.x * m.row[0].y + a.y * m.row[1].y + a.z * m.row[2].y + a.pad * m.row[3].y;
-        o.z = a.x * m.row[0].z + a.y * m.row[1].z + a.z * m.row[2].z + a.pad * m.row[3].z;
-        o.pad = a.x * m.row[0].pad + a.y * m.row[1].pad + a.z * m.row[2].pad + a.pad * m.row[3].pad;
+        row[i] = lanes::store(m0 * a.x + m1 * a.y + m2 * a.z + m3 * a.pad);
     }
-    *this = r;
 }
 
 void calculateTransformMatrix(Matrix4* matrix, const Vector3& p, const Quaternion& q) {

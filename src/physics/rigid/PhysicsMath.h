@@ -175,6 +175,14 @@ struct alignas(16) Quaternion {
     }
 };
 
+// The four lanes of a vector as one SIMD register: lane-wise products and sums give, bit for bit,
+// what the same operations on each lane give.
+namespace lanes {
+typedef float F4 __attribute__((vector_size(16)));
+inline F4 load(const Vector3& v) { return F4{v.x, v.y, v.z, v.pad}; }
+inline Vector3 store(F4 r) { return Vector3(r[0], r[1], r[2], r[3]); }
+}  // namespace lanes
+
 struct alignas(16) Matrix4 {
     Vector3 row[4];
 
@@ -241,12 +249,9 @@ struct alignas(16) Matrix3 {
         row[1] = Vector3(-s.z, 0.0f, s.x);
         row[2] = Vector3(s.y, -s.x, 0.0f);
     }
-    // v.x*row0 + v.y*row1 + v.z*row2 over all four lanes.
+    // v.x*row0 + v.y*row1 + v.z*row2 over all four lanes, summed in that order in every lane.
     Vector3 transform(const Vector3& v) const {
-        return Vector3(v.x * row[0].x + v.y * row[1].x + v.z * row[2].x,
-                       v.x * row[0].y + v.y * row[1].y + v.z * row[2].y,
-                       v.x * row[0].z + v.y * row[1].z + v.z * row[2].z,
-                       v.x * row[0].pad + v.y * row[1].pad + v.z * row[2].pad);
+        return lanes::store(lanes::load(row[0]) * v.x + lanes::load(row[1]) * v.y + lanes::load(row[2]) * v.z);
     }
     // (row0.v, row1.v, row2.v): a world vector in a basis whose rows are the axes.
     Vector3 transformTranspose(const Vector3& v) const {

@@ -225,3 +225,55 @@ TEST(Contacts, RestingContactLeavesTheSleeperAsleepAndInPlace) {
     EXPECT_NEAR(top->body->m_velocity.y, 0.0f, 1e-4f);
     EXPECT_NEAR(top->body->m_position.y, 3.0f, 1e-4f);
 }
+
+TEST(Contacts, PositionPassesShowEachMoveToEveryContactOfTheMovedBodies) {
+    // Three boxes, each sharing contacts with the others and the ground, listed so that no body's
+    // contacts are neighbours in the array. Each contact's penetration after the passes must be
+    // what the bodies' moves did to its two points. The points lie on the line through the centres,
+    // along the normal: the moves are straight lifts, which the penetrations follow exactly.
+    auto low = MakeBox(Vector3(0, 0.45f, 0), Vector3(1, 0.5f, 1), Quaternion(), 2.0f);
+    auto mid = MakeBox(Vector3(0, 1.4f, 0), Vector3(0.8f, 0.5f, 0.8f), Quaternion(), 1.0f);
+    auto top = MakeBox(Vector3(0, 2.35f, 0), Vector3(0.6f, 0.5f, 0.6f), Quaternion(), 0.5f);
+    struct Case {
+        RigidBody* body0;
+        RigidBody* body1;
+        Vector3 point;
+        float penetration;
+    };
+    const Case cases[] = {
+        {top->body, mid->body, Vector3(0, 1.87f, 0), 0.04f},
+        {low->body, nullptr, Vector3(0, -0.03f, 0), 0.06f},
+        {mid->body, low->body, Vector3(0, 0.92f, 0), 0.05f},
+        {top->body, mid->body, Vector3(0, 1.88f, 0), 0.03f},
+        {low->body, nullptr, Vector3(0, -0.05f, 0), 0.04f},
+        {mid->body, low->body, Vector3(0, 0.93f, 0), 0.06f},
+        {top->body, nullptr, Vector3(0, 1.9f, 0), 0.0f},  // below the epsilon: only moved
+    };
+    constexpr int kCount = sizeof(cases) / sizeof(cases[0]);
+    Contact contacts[kCount];
+    Vector3 local[kCount][2];
+    for (int i = 0; i < kCount; ++i) {
+        contacts[i].m_contactPoint = cases[i].point;
+        contacts[i].m_contactNormal = Vector3(0, 1, 0);
+        contacts[i].m_penetration = cases[i].penetration;
+        contacts[i].setBodyData(cases[i].body0, cases[i].body1, 0.99f, 0.0f);
+        for (int k = 0; k < 2; ++k)
+            if (RigidBody* b = k == 0 ? cases[i].body0 : cases[i].body1) local[i][k] = b->getPointInLocalSpace(cases[i].point);
+    }
+    ContactResolver resolver(2048, 0.01f, 0.01f);
+    resolver.resolveContacts(contacts, kCount, 1.0f / 60);
+    for (auto* b : {low->body, mid->body, top->body}) b->calculateDerivedData();
+    for (int i = 0; i < kCount; ++i) {
+        float lift = 0.0f;  // how far the moves parted the contact's two points along the normal
+        for (int k = 0; k < 2; ++k) {
+            RigidBody* b = k == 0 ? cases[i].body0 : cases[i].body1;
+            if (!b) continue;
+            const float moved = b->getPointInWorldSpace(local[i][k]).y - cases[i].point.y;
+            lift += k == 0 ? moved : -moved;
+        }
+        EXPECT_NEAR(contacts[i].m_penetration, cases[i].penetration - lift, 1e-5f) << "contact " << i;
+    }
+    // Every body moved: the check above saw moves of each.
+    EXPECT_GT(resolver.positionIterationsUsed, 0u);
+    EXPECT_GT(low->body->m_position.y, 0.45f);
+}

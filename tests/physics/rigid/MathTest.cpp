@@ -160,3 +160,40 @@ TEST(PhysicsMath, InertiaTensorInWorldAxes) {
     EXPECT_NEAR(world.row[0].y, 0, 1e-6f);
     EXPECT_EQ(world.row[3].pad, 1.0f);
 }
+
+TEST(PhysicsMath, Matrix3ProductsSumEachLaneInRowOrder) {
+    // Results must not depend on how the lanes are computed: each lane is the sum, left to right,
+    // of the row-weighted terms, to the bit. Rows 0 and 1 cancel: summed in another order, the small
+    // terms after them are lost.
+    Matrix3 big, ones;
+    big.row[0] = Vector3(1e8f, 3e7f, 1e8f, 2e8f);
+    big.row[1] = Vector3(-1e8f, -3e7f, -1e8f, -2e8f);
+    big.row[2] = Vector3(1.0f, 0.5f, 3.0f, 1.0f);
+    big.row[3] = Vector3(1.0f, 2.0f, 0.25f, 1.0f);
+    for (Vector3& r : ones.row) r = Vector3(1.0f, 1.0f, 1.0f, 1.0f);
+    auto lane = [](const Vector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.pad; };
+    const Vector3 t = big.transform(Vector3(1.0f, 1.0f, 1.0f));
+    for (int i = 0; i < 4; ++i) {
+        const float want = lane(big.row[0], i) + lane(big.row[1], i) + lane(big.row[2], i);
+        EXPECT_EQ(lane(t, i), want) << "transform lane " << i;
+    }
+    EXPECT_EQ(t.x, 1.0f);
+    struct Case {
+        const char* what;
+        Matrix3 left, right;
+        bool self;  // the right factor is the left one itself
+    };
+    const Case cases[] = {{"ones by big", ones, big, false}, {"big by itself", big, big, true}};
+    for (const Case& c : cases) {
+        Matrix3 p = c.left;
+        p.multiply(c.self ? p : c.right);
+        for (int r = 0; r < 4; ++r)
+            for (int i = 0; i < 4; ++i) {
+                const Vector3& a = c.left.row[r];
+                const float want = a.x * lane(c.right.row[0], i) + a.y * lane(c.right.row[1], i) +
+                                   a.z * lane(c.right.row[2], i) + a.pad * lane(c.right.row[3], i);
+                EXPECT_EQ(lane(p.row[r], i), want) << c.what << ", row " << r << " lane " << i;
+            }
+    }
+    EXPECT_EQ(ones.transform(Vector3()).x, 0.0f);
+}
