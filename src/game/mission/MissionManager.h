@@ -63,9 +63,9 @@ public:
   uint8_t m_bTimedHold = 0;
 
   bool IsInPlay() const { return m_bInPlay != 0; }
-  // The other play state (the one whose entry raises mission event 11); nothing enters it yet.
-  uint8_t m_bOtherPlay = 0;
-  bool IsInOtherPlay() const { return m_bOtherPlay != 0; }
+  // The other play state: the tutorial pause, whose entry raises state event 11 (the HUD's radar
+  // keeps its view and its toggle in it).
+  bool IsInOtherPlay() const { return IsInTimedHold(); }
   bool IsInTimedHold() const { return m_bTimedHold != 0; }
   // Null outside online battles.
   COrv7OnlineBattleControl* GetOnlineBattleControl() { return m_pOnlineBattle; }

@@ -70,12 +70,12 @@ TEST_F(HudRaderTest, ToggleDoesNothingWhilePausedInAnotherModeOrTheOtherPlayStat
   const Case cases[] = {
       {"paused", [](COrv7Hud* h) { h->GetParameter().SetFlag(COrv7HudParameter::kFlagPaused); }},
       {"hud mode", [](COrv7Hud* h) { h->m_nMode = 3; }},
-      {"other play", [](COrv7Hud*) { g_pMissionManager->m_state.m_bOtherPlay = 1; }},
+      {"other play", [](COrv7Hud*) { g_pMissionManager->m_state.m_bTimedHold = 1; }},
   };
   for (const Case& c : cases) {
     hud->m_nMode = 0;
     hud->GetParameter().ClearFlag(COrv7HudParameter::kFlagPaused);
-    g_pMissionManager->m_state.m_bOtherPlay = 0;
+    g_pMissionManager->m_state.m_bTimedHold = 0;
     sound.cues.clear();
     COrv7HudRader r;
     c.pSetup(hud);
@@ -110,6 +110,38 @@ TEST_F(HudRaderTest, MissionStateOutsidePlayForcesTheMidMap) {
   g_pMissionManager->m_state.m_bInPlay = 1;
   radar.Update(0.0f);
   EXPECT_EQ(radar.m_nMode, 0);
+}
+
+// The tutorial pause is the mission state's other play state: the radar keeps the scope it had
+// in play and ignores its toggle there, and the toggle works again once play resumes.
+TEST_F(HudRaderTest, TheTutorialPauseKeepsTheScopeAndHoldsTheToggle) {
+  class PlayPhaseControl : public COrv7MissionControl {
+  public:
+    void BeginPhase() override { m_uPhaseFlags |= kPlayPhase; }
+  } play;
+  COrv7MissionState& state = g_pMissionManager->m_state;
+  state.m_pMissionControl = &play;
+  state.Start(0);
+  for (int i = 0; i < 5; ++i) state.Update(1.0f / 60.0f);
+  ASSERT_TRUE(state.IsIn(&COrv7MissionState::StatePlay));
+  radar.Update(0.0f);
+  ASSERT_EQ(radar.m_nMode, 0);
+  state.RequestTutorialPause(7, 0.5f);
+  state.Update(1.0f / 60.0f);
+  ASSERT_TRUE(state.IsTutorialPause());
+  EXPECT_TRUE(state.IsInOtherPlay());
+  Press();
+  radar.Update(0.0f);
+  EXPECT_EQ(radar.m_nMode, 0);
+  EXPECT_TRUE(sound.cues.empty());
+  Release();
+  for (int i = 0; i < 40 && !state.IsIn(&COrv7MissionState::StatePlay); ++i) state.Update(1.0f / 60.0f);
+  ASSERT_TRUE(state.IsIn(&COrv7MissionState::StatePlay));
+  EXPECT_FALSE(state.IsInOtherPlay());
+  Press();
+  radar.Update(0.0f);
+  EXPECT_EQ(radar.m_nMode, 1);
+  state.m_pMissionControl = &control;
 }
 
 TEST_F(HudRaderTest, TargetDistanceSelectsTheLevel) {
