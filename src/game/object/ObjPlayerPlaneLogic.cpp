@@ -9,6 +9,8 @@
 #include "game/input/PlaneInputSettings.h"
 #include "game/input/StickAxes.h"
 #include "game/input/ThrottleMode.h"
+#include "game/mission/MissionData.h"
+#include "game/mission/MissionManager.h"
 #include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerPlane.h"
 
@@ -304,6 +306,10 @@ void COrv7ObjPlayerPlane::UpdateInstruments(float fDelta) {
   if (fDelta != 0.0f) g.fClimbRate = (y - m_fLastAltitude) / fDelta * 60.0f;
   m_fLastAltitude = y;
   g.fSpeed = m_engine.m_speed * 3.6f;
+  if (g_pMissionManager) {
+    const COrv7MissionData* pData = COrv7MissionData::GetInstance();
+    g.fClock = (pData ? pData->GetStartClock() : 0.0f) + g_pMissionManager->GetMissionTime();
+  }
   g.fDamagePercent = m_life.GetDamagePercent();
   g.fMach = COrv6FlightEnginePlayer::GetMach(y, GetMoveSpeed());
   g.fNose = m_engine.GetElevator() * 2.1f + rot.row[1].y;

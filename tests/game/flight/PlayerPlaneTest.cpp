@@ -19,6 +19,8 @@
 #include "game/input/PlaneInputSettings.h"
 #include "game/input/StickAxes.h"
 #include "game/input/ThrottleMode.h"
+#include "game/mission/MissionData.h"
+#include "game/mission/MissionManager.h"
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/core/ObjPlayerEffect.h"
@@ -269,6 +271,28 @@ TEST_F(PlayerPlaneTest, ClimbRateKeepsItsLastValueOnAFrameWithoutTime) {
   plane.UpdateLogic(0.0f, 0);
   EXPECT_EQ(plane.m_partAnimation.m_gauges.fClimbRate, fRate);
   EXPECT_FLOAT_EQ(plane.m_fLastAltitude, plane.m_next.m_vPosition.y);
+}
+
+// The cockpit clock shows the mission header's start clock plus the mission time, and a reset
+// takes the mission time as the spawn time; without a mission manager both stay 0.
+TEST_F(PlayerPlaneTest, TheClockShowsTheHeadersStartClockPlusTheMissionTime) {
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
+  EXPECT_EQ(plane.m_partAnimation.m_gauges.fClock, 0.0f);
+  EXPECT_EQ(plane.m_fSpawnTime, 0.0f);
+  std::vector<uint8_t> header(ORV::kMissionHeaderBytes, 0);
+  const uint32_t uStart = 9 * 3600 + 30 * 60;
+  std::memcpy(&header[532], &uStart, sizeof(uStart));
+  COrv7MissionData data;
+  data.SetHeader(header.data(), header.size());
+  COrv7MissionData::SetInstance(&data);
+  CreateMissionManager();
+  g_pMissionManager->m_fMissionTime = 42.5f;
+  plane.UpdateLogic(kPlayerPlaneDt, 0);
+  EXPECT_EQ(plane.m_partAnimation.m_gauges.fClock, 34242.5f);
+  plane.Reset();
+  EXPECT_EQ(plane.m_fSpawnTime, 42.5f);
+  DeleteMissionManager();
+  COrv7MissionData::SetInstance(nullptr);
 }
 
 TEST_F(PlayerPlaneTest, SlowMotionFliesStraightAtTheAnchorVelocity) {
