@@ -351,6 +351,7 @@ void COrv7FlightMissionControl::Update(float fDelta) {
   CheckPhaseConditions();
   if (COrv7PlayMode::HasAuthority()) CheckObjectivesUpdates();
   CheckGameOver();
+  CheckAllPlayersDown();
   CheckCompletionFlag();
   CheckAreaWarnings();
   m_takeoff.Step(fDelta);
@@ -452,6 +453,11 @@ void COrv7FlightMissionControl::CheckGameOver() {
   if (IsPlayerInConeRadar()) Raise(COrv7MissionEvent::kConeRadar);
   if (m_fAltitudeLimit < kNoAltitudeLimit && bPlayer && m_fAltitudeLimit <= player.position.y)
     Raise(COrv7MissionEvent::kAltitudeLimit);
+}
+
+void COrv7FlightMissionControl::CheckAllPlayersDown() {
+  if (!COrv7PlayMode::IsOnlineCoop() || !COrv7PlayMode::HasAuthority()) return;
+  if (!COrv7MissionWorld::Get().IsAnyPlayerSlotUp()) GameOver(kReasonAllPlayersDown, 0);
 }
 
 bool COrv7FlightMissionControl::GetPredictedPosition(zylib::Vector4* pOut, float fSeconds) const {

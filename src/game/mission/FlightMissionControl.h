@@ -47,7 +47,7 @@ public:
   // Phase kinds of the mission data.
   enum : int32_t { kFlightPhase = 0, kCutPhase = 1, kOtherPhase = 2, kBranchPhase = 3 };
   // Game-over reasons (the base maps them to failure codes); 10 is none.
-  enum : int32_t { kReasonNone = 10, kReasonTimeOver = 1, kReasonLeftArea = 5 };
+  enum : int32_t { kReasonNone = 10, kReasonTimeOver = 1, kReasonLeftArea = 5, kReasonAllPlayersDown = 6 };
   static constexpr float kNoAltitudeLimit = 3.4028235e38f;
 
   // The mission data's phase list (null: the mission has no phases and finishes at once). The
@@ -75,6 +75,8 @@ public:
   // The player destroyed, out of the mission area or out of time ends the mission; events 24
   // (in a cone radar) and 20 (at the altitude limit) repeat every frame their condition holds.
   virtual void CheckGameOver();
+  // Online co-op host: with no player slot left in play the mission ends, reason 6.
+  void CheckAllPlayersDown();
 
   int32_t GetPhase() const { return m_nPhaseIndex; }
   bool IsAllPhasesDone() const { return m_nPhaseIndex >= GetPhaseCount(); }

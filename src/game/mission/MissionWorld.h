@@ -35,4 +35,7 @@ public:
   virtual void SetPlayerEngineFlag8() {}
   // Destroys the player aircraft with the cause bits and effect scale (online, out of the area).
   virtual void DestroyPlayer(uint32_t /*uCause*/, float /*fEffectScale*/) {}
+  // Whether one of the 16 player slots is still in play: its object exists and is not destroyed
+  // and its online player record is a human player's. A world without slots answers true.
+  virtual bool IsAnyPlayerSlotUp() const { return true; }
 };

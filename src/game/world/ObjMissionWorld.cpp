@@ -22,6 +22,7 @@
 #include "game/world/ObjJumpInWorld.h"
 #include "game/unit/UnitManager.h"
 #include "game/world/ObjRadioWorld.h"
+#include "online/OnlineGameInfo.h"
 #include "save/Property.h"
 #include "ui/UIManager.h"
 
@@ -33,6 +34,9 @@ COrv7ObjTakeoffWorld g_takeoff;
 COrv7ObjGunnerWorld g_gunner;
 COrv7ObjTutorialWorld g_tutorial;
 COrv7ObjRoamingWorld g_roaming;
+
+// An online player record's kind of a human player in the battle.
+constexpr int32_t kHumanPlayerKind = 1;
 
 // The failed director's sequence kind of a failure code: the tips table's entry value for the
 // code (1 without a table or an entry).
@@ -147,6 +151,18 @@ void COrv7ObjMissionWorld::SetPlayerEngineFlag8() {
 void COrv7ObjMissionWorld::DestroyPlayer(uint32_t uCause, float fEffectScale) {
   const COrv7ObjManager* pManager = CurrentObjManager();
   if (COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr) pPlayer->Destroy(uCause, fEffectScale);
+}
+
+bool COrv7ObjMissionWorld::IsAnyPlayerSlotUp() const {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pManager) return false;
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  for (int32_t i = 0; i < COrv7ObjManager::kMembers; ++i) {
+    const COrv7ObjBase* p = pManager->GetMemberSlotObj(i);
+    const SOrv7OnlinePlayerRecord* r = info.GetRecord(i);
+    if (p && !(p->m_life.m_uFlags & kDestroyedBits) && r && r->nKind == kHumanPlayerKind) return true;
+  }
+  return false;
 }
 
 bool COrv7ObjGunnerWorld::IsPausePressed() const {

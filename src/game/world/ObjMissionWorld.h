@@ -22,6 +22,7 @@ public:
   // Engine flag 8 is the player plane's forced level-off (`SetLevelForced`).
   void SetPlayerEngineFlag8() override;
   void DestroyPlayer(uint32_t uCause, float fEffectScale) override;
+  bool IsAnyPlayerSlotUp() const override;
 };
 
 // The take-off control's player plane: the flight engine's ground operations, the player's input

@@ -16,6 +16,7 @@
 #include "game/object/core/ObjComponents.h"
 #include "game/map/Map.h"
 #include "game/world/ObjMissionWorld.h"
+#include "online/OnlineGameInfo.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjTestSupport.h"
 
@@ -277,4 +278,39 @@ TEST_F(ObjMissionWorldTest, TheFailedSequenceKindComesFromTheTipsTable) {
   COrv7FlightMissionControl c;
   ASSERT_TRUE(c.GameOver(0, 4));
   EXPECT_EQ(c.m_failedDirector.m_nKind, 1);
+}
+
+// An online co-op host's mission ends with reason 6 once no player slot holds a live aircraft
+// of a human player's record; a client leaves that to the host.
+TEST_F(ObjMissionWorldTest, TheCoopHostsMissionEndsWhenEveryPlayerSlotIsDown) {
+  COrv7PlayMode::Set(true, true, true);
+  COrv7PlayMode::SetHost(true);
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  info.Initialize();
+  objtest::Player a, b;
+  m->m_apMembers[0] = &a;
+  m->m_apMembers[3] = &b;
+  info.SetKind(0, 1);
+  info.SetKind(3, 1);
+  COrv7FlightMissionControl c;
+  c.Reset();
+  c.m_uPhaseFlags |= COrv7MissionControl::kPlayPhase;
+  c.m_aTimers[2].StartCountdown(600.0f);
+  c.Update(1.0f / 60.0f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+  a.m_life.m_uFlags = 0x40;
+  c.Update(1.0f / 60.0f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided) << "slot 3 still flies";
+  info.SetKind(3, 3);  // left the battle
+  COrv7PlayMode::SetHost(false);
+  c.Update(1.0f / 60.0f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided) << "a client does not decide";
+  COrv7PlayMode::SetHost(true);
+  c.Update(1.0f / 60.0f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kFailed);
+  EXPECT_EQ(c.m_nGameOverReason, COrv7FlightMissionControl::kReasonAllPlayersDown);
+  EXPECT_EQ(c.m_nFailureCode, 3);
+  m->m_apMembers[0] = m->m_apMembers[3] = nullptr;
+  info.Initialize();
+  COrv7PlayMode::SetHost(true);
 }
