@@ -70,6 +70,7 @@ void COrv7MissionControl::Reset() {
 
 void COrv7MissionControl::Update(float fDelta) {
   for (int32_t i = 0; i < kTimers; ++i) m_aTimers[i].Step(fDelta);
+  m_fDisplayTime = GetTimeLimitDisplay();
   ++m_nFrameCounter;
   if ((m_uControlFlags & kPlayerHold) && !m_aTimers[4].IsRunning()) StopPlayerHold();
   m_clearDirector.Update(fDelta);

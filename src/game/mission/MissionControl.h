@@ -57,7 +57,8 @@ public:
   int32_t m_nState = 0;
   uint32_t m_uControlFlags = 0;
   uint32_t m_uPhaseFlags = 0;
-  // The time-limit timer's remaining time when the mission has a limit, else its elapsed time.
+  // The time-limit timer's remaining time when the mission has a limit, else its elapsed time
+  // (GetTimeLimitDisplay after the timers' step of each update); the HUD's mission timer shows it.
   float m_fDisplayTime = 0.0f;
   MissionTimer m_aTimers[8];
   COrv7TutorialControl m_tutorial;

@@ -62,6 +62,21 @@ TEST_F(HudTest, TheTimerShowsOnlyTheLastTenMinutesAndPrefersARunningFourthTimer)
   EXPECT_EQ(Display().m_nTimerState, 0);
 }
 
+// The mission timer shows what the control's update leaves of its time limit: the time left, or
+// the time run when the phase counts elapsed time.
+TEST_F(HudTest, TheTimerShowsTheControlsTimeLimitAfterEachUpdate) {
+  control.Reset();
+  control.m_aTimers[2].StartCountdown(300.0f);
+  control.Update(0.5f);
+  Display().Update(0.016f);
+  EXPECT_EQ(Display().m_nTimerState, 1);
+  EXPECT_FLOAT_EQ(Display().m_fTimerValue, 299.5f);
+  control.m_uPhaseFlags |= COrv7MissionControl::kElapsedDisplay;
+  control.Update(0.5f);
+  Display().Update(0.016f);
+  EXPECT_FLOAT_EQ(Display().m_fTimerValue, 1.0f);
+}
+
 TEST_F(HudTest, AnAreaObjectWithinEightyUnitsOfItsEdgeWarns) {
   ORV::COrv7ObjBase object;
   control.m_eventAreas.push_back({0.0f, 0.0f, 1000.0f, 1000.0f, 0.0f});
