@@ -586,7 +586,6 @@ COrv7Arms* COrv7ArmsManager::SpawnArms(const COrv7ArmsSpawnInfo& spawn) {
   const int32_t nKind = p->m_nSoundKind;
   if (bLive && !bPlayer && (nKind == 3 || nKind == 4 || nKind == 18 || (nKind >= 22 && nKind <= 24)))
     CreateNpcGunLoopSound(p, pOwner);
-  COrv7MissionSound::OnArmsFired(p, spawn, pOwner);
   return p;
 }
 

@@ -14,8 +14,6 @@
 #include "sound/SoundPlayer.h"
 #include "sound/TaskObject.h"
 
-class COrv7ArmsSpawnInfo;
-
 // What the mission sound reads of the game above the mission library; the game installs them.
 // Missing hooks read as none (no warning, no camera, no threat, offline, phase 0).
 struct SMissionSoundHooks {
@@ -256,10 +254,6 @@ public:
   // A shot of the player's weapon of a sound kind: the guns (3, 4, 10) and the second gun (18)
   // play through the player sound set.
   void OnWeaponFired(int32_t nSoundKind);
-  // The sound of a weapon just spawned for its owner (counted).
-  static void OnArmsFired(const void* /*pWeapon*/, const COrv7ArmsSpawnInfo& /*spawn*/, const void* /*pOwner*/) {
-    ++s_nArmsFired;
-  }
   // The lock-on tone: kind 0 stops, 1 locking, 2 locked (special: the special weapon's cues), 4
   // the multiple lock; it plays as the alert of that kind (the alert tone of bank slot 1); other
   // kinds do nothing. Recorded: the request count and the last kind and cue.
@@ -343,7 +337,6 @@ public:
   static inline int32_t s_anAsmTones[8] = {};
   static inline int32_t s_anWarningTones[8] = {};
   static inline int32_t s_nLastWarningTone = -1;
-  static inline int32_t s_nArmsFired = 0;
   static inline int32_t s_nLockToneRequests = 0;
   static inline int32_t s_nBumpCues = 0;
   static inline int32_t s_nLockToneKind = 0;
