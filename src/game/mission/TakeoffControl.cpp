@@ -4,11 +4,11 @@
 
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
+#include "save/Property.h"
 
 namespace {
 COrv7TakeoffControl::World g_emptyWorld;
 COrv7TakeoffControl::World* g_pWorld = nullptr;
-int32_t g_nMissionLevel = 0;
 
 constexpr uint32_t kTouchDownRaised = 0x1;
 constexpr uint32_t kFlightLocks =
@@ -22,7 +22,6 @@ void Raise(uint32_t uEvent) {
 
 COrv7TakeoffControl::World& COrv7TakeoffControl::GetWorld() { return g_pWorld ? *g_pWorld : g_emptyWorld; }
 void COrv7TakeoffControl::SetWorld(World* pWorld) { g_pWorld = pWorld; }
-void COrv7TakeoffControl::SetMissionLevel(int32_t nLevel) { g_nMissionLevel = nLevel; }
 
 void COrv7TakeoffControl::Clear() {
   m_nState = kIdle;
@@ -128,8 +127,12 @@ void COrv7TakeoffControl::Step(float fDelta) {
       break;
     case kTakeoffWait:
       if (!w.IsMapLoaded()) break;
+    {
+      // Mission levels 2 and 3 of the current play keep the plane's hit points.
+      const int32_t nLevel = COrv7Property::GetInstance().GetMissionLevel();
       w.StartTakeoffRoll(m_fTakeoffHeight, m_fTakeoffX, m_fRunwayHeight, m_fTakeoffZ, m_fTakeoffHeading,
-                         g_nMissionLevel == 2 || g_nMissionLevel == 3);
+                         nLevel == 2 || nLevel == 3);
+    }
       w.SetGroundMode(World::kGroundTakeoff);
       w.SetControlLocks(kAllLocks, true);
       Raise(COrv7MissionEvent::kTakeoffRoll);

@@ -43,8 +43,6 @@ public:
   static World& GetWorld();
   // The caller keeps ownership; null restores the empty world.
   static void SetWorld(World* pWorld);
-  // The mission level of the current play (2 and 3 keep the plane's hit points at take-off).
-  static void SetMissionLevel(int32_t nLevel);
 
   enum : int32_t { kIdle = 0, kLandingBegin = 1, kLandingAssist = 2, kTouchDown = 3, kRollOut = 4,
                    kTakeoffWait = 5, kTakeoffRoll = 6, kClimb = 7 };

@@ -106,11 +106,14 @@ void COrv7ObjTakeoffWorld::SetControlLocks(uint32_t uBits, bool bOn) {
 }
 
 void COrv7ObjTakeoffWorld::StartTakeoffRoll(float fHeightParameter, float fX, float fY, float fZ, float fHeading,
-                                            bool /*bKeepHitPoints*/) {
+                                            bool bKeepHitPoints) {
   COrv7ObjPlayerPlane* p = PlayerPlane();
   if (!p) return;
   p->m_engine.StartTakeoff(fHeightParameter);
   p->PlaceAt(fX, fY, fZ, fHeading);
+  if (!bKeepHitPoints) p->m_life.m_fHitPoints = p->m_life.m_fMaxHp;
+  // The landed player is armed again with the mission's ammunition.
+  p->m_weapons.ApplyMissionAmmo();
 }
 
 bool COrv7ObjTakeoffWorld::IsAboveTakeoffHeight(float /*fHeightParameter*/) const {

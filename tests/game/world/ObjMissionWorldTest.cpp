@@ -17,6 +17,7 @@
 #include "game/map/Map.h"
 #include "game/world/ObjMissionWorld.h"
 #include "online/OnlineGameInfo.h"
+#include "save/Property.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjTestSupport.h"
 
@@ -221,6 +222,29 @@ TEST_F(ObjMissionWorldTest, TheTakeoffWaitsForTheMapAndPlacesThePlayerPlane) {
   EXPECT_GE(plane.GetPosition().y, 10.0f);
   EXPECT_EQ(plane.m_uInputLock & 0x207u, 0x207u);
   EXPECT_NE(plane.m_engine.m_flags & COrv6FlightEnginePlayer::kTakeoffRun, 0u);
+  COrv7Map::Destroy();
+}
+
+// The take-off roll restores the plane's hit points unless the current play's mission level is 2
+// or 3, which keep the damage the plane landed with.
+TEST_F(ObjMissionWorldTest, TheTakeoffRollRestoresHitPointsOutsideMissionLevelsTwoAndThree) {
+  COrv7Map::Create();
+  COrv7SavePropertyMission& record = COrv7Property::GetInstance().GetPlayRecord();
+  const int32_t nLevelBefore = record.m_nLevel;
+  for (const auto& c : {std::pair{1, 100.0f}, std::pair{2, 40.0f}, std::pair{3, 40.0f}, std::pair{4, 100.0f}}) {
+    record.m_nLevel = c.first;
+    COrv7ObjPlayerPlane plane;
+    m->m_pPlayer = &plane;
+    plane.m_life.m_fHitPoints = 40.0f;
+    COrv7TakeoffControl t;
+    t.SetTakeoff(0.0f, -400.0f, 0.0f, 50.0f);
+    t.StartTakeoff();
+    t.Step(1.0f / 60.0f);
+    ASSERT_EQ(t.GetState(), COrv7TakeoffControl::kTakeoffRoll);
+    EXPECT_EQ(plane.m_life.m_fHitPoints, c.second) << "mission level " << c.first;
+    m->m_pPlayer = nullptr;
+  }
+  record.m_nLevel = nLevelBefore;
   COrv7Map::Destroy();
 }
 
