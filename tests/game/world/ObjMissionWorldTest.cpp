@@ -336,5 +336,5 @@ TEST_F(ObjMissionWorldTest, TheCoopHostsMissionEndsWhenEveryPlayerSlotIsDown) {
   EXPECT_EQ(c.m_nFailureCode, 3);
   m->m_apMembers[0] = m->m_apMembers[3] = nullptr;
   info.Initialize();
-  COrv7PlayMode::SetHost(true);
+  COrv7PlayMode::SetHost(false);
 }
