@@ -336,12 +336,15 @@ bool COrv7Unit::StartOrderFromCommand(const uint8_t* pCommand) {
   return true;
 }
 
-void COrv7Unit::Spawn(const uint8_t* pSpawn, float /*fStartOffset*/) {
+void COrv7Unit::Spawn(const uint8_t* pSpawn, float fStartOffset) {
   if (!pSpawn) return;
   if ((pSpawn[2] & 0x1u) != 0 && !HasOwnerLink()) {
     ResetMembers();
     ResetMotion();
   }
+  // The members that activate now start their effects that far into their run (each clamps it).
+  for (int32_t i = 0; i < m_nMembers; ++i)
+    if (COrv7ObjBase* p = GetMemberObj(i)) p->m_fEffectScale = fStartOffset;
   float f[6];
   std::memcpy(f, pSpawn + 4, sizeof f);
   int32_t nHold = 0;
