@@ -336,6 +336,11 @@ bool COrv7Unit::StartOrderFromCommand(const uint8_t* pCommand) {
   return true;
 }
 
+void COrv7Unit::MarkOrders(uint32_t uBits, bool bOn) {
+  for (COrv7Unit_OrderBase* p : {static_cast<COrv7Unit_OrderBase*>(&m_mainOrder), static_cast<COrv7Unit_OrderBase*>(&m_propertyOrder)})
+    p->m_uFlags = bOn ? p->m_uFlags | uBits : p->m_uFlags & ~uBits;
+}
+
 void COrv7Unit::Spawn(const uint8_t* pSpawn, float fStartOffset) {
   if (!pSpawn) return;
   if ((pSpawn[2] & 0x1u) != 0 && !HasOwnerLink()) {

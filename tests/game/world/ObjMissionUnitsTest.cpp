@@ -624,3 +624,33 @@ TEST_F(ObjMissionUnitsTest, AMoveOnThePlayersTargetFollowsItOnlyWhileThePlayersD
   pPlane->m_lockon.m_target.Set(nullptr);
   m->SetPlayer(nullptr);
 }
+
+// The hub's DFM events mark the units' orders: the player's DFM start gives both orders of every
+// unit the DFM bit 0x20 and its pursuit release takes it away; an aircraft's escape marks both
+// orders of its own unit with 0x8 until its end.
+TEST_F(ObjMissionUnitsTest, TheDogfightEventsMarkTheOrdersOfTheUnitsTheirEndConditionsRead) {
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  COrv7Unit* pOwn = Unit(5, 2, true);
+  COrv7Unit* pOther = Unit(6, 2, true);
+  COrv7ObjBase* pMember = Place(0.0f, 800.0f);
+  pMember->m_nUnitId = 5;
+  m->RegisterObj(pMember, 32);
+  // The marks of both order sets (main in the low half, property in the high one).
+  const auto marks = [](const COrv7Unit* p) {
+    constexpr uint32_t kMarks = 0x628u;
+    return (p->m_mainOrder.m_uFlags & kMarks) | (p->m_propertyOrder.m_uFlags & kMarks) << 16;
+  };
+  constexpr uint32_t kDfm = COrv7Unit_OrderBase::kPlayerDfm, kEscape = COrv7Unit_OrderBase::kOwnEscape;
+  pHub->m_dfm.OnDfmStart(pPlane.get(), pMember, 0, nullptr, nullptr);
+  EXPECT_EQ(marks(pOwn), kDfm | kDfm << 16);
+  EXPECT_EQ(marks(pOther), kDfm | kDfm << 16);
+  pHub->m_dfm.OnEscapeStart(pMember);
+  EXPECT_EQ(marks(pOwn), (kDfm | kEscape) | (kDfm | kEscape) << 16);
+  EXPECT_EQ(marks(pOther), kDfm | kDfm << 16);
+  pHub->m_dfm.OnEscapeEnd(pMember, 0);
+  pHub->m_dfm.OnPursuitRelease(pPlane.get(), pMember);
+  EXPECT_EQ(marks(pOwn), 0u);
+  EXPECT_EQ(marks(pOther), 0u);
+  m->SetPlayer(nullptr);
+}
