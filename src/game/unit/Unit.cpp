@@ -7,6 +7,7 @@
 #include "game/mission/PlayRecord.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjWorld.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 
@@ -292,6 +293,8 @@ void COrv7Unit::Appear(const zylib::Vector4& position, const zylib::EulerAngles&
       p->Activate();
       p->m_life.Restore();
     }
+    // A mirrored member's prediction starts again from where the unit now stands.
+    if (p->GetOnlineForecast()) ObjWorld().RestartForecast(p, m_current.m_vPosition, m_current.m_mtxRotation);
   }
   if (COrv7MissionUnitEvent* pEvents = UnitEvents()) {
     if (bPlacedAgain) pEvents->OnUnitRespawn(this, m_nUnitId, IsPlayerUnit());

@@ -21,6 +21,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/Vibration.h"
 #include "game/mission/event/MissionEventServices.h"
@@ -653,4 +654,23 @@ TEST_F(ObjMissionUnitsTest, TheDogfightEventsMarkTheOrdersOfTheUnitsTheirEndCond
   EXPECT_EQ(marks(pOwn), 0u);
   EXPECT_EQ(marks(pOther), 0u);
   m->SetPlayer(nullptr);
+}
+
+// A unit placed again while its mirrored member is in play restarts the member's prediction from
+// its new place, as its first appearance started it.
+TEST_F(ObjMissionUnitsTest, AMirroredMemberPlacedAgainPredictsFromTheUnitsNewPlace) {
+  auto* pMirror = new COrv7ObjOtherPlayerPlane();
+  owned.emplace_back(pMirror);
+  pMirror->m_nUnitId = 7;
+  pMirror->m_nMemberIndex = 0;
+  m->RegisterObj(pMirror, 33);
+  COrv7Unit* pUnit = Unit(7, 2, false);
+  pUnit->m_nMembers = 1;
+  pUnit->Appear({0.0f, 500.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(pMirror->HasState(COrv7ObjBase::kActive));
+  EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.z, 0.0f);
+  pUnit->Appear({0.0f, 500.0f, 2000.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.z, 2000.0f);
+  EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.y, 500.0f);
+  pMirror->Deactivate();
 }
