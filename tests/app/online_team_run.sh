@@ -13,10 +13,11 @@
 # capture's notice: the own team's on the host, the other team's on the client), the team's points grow
 # by 2 every 5 seconds, and the time limit ends the battle by the rule as the first team's win on
 # time (10) on the host; the client takes the host's result as its own. Both show the same result
-# rows and go back to the room, where the host is in the lobby again. The host's bot AI plans for
-# the bots: each team's squad that holds a bot chooses a capture point as its target, and once the
-# client is shot down, its team's risk map holds the place, and that squad sees the risk at the
-# second point, within 500 m of it.
+# rows and go back to the room, where the host is in the lobby again. Each process's bot AI plans
+# for the bots: each team's squad that holds a bot chooses a capture point as its target, and once
+# the client is shot down, its team's risk map holds the place (on the client too: its own
+# aircraft's session member names the team), and that squad sees the risk at the second point,
+# within 500 m of it.
 #   online_team_run.sh <orv7> <p2phub> <data folder>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -165,17 +166,21 @@ for who in host:0 client:1; do
   check "the $n: the computer players in the teams' second seats" "1 1" \
     "$(grep -acE "^event: frame [0-9]+ member $m appeared obj 1 aircraft unit 1 side 536870912 pos 200.00 200.00 0.00$" "$work/$n.log") $(grep -acE "^event: frame [0-9]+ member $m appeared obj 4 aircraft unit 4 side 1073741824 pos 400.00 200.00 3000.00$" "$work/$n.log")"
 done
-# The host's bot AI, in log order: the second team's squad that holds its bot has a target before
-# the kill, with no risk there (0, or -1 at a target that is no base or objective); the kill puts the one event of the battle into the second team's
-# risk map, in the kill's step; after it, that squad sees its team's risk (above 0) at its target.
-# The first team lost no member: its map stays empty and its squad sees no risk.
-risk=$(grep -aE '^event: frame [0-9]+ member 0 (destroyed obj 3 |bot risk side |bot squad )' "$work/host.log" |
-  awk '/ destroyed obj 3 /{if (d == "") {d=NR; df=$3}; next}
-       / bot risk side /{if ($9 != 1 || $11 != 1 || e != "") bad=1; e=NR; ef=$3; next}
-       / bot squad /{side=substr($8, 1, 1); if (side == 0 && $15 + 0 > 0) bad=1
-         if (side == 1) {if (d == "") {pre++; if ($15 + 0 > 0) bad=1} else if (e != "" && $15 + 0 > 0) seen=1}}
-       END {print (!bad && pre > 0 && d != "" && e != "" && e > d && ef == df && seen)}')
-check "the host: a bot squad of the second team sees the risk where its team lost the client" 1 "$risk"
+# Each process's bot AI, in log order: the second team's squad that holds its bot has a target
+# before the kill, with no risk there (0, or -1 at a target that is no base or objective); the kill
+# puts the one event of the battle into the second team's risk map, in the kill's step (on the
+# client its own aircraft's loss); after it, that squad sees its team's risk (above 0) at its
+# target. The first team lost no member: its map stays empty and its squad sees no risk.
+for who in host:0 client:1; do
+  IFS=: read -r n m <<<"$who"
+  risk=$(grep -aE "^event: frame [0-9]+ member $m (destroyed obj 3 |bot risk side |bot squad )" "$work/$n.log" |
+    awk '/ destroyed obj 3 /{if (d == "") {d=NR; df=$3}; next}
+         / bot risk side /{if ($9 != 1 || $11 != 1 || e != "") bad=1; e=NR; ef=$3; next}
+         / bot squad /{side=substr($8, 1, 1); if (side == 0 && $15 + 0 > 0) bad=1
+           if (side == 1) {if (d == "") {pre++; if ($15 + 0 > 0) bad=1} else if (e != "" && $15 + 0 > 0) seen=1}}
+         END {print (!bad && pre > 0 && d != "" && e != "" && e > d && ef == df && seen)}')
+  check "the $n: a bot squad of the second team sees the risk where its team lost the client" 1 "$risk"
+done
 check "both show the same result rows" "$(rows "$work/host.log")" "$(rows "$work/client.log")"
 if [ "$fail" != 0 ]; then report; fi
 exit "$fail"

@@ -1,12 +1,14 @@
 #include "game/object/ObjBailout.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/Clock.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "game/camera/CameraParameter.h"
 #include "game/object/core/ObjManager.h"
+#include "game/unit/UnitManager.h"
 
 namespace ORV {
 
@@ -32,9 +34,34 @@ void COrv7ObjBailout::BindComponents() {
   m_fMotionTime = 0.0f;
 }
 
+namespace {
+float ReadFloat(const uint8_t* p) {
+  float f;
+  std::memcpy(&f, p, sizeof f);
+  return f;
+}
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+}  // namespace
+
+void COrv7ObjBailout::TakeSourceFromUnit() {
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId);
+  if (!pUnit) return;
+  const COrv7Unit_MainOrder& order = pUnit->m_mainOrder;
+  const int32_t nLists = order.GetListCount();
+  for (int32_t i = 0; i < nLists; ++i)
+    for (int32_t j = 0, n = order.GetStepCount(i); j < n; ++j) {
+      if (order.GetStepKind(i, j) != COrv7Unit_OrderBase::kAppear) continue;
+      // The first appear step decides: with position kind 1 it names the source and the offset.
+      const uint8_t* p = order.GetStepData(i, j, COrv7Unit_OrderBase::kAppearBytes);
+      if (p && p[68] == 1) SetSource(ReadU16(p + 62), ReadU16(p + 64), {ReadFloat(p + 4), ReadFloat(p + 8), ReadFloat(p + 12), 0.0f});
+      return;
+    }
+}
+
 void COrv7ObjBailout::Activate() {
   COrv7ObjBase::Activate();
   m_bFalling = 0;
+  if (!m_bHasSource) TakeSourceFromUnit();
   const COrv7ObjManager* pManager = CurrentObjManager();
   const COrv7ObjBase* pSource =
       m_bHasSource && pManager ? pManager->GetUnitMemberObj(m_nSourceUnit, m_nSourceMember) : nullptr;

@@ -17,8 +17,9 @@ public:
   // Launch from the source member, when the unit's order names one.
   void Activate() override;
 
-  // The source of the unit's first order entry with command 0 and mode 1: unit, member and the
-  // offset in the source's axes (written by whoever places the bail-out).
+  // The source member: unit, member and the offset in the source's axes. Without one set by
+  // whoever places the bail-out, Activate takes it from the unit's first appear step when that
+  // step places the unit relative to a reference.
   void SetSource(int32_t nUnit, int32_t nMember, const zylib::Vector4& vOffset) {
     m_bHasSource = 1;
     m_nSourceUnit = nUnit;
@@ -27,6 +28,7 @@ public:
   }
   // The camera parameter set's bail-out drag and ejection speed (0 without the set).
   static float GetDrag();
+  void TakeSourceFromUnit();
   static float GetEjectionSpeed();
 
   zylib::Vector4 m_vFallVelocity = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -11,6 +11,7 @@
 #include "game/flight/DfmStateQuery.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmPlayer.h"
+#include "game/flight/ObjForecast.h"
 #include "game/flight/OnlineDfmRequest.h"
 #include "game/object/core/HudRequests.h"
 #include "game/object/ObjActorFactory.h"
@@ -270,6 +271,10 @@ public:
   }
   void UnlockPlayerInput(COrv7ObjBase* pObj, bool a, bool b, bool c) override {
     if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(pObj)) p->UnlockInput(a, b, c);
+  }
+  // Every kind's online forecast is a COrv7Obj_Forecast.
+  void RestartForecast(COrv7ObjBase* pObj, const zylib::Vector4& vPosition, const zylib::Matrix34& rotation) override {
+    if (auto* p = pObj ? static_cast<COrv7Obj_Forecast*>(pObj->GetOnlineForecast()) : nullptr) p->ForceState(vPosition, rotation);
   }
   void FlagCrashMotion(COrv7ObjBase* pObj) override {
     if (auto* pAircraft = dynamic_cast<COrv7ObjAircraft*>(pObj)) pAircraft->FlagCrashMotion();

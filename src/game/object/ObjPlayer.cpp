@@ -24,11 +24,14 @@ namespace ORV {
 COrv7ObjPlayer::COrv7ObjPlayer() {
   m_nKind = kObjKindPlayer;
   m_weapons.Bind(this);
+  m_online.SetOwner(this);
+  m_pOnline = &m_online;
   // The player's own aircraft runs its effects through a player effect.
   m_effect.CreatePlayerEffect(this);
 }
 
 COrv7ObjPlayer::~COrv7ObjPlayer() {
+  m_pOnline = nullptr;
   for (COrv7Actor* p : m_apExtraActor) delete p;
 }
 

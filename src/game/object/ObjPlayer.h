@@ -200,6 +200,8 @@ public:
   uint8_t m_bHidden = 0;
   uint8_t m_bSecondModel = 0;
   COrv7ObjEquipmentPlayerUnit m_weapons;
+  // The session member the player's aircraft stands for (also the object's online component).
+  COrv7Obj_Online m_online;
   COrv7Obj_Lockon m_lockon;
   int32_t m_anControlRecord[11] = {-1, -1};
   float m_fBothYawTime = 0.0f;

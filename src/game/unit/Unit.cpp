@@ -7,6 +7,7 @@
 #include "game/mission/PlayRecord.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjWorld.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 
@@ -292,6 +293,8 @@ void COrv7Unit::Appear(const zylib::Vector4& position, const zylib::EulerAngles&
       p->Activate();
       p->m_life.Restore();
     }
+    // A mirrored member's prediction starts again from where the unit now stands.
+    if (p->GetOnlineForecast()) ObjWorld().RestartForecast(p, m_current.m_vPosition, m_current.m_mtxRotation);
   }
   if (COrv7MissionUnitEvent* pEvents = UnitEvents()) {
     if (bPlacedAgain) pEvents->OnUnitRespawn(this, m_nUnitId, IsPlayerUnit());
@@ -336,12 +339,20 @@ bool COrv7Unit::StartOrderFromCommand(const uint8_t* pCommand) {
   return true;
 }
 
-void COrv7Unit::Spawn(const uint8_t* pSpawn, float /*fStartOffset*/) {
+void COrv7Unit::MarkOrders(uint32_t uBits, bool bOn) {
+  for (COrv7Unit_OrderBase* p : {static_cast<COrv7Unit_OrderBase*>(&m_mainOrder), static_cast<COrv7Unit_OrderBase*>(&m_propertyOrder)})
+    p->m_uFlags = bOn ? p->m_uFlags | uBits : p->m_uFlags & ~uBits;
+}
+
+void COrv7Unit::Spawn(const uint8_t* pSpawn, float fStartOffset) {
   if (!pSpawn) return;
   if ((pSpawn[2] & 0x1u) != 0 && !HasOwnerLink()) {
     ResetMembers();
     ResetMotion();
   }
+  // The members that activate now start their effects that far into their run (each clamps it).
+  for (int32_t i = 0; i < m_nMembers; ++i)
+    if (COrv7ObjBase* p = GetMemberObj(i)) p->m_fEffectScale = fStartOffset;
   float f[6];
   std::memcpy(f, pSpawn + 4, sizeof f);
   int32_t nHold = 0;

@@ -271,6 +271,11 @@ void COrv7UnitManager::UpdateSeatExclusionAll() {
     if (p) p->UpdateSeatExclusion();
 }
 
+void COrv7UnitManager::MarkAllOrders(uint32_t uBits, bool bOn) {
+  for (COrv7Unit* p : m_apUnits)
+    if (p) p->MarkOrders(uBits, bOn);
+}
+
 void SetOnlineActive(COrv7Unit*, bool) {}
 
 int32_t IsOnlinePlay() { return COrv7PlayMode::IsOnline() ? 1 : 0; }

@@ -58,6 +58,9 @@ public:
   virtual bool StartOrderFromCommand(const uint8_t* pCommand);
   virtual void StopOrders() {}
   virtual void OnTrigger(int32_t nSide);
+  // Sets (or clears) flag bits of both order sets: the dogfight and escape marks their end
+  // conditions wait on.
+  void MarkOrders(uint32_t uBits, bool bOn);
   virtual void OnMissionEnd();
   virtual int32_t OnSideChanged();
   // A bot's unit (activated by the side with authority after a re-creation).
@@ -246,6 +249,8 @@ public:
   void OnObjectDestroyed(const COrv7ObjBase& obj);
   void OnObjectSideChanged(const COrv7ObjBase& obj);
   void UpdateSeatExclusionAll();
+  // Both order sets of every unit take (or leave) the flag bits.
+  void MarkAllOrders(uint32_t uBits, bool bOn);
   void SetSpecialUnit(COrv7Unit* pUnit) { m_pSpecial = pUnit; }
   COrv7Unit* GetSpecialUnit() const { return m_pSpecial; }
   COrv7Unit* GetPlayerUnit() const { return m_pPlayer; }

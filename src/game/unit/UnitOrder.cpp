@@ -15,6 +15,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjComponents.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjWorld.h"
 #include "game/unit/UnitManager.h"
 #include "physics/collision/CollisionWorld.h"
 
@@ -321,8 +322,16 @@ bool COrv7Unit_OrderBase::WaitCondition(const uint8_t* p) {
 
 void COrv7Unit_OrderBase::ApplyProperty(const uint8_t* p) {
   if (!p || !m_pUnit) return;
-  const uint32_t uFlags = ReadU32(p + 16) & 0xFFFFFu & ~0x20u;
-  m_pUnit->SetActionFlags(uFlags, static_cast<float>(ReadU16(p + 20)));
+  const uint32_t uProperty = ReadU32(p + 16);
+  m_pUnit->SetActionFlags(uProperty & 0xFFFFFu & ~0x20u, static_cast<float>(ReadU16(p + 20)));
+  // Flag 0x100 asks the player to keep the unit's first member in view: the mission's focus event
+  // with the step's time, value, kind, two options and its reference as the focus id.
+  if ((uProperty & 0x100u) == 0) return;
+  COrv7ObjBase* pFirst = m_pUnit->GetMemberObj(0);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+  if (pFirst && pHub)
+    pHub->StartFocus(pFirst, ReadF32(p + 4), ReadF32(p + 12), p[27], (p[28] & 0x1u) != 0, (p[28] & 0x2u) != 0,
+                     ReadU32(p));
 }
 
 // ---- property order ----
@@ -887,6 +896,13 @@ bool COrv7Unit_MainOrder::MoveStep(const uint8_t* p, float fDelta) {
     const zylib::CZyLocator* pRef = nullptr;
     if (uRef == kNearest && uRefMember == kNearest) {
       const COrv7ObjBase* pObj = m_target.Get();
+      if (IsObjAlive(pObj)) pRef = &pObj->m_current;
+    } else if ((o & 0x20000u) != 0) {
+      // The local player's current target while the player's dogfight engages or chases.
+      COrv7ObjManager* pManager = CurrentObjManager();
+      COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+      COrv7Obj_Dfm* pDfm = pPlayer ? pPlayer->GetDfm() : nullptr;
+      const COrv7ObjBase* pObj = pDfm && (ObjWorld().GetDfmFlags(pDfm) & 0x3u) != 0 ? pPlayer->GetTarget() : nullptr;
       if (IsObjAlive(pObj)) pRef = &pObj->m_current;
     } else {
       pRef = COrv7UnitManager::GetInstance().GetLocator(uRef, uRefMember, 0x3u, false);

@@ -247,6 +247,16 @@ public:
         if (pA && pA->HasState(COrv7ObjBase::kActive)) Mutable(pA)->Deactivate();
         break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
+      // The dogfight marks of the units' orders: the player's DFM (0x20, 0x400) and an escape
+      // (0x200, 0x600) on every unit's orders, an aircraft's own escape (0x8) on its unit's.
+      case kCallUnitOrderBits: COrv7UnitManager::GetInstance().MarkAllOrders(static_cast<uint32_t>(nValue), true); break;
+      case kCallUnitOrderBitsClear:
+        COrv7UnitManager::GetInstance().MarkAllOrders(static_cast<uint32_t>(nValue), false);
+        break;
+      case kCallOwnerEscapeFlag:
+        if (COrv7Unit* pUnit = pA ? COrv7UnitManager::GetInstance().GetUnit(pA->m_nUnitId) : nullptr)
+          pUnit->MarkOrders(COrv7Unit_OrderBase::kOwnEscape, nValue != 0);
+        break;
       // The state events' director choice: 1 the replay director when the replay state begins,
       // 0 the game director again at its end, a cut-scene's end and a respawn's end.
       case kCallSelectDirector:

@@ -21,6 +21,8 @@
 #include "game/object/ObjMapobj.h"
 #include "game/object/ObjSimpleKinds.h"
 #include "game/unit/UnitAircraftObject.h"
+#include "game/unit/UnitManager.h"
+#include "../unit/OrderData.h"
 
 using namespace ORV;
 using zylib::Vector4;
@@ -162,6 +164,42 @@ TEST_F(ObjKindsTest, ABailoutWithoutASourceStaysWhereItWasMade) {
   EXPECT_FALSE(pCrew->m_bFalling);
   pCrew->UpdateLogic(0.5f, 0);
   EXPECT_FLOAT_EQ(pCrew->m_next.m_vPosition.y, 2.0f);
+}
+
+// Placed by nobody, a bail-out takes its source from its unit's first appear step when that step
+// places the unit relative to a reference member (position kind 1): that member and the step's
+// offset; an absolute first appear step names none.
+TEST_F(ObjKindsTest, ABailoutTakesItsSourceFromItsUnitsFirstAppearStep) {
+  COrv7ObjBase* pSource = COrv7Obj_Factory::CreateByKey(0);
+  pSource->m_nUnitId = 7;
+  pSource->m_nMemberIndex = 0;
+  pSource->m_current.m_mtxRotation.SetIdentity();
+  pSource->m_current.m_vPosition = {100.0f, 500.0f, 0.0f, 1.0f};
+  manager->RegisterObj(pSource, kObjIdAnyFree);
+  for (const uint8_t uKind : {1, 0}) {
+    test::OrderData d;
+    d.Add(0, 11, 1);
+    for (const uint8_t k : {uKind, uint8_t{1}}) {
+      auto& a = d.Add(1, COrv7Unit_OrderBase::kAppear, COrv7Unit_OrderBase::kAppearBytes);
+      test::PutF32(a, 8, k == uKind ? 2.0f : 40.0f);
+      test::PutU16(a, 62, 7);
+      test::PutU16(a, 64, 0);
+      a[68] = k;
+    }
+    d.Build();
+    auto* pUnit = new COrv7Unit();
+    pUnit->m_nUnitId = 9;
+    pUnit->SetOrderData(d.View(), d.Bounds());
+    COrv7UnitManager::GetInstance().AddUnit(pUnit, 9, true);
+    auto* pCrew = static_cast<COrv7ObjBailout*>(COrv7Obj_Factory::CreateByUnitKind(15, false));
+    pCrew->m_nUnitId = 9;
+    pCrew->m_next.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+    manager->RegisterObj(pCrew, kObjIdAnyFree);
+    pCrew->Activate();
+    EXPECT_EQ(pCrew->m_bFalling != 0, uKind == 1) << int{uKind};
+    EXPECT_FLOAT_EQ(pCrew->m_next.m_vPosition.y, uKind == 1 ? 502.0f : 2.0f) << int{uKind};
+    COrv7UnitManager::GetInstance().Clear();
+  }
 }
 
 TEST_F(ObjKindsTest, AContainerWithoutItsPathNodeIsDeactivatedAtOnce) {

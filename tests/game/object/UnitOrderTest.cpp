@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -593,6 +594,23 @@ TEST_F(OrderTest, NestedWalksShareOneStepBudget) {
   const int32_t nRuns = testflags::Find(1)->nValue;
   EXPECT_GT(nRuns, 0);
   EXPECT_LE(nRuns, COrv7Unit_OrderBase::kWalkLimit);
+}
+
+}  // namespace
+
+namespace {
+
+// A spawn (a replay's or a peer's unit record) gives every member the elapsed time as the start-time
+// offset of its effects, then places the unit and its members there.
+TEST_F(OrderTest, ASpawnGivesEveryMemberItsStartOffsetAndPlacesTheUnit) {
+  AddMembers(2);
+  uint8_t ab[32] = {};
+  const float f[6] = {10.0f, 20.0f, 30.0f, 0.0f, 0.0f, 0.0f};
+  std::memcpy(ab + 4, f, sizeof f);
+  unit.Spawn(ab, 4.5f);
+  for (const auto& p : owned) EXPECT_FLOAT_EQ(p->m_fEffectScale, 4.5f);
+  EXPECT_FLOAT_EQ(unit.m_current.m_vPosition.z, 30.0f);
+  EXPECT_NE(unit.GetFlags() & COrv7Unit::kAppeared, 0u);
 }
 
 }  // namespace

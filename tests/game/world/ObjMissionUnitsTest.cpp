@@ -21,6 +21,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/Vibration.h"
 #include "game/mission/event/MissionEventServices.h"
@@ -539,4 +540,137 @@ TEST_F(ObjMissionUnitsTest, AChangeOfAUnitsActionFlagsIsTheHubsPropertyNotice) {
     pUnit->SetActionFlags(c.uFlags, c.fSpeed);
     EXPECT_EQ(SUnitEventCounts::Now().nOnline - n, c.nNotices) << c.uFlags << " " << c.fSpeed;
   }
+}
+
+// A property step with flag 0x100 offers the unit's first member to the game director's focus:
+// the step's time, value, kind, two options and its reference as the focus id; without the flag
+// (or without a member) no focus starts.
+TEST_F(ObjMissionUnitsTest, APropertyStepWithTheFocusFlagOffersTheFirstMemberToTheDirectorsFocus) {
+  auto pDirector = std::make_unique<COrv7CameraGameDirector>();
+  COrv7CameraGameDirector::SetInstance(pDirector.get());
+  COrv7Unit* pUnit = Unit(4, 1, true);
+  COrv7ObjBase* pMember = Place(0.0f, 500.0f);
+  pMember->m_nUnitId = 4;
+  pMember->m_nMemberIndex = 0;
+  m->RegisterObj(pMember, 30);
+  const struct {
+    uint32_t uFlags;
+    int32_t nMembers;
+    bool bFocus;
+  } cases[] = {{0x104u, 1, true}, {0x4u, 1, false}, {0x104u, 0, false}};
+  for (const auto& c : cases) {
+    pDirector->m_focus = CameraFocus();
+    pUnit->m_nMembers = c.nMembers;
+    test::OrderData d;
+    d.Add(0, 11, 1);  // step 0 is passed over at the start
+    auto& p = d.Add(0, COrv7Unit_OrderBase::kProperty, COrv7Unit_OrderBase::kPropertyBytes);
+    test::PutU32(p, 0, 77);
+    test::PutF32(p, 4, 12.5f);
+    test::PutF32(p, 12, 3.0f);
+    test::PutU32(p, 16, c.uFlags);
+    test::PutU16(p, 22, 0xFFFF);
+    p[27] = 24;
+    p[28] = 0x2;
+    d.Add(0, 11, 1);
+    d.Build();
+    pUnit->SetOrderData(d.View(), d.Bounds());
+    pUnit->m_propertyOrder.StartList(0);
+    const CameraFocus& f = pDirector->m_focus;
+    EXPECT_EQ(f.target.Get(), c.bFocus ? pMember : nullptr) << c.uFlags << " " << c.nMembers;
+    if (!c.bFocus) continue;
+    EXPECT_FLOAT_EQ(f.timeLimit, 12.5f);
+    EXPECT_EQ(f.passLabel, 24);
+    EXPECT_EQ(f.waitFlag, 0);
+    EXPECT_EQ(f.reserved1, 1);
+    EXPECT_EQ(f.eventId, 77);
+    EXPECT_FLOAT_EQ(COrv7MissionEventServices::Get().GetFocus().fValue, 3.0f);
+  }
+  COrv7CameraGameDirector::SetInstance(nullptr);
+}
+
+// A move after a reference with option 0x20000 flies to the local player's current target while
+// the player's dogfight engages or chases; otherwise it finds no reference, which ends the step.
+TEST_F(ObjMissionUnitsTest, AMoveOnThePlayersTargetFollowsItOnlyWhileThePlayersDogfightRuns) {
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  COrv7ObjBase* pTarget = Place(0.0f, 1000.0f);
+  pTarget->m_uState |= COrv7ObjBase::kActive;
+  m->RegisterObj(pTarget, 31);
+  pPlane->m_lockon.m_target.Set(pTarget);
+  COrv7Unit* pUnit = Unit(4, 1, true);
+  pUnit->m_uFlags |= COrv7Unit::kLocal;
+  for (const uint32_t uDfm : {0x0u, 0x1u, 0x2u, 0x4u}) {
+    pPlane->m_dfm.m_uFlags = uDfm;
+    test::OrderData d;
+    auto& mv = d.Add(0, COrv7Unit_OrderBase::kMove, COrv7Unit_OrderBase::kMoveBytes);
+    test::PutF32(mv, 516, 10.0f);
+    test::PutF32(mv, 548, 360.0f);
+    test::PutU32(mv, 600, 0x20000u);
+    test::PutU16(mv, 608, 9);
+    test::PutU16(mv, 610, 0);
+    test::PutU16(mv, 612, 0xFFFF);
+    test::PutU16(mv, 614, 0xFFFF);
+    mv[616] = 1;
+    mv[617] = 3;
+    d.Add(0, 11, 1);
+    d.Build();
+    pUnit->SetOrderData(d.View(), d.Bounds());
+    pUnit->m_next.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    pUnit->m_mainOrder.StartList(0);
+    pUnit->m_mainOrder.Step(0.1f);
+    const bool bFollows = (uDfm & 0x3u) != 0;
+    EXPECT_EQ(pUnit->m_mainOrder.m_nStep, bFollows ? 0 : 1) << uDfm;
+    EXPECT_NEAR(pUnit->m_next.m_vPosition.z, bFollows ? 10.0f : 0.0f, 1e-3f) << uDfm;
+  }
+  pPlane->m_lockon.m_target.Set(nullptr);
+  m->SetPlayer(nullptr);
+}
+
+// The hub's DFM events mark the units' orders: the player's DFM start gives both orders of every
+// unit the DFM bit 0x20 and its pursuit release takes it away; an aircraft's escape marks both
+// orders of its own unit with 0x8 until its end.
+TEST_F(ObjMissionUnitsTest, TheDogfightEventsMarkTheOrdersOfTheUnitsTheirEndConditionsRead) {
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  COrv7Unit* pOwn = Unit(5, 2, true);
+  COrv7Unit* pOther = Unit(6, 2, true);
+  COrv7ObjBase* pMember = Place(0.0f, 800.0f);
+  pMember->m_nUnitId = 5;
+  m->RegisterObj(pMember, 32);
+  // The marks of both order sets (main in the low half, property in the high one).
+  const auto marks = [](const COrv7Unit* p) {
+    constexpr uint32_t kMarks = 0x628u;
+    return (p->m_mainOrder.m_uFlags & kMarks) | (p->m_propertyOrder.m_uFlags & kMarks) << 16;
+  };
+  constexpr uint32_t kDfm = COrv7Unit_OrderBase::kPlayerDfm, kEscape = COrv7Unit_OrderBase::kOwnEscape;
+  pHub->m_dfm.OnDfmStart(pPlane.get(), pMember, 0, nullptr, nullptr);
+  EXPECT_EQ(marks(pOwn), kDfm | kDfm << 16);
+  EXPECT_EQ(marks(pOther), kDfm | kDfm << 16);
+  pHub->m_dfm.OnEscapeStart(pMember);
+  EXPECT_EQ(marks(pOwn), (kDfm | kEscape) | (kDfm | kEscape) << 16);
+  EXPECT_EQ(marks(pOther), kDfm | kDfm << 16);
+  pHub->m_dfm.OnEscapeEnd(pMember, 0);
+  pHub->m_dfm.OnPursuitRelease(pPlane.get(), pMember);
+  EXPECT_EQ(marks(pOwn), 0u);
+  EXPECT_EQ(marks(pOther), 0u);
+  m->SetPlayer(nullptr);
+}
+
+// A unit placed again while its mirrored member is in play restarts the member's prediction from
+// its new place, as its first appearance started it.
+TEST_F(ObjMissionUnitsTest, AMirroredMemberPlacedAgainPredictsFromTheUnitsNewPlace) {
+  auto* pMirror = new COrv7ObjOtherPlayerPlane();
+  owned.emplace_back(pMirror);
+  pMirror->m_nUnitId = 7;
+  pMirror->m_nMemberIndex = 0;
+  m->RegisterObj(pMirror, 33);
+  COrv7Unit* pUnit = Unit(7, 2, false);
+  pUnit->m_nMembers = 1;
+  pUnit->Appear({0.0f, 500.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(pMirror->HasState(COrv7ObjBase::kActive));
+  EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.z, 0.0f);
+  pUnit->Appear({0.0f, 500.0f, 2000.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.z, 2000.0f);
+  EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.y, 500.0f);
+  pMirror->Deactivate();
 }

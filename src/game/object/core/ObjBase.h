@@ -263,7 +263,7 @@ public:
   int32_t m_nLastHitWeaponClass = 0;
   int32_t m_nCrashState = 0;
   int32_t m_nCrashKind = 0;  // 1 or 2 after a broken pair of parts
-  float m_fEffectScale = 0.0f;
+  float m_fEffectScale = 0.0f;  // the start-time offset of the effects (seconds; Activate clamps it to 0..10)
   float m_fModelUpdateHold = 0.0f;
   int32_t m_nModeWord = 0;
   // Weapon words: shots fired (64 per shot record, 1 per spawn record), lock marks (0x08 a

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/math/Matrix.h"
 #include "core/math/Vector.h"
 
 class CDplPackage;
@@ -118,6 +119,9 @@ public:
   virtual void SetPlayerControlHold(COrv7ObjBase* /*pObj*/, bool /*bOn*/) {}
   virtual void LockPlayerInput(COrv7ObjBase* /*pObj*/, bool /*a*/, bool /*b*/, bool /*c*/) {}
   virtual void UnlockPlayerInput(COrv7ObjBase* /*pObj*/, bool /*a*/, bool /*b*/, bool /*c*/) {}
+  // An object with an online forecast (GetOnlineForecast) predicts afresh from that pose.
+  virtual void RestartForecast(COrv7ObjBase* /*pObj*/, const zylib::Vector4& /*vPosition*/,
+                               const zylib::Matrix34& /*rotation*/) {}
 
   // What the weapons read and change of the kinds that carry them and of the DFM components.
   // A DFM component (the pointer GetDfm or GetPlayerDfm answers): its manoeuvre playing, whether
