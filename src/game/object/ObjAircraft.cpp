@@ -1,4 +1,5 @@
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjPlayerPlane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,7 +215,13 @@ bool COrv7ObjAircraft::Destroy(uint32_t uCause, float fEffectScale) {
   m_fCrashFallSpeed = 0.0f;
   if ((m_attribute.m_uFlags & COrv7Obj_Attribute::kAircraftScale10) != 0) m_fCrashSpinB *= 0.25f;
 
-  if ((uLife & 0x20u) != 0 && IsOtherPlayer()) {
+  // A crash by the aircraft's own ground or collision damage (life flag 0x20) ends at once: the
+  // player plane by its own crash handling, another player's aircraft where a segment straight
+  // down finds the ground.
+  COrv7ObjPlayerPlane* pPlayerPlane = COrv7ObjPlayerPlane::Cast(this);
+  if ((uLife & 0x20u) != 0 && pPlayerPlane) {
+    pPlayerPlane->OnCrash();
+  } else if ((uLife & 0x20u) != 0 && IsOtherPlayer()) {
     int32_t nKind = 0;
     if (const COrv7IntersectManager* pIntersect = COrv7IntersectManager::GetInstance()) {
       zylib::Vector4 top = m_current.m_vPosition;

@@ -5,13 +5,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "effector/EffectFrame.h"
+#include "effector/EffectLibrary.h"
+#include "fakes/ObjEffectBridgeFake.h"
+#include "game/effect/Effect.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjDetectedBy.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ArmsImpactData.h"
 #include "game/object/core/ObjManager.h"
+#include "render/RenderPass.h"
 
 using namespace ORV;
 
@@ -115,6 +122,40 @@ TEST_F(PlayerHitReactionTest, ThePlayersStealthIsMarkedByADetectionAndFadesWithT
   member.SetTarget(nullptr);
   manager->m_apMembers[1] = nullptr;
   manager->UnregisterObj(&plane, plane.m_nObjId);
+}
+
+// Downed by its own ground or collision damage (kind 1003, life flag 0x20) the plane crashes where
+// it is: the crash step starts effect 3 on it. Shot down by a gun it takes the shot-down effect only.
+TEST_F(PlayerHitReactionTest, APlaneDownedByItsOwnGroundDamageCrashesAtOnce) {
+  CObjEffectBridgeFake bridge;
+  SetObjEffectBridge(&bridge);
+  for (const auto& c : {std::pair<uint32_t, bool>{1003, true}, std::pair<uint32_t, bool>{0, false}}) {
+    plane.Reset();
+    plane.m_life.m_fMaxHp = 100.0f;
+    plane.m_life.m_fHitPoints = 5.0f;
+    plane.PlaceAt(0.0f, 1000.0f, 0.0f, 0.0f);
+    plane.Activate();
+    bridge.Clear();
+    Hit(plane, c.first, 50.0f);
+    EXPECT_TRUE(plane.m_life.IsDead()) << c.first;
+    EXPECT_EQ(bridge.Started(3), c.second) << c.first;
+  }
+  SetObjEffectBridge(nullptr);
+}
+
+// The player's reset (a respawn) takes the damage frame off the screen: the player effect's reset
+// clears the effect library's damage frame.
+TEST_F(PlayerHitReactionTest, ThePlayersResetClearsTheDamageFrame) {
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  Effector::CDamageFrame& frame = *Effector::CLibrary::GetDamageFrame();
+  std::vector<uint8_t> def(Effector::CDamageFrame::kDefinitionSize, 0);
+  frame.SetSource(def.data());
+  plane.Reset();
+  EXPECT_EQ(frame.GetSource(), nullptr);
+  frame.SetSource(nullptr);
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
 }
 
 }  // namespace
