@@ -1,12 +1,13 @@
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjPlayerPlane.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjPlayerEffect.h"
 
@@ -204,7 +205,11 @@ bool COrv7ObjAircraft::Destroy(uint32_t uCause, float fEffectScale) {
     }
   }
   if ((uCause & 0x100000u) != 0) {
-    if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartEffect89();
+    if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) {
+      pEffect->StartEffect89();
+      if (IsPlayer())
+        if (COrv7CameraGameDirector* pDirector = COrv7CameraGameDirector::GetInstance()) pDirector->PlayGameOverCamera();
+    }
   }
 
   m_effect.StartShotDownEffect();

@@ -11,7 +11,10 @@
 #include "effector/EffectFrame.h"
 #include "effector/EffectLibrary.h"
 #include "fakes/ObjEffectBridgeFake.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraModifier.h"
 #include "game/effect/Effect.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjDetectedBy.h"
 #include "game/object/ObjOnlineKinds.h"
@@ -141,6 +144,34 @@ TEST_F(PlayerHitReactionTest, APlaneDownedByItsOwnGroundDamageCrashesAtOnce) {
     EXPECT_EQ(bridge.Started(3), c.second) << c.first;
   }
   SetObjEffectBridge(nullptr);
+}
+
+// A destruction with cause bit 0x100000 starts the player effect's effect 89 and, for the player,
+// the game director's game-over camera.
+TEST_F(PlayerHitReactionTest, ADestructionOfCause100000PlaysTheGameOverCamera) {
+  COrv7CameraGameDirector director;
+  director.Initialize(1);
+  director.SwitchCamera(0, 0, true);
+  COrv7CameraGameDirector::SetInstance(&director);
+  plane.m_life.m_fHitPoints = 5.0f;
+  plane.PlaceAt(0.0f, 1000.0f, 0.0f, 0.0f);
+  plane.Activate();
+  ASSERT_EQ(director.GetModifier(3)->state, COrv7CameraModifier::kIdle);
+  EXPECT_TRUE(plane.Destroy(0x100001u, 0.0f));
+  EXPECT_EQ(director.GetModifier(3)->state, COrv7CameraModifier::kFadingIn);
+  COrv7CameraGameDirector::SetInstance(nullptr);
+}
+
+// The player's spawn time is the mission clock at its reset (0 without a mission manager).
+TEST_F(PlayerHitReactionTest, TheSpawnTimeIsTheMissionClockAtTheReset) {
+  COrv7MissionManager mission;
+  mission.m_fMissionTime = 42.5f;
+  g_pMissionManager = &mission;
+  plane.Reset();
+  EXPECT_FLOAT_EQ(plane.m_fSpawnTime, 42.5f);
+  g_pMissionManager = nullptr;
+  plane.Reset();
+  EXPECT_FLOAT_EQ(plane.m_fSpawnTime, 0.0f);
 }
 
 // The player's reset (a respawn) takes the damage frame off the screen: the player effect's reset
