@@ -137,8 +137,7 @@ bool COrv7ObjAircraft::UpdateState(float fDelta) {
 
 void COrv7ObjAircraft::PreUpdate(float fDelta, int32_t nWord) {
   COrv7ObjBase::PreUpdate(fDelta, nWord);
-  m_uCounted = m_uCounting;
-  m_uCounting = 0;
+  MoveCountedToLastStep();
 }
 
 int32_t COrv7ObjAircraft::ForEachCounted(COrv7ObjBase* pObj) {

@@ -192,6 +192,7 @@ void COrv7ObjPlayer::Activate() {
 }
 
 void COrv7ObjPlayer::PreUpdate(float fDelta, int32_t nWord) {
+  MoveCountedToLastStep();
   if (!UpdateState(fDelta)) return;
   m_weapons.ClearFireFlags();
   UpdateLogic(fDelta, nWord);

@@ -174,6 +174,16 @@ TEST_F(PlayerHitReactionTest, TheSpawnTimeIsTheMissionClockAtTheReset) {
   EXPECT_FLOAT_EQ(plane.m_fSpawnTime, 0.0f);
 }
 
+// The player's step moves the count its ForEachCounted calls gathered to the last step's count.
+TEST_F(PlayerHitReactionTest, ThePlayersStepKeepsTheCountOfItsCountedCalls) {
+  COrv7ObjBase other;
+  for (int32_t n = 0; n < 3; ++n) EXPECT_EQ(plane.ForEachCounted(&other), n);
+  plane.Activate();
+  plane.Update(1.0f / 60.0f);
+  EXPECT_EQ(plane.GetCountedLastStep(), 3);
+  EXPECT_EQ(plane.ForEachCounted(&other), 0);
+}
+
 // The player's reset (a respawn) takes the damage frame off the screen: the player effect's reset
 // clears the effect library's damage frame.
 TEST_F(PlayerHitReactionTest, ThePlayersResetClearsTheDamageFrame) {
