@@ -5,7 +5,9 @@
 
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/IntersectManager.h"
 #include "game/object/core/ObjPlayerEffect.h"
 
@@ -135,8 +137,7 @@ bool COrv7ObjAircraft::UpdateState(float fDelta) {
 
 void COrv7ObjAircraft::PreUpdate(float fDelta, int32_t nWord) {
   COrv7ObjBase::PreUpdate(fDelta, nWord);
-  m_uCounted = m_uCounting;
-  m_uCounting = 0;
+  MoveCountedToLastStep();
 }
 
 int32_t COrv7ObjAircraft::ForEachCounted(COrv7ObjBase* pObj) {
@@ -203,7 +204,11 @@ bool COrv7ObjAircraft::Destroy(uint32_t uCause, float fEffectScale) {
     }
   }
   if ((uCause & 0x100000u) != 0) {
-    if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartEffect89();
+    if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) {
+      pEffect->StartEffect89();
+      if (IsPlayer())
+        if (COrv7CameraGameDirector* pDirector = COrv7CameraGameDirector::GetInstance()) pDirector->PlayGameOverCamera();
+    }
   }
 
   m_effect.StartShotDownEffect();
@@ -214,7 +219,13 @@ bool COrv7ObjAircraft::Destroy(uint32_t uCause, float fEffectScale) {
   m_fCrashFallSpeed = 0.0f;
   if ((m_attribute.m_uFlags & COrv7Obj_Attribute::kAircraftScale10) != 0) m_fCrashSpinB *= 0.25f;
 
-  if ((uLife & 0x20u) != 0 && IsOtherPlayer()) {
+  // A crash by the aircraft's own ground or collision damage (life flag 0x20) ends at once: the
+  // player plane by its own crash handling, another player's aircraft where a segment straight
+  // down finds the ground.
+  COrv7ObjPlayerPlane* pPlayerPlane = COrv7ObjPlayerPlane::Cast(this);
+  if ((uLife & 0x20u) != 0 && pPlayerPlane) {
+    pPlayerPlane->OnCrash();
+  } else if ((uLife & 0x20u) != 0 && IsOtherPlayer()) {
     int32_t nKind = 0;
     if (const COrv7IntersectManager* pIntersect = COrv7IntersectManager::GetInstance()) {
       zylib::Vector4 top = m_current.m_vPosition;

@@ -81,6 +81,12 @@ public:
 
   int32_t GetThreatCount() const { return m_nThreats; }
   uint16_t GetCountedLastStep() const { return m_uCounted; }
+  // The counter ForEachCounted gathered moves to the last step's count and starts again at 0 (the
+  // first step of every PreUpdate).
+  void MoveCountedToLastStep() {
+    m_uCounted = m_uCounting;
+    m_uCounting = 0;
+  }
   float GetCrashSpinA() const { return m_fCrashSpinA; }
   float GetCrashSpinB() const { return m_fCrashSpinB; }
   float GetCrashFallSpeed() const { return m_fCrashFallSpeed; }

@@ -32,6 +32,9 @@ public:
     if (CEffect* p = CEffect::GetInstance()) p->StopObjectEffects(o);
   }
   void ClearPointGroup(COrv7ObjBase* o, int32_t n) override { CEffect::ClearPointGroup(o, n); }
+  void ClearDamageFrames() override {
+    if (CEffect* p = CEffect::GetInstance()) p->ClearDamageFrames();
+  }
   bool IsNearEffect(const COrv7ObjBase* o) override { return CEffect::IsNearEffect(o); }
   bool IsInExplosionRange(const COrv7ObjBase* o) override { return CEffect::IsInExplosionRange(o); }
   void PlayExplosionSound(COrv7ObjBase* o, int32_t nCue) override { PlayMissionExplosion(o, nCue); }

@@ -22,6 +22,7 @@
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjEffectBridge.h"
 #include "game/object/ObjInputHooks.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/object/EffectGameCalls.h"
 #include "game/object/MapWorldCalls.h"
 #include "game/object/ResourceWorldCalls.h"
@@ -41,6 +42,11 @@ namespace ORV {
 namespace {
 
 const COrv7Unit* UnitOf(int32_t nUnit) { return COrv7UnitManager::GetInstance().GetUnit(nUnit); }
+
+// The player plane scales the damage of impact kind 60 before its stagger takes it; no tuning
+// gives the factor, so the damage goes in as it is.
+constexpr uint32_t kStaggerScaledKind = 60;
+constexpr float kStaggerKindScale = 1.0f;
 
 // The player plane as the flight models read it.
 class CGamePlayerPlaneReadings final : public IOrv7PlayerPlaneReadings {
@@ -67,7 +73,7 @@ public:
     Plane(pPlane)->SetGearSequence(bDown, bImmediate);
   }
   int32_t GetSurfaceKind(const COrv7ObjBase* pPlane) const override { return Plane(pPlane)->GetSurfaceKind(); }
-  uint32_t GetRoleWord(const COrv7ObjBase* pPlane) const override { return Plane(pPlane)->m_uRoleWord; }
+  uint32_t GetRoleWord(const COrv7ObjBase* pPlane) const override { return pPlane ? pPlane->m_uRoleWord : 0; }
   const zylib::CZyLocator* GetEngineLocatorC(COrv7ObjBase* pPlane) const override {
     return Plane(pPlane)->GetEngineLocatorC();
   }
@@ -127,6 +133,14 @@ public:
   void ReleaseScriptControl(COrv7Obj_Gunner* pControl) override { delete pControl; }
   void ReleasePlayerEffect(COrv7Obj_PlayerEffect* pEffect) override { delete pEffect; }
   IOrv7ObjEffectBridge& GetEffectBridge() override { return GameObjEffectBridge(); }
+  void FeedStagger(COrv7ObjBase* pObj, uint32_t uKind, float fDamage) override {
+    if (COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::Cast(pObj)) {
+      if (pPlane->HasState(COrv7ObjBase::kOnRadar)) return;
+      pPlane->m_stagger.OnHit(uKind == kStaggerScaledKind ? fDamage * kStaggerKindScale : fDamage);
+    } else if (COrv7ObjOnlineAircraft* pMirror = COrv7ObjOnlineAircraft::Cast(pObj)) {
+      if (pMirror->IsOtherPlayer()) pMirror->m_stagger.OnHit(fDamage);
+    }
+  }
 
   bool HasArms() const override { return COrv7ArmsManager::GetInstance() != nullptr; }
   void OnArmsObjectRemoved(COrv7ObjBase* pObj) override {

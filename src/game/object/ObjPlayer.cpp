@@ -15,6 +15,7 @@
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/core/ObjManager.h"
 #include "game/object/core/ObjPlayerEffect.h"
+#include "game/object/ObjDetectedBy.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
 #include "sound/SoundCue.h"
@@ -26,6 +27,7 @@ COrv7ObjPlayer::COrv7ObjPlayer() {
   m_weapons.Bind(this);
   m_online.SetOwner(this);
   m_pOnline = &m_online;
+  m_stealth.Initialize(this);
   // The player's own aircraft runs its effects through a player effect.
   m_effect.CreatePlayerEffect(this);
 }
@@ -95,6 +97,7 @@ void COrv7ObjPlayer::Reset() {
   m_fLastAltitude = 0.0f;
   m_uInputLock = 0;
   m_nControlsEnabled = 1;
+  m_stealth.Reset();
   m_nKillCount = 0;
   m_fSpawnTime = g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f;
 }
@@ -192,9 +195,17 @@ void COrv7ObjPlayer::Activate() {
 }
 
 void COrv7ObjPlayer::PreUpdate(float fDelta, int32_t nWord) {
+  MoveCountedToLastStep();
   if (!UpdateState(fDelta)) return;
   m_weapons.ClearFireFlags();
   UpdateLogic(fDelta, nWord);
+  m_stealth.Update(fDelta);
+}
+
+void COrv7ObjPlayer::OnDetected(int32_t nBy, int32_t nHow) {
+  m_stealth.MarkDetected();
+  const COrv7ObjBase* pBy = ResolveDetectedBy(nBy);
+  if (pBy && m_effect.m_pPlayerEffect) m_effect.m_pPlayerEffect->PlayPointEvent(pBy->GetKind(), nHow);
 }
 
 void COrv7ObjPlayer::LockInput(bool /*a*/, bool b, bool c) {
@@ -238,6 +249,11 @@ void COrv7ObjPlayer::RestoreCheckpointState(const CheckpointRecord& in) {
   restore(m_weapons.m_pMissile, in.anAmmo[0]);
   restore(m_weapons.m_pFlare, in.anAmmo[1]);
   if (m_weapons.m_pSpecial && m_weapons.m_pSpecial->m_nWeaponType != -1) restore(m_weapons.m_pSpecial, in.anAmmo[2]);
+}
+
+bool COrv7ObjPlayer::IsDfmEngaged() const {
+  const COrv7Obj_DfmPlayer* pDfm = const_cast<COrv7ObjPlayer*>(this)->GetDfmPlayer();
+  return pDfm && (pDfm->m_uFlags & (COrv7Obj_Dfm::kAttack | COrv7Obj_Dfm::kManeuver)) != 0;
 }
 
 const COrv7PlayerFlightReadings* COrv7ObjPlayer::GetFlightEngine() const {

@@ -10,6 +10,7 @@
 #include "game/mission/replay/ReplayRecords.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAnimation.h"
+#include "game/object/ObjOnlineStealth.h"
 
 class COrv7ObjEquipment;
 
@@ -116,6 +117,11 @@ public:
   void Activate() override;
   void PreUpdate(float fDelta, int32_t nWord) override;
   void UpdateBody(float /*fDelta*/, int32_t /*nWord*/) override {}
+  // Marks the stealth component detected; with a detecting object (`DetectedByValue`) the player
+  // effect plays the detection effect of its kind with the second value.
+  void OnDetected(int32_t nBy, int32_t nHow) override;
+  // The stealth component's level (the aircraft's attribute rate with the stealth skill, up to 2).
+  int32_t GetStealth() override { return static_cast<int32_t>(m_stealth.GetStealthLevel()); }
 
   // Added operations.
   virtual void ResetPartAnimation() {}
@@ -178,7 +184,8 @@ public:
   // Readings of the input layer and the vibration.
   // 3 helicopter, 4 bomber.
   int32_t GetPlayerType() const { return m_nPlayerType; }
-  bool IsDfmEngaged() const { return false; }
+  // True while the DFM player component attacks or plays a manoeuvre (state bits 0x20, 0x40).
+  bool IsDfmEngaged() const;
   // The object's state code (4: the pattern-12 state).
   int32_t GetStateCode() const { return 0; }
   // The player plane's flight-model readings, taken from its flight engine at the call (null
@@ -203,6 +210,8 @@ public:
   // The session member the player's aircraft stands for (also the object's online component).
   COrv7Obj_Online m_online;
   COrv7Obj_Lockon m_lockon;
+  // The online stealth of the player's own aircraft: hidden while no member's target locks it.
+  COrv7Obj_OnlineStealth m_stealth;
   int32_t m_anControlRecord[11] = {-1, -1};
   float m_fBothYawTime = 0.0f;
   float m_fLastAltitude = 0.0f;

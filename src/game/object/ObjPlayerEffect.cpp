@@ -40,6 +40,7 @@ void COrv7Obj_PlayerEffect::Reset() {
   m_nSkill = m_nEffect3 = m_nLanding = m_nEffect14 = m_nEffect20 = -1;
   m_nEffect52 = m_nEffect0 = m_nEffect85 = m_nShotDown = -1;
   m_bGunEffect = 0;
+  Bridge().ClearDamageFrames();
 }
 
 int32_t COrv7Obj_PlayerEffect::Attached(int32_t n, float fValue) {

@@ -128,10 +128,10 @@ void COrv7ObjPlayerPlane::BindComponents() {
   COrv7ObjPlayer::BindComponents();
   const int32_t nClass = AircraftCategory();
   uint32_t uRole = 0;
-  if (nClass == 0) uRole = 0x1;
-  else if (nClass == 1) uRole = 0x3;
-  else if (nClass == 2 || nClass == 5) uRole = 0x2;
-  m_uRoleWord = (m_uRoleWord & ~0x3u) | uRole;
+  if (nClass == 0) uRole = kRoleDfm;
+  else if (nClass == 1) uRole = kRoleDfm | kRoleAsm;
+  else if (nClass == 2 || nClass == 5) uRole = kRoleAsm;
+  m_uRoleWord = (m_uRoleWord & ~(kRoleDfm | kRoleAsm)) | uRole;
   m_stagger.Initialize(&m_engine.m_params);
 }
 

@@ -168,9 +168,6 @@ public:
   uint8_t m_bTouchdownDisabled = 0;
   int32_t m_nSurfaceKind = 0;
   float m_fAltitude = 0.0f;  // as the map's fade reads it
-  // Aircraft-role bits (0 DFM allowed, 1 air strike allowed) set at binding; the object base
-  // keeps no role word yet.
-  uint32_t m_uRoleWord = 0;
   // Player flag word: 0x200 allows a scripted gear spin.
   uint32_t m_uPlayerFlags = 0;
   // The two object-base fields Reset sets to 1000 and 2.

@@ -74,4 +74,32 @@ TEST_F(VibrationFlightTest, TheRowsFollowThePlanesFlightEngine) {
   EXPECT_FALSE(Playing(1));
 }
 
+// An explosion near the plane plays pattern 15 while its DFM player part attacks or plays a
+// manoeuvre (the player is engaged), 14 while it chases, 13 otherwise.
+TEST(VibrationFlightExplosionTest, AnEngagedDogfightTakesItsOwnExplosionPattern) {
+  const std::vector<int32_t> blob = {1, 1, 0, 1, 0, 8, 3, 13, 0, 1, 0, 0, 14, 0, 1, 0, 0, 15, 0, 1, 0, 0, 0};
+  COrv7VibrationManager v;
+  ASSERT_TRUE(v.LoadPatterns(blob.data(), blob.size() * 4));
+  auto manager = std::make_unique<COrv7ObjManager>();
+  auto plane = std::make_unique<COrv7ObjPlayerPlane>();
+  SetCurrentObjManager(manager.get());
+  manager->SetPlayer(plane.get());
+  const float origin[3] = {0.0f, 0.0f, 0.0f};
+  const struct {
+    uint32_t uDfmFlags;
+    int32_t nPattern;
+  } cases[] = {{0u, 13}, {COrv7Obj_Dfm::kAttack, 15}, {COrv7Obj_Dfm::kManeuver, 15}, {COrv7Obj_Dfm::kChase, 14}};
+  for (const auto& c : cases) {
+    v.StopAll();
+    plane->m_dfm.m_uFlags = c.uDfmFlags;
+    v.OnExplosion(6, origin);
+    int32_t nPlaying = -1;
+    for (int32_t i = 0; i < COrv7VibrationManager::kChannelCount; ++i)
+      if (v.m_pChannels[i].m_bPlaying) nPlaying = v.m_anChannelPattern[i];
+    EXPECT_EQ(nPlaying, c.nPattern) << std::hex << c.uDfmFlags;
+  }
+  manager->SetPlayer(nullptr);
+  SetCurrentObjManager(nullptr);
+}
+
 }  // namespace

@@ -266,6 +266,10 @@ public:
   float m_fEffectScale = 0.0f;  // the start-time offset of the effects (seconds; Activate clamps it to 0..10)
   float m_fModelUpdateHold = 0.0f;
   int32_t m_nModeWord = 0;
+  // Role word: bit 0 DFM allowed, bit 1 air strike allowed, bit 2 widens the DFM entry cone and
+  // range when the object is the target; an aircraft's binding sets bits 0 and 1 from its class.
+  enum : uint32_t { kRoleDfm = 0x1, kRoleAsm = 0x2, kRoleWideEntry = 0x4 };
+  uint32_t m_uRoleWord = 0;
   // Weapon words: shots fired (64 per shot record, 1 per spawn record), lock marks (0x08 a
   // finishing shot flies at it, 0x10 marked for one, 0x100 MUGB mark), the targetable byte
   // (bit 0) and the hit-mode byte (0x82 not hittable by a predicted shot).

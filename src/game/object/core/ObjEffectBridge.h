@@ -25,6 +25,8 @@ public:
   virtual void FadeOutEffect(int32_t nHandle) = 0;
   virtual void StopObjectEffects(COrv7ObjBase* pObj) = 0;
   virtual void ClearPointGroup(COrv7ObjBase* pObj, int32_t nGroup) = 0;
+  // The effect library's damage frame back to none (the player effect's reset).
+  virtual void ClearDamageFrames() {}
   // The near-effect test (distance to the player) and the explosion-effect distance test.
   virtual bool IsNearEffect(const COrv7ObjBase* pObj) = 0;
   virtual bool IsInExplosionRange(const COrv7ObjBase* pObj) = 0;

@@ -346,6 +346,7 @@ bool COrv7Obj_Life::TakeDamage(SArmsImpactData& impact, int32_t nMode, int32_t n
   if ((uFlagsIn & kIgnoreImpacts) == 0) COrv7MissionEventSink::Get().OnObjDamaged(o, impact);
   if (IsDead()) m_uFlags |= kIgnoreImpacts;
   COrv7MissionEventSink::Get().OnArmsImpact(impact);
+  if (!IsHeld(k)) ObjWorld().FeedStagger(o, k, impact.fDamage);
   return m_fHitPoints != fOld;
 }
 

@@ -75,6 +75,9 @@ public:
   virtual void OnDfmOwnerDeactivated(COrv7Obj_Dfm* /*pDfm*/) {}
   virtual uint32_t GetDfmFlags(const COrv7Obj_Dfm* /*pDfm*/) const { return 0; }
   virtual bool IsDfmKillFlagged(const COrv7Obj_Dfm* /*pDfm*/) const { return false; }
+  // The hit reaction a damaging impact gives an aircraft (the impact's kind and damage): the local
+  // player's plane and other players' aircraft feed their stagger components.
+  virtual void FeedStagger(COrv7ObjBase* /*pObj*/, uint32_t /*uKind*/, float /*fDamage*/) {}
   // A remote status record's DFM block (record bytes from 2); false when the record is too short.
   virtual bool ApplyDfmRemoteBlock(COrv7Obj_Dfm* /*pDfm*/, const uint8_t* /*pRecord*/, size_t /*nSize*/) {
     return false;
