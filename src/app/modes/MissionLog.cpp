@@ -307,7 +307,7 @@ void COrv7MissionLog::WriteDfm(int32_t nFrame) {
   char line[160];
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
-  ORV::COrv7ObjPlayer* pPlane = ORV::COrv7ObjPlayer::Cast(pPlayer);
+  ORV::COrv7ObjPlayer* pPlane = pPlayer && pPlayer->IsPlayer() ? dynamic_cast<ORV::COrv7ObjPlayer*>(pPlayer) : nullptr;
   const ORV::COrv7Obj_DfmPlayer* pDfm = pPlane ? pPlane->GetDfmPlayer() : nullptr;
   if (pDfm) {
     const uint32_t uState = pDfm->m_uFlags & 0x7Fu;
