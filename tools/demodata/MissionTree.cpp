@@ -7,7 +7,7 @@
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay> [next]]
 //   cut <cut id>
 //   member <unit kind> <hit points> <model radius>
-//   engage <target unit> <distance>
+//   engage <target unit> <distance> [dogfight]
 //   path <group id> <path id> <speed>
 //   course <group id> <path id>
 //   drive <x> <z> <speed> <turn rate>
@@ -43,8 +43,8 @@
 // accelerations in m/s per second, rates in degrees a second, angles in degrees, heights in
 // metres, band 0 0 for none); a unit without member lines has
 // one member and no record (the player's seat needs none). An engage line gives the unit above it
-// a second order step: engage (attack, action 1) the target unit's first member within the
-// distance, with no end condition. A course line (at most six) adds a path pair to its record (the
+// a second order step: engage (attack, action 1; with the word dogfight, the dogfight attack,
+// action 2) the target unit's first member within the distance, with no end condition. A course line (at most six) adds a path pair to its record (the
 // 32-bit words from byte 28: the pair ties its members, an ASM container's too, to that course's leg,
 // and its first pair is the unit's flight path). A path line gives it instead a second step that flies the
 // flight path of that group and path id (a move step following a path, the ids naming a path of
@@ -137,6 +137,7 @@ struct Unit {
   std::vector<Member> members;
   int32_t nEngageUnit = -1;
   float fEngageDistance = 0;
+  uint8_t uEngageAction = 1;  // 1 attack, 2 the dogfight attack
   int32_t nPathGroup = -1, nPath = -1;
   float fPathSpeed = 0;
   int nDrive = 0;          // 1: drive over the ground, 2: fly
@@ -242,7 +243,7 @@ Node UnitNode(const Unit& u) {
     PutFloat(engage.value, 260, u.fEngageDistance);
     engage.value[300] = static_cast<uint8_t>(u.nEngageUnit & 0xFF);
     engage.value[301] = static_cast<uint8_t>(u.nEngageUnit >> 8);
-    engage.value[304] = 1;  // attack
+    engage.value[304] = u.uEngageAction;  // attack or the dogfight attack
     order = Node{{2}, {command, Node{{3}, {engage}}}};  // kind 3: engage
   } else if (u.nPathGroup >= 0) {
     Node move;
@@ -473,12 +474,16 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
     if (key == "engage") {
       int32_t nTarget = -1;
       float fDistance = 0;
-      if (units.empty() || units.back().nPathGroup >= 0 || units.back().nDrive != 0 || !(words >> nTarget >> fDistance) || nTarget < 0 || nTarget > 308 || !(fDistance > 0) ||
-          !std::isfinite(fDistance)) {
-        std::fprintf(stderr, "missiontable: %s line %d: want 'engage <target unit> <distance>' after a unit\n", pszIn,
+      std::string mode;
+      const bool bRead = static_cast<bool>(words >> nTarget >> fDistance);
+      if (bRead) words >> mode;
+      if (units.empty() || units.back().nPathGroup >= 0 || units.back().nDrive != 0 || !bRead || nTarget < 0 || nTarget > 308 || !(fDistance > 0) ||
+          !std::isfinite(fDistance) || (!mode.empty() && mode != "dogfight")) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'engage <target unit> <distance> [dogfight]' after a unit\n", pszIn,
                      nLine);
         return 1;
       }
+      units.back().uEngageAction = mode.empty() ? 1 : 2;
       units.back().nEngageUnit = nTarget;
       units.back().fEngageDistance = fDistance;
       units.back().nEngageLine = nLine;

@@ -68,6 +68,8 @@ TEST_F(TextTools, WhatCannotTakeEffectIsRefusedWithItsLineAndTheOldOutputKept) {
       {"a model past the set", model, tree + "model 1\n", "tree.txt line 4: model 1 is past the model set"},
       {"an order naming no unit", model, tree + "engage 5 1000\n",
        "tree.txt line 4: engage names unit 5; the tree has units 0 to 1"},
+      {"an engage order of another kind than the dogfight", model, tree + "engage 0 1000 sideways\n",
+       "tree.txt line 4: want 'engage <target unit> <distance> [dogfight]' after a unit"},
       {"a group of no kind", model, "group 1 3\n" + tree, "tree.txt line 1: want 'group <flag group> [<kind 0-2>]'"},
       {"a unit of a group the tree lacks", model, "group 1 1\n" + tree + "unit 0 2 0 3000 0 0 0\n",
        "tree.txt line 5: the unit's phase group 2 is not in the tree (groups 0 to 1)"},

@@ -37,11 +37,13 @@
 #include "game/mission/ReplayManager.h"
 #include "game/mission/replay/ReplayWorld.h"
 #include "game/object/core/ObjBase.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/flight/ObjForecast.h"
 #include "game/object/core/ObjManager.h"
 #include "engine/motion/MotionSet.h"
 #include "engine/motion/tree/MotionPlayer.h"
 #include "game/object/ObjHuman.h"
+#include "game/object/ObjPlayer.h"
 #include "game/mission/ScriptNodeRegistry.h"
 #include "game/mission/ScriptPathWalker.h"
 #include "game/mission/TutorialControl.h"
@@ -116,6 +118,9 @@ void COrv7MissionLog::Reset() {
   m_bReplayEndFade = false;
   m_uPointStarts = CEffect::GetPointStartCount();
   m_nMissileWarnings = ORV::COrv7MissionArmsEvent::s_nMissileWarnings;
+  m_uDfmState = 0;
+  m_nDfmPursuers = 0;
+  m_bTonesSeen = false;
   m_bUpdateSound = false;
   m_live.clear();
   m_samples.clear();
@@ -293,6 +298,51 @@ void COrv7MissionLog::WriteTutorial(int32_t nFrame) {
   std::snprintf(line, sizeof(line), "tutorial: frame %d target step %d target kind %d distance %.0f\n", nFrame, nStep,
                 t.bTarget ? t.nTargetType : -1, t.bTarget ? std::sqrt(static_cast<double>(t.fDistanceSq)) : 0.0);
   Write(line);
+}
+
+// The player's DFM component as its phase bits change ("event: frame N player dfm state 0xS
+// pursuers P target obj T"), and the HUD's DFM, ASM and warning tones asked this frame that sound
+// ("event: frame N hud tone dfm|asm|warning K"; the stop kinds are left out).
+void COrv7MissionLog::WriteDfm(int32_t nFrame) {
+  char line[160];
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
+  ORV::COrv7ObjPlayer* pPlane = pPlayer && pPlayer->IsPlayer() ? dynamic_cast<ORV::COrv7ObjPlayer*>(pPlayer) : nullptr;
+  const ORV::COrv7Obj_DfmPlayer* pDfm = pPlane ? pPlane->GetDfmPlayer() : nullptr;
+  if (pDfm) {
+    const uint32_t uState = pDfm->m_uFlags & 0x7Fu;
+    const int32_t nPursuers = pDfm->m_nPursuerCount;
+    if (uState != m_uDfmState || nPursuers != m_nDfmPursuers) {
+      m_uDfmState = uState;
+      m_nDfmPursuers = nPursuers;
+      const ORV::COrv7ObjBase* pTarget = pPlayer->GetTarget();
+      std::snprintf(line, sizeof(line), "event: frame %d player dfm state 0x%02X pursuers %d target obj %d\n", nFrame,
+                    uState, nPursuers, pTarget ? pTarget->m_nObjId : -1);
+      Write(line);
+    }
+  }
+  struct Tones {
+    const char* pszKind;
+    const int32_t* pnCounts;
+    int32_t* pnSeen;
+    uint32_t uSounding;  // the kinds that start a cue
+  };
+  const Tones tones[3] = {{"dfm", COrv7MissionSound::s_anDfmTones, m_anDfmTones, 0x7u},
+                          {"asm", COrv7MissionSound::s_anAsmTones, m_anAsmTones, 0x3u},
+                          {"warning", COrv7MissionSound::s_anWarningTones, m_anWarningTones, 0x1Fu}};
+  for (const Tones& t : tones) {
+    for (int32_t k = 0; k < 8; ++k) {
+      if (t.pnCounts[k] == t.pnSeen[k]) continue;
+      // The requests are counted for the process: those made before this log's first step are
+      // not this mission's.
+      const bool bGrew = m_bTonesSeen && t.pnCounts[k] > t.pnSeen[k];
+      t.pnSeen[k] = t.pnCounts[k];
+      if (!bGrew || !(t.uSounding & (1u << k))) continue;
+      std::snprintf(line, sizeof(line), "event: frame %d hud tone %s %d\n", nFrame, t.pszKind, k);
+      Write(line);
+    }
+  }
+  m_bTonesSeen = true;
 }
 
 // A mission control's result, once it changes ("event: frame N mission cleared|failed|undecided").
@@ -512,6 +562,7 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     Write(line);
   }
   m_nMissileWarnings = ORV::COrv7MissionArmsEvent::s_nMissileWarnings;
+  WriteDfm(nFrame);
   // The mission script's mission-update sound flag as it changes.
   if (const bool bUpdateSound = COrv7MissionSound::Get().IsMissionUpdateSound(); bUpdateSound != m_bUpdateSound) {
     m_bUpdateSound = bUpdateSound;

@@ -49,6 +49,7 @@ private:
   void WriteSoldiers(int32_t nFrame, double dTime);
   void WriteUnitNames(int32_t nFrame);
   void WriteTutorial(int32_t nFrame);
+  void WriteDfm(int32_t nFrame);
 
   struct Seen {
     uint8_t uState = 0;  // 0 none, 1 in play, 2 destroyed, 3 out of the world
@@ -111,6 +112,12 @@ private:
   int32_t m_nCameraDirector = kDirectorUnseen;  // the camera manager's director at the last step
   bool m_bReplayEndFade = false;   // the playback's fade before its end has begun in this loop
   int32_t m_nMissileWarnings = 0;  // the mission's incoming-missile warnings after the last step
+  uint32_t m_uDfmState = 0;      // the player's DFM phase bits after the last step
+  int32_t m_nDfmPursuers = 0;    // and its pursuer count
+  int32_t m_anDfmTones[8] = {};  // the HUD tone requests by kind seen at the last step
+  int32_t m_anAsmTones[8] = {};
+  int32_t m_anWarningTones[8] = {};
+  bool m_bTonesSeen = false;     // the tone counts were taken once
   bool m_bUpdateSound = false;  // the mission sound's mission-update sound flag after the last step
   bool m_bVibrationHeld = false;  // the pad vibration's channels held after the last step
   int32_t m_nQuickCode = 0;     // the quick communication's display code after the last step

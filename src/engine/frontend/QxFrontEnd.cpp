@@ -269,6 +269,7 @@ void QxSystemSetVSyncCallback(void (*pfnCallback)(uint32_t nValue), uint32_t nVa
 uint64_t QxSystemGetFrameTime() { return 0; }
 bool QxSystemIsResetPending() { return QX::System::IsResetRequested(); }
 uint64_t QxSystemGetFrameCount() { return QX::System::GetFrameCounter(); }
+float QxSystemGetFrameRate() { return QX::System::GetVSync().GetRefreshRate(); }
 
 int32_t QxDrawRecreateDynamicVertexBuffer(uint32_t nSize) {
   g_dynamicVertexBuffer.Release();

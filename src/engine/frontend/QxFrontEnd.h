@@ -137,6 +137,9 @@ uint64_t QxSystemGetFrameTime();
 bool QxSystemIsResetPending();
 // Frames the present step counted while the device was not lost.
 uint64_t QxSystemGetFrameCount();
+// The engine's nominal frame rate, frames a second: 60 once the render context is set up (the
+// display rate it sets), 0 before.
+float QxSystemGetFrameRate();
 
 
 // Releases the dynamic vertex buffer and, for a non-zero size, creates it again with that size

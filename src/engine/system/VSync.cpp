@@ -41,6 +41,7 @@ void VSync::Stop() {
   m_bTickCreated = 0;
   if (m_callbackLock.IsInitialised()) m_callbackLock.Delete();
   if (m_counterLock.IsInitialised()) m_counterLock.Delete();
+  m_fRefreshRate = 0.0f;
 }
 
 void VSync::Tick() {

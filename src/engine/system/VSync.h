@@ -15,7 +15,7 @@ public:
   using Callback = void (*)(uint32_t nValue);
   // False when the thread could not be started.
   bool Start();
-  // Ends the thread (no tick needed) and frees what Start made.
+  // Ends the thread (no tick needed) and frees what Start made; the refresh rate is 0 again.
   void Stop();
   void Tick();
   void SetCallback(Callback pfn, uint32_t nValue);
@@ -32,7 +32,7 @@ public:
   }
   int32_t GetSwapWord() const { return m_nSwapWord; }
   void SetSwapWord(int32_t nWord) { m_nSwapWord = nWord; }
-  // 60.0 once the device exists, 0 before.
+  // 60.0 once the device exists, 0 before and after the engine's finalisation.
   float GetRefreshRate() const { return m_fRefreshRate; }
   void SetRefreshRate(float fRate) { m_fRefreshRate = fRate; }
   bool IsRunning() const { return m_thread.IsRunning(); }

@@ -717,7 +717,10 @@ State COrv7Obj_DfmPlayer::StateApproach(int32_t e, int32_t) {
   switch (e) {
     case EVENT_ENTRY: {
       COrv7ObjBase* t = m_hStartTarget.Get();
-      const int32_t value = 0;
+      // The approach ends at the start part's chase distance behind the target (a special start
+      // has no distance of its own here).
+      const int32_t value =
+          t && (m_uFlags & 0x1C000u) == 0 ? static_cast<int32_t>(m_start.GetChaseDistance()) : 0;
       int32_t flag = 1;
       m_fEntryBlend = 0.0f;
       if (t) {

@@ -6,6 +6,8 @@
 #include "app/info/InfoTables.h"
 #include "core/Clock.h"
 #include "game/camera/CameraManager.h"
+#include "game/flight/ObjDfmCircle.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/input/Orv7Input.h"
 #include "game/map/Map.h"
 #include "game/mission/MissionDirectors.h"
@@ -215,6 +217,16 @@ void COrv7ObjTutorialWorld::GetTarget(Target* pOut) const {
   if (!pOut || !p) return;
   pOut->bPlayer = true;
   pOut->bDfm = p->GetDfm() != nullptr;
+  // The player's DFM part: its phase bits (engaged 0x1 and chasing 0x2 count as in the DFM; the
+  // attack and manoeuvre bits 0x20 and 0x40 as a DFM hit), its circle's ready test and state bit 3.
+  COrv7ObjPlayer* pPlayer = p->IsPlayer() ? dynamic_cast<COrv7ObjPlayer*>(p) : nullptr;
+  if (COrv7Obj_DfmPlayer* pDfm = pPlayer ? pPlayer->GetDfmPlayer() : nullptr) {
+    pOut->uDfmState = pDfm->m_uFlags;
+    pOut->bInDfm = (pDfm->m_uFlags & 0x3u) != 0;
+    COrv7Obj_DfmCircle* pCircle = pDfm->GetCircle();
+    pOut->bCircleReady = pCircle && pCircle->IsReady();
+    pOut->bCircleFirm = pCircle && (pCircle->m_uFlags & 0x8u) != 0;
+  }
   const COrv7ObjBase* t = p->GetTarget();
   if (!t) return;
   pOut->bTarget = true;

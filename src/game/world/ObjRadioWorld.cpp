@@ -1,9 +1,13 @@
 #include "game/world/ObjRadioWorld.h"
 
+#include "app/info/InfoTables.h"
 #include "game/camera/CameraFocus.h"
+#include "game/camera/CameraMath.h"
 #include "game/flight/path/AsmPath.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
+#include "game/mission/DominationControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
@@ -20,6 +24,9 @@
 #include "ui/HudRenderer.h"
 #include "ui/TextDataList.h"
 #include "game/unit/UnitManager.h"
+#include "online/OnlineGameInfo.h"
+#include "save/BattleRoyalPoint.h"
+#include "save/Property.h"
 
 namespace ORV {
 
@@ -120,6 +127,46 @@ uint32_t COrv7ObjRadioWorld::HudDisplayFlags() const {
   return GetHudDisplayFlags();
 }
 
+int32_t COrv7ObjRadioWorld::BattleRule() const { return COrv7OnlineGameInfo::GetInstance().m_nRule; }
+int32_t COrv7ObjRadioWorld::Point(int32_t nSlot) const { return COrv7BattleRoyalPoint::GetPoint(nSlot); }
+int32_t COrv7ObjRadioWorld::Rank(int32_t nSlot) const { return COrv7BattleRoyalPoint::GetRank(nSlot); }
+int32_t COrv7ObjRadioWorld::FindPlayerByRank(int32_t nRank) const {
+  return COrv7BattleRoyalPoint::FindPlayerByRank(nRank);
+}
+
+namespace {
+const COrv7DominationControl* Domination() {
+  return g_pMissionManager ? g_pMissionManager->GetMissionState()->GetDominationControl() : nullptr;
+}
+const COrv7Unit* BaseUnit(int32_t n) {
+  const COrv7DominationControl* c = Domination();
+  return c && n >= 0 && n < c->GetPointCount() ? c->GetPoint(n).pUnit : nullptr;
+}
+}  // namespace
+
+int32_t COrv7ObjRadioWorld::DominationBaseCount() const {
+  const COrv7DominationControl* c = Domination();
+  return c ? c->GetPointCount() : -1;
+}
+int32_t COrv7ObjRadioWorld::DominationBaseUnit(int32_t n) const {
+  const COrv7Unit* p = BaseUnit(n);
+  return p ? p->m_nUnitId : -1;
+}
+uint32_t COrv7ObjRadioWorld::DominationBaseTeam(int32_t n) const {
+  const COrv7Unit* p = BaseUnit(n);
+  const uint32_t uTeam = p ? static_cast<uint32_t>(p->m_nSide) : 0u;
+  return uTeam == COrv7DominationControl::kNoTeam ? 0u : uTeam;
+}
+int32_t COrv7ObjRadioWorld::DominationScore(int32_t n) const {
+  const COrv7DominationControl* c = Domination();
+  if (!c || (n != 0 && n != 1)) return 0;
+  return c->GetTeamPoints(n == 0);
+}
+
+int32_t COrv7ObjRadioWorld::MissionGroupId() const {
+  return COrv7MissionInformation::GetInstance().GetGroupId(COrv7Property::GetInstance().GetPlayRecord().m_nMissionId);
+}
+
 int32_t COrv7ObjRadioWorld::FocusSequenceState() const {
   const CameraFocus* p = GetDirectorFocus();
   return p ? p->state : 0;
@@ -191,6 +238,14 @@ COrv7Obj_DfmPlayer* DfmPlayerAt(int32_t nId) {
   return p ? dynamic_cast<COrv7Obj_DfmPlayer*>(p->GetDfm()) : nullptr;
 }
 }  // namespace
+
+bool COrv7ObjRadioWorld::IsTargetableOnScreen(int32_t nId) const {
+  COrv7ObjBase* p = ObjAt(nId);
+  const int32_t nContext = 0;
+  if (!p || !p->CanLockOn(&nContext) || !p->IsLockable()) return false;
+  zylib::Vector2 at;
+  return WorldToScreen(&at, p->GetPosition(), true) != 0;
+}
 
 int32_t COrv7ObjRadioWorld::DfmHeldTarget(int32_t nId, int32_t i) const {
   COrv7ObjBase* p = ObjAt(nId);

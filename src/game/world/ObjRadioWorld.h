@@ -28,6 +28,23 @@ public:
   bool UnitPosition(int32_t nUnit, float* pXyz) const override;
   // The HUD's display flags (0 without a HUD).
   uint32_t HudDisplayFlags() const override;
+  // The online session's battle rule (1 capital battle, 2 battle royal, 4 domination; 0 offline)
+  // and the battle-royal points and ranks of its slots.
+  int32_t BattleRule() const override;
+  int32_t Point(int32_t nSlot) const override;
+  int32_t Rank(int32_t nSlot) const override;
+  int32_t FindPlayerByRank(int32_t nRank) const override;
+  // The domination control's capture points as the bases: their units, the team each unit holds
+  // (0 for a neutral one) and the two teams' scores (0x20000000 first); no bases (-1) in any other
+  // mission.
+  int32_t DominationBaseCount() const override;
+  int32_t DominationBaseUnit(int32_t n) const override;
+  uint32_t DominationBaseTeam(int32_t n) const override;
+  int32_t DominationScore(int32_t n) const override;
+  // The group id of the current play's mission record (0 without one).
+  int32_t MissionGroupId() const override;
+  // The object can be locked on and projects inside the screen of the current camera.
+  bool IsTargetableOnScreen(int32_t nId) const override;
   // The camera director's focus state (0 idle, 1 offered, 2 focusing) and the map's ground height.
   int32_t FocusSequenceState() const override;
   // The HUD shows the message (by its id) in its class's slot.

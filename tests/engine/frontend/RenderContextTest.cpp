@@ -3,6 +3,7 @@
 // overflow recovery, and device loss.
 #include <gtest/gtest.h>
 
+#include "core/Clock.h"
 #include "d3d9/sim.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/MotionDecoder.h"
@@ -75,6 +76,18 @@ TEST_F(RenderContextTest, NoDepthFlagAndBufferingRefused) {
 
 // Changing the display keeps the context (the factory re-creates none) and sets the swap
 // interval from a non-zero swap count.
+// The nominal frame rate the clock forwards to: 0 before the render context, 60 once it is set
+// up, whatever the swap interval.
+TEST_F(RenderContextTest, TheFrameRateIsSixtyOnceTheContextIsSetUp) {
+  EXPECT_EQ(QxSystemGetFrameRate(), 0.0f);
+  EXPECT_EQ(ORV::CGlobalTimer::GetInstance().GetFrameRate(), 0.0f);
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(QxSystemGetFrameRate(), 60.0f);
+  EXPECT_EQ(ORV::CGlobalTimer::GetInstance().GetFrameRate(), 60.0f);
+  QxSystemChangeDisplay(QxDisplayWords{{0, 0, 0, 0}}, 3);
+  EXPECT_EQ(ORV::CGlobalTimer::GetInstance().GetFrameRate(), 60.0f);
+}
+
 TEST_F(RenderContextTest, ChangeDisplayKeepsTheContextAndSetsTheSwapInterval) {
   ASSERT_EQ(Start(), 0);
   QX::System::SystemState& sys = QX::System::GetSystemState();

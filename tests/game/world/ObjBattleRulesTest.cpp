@@ -14,6 +14,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsImpact.h"
 #include "game/mission/DominationControl.h"
+#include "game/mission/radio/RadioWorld.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
@@ -281,6 +282,15 @@ TEST_F(ObjBattleRulesTest, ThePlayersAircraftCapturesAPoint) {
   for (int32_t i = 0; i < nInterval && c->GetTeamPoints(true) == 0; ++i) g_pMissionManager->Step(kFrame);
   EXPECT_EQ(c->GetTeamPoints(true), GetOnlineBattleParam().GetInt(17));
   EXPECT_EQ(c->GetTeamPoints(false), 0);
+  // The radio reads the points as the domination bases: the captured one held by team A, the far
+  // one neutral, and team A's score first.
+  const COrv7RadioWorld& radio = COrv7RadioWorld::Get();
+  ASSERT_EQ(radio.DominationBaseCount(), 2);
+  EXPECT_EQ(radio.DominationBaseUnit(0), 1);
+  EXPECT_EQ(radio.DominationBaseTeam(0), kTeamA);
+  EXPECT_EQ(radio.DominationBaseTeam(1), 0u) << "neutral";
+  EXPECT_EQ(radio.DominationScore(0), GetOnlineBattleParam().GetInt(17));
+  EXPECT_EQ(radio.DominationScore(1), 0);
 
   // Its object destroyed, the point turns neutral and its gauge leans to team B.
   ASSERT_TRUE(pPoint->Destroy(0x1u, 1.0f));

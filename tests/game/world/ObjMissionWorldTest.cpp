@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "app/info/InfoTables.h"
@@ -165,6 +166,27 @@ TEST_F(ObjMissionWorldTest, TheTutorialSeesThePlayersTargetAndItsAngle) {
   player.ClearTarget();
   m->UnregisterObj(&soldier, soldier.m_nObjId);
   m->UnregisterObj(&player, player.m_nObjId);
+}
+
+// The tutorial reads the player plane's DFM part: engaged and chasing are in the DFM (the target
+// tutorial's T machine waits for it), the attack and manoeuvre bits its DFM hit.
+TEST_F(ObjMissionWorldTest, TheTutorialSeesThePlayersDfmPhase) {
+  auto plane = std::make_unique<COrv7ObjPlayerPlane>();
+  ASSERT_GE(m->RegisterObj(plane.get(), kObjIdAnyFree), 0);
+  struct Case {
+    uint32_t uFlags;
+    bool bInDfm;
+  };
+  for (const Case& c : {Case{0x0u, false}, Case{0x1u, true}, Case{0x2u, true}, Case{0x22u, true}, Case{0x4u, false}}) {
+    plane->m_dfm.m_uFlags = c.uFlags;
+    COrv7TutorialControl::World::Target seen;
+    COrv7TutorialControl::GetWorld().GetTarget(&seen);
+    EXPECT_TRUE(seen.bDfm);
+    EXPECT_EQ(seen.bInDfm, c.bInDfm) << c.uFlags;
+    EXPECT_EQ(seen.uDfmState, c.uFlags);
+  }
+  plane->m_dfm.m_uFlags = 0;
+  m->UnregisterObj(plane.get(), plane->m_nObjId);
 }
 
 // The roaming table sees a member's unit in the unit manager: the nodes around the unit's own

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "game/object/ObjTestSupport.h"
+#include "core/math/ScreenSize.h"
+#include "render/CameraSet.h"
 #include "game/flight/path/AsmPath.h"
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
@@ -15,6 +17,10 @@
 #include "game/world/ObjMissionWorld.h"
 #include "game/world/ObjRadioWorld.h"
 #include "game/unit/UnitManager.h"
+#include "online/OnlineGameInfo.h"
+#include "save/BattleRoyalPoint.h"
+#include "save/Property.h"
+#include "app/info/InfoTables.h"
 
 using namespace ORV;
 
@@ -227,3 +233,82 @@ TEST_F(ObjRadioWorldTest, AsmCoursesAreReadFromTheFlightPathDatabase) {
 }
 
 }  // namespace
+
+// The online conditions read the session's battle rule and the battle-royal ranks: op 48 asks for
+// a rule other than battle royal, op 39 for the local slot (0) in the lead with a second behind.
+TEST_F(ObjRadioWorldTest, OnlineConditionsReadTheBattleRuleAndTheRanks) {
+  COrv7RadioManager radio;
+  SRadioLineState st;
+  COrv7RadioCondition ctx(&radio, &radio.m_containers[1], &radio.Set(1));
+  SRadioLine notRoyal, leading;
+  notRoyal.conditions = {Cond(48, 1, 0, 0)};
+  leading.conditions = {Cond(39, 0, 0, 0)};
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  const int32_t nRule = info.m_nRule;
+  COrv7BattleRoyalPoint::Clear();
+  struct Case {
+    int32_t nRule, nLocalPoints, nOtherPoints;
+    bool bNotRoyal, bLeading;
+  };
+  for (const Case& c : {Case{2, 5, 3, false, true}, Case{2, 3, 5, false, false}, Case{1, 0, 0, true, false}}) {
+    info.m_nRule = c.nRule;
+    COrv7BattleRoyalPoint::SetPoint(0, c.nLocalPoints);
+    COrv7BattleRoyalPoint::SetPoint(1, c.nOtherPoints);
+    EXPECT_EQ(ctx.Evaluate(notRoyal, st, nullptr), c.bNotRoyal) << "rule " << c.nRule;
+    EXPECT_EQ(ctx.Evaluate(leading, st, nullptr), c.bLeading) << c.nLocalPoints << " against " << c.nOtherPoints;
+  }
+  COrv7BattleRoyalPoint::Clear();
+  info.m_nRule = nRule;
+}
+
+// The radio's mission group is the group id of the current play's mission record: 2 for the
+// online battle room's mission of the table, 0 for a mission the table does not hold.
+TEST_F(ObjRadioWorldTest, TheMissionGroupIsTheCurrentMissionRecordsGroup) {
+  std::vector<uint8_t> table(COrv7MissionInformation::kHeaderSize + COrv7MissionInformation::kRecordSize, 0);
+  auto put = [&](size_t at, int32_t v) { std::memcpy(&table[at], &v, 4); };
+  put(8, 1);
+  put(COrv7MissionInformation::kHeaderSize + 0x20, 4);
+  put(COrv7MissionInformation::kHeaderSize + 0x40, 2);
+  COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
+  ASSERT_EQ(info.SetTable(table.data(), table.size()), 0);
+  int32_t& nMission = COrv7Property::GetInstance().GetPlayRecord().m_nMissionId;
+  const int32_t nSaved = nMission;
+  nMission = 4;
+  EXPECT_EQ(COrv7RadioWorld::Get().MissionGroupId(), 2);
+  nMission = 5;
+  EXPECT_EQ(COrv7RadioWorld::Get().MissionGroupId(), 0);
+  nMission = nSaved;
+  info.ReleaseTable();
+}
+
+// The threat scan's on-screen test: an object that can be locked on and projects inside the
+// screen through the camera set's matrices; not one off to the side, nor one that cannot be locked.
+TEST_F(ObjRadioWorldTest, AnObjectIsTargetableOnScreenWhenLockableAndInsideTheScreen) {
+  COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  const zylib::Matrix44 saved = set.m_mtxTransform;
+  const zylib::Matrix44* pSaved = set.m_pViewProjection;
+  zylib::Matrix44 identity;
+  identity.SetIdentity();
+  set.m_pViewProjection = &identity;
+  set.m_mtxTransform = identity;
+  zylib::SetScreenSize(1280.0f, 720.0f);
+  COrv7ObjBase* enemy = Place(0.0f, 2.0f);
+  enemy->m_attribute.m_uFlags = 0x40u;
+  enemy->m_uState = COrv7ObjBase::kActive | COrv7ObjBase::kActivated | COrv7ObjBase::kLockOnAllowed |
+                    COrv7ObjBase::kCloseRange | COrv7ObjBase::kOnRadar;
+  ASSERT_EQ(m->RegisterObj(enemy, 12), 12);
+  const int32_t nContext = 0;
+  ASSERT_TRUE(enemy->CanLockOn(&nContext));
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  EXPECT_TRUE(w.IsTargetableOnScreen(12));
+  enemy->m_current.m_vPosition = {5.0f, 0.0f, 2.0f, 1.0f};
+  EXPECT_FALSE(w.IsTargetableOnScreen(12)) << "off the screen's side";
+  enemy->m_current.m_vPosition = {0.0f, 0.0f, 2.0f, 1.0f};
+  enemy->m_uState &= ~COrv7ObjBase::kLockOnAllowed;
+  EXPECT_FALSE(w.IsTargetableOnScreen(12)) << "not lockable";
+  EXPECT_FALSE(w.IsTargetableOnScreen(13)) << "no object";
+  m->UnregisterObj(enemy, 12);
+  set.m_mtxTransform = saved;
+  set.m_pViewProjection = pSaved;
+  zylib::SetScreenSize(0.0f, 0.0f);
+}
