@@ -22,6 +22,7 @@
 #include "game/object/ObjTestSupport.h"
 #include "game/unit/UnitManager.h"
 #include "game/world/ObjMissionEventServices.h"
+#include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
 
 using namespace ORV;
@@ -186,12 +187,14 @@ TEST_F(ObjMissionHubReadingsTest, AnOnlineDestructionReachesTheBotAiOnce) {
   ai.Reset();
 }
 
-// The host of an online co-op game sends a path start with the id of the path the object's
-// follower takes.
+// The host of an online co-op game sends a path start as the six-byte blend-level record: the
+// object's handle and the id of the path the object's follower takes; the channel takes it, and
+// the path's end sends the same record with 0.
 TEST_F(ObjMissionHubReadingsTest, APathStartSendsTheFollowersPathId) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
+  COrv7MissionOnline::GetLoopback().clear();
   COrv7ObjBase* pObj = Place(0.0f, 0.0f);
-  pObj->m_nObjId = 44;
+  m->RegisterObj(pObj, 44);
   pObj->m_nUnitId = 3;
   COrv7FlightPath path;
   path.SetPathId(17);
@@ -200,11 +203,22 @@ TEST_F(ObjMissionHubReadingsTest, APathStartSendsTheFollowersPathId) {
   follower.StartOnPath(&path);
   ASSERT_EQ(S::Get().CountPackets(41), 1);
   const std::vector<uint8_t>& v = S::Get().m_packets.back().payload;
-  ASSERT_EQ(v.size(), 8u);
-  int32_t an[2] = {};
-  std::memcpy(an, v.data(), sizeof(an));
-  EXPECT_EQ(an[0], 44);
-  EXPECT_EQ(an[1], 17);
+  ASSERT_EQ(v.size(), 6u);
+  COrv7ObjHandle h;
+  std::memcpy(&h, v.data(), sizeof(h));
+  EXPECT_EQ(h.Get(), pObj);
+  EXPECT_EQ(v[4], 17);
+  const auto& sent = COrv7MissionOnline::GetLoopback();
+  ASSERT_EQ(sent.size(), 1u) << "the channel refused the record";
+  EXPECT_EQ(sent[0].nType, 41);
+  EXPECT_EQ(sent[0].nSize, 6u);
+  EXPECT_EQ(sent[0].auData[4], 17);
+  COrv7MissionEventSink::Get().OnPathEnd(pObj);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(std::memcmp(sent[1].auData, &h, sizeof(h)), 0);
+  EXPECT_EQ(sent[1].auData[4], 0);
+  COrv7MissionOnline::GetLoopback().clear();
+  m->UnregisterObj(pObj, 44);
 }
 
 }  // namespace
