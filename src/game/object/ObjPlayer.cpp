@@ -8,6 +8,7 @@
 #include "engine/model/Actor.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/PlayRecord.h"
@@ -92,8 +93,7 @@ void COrv7ObjPlayer::Reset() {
   m_uInputLock = 0;
   m_nControlsEnabled = 1;
   m_nKillCount = 0;
-  // No mission manager hands out its clock yet.
-  m_fSpawnTime = 0.0f;
+  m_fSpawnTime = g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f;
 }
 
 void COrv7ObjPlayer::BindComponents() {

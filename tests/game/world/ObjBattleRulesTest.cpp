@@ -34,6 +34,7 @@
 #include "game/world/ObjJumpInWorld.h"
 #include "game/world/ObjMissionEventServices.h"
 #include "game/world/ObjMissionWorld.h"
+#include "save/progression/SkillManager.h"
 #include "game/mission/MissionScore.h"
 #include "game/mission/replay/ReplayRecords.h"
 #include "game/object/OnlineObjectSync.h"
@@ -322,6 +323,15 @@ TEST_F(ObjBattleRulesTest, RespawnWaitsFollowTheSlotsAircraft) {
   // A downed aircraft waits the extra seconds.
   m_pObjects->GetPlayerObj()->m_uState |= 0x1000000u | 0x100000u;
   EXPECT_FLOAT_EQ(respawn.GetRespawnWait(0), 10.0f + 5.0f);
+  // The local player's respawn skill (effect 42) scales its own wait only.
+  struct Skills : COrv7SkillManager {
+    bool CheckEffect(int32_t nKind) override { return nKind == 42; }
+    float GetEffectValue() const override { return 0.5f; }
+  } skills;
+  COrv7SkillManager::SetInstance(&skills);
+  EXPECT_FLOAT_EQ(respawn.GetRespawnWait(0), (10.0f + 5.0f) * 0.5f);
+  EXPECT_FLOAT_EQ(respawn.GetRespawnWait(1), 10.0f + COrv7RespawnControl::kBotExtra) << "the bot's is not";
+  COrv7SkillManager::SetInstance(nullptr);
   // The bases are the rule control's.
   EXPECT_EQ(c->GetBaseCount(), 2);
 }
