@@ -5,6 +5,7 @@
 
 #include "game/flight/DFM.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/ObjDfmCircle.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/core/ObjManager.h"
 
@@ -168,6 +169,20 @@ void COrv7ObjOtherPlayerPlane::OnRemoteDfmPacket(const void* pPacket) {
   SOnlineAsmRecord r;
   std::memcpy(&r, pPacket, sizeof(r));
   OnRemoteAsmPacket(r);
+}
+
+bool COrv7ObjOtherPlayerPlane::OnRemoteInput(const SDfmCircleData* pRecord, const float* pfTime) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+  COrv7Obj_Dfm* pOwn = pPlayer ? pPlayer->GetDfm() : nullptr;
+  if (!pRecord || !pfTime || !m_pDfm || !pOwn) return false;
+  if (!(m_pDfm->m_uFlags & COrv7Obj_Dfm::kChase) || !m_pDfm->m_hChaseTarget.IsObject(pPlayer) ||
+      !(pOwn->m_uFlags & COrv7Obj_Dfm::kEscape))
+    return false;
+  COrv7Obj_DfmCircle* pCircle = m_pDfm->GetCircle();
+  if (!pCircle) return false;
+  pCircle->ReceiveSample(pfTime, pRecord);
+  return true;
 }
 
 void COrv7ObjOtherPlayerPlane::SetPendingRemotePacket(const void* pPacket) {

@@ -211,6 +211,9 @@ public:
   void OnRemoteDfmPacket(const void* pPacket) override;
   void SetPendingRemotePacket(const void* pPacket) override;
   void ApplyPendingRemotePacket() override;
+  // The circle sample of this player's chase: its circle takes it while this aircraft chases the
+  // local player and the local player escapes.
+  bool OnRemoteInput(const SDfmCircleData* pRecord, const float* pfTime) override;
 
   COrv7Obj_Online m_online;
   uint32_t m_uAsmState = 0;
