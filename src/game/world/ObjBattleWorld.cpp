@@ -199,6 +199,14 @@ void COrv7ObjBattleWorld::TriggerUnits(uint32_t uTeam) {
   Units()->OnCapture(static_cast<int32_t>(uTeam));
 }
 
+bool COrv7ObjBattleWorld::GetCaptureSkill(int32_t nSlot, float* pfValue) const {
+  if (nSlot < 0 || nSlot >= kMemberSlots || !COrv7OnlineGameInfo::GetInstance().GetPlayerOrNull(nSlot)) return false;
+  COrv7SkillManager& skills = COrv7SkillManager::Get();
+  if (!skills.CheckPlayerEffect(nSlot, 44)) return false;
+  if (pfValue) *pfValue = skills.GetEffectValue();
+  return true;
+}
+
 int32_t COrv7ObjBattleWorld::GetTargetScore() const {
   return COrv7OnlineGameInfo::GetInstance().m_anRoomSettings[kTargetScoreSetting];
 }

@@ -267,7 +267,16 @@ TEST_F(ObjBattleRulesTest, ThePlayersAircraftCapturesAPoint) {
   EXPECT_EQ(c->GetLocalPoint(), 0);
   EXPECT_FLOAT_EQ(c->GetPoint(0).fGauge, kFrame) << "toward team A";
   EXPECT_FLOAT_EQ(c->GetPoint(1).fGauge, 0.0f);
-  int32_t n = 1;
+  // The player's capture skill (effect 44 of its slot) weighs its presence.
+  struct Skills : COrv7SkillManager {
+    bool CheckPlayerEffect(int32_t nSlot, int32_t nKind) override { return nSlot == 0 && nKind == 44; }
+    float GetEffectValue() const override { return 2.0f; }
+  } skills;
+  COrv7SkillManager::SetInstance(&skills);
+  g_pMissionManager->Step(kFrame);
+  COrv7SkillManager::SetInstance(nullptr);
+  EXPECT_FLOAT_EQ(c->GetPoint(0).fGauge, 3.0f * kFrame) << "twice a frame's weight";
+  int32_t n = 2;
   while (COrv7UnitManager::GetInstance().GetUnit(1)->m_nSide != static_cast<int32_t>(kTeamA) && n < nFrames) {
     g_pMissionManager->Step(kFrame);
     ++n;
