@@ -220,6 +220,11 @@ public:
     COrv7MissionEventServices::SendPacket(nType, pPayload, uSize, uDestination);
     COrv7MissionNetwork::Send(nType, pPayload, uSize, uDestination);
   }
+  // The hub has sent the restart request; the online part counts down to the restart.
+  void StartRestartCountdown(bool bFromCheckpoint) override {
+    COrv7MissionEventServices::StartRestartCountdown(bFromCheckpoint);
+    COrv7MissionOnline::StartCountdown(bFromCheckpoint ? 1 : 0, 0.0f);
+  }
   void QueueArmsImpact(const uint8_t* pRecord) override {
     COrv7MissionEventServices::QueueArmsImpact(pRecord);
     COrv7MissionOnline::QueueArmsImpact(pRecord);

@@ -187,6 +187,29 @@ TEST_F(ObjMissionHubReadingsTest, AnOnlineDestructionReachesTheBotAiOnce) {
   ai.Reset();
 }
 
+// The host's restart from the checkpoint sends its request once and counts down to its own
+// restart from the checkpoint, as the members do who receive it.
+TEST_F(ObjMissionHubReadingsTest, TheHostsOnlineRestartCountsDownToItsOwnRestart) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
+  COrv7MissionOnline::Reset();
+  static int32_t s_nEvent;
+  s_nEvent = -1;
+  COrv7MissionOnline::SetMissionEventSink([](int32_t n) { s_nEvent = n; });
+  COrv7MissionOnline::GetLoopback().clear();
+  pHub->Raise(COrv7MissionEvent::kOnlineRestartFromCheckpoint);
+  int32_t nSent = 0;
+  for (const COrv7MissionOnline::SPacket& p : COrv7MissionOnline::GetLoopback()) nSent += p.nType == 22 ? 1 : 0;
+  EXPECT_EQ(nSent, 1) << "the request goes once";
+  COrv7MissionOnline::GetLoopback().clear();
+  EXPECT_TRUE(COrv7MissionOnline::IsEndCountdownRunning());
+  COrv7MissionOnline::Update(4.9f);
+  EXPECT_EQ(s_nEvent, -1) << "five seconds";
+  COrv7MissionOnline::Update(0.2f);
+  EXPECT_EQ(s_nEvent, static_cast<int32_t>(COrv7MissionEvent::kRestartFromCheckpoint));
+  COrv7MissionOnline::SetMissionEventSink(nullptr);
+  COrv7MissionOnline::Reset();
+}
+
 // The host of an online co-op game sends a path start as the six-byte blend-level record: the
 // object's handle and the id of the path the object's follower takes; the channel takes it, and
 // the path's end sends the same record with 0.

@@ -582,7 +582,8 @@ public:
     Keep(m_anSendStates, nState);
   }
   virtual void PopSendState() { Count(kSendStatePopped); }
-  virtual void StartRestartCountdown() { Count(kRestartCountdown); }
+  // The online part's countdown to the restart (from the checkpoint when asked).
+  virtual void StartRestartCountdown(bool /*bFromCheckpoint*/) { Count(kRestartCountdown); }
   virtual void ApplyOnlineObjective(int32_t /*nObjective*/) { Count(kOnlineObjective); }
   virtual void SetOnlinePlayPhase(int32_t nPhase) {
     Count(kOnlinePlayPhase);
