@@ -220,6 +220,15 @@ public:
     COrv7MissionEventServices::SendPacket(nType, pPayload, uSize, uDestination);
     COrv7MissionNetwork::Send(nType, pPayload, uSize, uDestination);
   }
+  // The send-state stack is the packet channel's stack of send blocks (the state as the reason).
+  void PushSendState(int32_t nState) override {
+    COrv7MissionEventServices::PushSendState(nState);
+    if (COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive()) p->PushSendBlock(nState);
+  }
+  void PopSendState() override {
+    COrv7MissionEventServices::PopSendState();
+    if (COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive()) p->PopSendBlock();
+  }
   // The hub has sent the restart request; the online part counts down to the restart.
   void StartRestartCountdown(bool bFromCheckpoint) override {
     COrv7MissionEventServices::StartRestartCountdown(bFromCheckpoint);

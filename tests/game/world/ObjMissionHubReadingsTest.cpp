@@ -22,6 +22,7 @@
 #include "game/object/ObjTestSupport.h"
 #include "game/unit/UnitManager.h"
 #include "game/world/ObjMissionEventServices.h"
+#include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
 
@@ -185,6 +186,23 @@ TEST_F(ObjMissionHubReadingsTest, AnOnlineDestructionReachesTheBotAiOnce) {
   COrv7MissionEventSink::Get().OnObjDestroyed(&bot, 0);
   EXPECT_EQ(ai.m_board.GetMemberStats(6)->nDeaths, 1) << "offline the bot AI hears nothing";
   ai.Reset();
+}
+
+// The hub's send states block the packet channel, nested, each pop restoring what was before.
+TEST_F(ObjMissionHubReadingsTest, TheSendStatesBlockThePacketChannel) {
+  COrv7MissionNetwork channel;
+  channel.Initialize(true, true, nullptr);
+  channel.Reset();
+  ASSERT_TRUE(channel.IsSendEnabled());
+  S::Get().PushSendState(1);
+  S::Get().PushSendState(3);
+  EXPECT_FALSE(channel.IsSendEnabled());
+  EXPECT_EQ(channel.GetBlockReason(), 3);
+  S::Get().PopSendState();
+  EXPECT_FALSE(channel.IsSendEnabled());
+  EXPECT_EQ(channel.GetBlockReason(), 1);
+  S::Get().PopSendState();
+  EXPECT_TRUE(channel.IsSendEnabled());
 }
 
 // The host's restart from the checkpoint sends its request once and counts down to its own
