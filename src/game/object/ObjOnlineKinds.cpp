@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/model/Actor.h"
 #include "game/flight/DFM.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"
@@ -68,6 +69,12 @@ void COrv7ObjOnlineAircraft::BindComponents() {
 bool COrv7ObjOnlineAircraft::Destroy(uint32_t uCause, float fEffectScale) {
   const bool bResult = COrv7ObjAircraft::Destroy(uCause, fEffectScale);
   m_nDamageState = kDamageDestroyed;
+  // The damaged meshes give way to the wreck's; the intact parts' groups go.
+  if (COrv7Actor* pActor = GetActor()) {
+    pActor->SetMeshStateByMask(8u, 0, 1, -1);
+    pActor->SetMeshGroupState(253, 0, -1);
+    pActor->SetMeshGroupState(276, 0, -1);
+  }
   // A mirror shot down here no longer follows its owner's states, and its flight component does
   // not fly it (the forecast placed it): its crash motion takes it down from the pose and speed
   // the forecast last gave it, as the owner's wreck falls.
@@ -119,10 +126,18 @@ void COrv7ObjOnlineAircraft::UpdateLogic(float dt, int32_t nWord) {
   if (m_pDfm) m_pDfm->Step(dt);
   m_stagger.Update(&m_next.m_mtxRotation, nullptr, dt);
   m_stealth.Update(dt);
+  COrv7Actor* pActor = GetActor();
   if (m_nDamageState == kDamageNone && m_life.GetDamagePercent() > 50.0f) {
     m_nDamageState = kDamaged;
     OnCreateCompleted();
+    pActor = GetActor();
+    if (pActor) {
+      pActor->SetMeshStateByMask(8u, 0, 0, -1);
+      pActor->SetMeshGroupState(253, 1, -1);
+      pActor->SetMeshGroupState(276, 1, -1);
+    }
   }
+  if (pActor) pActor->SetMeshGroupState(279, 0, -1);
   m_fGroundHeight = GetGroundHeight(m_current.m_vPosition);
 }
 
