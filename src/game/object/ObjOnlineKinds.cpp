@@ -200,6 +200,25 @@ bool COrv7ObjOtherPlayerPlane::OnRemoteInput(const SDfmCircleData* pRecord, cons
   return true;
 }
 
+void COrv7ObjOtherPlayerHeli::UpdateLogic(float dt, int32_t nWord) {
+  COrv7ObjOnlineHeli::UpdateLogic(dt, nWord);
+  if (!m_maneuver.IsPlaying()) return;
+  m_maneuver.Update(dt);
+  m_next.m_mtxRotation = m_maneuver.m_mtxRotation;
+  m_next.m_vPosition = m_maneuver.m_vPosition;
+}
+
+void COrv7ObjOtherPlayerHeli::OnRemoteManeuverPacket(const void* pPacket) {
+  if (!pPacket) return;
+  const uint8_t* p = static_cast<const uint8_t*>(pPacket);
+  float af[3];
+  std::memcpy(af, p + 4, sizeof(af));
+  for (float f : af)
+    if (!std::isfinite(f)) return;
+  m_vVelocity = {af[0], af[1], af[2], 0.0f};
+  StartManeuver(p[16]);
+}
+
 void COrv7ObjOtherPlayerPlane::SetPendingRemotePacket(const void* pPacket) {
   if (pPacket) std::memcpy(&m_pending, pPacket, sizeof(m_pending));
 }

@@ -389,6 +389,10 @@ public:
     pOut[2] = pObj->m_vVelocity.z;
     return true;
   }
+  void ApplyRemoteManeuver(const COrv7ObjBase* pObj, const uint8_t* pPayload) override {
+    COrv7MissionEventServices::ApplyRemoteManeuver(pObj, pPayload);
+    if (pObj && pPayload) Mutable(pObj)->OnRemoteManeuverPacket(pPayload);
+  }
   void PlaceObject(const COrv7ObjBase* pObj, const float (*m)[3], const float* pPosition, bool bReposition) override {
     COrv7MissionEventServices::PlaceObject(pObj, m, pPosition, bReposition);
     if (!pObj) return;

@@ -18,6 +18,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjTestSupport.h"
 #include "game/unit/UnitManager.h"
@@ -25,6 +26,7 @@
 #include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
+#include "../flight/ManeuverFixture.h"
 
 using namespace ORV;
 
@@ -186,6 +188,56 @@ TEST_F(ObjMissionHubReadingsTest, AnOnlineDestructionReachesTheBotAiOnce) {
   COrv7MissionEventSink::Get().OnObjDestroyed(&bot, 0);
   EXPECT_EQ(ai.m_board.GetMemberStats(6)->nDeaths, 1) << "offline the bot AI hears nothing";
   ai.Reset();
+}
+
+// The local player's helicopter that evades sends its roll in the rolling record: its handle,
+// velocity and the roll's kind (31 for the left side); a member's record plays the roll on the
+// mirror of the sender's own helicopter, and only there.
+TEST_F(ObjMissionHubReadingsTest, AnAvoidanceRollGoesToTheMembersAndPlaysOnTheSendersMirror) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kClient);
+  objtest::Player player;
+  m->RegisterObj(&player, 40);
+  m->SetPlayer(&player);
+  player.m_vVelocity = {0.0f, 0.0f, 50.0f, 0.0f};
+  COrv7MissionOnline::GetLoopback().clear();
+  COrv7MissionEventSink::Get().OnHeliEvasion(&player, nullptr, 1);
+  const auto& sent = COrv7MissionOnline::GetLoopback();
+  ASSERT_EQ(sent.size(), 1u) << "the channel refused the record";
+  EXPECT_EQ(sent[0].nType, 24);
+  COrv7ObjHandle h;
+  std::memcpy(&h, sent[0].auData, sizeof(h));
+  EXPECT_EQ(h.Get(), &player);
+  float fZ = 0.0f;
+  std::memcpy(&fZ, sent[0].auData + 12, sizeof(fZ));
+  EXPECT_FLOAT_EQ(fZ, 50.0f);
+  EXPECT_EQ(sent[0].auData[16], 31);
+  COrv7MissionOnline::GetLoopback().clear();
+  m->SetPlayer(nullptr);
+  m->UnregisterObj(&player, 40);
+
+  mantest::GlobalManeuvers maneuvers(mantest::Table({mantest::Block(100 + 30, mantest::Straight(60), 1.0f / 30.0f)}));
+  COrv7ObjOtherPlayerHeli heli;
+  m->RegisterObj(&heli, 45);
+  heli.m_online.m_nMemberIndex = 3;
+  heli.Reset();
+  heli.m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+  COrv7MissionNetwork::InstallHubReceivers(true);
+  uint8_t ab[20] = {};
+  h.Set(&heli);
+  std::memcpy(ab, &h, sizeof(h));
+  const float afVelocity[3] = {0.0f, 0.0f, 40.0f};
+  std::memcpy(ab + 4, afVelocity, sizeof(afVelocity));
+  ab[16] = 30;
+  EXPECT_FALSE(COrv7MissionOnline::ApplyPacket(24, ab, sizeof(ab), 1.0f, 2)) << "another member's";
+  EXPECT_FALSE(heli.m_maneuver.IsPlaying());
+  EXPECT_TRUE(COrv7MissionOnline::ApplyPacket(24, ab, sizeof(ab), 1.0f, 3));
+  ASSERT_TRUE(heli.m_maneuver.IsPlaying());
+  EXPECT_EQ(heli.m_maneuver.m_nKind, 30);
+  EXPECT_FLOAT_EQ(heli.m_vVelocity.z, 40.0f);
+  heli.UpdateLogic(1.0f / 30.0f, 0);
+  EXPECT_FLOAT_EQ(heli.m_next.m_vPosition.z, heli.m_maneuver.m_vPosition.z);
+  COrv7MissionNetwork::InstallHubReceivers(false);
+  m->UnregisterObj(&heli, 45);
 }
 
 // The hub's send states block the packet channel, nested, each pop restoring what was before.

@@ -266,9 +266,18 @@ void COrv7MissionObjEvent::OnHeliAvoidance(COrv7ObjBase* pHeli, COrv7ObjBase* pT
   if (pThreat) s.DropTargetOfWeapons(pThreat);
   SMissionObjectInfo i;
   const bool bInfo = Info(pHeli, &i);
-  if (bInfo && (nDirection == 0 || nDirection == 1)) {
-    const int32_t n = i.nSlot;
-    s.SendPacket(nDirection == 0 ? 30 : 31, &n, sizeof(n), 0xE0);
+  if (bInfo && i.bPlayer && COrv7PlayMode::IsOnline() && (nDirection == 0 || nDirection == 1)) {
+    // The rolling record (type 24, 20 bytes): the helicopter's handle, its velocity and the
+    // avoidance roll it starts, 30 for direction 0 and 31 for direction 1, which the members'
+    // mirror of it plays.
+    uint8_t ab[20] = {};
+    ORV::COrv7ObjHandle h;
+    h.Set(pHeli);
+    std::memcpy(ab, &h, sizeof(h));
+    float afVelocity[3] = {};
+    if (s.GetVelocity(pHeli, afVelocity)) std::memcpy(ab + 4, afVelocity, sizeof(afVelocity));
+    ab[16] = static_cast<uint8_t>(nDirection == 0 ? 30 : 31);
+    s.SendPacket(24, ab, sizeof(ab), 0xE0);
   }
   if (!bInfo || !i.bPlayer) return;
   if (!s.HasEventCamera()) s.RaiseCameraEvent(35);
