@@ -266,6 +266,10 @@ int32_t COrv7MissionOnline::SendObjectStates() {
 
 void COrv7MissionOnline::StartEndCountdown(int32_t nOutcome, float fElapsed) {
   if (COrv7PlayMode::HasAuthority()) SendEventCode(nOutcome == 1 ? 5 : 4);
+  StartCountdown(nOutcome, fElapsed);
+}
+
+void COrv7MissionOnline::StartCountdown(int32_t nOutcome, float fElapsed) {
   if (IsEndCountdownRunning()) return;
   s_uFlags |= nOutcome == 1 ? 2u : 1u;
   const float fLeft = kEndCountdownSeconds - fElapsed;

@@ -120,6 +120,8 @@ public:
   // Starts the battle's end countdown (outcome 0 or 1): 5 seconds less what has elapsed, not below
   // 0; the host also sends event 4 (outcome 0) or 5. A running countdown is not restarted.
   static void StartEndCountdown(int32_t nOutcome, float fElapsed);
+  // The countdown alone, for a restart whose request the caller has sent.
+  static void StartCountdown(int32_t nOutcome, float fElapsed);
   static bool IsEndCountdownRunning() { return (s_uFlags & 3u) != 0; }
   // What raises the mission event (1 for outcome 1, else 0) when the countdown ends.
   using MissionEventSink = void (*)(int32_t nEvent);

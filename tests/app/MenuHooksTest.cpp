@@ -1,9 +1,12 @@
 // The game's in-game menu hooks: a menu closed by its movie reaches the running mission state.
 #include <gtest/gtest.h>
 
+#include "game/flight/ObjDfm.h"
+
 #include "app/EngineHooks.h"
 #include "engine/frontend/QxInput.h"
 #include "game/input/Orv7Input.h"
+#include "game/flight/ObjDfm.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -85,7 +88,18 @@ TEST(MenuHooksTest, TheMenusSelfDestructWaitsForTheRespawnControlThenDestroysThe
   g_pMissionManager->m_fMissionTime = 10.0f;
   chooseSelfDestruct();
   EXPECT_TRUE(player.m_life.IsAlive()) << "10 s into the mission";
+  // Nor within 15 s of the aircraft's own start (its reset keeps the mission clock), nor while its
+  // pursuit component chases.
+  g_pMissionManager->m_fMissionTime = 30.0f;
+  player.Reset();
   g_pMissionManager->m_fMissionTime = 40.0f;
+  chooseSelfDestruct();
+  EXPECT_TRUE(player.m_life.IsAlive()) << "10 s after the aircraft's reset";
+  g_pMissionManager->m_fMissionTime = 50.0f;
+  player.GetDfm()->m_uFlags |= ORV::COrv7Obj_Dfm::kChase;
+  chooseSelfDestruct();
+  EXPECT_TRUE(player.m_life.IsAlive()) << "while it chases";
+  player.GetDfm()->m_uFlags &= ~ORV::COrv7Obj_Dfm::kChase;
   chooseSelfDestruct();
   EXPECT_TRUE(player.m_life.IsDead());
   ui.Finalize();

@@ -9,6 +9,7 @@
 
 #include "app/info/InfoTables.h"
 #include "effector/EffectGeneratorSettings.h"
+#include "engine/model/Actor.h"
 #include "effector/cloud/ObjCloud.h"
 #include "game/camera/CameraClone.h"
 #include "game/camera/CameraDirectorTrace.h"
@@ -161,6 +162,12 @@ int32_t CameraDirectorWorld::GetDdStartView() {
 }
 
 float CameraDirectorWorld::GetContainmentDistance(int32_t) { return 3.4028235e38f; }
+
+float CameraDirectorWorld::GetTargetSizeScale(COrv7ObjBase* pTarget) {
+  const COrv7Actor* pActor = pTarget ? pTarget->GetActor() : nullptr;
+  if (!pActor || !(pActor->m_uFlags & COrv7Actor::kMeshSetReady)) return 1.0f;
+  return 0.10151725f * pActor->GetBoundingRadius(0);
+}
 
 int32_t CameraDirectorWorld::GetPlayerTypeCode() {
   const COrv7ObjBase* pPlayer = GetPlayer();

@@ -124,8 +124,9 @@ public:
   // value and the player plane's two turret values.
   virtual float GetTimedAxisInput() { return 0.5f; }
   virtual void GetTurretValues(float* pA, float* pB) { *pA = *pB = 0.0f; }
-  // The size scale of a look target (1 without a scaled model).
-  virtual float GetTargetSizeScale(COrv7ObjBase* /*pTarget*/) { return 1.0f; }
+  // The size scale of a look target: 0.10151725 of its model's first bounding radius once the
+  // model's mesh set is ready, else 1.
+  virtual float GetTargetSizeScale(COrv7ObjBase* pTarget);
   virtual bool IsSpecialWeaponViewAvailable() { return false; }
   // The player's view-change block bit (0x20 of its camera word), target-look state, zoom and
   // sight flags, camera-flag test.

@@ -266,16 +266,8 @@ bool ReceiveDfmCircle(const uint8_t* pData, size_t nSize, float fSentTime, int32
   COrv7ObjBase* pAircraft = d.hSender.m_nId >= 0 ? d.hSender.Get() : nullptr;
   if (!pManager || !pAircraft || !pAircraft->IsOtherPlayer() || pManager->GetMemberSlotObj(nSender) != pAircraft)
     return false;
-  // Only while that aircraft chases the local player and the local player escapes.
-  COrv7ObjBase* pPlayer = pManager->GetPlayerObj();
-  COrv7Obj_Dfm* pDfm = pAircraft->GetDfm();
-  COrv7Obj_Dfm* pOwn = pPlayer ? pPlayer->GetDfm() : nullptr;
-  if (!pDfm || !pOwn || !(pDfm->m_uFlags & 0x2u) || !pDfm->m_hChaseTarget.IsObject(pPlayer) || !(pOwn->m_uFlags & 0x4u))
-    return false;
-  COrv7Obj_DfmCircle* pCircle = pDfm->GetCircle();
-  if (!pCircle) return false;
-  pCircle->ReceiveSample(&fSentTime, &d);
-  return true;
+  // The sender's own aircraft takes it as its remote input.
+  return pAircraft->OnRemoteInput(&d, &fSentTime);
 }
 
 void InstallDfmPacketAppliers() {

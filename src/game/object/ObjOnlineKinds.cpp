@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/model/Actor.h"
 #include "game/flight/DFM.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/ObjDfmCircle.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/core/ObjManager.h"
 
@@ -67,6 +69,12 @@ void COrv7ObjOnlineAircraft::BindComponents() {
 bool COrv7ObjOnlineAircraft::Destroy(uint32_t uCause, float fEffectScale) {
   const bool bResult = COrv7ObjAircraft::Destroy(uCause, fEffectScale);
   m_nDamageState = kDamageDestroyed;
+  // The damaged meshes give way to the wreck's; the intact parts' groups go.
+  if (COrv7Actor* pActor = GetActor()) {
+    pActor->SetMeshStateByMask(8u, 0, 1, -1);
+    pActor->SetMeshGroupState(253, 0, -1);
+    pActor->SetMeshGroupState(276, 0, -1);
+  }
   // A mirror shot down here no longer follows its owner's states, and its flight component does
   // not fly it (the forecast placed it): its crash motion takes it down from the pose and speed
   // the forecast last gave it, as the owner's wreck falls.
@@ -118,10 +126,18 @@ void COrv7ObjOnlineAircraft::UpdateLogic(float dt, int32_t nWord) {
   if (m_pDfm) m_pDfm->Step(dt);
   m_stagger.Update(&m_next.m_mtxRotation, nullptr, dt);
   m_stealth.Update(dt);
+  COrv7Actor* pActor = GetActor();
   if (m_nDamageState == kDamageNone && m_life.GetDamagePercent() > 50.0f) {
     m_nDamageState = kDamaged;
     OnCreateCompleted();
+    pActor = GetActor();
+    if (pActor) {
+      pActor->SetMeshStateByMask(8u, 0, 0, -1);
+      pActor->SetMeshGroupState(253, 1, -1);
+      pActor->SetMeshGroupState(276, 1, -1);
+    }
   }
+  if (pActor) pActor->SetMeshGroupState(279, 0, -1);
   m_fGroundHeight = GetGroundHeight(m_current.m_vPosition);
 }
 
@@ -168,6 +184,39 @@ void COrv7ObjOtherPlayerPlane::OnRemoteDfmPacket(const void* pPacket) {
   SOnlineAsmRecord r;
   std::memcpy(&r, pPacket, sizeof(r));
   OnRemoteAsmPacket(r);
+}
+
+bool COrv7ObjOtherPlayerPlane::OnRemoteInput(const SDfmCircleData* pRecord, const float* pfTime) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+  COrv7Obj_Dfm* pOwn = pPlayer ? pPlayer->GetDfm() : nullptr;
+  if (!pRecord || !pfTime || !m_pDfm || !pOwn) return false;
+  if (!(m_pDfm->m_uFlags & COrv7Obj_Dfm::kChase) || !m_pDfm->m_hChaseTarget.IsObject(pPlayer) ||
+      !(pOwn->m_uFlags & COrv7Obj_Dfm::kEscape))
+    return false;
+  COrv7Obj_DfmCircle* pCircle = m_pDfm->GetCircle();
+  if (!pCircle) return false;
+  pCircle->ReceiveSample(pfTime, pRecord);
+  return true;
+}
+
+void COrv7ObjOtherPlayerHeli::UpdateLogic(float dt, int32_t nWord) {
+  COrv7ObjOnlineHeli::UpdateLogic(dt, nWord);
+  if (!m_maneuver.IsPlaying()) return;
+  m_maneuver.Update(dt);
+  m_next.m_mtxRotation = m_maneuver.m_mtxRotation;
+  m_next.m_vPosition = m_maneuver.m_vPosition;
+}
+
+void COrv7ObjOtherPlayerHeli::OnRemoteManeuverPacket(const void* pPacket) {
+  if (!pPacket) return;
+  const uint8_t* p = static_cast<const uint8_t*>(pPacket);
+  float af[3];
+  std::memcpy(af, p + 4, sizeof(af));
+  for (float f : af)
+    if (!std::isfinite(f)) return;
+  m_vVelocity = {af[0], af[1], af[2], 0.0f};
+  StartManeuver(p[16]);
 }
 
 void COrv7ObjOtherPlayerPlane::SetPendingRemotePacket(const void* pPacket) {

@@ -6,6 +6,7 @@
 
 #include "game/object/ObjAircraft.h"
 #include "game/flight/ObjForecast.h"
+#include "game/flight/ObjMayaManeuver.h"
 #include "game/object/ObjGround.h"
 #include "game/object/ObjHeli.h"
 #include "game/object/ObjOnlineStealth.h"
@@ -211,6 +212,9 @@ public:
   void OnRemoteDfmPacket(const void* pPacket) override;
   void SetPendingRemotePacket(const void* pPacket) override;
   void ApplyPendingRemotePacket() override;
+  // The circle sample of this player's chase: its circle takes it while this aircraft chases the
+  // local player and the local player escapes.
+  bool OnRemoteInput(const SDfmCircleData* pRecord, const float* pfTime) override;
 
   COrv7Obj_Online m_online;
   uint32_t m_uAsmState = 0;
@@ -226,6 +230,7 @@ public:
   COrv7ObjOtherPlayerHeli() {
     m_nKind = kObjKindOtherPlayerHeli;
     m_online.SetOwner(this);
+    m_maneuver.SetOwner(this);
     // No member until the session's player record is bound to it.
     m_online.m_nMemberIndex = -1;
     m_pOnline = &m_online;
@@ -234,12 +239,19 @@ public:
   bool IsOtherPlayer() const override { return true; }
   void Reset() override {
     COrv7ObjOnlineHeli::Reset();
+    m_maneuver.Reset();
     m_pending = SOnlinePendingPacket();
   }
+  // The online helicopter's step; while a manoeuvre plays, it places the helicopter.
+  void UpdateLogic(float dt, int32_t nWord) override;
+  // A received rolling record (type 24): the record's velocity, then the manoeuvre of its kind.
+  void OnRemoteManeuverPacket(const void* pPacket) override;
+  void StartManeuver(int32_t nKind) { m_maneuver.Start(nKind, nullptr); }
   void SetPendingRemotePacket(const void* pPacket) override;
   // Takes the pending entry and puts it back to rest; mode 0 sets the target.
   void ApplyPendingRemotePacket() override;
   COrv7Obj_Online m_online;
+  COrv7Obj_MayaManeuver m_maneuver;
   SOnlinePendingPacket m_pending;
 };
 

@@ -4,10 +4,13 @@
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/info/AircraftInformation.h"
+#include "game/flight/ObjDfm.h"
+#include "game/object/ObjPlayer.h"
 #include "game/object/core/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
+#include "save/progression/SkillManager.h"
 
 namespace ORV {
 
@@ -39,12 +42,21 @@ int32_t RespawnBalanceClass(int32_t nSlot) {
                                                                          static_cast<uint32_t>(r->nVariant)));
 }
 
-bool RespawnObject(const COrv7ObjBase* pObj, SOrv7RespawnObject* pOut) {
+bool RespawnObject(COrv7ObjBase* pObj, SOrv7RespawnObject* pOut) {
   const COrv7ObjManager* m = Objects();
   if (!pObj || !m) return false;
   pOut->bExists = true;
   pOut->uState = pObj->m_uState;
   pOut->bLocalPlayer = pObj == m->GetPlayerObj();
+  // A player's aircraft keeps the mission clock of its last reset.
+  if (const COrv7ObjPlayer* p = pObj->IsPlayer() ? dynamic_cast<const COrv7ObjPlayer*>(pObj) : nullptr)
+    pOut->fSpawnTime = p->m_fSpawnTime;
+  // A pursuit runs while the component chases or escapes, attacks or plays a manoeuvre.
+  if (const COrv7Obj_Dfm* d = pObj->GetDfm()) {
+    pOut->bHasDfm = true;
+    pOut->bDfmRunning = (d->m_uFlags & (COrv7Obj_Dfm::kChase | COrv7Obj_Dfm::kEscape | COrv7Obj_Dfm::kAttack |
+                                        COrv7Obj_Dfm::kManeuver)) != 0;
+  }
   return true;
 }
 
@@ -63,6 +75,14 @@ bool RespawnLocalObject(SOrv7RespawnObject* pOut) {
 
 float RespawnMissionTime() { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
 
+// The local player's respawn-wait skill (effect 42) and its scale.
+bool RespawnSkill(float* pfValue) {
+  COrv7SkillManager& skills = COrv7SkillManager::Get();
+  if (!skills.CheckEffect(42)) return false;
+  if (pfValue) *pfValue = skills.GetEffectValue();
+  return true;
+}
+
 }  // namespace
 
 const SOrv7RespawnWorld& GetObjRespawnWorld() {
@@ -72,6 +92,7 @@ const SOrv7RespawnWorld& GetObjRespawnWorld() {
     w.pfnSlotObject = RespawnSlotObject;
     w.pfnLocalObject = RespawnLocalObject;
     w.pfnMissionTime = RespawnMissionTime;
+    w.pfnRespawnSkill = RespawnSkill;
     w.pfnRandomUnit = RandomUnit;
     return w;
   }();
@@ -176,6 +197,14 @@ float COrv7ObjBattleWorld::GetUnitDamage(const COrv7Unit* pUnit) const { return 
 
 void COrv7ObjBattleWorld::TriggerUnits(uint32_t uTeam) {
   Units()->OnCapture(static_cast<int32_t>(uTeam));
+}
+
+bool COrv7ObjBattleWorld::GetCaptureSkill(int32_t nSlot, float* pfValue) const {
+  if (nSlot < 0 || nSlot >= kMemberSlots || !COrv7OnlineGameInfo::GetInstance().GetPlayerOrNull(nSlot)) return false;
+  COrv7SkillManager& skills = COrv7SkillManager::Get();
+  if (!skills.CheckPlayerEffect(nSlot, 44)) return false;
+  if (pfValue) *pfValue = skills.GetEffectValue();
+  return true;
 }
 
 int32_t COrv7ObjBattleWorld::GetTargetScore() const {

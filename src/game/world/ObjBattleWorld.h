@@ -31,6 +31,8 @@ public:
   float GetUnitDamage(const COrv7Unit* pUnit) const override;
   void TriggerUnits(uint32_t uTeam) override;
   int32_t GetTargetScore() const override;
+  // The skill manager's capture-point effect (44) of the slot's player.
+  bool GetCaptureSkill(int32_t nSlot, float* pfValue) const override;
 };
 
 // What the respawn control reads of the game: the slots' aircraft balance classes and aircraft

@@ -220,6 +220,20 @@ public:
     COrv7MissionEventServices::SendPacket(nType, pPayload, uSize, uDestination);
     COrv7MissionNetwork::Send(nType, pPayload, uSize, uDestination);
   }
+  // The send-state stack is the packet channel's stack of send blocks (the state as the reason).
+  void PushSendState(int32_t nState) override {
+    COrv7MissionEventServices::PushSendState(nState);
+    if (COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive()) p->PushSendBlock(nState);
+  }
+  void PopSendState() override {
+    COrv7MissionEventServices::PopSendState();
+    if (COrv7MissionNetwork* p = COrv7MissionNetwork::GetActive()) p->PopSendBlock();
+  }
+  // The hub has sent the restart request; the online part counts down to the restart.
+  void StartRestartCountdown(bool bFromCheckpoint) override {
+    COrv7MissionEventServices::StartRestartCountdown(bFromCheckpoint);
+    COrv7MissionOnline::StartCountdown(bFromCheckpoint ? 1 : 0, 0.0f);
+  }
   void QueueArmsImpact(const uint8_t* pRecord) override {
     COrv7MissionEventServices::QueueArmsImpact(pRecord);
     COrv7MissionOnline::QueueArmsImpact(pRecord);
@@ -384,6 +398,10 @@ public:
     pOut[1] = pObj->m_vVelocity.y;
     pOut[2] = pObj->m_vVelocity.z;
     return true;
+  }
+  void ApplyRemoteManeuver(const COrv7ObjBase* pObj, const uint8_t* pPayload) override {
+    COrv7MissionEventServices::ApplyRemoteManeuver(pObj, pPayload);
+    if (pObj && pPayload) Mutable(pObj)->OnRemoteManeuverPacket(pPayload);
   }
   void PlaceObject(const COrv7ObjBase* pObj, const float (*m)[3], const float* pPosition, bool bReposition) override {
     COrv7MissionEventServices::PlaceObject(pObj, m, pPosition, bReposition);

@@ -755,6 +755,7 @@ TEST(GameDirectorInManager, ReentryFromDdSkipsTheNextInitializeUnlessTheStartCam
 
 }  // namespace
 
+#include "engine/model/Actor.h"
 #include "render/CameraSet.h"
 #include "render/RenderPass.h"
 
@@ -762,6 +763,22 @@ namespace {
 
 // The game's world tests a sphere against the view's own frustum: the view's view matrix with the
 // projection the render pass builds for the camera set (46 degrees, 16:9, 0.1 to 24000).
+// A look target's size scale follows its built model's first bounding radius; a target without
+// a ready model keeps 1.
+TEST(CameraDirectorWorldReadings, ALookTargetsSizeScaleFollowsItsModelsRadius) {
+  ORV::CameraDirectorWorld world;
+  ORV::COrv7ObjBase target;
+  EXPECT_FLOAT_EQ(world.GetTargetSizeScale(nullptr), 1.0f);
+  EXPECT_FLOAT_EQ(world.GetTargetSizeScale(&target), 1.0f) << "no model";
+  ORV::COrv7Actor actor;
+  actor.SetBoundingRadius(20.0f, 0);
+  target.m_model.m_pActor = &actor;
+  EXPECT_FLOAT_EQ(world.GetTargetSizeScale(&target), 1.0f) << "no mesh set yet";
+  actor.m_uFlags |= ORV::COrv7Actor::kMeshSetReady;
+  EXPECT_FLOAT_EQ(world.GetTargetSizeScale(&target), 0.10151725f * 20.0f);
+  target.m_model.m_pActor = nullptr;
+}
+
 TEST(CameraDirectorWorldFrustum, ASphereIsVisibleInsideTheViewsFrustumOnly) {
   COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
   const COrv7CameraSet saved = cameras;

@@ -21,6 +21,7 @@
 #include "online/OnlineGameInfo.h"
 #include "online/packets/ForecastData.h"
 #include "online/packets/PacketAuthority.h"
+#include "ActorGroupSlot.h"
 #include "ObjTestSupport.h"
 
 namespace {
@@ -104,6 +105,31 @@ TEST_F(OnlineObjectSyncTest, MirrorsAnswerTheirKindsAndResetTheirState) {
   EXPECT_EQ(other.GetRemoteState(), 0);
   EXPECT_EQ(other.m_pending.uMode, 3);
   EXPECT_EQ(other.m_pending.uPlayer, 16);
+}
+
+// Past half its damage a mirror shows its damaged meshes: groups 253 and 276 drawn; its
+// destruction hides them; group 279 is hidden every frame.
+TEST_F(OnlineObjectSyncTest, AMirrorsDamageStatesSwitchItsMeshGroups) {
+  objtest::ActorGroupSlot model({253, 276, 279});
+  other.m_model.m_pActor = &model.Actor();
+  for (int32_t g : {253, 276}) model.Actor().SetMeshGroupState(g, 0, -1);
+  model.Actor().SetMeshGroupState(279, 1, -1);
+  other.m_life.m_fMaxHp = 100.0f;
+  other.m_life.m_fHitPoints = 60.0f;
+  other.UpdateLogic(0.016f, 0);
+  EXPECT_EQ(other.m_nDamageState, COrv7ObjOnlineAircraft::kDamageNone);
+  EXPECT_EQ(model.Group(253), 0);
+  EXPECT_EQ(model.Group(279), 0);
+  other.m_life.m_fHitPoints = 40.0f;
+  other.UpdateLogic(0.016f, 0);
+  EXPECT_EQ(other.m_nDamageState, COrv7ObjOnlineAircraft::kDamaged);
+  EXPECT_EQ(model.Group(253), 1);
+  EXPECT_EQ(model.Group(276), 1);
+  other.Destroy(0x1u, 1.0f);
+  EXPECT_EQ(other.m_nDamageState, COrv7ObjOnlineAircraft::kDamageDestroyed);
+  EXPECT_EQ(model.Group(253), 0);
+  EXPECT_EQ(model.Group(276), 0);
+  other.m_model.m_pActor = nullptr;
 }
 
 TEST_F(OnlineObjectSyncTest, AsmRecordsStartAndEndARun) {

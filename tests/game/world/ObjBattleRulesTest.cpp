@@ -35,6 +35,7 @@
 #include "game/world/ObjJumpInWorld.h"
 #include "game/world/ObjMissionEventServices.h"
 #include "game/world/ObjMissionWorld.h"
+#include "save/progression/SkillManager.h"
 #include "game/mission/MissionScore.h"
 #include "game/mission/replay/ReplayRecords.h"
 #include "game/object/OnlineObjectSync.h"
@@ -267,7 +268,16 @@ TEST_F(ObjBattleRulesTest, ThePlayersAircraftCapturesAPoint) {
   EXPECT_EQ(c->GetLocalPoint(), 0);
   EXPECT_FLOAT_EQ(c->GetPoint(0).fGauge, kFrame) << "toward team A";
   EXPECT_FLOAT_EQ(c->GetPoint(1).fGauge, 0.0f);
-  int32_t n = 1;
+  // The player's capture skill (effect 44 of its slot) weighs its presence.
+  struct Skills : COrv7SkillManager {
+    bool CheckPlayerEffect(int32_t nSlot, int32_t nKind) override { return nSlot == 0 && nKind == 44; }
+    float GetEffectValue() const override { return 2.0f; }
+  } skills;
+  COrv7SkillManager::SetInstance(&skills);
+  g_pMissionManager->Step(kFrame);
+  COrv7SkillManager::SetInstance(nullptr);
+  EXPECT_FLOAT_EQ(c->GetPoint(0).fGauge, 3.0f * kFrame) << "twice a frame's weight";
+  int32_t n = 2;
   while (COrv7UnitManager::GetInstance().GetUnit(1)->m_nSide != static_cast<int32_t>(kTeamA) && n < nFrames) {
     g_pMissionManager->Step(kFrame);
     ++n;
@@ -332,6 +342,15 @@ TEST_F(ObjBattleRulesTest, RespawnWaitsFollowTheSlotsAircraft) {
   // A downed aircraft waits the extra seconds.
   m_pObjects->GetPlayerObj()->m_uState |= 0x1000000u | 0x100000u;
   EXPECT_FLOAT_EQ(respawn.GetRespawnWait(0), 10.0f + 5.0f);
+  // The local player's respawn skill (effect 42) scales its own wait only.
+  struct Skills : COrv7SkillManager {
+    bool CheckEffect(int32_t nKind) override { return nKind == 42; }
+    float GetEffectValue() const override { return 0.5f; }
+  } skills;
+  COrv7SkillManager::SetInstance(&skills);
+  EXPECT_FLOAT_EQ(respawn.GetRespawnWait(0), (10.0f + 5.0f) * 0.5f);
+  EXPECT_FLOAT_EQ(respawn.GetRespawnWait(1), 10.0f + COrv7RespawnControl::kBotExtra) << "the bot's is not";
+  COrv7SkillManager::SetInstance(nullptr);
   // The bases are the rule control's.
   EXPECT_EQ(c->GetBaseCount(), 2);
 }

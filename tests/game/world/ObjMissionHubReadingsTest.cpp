@@ -18,11 +18,15 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjTestSupport.h"
 #include "game/unit/UnitManager.h"
 #include "game/world/ObjMissionEventServices.h"
+#include "online/MissionNetwork.h"
+#include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
+#include "../flight/ManeuverFixture.h"
 
 using namespace ORV;
 
@@ -186,12 +190,104 @@ TEST_F(ObjMissionHubReadingsTest, AnOnlineDestructionReachesTheBotAiOnce) {
   ai.Reset();
 }
 
-// The host of an online co-op game sends a path start with the id of the path the object's
-// follower takes.
+// The local player's helicopter that evades sends its roll in the rolling record: its handle,
+// velocity and the roll's kind (31 for the left side); a member's record plays the roll on the
+// mirror of the sender's own helicopter, and only there.
+TEST_F(ObjMissionHubReadingsTest, AnAvoidanceRollGoesToTheMembersAndPlaysOnTheSendersMirror) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kClient);
+  objtest::Player player;
+  m->RegisterObj(&player, 40);
+  m->SetPlayer(&player);
+  player.m_vVelocity = {0.0f, 0.0f, 50.0f, 0.0f};
+  COrv7MissionOnline::GetLoopback().clear();
+  COrv7MissionEventSink::Get().OnHeliEvasion(&player, nullptr, 1);
+  const auto& sent = COrv7MissionOnline::GetLoopback();
+  ASSERT_EQ(sent.size(), 1u) << "the channel refused the record";
+  EXPECT_EQ(sent[0].nType, 24);
+  COrv7ObjHandle h;
+  std::memcpy(&h, sent[0].auData, sizeof(h));
+  EXPECT_EQ(h.Get(), &player);
+  float fZ = 0.0f;
+  std::memcpy(&fZ, sent[0].auData + 12, sizeof(fZ));
+  EXPECT_FLOAT_EQ(fZ, 50.0f);
+  EXPECT_EQ(sent[0].auData[16], 31);
+  COrv7MissionOnline::GetLoopback().clear();
+  m->SetPlayer(nullptr);
+  m->UnregisterObj(&player, 40);
+
+  mantest::GlobalManeuvers maneuvers(mantest::Table({mantest::Block(100 + 30, mantest::Straight(60), 1.0f / 30.0f)}));
+  COrv7ObjOtherPlayerHeli heli;
+  m->RegisterObj(&heli, 45);
+  heli.m_online.m_nMemberIndex = 3;
+  heli.Reset();
+  heli.m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+  COrv7MissionNetwork::InstallHubReceivers(true);
+  uint8_t ab[20] = {};
+  h.Set(&heli);
+  std::memcpy(ab, &h, sizeof(h));
+  const float afVelocity[3] = {0.0f, 0.0f, 40.0f};
+  std::memcpy(ab + 4, afVelocity, sizeof(afVelocity));
+  ab[16] = 30;
+  EXPECT_FALSE(COrv7MissionOnline::ApplyPacket(24, ab, sizeof(ab), 1.0f, 2)) << "another member's";
+  EXPECT_FALSE(heli.m_maneuver.IsPlaying());
+  EXPECT_TRUE(COrv7MissionOnline::ApplyPacket(24, ab, sizeof(ab), 1.0f, 3));
+  ASSERT_TRUE(heli.m_maneuver.IsPlaying());
+  EXPECT_EQ(heli.m_maneuver.m_nKind, 30);
+  EXPECT_FLOAT_EQ(heli.m_vVelocity.z, 40.0f);
+  heli.UpdateLogic(1.0f / 30.0f, 0);
+  EXPECT_FLOAT_EQ(heli.m_next.m_vPosition.z, heli.m_maneuver.m_vPosition.z);
+  COrv7MissionNetwork::InstallHubReceivers(false);
+  m->UnregisterObj(&heli, 45);
+}
+
+// The hub's send states block the packet channel, nested, each pop restoring what was before.
+TEST_F(ObjMissionHubReadingsTest, TheSendStatesBlockThePacketChannel) {
+  COrv7MissionNetwork channel;
+  channel.Initialize(true, true, nullptr);
+  channel.Reset();
+  ASSERT_TRUE(channel.IsSendEnabled());
+  S::Get().PushSendState(1);
+  S::Get().PushSendState(3);
+  EXPECT_FALSE(channel.IsSendEnabled());
+  EXPECT_EQ(channel.GetBlockReason(), 3);
+  S::Get().PopSendState();
+  EXPECT_FALSE(channel.IsSendEnabled());
+  EXPECT_EQ(channel.GetBlockReason(), 1);
+  S::Get().PopSendState();
+  EXPECT_TRUE(channel.IsSendEnabled());
+}
+
+// The host's restart from the checkpoint sends its request once and counts down to its own
+// restart from the checkpoint, as the members do who receive it.
+TEST_F(ObjMissionHubReadingsTest, TheHostsOnlineRestartCountsDownToItsOwnRestart) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
+  COrv7MissionOnline::Reset();
+  static int32_t s_nEvent;
+  s_nEvent = -1;
+  COrv7MissionOnline::SetMissionEventSink([](int32_t n) { s_nEvent = n; });
+  COrv7MissionOnline::GetLoopback().clear();
+  pHub->Raise(COrv7MissionEvent::kOnlineRestartFromCheckpoint);
+  int32_t nSent = 0;
+  for (const COrv7MissionOnline::SPacket& p : COrv7MissionOnline::GetLoopback()) nSent += p.nType == 22 ? 1 : 0;
+  EXPECT_EQ(nSent, 1) << "the request goes once";
+  COrv7MissionOnline::GetLoopback().clear();
+  EXPECT_TRUE(COrv7MissionOnline::IsEndCountdownRunning());
+  COrv7MissionOnline::Update(4.9f);
+  EXPECT_EQ(s_nEvent, -1) << "five seconds";
+  COrv7MissionOnline::Update(0.2f);
+  EXPECT_EQ(s_nEvent, static_cast<int32_t>(COrv7MissionEvent::kRestartFromCheckpoint));
+  COrv7MissionOnline::SetMissionEventSink(nullptr);
+  COrv7MissionOnline::Reset();
+}
+
+// The host of an online co-op game sends a path start as the six-byte blend-level record: the
+// object's handle and the id of the path the object's follower takes; the channel takes it, and
+// the path's end sends the same record with 0.
 TEST_F(ObjMissionHubReadingsTest, APathStartSendsTheFollowersPathId) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
+  COrv7MissionOnline::GetLoopback().clear();
   COrv7ObjBase* pObj = Place(0.0f, 0.0f);
-  pObj->m_nObjId = 44;
+  m->RegisterObj(pObj, 44);
   pObj->m_nUnitId = 3;
   COrv7FlightPath path;
   path.SetPathId(17);
@@ -200,11 +296,22 @@ TEST_F(ObjMissionHubReadingsTest, APathStartSendsTheFollowersPathId) {
   follower.StartOnPath(&path);
   ASSERT_EQ(S::Get().CountPackets(41), 1);
   const std::vector<uint8_t>& v = S::Get().m_packets.back().payload;
-  ASSERT_EQ(v.size(), 8u);
-  int32_t an[2] = {};
-  std::memcpy(an, v.data(), sizeof(an));
-  EXPECT_EQ(an[0], 44);
-  EXPECT_EQ(an[1], 17);
+  ASSERT_EQ(v.size(), 6u);
+  COrv7ObjHandle h;
+  std::memcpy(&h, v.data(), sizeof(h));
+  EXPECT_EQ(h.Get(), pObj);
+  EXPECT_EQ(v[4], 17);
+  const auto& sent = COrv7MissionOnline::GetLoopback();
+  ASSERT_EQ(sent.size(), 1u) << "the channel refused the record";
+  EXPECT_EQ(sent[0].nType, 41);
+  EXPECT_EQ(sent[0].nSize, 6u);
+  EXPECT_EQ(sent[0].auData[4], 17);
+  COrv7MissionEventSink::Get().OnPathEnd(pObj);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(std::memcmp(sent[1].auData, &h, sizeof(h)), 0);
+  EXPECT_EQ(sent[1].auData[4], 0);
+  COrv7MissionOnline::GetLoopback().clear();
+  m->UnregisterObj(pObj, 44);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ void COrv7MissionEvent::Raise(uint32_t uEvent) {
     case kOnlineRestartFromCheckpoint: {
       const bool bCheckpoint = uEvent == kOnlineRestartFromCheckpoint;
       if (COrv7PlayMode::HasAuthority()) SendMission(bCheckpoint ? 5 : 4);
-      s.StartRestartCountdown();
+      s.StartRestartCountdown(bCheckpoint);
       StopVibration();
       s.StopMissionSounds(true);
       s.ResetRadio(bCheckpoint, bCheckpoint ? ObjectiveNumber() : 0);

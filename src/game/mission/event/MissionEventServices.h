@@ -582,7 +582,8 @@ public:
     Keep(m_anSendStates, nState);
   }
   virtual void PopSendState() { Count(kSendStatePopped); }
-  virtual void StartRestartCountdown() { Count(kRestartCountdown); }
+  // The online part's countdown to the restart (from the checkpoint when asked).
+  virtual void StartRestartCountdown(bool /*bFromCheckpoint*/) { Count(kRestartCountdown); }
   virtual void ApplyOnlineObjective(int32_t /*nObjective*/) { Count(kOnlineObjective); }
   virtual void SetOnlinePlayPhase(int32_t nPhase) {
     Count(kOnlinePlayPhase);
@@ -740,6 +741,10 @@ public:
     return false;
   }
   virtual bool GetVelocity(const ORV::COrv7ObjBase* /*pObj*/, float* /*pafOut*/) { return false; }
+  // A received rolling record (type 24, its 20 bytes checked) for the helicopter that sent it.
+  virtual void ApplyRemoteManeuver(const ORV::COrv7ObjBase* pObj, const uint8_t* /*pPayload*/) {
+    Request(kCallRemoteManeuver, pObj);
+  }
   // The object takes the transform as its next one and commits it (bPlayerPlane: also its flight
   // engine, with the reposition mark when bReposition).
   virtual void PlaceObject(const ORV::COrv7ObjBase* pObj, const float (*/*paf*/)[3], const float* /*pafPosition*/,

@@ -1,5 +1,7 @@
 #include "game/mission/event/MissionObjEvent.h"
 
+#include <cstring>
+
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionScore.h"
@@ -31,6 +33,19 @@ bool IsPlayerOrBot(const SMissionObjectInfo& i) { return i.bPlayer || i.bOtherPl
 
 // A player that is not a bot (the local player or another one).
 bool IsHumanPlayer(const SMissionObjectInfo& i) { return (i.bPlayer || i.bOtherPlayer) && !i.bBot; }
+
+// The blend-level record (type 41, six bytes): the object's handle, so that it names the same
+// object on the receiver, and one byte, here the path id the object's follower takes (its low
+// byte; 0 for none and at the path's end); the last byte is unused.
+void SendPathLevel(COrv7MissionEventServices& s, const COrv7ObjBase* pObj, int32_t nPathId) {
+  uint8_t ab[6] = {};
+  ORV::COrv7ObjHandle h;
+  h.Set(pObj);
+  static_assert(sizeof(h) == 4);
+  std::memcpy(ab, &h, sizeof(h));
+  ab[4] = static_cast<uint8_t>(nPathId & 0xFF);
+  s.SendPacket(41, ab, sizeof(ab), 0xE0);
+}
 
 }  // namespace
 
@@ -87,10 +102,7 @@ void COrv7MissionObjEvent::OnPathStart(COrv7ObjBase* pObj, int32_t nPathId) {
   if (!Info(pObj, &i) || i.nUnitIndex < 0) return;
   COrv7MissionEventServices& s = Services();
   s.MarkUnitMainOrder(i.nUnitIndex, 0x2u);
-  if (COrv7PlayMode::HasAuthority() && COrv7PlayMode::IsOnlineCoop()) {
-    const int32_t an[2] = {i.nSlot, nPathId};
-    s.SendPacket(41, an, sizeof(an), 0xE0);
-  }
+  if (COrv7PlayMode::HasAuthority() && COrv7PlayMode::IsOnlineCoop()) SendPathLevel(s, pObj, nPathId);
 }
 
 void COrv7MissionObjEvent::OnPathEnd(COrv7ObjBase* pObj) {
@@ -98,10 +110,7 @@ void COrv7MissionObjEvent::OnPathEnd(COrv7ObjBase* pObj) {
   if (!Info(pObj, &i) || i.nUnitIndex < 0) return;
   COrv7MissionEventServices& s = Services();
   s.MarkUnitMainOrder(i.nUnitIndex, 0x4u);
-  if (COrv7PlayMode::HasAuthority() && COrv7PlayMode::IsOnlineCoop()) {
-    const int32_t an[2] = {i.nSlot, 0};
-    s.SendPacket(41, an, sizeof(an), 0xE0);
-  }
+  if (COrv7PlayMode::HasAuthority() && COrv7PlayMode::IsOnlineCoop()) SendPathLevel(s, pObj, 0);
 }
 
 void COrv7MissionObjEvent::OnGunnerViewToggle(bool bPressed) {
@@ -257,9 +266,18 @@ void COrv7MissionObjEvent::OnHeliAvoidance(COrv7ObjBase* pHeli, COrv7ObjBase* pT
   if (pThreat) s.DropTargetOfWeapons(pThreat);
   SMissionObjectInfo i;
   const bool bInfo = Info(pHeli, &i);
-  if (bInfo && (nDirection == 0 || nDirection == 1)) {
-    const int32_t n = i.nSlot;
-    s.SendPacket(nDirection == 0 ? 30 : 31, &n, sizeof(n), 0xE0);
+  if (bInfo && i.bPlayer && COrv7PlayMode::IsOnline() && (nDirection == 0 || nDirection == 1)) {
+    // The rolling record (type 24, 20 bytes): the helicopter's handle, its velocity and the
+    // avoidance roll it starts, 30 for direction 0 and 31 for direction 1, which the members'
+    // mirror of it plays.
+    uint8_t ab[20] = {};
+    ORV::COrv7ObjHandle h;
+    h.Set(pHeli);
+    std::memcpy(ab, &h, sizeof(h));
+    float afVelocity[3] = {};
+    if (s.GetVelocity(pHeli, afVelocity)) std::memcpy(ab + 4, afVelocity, sizeof(afVelocity));
+    ab[16] = static_cast<uint8_t>(nDirection == 0 ? 30 : 31);
+    s.SendPacket(24, ab, sizeof(ab), 0xE0);
   }
   if (!bInfo || !i.bPlayer) return;
   if (!s.HasEventCamera()) s.RaiseCameraEvent(35);

@@ -334,6 +334,6 @@ bool COrv7MissionObjOnlineEvent::OnRemoteManeuver(const uint8_t* pPayload, size_
     std::memcpy(&f, pPayload + 4 + 4 * k, sizeof(f));
     if (!std::isfinite(f)) return false;
   }
-  Request(S::kCallRemoteManeuver, pObj);
+  Services().ApplyRemoteManeuver(pObj, pPayload);
   return true;
 }

@@ -16,6 +16,7 @@ namespace ORV {
 class COrv7Obj_Dfm;
 class COrv7Arms;
 struct SArmsImpactData;
+struct SDfmCircleData;
 struct SArmsGunnerValues;
 
 class COrv7Obj {
@@ -167,7 +168,9 @@ public:
   virtual void OnSkippedUpdate() {}
   virtual void UpdateActionTimers(float /*fDelta*/) {}
   virtual void StartActionTimer(float /*fValue*/) {}
-  virtual void OnRemoteInput(int32_t /*a*/, int32_t /*b*/) {}
+  // A received dogfight circle record (its payload read, with its sent time); false when this
+  // object does not take it.
+  virtual bool OnRemoteInput(const SDfmCircleData* /*pRecord*/, const float* /*pfTime*/) { return false; }
   virtual void OnRemoteDfmPacket(const void* /*pPacket*/) {}
   virtual void OnRemoteManeuverPacket(const void* /*pPacket*/) {}
   virtual void MarkSyncFlag() { m_effect.m_uFlags |= COrv7Obj_Effect::kSync; }
