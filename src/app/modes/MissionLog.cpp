@@ -236,6 +236,15 @@ void COrv7MissionLog::WriteSoldiers(int32_t nFrame, double dTime) {
       s = SoldierSeen{};
       continue;
     }
+    // The node the order control's route heads for (a soldier under its unit's orders).
+    const COrv7ScriptNode* pNode = h->m_pOrderDriver && h->m_action.m_pWalker ? h->m_action.m_pWalker->GetTargetNode() : nullptr;
+    if (s.pSoldier != h) s.pRouteNode = nullptr;
+    if (pNode && pNode != s.pRouteNode) {
+      std::snprintf(line, sizeof(line), "order: frame %d obj %d unit %d tag 0x%08X node \"%s\"\n", nFrame, i, h->m_nUnitId,
+                    h->m_action.UnitNodeTag(), pNode->m_szName);
+      Write(line);
+    }
+    s.pRouteNode = pNode;
     const int32_t nState = h->m_action.m_nState;
     const int32_t a = h->GetStateVariable(0), b = h->GetStateVariable(1);
     if (s.pSoldier == h && s.nState == nState && s.anVars[0] == a && s.anVars[1] == b) continue;
