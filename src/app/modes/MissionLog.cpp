@@ -42,6 +42,7 @@
 #include "engine/motion/MotionSet.h"
 #include "engine/motion/tree/MotionPlayer.h"
 #include "game/object/ObjHuman.h"
+#include "game/object/ObjPlayerHeli.h"
 #include "game/mission/ScriptNodeRegistry.h"
 #include "game/mission/ScriptPathWalker.h"
 #include "game/mission/TutorialControl.h"
@@ -116,6 +117,8 @@ void COrv7MissionLog::Reset() {
   m_bReplayEndFade = false;
   m_uPointStarts = CEffect::GetPointStartCount();
   m_nMissileWarnings = ORV::COrv7MissionArmsEvent::s_nMissileWarnings;
+  m_nBumpCues = COrv7MissionSound::s_nBumpCues;
+  m_bHeliEvading = false;
   m_bUpdateSound = false;
   m_live.clear();
   m_samples.clear();
@@ -515,6 +518,20 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     }
   }
   m_live.swap(live);
+  // The player helicopter's evasion manoeuvre as it starts, and each bump cue of a helicopter
+  // touching something while it manoeuvres.
+  const ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager();
+  const ORV::COrv7ObjPlayerHeli* pHeli = pManager ? ORV::COrv7ObjPlayerHeli::Cast(pManager->GetPlayerObj()) : nullptr;
+  const bool bEvading = pHeli && pHeli->m_maneuver.IsPlaying();
+  if (bEvading && !m_bHeliEvading) {
+    std::snprintf(line, sizeof(line), "event: frame %d helicopter evasion kind %d\n", nFrame, pHeli->m_maneuver.m_nKind);
+    Write(line);
+  }
+  m_bHeliEvading = bEvading;
+  for (; m_nBumpCues < COrv7MissionSound::s_nBumpCues; ++m_nBumpCues) {
+    std::snprintf(line, sizeof(line), "event: frame %d bump cue\n", nFrame);
+    Write(line);
+  }
   // The incoming-missile warnings a homing weapon aimed at the player raised.
   for (; m_nMissileWarnings < ORV::COrv7MissionArmsEvent::s_nMissileWarnings; ++m_nMissileWarnings) {
     std::snprintf(line, sizeof(line), "event: frame %d incoming missile warning\n", nFrame);

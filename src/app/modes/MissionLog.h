@@ -114,6 +114,8 @@ private:
   int32_t m_nCameraDirector = kDirectorUnseen;  // the camera manager's director at the last step
   bool m_bReplayEndFade = false;   // the playback's fade before its end has begun in this loop
   int32_t m_nMissileWarnings = 0;  // the mission's incoming-missile warnings after the last step
+  bool m_bHeliEvading = false;  // the player helicopter's evasion manoeuvre played at the last step
+  int32_t m_nBumpCues = 0;  // the mission sound's bump cues after the last step
   bool m_bUpdateSound = false;  // the mission sound's mission-update sound flag after the last step
   bool m_bVibrationHeld = false;  // the pad vibration's channels held after the last step
   int32_t m_nQuickCode = 0;     // the quick communication's display code after the last step
