@@ -6,6 +6,15 @@
 -- coroutine waits for the salute to end; its motion script counts the salute in the soldier's
 -- state variables.
 Game.SetNode("soldier_post", 40, 0, 2500, 90)
+-- The route nodes of the trainee's order: its own mark, opened under its unit's name, 15 m short
+-- of its order's point, and the player unit's mark on that point; the trainee's order walks it to
+-- the node nearest to the point among those its unit's name allows: its own mark.
+Game.BeginUnitNode("trainee")
+Game.SetNode("trainee_mark", 0, 0, 2475, 0)
+Game.EndUnitNode()
+Game.BeginUnitNode("player")
+Game.SetNode("apron_mark", 0, 0, 2460, 0)
+Game.EndUnitNode()
 
 function SoldierSalute()
   local soldier = Game.CreateHuman()

@@ -44,11 +44,11 @@ run "$work/second.log"
 check "the second run exits 0" 0 $?
 has "the second run reads it at the title" "$work/second.log" '^save data: loaded$'
 lacks "no question is asked" "$work/second.log" '^save-load: dialog'
-# After the read, the content refresh takes the information tables (the demo's two aircraft) and
+# After the read, the content refresh takes the information tables (the demo's three aircraft) and
 # the menus' two shared UI data packages again from the packs as they are mounted now, before
 # the top menu.
 in_order "the content refresh reloads the information tables and the menus' UI data before the top menu" \
-  "$work/second.log" "save data: loaded" "content refresh: aircraft table: 2 records" \
+  "$work/second.log" "save data: loaded" "content refresh: aircraft table: 3 records" \
   "content refresh: 2 menu UI data packages" "movie 2000 loaded"
 
 file=$(saves | head -n 1)

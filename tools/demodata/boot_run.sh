@@ -73,7 +73,9 @@ in_order "the Init worker loads the skill lists and the level and unlock tables"
   "Init worker: loading the common packages" "Init worker: skill table: 2 skills, ids 1 to 2" \
   "Init worker: progression tables: 10 levels, 2 unlocks" "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker attaches the aircraft table" "$work/title.log" "Init worker: loading the common packages" \
-  "Init worker: aircraft table: 2 records" "Init worker: done, 6 of 6 packages loaded"
+  "Init worker: aircraft table: 3 records" "Init worker: done, 6 of 6 packages loaded"
+in_order "the Init worker loads the manoeuvre table (the helicopter's two evasions)" "$work/title.log" \
+  "Init worker: loading the common packages" "Init worker: 2 manoeuvres" "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker creates the effect bridge and loads the effect data" "$work/title.log" \
   "Init worker: loading the common packages" \
   "Init worker: demo effect pool created, 2048 entries" \

@@ -110,6 +110,9 @@ missiontable(--tree "${SOURCE}/online_tree.txt" "${WORK}/gen/online_tree.bin")
 missiontable(--tree "${SOURCE}/team_tree.txt" "${WORK}/gen/team_tree.bin")
 # The tutorial mission's tree from tutorial_tree.txt gives the item tutorial_tree.bin.
 missiontable(--tree "${SOURCE}/tutorial_tree.txt" "${WORK}/gen/tutorial_tree.bin" "${SOURCE}/models.txt")
+# The helicopter mission's tree from heli_tree.txt (over the strike's model set) gives the item
+# heli_tree.bin.
+missiontable(--tree "${SOURCE}/heli_tree.txt" "${WORK}/gen/heli_tree.bin" "${SOURCE}/strike_models.txt")
 # Its flight paths from strike_paths.txt give the items strike_paths.bin and strike_path_keys.bin.
 missiontable(--paths "${SOURCE}/strike_paths.txt" "${WORK}/gen/strike_paths.bin" "${WORK}/gen/strike_path_keys.bin")
 # The demo aircraft's flight record (the default record, layout B) gives the item flight_3.bin.

@@ -44,6 +44,7 @@
 #include "engine/motion/tree/MotionPlayer.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerHeli.h"
 #include "game/mission/ScriptNodeRegistry.h"
 #include "game/mission/ScriptPathWalker.h"
 #include "game/mission/TutorialControl.h"
@@ -121,6 +122,8 @@ void COrv7MissionLog::Reset() {
   m_uDfmState = 0;
   m_nDfmPursuers = 0;
   m_bTonesSeen = false;
+  m_nBumpCues = COrv7MissionSound::s_nBumpCues;
+  m_bHeliEvading = false;
   m_bUpdateSound = false;
   m_live.clear();
   m_samples.clear();
@@ -241,6 +244,15 @@ void COrv7MissionLog::WriteSoldiers(int32_t nFrame, double dTime) {
       s = SoldierSeen{};
       continue;
     }
+    // The node the order control's route heads for (a soldier under its unit's orders).
+    const COrv7ScriptNode* pNode = h->m_pOrderDriver && h->m_action.m_pWalker ? h->m_action.m_pWalker->GetTargetNode() : nullptr;
+    if (s.pSoldier != h) s.pRouteNode = nullptr;
+    if (pNode && pNode != s.pRouteNode) {
+      std::snprintf(line, sizeof(line), "order: frame %d obj %d unit %d tag 0x%08X node \"%s\"\n", nFrame, i, h->m_nUnitId,
+                    h->m_action.UnitNodeTag(), pNode->m_szName);
+      Write(line);
+    }
+    s.pRouteNode = pNode;
     const int32_t nState = h->m_action.m_nState;
     const int32_t a = h->GetStateVariable(0), b = h->GetStateVariable(1);
     if (s.pSoldier == h && s.nState == nState && s.anVars[0] == a && s.anVars[1] == b) continue;
@@ -556,6 +568,20 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     }
   }
   m_live.swap(live);
+  // The player helicopter's evasion manoeuvre as it starts, and each bump cue of a helicopter
+  // touching something while it manoeuvres.
+  const ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager();
+  const ORV::COrv7ObjPlayerHeli* pHeli = pManager ? ORV::COrv7ObjPlayerHeli::Cast(pManager->GetPlayerObj()) : nullptr;
+  const bool bEvading = pHeli && pHeli->m_maneuver.IsPlaying();
+  if (bEvading && !m_bHeliEvading) {
+    std::snprintf(line, sizeof(line), "event: frame %d helicopter evasion kind %d\n", nFrame, pHeli->m_maneuver.m_nKind);
+    Write(line);
+  }
+  m_bHeliEvading = bEvading;
+  for (; m_nBumpCues < COrv7MissionSound::s_nBumpCues; ++m_nBumpCues) {
+    std::snprintf(line, sizeof(line), "event: frame %d bump cue\n", nFrame);
+    Write(line);
+  }
   // The incoming-missile warnings a homing weapon aimed at the player raised.
   for (; m_nMissileWarnings < ORV::COrv7MissionArmsEvent::s_nMissileWarnings; ++m_nMissileWarnings) {
     std::snprintf(line, sizeof(line), "event: frame %d incoming missile warning\n", nFrame);

@@ -18,7 +18,9 @@
 // teams' points as they change ("team points A B"). Each soldier, as its action state or its
 // first two state variables change ("soldier:" lines: the state, the motion it last asked for, the
 // frames of that clip in its motion library, the library's sets, the two variables and the time
-// it spent in the state before). Each named unit, once it has appeared and as its roaming radius
+// it spent in the state before); an order-driven soldier, as the node its unit's order walks it to
+// changes ("order:" lines: its unit, the unit's name hash that tags the route search, the node).
+// Each named unit, once it has appeared and as its roaming radius
 // changes ("unit:" lines: its name hash, the script node nearest to it that its name lets a route
 // search start from, and the radius the script set for it). The target tutorial's step machine, as
 // its step changes ("tutorial:" lines: the step, the kind of the player's target and its distance,
@@ -63,6 +65,7 @@ private:
     int32_t nState = -1;
     int32_t anVars[2] = {};
     double dSince = 0.0;  // the time its state began
+    const void* pRouteNode = nullptr;  // an order-driven soldier's route node at the last step
   };
   std::vector<SoldierSeen> m_soldiers;
   int32_t m_nTutorialStep = 0;  // the target tutorial's step at the last step
@@ -118,6 +121,8 @@ private:
   int32_t m_anAsmTones[8] = {};
   int32_t m_anWarningTones[8] = {};
   bool m_bTonesSeen = false;     // the tone counts were taken once
+  bool m_bHeliEvading = false;  // the player helicopter's evasion manoeuvre played at the last step
+  int32_t m_nBumpCues = 0;  // the mission sound's bump cues after the last step
   bool m_bUpdateSound = false;  // the mission sound's mission-update sound flag after the last step
   bool m_bVibrationHeld = false;  // the pad vibration's channels held after the last step
   int32_t m_nQuickCode = 0;     // the quick communication's display code after the last step

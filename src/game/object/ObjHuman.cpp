@@ -387,6 +387,16 @@ void COrv7ObjHuman::PostMoveCheck(float fDelta) {
 
 bool COrv7ObjHuman::HasMissionControl() { return g_pMissionManager != nullptr; }
 
+bool COrv7ObjHuman::IsPoseThinned() {
+  const COrv7Actor* pActor = GetActor();
+  return pActor && (pActor->m_uFlags & (COrv7Actor::kNoLevel | COrv7Actor::kCulled)) != 0;
+}
+
+uint32_t COrv7ObjHuman::GetMissionFrame() {
+  const int32_t n = g_pMissionManager ? g_pMissionManager->GetFrameCount() : -1;
+  return n > 0 ? static_cast<uint32_t>(n) : 0u;
+}
+
 void COrv7ObjHuman::UpdateMotion(float fDelta) {
   m_bTurning = 0;
   m_action.Tick(fDelta);

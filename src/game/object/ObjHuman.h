@@ -383,9 +383,10 @@ public:
   bool HasMissionControl() override;
   // The gunner component runs no actions yet.
   bool IsInCombatAction() override { return false; }
-  bool IsPoseThinned() override { return false; }
-  // Poses are never thinned, so no mission frame is read (none is counted yet).
-  uint32_t GetMissionFrame() override { return 0; }
+  // Its actor is not drawn (actor flags 0x200 or 0x4); no global thinning switch is kept.
+  bool IsPoseThinned() override;
+  // The current mission control's frame counter (0 without one).
+  uint32_t GetMissionFrame() override;
   int32_t GetObjectSlot() override { return m_nObjId; }
 
   // The target's model centre (the gunner component's aim point is not kept yet).

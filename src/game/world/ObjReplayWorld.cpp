@@ -130,6 +130,7 @@ public:
     v.bStillVelocity = p->m_life.IsDead() && (p->m_attribute.m_uFlags & COrv7Obj_Attribute::kGround) != 0 &&
                        pActor && (pActor->m_uFlags & COrv7Actor::kDebrisMade) != 0;
     if (p->m_pFlight && (p->m_pFlight->m_uFlags & COrv7Obj_Flight::kPlaceOnSpawn) != 0) v.uSampleFlags |= 0x1u;
+    v.bFollowsLiveParent = p->FollowsLiveParent();
     // The player's target while the player's DFM part is engaged (its flag bit 1) is sampled
     // every frame when near.
     if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(CurrentObjManager()->GetPlayerObj());
@@ -204,11 +205,11 @@ public:
     COrv7ObjBase* p = ObjAt(nSlot);
     if (!p || p->IsPlayer()) return;
     if (m.bFollowParent) {
-      if (p->m_pParent) p->FollowParent();
-      return;
+      p->FollowParent();
+    } else if (m.bPlaced) {
+      if (!m.bKeepPosition) p->SetNextPosition({m.afPosition[0], m.afPosition[1], m.afPosition[2], 1.0f});
+      p->Rotate({m.afAngles[0], m.afAngles[1], m.afAngles[2], 0.0f}, true);
     }
-    if (!m.bKeepPosition) p->SetNextPosition({m.afPosition[0], m.afPosition[1], m.afPosition[2], 1.0f});
-    p->Rotate({m.afAngles[0], m.afAngles[1], m.afAngles[2], 0.0f}, true);
     p->SetGroundParamB(m.fParamB);
     p->UpdateBonePose(0.0f);
     p->SetThrottle(m.fThrottle);

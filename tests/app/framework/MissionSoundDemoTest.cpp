@@ -2,6 +2,8 @@
 // services, nothing faked: the destroyed enemy fighter's debris sound, destruction cue and kill
 // camera; a restart's full reset; the mission model set's life with the mission data.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "app/EngineHooks.h"
 #include "app/framework/DemoMissionFixture.h"
@@ -32,6 +34,17 @@
 #include "sound/PlayerSound.h"
 #include "sound/Sound.h"
 #include "xaudio2/sim.h"
+#include "file/dpl/AssignTable.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
+#include "game/arms/Arms.h"
+#include "game/flight/ManeuverDataBase.h"
+#include "game/object/ObjPlayerHeli.h"
+#include "game/object/info/AircraftInformation.h"
+#include "app/info/InfoTables.h"
+#include "save/CurrentSetup.h"
+#include "save/Property.h"
 
 namespace {
 
@@ -355,6 +368,86 @@ TEST_F(MissionSoundBanksDemoTest, TheHudTonesAndTheBumpSoundTheirDemoCues) {
   COrv7MissionSound::PlayBumpCue();
   sound.m_bHudTonesOff = 0;
   EXPECT_EQ(audiokitsim::StartsOf("BUMP"), nStarts);
+}
+
+// The demo's helicopter mission on the real sound manager: the demo helicopter hovers on the
+// eastern hillside with its tail up the slope; the SAM site's missile is the weapon it evades, and
+// the evasion (the demo manoeuvre table's kind 30: 15 m back, 10 m aside) backs it up the slope
+// until its tail probe meets the ground: a contact of the probe while it manoeuvres, which sounds
+// the bump of its bank once (the next ones within 200 ms start nothing) and holds it in place.
+TEST_F(MissionSoundBanksDemoTest, TheDemoHelicoptersEvasionUpTheSlopeTouchesItAndSoundsTheBump) {
+  // The demo data's own aircraft table (the helicopter, base 5) and the common package's manoeuvre
+  // table with its assign file (file 3: kinds 30 and 31), as the start-up's worker loads them.
+  ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
+  ASSERT_NE(pInfo, nullptr);
+  const auto* pTablesDpl =
+      static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(ORV::MakeDplResourceKey(0xE82647A1u), false));
+  ASSERT_NE(pTablesDpl, nullptr);
+  const CDplPackage* pTables = pTablesDpl->GetPackage();
+  ASSERT_NE(pTables, nullptr);
+  ORV::CreateAircraftInformation(pTables->GetItemData(0), pTables->GetItemSize(0));
+  const ORV::ResourceKey uCommon = pInfo->RequestDpl(0x0AC178BDu);
+  pInfo->BeginLoad();
+  int32_t rc = 0;
+  while ((rc = pInfo->UpdateLoad()) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(rc, 1) << "the common package loads";
+  const CDplPackage* pCommon = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uCommon, false))->GetPackage();
+  ASSERT_NE(pCommon, nullptr);
+  const bool bHadAssign = ORV::COrv7GlobalAssignTable::Exists();
+  ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
+  ORV::CreateManeuverDataBase();
+  struct Restore {
+    bool bHadAssign;
+    ~Restore() {
+      ORV::DestroyManeuverDataBase();
+      if (bHadAssign) ORV::COrv7GlobalAssignTable::GetInstance()->SetFile(3, nullptr, 0);
+      else ORV::COrv7GlobalAssignTable::Destroy();
+      ORV::DestroyAircraftInformation();
+    }
+  } restore{bHadAssign};
+  ASSERT_TRUE(ORV::COrv7MayaManeuverDataBase::GetInstance()->LoadTable(pCommon));
+  ASSERT_TRUE(pAssign->SetFile(3, pCommon->GetItemData(2), pCommon->GetItemSize(2)));
+  constexpr int32_t kHeliMission = 7;
+  COrv7Property& property = COrv7Property::GetInstance();
+  property.GetCurrentPlay().nMissionId = kHeliMission;
+  property.GetCurrentPlay().nMapNumber = ORV::COrv7MissionInformation::GetInstance().GetMapId(kHeliMission);
+  GetCurrentSetupRecord().anWord[5] = (5 << 16) | 1;
+
+  StartPlay();
+  auto* pHeli = ORV::COrv7ObjPlayerHeli::Cast(ORV::CurrentObjManager()->GetPlayerObj());
+  ASSERT_NE(pHeli, nullptr) << "the helicopter mission is flown in the demo helicopter";
+  EXPECT_EQ(pHeli->m_data.fProbeLength, 20.0f) << "its data record";
+  COrv7Sound* pSound = GetSoundManager();
+  ASSERT_NE(pSound, nullptr);
+  ASSERT_EQ(pSound->GetCueId(3, "BUMP"), 9) << "its bank is the demo aircraft's";
+  // The pilot's press of the evasion (helicopter control 8, the flight map's action 23) while the
+  // SAM site's missile comes in within the evasion window.
+  zylib::CZyUserInput press;
+  press.Reset();
+  press.m_uCurrent = press.m_uPressed = 1u << 23;
+  const int32_t nBumpsBefore = COrv7MissionSound::s_nBumpCues;
+  const int32_t nStartsBefore = audiokitsim::StartsOf("BUMP");
+  int32_t nEvaded = -1, nTouched = -1, nBumpsAtPress = -1;
+  zylib::Vector4 held = {};
+  for (int32_t n = 0; n < 60 * 30 && (nTouched < 0 || n < nTouched + 30); ++n) {
+    const bool bPress = nEvaded < 0 && pHeli->CanEvade();
+    if (bPress) nBumpsAtPress = COrv7MissionSound::s_nBumpCues;
+    pHeli->m_pInputMap = bPress ? &press : nullptr;
+    Step();
+    pSound->Update();
+    pHeli->m_pInputMap = nullptr;
+    if (bPress && pHeli->m_maneuver.IsPlaying()) nEvaded = n;
+    if (nEvaded >= 0 && nTouched < 0 && (pHeli->m_uContacts & 0x2u) != 0) {
+      nTouched = n;
+      held = pHeli->m_current.m_vPosition;
+    }
+  }
+  ASSERT_GE(nEvaded, 0) << "the press evades the incoming missile";
+  EXPECT_EQ(nBumpsAtPress, nBumpsBefore) << "the probe touched nothing before the evasion";
+  ASSERT_GT(nTouched, nEvaded) << "the evasion backs the tail probe into the slope";
+  EXPECT_GT(COrv7MissionSound::s_nBumpCues, nBumpsBefore);
+  EXPECT_EQ(audiokitsim::StartsOf("BUMP"), nStartsBefore + 1) << "the bump sounds once";
+  EXPECT_LT(held.x, 5535.0f) << "held where the probe touched, short of the evasion's 15 m";
 }
 
 }  // namespace

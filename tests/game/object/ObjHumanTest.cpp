@@ -16,6 +16,8 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
+#include "engine/model/Actor.h"
+#include "game/mission/MissionControl.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjMissionItem.h"
 #include "game/object/ObjPhysics.h"
@@ -675,6 +677,35 @@ namespace {
 
 uint32_t g_uMissionItem = ~0u;
 uint32_t g_uHangarItem = ~0u;
+
+// The soldier's blend tree thins the pose of a soldier whose actor is not drawn (its culled flag):
+// with the mission's control it evaluates on one frame in eight, the frame of the mission control's
+// counter that matches the soldier's slot; a drawn soldier evaluates every frame.
+TEST(ObjHumanMotionSetTest, AnUndrawnSoldiersPoseIsEvaluatedOnTheMissionFrameOfItsSlot) {
+  const bool bHadManager = g_pMissionManager != nullptr;
+  COrv7MissionManager* pManager = CreateMissionManager();
+  COrv7MissionControl control;
+  pManager->m_state.m_pMissionControl = &control;
+  for (const bool bCulled : {true, false}) {
+    COrv7ObjHuman h;
+    h.m_nObjId = 13;
+    COrv7Actor actor;
+    actor.m_uFlags = bCulled ? COrv7Actor::kCulled : 0u;
+    h.CreateScriptParts();
+    ASSERT_NE(h.m_pSoldierRoot, nullptr);
+    h.m_model.m_pActor = &actor;
+    h.m_pSoldierRoot->CanSkipEvaluate();  // the first evaluation always runs
+    std::vector<int32_t> evaluated;
+    for (control.m_nFrameCounter = 0; control.m_nFrameCounter < 16; ++control.m_nFrameCounter)
+      if (!h.m_pSoldierRoot->CanSkipEvaluate()) evaluated.push_back(control.m_nFrameCounter);
+    EXPECT_EQ(evaluated.size(), bCulled ? 2u : 16u);
+    if (bCulled) EXPECT_EQ(evaluated, (std::vector<int32_t>{5, 13}));
+    h.m_model.m_pActor = nullptr;
+    h.ReleaseScriptParts();
+  }
+  pManager->m_state.m_pMissionControl = nullptr;
+  if (!bHadManager) DeleteMissionManager();
+}
 
 // The soldier motion set comes from the mission package in missions and from the hangar package
 // outside them.

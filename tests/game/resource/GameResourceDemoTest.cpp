@@ -105,8 +105,12 @@ TEST_F(GameResourceDemoTest, TheMissionTableHoldsCampaignMissionOne) {
   // The second is the online room's mission, the third campaign mission 2 (the strike), the fourth
   // the online team room's mission (group 4, number 1) with its own package, the fifth the gunner
   // seat's mission (play type 4) over a package of a gunner-scene key, the sixth the tutorial
-  // mission (group 1, number 3) with its own.
-  ASSERT_EQ(info.GetRecordCount(), 6);
+  // mission (group 1, number 3) with its own, the seventh the helicopter mission (group 1, number
+  // 4) with its own, flown in the demo helicopter (base 5).
+  ASSERT_EQ(info.GetRecordCount(), 7);
+  EXPECT_EQ(info.FindMissionInGroup(1, 4), 7);
+  EXPECT_EQ(info.GetField2C(7), 0x4D534E06u);
+  EXPECT_EQ(info.GetDefaultAircraftNumber(7), 5);
   EXPECT_EQ(info.GetPlayType(5), 4);
   EXPECT_EQ(info.GetField2C(5), 0x0F2FD43Bu);
   EXPECT_EQ(info.GetDefaultAircraftNumber(5), 4);
@@ -160,9 +164,12 @@ TEST_F(GameResourceDemoTest, TheDemoAircraftTableResolvesThePlayersPackages) {
   ASSERT_NE(pTables, nullptr);
   CDplPackage* pPackage = pTables->GetPackage();
   COrv7AircraftInformation* pAircraft = CreateAircraftInformation(pPackage->GetItemData(0), pPackage->GetItemSize(0));
-  // The demo aircraft and the gunner mission's gunship (category 6, a gun seat).
-  ASSERT_EQ(pAircraft->GetCount(), 2);
+  // The demo aircraft, the gunner mission's gunship (category 6, a gun seat) and the helicopter
+  // mission's helicopter (category 3) with its own packages.
+  ASSERT_EQ(pAircraft->GetCount(), 3);
   EXPECT_EQ(pAircraft->GetParam(0x40001, 0), 6);
+  EXPECT_EQ(pAircraft->GetParam(0x50001, 0), 3);
+  EXPECT_EQ(pAircraft->GetResourceHash(0x50001, 0), 0x41430501u);
   constexpr uint32_t kDemo = 0x30001;
   EXPECT_TRUE(pAircraft->Exists(kDemo));
   EXPECT_TRUE(pAircraft->HasAttribute(kDemo, 0x40));

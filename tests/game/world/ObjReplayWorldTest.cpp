@@ -212,6 +212,70 @@ TEST_F(ObjReplayWorldTest, AWreckIsSampledStillAndTheFlightFlagTravelsWithTheSam
   SetCurrentObjManager(pWas);
 }
 
+// A played-back object that is attached (attribute flag 0x800) or in formation (0x2000) follows
+// its parent while that parent is in play and intact: the view says so, and the move puts an
+// attached one at the parent's pose and its attach offset (a formation member where its unit puts
+// it), whatever its samples hold; without such a parent its samples place it.
+TEST_F(ObjReplayWorldTest, AnAttachedObjectFollowsItsLiveParentAndElseItsSamples) {
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  const struct {
+    uint32_t uAttribute;
+    bool bParent, bParentActivated, bParentDestroyed;
+    bool bFollows;
+  } cases[] = {
+      {COrv7Obj_Attribute::kHasParent, true, true, false, true},
+      {0x2000u, true, true, false, true},
+      {COrv7Obj_Attribute::kHasParent, true, false, false, false},
+      {COrv7Obj_Attribute::kHasParent, true, true, true, false},
+      {COrv7Obj_Attribute::kHasParent, false, true, false, false},
+      {0u, true, true, false, false},
+  };
+  int32_t nSlot = 60;
+  for (const auto& c : cases) {
+    COrv7ObjBase parent, obj;
+    parent.m_uState = c.bParentActivated ? COrv7ObjBase::kActive | COrv7ObjBase::kActivated : 0u;
+    parent.m_life.m_uFlags = c.bParentDestroyed ? COrv7Obj_Life::kDead : 0u;
+    parent.m_next.m_mtxRotation.SetIdentity();
+    parent.m_next.m_vPosition = {500.0f, 20.0f, -300.0f, 1.0f};
+    obj.m_uState = COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    obj.m_attribute.m_uFlags = COrv7Obj_Attribute::kGround | c.uAttribute;
+    obj.m_pParent = c.bParent ? &parent : nullptr;
+    obj.m_vAttachOffset = {0.0f, 2.0f, 0.0f, 0.0f};
+    objects.RegisterObj(&parent, nSlot);
+    objects.RegisterObj(&obj, nSlot + 1);
+    Replay::IReplayWorld& world = Replay::GetReplayWorld();
+    Replay::SReplayObjView v;
+    ASSERT_TRUE(world.ViewObject(nSlot + 1, &v));
+    EXPECT_EQ(v.bFollowsLiveParent, c.bFollows) << nSlot;
+    // The playback's move: the live parent's pose, else the samples' position.
+    Replay::SReplayObjMove m{};
+    m.bFollowParent = v.bFollowsLiveParent;
+    m.bPlaced = !m.bFollowParent;
+    m.afPosition[0] = 10.0f;
+    m.afPosition[1] = 30.0f;
+    m.afPosition[2] = 40.0f;
+    world.MoveObject(nSlot + 1, m, 0.0f);
+    zylib::Vector4 next;
+    obj.GetNextPosition(&next);
+    if (!c.bFollows) {
+      EXPECT_EQ(next.x, 10.0f) << nSlot;
+      EXPECT_EQ(next.z, 40.0f) << nSlot;
+    } else if (c.uAttribute == COrv7Obj_Attribute::kHasParent) {
+      EXPECT_EQ(next.x, 500.0f) << nSlot;
+      EXPECT_EQ(next.y, 22.0f) << nSlot;
+      EXPECT_EQ(next.z, -300.0f) << nSlot;
+    } else {
+      EXPECT_NE(next.x, 10.0f) << "a formation member goes where its unit puts it, not where its samples do";
+    }
+    objects.UnregisterObj(&obj, nSlot + 1);
+    objects.UnregisterObj(&parent, nSlot);
+    nSlot += 2;
+  }
+  SetCurrentObjManager(pWas);
+}
+
 // The frame records the player's state flag word (its life flags) and a seek gives the player
 // the recorded word again with the recorded position: a player destroyed later in the recording
 // is intact again when the playback loops to a frame before its destruction.

@@ -299,9 +299,9 @@ void COrv7ReplayPlay_Obj::Update(float fDelta, float t) {
     SReplayObjMove m{};
     const SReplayObjSample cs = PayloadCopy<SReplayObjSample>(*c);
     const SReplayObjSample ns = PayloadCopy<SReplayObjSample>(*n);
-    m.bFollowParent = true;
-    if (InterpolatePose(m.afPosition, m.afAngles, c, n, t)) {
-      m.bFollowParent = false;
+    m.bFollowParent = v.bFollowsLiveParent;
+    if (!m.bFollowParent && InterpolatePose(m.afPosition, m.afAngles, c, n, t)) {
+      m.bPlaced = true;
       const bool bStill = [](const SReplayObjSample& s) {
         return s.afVelocity[0] == 0.0f && s.afVelocity[1] == 0.0f && s.afVelocity[2] == 0.0f;
       }(cs);

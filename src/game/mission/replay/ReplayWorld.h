@@ -26,6 +26,7 @@ struct SReplayObjView {
   bool bDfmTarget = false;      // the player's target while the player's DFM part is engaged
   int32_t nUnitId = -1;
   uint32_t uSampleFlags = 0;  // bit 0 flight flag 8, bit 1 an NPC or bot aircraft's NPC flag
+  bool bFollowsLiveParent = false;  // attached or in formation, its parent in play and intact
   float afPosition[3] = {};   // of the next transform
   float afRight[3] = {1.0f, 0.0f, 0.0f};
   float afUp[3] = {0.0f, 1.0f, 0.0f};
@@ -44,7 +45,8 @@ struct SReplayObjMove {
   float fThrottle;
   uint32_t uSampleFlags;
   bool bKeepPosition;  // a halted vehicle keeps its own position
-  bool bFollowParent;
+  bool bFollowParent;  // it follows its live parent
+  bool bPlaced;        // else its samples place it (the position and angles above)
 };
 
 class IReplayWorld {

@@ -615,6 +615,13 @@ void COrv7ObjBase::UpdateTransform(bool bResetVelocity) {
   m_model.UpdateWorldCentres(m_current);
 }
 
+bool COrv7ObjBase::FollowsLiveParent() const {
+  constexpr uint32_t kInFormation = 0x2000u;
+  if ((m_attribute.m_uFlags & (COrv7Obj_Attribute::kHasParent | kInFormation)) == 0) return false;
+  const COrv7ObjBase* pParent = m_pParent;
+  return pParent && pParent->HasState(kActivated) && (pParent->m_life.m_uFlags & COrv7Obj_Life::kDeadMask) == 0;
+}
+
 bool COrv7ObjBase::FollowParent() {
   const uint32_t uFlags = m_attribute.m_uFlags;
   COrv7ObjBase* pParent = nullptr;

@@ -215,6 +215,10 @@ public:
   // With the listed flag and dt above 0: velocity = (next - current position) / dt, w 0.
   void UpdateVelocity(float fDelta);
   bool FollowParent();
+  // Attached (attribute flag 0x800) or in formation (0x2000: its unit's formation leader is its
+  // parent), with a parent in play (activated) that is not destroyed (none of the life bits
+  // 0x80007F): the object goes where that parent takes it.
+  bool FollowsLiveParent() const;
   // The unit's flight path and entry index of the object; false (null, -1) when none is found.
   bool GetUnitFlightPath(const void** ppPath, int32_t* pnEntry) const;
   // The map's collision height under the position; 0 when nothing is hit or above 10000.
