@@ -367,6 +367,7 @@ int32_t COrv7Cinema::StateFinish() {
   m.m_nSkipPromptShown = 0;
   m.GetSoundManager().StopAll();
   s_nCinemaActive = 0;
+  m.m_nFinished = 1;
   RequestState(kStatePrepare);
   return 0;
 }

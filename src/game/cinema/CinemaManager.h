@@ -331,6 +331,9 @@ class COrv7CinemaManager {
   // Set while a DD cinema waits on its tips screen (record 0x4524).
   int32_t m_nHudWait = 0;
   int32_t m_nTakenBranch = 0;
+  // Set by the cinema's finish: the cinema has restored what it changed (the DD control stops
+  // stepping a new cinema once it is set).
+  int32_t m_nFinished = 0;
   uint32_t m_auRecent[kRecentCuts] = {};
   uint32_t m_uRecentCount = 0;
   // Whether a timed message id is queued or was sent.
