@@ -14,6 +14,9 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"
 #include "game/input/CinemaStickInput.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "engine/model/Actor.h"
 #include "movie/MovieManager.h"
 #include "render/CameraSet.h"
 #include "render/CinemaShadowControl.h"
@@ -39,6 +42,19 @@ uint32_t BranchEntryFirstFrame(const CCinemaQFICInfo& info, uint32_t uSegment, u
     return e.uLength > 0 && e.uFirstFrame > 0 ? e.uFirstFrame : 1;
   }
   return 0;
+}
+// The actor of the player the cinema plays over: a cut-scene's is of the object manager of the slot
+// holding the current segment, a DD's of the current object manager; a gunner scene has none.
+ORV::COrv7Actor* PlayerActor(COrv7CinemaManager& m) {
+  ORV::COrv7ObjManager* pObjects = nullptr;
+  if (m.GetKind() == COrv7CinemaManager::kKindCutscene) {
+    const cine::Sequencer* p = m.GetSequencer();
+    pObjects = p ? m.GetSegmentObjectManager(p->GetSegmentID()) : nullptr;
+  } else if (m.GetKind() == COrv7CinemaManager::kKindDd) {
+    pObjects = ORV::CurrentObjManager();
+  }
+  ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
+  return pPlayer ? pPlayer->m_model.m_pActor : nullptr;
 }
 }  // namespace
 
@@ -224,6 +240,14 @@ void COrv7Cinema::StateStart() {
   RequestState(kStatePlay);
   if (!NameIs(pszName, "CD_10") && !NameIs(pszName, "CD_12")) CinemaMovie::Play(0);
   s_nCinemaActive = 1;
+  // The player's actor is drawn in every model slot while the cinema plays.
+  if (ORV::COrv7Actor* pActor = PlayerActor(m)) {
+    for (int32_t n = 0; n < COrv7CinemaManager::kSavedActorSlots; ++n) {
+      m.m_abActorDrawFlags[n] = pActor->IsSlotUpdating(n) ? 1 : 0;
+      pActor->SetSlotUpdating(n, 1);
+    }
+    m.m_nActorFlagsSaved = 1;
+  }
   m_afFade[0] = m_afFade[1] = m_afFade[2] = 0.0f;
   m_afFade[3] = 1.0f;
   m_nRestoreSun = 1;
@@ -357,6 +381,12 @@ int32_t COrv7Cinema::StateFinish() {
     }
   }
   m.EndPostScene();
+  if (m.GetKind() == COrv7CinemaManager::kKindDd && m.m_nActorFlagsSaved) {
+    if (ORV::COrv7Actor* pActor = PlayerActor(m))
+      for (int32_t n = 0; n < COrv7CinemaManager::kSavedActorSlots; ++n)
+        pActor->SetSlotUpdating(n, m.m_abActorDrawFlags[n]);
+    m.m_nActorFlagsSaved = 0;
+  }
   // The last cut's world origin goes to the cut-scene director, and the world is drawn about its
   // own origin again.
   zylib::Vector4& origin = COrv7CameraSet::GetInstance().m_vOrigin;

@@ -1,6 +1,26 @@
 #include "game/cinema/DdCinema.h"
 
+#include <chrono>
+#include <thread>
+
+#include "file/resource/Resource.h"
+#include "file/resource/ResourceManager.h"
 #include "game/cinema/CinemaManager.h"
+
+namespace {
+
+// The DD's loads block the game thread, as the cinema's package load is meant to: the group's
+// load step runs, a millisecond apart, until nothing of it is on its way (or the resource wait
+// limit has passed). So the DD starts playing within the control's start, on the frame it is
+// started, however long the disc takes.
+void WaitForGroup(ORV::COrv7ResourceManager* pGroup) {
+  if (!pGroup) return;
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(ORV::GetResourceWaitLimit());
+  while (pGroup->UpdateLoad() == 0 && std::chrono::steady_clock::now() < tEnd)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
 
 COrv7DD::~COrv7DD() {
   if (!m_bEnded && m_nState >= kStatePrepare && m_nState < kStateFinish) StateFinish();
@@ -18,6 +38,9 @@ bool COrv7DD::Step(float fDelta) {
   const int32_t nRunning = Update(fDelta);
   EndFrame(fDelta);
   if (nRunning == 0) m_bEnded = 1;
+  // Waiting on its package, or on its first segment before it can start.
+  else if (m_nRequested == kStateLoading || (m_nState == kStateStart && m_nRequested == kStateStart))
+    WaitForGroup(m_pManager->GetResourceGroup());
   return m_bEnded != 0;
 }
 

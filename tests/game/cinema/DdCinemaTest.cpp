@@ -12,6 +12,10 @@
 #include "cinefile/CinemaWriter.h"
 #include "core/NameHash.h"
 #include "engine/cinematics/Sequencer.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjManager.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/DdCinema.h"
 #include "render/CinemaShadowControl.h"
@@ -91,6 +95,36 @@ TEST_F(DdCinemaTest, ItPlaysItsCutByGameTimeAndFinishesWithItsManagerReady) {
   EXPECT_EQ(COrv7Cinema::s_nCinemaActive, 0);
   EXPECT_TRUE(p->Step(1.0f / 60.0f)) << "a finished DD stays finished";
   delete p;
+}
+
+// The player's actor is updated in every model slot while the DD plays; its finish gives each
+// slot the flag it had.
+TEST_F(DdCinemaTest, ThePlayersActorIsUpdatedInEverySlotWhileItPlays) {
+  ORV::COrv7Actor actor;
+  ORV::COrv7ActorModel slots[3];
+  for (int i = 0; i < 3; ++i) actor.m_apSlots[i] = &slots[i];
+  actor.m_auSlotFlags[1] = 0x200u;
+  ORV::COrv7ObjPlayerPlane player;
+  player.m_model.m_pActor = &actor;
+  ORV::COrv7ObjManager objects;
+  objects.m_pPlayer = &player;
+  ORV::COrv7ObjManager* pWas = ORV::CurrentObjManager();
+  ORV::SetCurrentObjManager(&objects);
+  {
+    COrv7DD dd;
+    StartAsTheControlDoes(dd, cinematest::CinemaId(kName));
+    ASSERT_EQ(dd.GetState(), IOrv7DdCinema::kStatePlaying);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(actor.IsSlotUpdating(i), 0x200) << "slot " << i << " while it plays";
+    while (!dd.Step(1.0f / 30.0f)) {
+    }
+    EXPECT_EQ(actor.IsSlotUpdating(0), 0);
+    EXPECT_EQ(actor.IsSlotUpdating(1), 0x200);
+    EXPECT_EQ(actor.IsSlotUpdating(2), 0);
+  }
+  objects.m_pPlayer = nullptr;
+  ORV::SetCurrentObjManager(pWas);
+  player.m_model.m_pActor = nullptr;
+  for (int i = 0; i < 3; ++i) actor.m_apSlots[i] = nullptr;
 }
 
 TEST_F(DdCinemaTest, StateTenStopsItAsASkipAtItsNextStep) {
