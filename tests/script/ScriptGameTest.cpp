@@ -21,6 +21,8 @@
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/flight/path/FlightPathDataBase.h"
+#include "game/object/ObjGunner.h"
+#include "game/object/ObjPlayerGunnerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -623,6 +625,27 @@ TEST_F(ScriptGameTest, GearSpinCallsArmTheSpinAndSetItsCameraTime) {
   spin.Arm();
   Run("Game.EnableGearSpin()");
   EXPECT_EQ(spin.m_nState, COrv7Obj_GearSpin::kWaiting);
+  m_pManager->SetPlayer(nullptr);
+}
+
+// The gunner is the figure the player's seat holds: GetGunner and CreateGunner (with either flag)
+// give it and make nothing; a player without a gunner seat gives an empty interface.
+TEST_F(ScriptGameTest, GetGunnerAndCreateGunnerGiveTheFigureOfThePlayersSeat) {
+  Run("assert(not Game.GetGunner():IsAlive())");  // no player
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  Run("assert(not Game.GetGunner():IsAlive() and not Game.CreateGunner(true):IsAlive())");
+  auto pHeli = std::make_unique<COrv7ObjPlayerGunnerHeli>();
+  m_pManager->SetPlayer(pHeli.get());
+  Run("assert(not Game.GetGunner():IsAlive())");  // a seat without its figure
+  COrv7ObjGunner figure;
+  ASSERT_GE(m_pManager->RegisterObj(&figure, kObjIdAnyFree), 0);
+  pHeli->SetGunner(&figure, nullptr);
+  Run("g = Game.GetGunner() assert(g:IsAlive())\n"
+      "assert(Game.CreateGunner(true):IsAlive() and Game.CreateGunner(false):IsAlive())\n");
+  Run("g = nil");
+  pHeli->SetGunner(nullptr, nullptr);
+  m_pManager->UnregisterObj(&figure, figure.m_nObjId);
   m_pManager->SetPlayer(nullptr);
 }
 

@@ -14,6 +14,8 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"
 #include "game/input/CinemaStickInput.h"
+#include "game/resource/CinemaInfoManager.h"
+#include "game/resource/CutsceneResourceManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "engine/model/Actor.h"
@@ -55,6 +57,18 @@ ORV::COrv7Actor* PlayerActor(COrv7CinemaManager& m) {
   }
   ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
   return pPlayer ? pPlayer->m_model.m_pActor : nullptr;
+}
+// Item 0 of a cut-scene's voice package, when the package is loaded in the group (menu and hangar
+// cinemas have none).
+void VoiceBank(ORV::COrv7ResourceManager* pGroup, uint32_t uCinemaId, const void** ppData, uint32_t* puSize) {
+  if (COrv7CinemaInfoManager::GetInstance().IsMenuOrHangarCinema(uCinemaId)) return;
+  const uint32_t uId = COrv7CutsceneResourceManager::GetInstance().GetVoicePackageId(uCinemaId);
+  ORV::COrv7Resource* r = pGroup && uId ? pGroup->FindResource(ORV::MakeDplResourceKey(uId), true) : nullptr;
+  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return;
+  CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+  if (!p || !p->IsBegun() || p->GetItemCount() < 1 || p->IsSubPackage(0)) return;
+  *ppData = p->GetItemData(0);
+  *puSize = p->GetItemSize(0);
 }
 }  // namespace
 
@@ -195,6 +209,15 @@ bool COrv7Cinema::StateLoading() {
   cine::Sequencer* pSequencer = m.GetSequencer();
   if (!pSequencer) pSequencer = m.CreateSequencer(m.GetResource(), m.GetObject());
   if (!pSequencer || !pSequencer->LoadScene(pScene, uSceneSize)) RequestState(kStateFinish);
+  // Sound: the cinema's bank (item 2) and cue table (item 3); a cut-scene's voice bank is item 0 of
+  // its voice package when that package is there.
+  if (pPackage->GetItemCount() > 3 && !pPackage->IsSubPackage(2) && !pPackage->IsSubPackage(3)) {
+    const void* pVoice = nullptr;
+    uint32_t uVoiceSize = 0;
+    if (m.GetKind() == COrv7CinemaManager::kKindCutscene) VoiceBank(pGroup, uId, &pVoice, &uVoiceSize);
+    m.GetSoundManager().Setup(pPackage->GetItemData(2), pPackage->GetItemSize(2), pVoice, uVoiceSize,
+                              pPackage->GetItemData(3), pPackage->GetItemSize(3), m.GetKind());
+  }
   // Captions: the default table (item 5).
   if (pPackage->GetItemCount() > 5 && !pPackage->IsSubPackage(5)) {
     COrv7CinemaCaptionManager* pCaptions = m.GetCaptionManager();
