@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "audiokit/cuesheet.h"
+#include "com/com.h"
+#include "sound/PlatformSound.h"
+#include "sound/Sound.h"
+#include "xaudio2/sim.h"
+
 #include "game/ai/ObjAircraftNpc2.h"
 #include <lua.hpp>
 
@@ -626,6 +632,26 @@ TEST_F(ScriptGameTest, GearSpinCallsArmTheSpinAndSetItsCameraTime) {
   Run("Game.EnableGearSpin()");
   EXPECT_EQ(spin.m_nState, COrv7Obj_GearSpin::kWaiting);
   m_pManager->SetPlayer(nullptr);
+}
+
+// The down-wind sound is cue 146 of the sound manager's bank 2, a one-shot.
+TEST_F(ScriptGameTest, StartMs04DownWindSePlaysCue146OfBankTwo) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  xaudio2sim::Reset();
+  ASSERT_EQ(SoundStartup(), 1);
+  COrv7Sound* pSound = GetSoundManager();
+  ASSERT_NE(pSound, nullptr);
+  std::vector<audiokit::CueDesc> cues;
+  for (int32_t i = 140; i < 150; ++i) cues.push_back({i, "cue" + std::to_string(i), -1, 0, 0, 0});
+  const std::vector<uint8_t> sheet = audiokit::WriteCueSheet(cues);
+  for (uint32_t slot : {1u, 2u}) ASSERT_EQ(pSound->LoadBank(sheet.data(), static_cast<uint32_t>(sheet.size()), slot), 1);
+  Run("Game.StartMs04DownWindSe()");
+  pSound->Update();
+  EXPECT_EQ(pSound->GetCuePlayingCount(2, 146), 1);
+  EXPECT_EQ(pSound->GetCuePlayingCount(1, 146), 0);
+  COrv7Sound::Shutdown();
+  xaudio2sim::Reset();
+  CoUninitialize();
 }
 
 // The gunner is the figure the player's seat holds: GetGunner and CreateGunner (with either flag)
