@@ -280,8 +280,11 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
     case kCreateHeli: r.pObject = CreateByRule(5, 1); break;
     case kCreateSkinObject: r.pObject = CreateByRule(8, 2); break;
     case kCreateRigidObject: r.pObject = CreateByRule(9, 2); break;
+    // The gunner figure the player's seat holds (made with the seat: nothing is made here).
     case kCreateGunner:
-    case kGetGunner: break;  // the player holds no gunner figure yet: an empty interface
+    case kGetGunner:
+      if (const auto* pSeat = dynamic_cast<const COrv7GunnerSeatView*>(Player())) r.pObject = pSeat->GetGunnerFigure();
+      break;
     case kDeleteObject: DeleteObject(Obj(a[0])); break;
     case kGetPlayer: r.pObject = Player(); break;
     case kGetObj: r.pObject = FindByName(a[0].s, false); break;
@@ -697,6 +700,7 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
       }
       break;
     case 114: COrv7MissionSound::Get().SetMissionUpdateSound(a[0].b); break;  // SetMissionUpdateSound
+    case 128: COrv7MissionSound::Get().PlayCue(2, 146); break;  // StartMs04DownWindSe: the down-wind sound
     case 117:
       if (pFlight) {
         COrv7FlightMissionControl::Labeling entry{};

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real orv7 playing a story cut-scene: a copy of the demo data gives campaign mission 1 the
 # demo cut-scene "cd_06" as its first cut-scene. The campaign's first cut-scene mode loads its
-# packages, the cut-scene framework's cinema loads the scene, prepares the cinema's movie
+# packages, the cut-scene framework's cinema loads the scene, sets its sounds up (its bank and cue
+# table), prepares the cinema's movie
 # (content 1 of the movie pack: 90 frames at 30 a second), plays the scene's 90 frames by the
 # game's clock with the movie, ends by itself and closes the movie; the flow goes on to the
 # aircraft selection and the mission. The demo data as it is plays no cut-scene. Each run ends
@@ -21,7 +22,8 @@ ORV_SIM_CLOSE_AT='entered mode "CampaignGame"+10' "$orv7" 2>"$work/cut.log"
 check "the run with a cut-scene exits 0" 0 $?
 in_order "the first cut-scene plays its scene and movie, then the flow goes on" "$work/cut.log" \
   'entered mode "CampaignCutScene1"' 'movie: "cd_06" prepared, 1 streams' \
-  'cut-scene: cinema 0x5DF2A71F "CD_06" loaded' 'movie: the cinema movie is closed' \
+  'cut-scene: cinema 0x5DF2A71F "CD_06" loaded' "cut-scene: the cinema's sounds are set up" \
+  'movie: the cinema movie is closed' \
   'cut-scene: cinema 0x5DF2A71F ended after' 'entered mode "CampaignCutOnlyACSel"' 'entered mode "CampaignGame"' \
   "process exit 0"
 # 90 sequencer frames at 30 a second: about 180 game frames at 60 a second, some more for the

@@ -1,9 +1,9 @@
 #!/bin/bash
 # The real orv7 playing a DD: a copy of the demo data gives campaign mission 1 a DD list (the
 # demo's DD dd_ms01_01a twice, one pair) and a cut phase before its flight phase. The DD starts
-# as the mission begins, plays its steps, needs the in-mission resources so play resumes without
-# a fade-in, then the first objective begins and the fight goes on. The demo data as it is plays
-# no DD.
+# as the mission begins, its cinema plays the DD's scene (one cut of 45 frames at 30 a second) to
+# its end, it needs the in-mission resources so play resumes without a fade-in, then the first
+# objective begins and the fight goes on. The demo data as it is plays no DD.
 #   mission_dd.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
@@ -19,9 +19,15 @@ check "the run with a DD exits 0" 0 $?
 has "the DD starts" "$work/dd.log" '^event: frame [0-9]+ dd 0 started cinema 0x1BA09152$'
 has "the DD finishes without a fade-in" "$work/dd.log" '^event: frame [0-9]+ dd finished$'
 has "the first objective begins" "$work/dd.log" '^event: frame [0-9]+ objective 0$'
-order=$(events "$work/dd.log" | awk '/ dd 0 started /{s=$3} / dd finished/{f=$3} / objective 0$/{o=$3}
-  END { print (s != "" && f - s >= 45 && f - s <= 100 && o >= f) ? "in order" : "out of order (" s ", " f ", " o ")" }')
-check "the DD plays its steps, then the objective begins" "in order" "$order"
+has "the DD's cinema plays the scene of its package" "$work/dd.log" \
+  '^event: frame [0-9]+ dd cinema "DD_MS01_01A" played [0-9]+ sequencer updates$'
+# The cut's 45 frames at 30 a second are 90 frames of the game's 60 (a few more end the scene),
+# each stepping the sequencer at least once.
+order=$(events "$work/dd.log" | awk '/ dd 0 started /{s=$3} / dd cinema /{c=$3; u=$(NF-2)} / dd finished/{f=$3}
+  / objective 0$/{o=$3}
+  END { ok = s != "" && c == f && f - s >= 90 && f - s <= 110 && u >= f - s && o >= f
+        print ok ? "in order" : "out of order (" s ", " c ", " u ", " f ", " o ")" }')
+check "the DD's cinema plays its cut to the end, then the objective begins" "in order" "$order"
 lacks "the DD is not skipped" "$work/dd.log" '^event: .* dd skipped'
 
 # Two DDs in the list: the objective that begins after the first marks the second as the place a

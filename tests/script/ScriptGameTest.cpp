@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "audiokit/cuesheet.h"
+#include "com/com.h"
+#include "sound/PlatformSound.h"
+#include "sound/Sound.h"
+#include "xaudio2/sim.h"
+
 #include "game/ai/ObjAircraftNpc2.h"
 #include <lua.hpp>
 
@@ -21,6 +27,8 @@
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/flight/path/FlightPathDataBase.h"
+#include "game/object/ObjGunner.h"
+#include "game/object/ObjPlayerGunnerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -623,6 +631,47 @@ TEST_F(ScriptGameTest, GearSpinCallsArmTheSpinAndSetItsCameraTime) {
   spin.Arm();
   Run("Game.EnableGearSpin()");
   EXPECT_EQ(spin.m_nState, COrv7Obj_GearSpin::kWaiting);
+  m_pManager->SetPlayer(nullptr);
+}
+
+// The down-wind sound is cue 146 of the sound manager's bank 2, a one-shot.
+TEST_F(ScriptGameTest, StartMs04DownWindSePlaysCue146OfBankTwo) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  xaudio2sim::Reset();
+  ASSERT_EQ(SoundStartup(), 1);
+  COrv7Sound* pSound = GetSoundManager();
+  ASSERT_NE(pSound, nullptr);
+  std::vector<audiokit::CueDesc> cues;
+  for (int32_t i = 140; i < 150; ++i) cues.push_back({i, "cue" + std::to_string(i), -1, 0, 0, 0});
+  const std::vector<uint8_t> sheet = audiokit::WriteCueSheet(cues);
+  for (uint32_t slot : {1u, 2u}) ASSERT_EQ(pSound->LoadBank(sheet.data(), static_cast<uint32_t>(sheet.size()), slot), 1);
+  Run("Game.StartMs04DownWindSe()");
+  pSound->Update();
+  EXPECT_EQ(pSound->GetCuePlayingCount(2, 146), 1);
+  EXPECT_EQ(pSound->GetCuePlayingCount(1, 146), 0);
+  COrv7Sound::Shutdown();
+  xaudio2sim::Reset();
+  CoUninitialize();
+}
+
+// The gunner is the figure the player's seat holds: GetGunner and CreateGunner (with either flag)
+// give it and make nothing; a player without a gunner seat gives an empty interface.
+TEST_F(ScriptGameTest, GetGunnerAndCreateGunnerGiveTheFigureOfThePlayersSeat) {
+  Run("assert(not Game.GetGunner():IsAlive())");  // no player
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  Run("assert(not Game.GetGunner():IsAlive() and not Game.CreateGunner(true):IsAlive())");
+  auto pHeli = std::make_unique<COrv7ObjPlayerGunnerHeli>();
+  m_pManager->SetPlayer(pHeli.get());
+  Run("assert(not Game.GetGunner():IsAlive())");  // a seat without its figure
+  COrv7ObjGunner figure;
+  ASSERT_GE(m_pManager->RegisterObj(&figure, kObjIdAnyFree), 0);
+  pHeli->SetGunner(&figure, nullptr);
+  Run("g = Game.GetGunner() assert(g:IsAlive())\n"
+      "assert(Game.CreateGunner(true):IsAlive() and Game.CreateGunner(false):IsAlive())\n");
+  Run("g = nil");
+  pHeli->SetGunner(nullptr, nullptr);
+  m_pManager->UnregisterObj(&figure, figure.m_nObjId);
   m_pManager->SetPlayer(nullptr);
 }
 

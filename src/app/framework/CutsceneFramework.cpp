@@ -79,6 +79,9 @@ void COrv7CutsceneFramework::NoteLoaded() {
   char sz[128];
   std::snprintf(sz, sizeof sz, "cut-scene: cinema 0x%08X \"%s\" loaded\n", m_uCinemaArgument, pszName ? pszName : "");
   OutputDebugStringA(sz);
+  // The cinema's sound bank and cue table, when its package has them.
+  if (g_pCutsceneCinema->GetCinemaManager()->GetSoundManager().HasCueTable())
+    OutputDebugStringA("cut-scene: the cinema's sounds are set up\n");
 }
 
 void COrv7CutsceneFramework::SetObjectRendering(bool bOn) { COrv7BaseFramework::SetObjectRendering(bOn); }

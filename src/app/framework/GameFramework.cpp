@@ -4,6 +4,7 @@
 
 #include "app/info/InfoTables.h"
 #include "game/resource/CutsceneResourceManager.h"
+#include "game/cinema/DdCinema.h"
 #include "game/cinema/GunnerSceneCinema.h"
 #include "core/math/Random.h"
 #include "engine/model/ModelTextureManager.h"
@@ -281,6 +282,8 @@ void COrv7GameFramework::Build() {
   ORV::COrv7ObjMissionWorld::Install(true);
   ORV::COrv7ObjMissionEvents::Install(true);
   ORV::COrv7ObjDdServices::Install(true);
+  // The DDs the mission state plays are the cinema library's.
+  IOrv7DdCinema::SetMaker(&COrv7DD::Make);
   // The gunner sequencer's scene is the cinema-backed one, made as the mission control starts.
   if (!COrv7PlayMode::IsPilotMission()) COrv7GunnerScene::SetMaker(&COrv7GunnerSceneCinema::Make);
   CreateMissionManager()->Setup(m_pMissionTree && m_pMissionTree->IsLoaded() ? &m_pMissionTree->GetRoot() : nullptr);
@@ -902,6 +905,7 @@ void COrv7GameFramework::Shutdown() {
   g_screenFades.Clear();
   if (COrv7PostProcessState::Get() == &g_screenFades) COrv7PostProcessState::SetInstance(nullptr);
   ORV::COrv7ObjDdServices::Install(false);
+  IOrv7DdCinema::SetMaker(nullptr);
   ORV::COrv7ObjMissionModels::Install(false);
   ORV::SetCurrentObjManager(nullptr);
   COrv7MissionEvent::Destroy();

@@ -20,6 +20,7 @@
 #include "game/mission/EventAreaControl.h"
 #include "game/mission/DominationControl.h"
 #include "game/cinema/CinemaManager.h"
+#include "game/cinema/DdCinema.h"
 #include "game/cinema/GunnerSceneCinema.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
@@ -674,6 +675,13 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
                     static_cast<unsigned>(uId));
       Write(line);
     } else if (!bPlaying && m_bDdPlaying) {
+      // The cinema that played it: its short name and the sequencer updates it made.
+      if (const auto* pCinema = dynamic_cast<const COrv7DD*>(COrv7DdControl::GetCurrentCinema())) {
+        const char* pszName = pCinema->GetCinemaManager()->GetName();
+        std::snprintf(line, sizeof(line), "event: frame %d dd cinema \"%s\" played %d sequencer updates\n", nFrame,
+                      pszName ? pszName : "", static_cast<int>(pCinema->m_nSequencerUpdates));
+        Write(line);
+      }
       std::snprintf(line, sizeof(line), "event: frame %d dd %s%s\n", nFrame, dd.IsSkipped() ? "skipped" : "finished",
                     dd.IsFadeIn() ? ", fade-in" : "");
       Write(line);

@@ -14,6 +14,11 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"
 #include "game/input/CinemaStickInput.h"
+#include "game/resource/CinemaInfoManager.h"
+#include "game/resource/CutsceneResourceManager.h"
+#include "game/object/core/ObjBase.h"
+#include "game/object/core/ObjManager.h"
+#include "engine/model/Actor.h"
 #include "movie/MovieManager.h"
 #include "render/CameraSet.h"
 #include "render/CinemaShadowControl.h"
@@ -39,6 +44,31 @@ uint32_t BranchEntryFirstFrame(const CCinemaQFICInfo& info, uint32_t uSegment, u
     return e.uLength > 0 && e.uFirstFrame > 0 ? e.uFirstFrame : 1;
   }
   return 0;
+}
+// The actor of the player the cinema plays over: a cut-scene's is of the object manager of the slot
+// holding the current segment, a DD's of the current object manager; a gunner scene has none.
+ORV::COrv7Actor* PlayerActor(COrv7CinemaManager& m) {
+  ORV::COrv7ObjManager* pObjects = nullptr;
+  if (m.GetKind() == COrv7CinemaManager::kKindCutscene) {
+    const cine::Sequencer* p = m.GetSequencer();
+    pObjects = p ? m.GetSegmentObjectManager(p->GetSegmentID()) : nullptr;
+  } else if (m.GetKind() == COrv7CinemaManager::kKindDd) {
+    pObjects = ORV::CurrentObjManager();
+  }
+  ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
+  return pPlayer ? pPlayer->m_model.m_pActor : nullptr;
+}
+// Item 0 of a cut-scene's voice package, when the package is loaded in the group (menu and hangar
+// cinemas have none).
+void VoiceBank(ORV::COrv7ResourceManager* pGroup, uint32_t uCinemaId, const void** ppData, uint32_t* puSize) {
+  if (COrv7CinemaInfoManager::GetInstance().IsMenuOrHangarCinema(uCinemaId)) return;
+  const uint32_t uId = COrv7CutsceneResourceManager::GetInstance().GetVoicePackageId(uCinemaId);
+  ORV::COrv7Resource* r = pGroup && uId ? pGroup->FindResource(ORV::MakeDplResourceKey(uId), true) : nullptr;
+  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return;
+  CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+  if (!p || !p->IsBegun() || p->GetItemCount() < 1 || p->IsSubPackage(0)) return;
+  *ppData = p->GetItemData(0);
+  *puSize = p->GetItemSize(0);
 }
 }  // namespace
 
@@ -179,6 +209,15 @@ bool COrv7Cinema::StateLoading() {
   cine::Sequencer* pSequencer = m.GetSequencer();
   if (!pSequencer) pSequencer = m.CreateSequencer(m.GetResource(), m.GetObject());
   if (!pSequencer || !pSequencer->LoadScene(pScene, uSceneSize)) RequestState(kStateFinish);
+  // Sound: the cinema's bank (item 2) and cue table (item 3); a cut-scene's voice bank is item 0 of
+  // its voice package when that package is there.
+  if (pPackage->GetItemCount() > 3 && !pPackage->IsSubPackage(2) && !pPackage->IsSubPackage(3)) {
+    const void* pVoice = nullptr;
+    uint32_t uVoiceSize = 0;
+    if (m.GetKind() == COrv7CinemaManager::kKindCutscene) VoiceBank(pGroup, uId, &pVoice, &uVoiceSize);
+    m.GetSoundManager().Setup(pPackage->GetItemData(2), pPackage->GetItemSize(2), pVoice, uVoiceSize,
+                              pPackage->GetItemData(3), pPackage->GetItemSize(3), m.GetKind());
+  }
   // Captions: the default table (item 5).
   if (pPackage->GetItemCount() > 5 && !pPackage->IsSubPackage(5)) {
     COrv7CinemaCaptionManager* pCaptions = m.GetCaptionManager();
@@ -224,6 +263,14 @@ void COrv7Cinema::StateStart() {
   RequestState(kStatePlay);
   if (!NameIs(pszName, "CD_10") && !NameIs(pszName, "CD_12")) CinemaMovie::Play(0);
   s_nCinemaActive = 1;
+  // The player's actor is drawn in every model slot while the cinema plays.
+  if (ORV::COrv7Actor* pActor = PlayerActor(m)) {
+    for (int32_t n = 0; n < COrv7CinemaManager::kSavedActorSlots; ++n) {
+      m.m_abActorDrawFlags[n] = pActor->IsSlotUpdating(n) ? 1 : 0;
+      pActor->SetSlotUpdating(n, 1);
+    }
+    m.m_nActorFlagsSaved = 1;
+  }
   m_afFade[0] = m_afFade[1] = m_afFade[2] = 0.0f;
   m_afFade[3] = 1.0f;
   m_nRestoreSun = 1;
@@ -357,6 +404,12 @@ int32_t COrv7Cinema::StateFinish() {
     }
   }
   m.EndPostScene();
+  if (m.GetKind() == COrv7CinemaManager::kKindDd && m.m_nActorFlagsSaved) {
+    if (ORV::COrv7Actor* pActor = PlayerActor(m))
+      for (int32_t n = 0; n < COrv7CinemaManager::kSavedActorSlots; ++n)
+        pActor->SetSlotUpdating(n, m.m_abActorDrawFlags[n]);
+    m.m_nActorFlagsSaved = 0;
+  }
   // The last cut's world origin goes to the cut-scene director, and the world is drawn about its
   // own origin again.
   zylib::Vector4& origin = COrv7CameraSet::GetInstance().m_vOrigin;
@@ -367,6 +420,7 @@ int32_t COrv7Cinema::StateFinish() {
   m.m_nSkipPromptShown = 0;
   m.GetSoundManager().StopAll();
   s_nCinemaActive = 0;
+  m.m_nFinished = 1;
   RequestState(kStatePrepare);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "game/cinema/CinemaHeap.h"
 #include "engine/motion/MotionSet.h"
 #include "game/object/ObjCinema.h"
+#include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceReleaser.h"
@@ -624,7 +625,23 @@ bool COrv7CinemaManager::ApplyRememberedCurveSet(int32_t nSet) {
   return true;
 }
 
+void COrv7CinemaManager::ResetObjects(int32_t nFlag) {
+  for (uint32_t i = 0; nFlag && i < m_uActivated; ++i) {
+    ORV::COrv7ObjBase* p = m_apActivated[i];
+    if (p && (p->m_attribute.m_uFlags & ORV::COrv7Obj_Attribute::kOther)) p->Deactivate();
+  }
+  m_uActivated = 0;
+}
+
+void COrv7CinemaManager::ActivateObject(ORV::COrv7ObjBase* pObj) {
+  if (!pObj || (pObj->m_attribute.m_uFlags & ORV::COrv7Obj_Attribute::kOther)) return;
+  pObj->Activate();
+  if (m_uActivated < kActivatedObjects) m_apActivated[m_uActivated++] = pObj;
+}
+
 void COrv7CinemaManager::ReleasePlayback() {
+  // The listed objects may go with the playback's bindings: the list forgets them.
+  m_uActivated = 0;
   ClearTimedMessages();
   for (SSegmentSlot* p : m_apSlots)
     if (p) ReleaseSlotBindings(*p, true);

@@ -104,6 +104,7 @@ class COrv7CinemaManager {
   static constexpr uint32_t kTimedMessages = 10;
   static constexpr uint32_t kSentMessages = 100;
   static constexpr uint32_t kRecentCuts = 5;
+  static constexpr uint32_t kActivatedObjects = 256;
 
   struct SBinding {
     int32_t nSlot = -1;
@@ -269,6 +270,14 @@ class COrv7CinemaManager {
   void ClearTimedMessages();
   uint32_t GetTimedMessageCount() const { return m_uTimed; }
   void ReleasePlayback();
+  // The objects the cinema's instance records activated. With the flag set, the listed objects
+  // whose flag word has bit 2 (cinema-owned) are deactivated; the list is emptied either way.
+  void ResetObjects(int32_t nFlag);
+  // Activates the object (unless it is null or cinema-owned) and lists it; a full list lists no
+  // more.
+  void ActivateObject(ORV::COrv7ObjBase* pObj);
+  uint32_t GetActivatedCount() const { return m_uActivated; }
+  ORV::COrv7ObjBase* GetActivated(uint32_t i) const { return i < m_uActivated ? m_apActivated[i] : nullptr; }
 
   // The cuts whose bytes the sequencer took, each once.
   void NoteCutInUse(uint32_t uCutId);
@@ -331,6 +340,13 @@ class COrv7CinemaManager {
   // Set while a DD cinema waits on its tips screen (record 0x4524).
   int32_t m_nHudWait = 0;
   int32_t m_nTakenBranch = 0;
+  // The player actor's draw flags 0x200 of model slots 0 to 5 as the cinema's start found them.
+  static constexpr int32_t kSavedActorSlots = 6;
+  uint8_t m_abActorDrawFlags[kSavedActorSlots] = {};
+  int32_t m_nActorFlagsSaved = 0;
+  // Set by the cinema's finish: the cinema has restored what it changed (the DD control stops
+  // stepping a new cinema once it is set).
+  int32_t m_nFinished = 0;
   uint32_t m_auRecent[kRecentCuts] = {};
   uint32_t m_uRecentCount = 0;
   // Whether a timed message id is queued or was sent.
@@ -387,6 +403,8 @@ class COrv7CinemaManager {
   int32_t m_nFlip = 0;
   SSegmentSlot* m_apSlots[2] = {};
   int32_t m_nKind = kKindDd;
+  ORV::COrv7ObjBase* m_apActivated[kActivatedObjects] = {};
+  uint32_t m_uActivated = 0;
   PostProcessScene* m_pSavedPostScene = nullptr;
   PostProcessScene m_postScene;
   uint8_t m_auPostCurves[768] = {};

@@ -825,6 +825,7 @@ bool IOrv7CinemaObject::IsLastFrameWaitingForGame() const {
 
 void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bReverse) {
   COrv7CinemaManager& m = *m_pManager;
+  m.ResetObjects(1);
   m.ResetInstanceStates();
   // The camera set's world offset is the cut's.
   if (const COrv7CinemaManager::SCutGroup* g = m.FindCutGroup(uCutID)) {
@@ -1019,6 +1020,13 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
         break;
       default:
         break;
+    }
+    // The bound object appears while its instance is on and goes when it turns off.
+    if (r.On() != st->nActive && pObj) {
+      if (r.On())
+        m.ActivateObject(pObj);
+      else
+        pObj->Deactivate();
     }
     st->nActive = r.On();
     return;

@@ -64,7 +64,9 @@ bool COrv7CinemaSoundManager::Setup(const void* pBank5, uint32_t uBank5Size, con
   if (m_pCues || !pSound) return false;
   if (pBank5) pSound->LoadBank(pBank5, uBank5Size, kCinemaSlot);
   if (nMode == 1) {
+    // The voice banks of the current voice language and the user's volumes again.
     if (COrv7SoundDirector* pDirector = COrv7SoundDirector::Get()) pDirector->RefreshVoiceLanguage();
+    COrv7SoundVolume::ApplySettings();
     if (pBank6) pSound->LoadBank(pBank6, uBank6Size, kVoiceSlot);
   }
   pSound->SetDefault3DDistance(100.0f, 25000.0f);

@@ -1,5 +1,6 @@
-// The DD cinema the DD control plays: an in-mission cut-scene by cinema id. The cinema library
-// installs its maker; until then the control makes the least form below.
+// The DD cinema the DD control plays: an in-mission cut-scene by cinema id. The game framework
+// installs the cinema library's maker (COrv7DD, game/cinema/DdCinema.h) for a mission; without it
+// the control makes the stand-in below.
 #pragma once
 #include <cstdint>
 
@@ -30,9 +31,9 @@ public:
   static IOrv7DdCinema* Make();
 };
 
-// The least form: plays from its start, skippable, and finishes after a set number of steps
-// (or at once when stopped).
-class COrv7DD : public IOrv7DdCinema {
+// The stand-in: plays from its start, skippable, and finishes after a set number of steps (or at
+// once when stopped).
+class COrv7DdStandIn : public IOrv7DdCinema {
 public:
   static constexpr int32_t kDefaultSteps = 90;
   static int32_t s_nSteps;  // steps a new cinema plays (tests set it)

@@ -7,11 +7,11 @@
 #include "save/Property.h"
 #include "sound/SoundDirector.h"
 
-int32_t COrv7DD::s_nSteps = COrv7DD::kDefaultSteps;
+int32_t COrv7DdStandIn::s_nSteps = COrv7DdStandIn::kDefaultSteps;
 
 namespace {
 
-IOrv7DdCinema* MakeLeastDd() { return new COrv7DD(); }
+IOrv7DdCinema* MakeLeastDd() { return new COrv7DdStandIn(); }
 
 IOrv7DdCinema::Maker g_pfnMaker = &MakeLeastDd;
 COrv7DdControl::Services g_leastServices;

@@ -25,6 +25,8 @@ public:
   virtual bool IsGunnerSlotFiring() const = 0;
   // Seats the figure and its gun the factory made (either may be null).
   virtual void AttachGunner(COrv7ObjGunner* /*pFigure*/, COrv7ObjGunnerGun* /*pGun*/) {}
+  // The gunner figure the seat holds (null for none).
+  virtual COrv7ObjGunner* GetGunnerFigure() const { return nullptr; }
 };
 
 class COrv7ObjGunner : public COrv7ObjBase, public COrv7MotionGunnerOwner, public COrv7Obj_Model::PoseHook {

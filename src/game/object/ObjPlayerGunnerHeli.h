@@ -42,6 +42,7 @@ public:
   // The figure and the gun the factory made for the seat (not owned).
   void SetGunner(COrv7ObjGunner* pFigure, COrv7ObjGunnerGun* pGun);
   void AttachGunner(COrv7ObjGunner* pFigure, COrv7ObjGunnerGun* pGun) override { SetGunner(pFigure, pGun); }
+  COrv7ObjGunner* GetGunnerFigure() const override { return m_pFigure; }
   void SetGunnerInput(const COrv7InputRecord* pRecord) { m_pGunnerInput = pRecord; }
 
   // Seat view of the figure.

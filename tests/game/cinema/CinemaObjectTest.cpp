@@ -200,6 +200,39 @@ TEST_F(CinemaObjectTest, AnObjectRecordOnAnAnimatedModelBecomesAMotionRecord) {
   manager->ReleaseBindings(1, false);
 }
 
+// An instance record turning on activates its bound object (and lists it); turning off
+// deactivates it; a cinema-owned object is not activated; a cut begin empties the list.
+TEST_F(CinemaObjectTest, AnInstanceTurningOnAndOffActivatesAndDeactivatesItsObject) {
+  ORV::COrv7ObjAircraft plane(1), owned(1);
+  owned.m_attribute.m_uFlags |= ORV::COrv7Obj_Attribute::kOther;
+  ASSERT_NE(manager->BindGameObject(1, 1, 4, 4, &plane), nullptr);
+  ASSERT_NE(manager->BindGameObject(1, 1, 5, 5, &owned), nullptr);
+  ASSERT_FALSE(plane.HasState(ORV::COrv7ObjBase::kActivated));
+  Send(0x4001, Record(4, 1, 1));
+  Send(0x4001, Record(5, 1, 1));
+  EXPECT_TRUE(plane.HasState(ORV::COrv7ObjBase::kActivated));
+  EXPECT_FALSE(owned.HasState(ORV::COrv7ObjBase::kActivated)) << "cinema-owned";
+  ASSERT_EQ(manager->GetActivatedCount(), 1u);
+  EXPECT_EQ(manager->GetActivated(0), &plane);
+  Send(0x4001, Record(4, 2, 1));
+  EXPECT_EQ(manager->GetActivatedCount(), 1u) << "still on: nothing more";
+  Send(0x4001, Record(4, 3, 0));
+  EXPECT_FALSE(plane.HasState(ORV::COrv7ObjBase::kActivated));
+  Send(0x4001, Record(4, 4, 1));
+  EXPECT_TRUE(plane.HasState(ORV::COrv7ObjBase::kActivated));
+  ASSERT_EQ(manager->GetActivatedCount(), 2u);
+  // The cut begin resets the objects: the list goes; an object that became cinema-owned since
+  // it was activated goes with it.
+  plane.m_attribute.m_uFlags |= ORV::COrv7Obj_Attribute::kOther;
+  const uint32_t uFirst = 1;
+  std::vector<uint8_t> begin(8, 0);
+  std::memcpy(begin.data(), &uFirst, 4);
+  Send(0x8001, begin);
+  EXPECT_EQ(manager->GetActivatedCount(), 0u);
+  EXPECT_FALSE(plane.HasState(ORV::COrv7ObjBase::kActivated));
+  manager->ReleaseBindings(1, false);
+}
+
 TEST_F(CinemaObjectTest, ARandomJumpWithEveryCutRecentTakesTheHundredthDraw) {
   IOrv7CinemaObject::SetRandomSource(&CountingDraw);
   g_uDraws = 0;

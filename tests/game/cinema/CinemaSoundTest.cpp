@@ -2,10 +2,18 @@
 // entries, and the bank slot each cue name plays from.
 #include <gtest/gtest.h>
 
+#include "CinemaPackages.h"
 #include "CinemaTestData.h"
+#include "MapTestPackages.h"
 #include "SoundTestFixture.h"
+#include "cinefile/CinemaWriter.h"
+#include "file/resource/ResourceManager.h"
+#include "game/cinema/Cinema.h"
+#include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaSoundManager.h"
+#include "render/CinemaShadowControl.h"
 #include "sound/Sound.h"
+#include "sound/SoundDirector.h"
 
 namespace {
 
@@ -97,6 +105,49 @@ TEST_F(CinemaSoundTest, ACueTableLongerThanItsItemIsNotKept) {
   sounds.FrameKey(1);  // nothing to play
   EXPECT_EQ(sounds.FindEmitter("pilot")->bActive, 0);
   sounds.Teardown();
+}
+
+// A cut-scene's package with a sound bank (item 2) and a cue table (item 3): its load sets the
+// cinema's sounds up with them, and, being a cut-scene's, applies the user's volumes again.
+TEST_F(CinemaSoundTest, ACutscenesLoadSetsItsSoundsUpAndAppliesTheVolumeSettings) {
+  ORV::COrv7ResourceManager::GetRoot().MakeGroup("CutsceneCommon");
+  ORV::COrv7ResourceManager* pGroup = ORV::COrv7ResourceManager::GetCutsceneCommonResourceGroup();
+  ASSERT_NE(pGroup, nullptr);
+  const std::vector<uint8_t> cues = CueTable({{"pilot", {"CD_10_SE", "", ""}, 1, 0}});
+  const std::string name = "cd_05";
+  maptest::AddPackageTo(pGroup, ORV::MakeDplResourceKey(cinematest::CinemaId(name)),
+                        maptest::Package({maptest::Data(cinematest::TrackScene({{11}})),
+                                          maptest::Data({name.begin(), name.end()}), maptest::Data(m_cinemaSheet),
+                                          maptest::Data(cues)}));
+  cinefile::Cut cut;
+  cut.ID = 11;
+  cut.Name = "cut11";
+  for (uint32_t f = 1; f <= 10; ++f) cut.Frames.push_back(f);
+  cut.Parameters.push_back({2, "length", {10, 0, 0, 0}});
+  ASSERT_TRUE(cinematest::ShipSegmentOneHeader(
+      pGroup, name, {maptest::Data({1, 2, 3}), maptest::Data({'c', 'd'}), maptest::Data(cinefile::WriteCut(cut))}));
+  SSoundDirectorHooks hooks;
+  hooks.pfnGetSetting = [](int32_t nKey) { return nKey == 402 ? 10 : 2147483647; };
+  const SSoundDirectorHooks saved = GetSoundDirectorHooks();
+  SetSoundDirectorHooks(hooks);
+  {
+    COrv7Cutscene c;
+    c.SetResourceGroup(pGroup);
+    c.SetCinemaId(cinematest::CinemaId(name));
+    for (int i = 0; i < 20 && c.m_nFirstLoad; ++i) {
+      c.BeginFrame();
+      c.Update();
+      c.EndFrame();
+    }
+    ASSERT_EQ(c.m_nFirstLoad, 0);
+    EXPECT_TRUE(c.GetCinemaManager()->GetSoundManager().HasCueTable());
+    EXPECT_TRUE(m_pSound->HasBank(5));
+    EXPECT_FLOAT_EQ(audiokitsim::Category(0).fVolume, 10 * 0.05f * 0.75f) << "key 402 into category 0";
+    c.GetCinemaManager()->GetSoundManager().Teardown();
+  }
+  SetSoundDirectorHooks(saved);
+  CinemaShadowControl::GetInstance().End();
+  maptest::ClearAll();
 }
 
 }  // namespace

@@ -79,14 +79,14 @@ protected:
     COrv7MissionEvent::SetScriptHooks(hooks);
     g_events.clear();
     g_values.clear();
-    COrv7DD::s_nSteps = 3;
+    COrv7DdStandIn::s_nSteps = 3;
     SetPlayType(0);
     source.ids = {100, 101, 102, 103, 104, 105};
   }
   void TearDown() override {
     SetPlayType(0);
     objtest::EndPlayType();
-    COrv7DD::s_nSteps = COrv7DD::kDefaultSteps;
+    COrv7DdStandIn::s_nSteps = COrv7DdStandIn::kDefaultSteps;
     COrv7MissionEvent::SetScriptHooks(m_hooks);
     COrv7Property::GetInstance().m_nSequenceMode = m_nSequence;
     COrv7PlayMode::SetWords(m_uMissionWord, m_uOnlineWord);
@@ -199,7 +199,7 @@ TEST_F(DdControlTest, OfflineSkipFadesIn) {
 
 TEST_F(DdControlTest, CoopSkipNeedsEveryPresentPlayer) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
-  COrv7DD::s_nSteps = 1000;
+  COrv7DdStandIn::s_nSteps = 1000;
   services.present[1] = true;  // player 2 is absent
   COrv7DdControl dd;
   ASSERT_TRUE(dd.StartNext());
@@ -223,7 +223,7 @@ TEST_F(DdControlTest, CoopSkipNeedsEveryPresentPlayer) {
 
 TEST_F(DdControlTest, ClientSendsItsVoteAndTakesTheAllVoteOnlyFromTheHost) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kClient);
-  COrv7DD::s_nSteps = 1000;
+  COrv7DdStandIn::s_nSteps = 1000;
   services.present[1] = true;
   COrv7DdControl dd;
   ASSERT_TRUE(dd.StartNext());
@@ -268,7 +268,7 @@ TEST_F(DdControlTest, FinishedDdWithoutMissionResourcesFadesInAndSendsNoEvent) {
 }
 
 TEST_F(DdControlTest, StopEndsASkippableCinema) {
-  COrv7DD::s_nSteps = 1000;
+  COrv7DdStandIn::s_nSteps = 1000;
   COrv7DdControl dd;
   ASSERT_TRUE(dd.StartNext());
   dd.Stop();
