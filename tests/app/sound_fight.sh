@@ -23,6 +23,8 @@
 #  - the enemy's missile launch sounds as a launch (its share above 3 kHz, not the explosion's);
 #  - the player shot down: its engine loop sounds while the wreck falls and is silent from 1 s
 #    after the wreck leaves play; its stop there steps no further than its play before it;
+#  - at full throttle the player set's afterburner loop starts and is heard from the throttle's
+#    push on; an aircraft without the afterburner attribute flies the same and never plays it;
 #  - a second run writes the same bytes, and a run without the setting writes no file.
 #   sound_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
@@ -218,6 +220,27 @@ python3 "$mix" --added "$work/d.wav" "$work/d.log" "$work/e.wav" "$work/e.log" '
   >"$work/de.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
 within "the engine stops without a click at the wreck's end (largest step)" "$(figure "$work/de.txt" added_largest_step)" 0 \
   "$(figure "$work/de.txt" added_largest_step_before)"
+
+# The player's afterburner: the right trigger held (full throttle) from mission frame 10. Against a
+# copy whose aircraft lacks the afterburner attribute (0x40), which flies the same and never
+# starts the loop, the mix adds the loop from the push on: first heard no earlier than the push
+# (5 frames after the first objective's start) and within 2 s, and on through the 2 s from 1 s on.
+full="10@0:0:0,0,0,0:0,255;60@0:0x2000:0,0,0,0:0,255;70@0:0:0,0,0,0:0,255;400@0:0x0010;410@0:0"
+run t ORV_XINPUT_SCRIPT="$full" ORV_XAUDIO2_WAV="$work/t.wav"
+check "the fight at full throttle exits 0" 0 $?
+has "the kit started the afterburner loop at full throttle" "$work/t.log" '^\[audiokit\] starts by cue: .* JET_REAR_AB 1 '
+build noburner "sed -i 's/^attributes 0x40\$/attributes 0/' aircraft.txt"
+folder=$work/noburner run u ORV_XINPUT_SCRIPT="$full" ORV_XAUDIO2_WAV="$work/u.wav"
+check "the fight at full throttle without the afterburner attribute exits 0" 0 $?
+has "without the attribute the engine loop still starts" "$work/u.log" '^\[audiokit\] starts by cue: .* JET_REAR 1 '
+lacks "without the attribute no afterburner loop starts" "$work/u.log" '^\[audiokit\] starts by cue: .* JET_REAR_AB '
+for from in 0 1; do
+  python3 "$mix" --added "$work/t.wav" "$work/t.log" "$work/u.wav" "$work/u.log" '^event: frame [0-9]+ objective 0$' "$from" \
+    >"$work/tu$from.txt" || { echo "FAILED: the mixes do not read"; fail=1; }
+done
+within "the afterburner first heard after the push (frames from the first objective's start)" \
+  "$(figure "$work/tu0.txt" added_heard)" 5 120
+within "the afterburner in the 2 s from 1 s after the first objective's start (RMS)" "$(figure "$work/tu1.txt" added_left)" 100 32767
 
 run b ORV_XAUDIO2_WAV="$work/b.wav"
 check "the second fight exits 0" 0 $?

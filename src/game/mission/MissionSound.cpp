@@ -726,6 +726,8 @@ void COrv7MissionSound::FeedPlayerSound() {
   in.fDelta = ORV::GetStepDelta();
   const ORV::CGlobalTimer& t = ORV::CGlobalTimer::GetInstance();
   in.bMissionTimeScale = m_bTimeScale != 0;
+  // The pitch-down state of the player's guns is the alert's.
+  in.bPitchDown = IsAlertActive();
   in.bTimeScaled = t.m_abScaled[0] != 0;
   in.fTimeScale = t.m_afTimeScale[0];
   // The engine ends with the player's wreck.

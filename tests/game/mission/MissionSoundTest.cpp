@@ -391,4 +391,32 @@ TEST_F(MissionSoundTest, ThePlayerSetsSlotsAreReachedThroughTheMissionSound) {
   ms().DropPlayerSounds();  // without a set
 }
 
+// The player's gun plays the pitch-down cue (bank 7 cue 2) while the alert holds: the alert flag
+// or the slot-7 tone past its first phase.
+TEST_F(MissionSoundTest, WhileTheAlertHoldsThePlayersGunPlaysThePitchDownCue) {
+  SMissionSoundHooks h = COrv7MissionSound::GetHooks();
+  h.pfnGetPlayerSoundInput = [](SPlayerSoundInput* p) {
+    p->bHasPlayer = true;
+    return true;
+  };
+  COrv7MissionSound::SetHooks(h);
+  const struct {
+    uint8_t bAlert;
+    int32_t nSlot7Phase, nPlays;
+  } cases[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {0, 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.bAlert) << " " << c.nSlot7Phase);
+    ms().m_pPlayerSound = std::make_unique<COrv7PlayerSoundPlane>();
+    ms().m_bAlertActive = c.bAlert;
+    ms().m_nSlot7Phase = c.nSlot7Phase;
+    ms().FeedPlayerSound();
+    ms().GetPlayerSound()->Start();
+    ms().OnWeaponFired(3);
+    EXPECT_EQ(m_pSound->GetCuePlayingCount(7, 2), c.nPlays);
+    ms().DropPlayerSounds();
+    m_pSound->StopAll();
+    Frames(1);
+  }
+}
+
 }  // namespace
