@@ -452,8 +452,9 @@ TEST_F(RefDevRulesTest, DepthTexturesReadTheirStoredDepth) {
 }
 
 // Two neighbouring blocks of a block texture that the thread's cache of decoded blocks keeps in
-// the same entry, read bilinearly across their edge: every texel comes from its own block, not
-// from the one that took the entry after it was read.
+// the same entry, read bilinearly across their edge, through the fixed pipeline and through a
+// pixel program's plain read (which keeps the blocks a quad's footprint found): every texel comes
+// from its own block, not from the one that took the entry after it was read.
 TEST_F(RefDevRulesTest, BlockReadsAcrossBlocksSharingACacheEntry) {
   const unsigned nBefore = refdev::Threads();
   refdev::SetThreads(1);  // the draw decodes on this thread, in the cache searched below
@@ -487,20 +488,27 @@ TEST_F(RefDevRulesTest, BlockReadsAcrossBlocksSharingACacheEntry) {
   const float u0 = 0.25f / 8.0f, u1 = 8.25f / 8.0f;
   const ScreenUv quad[4] = {{-0.5f, -0.5f, 0.5f, 1, u0, 0}, {7.5f, -0.5f, 0.5f, 1, u1, 0},
                             {-0.5f, 3.5f, 0.5f, 1, u0, 1}, {7.5f, 3.5f, 0.5f, 1, u1, 1}};
-  ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
-  ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
-  ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenUv)), D3D_OK);
-  ASSERT_EQ(m_pDevice->EndScene(), D3D_OK);
-  const std::vector<uint32_t> px = BackBuffer();
-  refdev::SetThreads(nBefore);
-  for (UINT y = 0; y < 4; ++y) {
-    EXPECT_EQ(px[y * 8 + 2] & 0xFFFFFFu, 0xFF0000u) << "row " << y;
-    // Three quarters of A's red and a quarter of B's blue.
-    const uint32_t c = px[y * 8 + 3];
-    EXPECT_NEAR(static_cast<int>((c >> 16) & 255), 191, 2) << "row " << y;
-    EXPECT_NEAR(static_cast<int>(c & 255), 64, 2) << "row " << y;
-    EXPECT_EQ(px[y * 8 + 5] & 0xFFFFFFu, 0x0000FFu) << "row " << y;
+  IDirect3DPixelShader9* pPlain = PixelShader({"dcl_texcoord0 v0", "dcl_2d s0", "texld r0, v0, s0", "mov oC0, r0"});
+  ASSERT_NE(pPlain, nullptr);
+  for (IDirect3DPixelShader9* pPs : {static_cast<IDirect3DPixelShader9*>(nullptr), pPlain}) {
+    m_pDevice->SetPixelShader(pPs);
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenUv)), D3D_OK);
+    ASSERT_EQ(m_pDevice->EndScene(), D3D_OK);
+    const std::vector<uint32_t> px = BackBuffer();
+    const char* pszPath = pPs ? "pixel program" : "fixed pipeline";
+    for (UINT y = 0; y < 4; ++y) {
+      EXPECT_EQ(px[y * 8 + 2] & 0xFFFFFFu, 0xFF0000u) << pszPath << ", row " << y;
+      // Three quarters of A's red and a quarter of B's blue.
+      const uint32_t c = px[y * 8 + 3];
+      EXPECT_NEAR(static_cast<int>((c >> 16) & 255), 191, 2) << pszPath << ", row " << y;
+      EXPECT_NEAR(static_cast<int>(c & 255), 64, 2) << pszPath << ", row " << y;
+      EXPECT_EQ(px[y * 8 + 5] & 0xFFFFFFu, 0x0000FFu) << pszPath << ", row " << y;
+    }
   }
+  m_pDevice->SetPixelShader(nullptr);
+  refdev::SetThreads(nBefore);
 }
 
 // A plain read of a texture's one 32-bit level, every lane of a quad live, into a temporary or
@@ -783,6 +791,55 @@ TEST_F(RefDevRulesTest, PlainReadsOfMipmappedLevelsAreTheQuadReads) {
           }
   m_pDevice->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, 0);
   m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
+}
+
+// Nearest reads of a 32-bit level whose sides are not powers of two, wrapped, with coordinates
+// from within a period of the level to more than a period past either edge: each pixel shows the
+// texel its coordinates wrap to.
+TEST_F(RefDevRulesTest, WrappedReadsOfALevelOfAnySizeTakeTheTexelsTheCoordinatesWrapTo) {
+  constexpr UINT kW = 40, kH = 8, kTexW = 6, kTexH = 5;
+  MakeDevice(kW, kH);
+  IDirect3DTexture9* pTex = nullptr;
+  ASSERT_EQ(m_pDevice->CreateTexture(kTexW, kTexH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pTex, nullptr), D3D_OK);
+  m_resources.push_back(pTex);
+  uint32_t texels[kTexH][kTexW];
+  uint32_t seed = 4242u;
+  D3DLOCKED_RECT lr{};
+  ASSERT_EQ(pTex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  for (UINT y = 0; y < kTexH; ++y)
+    for (UINT x = 0; x < kTexW; ++x) {
+      texels[y][x] = seed = seed * 1664525u + 1013904223u;
+      std::memcpy(static_cast<uint8_t*>(lr.pBits) + static_cast<size_t>(y) * lr.Pitch + x * 4, &texels[y][x], 4);
+    }
+  pTex->UnlockRect(0);
+  struct ScreenUv {
+    float x, y, z, rhw, u, v;
+  };
+  // Pixel (x, y) reads u = -1.25 + 0.1 x (texel columns -7.5 + 0.6 x) and v = -0.725 + 0.35 y
+  // (texel rows -3.625 + 1.75 y): never on a texel's edge.
+  const ScreenUv quad[4] = {{-0.5f, -0.5f, 0.5f, 1, -1.3f, -0.9f}, {kW - 0.5f, -0.5f, 0.5f, 1, 2.7f, -0.9f},
+                            {-0.5f, kH - 0.5f, 0.5f, 1, -1.3f, 1.9f}, {kW - 0.5f, kH - 0.5f, 0.5f, 1, 2.7f, 1.9f}};
+  m_pDevice->SetVertexDeclaration(Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 1, 0, 5, 0}}));
+  IDirect3DPixelShader9* pPs = PixelShader({"dcl_texcoord0 v0", "dcl_2d s0", "texld r0, v0, s0", "mov oC0, r0"});
+  ASSERT_NE(pPs, nullptr);
+  m_pDevice->SetPixelShader(pPs);
+  m_pDevice->SetTexture(0, pTex);
+  for (D3DSAMPLERSTATETYPE k : {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER}) m_pDevice->SetSamplerState(0, k, 1);
+  for (D3DSAMPLERSTATETYPE k : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV}) m_pDevice->SetSamplerState(0, k, 1);
+  ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+  ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenUv)), D3D_OK);
+  ASSERT_EQ(m_pDevice->EndScene(), D3D_OK);
+  m_pDevice->SetTexture(0, nullptr);
+  m_pDevice->SetPixelShader(nullptr);
+  const std::vector<uint32_t> px = BackBuffer();
+  const auto wrap = [](int i, int n) { return ((i % n) + n) % n; };
+  for (UINT y = 0; y < kH; ++y)
+    for (UINT x = 0; x < kW; ++x) {
+      const int tx = wrap(static_cast<int>(std::floor(-7.5 + 0.6 * x)), kTexW);
+      const int ty = wrap(static_cast<int>(std::floor(-3.625 + 1.75 * y)), kTexH);
+      EXPECT_EQ(px[y * kW + x] & 0xFFFFFFu, texels[ty][tx] & 0xFFFFFFu) << "pixel (" << x << ", " << y << ")";
+    }
 }
 
 // Nearest reads of L8 levels and of depth textures with the address modes that have no border,
