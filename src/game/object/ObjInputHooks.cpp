@@ -9,8 +9,6 @@ namespace ORV {
 
 namespace {
 
-constexpr int32_t kPlayerTypeHeli = 3;
-
 COrv7ObjBase* PlayerObj() {
   COrv7ObjManager* pObjects = CurrentObjManager();
   return pObjects ? pObjects->GetPlayerObj() : nullptr;
@@ -34,7 +32,7 @@ bool ObjSkill(const COrv7ObjBase* pObj) { return pObj->TestPlayerSkill(); }
 
 bool PlayerIsHeli() {
   COrv7ObjPlayer* pp = COrv7ObjPlayer::From(PlayerObj());
-  return pp && pp->GetPlayerType() == kPlayerTypeHeli;
+  return pp && pp->GetPlayerType() == COrv7ObjPlayer::kPlayerTypeHeli;
 }
 
 }  // namespace

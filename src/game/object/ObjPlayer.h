@@ -182,7 +182,10 @@ public:
   void SelfDestruct();
 
   // Readings of the input layer and the vibration.
-  // 3 helicopter, 4 bomber.
+  // The player's vehicle type: 2 a plane, 3 a helicopter (the flight map's helicopter rules, the
+  // helicopter's lock-on samplers); each player class sets its own at construction. The lock-on
+  // also reads 4 (a bomber's), which no class sets.
+  enum : int32_t { kPlayerTypePlane = 2, kPlayerTypeHeli = 3 };
   int32_t GetPlayerType() const { return m_nPlayerType; }
   // True while the DFM player component attacks or plays a manoeuvre (state bits 0x20, 0x40).
   bool IsDfmEngaged() const;

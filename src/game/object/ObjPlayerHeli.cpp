@@ -38,6 +38,7 @@ float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v;
 COrv7ObjPlayerHeli::COrv7ObjPlayerHeli() : m_fSinceEvasion(FLT_MAX) {
   m_nKind = kObjKindPlayerHeli;
   m_nCategory = kObjCategoryHeli;
+  m_nPlayerType = kPlayerTypeHeli;
   std::memset(&m_data, 0, sizeof(m_data));
   m_flightPose.m_mtxRotation.SetIdentity();
   m_nextFlightPose.m_mtxRotation.SetIdentity();

@@ -49,6 +49,7 @@ bool ObjectIsDisplayMode2(const COrv7ObjBase* pObj) {
 
 COrv7ObjPlayerPlane::COrv7ObjPlayerPlane() {
   m_nKind = kObjKindPlayerPlane;
+  m_nPlayerType = kPlayerTypePlane;
   m_dfm.Bind(this);
   m_pFlightEngine = &m_engine;
   m_engine.SetOwner(this);
