@@ -12,7 +12,9 @@
 #  - a chase: the fighter starts 500 m ahead, flying away a little slower than the player; once
 #    the entry window is open, the pad's entry press (left shoulder held, right shoulder) starts the
 #    player's DFM, the display sounds the pursuit-begin tone (the kit starts MANOEUVRE_STEP), the
-#    approach ends in the chase behind the fighter and the player flies on unharmed.
+#    approach ends in the chase behind the fighter and the player flies on unharmed; the fighter's
+#    object sound, reading its DFM component pursued by the player, starts its chase voice (the
+#    kit starts AIRCRAFT_CHASE).
 #   dfm_tones.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
@@ -58,6 +60,7 @@ order=$(events "$work/chase.log" | awk '/ player dfm state 0x01 /{if (!b) b=$3} 
   END { print (b > 0 && t == b && c > b) ? "in order" : "out of order (" b ", " t ", " c ")" }')
 check "the pursuit-begin tone as the DFM starts, then the chase" "in order" "$order"
 kit_started "the kit starts the pursuit-begin cue" "$work/chase.log" MANOEUVRE_STEP
+kit_started "the fighter the player pursues sounds its chase voice" "$work/chase.log" AIRCRAFT_CHASE
 lacks "the approach does not fly the player into the fighter" "$work/chase.log" '^event: .* destroyed obj 0 '
 
 exit $fail
