@@ -7,6 +7,7 @@
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay> [next]]
 //   cut <cut id>
 //   member <unit kind> <hit points> <model radius>
+//   aircraft <number>   (the member above's aircraft number: its key in the object-information table)
 //   engage <target unit> <distance> [dogfight]
 //   path <group id> <path id> <speed>
 //   course <group id> <path id>
@@ -28,8 +29,8 @@
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
 // step is a phase appear step (trigger 0, key 0, absolute position). A member line gives the unit
 // above it a member with an 80-byte member record (its object class by unit kind, hit points,
-// model radius, or with radius 0 the model's own collision parts; no formation leader, no aircraft
-// number, no path); a model line gives the unit above it its model (the index in the mission's
+// model radius, or with radius 0 the model's own collision parts, its aircraft number from an
+// aircraft line, 0xFFFF without one; no formation leader, no path); a model line gives the unit above it its model (the index in the mission's
 // model set, 0 by default), a name line its name (the name hash, 32-bit at 12: the name the
 // mission script's unit nodes and roaming sizes give), a flags line its record's flag word (32-bit at 20, decimal or 0x hex: the
 // online control flags, e.g. 0x400 for a battle-royale base); weapon lines after it (at most three) give the member's timed weapon
@@ -125,6 +126,7 @@ struct Member {
   float afFormation[4] = {};  // x right, y up, z forward (m), heading offset (degrees)
   std::vector<Weapon> weapons;
   Pilot pilot;
+  uint32_t uAircraft = 0xFFFF;  // its aircraft number (the object-information key); 0xFFFF none
   int nVariant = 0;     // 1: ground movement record, 2: helicopter parameters
   float afVariant[11] = {};
   uint32_t uVariantFlags = 0;
@@ -289,7 +291,8 @@ Node UnitNode(const Unit& u) {
       PutFloat(member.value, 12, 1.0f);  // attribute rate
       // Model mode 1: the record's radius is the hit sphere; mode 2: the model's collision parts.
       member.value[19] = m.fRadius > 0.0f ? 1 : 2;
-      member.value[34] = member.value[35] = 0xFF;  // no aircraft number
+      member.value[34] = static_cast<uint8_t>(m.uAircraft & 0xFF);  // its aircraft number, 0xFFFF none
+      member.value[35] = static_cast<uint8_t>(m.uAircraft >> 8);
       PutFloat(member.value, 36, m.fRadius);
       member.value[52] = member.value[53] = 0xFF;  // no formation leader
       if (!m.weapons.empty() || m.pilot.bSet || m.bFormation || m.nVariant != 0) member.kids = {MovementNode(m)};
@@ -650,6 +653,16 @@ int WriteMissionTree(const char* pszIn, const char* pszOut, const char* pszModel
         return 1;
       }
       units.back().members.back().pilot = p;
+      continue;
+    }
+    if (key == "aircraft") {
+      uint32_t n = 0;
+      if (units.empty() || units.back().members.empty() || !(words >> n) || n >= 0xFFFF) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'aircraft <number below 65535>' after a member\n", pszIn,
+                     nLine);
+        return 1;
+      }
+      units.back().members.back().uAircraft = n;
       continue;
     }
     if (key == "member") {

@@ -71,6 +71,10 @@ TEST_F(TextTools, WhatCannotTakeEffectIsRefusedWithItsLineAndTheOldOutputKept) {
       {"an engage order of another kind than the dogfight", model, tree + "engage 0 1000 sideways\n",
        "tree.txt line 4: want 'engage <target unit> <distance> [dogfight]' after a unit"},
       {"a group of no kind", model, "group 1 3\n" + tree, "tree.txt line 1: want 'group <flag group> [<kind 0-2>]'"},
+      {"an aircraft number of no member", model, "unit 0 0 0 3000 0 0 0\naircraft 900\n",
+       "tree.txt line 2: want 'aircraft <number below 65535>' after a member"},
+      {"the no-number mark as an aircraft number", model, tree + "aircraft 65535\n",
+       "tree.txt line 4: want 'aircraft <number below 65535>' after a member"},
       {"a unit of a group the tree lacks", model, "group 1 1\n" + tree + "unit 0 2 0 3000 0 0 0\n",
        "tree.txt line 5: the unit's phase group 2 is not in the tree (groups 0 to 1)"},
   };
