@@ -261,6 +261,16 @@ public:
         if (pA && pA->HasState(COrv7ObjBase::kActive)) Mutable(pA)->Deactivate();
         break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
+      // The state events' control hold of the player object: with 1 (the online pause, where the
+      // game goes on) the hold bit is set and its end clears it; with 0 (the offline pause, the
+      // game over, a cut-scene) the player's own hold leaves the bit as it is.
+      case kCallPlayerHold:
+        if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(Mutable(pA))) pPlayer->SetControlHold(nValue != 0);
+        break;
+      case kCallPlayerRelease:
+        if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(Mutable(pA))) pPlayer->ClearControlHold(nValue != 0);
+        break;
+      case kCallAchievement: UnlockAchievement(nValue); break;
       // The dogfight marks of the units' orders: the player's DFM (0x20, 0x400) and an escape
       // (0x200, 0x600) on every unit's orders, an aircraft's own escape (0x8) on its unit's.
       case kCallUnitOrderBits: COrv7UnitManager::GetInstance().MarkAllOrders(static_cast<uint32_t>(nValue), true); break;

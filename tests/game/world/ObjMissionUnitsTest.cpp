@@ -35,6 +35,7 @@
 #include "effector/EffectFrame.h"
 #include "effector/EffectLibrary.h"
 #include "render/RenderPass.h"
+#include "save/StatsManager.h"
 #include "sound/TaskObject.h"
 
 using namespace ORV;
@@ -379,6 +380,45 @@ TEST_F(ObjMissionUnitsTest, TheDisturbanceReachesThePlayerPlanesFlightEngine) {
   s.SetPlayerDisturbance(0);
   EXPECT_NE(e->m_disturbance, nullptr);
   m->SetPlayer(nullptr);
+}
+
+// The state events hold the player object's controls: the online pause (the game goes on) sets
+// the hold bit and its end clears it; the offline pause, the game over and the tutorial pause
+// hold with 0, which leaves the bit as it is.
+TEST_F(ObjMissionUnitsTest, OnlyTheOnlinePauseHoldsThePlayersControls) {
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  const struct {
+    int32_t nBegin, nEnd;
+    bool bHeld;
+  } states[] = {{4, 5, true}, {2, 3, false}, {13, 14, false}};
+  for (const auto& st : states) {
+    pHub->m_state.Dispatch(st.nBegin);
+    EXPECT_EQ(pPlane->HasState(COrv7ObjPlayer::kControlHold), st.bHeld) << st.nBegin;
+    pHub->m_state.Dispatch(st.nEnd);
+    EXPECT_FALSE(pPlane->HasState(COrv7ObjPlayer::kControlHold)) << st.nEnd;
+  }
+  // A hold set before an offline pause outlives the pause's own hold and release.
+  pHub->m_state.Dispatch(4);
+  pHub->m_state.Dispatch(2);
+  pHub->m_state.Dispatch(3);
+  EXPECT_TRUE(pPlane->HasState(COrv7ObjPlayer::kControlHold));
+  pHub->m_state.Dispatch(5);
+  EXPECT_FALSE(pPlane->HasState(COrv7ObjPlayer::kControlHold));
+  m->SetPlayer(nullptr);
+}
+
+// A simple-communication line whose second character is 'd' unlocks achievement 40 on the
+// platform; any other line unlocks nothing.
+TEST_F(ObjMissionUnitsTest, ASimpleCommLineMarkedDUnlocksAchievementForty) {
+  ResetUnlockedAchievements();
+  const uint8_t abOther[4] = {3, 'a', 0, 0};
+  pHub->m_online.OnSimpleCommRadio(abOther);
+  EXPECT_FALSE(IsAchievementUnlocked(40));
+  const uint8_t abMarked[4] = {3, 'd', 0, 0};
+  pHub->m_online.OnSimpleCommRadio(abMarked);
+  EXPECT_TRUE(IsAchievementUnlocked(40));
+  ResetUnlockedAchievements();
 }
 
 TEST_F(ObjMissionUnitsTest, TheRadioReadsTheMapsGroundTheDirectorsFocusAndTheHudsMessages) {
