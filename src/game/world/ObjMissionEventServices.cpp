@@ -22,6 +22,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
 #include "game/hud/HudStrategyLog.h"
+#include "game/input/Orv7Input.h"
 #include "render/CameraSet.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/effect/Effect.h"
@@ -271,6 +272,9 @@ public:
         if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(Mutable(pA))) pPlayer->ClearControlHold(nValue != 0);
         break;
       case kCallAchievement: UnlockAchievement(nValue); break;
+      // The end of a hold of the player's controls (the online pause's, a cut-scene's) builds the
+      // player's input mapping once again.
+      case kCallInputMappingUpdate: ORV::COrv7Input::GetInstance().Update(); break;
       // The dogfight marks of the units' orders: the player's DFM (0x20, 0x400) and an escape
       // (0x200, 0x600) on every unit's orders, an aircraft's own escape (0x8) on its unit's.
       case kCallUnitOrderBits: COrv7UnitManager::GetInstance().MarkAllOrders(static_cast<uint32_t>(nValue), true); break;
@@ -352,6 +356,8 @@ public:
       }
       // The play's start records the music now playing for its replay.
       case kCallMusicRecord: COrv7SoundDirector::GetInstance().RecordMusic(); break;
+      // The replay's end clears the sound director's resume mark that the replay's start set.
+      case kCallSoundReplayEnd: COrv7SoundDirector::GetInstance().m_bResumeAtOffset = 0; break;
       // The mission sound's cut-scene kinds 0, 1 and 2 are its event pauses 2, 4 and 8.
       case kCallSoundCutscene:
       case kCallSoundCutsceneEnd: {

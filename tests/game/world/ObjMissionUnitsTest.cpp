@@ -36,6 +36,8 @@
 #include "effector/EffectLibrary.h"
 #include "render/RenderPass.h"
 #include "save/StatsManager.h"
+#include "game/input/Orv7Input.h"
+#include "sound/SoundDirector.h"
 #include "sound/TaskObject.h"
 
 using namespace ORV;
@@ -406,6 +408,29 @@ TEST_F(ObjMissionUnitsTest, OnlyTheOnlinePauseHoldsThePlayersControls) {
   pHub->m_state.Dispatch(5);
   EXPECT_FALSE(pPlane->HasState(COrv7ObjPlayer::kControlHold));
   m->SetPlayer(nullptr);
+}
+
+// The end of the online pause and of every cut-scene hold builds the player's input mapping
+// again (its trigger layout is written anew); a hold's start leaves it.
+TEST_F(ObjMissionUnitsTest, AHoldsEndBuildsThePlayersInputMappingAgain) {
+  ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
+  for (const int32_t nEnd : {5, 3, 14, 12}) {
+    pHub->m_state.Dispatch(nEnd - 1);
+    input.m_uTriggerLayout = 0;
+    pHub->m_state.Dispatch(nEnd - 1);
+    EXPECT_EQ(input.m_uTriggerLayout, 0u) << nEnd - 1;
+    pHub->m_state.Dispatch(nEnd);
+    EXPECT_NE(input.m_uTriggerLayout, 0u) << nEnd;
+  }
+}
+
+// The replay's start has the sound director resume at offsets; the replay's end clears the mark.
+TEST_F(ObjMissionUnitsTest, TheReplaysEndClearsTheSoundDirectorsResumeMark) {
+  COrv7SoundDirector& director = COrv7SoundDirector::GetInstance();
+  pHub->m_state.Dispatch(8);
+  EXPECT_EQ(director.m_bResumeAtOffset, 1);
+  pHub->m_state.Dispatch(9);
+  EXPECT_EQ(director.m_bResumeAtOffset, 0);
 }
 
 // A simple-communication line whose second character is 'd' unlocks achievement 40 on the
