@@ -281,6 +281,9 @@ public:
       case kCallUnitOrderBitsClear:
         COrv7UnitManager::GetInstance().MarkAllOrders(static_cast<uint32_t>(nValue), false);
         break;
+      // A base taken or the capital's target switched: every unit's trigger with the team word
+      // (a neutral unit takes the team's side and starts its trigger list).
+      case kCallUnitTrigger: COrv7UnitManager::GetInstance().OnCapture(nValue); break;
       case kCallOwnerEscapeFlag:
         if (COrv7Unit* pUnit = pA ? COrv7UnitManager::GetInstance().GetUnit(pA->m_nUnitId) : nullptr)
           pUnit->MarkOrders(COrv7Unit_OrderBase::kOwnEscape, nValue != 0);

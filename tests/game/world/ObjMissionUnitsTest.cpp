@@ -433,6 +433,34 @@ TEST_F(ObjMissionUnitsTest, TheReplaysEndClearsTheSoundDirectorsResumeMark) {
   EXPECT_EQ(director.m_bResumeAtOffset, 0);
 }
 
+// A base taken triggers every unit with the taking team's word: a neutral unit with a trigger
+// list takes the team's side and starts that list; a unit without one keeps its order.
+TEST_F(ObjMissionUnitsTest, ACapturedBaseTriggersTheUnitsWithTheTakingTeam) {
+  constexpr uint32_t kTeamA = 0x20000000u;
+  test::OrderData d;
+  d.Add(0, 11, 1);
+  auto& appear = d.Add(1, COrv7Unit_OrderBase::kAppear, COrv7Unit_OrderBase::kAppearBytes);
+  appear[66] = 3;
+  d.Add(1, 11, 1);
+  d.Build();
+  test::OrderData plain;
+  plain.Add(0, 11, 1);
+  plain.Build();
+  COrv7Unit* pNeutral = Unit(1, static_cast<int32_t>(0x80000000u), true);
+  COrv7Unit* pPlain = Unit(2, static_cast<int32_t>(0x80000000u), true);
+  pNeutral->SetOrderData(d.View(), d.Bounds());
+  pPlain->SetOrderData(plain.View(), plain.Bounds());
+  for (COrv7Unit* p : {pNeutral, pPlain}) {
+    p->m_nInitialSide = static_cast<int32_t>(0x80000000u);
+    p->m_mainOrder.m_nList = 0;
+  }
+  pHub->m_online.OnBaseCaptured(kTeamA);
+  EXPECT_EQ(pNeutral->m_nSide, static_cast<int32_t>(kTeamA));
+  EXPECT_EQ(pNeutral->m_mainOrder.m_nList, 1);
+  EXPECT_EQ(pPlain->m_nSide, static_cast<int32_t>(0x80000000u));
+  EXPECT_EQ(pPlain->m_mainOrder.m_nList, 0);
+}
+
 // A simple-communication line whose second character is 'd' unlocks achievement 40 on the
 // platform; any other line unlocks nothing.
 TEST_F(ObjMissionUnitsTest, ASimpleCommLineMarkedDUnlocksAchievementForty) {
