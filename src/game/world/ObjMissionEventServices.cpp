@@ -262,6 +262,11 @@ public:
         if (pA && pA->HasState(COrv7ObjBase::kActive)) Mutable(pA)->Deactivate();
         break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
+      // A co-op member who left: the unit of its mirror, another player's unit, disappears.
+      case kCallUnitDisappear:
+        if (COrv7Unit* pUnit = pA ? COrv7UnitManager::GetInstance().GetUnit(pA->m_nUnitId) : nullptr)
+          if (pUnit->IsOtherPlayerUnit()) pUnit->Disappear();
+        break;
       // The state events' control hold of the player object: with 1 (the online pause, where the
       // game goes on) the hold bit is set and its end clears it; with 0 (the offline pause, the
       // game over, a cut-scene) the player's own hold leaves the bit as it is.

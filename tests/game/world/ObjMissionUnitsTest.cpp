@@ -36,6 +36,8 @@
 #include "effector/EffectLibrary.h"
 #include "render/RenderPass.h"
 #include "save/StatsManager.h"
+#include "online/OnlineGameInfo.h"
+#include "game/unit/UnitKinds.h"
 #include "game/input/Orv7Input.h"
 #include "sound/SoundDirector.h"
 #include "sound/TaskObject.h"
@@ -459,6 +461,39 @@ TEST_F(ObjMissionUnitsTest, ACapturedBaseTriggersTheUnitsWithTheTakingTeam) {
   EXPECT_EQ(pNeutral->m_mainOrder.m_nList, 1);
   EXPECT_EQ(pPlain->m_nSide, static_cast<int32_t>(0x80000000u));
   EXPECT_EQ(pPlain->m_mainOrder.m_nList, 0);
+}
+
+// A member who leaves an online co-op battle takes its mirror's unit, another player's unit, out
+// of play; a unit of another kind that holds the object stays.
+TEST_F(ObjMissionUnitsTest, ALeavingCoopMembersUnitDisappears) {
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules,
+                          COrv7PlayMode::kClient | COrv7PlayMode::kJoinInProgress);
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  for (const bool bOtherPlayerUnit : {true, false}) {
+    auto* pMirror = new COrv7ObjOtherPlayerPlane();
+    owned.emplace_back(pMirror);
+    pMirror->m_nUnitId = 7;
+    pMirror->m_nMemberIndex = 0;
+    m->RegisterObj(pMirror, 33);
+    COrv7Unit* pUnit = bOtherPlayerUnit ? new COrv7UnitOtherPlayer() : new COrv7Unit();
+    pUnit->m_nUnitId = 7;
+    pUnit->m_nSide = 2;
+    COrv7UnitManager::GetInstance().AddUnit(pUnit, 7, true);
+    pUnit->m_nMembers = 1;
+    pUnit->Appear({0.0f, 500.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(pUnit->GetFlags() & COrv7Unit::kAppeared);
+    m->m_apMembers[5] = pMirror;
+    info.SetKind(5, 1);
+    ASSERT_NE(pMirror->m_pOnline, nullptr);
+    pHub->m_online.RemoveMember(5);
+    EXPECT_EQ((pUnit->GetFlags() & COrv7Unit::kAppeared) == 0, bOtherPlayerUnit) << bOtherPlayerUnit;
+    m->m_apMembers[5] = nullptr;
+    pMirror->Deactivate();
+    COrv7UnitManager::GetInstance().Clear();
+  }
+  info.SetKind(5, 0);
+  COrv7PlayMode::SetWords(uMission, uOnline);
 }
 
 // A simple-communication line whose second character is 'd' unlocks achievement 40 on the
