@@ -22,6 +22,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
 #include "game/hud/HudStrategyLog.h"
+#include "game/input/Orv7Input.h"
 #include "render/CameraSet.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/effect/Effect.h"
@@ -261,12 +262,33 @@ public:
         if (pA && pA->HasState(COrv7ObjBase::kActive)) Mutable(pA)->Deactivate();
         break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
+      // A co-op member who left: the unit of its mirror, another player's unit, disappears.
+      case kCallUnitDisappear:
+        if (COrv7Unit* pUnit = pA ? COrv7UnitManager::GetInstance().GetUnit(pA->m_nUnitId) : nullptr)
+          if (pUnit->IsOtherPlayerUnit()) pUnit->Disappear();
+        break;
+      // The state events' control hold of the player object: with 1 (the online pause, where the
+      // game goes on) the hold bit is set and its end clears it; with 0 (the offline pause, the
+      // game over, a cut-scene) the player's own hold leaves the bit as it is.
+      case kCallPlayerHold:
+        if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(Mutable(pA))) pPlayer->SetControlHold(nValue != 0);
+        break;
+      case kCallPlayerRelease:
+        if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(Mutable(pA))) pPlayer->ClearControlHold(nValue != 0);
+        break;
+      case kCallAchievement: UnlockAchievement(nValue); break;
+      // The end of a hold of the player's controls (the online pause's, a cut-scene's) builds the
+      // player's input mapping once again.
+      case kCallInputMappingUpdate: ORV::COrv7Input::GetInstance().Update(); break;
       // The dogfight marks of the units' orders: the player's DFM (0x20, 0x400) and an escape
       // (0x200, 0x600) on every unit's orders, an aircraft's own escape (0x8) on its unit's.
       case kCallUnitOrderBits: COrv7UnitManager::GetInstance().MarkAllOrders(static_cast<uint32_t>(nValue), true); break;
       case kCallUnitOrderBitsClear:
         COrv7UnitManager::GetInstance().MarkAllOrders(static_cast<uint32_t>(nValue), false);
         break;
+      // A base taken or the capital's target switched: every unit's trigger with the team word
+      // (a neutral unit takes the team's side and starts its trigger list).
+      case kCallUnitTrigger: COrv7UnitManager::GetInstance().OnCapture(nValue); break;
       case kCallOwnerEscapeFlag:
         if (COrv7Unit* pUnit = pA ? COrv7UnitManager::GetInstance().GetUnit(pA->m_nUnitId) : nullptr)
           pUnit->MarkOrders(COrv7Unit_OrderBase::kOwnEscape, nValue != 0);
@@ -342,6 +364,8 @@ public:
       }
       // The play's start records the music now playing for its replay.
       case kCallMusicRecord: COrv7SoundDirector::GetInstance().RecordMusic(); break;
+      // The replay's end clears the sound director's resume mark that the replay's start set.
+      case kCallSoundReplayEnd: COrv7SoundDirector::GetInstance().m_bResumeAtOffset = 0; break;
       // The mission sound's cut-scene kinds 0, 1 and 2 are its event pauses 2, 4 and 8.
       case kCallSoundCutscene:
       case kCallSoundCutsceneEnd: {

@@ -35,6 +35,11 @@
 #include "effector/EffectFrame.h"
 #include "effector/EffectLibrary.h"
 #include "render/RenderPass.h"
+#include "save/StatsManager.h"
+#include "online/OnlineGameInfo.h"
+#include "game/unit/UnitKinds.h"
+#include "game/input/Orv7Input.h"
+#include "sound/SoundDirector.h"
 #include "sound/TaskObject.h"
 
 using namespace ORV;
@@ -379,6 +384,129 @@ TEST_F(ObjMissionUnitsTest, TheDisturbanceReachesThePlayerPlanesFlightEngine) {
   s.SetPlayerDisturbance(0);
   EXPECT_NE(e->m_disturbance, nullptr);
   m->SetPlayer(nullptr);
+}
+
+// The state events hold the player object's controls: the online pause (the game goes on) sets
+// the hold bit and its end clears it; the offline pause, the game over and the tutorial pause
+// hold with 0, which leaves the bit as it is.
+TEST_F(ObjMissionUnitsTest, OnlyTheOnlinePauseHoldsThePlayersControls) {
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  const struct {
+    int32_t nBegin, nEnd;
+    bool bHeld;
+  } states[] = {{4, 5, true}, {2, 3, false}, {13, 14, false}};
+  for (const auto& st : states) {
+    pHub->m_state.Dispatch(st.nBegin);
+    EXPECT_EQ(pPlane->HasState(COrv7ObjPlayer::kControlHold), st.bHeld) << st.nBegin;
+    pHub->m_state.Dispatch(st.nEnd);
+    EXPECT_FALSE(pPlane->HasState(COrv7ObjPlayer::kControlHold)) << st.nEnd;
+  }
+  // A hold set before an offline pause outlives the pause's own hold and release.
+  pHub->m_state.Dispatch(4);
+  pHub->m_state.Dispatch(2);
+  pHub->m_state.Dispatch(3);
+  EXPECT_TRUE(pPlane->HasState(COrv7ObjPlayer::kControlHold));
+  pHub->m_state.Dispatch(5);
+  EXPECT_FALSE(pPlane->HasState(COrv7ObjPlayer::kControlHold));
+  m->SetPlayer(nullptr);
+}
+
+// The end of the online pause and of every cut-scene hold builds the player's input mapping
+// again (its trigger layout is written anew); a hold's start leaves it.
+TEST_F(ObjMissionUnitsTest, AHoldsEndBuildsThePlayersInputMappingAgain) {
+  ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
+  for (const int32_t nEnd : {5, 3, 14, 12}) {
+    pHub->m_state.Dispatch(nEnd - 1);
+    input.m_uTriggerLayout = 0;
+    pHub->m_state.Dispatch(nEnd - 1);
+    EXPECT_EQ(input.m_uTriggerLayout, 0u) << nEnd - 1;
+    pHub->m_state.Dispatch(nEnd);
+    EXPECT_NE(input.m_uTriggerLayout, 0u) << nEnd;
+  }
+}
+
+// The replay's start has the sound director resume at offsets; the replay's end clears the mark.
+TEST_F(ObjMissionUnitsTest, TheReplaysEndClearsTheSoundDirectorsResumeMark) {
+  COrv7SoundDirector& director = COrv7SoundDirector::GetInstance();
+  pHub->m_state.Dispatch(8);
+  EXPECT_EQ(director.m_bResumeAtOffset, 1);
+  pHub->m_state.Dispatch(9);
+  EXPECT_EQ(director.m_bResumeAtOffset, 0);
+}
+
+// A base taken triggers every unit with the taking team's word: a neutral unit with a trigger
+// list takes the team's side and starts that list; a unit without one keeps its order.
+TEST_F(ObjMissionUnitsTest, ACapturedBaseTriggersTheUnitsWithTheTakingTeam) {
+  constexpr uint32_t kTeamA = 0x20000000u;
+  test::OrderData d;
+  d.Add(0, 11, 1);
+  auto& appear = d.Add(1, COrv7Unit_OrderBase::kAppear, COrv7Unit_OrderBase::kAppearBytes);
+  appear[66] = 3;
+  d.Add(1, 11, 1);
+  d.Build();
+  test::OrderData plain;
+  plain.Add(0, 11, 1);
+  plain.Build();
+  COrv7Unit* pNeutral = Unit(1, static_cast<int32_t>(0x80000000u), true);
+  COrv7Unit* pPlain = Unit(2, static_cast<int32_t>(0x80000000u), true);
+  pNeutral->SetOrderData(d.View(), d.Bounds());
+  pPlain->SetOrderData(plain.View(), plain.Bounds());
+  for (COrv7Unit* p : {pNeutral, pPlain}) {
+    p->m_nInitialSide = static_cast<int32_t>(0x80000000u);
+    p->m_mainOrder.m_nList = 0;
+  }
+  pHub->m_online.OnBaseCaptured(kTeamA);
+  EXPECT_EQ(pNeutral->m_nSide, static_cast<int32_t>(kTeamA));
+  EXPECT_EQ(pNeutral->m_mainOrder.m_nList, 1);
+  EXPECT_EQ(pPlain->m_nSide, static_cast<int32_t>(0x80000000u));
+  EXPECT_EQ(pPlain->m_mainOrder.m_nList, 0);
+}
+
+// A member who leaves an online co-op battle takes its mirror's unit, another player's unit, out
+// of play; a unit of another kind that holds the object stays.
+TEST_F(ObjMissionUnitsTest, ALeavingCoopMembersUnitDisappears) {
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules,
+                          COrv7PlayMode::kClient | COrv7PlayMode::kJoinInProgress);
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  for (const bool bOtherPlayerUnit : {true, false}) {
+    auto* pMirror = new COrv7ObjOtherPlayerPlane();
+    owned.emplace_back(pMirror);
+    pMirror->m_nUnitId = 7;
+    pMirror->m_nMemberIndex = 0;
+    m->RegisterObj(pMirror, 33);
+    COrv7Unit* pUnit = bOtherPlayerUnit ? new COrv7UnitOtherPlayer() : new COrv7Unit();
+    pUnit->m_nUnitId = 7;
+    pUnit->m_nSide = 2;
+    COrv7UnitManager::GetInstance().AddUnit(pUnit, 7, true);
+    pUnit->m_nMembers = 1;
+    pUnit->Appear({0.0f, 500.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(pUnit->GetFlags() & COrv7Unit::kAppeared);
+    m->m_apMembers[5] = pMirror;
+    info.SetKind(5, 1);
+    ASSERT_NE(pMirror->m_pOnline, nullptr);
+    pHub->m_online.RemoveMember(5);
+    EXPECT_EQ((pUnit->GetFlags() & COrv7Unit::kAppeared) == 0, bOtherPlayerUnit) << bOtherPlayerUnit;
+    m->m_apMembers[5] = nullptr;
+    pMirror->Deactivate();
+    COrv7UnitManager::GetInstance().Clear();
+  }
+  info.SetKind(5, 0);
+  COrv7PlayMode::SetWords(uMission, uOnline);
+}
+
+// A simple-communication line whose second character is 'd' unlocks achievement 40 on the
+// platform; any other line unlocks nothing.
+TEST_F(ObjMissionUnitsTest, ASimpleCommLineMarkedDUnlocksAchievementForty) {
+  ResetUnlockedAchievements();
+  const uint8_t abOther[4] = {3, 'a', 0, 0};
+  pHub->m_online.OnSimpleCommRadio(abOther);
+  EXPECT_FALSE(IsAchievementUnlocked(40));
+  const uint8_t abMarked[4] = {3, 'd', 0, 0};
+  pHub->m_online.OnSimpleCommRadio(abMarked);
+  EXPECT_TRUE(IsAchievementUnlocked(40));
+  ResetUnlockedAchievements();
 }
 
 TEST_F(ObjMissionUnitsTest, TheRadioReadsTheMapsGroundTheDirectorsFocusAndTheHudsMessages) {

@@ -237,7 +237,6 @@ public:
     kCallOnlineLaunch,
     kCallPlayerEffect,  // value: the effect number
     kCallUnitRefresh,
-    kCallOnlineRemoval,
     kCallRadioFlare,
     kCallDfmCircleThreat,
     kCallFireSound,
@@ -278,7 +277,6 @@ public:
     kCallCameraValue,  // value: the camera value
     kCallCameraViewTarget,
     kCallManeuverEffect,  // value: the effect number
-    kCallManeuverSound,
     kCallDfmTarget,
     kCallPursuitSlotReset,
     kCallRadioTargetFlag,  // value 0 or 1
