@@ -169,6 +169,26 @@ TEST_F(OnlineObjectSyncTest, ADestroyedMirrorBurstsOnceAsItGoesOutOfPlay) {
   other.m_model.m_pActor = nullptr;
 }
 
+// A living mirror's effects take their frame step with its movement: its pull-up shows the
+// manoeuvre's vapour (point group 27); a destroyed one's take none.
+TEST_F(OnlineObjectSyncTest, ALivingMirrorsManoeuvreShowsItsVapour) {
+  CObjEffectBridgeFake effects;
+  CObjEffectBridgeInstall install(&effects);
+  bot.Destroy(0x1u, 1.0f);
+  ASSERT_TRUE(bot.m_life.IsDead());
+  for (COrv7ObjOnlineAircraft* p : {static_cast<COrv7ObjOnlineAircraft*>(&other), static_cast<COrv7ObjOnlineAircraft*>(&bot)}) {
+    effects.Clear();
+    p->m_current.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
+    p->m_effect.m_vLastPosition = {0.0f, 1000.0f, 0.0f, 0.0f};
+    p->m_current.m_mtxRotation.SetIdentity();
+    p->UpdateMovement(0.016f);
+    p->m_current.m_mtxRotation.row[1] = {0.0f, 0.866f, 0.5f, 0.0f};
+    p->m_current.m_mtxRotation.row[2] = {0.0f, -0.5f, 0.866f, 0.0f};
+    p->UpdateMovement(0.016f);
+    EXPECT_EQ(effects.Started(27), p == &other) << (p == &other ? "alive" : "destroyed");
+  }
+}
+
 TEST_F(OnlineObjectSyncTest, AsmRecordsStartAndEndARun) {
   for (COrv7ObjOtherPlayerPlane* p : {static_cast<COrv7ObjOtherPlayerPlane*>(&other),
                                       static_cast<COrv7ObjOtherPlayerPlane*>(&bot)}) {
