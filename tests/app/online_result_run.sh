@@ -43,7 +43,7 @@ rules="2100!2101:0+2100!2103:2+2100!2109:201:2+2100!2109:202:$minutes+2100!2109:
 run() {  # name, user id, UI script, pad script
   local n=$1
   cd "$work/$n/data" || exit 1
-  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 ORV_EFFECT_LOG=1 \
     ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
 (run host 0x0110000100000001 "100000=0,101000=1,2000/5=3,$rules+2100!2115,2100/5=2@lobby made,4200!4204@sees member 1 ready,4200/6=4@battle started,4300/6=2@result shown,4300/6=2@room menu" "sees member 1 aircraft+30@0:0x2000;+10@0:0;respawned obj 1+30@0:0x2000;+10@0:0") &
@@ -113,6 +113,15 @@ if [ "$end" = time ]; then
     awk '/ destroyed /{if (k == "") k=$3; next} k == "" {y=$8; next} $3 >= k + 60 {print (y - $8 >= 4); done=1; exit}
          END {if (!done) print 0}')
   check "the host's mirror of the shot-down client falls after the kill" 1 "$fall"
+  # Where that fall ends the host's mirror bursts as it goes out of play (aircraft effect 2, the
+  # effect lines of ORV_EFFECT_LOG): later than the kill, lower than where the kill's falling
+  # smoke (effect 7) started, before the client comes back (its respawn line, waited for above).
+  burst=$(grep -aE '^event: frame [0-9]+ member 0 (destroyed|respawned) obj 1 aircraft|^effect: frame [0-9]+ start [27] kind 0 at ' "$work/host.log" |
+    awk '/ destroyed /{if (k == "") k=$3; next} / respawned /{exit} {f[NR]=$3; e[NR]=$5; y[NR]=$10}
+      END {for (i in f) if (f[i] == k && e[i] == 7) h=y[i]
+           for (i in f) if (h != "" && f[i] > k && e[i] == 2 && y[i] < h) n=1
+           print n + 0}')
+  check "the host's mirror of the shot-down client bursts where its fall ends" 1 "$burst"
 fi
 # Time: one kill is half the target, the room's minute runs out and the host's rule ends the
 # battle by its time (17); the client takes it and turns it into its own final code of a battle

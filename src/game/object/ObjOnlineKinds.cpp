@@ -7,6 +7,8 @@
 #include "game/flight/DFM.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"
+#include "game/camera/CameraWreckSnapshot.h"
+#include "game/object/core/ObjEffectBridge.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/core/ObjManager.h"
 
@@ -66,9 +68,36 @@ void COrv7ObjOnlineAircraft::BindComponents() {
   if (m_nPlayerType >= 1 && m_nPlayerType <= 3) m_uPlayerTypeFlags |= static_cast<uint32_t>(m_nPlayerType);
 }
 
+int32_t COrv7ObjOnlineAircraft::UpdateMovement(float dt) {
+  const int32_t nResult = COrv7ObjAircraft::UpdateMovement(dt);
+  if (!m_life.IsDead()) m_effect.Update(dt, m_fGroundHeight);
+  return nResult;
+}
+
+void COrv7ObjOnlineAircraft::OnShotDown() {
+  m_effect.StartShotDownEffect();
+  COrv7ObjAircraft::OnShotDown();
+}
+
+void COrv7ObjOnlineAircraft::Deactivate() {
+  // Once: a mirror already out of play has burst.
+  if (m_life.IsDead() && HasState(kActivated)) {
+    SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
+    snap.rotation = m_current.m_mtxRotation;
+    snap.position = m_current.m_vPosition;
+    snap.velocity = m_vVelocity;
+    snap.abFlags[0] = snap.abFlags[1] = 1;
+    IOrv7ObjEffectBridge& bridge = GetObjEffectBridge();
+    bridge.StartAircraftEffect(2, this, 1.0f, false);
+    bridge.PlayExplosionSound(this, 0);
+  }
+  COrv7ObjAircraft::Deactivate();
+}
+
 bool COrv7ObjOnlineAircraft::Destroy(uint32_t uCause, float fEffectScale) {
   const bool bResult = COrv7ObjAircraft::Destroy(uCause, fEffectScale);
   m_nDamageState = kDamageDestroyed;
+  m_effect.ClearEffectGroup();
   // The damaged meshes give way to the wreck's; the intact parts' groups go.
   if (COrv7Actor* pActor = GetActor()) {
     pActor->SetMeshStateByMask(8u, 0, 1, -1);

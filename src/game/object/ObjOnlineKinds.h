@@ -70,7 +70,16 @@ public:
   }
   // The player-type bits (1: bit 0, 2: bit 1, 3: both) from m_nPlayerType.
   void BindComponents() override;
+  // Base movement; a living mirror's effects then take their frame step (vapour from its
+  // manoeuvres, landing dust, visibility), as a flown aircraft's do.
+  int32_t UpdateMovement(float dt) override;
+  // Its destruction also stops the damage smoke of point group 21.
   bool Destroy(uint32_t uCause, float fEffectScale) override;
+  // The wreck's falling smoke starts with the shot-down step (then the base's sound stop).
+  void OnShotDown() override;
+  // A destroyed mirror going out of play leaves its wreck's transform to the camera's wreck
+  // snapshot, bursts (aircraft effect 2) and plays the mission's explosion; then the base.
+  void Deactivate() override;
 
   enum : int32_t { kDamageNone = 0, kDamaged = 1, kDamageDestroyed = 6 };
   static constexpr float kBlendAgeAtReset = 3600.0f;

@@ -21,6 +21,8 @@
 #include "online/OnlineGameInfo.h"
 #include "online/packets/ForecastData.h"
 #include "online/packets/PacketAuthority.h"
+#include "game/camera/CameraWreckSnapshot.h"
+#include "fakes/ObjEffectBridgeFake.h"
 #include "ActorGroupSlot.h"
 #include "ObjTestSupport.h"
 
@@ -130,6 +132,61 @@ TEST_F(OnlineObjectSyncTest, AMirrorsDamageStatesSwitchItsMeshGroups) {
   EXPECT_EQ(model.Group(253), 0);
   EXPECT_EQ(model.Group(276), 0);
   other.m_model.m_pActor = nullptr;
+}
+
+// A mirror shot down here smokes from its shot-down step; going out of play once destroyed it
+// bursts (aircraft effect 2) and leaves its wreck's transform to the camera, once; a living
+// mirror leaving play does neither.
+TEST_F(OnlineObjectSyncTest, ADestroyedMirrorBurstsOnceAsItGoesOutOfPlay) {
+  CObjEffectBridgeFake effects;
+  CObjEffectBridgeInstall install(&effects);
+  objtest::ActorGroupSlot model({253, 276, 279});
+  other.m_model.m_pActor = &model.Actor();
+  SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
+  snap = SObjTransformSnapshot();
+  other.m_current.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
+  other.Deactivate();
+  EXPECT_FALSE(effects.Started(2));
+  EXPECT_EQ(snap.abFlags[0], 0);
+  other.m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+  other.OnShotDown();
+  EXPECT_EQ(effects.Count(7), 1);
+  ASSERT_TRUE(other.Destroy(0x1u, 1.0f));
+  ASSERT_TRUE(other.m_life.IsDead());
+  const int32_t nBursts = effects.Count(2);  // the destruction's own
+  other.m_current.m_vPosition = {10.0f, 800.0f, 20.0f, 1.0f};
+  other.m_vVelocity = {0.0f, -30.0f, 100.0f, 0.0f};
+  other.Deactivate();
+  ASSERT_EQ(effects.Count(2), nBursts + 1);
+  EXPECT_EQ(effects.starts.back().nNumber, 2);
+  EXPECT_EQ(effects.starts.back().pObj, &other);
+  EXPECT_EQ(snap.position.y, 800.0f);
+  EXPECT_EQ(snap.velocity.z, 100.0f);
+  EXPECT_EQ(snap.abFlags[0] + snap.abFlags[1], 2);
+  other.Deactivate();
+  EXPECT_EQ(effects.Count(2), nBursts + 1) << "out of play it bursts no more";
+  snap = SObjTransformSnapshot();
+  other.m_model.m_pActor = nullptr;
+}
+
+// A living mirror's effects take their frame step with its movement: its pull-up shows the
+// manoeuvre's vapour (point group 27); a destroyed one's take none.
+TEST_F(OnlineObjectSyncTest, ALivingMirrorsManoeuvreShowsItsVapour) {
+  CObjEffectBridgeFake effects;
+  CObjEffectBridgeInstall install(&effects);
+  bot.Destroy(0x1u, 1.0f);
+  ASSERT_TRUE(bot.m_life.IsDead());
+  for (COrv7ObjOnlineAircraft* p : {static_cast<COrv7ObjOnlineAircraft*>(&other), static_cast<COrv7ObjOnlineAircraft*>(&bot)}) {
+    effects.Clear();
+    p->m_current.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
+    p->m_effect.m_vLastPosition = {0.0f, 1000.0f, 0.0f, 0.0f};
+    p->m_current.m_mtxRotation.SetIdentity();
+    p->UpdateMovement(0.016f);
+    p->m_current.m_mtxRotation.row[1] = {0.0f, 0.866f, 0.5f, 0.0f};
+    p->m_current.m_mtxRotation.row[2] = {0.0f, -0.5f, 0.866f, 0.0f};
+    p->UpdateMovement(0.016f);
+    EXPECT_EQ(effects.Started(27), p == &other) << (p == &other ? "alive" : "destroyed");
+  }
 }
 
 TEST_F(OnlineObjectSyncTest, AsmRecordsStartAndEndARun) {

@@ -208,7 +208,11 @@ void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
     if (m_fSinceEvasive < m_data.fEvasionChainTime) m_fSinceEvasive += fDelta;
   } else {
     if (COrv7Arms* pThreat = m_threat.Get()) m_vThreatPosition = pThreat->m_current.m_vPosition;
+    // The playback is steered at the threat and places the helicopter.
+    m_maneuver.m_vTargetPosition = {m_vThreatPosition.x, m_vThreatPosition.y, m_vThreatPosition.z, 1.0f};
     m_maneuver.Update(fDelta);
+    m_next.m_vPosition = m_maneuver.m_vPosition;
+    m_next.m_mtxRotation = m_maneuver.m_mtxRotation;
     // The aim turns toward the threat's elevation, 15 degrees a second, within its limits.
     const zylib::Vector4 d = {m_vThreatPosition.x - m_current.m_vPosition.x, m_vThreatPosition.y - m_current.m_vPosition.y,
                               m_vThreatPosition.z - m_current.m_vPosition.z, 0.0f};

@@ -14,6 +14,7 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
+#include "../../flight/ManeuverFixture.h"
 
 using namespace ORV;
 
@@ -229,6 +230,28 @@ TEST_F(BotHeliTest, EvasiveStepsRunZeroToFourAndStayUntilTheResetTimeHasPassed) 
   m->m_vVelocity = {0.0f, 0.0f, 100.0f, 0.0f};
   heli.FindThreat();
   EXPECT_EQ(heli.m_threat.Get(), nullptr);
+}
+
+// The evasive roll places the helicopter: each frame of the playback its next pose is the
+// playback's, steered at the threat's position.
+TEST_F(BotHeliTest, TheEvasiveRollPlacesTheHelicopterAtTheThreat) {
+  mantest::GlobalManeuvers maneuvers(mantest::Table({mantest::Block(100 + 30, mantest::Straight(30), 1.0f / 30.0f),
+                                                     mantest::Block(100 + 31, mantest::Straight(30), 1.0f / 30.0f)}));
+  heli.m_current.m_vPosition = heli.m_next.m_vPosition = {0.0f, 200.0f, 0.0f, 1.0f};
+  Missile* m = AddMissile({0.0f, 200.0f, 300.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
+  SBotHeliControl press;
+  press.uButtons = SBotHeliControl::kEvasive;
+  Apply(press);
+  ASSERT_TRUE(heli.m_maneuver.IsPlaying());
+  for (int32_t i = 0; i < 10; ++i) {
+    heli.UpdateLogic(kBotHeliDt, 0);
+    ASSERT_TRUE(heli.m_maneuver.IsPlaying()) << i;
+    EXPECT_EQ(heli.m_next.m_vPosition.z, heli.m_maneuver.m_vPosition.z) << i;
+    EXPECT_EQ(heli.m_next.m_vPosition.y, heli.m_maneuver.m_vPosition.y) << i;
+    EXPECT_EQ(heli.m_maneuver.m_vTargetPosition.z, m->m_current.m_vPosition.z) << i;
+    heli.m_current.Assign(heli.m_next);
+  }
+  EXPECT_GT(heli.m_next.m_vPosition.z, 0.0f) << "the roll moved it";
 }
 
 TEST_F(BotHeliTest, AHelicopterDataRecordIsTakenWholeOrNotAtAll) {
