@@ -318,6 +318,8 @@ public:
   // The bots' aircraft choice of the host (an aircraft id; 0 leaves the default).
   using BotAircraftFn = uint32_t (*)(int32_t nPlayer);
   static void SetBotAircraftChoice(BotAircraftFn pfn);
+  // That choice for the bot in the player slot (0 when nothing is installed).
+  static uint32_t ChooseBotAircraft(int32_t nPlayer);
 
   // The session events of the frame, walked in order, then emptied.
   static void DispatchSessionEvents();

@@ -347,8 +347,11 @@ void ObjectIF::SetWeaponPower(float fPower) {
 }
 
 int32_t ObjectIF::GetWeaponType() const {
-  const COrv7Obj_Gunner* pControl = Control(GetObject());
-  return pControl ? GetArmsScriptType(pControl->m_nWeaponCode) : 0;
+  COrv7ObjBase* pObj = GetObject();
+  if (const COrv7Obj_Gunner* pControl = Control(pObj)) return GetArmsScriptType(pControl->m_nWeaponCode);
+  // A soldier without a script part holds the weapon its orders gave it.
+  const COrv7ObjHuman* pHuman = pObj ? COrv7ObjHuman::Cast(pObj) : nullptr;
+  return pHuman ? GetArmsScriptType(pHuman->m_orderControl.m_nWeaponClass) : 0;
 }
 
 void ObjectIF::EnableWeaponIntercept(bool bEnable) {

@@ -19,6 +19,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
+#include "game/object/ObjPlayerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "save/SettingParamList.h"
 #include "game/arms/ArmsLaunchInfo.h"
@@ -395,8 +396,19 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
       break;
     case kSetHeliMoveVecForDD: {
       COrv7ObjBase* pPlayer = Player();
-      if (!pPlayer || pPlayer->m_nKind != kObjKindPlayerHeli || !Finite(a[3].f)) break;
-      pPlayer->SetMoveSpeed(a[3].f * kKmhToMs);
+      COrv7ObjPlayerHeli* pHeli = COrv7ObjPlayerHeli::Cast(pPlayer);
+      if (!pHeli || !Finite(a[3].f)) break;
+      const float fSpeed = a[3].f * kKmhToMs;
+      pHeli->SetMoveSpeed(fSpeed);
+      pHeli->m_engine.SetSpeed(fSpeed);
+      // The engine moves along the given direction at that speed; a vector of no length (or
+      // not finite) keeps the way it moves.
+      zylib::Vector4 direction = {a[0].f, a[1].f, a[2].f, 0.0f};
+      const float fLength = direction.Length3();
+      if (Finite(a[0].f) && Finite(a[1].f) && Finite(a[2].f) && std::isfinite(fLength) && fLength > 0.0f) {
+        direction.Normalize3();
+        pHeli->m_engine.SetDirection(direction);
+      }
       break;
     }
     case kGetAircraftViewerEnable: {

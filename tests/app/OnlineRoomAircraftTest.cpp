@@ -7,6 +7,9 @@
 
 #include "app/EngineHooks.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
+#include "game/unit/UnitKinds.h"
 #include "game/object/info/AircraftInformation.h"
 #include "online/NetGameRoomFixture.h"
 #include "online/OnlineGameInfo.h"
@@ -127,6 +130,59 @@ TEST_F(OnlineRoomAircraftTest, ABotWhoseChoiceTheTableLacksFliesTheMissionsDefau
     }
     EXPECT_EQ(nBots, 2);
   }
+}
+
+// A shot-down bot whose slot flies another aircraft than the host's choice for it announces the
+// change to the mission as the host's change of that member (its countdown, record and aircraft
+// loader); one that already flies the choice announces nothing.
+TEST_F(OnlineRoomAircraftTest, AShotDownBotFlyingAnotherAircraftThanTheChoiceAnnouncesTheChange) {
+  lobbytest::MissionTable missions({{701, 4, 1, 0, 1, 6}});
+  Settings() = SOrv7RoomSettings{};
+  Settings().nRule = 4;
+  Settings().nMission = 1;
+  Settings().nBots = 1;
+  Settings().nSkills = 2;
+  Settings().anClassLimit[0] = 2;
+  KELV::CKelvSteamRoomParam& room = players[0].Core().SteamRoom();
+  room.m_nMaxMembers = 4;
+  for (int32_t i = 0; i < 16; ++i) room.GetMember(i)->m_nStatus = i < 2 ? 16 : 0;
+  for (int32_t i = 0; i < 2; ++i) {
+    SOrv7UserBlock& b = *GetUserBlock(i);
+    InitUserBlock(b);
+    b.nTeam = i, b.nSquad = 0, b.nNumber = 0, b.nPosition = 0, b.nGameState = 1;
+  }
+  COrv7OnlineGameInfo::GetInstance().Initialize();
+  COrv7NetGame::GetStartSync().Release();
+  ASSERT_TRUE(COrv7NetGame::StartBattle());
+  int32_t nSlot = -1;
+  for (int32_t n = 0; n < COrv7OnlineGameInfo::kPlayers && nSlot < 0; ++n)
+    if (COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(n).nKind == 2) nSlot = n;
+  ASSERT_GE(nSlot, 0);
+  ASSERT_EQ(COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(nSlot).nBaseNumber, 6) << "the choice: the default";
+  ASSERT_TRUE(COrv7MissionEvent::Create());
+  struct Case {
+    int32_t nFlown;
+    bool bChange;
+  } const cases[] = {{6, false}, {1, true}};
+  for (const Case& c : cases) {
+    COrv7MissionEventServices::Get().Clear();
+    COrv7OnlineGameInfo::GetInstance().GetPlayerRecord(nSlot).nBaseNumber = c.nFlown;
+    ORV::COrv7UnitBot bot;
+    bot.m_nBotSlot = nSlot;
+    bot.m_uDestruction = 0x2801u;  // shot down
+    bot.Update(0.1f);
+    EXPECT_NE(bot.GetFlags() & ORV::COrv7Unit::kBotAircraftChosen, 0u) << "flown " << c.nFlown;
+    std::vector<int32_t> calls;
+    for (const COrv7MissionEventServices::Call& call : COrv7MissionEventServices::Get().m_calls)
+      if (call.nValue == nSlot) calls.push_back(call.nCall);
+    const std::vector<int32_t> expected = {COrv7MissionEventServices::kCallRespawnCountdown,
+                                           COrv7MissionEventServices::kCallRespawnRecord,
+                                           COrv7MissionEventServices::kCallAircraftLoader};
+    if (c.bChange) EXPECT_EQ(calls, expected) << "flown " << c.nFlown;
+    else EXPECT_TRUE(calls.empty()) << "flown " << c.nFlown;
+  }
+  COrv7MissionEvent::Destroy();
+  COrv7MissionEventServices::Get().Clear();
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "game/flight/path/FlightPathDataBase.h"
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
+#include "game/object/ObjPlayerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
@@ -778,6 +779,48 @@ TEST_F(ScriptGameTest, ObjectHandlersReportDoneFailedAndMissing) {
 
 // Fire(angle) on a soldier without a control part fires its held weapon; with one it is a fire
 // request of the control part.
+// A soldier without a script part answers the kind of the weapon its orders gave it.
+TEST_F(ScriptGameTest, AnOrderedSoldiersWeaponTypeIsItsHeldWeapons) {
+  auto* pSoldier = new COrv7ObjHuman();
+  pSoldier->m_attribute.m_uNameKey = CalcCrc32("sold");
+  pSoldier->m_nOptionWord = 0;
+  ASSERT_GE(m_pManager->RegisterObj(pSoldier, kObjIdAnyFree), 0);
+  m_pManager->SetIteratorFilter(0);
+  ASSERT_EQ(pSoldier->m_pScriptControl, nullptr);
+  struct Case {
+    int32_t nClass, nType;
+  } const cases[] = {{36, 3}, {31, 2}, {33, 1}, {-1, 0}};
+  for (const Case& c : cases) {
+    pSoldier->m_orderControl.m_nWeaponClass = c.nClass;
+    Run("w = Game.GetObj('sold'):GetWeaponType()");
+    EXPECT_EQ(Number("w"), c.nType) << "class " << c.nClass;
+  }
+}
+
+// The helicopter's scripted move: the player helicopter's engine takes the speed (km/h) and the
+// normalised direction; a vector of no length gives the speed alone; other players keep theirs.
+TEST_F(ScriptGameTest, SetHeliMoveVecForDDMovesThePlayerHelicoptersEngine) {
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  const float fPlaneSpeed = pPlane->m_engine.m_speed;
+  Run("Game.SetHeliMoveVecForDD(0, 0, 2, 36)");
+  EXPECT_EQ(pPlane->m_engine.m_speed, fPlaneSpeed) << "not a helicopter";
+  auto pHeli = std::make_unique<COrv7ObjPlayerHeli>();
+  m_pManager->SetPlayer(pHeli.get());
+  Run("Game.SetHeliMoveVecForDD(0, 0, 2, 36)");
+  EXPECT_NEAR(pHeli->m_engine.m_speed, 10.0f, 1e-4f);
+  zylib::Vector4 v = pHeli->m_engine.GetScaledVelocity();
+  EXPECT_NEAR(v.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(v.z, 10.0f, 1e-4f);
+  Run("Game.SetHeliMoveVecForDD(3, 0, 4, 72)");
+  v = pHeli->m_engine.GetScaledVelocity();
+  EXPECT_NEAR(v.x, 12.0f, 1e-4f);
+  EXPECT_NEAR(v.z, 16.0f, 1e-4f);
+  Run("Game.SetHeliMoveVecForDD(0, 0, 0, 36)");
+  EXPECT_NEAR(pHeli->m_engine.m_speed, 10.0f, 1e-4f) << "no direction: the speed alone";
+  m_pManager->SetPlayer(nullptr);
+}
+
 TEST_F(ScriptGameTest, OneArgumentFireOnAnOrderedSoldierFiresItsHeldWeapon) {
   RecordingArms arms;
   COrv7ArmsManager::SetInstance(&arms);

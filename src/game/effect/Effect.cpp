@@ -1378,6 +1378,11 @@ void CEffect::SetSlotEffect(int32_t nSlot, int32_t nKind) {
   m_anSlotHandle[nSlot] = StartCommon(82 + nKind, &m_pScene->aSlot[nSlot], 0.0f, false);
 }
 
+zylib::Vector4 CEffect::GetSlotPosition(int32_t nSlot) const {
+  if (nSlot < 0 || nSlot > 2 || !m_pScene) return {0.0f, 0.0f, 0.0f, 1.0f};
+  return m_pScene->aSlot[nSlot].m_current.m_vPosition;
+}
+
 void CEffect::StopSlotEffects() {
   for (int32_t i = 0; i < 3; ++i) {
     if (m_anSlotHandle[i] == -1) continue;

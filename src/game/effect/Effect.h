@@ -227,6 +227,8 @@ public:
   void SetSlotEffect(int32_t nSlot, int32_t nKind);
   void StopSlotEffects();
   int32_t GetSlotHandle(int32_t nSlot) const { return nSlot >= 0 && nSlot < 3 ? m_anSlotHandle[nSlot] : -1; }
+  // Where a point-marker slot stands (the origin while it has no base or outside 0-2).
+  zylib::Vector4 GetSlotPosition(int32_t nSlot) const;
   void AddExcludedObject(const ORV::COrv7Obj* pObj);
   void RemoveExcludedObject(const ORV::COrv7Obj* pObj);
   bool IsExcludedObject(const ORV::COrv7Obj* pObj) const;

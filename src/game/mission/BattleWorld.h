@@ -64,7 +64,10 @@ public:
   virtual int32_t GetBattleRoyalPoint(int32_t nSlot) const;
   // The battle-royale target score of the room.
   virtual int32_t GetTargetScore() const { return 0; }
-  // The area effect of capture point n (colour 0 own team, 1 neutral, 2 other team).
+  // The point markers: one at each of the first three capture bases (a null base has none);
+  // then the area effect of capture point n (colour 0 own team, 1 neutral, 2 other team) on
+  // the marker of base n.
+  virtual void StartPointEffects(ORV::COrv7ObjBase* const* /*apBases3*/) {}
   virtual void SetPointEffect(int32_t /*nPoint*/, int32_t /*nColour*/) {}
 
   // Notices to the mission event hub; the base reaches the hub.

@@ -54,6 +54,11 @@ void COrv7DominationControl::BeginPhase() {
     if ((o.uRole & 0x80u) && o.nMemberIndex == 0 && m_nPointCount < kMaxPoints) m_aPoints[m_nPointCount++].pUnit = o.pUnit;
     if (o.uRole & 0x100u) AddBase(p);
   }
+  if (m_nBases > 0) {
+    ORV::COrv7ObjBase* apBases[3] = {};
+    for (int32_t i = 0; i < 3 && i < m_nBases; ++i) apBases[i] = m_apBases[i];
+    w.StartPointEffects(apBases);
+  }
   RefreshPointMarkers();
   Publish();
 }

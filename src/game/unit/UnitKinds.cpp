@@ -10,7 +10,10 @@
 #include "game/object/core/ObjBase.h"
 #include "game/unit/OnlineHelpers.h"
 #include "online/OnlineGameInfo.h"
+#include "online/NetGame.h"
 #include "online/RespawnControl.h"
+#include "save/Property.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/object/core/ObjWorld.h"
 
 namespace ORV {
@@ -366,13 +369,28 @@ void COrv7UnitBot::StartRespawn(bool bImmediate) {
 }
 
 void COrv7UnitBot::ChangeAircraft() {
-  // The property layer chooses no bot aircraft yet: the bot keeps the one it flies.
+  // The host's choice for the slot (the room's mission and the team's aircraft), against the
+  // aircraft the session record holds; a change goes to the mission as the host's change of
+  // another member: peers take it, and the member's aircraft is loaded again.
+  const SOrv7OnlinePlayerRecord* pRecord = COrv7OnlineGameInfo::GetInstance().GetRecord(m_nBotSlot);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+  if (pRecord == nullptr || pHub == nullptr) return;
+  const uint32_t uChoice = COrv7NetGame::ChooseBotAircraft(m_nBotSlot);
+  const uint32_t uCurrent = static_cast<uint32_t>(pRecord->nBaseNumber) << 16 | (static_cast<uint32_t>(pRecord->nVariant) & 0xFFu);
+  if (uChoice == 0 || uChoice == uCurrent) return;
+  COrv7MissionOnlineEvent::AircraftChange change;
+  change.anAircraft[0] = static_cast<int32_t>(uChoice);
+  // The special weapon of the aircraft flown so far; colour and equipment stay zero.
+  change.anAircraft[1] = COrv7Property::GetOnlineArmsId(static_cast<int32_t>(uCurrent));
+  change.nMember = m_nBotSlot;
+  pHub->m_online.OnAircraftChange(change, 2);
 }
 
 void COrv7UnitBot::Update(float fDelta) {
   if (m_nBotSlot >= 0) {
     const SOrv7OnlinePlayerRecord* pRecord = COrv7OnlineGameInfo::GetInstance().GetRecord(m_nBotSlot);
-    const int32_t nPresence = pRecord ? pRecord->nPresent : 0;
+    // The slot's player kind: 2 a computer player, 3 the computer player left the battle.
+    const int32_t nPresence = pRecord ? pRecord->nKind : 0;
     if (nPresence == 3) {
       Disappear();
       return;

@@ -1,6 +1,7 @@
 #include "game/world/ObjBattleWorld.h"
 
 #include "core/math/Random.h"
+#include "game/effect/Effect.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/info/AircraftInformation.h"
@@ -205,6 +206,21 @@ bool COrv7ObjBattleWorld::GetCaptureSkill(int32_t nSlot, float* pfValue) const {
   if (!skills.CheckPlayerEffect(nSlot, 44)) return false;
   if (pfValue) *pfValue = skills.GetEffectValue();
   return true;
+}
+
+void COrv7ObjBattleWorld::StartPointEffects(COrv7ObjBase* const* apBases3) {
+  CEffect* pEffect = CEffect::GetInstance();
+  if (!pEffect || !apBases3) return;
+  const COrv7Obj* apBase[3] = {apBases3[0], apBases3[1], apBases3[2]};
+  for (int32_t i = 0; i < 3; ++i) m_abMarker[i] = apBases3[i] != nullptr;
+  pEffect->StartSlotEffects(apBase);
+}
+
+void COrv7ObjBattleWorld::SetPointEffect(int32_t nPoint, int32_t nColour) {
+  // A point with no base in its marker's place shows no area effect rather than one at the
+  // origin.
+  CEffect* pEffect = CEffect::GetInstance();
+  if (pEffect && nPoint >= 0 && nPoint < 3 && m_abMarker[nPoint]) pEffect->SetSlotEffect(nPoint, nColour);
 }
 
 int32_t COrv7ObjBattleWorld::GetTargetScore() const {

@@ -33,6 +33,13 @@ public:
   int32_t GetTargetScore() const override;
   // The skill manager's capture-point effect (44) of the slot's player.
   bool GetCaptureSkill(int32_t nSlot, float* pfValue) const override;
+  // The effect bridge's three point-marker slots: started at the bases, recoloured per point.
+  void StartPointEffects(COrv7ObjBase* const* apBases3) override;
+  void SetPointEffect(int32_t nPoint, int32_t nColour) override;
+
+private:
+  // The marker slots that stand at a base.
+  bool m_abMarker[3] = {false, false, false};
 };
 
 // What the respawn control reads of the game: the slots' aircraft balance classes and aircraft

@@ -81,6 +81,10 @@ bool PlaceInTeam(SOrv7Slot& slot, int32_t anTeam[2], int32_t anSquad[2][2], bool
 
 void COrv7NetGame::SetBotAircraftChoice(BotAircraftFn pfn) { g_pfnBotAircraft = pfn; }
 
+uint32_t COrv7NetGame::ChooseBotAircraft(int32_t nPlayer) {
+  return g_pfnBotAircraft != nullptr ? g_pfnBotAircraft(nPlayer) : 0u;
+}
+
 void COrv7NetGame::CountMembers() {
   State& s = S();
   if (Joined(Own()) == nullptr || GetUserBlock(Own()) == nullptr) return;
@@ -330,7 +334,7 @@ void COrv7NetGame::SetupOnlineGameInfo(const uint8_t* pEntries) {
     uint32_t nId = 1u << 16 | 1u;
     if (pEntries != nullptr)
       nId = static_cast<uint32_t>(Get32(pEntries + 8 * n));
-    else if (const uint32_t nChoice = g_pfnBotAircraft != nullptr ? g_pfnBotAircraft(n) : 0u; nChoice != 0)
+    else if (const uint32_t nChoice = ChooseBotAircraft(n); nChoice != 0)
       nId = nChoice;
     int32_t nWeapon = 24;
     int32_t anTuning[6] = {};

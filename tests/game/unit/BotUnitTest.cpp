@@ -49,7 +49,7 @@ protected:
     COrv7OnlineSessionSettings::GetInstance().m_nGameType = 1;
     COrv7FlightMissionControl::SetCurrent(&control);
     COrv7RespawnControl::GetInstance().Clear();
-    COrv7OnlineGameInfo::GetInstance().GetRecord(3)->nPresent = 2;
+    COrv7OnlineGameInfo::GetInstance().SetKind(3, 2);
     const int32_t zero[20] = {};
     SetOnlineBattleTable(zero, sizeof zero);
     bot.m_nUnitId = 9;
@@ -127,10 +127,10 @@ TEST_F(BotUnitTest, BotWaitsWithoutPointsOrWhenItsPlayerLeft) {
   EXPECT_NEAR(bot.m_fRespawnTime, 11.9f, 1e-4f);
   EXPECT_EQ(bot.GetFlags() & COrv7Unit::kAppeared, 0u) << "no spawn point: waits";
   control.m_spawnPoints = {Point(1, kTeamA, 10.0f, 0.0f)};
-  COrv7OnlineGameInfo::GetInstance().GetRecord(3)->nPresent = 3;
+  COrv7OnlineGameInfo::GetInstance().SetKind(3, 3);
   bot.Update(0.1f);
   EXPECT_EQ(bot.GetFlags() & COrv7Unit::kAppeared, 0u) << "the computer player left";
-  COrv7OnlineGameInfo::GetInstance().GetRecord(3)->nPresent = 2;
+  COrv7OnlineGameInfo::GetInstance().SetKind(3, 2);
   RespawnAfterWait(bot);
   EXPECT_NE(bot.GetFlags() & COrv7Unit::kAppeared, 0u);
 }

@@ -13,7 +13,10 @@
 #include "game/object/core/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsImpact.h"
+#include "effector/Worker.h"
+#include "game/effect/Effect.h"
 #include "game/mission/DominationControl.h"
+#include "render/RenderPass.h"
 #include "game/mission/radio/RadioWorld.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionManager.h"
@@ -310,6 +313,42 @@ TEST_F(ObjBattleRulesTest, ThePlayersAircraftCapturesAPoint) {
 
 // The respawn waits of the slots' aircraft: the balance class's seconds, the extra wait of a
 // downed aircraft and the bot's three seconds.
+// The domination's capture base carries the effect bridge's point marker: the marker slot stands
+// at the base; marker slots without a base stay at the origin.
+TEST_F(ObjBattleRulesTest, TheDominationsBaseCarriesThePointMarker) {
+  Effector::CNullWorker worker;
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  CEffect::SetWorker(&worker);
+  SessionPlayer(0, 0, 1, 7);
+  COrv7OnlineBattleControl* p =
+      Build(4, {Unit(0, kGroupA, 0), Unit(1, kGroupNeutral, 0x4000), Unit(1, kGroupNeutral, 0x2000)});
+  auto* c = dynamic_cast<COrv7DominationControl*>(p);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->GetPointCount(), 1);
+  ASSERT_EQ(c->GetBaseCount(), 1);
+  COrv7ObjBase* pBase = Member(1);
+  ASSERT_EQ(static_cast<const COrv7OnlineBattleControl*>(c)->GetBase(0), pBase);
+  // The phase starts again with the base moved.
+  pBase->m_current.m_vPosition = {300.0f, 20.0f, -400.0f, 1.0f};
+  c->BeginPhase();
+  ASSERT_EQ(c->GetBaseCount(), 1);
+  const CEffect* pEffect = CEffect::GetInstance();
+  const zylib::Vector4 at = pBase->GetPosition();
+  const zylib::Vector4 marker = pEffect->GetSlotPosition(0);
+  EXPECT_EQ(marker.x, at.x);
+  EXPECT_EQ(marker.y, at.y);
+  EXPECT_EQ(marker.z, at.z);
+  for (int32_t n : {1, 2}) {
+    const zylib::Vector4 v = pEffect->GetSlotPosition(n);
+    EXPECT_EQ(v.x, 0.0f) << "slot " << n;
+    EXPECT_EQ(v.z, 0.0f) << "slot " << n;
+  }
+  CEffect::SetWorker(nullptr);
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+}
+
 TEST_F(ObjBattleRulesTest, RespawnWaitsFollowTheSlotsAircraft) {
   SessionPlayer(0, 0, 1, 7);
   SessionPlayer(1, 1, 2, 8);
