@@ -174,6 +174,10 @@ int32_t CameraDirectorWorld::GetPlayerTypeCode() {
   return pPlayer && pPlayer->GetCategory() == kObjCategoryHeli ? 5 : 0;
 }
 
+bool CameraDirectorWorld::GetEventShake(float* pElapsed, float* pAmplitude) {
+  return CameraPlayerReadings().GetEventShake(GetPlayer(), pElapsed, pAmplitude);
+}
+
 bool CameraDirectorWorld::IsMissionRules() { return COrv7PlayMode::IsMissionRules(); }
 
 int32_t CameraDirectorWorld::GetObjectPassLabel(COrv7ObjBase* pObj) { return GetTargetPassLabel(pObj); }

@@ -114,7 +114,7 @@ public:
   virtual float GetContainmentDistance(int32_t nView);
   // The player's type code (5 helicopter) and its event-shake record (elapsed time, amplitude).
   virtual int32_t GetPlayerTypeCode();
-  virtual bool GetEventShake(float* /*pElapsed*/, float* /*pAmplitude*/) { return false; }
+  virtual bool GetEventShake(float* pElapsed, float* pAmplitude);
   // The mission's camera events and its flight mission control's game-over step.
   virtual void CameraEventStart(uint8_t uFlag);
   virtual void CameraEventEnd();

@@ -14,6 +14,7 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerGunner.h"
+#include "game/object/ObjPlayerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/resource/GameResource.h"
 #include "online/rules/SimpleCommunication.h"
@@ -129,6 +130,13 @@ public:
     return p && p->m_bZoomView;
   }
 
+  bool GetEventShake(const COrv7ObjBase* pObj, float* pElapsed, float* pAmplitude) const override {
+    const COrv7ObjPlayerHeli* pHeli = COrv7ObjPlayerHeli::Cast(pObj);
+    if (!pHeli) return false;
+    *pElapsed = pHeli->m_behavior.m_wind.m_fTime;
+    *pAmplitude = pHeli->m_behavior.m_wind.m_fAmplitude;
+    return true;
+  }
   float GetSoundSpeed(float fAltitude) const override { return COrv6FlightEnginePlayer::SoundSpeed(fAltitude); }
 
   COrv7ObjBase* GetCommunicationSubject() const override {
