@@ -20,6 +20,7 @@
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImpl.h"
 #include "game/camera/CameraInput.h"
+#include "game/camera/CameraLookSampling.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
@@ -159,6 +160,26 @@ bool CameraDirectorWorld::SkipsStartCamera() { return GetGameStateRecord().bSkip
 int32_t CameraDirectorWorld::GetDdStartView() {
   COrv7CameraManager* pManager = COrv7CameraManager::GetInstance();
   return pManager ? pManager->m_ddDirector.m_nStartView : 0;
+}
+
+bool CameraDirectorWorld::GetPlayerPassPosition(zylib::Vector4* pOut) {
+  const COrv7ObjBase* pPlayer = GetPlayer();
+  const COrv7CameraPassDataBase* pBase = COrv7CameraPassDataBase::GetInstance();
+  const CameraPassRecord* pPass = pBase ? pBase->GetCockpitPass(0) : nullptr;
+  if (!pPlayer || !pPass) return false;
+  CameraPassSample sample;
+  if (GetPlayerTypeCode() == 5)
+    SampleHeliCockpit(pPass, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, &sample);
+  else
+    SampleCockpitLook(pPass, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, &sample);
+  zylib::Matrix44 local;
+  PoseToMatrix(sample, &local);
+  const zylib::Vector4& p = pPlayer->m_current.m_vPosition;
+  zylib::Matrix44 pose;
+  pose.SetRotationTranslation(pPlayer->m_current.m_mtxRotation, p.x, p.y, p.z);
+  pose.PreMultiply(local);
+  *pOut = {pose.row[3].x, pose.row[3].y, pose.row[3].z, 1.0f};
+  return true;
 }
 
 float CameraDirectorWorld::GetContainmentDistance(int32_t) { return 3.4028235e38f; }

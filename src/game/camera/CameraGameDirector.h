@@ -110,7 +110,9 @@ public:
   virtual int32_t GetDdStartView();
   // The player's camera-pass point (false when there is none) and the cockpit (nView 1) or HUD
   // (2) containment distance around it.
-  virtual bool GetPlayerPassPosition(zylib::Vector4* /*pOut*/) { return false; }
+  // The point is the pass database's cockpit pass at its neutral input placed on the player's
+  // pose (false without a player or a cockpit pass).
+  virtual bool GetPlayerPassPosition(zylib::Vector4* pOut);
   virtual float GetContainmentDistance(int32_t nView);
   // The player's type code (5 helicopter) and its event-shake record (elapsed time, amplitude).
   virtual int32_t GetPlayerTypeCode();
