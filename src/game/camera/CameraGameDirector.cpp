@@ -10,6 +10,7 @@
 #include "app/info/InfoTables.h"
 #include "effector/EffectGeneratorSettings.h"
 #include "engine/model/Actor.h"
+#include "file/dpl/AssignTable.h"
 #include "effector/cloud/ObjCloud.h"
 #include "game/camera/CameraClone.h"
 #include "game/camera/CameraDirectorTrace.h"
@@ -208,7 +209,15 @@ const CameraPassRecord* CameraDirectorWorld::FindPass(int32_t nPass) {
   return pBase ? pBase->GetPass(nPass) : nullptr;
 }
 
-float CameraDirectorWorld::GetPassLeadOut(int32_t) {
+bool CameraDirectorWorld::HasPassAssignEntry(int32_t nPass) {
+  const COrv7GlobalAssignTable* pAssign = COrv7GlobalAssignTable::GetInstance();
+  return pAssign && nPass >= 0 && pAssign->GetFile(1).GetValueInSection7(nPass, nullptr);
+}
+
+float CameraDirectorWorld::GetPassLeadOut(int32_t nPass) {
+  const COrv7GlobalAssignTable* pAssign = COrv7GlobalAssignTable::GetInstance();
+  float fLeadOut = 0.0f;
+  if (pAssign && nPass >= 0 && pAssign->GetFile(1).GetValue3InSection7(nPass, &fLeadOut)) return fLeadOut;
   const COrv7CameraParameter* p = COrv7CameraParameter::GetInstance();
   return p ? p->GetFloat(900) : 0.0f;
 }

@@ -212,7 +212,9 @@ public:
   virtual void MissileCameraStart(COrv7ObjBase* /*pMissile*/) {}
   // The camera-pass assign table: whether the pass has an entry, and its lead-out time before
   // the pass end (none: the camera parameter's value at 900).
-  virtual bool HasPassAssignEntry(int32_t /*nPass*/) { return false; }
+  // Both read the camera-pass list of the global assign table (file 1, section 7, by pass
+  // number): the entry's value 1 (an entry: not negative) and its value 3 (the lead-out).
+  virtual bool HasPassAssignEntry(int32_t nPass);
   // The pass database's record of a pass number (null without one).
   virtual const CameraPassRecord* FindPass(int32_t nPass);
   virtual float GetPassLeadOut(int32_t nPass);
