@@ -50,6 +50,9 @@ namespace ORV {
 namespace {
 COrv7CameraGameDirector* g_pDirector = nullptr;
 CameraDirectorWorld g_defaultWorld;
+CameraDirectorWorld* g_pGameWorld = nullptr;
+
+CameraDirectorWorld* DefaultWorld() { return g_pGameWorld ? g_pGameWorld : &g_defaultWorld; }
 
 bool InRange(int32_t n, int32_t lo, int32_t hi) { return n >= lo && n <= hi; }
 
@@ -266,7 +269,7 @@ bool CameraDirectorWorld::IsSphereVisible(const CameraView& view, const zylib::V
 
 // ---- construction ----
 
-COrv7CameraGameDirector::COrv7CameraGameDirector() : m_pWorld(&g_defaultWorld) {
+COrv7CameraGameDirector::COrv7CameraGameDirector() : m_pWorld(DefaultWorld()) {
   m_nDisplayState = 1;
   ClearTransitionTable();
   m_bSkipNextInitialize = 0;
@@ -281,7 +284,9 @@ COrv7CameraGameDirector::~COrv7CameraGameDirector() {
 COrv7CameraGameDirector* COrv7CameraGameDirector::GetInstance() { return g_pDirector; }
 void COrv7CameraGameDirector::SetInstance(COrv7CameraGameDirector* pDirector) { g_pDirector = pDirector; }
 
-void COrv7CameraGameDirector::SetWorld(CameraDirectorWorld* pWorld) { m_pWorld = pWorld ? pWorld : &g_defaultWorld; }
+void SetGameDirectorWorld(CameraDirectorWorld* pWorld) { g_pGameWorld = pWorld; }
+
+void COrv7CameraGameDirector::SetWorld(CameraDirectorWorld* pWorld) { m_pWorld = pWorld ? pWorld : DefaultWorld(); }
 
 int32_t COrv7CameraGameDirector::GetCameraNumber() const {
   return m_pCurrentCamera ? m_pCurrentCamera->GetCameraNumber() : -1;

@@ -246,6 +246,10 @@ public:
   virtual bool GetPredictedBombImpact(zylib::Vector4* pOut);
 };
 
+// The world a game director reads unless one is set: the one the game installs, else the camera
+// library's own (null restores it). Directors made before an install keep theirs.
+void SetGameDirectorWorld(CameraDirectorWorld* pWorld);
+
 class COrv7CameraGameDirector : public COrv7CameraDirector {
 public:
   static constexpr int32_t kCameraCount = 75;

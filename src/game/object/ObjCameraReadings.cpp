@@ -7,6 +7,7 @@
 #include "game/arms/Arms.h"
 #include "game/arms/BombPredictor.h"
 #include "game/arms/ObjEquipment.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
@@ -16,6 +17,7 @@
 #include "game/object/ObjPlayerGunner.h"
 #include "game/object/ObjPlayerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/object/Vibration.h"
 #include "game/resource/GameResource.h"
 #include "online/rules/SimpleCommunication.h"
 
@@ -154,6 +156,22 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+class CGameDirectorWorld final : public CameraDirectorWorld {
+public:
+  void PlayVibration(int32_t nPattern) override {
+    if (nPattern >= 0) COrv7VibrationManager::GetInstance().PlayPattern(static_cast<uint32_t>(nPattern), 1.0f);
+  }
+};
+
+}  // namespace
+
+void InstallCameraDirectorWorld() {
+  static CGameDirectorWorld s_world;
+  SetGameDirectorWorld(&s_world);
+}
 
 void InstallCameraPlayerReadings() {
   static const CObjCameraReadings s_readings;
