@@ -10,6 +10,7 @@
 #include "app/info/InfoTables.h"
 #include "effector/EffectGeneratorSettings.h"
 #include "engine/model/Actor.h"
+#include "file/dpl/AssignTable.h"
 #include "effector/cloud/ObjCloud.h"
 #include "game/camera/CameraClone.h"
 #include "game/camera/CameraDirectorTrace.h"
@@ -20,6 +21,7 @@
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImpl.h"
 #include "game/camera/CameraInput.h"
+#include "game/camera/CameraLookSampling.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
@@ -48,6 +50,9 @@ namespace ORV {
 namespace {
 COrv7CameraGameDirector* g_pDirector = nullptr;
 CameraDirectorWorld g_defaultWorld;
+CameraDirectorWorld* g_pGameWorld = nullptr;
+
+CameraDirectorWorld* DefaultWorld() { return g_pGameWorld ? g_pGameWorld : &g_defaultWorld; }
 
 bool InRange(int32_t n, int32_t lo, int32_t hi) { return n >= lo && n <= hi; }
 
@@ -161,6 +166,26 @@ int32_t CameraDirectorWorld::GetDdStartView() {
   return pManager ? pManager->m_ddDirector.m_nStartView : 0;
 }
 
+bool CameraDirectorWorld::GetPlayerPassPosition(zylib::Vector4* pOut) {
+  const COrv7ObjBase* pPlayer = GetPlayer();
+  const COrv7CameraPassDataBase* pBase = COrv7CameraPassDataBase::GetInstance();
+  const CameraPassRecord* pPass = pBase ? pBase->GetCockpitPass(0) : nullptr;
+  if (!pPlayer || !pPass) return false;
+  CameraPassSample sample;
+  if (GetPlayerTypeCode() == 5)
+    SampleHeliCockpit(pPass, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, &sample);
+  else
+    SampleCockpitLook(pPass, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, &sample);
+  zylib::Matrix44 local;
+  PoseToMatrix(sample, &local);
+  const zylib::Vector4& p = pPlayer->m_current.m_vPosition;
+  zylib::Matrix44 pose;
+  pose.SetRotationTranslation(pPlayer->m_current.m_mtxRotation, p.x, p.y, p.z);
+  pose.PreMultiply(local);
+  *pOut = {pose.row[3].x, pose.row[3].y, pose.row[3].z, 1.0f};
+  return true;
+}
+
 float CameraDirectorWorld::GetContainmentDistance(int32_t) { return 3.4028235e38f; }
 
 float CameraDirectorWorld::GetTargetSizeScale(COrv7ObjBase* pTarget) {
@@ -174,6 +199,10 @@ int32_t CameraDirectorWorld::GetPlayerTypeCode() {
   return pPlayer && pPlayer->GetCategory() == kObjCategoryHeli ? 5 : 0;
 }
 
+bool CameraDirectorWorld::GetEventShake(float* pElapsed, float* pAmplitude) {
+  return CameraPlayerReadings().GetEventShake(GetPlayer(), pElapsed, pAmplitude);
+}
+
 bool CameraDirectorWorld::IsMissionRules() { return COrv7PlayMode::IsMissionRules(); }
 
 int32_t CameraDirectorWorld::GetObjectPassLabel(COrv7ObjBase* pObj) { return GetTargetPassLabel(pObj); }
@@ -183,7 +212,15 @@ const CameraPassRecord* CameraDirectorWorld::FindPass(int32_t nPass) {
   return pBase ? pBase->GetPass(nPass) : nullptr;
 }
 
-float CameraDirectorWorld::GetPassLeadOut(int32_t) {
+bool CameraDirectorWorld::HasPassAssignEntry(int32_t nPass) {
+  const COrv7GlobalAssignTable* pAssign = COrv7GlobalAssignTable::GetInstance();
+  return pAssign && nPass >= 0 && pAssign->GetFile(1).GetValueInSection7(nPass, nullptr);
+}
+
+float CameraDirectorWorld::GetPassLeadOut(int32_t nPass) {
+  const COrv7GlobalAssignTable* pAssign = COrv7GlobalAssignTable::GetInstance();
+  float fLeadOut = 0.0f;
+  if (pAssign && nPass >= 0 && pAssign->GetFile(1).GetValue3InSection7(nPass, &fLeadOut)) return fLeadOut;
   const COrv7CameraParameter* p = COrv7CameraParameter::GetInstance();
   return p ? p->GetFloat(900) : 0.0f;
 }
@@ -232,7 +269,7 @@ bool CameraDirectorWorld::IsSphereVisible(const CameraView& view, const zylib::V
 
 // ---- construction ----
 
-COrv7CameraGameDirector::COrv7CameraGameDirector() : m_pWorld(&g_defaultWorld) {
+COrv7CameraGameDirector::COrv7CameraGameDirector() : m_pWorld(DefaultWorld()) {
   m_nDisplayState = 1;
   ClearTransitionTable();
   m_bSkipNextInitialize = 0;
@@ -247,7 +284,9 @@ COrv7CameraGameDirector::~COrv7CameraGameDirector() {
 COrv7CameraGameDirector* COrv7CameraGameDirector::GetInstance() { return g_pDirector; }
 void COrv7CameraGameDirector::SetInstance(COrv7CameraGameDirector* pDirector) { g_pDirector = pDirector; }
 
-void COrv7CameraGameDirector::SetWorld(CameraDirectorWorld* pWorld) { m_pWorld = pWorld ? pWorld : &g_defaultWorld; }
+void SetGameDirectorWorld(CameraDirectorWorld* pWorld) { g_pGameWorld = pWorld; }
+
+void COrv7CameraGameDirector::SetWorld(CameraDirectorWorld* pWorld) { m_pWorld = pWorld ? pWorld : DefaultWorld(); }
 
 int32_t COrv7CameraGameDirector::GetCameraNumber() const {
   return m_pCurrentCamera ? m_pCurrentCamera->GetCameraNumber() : -1;

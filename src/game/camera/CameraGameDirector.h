@@ -110,11 +110,13 @@ public:
   virtual int32_t GetDdStartView();
   // The player's camera-pass point (false when there is none) and the cockpit (nView 1) or HUD
   // (2) containment distance around it.
-  virtual bool GetPlayerPassPosition(zylib::Vector4* /*pOut*/) { return false; }
+  // The point is the pass database's cockpit pass at its neutral input placed on the player's
+  // pose (false without a player or a cockpit pass).
+  virtual bool GetPlayerPassPosition(zylib::Vector4* pOut);
   virtual float GetContainmentDistance(int32_t nView);
   // The player's type code (5 helicopter) and its event-shake record (elapsed time, amplitude).
   virtual int32_t GetPlayerTypeCode();
-  virtual bool GetEventShake(float* /*pElapsed*/, float* /*pAmplitude*/) { return false; }
+  virtual bool GetEventShake(float* pElapsed, float* pAmplitude);
   // The mission's camera events and its flight mission control's game-over step.
   virtual void CameraEventStart(uint8_t uFlag);
   virtual void CameraEventEnd();
@@ -210,7 +212,9 @@ public:
   virtual void MissileCameraStart(COrv7ObjBase* /*pMissile*/) {}
   // The camera-pass assign table: whether the pass has an entry, and its lead-out time before
   // the pass end (none: the camera parameter's value at 900).
-  virtual bool HasPassAssignEntry(int32_t /*nPass*/) { return false; }
+  // Both read the camera-pass list of the global assign table (file 1, section 7, by pass
+  // number): the entry's value 1 (an entry: not negative) and its value 3 (the lead-out).
+  virtual bool HasPassAssignEntry(int32_t nPass);
   // The pass database's record of a pass number (null without one).
   virtual const CameraPassRecord* FindPass(int32_t nPass);
   virtual float GetPassLeadOut(int32_t nPass);
@@ -241,6 +245,10 @@ public:
   virtual void GazeCameraEnd();
   virtual bool GetPredictedBombImpact(zylib::Vector4* pOut);
 };
+
+// The world a game director reads unless one is set: the one the game installs, else the camera
+// library's own (null restores it). Directors made before an install keep theirs.
+void SetGameDirectorWorld(CameraDirectorWorld* pWorld);
 
 class COrv7CameraGameDirector : public COrv7CameraDirector {
 public:

@@ -68,6 +68,12 @@ public:
   // program of the cameras alone takes sea level's.
   virtual float GetSoundSpeed(float /*fAltitude*/) const { return 340.29f; }
 
+  // The player helicopter's event-shake record: the time since the last blast of the story wind
+  // and that blast's amplitude. False for any other object.
+  virtual bool GetEventShake(const COrv7ObjBase* /*pObj*/, float* /*pElapsed*/, float* /*pAmplitude*/) const {
+    return false;
+  }
+
   // The object the simple communication's subject handle names (its designated aircraft), or
   // null.
   virtual COrv7ObjBase* GetCommunicationSubject() const { return nullptr; }

@@ -7,6 +7,7 @@
 #include "game/arms/Arms.h"
 #include "game/arms/BombPredictor.h"
 #include "game/arms/ObjEquipment.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/flight/ObjDfm.h"
@@ -14,7 +15,9 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerGunner.h"
+#include "game/object/ObjPlayerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/object/Vibration.h"
 #include "game/resource/GameResource.h"
 #include "online/rules/SimpleCommunication.h"
 
@@ -129,6 +132,13 @@ public:
     return p && p->m_bZoomView;
   }
 
+  bool GetEventShake(const COrv7ObjBase* pObj, float* pElapsed, float* pAmplitude) const override {
+    const COrv7ObjPlayerHeli* pHeli = COrv7ObjPlayerHeli::Cast(pObj);
+    if (!pHeli) return false;
+    *pElapsed = pHeli->m_behavior.m_wind.m_fTime;
+    *pAmplitude = pHeli->m_behavior.m_wind.m_fAmplitude;
+    return true;
+  }
   float GetSoundSpeed(float fAltitude) const override { return COrv6FlightEnginePlayer::SoundSpeed(fAltitude); }
 
   COrv7ObjBase* GetCommunicationSubject() const override {
@@ -146,6 +156,22 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+class CGameDirectorWorld final : public CameraDirectorWorld {
+public:
+  void PlayVibration(int32_t nPattern) override {
+    if (nPattern >= 0) COrv7VibrationManager::GetInstance().PlayPattern(static_cast<uint32_t>(nPattern), 1.0f);
+  }
+};
+
+}  // namespace
+
+void InstallCameraDirectorWorld() {
+  static CGameDirectorWorld s_world;
+  SetGameDirectorWorld(&s_world);
+}
 
 void InstallCameraPlayerReadings() {
   static const CObjCameraReadings s_readings;

@@ -376,10 +376,12 @@ private:
 };
 
 // Every program of the game answers the core's questions, the input's player queries, the cameras'
-// player readings, the map's, the effect bridge's and the game resource's calls, before main. The
-// world is never destroyed: objects of static storage still ask it as they go at exit.
+// player readings and director world, the map's, the effect bridge's and the game resource's
+// calls, before main. The world is never destroyed: objects of static storage still ask it as they
+// go at exit.
 const bool g_bWorld = (SetObjWorld(new CGameObjWorld()), InstallInputPlayerHooks(), InstallCameraPlayerReadings(),
-                       InstallMapWorldCalls(), InstallEffectGameCalls(), InstallResourceWorldCalls(), true);
+                       InstallCameraDirectorWorld(), InstallMapWorldCalls(), InstallEffectGameCalls(),
+                       InstallResourceWorldCalls(), true);
 
 }  // namespace
 
