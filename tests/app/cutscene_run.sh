@@ -46,6 +46,10 @@ in_order "without a cut-scene the flow reaches the mission" "$work/plain.log" 'e
 # The title's menu background plays its own cinema (0xBD0AB74E) behind the menus; no other loads.
 check "without a cut-scene no cinema but the menu background's loads" 0 \
   "$(grep -a '^cut-scene: ' "$work/plain.log" | grep -avc '^cut-scene: cinema 0xBD0AB74E ')"
+# The background's cinema is no story cut-scene: its one segment comes from its single-file
+# package, and its scene plays to its end.
+lacks "the menus' background finds its segment's package" "$work/plain.log" 'segment [0-9]+ package failed to load'
+has "the menus' background plays its scene to its end" "$work/plain.log" '^cut-scene: cinema 0xBD0AB74E ended after '
 lacks "without a cut-scene no movie is prepared" "$work/plain.log" '^movie: '
 shown=$(sed -n 's/^\[moviekit\] frames shown: \([0-9]*\)$/\1/p' "$work/plain.log" | tail -n1)
 check "without a cut-scene no movie frame is shown" 0 "${shown:-0}"

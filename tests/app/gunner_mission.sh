@@ -7,6 +7,9 @@
 #    resource loader brought with the mission), loaded;
 #  - the sequence plays the scene's one cut to its end (60 frames at 30 a second), the script's
 #    "OnSequenceFinished" clears the mission, the clear's fanfare plays and the mission ends;
+#  - a copy whose start, after playing section 1, enters the script's first objectives table
+#    (registered, then entered with a state change: the section is played again): the sequence
+#    still plays the cut to its end and the mission clears;
 #  - a copy whose scene package holds no scene: the cinema does not load, the sequence plays
 #    the endless least form's frames and nothing clears the mission.
 #   gunner_mission.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
@@ -29,6 +32,14 @@ has "the mission ends" "$work/a.log" '^event: frame [0-9]+ all phases done$'
 order=$(events "$work/a.log" | awk '/ gunner section 1 plays /{p=$3} / gunner sequence finished /{f=$3} / mission cleared$/{c=$3}
   END { print (p > 0 && f >= p + 110 && f <= p + 140 && c >= f) ? "in order" : "not in order (" p ", " f ", " c ")" }')
 check "the cut takes its 2 s of mission time before the clear" "in order" "$order"
+
+# The start plays section 1, then enters objectives table 1, whose state change plays it again.
+objectives="sed -i 's/^  Game.PlaySequencer(1)\$/&\\n  first_objectives = {}\\n  Game.SetObjectivesTable(1, first_objectives)\\n  Game.ChangeState()/' gunner_script.lua && grep -q '^  Game.ChangeState()\$' gunner_script.lua"
+build objectives "$swap && $objectives"
+stop='all phases done' fly_until "$orv7" "$work/c.log" 60 "$work/objectives" ORV_D3D_UNPACED=1
+check "the mission entering objectives exits 0" 0 $?
+has "its sequence plays the scene's cut to its end" "$work/c.log" '^event: frame [0-9]+ gunner sequence finished at frame (59|6[0-9])$'
+has "its end clears it" "$work/c.log" '^event: frame [0-9]+ mission cleared$'
 
 build empty "$swap && sed -i 's/^0x17BCA8F9 271 gunner_scene .*/0x17BCA8F9 271 gunner_scene/' packages.txt"
 fly_until "$orv7" "$work/b.log" 20 "$work/empty" ORV_D3D_UNPACED=1

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Reads the call-log flight (call_log_flight.sh: campaign mission 1 of the demo data in the real
 # orv7, headless, on the simulated clock, with the Direct3D 9 stand-in's call log in a file) for the shadow splits from the log.
-# From the first frame that draws a split until the window closes, every presented frame:
+# From the mission's first frame that draws a split (the first that also draws the HUD: the
+# title's background cinema draws its scene with its shadows too, and once it has ended the menus
+# draw none) until the window closes, every presented frame:
 #  - draws two splits, each into its own 1024-square of the depth atlas (viewport y 0, then
 #    1024), cleared to depth 1 alone, inside a "COrv7ShadowMap::Exec" event that sets the split
 #    states (less-equal depth test, depth writes, no culling, no colour writes, the split's
@@ -16,9 +18,10 @@ set -u
 . "$(dirname "$0")/logged_flight.sh"
 call_log_flight "$1"
 # Per presented frame: frame, splits drawn, splits whose clear, viewport and states were right,
-# splits restored, shadow constant registers set, sampler 13 bound with border addressing.
+# splits restored, shadow constant registers set, sampler 13 bound with border addressing, the
+# HUD group drawn.
 awk '
-  function reset_frame() { splits = 0; good = 0; restored = 0; regs = 0; r197 = r201 = r205 = r209 = 0; sampler = 0
+  function reset_frame() { splits = 0; good = 0; restored = 0; regs = 0; r197 = r201 = r205 = r209 = 0; sampler = 0; hud = 0
     in_split = 0; pending = 0; viewport = ""; cleared = 0 }
   function close_split() {
     if (pending) { if (z7 && cw && cf && b0 && s0) restored++; pending = 0 }
@@ -27,11 +30,12 @@ awk '
   /^Present/ {
     close_split()
     regs = r197 && r201 && r205 && r209
-    print frame, splits, good, restored, regs, sampler
+    print frame, splits, good, restored, regs, sampler, hud
     frame++; reset_frame(); next
   }
   /^SetViewport / { close_split(); viewport = $2 " " $3 " " $4 " " $5; cleared = 0; next }
   /^Clear flags=2 / { cleared = ($0 ~ / z=1 /); next }
+  /^D3DPERF_BeginEvent/ && $NF == "HUD" { hud = 1 }
   /^D3DPERF_BeginEvent/ && $NF == "COrv7ShadowMap::Exec" {
     in_split = 1; zf = zw = cull = cwr = bias = slope = 0
     want = "0 " (1024 * splits) " 1024 1024"
@@ -63,9 +67,9 @@ awk '
   tex13 && /^SetSamplerState 13 4 0xFFFFFFFF$/ { border = 1 }
   tex13 && addr && border { sampler = 1; tex13 = 0 }
 ' "$work/calls.log" >"$work/frames.txt"
-first=$(awk '$2 > 0 { print $1; exit }' "$work/frames.txt")
+first=$(awk '$2 > 0 && $7 == 1 { print $1; exit }' "$work/frames.txt")
 if [ -z "$first" ]; then
-  echo "FAILED: no frame draws a shadow split"; tail -5 "$work/frames.txt"; exit 1
+  echo "FAILED: no frame of the mission draws a shadow split"; tail -5 "$work/frames.txt"; exit 1
 fi
 # The frame that closes the window may stop short of its splits.
 last=$(awk 'END { print $1 - 1 }' "$work/frames.txt")
@@ -76,7 +80,7 @@ if [ "$bad" -eq 0 ] && [ "$drawn" -ge 300 ]; then
   echo "ok: every frame from frame $first draws two shadow splits with their states, restores the scene's and sets the shadow constants ($drawn frames)"
 else
   echo "FAILED: frames from $first: $drawn, of them $bad without two whole splits, their restores, the constants and the sampler"
-  echo "(frame, splits, splits with their clear and states, restores, registers, sampler)"
+  echo "(frame, splits, splits with their clear and states, restores, registers, sampler, HUD)"
   awk -v f="$first" -v l="$last" '$1 >= f && $1 <= l && ($2 != 2 || $3 != 2 || $4 != 2 || $5 != 1 || $6 != 1)' \
     "$work/frames.txt" | head; fail=1
 fi

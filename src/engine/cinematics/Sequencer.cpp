@@ -28,6 +28,14 @@ Allocator* Sequencer::GetAllocator() { return s_pAllocator; }
 
 using Cinema = Sequencer::Impl::Cinema;
 
+namespace {
+// The mode and speed states, whose work an update performs at once before going on.
+bool IsInstantState(int32_t n) {
+  return n == kStateNormalMode || n == kStateNormalSpeed || n == kStateStopped || n == kStateVariableMode ||
+         n == kStateForwardSpeed || n == kStateBackwardSpeed;
+}
+}  // namespace
+
 // ---- Cinema base
 
 bool Cinema::Init(bool bRewind) {
@@ -146,7 +154,11 @@ bool Sequencer::Impl::SetSpeed(float fSpeed) {
   if (!m_pController->RequestState(nTarget)) return false;
   m_fSpeed = fSpeed;
   m_nRewind = 0;
-  if (m_pController->GetCurrent() == b) m_pController->Advance();
+  // The state on top is left without repeating its work. A mode or speed state is only ever on
+  // top when an earlier change put it there and no update has performed it yet: it stays, or a
+  // second change before the next update would skip its work and leave play waiting for ever
+  // for a speed that was never applied.
+  if (m_pController->GetCurrent() == b && !IsInstantState(b)) m_pController->Advance();
   return true;
 }
 
@@ -178,9 +190,7 @@ int32_t Sequencer::Impl::Update() {
       bContinue = true;
     }
     m_pController->Advance();
-    if (s == kStateNormalMode || s == kStateNormalSpeed || s == kStateStopped || s == kStateVariableMode ||
-        s == kStateForwardSpeed || s == kStateBackwardSpeed)
-      bContinue = true;
+    if (IsInstantState(s)) bContinue = true;
     if (!bContinue) break;
   }
   m_pCinema->Prefetch();

@@ -105,6 +105,32 @@ TEST_F(CinemaSequencer, PlaysToTheEndAndStopsInitialized) {
   EXPECT_EQ(object.speeds, std::vector<float>{1.0f});
 }
 
+// Speed changes made one after another before an update (a rewind then a play, a section played
+// twice) still apply the last speed and play the cut to its end.
+TEST_F(CinemaSequencer, SpeedChangesBeforeAnUpdatePlayToTheEnd) {
+  const std::vector<std::vector<float>> cases = {
+      {1.0f, 1.0f, 1.0f, 1.0f},
+      {-10000.0f, 1.0f, 1.0f, 1.0f},
+      {1.0f, 0.5f, 1.0f},
+  };
+  for (const std::vector<float>& speeds : cases) {
+    SCOPED_TRACE(testing::PrintToString(speeds));
+    cinetest::RecordingObject played;
+    ic::Sequencer q(&config, &resource, &played);
+    const std::vector<uint8_t> b = Build({{{3}}}, 1);
+    ASSERT_TRUE(q.LoadScene(b.data(), b.size()));
+    UpdateUntilEnd(q, 3);
+    for (float f : speeds) ASSERT_TRUE(q.SetSpeed(f));
+    for (int i = 0; i < 16 && !(q.IsInitialized() && q.GetFramePosition() > 3.0f); ++i) q.Update();
+    std::vector<uint16_t> codes;
+    for (const cinetest::Delivery& d : played.records)
+      if (d.code == ic::kCodeStreamStart || d.code == ic::kCodeStreamEnd) codes.push_back(d.code);
+    EXPECT_EQ(codes, (std::vector<uint16_t>{ic::kCodeStreamStart, ic::kCodeStreamEnd}));
+    EXPECT_TRUE(q.IsInitialized());
+    EXPECT_EQ(played.speeds.empty() ? 0.0f : played.speeds.back(), 1.0f);
+  }
+}
+
 TEST_F(CinemaSequencer, NanSpeedIsRefused) {
   ic::Sequencer q(&config, &resource, &object);
   const std::vector<uint8_t> b = Build({{{3}}}, 1);
