@@ -20,4 +20,14 @@ inline SObjTransformSnapshot& GetCameraWreckSnapshot() {
   return s_snapshot;
 }
 
+// Takes the snapshot of an object that has just finished dying.
+inline void KeepCameraWreckSnapshot(const zylib::Matrix34& rotation, const zylib::Vector4& position,
+                                    const zylib::Vector4& velocity) {
+  SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
+  snap.rotation = rotation;
+  snap.position = position;
+  snap.velocity = velocity;
+  snap.abFlags[0] = snap.abFlags[1] = 1;
+}
+
 }  // namespace ORV

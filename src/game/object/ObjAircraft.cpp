@@ -6,9 +6,11 @@
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraWreckSnapshot.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/core/IntersectManager.h"
+#include "game/object/core/ObjEffectBridge.h"
 #include "game/object/core/ObjPlayerEffect.h"
 
 namespace ORV {
@@ -306,6 +308,13 @@ void COrv7ObjAircraft::EndFallOnContact() {
   }
   m_effect.PlayGroundHitEffect(hit.m_nKind, pHitObj);
   Deactivate();
+}
+
+void COrv7ObjAircraft::BurstOutOfPlay() {
+  KeepCameraWreckSnapshot(m_current.m_mtxRotation, m_current.m_vPosition, m_vVelocity);
+  IOrv7ObjEffectBridge& bridge = GetObjEffectBridge();
+  bridge.StartAircraftEffect(2, this, 1.0f, false);
+  bridge.PlayExplosionSound(this, 0);
 }
 
 }  // namespace ORV

@@ -44,6 +44,8 @@ public:
   void PostMoveCheck(float fDelta) override;
   void Activate() override;
   void Deactivate() override { COrv7ObjBase::Deactivate(); }
+  // A wreck leaving play bursts: the camera's wreck snapshot, the burst effect and its sound.
+  void BurstOutOfPlay();
   void NotifyThreat(int32_t /*nValue*/) override { ++m_nThreatsGathered; }
   void OnSkippedUpdate() override { m_nSkippedUpdates = 3; }
   bool UpdateState(float fDelta) override;

@@ -168,11 +168,7 @@ void COrv7ObjHeli::PostMoveCheck(float fDelta) {
   }
   if (m_deathTimer.GetTime() > 0.0f) return;
   if (pDebris) pDebris->ReleaseOwnedBodies(this);
-  SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
-  snap.rotation = m_current.m_mtxRotation;
-  snap.position = m_current.m_vPosition;
-  snap.velocity = m_vVelocity;
-  snap.abFlags[0] = snap.abFlags[1] = 1;
+  KeepCameraWreckSnapshot(m_current.m_mtxRotation, m_current.m_vPosition, m_vVelocity);
   m_effect.StopAll();
   Deactivate();
 }

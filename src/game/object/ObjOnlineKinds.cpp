@@ -82,14 +82,7 @@ void COrv7ObjOnlineAircraft::OnShotDown() {
 void COrv7ObjOnlineAircraft::Deactivate() {
   // Once: a mirror already out of play has burst.
   if (m_life.IsDead() && HasState(kActivated)) {
-    SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
-    snap.rotation = m_current.m_mtxRotation;
-    snap.position = m_current.m_vPosition;
-    snap.velocity = m_vVelocity;
-    snap.abFlags[0] = snap.abFlags[1] = 1;
-    IOrv7ObjEffectBridge& bridge = GetObjEffectBridge();
-    bridge.StartAircraftEffect(2, this, 1.0f, false);
-    bridge.PlayExplosionSound(this, 0);
+    BurstOutOfPlay();
   }
   COrv7ObjAircraft::Deactivate();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../object/MissionPlayType.h"
+#include "../object/ActorGroupSlot.h"
 #include "../unit/OrderData.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
@@ -32,45 +33,6 @@ namespace {
 
 constexpr float kAircraftNpcPilotDt = 1.0f / 60.0f;
 constexpr float kAircraftNpcPilotDeg = 0.017453292f;
-
-// One model slot whose mesh groups carry the given keys (states read back by key).
-class GroupSlot {
-public:
-  explicit GroupSlot(const std::vector<uint16_t>& groups) : m_groups(groups) {
-    m_table.assign(16 + 16 * groups.size(), 0);
-    const uint16_t n = static_cast<uint16_t>(groups.size());
-    std::memcpy(m_table.data(), &n, 2);
-    for (size_t i = 0; i < groups.size(); ++i) std::memcpy(m_table.data() + 16 + 16 * i + 2, &groups[i], 2);
-    m_mesh.SetGroupCount(static_cast<uint32_t>(groups.size()));
-    m_mesh.m_visibility = {m_table.data(), m_table.size()};
-    m_slot.m_pState = &m_state;
-    m_slot.m_pMeshSet = &m_mesh;
-    m_slot.m_uFlags = COrv7ActorModel::kOwnState;
-    m_slot.PrepareVisibilityClasses();
-    m_actor.m_apSlots[0] = &m_slot;
-    m_actor.m_auSlotFlags[0] = COrv7ActorModel::kDrawn;
-    m_actor.m_uFlags |= COrv7Actor::kMeshSetReady;
-  }
-  ~GroupSlot() {
-    m_slot.m_pState = nullptr;
-    m_slot.m_pMeshSet = nullptr;
-    for (auto& p : m_actor.m_apSlots) p = nullptr;
-  }
-  int32_t Group(uint16_t uKey) const {
-    for (size_t i = 0; i < m_groups.size(); ++i)
-      if (m_groups[i] == uKey) return m_mesh.GetState(static_cast<uint32_t>(i)) & 0xF;
-    return -1;
-  }
-  COrv7Actor& Actor() { return m_actor; }
-
-private:
-  std::vector<uint16_t> m_groups;
-  std::vector<uint8_t> m_table;
-  COrv7ActorModelState m_state;
-  COrv7ActorMeshSet m_mesh;
-  COrv7ActorModel m_slot;
-  COrv7Actor m_actor;
-};
 
 class PilotTest : public ::testing::Test {
 protected:
@@ -107,7 +69,7 @@ protected:
 // ---- reset
 
 TEST_F(PilotTest, AResetWithoutAPerformanceRecordHoldsTheFallbackCruiseAndItsStartValues) {
-  GroupSlot model({279, 128, 131, 253, 276, 300, 32});
+  objtest::ActorGroupSlot model({279, 128, 131, 253, 276, 300, 32});
   npc->m_model.m_pActor = &model.Actor();
   model.Actor().SetMeshGroupState(279, 1, -1);
   model.Actor().SetMeshGroupState(253, 0, -1);
@@ -734,7 +696,7 @@ TEST_F(PilotTest, AForcedPoseBeatsAManoeuvreAndTheRelativePathBeatsTheBezier) {
 }
 
 TEST_F(PilotTest, TheDamageModelSwitchesAtFiftyAndOneHundredPercent) {
-  GroupSlot model({253, 276, 300, 279});
+  objtest::ActorGroupSlot model({253, 276, 300, 279});
   npc->m_model.m_pActor = &model.Actor();
   SNpcAircraftData data;
   npc->EnsureFlight()->m_pNpcData = &data;
@@ -807,7 +769,7 @@ TEST_F(PilotTest, TheDamageModelSwitchesAtFiftyAndOneHundredPercent) {
 }
 
 TEST_F(PilotTest, TheGearFollowsTheOrderAndTheBankSmoothingLandsOnItsTarget) {
-  GroupSlot model({279, 34, 33, 32});
+  objtest::ActorGroupSlot model({279, 34, 33, 32});
   npc->m_model.m_pActor = &model.Actor();
   npc->UpdateLandingGear(true);
   EXPECT_EQ(model.Group(279), 1);

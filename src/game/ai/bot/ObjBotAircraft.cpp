@@ -359,14 +359,7 @@ void COrv7ObjBotAircraft::UpdateTargeting(float fDelta) {
 
 void COrv7ObjBotAircraft::Deactivate() {
   if (!m_life.IsAlive() && m_deathTimer.GetTime() > 0.0f) {
-    SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
-    snap.rotation = m_current.m_mtxRotation;
-    snap.position = m_current.m_vPosition;
-    snap.velocity = m_vVelocity;
-    snap.abFlags[0] = snap.abFlags[1] = 1;
-    IOrv7ObjEffectBridge& bridge = GetObjEffectBridge();
-    bridge.StartAircraftEffect(2, this, 1.0f, false);
-    bridge.PlayExplosionSound(this, 0);
+    BurstOutOfPlay();
   }
   COrv7ObjAircraftNpc2::Deactivate();
 }
