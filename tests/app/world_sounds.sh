@@ -12,7 +12,10 @@
 #    within 2000 m;
 #  - a loudspeaker (type code 8): its announcement on a mono stream voice (the music archive's
 #    sheet, cue 58) while it runs.
-# The kit starts each of those cues once.
+# And a copy whose first campaign mission is the demo's helicopter mission (the player flies the
+# demo helicopter, player category 3) with a car (a ground unit of class code 6) driving west past
+# the player's hillside: its engine loop (weapon bank, cue 22) while it moves within the cue's
+# range. The kit starts each of those cues once.
 #   world_sounds.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 . "$(dirname "$0")/demo_copy.sh"
@@ -49,4 +52,20 @@ for cue in BOAT_WAKE BOMBER_DRONE LARGE_MISSILE_BURN LARGE_MISSILE_ROAR SPEAKER_
   esac
 done
 lacks "the player flies past them unharmed" "$work/sounds.log" '^event: .* destroyed obj 0 '
+
+car='unit 2 0 5450 0 40 0 270\nmodel 1\nmember 3 100 0\nground 40 2 20 30 0 0 0 0 0 1\naircraft 905\ndrive 4500 40 30 10'
+build car "sed -i 's/^mission 1\$/mission 9/; s/^mission 7\$/mission 1/' missions.txt && grep -q '^package 0x4D534E06' missions.txt &&
+  sed -i 's/^engage 0 6000\$/&\\n$car/' heli_tree.txt && grep -q '^aircraft 905\$' heli_tree.txt &&
+  sed -i 's/^169 AIRCRAFT_PASS_3 .*/&\\n22 CAR_ENGINE 2 20 6000 0 engine.wav/' weapons.cues.txt && grep -q '^22 CAR_ENGINE ' weapons.cues.txt &&
+  printf '0 0 1 0 905 6 0 0 0 0 0\\n' > object_info.bin.words.txt &&
+  sed -i 's/ info_tables @aircraft.bin @missions.bin \[\] \[\] / info_tables @aircraft.bin @missions.bin [] @object_info.bin /' packages.txt &&
+  grep -q ' @object_info.bin ' packages.txt"
+fly_until "$orv7" "$work/car.log" 10 "$work/car" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
+check "the helicopter run exits 0" 0 $?
+has "the player flies the demo helicopter" "$work/car.log" '^event: frame 1 appeared obj 0 helicopter unit 0 side 1 '
+has "the car appears" "$work/car.log" '^event: frame 1 appeared obj 2 ground unit 2 side 2 pos 5450.00 '
+case " $(starts "$work/car.log") " in
+  *" CAR_ENGINE 1 "*) echo "ok: the kit starts CAR_ENGINE once" ;;
+  *) echo "FAILED: the kit starts CAR_ENGINE once ($(starts "$work/car.log"))"; fail=1 ;;
+esac
 exit $fail
