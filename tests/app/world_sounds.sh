@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # The object sounds chosen by an object's information record, in the real orv7, headless, on the
-# simulated clock, in one copy of the demo data whose campaign mission 1 places four hovering
-# objects (unit kind 1) near the player's line, each with an aircraft number whose record in the
+# simulated clock, in one copy of the demo data whose campaign mission 1 places five objects near
+# the player's line (hovering helicopters, unit kind 1, which turn to face the player, but for a
+# map object, unit kind 2, which keeps its heading), each with an aircraft number whose record in the
 # information-table package's object information (item 3, empty in the demo data) gives it a type
 # or class code (the enemy fighter's missiles out of range):
 #  - a boat (type code 16) 80 m left of the line: its wake loop (weapon bank, cue 33) as the player
 #    comes within 150 m;
-#  - a large bomber (type code 14) 2 km ahead: its drone (the mission's bank, slot 7, the mission
-#    package's item 18: cue 148) within 2500 m;
+#  - a large bomber (type code 14, the map object) 1.2 km ahead, on the player's heading, 400 m
+#    left of its line: its drone (the mission's bank, slot 7, the mission package's item 18:
+#    cue 148) within 2500 m and its fly-by (149 to 151 by the speed) as the player passes within
+#    500 m faster than the sound parameters' fly-by speed (lowered in the copy to 300 km/h: the
+#    player flies at 600);
+#  - the other large bomber (type code 15) 300 m right of the line: its pass (the same bank, 147)
+#    within 500 m;
 #  - a large missile (class code 15) 2 km ahead: its two voices (weapon bank, cues 129 and 99)
 #    within 2000 m;
 #  - a loudspeaker (type code 8): its announcement on a mono stream voice (the music archive's
@@ -22,17 +28,20 @@ set -u
 demo_setup worldsounds "$@"
 . "$(dirname "$0")/logged_flight.sh"
 starts() { grep -a '^\[audiokit\] starts by cue: ' "$1" | tail -1; }
-# unit <aircraft number> <x> <z>: a hovering object at the player's height.
-unit() { printf 'unit 2 0 %s 3000 %s 0 180\\nmodel 2\\nmember 1 60 8\\naircraft %s' "$2" "$3" "$1"; }
-units="$(unit 901 -80 1000)\\n$(unit 902 -400 2000)\\n$(unit 903 400 2000)\\n$(unit 904 -250 600)"
+# unit <aircraft number> <x> <z> [<heading> [<unit kind>]]: an object at the player's height.
+unit() { printf 'unit 2 0 %s 3000 %s 0 %s\\nmodel 2\\nmember %s 60 8\\naircraft %s' "$2" "$3" "${4:-180}" "${5:-1}" "$1"; }
+units="$(unit 901 -80 1000)\\n$(unit 902 -400 1200 0 2)\\n$(unit 903 400 2000)\\n$(unit 904 -250 600)\\n$(unit 906 300 1400)"
 # Object information: two header words, the count, then each record's eight words (0, key, class
 # code, type code, four zeros).
-records='0 0 4 0 901 0 16 0 0 0 0 0 902 0 14 0 0 0 0 0 903 15 0 0 0 0 0 0 904 0 8 0 0 0 0'
+records='0 0 5 0 901 0 16 0 0 0 0 0 902 0 14 0 0 0 0 0 903 15 0 0 0 0 0 0 904 0 8 0 0 0 0 0 906 0 15 0 0 0 0'
 weapon_cues='33 BOAT_WAKE 2 20 1000 0 engine.wav\n129 LARGE_MISSILE_BURN 2 20 6000 0 afterburner.wav\n99 LARGE_MISSILE_ROAR 2 20 6000 0 engine.wav'
+# The bombers' bank.
+bomber_cues='148 BOMBER_DRONE 2 20 3000 0 engine.wav\n147 BOMBER_PASS 2 20 1500 - flyby.wav\n149 BOMBER_FLYBY_1 2 20 1500 - flyby.wav\n150 BOMBER_FLYBY_2 2 20 1500 - flyby.wav\n151 BOMBER_FLYBY_3 2 20 1500 - flyby.wav'
 build sounds "sed -i 's/^engage 0 10000\$/&\\n$units/; s/^weapon 7 2 1 2000 /weapon 7 2 1 1 /' mission_tree.txt &&
   grep -q '^aircraft 904\$' mission_tree.txt &&
   sed -i 's/^169 AIRCRAFT_PASS_3 .*/&\\n$weapon_cues/' weapons.cues.txt && grep -q '^99 LARGE_MISSILE_ROAR ' weapons.cues.txt &&
-  printf 'category 1\\n148 BOMBER_DRONE 2 20 3000 0 engine.wav\\n' > world_sounds.cues.txt &&
+  printf 'category 1\\n%b\\n' '$bomber_cues' > world_sounds.cues.txt && grep -q '^151 BOMBER_FLYBY_3 ' world_sounds.cues.txt &&
+  sed -i 's/^0x44E10000  # 0x03C /0x43960000  # 0x03C /' sound_params.bin.words.txt && grep -q '^0x43960000  # 0x03C ' sound_params.bin.words.txt &&
   awk '\$3 == \"mission_1\" && \$22 == \"@mission_item.bin\" { \$22 = \"@world_sounds.cue\" } 1' packages.txt > p && mv p packages.txt &&
   grep -q '^0x4D534E01 .* @world_sounds.cue ' packages.txt &&
   sed -i 's/^cue 77 BGM_DANGER_LOOP .*/&\\ncue 58 SPEAKER_ANNOUNCE -1 0 3000 0 music_calm_0.wav/' DATA10.pac.txt &&
@@ -42,15 +51,19 @@ build sounds "sed -i 's/^engage 0 10000\$/&\\n$units/; s/^weapon 7 2 1 2000 /wea
   grep -q ' @object_info.bin ' packages.txt"
 fly_until "$orv7" "$work/sounds.log" 12 "$work/sounds" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
 check "the run exits 0" 0 $?
-for obj in 2 3 4 5; do
+for obj in 2 3 4 5 6; do
   has "object $obj appears" "$work/sounds.log" "^event: frame [0-9]+ appeared obj $obj "
 done
-for cue in BOAT_WAKE BOMBER_DRONE LARGE_MISSILE_BURN LARGE_MISSILE_ROAR SPEAKER_ANNOUNCE; do
+for cue in BOAT_WAKE BOMBER_DRONE BOMBER_PASS LARGE_MISSILE_BURN LARGE_MISSILE_ROAR SPEAKER_ANNOUNCE; do
   case " $(starts "$work/sounds.log") " in
     *" $cue 1 "*) echo "ok: the kit starts $cue once" ;;
     *) echo "FAILED: the kit starts $cue once ($(starts "$work/sounds.log"))"; fail=1 ;;
   esac
 done
+case " $(starts "$work/sounds.log") " in
+  *" BOMBER_FLYBY_"[123]" 1 "*) echo "ok: the kit starts one bomber fly-by" ;;
+  *) echo "FAILED: the kit starts one bomber fly-by ($(starts "$work/sounds.log"))"; fail=1 ;;
+esac
 lacks "the player flies past them unharmed" "$work/sounds.log" '^event: .* destroyed obj 0 '
 
 car='unit 2 0 5450 0 40 0 270\nmodel 1\nmember 3 100 0\nground 40 2 20 30 0 0 0 0 0 1\naircraft 905\ndrive 4500 40 30 10'
