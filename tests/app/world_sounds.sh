@@ -18,6 +18,7 @@
 #    within 2000 m;
 #  - a loudspeaker (type code 8): its announcement on a mono stream voice (the music archive's
 #    sheet, cue 58) while it runs.
+# A copy whose fighter, a large bomber by its record, the player chases in the DFM: its chase voice.
 # And a copy whose first campaign mission is the demo's helicopter mission (the player flies the
 # demo helicopter, player category 3) with a car (a ground unit of class code 6) driving west past
 # the player's hillside: its engine loop (weapon bank, cue 22) while it moves within the cue's
@@ -65,6 +66,26 @@ case " $(starts "$work/sounds.log") " in
   *) echo "FAILED: the kit starts one bomber fly-by ($(starts "$work/sounds.log"))"; fail=1 ;;
 esac
 lacks "the player flies past them unharmed" "$work/sounds.log" '^event: .* destroyed obj 0 '
+
+# The large bomber's chase voice: the first fight's fighter, with a record of type code 14, flies
+# away 500 m ahead a little slower than the player, and the pad's entry press (left shoulder held,
+# right shoulder) starts the player's DFM on it: pursued by the player, it sounds its chase voice
+# (the mission's bank, cue 146).
+build chase "sed -i 's/^unit 2 0 0 3000 4000 0 180\$/unit 2 0 0 3000 500 0 0/; s/^engage 0 10000\$//;
+  s/^member 0 100 8\$/&\\naircraft 907/; s/^pilot 40 120 10 250 /pilot 40 120 10 555 /' mission_tree.txt &&
+  grep -q '^aircraft 907\$' mission_tree.txt &&
+  printf 'category 1\\n146 BOMBER_CHASE 2 20 3000 0 engine.wav\\n' > world_sounds.cues.txt &&
+  awk '\$3 == \"mission_1\" && \$22 == \"@mission_item.bin\" { \$22 = \"@world_sounds.cue\" } 1' packages.txt > p && mv p packages.txt &&
+  printf '0 0 1 0 907 0 14 0 0 0 0\\n' > object_info.bin.words.txt &&
+  sed -i 's/ info_tables @aircraft.bin @missions.bin \[\] \[\] / info_tables @aircraft.bin @missions.bin [] @object_info.bin /' packages.txt &&
+  grep -q ' @object_info.bin ' packages.txt && grep -q '^0x4D534E01 .* @world_sounds.cue ' packages.txt"
+fly_until "$orv7" "$work/chase.log" 12 "$work/chase" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="200@0:0x300;210@0:0"
+check "the chase run exits 0" 0 $?
+has "the entry press starts the player's DFM on the bomber" "$work/chase.log" '^event: frame [0-9]+ player dfm state 0x01 .* target obj 1$'
+case " $(starts "$work/chase.log") " in
+  *" BOMBER_CHASE 1 "*) echo "ok: the kit starts BOMBER_CHASE once" ;;
+  *) echo "FAILED: the kit starts BOMBER_CHASE once ($(starts "$work/chase.log"))"; fail=1 ;;
+esac
 
 car='unit 2 0 5450 0 40 0 270\nmodel 1\nmember 3 100 0\nground 40 2 20 30 0 0 0 0 0 1\naircraft 905\ndrive 4500 40 30 10'
 build car "sed -i 's/^mission 1\$/mission 9/; s/^mission 7\$/mission 1/' missions.txt && grep -q '^package 0x4D534E06' missions.txt &&
