@@ -19,6 +19,7 @@
 #  - a loudspeaker (type code 8): its announcement on a mono stream voice (the music archive's
 #    sheet, cue 58) while it runs.
 # A copy whose fighter, a large bomber by its record, the player chases in the DFM: its chase voice.
+# A copy whose mission is of sound mode 2: a helicopter's rotor loop and fly-by from that mode's bank.
 # And a copy whose first campaign mission is the demo's helicopter mission (the player flies the
 # demo helicopter, player category 3) with a car (a ground unit of class code 6) driving west past
 # the player's hillside: its engine loop (weapon bank, cue 22) while it moves within the cue's
@@ -85,6 +86,33 @@ has "the entry press starts the player's DFM on the bomber" "$work/chase.log" '^
 case " $(starts "$work/chase.log") " in
   *" BOMBER_CHASE 1 "*) echo "ok: the kit starts BOMBER_CHASE once" ;;
   *) echo "FAILED: the kit starts BOMBER_CHASE once ($(starts "$work/chase.log"))"; fail=1 ;;
+esac
+
+# The helicopter's sound in sound mode 2 (the mission record's sound field 3): a
+# hovering helicopter of class 5, 1200 m ahead and 150 m right of the player's line, sounds its
+# rotor loop (cue 9) and its fly-by (cue 6) from the mode's category bank (slot 2: the package of
+# list 24, which the loader requests for the mission's category 3).
+heli='unit 2 0 150 3000 1200 0 180\nmodel 2\nmember 1 60 8\naircraft 908'
+build mode2 "sed -i 's/^engage 0 10000\$/&\\n$heli/; s/^weapon 7 2 1 2000 /weapon 7 2 1 1 /' mission_tree.txt &&
+  grep -q '^aircraft 908\$' mission_tree.txt &&
+  sed -i 's/^mission 1\$/&\\nsound 3/; 0,/^category 1\$/s//category 3/' missions.txt && grep -q '^sound 3\$' missions.txt &&
+  grep -q '^category 3\$' missions.txt &&
+  printf 'category 1\\n9 HELI_ROTOR_MODE_2 2 20 2000 0 afterburner.wav\\n6 HELI_FLYBY_MODE_2 4 20 1500 - flyby.wav\\n' > heli_modes.cues.txt &&
+  sed -i 's/^0x5C000019 19 list_19 .*/&\\n0x5C000024 24 list_24 @heli_modes.cue/' packages.txt && grep -q '^0x5C000024 ' packages.txt &&
+  printf '0 0 1 0 908 5 0 0 0 0 0\\n' > object_info.bin.words.txt &&
+  sed -i 's/ info_tables @aircraft.bin @missions.bin \[\] \[\] / info_tables @aircraft.bin @missions.bin [] @object_info.bin /' packages.txt &&
+  grep -q ' @object_info.bin ' packages.txt"
+fly_until "$orv7" "$work/mode2.log" 12 "$work/mode2" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
+check "the sound-mode-2 run exits 0" 0 $?
+# The rotor loop starts once; the fly-by, in these modes, again each time it ends while the player
+# is within the band-1 range and faster than the fly-by speed.
+case " $(starts "$work/mode2.log") " in
+  *" HELI_ROTOR_MODE_2 1 "*) echo "ok: the kit starts the mode's rotor loop once" ;;
+  *) echo "FAILED: the kit starts the mode's rotor loop once ($(starts "$work/mode2.log"))"; fail=1 ;;
+esac
+case " $(starts "$work/mode2.log") " in
+  *" HELI_FLYBY_MODE_2 "[1-9]*) echo "ok: the kit starts the mode's fly-by" ;;
+  *) echo "FAILED: the kit starts the mode's fly-by ($(starts "$work/mode2.log"))"; fail=1 ;;
 esac
 
 car='unit 2 0 5450 0 40 0 270\nmodel 1\nmember 3 100 0\nground 40 2 20 30 0 0 0 0 0 1\naircraft 905\ndrive 4500 40 30 10'
