@@ -337,7 +337,14 @@ public:
       }
       return true;
     }
-    const bool b32 = Bilinear32Reads(a);
+    bool b32 = Bilinear32Reads(a);
+    if (!b32 && Bilinear32EdgeReads(a)) {
+      // A level with a border, read as one without where no quad's footprint reaches it; the
+      // rest through Sample, which reads such a quad lane by lane.
+      for (int q = 0; q < nLanes; q += kQuad)
+        if (!Bilinear32Inside(a, _mm_loadu_ps(&coord[0][q]), _mm_loadu_ps(&coord[1][q]))) return false;
+      b32 = true;
+    }
     if (!b32 && !BlockReads(a)) return false;
     if (b32) {
       // Every quad's texels loaded first, then blended.
@@ -623,7 +630,8 @@ private:
   static inline __attribute__((always_inline)) void Address4(__m128i i, int n, DWORD mode, int32_t* pOut) {
     if (mode == 1 && (n & (n - 1)) == 0) {
       _mm_store_si128(reinterpret_cast<__m128i*>(pOut), _mm_and_si128(i, _mm_set1_epi32(n - 1)));
-    } else if (mode == 3) {
+    } else if (mode == 3 || mode == 4) {
+      // The border's indices are clamped too (Address's index for it).
       const __m128i top = _mm_set1_epi32(n - 1);
       i = _mm_and_si128(i, _mm_cmpgt_epi32(i, _mm_setzero_si128()));
       const __m128i over = _mm_cmpgt_epi32(i, top);
@@ -638,11 +646,13 @@ private:
   // LevelAt's bilinear read of a 32-bit level for the four lanes of a quad at once, the same
   // arithmetic lane by lane; false (nothing written) where a lane would read the border.
   static bool Bilinear32(const LevelView& lv, const float (*coord)[4], float (*out)[4]) {
-    if (!Bilinear32Reads(lv)) return false;
+    const bool bEdge = !Bilinear32Reads(lv);
+    if (bEdge && !Bilinear32EdgeReads(lv)) return false;
     // The lanes' coordinates turned into a register each of u and v.
     __m128 c0 = _mm_loadu_ps(coord[0]), c1 = _mm_loadu_ps(coord[1]), c2 = _mm_loadu_ps(coord[2]),
            c3 = _mm_loadu_ps(coord[3]);
     _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    if (bEdge && !Bilinear32Inside(lv, c0, c1)) return false;
     __m128 result[4];
     Bilinear32Channels(lv, c0, c1, result);
     _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
@@ -651,6 +661,27 @@ private:
   }
   static bool Bilinear32Reads(const LevelView& lv) {
     return lv.nInPlace == 4 && Is32Bit(lv.pLevel->eFormat) && lv.au != 4 && lv.av != 4;
+  }
+  // A 32-bit level read in place with the border on an axis: Bilinear32's reads where a quad's
+  // footprints stay inside the level along the border's axes (Bilinear32Inside).
+  static bool Bilinear32EdgeReads(const LevelView& lv) {
+    return lv.nInPlace == 4 && Is32Bit(lv.pLevel->eFormat) && (lv.au == 4 || lv.av == 4) && lv.w > 1 && lv.h > 1;
+  }
+  // Whether every lane's bilinear footprint of the quad at coordinates (cu, cv), found as
+  // Footprint4 finds it, lies inside the level along each axis addressed with the border.
+  static bool Bilinear32Inside(const LevelView& lv, __m128 cu, __m128 cv) {
+    const __m128 half = _mm_set1_ps(0.5f);
+    const auto firstIndex = [&](__m128 c, float scale) {
+      const __m128 a = _mm_sub_ps(_mm_mul_ps(Coordinate4(c), _mm_set1_ps(scale)), half);
+      const __m128i t = _mm_cvttps_epi32(a);
+      return _mm_add_epi32(t, _mm_castps_si128(_mm_cmplt_ps(a, _mm_cvtepi32_ps(t))));
+    };
+    // Indices i and i + 1 inside 0 .. n - 1: i > -1 and i < n - 1.
+    const auto inside = [](__m128i i, int n) {
+      return _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi32(i, _mm_set1_epi32(-1)),
+                                             _mm_cmplt_epi32(i, _mm_set1_epi32(n - 1)))) == 0xFFFF;
+    };
+    return (lv.au != 4 || inside(firstIndex(cu, lv.fw), lv.w)) && (lv.av != 4 || inside(firstIndex(cv, lv.fh), lv.h));
   }
   // Point's nearest read of four lanes of a 32-bit level read in place without a border (at most
   // 16384 texels a side), the same arithmetic, a register a channel into ch.

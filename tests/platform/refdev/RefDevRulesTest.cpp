@@ -573,6 +573,65 @@ TEST_F(RefDevRulesTest, PlainReadsOfOne32BitLevelAreTheQuadReads) {
   }
 }
 
+// A bilinear read of a 32-bit level addressed with the border, plainly and projected (w = 1):
+// where no footprint leaves the level it reads what the clamp reads, byte for byte; where a
+// footprint leaves it, the texels outside are the border colour, on every side.
+TEST_F(RefDevRulesTest, BorderedBilinearReadsTakeTheBorderOnlyOutsideTheLevel) {
+  MakeDevice(32, 32);
+  IDirect3DVertexDeclaration9* pUv = Decl({{0, 0, 3, 0, 9, 0}, {0, 16, 3, 0, 5, 0}});
+  ASSERT_NE(pUv, nullptr);
+  struct ScreenUv {
+    float x, y, z, rhw, u, v, s, w;
+  };
+  const auto draw = [&](IDirect3DTexture9* pTex, IDirect3DPixelShader9* pPs, DWORD address, float c0, float c1) {
+    const ScreenUv whole[4] = {{-0.5f, -0.5f, 0.5f, 1, c0, c0, 0, 1}, {31.5f, -0.5f, 0.5f, 1, c1, c0, 0, 1},
+                               {-0.5f, 31.5f, 0.5f, 1, c0, c1, 0, 1}, {31.5f, 31.5f, 0.5f, 1, c1, c1, 0, 1}};
+    EXPECT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+    m_pDevice->BeginScene();
+    m_pDevice->SetTexture(0, pTex);
+    for (D3DSAMPLERSTATETYPE k : {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER}) m_pDevice->SetSamplerState(0, k, 2);
+    m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, 0);
+    m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+    m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+    m_pDevice->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF00FF00u);
+    m_pDevice->SetVertexDeclaration(pUv);
+    m_pDevice->SetPixelShader(pPs);
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, whole, sizeof(ScreenUv)), D3D_OK);
+    m_pDevice->SetTexture(0, nullptr);
+    m_pDevice->EndScene();
+    return BackBuffer();
+  };
+  uint32_t noise[8 * 8], blue[8 * 8];
+  uint32_t seed = 777u;
+  for (uint32_t& t : noise) t = seed = seed * 1664525u + 1013904223u;
+  for (uint32_t& t : blue) t = 0xFF0000FFu;
+  IDirect3DTexture9* pNoise = Texture(8, 8, D3DFMT_A8R8G8B8, noise, 8 * 4, 8);
+  IDirect3DTexture9* pBlue = Texture(8, 8, D3DFMT_X8R8G8B8, blue, 8 * 4, 8);
+  ASSERT_NE(pNoise, nullptr);
+  ASSERT_NE(pBlue, nullptr);
+  for (const char* op : {"texld", "texldp"}) {
+    IDirect3DPixelShader9* pPs = PixelShader({"dcl_texcoord0 v0", "dcl_2d s0", std::string(op) + " r0, v0, s0", "mov oC0, r0"});
+    ASSERT_NE(pPs, nullptr);
+    // Every footprint inside: from the first texel's centre to the last's.
+    EXPECT_EQ(draw(pNoise, pPs, 4, 0.5f / 8, 7.5f / 8), draw(pNoise, pPs, 3, 0.5f / 8, 7.5f / 8)) << op;
+    // The level in the middle half of the target, two pixels a texel: each texel inside weighs
+    // as the footprint's fractions give, the border's green the rest.
+    const std::vector<uint32_t> px = draw(pBlue, pPs, 4, -0.5f, 1.5f);
+    const auto inside = [](int p) {  // the share of a pixel's footprint inside the level, one axis
+      const float x = (static_cast<float>(p) + 0.5f) / 2.0f - 4.5f, x0 = std::floor(x), a = x - x0;
+      const int i = static_cast<int>(x0);
+      return (i >= 0 && i < 8 ? 1.0f - a : 0.0f) + (i + 1 >= 0 && i + 1 < 8 ? a : 0.0f);
+    };
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const float in = inside(x) * inside(y);
+        const uint32_t c = px[static_cast<size_t>(y) * 32 + static_cast<size_t>(x)];
+        EXPECT_NEAR(static_cast<int>(c & 255), std::lround(255.0f * in), 1) << op << " at " << x << ", " << y;
+        EXPECT_NEAR(static_cast<int>((c >> 8) & 255), std::lround(255.0f * (1.0f - in)), 1) << op << " at " << x << ", " << y;
+      }
+  }
+}
+
 // A bilinear read of a 32-bit level blends its footprint's four texels by the coordinate's
 // fractions, in the footprint inside the level and in one wrapped across its edges, plainly and
 // projected (w = 1): every pixel of a square drawn at one coordinate holds that blend.
