@@ -325,6 +325,10 @@ public:
       case kCallRadioImpact:
         COrv7RadioManager::GetInstance().OnImpact(IdOf(pB), IdOf(pA), static_cast<uint32_t>(nValue));
         break;
+      // A shot whose second object is an NPC or a bot warns that object: its threat notice.
+      case kCallThreatNotice:
+        if (pA) Mutable(pA)->NotifyThreat(nValue);
+        break;
       // An aircraft change's, a switch's or a leaving member's object: the arms manager ends the
       // weapons it owns or aims at, and every effect bound to it goes.
       case kCallArmsObjectRemoved:
@@ -378,6 +382,16 @@ public:
       }
       default: break;
     }
+  }
+  // A fire request of the weapon kind for the object (no target), handed to the arms manager: a
+  // destroyed object's blast weapon, a crashing aircraft's. 1 when a launcher was made.
+  int32_t CreateGenerator(const COrv7ObjBase* pObj, int32_t nWeaponKind, int32_t nCount) override {
+    COrv7MissionEventServices::CreateGenerator(pObj, nWeaponKind, nCount);
+    COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+    if (!pObj || !pArms) return 0;
+    COrv7ArmsLaunchInfo shot;
+    shot.Init(nWeaponKind, Mutable(pObj), nullptr);
+    return pArms->CreateGenerator(shot, nullptr, nullptr) ? 1 : 0;
   }
   // The controllers' vibration stops (the replay's start and end, the game over of reason 5)
   // through the mission's own services, which hold the pads.
@@ -892,12 +906,13 @@ SMissionImpact MissionImpact(const SArmsImpactData& impact) {
   return m;
 }
 
-// How the arms events read the weapons: the owner, target, class (the weapon type) and kind
-// (1 homing).
+// How the arms events read the weapons: the owner, target, the object its target handle still
+// names (gone: none), class (the weapon type) and kind (1 homing).
 bool ReadWeapon(const COrv7Arms* pWeapon, SMissionWeapon* pOut) {
   if (!pWeapon || !pOut) return false;
   pOut->pOwner = pWeapon->GetOwner();
   pOut->pTarget = pWeapon->GetTarget();
+  pOut->pSecond = pWeapon->m_targetHandle.Get();
   pOut->nClass = static_cast<int32_t>(pWeapon->GetType());
   pOut->nKind = pWeapon->IsHoming() ? 1 : 0;
   pOut->uArms = COrv7ObjRadioWorld::ArmsHandle(pWeapon);

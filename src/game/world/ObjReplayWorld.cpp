@@ -339,6 +339,15 @@ public:
     if (!Resolve(impact.target)) return;
     pArms->ApplyImpact(impact, COrv7PlayMode::IsOnline() ? 1 : 2);
   }
+  // A recorded object event fires its weapon again through the hub's object part: event 0 the
+  // aircraft's crash weapon, events 1 and 2 the object's destruction weapon.
+  void ObjectEvent(int32_t nSlot, int32_t nEvent) override {
+    COrv7ObjBase* p = ObjAt(nSlot);
+    COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+    if (!p || !pHub) return;
+    if (nEvent == 0) pHub->m_obj.FireCrashWeapon(p);
+    else if (nEvent == 1 || nEvent == 2) pHub->m_obj.FireDestructionWeapon(p);
+  }
   // A camera modifier's start or stop goes to the game-replay director of the replay camera
   // director while that one runs.
   void CameraRecord(uint32_t uKind, const uint8_t* pPayload) override {

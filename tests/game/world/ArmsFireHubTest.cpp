@@ -31,7 +31,9 @@ namespace {
 class HubShooter : public COrv7ObjBase {
 public:
   bool IsPlayer() const override { return bPlayer; }
+  void NotifyThreat(int32_t /*nValue*/) override { ++nThreats; }
   bool bPlayer = false;
+  int32_t nThreats = 0;
 };
 
 std::vector<int32_t> g_hubFired;
@@ -346,3 +348,50 @@ TEST_F(ArmsFireHubTest, AHelicoptersEvasionDropsTheTargetOfTheWeaponsAimedWithTh
 }
 
 }  // namespace
+
+// A shot at an NPC warns it through the hub's threat notice as the weapon is made; a shot at the
+// player, or with no target, warns nobody.
+TEST_F(ArmsFireHubTest, AShotAtAnNpcIsItsThreatNotice) {
+  COrv7ObjMissionEvents::Install(true);
+  ASSERT_NE(COrv7MissionEvent::Create(), nullptr);
+  COrv7PlayMode::SetWords(0, 0);
+  struct Case {
+    int32_t nType;
+    HubShooter* pOwner;
+    HubShooter* pTarget;
+    HubShooter* pWarned;
+  } const cases[] = {
+      {7, &player, &target, &target},
+      {7, &npc, &target, &target},
+      {7, &npc, &player, nullptr},
+      {4, &player, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (HubShooter* u : {&player, &npc, &target}) u->nThreats = 0;
+    ASSERT_NE(Spawn(c.nType, c.pOwner, c.pTarget), nullptr) << c.nType;
+    for (HubShooter* u : {&player, &npc, &target}) EXPECT_EQ(u->nThreats, u == c.pWarned ? 1 : 0) << c.nType;
+  }
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+}
+
+// A destroyed object's blast weapon (kind 58) and a crashing aircraft's (kind 59) are launchers
+// of the arms manager for that object.
+TEST_F(ArmsFireHubTest, TheHubsDestructionAndCrashWeaponsAreLaunchersOfTheArmsManager) {
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
+  ASSERT_NE(pHub, nullptr);
+  COrv7PlayMode::SetWords(0, 0);
+  const auto launched = [&](int32_t nResult, int32_t nType) {
+    ASSERT_EQ(nResult, 1) << nType;
+    COrv7ArmsGenerator* g = arms.FindGeneratorById(arms.m_nNextGeneratorId - 1);
+    ASSERT_NE(g, nullptr) << nType;
+    EXPECT_EQ(g->m_nType, nType);
+    EXPECT_EQ(g->m_owner.Get(), &npc);
+  };
+  launched(pHub->m_obj.FireDestructionWeapon(&npc), 58);
+  launched(pHub->m_obj.FireCrashWeapon(&npc), 59);
+  EXPECT_EQ(pHub->m_obj.FireDestructionWeapon(nullptr), 0);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+}

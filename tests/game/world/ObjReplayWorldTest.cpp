@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/input/Orv7Input.h"
 #include "game/mission/MissionManager.h"
@@ -451,4 +452,45 @@ TEST_F(ObjReplayWorldTest, AUnitsAppearanceAndRespawnAreTheRecordingsUnitRecords
   SetCurrentObjManager(pWas);
   COrv7PlayMode::SetWords(uMission, uOnline);
   g_pMissionManager = pWasMission;
+}
+
+// A recorded object event fires the object's weapon again through the hub: event 0 the crash
+// weapon (kind 59), events 1 and 2 the destruction weapon (kind 58); other events, or an empty
+// slot, make no launcher.
+TEST_F(ObjReplayWorldTest, ARecordedObjectEventFiresItsWeaponAgain) {
+  const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
+  COrv7PlayMode::Set(true, true, false);
+  COrv7ObjManager objects;
+  COrv7ObjManager* pWas = CurrentObjManager();
+  SetCurrentObjManager(&objects);
+  COrv7ObjBase wreck;
+  objects.RegisterObj(&wreck, 12);
+  COrv7ArmsManager arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  arms.Init();
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent::Create();
+  struct Case {
+    int32_t nSlot, nEvent, nType;
+  } const cases[] = {{12, 0, 59}, {12, 1, 58}, {12, 2, 58}, {12, 3, -1}, {13, 1, -1}};
+  for (const Case& c : cases) {
+    const int32_t nNext = arms.m_nNextGeneratorId;
+    Replay::GetReplayWorld().ObjectEvent(c.nSlot, c.nEvent);
+    COrv7ArmsGenerator* g = arms.FindGeneratorById(nNext);
+    if (c.nType < 0) {
+      EXPECT_EQ(g, nullptr) << c.nEvent;
+      continue;
+    }
+    ASSERT_NE(g, nullptr) << c.nEvent;
+    EXPECT_EQ(g->m_nType, c.nType);
+    EXPECT_EQ(g->m_owner.Get(), &wreck);
+  }
+  COrv7MissionEvent::Destroy();
+  COrv7MissionEventServices::Get().Clear();
+  COrv7ObjMissionEvents::Install(false);
+  arms.Shutdown();
+  COrv7ArmsManager::SetInstance(nullptr);
+  objects.UnregisterObj(&wreck, 12);
+  SetCurrentObjManager(pWas);
+  COrv7PlayMode::SetWords(uMission, uOnline);
 }
