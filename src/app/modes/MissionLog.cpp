@@ -64,6 +64,8 @@
 #include "save/progression/SavePropertyStats.h"
 
 namespace {
+// The HUD display flag the mission sets as a free air-strike run starts (the ASM display's cue).
+constexpr uint32_t kHudFlagAsmStart = 0x400u;
 // Category names of the line; the aircraft and ground kinds of the unit kind table.
 const char* CategoryName(int32_t n) {
   switch (n) {
@@ -113,6 +115,8 @@ void COrv7MissionLog::Reset() {
   m_nBannerState = 0;
   m_nBannerCount = 0;
   m_bTipsOpening = false;
+  m_bAsmStartFlag = false;
+  m_bAsmFollowing = false;
   m_flagValues.clear();
   m_dLastSecond = 0.0;
   m_fLastPlayback = -1.0f;
@@ -323,6 +327,15 @@ void COrv7MissionLog::WriteDfm(int32_t nFrame) {
   ORV::COrv7ObjPlayer* pPlane = pPlayer && pPlayer->IsPlayer() ? dynamic_cast<ORV::COrv7ObjPlayer*>(pPlayer) : nullptr;
   const ORV::COrv7Obj_DfmPlayer* pDfm = pPlane ? pPlane->GetDfmPlayer() : nullptr;
   if (pDfm) {
+    // The player's air-strike run as it begins to follow its course: a free run or a container's.
+    const uint32_t uAsm = pDfm->m_asm.m_uFlags;
+    const bool bFollowing = (uAsm & ORV::COrv7Obj_Asm::kFollowing) != 0;
+    if (bFollowing && !m_bAsmFollowing) {
+      std::snprintf(line, sizeof(line), "event: frame %d player asm run %s\n", nFrame,
+                    (uAsm & ORV::COrv7Obj_Asm::kFreeRun) ? "free" : "path");
+      Write(line);
+    }
+    m_bAsmFollowing = bFollowing;
     const uint32_t uState = pDfm->m_uFlags & 0x7Fu;
     const int32_t nPursuers = pDfm->m_nPursuerCount;
     if (uState != m_uDfmState || nPursuers != m_nDfmPursuers) {
@@ -662,6 +675,13 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_bTipsOpening = bTips;
+    // The air-strike start flag the free run's start raises for the ASM display.
+    const bool bAsmStart = (pHud->GetParameter().GetFlags() & kHudFlagAsmStart) != 0;
+    if (bAsmStart && !m_bAsmStartFlag) {
+      std::snprintf(line, sizeof(line), "event: frame %d hud asm start flag\n", nFrame);
+      Write(line);
+    }
+    m_bAsmStartFlag = bAsmStart;
   }
   if (g_pMissionManager) {
     // The DD: its start, and its end (finished or skipped).
