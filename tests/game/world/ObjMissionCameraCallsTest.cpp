@@ -10,11 +10,13 @@
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraModifierKinds.h"
 #include "game/camera/CameraShakeRequest.h"
+#include "game/hud/Hud.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjTestSupport.h"
+#include "game/object/core/HudRequests.h"
 #include "game/unit/UnitManager.h"
 #include "game/world/ObjMissionEventServices.h"
 #include "online/OnlineGameInfo.h"
@@ -113,6 +115,20 @@ TEST_F(ObjMissionCameraCallsTest, ThePlayersKillerOnlineIsTheKillViewsObject) {
   m->m_pPlayer = nullptr;
   m->UnregisterObj(pKiller, 31);
   m->UnregisterObj(plane.get(), 30);
+}
+
+// The malfunction (action 14) and fall (16) triggers hide the HUD: the game's director world sets
+// the HUD's display flag 0x200000.
+TEST(GameDirectorWorldHudTest, TheMalfunctionAndFallTriggersHideTheHud) {
+  for (const int32_t nAction : {14, 16}) {
+    COrv7Hud::Create();
+    ASSERT_EQ(GetHudDisplayFlags() & 0x200000u, 0u);
+    COrv7CameraGameDirector director;  // the world the game installed
+    ASSERT_TRUE(director.RegisterCameraTrigger("hud_flag", 1, nAction, nullptr));
+    director.RunCameraTriggers("hud_flag", 0, 0, 1);
+    EXPECT_NE(GetHudDisplayFlags() & 0x200000u, 0u) << "action " << nAction;
+    COrv7Hud::Destroy();
+  }
 }
 
 }  // namespace
