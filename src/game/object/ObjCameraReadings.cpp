@@ -14,6 +14,7 @@
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/core/HudRequests.h"
 #include "game/object/ObjPlayerGunner.h"
 #include "game/object/ObjPlayerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -164,6 +165,9 @@ public:
   void PlayVibration(int32_t nPattern) override {
     if (nPattern >= 0) COrv7VibrationManager::GetInstance().PlayPattern(static_cast<uint32_t>(nPattern), 1.0f);
   }
+  // The malfunction and fall sequences hide the HUD with its display flag (the HUD's request
+  // calls; nothing without a HUD).
+  void SetHudHideFlag(uint32_t uFlag) override { SetHudFlag(uFlag); }
 };
 
 }  // namespace

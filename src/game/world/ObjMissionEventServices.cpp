@@ -12,6 +12,7 @@
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraFocus.h"
+#include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/FlightEnginePlayer.h"
@@ -297,6 +298,15 @@ public:
       // 0 the game director again at its end, a cut-scene's end and a respawn's end.
       case kCallSelectDirector:
         if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) pCameras->SelectDirector(nValue);
+        break;
+      // The game director's camera calls: a camera selection is the pass the one-shot choice views
+      // play next (the respawn's 425, the battle results' 396 to 426); the battle's end stops the
+      // sequence modifier that the results' sequence passes run on.
+      case kCallResultSelection:
+        if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance()) p->m_eventContext.resultPass = nValue;
+        break;
+      case kCallSequenceStop:
+        if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance()) p->StopGameOverModifier();
         break;
       // A pause, a cut-scene or the game over holds the pad vibration's channels; their end lets
       // them go on.
@@ -667,6 +677,24 @@ public:
   int32_t GetCurrentCamera() override {
     const COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance();
     return p ? p->GetCameraNumber() : COrv7MissionEventServices::GetCurrentCamera();
+  }
+  // The director's current event camera: the pass its current camera plays (425 while the respawn
+  // view holds), -1 without a camera.
+  int32_t GetCurrentEventCamera() override {
+    const COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance();
+    if (!p) return COrv7MissionEventServices::GetCurrentEventCamera();
+    const COrv7CameraGame* pCamera = p->GetCurrentCamera();
+    return pCamera ? pCamera->GetActivePassNumber() : -1;
+  }
+  // The landing's end clears the take-off and landing views' pass.
+  void ClearTakeoffLandingView() override {
+    COrv7MissionEventServices::ClearTakeoffLandingView();
+    if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance()) p->m_eventContext.ClearTakeoffPass();
+  }
+  // The player's killer online is the object the online kill view (camera 58) shows.
+  void SetEventTarget(const COrv7ObjBase* pObj) override {
+    COrv7MissionEventServices::SetEventTarget(pObj);
+    if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance()) p->m_eventContext.onlineKillObject.Set(pObj);
   }
   // The focus the director's focus controller runs: its target (by handle, so an object gone
   // since reads as none) and its values; the hub's own record without a director.
