@@ -305,6 +305,11 @@ public:
       // The end of an in-mission cut-scene clears the vibration manager's event state (the
       // cannon's hold and the fire countdown).
       case kCallVibrationClear: COrv7VibrationManager::GetInstance().ResetEventState(); break;
+      // The player's gunship shots: the 120 mm (class 5) and 105 mm (class 4) guns play their
+      // recoil patterns, the 40 mm (class 3) sets the cannon's mark.
+      case kCallGunshipHook: COrv7VibrationManager::GetInstance().OnCannonFire(nValue); break;
+      // The music the event cameras switch to (the missile chase's music 1).
+      case kCallMusic: COrv7SoundDirector::GetInstance().OnMusicEvent(nValue); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
       case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
       case kCallRadioPursuitLock: COrv7RadioManager::GetInstance().OnPursuitLock(IdOf(pA), IdOf(pB)); break;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/NameHash.h"
 #include "effector/Worker.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraFocus.h"
@@ -801,4 +802,63 @@ TEST_F(ObjMissionUnitsTest, AMirroredMemberPlacedAgainPredictsFromTheUnitsNewPla
   EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.z, 2000.0f);
   EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.y, 500.0f);
   pMirror->Deactivate();
+}
+
+// The player's gunship shots reach the vibration manager's gunship hook: the 120 mm gun plays its
+// recoil pattern 38, the 105 mm gun 39, the 40 mm gun sets the cannon's mark; a shot of any other
+// class plays nothing.
+TEST_F(ObjMissionUnitsTest, ThePlayersGunshipShotsPlayTheirRecoilPatterns) {
+  // One curve set; patterns 38 and 39 each play it once.
+  const int32_t blob[] = {1, 20, 2, 0, 10, 10, 0, 0, 2, 38, 0, 1, 0, 0, 39, 0, 1, 0, 0, 0};
+  COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
+  ASSERT_TRUE(v.LoadPatterns(blob, sizeof(blob)));
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  const struct {
+    int32_t nClass;
+    int32_t nPattern;  // -1: no channel plays
+    int32_t bCannon;
+  } cases[] = {{5, 38, 0}, {4, 39, 0}, {3, -1, 1}, {2, -1, 0}};
+  for (const auto& c : cases) {
+    v.StopAll();
+    v.m_bCannon = 0;
+    SMissionWeapon w;
+    w.pOwner = pPlane.get();
+    w.nClass = c.nClass;
+    pHub->m_arms.OnPlayerFire(w);
+    const SVibrationPattern* pPlayed = nullptr;
+    for (int32_t i = 0; i < 16; ++i)
+      if (v.m_pChannels[i].m_bPlaying) pPlayed = v.m_pChannels[i].m_pPattern;
+    EXPECT_EQ(pPlayed, c.nPattern < 0 ? nullptr : &v.m_pTable->patterns[c.nPattern]) << c.nClass;
+    EXPECT_EQ(v.m_bCannon, c.bCannon) << c.nClass;
+  }
+  v.StopAll();
+  m->SetPlayer(nullptr);
+}
+
+// The missile-chase camera of the first mission switches the music to the chase's (music event 1)
+// when the missile's target is the named fighter; another target or mission leaves it.
+TEST_F(ObjMissionUnitsTest, TheFirstMissionsMissileChaseOnTheNamedFighterSwitchesTheMusic) {
+  COrv7ObjBase* pFighter = Place(0.0f, 0.0f);
+  pFighter->m_attribute.m_uNameKey = CalcCrc32("03_en_fighter_11_01");
+  m->AddObj(pFighter);
+  COrv7ObjBase* pOther = Place(10.0f, 0.0f);
+  m->AddObj(pOther);
+  COrv7SoundDirector& director = COrv7SoundDirector::GetInstance();
+  const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
+  const struct {
+    int32_t nMission;
+    const COrv7ObjBase* pTarget;
+    int32_t nMusic;
+  } cases[] = {{1, pOther, -1}, {2, pFighter, -1}, {1, pFighter, 1}};
+  for (const auto& c : cases) {
+    director.m_nState = -1;
+    COrv7PlayMode::SetCurrentMissionId(c.nMission);
+    pHub->m_camera.OnMissileChase(c.pTarget);
+    EXPECT_EQ(director.GetState(), c.nMusic) << c.nMission;
+  }
+  EXPECT_STREQ(director.m_aMusic[0].szName, "SeamlessMs01_3");
+  director.m_aMusic[0].ClearName();
+  director.m_nState = -1;
+  COrv7PlayMode::SetCurrentMissionId(nMission);
 }
