@@ -45,6 +45,7 @@
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjSoundWorld.h"
 #include "game/object/Vibration.h"
@@ -308,6 +309,11 @@ public:
       // The player's gunship shots: the 120 mm (class 5) and 105 mm (class 4) guns play their
       // recoil patterns, the 40 mm (class 3) sets the cannon's mark.
       case kCallGunshipHook: COrv7VibrationManager::GetInstance().OnCannonFire(nValue); break;
+      // The player's special-weapon launch (class 25) starts the player effect's model effect 87.
+      case kCallPlayerEffect:
+        if (nValue == 87 && pA && pA->IsPlayer())
+          if (COrv7Obj_PlayerEffect* pEffect = Mutable(pA)->m_effect.m_pPlayerEffect) pEffect->PlayEffect87();
+        break;
       // The music the event cameras switch to (the missile chase's music 1).
       case kCallMusic: COrv7SoundDirector::GetInstance().OnMusicEvent(nValue); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/NameHash.h"
@@ -24,6 +25,8 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjEffectBridge.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/Vibration.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "game/mission/radio/RadioWorld.h"
@@ -861,4 +864,54 @@ TEST_F(ObjMissionUnitsTest, TheFirstMissionsMissileChaseOnTheNamedFighterSwitche
   director.m_aMusic[0].ClearName();
   director.m_nState = -1;
   COrv7PlayMode::SetCurrentMissionId(nMission);
+}
+
+// A launch of the player's class-25 special weapon starts the player effect's model effect 87 on
+// the player's aircraft; another class, or another shooter, starts none.
+TEST_F(ObjMissionUnitsTest, ThePlayersClass25LaunchStartsItsModelEffect87) {
+  // The effect library's side of the object effects: the point effects started, in order.
+  struct Bridge : IOrv7ObjEffectBridge {
+    bool Exists() override { return true; }
+    int32_t StartAircraftEffect(int32_t, COrv7ObjBase*, float, bool) override { return -1; }
+    int32_t StartPointEffect(int32_t n, COrv7ObjBase* p, bool) override {
+      started.push_back({n, p});
+      return 1;
+    }
+    int32_t StartPointEffectWithSkill(int32_t, COrv7ObjBase*, bool) override { return -1; }
+    int32_t StartEffectAt(int32_t, float, float, float, float) override { return -1; }
+    int32_t StartArmsEffect(int32_t, COrv7ObjBase*) override { return -1; }
+    void StopEffect(int32_t) override {}
+    void FadeOutEffect(int32_t) override {}
+    void StopObjectEffects(COrv7ObjBase*) override {}
+    void ClearPointGroup(COrv7ObjBase*, int32_t) override {}
+    bool IsNearEffect(const COrv7ObjBase*) override { return false; }
+    bool IsInExplosionRange(const COrv7ObjBase*) override { return false; }
+    void PlayExplosionSound(COrv7ObjBase*, int32_t) override {}
+    void RecordEffectStart(COrv7ObjBase*, int32_t, int32_t) override {}
+    void RecordEffectStop(COrv7ObjBase*, int32_t) override {}
+    std::vector<std::pair<int32_t, const COrv7ObjBase*>> started;
+  } bridge;
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  ASSERT_NE(pPlane->m_effect.m_pPlayerEffect, nullptr);
+  m->SetPlayer(pPlane.get());
+  COrv7ObjBase* pOther = Place(0.0f, 0.0f);
+  SetObjEffectBridge(&bridge);
+  const struct {
+    const COrv7ObjBase* pShooter;
+    int32_t nClass;
+    bool bStarted;
+  } cases[] = {{pPlane.get(), 24, false}, {pOther, 25, false}, {pPlane.get(), 25, true}};
+  for (const auto& c : cases) {
+    bridge.started.clear();
+    SMissionWeapon w;
+    w.pOwner = c.pShooter;
+    w.nClass = c.nClass;
+    pHub->m_arms.OnGeneratorCreatedEvent(w);
+    const std::vector<std::pair<int32_t, const COrv7ObjBase*>> expected =
+        c.bStarted ? std::vector<std::pair<int32_t, const COrv7ObjBase*>>{{87, pPlane.get()}}
+                   : std::vector<std::pair<int32_t, const COrv7ObjBase*>>{};
+    EXPECT_EQ(bridge.started, expected) << c.nClass;
+  }
+  SetObjEffectBridge(nullptr);
+  m->SetPlayer(nullptr);
 }
