@@ -314,6 +314,14 @@ public:
         if (nValue == 87 && pA && pA->IsPlayer())
           if (COrv7Obj_PlayerEffect* pEffect = Mutable(pA)->m_effect.m_pPlayerEffect) pEffect->PlayEffect87();
         break;
+      // The player's pursuit starts its DFM effect 52; its release stops it (-1).
+      case kCallDfmEffect:
+        if (pA && pA->IsPlayer())
+          if (COrv7Obj_PlayerEffect* pEffect = Mutable(pA)->m_effect.m_pPlayerEffect) {
+            if (nValue == 52) pEffect->StartEffect52();
+            else if (nValue == -1) pEffect->StopEffect52();
+          }
+        break;
       // The music the event cameras switch to (the missile chase's music 1).
       case kCallMusic: COrv7SoundDirector::GetInstance().OnMusicEvent(nValue); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;

@@ -866,31 +866,42 @@ TEST_F(ObjMissionUnitsTest, TheFirstMissionsMissileChaseOnTheNamedFighterSwitche
   COrv7PlayMode::SetCurrentMissionId(nMission);
 }
 
+namespace {
+
+// The effect library's side of the object effects: the point and aircraft effects started and the
+// handles stopped, in order.
+struct EffectBridge : IOrv7ObjEffectBridge {
+  bool Exists() override { return true; }
+  int32_t StartAircraftEffect(int32_t n, COrv7ObjBase* p, float, bool) override {
+    aircraft.push_back({n, p});
+    return 100 + n;
+  }
+  int32_t StartPointEffect(int32_t n, COrv7ObjBase* p, bool) override {
+    started.push_back({n, p});
+    return 1;
+  }
+  int32_t StartPointEffectWithSkill(int32_t, COrv7ObjBase*, bool) override { return -1; }
+  int32_t StartEffectAt(int32_t, float, float, float, float) override { return -1; }
+  int32_t StartArmsEffect(int32_t, COrv7ObjBase*) override { return -1; }
+  void StopEffect(int32_t h) override { stopped.push_back(h); }
+  void FadeOutEffect(int32_t) override {}
+  void StopObjectEffects(COrv7ObjBase*) override {}
+  void ClearPointGroup(COrv7ObjBase*, int32_t) override {}
+  bool IsNearEffect(const COrv7ObjBase*) override { return false; }
+  bool IsInExplosionRange(const COrv7ObjBase*) override { return false; }
+  void PlayExplosionSound(COrv7ObjBase*, int32_t) override {}
+  void RecordEffectStart(COrv7ObjBase*, int32_t, int32_t) override {}
+  void RecordEffectStop(COrv7ObjBase*, int32_t) override {}
+  std::vector<std::pair<int32_t, const COrv7ObjBase*>> started, aircraft;
+  std::vector<int32_t> stopped;
+};
+
+}  // namespace
+
 // A launch of the player's class-25 special weapon starts the player effect's model effect 87 on
 // the player's aircraft; another class, or another shooter, starts none.
 TEST_F(ObjMissionUnitsTest, ThePlayersClass25LaunchStartsItsModelEffect87) {
-  // The effect library's side of the object effects: the point effects started, in order.
-  struct Bridge : IOrv7ObjEffectBridge {
-    bool Exists() override { return true; }
-    int32_t StartAircraftEffect(int32_t, COrv7ObjBase*, float, bool) override { return -1; }
-    int32_t StartPointEffect(int32_t n, COrv7ObjBase* p, bool) override {
-      started.push_back({n, p});
-      return 1;
-    }
-    int32_t StartPointEffectWithSkill(int32_t, COrv7ObjBase*, bool) override { return -1; }
-    int32_t StartEffectAt(int32_t, float, float, float, float) override { return -1; }
-    int32_t StartArmsEffect(int32_t, COrv7ObjBase*) override { return -1; }
-    void StopEffect(int32_t) override {}
-    void FadeOutEffect(int32_t) override {}
-    void StopObjectEffects(COrv7ObjBase*) override {}
-    void ClearPointGroup(COrv7ObjBase*, int32_t) override {}
-    bool IsNearEffect(const COrv7ObjBase*) override { return false; }
-    bool IsInExplosionRange(const COrv7ObjBase*) override { return false; }
-    void PlayExplosionSound(COrv7ObjBase*, int32_t) override {}
-    void RecordEffectStart(COrv7ObjBase*, int32_t, int32_t) override {}
-    void RecordEffectStop(COrv7ObjBase*, int32_t) override {}
-    std::vector<std::pair<int32_t, const COrv7ObjBase*>> started;
-  } bridge;
+  EffectBridge bridge;
   auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
   ASSERT_NE(pPlane->m_effect.m_pPlayerEffect, nullptr);
   m->SetPlayer(pPlane.get());
@@ -912,6 +923,28 @@ TEST_F(ObjMissionUnitsTest, ThePlayersClass25LaunchStartsItsModelEffect87) {
                    : std::vector<std::pair<int32_t, const COrv7ObjBase*>>{};
     EXPECT_EQ(bridge.started, expected) << c.nClass;
   }
+  SetObjEffectBridge(nullptr);
+  m->SetPlayer(nullptr);
+}
+
+// The player's pursuit start starts its DFM effect 52 on the player's aircraft; the pursuit's
+// release stops it.
+TEST_F(ObjMissionUnitsTest, ThePlayersPursuitStartsItsDfmEffectAndTheReleaseStopsIt) {
+  EffectBridge bridge;
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  COrv7ObjBase* pTarget = Place(0.0f, 800.0f);
+  SetObjEffectBridge(&bridge);
+  pHub->m_dfm.OnDfmStart(pPlane.get(), pTarget, 0, nullptr, nullptr);
+  using Started = std::vector<std::pair<int32_t, const COrv7ObjBase*>>;
+  EXPECT_EQ(bridge.aircraft, (Started{{52, pPlane.get()}}));
+  EXPECT_TRUE(bridge.stopped.empty());
+  pHub->m_dfm.OnPursuitRelease(pPlane.get(), pTarget);
+  EXPECT_EQ(bridge.stopped, std::vector<int32_t>{152});
+  // Another aircraft's pursuit leaves the player's effects alone.
+  bridge.aircraft.clear();
+  pHub->m_dfm.OnDfmStart(pTarget, pPlane.get(), 0, nullptr, nullptr);
+  EXPECT_TRUE(bridge.aircraft.empty());
   SetObjEffectBridge(nullptr);
   m->SetPlayer(nullptr);
 }
