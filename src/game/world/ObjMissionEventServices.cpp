@@ -322,6 +322,11 @@ public:
             else if (nValue == -1) pEffect->StopEffect52();
           }
         break;
+      // The respawn's reset starts the cameras afresh: every director initialised with kind 0 and
+      // the game director current.
+      case kCallRespawnReset:
+        if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) pCameras->Initialize(0);
+        break;
       // The music the event cameras switch to (the missile chase's music 1).
       case kCallMusic: COrv7SoundDirector::GetInstance().OnMusicEvent(nValue); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;

@@ -12,6 +12,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraManager.h"
 #include "game/effect/Effect.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/hud/Hud.h"
@@ -947,4 +948,21 @@ TEST_F(ObjMissionUnitsTest, ThePlayersPursuitStartsItsDfmEffectAndTheReleaseStop
   EXPECT_TRUE(bridge.aircraft.empty());
   SetObjEffectBridge(nullptr);
   m->SetPlayer(nullptr);
+}
+
+// A respawn at a position ends with the respawn reset: the cameras start afresh (the view reset)
+// with the game director current, whichever director the respawn found.
+TEST_F(ObjMissionUnitsTest, ARespawnsResetStartsTheCamerasAfreshWithTheGameDirector) {
+  COrv7CameraManager::Create();
+  COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  ASSERT_NE(pCameras, nullptr);
+  pCameras->SelectDirector(1);
+  ASSERT_EQ(pCameras->GetCurrentDirector(), &pCameras->m_replayDirector);
+  pCameras->m_view.m_vAnchor = {100.0f, 200.0f, 300.0f, 1.0f};
+  pHub->m_online.OnRespawnAtPosition(COrv7MissionOnlineEvent::RespawnPoint{}, 0.0f);
+  EXPECT_EQ(pCameras->GetCurrentDirector(), &pCameras->m_gameDirector);
+  // The view itself starts again, not only the director.
+  EXPECT_EQ(pCameras->m_view.GetAnchorPosition().x, 0.0f);
+  EXPECT_EQ(pCameras->m_view.GetAnchorPosition().z, 0.0f);
+  COrv7CameraManager::Destroy();
 }
