@@ -46,6 +46,7 @@
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/core/ObjBase.h"
 #include "game/object/core/ObjManager.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjSoundWorld.h"
 #include "game/object/Vibration.h"
@@ -315,6 +316,29 @@ public:
       // The end of an in-mission cut-scene clears the vibration manager's event state (the
       // cannon's hold and the fire countdown).
       case kCallVibrationClear: COrv7VibrationManager::GetInstance().ResetEventState(); break;
+      // The player's gunship shots: the 120 mm (class 5) and 105 mm (class 4) guns play their
+      // recoil patterns, the 40 mm (class 3) sets the cannon's mark.
+      case kCallGunshipHook: COrv7VibrationManager::GetInstance().OnCannonFire(nValue); break;
+      // The player's special-weapon launch (class 25) starts the player effect's model effect 87.
+      case kCallPlayerEffect:
+        if (nValue == 87 && pA && pA->IsPlayer())
+          if (COrv7Obj_PlayerEffect* pEffect = Mutable(pA)->m_effect.m_pPlayerEffect) pEffect->PlayEffect87();
+        break;
+      // The player's pursuit starts its DFM effect 52; its release stops it (-1).
+      case kCallDfmEffect:
+        if (pA && pA->IsPlayer())
+          if (COrv7Obj_PlayerEffect* pEffect = Mutable(pA)->m_effect.m_pPlayerEffect) {
+            if (nValue == 52) pEffect->StartEffect52();
+            else if (nValue == -1) pEffect->StopEffect52();
+          }
+        break;
+      // The respawn's reset starts the cameras afresh: every director initialised with kind 0 and
+      // the game director current.
+      case kCallRespawnReset:
+        if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) pCameras->Initialize(0);
+        break;
+      // The music the event cameras switch to (the missile chase's music 1).
+      case kCallMusic: COrv7SoundDirector::GetInstance().OnMusicEvent(nValue); break;
       case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
       case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
       case kCallRadioPursuitLock: COrv7RadioManager::GetInstance().OnPursuitLock(IdOf(pA), IdOf(pB)); break;

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "core/NameHash.h"
 #include "effector/Worker.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraManager.h"
 #include "game/effect/Effect.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/hud/Hud.h"
@@ -23,6 +26,8 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/object/core/ObjEffectBridge.h"
+#include "game/object/core/ObjPlayerEffect.h"
 #include "game/object/Vibration.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "game/mission/radio/RadioWorld.h"
@@ -801,4 +806,163 @@ TEST_F(ObjMissionUnitsTest, AMirroredMemberPlacedAgainPredictsFromTheUnitsNewPla
   EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.z, 2000.0f);
   EXPECT_FLOAT_EQ(pMirror->m_forecast.m_vPosition.y, 500.0f);
   pMirror->Deactivate();
+}
+
+// The player's gunship shots reach the vibration manager's gunship hook: the 120 mm gun plays its
+// recoil pattern 38, the 105 mm gun 39, the 40 mm gun sets the cannon's mark; a shot of any other
+// class plays nothing.
+TEST_F(ObjMissionUnitsTest, ThePlayersGunshipShotsPlayTheirRecoilPatterns) {
+  // One curve set; patterns 38 and 39 each play it once.
+  const int32_t blob[] = {1, 20, 2, 0, 10, 10, 0, 0, 2, 38, 0, 1, 0, 0, 39, 0, 1, 0, 0, 0};
+  COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
+  ASSERT_TRUE(v.LoadPatterns(blob, sizeof(blob)));
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  const struct {
+    int32_t nClass;
+    int32_t nPattern;  // -1: no channel plays
+    int32_t bCannon;
+  } cases[] = {{5, 38, 0}, {4, 39, 0}, {3, -1, 1}, {2, -1, 0}};
+  for (const auto& c : cases) {
+    v.StopAll();
+    v.m_bCannon = 0;
+    SMissionWeapon w;
+    w.pOwner = pPlane.get();
+    w.nClass = c.nClass;
+    pHub->m_arms.OnPlayerFire(w);
+    const SVibrationPattern* pPlayed = nullptr;
+    for (int32_t i = 0; i < 16; ++i)
+      if (v.m_pChannels[i].m_bPlaying) pPlayed = v.m_pChannels[i].m_pPattern;
+    EXPECT_EQ(pPlayed, c.nPattern < 0 ? nullptr : &v.m_pTable->patterns[c.nPattern]) << c.nClass;
+    EXPECT_EQ(v.m_bCannon, c.bCannon) << c.nClass;
+  }
+  v.StopAll();
+  m->SetPlayer(nullptr);
+}
+
+// The missile-chase camera of the first mission switches the music to the chase's (music event 1)
+// when the missile's target is the named fighter; another target or mission leaves it.
+TEST_F(ObjMissionUnitsTest, TheFirstMissionsMissileChaseOnTheNamedFighterSwitchesTheMusic) {
+  COrv7ObjBase* pFighter = Place(0.0f, 0.0f);
+  pFighter->m_attribute.m_uNameKey = CalcCrc32("03_en_fighter_11_01");
+  m->AddObj(pFighter);
+  COrv7ObjBase* pOther = Place(10.0f, 0.0f);
+  m->AddObj(pOther);
+  COrv7SoundDirector& director = COrv7SoundDirector::GetInstance();
+  const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
+  const struct {
+    int32_t nMission;
+    const COrv7ObjBase* pTarget;
+    int32_t nMusic;
+  } cases[] = {{1, pOther, -1}, {2, pFighter, -1}, {1, pFighter, 1}};
+  for (const auto& c : cases) {
+    director.m_nState = -1;
+    COrv7PlayMode::SetCurrentMissionId(c.nMission);
+    pHub->m_camera.OnMissileChase(c.pTarget);
+    EXPECT_EQ(director.GetState(), c.nMusic) << c.nMission;
+  }
+  EXPECT_STREQ(director.m_aMusic[0].szName, "SeamlessMs01_3");
+  director.m_aMusic[0].ClearName();
+  director.m_nState = -1;
+  COrv7PlayMode::SetCurrentMissionId(nMission);
+}
+
+namespace {
+
+// The effect library's side of the object effects: the point and aircraft effects started and the
+// handles stopped, in order.
+struct EffectBridge : IOrv7ObjEffectBridge {
+  bool Exists() override { return true; }
+  int32_t StartAircraftEffect(int32_t n, COrv7ObjBase* p, float, bool) override {
+    aircraft.push_back({n, p});
+    return 100 + n;
+  }
+  int32_t StartPointEffect(int32_t n, COrv7ObjBase* p, bool) override {
+    started.push_back({n, p});
+    return 1;
+  }
+  int32_t StartPointEffectWithSkill(int32_t, COrv7ObjBase*, bool) override { return -1; }
+  int32_t StartEffectAt(int32_t, float, float, float, float) override { return -1; }
+  int32_t StartArmsEffect(int32_t, COrv7ObjBase*) override { return -1; }
+  void StopEffect(int32_t h) override { stopped.push_back(h); }
+  void FadeOutEffect(int32_t) override {}
+  void StopObjectEffects(COrv7ObjBase*) override {}
+  void ClearPointGroup(COrv7ObjBase*, int32_t) override {}
+  bool IsNearEffect(const COrv7ObjBase*) override { return false; }
+  bool IsInExplosionRange(const COrv7ObjBase*) override { return false; }
+  void PlayExplosionSound(COrv7ObjBase*, int32_t) override {}
+  void RecordEffectStart(COrv7ObjBase*, int32_t, int32_t) override {}
+  void RecordEffectStop(COrv7ObjBase*, int32_t) override {}
+  std::vector<std::pair<int32_t, const COrv7ObjBase*>> started, aircraft;
+  std::vector<int32_t> stopped;
+};
+
+}  // namespace
+
+// A launch of the player's class-25 special weapon starts the player effect's model effect 87 on
+// the player's aircraft; another class, or another shooter, starts none.
+TEST_F(ObjMissionUnitsTest, ThePlayersClass25LaunchStartsItsModelEffect87) {
+  EffectBridge bridge;
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  ASSERT_NE(pPlane->m_effect.m_pPlayerEffect, nullptr);
+  m->SetPlayer(pPlane.get());
+  COrv7ObjBase* pOther = Place(0.0f, 0.0f);
+  SetObjEffectBridge(&bridge);
+  const struct {
+    const COrv7ObjBase* pShooter;
+    int32_t nClass;
+    bool bStarted;
+  } cases[] = {{pPlane.get(), 24, false}, {pOther, 25, false}, {pPlane.get(), 25, true}};
+  for (const auto& c : cases) {
+    bridge.started.clear();
+    SMissionWeapon w;
+    w.pOwner = c.pShooter;
+    w.nClass = c.nClass;
+    pHub->m_arms.OnGeneratorCreatedEvent(w);
+    const std::vector<std::pair<int32_t, const COrv7ObjBase*>> expected =
+        c.bStarted ? std::vector<std::pair<int32_t, const COrv7ObjBase*>>{{87, pPlane.get()}}
+                   : std::vector<std::pair<int32_t, const COrv7ObjBase*>>{};
+    EXPECT_EQ(bridge.started, expected) << c.nClass;
+  }
+  SetObjEffectBridge(nullptr);
+  m->SetPlayer(nullptr);
+}
+
+// The player's pursuit start starts its DFM effect 52 on the player's aircraft; the pursuit's
+// release stops it.
+TEST_F(ObjMissionUnitsTest, ThePlayersPursuitStartsItsDfmEffectAndTheReleaseStopsIt) {
+  EffectBridge bridge;
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m->SetPlayer(pPlane.get());
+  COrv7ObjBase* pTarget = Place(0.0f, 800.0f);
+  SetObjEffectBridge(&bridge);
+  pHub->m_dfm.OnDfmStart(pPlane.get(), pTarget, 0, nullptr, nullptr);
+  using Started = std::vector<std::pair<int32_t, const COrv7ObjBase*>>;
+  EXPECT_EQ(bridge.aircraft, (Started{{52, pPlane.get()}}));
+  EXPECT_TRUE(bridge.stopped.empty());
+  pHub->m_dfm.OnPursuitRelease(pPlane.get(), pTarget);
+  EXPECT_EQ(bridge.stopped, std::vector<int32_t>{152});
+  // Another aircraft's pursuit leaves the player's effects alone.
+  bridge.aircraft.clear();
+  pHub->m_dfm.OnDfmStart(pTarget, pPlane.get(), 0, nullptr, nullptr);
+  EXPECT_TRUE(bridge.aircraft.empty());
+  SetObjEffectBridge(nullptr);
+  m->SetPlayer(nullptr);
+}
+
+// A respawn at a position ends with the respawn reset: the cameras start afresh (the view reset)
+// with the game director current, whichever director the respawn found.
+TEST_F(ObjMissionUnitsTest, ARespawnsResetStartsTheCamerasAfreshWithTheGameDirector) {
+  COrv7CameraManager::Create();
+  COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  ASSERT_NE(pCameras, nullptr);
+  pCameras->SelectDirector(1);
+  ASSERT_EQ(pCameras->GetCurrentDirector(), &pCameras->m_replayDirector);
+  pCameras->m_view.m_vAnchor = {100.0f, 200.0f, 300.0f, 1.0f};
+  pHub->m_online.OnRespawnAtPosition(COrv7MissionOnlineEvent::RespawnPoint{}, 0.0f);
+  EXPECT_EQ(pCameras->GetCurrentDirector(), &pCameras->m_gameDirector);
+  // The view itself starts again, not only the director.
+  EXPECT_EQ(pCameras->m_view.GetAnchorPosition().x, 0.0f);
+  EXPECT_EQ(pCameras->m_view.GetAnchorPosition().z, 0.0f);
+  COrv7CameraManager::Destroy();
 }
