@@ -262,6 +262,15 @@ public:
         if (pA && pA->HasState(COrv7ObjBase::kActive)) Mutable(pA)->Deactivate();
         break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
+      // A hit on the player's aircraft starts the HUD's damage flash; a respawn's start in the
+      // team game types 1 and 4 leaves the HUD's online object id at none (9999).
+      case kCallHudDamage:
+        if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->GetParameter().StartDamageFlash();
+        break;
+      case kCallOnlineTimer:
+        if (COrv7Hud* pHud = COrv7Hud::GetInstance(); pHud && nValue == 9999)
+          pHud->GetParameter().m_nOnlineObjectId = nValue;
+        break;
       // A co-op member who left: the unit of its mirror, another player's unit, disappears.
       case kCallUnitDisappear:
         if (COrv7Unit* pUnit = pA ? COrv7UnitManager::GetInstance().GetUnit(pA->m_nUnitId) : nullptr)
@@ -378,6 +387,26 @@ public:
       }
       default: break;
     }
+  }
+  // The HUD's weapon display: the weapon by its type, arms class and identity (owner id, shot
+  // serial), as the HUD keys the weapons it shows.
+  void HudWeapon(bool bStart, const SMissionWeapon& w) override {
+    COrv7MissionEventServices::HudWeapon(bStart, w);
+    COrv7Hud* pHud = COrv7Hud::GetInstance();
+    if (!pHud) return;
+    SArmsWeapon weapon;
+    weapon.nClass = w.nClass;
+    weapon.nKind = w.nArmsClass;
+    weapon.nOwnerId = w.nOwnerId;
+    weapon.nShotSerial = w.nShotSerial;
+    if (bStart) pHud->AddObject(&weapon);
+    else pHud->RemoveObject(&weapon);
+  }
+  // A unit's new order value (step + 100 x order): online, with the send flag, the online part
+  // keeps it for the unit's slot until its next order-update round.
+  void UnitOrderValue(COrv7Unit* pUnit, int32_t nValue, bool bSend) override {
+    COrv7MissionEventServices::UnitOrderValue(pUnit, nValue, bSend);
+    if (pUnit && bSend && COrv7PlayMode::IsOnline()) COrv7MissionOnline::SetPendingUnitOrder(pUnit->m_nUnitId, nValue);
   }
   // The controllers' vibration stops (the replay's start and end, the game over of reason 5)
   // through the mission's own services, which hold the pads.
@@ -902,6 +931,8 @@ bool ReadWeapon(const COrv7Arms* pWeapon, SMissionWeapon* pOut) {
   pOut->nKind = pWeapon->IsHoming() ? 1 : 0;
   pOut->uArms = COrv7ObjRadioWorld::ArmsHandle(pWeapon);
   pOut->nArmsClass = pWeapon->GetArmsClass();
+  pOut->nOwnerId = pOut->pOwner ? pOut->pOwner->m_nObjId : -1;
+  pOut->nShotSerial = pWeapon->m_nShotSerial;
   return true;
 }
 

@@ -89,18 +89,25 @@ TEST_F(ObjMissionHubReadingsTest, ACapturedBaseShowsTheBannersNoticeByThePlayers
   COrv7Hud::Destroy();
 }
 
-// The respawn's start sets the HUD's online timer in the session's team game types 1 and 4 only.
+// The respawn's start sets the HUD's online timer in the session's team game types 1 and 4 only:
+// the HUD's online object id becomes none (9999) there and stays elsewhere.
 TEST_F(ObjMissionHubReadingsTest, TheRespawnsOnlineTimerFollowsTheSessionsGameType) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kHost);
+  COrv7Hud::Create();
+  ASSERT_NE(COrv7Hud::GetInstance(), nullptr);
+  COrv7HudParameter& param = COrv7Hud::GetInstance()->GetParameter();
   const struct {
-    int32_t nType, nTimers;
-  } cases[] = {{1, 1}, {2, 0}, {3, 0}, {4, 1}};
+    int32_t nType, nTimers, nObjectId;
+  } cases[] = {{1, 1, 9999}, {2, 0, 3}, {3, 0, 3}, {4, 1, 9999}};
   for (const auto& c : cases) {
     COrv7OnlineSessionSettings::GetInstance().m_nGameType = c.nType;
+    param.m_nOnlineObjectId = 3;
     const int32_t nBefore = S::Get().CountCalls(S::kCallOnlineTimer);
     pHub->m_online.OnRespawnStart();
     EXPECT_EQ(S::Get().CountCalls(S::kCallOnlineTimer) - nBefore, c.nTimers) << "type " << c.nType;
+    EXPECT_EQ(param.m_nOnlineObjectId, c.nObjectId) << "type " << c.nType;
   }
+  COrv7Hud::Destroy();
 }
 
 // A battle of group-view result (kind 7, side 0) selects the current mission's number within its
