@@ -58,6 +58,7 @@
 #include "net/KelvNetwork2.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
+#include "save/SaveProperty.h"
 #include "save/StatsManager.h"
 #include "ui/MessageWindow.h"
 #include "ui/UIManager.h"
@@ -870,6 +871,9 @@ private:
 // The mission flags' view of the units and the 16 player slots.
 class FlagWorld : public COrv7MissionFlagWorld {
 public:
+  // The campaign's completions: the save record's clear count, which the checkpoint mode raises
+  // when the campaign is finished.
+  int32_t GetCampaignCompletions() const override { return GetSaveRecord().GetCampaign().m_nClearCount; }
   static void Fill(const COrv7ObjBase* pObj, Object* pOut) {
     COrv7ObjBase* o = Mutable(pObj);
     *pOut = Object();

@@ -14,7 +14,9 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
 #include "game/hud/HudMissionInfo.h"
+#include "file/param/MissionData.h"
 #include "game/mission/MissionEventSink.h"
+#include "game/mission/MissionFlag.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
@@ -26,6 +28,7 @@
 #include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
+#include "save/SaveProperty.h"
 #include "../flight/ManeuverFixture.h"
 
 using namespace ORV;
@@ -322,3 +325,22 @@ TEST_F(ObjMissionHubReadingsTest, APathStartSendsTheFollowersPathId) {
 }
 
 }  // namespace
+
+// The flags' campaign condition (kind 6) holds once the campaign has been finished: it reads the
+// save record's clear count through the world's flag readings.
+TEST_F(ObjMissionHubReadingsTest, TheFlagsCampaignConditionReadsTheCampaignsClears) {
+  COrv7SavePropertyCampaign& campaign = GetSaveRecord().GetCampaign();
+  const int32_t nBefore = campaign.m_nClearCount;
+  const uint8_t abKind[] = {6};
+  const ORV::MissionRuleVariantView entry{abKind, {}};
+  COrv7MissionFlag flags;
+  const struct {
+    int32_t nClears;
+    bool bHolds;
+  } cases[] = {{0, false}, {1, true}, {3, true}};
+  for (const auto& c : cases) {
+    campaign.m_nClearCount = c.nClears;
+    EXPECT_EQ(flags.TestCondition(entry), c.bHolds) << c.nClears << " clears";
+  }
+  campaign.m_nClearCount = nBefore;
+}
