@@ -76,8 +76,8 @@ COrv7ObjManager* Objects() { return CurrentObjManager(); }
 // An object's id for the radio, -1 for none.
 int32_t IdOf(const COrv7ObjBase* p) { return p && p->m_nObjId >= 0 && p->m_nObjId < 0xFFFF ? p->m_nObjId : -1; }
 
-// The hub's services: objects, units, the vibration, the HUD's messages, display flags and
-// objectives notice, the tips information, the camera director's passes, events, game-over camera
+// The hub's services: objects, units, the vibration, the HUD's messages, display flags,
+// objectives notice, weapon displays and damage flash, the tips information, the camera director's passes, events, game-over camera
 // and focus and the UI's demo screens are the game's; the rest keeps the recording default until its owner is built.
 class Services : public COrv7MissionEventServices {
 public:
