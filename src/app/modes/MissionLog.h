@@ -79,6 +79,7 @@ private:
   int32_t m_nBannerState = 0;  // the HUD banner's state after the last step
   int32_t m_nBannerCount = 0;  // and the notices in its queue
   bool m_bTipsOpening = false;  // the HUD's tips-opening flag after the last step
+  bool m_bDamageFlash = false;  // the HUD's damage-flash flag after the last step
   // The values of the objectives' flags (those outside the mission-wide group) after the last step.
   std::vector<int32_t> m_flagValues;
   int32_t m_nResult = 0;
