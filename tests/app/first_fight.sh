@@ -12,8 +12,9 @@
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
 #  - with the pad at rest the player fires nothing; the fighter (ordered to engage the player's
 #    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
-#    player plane, whose wreck falls, the mission fails, and after the failed director's sequence
-#    (its 40 s wait, the game-over camera) the mission's state machine reaches its game over;
+#    player plane (a hit flashes the HUD), whose wreck falls, the mission fails, and after the
+#    failed director's sequence (its 40 s wait, the game-over camera) the mission's state machine
+#    reaches its game over;
 #    nothing clears, exit 0;
 #  - a copy whose fighter starts 600 m to the side: the missile, locked on, turns after it and
 #    destroys it off the player's axis (a missile flying straight on would pass it 500 m away);

@@ -77,8 +77,9 @@ COrv7ObjManager* Objects() { return CurrentObjManager(); }
 int32_t IdOf(const COrv7ObjBase* p) { return p && p->m_nObjId >= 0 && p->m_nObjId < 0xFFFF ? p->m_nObjId : -1; }
 
 // The hub's services: objects, units, the vibration, the HUD's messages, display flags,
-// objectives notice, weapon displays and damage flash, the tips information, the camera director's passes, events, game-over camera
-// and focus and the UI's demo screens are the game's; the rest keeps the recording default until its owner is built.
+// objectives notice, weapon displays and damage flash, the tips information, the camera
+// director's passes, events, game-over camera and focus and the UI's demo screens are the game's;
+// the rest keeps the recording default until its owner is built.
 class Services : public COrv7MissionEventServices {
 public:
   // The hub's statistics reach the statistics manager, which counts them under its guard.
