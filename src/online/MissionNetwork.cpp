@@ -111,7 +111,7 @@ constexpr Receiver kReceivers[] = {
 
 uint32_t COrv7MissionNetwork::GetPayloadSize(int32_t nType) {
   switch (nType) {
-    case 3: case 25: case 33: case 34: case 36: case 37: case 40: return 4;
+    case 3: case 4: case 25: case 33: case 34: case 36: case 37: case 40: return 4;
     case 30: return 2;
     case 41: return 6;
     case 13: case 15: case 28: case 39: return 8;

@@ -12,8 +12,9 @@
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
 #  - with the pad at rest the player fires nothing; the fighter (ordered to engage the player's
 #    unit) flies at it and, within 2 km, fires its salvo of two missiles at it; they destroy the
-#    player plane, whose wreck falls, the mission fails, and after the failed director's sequence
-#    (its 40 s wait, the game-over camera) the mission's state machine reaches its game over;
+#    player plane (a hit flashes the HUD), whose wreck falls, the mission fails, and after the
+#    failed director's sequence (its 40 s wait, the game-over camera) the mission's state machine
+#    reaches its game over;
 #    nothing clears, exit 0;
 #  - a copy whose fighter starts 600 m to the side: the missile, locked on, turns after it and
 #    destroys it off the player's axis (a missile flying straight on would pass it 500 m away);
@@ -49,6 +50,7 @@ has "the player plane appears" "$work/a.log" '^event: frame 1 appeared obj 0 air
 has "the enemy fighter appears 4 km ahead" "$work/a.log" '^event: frame 1 appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 4000.00$'
 has "the fighter flies at the player" "$work/a.log" '^npc: frame 60 obj 1 pos 0.00 [0-9.]+ 39[0-9][0-9]\.'
 has "the player fires a missile at the locked fighter" "$work/a.log" '^event: frame 6[0-9] fired type 6 class 1 by obj 0 at obj 1$'
+lacks "the player plane, never hit, has no damage flash" "$work/a.log" '^event: .* hud damage flash$'
 has "the player's missile destroys the fighter" "$work/a.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
 # The kill reaches the statistics manager: the save record counts one air kill in the frame of the
@@ -99,6 +101,10 @@ warn=$(events "$work/rest.log" | awk '/ fired type 29 .* at obj 0$/{f[$3]++; n++
   END { ok = n > 0 && m == n; for (k in f) if (w[k] != f[k]) ok = 0; print ok ? "warned" : "not warned (" n " fired, " m " warnings)" }')
 check "each missile fired at the player raises the incoming-missile warning as it is fired" "warned" "$warn"
 has "the fighter's missiles destroy the player plane" "$work/rest.log" '^event: frame [0-9]+ destroyed obj 0 aircraft unit 0 by obj 1$'
+# A missile's hit on the player plane flashes the HUD (its damage flash), by the time it is down.
+flash=$(events "$work/rest.log" | awk '/ hud damage flash$/{if (!h) h=$3} / destroyed obj 0 /{if (!d) d=$3}
+  END { print (h > 0 && d > 0 && h <= d) ? "flashes" : "does not flash (" h ", " d ")" }')
+check "the missiles' hit on the player plane flashes the HUD" "flashes" "$flash"
 has "the mission fails" "$work/rest.log" '^event: frame [0-9]+ mission failed$'
 has "the failed director ends in the game over" "$work/rest.log" '^event: frame [0-9]+ game over$'
 has "the failure opens the HUD's tips, which hold its message back" "$work/rest.log" \

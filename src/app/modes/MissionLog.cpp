@@ -682,6 +682,13 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_bAsmStartFlag = bAsmStart;
+    // The damage flash beginning (a hit on the player's aircraft; a hit while it lasts restarts it).
+    const bool bFlash = (pHud->GetParameter().GetFlags() & COrv7HudParameter::kFlagDamageFlash) != 0;
+    if (bFlash && !m_bDamageFlash) {
+      std::snprintf(line, sizeof(line), "event: frame %d hud damage flash\n", nFrame);
+      Write(line);
+    }
+    m_bDamageFlash = bFlash;
   }
   if (g_pMissionManager) {
     // The DD: its start, and its end (finished or skipped).

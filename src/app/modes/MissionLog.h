@@ -81,6 +81,7 @@ private:
   bool m_bTipsOpening = false;  // the HUD's tips-opening flag after the last step
   bool m_bAsmStartFlag = false;  // the HUD's air-strike start flag after the last step
   bool m_bAsmFollowing = false;  // the player's air-strike run followed its course at the last step
+  bool m_bDamageFlash = false;  // the HUD's damage-flash flag after the last step
   // The values of the objectives' flags (those outside the mission-wide group) after the last step.
   std::vector<int32_t> m_flagValues;
   int32_t m_nResult = 0;

@@ -120,7 +120,7 @@ void COrv7MissionArmsEvent::OnMugbResult(int32_t nFlagged) {
 void COrv7MissionArmsEvent::OnArmsEnd(const SMissionWeapon& w) {
   Request(S::kCallRadioShotRemoved, w.pOwner);
   Services().RadioShot(true, w);
-  if (IsHudWeaponClass(w.nClass, IsPlayer(w.pOwner))) Request(S::kCallHudWeaponEnd, w.pOwner, nullptr, w.nClass);
+  if (IsHudWeaponClass(w.nClass, IsPlayer(w.pOwner))) Services().HudWeapon(false, w);
 }
 
 void COrv7MissionArmsEvent::OnMissileAimed(const SMissionWeapon& w) {
@@ -165,7 +165,7 @@ void COrv7MissionArmsEvent::OnPlayerFire(const SMissionWeapon& w) {
   if (bPlayer) Request(S::kCallFireSound, w.pOwner, nullptr, w.nClass);
   if (Info(w.pSecond, &second) && (second.bNpc || second.bBot)) Request(S::kCallThreatNotice, w.pSecond, w.pOwner);
   if (bPlayer) Request(S::kCallTutorialFire, w.pOwner);
-  if (IsHudWeaponClass(w.nClass, bPlayer)) Request(S::kCallHudWeaponStart, w.pOwner, nullptr, w.nClass == 19 ? 1 : 0);
+  if (IsHudWeaponClass(w.nClass, bPlayer)) s.HudWeapon(true, w);
   if (bPlayer && !COrv7PlayMode::IsPilotMission() && w.nClass >= 2 && w.nClass <= 5)
     COrv7MissionEvent::CallScriptInt("OnPlayerFire", w.nClass - 2);
   Request(S::kCallRadioPlayerFire, w.pOwner);

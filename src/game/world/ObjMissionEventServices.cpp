@@ -60,6 +60,7 @@
 #include "net/KelvNetwork2.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
+#include "save/SaveProperty.h"
 #include "save/StatsManager.h"
 #include "ui/MessageWindow.h"
 #include "ui/UIManager.h"
@@ -77,9 +78,10 @@ COrv7ObjManager* Objects() { return CurrentObjManager(); }
 // An object's id for the radio, -1 for none.
 int32_t IdOf(const COrv7ObjBase* p) { return p && p->m_nObjId >= 0 && p->m_nObjId < 0xFFFF ? p->m_nObjId : -1; }
 
-// The hub's services: objects, units, the vibration, the HUD's messages, display flags and
-// objectives notice, the tips information, the camera director's passes, events, game-over camera
-// and focus and the UI's demo screens are the game's; the rest keeps the recording default until its owner is built.
+// The hub's services: objects, units, the vibration, the HUD's messages, display flags,
+// objectives notice, weapon displays and damage flash, the tips information, the camera
+// director's passes, events, game-over camera and focus and the UI's demo screens are the game's;
+// the rest keeps the recording default until its owner is built.
 class Services : public COrv7MissionEventServices {
 public:
   // The hub's statistics reach the statistics manager, which counts them under its guard.
@@ -264,6 +266,15 @@ public:
         if (pA && pA->HasState(COrv7ObjBase::kActive)) Mutable(pA)->Deactivate();
         break;
       case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
+      // A hit on the player's aircraft starts the HUD's damage flash; a respawn's start in the
+      // team game types 1 and 4 leaves the HUD's online object id at none (9999).
+      case kCallHudDamage:
+        if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->GetParameter().StartDamageFlash();
+        break;
+      case kCallOnlineTimer:
+        if (COrv7Hud* pHud = COrv7Hud::GetInstance(); pHud && nValue == 9999)
+          pHud->GetParameter().m_nOnlineObjectId = nValue;
+        break;
       // A co-op member who left: the unit of its mirror, another player's unit, disappears.
       case kCallUnitDisappear:
         if (COrv7Unit* pUnit = pA ? COrv7UnitManager::GetInstance().GetUnit(pA->m_nUnitId) : nullptr)
@@ -426,6 +437,26 @@ public:
     COrv7ArmsLaunchInfo shot;
     shot.Init(nWeaponKind, Mutable(pObj), nullptr);
     return pArms->CreateGenerator(shot, nullptr, nullptr) ? 1 : 0;
+  }
+  // The HUD's weapon display: the weapon by its type, arms class and identity (owner id, shot
+  // serial), as the HUD keys the weapons it shows.
+  void HudWeapon(bool bStart, const SMissionWeapon& w) override {
+    COrv7MissionEventServices::HudWeapon(bStart, w);
+    COrv7Hud* pHud = COrv7Hud::GetInstance();
+    if (!pHud) return;
+    SArmsWeapon weapon;
+    weapon.nClass = w.nClass;
+    weapon.nKind = w.nArmsClass;
+    weapon.nOwnerId = w.nOwnerId;
+    weapon.nShotSerial = w.nShotSerial;
+    if (bStart) pHud->AddObject(&weapon);
+    else pHud->RemoveObject(&weapon);
+  }
+  // A unit's new order value (step + 100 x order): online, with the send flag, the online part
+  // keeps it for the unit's slot until its next order-update round.
+  void UnitOrderValue(COrv7Unit* pUnit, int32_t nValue, bool bSend) override {
+    COrv7MissionEventServices::UnitOrderValue(pUnit, nValue, bSend);
+    if (pUnit && bSend && COrv7PlayMode::IsOnline()) COrv7MissionOnline::SetPendingUnitOrder(pUnit->m_nUnitId, nValue);
   }
   // The controllers' vibration stops (the replay's start and end, the game over of reason 5)
   // through the mission's own services, which hold the pads.
@@ -907,6 +938,9 @@ private:
 // The mission flags' view of the units and the 16 player slots.
 class FlagWorld : public COrv7MissionFlagWorld {
 public:
+  // The campaign's completions: the save record's clear count, which the checkpoint mode raises
+  // when the campaign is finished.
+  int32_t GetCampaignCompletions() const override { return GetSaveRecord().GetCampaign().m_nClearCount; }
   static void Fill(const COrv7ObjBase* pObj, Object* pOut) {
     COrv7ObjBase* o = Mutable(pObj);
     *pOut = Object();
@@ -969,6 +1003,8 @@ bool ReadWeapon(const COrv7Arms* pWeapon, SMissionWeapon* pOut) {
   pOut->nKind = pWeapon->IsHoming() ? 1 : 0;
   pOut->uArms = COrv7ObjRadioWorld::ArmsHandle(pWeapon);
   pOut->nArmsClass = pWeapon->GetArmsClass();
+  pOut->nOwnerId = pOut->pOwner ? pOut->pOwner->m_nObjId : -1;
+  pOut->nShotSerial = pWeapon->m_nShotSerial;
   return true;
 }
 

@@ -13,6 +13,8 @@
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/hud/Hud.h"
+#include "game/object/core/ArmsImpactData.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionSound.h"
@@ -343,6 +345,45 @@ TEST_F(ArmsFireHubTest, AHelicoptersEvasionDropsTheTargetOfTheWeaponsAimedWithTh
   EXPECT_EQ(retargets(pEvaded), nEvaded + 1);
   EXPECT_EQ(retargets(pSame), nSame + 1);
   EXPECT_EQ(retargets(pOther), nOther);
+  COrv7MissionEvent::Destroy();
+  COrv7ObjMissionEvents::Install(false);
+}
+
+// The HUD's weapon displays follow the weapons the hub hears of: the player's bomb gets the
+// bomb sight's marker until it goes, an ECM weapon (anyone's) the radar's, another shooter's bomb
+// none; a hit on the player's aircraft starts the HUD's damage flash.
+TEST_F(ArmsFireHubTest, TheHudsWeaponDisplaysFollowTheWeaponsAndAHitFlashesTheHud) {
+  COrv7ObjMissionEvents::Install(true);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::Create();
+  ASSERT_NE(pHub, nullptr);
+  COrv7Hud::Create();
+  COrv7Hud* pHud = COrv7Hud::GetInstance();
+  ASSERT_NE(pHud, nullptr);
+  COrv7PlayMode::SetWords(0, 0);
+  const COrv7HudFlight& flight = pHud->GetFlight();
+  const auto bombs = [&] { return flight.m_arms.m_bomb.m_bombs.ActiveCount(); };
+  COrv7Arms* pBomb = Spawn(15, &player);
+  ASSERT_NE(pBomb, nullptr);
+  EXPECT_EQ(bombs(), 1);
+  ASSERT_NE(Spawn(15, &npc), nullptr);
+  EXPECT_EQ(bombs(), 1);
+  COrv7Arms* pEcm = Spawn(19, &npc);
+  ASSERT_NE(pEcm, nullptr);
+  EXPECT_EQ(flight.m_nRadarObjects, 1);
+  arms.RemoveArms(pBomb, true);
+  arms.RemoveArms(pEcm, true);
+  EXPECT_EQ(bombs(), 0);
+  EXPECT_EQ(flight.m_nRadarObjects, 0);
+
+  const COrv7HudParameter& param = pHud->GetParameter();
+  ASSERT_FALSE(param.TestFlag(0x2000u));
+  SArmsImpactData impact{};
+  impact.uKind = 7;
+  impact.target.Set(&player);
+  impact.attacker.Set(&target);
+  COrv7MissionEventSink::Get().OnArmsImpact(impact);
+  EXPECT_TRUE(param.TestFlag(0x2000u));
+  COrv7Hud::Destroy();
   COrv7MissionEvent::Destroy();
   COrv7ObjMissionEvents::Install(false);
 }

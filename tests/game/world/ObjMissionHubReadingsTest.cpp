@@ -14,7 +14,9 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
 #include "game/hud/HudMissionInfo.h"
+#include "file/param/MissionData.h"
 #include "game/mission/MissionEventSink.h"
+#include "game/mission/MissionFlag.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
@@ -26,6 +28,7 @@
 #include "online/MissionNetwork.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
+#include "save/SaveProperty.h"
 #include "../flight/ManeuverFixture.h"
 
 using namespace ORV;
@@ -89,18 +92,25 @@ TEST_F(ObjMissionHubReadingsTest, ACapturedBaseShowsTheBannersNoticeByThePlayers
   COrv7Hud::Destroy();
 }
 
-// The respawn's start sets the HUD's online timer in the session's team game types 1 and 4 only.
+// The respawn's start sets the HUD's online timer in the session's team game types 1 and 4 only:
+// the HUD's online object id becomes none (9999) there and stays elsewhere.
 TEST_F(ObjMissionHubReadingsTest, TheRespawnsOnlineTimerFollowsTheSessionsGameType) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kHost);
+  COrv7Hud::Create();
+  ASSERT_NE(COrv7Hud::GetInstance(), nullptr);
+  COrv7HudParameter& param = COrv7Hud::GetInstance()->GetParameter();
   const struct {
-    int32_t nType, nTimers;
-  } cases[] = {{1, 1}, {2, 0}, {3, 0}, {4, 1}};
+    int32_t nType, nTimers, nObjectId;
+  } cases[] = {{1, 1, 9999}, {2, 0, 3}, {3, 0, 3}, {4, 1, 9999}};
   for (const auto& c : cases) {
     COrv7OnlineSessionSettings::GetInstance().m_nGameType = c.nType;
+    param.m_nOnlineObjectId = 3;
     const int32_t nBefore = S::Get().CountCalls(S::kCallOnlineTimer);
     pHub->m_online.OnRespawnStart();
     EXPECT_EQ(S::Get().CountCalls(S::kCallOnlineTimer) - nBefore, c.nTimers) << "type " << c.nType;
+    EXPECT_EQ(param.m_nOnlineObjectId, c.nObjectId) << "type " << c.nType;
   }
+  COrv7Hud::Destroy();
 }
 
 // A battle of group-view result (kind 7, side 0) selects the current mission's number within its
@@ -315,3 +325,22 @@ TEST_F(ObjMissionHubReadingsTest, APathStartSendsTheFollowersPathId) {
 }
 
 }  // namespace
+
+// The flags' campaign condition (kind 6) holds once the campaign has been finished: it reads the
+// save record's clear count through the world's flag readings.
+TEST_F(ObjMissionHubReadingsTest, TheFlagsCampaignConditionReadsTheCampaignsClears) {
+  COrv7SavePropertyCampaign& campaign = GetSaveRecord().GetCampaign();
+  const int32_t nBefore = campaign.m_nClearCount;
+  const uint8_t abKind[] = {6};
+  const ORV::MissionRuleVariantView entry{abKind, {}};
+  COrv7MissionFlag flags;
+  const struct {
+    int32_t nClears;
+    bool bHolds;
+  } cases[] = {{0, false}, {1, true}, {3, true}};
+  for (const auto& c : cases) {
+    campaign.m_nClearCount = c.nClears;
+    EXPECT_EQ(flags.TestCondition(entry), c.bHolds) << c.nClears << " clears";
+  }
+  campaign.m_nClearCount = nBefore;
+}

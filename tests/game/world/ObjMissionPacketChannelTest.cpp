@@ -7,6 +7,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
+#include "game/unit/UnitManager.h"
 #include "game/world/ObjMissionEventServices.h"
 #include "online/MissionOnline.h"
 
@@ -81,3 +82,27 @@ TEST_F(ObjMissionPacketChannelTest, TheChannelRefusesUnknownTypesLongPayloadsAnd
 }
 
 }  // namespace
+
+// A unit order's new value reaches the online part when the order sends it: the host's next
+// round sends it as the unit's order update (unit number, order, step), once; a value without the
+// send flag stays home.
+TEST_F(ObjMissionPacketChannelTest, AUnitOrdersSentValueGoesOutAsTheUnitsOrderUpdate) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot, COrv7PlayMode::kHost);
+  COrv7MissionOnline::SetLocalMember(0);
+  ORV::COrv7Unit sent, kept;
+  sent.m_nUnitId = 7;
+  kept.m_nUnitId = 8;
+  pHub->m_unit.OnUnitOrderValue(&sent, 1203, true);
+  pHub->m_unit.OnUnitOrderValue(&kept, 1204, false);
+  const auto updates = [] {
+    std::vector<std::vector<uint8_t>> out;
+    for (const COrv7MissionOnline::SPacket& p : COrv7MissionOnline::GetLoopback())
+      if (p.nType == 4) out.emplace_back(p.auData, p.auData + p.nSize);
+    COrv7MissionOnline::GetLoopback().clear();
+    return out;
+  };
+  COrv7MissionOnline::Update(1.0f / 60.0f);
+  EXPECT_EQ(updates(), (std::vector<std::vector<uint8_t>>{{7, 0, 12, 3}}));
+  COrv7MissionOnline::Update(1.0f / 60.0f);
+  EXPECT_TRUE(updates().empty());
+}

@@ -93,6 +93,9 @@ struct SMissionWeapon {
   int32_t nArmsClass = -1;
   // The launcher reports its end to the network.
   bool bNetworkEnd = false;
+  // The weapon's identity while it flies: its owner's object id and its shot serial.
+  int32_t nOwnerId = -1;
+  int32_t nShotSerial = 0;
 };
 
 // The 56-byte impact record with the values the arms events read of it.
@@ -621,6 +624,11 @@ public:
     Count(kRadioObject);
   }
 
+  // The HUD's weapon display of a weapon: its start at the shot, its end when the weapon goes.
+  virtual void HudWeapon(bool bStart, const SMissionWeapon& w) {
+    if (bStart) Request(kCallHudWeaponStart, w.pOwner, nullptr, w.nClass == 19 ? 1 : 0);
+    else Request(kCallHudWeaponEnd, w.pOwner, nullptr, w.nClass);
+  }
   // Shots of the radio containers: fired (with the weapon) or gone.
   virtual void RadioShot(bool /*bRemoved*/, const SMissionWeapon& /*w*/) {}
   // Unit notices of the radio containers: 0 appear, 1 gone.
