@@ -12,6 +12,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/ai/BotAI.h"
 #include "game/unit/BotRiskMap.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/effect/Effect.h"
 #include "game/hud/Hud.h"
@@ -446,6 +447,15 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
       Write(line);
     }
     m_nCameraDirector = nDirector;
+    // Once a second, where the view the camera manager hands on (the sound's listener) stands,
+    // and the game director's current camera (-1 without one).
+    if (bSecond) {
+      const ORV::COrv7CameraGameDirector* pGame = ORV::COrv7CameraGameDirector::GetInstance();
+      const zylib::Vector4 v = pCameras->GetView().GetWorldPosition();
+      std::snprintf(line, sizeof(line), "camera: frame %d game camera %d pos %.2f %.2f %.2f\n", nFrame,
+                    pGame ? pGame->GetCameraNumber() : -1, Shown(v.x), Shown(v.y), Shown(v.z));
+      Write(line);
+    }
   }
   // The playback's end: the fade before the end of the recording (each loop once), at the
   // playback time it began.

@@ -4,7 +4,8 @@
 // changing (again after a retry), an objectives update, the mission cleared or failed, the
 // take-off and landing steps, the player entering and leaving the script's event areas, a unit
 // starting and ending its flight path, the game over once the failed director is done, the last
-// phase done (the mission ends), once a second each AI aircraft's position, and each effect a unit
+// phase done (the mission ends), once a second each AI aircraft's position and the game camera's
+// (the view the camera manager hands on, "camera:" lines), and each effect a unit
 // member's model starts from its point group; every line carries the mission frame. While a
 // replay plays, once a second of its clock each unit member's played position ("replay:" lines);
 // each sample of a unit member as the recording takes it and as the playback plays it at its own
