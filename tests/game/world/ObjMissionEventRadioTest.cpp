@@ -9,6 +9,7 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/radio/RadioScriptWriter.h"
 #include "game/world/ObjMissionEventServices.h"
+#include "online/MissionOnline.h"
 
 TEST(ObjMissionEventRadioTest, OnlineRestartResetsTheRadio) {
   const uint32_t uMission = COrv7PlayMode::GetMissionWord(), uOnline = COrv7PlayMode::GetOnlineWord();
@@ -37,5 +38,7 @@ TEST(ObjMissionEventRadioTest, OnlineRestartResetsTheRadio) {
   COrv7MissionEvent::Destroy();
   ORV::COrv7ObjMissionEvents::Install(false);
   radio.ReleaseSets();
+  // The host's restart starts the online part's countdown: leave none running for later tests.
+  COrv7MissionOnline::Reset();
   COrv7PlayMode::SetWords(uMission, uOnline);
 }
