@@ -106,6 +106,12 @@ if [ "$end" = time ]; then
          / battle result /{if (b == "") b=$3}
          END {print (d != "" && w > d && s + 0 > 0 && r - w >= s * 60 - 1 && (b == "" || r < b))}')
   check "the client waits the rule's respawn time after its kill, before the result" 1 "$respawn"
+  # The shot-down client's camera plays the respawn view (camera 57) after its first kill, and
+  # once it has come back the first camera line after its respawn is the game camera's (0) again.
+  view=$(grep -aE '^(camera: frame [0-9]+ game camera |event: frame [0-9]+ member 1 (destroyed obj 1 aircraft|respawned obj 1 ))' "$work/client.log" |
+    awk '/ destroyed /{k=1; next} / respawned /{if (v) b=1; next}
+         k && !b && $6 == 57 {v=1} b && c == "" {c=$6} END {print (v && c == 0) ? 1 : 0}')
+  check "the client's camera plays the respawn view after its kill and the game camera after its respawn" 1 "$view"
   # The host's mirror of the client's aircraft falls once the host shoots it down, as the client's
   # own wreck does: a second after the kill it is lower than where the kill found it (by score the
   # kill ends the battle at once).

@@ -68,7 +68,7 @@ in_order "the Init worker loads the cinema-information table" "$work/title.log" 
   "Init worker: loading the common packages" "Init worker: cinema information: 6 records" \
   "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker builds the camera passes" "$work/title.log" "Init worker: loading the common packages" \
-  "Init worker: 7 camera passes" "Init worker: done, 6 of 6 packages loaded"
+  "Init worker: 8 camera passes" "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker loads the skill lists and the level and unlock tables" "$work/title.log" \
   "Init worker: loading the common packages" "Init worker: skill table: 2 skills, ids 1 to 2" \
   "Init worker: progression tables: 10 levels, 2 unlocks" "Init worker: done, 6 of 6 packages loaded"

@@ -549,7 +549,7 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
   COrv7CameraParameter::Create()->Load(pCommon->GetItemData(5), pCommon->GetItemSize(5));
   ORV::COrv7CameraPassDataBase* pPasses = ORV::COrv7CameraPassDataBase::Create();
   pPasses->LoadCommonPasses(pPassPackage);
-  ASSERT_EQ(pPasses->GetPassCount(), 7);
+  ASSERT_EQ(pPasses->GetPassCount(), 8);
   ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
   ASSERT_TRUE(pAssign->SetFile(1, pCommon->GetItemData(0), pCommon->GetItemSize(0)));
   // Pass 0, the standard chase, is the table's fourth record.
