@@ -42,7 +42,7 @@ rules="2100!2101:0+2100!2103:1+2100!2109:101:4+2100!2109:102:1+2100!2109:103:4+2
 run() {  # name, user id, UI script, pad script
   local n=$1
   cd "$work/$n/data" || exit 1
-  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 \
+  exec env HOME="$work/$n/home" XDG_RUNTIME_DIR="$work/$n/run" ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1 ORV_EFFECT_LOG=1 \
     ORV_STEAM_HUB="$port" ORV_STEAM_USER_ID="$2" ORV_UI_SCRIPT="$3" ${4:+ORV_XINPUT_SCRIPT="$4"} "$orv7" >/dev/null 2>"$work/$n.log"
 }
 # The host's pad, from the mission's first objective on: a tap of Y at 2.3 s (the client then in
@@ -74,6 +74,11 @@ for who in host:0 client:1; do
     'appeared obj 6 ground unit 6 side -2147483648 ' 'appeared obj 7 ground unit 7 side -2147483648 '; do
     check "the $n (member $m): $step" 1 "$(grep -acE "^event: frame [0-9]+ member $m $step" "$work/$n.log")"
   done
+  # The battle's start puts the point markers on the two teams' bases (the effect lines of
+  # ORV_EFFECT_LOG), the neutral one (effect 83) as both points start neutral, before the result.
+  check "the $n: the neutral point markers start on the two bases" "83 0.00 0.00 -2600.00,83 0.00 0.00 5600.00," \
+    "$(grep -aE "^effect: frame [0-9]+ start 8[2-5] kind 2 at |^event: frame [0-9]+ member $m battle result " "$work/$n.log" |
+      awk '/ battle result /{exit} {print $5, $9, $10, $11}' | sort -u | tr '\n' ',')"
 done
 check "the host's own aircraft is the first team's seat, the client's its mirror" "1 1" \
   "$(grep -acE '^event: frame [0-9]+ member 0 member 1 aircraft obj 3 ' "$work/host.log") $(grep -acE '^event: frame [0-9]+ member 1 member 0 aircraft obj 0 ' "$work/client.log")"

@@ -79,7 +79,7 @@ in_order "the Init worker loads the manoeuvre table (the helicopter's two evasio
 in_order "the Init worker creates the effect bridge and loads the effect data" "$work/title.log" \
   "Init worker: loading the common packages" \
   "Init worker: demo effect pool created, 2048 entries" \
-  "Init worker: effect bridge created, 15 definitions, 1 composites, 10 load steps" \
+  "Init worker: effect bridge created, 19 definitions, 1 composites, 10 load steps" \
   "Init worker: done, 6 of 6 packages loaded"
 
 # Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer. The viewer's
