@@ -38,6 +38,26 @@ protected:
     COrv7OnlineGameInfo::GetInstance().Initialize();
     InstallOnlineHooks();
   }
+  // A rule-4 room of two players, on teams 0 and 1, and one bot, class limit 2 in the first class,
+  // ready to start its battle.
+  void StartTwoPlayerRoomWithABot() {
+    Settings() = SOrv7RoomSettings{};
+    Settings().nRule = 4;
+    Settings().nMission = 1;
+    Settings().nBots = 1;
+    Settings().nSkills = 2;
+    Settings().anClassLimit[0] = 2;
+    KELV::CKelvSteamRoomParam& room = players[0].Core().SteamRoom();
+    room.m_nMaxMembers = 4;
+    for (int32_t i = 0; i < 16; ++i) room.GetMember(i)->m_nStatus = i < 2 ? 16 : 0;
+    for (int32_t i = 0; i < 2; ++i) {
+      SOrv7UserBlock& b = *GetUserBlock(i);
+      InitUserBlock(b);
+      b.nTeam = i, b.nSquad = 0, b.nNumber = 0, b.nPosition = 0, b.nGameState = 1;
+    }
+    COrv7OnlineGameInfo::GetInstance().Initialize();
+    COrv7NetGame::GetStartSync().Release();
+  }
   void TearDown() override {
     COrv7Property::SetOnlineAircraftRoutines(nullptr, nullptr);
     COrv7Property::SetBotAircraftFactsRoutine(nullptr);
@@ -104,22 +124,7 @@ TEST_F(OnlineRoomAircraftTest, ABotWhoseChoiceTheTableLacksFliesTheMissionsDefau
   } const cases[] = {{6, 6}, {9, 1}};
   for (const Case& c : cases) {
     lobbytest::MissionTable missions({{701, 4, 1, 0, 1, c.nDefault}});
-    Settings() = SOrv7RoomSettings{};
-    Settings().nRule = 4;
-    Settings().nMission = 1;
-    Settings().nBots = 1;
-    Settings().nSkills = 2;
-    Settings().anClassLimit[0] = 2;
-    KELV::CKelvSteamRoomParam& room = players[0].Core().SteamRoom();
-    room.m_nMaxMembers = 4;
-    for (int32_t i = 0; i < 16; ++i) room.GetMember(i)->m_nStatus = i < 2 ? 16 : 0;
-    for (int32_t i = 0; i < 2; ++i) {
-      SOrv7UserBlock& b = *GetUserBlock(i);
-      InitUserBlock(b);
-      b.nTeam = i, b.nSquad = 0, b.nNumber = 0, b.nPosition = 0, b.nGameState = 1;
-    }
-    COrv7OnlineGameInfo::GetInstance().Initialize();
-    COrv7NetGame::GetStartSync().Release();
+    StartTwoPlayerRoomWithABot();
     ASSERT_TRUE(COrv7NetGame::StartBattle()) << "default " << c.nDefault;
     int32_t nBots = 0;
     for (int32_t n = 0; n < COrv7OnlineGameInfo::kPlayers; ++n) {
@@ -137,22 +142,7 @@ TEST_F(OnlineRoomAircraftTest, ABotWhoseChoiceTheTableLacksFliesTheMissionsDefau
 // loader); one that already flies the choice announces nothing.
 TEST_F(OnlineRoomAircraftTest, AShotDownBotFlyingAnotherAircraftThanTheChoiceAnnouncesTheChange) {
   lobbytest::MissionTable missions({{701, 4, 1, 0, 1, 6}});
-  Settings() = SOrv7RoomSettings{};
-  Settings().nRule = 4;
-  Settings().nMission = 1;
-  Settings().nBots = 1;
-  Settings().nSkills = 2;
-  Settings().anClassLimit[0] = 2;
-  KELV::CKelvSteamRoomParam& room = players[0].Core().SteamRoom();
-  room.m_nMaxMembers = 4;
-  for (int32_t i = 0; i < 16; ++i) room.GetMember(i)->m_nStatus = i < 2 ? 16 : 0;
-  for (int32_t i = 0; i < 2; ++i) {
-    SOrv7UserBlock& b = *GetUserBlock(i);
-    InitUserBlock(b);
-    b.nTeam = i, b.nSquad = 0, b.nNumber = 0, b.nPosition = 0, b.nGameState = 1;
-  }
-  COrv7OnlineGameInfo::GetInstance().Initialize();
-  COrv7NetGame::GetStartSync().Release();
+  StartTwoPlayerRoomWithABot();
   ASSERT_TRUE(COrv7NetGame::StartBattle());
   int32_t nSlot = -1;
   for (int32_t n = 0; n < COrv7OnlineGameInfo::kPlayers && nSlot < 0; ++n)
