@@ -118,7 +118,7 @@ esac
 car='unit 2 0 5450 0 40 0 270\nmodel 1\nmember 3 100 0\nground 40 2 20 30 0 0 0 0 0 1\naircraft 905\ndrive 4500 40 30 10'
 build car "sed -i 's/^mission 1\$/mission 9/; s/^mission 7\$/mission 1/' missions.txt && grep -q '^package 0x4D534E06' missions.txt &&
   sed -i 's/^engage 0 6000\$/&\\n$car/' heli_tree.txt && grep -q '^aircraft 905\$' heli_tree.txt &&
-  sed -i 's/^169 AIRCRAFT_PASS_3 .*/&\\n22 CAR_ENGINE 2 20 6000 0 engine.wav/' weapons.cues.txt && grep -q '^22 CAR_ENGINE ' weapons.cues.txt &&
+  sed -i 's/^169 AIRCRAFT_PASS_3 .*/&\\n22 CAR_ENGINE 2 20 1000 0 engine.wav/' weapons.cues.txt && grep -q '^22 CAR_ENGINE ' weapons.cues.txt &&
   printf '0 0 1 0 905 6 0 0 0 0 0\\n' > object_info.bin.words.txt &&
   sed -i 's/ info_tables @aircraft.bin @missions.bin \[\] \[\] / info_tables @aircraft.bin @missions.bin [] @object_info.bin /' packages.txt &&
   grep -q ' @object_info.bin ' packages.txt"
